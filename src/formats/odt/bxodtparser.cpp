@@ -39,6 +39,10 @@ void BxOdtParserPrivate::reset()
     changeRegions.clear();
     openChangeId.clear();
     pageSetup = brixo::Doc::BxPageSetup();
+    pageLayoutBase.reset();
+    pageLayouts.clear();
+    standardPageLayout.clear();
+    standardMasterPage = false;
     watermarkPictureReference.clear();
     tabsRelativeToIndent = true;
     msWordCompGridMetrics = false;
@@ -217,6 +221,7 @@ std::optional<BxDocument> BxOdtParser::parseFromDir(const QString &dir)
         d->readStyles(reader);
         d->noteXmlError(reader, QStringLiteral("content.xml"));
     }
+    d->takeStandardPageLayout();
 
     BxDocumentMetadata metadata = document.metadata();
     metadata.defaultFontFamily = d->defaultTextProperties.fontFamily;

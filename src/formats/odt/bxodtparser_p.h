@@ -266,7 +266,16 @@ public:
     void readMeta(QXmlStreamReader &reader, brixo::Doc::BxDocumentMetadata &metadata);
     void readStyles(QXmlStreamReader &reader);
     void readTextProperties(const QXmlStreamAttributes &attributes, BxOdtTextProperties &record);
-    void readPageLayout(QXmlStreamReader &reader);
+    void readPageLayout(QXmlStreamReader &reader, brixo::Doc::BxPageSetup &setup);
+    // The page layouts by their names, each over the page as it stood
+    // before the first; the layout the standard master page (or the first
+    // master page) names. The page is that layout's once the styles are read.
+    static constexpr int MaxPageLayouts = 256;
+    std::optional<brixo::Doc::BxPageSetup> pageLayoutBase;
+    QHash<QString, brixo::Doc::BxPageSetup> pageLayouts;
+    QString standardPageLayout;
+    bool standardMasterPage = false;
+    void takeStandardPageLayout();
     void readStyle(QXmlStreamReader &reader);
     void readListLevels(QXmlStreamReader &reader, const QString &name);
     // The level styles of the list or outline style the reader stands on, by

@@ -5,6 +5,8 @@
 #include "formats/odt/bxodtnames.h"
 #include "formats/odt/bxodtparser_p.h"
 
+#include <QXmlStreamWriter>
+
 #include "doc/bxtabstop.h"
 
 #include <algorithm>
@@ -338,7 +340,7 @@ static void readPageBorder(const QXmlStreamAttributes &attributes, brixo::Doc::B
     setup.pageBorderAroundFooter = attributeValue(attributes, bxNamespace(), u"page-border-around-footer") == u"true";
 }
 
-void BxOdtParserPrivate::readPageLayout(QXmlStreamReader &reader)
+void BxOdtParserPrivate::readPageLayout(QXmlStreamReader &reader, brixo::Doc::BxPageSetup &setup)
 {
     forEachDescendant(reader, [&] {
         const QXmlStreamAttributes attributes = reader.attributes();
@@ -347,54 +349,54 @@ void BxOdtParserPrivate::readPageLayout(QXmlStreamReader &reader)
             const QString width = attributeValue(attributes, kNsFo, u"page-width");
             const QString height = attributeValue(attributes, kNsFo, u"page-height");
             if (!width.isNull() || !height.isNull()) {
-                pageSetup.paperSize = brixo::Doc::PaperCustom;
+                setup.paperSize = brixo::Doc::PaperCustom;
                 // The custom size is kept in portrait terms.
                 if (!width.isNull()) {
                     const double value = parseOdfLength(width);
                     if (landscape)
-                        pageSetup.customSize.setHeight(value);
+                        setup.customSize.setHeight(value);
                     else
-                        pageSetup.customSize.setWidth(value);
+                        setup.customSize.setWidth(value);
                 }
                 if (!height.isNull()) {
                     const double value = parseOdfLength(height);
                     if (landscape)
-                        pageSetup.customSize.setWidth(value);
+                        setup.customSize.setWidth(value);
                     else
-                        pageSetup.customSize.setHeight(value);
+                        setup.customSize.setHeight(value);
                 }
             }
             if (hasAttributeNs(attributes, kNsFo, u"margin-top"))
-                pageSetup.margins.top = parseOdfLength(attributeValue(attributes, kNsFo, u"margin-top"));
+                setup.margins.top = parseOdfLength(attributeValue(attributes, kNsFo, u"margin-top"));
             if (hasAttributeNs(attributes, kNsFo, u"margin-bottom"))
-                pageSetup.margins.bottom =
+                setup.margins.bottom =
                     parseOdfLength(attributeValue(attributes, kNsFo, u"margin-bottom"));
             if (hasAttributeNs(attributes, kNsFo, u"margin-left"))
-                pageSetup.margins.left = parseOdfLength(attributeValue(attributes, kNsFo, u"margin-left"));
+                setup.margins.left = parseOdfLength(attributeValue(attributes, kNsFo, u"margin-left"));
             if (hasAttributeNs(attributes, kNsFo, u"margin-right"))
-                pageSetup.margins.right =
+                setup.margins.right =
                     parseOdfLength(attributeValue(attributes, kNsFo, u"margin-right"));
             if (landscape)
-                pageSetup.orientation = 1;
+                setup.orientation = 1;
             if (hasAttributeNs(attributes, bxNamespace(), u"margin-header"))
-                pageSetup.margins.header =
+                setup.margins.header =
                     parseOdfLength(attributeValue(attributes, bxNamespace(), u"margin-header"));
             if (hasAttributeNs(attributes, bxNamespace(), u"margin-footer"))
-                pageSetup.margins.footer =
+                setup.margins.footer =
                     parseOdfLength(attributeValue(attributes, bxNamespace(), u"margin-footer"));
             if (hasAttributeNs(attributes, bxNamespace(), u"page-color"))
-                pageSetup.pageColor =
+                setup.pageColor =
                     QColor::fromString(attributeValue(attributes, bxNamespace(), u"page-color"));
             if (attributeValue(attributes, bxNamespace(), u"mirrored-margins") == u"true")
-                pageSetup.mirroredMargins = true;
+                setup.mirroredMargins = true;
             if (hasAttributeNs(attributes, kNsStyle, u"num-format")) {
                 const QString format = attributeValue(attributes, kNsStyle, u"num-format");
-                pageSetup.pageNumberFormat = format.isEmpty()                         ? QStringLiteral("none")
+                setup.pageNumberFormat = format.isEmpty()                         ? QStringLiteral("none")
                                              : format == u"i" || format == u"I"       ? QStringLiteral("roman")
                                              : format == u"a" || format == u"A"       ? QStringLiteral("alpha")
                                                                                       : QStringLiteral("arabic");
             }
-            readPageBorder(attributes, pageSetup);
+            readPageBorder(attributes, setup);
         } else if (isElement(reader, kNsStyle, u"background-image")) {
             // A picture behind every page: the watermark picture.
             const QString reference = attributeValue(attributes, kNsXlink, u"href");
@@ -406,13 +408,24 @@ void BxOdtParserPrivate::readPageLayout(QXmlStreamReader &reader)
             for (const QString &ns : {kNsFo, kNsStyle}) {
                 if (!hasAttributeNs(attributes, ns, u"column-count"))
                     continue;
-                pageSetup.columns = attributeValue(attributes, ns, u"column-count").toInt();
+                setup.columns = attributeValue(attributes, ns, u"column-count").toInt();
                 if (hasAttributeNs(attributes, ns, u"column-gap"))
-                    pageSetup.columnSpacing = parseOdfLength(attributeValue(attributes, ns, u"column-gap"));
+                    setup.columnSpacing = parseOdfLength(attributeValue(attributes, ns, u"column-gap"));
                 break;
             }
         }
     });
+}
+
+void BxOdtParserPrivate::takeStandardPageLayout()
+{
+    const auto layout = pageLayouts.constFind(standardPageLayout);
+    if (standardPageLayout.isEmpty() || layout == pageLayouts.constEnd())
+        return;
+    // The default tab stop is the default paragraph style's.
+    const double tabStop = pageSetup.defaultTabStop;
+    pageSetup = *layout;
+    pageSetup.defaultTabStop = tabStop;
 }
 
 void BxOdtParserPrivate::readStyle(QXmlStreamReader &reader)
@@ -659,6 +672,33 @@ QMap<int, BxOdtListStyle> BxOdtParserPrivate::readLevelStyles(QXmlStreamReader &
     return levels;
 }
 
+namespace {
+
+// The element the reader stands on with its subtree, as a document of its
+// own; the reader then stands on its end tag.
+QByteArray elementMarkup(QXmlStreamReader &reader)
+{
+    QByteArray markup;
+    QXmlStreamWriter writer(&markup);
+    int depth = 0;
+    while (!reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.tokenType();
+        if (token == QXmlStreamReader::StartElement || token == QXmlStreamReader::EndElement
+            || token == QXmlStreamReader::Characters)
+            writer.writeCurrentToken(reader);
+        if (token == QXmlStreamReader::StartElement)
+            ++depth;
+        else if (token == QXmlStreamReader::EndElement && --depth == 0)
+            break;
+        if (reader.atEnd())
+            break;
+        reader.readNext();
+    }
+    return markup;
+}
+
+} // namespace
+
 void BxOdtParserPrivate::readStyles(QXmlStreamReader &reader)
 {
     while (!reader.atEnd()) {
@@ -691,7 +731,29 @@ void BxOdtParserPrivate::readStyles(QXmlStreamReader &reader)
                 }
             });
         } else if (isElement(reader, kNsStyle, u"page-layout")) {
-            readPageLayout(reader);
+            // Each page layout goes over the page as before; the one of the
+            // standard master page is also kept on its own, to stand for
+            // the page once the master pages are known.
+            const QString name = styleAttribute(attributes, "name");
+            const QByteArray markup = elementMarkup(reader);
+            if (!pageLayoutBase)
+                pageLayoutBase = pageSetup;
+            QXmlStreamReader merged(markup);
+            if (merged.readNextStartElement())
+                readPageLayout(merged, pageSetup);
+            if (!name.isEmpty() && pageLayouts.size() < MaxPageLayouts) {
+                brixo::Doc::BxPageSetup alone = *pageLayoutBase;
+                QXmlStreamReader own(markup);
+                if (own.readNextStartElement())
+                    readPageLayout(own, alone);
+                pageLayouts.insert(name, alone);
+            }
+        } else if (isElement(reader, kNsStyle, u"master-page")) {
+            const QString name = styleAttribute(attributes, "name");
+            if (name == u"Standard" || (!standardMasterPage && standardPageLayout.isNull())) {
+                standardPageLayout = styleAttribute(attributes, "page-layout-name");
+                standardMasterPage = name == u"Standard";
+            }
         } else if (isElement(reader, kNsText, u"list-style")) {
             const QString name = styleAttribute(attributes, "name");
             if (!name.isEmpty() && (!name.startsWith(u"BX_") || name.startsWith(u"BX_NL_")))

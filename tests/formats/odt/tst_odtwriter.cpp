@@ -183,6 +183,7 @@ private slots:
     void editedSaveKeepsWhatTheSourceHeld();
     void editedSaveKeepsThePackageAsRead_data();
     void editedSaveKeepsThePackageAsRead();
+    void pageIsTheStandardMasterPagesLayout();
     void notesStayNotes_data();
     void notesStayNotes();
     void settingsKeepTheSourceWithTabs();
@@ -1692,6 +1693,33 @@ void TestOdtWriter::editedSaveKeepsThePackageAsRead()
     if (PackageView(view) != PackageView::ParagraphAttributes)
         QVERIFY(!before.isEmpty());
     QCOMPARE(packageView(parts, PackageView(view)), before);
+}
+
+// The page is the layout the standard master page names, not whichever
+// layout comes last (ODF 1.2 part 1, 16.5, 16.9): another master page's
+// layout (the endnotes' here) changes nothing, and a margin the user changed
+// comes back from an edited save.
+void TestOdtWriter::pageIsTheStandardMasterPagesLayout()
+{
+    QTemporaryDir temp;
+    QHash<QString, QByteArray> source = libreOfficePackage();
+    QByteArray &styles = source[QStringLiteral("styles.xml")];
+    styles.replace("fo:page-width=\"21.001cm\" fo:page-height=\"29.7cm\"/><style:footer-style/>",
+                   "fo:page-width=\"21.001cm\" fo:page-height=\"29.7cm\" fo:margin-top=\"1cm\"/>"
+                   "<style:footer-style/>");
+    QVERIFY(styles.contains("fo:margin-top=\"1cm\""));
+    std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
+    // 1 cm, the standard page's; the endnotes' page has 2 cm.
+    QVERIFY(qAbs(doc->section(0)->pageSetup.margins.top - 72.0 / 2.54) < 0.01);
+
+    doc->section(0)->pageSetup.margins.top = 100;
+    const QString saved = temp.filePath(QStringLiteral("saved.odt"));
+    QVERIFY(!typeAndSave(*doc, 1, saved).isEmpty());
+    brixo::Odt::BxOdtParser parser;
+    const std::optional<BxDocument> back = parser.open(saved);
+    QVERIFY2(back, qPrintable(parser.lastError()));
+    QCOMPARE(back->section(0)->pageSetup.margins.top, 100.0);
 }
 
 void TestOdtWriter::notesStayNotes_data()
