@@ -130,6 +130,20 @@ bool samePicture(const BxImage &a, const BxImage &b)
            && a.height == b.height && a.placement == b.placement && a.hasPosition == b.hasPosition;
 }
 
+// Whether a paragraph's text `now` came of `was` by an edit: their common
+// start and end hold at least half of the longer one.
+bool alikeTexts(const QString &was, const QString &now)
+{
+    qsizetype head = 0;
+    while (head < was.size() && head < now.size() && was.at(head) == now.at(head))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < was.size() - head && tail < now.size() - head
+           && was.at(was.size() - 1 - tail) == now.at(now.size() - 1 - tail))
+        ++tail;
+    return 2 * (head + tail) >= std::max(was.size(), now.size());
+}
+
 // The digests of the blocks `text` gives, read as the chapter `chapter`;
 // nothing when it cannot be read.
 std::optional<QList<QByteArray>> readDigests(const QString &text, const QString &folder, const QString &chapter)
@@ -703,33 +717,93 @@ bool BxEpubWriter::writeEditedChapter(const BxSection &section, const QString &c
         dropped.clear();
         return true;
     };
-    // Units changed side by side, each into as many blocks of the same
-    // kinds (words typed into two neighbouring paragraphs): each is patched
-    // in its own place, or, when one cannot be, all are written together.
+    // Units changed side by side (words typed into two neighbouring
+    // paragraphs, or into a caption beside a picture): each is patched in
+    // its own place, with the blocks that came of it, when those can be
+    // told: from the first unit on and from the last one back, each unit
+    // goes with as many blocks of the same kinds, paragraphs of like text,
+    // and at most one unit between takes what is left, one block at least.
+    // Otherwise, or when one cannot be patched, all are written together.
+    const auto cameOf = [&](int unit, int at) {
+        const BxEpubSourceUnit &u = units.at(unit);
+        for (int k = 0; k < u.blockCount; ++k) {
+            const BxBlock *was = read->blockAt(u.firstBlock + k);
+            const BxBlock *now = section.blockAt(at + k);
+            if (!now || was->type() != now->type())
+                return false;
+            if (was->type() == BxBlockType::Paragraph
+                && !alikeTexts(static_cast<const BxParagraph *>(was)->plainText(),
+                               static_cast<const BxParagraph *>(now)->plainText()))
+                return false;
+            if (was->type() == BxBlockType::Image
+                && !samePicture(*static_cast<const BxImage *>(was), *static_cast<const BxImage *>(now)))
+                return false;
+        }
+        return true;
+    };
     const auto fillGap = [&](int next, int upTo) {
         if (dropped.size() > 1) {
             const QList<int> all = dropped;
             const int from = nextFree;
+            QList<int> ends(all.size(), -1);
+            int front = 0;
             int at = from;
-            bool alike = true;
-            for (const int u : all) {
-                for (int k = 0; alike && k < units.at(u).blockCount; ++k)
-                    alike = at + k < upTo
-                            && read->blockAt(units.at(u).firstBlock + k)->type() == section.blockAt(at + k)->type();
-                at += units.at(u).blockCount;
+            while (front < all.size() && at + units.at(all.at(front)).blockCount <= upTo
+                   && cameOf(all.at(front), at)) {
+                at += units.at(all.at(front)).blockCount;
+                ends[front++] = at;
             }
-            if (alike && at == upTo) {
+            int back = int(all.size()) - 1;
+            int backAt = upTo;
+            while (back >= front && backAt - units.at(all.at(back)).blockCount >= at
+                   && cameOf(all.at(back), backAt - units.at(all.at(back)).blockCount)) {
+                ends[back] = backAt;
+                backAt -= units.at(all.at(back)).blockCount;
+                --back;
+            }
+            // Each unit goes with one block at least (one whose blocks are
+            // gone, a paragraph joined to the one before, is not told
+            // apart), and a picture with the paragraph it stands in; every
+            // block goes with one.
+            const auto fits = [&](const QList<int> &list) {
+                for (qsizetype k = 0; k < all.size(); ++k) {
+                    const int start = k == 0 ? from : list.at(k - 1);
+                    if (list.at(k) <= start)
+                        return false;
+                    QSet<int> blocks;
+                    for (int i = start; i < list.at(k); ++i)
+                        blocks.insert(i);
+                    if (!whole(blocks))
+                        return false;
+                }
+                return list.last() == upTo;
+            };
+            bool each = false;
+            if (back == front) {
+                ends[back] = backAt;
+                each = fits(ends);
+            } else if (back < front) {
+                // Blocks left between the units told from the start and
+                // those told from the end go with the last from the start
+                // (a paragraph cut in two beside one typed in), or else
+                // with the first from the end (a paragraph made beside a
+                // picture).
+                if (front > 0 && at != backAt) {
+                    QList<int> list = ends;
+                    list[front - 1] = backAt;
+                    if ((each = fits(list)))
+                        ends = list;
+                }
+                if (!each)
+                    each = fits(ends);
+            }
+            if (each) {
                 const QList<ChapterEdit> editsBefore = edits;
                 const auto inPlaceBefore = typedInPlace;
-                bool each = true;
-                for (const int u : all) {
-                    dropped = {u};
-                    const int end = nextFree + units.at(u).blockCount;
-                    if (!fillOneGap(next, end)) {
-                        each = false;
-                        break;
-                    }
-                    nextFree = end;
+                for (qsizetype k = 0; k < all.size() && each; ++k) {
+                    dropped = {all.at(k)};
+                    each = fillOneGap(next, ends.at(k));
+                    nextFree = ends.at(k);
                 }
                 nextFree = from;
                 if (each)

@@ -6,6 +6,7 @@
 // contents still finds its targets.
 
 #include "epubtestutil.h"
+#include "bxpng.h"
 
 #include "formats/epub/bxepubparser.h"
 #include "formats/epub/bxepubwriter.h"
@@ -287,6 +288,8 @@ private slots:
     void itemSplitInTwoStaysInItsList();
     void splitParagraphKeepsItsMarkupInBothHalves_data();
     void splitParagraphKeepsItsMarkupInBothHalves();
+    void splitParagraphBesideATypedOneKeepsBoth();
+    void captionTypedBesideANewParagraphStaysInItsCaption();
     void changedFrameLeavesTheBodyAsWritten_data();
     void changedFrameLeavesTheBodyAsWritten();
     void changedHeaderAndStylesReplaceWhatHeldThem();
@@ -865,6 +868,93 @@ void TestEpubEditedChapter::changedHeaderAndStylesReplaceWhatHeldThem()
                                     [](const BxStyle &s) { return s.name == QLatin1String("Pull quote"); });
     QVERIFY(found != reopened->styles().cend());
     QVERIFY(found->charFormat.bold);
+}
+
+// A paragraph cut in two beside one typed into: each is patched in its
+// own element.
+void TestEpubEditedChapter::splitParagraphBesideATypedOneKeepsBoth()
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source.epub"));
+    QString error;
+    auto document = openBook(source, &error);
+    QVERIFY2(document, qPrintable(error));
+    BxSection *section = document->section(0);
+    const int first = paragraphIndex(*section, QLatin1String("The first paragraph."));
+    QVERIFY(first >= 0);
+    auto *cut = static_cast<BxParagraph *>(section->blockAt(first));
+    QCOMPARE(cut->runs.size(), 1);
+    auto second = std::unique_ptr<BxParagraph>(static_cast<BxParagraph *>(cut->clone().release()));
+    cut->runs.first().text = QStringLiteral("The first ");
+    second->runs.first().text = QStringLiteral("paragraph.");
+    section->insertBlock(first + 1, std::move(second));
+    auto *typed = static_cast<BxParagraph *>(section->blockAt(first + 2));
+    QCOMPARE(typed->plainText(), QStringLiteral("The second paragraph."));
+    typed->runs.first().text = QStringLiteral("The second typed paragraph.");
+
+    const QString saved = dir.filePath(QStringLiteral("saved.epub"));
+    QHash<QString, QByteArray> entries;
+    QVERIFY2(saveBook(*document, saved, &entries, &error), qPrintable(error));
+    QByteArray expected = ChapterText;
+    const QByteArray before = "<p class=\"first\" id=\"p1\">The first paragraph.</p>\n"
+                              "    <p class=\"body\" id=\"second\" dir=\"ltr\">The second paragraph.</p>";
+    QCOMPARE(expected.count(before), 1);
+    expected.replace(before, "<p class=\"first\" id=\"p1\">The first </p><p class=\"first\">paragraph.</p>\n"
+                             "    <p class=\"body\" id=\"second\" dir=\"ltr\">The second typed paragraph.</p>");
+    compareChapter(entries.value(QStringLiteral("OEBPS/text/chapter.xhtml")), expected);
+}
+
+// Words typed beside a picture whose caption the user typed in too: the
+// picture and its new paragraph stand at the picture's place, the words in
+// the caption.
+void TestEpubEditedChapter::captionTypedBesideANewParagraphStaysInItsCaption()
+{
+    QMap<QString, QByteArray> files = book();
+    files.insert(QStringLiteral("OEBPS/images/dot.png"), pngBytes(Qt::blue));
+    const QByteArray chapter =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>Figure</title></head>\n"
+        "<body><p class=\"intro\" id=\"p1\">Before the figure.</p>\n"
+        "<figure class=\"fig\" id=\"f1\">\n<img src=\"../images/dot.png\" alt=\"dot\"/>\n"
+        "<figcaption class=\"cap\">A caption</figcaption>\n</figure>\n</body></html>\n";
+    files.insert(QStringLiteral("OEBPS/text/chapter.xhtml"), chapter);
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source.epub"));
+    QVERIFY(EpubTest::makeEpub(source, files));
+    BxEpubParser parser;
+    auto document = parser.open(source);
+    QVERIFY2(document, qPrintable(parser.lastError()));
+    BxSection *section = document->section(0);
+    int picture = -1;
+    for (int b = 0; b < section->blockCount(); ++b)
+        if (section->blockAt(b)->type() == BxBlockType::Image)
+            picture = b;
+    QVERIFY(picture >= 0);
+    BxParagraph *caption = paragraphWithText(*document, QStringLiteral("A caption"));
+    QVERIFY(caption);
+    caption->runs.last().text += QStringLiteral(" typed");
+    // Words typed beside the picture: a paragraph the picture stands in,
+    // after its text.
+    auto added = std::make_unique<BxParagraph>();
+    BxRun run;
+    run.text = QStringLiteral("Added words.");
+    added->runs << run;
+    added->extras.set(&BxBlockExtras::textAnchor, 99);
+    section->blockAt(picture)->extras.edit([](BxBlockExtras &x) {
+        x.textAnchor = 99;
+        x.beforeText = false;
+    });
+    section->insertBlock(picture, std::move(added));
+
+    const QString saved = dir.filePath(QStringLiteral("saved.epub"));
+    QHash<QString, QByteArray> entries;
+    QString error;
+    QVERIFY2(saveBook(*document, saved, &entries, &error), qPrintable(error));
+    QByteArray expected = chapter;
+    expected.replace("<img src=\"../images/dot.png\" alt=\"dot\"/>",
+                     "<p>Added words.<img src=\"../images/dot.png\" alt=\"dot\"/></p>");
+    expected.replace("A caption<", "A caption typed<");
+    compareChapter(entries.value(QStringLiteral("OEBPS/text/chapter.xhtml")), expected);
 }
 
 // A chapter declared in another encoding than UTF-8 is patched as well:
