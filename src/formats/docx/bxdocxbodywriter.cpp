@@ -1,4 +1,5 @@
 #include "bxdocxwriter_p.h"
+#include "bxdocxkeptproperties.h"
 
 #include "bxdocxnamespaces.h"
 #include "bxdocxsectionsource.h"
@@ -347,6 +348,7 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
         }
         BxPageSetup working(section->pageSetup);
         bool firstBreakPending = true;
+        bool sectionClosed = false; // in the last paragraph of the section
         QSet<int> claimedImages;
         QHash<int, QList<const BxImage *>> anchoredImagesByParagraph;
         QSet<int> groupedImages;
@@ -418,10 +420,23 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
                                                                      : section->pageSetup.columnSpacing;
             }
             switch (block->type()) {
-            case BxBlockType::Paragraph:
+            case BxBlockType::Paragraph: {
+                const auto *paragraph = static_cast<const BxParagraph *>(block);
                 paragraphAnchoredImages = anchoredImagesByParagraph.value(b);
-                writeParagraph(xml, *static_cast<const BxParagraph *>(block), s, b);
+                // A paragraph of text the file closed a section in closes it
+                // again when it still ends its section.
+                bool lastOfSection = s < sectionCount - 1;
+                for (int q = p + 1; lastOfSection && q < flow.size(); ++q)
+                    lastOfSection = skipped(flow.at(q));
+                const bool closes = lastOfSection && paragraph->paraFormat->dropCap == 0
+                                    && keptParagraphPropertiesCloseSection(paragraph->paraFormat->keptProperties);
+                if (closes)
+                    sectionInParagraph = [&]() { sectionBreak(false); };
+                writeParagraph(xml, *paragraph, s, b);
+                sectionClosed = closes && !sectionInParagraph;
+                sectionInParagraph = {};
                 break;
+            }
             case BxBlockType::Table: {
                 writeTable(xml, *static_cast<const BxTable *>(block), 0);
                 for (int q = p + 1; q < flow.size(); ++q) {
@@ -485,7 +500,7 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
         if (s == sectionCount - 1) {
             writeUnanchoredComments(xml, doc);
             sectionBreak(false);
-        } else {
+        } else if (!sectionClosed) {
             sectionBreak(true);
         }
     }

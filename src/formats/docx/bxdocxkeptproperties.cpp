@@ -103,6 +103,12 @@ bool keptParagraphPropertiesWritable(const QByteArray &properties)
     return !properties.isEmpty() && !unkept.match(QString::fromUtf8(properties)).hasMatch();
 }
 
+bool keptParagraphPropertiesCloseSection(const QString &properties)
+{
+    static const QRegularExpression section(QStringLiteral("<(?:[A-Za-z_][\\w.-]*:)?sectPr[\\s/>]"));
+    return section.match(properties).hasMatch();
+}
+
 QString keptParagraphAttributes(const QXmlStreamAttributes &attributes)
 {
     brixo::Doc::BxKeptAttributes kept;

@@ -46,6 +46,10 @@ QString keptParagraphPropertiesKey(const brixo::Doc::BxParaFormat &format, const
 // revisions (with ids of their own) is written from the model.
 bool keptParagraphPropertiesWritable(const QByteArray &properties);
 
+// Whether a paragraph's properties as read close a section (hold its
+// w:sectPr): the section's properties are written back in that paragraph.
+bool keptParagraphPropertiesCloseSection(const QString &properties);
+
 // The attributes of a w:p in the namespaces the writer declares, each named
 // with the writer's prefix for its namespace (w:rsidR, w14:paraId), as kept
 // attribute text; the others are left out.

@@ -351,8 +351,13 @@ bool BxDocxParserPrivate::parseParagraph(QXmlStreamReader &reader, BxParagraph &
             copy.readNextStartElement();
             readOwnParagraphProperties(copy, paragraph);
             // Markup in a default namespace would be written in none.
-            keptProperties = !prefix.isEmpty() && keptParagraphPropertiesWritable(properties)
-                                 ? QString::fromUtf8(properties) : QString();
+            // Properties that close a section are kept to say so; they are
+            // written from the model.
+            const QString text = QString::fromUtf8(properties);
+            keptProperties = !prefix.isEmpty()
+                                     && (keptParagraphPropertiesWritable(properties)
+                                         || keptParagraphPropertiesCloseSection(text))
+                                 ? text : QString();
             wordWrap = statedWordWrap;
             autoSpaceDE = statedAutoSpaceDE;
             autoSpaceDN = statedAutoSpaceDN;

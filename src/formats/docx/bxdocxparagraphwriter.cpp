@@ -106,6 +106,8 @@ void BxDocxWriterPrivate::writeParagraphProperties(QXmlStreamWriter &xml, const 
 {
     const BxParaFormat defaults;
     const BxParaFormat &b = base ? *base : defaults;
+    // The section this paragraph closes, written last but for revisions.
+    const std::function<void()> section = std::exchange(sectionInParagraph, {});
     // Levels 7 to 9 and body text (10) have no heading style, but their
     // outline level is written all the same.
     const bool outline = f.outlineLevel >= 1 && f.outlineLevel <= 10 && f.outlineLevel != b.outlineLevel;
@@ -156,7 +158,7 @@ void BxDocxWriterPrivate::writeParagraphProperties(QXmlStreamWriter &xml, const 
     const bool keptMark = !markFormat && !f.markPropertiesRaw.isEmpty() && sourceIsDocx && !writingStyleDefinition;
     if (!(style || outline || alignment || indent || spacing || keep || numbered || bulleted || listRemoved || tabs
           || shading || borders || rawBorders || autoDE || autoDN || wordWrap)
-        && !markFormat && !keptMark)
+        && !markFormat && !keptMark && !section)
         return;
 
     xml.writeStartElement(W, QStringLiteral("pPr"));
@@ -335,6 +337,8 @@ void BxDocxWriterPrivate::writeParagraphProperties(QXmlStreamWriter &xml, const 
         writeRunProperties(xml, *markFormat, nullptr, QString(), 0);
     else if (keptMark)
         writeKeptRunProperties(xml, f.markPropertiesRaw, nullptr);
+    if (section)
+        section();
     xml.writeEndElement();
 }
 
@@ -516,7 +520,8 @@ bool BxDocxWriterPrivate::writeKeptParagraphProperties(QXmlStreamWriter &xml, co
     // Written as read while the paragraph's format and style are still the
     // ones it was read with, and the mark of an empty paragraph (which holds
     // its own format) is as read.
-    if (f.keptPropertiesKey.isEmpty() || keptParagraphPropertiesKey(f, paragraph.styleName) != f.keptPropertiesKey)
+    if (f.keptPropertiesKey.isEmpty() || keptParagraphPropertiesKey(f, paragraph.styleName) != f.keptPropertiesKey
+        || (f.keptProperties != kNoKeptProperties && !keptParagraphPropertiesWritable(f.keptProperties.toUtf8())))
         return false;
     if (paragraph.markFormat && paragraph.runs.isEmpty()
         && (paragraph.markFormat->keptProperties.isEmpty() || paragraph.markFormat->keptPropertiesKey.isEmpty()

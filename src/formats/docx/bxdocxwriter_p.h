@@ -512,6 +512,9 @@ public:
     bool inDocumentPart = false;             // kept XML may refer to the document part's relationships
     QSet<QString> referencedStyleIds;
     QSet<QString> writtenParagraphIds;      // w14:paraId values this write gave
+    // Writes the properties of the section the next paragraph closes, into
+    // that paragraph's properties; taken by the paragraph that writes them.
+    std::function<void()> sectionInParagraph;
     std::optional<QSet<QString>> sourceStyleIds; // the style ids the source's styles part defines
     bool writingStyleDefinition = false;     // no pStyle inside the styles part
     bool writeSettings = false;

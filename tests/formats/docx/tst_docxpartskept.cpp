@@ -222,6 +222,8 @@ private Q_SLOTS:
     void everySectionStaysAsRead_data();
     void everySectionStaysAsRead();
     void changedSectionKeepsWhatItDidNotChange();
+    void sectionClosedInATextParagraphStaysThere_data();
+    void sectionClosedInATextParagraphStaysThere();
     void untouchedHeadersStayAsRead_data();
     void untouchedHeadersStayAsRead();
     void followedLinksStayFollowedInNotes();
@@ -580,6 +582,80 @@ void TestDocxPartsKept::changedSectionKeepsWhatItDidNotChange()
     const QStringList sections = canonicalElements(written, QStringLiteral("sectPr"));
     QCOMPARE(sections.size(), 2);
     QCOMPARE(sections.last(), canonicalElements(document(second), QStringLiteral("sectPr")).value(0));
+}
+
+void TestDocxPartsKept::sectionClosedInATextParagraphStaysThere_data()
+{
+    QTest::addColumn<QByteArray>("closing");
+    QTest::addColumn<double>("firstLeft"); // the first section's left margin, in points
+
+    const QByteArray page = "<w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
+                            "w:bottom=\"1440\" w:left=\"2000\" w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/>";
+    QTest::newRow("section properties in a paragraph of text")
+        << "<w:p><w:pPr><w:sectPr>" + page + "</w:sectPr></w:pPr><w:r><w:t>Ends a section.</w:t></w:r></w:p>"
+        << 100.0;
+    // The former properties of a changed section hold a w:sectPr of their
+    // own, with other margins; the section's are the ones around them.
+    QTest::newRow("a changed section with its former properties")
+        << "<w:p><w:pPr><w:sectPr>" + page + "<w:sectPrChange w:id=\"5\" w:author=\"A\" "
+               "w:date=\"2024-01-01T00:00:00Z\"><w:sectPr><w:pgMar w:top=\"720\" w:right=\"720\" "
+               "w:bottom=\"720\" w:left=\"720\" w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/>"
+               "</w:sectPr></w:sectPrChange></w:sectPr></w:pPr><w:r><w:t>Ends a section.</w:t></w:r></w:p>"
+        << 100.0;
+}
+
+// A section Word closed in a paragraph of text is read as that paragraph and
+// written back in it, with its own margins: no empty paragraph is added
+// after the text to hold the section's properties.
+void TestDocxPartsKept::sectionClosedInATextParagraphStaysThere()
+{
+    QFETCH(QByteArray, closing);
+    QFETCH(double, firstLeft);
+    const QByteArray last = "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1440\" "
+                            "w:right=\"1440\" w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" "
+                            "w:footer=\"720\" w:gutter=\"0\"/></w:sectPr>";
+    const QString source = writeFixture(m_dir.filePath(QStringLiteral("text-section.docx")),
+                                        p("First.") + closing + p("Second section.") + last);
+    brixo::Docx::BxDocxParser parser;
+    const std::optional<BxDocument> read = parser.open(source);
+    QVERIFY(read);
+    QCOMPARE(read->sectionCount(), 2);
+    QCOMPARE(read->section(0)->blockCount(), 2);
+    QCOMPARE(read->section(0)->pageSetup.margins.left, firstLeft);
+
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral("Typed "));
+    const QString saved = m_dir.filePath(QStringLiteral("text-section-saved.docx"));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+
+    const QByteArray written = unpack(saved).value(QStringLiteral("word/document.xml"));
+    QVERIFY(written.contains("Typed First."));
+    // Each paragraph with its text, and where the section's properties stand.
+    QStringList paragraphs;
+    QXmlStreamReader reader(written);
+    bool inParagraph = false;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == u"p")
+            inParagraph = false;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == u"p") {
+            paragraphs.append(QString());
+            inParagraph = true;
+        } else if (reader.name() == u"t" && inParagraph) {
+            paragraphs.last() += reader.readElementText();
+        } else if (reader.name() == u"sectPr" && inParagraph && !paragraphs.last().contains(u'|')) {
+            paragraphs.last() += u'|';
+        }
+    }
+    QCOMPARE(paragraphs, QStringList({QStringLiteral("Typed First."), QStringLiteral("|Ends a section."),
+                                      QStringLiteral("Second section.")}));
+    QCOMPARE(canonicalElements(written, QStringLiteral("sectPr")),
+             canonicalElements(unpack(source).value(QStringLiteral("word/document.xml")), QStringLiteral("sectPr")));
 }
 
 namespace {
