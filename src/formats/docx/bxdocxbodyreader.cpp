@@ -1,4 +1,5 @@
 #include "formats/docx/bxdocxreader_p.h"
+#include "formats/docx/bxdocxkeptproperties.h"
 
 #include "doc/bxcodeblock.h"
 #include "doc/bxhorizontalrule.h"
@@ -576,9 +577,16 @@ void BxDocxParserPrivate::applyAnchorRule(const BxParagraph &paragraph)
     int group = 0;
     if (inlineCount >= 2)
         group = ++anchorGroupCounter;
+    // A picture's paragraph is written with no style name of its own: its
+    // kept properties (which name the style) stand while its format and
+    // its mark do.
+    BxParaFormat format = paragraph.paraFormat;
+    if (!format.keptProperties.isEmpty())
+        format.keptPropertiesKey = keptParagraphPropertiesKey(format, QString());
+    mark.keptPropertiesKey = keptPropertiesKey(mark);
     for (auto &image : pendingImages) {
         brixo::Doc::BxBlockExtras &extras = image->extras.ref();
-        extras.anchorParaFormat = paragraph.paraFormat;
+        extras.anchorParaFormat = format;
         extras.anchorMarkFormat = mark;
         if (image->placement == int(brixo::Doc::BxImagePlacement::Inline))
             extras.anchorGroup = group;

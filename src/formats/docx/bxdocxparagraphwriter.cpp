@@ -510,7 +510,14 @@ void BxDocxWriterPrivate::writeKeptParagraphAttributes(QXmlStreamWriter &xml, co
 
 bool BxDocxWriterPrivate::writeKeptParagraphProperties(QXmlStreamWriter &xml, const BxParagraph &paragraph)
 {
-    const BxParaFormat &f = paragraph.paraFormat;
+    return writeKeptParagraphProperties(xml, paragraph.paraFormat, paragraph.styleName,
+                                        paragraph.markFormat && paragraph.runs.isEmpty() ? &*paragraph.markFormat
+                                                                                        : nullptr);
+}
+
+bool BxDocxWriterPrivate::writeKeptParagraphProperties(QXmlStreamWriter &xml, const BxParaFormat &f,
+                                                       const QString &styleName, const BxCharFormat *mark)
+{
     // The properties say what they say over the file's styles: while those
     // stand.
     if (!sourceIsDocx || writingStyleDefinition || f.keptProperties.isEmpty() || !document
@@ -520,12 +527,10 @@ bool BxDocxWriterPrivate::writeKeptParagraphProperties(QXmlStreamWriter &xml, co
     // Written as read while the paragraph's format and style are still the
     // ones it was read with, and the mark of an empty paragraph (which holds
     // its own format) is as read.
-    if (f.keptPropertiesKey.isEmpty() || keptParagraphPropertiesKey(f, paragraph.styleName) != f.keptPropertiesKey
+    if (f.keptPropertiesKey.isEmpty() || keptParagraphPropertiesKey(f, styleName) != f.keptPropertiesKey
         || (f.keptProperties != kNoKeptProperties && !keptParagraphPropertiesWritable(f.keptProperties.toUtf8())))
         return false;
-    if (paragraph.markFormat && paragraph.runs.isEmpty()
-        && (paragraph.markFormat->keptProperties.isEmpty() || paragraph.markFormat->keptPropertiesKey.isEmpty()
-            || keptPropertiesKey(*paragraph.markFormat) != paragraph.markFormat->keptPropertiesKey))
+    if (mark && (mark->keptPropertiesKey.isEmpty() || keptPropertiesKey(*mark) != mark->keptPropertiesKey))
         return false;
     if (f.keptProperties == kNoKeptProperties)
         return f.numberingType == 0 && f.bulletType == 0;
@@ -1227,12 +1232,16 @@ void BxDocxWriterPrivate::writePictureParagraph(QXmlStreamWriter &xml, const QLi
     if (!pictures.isEmpty() && pictures.first()->extras->anchorParaFormat) {
         const brixo::Doc::BxBlockExtras &extras = pictures.first()->extras.value();
         writeKeptParagraphAttributes(xml, *extras.anchorParaFormat);
-        // The mark's properties are read over no base: they are written so.
-        const BxCharFormat *savedBase = std::exchange(baseRunFormat, nullptr);
-        writeParagraphProperties(xml, *extras.anchorParaFormat, QString(),
-                                 sourceIsDocx ? &defaultParaFormat : nullptr,
-                                 extras.anchorMarkFormat ? &*extras.anchorMarkFormat : nullptr);
-        baseRunFormat = savedBase;
+        // The paragraph's properties as read while its format and mark are
+        // as read; its style is in them.
+        const BxCharFormat *mark = extras.anchorMarkFormat ? &*extras.anchorMarkFormat : nullptr;
+        if (!writeKeptParagraphProperties(xml, *extras.anchorParaFormat, QString(), mark)) {
+            // The mark's properties are read over no base: they are written so.
+            const BxCharFormat *savedBase = std::exchange(baseRunFormat, nullptr);
+            writeParagraphProperties(xml, *extras.anchorParaFormat, QString(),
+                                     sourceIsDocx ? &defaultParaFormat : nullptr, mark);
+            baseRunFormat = savedBase;
+        }
     }
     for (const BxImage *image : pictures) {
         xml.writeStartElement(W, QStringLiteral("r"));

@@ -293,6 +293,9 @@ public:
     // when the properties are to be written from the model.
     void writeKeptParagraphAttributes(QXmlStreamWriter &xml, const BxParaFormat &format);
     bool writeKeptParagraphProperties(QXmlStreamWriter &xml, const BxParagraph &paragraph);
+    // `mark`: the mark of a paragraph holding no text, which must be as read.
+    bool writeKeptParagraphProperties(QXmlStreamWriter &xml, const BxParaFormat &format, const QString &styleName,
+                                      const BxCharFormat *mark);
     QString paragraphStyleId(const QString &styleName) const;
     bool sourceDefinesStyle(const QString &id);
     // Writes markup kept from a Word source; false when it wrote nothing.

@@ -2341,6 +2341,19 @@ void TestDocxEditedSave::paragraphsKeepTheirPropertiesAndAttributes_data()
         << QByteArray("<w:p w:rsidR=\"00A1B2C3\" w:rsidRDefault=\"00A1B2C3\"><w:pPr><w:jc w:val=\"center\"/>"
                       "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"auto\"/><w:rPr><w:sz w:val=\"16\"/>"
                       "</w:rPr></w:pPr></w:p>" + p("Last."));
+    // A paragraph holding only a picture: its style and centring as read.
+    QTest::newRow("paragraph of a picture")
+        << QByteArray("<w:p w:rsidR=\"00A1B2C3\" w:rsidRDefault=\"00A1B2C3\"><w:pPr><w:pStyle w:val=\"Caption\"/>"
+                      "<w:jc w:val=\"center\"/></w:pPr><w:r><w:drawing><wp:inline distT=\"0\" distB=\"0\" "
+                      "distL=\"0\" distR=\"0\"><wp:extent cx=\"762000\" cy=\"381000\"/><wp:docPr id=\"4\" "
+                      "name=\"Picture 4\"/><a:graphic><a:graphicData "
+                      "uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic><pic:nvPicPr>"
+                      "<pic:cNvPr id=\"4\" name=\"Picture 4\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill>"
+                      "<a:blip r:embed=\"rId9\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr>"
+                      "<a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"762000\" cy=\"381000\"/></a:xfrm>"
+                      "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData>"
+                      "</a:graphic></wp:inline></w:drawing></w:r></w:p>")
+               + p("Last.");
 }
 
 // Typing a word in the first paragraph leaves every paragraph with the
@@ -2352,7 +2365,10 @@ void TestDocxEditedSave::paragraphsKeepTheirPropertiesAndAttributes()
 
     const QByteArray first = "<w:p w:rsidR=\"00112233\" w:rsidRDefault=\"00445566\"><w:pPr><w:shd w:val=\"clear\" "
                              "w:color=\"auto\" w:fill=\"auto\"/></w:pPr><w:r><w:t>First.</w:t></w:r></w:p>";
-    const QString source = wordFixture(first + body);
+    const bool picture = body.contains("r:embed=\"rId9\"");
+    const QString source = picture ? wordFixture(first + body, {{QStringLiteral("word/media/image1.png"), pngBytes(Qt::red)}},
+                                                 {rel("rId9", "image", "media/image1.png")})
+                                   : wordFixture(first + body);
     const QStringList expected = paragraphHeadsOf(unpack(source).value(QStringLiteral("word/document.xml")));
     QVERIFY(expected.size() >= 2);
 
