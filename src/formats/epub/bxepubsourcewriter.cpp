@@ -250,6 +250,27 @@ QString containerRootFile(const BxDocument &document)
     return QString();
 }
 
+// Whether the content document at `path` holds a table of contents: a nav
+// element of the epub:type "toc".
+bool holdsTableOfContents(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != QLatin1String("nav"))
+            continue;
+        const QStringList types = reader.attributes()
+                                      .value(QStringLiteral("http://www.idpf.org/2007/ops"), QStringLiteral("type"))
+                                      .toString()
+                                      .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (types.contains(QLatin1String("toc")))
+            return !reader.hasError();
+    }
+    return false;
+}
+
 QString uniqueName(const QString &folder, const QString &stem, const QString &suffix, int &number,
                    const QSet<QString> &takenNames, const QSet<QString> &takenIds, QString *id)
 {
@@ -351,12 +372,19 @@ bool BxEpubWriter::writeIntoSource(const BxDocument &document, const QString &op
             if (!section->pageSetup.sourceDigest.isEmpty()
                 && section->pageSetup.sourceDigest == epubSectionDigest(*section, styles, bytes))
                 continue;
+            // The chapter keeps its own markup wherever the user changed
+            // nothing; only when that cannot be done is it written whole.
+            bool written = false;
+            if (!writeEditedChapter(*section, source, bytes, folder, styles, &written))
+                return false;
             const auto item = std::find_if(opf.items.cbegin(), opf.items.cend(),
                                            [&](const OpfLayout::Item &i) { return i.path == source; });
-            if (item != opf.items.cend() && item->properties.contains(QLatin1String("nav"))) {
-                // The navigation document's text was edited: the text is
-                // written here as any chapter's, and the book's navigation
-                // moves, as it was, to a document of its own beside it.
+            if (item != opf.items.cend() && item->properties.contains(QLatin1String("nav"))
+                && !(written && holdsTableOfContents(folder + QLatin1Char('/') + source))) {
+                // The navigation document's text was edited and its table
+                // of contents is not kept in it: the text is written here
+                // as any chapter's, and the book's navigation moves, as it
+                // was, to a document of its own beside it.
                 QString id;
                 const QString navPath = uniqueName(packageFolderOf(source), QStringLiteral("nav"),
                                                    QStringLiteral(".xhtml"), number, takenNames, takenIds, &id);
@@ -382,11 +410,6 @@ bool BxEpubWriter::writeIntoSource(const BxDocument &document, const QString &op
                                 .arg(opf.manifestPrefix.isEmpty() ? QString() : opf.manifestPrefix + QLatin1Char(':'), id,
                                      escaped(packageHref(opfFolder, navPath)));
             }
-            // The chapter keeps its own markup wherever the user changed
-            // nothing; only when that cannot be done is it written whole.
-            bool written = false;
-            if (!writeEditedChapter(*section, source, bytes, folder, styles, &written))
-                return false;
             if (!written && !writeChapter(*section, frameOf(source, bytes), folder, styles))
                 return false;
             continue;

@@ -99,6 +99,7 @@ private slots:
     void failedSaveKeepsOldFile();
     void editedSaveKeepsSourcePackage();
     void editedNavigationDocumentStaysNavigation();
+    void editedNavigationLabelStaysInItsDocument();
     void editedSaveReportsPackagingFailure();
 };
 
@@ -581,6 +582,44 @@ void TestEpubWriter::editedSaveKeepsSourcePackage()
                 pictures << static_cast<const BxImage *>(block.get())->data;
     QCOMPARE(pictures, QList<QByteArray>({files.value(QStringLiteral("BOOK/img/dot.png")), added}));
     QCOMPARE(reopened->title(), QStringLiteral("Two Chapters"));
+}
+
+// A word typed into a label of the table of contents, read as the first
+// chapter: the navigation document keeps its table with the word, where it
+// was; no document is added.
+void TestEpubWriter::editedNavigationLabelStaysInItsDocument()
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source.epub"));
+    const QMap<QString, QByteArray> files = sourceBook(true);
+    QVERIFY(makeEpub(source, files));
+    BxEpubParser parser;
+    auto doc = parser.open(source);
+    QVERIFY2(doc, qPrintable(parser.lastError()));
+    BxSection *contents = doc->section(0);
+    QVERIFY(contents->blockCount() > 0 && contents->blockAt(0)->type() == BxBlockType::Paragraph);
+    auto *label = static_cast<BxParagraph *>(contents->blockAt(0));
+    QCOMPARE(label->plainText(), QStringLiteral("One"));
+    label->runs.last().text += QStringLiteral(" typed");
+
+    const QString saved = dir.filePath(QStringLiteral("saved.epub"));
+    BxEpubWriter writer;
+    QVERIFY2(writer.write(*doc, saved), qPrintable(writer.lastError()));
+    QHash<QString, QByteArray> entries;
+    QVERIFY(extractZipToMemory(saved, &entries));
+    QStringList names = entries.keys();
+    names.sort();
+    QStringList sourceNames = files.keys();
+    sourceNames.sort();
+    QCOMPARE(names, sourceNames);
+    QStringList spine;
+    QStringList navigation;
+    manifestOf(entries, QStringLiteral("BOOK/package.opf"), &spine, &navigation);
+    QCOMPARE(navigation, QStringList{QStringLiteral("BOOK/text/contents.xhtml")});
+    QByteArray expected = files.value(QStringLiteral("BOOK/text/contents.xhtml"));
+    QCOMPARE(expected.count(">One</a>"), 1);
+    expected.replace(">One</a>", ">One typed</a>");
+    QCOMPARE(entries.value(QStringLiteral("BOOK/text/contents.xhtml")), expected);
 }
 
 void TestEpubWriter::editedNavigationDocumentStaysNavigation()
