@@ -14,6 +14,7 @@
 #include "text/bxtableframe_p.h"
 #include "text/bxconversioncontext.h"
 #include "text/bxformatconversion.h"
+#include "text/bxinlineshapes_p.h"
 #include "text/bxobjectkeys_p.h"
 #include "text/bxtablekeys_p.h"
 #include "text/bxtextlayouter.h"
@@ -53,6 +54,7 @@ private:
     void emitParagraph(QTextCursor &cursor, bool &first, const BxParagraph &paragraph,
                        bool inCell);
     void emitRuns(QTextCursor &cursor, const BxParagraph &paragraph);
+    void emitShapesAlone(QTextCursor &cursor, bool &first, const BxShape &shape);
     const BxParagraph *textBesideShape(const BxShape &shape) const;
     void emitImage(QTextCursor &cursor, bool &first, const BxImage &image, bool topLevel,
                    const BxPageSetup &setup);
@@ -80,6 +82,8 @@ private:
     QHash<int, int> m_boxMovedOver;
     // Paragraphs built into the line of the shape before them.
     QSet<const BxBlock *> m_besideShapes;
+    // Shapes of the section set as characters among their paragraph's words.
+    BxShapeCharacters m_shapeCharacters;
     // The empty line after the last table built, and the anchor the table
     // shares with the text after it in its paragraph.
     QTextBlock m_tableLine;
@@ -250,6 +254,7 @@ void Builder::build()
                 m_boxPictures[{image->inBoxOf, image->inBoxParagraph}].append(image);
             }
         }
+        m_shapeCharacters = shapeCharactersOf(*section);
         QSet<int> moved;
         QList<int> order = section->blockFlowOrder(&moved);
         // A text box goes before the pictures that sit in it, so that their
@@ -285,6 +290,12 @@ void Builder::build()
                 m_columnChanges.append({first ? 0 : m_doc->blockCount(), block->extras->columnsFromHere,
                                         block->extras->columnGapFromHere,
                                         block->type() == BxBlockType::Table});
+            if (m_shapeCharacters.alone.contains(block)) {
+                emitShapesAlone(cursor, first, static_cast<const BxShape &>(*block));
+                continue;
+            }
+            if (m_shapeCharacters.taken.contains(block))
+                continue;
             if (m_pendingSectionId >= 0 && block->type() != BxBlockType::Paragraph) {
                 QTextBlockFormat spacer;
                 spacer.setProperty(P::BxStructuralSpacer, 1);
@@ -315,6 +326,7 @@ void Builder::build()
     }
     m_section = nullptr;
     m_blockIndex = -1;
+    m_shapeCharacters = BxShapeCharacters();
     for (const ColumnChange &change : std::as_const(m_columnChanges)) {
         QTextBlock block = m_doc->findBlockByNumber(change.start);
         if (change.isTable) {
@@ -448,6 +460,8 @@ void Builder::emitRuns(QTextCursor &cursor, const BxParagraph &paragraph)
         QString text;
         QTextCharFormat format;
     };
+    // Shapes set as characters of this paragraph, at their places.
+    const QList<BxShapeCharacters::Placed> shapes = m_shapeCharacters.inParagraph.value(&paragraph);
     QList<Piece> pieces;
     QJsonArray pendingEmpty;
     const BxRun *previousTextRun = nullptr;
@@ -512,6 +526,34 @@ void Builder::emitRuns(QTextCursor &cursor, const BxParagraph &paragraph)
             }
         }
     }
+    if (!shapes.isEmpty()) {
+        QTextCharFormat mark;
+        if (paragraph.markFormat)
+            charFormatToTextFormat(mark, *paragraph.markFormat);
+        else if (!paragraph.runs.isEmpty())
+            charFormatToTextFormat(mark, paragraph.runs.constFirst().charFormat);
+        qsizetype start = 0;
+        int p = 0;
+        for (const BxShapeCharacters::Placed &placed : shapes) {
+            while (p < pieces.size() && start + pieces.at(p).text.size() <= placed.offset && placed.offset > start) {
+                start += pieces.at(p).text.size();
+                ++p;
+            }
+            if (p < pieces.size() && placed.offset > start) {
+                // Inside a piece: split it there.
+                Piece tail = pieces.at(p);
+                tail.text = tail.text.mid(placed.offset - start);
+                pieces[p].text.truncate(placed.offset - start);
+                start += pieces.at(p).text.size();
+                pieces.insert(++p, tail);
+            }
+            // The shape takes the format of the words before it, else of
+            // those after it: text typed beside it takes that format.
+            const QTextCharFormat &words = p > 0 ? pieces.at(p - 1).format
+                                           : p < pieces.size() ? pieces.at(p).format : mark;
+            pieces.insert(p++, {QString(QChar::ObjectReplacementCharacter), shapeCharacterFormat(*placed.shape, words)});
+        }
+    }
     for (const Piece &piece : std::as_const(pieces)) {
         if (!piece.text.contains(QLatin1Char('\n'))) {
             cursor.insertText(piece.text, piece.format);
@@ -529,6 +571,22 @@ void Builder::emitRuns(QTextCursor &cursor, const BxParagraph &paragraph)
                 cursor.insertText(lines.at(i), piece.format);
         }
     }
+}
+
+// A paragraph of the file that held a shape set as a character and nothing
+// else: a paragraph of the text holding the shape's character, in the format
+// of the file's paragraph and its mark.
+void Builder::emitShapesAlone(QTextCursor &cursor, bool &first, const BxShape &shape)
+{
+    QTextBlockFormat format;
+    paraFormatToBlockFormat(format, *shape.extras->anchorParaFormat);
+    takeSectionStart(format);
+    format.setProperty(ShapeCharactersAlone, 1);
+    newBlock(cursor, first, format);
+    QTextCharFormat mark;
+    if (shape.extras->anchorMarkFormat)
+        charFormatToTextFormat(mark, *shape.extras->anchorMarkFormat);
+    cursor.insertText(QString(QChar::ObjectReplacementCharacter), shapeCharacterFormat(shape, mark));
 }
 
 // The paragraph that follows a shape set as a character (an equation) on its

@@ -14,6 +14,7 @@
 #include "text/bxbridgekeys_p.h"
 #include "text/bxextendeddocument.h"
 #include "text/bxformatconversion.h"
+#include "text/bxinlineshapes_p.h"
 #include "text/bxobjectkeys_p.h"
 #include "text/bxtablekeys_p.h"
 #include "text/bxtableframe_p.h"
@@ -223,7 +224,8 @@ bool hasTypedText(const QTextBlock &block)
 {
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
-        if (fragment.isValid() && fragment.length() > 0 && !fragment.charFormat().isImageFormat())
+        if (fragment.isValid() && fragment.length() > 0 && !fragment.charFormat().isImageFormat()
+            && !isShapeCharacter(fragment.charFormat()))
             return true;
     }
     return false;
@@ -246,6 +248,40 @@ std::optional<BxParaFormat> pictureParagraphFormat(const QTextBlock &block)
         return *picture->extras->anchorParaFormat;
     }
     return std::nullopt;
+}
+
+// The format of the paragraph the first shape set as a character of a text
+// block stood alone in, as the shape's record keeps it.
+std::optional<BxParaFormat> shapeParagraphFormat(const QTextBlock &block)
+{
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        if (!it.fragment().isValid())
+            continue;
+        const std::unique_ptr<BxShape> shape = shapeFromCharacter(it.fragment().charFormat());
+        if (shape && shape->extras->anchorParaFormat)
+            return *shape->extras->anchorParaFormat;
+    }
+    return std::nullopt;
+}
+
+// Shapes set as characters stand between the words of their paragraph as
+// they do now: the words before and after each, as the file's reader keeps
+// them for a shape with visible text before it that is not at either end.
+void placeShapesAmongWords(const BxParagraph &paragraph, const QList<QPair<BxShape *, qsizetype>> &shapes)
+{
+    if (shapes.isEmpty())
+        return;
+    const QString text = paragraph.plainText();
+    for (const auto &[shape, offset] : shapes) {
+        BxBlockExtras &extras = shape->extras.ref();
+        if (!extras.beforeText && offset > 0 && offset < text.size()) {
+            extras.anchorTextBefore = text.left(offset);
+            extras.anchorTextAfter = text.mid(offset);
+        } else {
+            extras.anchorTextBefore.clear();
+            extras.anchorTextAfter.clear();
+        }
+    }
 }
 
 // Puts `text` into a text box's paragraph at the character `offset`, in the
@@ -516,6 +552,18 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
         out.push_back(std::make_unique<BxPageBreak>());
         return;
     }
+    // A paragraph of the file that held shapes set as characters and
+    // nothing else: the shapes alone while no text is typed there.
+    if (topLevel && format.hasProperty(ShapeCharactersAlone) && !hasTypedText(block)) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            for (int k = 0; fragment.isValid() && k < fragment.length(); ++k) {
+                if (std::unique_ptr<BxShape> shape = shapeFromCharacter(fragment.charFormat()))
+                    out.push_back(std::move(shape));
+            }
+        }
+        return;
+    }
     // Picture-only blocks.
     {
         int count = 0;
@@ -639,6 +687,9 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
         // paragraph: it stands in that paragraph's format, with the
         // alignment the line shows.
         std::optional<BxParaFormat> stood = pictureParagraphFormat(block);
+        // Or typed beside shapes set as characters that stood alone in it.
+        if (!stood && format.hasProperty(ShapeCharactersAlone))
+            stood = shapeParagraphFormat(block);
         // Or typed on the line that stands for a floating picture's paragraph.
         if (!stood && standInFormats.contains(block.blockNumber()))
             stood = standInFormats.value(block.blockNumber());
@@ -707,6 +758,10 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
     std::vector<std::unique_ptr<BxBlock>> picturesBefore;
     std::vector<std::unique_ptr<BxBlock>> picturesAfter;
     bool textSeen = false;
+    // Shapes set as characters among the text, with their places in it.
+    QList<QPair<BxShape *, qsizetype>> shapesInText;
+    qsizetype textLength = 0;
+    bool visibleText = false;
     // The parity of the text piece just taken, -1 when something else (a
     // picture) stood between.
     int lastParity = -1;
@@ -715,6 +770,24 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
         if (!fragment.isValid())
             continue;
         const QTextCharFormat cf = fragment.charFormat();
+        if (topLevel && isShapeCharacter(cf)) {
+            // The words on both sides stay one run where they were one.
+            for (int k = 0; k < fragment.length(); ++k) {
+                std::unique_ptr<BxShape> shape = shapeFromCharacter(cf);
+                if (!shape)
+                    continue;
+                shape->extras.ref().beforeText = !visibleText;
+                shapesInText.append({shape.get(), textLength});
+                (visibleText ? picturesAfter : picturesBefore).push_back(std::move(shape));
+            }
+            continue;
+        }
+        if (!cf.isImageFormat() && !isShapeCharacter(cf)) {
+            const QString piece = fragment.text();
+            textLength += piece.size();
+            for (const QChar c : piece)
+                visibleText = visibleText || (!c.isSpace() && c != QChar::ObjectReplacementCharacter);
+        }
         const int parity = cf.intProperty(RunParity);
         const bool sameRunAsLast = parity == lastParity;
         lastParity = cf.isImageFormat() ? -1 : parity;
@@ -770,6 +843,7 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
         appendEmptyRuns(format.stringProperty(EmptyRunsOnly));
         paragraph->runs.append(typed);
     }
+    placeShapesAmongWords(*paragraph, shapesInText);
     if (!picturesBefore.empty() || !picturesAfter.empty()) {
         if (paragraph->extras->textAnchor == 0)
             paragraph->extras.ref().textAnchor = nextAnchor++;

@@ -1,6 +1,7 @@
 #include "text/bxtextlayouter.h"
 
 #include "text/bxextendeddocument.h"
+#include "text/bxinlineshapes_p.h"
 #include "text/bxlistmarkers.h"
 #include "text/bxshapepainter_p.h"
 #include "text/bxtextlayouter_p.h"
@@ -299,6 +300,13 @@ void BxTextLayouter::documentChanged(int position, int charsRemoved, int charsAd
 void BxTextLayouter::resizeInlineObject(QTextInlineObject item, int posInDocument,
                                         const QTextFormat &format)
 {
+    if (isShapeCharacter(format)) {
+        const QSizeF room = shapeCharacterSize(format);
+        item.setWidth(room.width());
+        item.setAscent(room.height());
+        item.setDescent(0);
+        return;
+    }
     if (format.objectType() != QTextFormat::ImageObject) {
         QAbstractTextDocumentLayout::resizeInlineObject(item, posInDocument, format);
         return;
@@ -351,6 +359,10 @@ void BxTextLayouter::drawInlineObject(QPainter *painter, const QRectF &rect,
         drawInlineObject(painter, rect, object, posInDocument, format);
         painter->restore();
         d->inlineObjectsOnly = true;
+        return;
+    }
+    if (isShapeCharacter(format)) {
+        paintShapeCharacter(painter, rect, format);
         return;
     }
     if (format.objectType() != QTextFormat::ImageObject) {

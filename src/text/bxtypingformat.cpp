@@ -3,6 +3,7 @@
 #include "text/bxbridgekeys_p.h"
 #include "doc/bxwordplace.h"
 #include "text/bxextendeddocument.h"
+#include "text/bxinlineshapes_p.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -104,7 +105,7 @@ QTextCharFormat textFormatBeside(const QTextCursor &cursor)
     bool beforeFound = false;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
-        if (!fragment.isValid() || fragment.charFormat().isImageFormat())
+        if (!fragment.isValid() || fragment.charFormat().isImageFormat() || isShapeCharacter(fragment.charFormat()))
             continue;
         if (fragment.position() < cursor.position()) {
             before = fragment.charFormat();
@@ -240,6 +241,10 @@ QTextCharFormat typedTextFormat(const QTextCursor &cursor)
     // else the paragraph's.
     if (format.isImageFormat())
         format = textFormatBeside(cursor);
+    // Next to a shape set as a character the format is the one the shape
+    // took from its words: the text takes it without the shape.
+    if (isShapeCharacter(format))
+        clearShapeCharacterKeys(format);
     leaveFieldBeside(cursor, format);
     for (int key : {int(P::HwpxExtraXml), int(P::BxRunExtraXmlAt), EmptyRunsBefore, EmptyRunsAfter,
                     int(QTextFormat::ObjectType), ImageModelJson, ImageSourceBytes})

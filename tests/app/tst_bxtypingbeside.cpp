@@ -31,6 +31,7 @@
 #include "formats/hwpx/bxhwpxparser.h"
 #include "package/bxzip.h"
 #include "text/bxextendeddocument.h"
+#include "text/bxinlineshapes_p.h"
 #include "text/bxtextlayouter.h"
 
 using namespace BxQmlHarness;
@@ -252,10 +253,21 @@ QRectF objectRect(BxExtendedCanvas *canvas, int *position = nullptr)
                           format.doubleProperty(P::BxShapeWidth), format.doubleProperty(P::BxShapeHeight));
         }
         for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const int at = it.fragment().position();
             if (it.fragment().charFormat().isImageFormat()) {
                 if (position)
-                    *position = it.fragment().position();
-                return rangeRect(canvas, it.fragment().position(), it.fragment().position() + 1);
+                    *position = at;
+                return rangeRect(canvas, at, at + 1);
+            }
+            if (isShapeCharacter(it.fragment().charFormat())) {
+                // A shape set as a character: its box stands on the line's
+                // baseline, as high as the shape.
+                if (position)
+                    *position = at;
+                const QTextLine line = block.layout()->lineForTextPosition(at - block.position());
+                const QRectF room = rangeRect(canvas, at, at + 1);
+                const qreal height = shapeCharacterSize(it.fragment().charFormat()).height();
+                return QRectF(room.x(), room.y() + line.ascent() - height, room.width(), height);
             }
         }
     }
@@ -358,6 +370,7 @@ private slots:
     void typedBeforeAnObjectInHwpxStaysInItsParagraph_data();
     void typedBeforeAnObjectInHwpxStaysInItsParagraph();
     void besideAnObjectAmongWordsStaysAmongThem();
+    void objectAmongWordsIsDrawnBetweenThem();
     void typedWordTakesTheFormatOfItsRun_data();
     void typedWordTakesTheFormatOfItsRun();
 
@@ -500,9 +513,12 @@ void TestBxTypingBeside::besideAnEquationInHwpx()
                                               + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>After</hp:t>"
                                                                  "</hp:run>", 2))}));
     QVERIFY(open(path));
-    int block = -1;
-    const QRectF box = objectRect(m_canvas, &block);
+    // The equation is the first character of its paragraph: the word
+    // typed after it starts one further.
+    int equation = -1;
+    const QRectF box = objectRect(m_canvas, &equation);
     QVERIFY(box.width() > 30);
+    const int block = equation + 1;
     QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier,
                       windowPoint(m_canvas, QPointF(box.right() + 40, box.center().y())));
     QCOMPARE(m_canvas->cursorOffset(), block);
@@ -511,7 +527,7 @@ void TestBxTypingBeside::besideAnEquationInHwpx()
     typeWord(m_window, QStringLiteral("Pennix"));
 
     const QRectF word = rangeRect(m_canvas, block, block + 6);
-    QCOMPARE(m_canvas->textDocument()->findBlock(block).text(), QStringLiteral("Pennix"));
+    QCOMPARE(m_canvas->textDocument()->findBlock(block).text(), QChar(QChar::ObjectReplacementCharacter) + QStringLiteral("Pennix"));
     QVERIFY2(!word.intersects(box), qPrintable(QStringLiteral("word (%1,%2 %3x%4) over the equation (%5,%6 %7x%8)")
                                                    .arg(word.x()).arg(word.y()).arg(word.width()).arg(word.height())
                                                    .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
@@ -540,9 +556,10 @@ void TestBxTypingBeside::besideAnEquationInHwpx()
     QVERIFY(section->blockAt(shape)->extras->beforeText);
     // Shown again from the model, the word still stands beside the box.
     m_canvas->rebuildFromModel();
-    const QRectF shownBox = objectRect(m_canvas, &block);
-    QCOMPARE(m_canvas->textDocument()->findBlock(block).text(), QStringLiteral("Pennix"));
-    QVERIFY(!rangeRect(m_canvas, block, block + 6).intersects(shownBox));
+    const QRectF shownBox = objectRect(m_canvas, &equation);
+    QCOMPARE(m_canvas->textDocument()->findBlock(equation).text(),
+             QChar(QChar::ObjectReplacementCharacter) + QStringLiteral("Pennix"));
+    QVERIFY(!rangeRect(m_canvas, equation + 1, equation + 7).intersects(shownBox));
 
     brixo::Hwpx::BxHwpxParser parser;
     const std::optional<BxDocument> back = parser.open(path);
@@ -723,6 +740,13 @@ void TestBxTypingBeside::typedBeforeAnObjectInHwpxStaysInItsParagraph_data()
     QTest::newRow("corpus arc among words") << QStringLiteral("testFile_reader_writer_SimpleArc.hwpx") << QByteArray() << 0
                                             << QStringLiteral("arc") << QStringLiteral("Pennix aaa  ")
                                             << QStringLiteral("  bbb");
+    QTest::newRow("equation alone in its paragraph")
+        << QString()
+        << fixtureSection(fixtureParagraph("<hp:run charPrIDRef=\"0\">" + InlineEquation + "<hp:t/></hp:run>", 1)
+                          + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>After</hp:t></hp:run>", 2))
+        << 1 << QStringLiteral("equation") << QStringLiteral("Pennix") << QString();
+    QTest::newRow("corpus equation") << QStringLiteral("testFile_reader_writer_SimpleEquation.hwpx") << QByteArray()
+                                     << 0 << QStringLiteral("equation") << QStringLiteral("Pennix") << QString();
     QTest::newRow("floating rectangle among words")
         << QString()
         << fixtureBareSection(
@@ -856,7 +880,9 @@ void TestBxTypingBeside::besideAnObjectAmongWordsStaysAmongThem()
     QVERIFY(QFile::copy(source, path));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     QVERIFY(open(path));
-    clickRightOfObjectAndType(QStringLiteral("Pennix"));
+    // Right at the arc's right edge: the caret goes right after it, before
+    // the words that follow it on its line.
+    clickRightOfObjectAndType(QStringLiteral("Pennix"), 0.5);
     QVERIFY(saveWithKeys());
 
     QHash<QString, QByteArray> saved;
@@ -881,6 +907,37 @@ void TestBxTypingBeside::besideAnObjectAmongWordsStaysAmongThem()
     QCOMPARE(arc->type(), BxBlockType::Shape);
     QCOMPARE(arc->extras->anchorTextBefore, QStringLiteral(" aaa  "));
     QCOMPARE(arc->extras->anchorTextAfter, QStringLiteral("Pennix  bbb"));
+}
+
+// An arc set as a character among the words of its paragraph (" aaa  ",
+// the arc, "  bbb") is drawn on their line between them, in its own fill.
+void TestBxTypingBeside::objectAmongWordsIsDrawnBetweenThem()
+{
+    const QString source = QStringLiteral(BX_CORPUS_DIR "/hwpx/testFile_reader_writer_SimpleArc.hwpx");
+    if (!QFile::exists(source))
+        BX_CORPUS_MISSING("no HWPX corpus");
+    QVERIFY(open(source));
+    const QTextCursor aaa = m_canvas->textDocument()->find(QStringLiteral("aaa"));
+    const QTextCursor bbb = m_canvas->textDocument()->find(QStringLiteral("bbb"));
+    QVERIFY(!aaa.isNull() && !bbb.isNull());
+    const QRectF before = rangeRect(m_canvas, aaa.selectionStart(), aaa.selectionEnd());
+    const QRectF after = rangeRect(m_canvas, bbb.selectionStart(), bbb.selectionEnd());
+    const QRectF arc = objectRect(m_canvas);
+    const QString where = QStringLiteral("aaa (%1,%2) arc (%3,%4 %5x%6) bbb (%7,%8)")
+                              .arg(before.right()).arg(before.top()).arg(arc.left()).arg(arc.top())
+                              .arg(arc.width()).arg(arc.height()).arg(after.left()).arg(after.top());
+    // The arc's size as the file gives it: 12450 x 11225 hundredths of a point.
+    QVERIFY2(std::abs(arc.width() - 124.5) < 0.5 && std::abs(arc.height() - 112.25) < 0.5, qPrintable(where));
+    QVERIFY2(before.right() <= arc.left() + 0.5 && arc.right() <= after.left() + 0.5, qPrintable(where));
+    // On one line: the words stand on the arc's baseline, at its foot.
+    QVERIFY2(std::abs(before.top() - after.top()) < 0.5, qPrintable(where));
+    QVERIFY2(before.bottom() > arc.top() && before.top() < arc.bottom(), qPrintable(where));
+    // Its fill (#F1CB7E) is drawn at its middle.
+    const QImage window = m_window->grabWindow();
+    const QPoint middle = windowPoint(m_canvas, arc.center()) * window.devicePixelRatio();
+    const QColor drawn = window.pixelColor(middle);
+    QVERIFY2(std::abs(drawn.red() - 0xF1) < 12 && std::abs(drawn.green() - 0xCB) < 12 && std::abs(drawn.blue() - 0x7E) < 12,
+             qPrintable(drawn.name()));
 }
 
 void TestBxTypingBeside::typedWordTakesTheFormatOfItsRun_data()

@@ -8,3 +8,6 @@ endforeach()
 # Tracked changes in HWPX, also carried over from DOCX and ODT.
 bx_add_test(tst_hwpxtrackchanges SOURCES ${BX_TEST_DIR}/tst_hwpxtrackchanges.cpp
             LIBS bx_hwpx bx_docx bx_odt bx_package bx_doc)
+# Drawing objects set as characters through the editor's text and back.
+bx_add_test(tst_hwpxshapecharacters SOURCES ${BX_TEST_DIR}/tst_hwpxshapecharacters.cpp
+            LIBS bx_text bx_hwpx bx_package bx_doc Qt6::Gui)

@@ -1,0 +1,175 @@
+#include "text/bxinlineshapes_p.h"
+
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
+#include "doc/bxshape.h"
+#include "doc/bxwordplace.h"
+#include "text/bxbridgekeys_p.h"
+#include "text/bxextendeddocument.h"
+#include "text/bxformatconversion.h"
+#include "text/bxobjectkeys_p.h"
+#include "text/bxshapepainter_p.h"
+
+#include <QJsonDocument>
+#include <QPainter>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+
+namespace brixo::Doc {
+
+namespace {
+
+using P = BxExtendedDocument;
+
+// The room the character takes: the shape's size, its offset and its right
+// margin, as the line of an object set as a character gives it.
+constexpr int ShapeCharacterRoom = 0x10003a;
+
+// The keys the shape painter draws a shape from.
+constexpr int PaintKeys[] = {P::BxShapeKind,  P::BxShapeX,    P::BxShapeY,           P::BxShapeWidth,
+                             P::BxShapeHeight, P::BxShapeFill, P::BxShapeStroke,      P::BxShapeStrokeWidth,
+                             P::BxShapeStrokeStyle};
+
+const BxShape *asShape(const BxBlock *block)
+{
+    return block && block->type() == BxBlockType::Shape ? static_cast<const BxShape *>(block) : nullptr;
+}
+
+// A shape set as a character tied to the paragraph with this anchor.
+const BxShape *tiedShape(const BxBlock *block, int anchor, bool beforeText)
+{
+    const BxShape *shape = asShape(block);
+    if (!shape || !standsAsCharacter(*shape) || shape->extras->textAnchor != anchor
+        || shape->extras->beforeText != beforeText || shape->extras->columnsFromHere > 0)
+        return nullptr;
+    return shape;
+}
+
+} // namespace
+
+bool standsAsCharacter(const BxShape &shape)
+{
+    return shape.inGroupOf < 1 && shape.boxId <= 0 && shape.inBoxOf == 0 && shape.textBlocks.empty()
+           && parseRawAttributes(shape.posRaw).value(QStringLiteral("treatAsChar")) == QLatin1String("1");
+}
+
+bool isShapeCharacter(const QTextFormat &format)
+{
+    return format.objectType() == ShapeCharacterObject;
+}
+
+BxShapeCharacters shapeCharactersOf(const BxSection &section)
+{
+    BxShapeCharacters result;
+    const int n = section.blockCount();
+    for (int b = 0; b < n; ++b) {
+        const BxBlock *block = section.blockAt(b);
+        if (!block)
+            continue;
+        if (block->type() != BxBlockType::Paragraph) {
+            // A paragraph of the file that held one such shape and nothing
+            // else: the shape stands for it.
+            const BxShape *shape = asShape(block);
+            if (shape && standsAsCharacter(*shape) && shape->extras->textAnchor == 0
+                && shape->extras->anchorParaFormat && shape->extras->anchorGroup == 0
+                && shape->extras->columnsFromHere == 0) {
+                result.alone.insert(shape);
+                result.taken.insert(shape);
+            }
+            continue;
+        }
+        const auto *paragraph = static_cast<const BxParagraph *>(block);
+        const int anchor = paragraph->extras->textAnchor;
+        if (anchor == 0)
+            continue;
+        // Only the shapes right next to their paragraph: whatever else of
+        // the paragraph stands between keeps its place before or after it.
+        QList<BxShapeCharacters::Placed> placed;
+        for (int i = b - 1; i >= 0; --i) {
+            const BxShape *shape = tiedShape(section.blockAt(i), anchor, true);
+            if (!shape || result.taken.contains(shape))
+                break;
+            placed.prepend({0, shape});
+        }
+        const QString text = paragraph->plainText();
+        for (int i = b + 1; i < n; ++i) {
+            const BxShape *shape = tiedShape(section.blockAt(i), anchor, false);
+            if (!shape)
+                break;
+            const int place = placeAmongWords(text, shape->extras->anchorTextBefore, shape->extras->anchorTextAfter);
+            placed.append({place >= 0 ? place : int(text.size()), shape});
+        }
+        if (placed.isEmpty())
+            continue;
+        // The places are in the order of the text, the shapes in the order
+        // they were read: an offset never goes back.
+        for (int k = 1; k < placed.size(); ++k)
+            placed[k].offset = qMax(placed[k].offset, placed[k - 1].offset);
+        for (const BxShapeCharacters::Placed &p : std::as_const(placed))
+            result.taken.insert(p.shape);
+        result.inParagraph.insert(paragraph, placed);
+    }
+    return result;
+}
+
+QTextCharFormat shapeCharacterFormat(const BxShape &shape, const QTextCharFormat &text)
+{
+    QTextCharFormat format = text;
+    for (int key : {int(P::HwpxExtraXml), int(P::BxRunExtraXmlAt), EmptyRunsBefore, EmptyRunsAfter, RunLineFeed,
+                    int(P::BxFieldRaw)})
+        format.clearProperty(key);
+    format.setObjectType(ShapeCharacterObject);
+    format.setProperty(P::BxShapeGroupJson, compactJson(shape.toJson()));
+    keepRecordFieldCodes(format, shape);
+    QTextBlockFormat keys;
+    applyShapeToBlockFormat(keys, shape);
+    for (int key : PaintKeys) {
+        if (keys.hasProperty(key))
+            format.setProperty(key, keys.property(key));
+    }
+    const double right = qBound(0.0, parseRawAttributes(shape.outMarginRaw).value(QStringLiteral("right")).toDouble() / 100.0,
+                                100.0);
+    format.setProperty(ShapeCharacterRoom, QSizeF(qMax(shape.x, 0.0) + qMax(shape.width, 1.0) + right,
+                                                  qMax(shape.y, 0.0) + qMax(shape.height, 1.0)));
+    return format;
+}
+
+std::unique_ptr<BxShape> shapeFromCharacter(const QTextFormat &format)
+{
+    if (!isShapeCharacter(format))
+        return nullptr;
+    std::unique_ptr<BxBlock> block = BxBlock::fromJson(
+        QJsonDocument::fromJson(format.stringProperty(P::BxShapeGroupJson).toUtf8()).object());
+    if (!block || block->type() != BxBlockType::Shape)
+        return nullptr;
+    std::unique_ptr<BxShape> shape(static_cast<BxShape *>(block.release()));
+    restoreRecordFieldCodes(format, *shape);
+    return shape;
+}
+
+QSizeF shapeCharacterSize(const QTextFormat &format)
+{
+    const QSizeF room = format.property(ShapeCharacterRoom).toSizeF();
+    return QSizeF(qBound(1.0, room.width(), 10000.0), qBound(1.0, room.height(), 10000.0));
+}
+
+void paintShapeCharacter(QPainter *painter, const QRectF &rect, const QTextFormat &format)
+{
+    QTextBlockFormat keys;
+    for (int key : PaintKeys) {
+        if (format.hasProperty(key))
+            keys.setProperty(key, format.property(key));
+    }
+    paintShape(painter, keys, rect.topLeft(), BxShapePage());
+}
+
+void clearShapeCharacterKeys(QTextFormat &format)
+{
+    format.clearProperty(QTextFormat::ObjectType);
+    for (int key : {int(P::BxShapeGroupJson), RecordFieldCodes, ShapeCharacterRoom})
+        format.clearProperty(key);
+    for (int key : PaintKeys)
+        format.clearProperty(key);
+}
+
+} // namespace brixo::Doc

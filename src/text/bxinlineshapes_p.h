@@ -1,0 +1,69 @@
+#pragma once
+
+// Drawing objects set as characters (an equation, a shape with
+// treatAsChar="1"): in the text document each is one object character among
+// its paragraph's words, so that the caret stands before and after it and
+// typed text goes where the caret is. The character carries the shape's
+// whole record; the way back ties the shape to its paragraph again, between
+// the words it now stands between.
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QSizeF>
+#include <QTextFormat>
+
+#include <memory>
+
+class QPainter;
+class QRectF;
+class QTextCharFormat;
+
+namespace brixo::Doc {
+
+class BxBlock;
+class BxParagraph;
+class BxSection;
+class BxShape;
+
+// The object type of such a character.
+constexpr int ShapeCharacterObject = QTextFormat::UserObject + 62;
+// Block format: the paragraph stands for a paragraph of the file that held
+// such shapes and nothing else; it comes back as the shapes alone while no
+// text is typed into it.
+constexpr int ShapeCharactersAlone = 0x100039;
+
+// Whether the shape stands as a character in its paragraph's text.
+bool standsAsCharacter(const BxShape &shape);
+bool isShapeCharacter(const QTextFormat &format);
+
+// The shapes of a section set as characters of a paragraph next to them,
+// each with its place in the paragraph's text, in order; and the shapes that
+// stood alone in a paragraph of the file.
+struct BxShapeCharacters
+{
+    struct Placed
+    {
+        int offset = 0;
+        const BxShape *shape = nullptr;
+    };
+    QHash<const BxParagraph *, QList<Placed>> inParagraph;
+    QSet<const BxBlock *> alone;
+    QSet<const BxBlock *> taken; // all of them: not built as blocks of their own
+};
+BxShapeCharacters shapeCharactersOf(const BxSection &section);
+
+// The character format of the shape's character: `text` (the format of the
+// words around it) with the shape's record and size.
+QTextCharFormat shapeCharacterFormat(const BxShape &shape, const QTextCharFormat &text);
+// The shape a character carries; null when it carries none.
+std::unique_ptr<BxShape> shapeFromCharacter(const QTextFormat &format);
+// The room the character takes on its line (width, height above the
+// baseline), and its drawing in that room.
+QSizeF shapeCharacterSize(const QTextFormat &format);
+void paintShapeCharacter(QPainter *painter, const QRectF &rect, const QTextFormat &format);
+// A character format without the shape's keys: the format text typed next
+// to the shape takes.
+void clearShapeCharacterKeys(QTextFormat &format);
+
+} // namespace brixo::Doc

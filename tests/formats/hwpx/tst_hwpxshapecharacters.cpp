@@ -1,0 +1,278 @@
+// Drawing objects set as characters (an equation, a shape with
+// treatAsChar="1") stand among their paragraph's words in the editor's text:
+// the caret goes before and after each, text typed on either side is saved
+// on that side, in the same paragraph, and the object's element is written
+// as it was read. Each case reads a small package of our own making.
+
+#include "bxcanonicalxml.h"
+#include "bxhwpxfixture.h"
+#include "doc/bxdocument.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
+#include "doc/bxshape.h"
+#include "formats/hwpx/bxhwpxparser.h"
+#include "formats/hwpx/bxhwpxwriter.h"
+#include "package/bxzip.h"
+#include "text/bxdocumentbuilder.h"
+#include "text/bxextendeddocument.h"
+#include "text/bxmodelfromtext.h"
+
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QXmlStreamReader>
+
+using namespace brixo::Doc;
+using namespace BxHwpxFixture;
+
+namespace {
+
+// A rectangle of 30 x 20 pt set as a character, as Hancom writes one.
+const QByteArray RectangleAsCharacter =
+    "<hp:rect id=\"21\" zOrder=\"2\" numberingType=\"PICTURE\" textWrap=\"TOP_AND_BOTTOM\" "
+    "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"0\" instid=\"121\" "
+    "ratio=\"0\"><hp:offset x=\"0\" y=\"0\"/><hp:orgSz width=\"3000\" height=\"2000\"/>"
+    "<hp:curSz width=\"0\" height=\"0\"/><hp:flip horizontal=\"0\" vertical=\"0\"/>"
+    "<hp:rotationInfo angle=\"0\" centerX=\"1500\" centerY=\"1000\" rotateimage=\"1\"/>"
+    "<hp:renderingInfo><hc:transMatrix e1=\"1\" e2=\"0\" e3=\"-164\" e4=\"0\" e5=\"1\" e6=\"0\"/>"
+    "<hc:scaMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/>"
+    "<hc:rotMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/></hp:renderingInfo>"
+    "<hp:lineShape color=\"#000000\" width=\"33\" style=\"SOLID\" endCap=\"FLAT\" headStyle=\"NORMAL\" "
+    "tailStyle=\"NORMAL\" headfill=\"1\" tailfill=\"1\" headSz=\"MEDIUM_MEDIUM\" tailSz=\"MEDIUM_MEDIUM\" "
+    "outlineStyle=\"NORMAL\" alpha=\"0\"/><hc:fillBrush><hc:winBrush faceColor=\"#86AFDC\" "
+    "hatchColor=\"#D8D8D8\" alpha=\"0\"/></hc:fillBrush><hp:shadow type=\"NONE\" color=\"#B2B2B2\" "
+    "offsetX=\"0\" offsetY=\"0\" alpha=\"0\"/><hc:pt0 x=\"0\" y=\"0\"/><hc:pt1 x=\"3000\" y=\"0\"/>"
+    "<hc:pt2 x=\"3000\" y=\"2000\"/><hc:pt3 x=\"0\" y=\"2000\"/><hp:sz width=\"3000\" "
+    "widthRelTo=\"ABSOLUTE\" height=\"2000\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/>"
+    "<hp:pos treatAsChar=\"1\" affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"0\" "
+    "holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" horzRelTo=\"PARA\" vertAlign=\"TOP\" horzAlign=\"LEFT\" "
+    "vertOffset=\"0\" horzOffset=\"0\"/><hp:outMargin left=\"0\" right=\"0\" top=\"0\" "
+    "bottom=\"0\"/><hp:shapeComment>사각형입니다.</hp:shapeComment></hp:rect>";
+
+// The section of the fixture: "Title", then a paragraph whose one run holds
+// `content`, then "After".
+QByteArray sectionWith(const QByteArray &content)
+{
+    return fixtureSection(fixtureParagraph("<hp:run charPrIDRef=\"0\">" + content + "</hp:run>", 2)
+                          + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>After</hp:t></hp:run>", 3));
+}
+
+// The first element of the given name with its subtree, in canonical form.
+QString canonicalObject(const QByteArray &part, const QString &name)
+{
+    QXmlStreamReader reader(part);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == name)
+            return BxCanonicalXml::canonicalElement(reader);
+    }
+    return QString();
+}
+
+// The words of the section's top-level paragraph holding the object, before
+// and after it; `paragraphs` counts the top-level paragraphs.
+bool wordsAroundObject(const QByteArray &section, const QString &object, QString *before, QString *after,
+                       int *paragraphs)
+{
+    QXmlStreamReader reader(section);
+    QStringList path;
+    QString textBefore;
+    QString textAfter;
+    bool seen = false;
+    bool found = false;
+    *paragraphs = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            if (path.join(u'/') == u"sec/p" && seen && !found) {
+                *before = textBefore;
+                *after = textAfter;
+                found = true;
+            }
+            path.removeLast();
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QString at = path.join(u'/');
+        const QString name = reader.name().toString();
+        if (at == u"sec" && name == u"p") {
+            ++*paragraphs;
+            textBefore.clear();
+            textAfter.clear();
+            seen = false;
+        }
+        if (at == u"sec/p/run" && name == u"t") {
+            (seen ? textAfter : textBefore) += reader.readElementText(QXmlStreamReader::IncludeChildElements);
+            continue;
+        }
+        if (at == u"sec/p/run" && name == object)
+            seen = true;
+        path.append(name);
+    }
+    return found;
+}
+
+// The position of the object character in the text document, -1 if none.
+int objectCharacter(const QTextDocument &doc)
+{
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const int at = int(block.text().indexOf(QChar::ObjectReplacementCharacter));
+        if (at >= 0)
+            return block.position() + at;
+    }
+    return -1;
+}
+
+QList<QByteArray> sectionJson(const BxDocument &document)
+{
+    QList<QByteArray> blocks;
+    for (const auto &block : document.section(0)->blocks)
+        blocks.append(QJsonDocument(block->toJson()).toJson(QJsonDocument::Compact));
+    return blocks;
+}
+
+} // namespace
+
+class TestHwpxShapeCharacters : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void objectStandsAmongItsWords_data();
+    void objectStandsAmongItsWords();
+    void untouchedParagraphComesBackAsRead_data();
+    void untouchedParagraphComesBackAsRead();
+    void typedTextStaysOnItsSideOfTheObject_data();
+    void typedTextStaysOnItsSideOfTheObject();
+};
+
+void TestHwpxShapeCharacters::objectStandsAmongItsWords_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("line"); // the object's text block, the object as "#"
+    QTest::newRow("equation among words") << "<hp:t>aaa </hp:t>" + InlineEquation + "<hp:t> bbb</hp:t>"
+                                          << QStringLiteral("aaa # bbb");
+    QTest::newRow("rectangle among words") << "<hp:t>aaa </hp:t>" + RectangleAsCharacter + "<hp:t> bbb</hp:t>"
+                                           << QStringLiteral("aaa # bbb");
+    QTest::newRow("equation alone") << InlineEquation + "<hp:t/>" << QStringLiteral("#");
+    QTest::newRow("equation before words") << InlineEquation + "<hp:t>bbb</hp:t>" << QStringLiteral("#bbb");
+    QTest::newRow("two equations") << "<hp:t>a</hp:t>" + InlineEquation + "<hp:t>b</hp:t>" + InlineEquation
+                                          + "<hp:t>c</hp:t>"
+                                   << QStringLiteral("a#b#c");
+}
+
+// The object is one character of its paragraph's text block, at its place
+// among the words, and takes the room of its size on the line.
+void TestHwpxShapeCharacters::objectStandsAmongItsWords()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, line);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("source.hwpx"));
+    QVERIFY(packFixture(path, {sectionWith(content)}));
+    const std::optional<BxDocument> model = brixo::Hwpx::BxHwpxParser().open(path);
+    QVERIFY(model);
+    const std::unique_ptr<BxExtendedDocument> doc = buildExtendedDocument(*model);
+    const int at = objectCharacter(*doc);
+    QVERIFY2(at >= 0, "the object has no character in the text");
+    const QTextBlock block = doc->findBlock(at);
+    QCOMPARE(block.text().replace(QChar::ObjectReplacementCharacter, u'#'), line);
+    QVERIFY(block.previous().isValid());
+    QCOMPARE(block.previous().text(), QStringLiteral("Title"));
+    QCOMPARE(block.next().text(), QStringLiteral("After"));
+}
+
+void TestHwpxShapeCharacters::untouchedParagraphComesBackAsRead_data()
+{
+    objectStandsAmongItsWords_data();
+}
+
+// Built into the text and taken back without an edit, the section is the
+// one read: the object keeps its paragraph, its side and its words.
+void TestHwpxShapeCharacters::untouchedParagraphComesBackAsRead()
+{
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("source.hwpx"));
+    QVERIFY(packFixture(path, {sectionWith(content)}));
+    const std::optional<BxDocument> model = brixo::Hwpx::BxHwpxParser().open(path);
+    QVERIFY(model);
+    const std::unique_ptr<BxExtendedDocument> doc = buildExtendedDocument(*model);
+    QCOMPARE(sectionJson(modelFromExtendedDocument(*doc)), sectionJson(*model));
+}
+
+void TestHwpxShapeCharacters::typedTextStaysOnItsSideOfTheObject_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<bool>("typedBefore"); // right before the object, else right after it
+    QTest::addColumn<QString>("wordsBefore"); // the saved paragraph's words before the object
+    QTest::addColumn<QString>("wordsAfter");
+
+    const QByteArray among = "<hp:t>aaa </hp:t>" + InlineEquation + "<hp:t> bbb</hp:t>";
+    QTest::newRow("before an equation among words")
+        << among << QStringLiteral("equation") << true << QStringLiteral("aaa X") << QStringLiteral(" bbb");
+    QTest::newRow("after an equation among words")
+        << among << QStringLiteral("equation") << false << QStringLiteral("aaa ") << QStringLiteral("X bbb");
+    QTest::newRow("before an equation alone")
+        << InlineEquation + "<hp:t/>" << QStringLiteral("equation") << true << QStringLiteral("X") << QString();
+    QTest::newRow("after an equation alone")
+        << InlineEquation + "<hp:t/>" << QStringLiteral("equation") << false << QString() << QStringLiteral("X");
+    QTest::newRow("before an equation that starts its words")
+        << InlineEquation + "<hp:t>bbb</hp:t>" << QStringLiteral("equation") << true << QStringLiteral("X")
+        << QStringLiteral("bbb");
+    QTest::newRow("before a rectangle among words")
+        << "<hp:t>aaa </hp:t>" + RectangleAsCharacter + "<hp:t> bbb</hp:t>" << QStringLiteral("rect") << true
+        << QStringLiteral("aaa X") << QStringLiteral(" bbb");
+    QTest::newRow("after a rectangle among words")
+        << "<hp:t>aaa </hp:t>" + RectangleAsCharacter + "<hp:t> bbb</hp:t>" << QStringLiteral("rect") << false
+        << QStringLiteral("aaa ") << QStringLiteral("X bbb");
+}
+
+// Text typed right before or right after the object is saved on that side of
+// it, in its paragraph; no paragraph is added, and the object's element is
+// written as it was read (a negative offset in its matrix included).
+void TestHwpxShapeCharacters::typedTextStaysOnItsSideOfTheObject()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, object);
+    QFETCH(bool, typedBefore);
+    QFETCH(QString, wordsBefore);
+    QFETCH(QString, wordsAfter);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("source.hwpx"));
+    const QByteArray source = sectionWith(content);
+    QVERIFY(packFixture(path, {source}));
+    const std::optional<BxDocument> model = brixo::Hwpx::BxHwpxParser().open(path);
+    QVERIFY(model);
+    const std::unique_ptr<BxExtendedDocument> doc = buildExtendedDocument(*model);
+    const int at = objectCharacter(*doc);
+    QVERIFY2(at >= 0, "the object has no character in the text");
+    QTextCursor cursor(doc.get());
+    cursor.setPosition(typedBefore ? at : at + 1);
+    cursor.insertText(QStringLiteral("X"));
+
+    BxDocument edited = modelFromExtendedDocument(*doc);
+    edited.setModified(true);
+    const QString saved = dir.filePath(QStringLiteral("saved.hwpx"));
+    brixo::Hwpx::BxHwpxWriter writer;
+    QVERIFY2(writer.write(edited, saved), qPrintable(writer.lastError()));
+    QHash<QString, QByteArray> parts;
+    QVERIFY(extractZipToMemory(saved, &parts));
+    const QByteArray section = parts.value(QStringLiteral("Contents/section0.xml"));
+    QString before;
+    QString after;
+    int paragraphs = 0;
+    QVERIFY2(wordsAroundObject(section, object, &before, &after, &paragraphs), "the object is not saved");
+    QCOMPARE(before, wordsBefore);
+    QCOMPARE(after, wordsAfter);
+    QCOMPARE(paragraphs, 3);
+    const QString read = canonicalObject(source, object);
+    QVERIFY(!read.isEmpty());
+    QCOMPARE(canonicalObject(section, object), read);
+}
+
+QTEST_MAIN(TestHwpxShapeCharacters)
+#include "tst_hwpxshapecharacters.moc"
