@@ -478,6 +478,9 @@ private:
         QString after;
     };
     QList<BoxTyping> boxTyping;
+    // Shapes set as characters taken from the block just read, with the
+    // position of their characters: the place the editor goes to for them.
+    QHash<const BxBlock *, int> characterPositions;
 };
 
 std::unique_ptr<BxImage> Reader::imageOfFloat(int index)
@@ -770,14 +773,20 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
         if (!fragment.isValid())
             continue;
         const QTextCharFormat cf = fragment.charFormat();
-        if (topLevel && isShapeCharacter(cf)) {
+        if (isShapeCharacter(cf)) {
             // The words on both sides stay one run where they were one.
             for (int k = 0; k < fragment.length(); ++k) {
                 std::unique_ptr<BxShape> shape = shapeFromCharacter(cf);
                 if (!shape)
                     continue;
+                if (!topLevel) {
+                    // Inside a cell the shape keeps a block of its own.
+                    out.push_back(std::move(shape));
+                    continue;
+                }
                 shape->extras.ref().beforeText = !visibleText;
                 shapesInText.append({shape.get(), textLength});
+                characterPositions.insert(shape.get(), fragment.position() + k);
                 (visibleText ? picturesAfter : picturesBefore).push_back(std::move(shape));
             }
             continue;
@@ -1262,9 +1271,12 @@ BxDocument Reader::read(QList<QList<int>> *positions)
         while (positions->size() < model.sectionCount())
             positions->append(QList<int>());
         for (int s = 0; s < model.sectionCount(); ++s) {
-            while ((*positions)[s].size() < model.section(s)->blockCount())
-                (*positions)[s].append(currentPosition);
+            const BxSection *section = model.section(s);
+            while ((*positions)[s].size() < section->blockCount())
+                (*positions)[s].append(characterPositions.value(section->blockAt(int((*positions)[s].size())),
+                                                                currentPosition));
         }
+        characterPositions.clear();
     };
     auto applyColumns = [&]() {
         if (pendingColumns <= 0)

@@ -23,6 +23,7 @@
 #include "bxodtlistcensus.h"
 #include "bxodtpackagecensus.h"
 #include "bxpackagecensus.h"
+#include "bxtypedbeforecensus.h"
 #include "bxviewmodeltestfiles.h"
 
 #include "bxcorpus.h"
@@ -35,6 +36,8 @@
 #include "doc/bxshape.h"
 #include "doc/bxshapegroup.h"
 #include "doc/bxstyle.h"
+#include "text/bxextendeddocument.h"
+#include "text/bxinlineshapes_p.h"
 #include "ui/bxeditorviewmodel.h"
 
 #include <QKeyEvent>
@@ -45,6 +48,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -485,6 +490,18 @@ QString typedIntoEmptyRunProblem(const BxCharFormat &run, const QString &word, c
         .arg(word, run.fontFamily).arg(run.fontSize).arg(face).arg(size);
 }
 
+// Whether the canvas's caret stands right before a shape set as a character.
+bool standsBeforeShapeCharacter(BxExtendedCanvas *canvas)
+{
+    QTextDocument *doc = canvas->textDocument();
+    const int at = canvas->cursorOffset();
+    if (!doc || doc->characterAt(at) != QChar::ObjectReplacementCharacter)
+        return false;
+    QTextCursor next(doc);
+    next.setPosition(at + 1);
+    return isShapeCharacter(next.charFormat());
+}
+
 // Totals over the whole run, printed at its end.
 struct Totals
 {
@@ -497,6 +514,7 @@ struct Totals
     int objects = 0;
     int objectMarkups = 0;
     int objectsAmongWords = 0;
+    int typedBeforeShapeCharacters = 0;
     int floatingAmongWords = 0;
     int captions = 0;
     int typedWords = 0;
@@ -538,6 +556,17 @@ void compareFloatingObjectsAndCaptions(const QHash<QString, QByteArray> &source,
 {
     BxMarkupCensus::compareWordsAroundObjects(source, saved, typed, &totals().floatingAmongWords, problems, true);
     BxHwpxCaptionCensus::compareCaptions(source, saved, typed, &totals().captions, problems);
+}
+
+// Words typed right before shapes set as characters are saved right before
+// them, in their paragraphs.
+QStringList typedBeforeShapeCharactersProblems(const QHash<QString, QByteArray> &saved, const QStringList &words)
+{
+    QStringList problems;
+    for (const QString &word : BxTypedBeforeCensus::wordsNotBeforeObjects(saved, words))
+        problems << QStringLiteral("%1 was typed right before a shape set as a character, saved it is not").arg(word);
+    totals().typedBeforeShapeCharacters += int(words.size());
+    return problems;
 }
 
 } // namespace
@@ -596,6 +625,8 @@ void TestEditCensus::cleanupTestCase()
           t.typedIntoEmptyRuns);
     qInfo("edit census HWPX: %d objects standing among the words of their paragraphs saved between the same words",
           t.objectsAmongWords);
+    qInfo("edit census HWPX: %d words typed right before a shape set as a character saved right before it",
+          t.typedBeforeShapeCharacters);
     qInfo("edit census HWPX: %d floating objects kept in their paragraphs at their places among the words, "
           "%d captions kept in their objects",
           t.floatingAmongWords, t.captions);
@@ -691,6 +722,8 @@ void TestEditCensus::editSaveReopen()
     // The words typed beside a picture standing on its own or an equation,
     // with the alignment of the paragraph the object stood in.
     QHash<QString, int> besidePictures;
+    // The words typed right before a shape set as a character.
+    QStringList beforeShapeCharacters;
     pressKey(view.canvas, Qt::Key_End, Qt::ControlModifier);
     typeText(view.canvas, QStringLiteral(" Pennixend"));
     typed << QStringLiteral("Pennixend");
@@ -703,6 +736,8 @@ void TestEditCensus::editSaveReopen()
         if (alignment >= 0)
             besidePictures.insert(target.word, alignment);
         QVERIFY(view.canvas->canvasGoToModelBlock(target.section, target.block));
+        if (standsBeforeShapeCharacter(view.canvas))
+            beforeShapeCharacters << target.word;
         typeText(view.canvas, target.word + QLatin1Char(' '));
         typed << target.word;
     }
@@ -881,6 +916,7 @@ void TestEditCensus::editSaveReopen()
             if (!stylesAfter.contains(key))
                 lostStyles << key;
         if (format == QLatin1String("hwpx")) {
+            problems += typedBeforeShapeCharactersProblems(savedParts, beforeShapeCharacters);
             problems += BxHwpxKeptCensus::problems(source, savedParts, totals().hwpx);
             problems += BxHwpxSectionCensus::problems(path, target, source, savedParts, totals().hwpxSections);
             problems += BxHwpxPreviewCensus::problems(source, savedParts, typed, &totals().hwpxPreviewLines);
