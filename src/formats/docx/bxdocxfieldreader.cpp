@@ -189,6 +189,7 @@ void BxDocxParserPrivate::beginField(BxRun &run, const QByteArray &markup)
     frame.kept = fieldFrames.isEmpty() || fieldFrames.constLast().kept;
     frame.paragraph = paragraphSerial;
     frame.firstRun = inlineParagraph ? inlineParagraph->runs.size() : 0;
+    frame.deleted = readingDeletion;
     fieldFrames.append(frame);
     if (frame.kept)
         keepFieldMarkup(run, markup);
@@ -206,7 +207,8 @@ void BxDocxParserPrivate::separateField(BxRun &run, const QByteArray &markup)
     }
     frame.state = 2;
     QString target;
-    const bool outermost = fieldFrames.size() == 1;
+    // A deleted field is kept as read, whatever it counts.
+    const bool outermost = fieldFrames.size() == 1 && !frame.deleted;
     const QString placeholder = outermost ? fieldPlaceholder(frame.instruction, &target) : QString();
     if (frame.kept && outermost && (!placeholder.isEmpty() || pendingFormFieldKind != 0))
         dropKeptField(frame, run);
@@ -236,8 +238,9 @@ void BxDocxParserPrivate::endField(BxRun &run, const QByteArray &markup)
     FieldFrame frame = fieldFrames.takeLast();
     const bool outermost = fieldFrames.isEmpty();
     QString target;
-    const QString computed = frame.state == 1 ? computedFieldText(frame.instruction, &target) : QString();
-    if (frame.kept && outermost && (!computed.isEmpty() || pendingFormFieldKind != 0))
+    const QString computed =
+        frame.state == 1 && !frame.deleted ? computedFieldText(frame.instruction, &target) : QString();
+    if (frame.kept && outermost && !frame.deleted && (!computed.isEmpty() || pendingFormFieldKind != 0))
         dropKeptField(frame, run);
     if (frame.kept) {
         keepFieldMarkup(run, markup);

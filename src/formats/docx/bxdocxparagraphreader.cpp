@@ -5,6 +5,7 @@
 #include "package/bxvaluetext.h"
 #include "package/bxxmlcapture.h"
 
+#include <QScopedValueRollback>
 #include <QBuffer>
 #include <QDate>
 #include <QRegularExpression>
@@ -674,6 +675,7 @@ void BxDocxParserPrivate::readDeletedText(QXmlStreamReader &reader, BxParagraph 
                                           const BxDocxInlineContext &deletion)
 {
     const QString end = endName.toString();
+    const QScopedValueRollback<bool> deleting(readingDeletion, true);
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::EndElement && reader.name() == end)
@@ -681,6 +683,7 @@ void BxDocxParserPrivate::readDeletedText(QXmlStreamReader &reader, BxParagraph 
         if (token != QXmlStreamReader::StartElement || reader.name() != u"r")
             continue;
         BxRun run;
+        trailingFieldMarkup.clear();
         while (!reader.atEnd()) {
             const QXmlStreamReader::TokenType inner = reader.readNext();
             if (inner == QXmlStreamReader::EndElement && reader.name() == u"r")
@@ -691,15 +694,27 @@ void BxDocxParserPrivate::readDeletedText(QXmlStreamReader &reader, BxParagraph 
                 parseRunProperties(reader, *run.charFormat, nullptr);
             else if (reader.name() == u"delText" || reader.name() == u"t")
                 run.text += reader.readElementText(QXmlStreamReader::SkipChildElements);
+            // A deleted field keeps its structure and instruction, as the
+            // fields the text holds do.
+            else if (reader.name() == u"fldChar")
+                readFieldChar(reader, run);
+            else if (reader.name() == u"delInstrText" || reader.name() == u"instrText")
+                readInstructionText(reader, run);
             else
                 skipElement(reader);
         }
-        if (!run.text.isEmpty()) {
+        if (!run.text.isEmpty() || !run.extras->fieldRaw.isEmpty()) {
             // The run keeps its own look: deleted text shows struck through
             // because of its change mark, which a rejection or another
             // format's writer must not find in its format. A deletion
             // inside a link stays in the link.
             appendRun(paragraph, run, deletion);
+        }
+        if (!trailingFieldMarkup.isEmpty()) {
+            BxRun tail;
+            tail.charFormat = run.charFormat;
+            tail.extras.ref().fieldRaw = std::exchange(trailingFieldMarkup, QByteArray());
+            appendRun(paragraph, tail, deletion);
         }
     }
 }

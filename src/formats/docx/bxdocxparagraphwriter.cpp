@@ -925,10 +925,16 @@ void BxDocxWriterPrivate::writePageField(QXmlStreamWriter &xml, const BxCharForm
 
 void BxDocxWriterPrivate::writeDeletedRun(QXmlStreamWriter &xml, const BxRun &run)
 {
-    if (run.text.isEmpty())
+    if (run.text.isEmpty() && run.extras->fieldRaw.isEmpty())
         return;
     xml.writeStartElement(W, QStringLiteral("r"));
     writeRunProperties(xml, run.charFormat, nullptr, QString(), 0);
+    // A deleted field's structure stands before the run's text.
+    writeKeptXml(xml, run.extras->fieldRaw);
+    if (run.text.isEmpty()) {
+        xml.writeEndElement();
+        return;
+    }
     xml.writeStartElement(W, QStringLiteral("delText"));
     if (run.text.startsWith(QLatin1Char(' ')) || run.text.endsWith(QLatin1Char(' ')))
         xml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));

@@ -436,7 +436,9 @@ public:
         bool resultReplaced = false; // a page placeholder stands for the result
         quint64 paragraph = 0;       // serial of the paragraph it began in
         qsizetype firstRun = 0;      // its first run there
+        bool deleted = false;        // begun in a tracked deletion: kept as read
     };
+    bool readingDeletion = false;
     struct FieldState
     {
         QList<FieldFrame> frames;

@@ -74,7 +74,8 @@ QString fixture(const QString &dir, const QByteArray &body, const QList<QPair<QS
 // The fields of a part in document order, one entry per piece of field
 // markup: "begin", "instr <text>" (the pieces of one instruction joined),
 // "separate", "end", "simple <instr>" and "/simple", and the text of each
-// field's result as "text <t>" (with "+b" for bold runs).
+// field's result as "text <t>" (with "+b" for bold runs), a deletion's
+// as "deleted <text>".
 QStringList fieldsOf(const QByteArray &xml)
 {
     QStringList out;
@@ -102,7 +103,7 @@ QStringList fieldsOf(const QByteArray &xml)
             const QString type = a.value(QLatin1String("w:fldCharType")).toString();
             out << type;
             depth += type == u"begin" ? 1 : type == u"end" ? -1 : 0;
-        } else if (name == u"instrText") {
+        } else if (name == u"instrText" || name == u"delInstrText") {
             const QString text = reader.readElementText();
             if (!out.isEmpty() && out.last().startsWith(QLatin1String("instr ")))
                 out.last() += text;
@@ -111,6 +112,8 @@ QStringList fieldsOf(const QByteArray &xml)
         } else if (name == u"fldSimple") {
             ++simple;
             out << QStringLiteral("simple ") + a.value(QLatin1String("w:instr")).toString();
+        } else if (name == u"delText" && (depth > 0 || simple > 0)) {
+            out << QStringLiteral("deleted ") + reader.readElementText();
         } else if (name == u"t" && (depth > 0 || simple > 0)) {
             const QString text = reader.readElementText() + (bold ? QStringLiteral("+b") : QString());
             if (!out.isEmpty() && out.last().startsWith(QLatin1String("text ")))
@@ -225,6 +228,21 @@ void TestDocxFieldSave::typedSaveKeepsFields_data()
                   + "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>"
                     "<w:r><w:instrText xml:space=\"preserve\"> XE \"Index entry\" </w:instrText></w:r>"
                     "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>" + textRun(" stands here.") + "</w:p>"
+        << QString() << QByteArray() << 1;
+    QTest::newRow("deleted field")
+        << intro + "<w:p>" + textRun("See ")
+                  + "<w:del w:id=\"4\" w:author=\"A\" w:date=\"2020-01-02T03:04:00Z\"><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>"
+                    "<w:r><w:delInstrText xml:space=\"preserve\"> SEQ Figure </w:delInstrText></w:r>"
+                    "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:delText>7</w:delText></w:r>"
+                    "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:del>"
+                  + textRun(" below.") + "</w:p>"
+        << QString() << QByteArray() << 1;
+    QTest::newRow("deleted page field")
+        << intro + "<w:p>" + textRun("Page ")
+                  + "<w:del w:id=\"5\" w:author=\"A\" w:date=\"2020-01-02T03:04:00Z\"><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>"
+                    "<w:r><w:delInstrText xml:space=\"preserve\"> PAGE </w:delInstrText></w:r>"
+                    "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:delText>3</w:delText></w:r>"
+                    "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:del>" + textRun(" of the report.") + "</w:p>"
         << QString() << QByteArray() << 1;
     QTest::newRow("field in a header")
         << intro + "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdH\"/></w:sectPr>"
