@@ -3,7 +3,8 @@
 // ODT: what an edited save must still hold of the package around the text.
 // The roots of styles.xml, content.xml and meta.xml keep their attributes
 // (the ODF version); the common styles of styles.xml keep their definitions
-// and gain no style but those the writer's own paragraph styles need; the
+// and gain no style but those the writer's own paragraph styles need, and
+// its page layouts, automatic styles and master pages stay as read; the
 // manifest keeps its root's attributes and its entries, in their order;
 // and a paragraph naming a style of the file carries none of our own
 // attributes.
@@ -24,6 +25,7 @@ struct Figures
 {
     int rootAttributes = 0;
     int commonStyles = 0;
+    int pageStyles = 0;
     int manifestEntries = 0;
     int paragraphs = 0;
 };
@@ -67,6 +69,30 @@ inline QHash<QString, QString> commonStylesOf(const QByteArray &styles)
                                                           reader.attributes().value(style, QStringLiteral("name")));
         found.insert(key, BxCanonicalXml::canonicalElement(reader));
     }
+    return found;
+}
+
+// The automatic styles (page layouts among them) and master pages of
+// styles.xml, each canonical, sorted.
+inline QStringList pageStylesOf(const QByteArray &styles)
+{
+    static const QString office = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
+    QStringList found;
+    QXmlStreamReader reader(styles);
+    int depth = 0; // inside office:automatic-styles or office:master-styles: 1
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && depth == 1)
+            depth = 0;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (depth == 1)
+            found << BxCanonicalXml::canonicalElement(reader);
+        else if (reader.namespaceUri() == office
+                 && (reader.name() == u"automatic-styles" || reader.name() == u"master-styles"))
+            depth = 1;
+    }
+    found.sort();
     return found;
 }
 
@@ -136,6 +162,12 @@ inline QStringList changed(const QHash<QString, QByteArray> &source, const QHash
             continue;
         problems << QStringLiteral("common style %1 added").arg(it.key());
     }
+
+    // The page is not changed by typing: its layouts and master pages stay.
+    const QStringList pagesBefore = pageStylesOf(source.value(QStringLiteral("styles.xml")));
+    figures.pageStyles += int(pagesBefore.size());
+    if (pageStylesOf(saved.value(QStringLiteral("styles.xml"))) != pagesBefore)
+        problems << QStringLiteral("styles.xml's page layouts, automatic styles or master pages changed");
 
     const QString manifest = QStringLiteral("META-INF/manifest.xml");
     if (source.contains(manifest)) {

@@ -673,10 +673,11 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census ODT: %d of %d paragraphs and spans still name the file's automatic style; every "
           "automatic style under a name of the file's is the file's",
           t.odtStyleNamesKept, t.odtStyleNames);
-    qInfo("edit census ODT: %d root attributes, %d common styles (none added) and %d manifest entries in their "
-          "order compared as read; %d paragraphs naming the file's styles carry no attribute of ours",
-          t.odtPackage.rootAttributes, t.odtPackage.commonStyles, t.odtPackage.manifestEntries,
-          t.odtPackage.paragraphs);
+    qInfo("edit census ODT: %d root attributes, %d common styles (none added), %d page layouts, automatic "
+          "styles and master pages of styles.xml and %d manifest entries in their order compared as read; %d "
+          "paragraphs naming the file's styles carry no attribute of ours",
+          t.odtPackage.rootAttributes, t.odtPackage.commonStyles, t.odtPackage.pageStyles,
+          t.odtPackage.manifestEntries, t.odtPackage.paragraphs);
 }
 
 void TestEditCensus::addRows(const char *folder, bool columns)

@@ -115,6 +115,8 @@ int copySourceChildren(const QByteArray &source, const QString &ns, QStringView 
     int depth = 0; // inside the parent: 1; inside a copied child: more
     bool copying = false;
     int copied = 0;
+    int paragraphDepth = 0; // inside a copied paragraph, whose spaces are text: its depth
+    bool indenting = false;
     while (!reader.atEnd() && !reader.hasError()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::StartElement) {
@@ -132,18 +134,33 @@ int copySourceChildren(const QByteArray &source, const QString &ns, QStringView 
             ++depth;
             if (copying && writer)
                 writer->writeCurrentToken(reader);
+            // Inside a paragraph no indentation is added: it would be text.
+            if (copying && paragraphDepth == 0 && reader.namespaceUri() == kNsText
+                && (reader.name() == u"p" || reader.name() == u"h")) {
+                paragraphDepth = depth;
+                if (writer) {
+                    indenting = writer->autoFormatting();
+                    writer->setAutoFormatting(false);
+                }
+            }
         } else if (token == QXmlStreamReader::EndElement) {
             if (depth == 1)
                 break; // the end of the parent
             if (depth == 0)
                 continue;
+            const bool paragraphEnds = depth == paragraphDepth;
             --depth;
             if (copying && writer)
                 writer->writeCurrentToken(reader);
+            if (paragraphEnds) {
+                paragraphDepth = 0;
+                if (writer)
+                    writer->setAutoFormatting(indenting);
+            }
             if (depth == 1)
                 copying = false;
         } else if (copying && writer && depth > 1 && token == QXmlStreamReader::Characters
-                   && !reader.isWhitespace()) {
+                   && (!reader.isWhitespace() || paragraphDepth > 0)) {
             writer->writeCurrentToken(reader);
         }
     }
@@ -204,6 +221,29 @@ bool sourceDefaultsStand(const BxDocument &document, const QByteArray &source)
            && tables.defaultTextProperties.latinFontFamily == metadata.defaultLatinFontFamily
            && qFuzzyCompare(1.0 + tables.defaultTextProperties.fontSize, 1.0 + metadata.defaultFontSize)
            && qFuzzyCompare(1.0 + tables.pageSetup.defaultTabStop, 1.0 + tabStop);
+}
+
+// The name of the source's page layout the standard master page names,
+// while the page it gives is still the document's first page; empty
+// otherwise.
+QString sourcePageLayoutStanding(const BxPageSetup &setup, const QByteArray &source)
+{
+    BxOdtParserPrivate tables;
+    QXmlStreamReader reader(source);
+    tables.readStyles(reader);
+    if (tables.standardPageLayout.isEmpty() || !tables.pageLayouts.contains(tables.standardPageLayout))
+        return QString();
+    tables.takeStandardPageLayout();
+    BxPageSetup page = tables.pageSetup;
+    // What the page holds beside its layout: the default tab stop, the
+    // watermark text, the sections' alternating headers.
+    page.defaultTabStop = setup.defaultTabStop;
+    page.watermarkText = setup.watermarkText;
+    page.firstPageHeaderDifferent = setup.firstPageHeaderDifferent;
+    page.firstPageFooterDifferent = setup.firstPageFooterDifferent;
+    page.evenPageHeaderDifferent = setup.evenPageHeaderDifferent;
+    page.evenPageFooterDifferent = setup.evenPageFooterDifferent;
+    return page == setup ? tables.standardPageLayout : QString();
 }
 
 bool readSourceRoot(const QByteArray &source, QXmlStreamNamespaceDeclarations *namespaces,
@@ -361,90 +401,98 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
     writer.writeEndElement(); // styles
 
     auto points = [](double value) { return fixedNumber(value, 2) + QStringLiteral("pt"); };
+    // The source's page layout stays as it was while the page is the one it
+    // gives; otherwise the page is written from the document.
+    const QString sourceLayout = fromSource && watermarkPicturePath.isEmpty()
+                                     ? sourcePageLayoutStanding(setup, source)
+                                     : QString();
+    const QString layoutName = sourceLayout.isEmpty() ? QStringLiteral("pm1") : sourceLayout;
     writer.writeStartElement(kNsOffice, QStringLiteral("automatic-styles"));
-    writer.writeStartElement(kNsStyle, QStringLiteral("page-layout"));
-    writer.writeAttribute(kNsStyle, QStringLiteral("name"), QStringLiteral("pm1"));
-    // The watermark picture is the picture behind every page, centred and
-    // paled as a watermark shows.
-    const bool pictured = !watermarkPicturePath.isEmpty();
-    writer.writeStartElement(kNsStyle, QStringLiteral("page-layout-properties"));
-    writer.writeAttribute(kNsFo, QStringLiteral("page-width"), points(setup.effectivePageWidth()));
-    writer.writeAttribute(kNsFo, QStringLiteral("page-height"), points(setup.effectivePageHeight()));
-    writer.writeAttribute(kNsFo, QStringLiteral("margin-top"), points(setup.margins.top));
-    writer.writeAttribute(kNsFo, QStringLiteral("margin-bottom"), points(setup.margins.bottom));
-    writer.writeAttribute(kNsFo, QStringLiteral("margin-left"), points(setup.margins.left));
-    writer.writeAttribute(kNsFo, QStringLiteral("margin-right"), points(setup.margins.right));
-    writer.writeAttribute(kNsStyle, QStringLiteral("print-orientation"),
-                          setup.orientation == 1 ? QStringLiteral("landscape")
-                                                 : QStringLiteral("portrait"));
-    if (setup.margins.header != 36.0)
-        writer.writeAttribute(bxNamespace(), QStringLiteral("margin-header"), points(setup.margins.header));
-    if (setup.margins.footer != 36.0)
-        writer.writeAttribute(bxNamespace(), QStringLiteral("margin-footer"), points(setup.margins.footer));
-    if (setup.pageColor.isValid())
-        writer.writeAttribute(bxNamespace(), QStringLiteral("page-color"), colorText(setup.pageColor));
-    if (setup.mirroredMargins)
-        writer.writeAttribute(bxNamespace(), QStringLiteral("mirrored-margins"), QStringLiteral("true"));
-    // The page numbers' style: "i" lower-case Roman, "a" lower-case letters,
-    // an empty value no number at all (Arabic "1" is the default).
-    if (setup.pageNumberFormat == u"roman")
-        writer.writeAttribute(kNsStyle, QStringLiteral("num-format"), QStringLiteral("i"));
-    else if (setup.pageNumberFormat == u"alpha")
-        writer.writeAttribute(kNsStyle, QStringLiteral("num-format"), QStringLiteral("a"));
-    else if (setup.pageNumberFormat == u"none")
-        writer.writeAttribute(kNsStyle, QStringLiteral("num-format"), QString());
-    // The page border: each side with its distance from the text as padding.
-    const struct
-    {
-        const char *side;
-        const brixo::Doc::BxBorderLine &line;
-        double gap;
-    } borders[] = {{"top", setup.pageBorderTop, setup.pageBorderGapTop},
-                   {"bottom", setup.pageBorderBottom, setup.pageBorderGapBottom},
-                   {"left", setup.pageBorderLeft, setup.pageBorderGapLeft},
-                   {"right", setup.pageBorderRight, setup.pageBorderGapRight}};
-    bool bordered = false;
-    for (const auto &border : borders) {
-        const QString spec = borderSpec(border.line);
-        if (spec.isEmpty())
-            continue;
-        bordered = true;
-        writer.writeAttribute(kNsFo, QStringLiteral("border-") + QLatin1String(border.side), spec);
-        writer.writeAttribute(kNsFo, QStringLiteral("padding-") + QLatin1String(border.side), points(border.gap));
+    if (sourceLayout.isEmpty()) {
+        writer.writeStartElement(kNsStyle, QStringLiteral("page-layout"));
+        writer.writeAttribute(kNsStyle, QStringLiteral("name"), QStringLiteral("pm1"));
+        // The watermark picture is the picture behind every page, centred and
+        // paled as a watermark shows.
+        const bool pictured = !watermarkPicturePath.isEmpty();
+        writer.writeStartElement(kNsStyle, QStringLiteral("page-layout-properties"));
+        writer.writeAttribute(kNsFo, QStringLiteral("page-width"), points(setup.effectivePageWidth()));
+        writer.writeAttribute(kNsFo, QStringLiteral("page-height"), points(setup.effectivePageHeight()));
+        writer.writeAttribute(kNsFo, QStringLiteral("margin-top"), points(setup.margins.top));
+        writer.writeAttribute(kNsFo, QStringLiteral("margin-bottom"), points(setup.margins.bottom));
+        writer.writeAttribute(kNsFo, QStringLiteral("margin-left"), points(setup.margins.left));
+        writer.writeAttribute(kNsFo, QStringLiteral("margin-right"), points(setup.margins.right));
+        writer.writeAttribute(kNsStyle, QStringLiteral("print-orientation"),
+                              setup.orientation == 1 ? QStringLiteral("landscape")
+                                                     : QStringLiteral("portrait"));
+        if (setup.margins.header != 36.0)
+            writer.writeAttribute(bxNamespace(), QStringLiteral("margin-header"), points(setup.margins.header));
+        if (setup.margins.footer != 36.0)
+            writer.writeAttribute(bxNamespace(), QStringLiteral("margin-footer"), points(setup.margins.footer));
+        if (setup.pageColor.isValid())
+            writer.writeAttribute(bxNamespace(), QStringLiteral("page-color"), colorText(setup.pageColor));
+        if (setup.mirroredMargins)
+            writer.writeAttribute(bxNamespace(), QStringLiteral("mirrored-margins"), QStringLiteral("true"));
+        // The page numbers' style: "i" lower-case Roman, "a" lower-case letters,
+        // an empty value no number at all (Arabic "1" is the default).
+        if (setup.pageNumberFormat == u"roman")
+            writer.writeAttribute(kNsStyle, QStringLiteral("num-format"), QStringLiteral("i"));
+        else if (setup.pageNumberFormat == u"alpha")
+            writer.writeAttribute(kNsStyle, QStringLiteral("num-format"), QStringLiteral("a"));
+        else if (setup.pageNumberFormat == u"none")
+            writer.writeAttribute(kNsStyle, QStringLiteral("num-format"), QString());
+        // The page border: each side with its distance from the text as padding.
+        const struct
+        {
+            const char *side;
+            const brixo::Doc::BxBorderLine &line;
+            double gap;
+        } borders[] = {{"top", setup.pageBorderTop, setup.pageBorderGapTop},
+                       {"bottom", setup.pageBorderBottom, setup.pageBorderGapBottom},
+                       {"left", setup.pageBorderLeft, setup.pageBorderGapLeft},
+                       {"right", setup.pageBorderRight, setup.pageBorderGapRight}};
+        bool bordered = false;
+        for (const auto &border : borders) {
+            const QString spec = borderSpec(border.line);
+            if (spec.isEmpty())
+                continue;
+            bordered = true;
+            writer.writeAttribute(kNsFo, QStringLiteral("border-") + QLatin1String(border.side), spec);
+            writer.writeAttribute(kNsFo, QStringLiteral("padding-") + QLatin1String(border.side), points(border.gap));
+        }
+        if (bordered && setup.pageBorderFromPaper)
+            writer.writeAttribute(bxNamespace(), QStringLiteral("page-border-from-paper"), QStringLiteral("true"));
+        if (bordered && setup.pageBorderAroundHeader)
+            writer.writeAttribute(bxNamespace(), QStringLiteral("page-border-around-header"), QStringLiteral("true"));
+        if (bordered && setup.pageBorderAroundFooter)
+            writer.writeAttribute(bxNamespace(), QStringLiteral("page-border-around-footer"), QStringLiteral("true"));
+        if (pictured) {
+            writer.writeEmptyElement(kNsStyle, QStringLiteral("background-image"));
+            writer.writeAttribute(kNsXlink, QStringLiteral("href"), watermarkPicturePath);
+            writer.writeAttribute(kNsXlink, QStringLiteral("type"), QStringLiteral("simple"));
+            writer.writeAttribute(kNsXlink, QStringLiteral("actuate"), QStringLiteral("onLoad"));
+            writer.writeAttribute(kNsStyle, QStringLiteral("repeat"), QStringLiteral("no-repeat"));
+            writer.writeAttribute(kNsStyle, QStringLiteral("position"), QStringLiteral("center"));
+            writer.writeAttribute(kNsDraw, QStringLiteral("opacity"), QStringLiteral("30%"));
+        }
+        if (setup.columns > 1) {
+            writer.writeEmptyElement(kNsStyle, QStringLiteral("columns"));
+            writer.writeAttribute(kNsFo, QStringLiteral("column-count"), QString::number(setup.columns));
+            writer.writeAttribute(kNsFo, QStringLiteral("column-gap"), points(setup.columnSpacing));
+        }
+        writer.writeEndElement(); // page-layout-properties
+        writer.writeEndElement(); // page-layout
     }
-    if (bordered && setup.pageBorderFromPaper)
-        writer.writeAttribute(bxNamespace(), QStringLiteral("page-border-from-paper"), QStringLiteral("true"));
-    if (bordered && setup.pageBorderAroundHeader)
-        writer.writeAttribute(bxNamespace(), QStringLiteral("page-border-around-header"), QStringLiteral("true"));
-    if (bordered && setup.pageBorderAroundFooter)
-        writer.writeAttribute(bxNamespace(), QStringLiteral("page-border-around-footer"), QStringLiteral("true"));
-    if (pictured) {
-        writer.writeEmptyElement(kNsStyle, QStringLiteral("background-image"));
-        writer.writeAttribute(kNsXlink, QStringLiteral("href"), watermarkPicturePath);
-        writer.writeAttribute(kNsXlink, QStringLiteral("type"), QStringLiteral("simple"));
-        writer.writeAttribute(kNsXlink, QStringLiteral("actuate"), QStringLiteral("onLoad"));
-        writer.writeAttribute(kNsStyle, QStringLiteral("repeat"), QStringLiteral("no-repeat"));
-        writer.writeAttribute(kNsStyle, QStringLiteral("position"), QStringLiteral("center"));
-        writer.writeAttribute(kNsDraw, QStringLiteral("opacity"), QStringLiteral("30%"));
-    }
-    if (setup.columns > 1) {
-        writer.writeEmptyElement(kNsStyle, QStringLiteral("columns"));
-        writer.writeAttribute(kNsFo, QStringLiteral("column-count"), QString::number(setup.columns));
-        writer.writeAttribute(kNsFo, QStringLiteral("column-gap"), points(setup.columnSpacing));
-    }
-    writer.writeEndElement(); // page-layout-properties
-    writer.writeEndElement(); // page-layout
     // The source's other master pages (the one its endnotes are set on,
     // say) with the page layouts and styles they name.
-    copySourceChildren(source, kNsOffice, u"automatic-styles", [](const QXmlStreamReader &reader) {
-        return reader.attributes().value(kNsStyle, QStringLiteral("name")) != u"pm1";
+    copySourceChildren(source, kNsOffice, u"automatic-styles", [&sourceLayout](const QXmlStreamReader &reader) {
+        return !sourceLayout.isEmpty() || reader.attributes().value(kNsStyle, QStringLiteral("name")) != u"pm1";
     }, &writer);
     writer.writeEndElement(); // automatic-styles
 
     writer.writeStartElement(kNsOffice, QStringLiteral("master-styles"));
     writer.writeStartElement(kNsStyle, QStringLiteral("master-page"));
     writer.writeAttribute(kNsStyle, QStringLiteral("name"), QStringLiteral("Standard"));
-    writer.writeAttribute(kNsStyle, QStringLiteral("page-layout-name"), QStringLiteral("pm1"));
+    writer.writeAttribute(kNsStyle, QStringLiteral("page-layout-name"), layoutName);
     // What else the source's page said (its drawing style, say) stays.
     copySourceChildren(source, kNsOffice, u"master-styles", [&writer](const QXmlStreamReader &reader) {
         if (reader.name() == u"master-page" && reader.namespaceUri() == kNsStyle

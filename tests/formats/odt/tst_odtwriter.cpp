@@ -1588,7 +1588,7 @@ namespace {
 // What an edited save is to keep of a package: the roots' attributes, the
 // common styles, the manifest's entries in their order, and paragraphs
 // free of attributes the file did not have.
-enum class PackageView { StylesRoot, ContentRoot, CommonStyles, Manifest, ParagraphAttributes };
+enum class PackageView { StylesRoot, ContentRoot, CommonStyles, PageStyles, PageText, Manifest, ParagraphAttributes };
 
 QStringList packageView(const QHash<QString, QByteArray> &parts, PackageView view)
 {
@@ -1626,6 +1626,35 @@ QStringList packageView(const QHash<QString, QByteArray> &parts, PackageView vie
         found.sort();
         break;
     }
+    case PackageView::PageStyles: {
+        // The automatic styles and master pages of styles.xml, each canonical.
+        QXmlStreamReader reader(parts.value(QStringLiteral("styles.xml")));
+        int depth = 0; // inside office:automatic-styles or office:master-styles: 1
+        while (!reader.atEnd() && !reader.hasError()) {
+            const QXmlStreamReader::TokenType token = reader.readNext();
+            if (token == QXmlStreamReader::EndElement && depth == 1)
+                depth = 0;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            if (depth == 1)
+                found << BxCanonicalXml::canonicalElement(reader);
+            else if (reader.namespaceUri() == office
+                     && (reader.name() == u"automatic-styles" || reader.name() == u"master-styles"))
+                depth = 1;
+        }
+        found.sort();
+        break;
+    }
+    case PackageView::PageText: {
+        // The text of the master pages' paragraphs, its spaces as they are.
+        QXmlStreamReader reader(parts.value(QStringLiteral("styles.xml")));
+        while (!reader.atEnd() && !reader.hasError()) {
+            if (reader.readNext() == QXmlStreamReader::StartElement && reader.namespaceUri() == text
+                && reader.name() == u"p")
+                found << reader.readElementText(QXmlStreamReader::IncludeChildElements);
+        }
+        break;
+    }
     case PackageView::Manifest:
         rootAttributes(parts.value(QStringLiteral("META-INF/manifest.xml")));
         found += canonicalElements(parts.value(QStringLiteral("META-INF/manifest.xml")),
@@ -1656,6 +1685,8 @@ void TestOdtWriter::editedSaveKeepsThePackageAsRead_data()
     QTest::newRow("styles.xml keeps its version") << int(PackageView::StylesRoot);
     QTest::newRow("content.xml keeps its version") << int(PackageView::ContentRoot);
     QTest::newRow("common styles as read, none added") << int(PackageView::CommonStyles);
+    QTest::newRow("page layouts and master pages as read") << int(PackageView::PageStyles);
+    QTest::newRow("footer text with its spaces") << int(PackageView::PageText);
     QTest::newRow("manifest with its version and its order") << int(PackageView::Manifest);
     QTest::newRow("paragraphs without our attributes") << int(PackageView::ParagraphAttributes);
 }
@@ -1673,6 +1704,8 @@ void TestOdtWriter::editedSaveKeepsThePackageAsRead()
         const qsizetype root = bytes.indexOf("<office:document-");
         bytes.insert(bytes.indexOf('>', root), " office:version=\"1.3\"");
     }
+    // A space after the page number, as LibreOffice writes it.
+    source[QStringLiteral("styles.xml")].replace("</text:page-number></text:p>", "</text:page-number> </text:p>");
     // LibreOffice lists the parts in an order of its own, its version on
     // the root and on the package's entry.
     source.insert(QStringLiteral("META-INF/manifest.xml"),
