@@ -653,6 +653,24 @@ bool BxEpubWriter::writeEditedChapter(const BxSection &section, const QString &c
                                                                      first.contentEnd)
                                                         : std::nullopt) {
                         typedInPlace.append({edits.size() - 1, *typed});
+                    } else {
+                        // Written anew, the content keeps the layout space
+                        // that stood around it in the source.
+                        qsizetype from = first.contentStart;
+                        qsizetype to = first.contentEnd;
+                        while (from < to && isLayoutSpace(text.at(from)))
+                            ++from;
+                        while (to > from && isLayoutSpace(text.at(to - 1)))
+                            --to;
+                        qsizetype head = 0;
+                        qsizetype tail = content.size();
+                        while (head < tail && isLayoutSpace(content.at(head)))
+                            ++head;
+                        while (tail > head && isLayoutSpace(content.at(tail - 1)))
+                            --tail;
+                        if (from != first.contentStart || to != first.contentEnd)
+                            typedInPlace.append(
+                                {edits.size() - 1, {ChapterEdit{from, to, content.mid(head, tail - head)}}});
                     }
                     if (restItems)
                         edits.append(*restItems);

@@ -19,12 +19,12 @@ namespace {
 // Past this many cells two texts are not compared character by character.
 constexpr qint64 MaxPieceCells = 1 << 20;
 
+} // namespace
+
 bool isLayoutSpace(QChar c)
 {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
 }
-
-} // namespace
 
 // Markup written by `write` inside a holder element, without the holder.
 QString fragment(const std::function<void(QXmlStreamWriter &)> &write)

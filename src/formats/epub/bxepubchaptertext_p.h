@@ -24,6 +24,9 @@ struct BxEpubTextEdit
     QString text;
 };
 
+// Space that lays out markup (space, tab, line ends), which a reader folds.
+bool isLayoutSpace(QChar c);
+
 // Markup written by `write` inside a holder element, without the holder.
 QString fragment(const std::function<void(QXmlStreamWriter &)> &write);
 

@@ -290,6 +290,7 @@ private slots:
     void splitParagraphKeepsItsMarkupInBothHalves();
     void splitParagraphBesideATypedOneKeepsBoth();
     void captionTypedBesideANewParagraphStaysInItsCaption();
+    void wordBesideAPictureKeepsTheLayoutAroundIt();
     void changedFrameLeavesTheBodyAsWritten_data();
     void changedFrameLeavesTheBodyAsWritten();
     void changedHeaderAndStylesReplaceWhatHeldThem();
@@ -955,6 +956,47 @@ void TestEpubEditedChapter::captionTypedBesideANewParagraphStaysInItsCaption()
                      "<p>Added words.<img src=\"../images/dot.png\" alt=\"dot\"/></p>");
     expected.replace("A caption<", "A caption typed<");
     compareChapter(entries.value(QStringLiteral("OEBPS/text/chapter.xhtml")), expected);
+}
+
+// Words typed beside a picture that stood alone in a division: the words
+// and the picture are written inside it, between the line ends and indents
+// that stood around the picture.
+void TestEpubEditedChapter::wordBesideAPictureKeepsTheLayoutAroundIt()
+{
+    QMap<QString, QByteArray> files = book();
+    files.insert(QStringLiteral("OEBPS/images/dot.png"), pngBytes(Qt::blue));
+    const QByteArray chapter = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                               "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>Cover</title></head>\n"
+                               "<body>\n\t<div class=\"cover\">\n\t\t<img src=\"../images/dot.png\" alt=\"dot\"/>\n\t</div>\n"
+                               "</body></html>\n";
+    files.insert(QStringLiteral("OEBPS/text/chapter.xhtml"), chapter);
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source.epub"));
+    QVERIFY(EpubTest::makeEpub(source, files));
+    BxEpubParser parser;
+    auto document = parser.open(source);
+    QVERIFY2(document, qPrintable(parser.lastError()));
+    BxSection *section = document->section(0);
+    QCOMPARE(section->blockCount(), 1);
+    QCOMPARE(section->blockAt(0)->type(), BxBlockType::Image);
+    auto typed = std::make_unique<BxParagraph>();
+    BxRun run;
+    run.text = QStringLiteral("Typed ");
+    typed->runs << run;
+    typed->extras.set(&BxBlockExtras::textAnchor, 99);
+    section->blockAt(0)->extras.edit([](BxBlockExtras &x) {
+        x.textAnchor = 99;
+        x.beforeText = false;
+    });
+    section->insertBlock(0, std::move(typed));
+
+    const QString saved = dir.filePath(QStringLiteral("saved.epub"));
+    QHash<QString, QByteArray> entries;
+    QString error;
+    QVERIFY2(saveBook(*document, saved, &entries, &error), qPrintable(error));
+    QByteArray expected = chapter;
+    expected.replace("\t\t<img", "\t\tTyped <img");
+    QCOMPARE(entries.value(QStringLiteral("OEBPS/text/chapter.xhtml")), expected);
 }
 
 // A chapter declared in another encoding than UTF-8 is patched as well:
