@@ -151,10 +151,11 @@ bool BxDocxWriterPrivate::writeHeaderFooterAsRead(const QString &dir, const QStr
     if (asRead.isEmpty() || asRead != storyBlocksDigest(blocks, watermarkText, watermarkImage))
         return false;
     // Bookmarks and tracked changes are numbered across the document anew
-    // by a save: a part holding them is written from the model.
-    const QByteArray bytes = keptPartBytes(*document, part);
-    if (bytes.isEmpty() || !textBoxMarkupStandsAlone(QString::fromUtf8(bytes)))
+    // by a save: a part holding them takes new ids for them, nothing else.
+    const std::optional<QByteArray> renumbered = storyWithIdsAnew(keptPartBytes(*document, part));
+    if (!renumbered || renumbered->isEmpty())
         return false;
+    const QByteArray &bytes = *renumbered;
     // The styles it names are defined, as the model's are.
     static const QRegularExpression styleRef(
         QStringLiteral("<(?:[A-Za-z_][\\w.-]*:)?[pr]Style\\s[^>]*?(?:[A-Za-z_][\\w.-]*:)?val=\"([^\"<&]+)\""));
@@ -186,6 +187,47 @@ bool BxDocxWriterPrivate::writeHeaderFooterAsRead(const QString &dir, const QStr
     if (!rels.isEmpty() && !copyKeptPart(dir, relsName, rels, true))
         abandonWrite = true;
     return true;
+}
+
+// A story part's markup with its bookmarks and tracked changes numbered on
+// from the ids this save has given so far, a bookmark's start and end (and a
+// move's range) keeping one id between them; nothing when it holds what
+// names another part's numbers (notes, comments) or permissions.
+std::optional<QByteArray> BxDocxWriterPrivate::storyWithIdsAnew(const QByteArray &bytes)
+{
+    static const QRegularExpression foreign(QStringLiteral(
+        "<(?:[A-Za-z_][\\w.-]*:)?(?:footnoteReference|endnoteReference|commentReference|commentRangeStart|"
+        "commentRangeEnd|permStart|permEnd)[\\s/>]"));
+    static const QRegularExpression numbered(QStringLiteral(
+        "(<(?:[A-Za-z_][\\w.-]*:)?(bookmarkStart|bookmarkEnd|ins|del|moveFrom|moveTo|moveFromRangeStart|"
+        "moveFromRangeEnd|moveToRangeStart|moveToRangeEnd)(?=[\\s/>])[^>]*?\\s(?:[A-Za-z_][\\w.-]*:)?id=\")"
+        "([^\"]*)(\")"));
+    const QString text = QString::fromUtf8(bytes);
+    if (text.isEmpty() || foreign.match(text).hasMatch())
+        return std::nullopt;
+    QHash<QString, int> ids; // by kind of numbering and the id as read
+    QString out;
+    qsizetype last = 0;
+    for (auto it = numbered.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString name = m.captured(2);
+        const QString kind = name.startsWith(QLatin1String("bookmark")) ? QStringLiteral("b")
+                             : name.endsWith(QLatin1String("Start")) || name.endsWith(QLatin1String("End"))
+                                 ? name.left(name.indexOf(QLatin1String("Range")))
+                                 : QStringLiteral("c");
+        const QString key = kind + u' ' + m.captured(3);
+        // A change's id is its own: each change element takes a new one.
+        int id = kind == u"c" ? -1 : ids.value(key, -1);
+        if (id < 0) {
+            id = nextAnnotationId++;
+            ids.insert(key, id);
+        }
+        out += QStringView(text).mid(last, m.capturedStart(0) - last);
+        out += m.captured(1) + QString::number(id) + m.captured(4);
+        last = m.capturedEnd(0);
+    }
+    out += QStringView(text).mid(last);
+    return out.toUtf8();
 }
 
 void BxDocxWriterPrivate::writeHeaderFooterParagraph(QXmlStreamWriter &xml, const BxParagraph &paragraph)

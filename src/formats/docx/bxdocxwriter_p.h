@@ -369,6 +369,7 @@ public:
     bool writeHeaderFooterAsRead(const QString &dir, const QString &partName, const BxBlockList &blocks,
                                  const QString &watermarkText, const QString &watermarkImage,
                                  const QString &sourceName);
+    std::optional<QByteArray> storyWithIdsAnew(const QByteArray &bytes);
     void writeHeaderFooterParagraph(QXmlStreamWriter &xml, const BxParagraph &paragraph);
     bool writePartRelationships(const QString &dir, const QString &partName, const QList<BxDocxMedia> &media,
                                 const QList<QPair<QString, QString>> &links);

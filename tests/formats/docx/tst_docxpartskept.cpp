@@ -20,6 +20,7 @@
 #include "package/bxzip.h"
 #include "ui/bxeditorviewmodel.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -227,6 +228,7 @@ private Q_SLOTS:
     void untouchedHeadersStayAsRead_data();
     void untouchedHeadersStayAsRead();
     void followedLinksStayFollowedInNotes();
+    void headerWithBookmarksAndChangesStaysAsRead();
     void untouchedNotesStayAsRead_data();
     void untouchedNotesStayAsRead();
 
@@ -836,6 +838,67 @@ void TestDocxPartsKept::untouchedNotesStayAsRead()
     const QStringList notesBefore = canonicalElements(before.value(partName), kind);
     QVERIFY(notesBefore.size() >= 3);
     QCOMPARE(canonicalElements(after.value(partName), kind), notesBefore);
+}
+
+// The ids of a part's bookmarks and tracked changes, by element, in order.
+QStringList numberedIds(const QByteArray &xml)
+{
+    QStringList out;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.name();
+        if (name == u"bookmarkStart" || name == u"bookmarkEnd" || name == u"ins" || name == u"del")
+            out << name.toString() + u' ' + reader.attributes().value(kW, QStringLiteral("id")).toString();
+    }
+    return out;
+}
+
+// A header the user did not touch holding a bookmark and tracked changes is
+// written as read; only the ids of those, which a save numbers across the
+// document, are new, a bookmark's start and end still sharing one.
+void TestDocxPartsKept::headerWithBookmarksAndChangesStaysAsRead()
+{
+    const QByteArray header = part(
+        "hdr", "<w:p w:rsidR=\"00D1E2F3\"><w:pPr><w:pStyle w:val=\"Header\"/><w:jc w:val=\"right\"/></w:pPr>"
+               "<w:bookmarkStart w:id=\"1\" w:name=\"_Title\"/><w:r><w:rPr><w:lang w:val=\"en-GB\"/></w:rPr>"
+               "<w:t>Report</w:t></w:r><w:bookmarkEnd w:id=\"1\"/><w:ins w:id=\"2\" w:author=\"A\" "
+               "w:date=\"2020-01-02T03:04:00Z\"><w:r><w:t xml:space=\"preserve\"> draft</w:t></w:r></w:ins>"
+               "<w:del w:id=\"3\" w:author=\"A\" w:date=\"2020-01-02T03:04:00Z\"><w:r><w:delText xml:space=\"preserve\"> "
+               "old</w:delText></w:r></w:del></w:p>");
+    const QByteArray section = "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId4\"/>"
+                               "<w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>";
+    const QString source = writeFixture(
+        m_dir.filePath(QStringLiteral("header-marks.docx")),
+        "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"Body\"/><w:r><w:t>First.</w:t></w:r><w:bookmarkEnd w:id=\"0\"/>"
+        "</w:p>" + p("Last.") + section,
+        kSettings, {{QStringLiteral("word/header1.xml"), header}}, {rel("rId4", "header", "header1.xml")});
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral("Typed "));
+    const QString saved = m_dir.filePath(QStringLiteral("header-marks-saved.docx"));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+
+    const Parts before = unpack(source);
+    const Parts after = unpack(saved);
+    const QByteArray written = after.value(QStringLiteral("word/header1.xml"));
+    QVERIFY(after.value(QStringLiteral("word/document.xml")).contains("Typed "));
+    static const QRegularExpression id(QStringLiteral("(w:id=\")[^\"]*\""));
+    const auto withoutIds = [](const QByteArray &xml) {
+        return canonicalPart(QString::fromUtf8(xml).replace(id, QStringLiteral("\\1#\"")).toUtf8());
+    };
+    QCOMPARE(withoutIds(written), withoutIds(before.value(QStringLiteral("word/header1.xml"))));
+    const QStringList ids = numberedIds(written);
+    QCOMPARE(ids.size(), 4);
+    QCOMPARE(ids.at(0).section(u' ', 1), ids.at(1).section(u' ', 1));
+    // No bookmark of the body shares the header's bookmark id.
+    for (const QString &body : numberedIds(after.value(QStringLiteral("word/document.xml")))) {
+        if (body.startsWith(QLatin1String("bookmark")))
+            QVERIFY2(body.section(u' ', 1) != ids.at(0).section(u' ', 1), qPrintable(body));
+    }
 }
 
 QTEST_MAIN(TestDocxPartsKept)
