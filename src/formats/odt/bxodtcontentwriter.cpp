@@ -76,6 +76,10 @@ bool BxOdtWriterPrivate::writeContent(const BxDocument &document, const QString 
         namespaces.declare(kNsForm, QStringLiteral("form"));
     writer.writeStartElement(kNsOffice, QStringLiteral("document-content"));
     writer.writeAttributes(sourceRootAttributes);
+    // The source's scripts (empty in most files) stay before the fonts.
+    copySourceChildren(source, kNsOffice, u"document-content", [](const QXmlStreamReader &reader) {
+        return reader.namespaceUri() == kNsOffice && reader.name() == u"scripts";
+    }, &writer);
     copySourceFontFaces(source, writer);
     writer.writeStartElement(kNsOffice, QStringLiteral("automatic-styles"));
     writeAutomaticStyles(writer);

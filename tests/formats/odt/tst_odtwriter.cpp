@@ -1468,7 +1468,8 @@ QHash<QString, QByteArray> libreOfficePackage()
                                                  "<text:h text:style-name=\"Heading_20_1\" "
                                                  "text:outline-level=\"1\">Title</text:h>"
                                                  "<text:p text:style-name=\"Standard\">first words</text:p>"))
-                     .replace("<office:automatic-styles>", fonts.toUtf8() + "<office:automatic-styles>"));
+                     .replace("<office:automatic-styles>",
+                              "<office:scripts/>" + fonts.toUtf8() + "<office:automatic-styles>"));
     return parts;
 }
 
@@ -1546,6 +1547,7 @@ void TestOdtWriter::editedSaveKeepsWhatTheSourceHeld_data()
     QTest::newRow("table default style") << "styles.xml" << style << "default-style" << "family" << "table";
     QTest::newRow("heading style") << "styles.xml" << style << "style" << "name" << "Heading_20_1";
     QTest::newRow("sequence declarations") << "content.xml" << text << "sequence-decls" << "" << "";
+    QTest::newRow("scripts") << "content.xml" << office << "scripts" << "" << "";
     QTest::newRow("page footer") << "styles.xml" << style << "footer" << "" << "";
     QTest::newRow("footer paragraph style") << "styles.xml" << style << "style" << "name" << "MP1";
     QTest::newRow("endnote master page") << "styles.xml" << style << "master-page" << "name" << "Endnote";
