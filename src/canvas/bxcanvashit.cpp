@@ -3,6 +3,7 @@
 // references and bookmark links with Ctrl+click.
 
 #include "canvas/bxextendedcanvas_p.h"
+#include "text/bxinlineshapes_p.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -54,6 +55,59 @@ QRectF BxExtendedCanvasPrivate::shapeRect(int blockNumber) const
                   r.y() + l->topMargin() + f.doubleProperty(BxProperty::BxShapeY),
                   qMax(1.0, f.doubleProperty(BxProperty::BxShapeWidth)),
                   qMax(1.0, f.doubleProperty(BxProperty::BxShapeHeight)));
+}
+
+// The drawn shape of a shape set as a character at `position`: its room on
+// the line, less the offset before it and the margin after it.
+QRectF BxExtendedCanvasPrivate::shapeCharacterRect(int position) const
+{
+    Doc::BxTextLayouter *l = layouter();
+    if (!l || position < 0 || position >= document->characterCount())
+        return {};
+    const QTextBlock block = document->findBlock(position);
+    if (!block.isValid() || !block.layout())
+        return {};
+    QTextCursor at(document);
+    at.setPosition(position);
+    at.setPosition(position + 1, QTextCursor::KeepAnchor);
+    const QTextCharFormat format = at.charFormat();
+    if (!Doc::isShapeCharacter(format))
+        return {};
+    const int offset = position - block.position();
+    const QTextLine line = block.layout()->lineForTextPosition(offset);
+    const QRectF r = l->blockBoundingRect(block);
+    if (!line.isValid() || r.isNull())
+        return {};
+    const QSizeF room = Doc::shapeCharacterSize(format);
+    const double top = r.y() + l->topMargin() + line.y() + qMax(0.0, line.ascent() - room.height());
+    const double x = qMax(0.0, format.doubleProperty(BxProperty::BxShapeX));
+    const double y = qMax(0.0, format.doubleProperty(BxProperty::BxShapeY));
+    return QRectF(r.x() + line.cursorToX(offset) + x, top + y,
+                  qMax(1.0, format.doubleProperty(BxProperty::BxShapeWidth)),
+                  qMax(1.0, format.doubleProperty(BxProperty::BxShapeHeight)));
+}
+
+// The position of the shape set as a character under the pointer, -1 when
+// none: a click beside it lands beside it, where the text hit puts the caret.
+int BxExtendedCanvasPrivate::shapeCharacterAt(QPointF layoutPoint, int position) const
+{
+    if (!document || position < 0)
+        return -1;
+    const QTextBlock block = document->findBlock(position);
+    for (const QTextBlock &b : {block, block.previous()}) {
+        if (!b.isValid())
+            continue;
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (!f.isValid() || !Doc::isShapeCharacter(f.charFormat()))
+                continue;
+            for (int k = 0; k < f.length(); ++k) {
+                if (shapeCharacterRect(f.position() + k).contains(layoutPoint))
+                    return f.position() + k;
+            }
+        }
+    }
+    return -1;
 }
 
 int BxExtendedCanvasPrivate::inlineImageAt(QPointF layoutPoint, int position) const
@@ -251,6 +305,12 @@ CanvasHit BxExtendedCanvasPrivate::resolveHit(QPointF itemPoint, Qt::KeyboardMod
         if (image >= 0) {
             hit.kind = HitInlineImage;
             hit.index = image;
+            return hit;
+        }
+        const int shapeCharacter = shapeCharacterAt(d, hit.position);
+        if (shapeCharacter >= 0) {
+            hit.kind = HitShapeCharacter;
+            hit.index = shapeCharacter;
             return hit;
         }
         for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {

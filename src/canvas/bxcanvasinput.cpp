@@ -428,13 +428,15 @@ void BxExtendedCanvas::keyPressEvent(QKeyEvent *event)
         return;
     }
     const bool objectSelected =
-        d->selectedImagePosition >= 0 || d->selectedShapeBlock >= 0 || d->selectedFloat >= 0;
+        d->selectedImagePosition >= 0 || d->selectedShapeBlock >= 0 || d->selectedFloat >= 0
+        || d->selectedShapeCharacter >= 0;
     if (objectSelected
         && (key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_Left || key == Qt::Key_Up
             || key == Qt::Key_Right || key == Qt::Key_Down || key == Qt::Key_PageUp
             || key == Qt::Key_PageDown)) {
         d->selectedImagePosition = -1;
         d->selectedShapeBlock = -1;
+        d->selectedShapeCharacter = -1;
         d->selectedFloat = -1;
         emit imageSelectedChanged();
         update();
@@ -467,10 +469,11 @@ void BxExtendedCanvas::keyPressEvent(QKeyEvent *event)
 
     if (key == Qt::Key_Escape) {
         if (d->keyboardCellSelection || d->selectedImagePosition >= 0
-            || d->selectedShapeBlock >= 0) {
+            || d->selectedShapeBlock >= 0 || d->selectedShapeCharacter >= 0) {
             d->clearCellSelection();
             d->selectedImagePosition = -1;
             d->selectedShapeBlock = -1;
+            d->selectedShapeCharacter = -1;
             emit imageSelectedChanged();
             update();
             event->accept();
@@ -580,6 +583,25 @@ void BxExtendedCanvasPrivate::handleKeyAfterGate(QKeyEvent *event)
         return;
     }
 
+    if (selectedShapeCharacter >= 0 && !shapeCharacterRect(selectedShapeCharacter).isValid())
+        selectedShapeCharacter = -1; // the text moved under it
+    if ((key == Qt::Key_Backspace || key == Qt::Key_Delete) && !ctrl && selectedShapeCharacter >= 0) {
+        // The selected shape set as a character goes, as a selected shape does.
+        if (isFormModeEnabled()) {
+            reportEditRefused();
+            return;
+        }
+        cursor.setPosition(selectedShapeCharacter);
+        cursor.setPosition(selectedShapeCharacter + 1, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        selectedShapeCharacter = -1;
+        emit q->imageSelectedChanged();
+        ensureCaretVisibleDeferred();
+        q->update();
+        emit q->contentChanged();
+        emit q->contentModified();
+        return;
+    }
     if ((key == Qt::Key_Backspace || key == Qt::Key_Delete) && !ctrl && selectedShapeBlock >= 0) {
         const QTextBlock shape = document->findBlockByNumber(selectedShapeBlock);
         if (isFormModeEnabled() || !shape.isValid()) {

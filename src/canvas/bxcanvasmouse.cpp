@@ -205,6 +205,7 @@ void BxExtendedCanvas::mousePressEvent(QMouseEvent *event)
             d->selectedFloat = hit.index;
             d->selectedImagePosition = -1;
             d->selectedShapeBlock = -1;
+            d->selectedShapeCharacter = -1;
             emit imageSelectedChanged();
             const int anchor = d->document->floats.at(hit.index).anchorBlock;
             const QTextBlock block = d->document->findBlockByNumber(anchor);
@@ -233,6 +234,20 @@ void BxExtendedCanvas::mousePressEvent(QMouseEvent *event)
             d->selectedImagePosition = hit.index;
             emit imageSelectedChanged();
             d->selectedShapeBlock = -1;
+            d->selectedShapeCharacter = -1;
+            d->cursor.setPosition(hit.index);
+            update();
+            emit isInTableChanged();
+            event->accept();
+            return;
+        }
+        if (hit.kind == HitShapeCharacter) {
+            // A shape set as a character is selected as a shape; the caret
+            // stands right before it, as for a picture set as a character.
+            d->selectedShapeCharacter = hit.index;
+            d->selectedShapeBlock = -1;
+            d->selectedImagePosition = -1;
+            emit imageSelectedChanged();
             d->cursor.setPosition(hit.index);
             update();
             emit isInTableChanged();
@@ -241,6 +256,7 @@ void BxExtendedCanvas::mousePressEvent(QMouseEvent *event)
         }
         if (hit.kind == HitShape) {
             d->selectedShapeBlock = hit.index;
+            d->selectedShapeCharacter = -1;
             d->selectedImagePosition = -1;
             emit imageSelectedChanged();
             const QTextBlock shape = d->document->findBlockByNumber(hit.index);
@@ -260,9 +276,10 @@ void BxExtendedCanvas::mousePressEvent(QMouseEvent *event)
             event->accept();
             return;
         }
-        if (d->selectedImagePosition >= 0 || d->selectedShapeBlock >= 0) {
+        if (d->selectedImagePosition >= 0 || d->selectedShapeBlock >= 0 || d->selectedShapeCharacter >= 0) {
             d->selectedImagePosition = -1;
             d->selectedShapeBlock = -1;
+            d->selectedShapeCharacter = -1;
             emit imageSelectedChanged();
             update();
         }
@@ -699,6 +716,13 @@ void BxExtendedCanvasPrivate::paintObjectSelection(QPainter *painter) const
             handles(toView(r));
         }
     }
+    if (selectedShapeCharacter >= 0) {
+        // Set as a character, the shape keeps the size its line gives it
+        // room for: outlined, without handles to drag.
+        const QRectF r = shapeCharacterRect(selectedShapeCharacter);
+        if (r.isValid())
+            outline(toView(r), Qt::SolidLine);
+    }
     if (selectedShapeBlock >= 0) {
         const QRectF r = shapeRect(selectedShapeBlock);
         if (r.isValid()) {
@@ -850,6 +874,8 @@ QRectF BxExtendedCanvas::selectedImageScreenRect() const
 
 QRectF BxExtendedCanvas::selectedShapeScreenRect() const
 {
+    if (d->selectedShapeCharacter >= 0)
+        return d->documentRectToItem(d->shapeCharacterRect(d->selectedShapeCharacter));
     if (d->selectedShapeBlock < 0)
         return {};
     return d->documentRectToItem(d->shapeRect(d->selectedShapeBlock));

@@ -6,6 +6,7 @@
 #include "doc/bxcommentmanager.h"
 #include "doc/bxwordcount.h"
 #include "text/bxdocumentbuilder.h"
+#include "text/bxinlineshapes_p.h"
 #include "text/bxmodelfromtext.h"
 
 #include <QCoreApplication>
@@ -486,7 +487,10 @@ bool BxExtendedCanvas::hasSelectedImage() const
 {
     return d->selectedImagePosition >= 0 || d->selectedFloat >= 0;
 }
-bool BxExtendedCanvas::hasSelectedShape() const { return d->selectedShapeBlock >= 0; }
+bool BxExtendedCanvas::hasSelectedShape() const
+{
+    return d->selectedShapeBlock >= 0 || d->selectedShapeCharacter >= 0;
+}
 
 void BxExtendedCanvasPrivate::refreshTrackedChangeMarksFlag()
 {
@@ -529,6 +533,8 @@ QVariantMap BxExtendedCanvas::canvasDocumentStats() const
             const QTextCharFormat cf = it.fragment().charFormat();
             if (cf.objectType() == QTextFormat::ImageObject)
                 images += it.fragment().length();
+            else if (Doc::isShapeCharacter(cf))
+                shapes += it.fragment().length(); // a shape set as a character
         }
     }
     int tables = 0;
@@ -745,6 +751,7 @@ void BxExtendedCanvasPrivate::leaveTextDocument()
     selectedImagePosition = -1;
     emit q->imageSelectedChanged();
     selectedShapeBlock = -1;
+    selectedShapeCharacter = -1;
     selectedFloat = -1;
     clearCellSelection();
 }

@@ -88,6 +88,7 @@ enum CanvasHitKind {
     HitShape = 10,
     HitCheckboxMark = 11,
     HitLink = 12,
+    HitShapeCharacter = 13,
 };
 
 struct CanvasHit
@@ -309,6 +310,8 @@ public:
     int selectedFloat = -1;
     int selectedImagePosition = -1;
     int selectedShapeBlock = -1;
+    // The text position of the selected shape set as a character, -1 when none.
+    int selectedShapeCharacter = -1;
     bool imageAspectLocked = false;
     bool textDragActive = false;
     int textDropPosition = -1;
@@ -429,6 +432,8 @@ public:
     QTextCharFormat linkFormatAtCaret() const;
     int inlineImageAt(QPointF layoutPoint, int position) const;
     QRectF shapeRect(int blockNumber) const;
+    QRectF shapeCharacterRect(int position) const;
+    int shapeCharacterAt(QPointF layoutPoint, int position) const;
     bool isEditable() const;
     QPointF lastHoverPoint{-1, -1};
     int hoveredLinkKind = 0;

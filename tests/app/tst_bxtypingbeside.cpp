@@ -373,6 +373,8 @@ private slots:
     void objectAmongWordsIsDrawnBetweenThem();
     void typedWordTakesTheFormatOfItsRun_data();
     void typedWordTakesTheFormatOfItsRun();
+    void clickOnAShapeSetAsACharacterSelectsIt_data();
+    void clickOnAShapeSetAsACharacterSelectsIt();
 
 private:
     // The real main window with `path` open, shown and active, and its canvas.
@@ -1015,6 +1017,65 @@ void TestBxTypingBeside::typedWordTakesTheFormatOfItsRun()
     QVERIFY(!drawn.fontFamilies().toStringList().isEmpty());
     QCOMPARE(drawn.fontFamilies().toStringList().constFirst(), face);
     QCOMPARE(drawn.fontPointSize(), size);
+}
+
+void TestBxTypingBeside::clickOnAShapeSetAsACharacterSelectsIt_data()
+{
+    QTest::addColumn<QString>("corpusFile");
+    QTest::addColumn<QByteArray>("section");
+    QTest::newRow("equation among words")
+        << QString()
+        << fixtureSection(fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>aaa </hp:t>" + InlineEquation
+                                               + "<hp:t> bbb</hp:t></hp:run>", 1));
+    QTest::newRow("corpus arc among words") << QStringLiteral("testFile_reader_writer_SimpleArc.hwpx") << QByteArray();
+}
+
+// A shape set as a character is selected as a shape by a click on it: the
+// window shows it selected, the caret stands right before it, Escape lets it
+// go, and Delete takes the selected shape away with nothing else. The
+// document's figures count it as a shape.
+void TestBxTypingBeside::clickOnAShapeSetAsACharacterSelectsIt()
+{
+    QFETCH(QString, corpusFile);
+    QFETCH(QByteArray, section);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("shape.hwpx"));
+    bool missing = false;
+    const bool made = makeSource(path, corpusFile, section, &missing);
+    if (missing)
+        BX_CORPUS_MISSING("no HWPX corpus");
+    QVERIFY(made);
+    QVERIFY(open(path));
+    int position = -1;
+    const QRectF box = objectRect(m_canvas, &position);
+    QVERIFY(position >= 0);
+    QTextCursor at(m_canvas->textDocument());
+    at.setPosition(position + 1);
+    QVERIFY(isShapeCharacter(at.charFormat()));
+    // Counted as the shape it is; its character counts as a picture's does.
+    QCOMPARE(m_canvas->canvasDocumentStats().value(QStringLiteral("shapes")).toInt(), 1);
+    const int characters = m_canvas->liveCharCount();
+    const QPoint click = windowPoint(m_canvas, box.center());
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, click);
+    QVERIFY(m_canvas->hasSelectedShape());
+    QCOMPARE(m_canvas->cursorOffset(), position);
+    const QRectF selected = m_canvas->mapRectToScene(m_canvas->selectedShapeScreenRect());
+    QVERIFY2(selected.contains(click), qPrintable(QStringLiteral("selected (%1,%2 %3x%4), clicked (%5,%6)")
+                                                      .arg(selected.x()).arg(selected.y()).arg(selected.width())
+                                                      .arg(selected.height()).arg(click.x()).arg(click.y())));
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QVERIFY(!m_canvas->hasSelectedShape());
+
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, click);
+    QVERIFY(m_canvas->hasSelectedShape());
+    const QString text = m_canvas->textDocument()->findBlock(position).text();
+    QTest::keyClick(m_window, Qt::Key_Delete);
+    QVERIFY(!m_canvas->hasSelectedShape());
+    QString expected = text;
+    expected.remove(position - m_canvas->textDocument()->findBlock(position).position(), 1);
+    QCOMPARE(m_canvas->textDocument()->findBlock(position).text(), expected);
+    QCOMPARE(m_canvas->canvasDocumentStats().value(QStringLiteral("shapes")).toInt(), 0);
+    QCOMPARE(m_canvas->liveCharCount(), characters - 1);
 }
 
 QTEST_MAIN(TestBxTypingBeside)
