@@ -78,7 +78,8 @@ bool BxParaFormat::operator==(const BxParaFormat &o) const
     return pageHidingRaw == o.pageHidingRaw && pageNumberRestartRaw == o.pageNumberRestartRaw
            && paraShapeRaw == o.paraShapeRaw && markPropertiesRaw == o.markPropertiesRaw
            && keptProperties == o.keptProperties && keptPropertiesKey == o.keptPropertiesKey
-           && keptAttributes == o.keptAttributes && alignment == o.alignment
+           && keptAttributes == o.keptAttributes && keptBreakBefore == o.keptBreakBefore
+           && alignment == o.alignment
            && leftIndent == o.leftIndent && rightIndent == o.rightIndent
            && firstLineIndent == o.firstLineIndent && lineSpacingMode == o.lineSpacingMode
            && lineSpacingValue == o.lineSpacingValue && spaceBefore == o.spaceBefore
@@ -274,6 +275,8 @@ QJsonObject BxParaFormat::toJson() const
         obj.insert(QStringLiteral("keptPropertiesKey"), keptPropertiesKey);
     if (!keptAttributes.isEmpty())
         obj.insert(QStringLiteral("keptAttributes"), keptAttributes);
+    if (!keptBreakBefore.isEmpty())
+        obj.insert(QStringLiteral("keptBreakBefore"), keptBreakBefore);
     if (autoSpaceEAsianEng)
         obj.insert(QStringLiteral("autoSpaceEAsianEng"), true);
     if (autoSpaceEAsianNum)
@@ -374,6 +377,7 @@ BxParaFormat BxParaFormat::fromJson(const QJsonObject &obj)
     f.keptProperties = obj.value(QStringLiteral("keptProperties")).toString();
     f.keptPropertiesKey = obj.value(QStringLiteral("keptPropertiesKey")).toString();
     f.keptAttributes = obj.value(QStringLiteral("keptAttributes")).toString();
+    f.keptBreakBefore = obj.value(QStringLiteral("keptBreakBefore")).toString();
     f.autoSpaceEAsianEng = obj.value(QStringLiteral("autoSpaceEAsianEng")).toBool(false);
     f.autoSpaceEAsianNum = obj.value(QStringLiteral("autoSpaceEAsianNum")).toBool(false);
     f.wordWrap = obj.value(QStringLiteral("wordWrap")).toInt(-1);

@@ -26,6 +26,10 @@ struct BxParaFormat
     QString keptProperties;
     QString keptPropertiesKey;
     QString keptAttributes;
+    // The page break a Word file put before the paragraph as markup, as
+    // read: a run that ended the paragraph before, or a paragraph holding
+    // only the break. Written back so while the paragraph breaks its page.
+    QString keptBreakBefore;
 
     int alignment = 0;        // 0 left, 1 center, 2 right, 3 justify, 4 distribute
     double leftIndent = 0.0;

@@ -2,6 +2,7 @@
 #include "formats/docx/bxdocxkeptproperties.h"
 
 #include "doc/bxcodeblock.h"
+#include "doc/bxkeptattributes.h"
 #include "doc/bxhorizontalrule.h"
 #include "doc/bxmathblock.h"
 #include "doc/bxpagebreak.h"
@@ -29,6 +30,35 @@ bool segmentIsBlank(const QList<BxRun> &runs)
             return false;
     }
     return true;
+}
+
+// A page break that ends a paragraph as Word wrote it: the run holding it
+// with the run's properties as read, or, when the paragraph held nothing
+// else, the whole paragraph with its attributes and properties. Empty when
+// what was read is not kept well enough to write it back.
+QString keptPageBreakMarkup(const BxParagraph &paragraph, const BxRun *breakRun, bool wholeParagraph)
+{
+    if (!breakRun)
+        return {};
+    const QString &runProperties = breakRun->charFormat->keptProperties;
+    if (runProperties.isEmpty() || !breakRun->extras->extraXml.isEmpty())
+        return {};
+    QString run = QStringLiteral("<w:r>");
+    if (runProperties != kNoKeptProperties)
+        run += runProperties;
+    run += QStringLiteral("<w:br w:type=\"page\"/></w:r>");
+    if (!wholeParagraph)
+        return run;
+    const BxParaFormat &format = paragraph.paraFormat;
+    if (format.keptProperties.isEmpty() || !paragraph.extras->extraXml.isEmpty() || paragraph.runs.size() != 1)
+        return {};
+    QString markup = QStringLiteral("<w:p");
+    for (const auto &[name, value] : brixo::Doc::splitKeptAttributes(format.keptAttributes))
+        markup += QLatin1Char(' ') + name + QStringLiteral("=\"") + value.toHtmlEscaped() + QLatin1Char('"');
+    markup += QLatin1Char('>');
+    if (format.keptProperties != kNoKeptProperties)
+        markup += format.keptProperties;
+    return markup + run + QStringLiteral("</w:p>");
 }
 
 std::unique_ptr<BxPageBreak> pageBreak(bool column = false)
@@ -108,6 +138,7 @@ bool BxDocxParserPrivate::parseBody(QXmlStreamReader &reader, BxDocument &doc)
     currentSectionIndex = doc.sectionCount() - 1;
     sectionSources.clear();
     breakPendingAfterSplit = false;
+    pendingBreakMarkup.clear();
     splitScratch.clear();
     bool afterTable = false;
     QList<bool> continuity;
@@ -117,6 +148,7 @@ bool BxDocxParserPrivate::parseBody(QXmlStreamReader &reader, BxDocument &doc)
         if (breakPendingAfterSplit) {
             section->addBlock(pageBreak());
             breakPendingAfterSplit = false;
+            pendingBreakMarkup.clear();
         }
     };
 
@@ -385,15 +417,21 @@ BxDocxParserPrivate::splitParagraphAtBreaks(std::unique_ptr<BxParagraph> paragra
     QList<bool> columnFlags;
     segments.append(QList<BxRun>());
     columnFlags.append(false);
+    const QString breakBefore = std::exchange(pendingBreakMarkup, {});
+    const bool brokenBefore = breakPendingAfterSplit;
+    const bool statedBreak = paragraph->paraFormat->pageBreakBefore;
     if (breakPendingAfterSplit) {
         segments.append(QList<BxRun>());
         columnFlags.append(false);
     }
+    const BxRun *breakRun = nullptr; // the run of the last page break
     for (const BxRun &run : paragraph->runs) {
         if (run.text.isEmpty()) {
             segments.last().append(run);
             continue;
         }
+        if (run.text.contains(QChar(0x000C)))
+            breakRun = &run;
         QString piece;
         for (const QChar c : run.text) {
             if (c == QChar(0x000B) || c == QChar(0x000C)) {
@@ -423,6 +461,8 @@ BxDocxParserPrivate::splitParagraphAtBreaks(std::unique_ptr<BxParagraph> paragra
             continue;
         if (i == count - 1 && i > 0 && blank && !columnFlags.at(i)) {
             breakPendingAfterSplit = true;
+            // Nothing but the break: the paragraph gives way to it.
+            pendingBreakMarkup = keptPageBreakMarkup(*paragraph, breakRun, result.empty());
             continue;
         }
         std::unique_ptr<BxBlock> cloned = paragraph->clone();
@@ -430,6 +470,8 @@ BxDocxParserPrivate::splitParagraphAtBreaks(std::unique_ptr<BxParagraph> paragra
         piece->runs = segments.at(i);
         if (i > 0)
             piece->paraFormat->pageBreakBefore = true;
+        if (i == 1 && brokenBefore && !statedBreak)
+            piece->paraFormat->keptBreakBefore = breakBefore;
         if (columnFlags.at(i))
             splitScratch.insert(piece.get());
         result.push_back(std::move(piece));

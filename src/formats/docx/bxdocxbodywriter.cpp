@@ -432,9 +432,26 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
                                     && keptParagraphPropertiesCloseSection(paragraph->paraFormat->keptProperties);
                 if (closes)
                     sectionInParagraph = [&]() { sectionBreak(false); };
+                // The page break the next paragraph starts with, if Word
+                // wrote it at the end of this one.
+                for (int q = p + 1; q < flow.size(); ++q) {
+                    if (skipped(flow.at(q)))
+                        continue;
+                    const BxBlock *next = section->blockAt(flow.at(q));
+                    const auto *following = next->type() == BxBlockType::Paragraph
+                                                ? static_cast<const BxParagraph *>(next) : nullptr;
+                    if (following && following->paraFormat->pageBreakBefore && next->extras->columnsFromHere < 1
+                        && following->paraFormat->keptBreakBefore.startsWith(QLatin1String("<w:r"))) {
+                        trailingBreakRun = following->paraFormat->keptBreakBefore;
+                        trailingBreakOwner = following;
+                    }
+                    break;
+                }
                 writeParagraph(xml, *paragraph, s, b);
                 sectionClosed = closes && !sectionInParagraph;
                 sectionInParagraph = {};
+                trailingBreakRun.clear();
+                trailingBreakOwner = nullptr;
                 break;
             }
             case BxBlockType::Table: {

@@ -91,6 +91,7 @@ QString keptParagraphPropertiesKey(const brixo::Doc::BxParaFormat &format, const
     bare.keptProperties.clear();
     bare.keptPropertiesKey.clear();
     bare.keptAttributes.clear();
+    bare.keptBreakBefore.clear();
     const QJsonArray values{rounded(bare.toJson()), styleName};
     const QByteArray json = QJsonDocument(values).toJson(QJsonDocument::Compact);
     return QString::fromLatin1(QCryptographicHash::hash(json, QCryptographicHash::Sha1).toHex());

@@ -1015,6 +1015,26 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
         writeParagraph(xml, *copy, sectionIndex, blockIndex);
         return;
     }
+    // A page break Word wrote as a paragraph of its own goes back before
+    // the paragraph, or was written at the end of the one before: then the
+    // paragraph itself states no break.
+    const QString &breakBefore = paragraph.paraFormat->keptBreakBefore;
+    if (paragraph.paraFormat->pageBreakBefore && !breakBefore.isEmpty()) {
+        const bool written = breakBefore.startsWith(QLatin1String("<w:p"))
+                                 ? sourceIsDocx && writeKeptXml(xml, breakBefore.toUtf8())
+                                 : std::exchange(breakWrittenBefore, nullptr) == &paragraph;
+        if (written) {
+            std::unique_ptr<BxBlock> copyBlock = paragraph.clone();
+            auto *copy = static_cast<BxParagraph *>(copyBlock.get());
+            copy->paraFormat->pageBreakBefore = false;
+            copy->paraFormat->keptBreakBefore.clear();
+            writeParagraph(xml, *copy, sectionIndex, blockIndex);
+            return;
+        }
+    }
+    // The break that starts the next paragraph, written last in this one.
+    const QString breakAfter = std::exchange(trailingBreakRun, {});
+    const BxParagraph *breakAfterOwner = std::exchange(trailingBreakOwner, nullptr);
     xml.writeStartElement(W, QStringLiteral("p"));
     writeKeptParagraphAttributes(xml, paragraph.paraFormat);
     if (!writeKeptParagraphProperties(xml, paragraph)) {
@@ -1069,6 +1089,8 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
         xml.writeAttribute(W, QStringLiteral("id"), QString::number(id));
         xml.writeEndElement();
     }
+    if (!breakAfter.isEmpty() && sourceIsDocx && writeKeptXml(xml, breakAfter.toUtf8()))
+        breakWrittenBefore = breakAfterOwner;
     writeKeptXml(xml, paragraph.extras->extraXml);
     xml.writeEndElement();
     baseRunFormat = savedBase;

@@ -408,6 +408,7 @@ public:
     QList<QPair<int, int>> sectionSources;
     bool paragraphEndsSection = false;
     bool breakPendingAfterSplit = false;
+    QString pendingBreakMarkup; // the pending break as read (see BxParaFormat::keptBreakBefore)
     QSet<const BxBlock *> splitScratch;
     int dropCapStyle = 0;
     int dropCapLines = 3;

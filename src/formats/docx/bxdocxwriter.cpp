@@ -385,6 +385,9 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     keptExtraRels.clear();
     referencedStyleIds.clear();
     writtenParagraphIds.clear();
+    breakWrittenBefore = nullptr;
+    trailingBreakRun.clear();
+    trailingBreakOwner = nullptr;
     sourceLinkTargets.reset();
     sourceLinkHistory.clear();
     sourceFollowedLinkIds.clear();

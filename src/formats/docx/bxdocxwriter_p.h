@@ -519,6 +519,12 @@ public:
     // Writes the properties of the section the next paragraph closes, into
     // that paragraph's properties; taken by the paragraph that writes them.
     std::function<void()> sectionInParagraph;
+    // A page break as read that starts the next paragraph, written at the
+    // end of the paragraph before it; and the paragraph whose break it is
+    // once written.
+    QString trailingBreakRun;
+    const BxParagraph *trailingBreakOwner = nullptr;
+    const BxParagraph *breakWrittenBefore = nullptr;
     std::optional<QSet<QString>> sourceStyleIds; // the style ids the source's styles part defines
     bool writingStyleDefinition = false;     // no pStyle inside the styles part
     bool writeSettings = false;

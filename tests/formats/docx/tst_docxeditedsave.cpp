@@ -2354,7 +2354,40 @@ void TestDocxEditedSave::paragraphsKeepTheirPropertiesAndAttributes_data()
                       "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData>"
                       "</a:graphic></wp:inline></w:drawing></w:r></w:p>")
                + p("Last.");
+    // Page breaks as Word writes them: in a run that ends a paragraph, and in
+    // a paragraph of their own; the paragraphs after them state no break.
+    QTest::newRow("page break ending a paragraph")
+        << QByteArray("<w:p w:rsidR=\"00A1B2C3\" w:rsidRDefault=\"00A1B2C3\"><w:r><w:t>Before the break.</w:t></w:r>"
+                      "<w:r><w:rPr><w:lang w:val=\"en-GB\"/></w:rPr><w:br w:type=\"page\"/></w:r></w:p>"
+                      "<w:p w:rsidR=\"00D1D2D3\" w:rsidRDefault=\"00A1B2C3\"><w:pPr><w:pStyle w:val=\"Heading1\"/>"
+                      "<w:rPr><w:lang w:val=\"en-GB\"/></w:rPr></w:pPr><w:r><w:t>On a new page.</w:t></w:r></w:p>");
+    QTest::newRow("paragraph holding only a page break")
+        << QByteArray("<w:p w:rsidR=\"00A1B2C3\" w:rsidRDefault=\"00A1B2C3\"><w:pPr><w:widowControl/>"
+                      "<w:jc w:val=\"left\"/></w:pPr><w:r><w:br w:type=\"page\"/></w:r></w:p>"
+                      "<w:p w:rsidR=\"00D1D2D3\" w:rsidRDefault=\"00A1B2C3\"><w:pPr><w:pStyle w:val=\"Heading1\"/>"
+                      "</w:pPr><w:r><w:t>On a new page.</w:t></w:r></w:p>");
 }
+
+namespace {
+
+// For each paragraph of a part, whether it holds a page break.
+QList<bool> pageBreaksOf(const QByteArray &part)
+{
+    QList<bool> breaks;
+    QXmlStreamReader reader(part);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == u"p")
+            breaks.append(false);
+        else if (reader.name() == u"br" && !breaks.isEmpty()
+                 && reader.attributes().value(QLatin1String(kW), QStringLiteral("type")) == u"page")
+            breaks.last() = true;
+    }
+    return breaks;
+}
+
+} // namespace
 
 // Typing a word in the first paragraph leaves every paragraph with the
 // attributes Word gave its w:p and the properties element it wrote,
@@ -2383,6 +2416,7 @@ void TestDocxEditedSave::paragraphsKeepTheirPropertiesAndAttributes()
     const QByteArray after = unpack(saved).value(QStringLiteral("word/document.xml"));
     QVERIFY(after.contains("Typed First."));
     QCOMPARE(paragraphHeadsOf(after), expected);
+    QCOMPARE(pageBreaksOf(after), pageBreaksOf(unpack(source).value(QStringLiteral("word/document.xml"))));
 }
 
 // A paragraph split in two keeps its ids in the first half; the second
