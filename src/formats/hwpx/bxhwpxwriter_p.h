@@ -113,6 +113,9 @@ struct BxRunPlace
     int run = 0;
     int offset = 0;
     const brixo::Doc::BxBlock *object = nullptr;
+    // At offset 0: inside the run, before its words, rather than in a run
+    // of its own before it.
+    bool opensRun = false;
 };
 
 // Small conversions shared by the writer's parts.

@@ -1351,6 +1351,9 @@ void BxHwpxWriterPrivate::writeParagraphWithPlacedObjects(QXmlStreamWriter &w, c
             const int length = int(runs.at(r).text.size());
             if (entry.first <= start) {
                 place.run = r;
+                // Before all the words: inside the first run where it is
+                // plain text, before its words.
+                place.opensRun = entry.first == 0 && entry.second->extras->beforeText && plainRun(runs.at(r));
                 break;
             }
             if (entry.first < start + length) {
@@ -1362,6 +1365,10 @@ void BxHwpxWriterPrivate::writeParagraphWithPlacedObjects(QXmlStreamWriter &w, c
             }
             start += length;
         }
+        // At the end of the words: inside the last run where it is plain
+        // text, after its words.
+        if (place.run >= runs.size() && entry.first == start && !runs.isEmpty() && plainRun(runs.constLast()))
+            place = {int(runs.size()) - 1, int(runs.constLast().text.size()), entry.second};
         if (place.run >= runs.size())
             after.append(entry.second);
         else

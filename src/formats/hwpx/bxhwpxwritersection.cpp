@@ -627,10 +627,15 @@ void BxHwpxWriterPrivate::writeBlockList(QXmlStreamWriter &w,
             const QString text = paragraph.plainText();
             for (int i : anchored.value(s)) {
                 const BxBlock *object = blocks[size_t(i)].get();
-                const int place = object->extras->beforeText
-                                      ? -1
-                                      : placeAmongWords(text, object->extras->anchorTextBefore,
-                                                        object->extras->anchorTextAfter);
+                int place = object->extras->beforeText
+                                ? -1
+                                : placeAmongWords(text, object->extras->anchorTextBefore,
+                                                  object->extras->anchorTextAfter);
+                // A shape set as a character before or after all the words
+                // stands at their start or end, in the run it opens or ends.
+                if (place < 0 && object->type() == BxBlockType::Shape
+                    && standsInText(static_cast<const BxShape &>(*object)))
+                    place = object->extras->beforeText ? 0 : int(text.size());
                 if (place >= 0)
                     placed.append({place, object});
                 else
@@ -979,7 +984,7 @@ void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParag
         // follows them, in a run of that run's format, or inside it.
         const auto startsHere = [&] {
             const BxRunPlace &place = objectsAmongRuns.at(nextObject);
-            return place.run < i || (place.run == i && place.offset <= 0);
+            return place.run < i || (place.run == i && place.offset <= 0 && !place.opensRun);
         };
         if (nextObject < objectsAmongRuns.size() && startsHere()) {
             w.writeStartElement(QStringLiteral("hp:run"));

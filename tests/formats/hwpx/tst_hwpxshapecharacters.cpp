@@ -125,6 +125,50 @@ int objectCharacter(const QTextDocument &doc)
     return -1;
 }
 
+// The runs of the section's top-level paragraph holding the object, each as
+// "charPrIDRef:" and its children at their level ("t(text)" for a text, the
+// name for anything else), joined with " | " within a run and " / " between.
+QString runsAroundObject(const QByteArray &section, const QString &object)
+{
+    QXmlStreamReader reader(section);
+    QStringList path;
+    QStringList runs;
+    QStringList children;
+    bool seen = false;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            const QString at = path.join(u'/');
+            if (at == u"sec/p/run")
+                runs.append(children.join(QLatin1String(" | ")));
+            if (at == u"sec/p") {
+                if (seen)
+                    return runs.join(QLatin1String(" / "));
+                runs.clear();
+            }
+            path.removeLast();
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QString at = path.join(u'/');
+        const QString name = reader.name().toString();
+        if (at == u"sec/p" && name == u"run")
+            children = {reader.attributes().value(QLatin1String("charPrIDRef")).toString() + u':'};
+        if (at == u"sec/p/run") {
+            if (name == object)
+                seen = true;
+            if (name == u"t") {
+                children.append(QStringLiteral("t(%1)").arg(reader.readElementText(QXmlStreamReader::IncludeChildElements)));
+                continue;
+            }
+            children.append(name);
+        }
+        path.append(name);
+    }
+    return QString();
+}
+
 QList<QByteArray> sectionJson(const BxDocument &document)
 {
     QList<QByteArray> blocks;
@@ -146,6 +190,8 @@ private slots:
     void untouchedParagraphComesBackAsRead();
     void typedTextStaysOnItsSideOfTheObject_data();
     void typedTextStaysOnItsSideOfTheObject();
+    void typedTextGoesIntoTheObjectsRun_data();
+    void typedTextGoesIntoTheObjectsRun();
 };
 
 void TestHwpxShapeCharacters::objectStandsAmongItsWords_data()
@@ -272,6 +318,51 @@ void TestHwpxShapeCharacters::typedTextStaysOnItsSideOfTheObject()
     const QString read = canonicalObject(source, object);
     QVERIFY(!read.isEmpty());
     QCOMPARE(canonicalObject(section, object), read);
+}
+
+void TestHwpxShapeCharacters::typedTextGoesIntoTheObjectsRun_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("typedBefore");
+    QTest::addColumn<QString>("runs"); // the saved paragraph's runs
+
+    QTest::newRow("before an equation alone")
+        << InlineEquation + "<hp:t/>" << true << QStringLiteral("0: | t(X) | equation | t()");
+    QTest::newRow("after an equation alone")
+        << InlineEquation + "<hp:t/>" << false << QStringLiteral("0: | equation | t(X)");
+    QTest::newRow("before an equation among words")
+        << "<hp:t>aaa </hp:t>" + InlineEquation + "<hp:t> bbb</hp:t>" << true
+        << QStringLiteral("0: | t(aaa X) | equation | t( bbb)");
+
+}
+
+// Text typed beside an object set as a character goes into the object's own
+// run, at its place; the run's other children stay as read and no run is
+// added.
+void TestHwpxShapeCharacters::typedTextGoesIntoTheObjectsRun()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, typedBefore);
+    QFETCH(QString, runs);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("source.hwpx"));
+    QVERIFY(packFixture(path, {sectionWith(content)}));
+    const std::optional<BxDocument> model = brixo::Hwpx::BxHwpxParser().open(path);
+    QVERIFY(model);
+    const std::unique_ptr<BxExtendedDocument> doc = buildExtendedDocument(*model);
+    const int at = objectCharacter(*doc);
+    QVERIFY(at >= 0);
+    QTextCursor cursor(doc.get());
+    cursor.setPosition(typedBefore ? at : at + 1);
+    cursor.insertText(QStringLiteral("X"));
+    BxDocument edited = modelFromExtendedDocument(*doc);
+    edited.setModified(true);
+    const QString saved = dir.filePath(QStringLiteral("saved.hwpx"));
+    brixo::Hwpx::BxHwpxWriter writer;
+    QVERIFY2(writer.write(edited, saved), qPrintable(writer.lastError()));
+    QHash<QString, QByteArray> parts;
+    QVERIFY(extractZipToMemory(saved, &parts));
+    QCOMPARE(runsAroundObject(parts.value(QStringLiteral("Contents/section0.xml")), QStringLiteral("equation")), runs);
 }
 
 QTEST_MAIN(TestHwpxShapeCharacters)
