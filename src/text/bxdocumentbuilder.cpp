@@ -130,6 +130,22 @@ QVariantList imageHolderLine(const BxImage &image)
     return {mark.font(), factor, height, image.position.y()};
 }
 
+// The line that stands for the paragraph a table was read alone in takes
+// that paragraph's line metrics, so that text typed there is drawn as the
+// paragraph draws it once saved and read again. (Empty, the line takes no
+// room.)
+void applyStandInLineMetrics(QTextBlockFormat &format, const BxParaFormat &pf)
+{
+    QTextBlockFormat paragraph;
+    paraFormatToBlockFormat(paragraph, pf);
+    for (const int id : {int(QTextFormat::LineHeight), int(QTextFormat::LineHeightType), int(P::BxAuthoredLinePitch),
+                         int(P::BxAuthoredLineGap), int(P::BxAuthoredBaseline), int(P::HwpxLineSpacingMode),
+                         int(P::HwpxLineSpacingValue), int(P::HwpxAuthoredLineHeights)}) {
+        if (paragraph.hasProperty(id))
+            format.setProperty(id, paragraph.property(id));
+    }
+}
+
 // The keys of an inline picture's own paragraph: its anchor data and kept
 // position texts, and the line gap and height its line keeps in the layout.
 void applyPictureLineKeys(QTextBlockFormat &format, const BxImage &image)
@@ -837,6 +853,7 @@ QTextTable *Builder::emitTable(QTextCursor &cursor, bool &first, const BxTable &
                     const QString anchor = objectAnchorJson(table);
                     if (!anchor.isEmpty())
                         current.setProperty(P::BxObjectAnchor, anchor);
+                    applyStandInLineMetrics(current, *table.extras->anchorParaFormat);
                 }
                 takeSectionStart(current);
                 cursor.setBlockFormat(current);
@@ -1020,6 +1037,7 @@ QTextTable *Builder::emitTable(QTextCursor &cursor, bool &first, const BxTable &
                 const QString anchor = objectAnchorJson(table);
                 if (!anchor.isEmpty())
                     f.setProperty(P::BxObjectAnchor, anchor);
+                applyStandInLineMetrics(f, *table.extras->anchorParaFormat);
             }
             cursor.mergeBlockFormat(f);
             m_tableLine = cursor.block();

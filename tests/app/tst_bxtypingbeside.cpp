@@ -446,7 +446,7 @@ void TestBxTypingBeside::checkWordShownWhereTyped(const QString &path, const QRe
     QVERIFY(!shownWord.isNull());
     const int shownAt = shownWord.selectionStart();
     const QRectF shown = rangeRect(m_canvas, shownAt, shownAt + 6);
-    QVERIFY2(std::abs(shown.left() - typed.left()) < 1 && std::abs(shown.top() - typed.top()) < 1,
+    QVERIFY2(std::abs(shown.left() - typed.left()) < 0.1 && std::abs(shown.top() - typed.top()) < 0.1,
              qPrintable(QStringLiteral("typed at (%1,%2), shown at (%3,%4)")
                             .arg(typed.left()).arg(typed.top()).arg(shown.left()).arg(shown.top())));
 }
