@@ -85,10 +85,21 @@ std::optional<BxDocument> BxRtfParser::parse(const QString &text)
     return d->parse(text);
 }
 
+BxCharFormat BxRtfParserPrivate::plainCharFormat() const
+{
+    BxCharFormat format;
+    format.fontSize = 12.0;
+    if (defaultFontNumber >= 0 && defaultFontNumber < fontTable.size())
+        format.fontFamily = fontTable.at(defaultFontNumber);
+    return format;
+}
+
 void BxRtfParserPrivate::reset()
 {
     pos = 0;
+    defaultFontNumber = 0;
     groups.assign(1, RtfGroupState());
+    groups.back().charFormat = plainCharFormat();
     unkeptGroups = 0;
     skipDepth = 0;
     destinationMarker = false;
@@ -389,6 +400,14 @@ void BxRtfParserPrivate::handleCloseBrace()
             parseFontTable(tableText);
             tableText.clear();
             inFontTable = false;
+            // Text that names no font is in the default font from here on.
+            const QString face = plainCharFormat().fontFamily;
+            if (!face.isEmpty()) {
+                for (RtfGroupState &g : groups) {
+                    if (g.charFormat.fontFamily.isEmpty())
+                        g.charFormat.fontFamily = face;
+                }
+            }
         } else {
             --fontTableDepth;
             tableText.append(QLatin1Char('}'));
@@ -679,6 +698,11 @@ bool BxRtfParserPrivate::handleStandardWord(const RtfControlWord &w)
             codePage = w.param;
         return true;
     }
+    if (n == QLatin1String("deff")) {
+        if (w.hasParam && !inFontTable)
+            defaultFontNumber = w.param;
+        return true;
+    }
     if (n == QLatin1String("fonttbl")) {
         tableText.clear();
         inFontTable = true;
@@ -766,7 +790,7 @@ bool BxRtfParserPrivate::handleCharacterWord(const RtfControlWord &w)
     else if (n == QLatin1String("sub")) fmt().verticalAlign = on ? VerticalSubscript : VerticalBaseline;
     else if (n == QLatin1String("nosupersub")) fmt().verticalAlign = VerticalBaseline;
     else if (n == QLatin1String("plain")) {
-        fmt() = BxCharFormat();
+        fmt() = plainCharFormat();
         charBorderPending = false;
     } else if (n == QLatin1String("chbrdr")) {
         fmt().charBorder = true;
@@ -784,7 +808,8 @@ bool BxRtfParserPrivate::handleCharacterWord(const RtfControlWord &w)
         if (n == QLatin1String("fs")) {
             format.fontSize = p * 0.5;
         } else if (n == QLatin1String("f") || n == QLatin1String("af")) {
-            if (p >= 0 && p < fontTable.size())
+            // A number the table does not name leaves the face as it stands.
+            if (p >= 0 && p < fontTable.size() && !fontTable.at(p).isEmpty())
                 (n == QLatin1String("f") ? format.fontFamily : format.latinFontFamily) = fontTable.at(p);
         } else if (n == QLatin1String("cf")) {
             if (p >= 0 && p < colorTable.size())

@@ -128,6 +128,11 @@ public:
     QList<QColor> colorTable;
 
 private:
+    // The character format of text that sets nothing (the start of the
+    // document and `\plain`): 12 pt, as RTF defines it when no `\fs` is
+    // given, in the `\deff` font once the font table names it.
+    brixo::Doc::BxCharFormat plainCharFormat() const;
+
     friend class BxRtfParser;
 
     void reset();
@@ -220,6 +225,7 @@ private:
     int parSwallow = 0;
     int unicodeSkip = 1;
     int codePage = 1252;
+    int defaultFontNumber = 0;
     double defaultTab = 0.0;
     bool charBorderPending = false;
     brixo::Doc::BxDocumentMetadata metadata;

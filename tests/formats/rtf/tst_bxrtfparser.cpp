@@ -12,9 +12,11 @@
 #include "doc/bxshape.h"
 #include "doc/bxtable.h"
 #include "formats/rtf/bxrtfparser.h"
+#include "formats/rtf/bxrtfwriter.h"
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,6 +58,9 @@ private slots:
     void infoEntriesKeepInnerBraces_data();
     void infoEntriesKeepInnerBraces();
     void fontTableIsReadInLinearTime();
+    void textThatSetsNothingTakesTheDefaults_data();
+    void textThatSetsNothingTakesTheDefaults();
+    void defaultsSurviveASave();
 };
 
 static std::optional<BxDocument> read(const QString &rtf)
@@ -176,7 +181,9 @@ void TestBxRtfParser::characterWords()
     QCOMPARE(p->runs.at(4).charFormat->baselineOffset, -3.0);
     QCOMPARE(p->runs.at(5).charFormat->fontFamily, QStringLiteral("바탕 Batang"));
     QCOMPARE(p->runs.at(5).charFormat->color, QColor(255, 0, 0));
-    QVERIFY(p->runs.at(6).charFormat->fontFamily.isEmpty());
+    // A font number the table does not hold leaves the face as it stood:
+    // here the default font, \f0 since the file gives no \deff.
+    QCOMPARE(p->runs.at(6).charFormat->fontFamily, QStringLiteral("Arial"));
     QVERIFY(!p->runs.at(7).charFormat->color.isValid());
     QVERIFY(p->runs.at(8).charFormat->charBorder);
     QCOMPARE(p->runs.at(8).charFormat->charBorderColor, QColor(255, 0, 0));
@@ -406,7 +413,7 @@ void TestBxRtfParser::numberingTypesAboveEightAreRead()
 // as the writer measures it.
 void TestBxRtfParser::letterSpacingFollowsTheFontSize()
 {
-    const auto doc = read(QStringLiteral("{\\rtf1{\\fs24\\expndtw24 a}{\\expndtw20 b}}"));
+    const auto doc = read(QStringLiteral("{\\rtf1{\\fs24\\expndtw24 a}{\\expndtw24 b}}"));
     QCOMPARE(paragraph(*doc, 0)->runs.at(0).charFormat->letterSpacing, 10.0);
     QCOMPARE(paragraph(*doc, 0)->runs.at(1).charFormat->letterSpacing, 10.0);
 }
@@ -525,6 +532,61 @@ void TestBxRtfParser::fontTableIsReadInLinearTime()
     };
     const double ratio = BxGrowth::fourfoldRatio(step, 5000, 3);
     QVERIFY2(ratio < BxGrowth::MaxLinearRatio, qPrintable(QString::number(ratio)));
+}
+
+
+// Text that sets no size is 12 pt (\fs24 is RTF's default), and text that
+// names no font is in the \deff font (font 0 when the file gives no \deff);
+// \plain goes back to both.
+void TestBxRtfParser::textThatSetsNothingTakesTheDefaults_data()
+{
+    QTest::addColumn<QString>("rtf");
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<double>("size");
+    const QString fonts = QStringLiteral("{\\fonttbl{\\f0\\fswiss Helvetica;}{\\f1\\fmodern Courier;}}");
+    QTest::newRow("nothing set") << QStringLiteral("{\\rtf1\\ansi%1 last}").arg(fonts)
+                                 << QStringLiteral("Helvetica") << 12.0;
+    QTest::newRow("deff names font 1") << QStringLiteral("{\\rtf1\\ansi\\deff1%1 last}").arg(fonts)
+                                       << QStringLiteral("Courier") << 12.0;
+    QTest::newRow("after plain") << QStringLiteral("{\\rtf1\\ansi\\deff1%1\\f0\\fs40 big\\plain last}").arg(fonts)
+                                 << QStringLiteral("Courier") << 12.0;
+    QTest::newRow("in a group") << QStringLiteral("{\\rtf1\\ansi\\deff1%1{\\b last}}").arg(fonts)
+                                << QStringLiteral("Courier") << 12.0;
+    QTest::newRow("size given") << QStringLiteral("{\\rtf1\\ansi\\deff1%1\\fs20 last}").arg(fonts)
+                                << QStringLiteral("Courier") << 10.0;
+    QTest::newRow("no font table") << QStringLiteral("{\\rtf1\\ansi last}") << QString() << 12.0;
+}
+
+void TestBxRtfParser::textThatSetsNothingTakesTheDefaults()
+{
+    QFETCH(QString, rtf);
+    QFETCH(QString, face);
+    QFETCH(double, size);
+    const auto doc = read(rtf);
+    QVERIFY(doc);
+    const BxParagraph *p = paragraph(*doc, 0);
+    QVERIFY(p && !p->runs.isEmpty());
+    const BxRun &last = p->runs.constLast();
+    QCOMPARE(last.text.trimmed(), QStringLiteral("last"));
+    QCOMPARE(last.charFormat->fontFamily, face);
+    QCOMPARE(last.charFormat->fontSize, size);
+}
+
+// A file that gives neither size nor font is saved in its own face at 12 pt.
+void TestBxRtfParser::defaultsSurviveASave()
+{
+    const auto doc = read(QStringLiteral("{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss\\fcharset0 Helvetica;}\\pard Words.\\par}"));
+    QVERIFY(doc);
+    const QString saved = brixo::Rtf::BxRtfWriter().toRtf(*doc);
+    QVERIFY2(saved.contains(QLatin1String("Helvetica;")), qPrintable(saved));
+    // The run itself is written at \fs24 (half-points).
+    QVERIFY2(saved.contains(QRegularExpression(QStringLiteral("\\\\fs24[^{}]* Words"))), qPrintable(saved));
+    const auto again = read(saved);
+    QVERIFY(again);
+    const BxParagraph *p = paragraph(*again, 0);
+    QVERIFY(p && !p->runs.isEmpty());
+    QCOMPARE(p->runs.constFirst().charFormat->fontFamily, QStringLiteral("Helvetica"));
+    QCOMPARE(p->runs.constFirst().charFormat->fontSize, 12.0);
 }
 
 QTEST_GUILESS_MAIN(TestBxRtfParser)
