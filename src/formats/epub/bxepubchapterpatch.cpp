@@ -134,13 +134,7 @@ bool samePicture(const BxImage &a, const BxImage &b)
 // start and end hold at least half of the longer one.
 bool alikeTexts(const QString &was, const QString &now)
 {
-    qsizetype head = 0;
-    while (head < was.size() && head < now.size() && was.at(head) == now.at(head))
-        ++head;
-    qsizetype tail = 0;
-    while (tail < was.size() - head && tail < now.size() - head
-           && was.at(was.size() - 1 - tail) == now.at(now.size() - 1 - tail))
-        ++tail;
+    const auto [head, tail] = commonEnds(was, now);
     return 2 * (head + tail) >= std::max(was.size(), now.size());
 }
 

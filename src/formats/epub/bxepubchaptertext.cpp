@@ -189,6 +189,17 @@ bool sourceRangeOf(const QString &text, qsizetype start, qsizetype end, qsizetyp
     return true;
 }
 
+BxEpubCommonEnds commonEnds(const QString &was, const QString &now)
+{
+    BxEpubCommonEnds ends;
+    while (ends.head < was.size() && ends.head < now.size() && was.at(ends.head) == now.at(ends.head))
+        ++ends.head;
+    while (ends.tail < was.size() - ends.head && ends.tail < now.size() - ends.head
+           && was.at(was.size() - 1 - ends.tail) == now.at(now.size() - 1 - ends.tail))
+        ++ends.tail;
+    return ends;
+}
+
 // The pieces of `was` that were replaced to give `now`, in order: the
 // characters both keep are the longest sequence they share, sought between
 // their common start and end while that is small enough; past it, one
@@ -198,13 +209,7 @@ std::optional<QList<BxEpubTextPiece>> changedPieces(const QString &was, const QS
 {
     if (was == now)
         return std::nullopt;
-    qsizetype head = 0;
-    while (head < was.size() && head < now.size() && was.at(head) == now.at(head))
-        ++head;
-    qsizetype tail = 0;
-    while (tail < was.size() - head && tail < now.size() - head
-           && was.at(was.size() - 1 - tail) == now.at(now.size() - 1 - tail))
-        ++tail;
+    const auto [head, tail] = commonEnds(was, now);
     const qsizetype n = was.size() - head - tail;
     const qsizetype m = now.size() - head - tail;
     QList<BxEpubTextPiece> pieces;
