@@ -1,6 +1,8 @@
 #include "canvas/bxextendedcanvas_p.h"
+#include "text/bxinlineshapes_p.h"
 
 #include <QClipboard>
+#include <QDataStream>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTextBlock>
@@ -17,6 +19,59 @@ QString BxExtendedCanvasPrivate::notesMimeType()
     return QStringLiteral("application/x-brixo-notes");
 }
 
+// Shapes set as characters go with a copy apart: the copy's HTML leaves
+// their characters out. Each is kept with its place among the copied text
+// (the characters before it, the shapes left out) and its character format.
+using ShapeCharacterPlaces = QList<QPair<int, QTextFormat>>;
+
+static QString shapeCharactersMimeType()
+{
+    return QStringLiteral("application/x-brixo-shape-characters");
+}
+
+static QByteArray shapeCharactersPayload(QTextDocument *document, int from, int to)
+{
+    ShapeCharacterPlaces places;
+    QTextCursor at(document);
+    for (int p = from; p < to; ++p) {
+        if (document->characterAt(p) != QChar::ObjectReplacementCharacter)
+            continue;
+        at.setPosition(p + 1);
+        if (Doc::isShapeCharacter(at.charFormat()))
+            places.append({int(p - from - places.size()), at.charFormat()});
+    }
+    if (places.isEmpty())
+        return {};
+    QByteArray payload;
+    QDataStream out(&payload, QIODevice::WriteOnly);
+    out << places;
+    return payload;
+}
+
+// Puts the shapes copied with the text pasted from `from` back at their
+// places in it; the cursor stays after the pasted text.
+static void pasteShapeCharacters(QTextCursor &cursor, int from, const QByteArray &payload)
+{
+    if (payload.isEmpty())
+        return;
+    ShapeCharacterPlaces places;
+    QDataStream in(payload);
+    in >> places;
+    if (in.status() != QDataStream::Ok)
+        return;
+    const int end = cursor.position();
+    int inserted = 0;
+    QTextCursor at(cursor.document());
+    for (const auto &[offset, format] : std::as_const(places)) {
+        const QTextCharFormat shape = format.toCharFormat();
+        if (!Doc::isShapeCharacter(shape))
+            continue;
+        at.setPosition(qBound(from, from + offset + inserted, end + inserted));
+        at.insertText(QString(QChar::ObjectReplacementCharacter), shape);
+        ++inserted;
+    }
+}
+
 void BxExtendedCanvasPrivate::copySelectionToClipboard()
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
@@ -27,6 +82,9 @@ void BxExtendedCanvasPrivate::copySelectionToClipboard()
     const QByteArray notes = notesClipboardPayload();
     if (!notes.isEmpty())
         mime->setData(notesMimeType(), notes);
+    const QByteArray shapes = shapeCharactersPayload(document, cursor.selectionStart(), cursor.selectionEnd());
+    if (!shapes.isEmpty())
+        mime->setData(shapeCharactersMimeType(), shapes);
     QString text = cursor.selectedText();
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     mime->setText(text);
@@ -145,6 +203,7 @@ void BxExtendedCanvasPrivate::pasteHtml(const QMimeData *mime)
     renumberNoteStyles(kinds);
     const int start = cursor.position();
     cursor.insertFragment(QTextDocumentFragment::fromHtml(mime->html()));
+    pasteShapeCharacters(cursor, start, mime->data(shapeCharactersMimeType()));
     const int end = cursor.position();
     if (field.hasProperty(BxProperty::BxFormFieldKind)) {
         QTextCharFormat keep;

@@ -10,7 +10,7 @@ bx_add_test(tst_canvastracking
 set_target_properties(tst_canvastracking PROPERTIES AUTOMOC ON)
 bx_add_test(tst_canvasobjects
             SOURCES ${BX_TEST_DIR}/tst_canvasobjects.cpp ${BX_TEST_DIR}/bxstubviewmodel.h
-                    ${BX_TEST_DIR}/bxcanvastestsupport.h
+                    ${BX_TEST_DIR}/bxcanvasfixture.h ${BX_TEST_DIR}/bxcanvastestsupport.h
             LIBS bx_canvas Qt6::Quick)
 set_target_properties(tst_canvasobjects PROPERTIES AUTOMOC ON)
 bx_add_test(tst_canvasformatting

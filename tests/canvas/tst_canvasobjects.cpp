@@ -1,9 +1,10 @@
 // Pictures, floating pictures and shapes on the canvas, driven by name as the
 // view model drives them.
 
-#include "bxcanvastestsupport.h"
+#include "bxcanvasfixture.h"
 
 #include "doc/bxshape.h"
+#include "text/bxinlineshapes_p.h"
 #include "text/bxextendeddocument.h"
 #include "text/bxtextlayouter.h"
 
@@ -78,6 +79,8 @@ class TestCanvasObjects : public QObject
     Q_OBJECT
 
 private slots:
+    void copiedShapeCharacterPastesAsTheShape_data();
+    void copiedShapeCharacterPastesAsTheShape();
     void insertedPictureSizes();
     void insertPictureFile();
     void cropKeepsTheVisibleScale_data();
@@ -498,6 +501,60 @@ void TestCanvasObjects::objectEditsRefusedWhenLocked()
     QCOMPARE(f.canvas->currentPlainText(), before);
     QCOMPARE(f.canvas->textDocument()->floats.at(index).width, 100.0);
     QCOMPARE(refused.size(), 0);
+}
+
+void TestCanvasObjects::copiedShapeCharacterPastesAsTheShape_data()
+{
+    QTest::addColumn<QString>("edit"); // "copy" or "cut"
+    QTest::addColumn<int>("shapes"); // shape characters after the paste
+    QTest::addColumn<QString>("text"); // the text after the paste
+    const QChar object(QChar::ObjectReplacementCharacter);
+    QTest::newRow("copy") << QStringLiteral("copy") << 2 << QStringLiteral("a%1ba%1b").arg(object);
+    QTest::newRow("cut") << QStringLiteral("cut") << 1 << QStringLiteral("a%1b").arg(object);
+}
+
+// An equation set as a character, copied or cut with the words around it and
+// pasted, comes back as the equation with its record, not as a bare
+// character.
+void TestCanvasObjects::copiedShapeCharacterPastesAsTheShape()
+{
+    QFETCH(QString, edit);
+    QFETCH(int, shapes);
+    QFETCH(QString, text);
+    Fixture f({QStringLiteral("ab")});
+    QTextDocument *doc = f.canvas->textDocument();
+    BxShape equation(BxShapeKind::Equation);
+    equation.width = 40;
+    equation.height = 12;
+    {
+        QTextCursor c(doc);
+        c.setPosition(1);
+        c.insertText(QString(QChar::ObjectReplacementCharacter), shapeCharacterFormat(equation, {}));
+    }
+    const auto shapeCharacters = [doc] {
+        QList<int> found;
+        QTextCursor at(doc);
+        for (int p = 0; p + 1 < doc->characterCount(); ++p) {
+            at.setPosition(p + 1);
+            if (doc->characterAt(p) == QChar::ObjectReplacementCharacter && isShapeCharacter(at.charFormat()))
+                found.append(p);
+        }
+        return found;
+    };
+    QCOMPARE(shapeCharacters(), QList<int>{1});
+    selectRange(f.canvas, 0, 3);
+    f.vm.canvasEditRequested(edit, {});
+    selectRange(f.canvas, edit == QLatin1String("cut") ? 0 : 3);
+    f.vm.canvasEditRequested(QStringLiteral("paste"), {});
+    QCOMPARE(doc->toPlainText(), text);
+    const QList<int> found = shapeCharacters();
+    QCOMPARE(found.size(), shapes);
+    QTextCursor at(doc);
+    at.setPosition(found.constLast() + 1);
+    const std::unique_ptr<BxShape> pasted = shapeFromCharacter(at.charFormat());
+    QVERIFY(pasted);
+    QCOMPARE(pasted->kind, BxShapeKind::Equation);
+    QCOMPARE(pasted->width, 40.0);
 }
 
 QTEST_MAIN(TestCanvasObjects)
