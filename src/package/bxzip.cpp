@@ -417,7 +417,8 @@ bool readZipEntries(const QString &zipPath, const BxZipEntryCallback &onEntry,
 }
 
 bool extractZip(const QString &zipPath, const QString &destDir, QString *error,
-                QList<BxZipSkippedEntry> *skipped, QHash<QString, BxPackedPart> *packed)
+                QList<BxZipSkippedEntry> *skipped, QHash<QString, BxPackedPart> *packed,
+                QStringList *order)
 {
     const QString root = QDir::cleanPath(QDir(destDir).absolutePath());
     // What this call creates, so that a failure can take it away again and
@@ -463,16 +464,28 @@ bool extractZip(const QString &zipPath, const QString &destDir, QString *error,
             return false;
         }
         // Under the name the file has in the folder, as a listing finds it.
-        if (packed) {
-            if (const std::optional<QString> relative = relativePathInside(root, target))
-                packed->insert(*relative, part);
+        if (packed || order) {
+            if (const std::optional<QString> relative = relativePathInside(root, target)) {
+                if (packed)
+                    packed->insert(*relative, part);
+                if (order && !order->contains(*relative))
+                    order->append(*relative);
+            }
         }
         return true;
     };
     const auto onDir = [&](const QString &name) {
         const QString target = contained(root, name);
-        if (!target.isEmpty())
-            makeFolder(target);
+        if (target.isEmpty())
+            return;
+        makeFolder(target);
+        if (order) {
+            if (const std::optional<QString> relative = relativePathInside(root, target)) {
+                const QString folder = *relative + QLatin1Char('/');
+                if (!relative->isEmpty() && !order->contains(folder))
+                    order->append(folder);
+            }
+        }
     };
     if (walkZipEntries(zipPath, onFile, onDir, error, BxZipReadLimits(), skipped, packed != nullptr))
         return true;
@@ -574,8 +587,10 @@ bool createPackage(const QString &sourceDir, const QString &zipPath, QString *er
 
 namespace {
 
-// The files in the order given first, then the others as they come.
-QStringList orderedFirst(const QStringList &files, const QStringList &entryOrder)
+// The files in the order given first, then the others as they come. A
+// folder named in the order (ending in '/') that the folder holds stays in
+// its place as an entry of its own.
+QStringList orderedFirst(const QString &sourceDir, const QStringList &files, const QStringList &entryOrder)
 {
     if (entryOrder.isEmpty())
         return files;
@@ -583,7 +598,9 @@ QStringList orderedFirst(const QStringList &files, const QStringList &entryOrder
     QStringList ordered;
     QSet<QString> taken;
     for (const QString &name : entryOrder) {
-        if (present.contains(name) && !taken.contains(name)) {
+        const bool folder = name.endsWith(QLatin1Char('/')) && name.size() > 1
+                            && QFileInfo(sourceDir + QLatin1Char('/') + name).isDir();
+        if ((folder || present.contains(name)) && !taken.contains(name)) {
             ordered.append(name);
             taken.insert(name);
         }
@@ -598,7 +615,7 @@ QStringList orderedFirst(const QStringList &files, const QStringList &entryOrder
 bool packFolder(const QString &sourceDir, const QString &zipPath, QString *error,
                 const BxZipWriteLimits &limits, bool checkXmlParts, const QStringList &entryOrder)
 {
-    QStringList files = orderedFirst(listFilesRecursive(sourceDir), entryOrder);
+    QStringList files = orderedFirst(sourceDir, listFilesRecursive(sourceDir), entryOrder);
     const qsizetype mimeIndex = files.indexOf(QStringLiteral("mimetype"));
     if (mimeIndex > 0)
         files.move(mimeIndex, 0);
@@ -635,21 +652,26 @@ bool packFolder(const QString &sourceDir, const QString &zipPath, QString *error
     qint64 position = 0;
     for (const QString &relative : std::as_const(files)) {
         const QString fullPath = sourceDir + QLatin1Char('/') + relative;
-        QFile in(fullPath);
-        if (!in.open(QIODevice::ReadOnly))
-            return fail(QStringLiteral("Cannot read: %1").arg(fullPath));
-        if (in.size() > limits.maxSourceFileBytes) {
-            return fail(QStringLiteral("Entry too large to archive (%1 MB): %2")
-                            .arg(in.size() / kMiB).arg(relative));
-        }
-        bool readOk = true;
-        const QByteArray content = readCapped(in, limits.maxSourceFileBytes, &readOk);
-        in.close();
-        if (!readOk)
-            return fail(QStringLiteral("Cannot read: %1").arg(fullPath));
-        if (content.size() > limits.maxSourceFileBytes) {
-            return fail(QStringLiteral("Entry too large to archive (%1 MB): %2")
-                            .arg(content.size() / kMiB).arg(relative));
+        const bool folder = relative.endsWith(QLatin1Char('/'));
+        // A folder entry holds nothing; a file's bytes are read capped.
+        QByteArray content;
+        if (!folder) {
+            QFile in(fullPath);
+            if (!in.open(QIODevice::ReadOnly))
+                return fail(QStringLiteral("Cannot read: %1").arg(fullPath));
+            if (in.size() > limits.maxSourceFileBytes) {
+                return fail(QStringLiteral("Entry too large to archive (%1 MB): %2")
+                                .arg(in.size() / kMiB).arg(relative));
+            }
+            bool readOk = true;
+            content = readCapped(in, limits.maxSourceFileBytes, &readOk);
+            in.close();
+            if (!readOk)
+                return fail(QStringLiteral("Cannot read: %1").arg(fullPath));
+            if (content.size() > limits.maxSourceFileBytes) {
+                return fail(QStringLiteral("Entry too large to archive (%1 MB): %2")
+                                .arg(content.size() / kMiB).arg(relative));
+            }
         }
 
         // A part that cannot be read back would make the whole package

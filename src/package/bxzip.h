@@ -31,10 +31,12 @@ struct BxZipSkippedEntry
 // written outside `destDir`. On failure every file and folder this call made
 // is removed again. When `packed` is not null, every file written is also
 // put there packed, as the archive holds it, under its path below `destDir`
-// ('/' separators).
+// ('/' separators). When `order` is not null, the names of the files written
+// and of the archive's folder entries (ending in '/') are appended to it in
+// the order the archive holds them.
 bool extractZip(const QString &zipPath, const QString &destDir, QString *error = nullptr,
                 QList<BxZipSkippedEntry> *skipped = nullptr,
-                QHash<QString, BxPackedPart> *packed = nullptr);
+                QHash<QString, BxPackedPart> *packed = nullptr, QStringList *order = nullptr);
 
 // Unpacks the archive at `zipPath` into `out` (entry name -> bytes). Directory
 // entries leave no trace; an existing key is overwritten, the map is not
@@ -71,7 +73,8 @@ bool createZip(const QString &sourceDir, const QString &zipPath, QString *error 
 // The files named in `entryOrder` are packed first (after "mimetype"), in
 // that order, so that a package written back keeps its source's order;
 // every other file follows in name order. Names the folder does not hold
-// are passed over.
+// are passed over. A name ending in '/' whose folder `sourceDir` holds is
+// written as a folder entry of its own, as the source archive had it.
 bool createPackage(const QString &sourceDir, const QString &zipPath, QString *error = nullptr,
                    const QStringList &entryOrder = {});
 

@@ -87,6 +87,7 @@ bool BxOdtWriterPrivate::writeContent(const BxDocument &document, const QString 
     writeGraphicStyles(writer);
     writeSourceListStyles(writer, source);
     writeSourceFrameStyles(writer, source);
+    writeRemainingSourceStyles(writer);
     writer.writeEndElement();
     writer.writeStartElement(kNsOffice, QStringLiteral("body"));
     writer.writeStartElement(kNsOffice, QStringLiteral("text"));

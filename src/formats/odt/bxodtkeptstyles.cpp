@@ -206,4 +206,25 @@ void BxOdtWriterPrivate::writeKeptSourceStyles(QXmlStreamWriter &writer) const
                        }, &writer);
 }
 
+// Every other automatic style of the source (those no text names any more,
+// a list's or a table's included) stays as the file had it, after the
+// styles written above; a name written already is not written twice.
+void BxOdtWriterPrivate::writeRemainingSourceStyles(QXmlStreamWriter &writer) const
+{
+    if (sourceContent.isEmpty())
+        return;
+    QSet<QString> written = usedSourceStyles;
+    written.unite(usedSourceListStyles);
+    written.unite(sourceFrameStyleNames());
+    for (const QMap<QString, QString> *ours : {&paragraphStyles, &textStyles, &cellStyles, &rowStyles,
+                                               &columnStyles, &graphicStyles}) {
+        for (const QString &name : *ours)
+            written.insert(name);
+    }
+    copySourceChildren(sourceContent, kNsOffice, u"automatic-styles", [&written](const QXmlStreamReader &reader) {
+        const QString name = reader.attributes().value(kNsStyle, QLatin1String("name")).toString();
+        return !name.isEmpty() && !written.contains(name);
+    }, &writer);
+}
+
 } // namespace brixo::Odt

@@ -152,7 +152,8 @@ std::optional<BxDocument> BxOdtParser::open(const QString &path)
     }
     QString error;
     QHash<QString, brixo::Doc::BxPackedPart> packed;
-    if (!brixo::Doc::extractZip(path, folder.path(), &error, nullptr, &packed)) {
+    QStringList order;
+    if (!brixo::Doc::extractZip(path, folder.path(), &error, nullptr, &packed, &order)) {
         d->lastError = QStringLiteral("ODT ZIP extraction failed: %1").arg(error);
         return std::nullopt;
     }
@@ -163,6 +164,7 @@ std::optional<BxDocument> BxOdtParser::open(const QString &path)
     if (document) {
         for (auto it = packed.constBegin(); it != packed.constEnd(); ++it)
             document->setOriginalPart(it.key(), it.value(), int(brixo::Doc::BxFileFormat::Odt));
+        document->setOriginalPartOrder(order);
     }
     return document;
 }

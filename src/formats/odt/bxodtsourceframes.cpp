@@ -87,12 +87,19 @@ QSet<QString> BxOdtWriterPrivate::graphicStyleNames() const
     return QSet<QString>(graphicStyles.cbegin(), graphicStyles.cend());
 }
 
-void BxOdtWriterPrivate::writeSourceFrameStyles(QXmlStreamWriter &writer, const QByteArray &content) const
+// The styles the source's frames name.
+QSet<QString> BxOdtWriterPrivate::sourceFrameStyleNames() const
 {
     QSet<QString> names;
     for (const QList<QXmlStreamAttributes> &frames : sourceFrames)
         for (const QXmlStreamAttributes &frame : frames)
             names.insert(attributeValue(frame, kNsDraw, u"style-name"));
+    return names;
+}
+
+void BxOdtWriterPrivate::writeSourceFrameStyles(QXmlStreamWriter &writer, const QByteArray &content) const
+{
+    QSet<QString> names = sourceFrameStyleNames();
     names.subtract(graphicStyleNames());
     names.remove(QString());
     if (names.isEmpty())

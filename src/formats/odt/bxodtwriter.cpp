@@ -60,8 +60,15 @@ bool BxOdtWriter::write(const BxDocument &document, const QString &path)
     }
     if (!d->writeToDir(document, folder.path()))
         return false;
+    // Parts read from an ODT package keep the order its archive gave them,
+    // its folder entries included; parts it did not hold follow.
+    QStringList entryOrder;
+    for (const QString &name : document.originalPartOrder()) {
+        if (name.endsWith(QLatin1Char('/')) || document.originalPartFormat(name) == BxFileFormat::Odt)
+            entryOrder.append(name);
+    }
     QString error;
-    if (!brixo::Doc::createPackage(folder.path(), path, &error)) {
+    if (!brixo::Doc::createPackage(folder.path(), path, &error, entryOrder)) {
         d->lastError = QStringLiteral("ODT ZIP packaging failed: %1").arg(error);
         return false;
     }
@@ -252,6 +259,14 @@ bool BxOdtWriterPrivate::carrySourceParts(const BxDocument &document, const QStr
     const QStringList kept = document.originalPartNames(BxFileFormat::Odt);
     if (kept.isEmpty())
         return true;
+    // The source archive's folder entries (LibreOffice's empty
+    // configuration folders) stay; the packer writes them in their place.
+    for (const QString &name : document.originalPartOrder()) {
+        if (name.endsWith(QLatin1Char('/')) && !QDir(dir).mkpath(name)) {
+            lastError = QStringLiteral("Cannot write %1").arg(name);
+            return false;
+        }
+    }
     QHash<QString, QString> mediaTypes;
     QXmlStreamReader manifest(document.originalPart(QStringLiteral("META-INF/manifest.xml"), BxFileFormat::Odt));
     while (!manifest.atEnd() && !manifest.hasError()) {
@@ -427,54 +442,109 @@ bool BxOdtWriterPrivate::writeMeta(const BxDocument &document, const QString &di
     writer.writeAttributes(sourceRootAttributes);
     writer.writeStartElement(kNsOffice, QStringLiteral("meta"));
     const BxDocumentMetadata &metadata = document.metadata();
-    auto text = [&](const QString &ns, const char *name, const QString &value) {
-        if (!value.isEmpty())
-            writer.writeTextElement(ns, QString::fromLatin1(name), xmlSafeText(value));
-    };
-    text(kNsDc, "title", metadata.title);
-    text(kNsDc, "creator", metadata.author);
-    text(kNsDc, "subject", metadata.subject);
-    text(kNsDc, "description", metadata.description);
-    text(kNsDc, "language", metadata.language);
-    text(kNsMeta, "keyword", metadata.keywords);
-    // A date the model still holds as read keeps the source's own spelling
-    // (its fractions of a second).
-    QHash<QString, QString> sourceDates;
-    QXmlStreamReader dates(source);
-    while (!dates.atEnd() && !dates.hasError()) {
-        if (dates.readNext() == QXmlStreamReader::StartElement
-            && (dates.name() == u"creation-date" || dates.name() == u"date"))
-            sourceDates.insert(dates.name().toString(),
-                               dates.readElementText(QXmlStreamReader::SkipChildElements).trimmed());
+    // An edited document was last changed now, to the second.
+    QDateTime modified = metadata.modified;
+    if (document.isModified()) {
+        modified = QDateTime::currentDateTime();
+        modified = modified.addMSecs(-modified.time().msec());
     }
-    const auto date = [&](const QString &ns, const char *name, const QDateTime &value) {
-        if (!value.isValid())
-            return;
-        const QString read = sourceDates.value(QLatin1String(name));
-        text(ns, name, QDateTime::fromString(read, Qt::ISODate) == value ? read : value.toString(Qt::ISODate));
+    // The fields the model holds, each with the value it has now and the
+    // one the source gave it (its last element, as the reader takes it).
+    struct Field
+    {
+        QString ns;
+        QString name;
+        QString value;
+        QDateTime date;
+        QString read;
+        bool seen = false;
+        bool written = false;
     };
-    date(kNsMeta, "creation-date", metadata.created);
-    date(kNsDc, "date", metadata.modified);
+    QList<Field> fields{{kNsDc, QStringLiteral("title"), metadata.title, {}, {}},
+                        {kNsDc, QStringLiteral("creator"), metadata.author, {}, {}},
+                        {kNsDc, QStringLiteral("subject"), metadata.subject, {}, {}},
+                        {kNsDc, QStringLiteral("description"), metadata.description, {}, {}},
+                        {kNsDc, QStringLiteral("language"), metadata.language, {}, {}},
+                        {kNsMeta, QStringLiteral("keyword"), metadata.keywords, {}, {}},
+                        {kNsMeta, QStringLiteral("creation-date"), {}, metadata.created, {}},
+                        {kNsDc, QStringLiteral("date"), {}, modified, {}}};
+    const auto fieldOf = [&fields](const QXmlStreamReader &reader) -> Field * {
+        for (Field &field : fields) {
+            if (reader.namespaceUri() == field.ns && reader.name() == field.name)
+                return &field;
+        }
+        return nullptr;
+    };
+    {
+        QXmlStreamReader scan(source);
+        int depth = 0;
+        while (!scan.atEnd() && !scan.hasError()) {
+            const QXmlStreamReader::TokenType token = scan.readNext();
+            if (token == QXmlStreamReader::EndElement && --depth < 0)
+                break;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            if (depth == 0 && scan.namespaceUri() == kNsOffice && scan.name() == u"meta") {
+                depth = 1;
+                continue;
+            }
+            if (depth == 0)
+                continue;
+            if (Field *field = fieldOf(scan)) {
+                field->seen = true;
+                field->read = scan.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
+            } else {
+                scan.skipCurrentElement();
+            }
+        }
+    }
+    const auto writeField = [&](Field &field) {
+        field.written = true;
+        if (field.name.endsWith(u"date")) {
+            if (!field.date.isValid())
+                return;
+            // A date the model still holds as read keeps the source's own
+            // spelling (its fractions of a second).
+            const bool asRead = QDateTime::fromString(field.read, Qt::ISODate) == field.date;
+            writer.writeTextElement(field.ns, field.name, asRead ? field.read : field.date.toString(Qt::ISODate));
+        } else if (!field.value.isEmpty()) {
+            writer.writeTextElement(field.ns, field.name, xmlSafeText(field.value));
+        }
+    };
+    const auto unchanged = [](const Field &field) {
+        if (!field.seen)
+            return false;
+        const bool isDate = field.name.endsWith(u"date");
+        return isDate ? QDateTime::fromString(field.read, Qt::ISODate) == field.date : field.read == field.value;
+    };
+    // The source's metadata stays as it was, in its order (the first
+    // author, the generator, the editing time and cycles, the statistics,
+    // user-defined fields); a field the model holds that changed takes the
+    // place of the source's first element of its name.
+    copySourceChildren(source, kNsOffice, u"meta", [&](const QXmlStreamReader &reader) {
+        if (reader.name() == u"user-defined")
+            return reader.attributes().value(kNsMeta, QStringLiteral("name")) != u"bx-watermark";
+        Field *field = fieldOf(reader);
+        if (!field)
+            return true;
+        if (unchanged(*field)) {
+            field->written = true;
+            return true;
+        }
+        if (!field->written)
+            writeField(*field);
+        return false;
+    }, &writer);
+    for (Field &field : fields) {
+        if (!field.written)
+            writeField(field);
+    }
     if (document.sectionCount() > 0 && !document.section(0)->pageSetup.watermarkText.isEmpty()) {
         writer.writeStartElement(kNsMeta, QStringLiteral("user-defined"));
         writer.writeAttribute(kNsMeta, QStringLiteral("name"), QStringLiteral("bx-watermark"));
         writer.writeCharacters(xmlSafeText(document.section(0)->pageSetup.watermarkText));
         writer.writeEndElement();
     }
-    // What else the source's metadata held (the first author, the editing
-    // time and cycles, the template, user-defined fields) stays as it was;
-    // the generator and the statistics described the file as it was
-    // written before, and the model's own fields are written above.
-    copySourceChildren(source, kNsOffice, u"meta", [](const QXmlStreamReader &reader) {
-        static const QStringList own{QStringLiteral("title"), QStringLiteral("creator"),
-                                     QStringLiteral("subject"), QStringLiteral("description"),
-                                     QStringLiteral("language"), QStringLiteral("keyword"),
-                                     QStringLiteral("creation-date"), QStringLiteral("date"),
-                                     QStringLiteral("generator"), QStringLiteral("document-statistic")};
-        if (reader.name() == u"user-defined")
-            return reader.attributes().value(kNsMeta, QStringLiteral("name")) != u"bx-watermark";
-        return !own.contains(reader.name().toString());
-    }, &writer);
     writer.writeEndElement();
     writer.writeEndElement();
     writer.writeEndDocument();

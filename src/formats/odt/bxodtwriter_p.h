@@ -157,6 +157,7 @@ public:
     const QXmlStreamAttributes *sourceFrameOf(const brixo::Doc::BxImage &image, const QString &path,
                                               bool take = true);
     QSet<QString> graphicStyleNames() const;
+    QSet<QString> sourceFrameStyleNames() const;
     // The source's graphic styles of those frames, as they were.
     void writeSourceFrameStyles(QXmlStreamWriter &writer, const QByteArray &content) const;
     bool usesTabs = false;
@@ -258,6 +259,7 @@ public:
     void readSourceStyles(const brixo::Doc::BxDocument &document);
     bool keepSourceStyles(const brixo::Doc::BxParagraph &paragraph);
     void writeKeptSourceStyles(QXmlStreamWriter &writer) const;
+    void writeRemainingSourceStyles(QXmlStreamWriter &writer) const;
     QString cellStyleName(const brixo::Doc::BxTableCell &cell);
     QString rowStyleName(double height);
     QString columnStyleName(double width);

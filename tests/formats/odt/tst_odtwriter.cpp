@@ -201,6 +201,7 @@ private slots:
     void latinFontIsWrittenInOdfAttributes();
     void automaticStyleNamesAreKept_data();
     void automaticStyleNamesAreKept();
+    void entriesKeepTheArchiveOrder();
 };
 
 void TestOdtWriter::goldenParts()
@@ -1590,7 +1591,17 @@ namespace {
 // What an edited save is to keep of a package: the roots' attributes, the
 // common styles, the manifest's entries in their order, and paragraphs
 // free of attributes the file did not have.
-enum class PackageView { StylesRoot, ContentRoot, CommonStyles, PageStyles, PageText, Manifest, ParagraphAttributes };
+enum class PackageView {
+    StylesRoot,
+    ContentRoot,
+    CommonStyles,
+    PageStyles,
+    PageText,
+    Manifest,
+    ParagraphAttributes,
+    Metadata,
+    UnusedAutomaticStyles
+};
 
 QStringList packageView(const QHash<QString, QByteArray> &parts, PackageView view)
 {
@@ -1663,6 +1674,67 @@ QStringList packageView(const QHash<QString, QByteArray> &parts, PackageView vie
                                    QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:manifest:1.0"),
                                    QStringLiteral("file-entry"), QString(), QString());
         break;
+    case PackageView::Metadata: {
+        // office:meta's children in their order, each canonical; the date of
+        // the last save changes with the save.
+        QXmlStreamReader reader(parts.value(QStringLiteral("meta.xml")));
+        int depth = 0;
+        while (!reader.atEnd() && !reader.hasError()) {
+            const QXmlStreamReader::TokenType token = reader.readNext();
+            if (token == QXmlStreamReader::EndElement && depth == 1)
+                break;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            if (depth == 1) {
+                if (reader.name() == u"date" && reader.namespaceUri() == u"http://purl.org/dc/elements/1.1/")
+                    found << QStringLiteral("dc:date");
+                else
+                    found << BxCanonicalXml::canonicalElement(reader);
+            } else if (reader.namespaceUri() == office && reader.name() == u"meta") {
+                depth = 1;
+            }
+        }
+        break;
+    }
+    case PackageView::UnusedAutomaticStyles: {
+        // The automatic styles of content.xml that no attribute of the body
+        // names, each canonical.
+        const QByteArray content = parts.value(QStringLiteral("content.xml"));
+        QSet<QString> named;
+        QXmlStreamReader body(content);
+        bool inBody = false;
+        while (!body.atEnd() && !body.hasError()) {
+            if (body.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            inBody = inBody || (body.namespaceUri() == office && body.name() == u"body");
+            if (inBody) {
+                for (const QXmlStreamAttribute &a : body.attributes())
+                    named.insert(a.value().toString());
+            }
+        }
+        QXmlStreamReader reader(content);
+        int depth = 0;
+        while (!reader.atEnd() && !reader.hasError()) {
+            const QXmlStreamReader::TokenType token = reader.readNext();
+            if (token == QXmlStreamReader::EndElement && depth == 1)
+                break;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            if (depth == 1) {
+                const QString name = reader.attributes()
+                                         .value(QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0"),
+                                                QStringLiteral("name"))
+                                         .toString();
+                const QString canonical = BxCanonicalXml::canonicalElement(reader);
+                if (!named.contains(name))
+                    found << canonical;
+            } else if (reader.namespaceUri() == office && reader.name() == u"automatic-styles") {
+                depth = 1;
+            }
+        }
+        found.sort();
+        break;
+    }
     case PackageView::ParagraphAttributes: {
         QXmlStreamReader reader(parts.value(QStringLiteral("content.xml")));
         while (!reader.atEnd() && !reader.hasError()) {
@@ -1691,6 +1763,8 @@ void TestOdtWriter::editedSaveKeepsThePackageAsRead_data()
     QTest::newRow("footer text with its spaces") << int(PackageView::PageText);
     QTest::newRow("manifest with its version and its order") << int(PackageView::Manifest);
     QTest::newRow("paragraphs without our attributes") << int(PackageView::ParagraphAttributes);
+    QTest::newRow("metadata in its order, generator and statistics kept") << int(PackageView::Metadata);
+    QTest::newRow("automatic styles nothing names kept") << int(PackageView::UnusedAutomaticStyles);
 }
 
 // Typed into and saved, a package read from a file keeps its parts' roots,
@@ -1706,6 +1780,14 @@ void TestOdtWriter::editedSaveKeepsThePackageAsRead()
         const qsizetype root = bytes.indexOf("<office:document-");
         bytes.insert(bytes.indexOf('>', root), " office:version=\"1.3\"");
     }
+    // The author after the dates, as OpenOffice writes it.
+    source[QStringLiteral("meta.xml")].replace("</dc:date>", "</dc:date><dc:creator>Kim Minji</dc:creator>");
+    // A span style and a list style that nothing names any more.
+    source[QStringLiteral("content.xml")].replace(
+        "<office:automatic-styles>",
+        "<office:automatic-styles><style:style style:name=\"T7\" style:family=\"text\">"
+        "<style:text-properties fo:font-weight=\"bold\"/></style:style><text:list-style style:name=\"L1\">"
+        "<text:list-level-style-bullet text:level=\"1\" text:bullet-char=\"-\"/></text:list-style>");
     // A space after the page number, as LibreOffice writes it.
     source[QStringLiteral("styles.xml")].replace("</text:page-number></text:p>", "</text:page-number> </text:p>");
     // LibreOffice lists the parts in an order of its own, its version on
@@ -2702,6 +2784,48 @@ void TestOdtWriter::automaticStyleNamesAreKept()
             QCOMPARE(read->runs.at(r).charFormat->italic, was->runs.at(r).charFormat->italic);
         }
     }
+}
+
+// The entries of an edited save stand in the order the source archive gave
+// them, LibreOffice's empty configuration folders included as entries of
+// their own; "mimetype" stays first and stored (ODF 1.2 part 3, 3.3).
+void TestOdtWriter::entriesKeepTheArchiveOrder()
+{
+    QTemporaryDir temp;
+    const QHash<QString, QByteArray> source = libreOfficePackage();
+    const QString folder = temp.filePath(QStringLiteral("source"));
+    for (auto it = source.cbegin(); it != source.cend(); ++it) {
+        const QString file = folder + QLatin1Char('/') + it.key();
+        QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(it.value()), it.value().size());
+    }
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/Configurations2/floater")));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/Configurations2/toolbar")));
+    // The order OpenOffice writes, which is not the order of the names.
+    const QStringList order = {QStringLiteral("mimetype"), QStringLiteral("Configurations2/floater/"),
+                               QStringLiteral("Configurations2/toolbar/"), QStringLiteral("content.xml"),
+                               QStringLiteral("styles.xml"), QStringLiteral("meta.xml"),
+                               QStringLiteral("META-INF/manifest.xml")};
+    const QString path = temp.filePath(QStringLiteral("source.odt"));
+    QVERIFY(createPackage(folder, path, nullptr, order));
+    QTemporaryDir unpacked;
+    QStringList read;
+    QVERIFY(extractZip(path, unpacked.path(), nullptr, nullptr, nullptr, &read));
+    QCOMPARE(read, order);
+
+    brixo::Odt::BxOdtParser parser;
+    std::optional<BxDocument> doc = parser.open(path);
+    QVERIFY2(doc, qPrintable(parser.lastError()));
+    const QString saved = temp.filePath(QStringLiteral("saved.odt"));
+    QVERIFY(!typeAndSave(*doc, 1, saved).isEmpty());
+    QTemporaryDir savedUnpacked;
+    QStringList written;
+    QHash<QString, BxPackedPart> packed;
+    QVERIFY(extractZip(saved, savedUnpacked.path(), nullptr, nullptr, &packed, &written));
+    QCOMPARE(written.mid(0, order.size()), order);
+    QCOMPARE(packed.value(QStringLiteral("mimetype")).method(), BxPackedPart::Stored);
 }
 
 QTEST_GUILESS_MAIN(TestOdtWriter)
