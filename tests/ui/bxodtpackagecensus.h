@@ -12,11 +12,13 @@
 #include "bxcanonicalxml.h"
 
 #include "doc/bxtextconstants.h"
+#include "package/bxzip.h"
 
 #include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 namespace BxOdtPackageCensus {
@@ -28,6 +30,9 @@ struct Figures
     int pageStyles = 0;
     int manifestEntries = 0;
     int paragraphs = 0;
+    int automaticStyles = 0;
+    int archiveEntries = 0;
+    int metadata = 0;
 };
 
 inline QStringList rootAttributesOf(const QByteArray &part)
@@ -129,10 +134,117 @@ inline QSet<QString> styleNamesOf(const QHash<QString, QByteArray> &parts)
     return names;
 }
 
+// The automatic styles of content.xml, each canonical.
+inline QStringList automaticStylesOf(const QByteArray &content)
+{
+    static const QString office = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
+    QStringList found;
+    QXmlStreamReader reader(content);
+    int depth = 0;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && depth == 1)
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (depth == 1)
+            found << BxCanonicalXml::canonicalElement(reader);
+        else if (reader.namespaceUri() == office && reader.name() == u"automatic-styles")
+            depth = 1;
+    }
+    return found;
+}
+
+// office:meta's children in their order, each canonical; the date of the
+// last save changes with the save.
+inline QStringList metadataOf(const QByteArray &meta)
+{
+    static const QString office = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
+    QStringList found;
+    QXmlStreamReader reader(meta);
+    int depth = 0;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && depth == 1)
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (depth == 1) {
+            if (reader.name() == u"date" && reader.namespaceUri() == u"http://purl.org/dc/elements/1.1/") {
+                found << QStringLiteral("dc:date");
+                reader.skipCurrentElement();
+            } else {
+                found << BxCanonicalXml::canonicalElement(reader);
+            }
+        } else if (reader.namespaceUri() == office && reader.name() == u"meta") {
+            depth = 1;
+        }
+    }
+    return found;
+}
+
+// The archive's entries, its folder entries among them, keep their order:
+// those the saved archive still holds stand in the source's order, and
+// every folder entry of the source is still there. "mimetype" is first, as
+// the format asks, wherever the source had it.
+inline QStringList changedArchive(const QString &sourcePath, const QString &savedPath, Figures &figures)
+{
+    QTemporaryDir sourceDir, savedDir;
+    QStringList before, after;
+    if (!brixo::Doc::extractZip(sourcePath, sourceDir.path(), nullptr, nullptr, nullptr, &before)
+        || !brixo::Doc::extractZip(savedPath, savedDir.path(), nullptr, nullptr, nullptr, &after))
+        return {QStringLiteral("the archives could not be read for their order")};
+    QStringList problems;
+    const QSet<QString> savedNames(after.cbegin(), after.cend());
+    const QSet<QString> sourceNames(before.cbegin(), before.cend());
+    QStringList kept, written;
+    for (const QString &name : std::as_const(before)) {
+        if (name == QLatin1String("mimetype"))
+            continue;
+        if (savedNames.contains(name))
+            kept << name;
+        else if (name.endsWith(QLatin1Char('/')))
+            problems << QStringLiteral("the folder entry %1 was lost").arg(name);
+    }
+    for (const QString &name : std::as_const(after))
+        if (sourceNames.contains(name) && name != QLatin1String("mimetype"))
+            written << name;
+    figures.archiveEntries += int(kept.size());
+    if (kept != written)
+        problems << QStringLiteral("the archive's entries moved: %1 saved as %2").arg(kept.join(u' '), written.join(u' '));
+    if (after.value(0) != QLatin1String("mimetype"))
+        problems << QStringLiteral("mimetype is not the archive's first entry");
+    return problems;
+}
+
 inline QStringList changed(const QHash<QString, QByteArray> &source, const QHash<QString, QByteArray> &saved,
                            Figures &figures)
 {
     QStringList problems;
+    // The metadata stays as read, in its order.
+    if (source.contains(QStringLiteral("meta.xml"))) {
+        const QStringList before = metadataOf(source.value(QStringLiteral("meta.xml")));
+        figures.metadata += int(before.size());
+        QStringList after = metadataOf(saved.value(QStringLiteral("meta.xml")));
+        // A save may date a file that had no date.
+        if (!before.contains(QStringLiteral("dc:date")))
+            after.removeAll(QStringLiteral("dc:date"));
+        if (after != before)
+            problems << QStringLiteral("meta.xml's elements changed, were lost or moved");
+    }
+    // Every automatic style of content.xml stays as read, those nothing
+    // names any more included.
+    {
+        const QStringList before = automaticStylesOf(source.value(QStringLiteral("content.xml")));
+        const QStringList after = automaticStylesOf(saved.value(QStringLiteral("content.xml")));
+        const QSet<QString> written(after.cbegin(), after.cend());
+        figures.automaticStyles += int(before.size());
+        int lost = 0;
+        for (const QString &style : before)
+            lost += written.contains(style) ? 0 : 1;
+        if (lost > 0)
+            problems << QStringLiteral("%1 of content.xml's %2 automatic styles changed or lost").arg(lost).arg(before.size());
+    }
     for (const char *name : {"styles.xml", "content.xml", "meta.xml"}) {
         const QString part = QString::fromLatin1(name);
         if (!source.contains(part))

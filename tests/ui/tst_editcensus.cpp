@@ -678,6 +678,9 @@ void TestEditCensus::cleanupTestCase()
           "paragraphs naming the file's styles carry no attribute of ours",
           t.odtPackage.rootAttributes, t.odtPackage.commonStyles, t.odtPackage.pageStyles,
           t.odtPackage.manifestEntries, t.odtPackage.paragraphs);
+    qInfo("edit census ODT: %d automatic styles of content.xml as read, %d archive entries in their order, %d "
+          "elements of meta.xml as read",
+          t.odtPackage.automaticStyles, t.odtPackage.archiveEntries, t.odtPackage.metadata);
 }
 
 void TestEditCensus::addRows(const char *folder, bool columns)
@@ -942,6 +945,8 @@ void TestEditCensus::editSaveReopen()
             problems += BxPackageCensus::changedOdtPageFields(source, savedParts, &totals().odtPageFields);
         if (format == QLatin1String("odt"))
             problems += BxOdtPackageCensus::changed(source, savedParts, totals().odtPackage);
+        if (format == QLatin1String("odt"))
+            problems += BxOdtPackageCensus::changedArchive(path, target, totals().odtPackage);
         if (format == QLatin1String("odt"))
             problems += BxPackageCensus::changedOdtAutomaticStyles(source, savedParts, &totals().odtStyleNamesKept,
                                                                    &totals().odtStyleNames);
