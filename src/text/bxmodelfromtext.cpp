@@ -390,6 +390,48 @@ bool floatsHeldByWords(const BxShape &shape)
     return floatsFromParagraph(shape) && shape.extras->textAnchor != 0;
 }
 
+// The paragraph of the section's last blocks that holds the objects tied
+// by `anchor`; null when none stands among those blocks.
+const BxParagraph *holderOf(const BxSection &section, int anchor)
+{
+    for (int b = section.blockCount() - 1; b >= 0; --b) {
+        const BxBlock *block = section.blockAt(b);
+        if (!block || block->extras->textAnchor != anchor)
+            return nullptr;
+        if (block->type() == BxBlockType::Paragraph)
+            return static_cast<const BxParagraph *>(block);
+    }
+    return nullptr;
+}
+
+// A paragraph typed beside floating shapes that a paragraph with words
+// holds, where the shapes have no line of their own: it takes that
+// paragraph's format and style, as a paragraph begun at its end does, but
+// none of what belongs to that paragraph alone (its number, its line
+// segments, the controls it carries, the metrics its text was laid out
+// with).
+void takeHolderFormat(BxParagraph &typed, const BxParagraph &holder)
+{
+    BxParaFormat format = holder.paraFormat;
+    format.paragraphIdRaw.clear();
+    format.lineSegRaw.clear();
+    format.pageHidingRaw.clear();
+    format.pageNumberRestartRaw.clear();
+    format.keptAttributes.clear();
+    format.authoredLineCount = 0;
+    format.authoredLineHeights.clear();
+    format.authoredLineStarts.clear();
+    format.authoredTabWidths.clear();
+    format.authoredTabTypes.clear();
+    format.authoredTabLeaders.clear();
+    format.authoredTextLength = -1;
+    format.authoredLinePitch = 0.0;
+    format.authoredLineGap = 0.0;
+    format.authoredBaseline = 0.0;
+    typed.paraFormat = format;
+    typed.styleName = holder.styleName;
+}
+
 // Text typed beside a shape set as a character that stood among the words
 // of its paragraph (`produced` holds the shape and the typed paragraph): the
 // shape stays among those words, in that paragraph, and the typed text goes
@@ -1413,9 +1455,11 @@ BxDocument Reader::read(QList<QList<int>> *positions)
             addTypedBesideFloats();
         // Text typed beside a floating shape that a paragraph with words
         // holds follows the shapes of that paragraph, so that none of them
-        // is parted from it.
+        // is parted from it, in that paragraph's format.
         if (held != 0 && produced.size() == 2 && produced[1]->type() == BxBlockType::Paragraph
             && produced[1]->extras->textAnchor == 0) {
+            if (const BxParagraph *holder = holderOf(*current(), held))
+                takeHolderFormat(static_cast<BxParagraph &>(*produced[1]), *holder);
             typedBesideFloats.first = held;
             typedBesideFloats.second.push_back(std::move(produced[1]));
             produced.pop_back();

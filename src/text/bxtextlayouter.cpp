@@ -3,6 +3,7 @@
 #include "text/bxextendeddocument.h"
 #include "text/bxinlineshapes_p.h"
 #include "text/bxlistmarkers.h"
+#include "text/bxobjectkeys_p.h"
 #include "text/bxshapepainter_p.h"
 #include "text/bxtextlayouter_p.h"
 
@@ -10,6 +11,8 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -190,6 +193,27 @@ QRectF BxTextLayouter::frameBoundingRect(QTextFrame *frame) const
     return united.isNull() ? whole : united;
 }
 
+namespace {
+
+// The block of a drawing object that floats over the page from a place
+// among its paragraph's words: it holds no text of its own, and the caret
+// belongs in the paragraph that holds it.
+bool floatsAmongWords(const QTextBlock &block)
+{
+    using P = BxExtendedDocument;
+    const QTextBlockFormat format = block.blockFormat();
+    if (format.intProperty(P::BxBlockKind) != 7 || !format.hasProperty(P::BxObjectAnchor))
+        return false;
+    const QJsonObject anchor = QJsonDocument::fromJson(format.stringProperty(P::BxObjectAnchor).toUtf8()).object();
+    if (!anchor.contains(QLatin1String("tb")) && !anchor.contains(QLatin1String("ta")))
+        return false;
+    const QJsonObject placement = QJsonDocument::fromJson(format.stringProperty(P::BxShapePlacement).toUtf8()).object();
+    return parseRawAttributes(placement.value(QLatin1String("pos")).toString()).value(QStringLiteral("treatAsChar"))
+           == QLatin1String("0");
+}
+
+} // namespace
+
 int BxTextLayouter::hitTest(const QPointF &point, Qt::HitTestAccuracy) const
 {
     if (!d->doc)
@@ -229,9 +253,22 @@ int BxTextLayouter::hitTest(const QPointF &point, Qt::HitTestAccuracy) const
     }
     if (!chosen.isValid())
         chosen = beside;
+    // A point over the block of a shape floating from among a paragraph's
+    // words, or below such a block at the end, lands in that paragraph.
+    const auto holderOf = [](QTextBlock block) {
+        while (block.isValid() && floatsAmongWords(block))
+            block = block.previous();
+        return block.isValid() && block.layout() && !QTextCursor(block).currentTable() ? block : QTextBlock();
+    };
     if (!chosen.isValid()) {
-        const QTextBlock last = d->doc->lastBlock();
+        QTextBlock last = d->doc->lastBlock();
+        if (const QTextBlock holder = holderOf(last); holder.isValid())
+            last = holder;
         return last.position() + last.length() - 1;
+    }
+    if (floatsAmongWords(chosen)) {
+        if (const QTextBlock holder = holderOf(chosen); holder.isValid())
+            chosen = holder;
     }
     const QTextLayout *layout = chosen.layout();
     const int n = chosen.blockNumber();

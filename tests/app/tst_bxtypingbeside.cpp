@@ -375,6 +375,10 @@ private slots:
     void typedWordTakesTheFormatOfItsRun();
     void clickOnAShapeSetAsACharacterSelectsIt_data();
     void clickOnAShapeSetAsACharacterSelectsIt();
+    void typedAfterTheLastWordBesideFloatingShapes_data();
+    void typedAfterTheLastWordBesideFloatingShapes();
+    void typedAtTheEndBesideFloatingShapesTakesTheirParagraphFormat_data();
+    void typedAtTheEndBesideFloatingShapesTakesTheirParagraphFormat();
 
 private:
     // The real main window with `path` open, shown and active, and its canvas.
@@ -1076,6 +1080,199 @@ void TestBxTypingBeside::clickOnAShapeSetAsACharacterSelectsIt()
     QCOMPARE(m_canvas->textDocument()->findBlock(position).text(), expected);
     QCOMPARE(m_canvas->canvasDocumentStats().value(QStringLiteral("shapes")).toInt(), 0);
     QCOMPARE(m_canvas->liveCharCount(), characters - 1);
+}
+
+// How many paragraph properties a head part defines.
+static int paraPrCount(const QByteArray &header)
+{
+    int count = 0;
+    QXmlStreamReader reader(header);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"paraPr")
+            ++count;
+    }
+    return count;
+}
+
+void TestBxTypingBeside::typedAfterTheLastWordBesideFloatingShapes_data()
+{
+    QTest::addColumn<QString>("corpusFile");
+    QTest::addColumn<QByteArray>("section");
+    // Where the caret goes: a click right of the last word "End", level
+    // with it, just under its line or well below the text, or a click on
+    // the word and End.
+    QTest::addColumn<QString>("how");
+
+    const QByteArray start = "<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties();
+    const QByteArray amongWords = fixtureBareSection(
+        fixtureParagraph(start + "<hp:t>aaa </hp:t>" + FloatingRectangle + "<hp:t> bbb End</hp:t></hp:run>", 1));
+    const QByteArray withNext = fixtureBareSection(
+        fixtureParagraph(start + "<hp:t>aaa </hp:t>" + FloatingRectangle + "<hp:t> bbb End</hp:t></hp:run>", 1)
+        + fixtureParagraph("<hp:run charPrIDRef=\"1\"><hp:t>After</hp:t></hp:run>", 2));
+    // Two rectangles among the words of the document's one paragraph, which
+    // ends in "End".
+    const QString rectInPara = QStringLiteral("testFile_tool_textextractor_RectInPara.hwpx");
+    for (const char *how : {"click", "click under the line", "click below the text", "End key"}) {
+        QTest::addRow("floating rectangle among words, %s", how) << QString() << amongWords << QString::fromLatin1(how);
+        QTest::addRow("corpus rectangles among words, %s", how) << rectInPara << QByteArray() << QString::fromLatin1(how);
+    }
+    QTest::newRow("floating rectangle among words, a paragraph after, click under the line")
+        << QString() << withNext << QStringLiteral("click under the line");
+}
+
+// A paragraph whose words hold floating shapes: a click right of its last
+// word "End", or End on that line, puts the caret after that word, the
+// word typed there is drawn on that line and saved in that paragraph after
+// "End", in its run's format, the shapes staying where they stood; the head
+// gains no paragraph property.
+void TestBxTypingBeside::typedAfterTheLastWordBesideFloatingShapes()
+{
+    QFETCH(QString, corpusFile);
+    QFETCH(QByteArray, section);
+    QFETCH(QString, how);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("end.hwpx"));
+    bool missing = false;
+    const bool made = makeSource(path, corpusFile, section, &missing);
+    if (missing)
+        BX_CORPUS_MISSING("no HWPX corpus");
+    QVERIFY(made);
+    QHash<QString, QByteArray> before;
+    QVERIFY(extractZipToMemory(path, &before));
+    const QList<QList<PartItem>> read = topLevelParagraphs(before.value(QStringLiteral("Contents/section0.xml")));
+
+    QVERIFY(open(path));
+    QTextDocument *doc = m_canvas->textDocument();
+    const QTextCursor last = doc->find(QStringLiteral("End"), doc->characterCount(), QTextDocument::FindBackward);
+    QVERIFY(!last.isNull());
+    const int end = last.selectionEnd();
+    const QRectF word = rangeRect(m_canvas, last.selectionStart(), end);
+    if (how == u"End key") {
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier,
+                          windowPoint(m_canvas, QPointF(word.center().x(), word.center().y())));
+        QTest::keyClick(m_window, Qt::Key_End);
+    } else {
+        const qreal y = how == u"click" ? word.center().y()
+                        : how == u"click under the line" ? word.bottom() + 2
+                                                         : word.bottom() + 60;
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, windowPoint(m_canvas, QPointF(word.right() + 40, y)));
+    }
+    QCOMPARE(m_canvas->cursorOffset(), end);
+    typeWord(m_window, QStringLiteral("Pennix"));
+    const QTextCursor typedWord = doc->find(QStringLiteral("Pennix"));
+    QVERIFY(!typedWord.isNull());
+    QCOMPARE(typedWord.selectionStart(), end);
+    // Drawn on the line of "End", right after it.
+    const QRectF typed = rangeRect(m_canvas, end, end + 6);
+    QCOMPARE(typed.top(), word.top());
+    QVERIFY(std::abs(typed.left() - word.right()) < 1);
+    QVERIFY(saveWithKeys());
+
+    QHash<QString, QByteArray> saved;
+    QVERIFY(extractZipToMemory(path, &saved));
+    const QList<QList<PartItem>> written = topLevelParagraphs(saved.value(QStringLiteral("Contents/section0.xml")));
+    QCOMPARE(written.size(), read.size());
+    // The paragraph that ended in "End" ends in "EndPennix", in the format
+    // of the run "End" stood in; all else in it is as read.
+    int at = -1;
+    for (int p = 0; p < read.size(); ++p) {
+        if (!read.at(p).isEmpty() && read.at(p).constLast().text.endsWith(QLatin1String("End")))
+            at = p;
+    }
+    QVERIFY(at >= 0);
+    QList<PartItem> expected = read.at(at);
+    const QString endCharPr = expected.constLast().charPr;
+    expected.last().text += QStringLiteral("Pennix");
+    const QList<PartItem> &got = written.at(at);
+    QCOMPARE(got.size(), expected.size());
+    for (int i = 0; i < got.size(); ++i) {
+        QCOMPARE(got.at(i).object, expected.at(i).object);
+        QCOMPARE(got.at(i).text, expected.at(i).text);
+    }
+    QCOMPARE(charPrSummary(saved.value(QStringLiteral("Contents/header.xml")), got.constLast().charPr),
+             charPrSummary(before.value(QStringLiteral("Contents/header.xml")), endCharPr));
+    QCOMPARE(paraPrCount(saved.value(QStringLiteral("Contents/header.xml"))),
+             paraPrCount(before.value(QStringLiteral("Contents/header.xml"))));
+}
+
+// The paragraph and style properties each top-level paragraph of a section
+// part names, with its text, in document order.
+static QList<QStringList> topLevelParagraphFormats(const QByteArray &section)
+{
+    QList<QStringList> out;
+    QXmlStreamReader reader(section);
+    int depth = 0;
+    int paragraphDepth = -1;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            if (--depth == paragraphDepth)
+                paragraphDepth = -1;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        ++depth;
+        if (depth == 2 && reader.name() == u"p") {
+            paragraphDepth = 1;
+            out.append({reader.attributes().value(QLatin1String("paraPrIDRef")).toString(),
+                        reader.attributes().value(QLatin1String("styleIDRef")).toString(), QString()});
+        } else if (paragraphDepth == 1 && depth == 4 && reader.name() == u"t") {
+            out.last()[2] += reader.readElementText(QXmlStreamReader::IncludeChildElements);
+            --depth;
+        }
+    }
+    return out;
+}
+
+void TestBxTypingBeside::typedAtTheEndBesideFloatingShapesTakesTheirParagraphFormat_data()
+{
+    QTest::addColumn<QString>("corpusFile");
+    QTest::addColumn<QByteArray>("section");
+
+    QTest::newRow("floating rectangle among words")
+        << QString()
+        << fixtureBareSection(fixtureParagraph("<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties()
+                                                   + "<hp:t>aaa </hp:t>" + FloatingRectangle
+                                                   + "<hp:t> bbb End</hp:t></hp:run>",
+                                               1));
+    QTest::newRow("corpus rectangles among words")
+        << QStringLiteral("testFile_tool_textextractor_RectInPara.hwpx") << QByteArray();
+}
+
+// Ctrl+End in a document whose last paragraph holds floating shapes among
+// its words: a word typed there is saved after that paragraph in a
+// paragraph of the same format and style; the head gains no paragraph
+// property.
+void TestBxTypingBeside::typedAtTheEndBesideFloatingShapesTakesTheirParagraphFormat()
+{
+    QFETCH(QString, corpusFile);
+    QFETCH(QByteArray, section);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("end.hwpx"));
+    bool missing = false;
+    const bool made = makeSource(path, corpusFile, section, &missing);
+    if (missing)
+        BX_CORPUS_MISSING("no HWPX corpus");
+    QVERIFY(made);
+    QHash<QString, QByteArray> before;
+    QVERIFY(extractZipToMemory(path, &before));
+    const QList<QStringList> read = topLevelParagraphFormats(before.value(QStringLiteral("Contents/section0.xml")));
+    QVERIFY(!read.isEmpty());
+
+    QVERIFY(open(path));
+    QTest::keyClick(m_window, Qt::Key_End, Qt::ControlModifier);
+    typeWord(m_window, QStringLiteral("Pennix"));
+    QVERIFY(saveWithKeys());
+
+    QHash<QString, QByteArray> saved;
+    QVERIFY(extractZipToMemory(path, &saved));
+    const QList<QStringList> written = topLevelParagraphFormats(saved.value(QStringLiteral("Contents/section0.xml")));
+    QCOMPARE(written.size(), read.size() + 1);
+    QCOMPARE(written.constLast().at(2), QStringLiteral("Pennix"));
+    QCOMPARE(written.constLast().mid(0, 2), read.constLast().mid(0, 2));
+    QCOMPARE(paraPrCount(saved.value(QStringLiteral("Contents/header.xml"))),
+             paraPrCount(before.value(QStringLiteral("Contents/header.xml"))));
 }
 
 QTEST_MAIN(TestBxTypingBeside)

@@ -307,11 +307,19 @@ inline QMap<QString, QString> propertyDefinitionsOf(const QByteArray &header)
 
 // Every property definition of the source (the census types plain words,
 // which need none of their own) is in the saved head part with its id and
-// everything it said.
+// everything it said, and no paragraph property is added.
 inline QStringList propertyDefinitionProblems(const QByteArray &source, const QByteArray &saved, Figures &figures)
 {
-    return keyedProblems(propertyDefinitionsOf(source), propertyDefinitionsOf(saved), QStringLiteral("head part"),
-                         figures.propertyDefinitions);
+    const QMap<QString, QString> before = propertyDefinitionsOf(source);
+    const QMap<QString, QString> after = propertyDefinitionsOf(saved);
+    QStringList problems = keyedProblems(before, after, QStringLiteral("head part"), figures.propertyDefinitions);
+    // Plain words typed into paragraphs need no paragraph property of their
+    // own: the saved head part defines none the source did not.
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (it.key().startsWith(QLatin1String("paraPr ")) && !before.contains(it.key()))
+            problems << QStringLiteral("head part gained %1: %2").arg(it.key(), it.value().left(300));
+    }
+    return problems;
 }
 
 // Every definition and setting of the source's head part is in the saved

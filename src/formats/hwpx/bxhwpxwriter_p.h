@@ -447,7 +447,7 @@ public:
                              int depth);
     void collectPlacement(const std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &blocks,
                           int depth);
-    void internAnchorFormat(const brixo::Doc::BxBlock &block);
+    void internAnchorFormat(const brixo::Doc::BxBlock &block, bool heldByParagraph);
     QString rewriteCharPrRefs(const QString &fragment);
     QByteArray rewriteKeptXml(const QByteArray &fragment, bool mapBinaryItems = true);
     QString mapKeptReferences(const QString &text, bool mapBinaryItems);

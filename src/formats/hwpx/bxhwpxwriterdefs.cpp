@@ -699,12 +699,17 @@ void BxHwpxWriterPrivate::writeGroupXml(QXmlStreamWriter &writer, const BxImage 
 // ---------------------------------------------------------------------------
 // Collection
 
-void BxHwpxWriterPrivate::internAnchorFormat(const BxBlock &block)
+// An object written in a paragraph of its own needs that paragraph's
+// format; one a paragraph holds among its words is written in that
+// paragraph, whose format is its own.
+void BxHwpxWriterPrivate::internAnchorFormat(const BxBlock &block, bool heldByParagraph)
 {
     const BxParaFormat format = anchorParagraphFormat(block);
-    internParaPr(format);
-    if (hasBox(format))
-        internBorderFill(paragraphBorderSpec(format));
+    if (!heldByParagraph) {
+        internParaPr(format);
+        if (hasBox(format))
+            internBorderFill(paragraphBorderSpec(format));
+    }
     if (block.extras->anchorMarkFormat)
         internCharPr(*block.extras->anchorMarkFormat);
 }
@@ -756,8 +761,14 @@ void BxHwpxWriterPrivate::collectParagraph(const BxParagraph &paragraph)
 // below MaxWriteNestingDepth), so every definition its cells need exists.
 void BxHwpxWriterPrivate::collectBlocks(const std::vector<std::unique_ptr<BxBlock>> &blocks)
 {
-    for (const auto &holder : blocks) {
-        const BxBlock *block = holder.get();
+    // The objects the writer puts in the paragraphs that hold them.
+    QSet<int> held;
+    for (const QList<int> &list : collectAnchoredObjects(blocks, collectTableCaptions(blocks))) {
+        for (const int i : list)
+            held.insert(i);
+    }
+    for (int index = 0; index < int(blocks.size()); ++index) {
+        const BxBlock *block = blocks[size_t(index)].get();
         if (!block)
             continue;
         for (const BxRun &run : block->extras->anchorRunsBefore)
@@ -776,12 +787,12 @@ void BxHwpxWriterPrivate::collectBlocks(const std::vector<std::unique_ptr<BxBloc
                 if (p)
                     collectParagraph(*p);
             }
-            internAnchorFormat(*block);
+            internAnchorFormat(*block, held.contains(index));
             break;
         }
         case BxBlockType::Table: {
             const auto &table = static_cast<const BxTable &>(*block);
-            internAnchorFormat(*block);
+            internAnchorFormat(*block, held.contains(index));
             if (nestingDepth >= MaxWriteNestingDepth)
                 break;
             ++nestingDepth;
@@ -795,7 +806,7 @@ void BxHwpxWriterPrivate::collectBlocks(const std::vector<std::unique_ptr<BxBloc
             break;
         }
         case BxBlockType::Image:
-            internAnchorFormat(*block);
+            internAnchorFormat(*block, held.contains(index));
             break;
         default:
             break;
@@ -900,6 +911,16 @@ void BxHwpxWriterPrivate::collectPropertyDefinitions()
             styleDisplayNames.insert(s, style.displayName);
     }
 
+    // Where objects stand (text boxes, groups) first: which objects a
+    // paragraph holds depends on it.
+    textBoxIds.clear();
+    boxPictures.clear();
+    writtenTextBoxIds.clear();
+    groupPictures.clear();
+    groupShapeIndices.clear();
+    completeGroupIds.clear();
+    for (const BxSection &section : document->sections())
+        collectPlacement(section.blocks, 0);
     for (const BxSection &section : document->sections()) {
         collectBlocks(section.blocks);
         collectBlocks(section.header);
@@ -919,14 +940,6 @@ void BxHwpxWriterPrivate::collectPropertyDefinitions()
         collectTableBorders(section.evenPageFooter, 0);
     }
 
-    textBoxIds.clear();
-    boxPictures.clear();
-    writtenTextBoxIds.clear();
-    groupPictures.clear();
-    groupShapeIndices.clear();
-    completeGroupIds.clear();
-    for (const BxSection &section : document->sections())
-        collectPlacement(section.blocks, 0);
     for (auto it = groupPictures.begin(); it != groupPictures.end(); ++it) {
         auto &members = it.value();
         std::stable_sort(members.begin(), members.end(),
