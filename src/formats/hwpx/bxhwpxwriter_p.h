@@ -491,6 +491,12 @@ public:
                           const brixo::Doc::BxParaFormat *tabFormat, int *tabIndex,
                           const QList<BxRunPlace> &objectsInside = {});
     BxHwpxChangeMark writeRunChange(QXmlStreamWriter &writer, const brixo::Doc::BxRun &run);
+    // A run's text with the objects that stand between its characters (at
+    // their offsets into it), a change's marks opening before the first
+    // text and closing after the last.
+    void writeTextWithObjects(QXmlStreamWriter &writer, const QString &text, const QList<BxRunPlace> &objects,
+                              const brixo::Doc::BxParaFormat *tabFormat, int *tabIndex,
+                              const BxHwpxChangeMark *mark);
     void writeObjectParagraph(QXmlStreamWriter &writer, const QList<const brixo::Doc::BxBlock *> &objects,
                               bool pageBreak, bool inCell);
     void writeBxParagraph(QXmlStreamWriter &writer, const brixo::Doc::BxBlock &block);

@@ -1321,10 +1321,10 @@ void BxHwpxWriterPrivate::writeTextBoxParagraph(QXmlStreamWriter &w, const BxPar
 }
 
 // A paragraph with objects at places among its characters: an object whose
-// place falls inside a run of plain text (after a field's start or end it
-// may open with) is written inside that run, between its texts, as Hancom
-// writes it; one at the start of a run before it; one past the text after
-// it.
+// place falls inside a run of text (after a field's start or end it may open
+// with, in a link or a tracked change) is written inside that run, between
+// its texts, as Hancom writes it; one at the start of a run before it; one
+// past the text after it.
 void BxHwpxWriterPrivate::writeParagraphWithPlacedObjects(QXmlStreamWriter &w, const BxParagraph &paragraph,
                                                           const QList<const BxBlock *> &objectsBefore,
                                                           QList<QPair<int, const BxBlock *>> placed,
@@ -1340,6 +1340,12 @@ void BxHwpxWriterPrivate::writeParagraphWithPlacedObjects(QXmlStreamWriter &w, c
     const auto plainRun = [](const BxRun &run) {
         return run.extras->extraXml.isEmpty() && run.extras->linkUrl.isEmpty() && run.extras->formFieldKind == 0
                && run.extras->changeType == 0;
+    };
+    // Text an object may stand between the characters of: plain text, also
+    // in a link or a tracked change.
+    const auto textRun = [](const BxRun &run) {
+        return run.extras->extraXml.isEmpty() && run.extras->formFieldKind == 0
+               && !run.extras->linkUrl.startsWith(u"#fn-") && !run.extras->linkUrl.startsWith(u"#en-");
     };
     const QList<BxRun> &runs = paragraph.runs;
     QList<BxRunPlace> among;
@@ -1357,7 +1363,7 @@ void BxHwpxWriterPrivate::writeParagraphWithPlacedObjects(QXmlStreamWriter &w, c
                 break;
             }
             if (entry.first < start + length) {
-                if (plainRun(runs.at(r)))
+                if (textRun(runs.at(r)))
                     place = {r, entry.first - start, entry.second};
                 else
                     place.run = r + 1;

@@ -1001,24 +1001,33 @@ void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParag
             else if (run.extras->fieldRaw.contains("fieldBegin"))
                 insideKeptField = true;
         }
-        QList<BxRunPlace> inside;
-        for (; nextObject < objectsAmongRuns.size() && objectsAmongRuns.at(nextObject).run == i; ++nextObject)
-            inside.append(objectsAmongRuns.at(nextObject));
-        if (!inside.isEmpty()) {
+        // The objects that stand between the characters of run k.
+        const auto objectsInRun = [&](int k) {
+            QList<BxRunPlace> inside;
+            for (; nextObject < objectsAmongRuns.size() && objectsAmongRuns.at(nextObject).run == k; ++nextObject)
+                inside.append(objectsAmongRuns.at(nextObject));
+            return inside;
+        };
+        const bool noteRun = run.extras->linkUrl.startsWith(u"#fn-") || run.extras->linkUrl.startsWith(u"#en-");
+        const bool linkRun = !noteRun && !run.extras->linkUrl.isEmpty() && run.extras->fieldRaw.isEmpty()
+                             && !insideKeptField;
+        const QList<BxRunPlace> inside = objectsInRun(i);
+        if (!inside.isEmpty() && !linkRun) {
             writeOrdinaryRun(w, run, tabFormat, &tabIndex, inside);
             continue;
         }
-        if (run.extras->linkUrl.startsWith(u"#fn-") || run.extras->linkUrl.startsWith(u"#en-")) {
+        if (noteRun) {
             if (writeNoteRun(w, run))
                 continue;
         }
-        if (!run.extras->linkUrl.isEmpty() && run.extras->fieldRaw.isEmpty() && !insideKeptField) {
+        if (linkRun) {
             int last = i;
             while (last + 1 < runs.size() && sameLink(runs.at(last + 1), run))
                 ++last;
             const int fieldId = 600000001 + hyperlinkFieldCounter++;
             for (int k = i; k <= last; ++k) {
                 const BxRun &member = runs.at(k);
+                const QList<BxRunPlace> within = k == i ? inside : objectsInRun(k);
                 w.writeStartElement(QStringLiteral("hp:run"));
                 w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(internCharPr(member.charFormat)));
                 const BxHwpxChangeMark mark = writeRunChange(w, member);
@@ -1059,8 +1068,8 @@ void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParag
                     w.writeEndElement();
                     w.writeEndElement();
                 }
-                writeTextElement(w, member.text, tabFormat, &tabIndex,
-                                 mark.name.isEmpty() ? nullptr : &mark);
+                writeTextWithObjects(w, member.text, within, tabFormat, &tabIndex,
+                                     mark.name.isEmpty() ? nullptr : &mark);
                 if (k == last) {
                     w.writeStartElement(QStringLiteral("hp:ctrl"));
                     w.writeEmptyElement(QStringLiteral("hp:fieldEnd"));
@@ -1152,31 +1161,44 @@ BxHwpxChangeMark BxHwpxWriterPrivate::writeRunChange(QXmlStreamWriter &w, const 
     return mark;
 }
 
+void BxHwpxWriterPrivate::writeTextWithObjects(QXmlStreamWriter &w, const QString &text,
+                                               const QList<BxRunPlace> &objects, const BxParaFormat *tabFormat,
+                                               int *tabIndex, const BxHwpxChangeMark *mark)
+{
+    BxHwpxChangeMark open = mark ? *mark : BxHwpxChangeMark();
+    int from = 0;
+    for (const BxRunPlace &place : objects) {
+        const int to = std::clamp(place.offset, from, int(text.size()));
+        if (to > from) {
+            BxHwpxChangeMark piece = open;
+            piece.end = false;
+            writeTextElement(w, text.mid(from, to - from), tabFormat, tabIndex, mark ? &piece : nullptr);
+            open.begin = false;
+        }
+        from = to;
+        if (place.object)
+            writeObjectInRun(w, *place.object);
+    }
+    writeTextElement(w, text.mid(from), tabFormat, tabIndex, mark ? &open : nullptr);
+}
+
 void BxHwpxWriterPrivate::writeOrdinaryRun(QXmlStreamWriter &w, const BxRun &run,
                                            const BxParaFormat *tabFormat, int *tabIndex,
                                            const QList<BxRunPlace> &objectsInside)
 {
     if (!objectsInside.isEmpty()) {
-        // Plain text with objects between its characters: one run, its
-        // texts and the objects in their order.
+        // Text with objects between its characters: one run, its texts and
+        // the objects in their order, in the change it belongs to.
         w.writeStartElement(QStringLiteral("hp:run"));
         w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(internCharPr(run.charFormat)));
+        const BxHwpxChangeMark mark = writeRunChange(w, run);
         if (!run.extras->bookmarkName.isEmpty())
             w.writeAttribute(QStringLiteral("hp:bxBookmark"), xmlSafeText(run.extras->bookmarkName));
         if (!run.extras->crossRefTarget.isEmpty())
             w.writeAttribute(QStringLiteral("hp:bxCrossRef"), xmlSafeText(run.extras->crossRefTarget));
         // A field's start or end the run opens with stays before its text.
         writeRawXml(w, rewriteKeptXml(run.extras->fieldRaw));
-        int from = 0;
-        for (const BxRunPlace &place : objectsInside) {
-            const int to = std::clamp(place.offset, from, int(run.text.size()));
-            if (to > from)
-                writeTextElement(w, run.text.mid(from, to - from), tabFormat, tabIndex);
-            from = to;
-            if (place.object)
-                writeObjectInRun(w, *place.object);
-        }
-        writeTextElement(w, run.text.mid(from), tabFormat, tabIndex);
+        writeTextWithObjects(w, run.text, objectsInside, tabFormat, tabIndex, mark.name.isEmpty() ? nullptr : &mark);
         w.writeEndElement();
         return;
     }

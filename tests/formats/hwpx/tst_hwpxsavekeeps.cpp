@@ -2144,20 +2144,28 @@ QByteArray floatingRectangle(const QByteArray &id)
 
 } // namespace
 
+namespace {
+QStringList markupSequence(const QByteArray &xml, const QStringList &names, const QStringList &attributes);
+} // namespace
+
 void TestHwpxSaveKeeps::floatingShapeStaysAmongItsWords_data()
 {
     QTest::addColumn<QByteArray>("runContent");
     // The user types into the objects' paragraph, not only elsewhere.
     QTest::addColumn<bool>("editOwn");
+    // The marks of the paragraph's text, with its objects, in their order
+    // once saved; empty: not compared.
+    QTest::addColumn<QStringList>("marks");
+    QTest::addColumn<QByteArray>("head");
     // As Hancom writes rectangles drawn among a paragraph's words.
     const QByteArray one = "<hp:t>aaa </hp:t>" + floatingRectangle("1204572568") + "<hp:t> bbb</hp:t>";
-    QTest::newRow("among the words") << one << false;
-    QTest::newRow("among the words, typed into") << one << true;
+    QTest::newRow("among the words") << one << false << QStringList() << headerXml();
+    QTest::newRow("among the words, typed into") << one << true << QStringList() << headerXml();
     QTest::newRow("two among the words")
         << QByteArray("<hp:t>aaa </hp:t>" + floatingRectangle("1204572568") + "<hp:t> bbb </hp:t>"
                       + floatingRectangle("1204572580") + "<hp:t> ccc</hp:t>")
-        << true;
-    QTest::newRow("before the words") << QByteArray(floatingRectangle("1204572568") + "<hp:t>aaa bbb</hp:t>") << true;
+        << true << QStringList() << headerXml();
+    QTest::newRow("before the words") << QByteArray(floatingRectangle("1204572568") + "<hp:t>aaa bbb</hp:t>") << true << QStringList() << headerXml();
     // After a field's end, in the run that ends the field.
     QTest::newRow("after a field")
         << QByteArray("<hp:t>aaa </hp:t><hp:ctrl><hp:fieldBegin id=\"2134825768\" type=\"CLICK_HERE\" name=\"\" "
@@ -2165,7 +2173,29 @@ void TestHwpxSaveKeeps::floatingShapeStaysAmongItsWords_data()
                       "<hp:ctrl><hp:fieldEnd beginIDRef=\"2134825768\" fieldid=\"627272811\"/></hp:ctrl>"
                       "<hp:t> ccc.</hp:t>"
                       + floatingRectangle("1204572568") + "<hp:t>ddd</hp:t>")
-        << true;
+        << true << QStringList() << headerXml();
+    // In a link: the rectangle stays between the link's words, in the link.
+    const QStringList linkMarks = {QStringLiteral("hp:fieldBegin"), QStringLiteral("hp:rect"),
+                                   QStringLiteral("hp:fieldEnd")};
+    QTest::newRow("in a link")
+        << QByteArray("<hp:ctrl><hp:fieldBegin id=\"1\" type=\"HYPERLINK\" name=\"\" editable=\"0\" dirty=\"0\" "
+                      "zorder=\"0\" fieldid=\"1\"><hp:parameters cnt=\"2\" name=\"\"><hp:integerParam "
+                      "name=\"Prop\">0</hp:integerParam><hp:stringParam name=\"Path\">https://example.com/"
+                      "</hp:stringParam></hp:parameters></hp:fieldBegin></hp:ctrl><hp:t>aaa </hp:t>"
+                      + floatingRectangle("1204572568")
+                      + "<hp:t> bbb</hp:t><hp:ctrl><hp:fieldEnd beginIDRef=\"1\" fieldid=\"1\"/></hp:ctrl>")
+        << false << linkMarks << headerXml();
+    // In a tracked insertion: between its words, inside its marks.
+    const QByteArray TrackChangeHead =
+        "<hh:trackChanges itemCnt=\"1\"><hh:trackChange type=\"Insert\" date=\"2023-02-07T10:21:00Z\" "
+        "authorID=\"1\" hide=\"0\" id=\"1\"/></hh:trackChanges><hh:trackChangeAuthors itemCnt=\"1\">"
+        "<hh:trackChangeAuthor name=\"fff\" mark=\"1\" id=\"0\"/></hh:trackChangeAuthors>";
+    QTest::newRow("in a tracked insertion")
+        << QByteArray("<hp:t><hp:insertBegin Id=\"1\" TcId=\"1\"/>aaa </hp:t>" + floatingRectangle("1204572568")
+                      + "<hp:t> bbb<hp:insertEnd Id=\"1\" TcId=\"1\" paraend=\"0\"/></hp:t>")
+        << false
+        << QStringList{QStringLiteral("hp:insertBegin"), QStringLiteral("hp:rect"), QStringLiteral("hp:insertEnd")}
+        << headerXml().replace("</hh:refList>", TrackChangeHead + "</hh:refList>");
 }
 
 // Drawing objects that float over the page from a paragraph with words are
@@ -2175,9 +2205,11 @@ void TestHwpxSaveKeeps::floatingShapeStaysAmongItsWords()
 {
     QFETCH(QByteArray, runContent);
     QFETCH(bool, editOwn);
+    QFETCH(QStringList, marks);
+    QFETCH(QByteArray, head);
     QTemporaryDir dir;
     const QByteArray source = sectionXml(paragraph(runContent, 2));
-    const QString path = packPackage(dir.path(), {}, headerXml(), source, contentHpf({}));
+    const QString path = packPackage(dir.path(), {}, head, source, contentHpf({}));
     QVERIFY(!path.isEmpty());
     std::optional<BxDocument> document = openPackage(path);
     QVERIFY(document);
@@ -2207,6 +2239,12 @@ void TestHwpxSaveKeeps::floatingShapeStaysAmongItsWords()
     QCOMPARE(elements(section, QStringLiteral("hp:p")).size(), elements(source, QStringLiteral("hp:p")).size());
     QCOMPARE(objectTree(section, QStringLiteral("hp:rect")).join(u'\n'),
              objectTree(source, QStringLiteral("hp:rect")).join(u'\n'));
+    if (!marks.isEmpty()) {
+        const QStringList names = {QStringLiteral("hp:fieldBegin"), QStringLiteral("hp:fieldEnd"),
+                                   QStringLiteral("hp:insertBegin"), QStringLiteral("hp:insertEnd"),
+                                   QStringLiteral("hp:rect")};
+        QCOMPARE(markupSequence(section, names, {}), marks);
+    }
 }
 
 namespace {
