@@ -120,10 +120,41 @@ static bool startsUndoStep(const QString &text)
     return c.isSpace() || c.isPunct() || c.isSymbol();
 }
 
+// A place a Word row leaves empty in the grid (before its first cell or after
+// its last) is no cell: text typed there goes to the row's nearest cell, at
+// the side the place stands on.
+void BxExtendedCanvasPrivate::leaveGridPlaceholder()
+{
+    if (cursor.hasSelection())
+        return;
+    QTextTable *table = cursor.currentTable();
+    if (!table)
+        return;
+    const QTextTableCell here = table->cellAt(cursor);
+    if (!here.isValid() || !here.format().boolProperty(BxProperty::BxCellGridPlaceholder))
+        return;
+    const int row = here.row();
+    for (int c = here.column() + 1; c < table->columns(); ++c) {
+        const QTextTableCell cell = table->cellAt(row, c);
+        if (cell.isValid() && cell.row() == row && !cell.format().boolProperty(BxProperty::BxCellGridPlaceholder)) {
+            cursor = cell.firstCursorPosition();
+            return;
+        }
+    }
+    for (int c = here.column() - 1; c >= 0; --c) {
+        const QTextTableCell cell = table->cellAt(row, c);
+        if (cell.isValid() && cell.row() == row && !cell.format().boolProperty(BxProperty::BxCellGridPlaceholder)) {
+            cursor = cell.lastCursorPosition();
+            return;
+        }
+    }
+}
+
 void BxExtendedCanvasPrivate::insertTypedText(const QString &text)
 {
     if (!document || cursor.isNull() || text.isEmpty())
         return;
+    leaveGridPlaceholder();
     // A run of letters stays one undo step: only a word break (or text that
     // replaces a selection) opens an edit block, which Qt's undo stack never
     // merges into what came before; the letters after it join it.
@@ -646,6 +677,7 @@ void BxExtendedCanvasPrivate::handleKeyAfterGate(QKeyEvent *event)
         }
         if (isTracking() && cursor.hasSelection())
             deleteSelectionTracked();
+        leaveGridPlaceholder();
         if (shift) {
             cursor.insertText(QString(QChar(kLineSeparator)));
             ensureCaretVisible();

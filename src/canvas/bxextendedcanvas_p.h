@@ -140,6 +140,7 @@ public:
     QRectF caretRect(int position) const; // document coordinates
     void ensureCaretVisible();
     void insertTypedText(const QString &text);
+    void leaveGridPlaceholder();
     void refreshTrackedChangeMarksFlag();
     void editsFinished(bool structural);
     void paintPageForExport(QPainter *painter, int pageIndex, double pageWidth, double pageHeight,

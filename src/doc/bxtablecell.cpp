@@ -116,6 +116,8 @@ QJsonObject BxTableCell::toJson() const
         json.insert(QStringLiteral("propertiesRaw"), extras->propertiesRaw);
         json.insert(QStringLiteral("propertiesKey"), extras->propertiesKey);
     }
+    if (extras->gridPlaceholder)
+        json.insert(QStringLiteral("gridPlaceholder"), true);
     json.insert(QStringLiteral("paddingTop"), paddingTop);
     json.insert(QStringLiteral("paddingBottom"), paddingBottom);
     json.insert(QStringLiteral("paddingLeft"), paddingLeft);
@@ -156,6 +158,7 @@ BxTableCell BxTableCell::fromJson(const QJsonObject &json)
     extras.subListRaw = readString(json, "subListRaw");
     extras.propertiesRaw = readString(json, "propertiesRaw");
     extras.propertiesKey = readString(json, "propertiesKey");
+    extras.gridPlaceholder = readBool(json, "gridPlaceholder", false);
     cell.extras = std::move(extras);
     cell.paddingTop = readDouble(json, "paddingTop", 2.0);
     cell.paddingBottom = readDouble(json, "paddingBottom", 2.0);

@@ -29,13 +29,17 @@ struct BxTableCellExtras
     // properties it was read as: written back while the key still holds.
     QString propertiesRaw;
     QString propertiesKey;
+    // A Word row's grid columns left empty before its first cell or after
+    // its last (w:gridBefore, w:gridAfter): a place in the grid, not a cell.
+    bool gridPlaceholder = false;
 
     bool operator==(const BxTableCellExtras &other) const
     {
         return lineWrap == other.lineWrap && authoredSizeRaw == other.authoredSizeRaw
             && fillRaw == other.fillRaw && diagonalRaw == other.diagonalRaw
             && cellRaw == other.cellRaw && subListRaw == other.subListRaw
-            && propertiesRaw == other.propertiesRaw && propertiesKey == other.propertiesKey;
+            && propertiesRaw == other.propertiesRaw && propertiesKey == other.propertiesKey
+            && gridPlaceholder == other.gridPlaceholder;
     }
     bool operator!=(const BxTableCellExtras &other) const { return !(*this == other); }
 };

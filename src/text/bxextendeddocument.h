@@ -269,6 +269,8 @@ public:
         // were read for.
         BxCellPropertiesRaw = 0x100161,
         BxCellPropertiesKey = 0x100162,
+        // A place a Word row leaves empty in the table's grid: no cell.
+        BxCellGridPlaceholder = 0x100163,
         // The kept field code of a run (base64), so that fields survive the
         // trip through the text document.
         BxFieldRaw = 0x100013,

@@ -294,6 +294,8 @@ void applyCellFormat(QTextTableCellFormat &cf, const BxTableCell &cell, const Bx
         cf.setProperty(P::BxCellPropertiesRaw, cell.extras->propertiesRaw);
         cf.setProperty(P::BxCellPropertiesKey, cell.extras->propertiesKey);
     }
+    if (cell.extras->gridPlaceholder)
+        cf.setProperty(P::BxCellGridPlaceholder, true);
     if (!cell.extras->fillRaw.isEmpty())
         cf.setProperty(P::BxCellFillRaw, QString::fromUtf8(cell.extras->fillRaw));
     const QString noneEdges = cellNoneEdgesText(cell);
@@ -470,6 +472,8 @@ void readCellKeys(const QTextTableCellFormat &format, BxTableCell &cell)
         cell.extras.ref().propertiesRaw = format.stringProperty(P::BxCellPropertiesRaw);
         cell.extras.ref().propertiesKey = format.stringProperty(P::BxCellPropertiesKey);
     }
+    if (format.boolProperty(P::BxCellGridPlaceholder))
+        cell.extras.ref().gridPlaceholder = true;
     if (!cell.bgColor.isValid() && format.hasProperty(P::BxCellFillRaw))
         cell.extras.ref().fillRaw = format.stringProperty(P::BxCellFillRaw).toUtf8();
 }

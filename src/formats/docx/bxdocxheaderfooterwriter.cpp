@@ -156,13 +156,15 @@ bool BxDocxWriterPrivate::writeHeaderFooterAsRead(const QString &dir, const QStr
     if (!renumbered || renumbered->isEmpty())
         return false;
     const QByteArray &bytes = *renumbered;
-    // The styles it names are defined, as the model's are.
+    // The styles it names that the file defines are written with it; a name
+    // the file never defined stays as it was read, pointing at no style, so
+    // that it does not keep the file's styles part from being saved as read.
     static const QRegularExpression styleRef(
         QStringLiteral("<(?:[A-Za-z_][\\w.-]*:)?[pr]Style\\s[^>]*?(?:[A-Za-z_][\\w.-]*:)?val=\"([^\"<&]+)\""));
     auto it = styleRef.globalMatch(QString::fromUtf8(bytes));
     while (it.hasNext()) {
         const QString id = it.next().captured(1);
-        if (!isMarkerStyleId(id))
+        if (!isMarkerStyleId(id) && sourceDefinesStyle(id))
             referencedStyleIds.insert(id);
     }
     const QString relsName = relationshipsPartOf(part);

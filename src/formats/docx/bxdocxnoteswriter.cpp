@@ -229,15 +229,19 @@ void BxDocxWriterPrivate::takePartSource(const BxDocument &doc, QLatin1String ty
 }
 
 // Markup of a story part written as read, with its relationships pointed at
-// this part's own; nothing when it names what a save numbers anew or what
-// cannot be related here. The styles it names that the source defines are
-// defined here too.
+// this part's own and its bookmarks and tracked changes numbered on from this
+// save's ids; nothing when it names another part's numbers (notes, comments),
+// permissions, or what cannot be related here. The styles it names that the
+// source defines are defined here too.
 std::optional<QString> BxDocxWriterPrivate::storyMarkupAsRead(const QByteArray &markup,
                                                               const QSet<QString> &sourceStyleIds)
 {
-    if (markup.isEmpty() || !textBoxMarkupStandsAlone(QString::fromUtf8(markup)))
+    if (markup.isEmpty())
         return std::nullopt;
-    std::optional<QString> text = keptXmlText(markup);
+    const std::optional<QByteArray> renumbered = storyWithIdsAnew(markup);
+    if (!renumbered || renumbered->isEmpty())
+        return std::nullopt;
+    std::optional<QString> text = keptXmlText(*renumbered);
     if (!text)
         return std::nullopt;
     static const QRegularExpression styleReference(

@@ -686,6 +686,7 @@ bool BxDocxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
                 blank->isHeader = row.isHeader;
                 blank->cantSplit = row.cantSplit;
                 blank->paddingTop = blank->paddingBottom = blank->paddingLeft = blank->paddingRight = -1;
+                blank->extras.ref().gridPlaceholder = true;
             }
         };
         for (int c = 0; c < std::min(row.gridBefore, columns); ++c)

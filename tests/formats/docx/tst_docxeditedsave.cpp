@@ -949,9 +949,9 @@ void TestDocxEditedSave::footerShapeSurvivesABodyEdit()
 
 // A row that starts one grid column in (w:gridBefore) in a table whose
 // cells' margins are its own (w:tblCellMar, left 28 twips) and whose row
-// must not break (w:cantSplit): typing into the skipped column makes it a
-// cell of the row, with the margins and the row's switch every other cell
-// of the table has, as read; the cells around it are unchanged.
+// must not break (w:cantSplit): the skipped column is no cell, so a word
+// typed at the row's start goes into the row's first cell; the row keeps
+// its gridBefore and its two cells, and every cell is unchanged.
 void TestDocxEditedSave::cellTypedIntoKeepsItsMarginsAndRow()
 {
     const QString source = wordFixture(
@@ -992,6 +992,13 @@ void TestDocxEditedSave::cellTypedIntoKeepsItsMarginsAndRow()
     typeText(editor.view.canvas, QStringLiteral("x"));
     const QString saved = m_dir.filePath(QStringLiteral("grid-before.docx"));
     QVERIFY(editor.saveAs(saved));
+    const QString document = QString::fromUtf8(unpack(saved).value(QStringLiteral("word/document.xml")));
+    const QString firstRow = document.section(QStringLiteral("<w:tr>"), 1, 1).section(QStringLiteral("</w:tr>"), 0, 0);
+    QVERIFY2(firstRow.contains(QLatin1String("<w:gridBefore w:val=\"1\"/>")), qPrintable(firstRow));
+    QCOMPARE(firstRow.count(QLatin1String("<w:tc>")), 2);
+    QString firstCellText = firstRow.section(QStringLiteral("</w:tc>"), 0, 0);
+    firstCellText.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    QCOMPARE(firstCellText.simplified(), QStringLiteral("xBits"));
     const std::optional<BxDocument> reopened = readDocx(saved);
     QVERIFY(reopened);
     const QList<QJsonObject> after = cellsOf(*reopened);
@@ -1747,8 +1754,12 @@ void TestDocxEditedSave::untouchedShapeKeepsItsDrawing()
     QFile::remove(saved);
     QVERIFY(editor.saveAs(saved));
     const Parts after = unpack(saved);
-    QVERIFY2(DocxWriterCheck::checkPackage(after).isEmpty(),
-             qPrintable(DocxWriterCheck::checkPackage(after).join(QStringLiteral("; "))));
+    // Nothing the save wrote is amiss; a style the source's footer names
+    // without its styles part defining it (no style applies) stays so.
+    QStringList problems = DocxWriterCheck::checkPackage(after);
+    for (const QString &asRead : DocxWriterCheck::checkPackage(before))
+        problems.removeAll(asRead);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
     QCOMPARE(drawingsOf(after), sourceDrawings);
     // The box keeps its text, in the drawing and in its fallback.
     QCOMPARE(textBoxTexts(after.value(part)), boxTexts);

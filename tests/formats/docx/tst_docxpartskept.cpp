@@ -229,6 +229,8 @@ private Q_SLOTS:
     void untouchedHeadersStayAsRead();
     void followedLinksStayFollowedInNotes();
     void headerWithBookmarksAndChangesStaysAsRead();
+    void headerNamingAStyleTheFileLacksKeepsTheStyles();
+    void noteWithBookmarksAndChangesStaysAsRead();
     void untouchedNotesStayAsRead_data();
     void untouchedNotesStayAsRead();
 
@@ -898,6 +900,101 @@ void TestDocxPartsKept::headerWithBookmarksAndChangesStaysAsRead()
     for (const QString &body : numberedIds(after.value(QStringLiteral("word/document.xml")))) {
         if (body.startsWith(QLatin1String("bookmark")))
             QVERIFY2(body.section(u' ', 1) != ids.at(0).section(u' ', 1), qPrintable(body));
+    }
+}
+
+// An untouched header whose paragraph names a style the file's styles part
+// does not define (no style applies, as Word reads it) is written as read,
+// and the styles part stays as the file had it: the name stays undefined
+// rather than making the save write every style anew.
+void TestDocxPartsKept::headerNamingAStyleTheFileLacksKeepsTheStyles()
+{
+    const QByteArray header = part(
+        "hdr", "<w:p><w:pPr><w:pStyle w:val=\"Kopfzeile\"/><w:jc w:val=\"center\"/></w:pPr>"
+               "<w:r><w:rPr><w:rStyle w:val=\"Seitenzahl\"/></w:rPr><w:t>Kopf</w:t></w:r></w:p>");
+    const QByteArray section = "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId4\"/>"
+                               "<w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>";
+    const QString source = writeFixture(m_dir.filePath(QStringLiteral("header-style.docx")),
+                                        p("First.") + p("Last.") + section, kSettings,
+                                        {{QStringLiteral("word/header1.xml"), header}},
+                                        {rel("rId4", "header", "header1.xml")});
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral("Typed "));
+    const QString saved = m_dir.filePath(QStringLiteral("header-style-saved.docx"));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+
+    const Parts before = unpack(source);
+    const Parts after = unpack(saved);
+    QVERIFY(after.value(QStringLiteral("word/document.xml")).contains("Typed "));
+    QCOMPARE(canonicalPart(after.value(QStringLiteral("word/header1.xml"))),
+             canonicalPart(before.value(QStringLiteral("word/header1.xml"))));
+    QCOMPARE(after.value(QStringLiteral("word/styles.xml")), before.value(QStringLiteral("word/styles.xml")));
+}
+
+// A footnote the user did not touch holding a bookmark and tracked changes
+// is written as read; only the ids of those, which a save numbers across the
+// document, are new, a bookmark's start and end still sharing one.
+void TestDocxPartsKept::noteWithBookmarksAndChangesStaysAsRead()
+{
+    const QByteArray notes = part(
+        "footnotes",
+        "<w:footnote w:type=\"separator\" w:id=\"-1\"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>"
+        "<w:footnote w:type=\"continuationSeparator\" w:id=\"0\"><w:p><w:r><w:continuationSeparator/></w:r>"
+        "</w:p></w:footnote>"
+        "<w:footnote w:id=\"1\"><w:p w:rsidR=\"00B1C2D3\"><w:pPr><w:jc w:val=\"both\"/></w:pPr><w:r><w:rPr>"
+        "<w:vertAlign w:val=\"superscript\"/></w:rPr><w:footnoteRef/></w:r><w:bookmarkStart w:id=\"7\" "
+        "w:name=\"_Source\"/><w:r><w:rPr><w:lang w:val=\"en-GB\"/></w:rPr><w:t xml:space=\"preserve\"> Source"
+        "</w:t></w:r><w:bookmarkEnd w:id=\"7\"/><w:ins w:id=\"8\" w:author=\"A\" w:date=\"2020-01-02T03:04:00Z\">"
+        "<w:r><w:t xml:space=\"preserve\"> added</w:t></w:r></w:ins><w:del w:id=\"9\" w:author=\"A\" "
+        "w:date=\"2020-01-02T03:04:00Z\"><w:r><w:delText xml:space=\"preserve\"> gone</w:delText></w:r></w:del>"
+        "</w:p></w:footnote>");
+    const QByteArray body = "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"Body\"/><w:r><w:t>Noted</w:t></w:r>"
+                            "<w:bookmarkEnd w:id=\"0\"/><w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr>"
+                            "<w:footnoteReference w:id=\"1\"/></w:r></w:p>";
+    const QString source = writeFixture(m_dir.filePath(QStringLiteral("note-marks.docx")), body + p("Last."),
+                                        kSettings, {{QStringLiteral("word/footnotes.xml"), notes}},
+                                        {rel("rId4", "footnotes", "footnotes.xml")});
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral("Typed "));
+    const QString saved = m_dir.filePath(QStringLiteral("note-marks-saved.docx"));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+
+    const Parts before = unpack(source);
+    const Parts after = unpack(saved);
+    QVERIFY(after.value(QStringLiteral("word/document.xml")).contains("Typed "));
+    const QByteArray written = after.value(QStringLiteral("word/footnotes.xml"));
+    // The notes in canonical form, the ids of bookmarks and changes left out.
+    const auto withoutIds = [](const QByteArray &xml) {
+        const auto idless = [](const QXmlStreamReader &r, const QXmlStreamAttribute &a) -> std::optional<QString> {
+            const QStringView n = r.name();
+            if (a.name() == u"id" && (n == u"bookmarkStart" || n == u"bookmarkEnd" || n == u"ins" || n == u"del"))
+                return QStringLiteral("#");
+            return a.value().toString();
+        };
+        QStringList notes;
+        QXmlStreamReader reader(xml);
+        while (!reader.atEnd() && !reader.hasError()) {
+            if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"footnote")
+                notes << BxCanonicalXml::canonicalElement(reader, idless);
+        }
+        return notes;
+    };
+    const QStringList notesBefore = withoutIds(before.value(QStringLiteral("word/footnotes.xml")));
+    QCOMPARE(notesBefore.size(), 3);
+    QCOMPARE(withoutIds(written), notesBefore);
+    const QStringList ids = numberedIds(written);
+    QCOMPARE(ids.size(), 4);
+    QCOMPARE(ids.at(0).section(u' ', 1), ids.at(1).section(u' ', 1));
+    // No bookmark of the body shares the note's bookmark id.
+    for (const QString &marker : numberedIds(after.value(QStringLiteral("word/document.xml")))) {
+        if (marker.startsWith(QLatin1String("bookmark")))
+            QVERIFY2(marker.section(u' ', 1) != ids.at(0).section(u' ', 1), qPrintable(marker));
     }
 }
 
