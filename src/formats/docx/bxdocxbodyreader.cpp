@@ -632,6 +632,20 @@ void BxDocxParserPrivate::applyAnchorRule(const BxParagraph &paragraph)
         extras.anchorMarkFormat = mark;
         if (image->placement == int(brixo::Doc::BxImagePlacement::Inline))
             extras.anchorGroup = group;
+        // The paragraph gives way to its pictures: a bookmark begun before a
+        // picture stays before it, and the run it stood in keeps the
+        // properties the file gave it.
+        const auto run = pictureRuns.constFind(image.get());
+        if (run == pictureRuns.constEnd())
+            continue;
+        if (!run->extras->bookmarkName.isEmpty()) {
+            BxRun holder;
+            holder.extras.ref().bookmarkName = run->extras->bookmarkName;
+            extras.anchorRunsBefore = {holder};
+        }
+        const QString &kept = run->charFormat->keptProperties;
+        if (!kept.isEmpty() && kept != kNoKeptProperties)
+            extras.anchorLeadFormat = run->charFormat.constRef();
     }
 }
 

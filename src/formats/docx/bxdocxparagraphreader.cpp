@@ -324,6 +324,7 @@ bool BxDocxParserPrivate::parseParagraph(QXmlStreamReader &reader, BxParagraph &
     const StyleScope scope(*this);
     ++paragraphSerial;
     picturesBeforeText.clear();
+    pictureRuns.clear();
     paragraphStyleFontSize = styleFontSize(QString());
     inheritedRunFormat = resolveStyleCharFormat(QString());
     paragraph.paraFormat = resolveStyleParaFormat(QString());
@@ -487,6 +488,8 @@ bool BxDocxParserPrivate::readInlineChild(QXmlStreamReader &reader, BxParagraph 
             for (size_t i = imagesBefore; i < pendingImages.size(); ++i)
                 picturesBeforeText.insert(pendingImages[i].get());
         }
+        if (imagesBefore < pendingImages.size())
+            pictureRuns.insert(pendingImages[imagesBefore].get(), run);
         if (context.depth == 0 && !fieldFrames.isEmpty() && fieldFrames.constLast().state == 2
             && pendingFormFieldKind == 1 && run.extras->formFieldKind == 0) {
             run.extras.ref().formFieldName = pendingFormFieldName;

@@ -1067,18 +1067,14 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
     for (const BxImage *image : anchored) {
         if (afterText(image))
             continue;
-        xml.writeStartElement(W, QStringLiteral("r"));
-        writeDrawing(xml, *image, addImageMedia(*image));
-        xml.writeEndElement();
+        writePictureRun(xml, *image);
     }
 
     writeParagraphRuns(xml, paragraph.runs, 0);
     for (const BxImage *image : anchored) {
         if (!afterText(image))
             continue;
-        xml.writeStartElement(W, QStringLiteral("r"));
-        writeDrawing(xml, *image, addImageMedia(*image));
-        xml.writeEndElement();
+        writePictureRun(xml, *image);
     }
 
     for (int id : ends) {
@@ -1271,12 +1267,33 @@ void BxDocxWriterPrivate::writePictureParagraph(QXmlStreamWriter &xml, const QLi
             baseRunFormat = savedBase;
         }
     }
-    for (const BxImage *image : pictures) {
-        xml.writeStartElement(W, QStringLiteral("r"));
-        writeDrawing(xml, *image, addImageMedia(*image));
-        xml.writeEndElement();
-    }
+    for (const BxImage *image : pictures)
+        writePictureRun(xml, *image);
     xml.writeEndElement();
+}
+
+void BxDocxWriterPrivate::writePictureRun(QXmlStreamWriter &xml, const BxImage &image)
+{
+    // A bookmark begun before the picture stands before it, and ends after it.
+    QList<int> bookmarks;
+    for (const BxRun &before : image.extras->anchorRunsBefore) {
+        if (before.extras->bookmarkName.isEmpty())
+            continue;
+        bookmarks << nextAnnotationId++;
+        xml.writeEmptyElement(W, QStringLiteral("bookmarkStart"));
+        xml.writeAttribute(W, QStringLiteral("id"), QString::number(bookmarks.constLast()));
+        xml.writeAttribute(W, QStringLiteral("name"), xmlSafeText(before.extras->bookmarkName));
+    }
+    xml.writeStartElement(W, QStringLiteral("r"));
+    // The properties of the run the picture stood in, as read.
+    if (image.extras->anchorLeadFormat)
+        writeKeptRunProperties(xml, image.extras->anchorLeadFormat->keptProperties, nullptr);
+    writeDrawing(xml, image, addImageMedia(image));
+    xml.writeEndElement();
+    for (int id : std::as_const(bookmarks)) {
+        xml.writeEmptyElement(W, QStringLiteral("bookmarkEnd"));
+        xml.writeAttribute(W, QStringLiteral("id"), QString::number(id));
+    }
 }
 
 } // namespace brixo::Docx

@@ -401,6 +401,9 @@ public:
     int textAnchorCounter = 0;
     // The pictures of the paragraph being read that stood before its text.
     QSet<const brixo::Doc::BxImage *> picturesBeforeText;
+    // The run each picture of the paragraph being read stood in: its
+    // properties and the bookmark that began before it.
+    QHash<const brixo::Doc::BxImage *, BxRun> pictureRuns;
     int currentBlockIndex = 0;
     int currentSectionIndex = 0;
     // Per section of the model: the index of the first w:sectPr that closes

@@ -253,6 +253,9 @@ public:
     void writeParagraph(QXmlStreamWriter &xml, const BxParagraph &paragraph, int sectionIndex,
                         int blockIndex);
     void writePictureParagraph(QXmlStreamWriter &xml, const QList<const BxImage *> &pictures);
+    // A picture's run, with the bookmark begun before it and the run's
+    // properties as the file had them.
+    void writePictureRun(QXmlStreamWriter &xml, const BxImage &image);
     void writeParagraphRuns(QXmlStreamWriter &xml, const QList<BxRun> &runs, int from);
     void writeRun(QXmlStreamWriter &xml, const BxRun &run, bool pageFields = true);
     void writeInlineMath(QXmlStreamWriter &xml, const BxRun &run, bool pageFields);

@@ -12,6 +12,7 @@
 #include "bxcanonicalxml.h"
 #include "bxpng.h"
 
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -81,9 +82,12 @@ QStringList namedRelationships(const QByteArray &document)
     return named;
 }
 
-// Every paragraph of the body in canonical form.
-QStringList bodyParagraphs(const QByteArray &document)
+// Every paragraph of the body in canonical form, without its properties
+// (compared by the edited-save tests).
+QStringList bodyParagraphs(QByteArray document)
 {
+    static const QRegularExpression properties(QStringLiteral("<w:pPr/>|<w:pPr>.*?</w:pPr>"));
+    document = QString::fromUtf8(document).remove(properties).toUtf8();
     QStringList paragraphs;
     QXmlStreamReader reader(document);
     while (!reader.atEnd() && !reader.hasError()) {
@@ -215,8 +219,11 @@ void TestDocxKeptMarkup::relationshipIdsStayAsRead()
 }
 
 // Typing in the first paragraph leaves the others as Word wrote them: a
-// bookmark after the last word adds no run, and of two links to one address
-// only the followed one is marked followed.
+// bookmark after the last word adds no
+// run, a run holding a picture keeps its properties, a bookmark before a
+// lone picture stays before it (bookmark ids are numbered anew on a save,
+// from 0), and of two links to one address only the
+// followed one is marked followed.
 void TestDocxKeptMarkup::untouchedParagraphsStayAsRead_data()
 {
     QTest::addColumn<QByteArray>("paragraphs");
@@ -224,6 +231,12 @@ void TestDocxKeptMarkup::untouchedParagraphsStayAsRead_data()
     QTest::newRow("bookmark after the last word")
         << QByteArray("<w:p><w:r><w:t>Bop.</w:t></w:r><w:bookmarkStart w:id=\"0\" w:name=\"_GoBack\"/>"
                       "<w:bookmarkEnd w:id=\"0\"/></w:p>");
+    QTest::newRow("picture run with its properties")
+        << QByteArray("<w:p><w:r><w:rPr><w:noProof/><w:lang w:val=\"en-GB\" w:eastAsia=\"ko-KR\"/></w:rPr>"
+                      + inlinePicture("rId9") + "</w:r></w:p>");
+    QTest::newRow("bookmark before a lone picture")
+        << QByteArray("<w:p><w:bookmarkStart w:id=\"0\" w:name=\"Logo\"/><w:r>" + inlinePicture("rId9")
+                      + "</w:r><w:bookmarkEnd w:id=\"0\"/></w:p>");
     QTest::newRow("two links to one address, one followed")
         << QByteArray("<w:p><w:hyperlink r:id=\"rId20\" w:history=\"1\"><w:r><w:t>followed</w:t></w:r>"
                       "</w:hyperlink><w:r><w:t xml:space=\"preserve\"> and </w:t></w:r><w:hyperlink r:id=\"rId21\">"
