@@ -134,12 +134,14 @@ inline QSet<QString> styleNamesOf(const QHash<QString, QByteArray> &parts)
     return names;
 }
 
-// The automatic styles of content.xml, each canonical.
-inline QStringList automaticStylesOf(const QByteArray &content)
+// The children of the part's office element `parent` in their order, each
+// canonical; with `dateAsStamp`, a dc:date (which a save renews) stands as
+// its name alone.
+inline QStringList officeChildrenOf(const QByteArray &part, QStringView parent, bool dateAsStamp = false)
 {
     static const QString office = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
     QStringList found;
-    QXmlStreamReader reader(content);
+    QXmlStreamReader reader(part);
     int depth = 0;
     while (!reader.atEnd() && !reader.hasError()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
@@ -147,40 +149,31 @@ inline QStringList automaticStylesOf(const QByteArray &content)
             break;
         if (token != QXmlStreamReader::StartElement)
             continue;
-        if (depth == 1)
+        if (depth == 0) {
+            if (reader.namespaceUri() == office && reader.name() == parent)
+                depth = 1;
+        } else if (dateAsStamp && reader.name() == u"date"
+                   && reader.namespaceUri() == u"http://purl.org/dc/elements/1.1/") {
+            found << QStringLiteral("dc:date");
+            reader.skipCurrentElement();
+        } else {
             found << BxCanonicalXml::canonicalElement(reader);
-        else if (reader.namespaceUri() == office && reader.name() == u"automatic-styles")
-            depth = 1;
+        }
     }
     return found;
+}
+
+// The automatic styles of content.xml, each canonical.
+inline QStringList automaticStylesOf(const QByteArray &content)
+{
+    return officeChildrenOf(content, u"automatic-styles");
 }
 
 // office:meta's children in their order, each canonical; the date of the
 // last save changes with the save.
 inline QStringList metadataOf(const QByteArray &meta)
 {
-    static const QString office = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
-    QStringList found;
-    QXmlStreamReader reader(meta);
-    int depth = 0;
-    while (!reader.atEnd() && !reader.hasError()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement && depth == 1)
-            break;
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        if (depth == 1) {
-            if (reader.name() == u"date" && reader.namespaceUri() == u"http://purl.org/dc/elements/1.1/") {
-                found << QStringLiteral("dc:date");
-                reader.skipCurrentElement();
-            } else {
-                found << BxCanonicalXml::canonicalElement(reader);
-            }
-        } else if (reader.namespaceUri() == office && reader.name() == u"meta") {
-            depth = 1;
-        }
-    }
-    return found;
+    return officeChildrenOf(meta, u"meta", true);
 }
 
 // The archive's entries, its folder entries among them, keep their order:
