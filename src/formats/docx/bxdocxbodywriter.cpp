@@ -71,12 +71,21 @@ void BxDocxWriterPrivate::startPartRoot(QXmlStreamWriter &xml, const QStringList
     for (int i = 0; i < kDocxNamespaceCount; ++i)
         declare(kDocxNamespaces[i].prefix, kDocxNamespaces[i].uri);
     QList<QPair<QString, QString>> secondPrefixes; // written on the root itself
+    // The prefixes the source's roots told a reader it may ignore: kept XML
+    // still carries their attributes and elements (w14:paraId and the like).
+    QStringList ignorable;
     const auto finish = [&] {
         rootPrefixes = prefixes;
         // Declared first so that the root element itself takes the prefix w.
         xml.writeStartElement(W, rootName);
         for (const auto &[prefix, uri] : std::as_const(secondPrefixes))
             xml.writeAttribute(QStringLiteral("xmlns:") + prefix, uri);
+        QStringList declared;
+        for (const QString &prefix : std::as_const(ignorable))
+            if (prefixes.contains(prefix))
+                declared.append(prefix);
+        if (!declared.isEmpty())
+            xml.writeAttribute(kNsMc, QStringLiteral("Ignorable"), declared.join(u' '));
     };
     if (!sourceIsDocx || !document) {
         finish();
@@ -95,6 +104,11 @@ void BxDocxWriterPrivate::startPartRoot(QXmlStreamWriter &xml, const QStringList
         while (!reader.atEnd() && !reader.hasError()) {
             if (reader.readNext() != QXmlStreamReader::StartElement)
                 continue;
+            const QStringList listed = reader.attributes().value(kNsMc, QStringLiteral("Ignorable"))
+                                           .toString().split(u' ', Qt::SkipEmptyParts);
+            for (const QString &prefix : listed)
+                if (!ignorable.contains(prefix))
+                    ignorable.append(prefix);
             for (const QXmlStreamNamespaceDeclaration &ns : reader.namespaceDeclarations()) {
                 const QString prefix = ns.prefix().toString();
                 const QString uri = ns.namespaceUri().toString();

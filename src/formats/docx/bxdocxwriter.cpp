@@ -11,6 +11,7 @@
 #include "doc/bxcommentmanager.h"
 #include "doc/bxstyle.h"
 #include "package/bxpackagepath.h"
+#include "package/bxrawxml.h"
 #include "package/bxxmlcapture.h"
 #include "package/bxzip.h"
 
@@ -709,6 +710,12 @@ bool BxDocxWriterPrivate::writePackageRelationships(const QString &dir)
     return finishPart(file, &xml, QStringLiteral("_rels/.rels"));
 }
 
+// The core properties. With the source's core part, its entries are written
+// as read, in their order (the last editor and the revision among them),
+// except those the model holds and the user may have changed (title,
+// author, subject, description, keywords, language, creation date), which
+// say what the model says, and the modified date, which an edited save sets
+// to now. Entries the model holds and the source had not follow.
 bool BxDocxWriterPrivate::writeCoreProperties(const QString &dir, const BxDocument &doc)
 {
     QFile file(dir + QStringLiteral("/docProps/core.xml"));
@@ -717,6 +724,37 @@ bool BxDocxWriterPrivate::writeCoreProperties(const QString &dir, const BxDocume
         return false;
     }
     const BxDocumentMetadata &m = doc.metadata();
+    const QDateTime modified = doc.isModified()
+                                   ? QDateTime::currentDateTimeUtc().addMSecs(
+                                         -QDateTime::currentDateTimeUtc().time().msec())
+                                   : m.modified;
+    const QByteArray source = sourceIsDocx ? keptPartBytes(doc, QStringLiteral("docProps/core.xml")) : QByteArray();
+    const auto dateText = [](const QDateTime &value) {
+        return value.isValid() ? value.toUTC().toString(Qt::ISODate) : QString();
+    };
+    // The model's value of an entry by its local name, and whether the model holds it.
+    const auto modelValue = [&](QStringView key, bool *held) -> QString {
+        *held = true;
+        if (key == u"title")
+            return m.title;
+        if (key == u"creator")
+            return m.author;
+        if (key == u"subject")
+            return m.subject;
+        if (key == u"description")
+            return m.description;
+        if (key == u"keywords")
+            return m.keywords;
+        if (key == u"language")
+            return m.language;
+        if (key == u"created")
+            return dateText(m.created);
+        if (key == u"modified")
+            return dateText(modified);
+        *held = false;
+        return QString();
+    };
+
     QXmlStreamWriter xml(&file);
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
@@ -725,26 +763,79 @@ bool BxDocxWriterPrivate::writeCoreProperties(const QString &dir, const BxDocume
     xml.writeAttribute(QStringLiteral("xmlns:dc"), kNsDc);
     xml.writeAttribute(QStringLiteral("xmlns:dcterms"), kNsDcTerms);
     xml.writeAttribute(QStringLiteral("xmlns:xsi"), QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"));
-    auto text = [&](const char *name, const QString &value) {
-        if (!value.isEmpty())
-            xml.writeTextElement(QLatin1String(name), xmlSafeText(value));
-    };
-    text("dc:title", m.title);
-    text("dc:creator", m.author);
-    text("dc:subject", m.subject);
-    text("dc:description", m.description);
-    text("cp:keywords", m.keywords);
-    text("dc:language", m.language);
-    auto date = [&](const char *name, const QDateTime &value) {
-        if (!value.isValid())
+    const auto writeEntry = [&](QStringView key, const QString &value) {
+        if (value.isEmpty())
             return;
-        xml.writeStartElement(QLatin1String(name));
-        xml.writeAttribute(QStringLiteral("xsi:type"), QStringLiteral("dcterms:W3CDTF"));
-        xml.writeCharacters(value.toString(Qt::ISODate));
-        xml.writeEndElement();
+        if (key == u"created" || key == u"modified") {
+            xml.writeStartElement(QStringLiteral("dcterms:") + key.toString());
+            xml.writeAttribute(QStringLiteral("xsi:type"), QStringLiteral("dcterms:W3CDTF"));
+            xml.writeCharacters(value);
+            xml.writeEndElement();
+            return;
+        }
+        const QString prefix = key == u"keywords" ? QStringLiteral("cp:") : QStringLiteral("dc:");
+        xml.writeTextElement(prefix + key.toString(), xmlSafeText(value));
     };
-    date("dcterms:created", m.created);
-    date("dcterms:modified", m.modified);
+
+    // Kept entries go in as read, under the prefixes of the source's root,
+    // which this root declares as well.
+    QSet<QString> written;
+    QSet<QString> prefixes = {QStringLiteral("cp"), QStringLiteral("dc"), QStringLiteral("dcterms"),
+                              QStringLiteral("xsi")};
+    QXmlStreamReader reader(source);
+    int depth = 0;
+    while (!source.isEmpty() && !reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (++depth == 1) {
+            for (const QXmlStreamNamespaceDeclaration &ns : reader.namespaceDeclarations()) {
+                const QString prefix = ns.prefix().toString();
+                if (!prefix.isEmpty() && !prefixes.contains(prefix)) {
+                    prefixes.insert(prefix);
+                    xml.writeAttribute(QStringLiteral("xmlns:") + prefix, ns.namespaceUri().toString());
+                }
+            }
+            continue;
+        }
+        const QString key = reader.name().toString();
+        const QString uri = reader.namespaceUri().toString();
+        const QByteArray raw = captureXmlSubtree(reader);
+        --depth;
+        bool held = false;
+        const QString value = modelValue(key, &held);
+        const bool known = uri == kNsDc || uri == kNsDcTerms || uri == kNsCoreProperties;
+        if (held && known) {
+            if (written.contains(key))
+                continue;
+            written.insert(key);
+            QXmlStreamReader entry(raw);
+            entry.setNamespaceProcessing(false);
+            while (!entry.atEnd() && entry.readNext() != QXmlStreamReader::StartElement) { }
+            const QString read = entry.readElementText(QXmlStreamReader::IncludeChildElements);
+            const bool same = key == u"created" || key == u"modified"
+                                  ? dateText(QDateTime::fromString(read.trimmed(), Qt::ISODateWithMs)) == value
+                                  : read == value;
+            if (!same || !isWritableFragment(raw, prefixes)) {
+                writeEntry(key, value);
+                continue;
+            }
+        } else if (!isWritableFragment(raw, prefixes)) {
+            continue;
+        }
+        writeRawXml(xml, raw);
+    }
+    for (const char *name : {"title", "creator", "subject", "description", "keywords", "language", "created",
+                             "modified"}) {
+        const QString key = QLatin1String(name);
+        bool held = false;
+        if (!written.contains(key))
+            writeEntry(key, modelValue(key, &held));
+    }
     xml.writeEndElement();
     xml.writeEndDocument();
     return finishPart(file, &xml, QStringLiteral("docProps/core.xml"));

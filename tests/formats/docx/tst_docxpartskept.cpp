@@ -233,6 +233,7 @@ private Q_SLOTS:
     void noteWithBookmarksAndChangesStaysAsRead();
     void untouchedNotesStayAsRead_data();
     void untouchedNotesStayAsRead();
+    void corePropertiesAndIgnorablePrefixesStayAsRead();
 
 private:
     QTemporaryDir m_dir;
@@ -996,6 +997,95 @@ void TestDocxPartsKept::noteWithBookmarksAndChangesStaysAsRead()
         if (marker.startsWith(QLatin1String("bookmark")))
             QVERIFY2(marker.section(u' ', 1) != ids.at(0).section(u' ', 1), qPrintable(marker));
     }
+}
+
+// The package's core properties stay as the file had them (the last editor,
+// the revision, entries Word leaves empty), but for the modified date, which
+// an edited save renews. The main part keeps telling a reader which prefixes
+// it may ignore: the paragraphs still carry Word's w14 ids, and a reader that
+// does not know that namespace must be allowed to pass them by.
+void TestDocxPartsKept::corePropertiesAndIgnorablePrefixesStayAsRead()
+{
+    const QByteArray core =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+        "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
+        "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\" "
+        "xmlns:dcmitype=\"http://purl.org/dc/dcmitype/\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+        "<dc:title></dc:title><dc:creator>Kim Minji</dc:creator><cp:keywords></cp:keywords>"
+        "<cp:lastModifiedBy>Lee Jiho</cp:lastModifiedBy><cp:revision>7</cp:revision>"
+        "<dcterms:created xsi:type=\"dcterms:W3CDTF\">2021-11-14T22:00:00Z</dcterms:created>"
+        "<dcterms:modified xsi:type=\"dcterms:W3CDTF\">2021-11-15T08:30:00Z</dcterms:modified>"
+        "</cp:coreProperties>";
+    const QString plain = writeFixture(m_dir.filePath(QStringLiteral("core-plain.docx")), p("First.") + p("Last."));
+    Parts parts = unpack(plain);
+    QByteArray document = parts.value(QStringLiteral("word/document.xml"));
+    document.replace("<w:document ", "<w:document xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\" "
+                                     "mc:Ignorable=\"w14\" ");
+    document.replace("<w:p>", "<w:p w14:paraId=\"1A2B3C4D\" w14:textId=\"77777777\">");
+    parts.insert(QStringLiteral("word/document.xml"), document);
+    parts.insert(QStringLiteral("docProps/core.xml"), core);
+    QByteArray packageRels = parts.value(QStringLiteral("_rels/.rels"));
+    packageRels.replace("</Relationships>",
+                        "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/package/2006/"
+                        "relationships/metadata/core-properties\" Target=\"docProps/core.xml\"/></Relationships>");
+    parts.insert(QStringLiteral("_rels/.rels"), packageRels);
+    QByteArray types = parts.value(QStringLiteral("[Content_Types].xml"));
+    types.replace("</Types>", "<Override PartName=\"/docProps/core.xml\" ContentType=\"application/"
+                              "vnd.openxmlformats-package.core-properties+xml\"/></Types>");
+    parts.insert(QStringLiteral("[Content_Types].xml"), types);
+    QTemporaryDir packed;
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
+        const QString path = packed.filePath(it.key());
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(it.value());
+    }
+    const QString source = m_dir.filePath(QStringLiteral("core.docx"));
+    QFile::remove(source);
+    QVERIFY(createZip(packed.path(), source));
+
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral("Typed "));
+    const QString saved = m_dir.filePath(QStringLiteral("core-saved.docx"));
+    QFile::remove(saved);
+    const QDateTime beforeSave = QDateTime::currentDateTimeUtc().addSecs(-1);
+    QVERIFY(editor.saveAs(saved));
+    const Parts after = unpack(saved);
+
+    // The core entries in their order, each as read but the modified date.
+    const auto entries = [](const QByteArray &xml) {
+        QStringList out;
+        QXmlStreamReader reader(xml);
+        while (!reader.atEnd() && !reader.hasError()) {
+            if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() == u"coreProperties")
+                continue;
+            const QString name = reader.qualifiedName().toString();
+            out << name + QLatin1Char('=') + reader.readElementText();
+        }
+        return out;
+    };
+    QStringList expected = entries(core);
+    QStringList written = entries(after.value(QStringLiteral("docProps/core.xml")));
+    QCOMPARE(written.size(), expected.size());
+    const QString modified = written.takeLast();
+    QCOMPARE(expected.takeLast(), QStringLiteral("dcterms:modified=2021-11-15T08:30:00Z"));
+    QCOMPARE(written, expected);
+    QVERIFY2(modified.startsWith(QLatin1String("dcterms:modified=")), qPrintable(modified));
+    const QDateTime stamp = QDateTime::fromString(modified.mid(17), Qt::ISODate);
+    QVERIFY2(stamp.isValid() && stamp >= beforeSave, qPrintable(modified));
+
+    QXmlStreamReader root(after.value(QStringLiteral("word/document.xml")));
+    while (!root.atEnd() && root.readNext() != QXmlStreamReader::StartElement) { }
+    const QStringList ignorable = root.attributes()
+                                      .value(QStringLiteral("http://schemas.openxmlformats.org/markup-compatibility/2006"),
+                                             QStringLiteral("Ignorable"))
+                                      .toString()
+                                      .split(u' ', Qt::SkipEmptyParts);
+    QVERIFY2(ignorable.contains(QStringLiteral("w14")), qPrintable(ignorable.join(u' ')));
+    QVERIFY(after.value(QStringLiteral("word/document.xml")).contains("w14:paraId=\"1A2B3C4D\""));
 }
 
 QTEST_MAIN(TestDocxPartsKept)

@@ -171,14 +171,30 @@ void writeValidPackage(const BxDocument &document, const QString &path, Parts *p
     QVERIFY2(problems.isEmpty(), qPrintable(problems.mid(0, 10).join(QLatin1Char('\n'))));
 }
 
-// Reading the written file again gives the model the first reading gave.
+// A document's model without its modified date, which an edited save renews.
+QJsonObject withoutModifiedDate(QJsonObject document)
+{
+    QJsonObject metadata = document.value(QStringLiteral("metadata")).toObject();
+    metadata.remove(QStringLiteral("modified"));
+    document.insert(QStringLiteral("metadata"), metadata);
+    return document;
+}
+
+// Reading the written file again gives the model the first reading gave
+// (but for the modified date, when the save was an edited one).
 void compareReadBack(const BxDocument &first, const QString &path)
 {
     brixo::Docx::BxDocxParser again;
     std::optional<BxDocument> second = again.open(path);
     QVERIFY2(second, qPrintable(again.lastError()));
-    const QJsonValue a = normalised(withListIdsInOrder(first.toJson()));
-    const QJsonValue b = normalised(withListIdsInOrder(second->toJson()));
+    QJsonObject firstJson = first.toJson();
+    QJsonObject secondJson = second->toJson();
+    if (first.isModified()) {
+        firstJson = withoutModifiedDate(firstJson);
+        secondJson = withoutModifiedDate(secondJson);
+    }
+    const QJsonValue a = normalised(withListIdsInOrder(firstJson));
+    const QJsonValue b = normalised(withListIdsInOrder(secondJson));
     QVERIFY2(a == b, qPrintable(firstDifference(a, b)));
 }
 
