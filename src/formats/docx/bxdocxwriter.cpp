@@ -724,10 +724,8 @@ bool BxDocxWriterPrivate::writeCoreProperties(const QString &dir, const BxDocume
         return false;
     }
     const BxDocumentMetadata &m = doc.metadata();
-    const QDateTime modified = doc.isModified()
-                                   ? QDateTime::currentDateTimeUtc().addMSecs(
-                                         -QDateTime::currentDateTimeUtc().time().msec())
-                                   : m.modified;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime modified = doc.isModified() ? now.addMSecs(-now.time().msec()) : m.modified;
     const QByteArray source = sourceIsDocx ? keptPartBytes(doc, QStringLiteral("docProps/core.xml")) : QByteArray();
     const auto dateText = [](const QDateTime &value) {
         return value.isValid() ? value.toUTC().toString(Qt::ISODate) : QString();
