@@ -84,6 +84,18 @@ QByteArray wrapWithNamespaces(const QByteArray &xml, const QString &ownPrefix, c
     return wrapper + xml + "</bxwrap>";
 }
 
+QByteArray readKeptCopy(QXmlStreamReader &reader, const std::function<void(QXmlStreamReader &)> &read)
+{
+    const QString prefix = reader.prefix().toString();
+    const QString uri = reader.namespaceUri().toString();
+    const QByteArray markup = brixo::Doc::captureXmlSubtree(reader);
+    QXmlStreamReader copy(wrapWithNamespaces(markup, prefix, uri));
+    copy.readNextStartElement();
+    copy.readNextStartElement();
+    read(copy);
+    return prefix.isEmpty() ? QByteArray() : markup;
+}
+
 QString officeMathLatex(const QByteArray &markup, QString *error)
 {
     if (markup.isEmpty())
@@ -345,18 +357,12 @@ bool BxDocxParserPrivate::parseParagraph(QXmlStreamReader &reader, BxParagraph &
             pendingMarkFormat.reset();
             readingOwnParagraphProperties = true;
             statedWordWrap = statedAutoSpaceDE = statedAutoSpaceDN = -1;
-            // Read from a copy, which is kept to be written back.
-            const QString prefix = reader.prefix().toString();
-            const QByteArray properties = brixo::Doc::captureXmlSubtree(reader);
-            QXmlStreamReader copy(wrapWithNamespaces(properties, prefix, reader.namespaceUri().toString()));
-            copy.readNextStartElement();
-            copy.readNextStartElement();
-            readOwnParagraphProperties(copy, paragraph);
-            // Markup in a default namespace would be written in none.
+            const QByteArray properties =
+                readKeptCopy(reader, [&](QXmlStreamReader &copy) { readOwnParagraphProperties(copy, paragraph); });
             // Properties that close a section are kept to say so; they are
             // written from the model.
             const QString text = QString::fromUtf8(properties);
-            keptProperties = !prefix.isEmpty()
+            keptProperties = !properties.isEmpty()
                                      && (keptParagraphPropertiesWritable(properties)
                                          || keptParagraphPropertiesCloseSection(text))
                                  ? text : QString();
@@ -841,16 +847,9 @@ bool BxDocxParserPrivate::parseRun(QXmlStreamReader &reader, BxRun &run)
 QString BxDocxParserPrivate::readKeptRunProperties(QXmlStreamReader &reader, BxCharFormat &format,
                                                   BxDocxRunChange *change)
 {
-    // Read from a copy, which is kept to be written back.
-    const QString prefix = reader.prefix().toString();
-    const QString uri = reader.namespaceUri().toString();
-    const QByteArray properties = brixo::Doc::captureXmlSubtree(reader);
-    QXmlStreamReader copy(wrapWithNamespaces(properties, prefix, uri));
-    copy.readNextStartElement();
-    copy.readNextStartElement();
-    parseRunProperties(copy, format, change);
-    // Markup in a default namespace would be written in none.
-    return !prefix.isEmpty() && keptPropertiesWritable(properties) ? QString::fromUtf8(properties) : QString();
+    const QByteArray properties =
+        readKeptCopy(reader, [&](QXmlStreamReader &copy) { parseRunProperties(copy, format, change); });
+    return !properties.isEmpty() && keptPropertiesWritable(properties) ? QString::fromUtf8(properties) : QString();
 }
 
 // A DrawingML drawing in a run. A drawing that gives neither a picture nor a

@@ -29,6 +29,8 @@
 #include <QStringList>
 #include <QXmlStreamReader>
 
+#include <functional>
+
 #include <map>
 #include <memory>
 #include <optional>
@@ -528,6 +530,11 @@ QString serializeCurrentElement(QXmlStreamReader &reader);
 // be read again on its own; `ownPrefix` stands for `ownUri` where given.
 QByteArray wrapWithNamespaces(const QByteArray &xml, const QString &ownPrefix = QString(),
                               const QString &ownUri = QString());
+// Reads the element the reader stands on from a copy of its markup: `read`
+// gets a reader standing on the copy's element. The markup is given back to
+// be kept, or nothing when the element is in a default namespace, as such
+// markup would be written in none.
+QByteArray readKeptCopy(QXmlStreamReader &reader, const std::function<void(QXmlStreamReader &)> &read);
 // The LaTeX text of an m:oMath element kept as XML text (or of the first
 // equation of a kept m:oMathPara), as the reader converts it; empty when the
 // bytes are not such an element. `error`, when

@@ -355,15 +355,9 @@ void BxDocxParserPrivate::readCellContent(QXmlStreamReader &reader, BxTableCell 
         if (name == u"tcPr" && depth == 0) {
             cell.paddingTop = cell.paddingBottom = cell.paddingLeft = cell.paddingRight = -1;
             cellVerticalMerge = 0;
-            // Read from a copy, which is kept to be written back.
-            const QString prefix = reader.prefix().toString();
-            const QString uri = reader.namespaceUri().toString();
-            const QByteArray properties = brixo::Doc::captureXmlSubtree(reader);
-            QXmlStreamReader copy(wrapWithNamespaces(properties, prefix, uri));
-            copy.readNextStartElement();
-            copy.readNextStartElement();
-            parseTableCellProperties(copy, cell, width);
-            cell.extras.ref().propertiesRaw = !prefix.isEmpty() && cellPropertiesWritable(properties)
+            const QByteArray properties = readKeptCopy(
+                reader, [&](QXmlStreamReader &copy) { parseTableCellProperties(copy, cell, width); });
+            cell.extras.ref().propertiesRaw = !properties.isEmpty() && cellPropertiesWritable(properties)
                                                   ? QString::fromUtf8(properties)
                                                   : QString();
             if (merge)
