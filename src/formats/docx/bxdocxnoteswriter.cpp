@@ -17,6 +17,9 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+#include <optional>
+
 using namespace brixo::Doc;
 
 namespace brixo::Docx {
@@ -134,9 +137,11 @@ QString escapedText(const QString &text)
 }
 
 // A comment's markup with its text changed from `was` to `now` where the
-// words changed, inside the one w:t that held them: every paragraph, run
-// and property around the edit stays as read. Nothing when the edit crosses
-// a run, a paragraph or a line break.
+// words changed, inside the w:t elements that held them: every paragraph,
+// run and property around the edit stays as read. Typed words go into the
+// run the change starts in; words taken out leave the runs that held them,
+// which stay (empty) with their properties. Nothing when the edit crosses a
+// paragraph or a line break.
 std::optional<QString> commentMarkupWithText(const QString &markup, const QString &was, const QString &now)
 {
     qsizetype prefix = 0;
@@ -150,6 +155,7 @@ std::optional<QString> commentMarkupWithText(const QString &markup, const QStrin
     const QString inserted = now.mid(prefix, now.size() - prefix - suffix);
     if (removed.contains(QLatin1Char('\n')) || inserted.contains(QLatin1Char('\n')))
         return std::nullopt;
+    const qsizetype removedEnd = prefix + removed.size();
     // Walked as the reader gives the comment its text: a line feed between
     // paragraphs and for each line break, the words of each w:t.
     const auto local = [](QStringView name) { return name.mid(name.lastIndexOf(u':') + 1); };
@@ -165,7 +171,11 @@ std::optional<QString> commentMarkupWithText(const QString &markup, const QStrin
         qsizetype start = 0;         // its words' place in the text
         QString text;
         QString startTag;
-    } chosen;
+        bool plain = false;          // its content is words alone
+        bool host = false;           // typed words go here
+    };
+    QList<Span> changed; // the runs' words the edit touches, in order
+    bool hosted = false;
     while (!reader.atEnd() && !reader.hasError()) {
         if (reader.readNext() != QXmlStreamReader::StartElement)
             continue;
@@ -185,25 +195,35 @@ std::optional<QString> commentMarkupWithText(const QString &markup, const QStrin
             at += text.size();
             // Typed words join the run before them, as typing continues it;
             // the walk goes on to check that it read the text the reader did.
-            const bool holds = removed.isEmpty() ? start < prefix ? prefix <= at : start == prefix
-                                                 : start <= prefix && prefix + removed.size() <= at;
-            if (chosen.from >= 0 || !holds || markup.at(end - 2) == QLatin1Char('/') || to < from
-                || QStringView(markup).mid(from, to - from).contains(QLatin1Char('<')))
+            const bool hosts = !hosted
+                               && (removed.isEmpty() ? start < prefix ? prefix <= at : start == prefix
+                                                     : start <= prefix && prefix < at);
+            const bool cut = start < removedEnd && at > prefix;
+            if (!hosts && !cut)
                 continue;
+            hosted = hosted || hosts;
             const qsizetype tagStart = markup.lastIndexOf(QLatin1Char('<'), from - 1);
-            chosen = {from, to, start, text, markup.mid(tagStart, from - tagStart)};
+            const bool plain = markup.at(end - 2) != QLatin1Char('/') && to >= from
+                               && !QStringView(markup).mid(from, to - from).contains(QLatin1Char('<'));
+            changed.append({from, to, start, text, markup.mid(tagStart, from - tagStart), plain, hosts});
         }
     }
-    if (reader.hasError() || chosen.from < 0 || at != was.size())
+    if (reader.hasError() || !hosted || at != was.size())
         return std::nullopt;
-    const qsizetype offset = prefix - chosen.start;
-    const QString text = chosen.text.left(offset) + inserted + chosen.text.mid(offset + removed.size());
     QString out = markup;
-    out.replace(chosen.from, chosen.to - chosen.from, escapedText(text));
-    // Blanks at either end of a run's words stay blanks.
-    if ((text.startsWith(QLatin1Char(' ')) || text.endsWith(QLatin1Char(' ')))
-        && !chosen.startTag.contains(QLatin1String("xml:space")))
-        out.insert(chosen.from - 1, QLatin1String(" xml:space=\"preserve\""));
+    // From the last to the first, so that each place in the markup holds.
+    for (auto span = changed.crbegin(); span != changed.crend(); ++span) {
+        if (!span->plain)
+            return std::nullopt;
+        const qsizetype cutFrom = std::clamp(prefix - span->start, qsizetype(0), span->text.size());
+        const qsizetype cutTo = std::clamp(removedEnd - span->start, cutFrom, span->text.size());
+        const QString text = span->text.left(cutFrom) + (span->host ? inserted : QString()) + span->text.mid(cutTo);
+        out.replace(span->from, span->to - span->from, escapedText(text));
+        // Blanks at either end of a run's words stay blanks.
+        if ((text.startsWith(QLatin1Char(' ')) || text.endsWith(QLatin1Char(' ')))
+            && !span->startTag.contains(QLatin1String("xml:space")))
+            out.insert(span->from - 1, QLatin1String(" xml:space=\"preserve\""));
+    }
     return out;
 }
 
