@@ -201,6 +201,8 @@ void BxExtendedCanvasPrivate::pasteHtml(const QMimeData *mime)
             cursor.removeSelectedText();
     }
     renumberNoteStyles(kinds);
+    // Pasted at a place a Word row leaves empty, it goes into the row's cell.
+    leaveGridPlaceholder();
     const int start = cursor.position();
     cursor.insertFragment(QTextDocumentFragment::fromHtml(mime->html()));
     pasteShapeCharacters(cursor, start, mime->data(shapeCharactersMimeType()));
@@ -262,6 +264,7 @@ void BxExtendedCanvas::applyVmEdit(const QString &op, const QVariant &value)
             return;
         const QMimeData *mime = clipboard->mimeData(QClipboard::Clipboard);
         const bool rich = op == QLatin1String("paste") && mime;
+        d->leaveGridPlaceholder();
         if (rich && mime->hasImage()) {
             const bool wordsInHtml = mime->hasHtml()
                 && !QTextDocumentFragment::fromHtml(mime->html()).toPlainText().trimmed().isEmpty();

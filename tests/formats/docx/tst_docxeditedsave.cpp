@@ -29,9 +29,12 @@
 #include "ui/bxeditorviewmodel.h"
 
 #include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -334,6 +337,7 @@ private Q_SLOTS:
     void changedCommentKeepsWhatItHeld();
     void editedSaveCarriesPartsTheModelDoesNotHold();
     void footerShapeSurvivesABodyEdit();
+    void cellTypedIntoKeepsItsMarginsAndRow_data();
     void cellTypedIntoKeepsItsMarginsAndRow();
     void picturesAndTheMainPartKeepTheirNames();
     void strictPackageSavesInOneClass();
@@ -723,6 +727,22 @@ void TestDocxEditedSave::changedCommentKeepsWhatItHeld_data()
         << QStringLiteral("Look here")
         << "<w:p>" + mark + "<w:r><w:rPr><w:u w:val=\"single\"/></w:rPr><w:t xml:space=\"preserve\">Look here</w:t>"
                "</w:r></w:p>";
+    // An edit across runs: the typed words go into the run the change starts
+    // in, the words taken out leave each run that held them.
+    QTest::newRow("words changed across two runs")
+        << "<w:p>" + mark + "<w:r><w:rPr><w:b/></w:rPr><w:t>Bold start</w:t></w:r><w:r><w:rPr><w:i/></w:rPr>"
+               "<w:t xml:space=\"preserve\"> italic end.</w:t></w:r></w:p>"
+        << QStringLiteral("Bold new end.")
+        << "<w:p>" + mark + "<w:r><w:rPr><w:b/></w:rPr><w:t>Bold new</w:t></w:r><w:r><w:rPr><w:i/></w:rPr>"
+               "<w:t xml:space=\"preserve\"> end.</w:t></w:r></w:p>";
+    QTest::newRow("a run's words taken out with the blank after them")
+        << "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr>" + mark
+               + "<w:r><w:t xml:space=\"preserve\">Start </w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:t>BOLD</w:t></w:r>"
+                 "<w:r><w:rPr><w:u w:val=\"single\"/></w:rPr><w:t xml:space=\"preserve\"> finish.</w:t></w:r></w:p>"
+        << QStringLiteral("Start finish.")
+        << "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr>" + mark
+               + "<w:r><w:t xml:space=\"preserve\">Start </w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:t></w:t></w:r>"
+                 "<w:r><w:rPr><w:u w:val=\"single\"/></w:rPr><w:t xml:space=\"preserve\">finish.</w:t></w:r></w:p>";
 }
 
 // A comment the user changed keeps its paragraphs, their properties and the
@@ -951,9 +971,22 @@ void TestDocxEditedSave::footerShapeSurvivesABodyEdit()
 // cells' margins are its own (w:tblCellMar, left 28 twips) and whose row
 // must not break (w:cantSplit): the skipped column is no cell, so a word
 // typed at the row's start goes into the row's first cell; the row keeps
-// its gridBefore and its two cells, and every cell is unchanged.
+// its gridBefore and its two cells, and every cell is unchanged. So it is
+// for words pasted there, rich or plain (Ctrl+V, Ctrl+Shift+V).
+void TestDocxEditedSave::cellTypedIntoKeepsItsMarginsAndRow_data()
+{
+    QTest::addColumn<QString>("html"); // pasted with Ctrl+V when given
+    QTest::addColumn<Qt::KeyboardModifiers>("paste");
+    QTest::newRow("typed") << QString() << Qt::KeyboardModifiers();
+    QTest::newRow("pasted") << QStringLiteral("<b>x</b>") << Qt::KeyboardModifiers(Qt::ControlModifier);
+    QTest::newRow("pasted as plain text") << QStringLiteral("<b>x</b>")
+                                          << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier);
+}
+
 void TestDocxEditedSave::cellTypedIntoKeepsItsMarginsAndRow()
 {
+    QFETCH(QString, html);
+    QFETCH(Qt::KeyboardModifiers, paste);
     const QString source = wordFixture(
         "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/><w:tblBorders><w:top w:val=\"single\" w:sz=\"4\"/>"
         "<w:left w:val=\"single\" w:sz=\"4\"/></w:tblBorders><w:tblLayout w:type=\"fixed\"/>"
@@ -989,16 +1022,27 @@ void TestDocxEditedSave::cellTypedIntoKeepsItsMarginsAndRow()
     const QList<QJsonObject> before = cellsOf(*editor.vm.document());
     QCOMPARE(before.size(), 6);
     QVERIFY(editor.view.canvas->canvasGoToModelBlock(0, 0));
-    typeText(editor.view.canvas, QStringLiteral("x"));
+    if (html.isEmpty()) {
+        typeText(editor.view.canvas, QStringLiteral("x"));
+    } else {
+        auto *mime = new QMimeData;
+        mime->setHtml(html);
+        mime->setText(QStringLiteral("x"));
+        QGuiApplication::clipboard()->setMimeData(mime);
+        pressKey(editor.view.canvas, Qt::Key_V, paste);
+    }
     const QString saved = m_dir.filePath(QStringLiteral("grid-before.docx"));
     QVERIFY(editor.saveAs(saved));
     const QString document = QString::fromUtf8(unpack(saved).value(QStringLiteral("word/document.xml")));
     const QString firstRow = document.section(QStringLiteral("<w:tr>"), 1, 1).section(QStringLiteral("</w:tr>"), 0, 0);
     QVERIFY2(firstRow.contains(QLatin1String("<w:gridBefore w:val=\"1\"/>")), qPrintable(firstRow));
     QCOMPARE(firstRow.count(QLatin1String("<w:tc>")), 2);
-    QString firstCellText = firstRow.section(QStringLiteral("</w:tc>"), 0, 0);
-    firstCellText.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
-    QCOMPARE(firstCellText.simplified(), QStringLiteral("xBits"));
+    // The words of the first cell's runs (a pasted word may be a run of its own).
+    QString firstCellText;
+    static const QRegularExpression words(QStringLiteral("<w:t(?:\\s[^>]*)?>([^<]*)</w:t>"));
+    for (auto it = words.globalMatch(firstRow.section(QStringLiteral("</w:tc>"), 0, 0)); it.hasNext();)
+        firstCellText += it.next().captured(1);
+    QCOMPARE(firstCellText, QStringLiteral("xBits"));
     const std::optional<BxDocument> reopened = readDocx(saved);
     QVERIFY(reopened);
     const QList<QJsonObject> after = cellsOf(*reopened);
