@@ -82,12 +82,9 @@ bool BxOdtWriterPrivate::writeContent(const BxDocument &document, const QString 
     }, &writer);
     copySourceFontFaces(source, writer);
     writer.writeStartElement(kNsOffice, QStringLiteral("automatic-styles"));
+    writeSourceAutomaticStyles(writer);
     writeAutomaticStyles(writer);
-    writeKeptSourceStyles(writer);
     writeGraphicStyles(writer);
-    writeSourceListStyles(writer, source);
-    writeSourceFrameStyles(writer, source);
-    writeRemainingSourceStyles(writer);
     writer.writeEndElement();
     writer.writeStartElement(kNsOffice, QStringLiteral("body"));
     writer.writeStartElement(kNsOffice, QStringLiteral("text"));

@@ -194,36 +194,29 @@ bool BxOdtWriterPrivate::keepSourceStyles(const BxParagraph &paragraph)
     return true;
 }
 
-void BxOdtWriterPrivate::writeKeptSourceStyles(QXmlStreamWriter &writer) const
-{
-    if (usedSourceStyles.isEmpty())
-        return;
-    copySourceChildren(sourceContent, kNsOffice, u"automatic-styles",
-                       [this](const QXmlStreamReader &reader) {
-                           return reader.namespaceUri() == kNsStyle && reader.name() == u"style"
-                               && usedSourceStyles.contains(
-                                   reader.attributes().value(kNsStyle, QLatin1String("name")).toString());
-                       }, &writer);
-}
-
-// Every other automatic style of the source (those no text names any more,
-// a list's or a table's included) stays as the file had it, after the
-// styles written above; a name written already is not written twice.
-void BxOdtWriterPrivate::writeRemainingSourceStyles(QXmlStreamWriter &writer) const
+// The source's automatic styles stay as the file had them, in its order:
+// those the unchanged text names, a list's, a frame's and those nothing
+// names any more alike. A style of ours of the same family and name takes
+// the place of the file's; one of another family is the file's own.
+void BxOdtWriterPrivate::writeSourceAutomaticStyles(QXmlStreamWriter &writer) const
 {
     if (sourceContent.isEmpty())
         return;
-    QSet<QString> written = usedSourceStyles;
-    written.unite(usedSourceListStyles);
-    written.unite(sourceFrameStyleNames());
-    for (const QMap<QString, QString> *ours : {&paragraphStyles, &textStyles, &cellStyles, &rowStyles,
-                                               &columnStyles, &graphicStyles}) {
-        for (const QString &name : *ours)
-            written.insert(name);
+    const QList<std::pair<const QMap<QString, QString> *, QLatin1StringView>> ours = {
+        {&paragraphStyles, QLatin1StringView("paragraph")}, {&textStyles, QLatin1StringView("text")},
+        {&cellStyles, QLatin1StringView("table-cell")},     {&rowStyles, QLatin1StringView("table-row")},
+        {&columnStyles, QLatin1StringView("table-column")}, {&graphicStyles, QLatin1StringView("graphic")}};
+    QSet<QString> written;
+    for (const auto &[styles, family] : ours) {
+        for (const QString &name : *styles)
+            written.insert(family + QLatin1Char('|') + name);
     }
     copySourceChildren(sourceContent, kNsOffice, u"automatic-styles", [&written](const QXmlStreamReader &reader) {
-        const QString name = reader.attributes().value(kNsStyle, QLatin1String("name")).toString();
-        return !name.isEmpty() && !written.contains(name);
+        const QXmlStreamAttributes attributes = reader.attributes();
+        const QString name = attributes.value(kNsStyle, QLatin1String("name")).toString();
+        if (reader.namespaceUri() != kNsStyle || reader.name() != u"style")
+            return true;
+        return !written.contains(attributes.value(kNsStyle, QLatin1String("family")).toString() + QLatin1Char('|') + name);
     }, &writer);
 }
 

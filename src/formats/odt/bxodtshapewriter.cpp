@@ -74,8 +74,16 @@ void BxOdtWriterPrivate::visitShape(const BxShape &shape)
         formulaObjects.insert(&shape, QStringLiteral("Object %1").arg(formulaShapes.size()));
     }
     const QString key = graphicStyleKey(shape);
-    if (!graphicStyles.contains(key))
-        graphicStyles.insert(key, QStringLiteral("gr%1").arg(graphicStyles.size() + 1));
+    if (!graphicStyles.contains(key)) {
+        // A new name never takes one of the source's automatic styles.
+        const QSet<QString> ours = graphicStyleNames();
+        QString name;
+        int counter = int(graphicStyles.size());
+        do
+            name = QStringLiteral("gr%1").arg(++counter);
+        while (sourceAutomaticNames.contains(name) || ours.contains(name));
+        graphicStyles.insert(key, name);
+    }
     for (const auto &paragraph : shape.textBlocks) {
         if (paragraph)
             visitParagraph(*paragraph);

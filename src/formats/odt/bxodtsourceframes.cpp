@@ -87,28 +87,4 @@ QSet<QString> BxOdtWriterPrivate::graphicStyleNames() const
     return QSet<QString>(graphicStyles.cbegin(), graphicStyles.cend());
 }
 
-// The styles the source's frames name.
-QSet<QString> BxOdtWriterPrivate::sourceFrameStyleNames() const
-{
-    QSet<QString> names;
-    for (const QList<QXmlStreamAttributes> &frames : sourceFrames)
-        for (const QXmlStreamAttributes &frame : frames)
-            names.insert(attributeValue(frame, kNsDraw, u"style-name"));
-    return names;
-}
-
-void BxOdtWriterPrivate::writeSourceFrameStyles(QXmlStreamWriter &writer, const QByteArray &content) const
-{
-    QSet<QString> names = sourceFrameStyleNames();
-    names.subtract(graphicStyleNames());
-    names.remove(QString());
-    if (names.isEmpty())
-        return;
-    copySourceChildren(content, kNsOffice, u"automatic-styles", [&names](const QXmlStreamReader &reader) {
-        return reader.namespaceUri() == kNsStyle && reader.name() == u"style"
-               && reader.attributes().value(kNsStyle, QStringLiteral("family")) == u"graphic"
-               && names.contains(reader.attributes().value(kNsStyle, QStringLiteral("name")).toString());
-    }, &writer);
-}
-
 } // namespace brixo::Odt

@@ -191,14 +191,4 @@ const BxOdtWriterPrivate::SourceList *BxOdtWriterPrivate::sourceListOf(const BxP
     return holds ? &source : nullptr;
 }
 
-void BxOdtWriterPrivate::writeSourceListStyles(QXmlStreamWriter &writer, const QByteArray &content) const
-{
-    if (usedSourceListStyles.isEmpty())
-        return;
-    copySourceChildren(content, kNsOffice, u"automatic-styles", [this](const QXmlStreamReader &reader) {
-        return reader.namespaceUri() == kNsText && reader.name() == u"list-style"
-               && usedSourceListStyles.contains(reader.attributes().value(kNsStyle, QStringLiteral("name")).toString());
-    }, &writer);
-}
-
 } // namespace brixo::Odt

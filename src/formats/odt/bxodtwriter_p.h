@@ -143,8 +143,6 @@ public:
     const SourceList *sourceListOf(const brixo::Doc::BxParaFormat &format) const;
     // The level style (from 1) of a source list style as the reader takes it.
     BxOdtListStyle sourceListLevel(const QString &styleName, int level) const;
-    // The source's automatic list styles the written lists use, as they were.
-    void writeSourceListStyles(QXmlStreamWriter &writer, const QByteArray &content) const;
     // Picture frames of the source's text that the reader placed in the
     // line though the file anchored them elsewhere: their attributes as
     // read, by the picture they show, in their order.
@@ -157,9 +155,6 @@ public:
     const QXmlStreamAttributes *sourceFrameOf(const brixo::Doc::BxImage &image, const QString &path,
                                               bool take = true);
     QSet<QString> graphicStyleNames() const;
-    QSet<QString> sourceFrameStyleNames() const;
-    // The source's graphic styles of those frames, as they were.
-    void writeSourceFrameStyles(QXmlStreamWriter &writer, const QByteArray &content) const;
     bool usesTabs = false;
     bool wordCompGridMetrics = false;
     QHash<const brixo::Doc::BxImage *, QString> picturePaths;
@@ -258,8 +253,7 @@ public:
     qint64 sourceStyleWork = 0;
     void readSourceStyles(const brixo::Doc::BxDocument &document);
     bool keepSourceStyles(const brixo::Doc::BxParagraph &paragraph);
-    void writeKeptSourceStyles(QXmlStreamWriter &writer) const;
-    void writeRemainingSourceStyles(QXmlStreamWriter &writer) const;
+    void writeSourceAutomaticStyles(QXmlStreamWriter &writer) const;
     QString cellStyleName(const brixo::Doc::BxTableCell &cell);
     QString rowStyleName(double height);
     QString columnStyleName(double width);

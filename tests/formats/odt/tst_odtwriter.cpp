@@ -202,6 +202,7 @@ private slots:
     void automaticStyleNamesAreKept_data();
     void automaticStyleNamesAreKept();
     void entriesKeepTheArchiveOrder();
+    void automaticStylesStayInTheirOrder();
 };
 
 void TestOdtWriter::goldenParts()
@@ -2826,6 +2827,70 @@ void TestOdtWriter::entriesKeepTheArchiveOrder()
     QVERIFY(extractZip(saved, savedUnpacked.path(), nullptr, nullptr, &packed, &written));
     QCOMPARE(written.mid(0, order.size()), order);
     QCOMPARE(packed.value(QStringLiteral("mimetype")).method(), BxPackedPart::Stored);
+}
+
+namespace {
+
+// The children of content.xml's office:automatic-styles, each canonical, in
+// their order.
+QStringList automaticStyles(const QByteArray &content)
+{
+    QStringList found;
+    QXmlStreamReader reader(content);
+    int depth = 0;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && depth == 1)
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (depth == 1)
+            found << BxCanonicalXml::canonicalElement(reader);
+        else if (reader.name() == u"automatic-styles")
+            depth = 1;
+    }
+    return found;
+}
+
+} // namespace
+
+// The source's automatic styles come back in the order the file gave them,
+// those its text still names among those nothing names; a list style that
+// shares its name with a paragraph style (each family has names of its own,
+// ODF 1.2 part 1, 16.2) is a style of its own and stays.
+void TestOdtWriter::automaticStylesStayInTheirOrder()
+{
+    QTemporaryDir temp;
+    QHash<QString, QByteArray> source = libreOfficePackage();
+    QByteArray &content = source[QStringLiteral("content.xml")];
+    content.replace("<office:automatic-styles>",
+                    "<office:automatic-styles>"
+                    "<style:style style:name=\"T7\" style:family=\"text\"><style:text-properties "
+                    "fo:font-weight=\"bold\"/></style:style>"
+                    "<style:style style:name=\"A1\" style:family=\"paragraph\" style:parent-style-name=\"Standard\">"
+                    "<style:paragraph-properties fo:text-align=\"center\"/></style:style>"
+                    "<text:list-style style:name=\"A1\"><text:list-level-style-bullet text:level=\"1\" "
+                    "text:bullet-char=\"-\"/></text:list-style>"
+                    "<style:style style:name=\"fr1\" style:family=\"graphic\"><style:graphic-properties "
+                    "style:wrap=\"none\"/></style:style>"
+                    "<style:style style:name=\"gr1\" style:family=\"graphic\"><style:graphic-properties "
+                    "draw:fill=\"none\" draw:stroke=\"dash\"/></style:style>");
+    // A drawn shape: a style the writer makes for it takes a name the
+    // file's styles leave free.
+    content.replace("first words</text:p>",
+                    "first words</text:p><text:p text:style-name=\"A1\">centred</text:p>"
+                    "<text:p text:style-name=\"Standard\"><draw:rect text:anchor-type=\"paragraph\" "
+                    "draw:z-index=\"0\" draw:style-name=\"gr1\" svg:x=\"0cm\" svg:y=\"0cm\" svg:width=\"2cm\" "
+                    "svg:height=\"1cm\"/></text:p>");
+    const QStringList before = automaticStyles(content);
+    QCOMPARE(before.size(), 5);
+    std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
+    const QHash<QString, QByteArray> parts = typeAndSave(*doc, 1, temp.filePath(QStringLiteral("saved.odt")));
+    QVERIFY(parts.value(QStringLiteral("content.xml")).contains("typed first words"));
+    QStringList kept = automaticStyles(parts.value(QStringLiteral("content.xml")));
+    kept.removeIf([&before](const QString &style) { return !before.contains(style); });
+    QCOMPARE(kept, before);
 }
 
 QTEST_GUILESS_MAIN(TestOdtWriter)
