@@ -15,12 +15,10 @@ namespace brixo::Odt {
 
 using namespace brixo::Doc;
 
-namespace {
-
 // dc:date of a change. LibreOffice writes the time without a zone, the UTC
 // time that DOCX gave it: a time without a zone is taken as UTC. The first
 // moment of 1970 stands for a time nobody knew.
-QDateTime changeTime(const QString &text)
+QDateTime parseChangeTime(const QString &text)
 {
     QDateTime time = QDateTime::fromString(text.trimmed(), Qt::ISODate);
     if (!time.isValid())
@@ -31,8 +29,6 @@ QDateTime changeTime(const QString &text)
         return QDateTime();
     return time;
 }
-
-} // namespace
 
 void BxOdtParserPrivate::readTrackedChanges(QXmlStreamReader &reader)
 {
@@ -80,7 +76,7 @@ void BxOdtParserPrivate::readChangedRegion(QXmlStreamReader &reader)
                     if (reader.namespaceUri() == kNsDc && reader.name() == u"creator")
                         region.author = reader.readElementText(QXmlStreamReader::IncludeChildElements);
                     else if (reader.namespaceUri() == kNsDc && reader.name() == u"date")
-                        region.date = changeTime(reader.readElementText());
+                        region.date = parseChangeTime(reader.readElementText());
                     else
                         reader.skipCurrentElement();
                 }

@@ -5,11 +5,15 @@
 // a deletion was) and a deletion's text lives in its region.
 
 #include "formats/odt/bxodtnames.h"
+#include "formats/odt/bxodtparser_p.h"
 #include "formats/odt/bxodtwriter_p.h"
 
 #include "doc/bxparagraph.h"
 
 #include <QJsonDocument>
+#include <QXmlStreamReader>
+
+#include <limits>
 
 namespace brixo::Odt {
 
@@ -23,6 +27,38 @@ bool sameChange(const BxRun &a, const BxRun &b)
 {
     return a.extras->changeType == b.extras->changeType && a.extras->changeAuthor == b.extras->changeAuthor
            && a.extras->changeDate == b.extras->changeDate && a.extras->previousCharFormat == b.extras->previousCharFormat;
+}
+
+// A change's time as a key; one for every time nobody knew.
+qint64 changeTimeKey(const QDateTime &time)
+{
+    return time.isValid() ? time.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+}
+
+// The text of each dc:date of the source's changes, by the time it gives.
+QHash<qint64, QString> sourceChangeDates(const QByteArray &content)
+{
+    QHash<qint64, QString> dates;
+    QXmlStreamReader reader(content);
+    bool inChangeInfo = false;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.namespaceUri() == kNsText
+            && reader.name() == u"tracked-changes")
+            break;
+        const bool changeInfo = reader.namespaceUri() == kNsOffice && reader.name() == u"change-info";
+        if (token == QXmlStreamReader::EndElement && changeInfo)
+            inChangeInfo = false;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (changeInfo) {
+            inChangeInfo = true;
+        } else if (inChangeInfo && reader.namespaceUri() == kNsDc && reader.name() == u"date") {
+            const QString text = reader.readElementText();
+            dates.insert(changeTimeKey(parseChangeTime(text)), text);
+        }
+    }
+    return dates;
 }
 
 } // namespace
@@ -59,6 +95,8 @@ void BxOdtWriterPrivate::writeTrackedChanges(QXmlStreamWriter &writer)
         return;
     // Whether new edits are recorded is the editor's setting, not the file's:
     // the document opens without recording.
+    // A change read from the file keeps its time as the file wrote it.
+    const QHash<qint64, QString> sourceDates = sourceChangeDates(sourceContent);
     writer.writeStartElement(kNsText, QStringLiteral("tracked-changes"));
     writer.writeAttribute(kNsText, QStringLiteral("track-changes"), QStringLiteral("false"));
     for (int index = 0; index < changeRegions.size(); ++index) {
@@ -83,9 +121,11 @@ void BxOdtWriterPrivate::writeTrackedChanges(QXmlStreamWriter &writer)
             writer.writeTextElement(kNsDc, QStringLiteral("creator"), xmlSafeText(run.extras->changeAuthor));
         // ODF requires the time; an unknown one is written as LibreOffice
         // writes it, the first day of 1970.
-        writer.writeTextElement(kNsDc, QStringLiteral("date"),
-                                run.extras->changeDate.isValid() ? run.extras->changeDate.toUTC().toString(Qt::ISODate)
-                                                         : QStringLiteral("1970-01-01"));
+        const QDateTime &time = run.extras->changeDate;
+        QString date = sourceDates.value(changeTimeKey(time));
+        if (date.isEmpty())
+            date = time.isValid() ? time.toUTC().toString(Qt::ISODate) : QStringLiteral("1970-01-01");
+        writer.writeTextElement(kNsDc, QStringLiteral("date"), date);
         writer.writeEndElement();
         if (run.extras->changeType == 2) {
             const bool indenting = writer.autoFormatting();

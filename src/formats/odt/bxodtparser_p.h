@@ -152,6 +152,8 @@ inline constexpr qint64 MaxFormulaBytes = 16 * 1024 * 1024;
 
 // An ODF length in points: pt, cm, mm, in and px; anything else gives 0.
 double parseOdfLength(QStringView text);
+// The time of a change's dc:date; invalid for a time nobody knew.
+QDateTime parseChangeTime(const QString &text);
 // "12pt" or a bare number in points; anything else gives 0.
 double parsePointLength(QStringView text);
 // "0.5pt solid #000000" and its variations.

@@ -203,6 +203,8 @@ private slots:
     void automaticStyleNamesAreKept();
     void entriesKeepTheArchiveOrder();
     void automaticStylesStayInTheirOrder();
+    void changeTimesStayAsWritten_data();
+    void changeTimesStayAsWritten();
 };
 
 void TestOdtWriter::goldenParts()
@@ -2891,6 +2893,46 @@ void TestOdtWriter::automaticStylesStayInTheirOrder()
     QStringList kept = automaticStyles(parts.value(QStringLiteral("content.xml")));
     kept.removeIf([&before](const QString &style) { return !before.contains(style); });
     QCOMPARE(kept, before);
+}
+
+void TestOdtWriter::changeTimesStayAsWritten_data()
+{
+    QTest::addColumn<QString>("date");
+    // LibreOffice writes the time without a zone, to the second or with a
+    // fraction; an unknown time as the first moment of 1970.
+    QTest::newRow("no zone") << QStringLiteral("2015-03-01T18:19:00");
+    QTest::newRow("fraction of a second") << QStringLiteral("2024-03-02T09:51:22.427000000");
+    QTest::newRow("unknown time") << QStringLiteral("1970-01-01T00:00:00");
+}
+
+// A tracked change of the file keeps the text of its time (dc:date) through
+// an edited save elsewhere in the text.
+void TestOdtWriter::changeTimesStayAsWritten()
+{
+    QFETCH(QString, date);
+    QTemporaryDir temp;
+    QHash<QString, QByteArray> source = libreOfficePackage();
+    source[QStringLiteral("content.xml")].replace(
+        "<text:sequence-decls>",
+        (QStringLiteral("<text:tracked-changes><text:changed-region text:id=\"ct1\"><text:insertion>"
+                        "<office:change-info><dc:creator>Lee</dc:creator><dc:date>")
+         + date
+         + QStringLiteral("</dc:date></office:change-info></text:insertion></text:changed-region>"
+                          "</text:tracked-changes><text:sequence-decls>"))
+            .toUtf8());
+    source[QStringLiteral("content.xml")].replace(
+        "first words</text:p>",
+        "first words</text:p><text:p text:style-name=\"Standard\">kept <text:change-start text:change-id=\"ct1\"/>"
+        "inserted<text:change-end text:change-id=\"ct1\"/></text:p>");
+    std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
+    const QHash<QString, QByteArray> parts = typeAndSave(*doc, 1, temp.filePath(QStringLiteral("saved.odt")));
+    QVERIFY(parts.value(QStringLiteral("content.xml")).contains("typed first words"));
+    const QStringList dates = canonicalElements(parts.value(QStringLiteral("content.xml")),
+                                                QStringLiteral("http://purl.org/dc/elements/1.1/"),
+                                                QStringLiteral("date"), QString(), QString());
+    QCOMPARE(dates.size(), 1);
+    QVERIFY2(dates.first().contains(QStringLiteral(">") + date + QStringLiteral("<")), qPrintable(dates.first()));
 }
 
 QTEST_GUILESS_MAIN(TestOdtWriter)
