@@ -193,20 +193,64 @@ bool BxDocxWriterPrivate::writeHeaderFooterAsRead(const QString &dir, const QStr
 
 // A story part's markup with its bookmarks and tracked changes numbered on
 // from the ids this save has given so far, a bookmark's start and end (and a
-// move's range) keeping one id between them; nothing when it holds what
-// names another part's numbers (notes, comments) or permissions.
-std::optional<QByteArray> BxDocxWriterPrivate::storyWithIdsAnew(const QByteArray &bytes)
+// move's range) keeping one id between them. What names another part's
+// numbers (notes, comments) or permissions is kept only where `names` says
+// what it may name: a note by the id it keeps, a comment by the id it is
+// written with, a permission as read. Nothing otherwise.
+std::optional<QByteArray> BxDocxWriterPrivate::storyWithIdsAnew(const QByteArray &bytes,
+                                                                const BxDocxStoryNames *names)
 {
     static const QRegularExpression foreign(QStringLiteral(
         "<(?:[A-Za-z_][\\w.-]*:)?(?:footnoteReference|endnoteReference|commentReference|commentRangeStart|"
         "commentRangeEnd|permStart|permEnd)[\\s/>]"));
+    static const QRegularExpression named(QStringLiteral(
+        "(<(?:[A-Za-z_][\\w.-]*:)?(footnoteReference|endnoteReference|commentReference|commentRangeStart|"
+        "commentRangeEnd)(?=[\\s/>])[^>]*?\\s(?:[A-Za-z_][\\w.-]*:)?id=\")([^\"]*)(\")"));
+    static const QRegularExpression namedAny(QStringLiteral(
+        "<(?:[A-Za-z_][\\w.-]*:)?(?:footnoteReference|endnoteReference|commentReference|commentRangeStart|"
+        "commentRangeEnd)[\\s/>]"));
+    QString text = QString::fromUtf8(bytes);
+    if (text.isEmpty())
+        return std::nullopt;
+    if (!names && foreign.match(text).hasMatch())
+        return std::nullopt;
+    if (names) {
+        QString out;
+        qsizetype last = 0;
+        qsizetype count = 0;
+        for (auto it = named.globalMatch(text); it.hasNext(); ++count) {
+            const QRegularExpressionMatch m = it.next();
+            const QString name = m.captured(2);
+            QString id;
+            if (name.startsWith(QLatin1String("comment"))) {
+                const auto written = names->comments.constFind(m.captured(3));
+                if (written == names->comments.constEnd())
+                    return std::nullopt;
+                id = QString::number(*written);
+            } else {
+                bool ok = false;
+                const int note = m.captured(3).toInt(&ok, 10);
+                if (!ok || !(name.startsWith(u'f') ? names->footnotes : names->endnotes).contains(note))
+                    return std::nullopt;
+                id = m.captured(3);
+            }
+            out += QStringView(text).mid(last, m.capturedStart(0) - last);
+            out += m.captured(1) + id + m.captured(4);
+            last = m.capturedEnd(0);
+        }
+        // A reference without an id names nothing this save can tell.
+        qsizetype all = 0;
+        for (auto it = namedAny.globalMatch(text); it.hasNext(); it.next())
+            ++all;
+        if (all != count)
+            return std::nullopt;
+        out += QStringView(text).mid(last);
+        text = out;
+    }
     static const QRegularExpression numbered(QStringLiteral(
         "(<(?:[A-Za-z_][\\w.-]*:)?(bookmarkStart|bookmarkEnd|ins|del|moveFrom|moveTo|moveFromRangeStart|"
         "moveFromRangeEnd|moveToRangeStart|moveToRangeEnd)(?=[\\s/>])[^>]*?\\s(?:[A-Za-z_][\\w.-]*:)?id=\")"
         "([^\"]*)(\")"));
-    const QString text = QString::fromUtf8(bytes);
-    if (text.isEmpty() || foreign.match(text).hasMatch())
-        return std::nullopt;
     QHash<QString, int> ids; // by kind of numbering and the id as read
     QString out;
     qsizetype last = 0;

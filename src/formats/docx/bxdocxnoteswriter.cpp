@@ -250,15 +250,16 @@ void BxDocxWriterPrivate::takePartSource(const BxDocument &doc, QLatin1String ty
 
 // Markup of a story part written as read, with its relationships pointed at
 // this part's own and its bookmarks and tracked changes numbered on from this
-// save's ids; nothing when it names another part's numbers (notes, comments),
-// permissions, or what cannot be related here. The styles it names that the
+// save's ids; nothing when it names notes or comments `names` does not give,
+// or what cannot be related here. The styles it names that the
 // source defines are defined here too.
 std::optional<QString> BxDocxWriterPrivate::storyMarkupAsRead(const QByteArray &markup,
-                                                              const QSet<QString> &sourceStyleIds)
+                                                              const QSet<QString> &sourceStyleIds,
+                                                              const BxDocxStoryNames *names)
 {
     if (markup.isEmpty())
         return std::nullopt;
-    const std::optional<QByteArray> renumbered = storyWithIdsAnew(markup);
+    const std::optional<QByteArray> renumbered = storyWithIdsAnew(markup, names);
     if (!renumbered || renumbered->isEmpty())
         return std::nullopt;
     std::optional<QString> text = keptXmlText(*renumbered);
@@ -310,6 +311,66 @@ void BxDocxWriterPrivate::collectNotes(const BxDocument &doc)
         for (const BxParagraph *p : std::as_const(scan.separators))
             noteBodyBlocks.insert(p);
     }
+    // The comments whose marks stand in a note: their marks go with the
+    // note, not into the body.
+    noteCommentIds[0].clear();
+    noteCommentIds[1].clear();
+    commentsInNotes.clear();
+    if (!sourceIsDocx)
+        return;
+    static const QRegularExpression commentMark(QStringLiteral(
+        "<(?:[A-Za-z_][\\w.-]*:)?(?:commentReference|commentRangeStart|commentRangeEnd)(?=[\\s/>])[^>]*?\\s"
+        "(?:[A-Za-z_][\\w.-]*:)?id=\"([^\"]*)\""));
+    for (int kind = 0; kind < 2; ++kind) {
+        const QMap<int, const BxParagraph *> &notes = kind == 0 ? footnotes : endnotes;
+        if (notes.isEmpty())
+            continue;
+        const QString name = kind == 0 ? QStringLiteral("footnote") : QStringLiteral("endnote");
+        takePartSource(doc, kind == 0 ? QLatin1String("/footnotes") : QLatin1String("/endnotes"));
+        const QString partName = QStringLiteral("word/%1s.xml").arg(name);
+        const SourceNotes source =
+            partSource == partName ? sourceNotesOf(keptPartBytes(doc, partName), name) : SourceNotes();
+        forgetPartSource();
+        for (auto it = notes.cbegin(); it != notes.cend(); ++it) {
+            const QString markup = QString::fromUtf8(source.notes.value(it.key()));
+            QStringList ids;
+            for (auto m = commentMark.globalMatch(markup); m.hasNext();) {
+                const QString id = m.next().captured(1);
+                if (!ids.contains(id))
+                    ids << id;
+            }
+            if (ids.isEmpty())
+                continue;
+            noteCommentIds[kind].insert(it.key(), ids);
+            for (const QString &id : std::as_const(ids))
+                commentsInNotes.insert(id);
+        }
+    }
+}
+
+// The marks of the comments a note held, written into the note from the
+// model: the ranges' starts before its words, their ends and references
+// after them.
+void BxDocxWriterPrivate::writeNoteCommentMarks(QXmlStreamWriter &xml, const QStringList &readIds,
+                                                const BxDocxStoryNames &names, bool start)
+{
+    for (const QString &read : readIds) {
+        const auto written = names.comments.constFind(read);
+        if (written == names.comments.constEnd())
+            continue;
+        const QString id = QString::number(*written);
+        if (start) {
+            xml.writeEmptyElement(W, QStringLiteral("commentRangeStart"));
+            xml.writeAttribute(W, QStringLiteral("id"), id);
+            continue;
+        }
+        xml.writeEmptyElement(W, QStringLiteral("commentRangeEnd"));
+        xml.writeAttribute(W, QStringLiteral("id"), id);
+        xml.writeStartElement(W, QStringLiteral("r"));
+        xml.writeEmptyElement(W, QStringLiteral("commentReference"));
+        xml.writeAttribute(W, QStringLiteral("id"), id);
+        xml.writeEndElement();
+    }
 }
 
 bool BxDocxWriterPrivate::writeNotesPart(const QString &dir, const BxDocument &doc, bool isEndnotes)
@@ -343,10 +404,24 @@ bool BxDocxWriterPrivate::writeNotesPart(const QString &dir, const BxDocument &d
             sourceStyleIds = styleIdsOf(keptPartBytes(doc, QStringLiteral("word/styles.xml")));
         }
     }
+    // What the notes written as read may name: the notes of this save, the
+    // comments under the ids they are written with.
+    BxDocxStoryNames names;
+    for (auto it = footnotes.cbegin(); it != footnotes.cend(); ++it)
+        names.footnotes.insert(it.key());
+    for (auto it = endnotes.cbegin(); it != endnotes.cend(); ++it)
+        names.endnotes.insert(it.key());
+    if (const BxCommentManager *manager = doc.commentManager()) {
+        const QList<BxComment> comments = manager->comments();
+        for (int i = 0; i < comments.size() && i < commentIds.size(); ++i) {
+            if (writeComments && !names.comments.contains(comments.at(i).id))
+                names.comments.insert(comments.at(i).id, commentIds.at(i));
+        }
+    }
     QStringList furniture;
     for (const auto &[id, markup] : std::as_const(source.furniture)) {
         const std::optional<QString> text = notes.contains(id) ? std::nullopt
-                                                               : storyMarkupAsRead(markup, sourceStyleIds);
+                                                               : storyMarkupAsRead(markup, sourceStyleIds, &names);
         if (!text) {
             furniture.clear();
             break;
@@ -377,7 +452,8 @@ bool BxDocxWriterPrivate::writeNotesPart(const QString &dir, const BxDocument &d
         const BxParagraph &p = *it.value();
         const QByteArray asRead = doc.storyAsRead(noteStoryKey(isEndnotes, it.key()));
         if (!asRead.isEmpty() && asRead == noteParagraphDigest(p)) {
-            if (const std::optional<QString> text = storyMarkupAsRead(source.notes.value(it.key()), sourceStyleIds)) {
+            if (const std::optional<QString> text =
+                    storyMarkupAsRead(source.notes.value(it.key()), sourceStyleIds, &names)) {
                 writeRawXml(xml, text->toUtf8());
                 continue;
             }
@@ -392,7 +468,10 @@ bool BxDocxWriterPrivate::writeNotesPart(const QString &dir, const BxDocument &d
         writeRunProperties(xml, p.runs.first().charFormat, nullptr, QString(), 0);
         xml.writeEmptyElement(W, kind + QStringLiteral("Ref"));
         xml.writeEndElement();
+        const QStringList comments = noteCommentIds[isEndnotes ? 1 : 0].value(it.key());
+        writeNoteCommentMarks(xml, comments, names, true);
         writeParagraphRuns(xml, p.runs, 1);
+        writeNoteCommentMarks(xml, comments, names, false);
         xml.writeEndElement();
         xml.writeEndElement();
     }

@@ -203,6 +203,17 @@ bool isMarkerStyleId(const QString &styleId);
 bool openPart(QFile &file, const QString &path);
 const brixo::Doc::BxStyleNameMap &styleNameMap();
 
+// What a note written as read may name beyond its own bookmarks and tracked
+// changes: the notes this save writes (under the ids they were read with),
+// the comments, by the id each was read with to the one it is written with,
+// and permission ranges, whose ids the body keeps as read too.
+struct BxDocxStoryNames
+{
+    QSet<int> footnotes;
+    QSet<int> endnotes;
+    QHash<QString, int> comments;
+};
+
 class BxDocxWriterPrivate
 {
 public:
@@ -361,7 +372,10 @@ public:
     void collectNotes(const BxDocument &doc);
     bool writeNotesPart(const QString &dir, const BxDocument &doc, bool endnotes);
     void takePartSource(const BxDocument &doc, QLatin1String type);
-    std::optional<QString> storyMarkupAsRead(const QByteArray &markup, const QSet<QString> &sourceStyleIds);
+    std::optional<QString> storyMarkupAsRead(const QByteArray &markup, const QSet<QString> &sourceStyleIds,
+                                             const BxDocxStoryNames *names = nullptr);
+    void writeNoteCommentMarks(QXmlStreamWriter &xml, const QStringList &readIds, const BxDocxStoryNames &names,
+                               bool start);
     bool writeCommentsPart(const QString &dir, const BxDocument &doc);
 
     // Headers and footers
@@ -372,7 +386,7 @@ public:
     bool writeHeaderFooterAsRead(const QString &dir, const QString &partName, const BxBlockList &blocks,
                                  const QString &watermarkText, const QString &watermarkImage,
                                  const QString &sourceName);
-    std::optional<QByteArray> storyWithIdsAnew(const QByteArray &bytes);
+    std::optional<QByteArray> storyWithIdsAnew(const QByteArray &bytes, const BxDocxStoryNames *names = nullptr);
     void writeHeaderFooterParagraph(QXmlStreamWriter &xml, const BxParagraph &paragraph);
     bool writePartRelationships(const QString &dir, const QString &partName, const QList<BxDocxMedia> &media,
                                 const QList<QPair<QString, QString>> &links);
@@ -508,6 +522,10 @@ public:
     QMap<int, const BxParagraph *> footnotes;
     QMap<int, const BxParagraph *> endnotes;
     QSet<const BxBlock *> noteBodyBlocks;
+    // The comments (by the id they were read with) whose marks stand in a
+    // note this save writes, by note id; their marks go with the note.
+    QMap<int, QStringList> noteCommentIds[2];
+    QSet<QString> commentsInNotes;
     bool writeNumbering = false;
     QList<QPair<QString, QString>> carriedRels;
     QHash<int, QString> carriedRelIds;       // index in carriedRels -> id given while kept XML referred to it

@@ -231,6 +231,9 @@ private Q_SLOTS:
     void headerWithBookmarksAndChangesStaysAsRead();
     void headerNamingAStyleTheFileLacksKeepsTheStyles();
     void noteWithBookmarksAndChangesStaysAsRead();
+    void noteNamingOtherStoriesStaysAsRead_data();
+    void noteNamingOtherStoriesStaysAsRead();
+    void changedNoteKeepsItsCommentMarks();
     void untouchedNotesStayAsRead_data();
     void untouchedNotesStayAsRead();
     void corePropertiesAndIgnorablePrefixesStayAsRead();
@@ -1089,4 +1092,132 @@ void TestDocxPartsKept::corePropertiesAndIgnorablePrefixesStayAsRead()
 }
 
 QTEST_MAIN(TestDocxPartsKept)
+void TestDocxPartsKept::noteNamingOtherStoriesStaysAsRead_data()
+{
+    QTest::addColumn<QByteArray>("note"); // the content of footnote 2
+    QTest::addColumn<bool>("comment");   // the file has comment 3
+    const QByteArray mark = "<w:r><w:rPr><w:rStyle w:val=\"FootnoteReference\"/></w:rPr><w:footnoteRef/></w:r>";
+    QTest::newRow("comment on a note's words")
+        << "<w:p w:rsidR=\"00B1C2D3\"><w:pPr><w:jc w:val=\"both\"/></w:pPr>" + mark
+               + "<w:r><w:t xml:space=\"preserve\"> </w:t></w:r><w:commentRangeStart w:id=\"3\"/><w:r><w:rPr>"
+                 "<w:lang w:val=\"en-GB\"/></w:rPr><w:t>Commented source.</w:t></w:r><w:commentRangeEnd w:id=\"3\"/>"
+                 "<w:r><w:rPr><w:rStyle w:val=\"CommentReference\"/></w:rPr><w:commentReference w:id=\"3\"/></w:r>"
+                 "</w:p>"
+        << true;
+    QTest::newRow("permission on a note's words")
+        << "<w:p><w:pPr><w:jc w:val=\"both\"/></w:pPr>" + mark
+               + "<w:permStart w:id=\"11\" w:edGrp=\"everyone\"/><w:r><w:rPr><w:noProof/></w:rPr>"
+                 "<w:t xml:space=\"preserve\"> Open to all.</w:t></w:r><w:permEnd w:id=\"11\"/></w:p>"
+        << false;
+    QTest::newRow("note naming another note")
+        << "<w:p><w:pPr><w:jc w:val=\"both\"/></w:pPr>" + mark
+               + "<w:r><w:rPr><w:lang w:val=\"en-GB\"/></w:rPr><w:t xml:space=\"preserve\"> As in </w:t></w:r><w:r>"
+                 "<w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr><w:footnoteReference w:id=\"1\"/></w:r>"
+                 "<w:r><w:t>.</w:t></w:r></w:p>"
+        << false;
+}
+
+// A footnote the user did not touch that names a comment, a permission range
+// or another note is written as read; a comment keeps its marks in the note
+// (not in the body), under the id the comment is written with.
+void TestDocxPartsKept::noteNamingOtherStoriesStaysAsRead()
+{
+    QFETCH(QByteArray, note);
+    QFETCH(bool, comment);
+    const QByteArray notes = part(
+        "footnotes",
+        "<w:footnote w:type=\"separator\" w:id=\"-1\"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>"
+        "<w:footnote w:type=\"continuationSeparator\" w:id=\"0\"><w:p><w:r><w:continuationSeparator/></w:r>"
+        "</w:p></w:footnote>"
+        "<w:footnote w:id=\"1\"><w:p><w:r><w:rPr><w:rStyle w:val=\"FootnoteReference\"/></w:rPr><w:footnoteRef/>"
+        "</w:r><w:r><w:t xml:space=\"preserve\"> First.</w:t></w:r></w:p></w:footnote>"
+        "<w:footnote w:id=\"2\">" + note + "</w:footnote>");
+    QList<QPair<QString, QByteArray>> parts = {{QStringLiteral("word/footnotes.xml"), notes}};
+    QList<QByteArray> partRels = {rel("rId4", "footnotes", "footnotes.xml")};
+    if (comment) {
+        parts.append({QStringLiteral("word/comments.xml"),
+                      part("comments", "<w:comment w:id=\"3\" w:author=\"A\" w:date=\"2020-01-02T03:04:00Z\"><w:p>"
+                                       "<w:r><w:t>Check this.</w:t></w:r></w:p></w:comment>")});
+        partRels.append(rel("rId5", "comments", "comments.xml"));
+    }
+    const QByteArray body = "<w:p><w:r><w:t>Noted</w:t></w:r><w:r><w:rPr><w:vertAlign w:val=\"superscript\"/>"
+                            "</w:rPr><w:footnoteReference w:id=\"1\"/></w:r><w:r><w:t xml:space=\"preserve\"> twice"
+                            "</w:t></w:r><w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr>"
+                            "<w:footnoteReference w:id=\"2\"/></w:r></w:p>";
+    const QString source = writeFixture(m_dir.filePath(QStringLiteral("note-names.docx")), body + p("Last."),
+                                        kSettings, parts, partRels);
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral("Typed "));
+    const QString saved = m_dir.filePath(QStringLiteral("note-names-saved.docx"));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+
+    const Parts before = unpack(source);
+    const Parts after = unpack(saved);
+    const QByteArray document = after.value(QStringLiteral("word/document.xml"));
+    QVERIFY(document.contains("Typed "));
+    const QStringList notesBefore = canonicalElements(before.value(QStringLiteral("word/footnotes.xml")),
+                                                      QStringLiteral("footnote"));
+    QCOMPARE(notesBefore.size(), 4);
+    QCOMPARE(canonicalElements(after.value(QStringLiteral("word/footnotes.xml")), QStringLiteral("footnote")),
+             notesBefore);
+    // The comment's marks stand in the note alone, and the comment is there.
+    QVERIFY2(!document.contains("commentRangeStart") && !document.contains("commentReference"),
+             document.constData());
+    if (comment)
+        QCOMPARE(canonicalElements(after.value(QStringLiteral("word/comments.xml")), QStringLiteral("comment")),
+                 canonicalElements(before.value(QStringLiteral("word/comments.xml")), QStringLiteral("comment")));
+}
+
+// A footnote the user changed is written from the model; the comment marked
+// on its words keeps its marks in the note rather than moving into the body.
+void TestDocxPartsKept::changedNoteKeepsItsCommentMarks()
+{
+    const QByteArray notes = part(
+        "footnotes",
+        "<w:footnote w:type=\"separator\" w:id=\"-1\"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>"
+        "<w:footnote w:type=\"continuationSeparator\" w:id=\"0\"><w:p><w:r><w:continuationSeparator/></w:r>"
+        "</w:p></w:footnote>"
+        "<w:footnote w:id=\"1\"><w:p><w:r><w:rPr><w:rStyle w:val=\"FootnoteReference\"/></w:rPr><w:footnoteRef/>"
+        "</w:r><w:commentRangeStart w:id=\"3\"/><w:r><w:t xml:space=\"preserve\"> Commented.</w:t></w:r>"
+        "<w:commentRangeEnd w:id=\"3\"/><w:r><w:commentReference w:id=\"3\"/></w:r></w:p></w:footnote>");
+    const QByteArray comments = part("comments", "<w:comment w:id=\"3\" w:author=\"A\" "
+                                                 "w:date=\"2020-01-02T03:04:00Z\"><w:p><w:r><w:t>Check this.</w:t>"
+                                                 "</w:r></w:p></w:comment>");
+    const QByteArray body = "<w:p><w:r><w:t>Noted</w:t></w:r><w:r><w:rPr><w:vertAlign w:val=\"superscript\"/>"
+                            "</w:rPr><w:footnoteReference w:id=\"1\"/></w:r></w:p>";
+    const QString source = writeFixture(
+        m_dir.filePath(QStringLiteral("note-comment.docx")), body + p("Last."), kSettings,
+        {{QStringLiteral("word/footnotes.xml"), notes}, {QStringLiteral("word/comments.xml"), comments}},
+        {rel("rId4", "footnotes", "footnotes.xml"), rel("rId5", "comments", "comments.xml")});
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    // The note stands after the body's two paragraphs.
+    QVERIFY(editor.view.canvas->canvasGoToModelBlock(0, 2));
+    pressKey(editor.view.canvas, Qt::Key_End);
+    typeText(editor.view.canvas, QStringLiteral(" Typed"));
+    const QString saved = m_dir.filePath(QStringLiteral("note-comment-saved.docx"));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+
+    const Parts after = unpack(saved);
+    const QByteArray document = after.value(QStringLiteral("word/document.xml"));
+    const QByteArray written = after.value(QStringLiteral("word/footnotes.xml"));
+    QVERIFY2(written.contains("Commented. Typed"), written.constData());
+    QVERIFY2(!document.contains("commentRangeStart") && !document.contains("commentReference"),
+             document.constData());
+    // In the note: the range's start, its end, then the reference.
+    QStringList marks;
+    QXmlStreamReader reader(written);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || !reader.name().startsWith(u"comment"))
+            continue;
+        marks << reader.name().toString() + u' ' + reader.attributes().value(kW, QStringLiteral("id")).toString();
+    }
+    QCOMPARE(marks, (QStringList{QStringLiteral("commentRangeStart 3"), QStringLiteral("commentRangeEnd 3"),
+                                 QStringLiteral("commentReference 3")}));
+}
+
 #include "tst_docxpartskept.moc"
