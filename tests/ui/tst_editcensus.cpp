@@ -23,6 +23,7 @@
 #include "bxodtlistcensus.h"
 #include "bxodtpackagecensus.h"
 #include "bxpackagecensus.h"
+#include "bxrtfcensus.h"
 #include "bxtypedbeforecensus.h"
 #include "bxviewmodeltestfiles.h"
 
@@ -540,6 +541,7 @@ struct Totals
     int hwpxPreviewLines = 0;
     BxDocxRunCensus::Figures docxRuns;
     BxOdtPackageCensus::Figures odtPackage;
+    BxRtfCensus::Figures rtfHeader;
 };
 
 Totals &totals()
@@ -667,6 +669,8 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census EPUB: %d elements of content documents compared with their names and attributes",
           t.epubElements);
     qInfo("edit census EPUB: %d words typed into a list item found in the item's element", t.epubItems);
+    qInfo("edit census RTF: %d style names, %d font names and %d information entries compared as read",
+          t.rtfHeader.styles, t.rtfHeader.fonts, t.rtfHeader.infoEntries);
     qInfo("edit census ODT: %d marks and fields compared with their attributes and text", t.odtMarks);
     qInfo("edit census ODT: %d header and footer fields compared with their attributes and content",
           t.odtPageFields);
@@ -941,6 +945,8 @@ void TestEditCensus::editSaveReopen()
         }
         if (format == QLatin1String("odt"))
             problems += BxPackageCensus::changedOdtMarksAndFields(source, savedParts, &totals().odtMarks);
+        if (format == QLatin1String("rtf"))
+            problems += BxRtfCensus::changedHeader(path, target, totals().rtfHeader);
         if (format == QLatin1String("odt"))
             problems += BxPackageCensus::changedOdtPageFields(source, savedParts, &totals().odtPageFields);
         if (format == QLatin1String("odt"))

@@ -22,7 +22,7 @@ bx_add_test(tst_editcensus
                     ${BX_TEST_DIR}/bxmarkupcensus.h
                     ${BX_TEST_DIR}/bxhwpxkeptcensus.h ${BX_TEST_DIR}/bxhwpxcaptioncensus.h
                     ${BX_TEST_DIR}/bxhwpxsectioncensus.h ${BX_TEST_DIR}/bxepubcensus.h
-                    ${BX_TEST_DIR}/bxodtlistcensus.h
+                    ${BX_TEST_DIR}/bxodtlistcensus.h ${BX_TEST_DIR}/bxrtfcensus.h
                     ${BX_TEST_DIR}/bxtypedbeforecensus.h
                     ${BX_TEST_DIR}/bxsamplefiles.h
             LIBS bx_ui bx_canvas bx_package Qt6::Quick

@@ -262,6 +262,32 @@ void BxRtfParserPrivate::parseInfoGroup(const QString &text, BxDocumentMetadata 
     }
 }
 
+QString BxRtfParserPrivate::keptGroupText() const
+{
+    if (keptGroupStart < 0 || keptGroupStart >= pos || src.at(keptGroupStart) != QLatin1Char('{'))
+        return {};
+    return src.mid(keptGroupStart, pos - keptGroupStart + 1);
+}
+
+void BxRtfParserPrivate::keepStylesheet()
+{
+    kept.stylesheet = keptGroupText();
+    if (kept.stylesheet.isEmpty())
+        return;
+    haveStylesheet = true;
+    styleHeadingLevels.clear();
+    for (const BxRtfStyleEntry &entry : rtfStylesheetEntries(kept.stylesheet)) {
+        if (entry.kind == 's' && !styleHeadingLevels.contains(entry.number))
+            styleHeadingLevels.insert(entry.number, entry.headingLevel);
+    }
+}
+
+void BxRtfParserPrivate::keepInfo()
+{
+    kept.info = keptGroupText();
+    kept.infoAsRead = rtfInfoValues(metadata);
+}
+
 QColor BxRtfParserPrivate::colour(int index, int from) const
 {
     if (index < from || index >= colorTable.size())

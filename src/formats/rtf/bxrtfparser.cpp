@@ -2,6 +2,7 @@
 #include "formats/rtf/bxrtfparser_p.h"
 
 #include "doc/bxdocumentbudget.h"
+#include "doc/bxkeptattributes.h"
 #include "doc/bxpagebreak.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
@@ -120,6 +121,12 @@ void BxRtfParserPrivate::reset()
     fieldInstruction.clear();
     inFieldInstruction = false;
     fieldLink.clear();
+    kept = BxRtfKeptHeader();
+    documentPageSetup.reset();
+    lastOpenBrace = -1;
+    keptGroupStart = -1;
+    styleHeadingLevels.clear();
+    haveStylesheet = false;
     parSwallow = 0;
     unicodeSkip = 1;
     codePage = 1252;
@@ -306,6 +313,7 @@ void BxRtfParserPrivate::handleDestinationMarker()
 
 void BxRtfParserPrivate::handleOpenBrace()
 {
+    lastOpenBrace = pos;
     if (inFontTable || inColorTable || stylesheetDepth > 0)
         tableText.append(QLatin1Char('{'));
     if (inInfo) {
@@ -368,6 +376,7 @@ void BxRtfParserPrivate::handleCloseBrace()
         if (!metadata.title.isEmpty())
             doc->setTitle(metadata.title);
         doc->setMetadata(metadata);
+        keepInfo();
         inInfo = false;
         infoText.clear();
     }
@@ -400,6 +409,12 @@ void BxRtfParserPrivate::handleCloseBrace()
             parseFontTable(tableText);
             tableText.clear();
             inFontTable = false;
+            kept.fontTable = keptGroupText();
+            kept.fonts.clear();
+            for (int number = 0; number < fontTable.size(); ++number) {
+                if (!fontTable.at(number).isEmpty())
+                    kept.fonts.append({number, fontTable.at(number)});
+            }
             // Text that names no font is in the default font from here on.
             const QString face = plainCharFormat().fontFamily;
             if (!face.isEmpty()) {
@@ -417,8 +432,10 @@ void BxRtfParserPrivate::handleCloseBrace()
         tableText.clear();
         inColorTable = false;
     } else if (stylesheetDepth > 0) {
-        if (--stylesheetDepth == 0)
+        if (--stylesheetDepth == 0) {
             tableText.clear();
+            keepStylesheet();
+        }
     }
     popGroup();
 }
@@ -694,16 +711,21 @@ bool BxRtfParserPrivate::handleStandardWord(const RtfControlWord &w)
         return true;
     }
     if (n == QLatin1String("ansicpg")) {
-        if (w.hasParam)
+        if (w.hasParam) {
             codePage = w.param;
+            kept.codePage = w.param;
+        }
         return true;
     }
     if (n == QLatin1String("deff")) {
-        if (w.hasParam && !inFontTable)
+        if (w.hasParam && !inFontTable) {
             defaultFontNumber = w.param;
+            kept.defaultFont = w.param;
+        }
         return true;
     }
     if (n == QLatin1String("fonttbl")) {
+        keptGroupStart = lastOpenBrace;
         tableText.clear();
         inFontTable = true;
         fontTableDepth = 0;
@@ -715,11 +737,13 @@ bool BxRtfParserPrivate::handleStandardWord(const RtfControlWord &w)
         return true;
     }
     if (n == QLatin1String("stylesheet")) {
+        keptGroupStart = lastOpenBrace;
         tableText.clear();
         stylesheetDepth = 1;
         return true;
     }
     if (n == QLatin1String("info")) {
+        keptGroupStart = lastOpenBrace;
         infoText.clear();
         inInfo = true;
         infoDepth = 1;
@@ -874,8 +898,16 @@ bool BxRtfParserPrivate::handleParagraphWord(const RtfControlWord &w)
         if (v >= 0 && v <= 5)
             p.outlineLevel = v + 1;
     } else if (n == QLatin1String("s")) {
-        if (v >= 1 && v <= 6)
+        // A file with a stylesheet names its headings there; the paragraph
+        // keeps the number of its style for the save.
+        if (haveStylesheet) {
+            const int level = styleHeadingLevels.value(v, -1);
+            if (level >= 1 && level <= 6)
+                p.outlineLevel = level;
+            p.keptAttributes = keptAttributeItem(QStringLiteral("rtf:s"), QString::number(v));
+        } else if (v >= 1 && v <= 6) {
             p.outlineLevel = v;
+        }
     } else if (n == QLatin1String("keepn")) p.keepWithNext = true;
     else if (n == QLatin1String("keep")) p.keepLinesTogether = true;
     else if (n == QLatin1String("pagebb")) p.pageBreakBefore = true;
@@ -940,7 +972,11 @@ bool BxRtfParserPrivate::handleSectionWord(const RtfControlWord &w)
         finishParagraph(false);
         section = doc->addSection();
     } else if (n == QLatin1String("sectd")) {
-        setup = BxPageSetup();
+        // A section starts from the page the document's own words gave
+        // (\paperw, \margl... before the first section), not from ours.
+        if (!documentPageSetup)
+            documentPageSetup = setup;
+        setup = *documentPageSetup;
     } else if (n == QLatin1String("column") || n == QLatin1String("page")) {
         finishParagraph(false);
         auto pageBreak = std::make_unique<BxPageBreak>();
@@ -982,6 +1018,8 @@ void BxRtfParserPrivate::endOfInput()
     popNestingLevels(1);
     finishTable();
     applyEndOfInputObjects();
+    if (!kept.isEmpty())
+        doc->setOriginalPart(BxRtfKeptHeader::partName(), kept.toRecord(), BxFileFormat::Rtf);
     if (defaultTab > 0) {
         for (BxSection &s : doc->sections())
             s.pageSetup.defaultTabStop = defaultTab;

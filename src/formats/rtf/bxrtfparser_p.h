@@ -13,8 +13,10 @@
 #include "doc/bxparaformat.h"
 #include "doc/bxrun.h"
 #include "doc/bxtable.h"
+#include "formats/rtf/bxrtfkeptheader.h"
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -166,6 +168,10 @@ private:
     void parseFontTable(const QString &tableText);
     void parseColorTable(const QString &tableText);
     void parseInfoGroup(const QString &infoText, brixo::Doc::BxDocumentMetadata &metadata);
+    // The source text of the header group that closes at `pos`.
+    QString keptGroupText() const;
+    void keepStylesheet();
+    void keepInfo();
     QColor colour(int index, int from = 0) const;
 
     // Own destinations and pictures (bxrtfobjects.cpp).
@@ -220,6 +226,15 @@ private:
     int infoDepth = 0;
     QString fieldInstruction;
     bool inFieldInstruction = false;
+    // The header groups as the file wrote them, and where the group being
+    // captured opened; the heading level of each paragraph style.
+    BxRtfKeptHeader kept;
+    qsizetype lastOpenBrace = -1;
+    qsizetype keptGroupStart = -1;
+    QHash<int, int> styleHeadingLevels;
+    bool haveStylesheet = false;
+    // The page of the document's own words, which each \sectd goes back to.
+    std::optional<brixo::Doc::BxPageSetup> documentPageSetup;
     QString fieldLink;
 
     int parSwallow = 0;

@@ -1,5 +1,6 @@
 #include "formats/rtf/bxrtfwriter.h"
 #include "formats/rtf/bxrtfwriter_p.h"
+#include "formats/rtf/bxrtfkeptheader.h"
 
 #include "doc/bxcodeblock.h"
 #include "doc/bxcomment.h"
@@ -52,10 +53,9 @@ QString escapeRtf(const QString &text)
     return out;
 }
 
-int rtfFontIndex(const QStringList &fonts, const QString &name)
+int rtfFontIndex(const BxRtfTables &tables, const QString &name)
 {
-    const int index = int(fonts.indexOf(name));
-    return index < 0 ? 0 : index;
+    return tables.fontNumbers.value(name, 0);
 }
 
 int rtfColorIndex(const QList<QColor> &colours, const QColor &colour)
@@ -129,29 +129,6 @@ struct ColourAdder
         }
     }
 };
-
-QString rtfInfoText(const char *name, const QString &text)
-{
-    if (text.isEmpty())
-        return {};
-    return QStringLiteral("{\\%1 %2}").arg(QLatin1String(name), escapeRtf(text));
-}
-
-QString rtfInfoDate(const char *name, const QDateTime &stamp)
-{
-    if (!stamp.isValid())
-        return {};
-    const QDate d = stamp.date();
-    const QTime t = stamp.time();
-    return QStringLiteral("{\\%1\\yr%2\\mo%3\\dy%4\\hr%5\\min%6\\sec%7}")
-        .arg(QLatin1String(name))
-        .arg(d.year())
-        .arg(d.month())
-        .arg(d.day())
-        .arg(t.hour())
-        .arg(t.minute())
-        .arg(t.second());
-}
 
 QString sectionPageWords(const BxPageSetup &setup)
 {
@@ -308,13 +285,15 @@ void writeBlock(QString &out, const BxBlock &block, const BxRtfTables &tables)
 
 } // namespace
 
-QStringList collectRtfFonts(const BxDocument &doc)
+QStringList collectRtfFonts(const BxDocument &doc, bool withStyles)
 {
     QStringList fonts;
     FontAdder adder{&fonts};
-    adder.add(doc.defaultStyle().charFormat.fontFamily);
-    for (const BxStyle &style : doc.styles())
-        adder.add(style.charFormat.fontFamily);
+    if (withStyles) {
+        adder.add(doc.defaultStyle().charFormat.fontFamily);
+        for (const BxStyle &style : doc.styles())
+            adder.add(style.charFormat.fontFamily);
+    }
     for (const BxSection &section : doc.sections()) {
         for (const auto &block : section.blocks) {
             if (!block)
@@ -332,7 +311,7 @@ QStringList collectRtfFonts(const BxDocument &doc)
             }
         }
     }
-    if (fonts.isEmpty())
+    if (fonts.isEmpty() && withStyles)
         fonts.append(QStringLiteral("Malgun Gothic"));
     return fonts;
 }
@@ -380,28 +359,32 @@ QList<QColor> collectRtfColors(const BxDocument &doc)
 
 QString BxRtfWriter::toRtf(const BxDocument &doc) const
 {
+    const BxRtfKeptHeader kept = BxRtfKeptHeader::of(doc);
     BxRtfTables tables;
-    tables.fonts = collectRtfFonts(doc);
     tables.colours = collectRtfColors(doc);
+    const QString fontTable = rtfFontTableGroup(doc, kept, tables);
+    prepareKeptStyles(kept, tables);
     const BxSection *first = doc.sectionCount() > 0 ? doc.section(0) : nullptr;
 
-    QString out = QStringLiteral("{\\rtf1\\ansi\\deff0");
+    QString out = QStringLiteral("{\\rtf1\\ansi");
+    if (kept.codePage > 0)
+        out += QStringLiteral("\\ansicpg%1").arg(kept.codePage);
+    out += QStringLiteral("\\deff%1").arg(std::max(0, kept.defaultFont));
     if (first && first->pageSetup.defaultTabStop > 0)
         out += QStringLiteral("\\deftab%1").arg(rtfRound(first->pageSetup.defaultTabStop * 20));
     out += QLatin1Char('\n');
+    out += fontTable;
 
-    // Font names go through the same escaping as text, so that a brace or a
-    // backslash in a name cannot break the table.
-    out += QStringLiteral("{\\fonttbl");
-    for (int i = 0; i < tables.fonts.size(); ++i)
-        out += QStringLiteral("{\\f%1 %2;}").arg(i).arg(escapeRtf(tables.fonts.at(i)));
-    out += QStringLiteral("}\n");
-
-    out += QStringLiteral("{\\stylesheet\n{\\s0 Normal;}\n");
-    static const int headingSizes[6] = {28, 26, 24, 22, 20, 18};
-    for (int n = 1; n <= 6; ++n)
-        out += QStringLiteral("{\\s%1\\outlinelevel%2\\b\\fs%3 Heading %1;}\n").arg(n).arg(n - 1).arg(headingSizes[n - 1]);
-    out += QStringLiteral("}\n");
+    // A file's own stylesheet is written back as it was read; heading
+    // styles it lacks go at its end once the body is written.
+    qsizetype addedStylesAt = -1;
+    if (tables.keptStyles) {
+        out += kept.stylesheet.chopped(1);
+        addedStylesAt = out.size();
+        out += QStringLiteral("}\n");
+    } else {
+        out += rtfOwnStylesheet();
+    }
 
     if (!doc.styles().isEmpty()) {
         QJsonArray styles;
@@ -421,16 +404,7 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
     }
     out += QStringLiteral("}\n");
 
-    const BxDocumentMetadata &meta = doc.metadata();
-    if (!meta.title.isEmpty() || !meta.author.isEmpty() || !meta.subject.isEmpty() || !meta.keywords.isEmpty()
-        || !meta.description.isEmpty() || !meta.language.isEmpty() || meta.created.isValid()
-        || meta.modified.isValid()) {
-        out += QStringLiteral("{\\info") + rtfInfoText("title", meta.title) + rtfInfoText("author", meta.author)
-               + rtfInfoText("subject", meta.subject) + rtfInfoText("keywords", meta.keywords)
-               + rtfInfoText("doccomm", meta.description) + rtfInfoText("bxlang", meta.language)
-               + rtfInfoDate("creatim", meta.created) + rtfInfoDate("revtim", meta.modified)
-               + QStringLiteral("}\n");
-    }
+    out += rtfInfoGroup(doc, kept);
 
     out += sectionPageWords(first ? first->pageSetup : BxPageSetup()) + QLatin1Char('\n');
     if (first)
@@ -476,6 +450,14 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
         }
     }
     out += QStringLiteral("}\n");
+    if (addedStylesAt >= 0) {
+        QString added;
+        for (int level = 1; level <= 6; ++level) {
+            if (tables.addedHeadingStyles.contains(level))
+                added += addedHeadingDefinition(tables.addedHeadingStyles.value(level), level);
+        }
+        out.insert(addedStylesAt, added);
+    }
     return out;
 }
 

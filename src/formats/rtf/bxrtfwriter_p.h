@@ -5,6 +5,7 @@
 // pictures and shapes.
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -25,18 +26,39 @@ namespace brixo::Rtf {
 
 struct BxRtfTables
 {
-    QStringList fonts;
+    // Each font's number in the written table.
+    QHash<QString, int> fontNumbers;
     QList<QColor> colours;
+    // A file's own stylesheet is written back: its paragraph styles' heading
+    // levels by number, and the style each heading level is written with.
+    // Heading styles the file lacks are added with numbers it does not use,
+    // once a paragraph takes one.
+    bool keptStyles = false;
+    QHash<int, int> styleLevels;
+    QHash<int, int> headingStyles;
+    mutable QHash<int, int> addedHeadingStyles;
+    mutable int nextStyleNumber = 0;
 };
 
 qint64 rtfRound(double value);
 QString escapeRtf(const QString &text);
 // Run text: as escapeRtf, with line feeds written as \\line.
 QString escapeRtfRunText(const QString &text);
-QStringList collectRtfFonts(const brixo::Doc::BxDocument &doc);
+// The fonts the document's runs use; with its styles' fonts (the default
+// style's first, a default face when there is none) when `withStyles`.
+QStringList collectRtfFonts(const brixo::Doc::BxDocument &doc, bool withStyles = true);
 QList<QColor> collectRtfColors(const brixo::Doc::BxDocument &doc);
-int rtfFontIndex(const QStringList &fonts, const QString &name);
+int rtfFontIndex(const BxRtfTables &tables, const QString &name);
 int rtfColorIndex(const QList<QColor> &colours, const QColor &colour);
+
+// The header groups (bxrtfwriterheader.cpp). A font table and a stylesheet
+// kept from an RTF file are written back as read.
+struct BxRtfKeptHeader;
+QString rtfFontTableGroup(const brixo::Doc::BxDocument &doc, const BxRtfKeptHeader &kept, BxRtfTables &tables);
+void prepareKeptStyles(const BxRtfKeptHeader &kept, BxRtfTables &tables);
+QString rtfOwnStylesheet();
+QString addedHeadingDefinition(int number, int level);
+QString rtfInfoGroup(const brixo::Doc::BxDocument &doc, const BxRtfKeptHeader &kept);
 
 QString paragraphPropertyWords(const brixo::Doc::BxParaFormat &format, const BxRtfTables &tables);
 QString characterPropertyWords(const brixo::Doc::BxCharFormat &format, const BxRtfTables &tables);

@@ -1,6 +1,7 @@
 #include "formats/rtf/bxrtfwriter_p.h"
 
 #include "doc/bximage.h"
+#include "doc/bxkeptattributes.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxshape.h"
 #include "doc/bxtable.h"
@@ -20,6 +21,35 @@ bool nearlyEqual(double value, double expected)
     return std::abs(value - expected) * 1e12 <= std::min(std::abs(value), std::abs(expected));
 }
 
+// The style words of a paragraph of a file whose stylesheet is written
+// back: the style it was read with while its heading level is that style's,
+// else the file's style for its heading level (or the one added for it).
+QString keptStyleWords(const BxParaFormat &f, const BxRtfTables &tables)
+{
+    const int level = f.outlineLevel >= 1 && f.outlineLevel <= 6 ? f.outlineLevel : -1;
+    bool ok = false;
+    const int readStyle = keptAttributeMap(f.keptAttributes).value(QStringLiteral("rtf:s")).toInt(&ok);
+    int style = -1;
+    if (ok && tables.styleLevels.value(readStyle, -1) == level) {
+        style = readStyle;
+    } else if (level > 0) {
+        style = tables.headingStyles.value(level, -1);
+        if (style < 0) {
+            style = tables.addedHeadingStyles.value(level, -1);
+            if (style < 0) {
+                style = tables.nextStyleNumber++;
+                tables.addedHeadingStyles.insert(level, style);
+            }
+        }
+    }
+    QString out;
+    if (style >= 0)
+        out += QStringLiteral("\\s%1").arg(style);
+    if (level > 0)
+        out += QStringLiteral("\\outlinelevel%1").arg(level - 1);
+    return out;
+}
+
 } // namespace
 
 QString paragraphPropertyWords(const BxParaFormat &f, const BxRtfTables &tables)
@@ -28,7 +58,9 @@ QString paragraphPropertyWords(const BxParaFormat &f, const BxRtfTables &tables)
     if (f.bulletType == 6 && !f.bulletImageData.isEmpty())
         out += QStringLiteral("{\\*\\bxbimg ") + f.bulletImageMimeType + QLatin1Char(';')
                + QString::fromLatin1(f.bulletImageData.toBase64()) + QLatin1Char('}');
-    if (f.outlineLevel >= 1 && f.outlineLevel <= 6)
+    if (tables.keptStyles)
+        out += keptStyleWords(f, tables);
+    else if (f.outlineLevel >= 1 && f.outlineLevel <= 6)
         out += QStringLiteral("\\s%1\\outlinelevel%2").arg(f.outlineLevel).arg(f.outlineLevel - 1);
     static const char *const alignments[4] = {"\\ql", "\\qc", "\\qr", "\\qj"};
     if (f.alignment >= 0 && f.alignment <= 3)
@@ -116,9 +148,9 @@ QString characterPropertyWords(const BxCharFormat &f, const BxRtfTables &tables)
 {
     QString out;
     if (!f.fontFamily.isEmpty())
-        out += QStringLiteral("\\f%1").arg(rtfFontIndex(tables.fonts, f.fontFamily));
+        out += QStringLiteral("\\f%1").arg(rtfFontIndex(tables, f.fontFamily));
     if (!f.latinFontFamily.isEmpty())
-        out += QStringLiteral("\\af%1").arg(rtfFontIndex(tables.fonts, f.latinFontFamily));
+        out += QStringLiteral("\\af%1").arg(rtfFontIndex(tables, f.latinFontFamily));
     if (f.fontSize > 0)
         out += QStringLiteral("\\fs%1").arg(rtfRound(f.fontSize * 2));
     if (f.bold)

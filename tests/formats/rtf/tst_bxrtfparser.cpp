@@ -40,6 +40,7 @@ private slots:
     void lineSpacing_data();
     void lineSpacing();
     void sectionsAndPageSetup();
+    void sectionStartsFromTheDocumentPage();
     void headerTables();
     void tables();
     void mergedCells();
@@ -251,6 +252,24 @@ void TestBxRtfParser::sectionsAndPageSetup()
     QCOMPARE(doc->section(1)->pageSetup.margins.left, 72.0);
     QCOMPARE(doc->section(1)->pageSetup.defaultTabStop, 36.0);
     QCOMPARE(texts(*doc->section(1)), QStringList({"more", "<6>", "after"}));
+}
+
+// \sectd resets a section to the page the document's words gave (Word
+// writes \paperw and the margins before it), a later section included.
+void TestBxRtfParser::sectionStartsFromTheDocumentPage()
+{
+    const auto doc = read(QStringLiteral(
+        "{\\rtf1\\paperw12240\\paperh15840\\margl1800\\margr1440 \\sectd \\pard one\\par"
+        "\\sect\\sectd\\margl720 \\pard two\\par}"));
+    QVERIFY(doc);
+    QCOMPARE(doc->sectionCount(), 2);
+    for (int s = 0; s < 2; ++s) {
+        const BxPageSetup &setup = doc->section(s)->pageSetup;
+        QCOMPARE(setup.customSize, QSizeF(612.0, 792.0));
+        QCOMPARE(setup.margins.right, 72.0);
+    }
+    QCOMPARE(doc->section(0)->pageSetup.margins.left, 90.0);
+    QCOMPARE(doc->section(1)->pageSetup.margins.left, 36.0);
 }
 
 void TestBxRtfParser::headerTables()

@@ -1,0 +1,233 @@
+#include "formats/rtf/bxrtfkeptheader.h"
+
+#include "doc/bxdocument.h"
+#include "doc/bxdocumentmetadata.h"
+#include "doc/bxfileformat.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+namespace brixo::Rtf {
+
+namespace {
+
+// Reads the control word whose letters start at `at`; returns the position
+// after it and its delimiting blank.
+qsizetype readWord(QStringView text, qsizetype at, QString *name, int *param, bool *hasParam)
+{
+    const qsizetype start = at;
+    while (at < text.size() && text.at(at).isLetter())
+        ++at;
+    *name = text.mid(start, at - start).toString();
+    const qsizetype paramStart = at;
+    if (at < text.size() && text.at(at) == QLatin1Char('-'))
+        ++at;
+    while (at < text.size() && text.at(at).isDigit())
+        ++at;
+    bool ok = false;
+    *param = text.mid(paramStart, at - paramStart).toInt(&ok);
+    *hasParam = ok;
+    if (at < text.size() && text.at(at) == QLatin1Char(' '))
+        ++at;
+    return at;
+}
+
+int headingLevelOfName(const QString &name)
+{
+    static const QRegularExpression heading(QStringLiteral("^heading\\s*([1-9])$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = heading.match(name.trimmed());
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+BxRtfStyleEntry styleEntry(QStringView group)
+{
+    BxRtfStyleEntry entry;
+    QString text;
+    int outlineLevel = -1;
+    int depth = 0;
+    qsizetype at = 0;
+    while (at < group.size()) {
+        const QChar c = group.at(at);
+        if (c == QLatin1Char('{')) {
+            ++depth;
+            ++at;
+            continue;
+        }
+        if (c == QLatin1Char('}')) {
+            --depth;
+            ++at;
+            continue;
+        }
+        if (c == QLatin1Char('\\') && at + 1 < group.size()) {
+            const QChar next = group.at(at + 1);
+            if (next == QLatin1Char('\'') && at + 3 < group.size()) {
+                if (depth == 1)
+                    text.append(QChar(group.mid(at + 2, 2).toString().toInt(nullptr, 16)));
+                at += 4;
+                continue;
+            }
+            if (!next.isLetter()) {
+                if (depth == 1 && (next == QLatin1Char('\\') || next == QLatin1Char('{') || next == QLatin1Char('}')))
+                    text.append(next);
+                at += 2;
+                continue;
+            }
+            QString name;
+            int param = 0;
+            bool hasParam = false;
+            at = readWord(group, at + 1, &name, &param, &hasParam);
+            if (depth != 1 || !hasParam)
+                continue;
+            if (name == QLatin1String("s") || name == QLatin1String("cs") || name == QLatin1String("ts")
+                || name == QLatin1String("ds")) {
+                entry.number = param;
+                entry.kind = name.at(0).toLatin1();
+            } else if (name == QLatin1String("outlinelevel")) {
+                outlineLevel = param;
+            } else if (name == QLatin1String("u")) {
+                text.append(QChar(char16_t(param < 0 ? param + 65536 : param)));
+                if (at < group.size() && group.at(at) != QLatin1Char('\\') && group.at(at) != QLatin1Char('{')
+                    && group.at(at) != QLatin1Char('}'))
+                    ++at; // the replacement character
+            }
+            continue;
+        }
+        if (depth == 1 && c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            text.append(c);
+        ++at;
+    }
+    const qsizetype semicolon = text.lastIndexOf(QLatin1Char(';'));
+    entry.name = (semicolon >= 0 ? text.left(semicolon) : text).trimmed();
+    if (entry.kind == 's')
+        entry.headingLevel = outlineLevel >= 0 && outlineLevel <= 8 ? outlineLevel + 1 : headingLevelOfName(entry.name);
+    return entry;
+}
+
+} // namespace
+
+bool BxRtfKeptHeader::isEmpty() const
+{
+    return fontTable.isEmpty() && stylesheet.isEmpty() && info.isEmpty();
+}
+
+QByteArray BxRtfKeptHeader::toRecord() const
+{
+    QJsonObject record;
+    record.insert(QStringLiteral("codePage"), codePage);
+    record.insert(QStringLiteral("defaultFont"), defaultFont);
+    record.insert(QStringLiteral("fontTable"), fontTable);
+    QJsonArray fontList;
+    for (const auto &[number, name] : fonts)
+        fontList.append(QJsonArray{number, name});
+    record.insert(QStringLiteral("fonts"), fontList);
+    record.insert(QStringLiteral("stylesheet"), stylesheet);
+    record.insert(QStringLiteral("info"), info);
+    QJsonObject read;
+    for (auto it = infoAsRead.cbegin(); it != infoAsRead.cend(); ++it)
+        read.insert(it.key(), it.value());
+    record.insert(QStringLiteral("infoAsRead"), read);
+    return QJsonDocument(record).toJson(QJsonDocument::Compact);
+}
+
+BxRtfKeptHeader BxRtfKeptHeader::fromRecord(const QByteArray &bytes)
+{
+    BxRtfKeptHeader header;
+    const QJsonObject record = QJsonDocument::fromJson(bytes).object();
+    if (record.isEmpty())
+        return header;
+    header.codePage = record.value(QStringLiteral("codePage")).toInt(-1);
+    header.defaultFont = record.value(QStringLiteral("defaultFont")).toInt(-1);
+    header.fontTable = record.value(QStringLiteral("fontTable")).toString();
+    for (const QJsonValue &value : record.value(QStringLiteral("fonts")).toArray()) {
+        const QJsonArray pair = value.toArray();
+        header.fonts.append({pair.at(0).toInt(), pair.at(1).toString()});
+    }
+    header.stylesheet = record.value(QStringLiteral("stylesheet")).toString();
+    header.info = record.value(QStringLiteral("info")).toString();
+    const QJsonObject read = record.value(QStringLiteral("infoAsRead")).toObject();
+    for (auto it = read.constBegin(); it != read.constEnd(); ++it)
+        header.infoAsRead.insert(it.key(), it.value().toString());
+    return header;
+}
+
+QString BxRtfKeptHeader::partName()
+{
+    return QStringLiteral("rtf/header");
+}
+
+BxRtfKeptHeader BxRtfKeptHeader::of(const brixo::Doc::BxDocument &document)
+{
+    return fromRecord(document.originalPart(partName(), brixo::Doc::BxFileFormat::Rtf));
+}
+
+QList<BxRtfStyleEntry> rtfStylesheetEntries(QStringView stylesheet)
+{
+    QList<BxRtfStyleEntry> entries;
+    for (QStringView group : rtfInnerGroups(stylesheet))
+        entries.append(styleEntry(group));
+    return entries;
+}
+
+QHash<QString, QString> rtfInfoValues(const brixo::Doc::BxDocumentMetadata &metadata)
+{
+    const auto date = [](const QDateTime &stamp) {
+        return stamp.isValid() ? stamp.toString(Qt::ISODate) : QString();
+    };
+    return {{QStringLiteral("title"), metadata.title},
+            {QStringLiteral("author"), metadata.author},
+            {QStringLiteral("subject"), metadata.subject},
+            {QStringLiteral("keywords"), metadata.keywords},
+            {QStringLiteral("doccomm"), metadata.description},
+            {QStringLiteral("bxlang"), metadata.language},
+            {QStringLiteral("creatim"), date(metadata.created)},
+            {QStringLiteral("revtim"), date(metadata.modified)}};
+}
+
+QList<QStringView> rtfInnerGroups(QStringView group)
+{
+    QList<QStringView> groups;
+    int depth = 0;
+    qsizetype start = -1;
+    for (qsizetype at = 0; at < group.size(); ++at) {
+        const QChar c = group.at(at);
+        if (c == QLatin1Char('\\')) {
+            ++at; // an escaped brace or backslash, or a word's first letter
+            continue;
+        }
+        if (c == QLatin1Char('{')) {
+            if (++depth == 2)
+                start = at;
+        } else if (c == QLatin1Char('}')) {
+            if (depth == 2 && start >= 0)
+                groups.append(group.mid(start, at - start + 1));
+            if (--depth <= 0)
+                break;
+        }
+    }
+    return groups;
+}
+
+QString rtfGroupName(QStringView group)
+{
+    qsizetype at = 1;
+    const auto skipBlanks = [&] {
+        while (at < group.size() && group.at(at).isSpace())
+            ++at;
+    };
+    skipBlanks();
+    if (group.mid(at, 2) == QLatin1String("\\*")) {
+        at += 2;
+        skipBlanks();
+    }
+    if (at >= group.size() || group.at(at) != QLatin1Char('\\'))
+        return {};
+    const qsizetype start = ++at;
+    while (at < group.size() && group.at(at).isLetter())
+        ++at;
+    return group.mid(start, at - start).toString();
+}
+
+} // namespace brixo::Rtf

@@ -1,0 +1,69 @@
+#pragma once
+
+// The header groups of an RTF file that the model does not hold, kept as
+// the file wrote them so that a save in RTF writes them back: the font
+// table, the stylesheet and the information group, with the default font
+// and the code page their bytes are in.
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <utility>
+
+namespace brixo::Doc {
+class BxDocument;
+struct BxDocumentMetadata;
+}
+
+namespace brixo::Rtf {
+
+struct BxRtfKeptHeader
+{
+    int codePage = -1;     // \ansicpg as read; -1 when the file gives none
+    int defaultFont = -1;  // \deff as read; -1 when the file gives none
+    QString fontTable;     // the whole {\fonttbl ...} group
+    QList<std::pair<int, QString>> fonts; // its entries' numbers and names
+    QString stylesheet;    // the whole {\stylesheet ...} group
+    QString info;          // the whole {\info ...} group
+    // The information entries the model holds (title, author, ... and the
+    // two dates as ISO text), by their control words, as they were read.
+    QHash<QString, QString> infoAsRead;
+
+    bool isEmpty() const;
+    QByteArray toRecord() const;
+    static BxRtfKeptHeader fromRecord(const QByteArray &record);
+
+    // The name the header is kept under in a document.
+    static QString partName();
+    // The header kept in `document` by the RTF reader; empty for none.
+    static BxRtfKeptHeader of(const brixo::Doc::BxDocument &document);
+};
+
+// One entry of a stylesheet: its number and kind (\s paragraph, \cs
+// character, \ts table, \ds section; 's' 'c' 't' 'd'), its name, and the
+// heading level (1-9) its outline level or name gives; -1 when none.
+struct BxRtfStyleEntry
+{
+    int number = 0;
+    char kind = 's';
+    QString name;
+    int headingLevel = -1;
+};
+
+QList<BxRtfStyleEntry> rtfStylesheetEntries(QStringView stylesheet);
+
+// The information entries the model holds, by their control words: the
+// texts as they stand and the two dates as ISO text (empty when unset).
+QHash<QString, QString> rtfInfoValues(const brixo::Doc::BxDocumentMetadata &metadata);
+
+// The groups standing directly inside `group` (itself one group, braces
+// included), in their order. Escaped braces belong to the text.
+QList<QStringView> rtfInnerGroups(QStringView group);
+// The control word that names a group ("info", "title", "cs"...), past an
+// optional \*; empty when the group starts with text.
+QString rtfGroupName(QStringView group);
+
+} // namespace brixo::Rtf

@@ -1,0 +1,166 @@
+#include "formats/rtf/bxrtfkeptheader.h"
+#include "formats/rtf/bxrtfwriter_p.h"
+
+#include "doc/bxdocument.h"
+#include "doc/bxdocumentmetadata.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+
+namespace brixo::Rtf {
+
+using namespace brixo::Doc;
+
+namespace {
+
+QString rtfInfoText(const QString &name, const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    return QStringLiteral("{\\%1 %2}").arg(name, escapeRtf(text));
+}
+
+QString rtfInfoDate(const QString &name, const QDateTime &stamp)
+{
+    if (!stamp.isValid())
+        return {};
+    const QDate d = stamp.date();
+    const QTime t = stamp.time();
+    return QStringLiteral("{\\%1\\yr%2\\mo%3\\dy%4\\hr%5\\min%6\\sec%7}")
+        .arg(name)
+        .arg(d.year())
+        .arg(d.month())
+        .arg(d.day())
+        .arg(t.hour())
+        .arg(t.minute())
+        .arg(t.second());
+}
+
+// The entries the model holds, in the order this writer gives them.
+const QStringList &heldInfoNames()
+{
+    static const QStringList names{QStringLiteral("title"),   QStringLiteral("author"),
+                                   QStringLiteral("subject"), QStringLiteral("keywords"),
+                                   QStringLiteral("doccomm"), QStringLiteral("bxlang"),
+                                   QStringLiteral("creatim"), QStringLiteral("revtim")};
+    return names;
+}
+
+QString infoEntry(const QString &name, const BxDocumentMetadata &meta)
+{
+    if (name == QLatin1String("creatim"))
+        return rtfInfoDate(name, meta.created);
+    if (name == QLatin1String("revtim"))
+        return rtfInfoDate(name, meta.modified);
+    return rtfInfoText(name, rtfInfoValues(meta).value(name));
+}
+
+} // namespace
+
+QString rtfFontTableGroup(const BxDocument &doc, const BxRtfKeptHeader &kept, BxRtfTables &tables)
+{
+    // Font names go through the same escaping as text, so that a brace or a
+    // backslash in a name cannot break the table.
+    if (kept.fontTable.isEmpty()) {
+        const QStringList fonts = collectRtfFonts(doc);
+        QString out = QStringLiteral("{\\fonttbl");
+        for (int i = 0; i < fonts.size(); ++i) {
+            tables.fontNumbers.insert(fonts.at(i), i);
+            out += QStringLiteral("{\\f%1 %2;}").arg(i).arg(escapeRtf(fonts.at(i)));
+        }
+        return out + QStringLiteral("}\n");
+    }
+    // The file's table as it wrote it; a font the user brought in gets a
+    // number of its own after the file's.
+    int next = 0;
+    for (const auto &[number, name] : kept.fonts) {
+        if (!tables.fontNumbers.contains(name))
+            tables.fontNumbers.insert(name, number);
+        next = std::max(next, number + 1);
+    }
+    QString added;
+    for (const QString &name : collectRtfFonts(doc, false)) {
+        if (tables.fontNumbers.contains(name))
+            continue;
+        tables.fontNumbers.insert(name, next);
+        added += QStringLiteral("{\\f%1 %2;}").arg(next++).arg(escapeRtf(name));
+    }
+    return kept.fontTable.chopped(1) + added + QStringLiteral("}\n");
+}
+
+void prepareKeptStyles(const BxRtfKeptHeader &kept, BxRtfTables &tables)
+{
+    if (kept.stylesheet.isEmpty())
+        return;
+    tables.keptStyles = true;
+    int next = 0;
+    for (const BxRtfStyleEntry &entry : rtfStylesheetEntries(kept.stylesheet)) {
+        next = std::max(next, entry.number + 1);
+        if (entry.kind != 's' || tables.styleLevels.contains(entry.number))
+            continue;
+        const int level = entry.headingLevel >= 1 && entry.headingLevel <= 6 ? entry.headingLevel : -1;
+        tables.styleLevels.insert(entry.number, level);
+        if (level > 0 && !tables.headingStyles.contains(level))
+            tables.headingStyles.insert(level, entry.number);
+    }
+    tables.nextStyleNumber = next;
+}
+
+QString rtfOwnStylesheet()
+{
+    QString out = QStringLiteral("{\\stylesheet\n{\\s0 Normal;}\n");
+    for (int n = 1; n <= 6; ++n)
+        out += addedHeadingDefinition(n, n);
+    return out + QStringLiteral("}\n");
+}
+
+QString addedHeadingDefinition(int number, int level)
+{
+    static const int headingSizes[6] = {28, 26, 24, 22, 20, 18};
+    return QStringLiteral("{\\s%1\\outlinelevel%2\\b\\fs%3 Heading %4;}\n")
+        .arg(number)
+        .arg(level - 1)
+        .arg(headingSizes[level - 1])
+        .arg(level);
+}
+
+QString rtfInfoGroup(const BxDocument &doc, const BxRtfKeptHeader &kept)
+{
+    BxDocumentMetadata meta = doc.metadata();
+    // An edited document was last changed now, to the second.
+    if (doc.isModified()) {
+        const QDateTime now = QDateTime::currentDateTime();
+        meta.modified = now.addMSecs(-now.time().msec());
+    }
+    if (kept.info.isEmpty()) {
+        QString entries;
+        for (const QString &name : heldInfoNames())
+            entries += infoEntry(name, meta);
+        return entries.isEmpty() ? QString() : QStringLiteral("{\\info") + entries + QStringLiteral("}\n");
+    }
+    // The file's entries as it wrote them, but those the model holds and
+    // the user changed, which take their new value; the model's entries the
+    // file lacked come last.
+    const QHash<QString, QString> values = rtfInfoValues(meta);
+    QString out = QStringLiteral("{\\info");
+    QSet<QString> written;
+    for (QStringView group : rtfInnerGroups(kept.info)) {
+        const QString name = rtfGroupName(group);
+        if (!values.contains(name)) {
+            out += group;
+            continue;
+        }
+        if (written.contains(name))
+            continue;
+        written.insert(name);
+        out += values.value(name) == kept.infoAsRead.value(name) ? group.toString() : infoEntry(name, meta);
+    }
+    for (const QString &name : heldInfoNames()) {
+        if (!written.contains(name))
+            out += infoEntry(name, meta);
+    }
+    return out + QStringLiteral("}\n");
+}
+
+} // namespace brixo::Rtf

@@ -1,0 +1,216 @@
+// A document read from RTF and saved as RTF keeps the file's header groups:
+// the font table, the stylesheet and the information group stand as the
+// file wrote them, but where the user changed what they describe.
+
+#include "doc/bxdocument.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
+#include "formats/rtf/bxrtfparser.h"
+#include "formats/rtf/bxrtfwriter.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace brixo::Doc;
+using brixo::Rtf::BxRtfParser;
+using brixo::Rtf::BxRtfWriter;
+
+namespace {
+
+// The header groups of a file as Word writes them, each a piece of the
+// fixtures below.
+const QString kFonts = QStringLiteral(
+    "{\\fonttbl{\\f0\\fbidi \\froman\\fcharset0\\fprq2{\\*\\panose 02020603050405020304}Times New Roman;}"
+    "{\\f4\\fbidi \\fnil\\fcharset0\\fprq2{\\*\\panose 00000000000000000000}Helvetica;}\n"
+    "{\\fhiminor\\f31506\\fbidi \\fswiss\\fcharset0\\fprq2{\\*\\panose 020f0502020204030204}Calibri;}}");
+const QString kStyles = QStringLiteral(
+    "{\\stylesheet{\\ql \\li0\\ri0\\widctlpar\\fs24\\lang1033 \\snext0 \\sqformat \\spriority0 Normal;}"
+    "{\\*\\cs10 \\additive \\ssemihidden \\sunhideused \\spriority1 Default Paragraph Font;}{\\*\n"
+    "\\ts11\\tsrowd\\trftsWidthB3\\trpaddl108 \\ql \\li0\\fs24 \\snext11 \\ssemihidden \\sunhideused Normal Table;}"
+    "{\\s15\\ql \\li0\\fs20 \\sbasedon0 \\snext15 Body Text;}}");
+const QString kInfo = QStringLiteral(
+    "{\\info{\\title The title}{\\operator John MacFarlane}{\\creatim\\yr2021\\mo8\\dy4\\hr17\\min1}"
+    "{\\revtim\\yr2021\\mo8\\dy4\\hr17\\min2}{\\version2}{\\edmins1}{\\nofpages1}{\\nofwords21}"
+    "{\\nofchars120}{\\*\\company Acme}{\\vern6543}}");
+
+QString wordFile(const QString &body, const QString &styles = kStyles)
+{
+    return QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff4") + kFonts + QLatin1Char('\n') + styles
+           + QLatin1Char('\n') + kInfo + QLatin1Char('\n') + body + QLatin1Char('}');
+}
+
+std::optional<BxDocument> read(const QString &rtf)
+{
+    return BxRtfParser().parse(rtf);
+}
+
+BxParagraph *paragraphAt(BxDocument &doc, int index)
+{
+    int seen = 0;
+    for (const auto &block : doc.sections().front().blocks) {
+        if (block->type() == BxBlockType::Paragraph && seen++ == index)
+            return static_cast<BxParagraph *>(block.get());
+    }
+    return nullptr;
+}
+
+// The paragraph words written before the text `text`.
+QString paragraphWordsBefore(const QString &saved, const QString &text)
+{
+    const qsizetype at = saved.indexOf(text);
+    if (at < 0)
+        return {};
+    const qsizetype pard = saved.lastIndexOf(QLatin1String("\\pard"), at);
+    return pard < 0 ? QString() : saved.mid(pard, at - pard);
+}
+
+} // namespace
+
+class TestRtfKeptHeader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void headerGroupsAreWrittenAsRead_data();
+    void headerGroupsAreWrittenAsRead();
+    void paragraphsKeepTheirStyles();
+    void appliedHeadingTakesTheFileStyle_data();
+    void appliedHeadingTakesTheFileStyle();
+    void newFontGetsANewNumber();
+    void changedInformationIsWrittenAnew();
+};
+
+// Typed into, the document is saved with each header group of the source
+// text standing in the saved text as it stood in the source.
+void TestRtfKeptHeader::headerGroupsAreWrittenAsRead_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::newRow("font table") << kFonts;
+    QTest::newRow("stylesheet") << kStyles;
+    QTest::newRow("default font and code page") << QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff4");
+    for (const char *entry : {"{\\operator John MacFarlane}", "{\\creatim\\yr2021\\mo8\\dy4\\hr17\\min1}",
+                              "{\\version2}", "{\\edmins1}", "{\\nofwords21}", "{\\*\\company Acme}",
+                              "{\\vern6543}", "{\\title The title}"})
+        QTest::newRow(entry) << QString::fromLatin1(entry);
+}
+
+void TestRtfKeptHeader::headerGroupsAreWrittenAsRead()
+{
+    QFETCH(QString, group);
+    auto doc = read(wordFile(QStringLiteral("\\pard\\plain \\f4\\fs24 Words.\\par")));
+    QVERIFY(doc);
+    BxParagraph *p = paragraphAt(*doc, 0);
+    QVERIFY(p && !p->runs.isEmpty());
+    p->runs.first().text.prepend(QStringLiteral("Typed "));
+    doc->setModified(true);
+    const QString saved = BxRtfWriter().toRtf(*doc);
+    QVERIFY2(saved.contains(group), qPrintable(saved));
+    // The words are written in the file's own font number.
+    QVERIFY2(saved.contains(QRegularExpression(QStringLiteral("\\\\f4[^{}]* Typed Words"))), qPrintable(saved));
+}
+
+// A paragraph is written with the style number it was read with; the file's
+// heading style is read as a heading of its level.
+void TestRtfKeptHeader::paragraphsKeepTheirStyles()
+{
+    const QString styles = kStyles.chopped(1) + QStringLiteral("{\\s1\\ql\\outlinelevel0\\b\\fs32 heading 1;}}");
+    auto doc = read(wordFile(QStringLiteral("\\pard\\plain \\s15\\ql\\fs20 Body words.\\par"
+                                            "\\pard\\plain \\s1\\ql\\outlinelevel0\\b\\fs32 Head words\\par"),
+                             styles));
+    QVERIFY(doc);
+    QCOMPARE(paragraphAt(*doc, 0)->paraFormat->outlineLevel, -1);
+    QCOMPARE(paragraphAt(*doc, 1)->paraFormat->outlineLevel, 1);
+    const QString saved = BxRtfWriter().toRtf(*doc);
+    QVERIFY2(paragraphWordsBefore(saved, QStringLiteral("Body words.")).contains(QRegularExpression(QStringLiteral("\\\\s15(?!\\d)"))),
+             qPrintable(saved));
+    QVERIFY2(paragraphWordsBefore(saved, QStringLiteral("Head words")).contains(QRegularExpression(QStringLiteral("\\\\s1(?!\\d)"))),
+             qPrintable(saved));
+    auto again = read(saved);
+    QVERIFY(again);
+    QCOMPARE(paragraphAt(*again, 1)->paraFormat->outlineLevel, 1);
+}
+
+// A paragraph the user makes a heading is written in the file's style of
+// that level; a file without one gains ours under a number it does not use,
+// its own styles all kept.
+void TestRtfKeptHeader::appliedHeadingTakesTheFileStyle_data()
+{
+    QTest::addColumn<QString>("styles");
+    QTest::addColumn<QString>("styleWord");
+    QTest::addColumn<QString>("added");
+    QTest::newRow("file style by name")
+        << kStyles.chopped(1) + QStringLiteral("{\\s7\\ql\\b\\fs32 heading 2;}}") << QStringLiteral("\\s7")
+        << QString();
+    QTest::newRow("file style by outline level")
+        << kStyles.chopped(1) + QStringLiteral("{\\s3\\ql\\outlinelevel1\\b\\fs32 Titel 2;}}")
+        << QStringLiteral("\\s3") << QString();
+    QTest::newRow("file has none") << kStyles << QStringLiteral("\\s16")
+                                   << QStringLiteral("{\\s16\\outlinelevel1\\b\\fs26 Heading 2;}");
+}
+
+void TestRtfKeptHeader::appliedHeadingTakesTheFileStyle()
+{
+    QFETCH(QString, styles);
+    QFETCH(QString, styleWord);
+    QFETCH(QString, added);
+    auto doc = read(wordFile(QStringLiteral("\\pard\\plain \\s15 Made a heading\\par\\pard\\plain \\s15 Plain words\\par"),
+                             styles));
+    QVERIFY(doc);
+    paragraphAt(*doc, 0)->paraFormat->outlineLevel = 2;
+    doc->setModified(true);
+    const QString saved = BxRtfWriter().toRtf(*doc);
+    const QString words = paragraphWordsBefore(saved, QStringLiteral("Made a heading"));
+    QVERIFY2(words.contains(QRegularExpression(QRegularExpression::escape(styleWord) + QStringLiteral("(?!\\d)"))),
+             qPrintable(words));
+    QVERIFY2(paragraphWordsBefore(saved, QStringLiteral("Plain words")).contains(QLatin1String("\\s15")), qPrintable(saved));
+    QVERIFY2(saved.contains(styles.chopped(1)), qPrintable(saved));
+    if (!added.isEmpty())
+        QVERIFY2(saved.contains(added), qPrintable(saved));
+    else
+        QVERIFY2(!saved.contains(QLatin1String("Heading 2;")), qPrintable(saved));
+    auto again = read(saved);
+    QVERIFY(again);
+    QCOMPARE(paragraphAt(*again, 0)->paraFormat->outlineLevel, 2);
+    QCOMPARE(paragraphAt(*again, 1)->paraFormat->outlineLevel, -1);
+}
+
+// A font the file's table does not hold is added after its entries with a
+// number of its own; the file's entries keep theirs.
+void TestRtfKeptHeader::newFontGetsANewNumber()
+{
+    auto doc = read(wordFile(QStringLiteral("\\pard\\plain \\f31506 Calibri words \\f0 Times words\\par")));
+    QVERIFY(doc);
+    BxParagraph *p = paragraphAt(*doc, 0);
+    QVERIFY(p && p->runs.size() == 2);
+    p->runs[1].charFormat->fontFamily = QStringLiteral("Courier New");
+    doc->setModified(true);
+    const QString saved = BxRtfWriter().toRtf(*doc);
+    QVERIFY2(saved.contains(kFonts.chopped(1) + QStringLiteral("{\\f31507 Courier New;}}")), qPrintable(saved));
+    QVERIFY2(saved.contains(QRegularExpression(QStringLiteral("\\\\f31506[^{}]* Calibri words"))), qPrintable(saved));
+    QVERIFY2(saved.contains(QRegularExpression(QStringLiteral("\\\\f31507[^{}]* Times words"))), qPrintable(saved));
+}
+
+// The entries the user can change are written with their new values, and
+// an edited document's revision time is the save's; the rest stand as read.
+void TestRtfKeptHeader::changedInformationIsWrittenAnew()
+{
+    auto doc = read(wordFile(QStringLiteral("\\pard Words.\\par")));
+    QVERIFY(doc);
+    BxDocumentMetadata meta = doc->metadata();
+    QCOMPARE(meta.title, QStringLiteral("The title"));
+    meta.title = QStringLiteral("New title");
+    meta.author = QStringLiteral("Someone");
+    doc->setMetadata(meta);
+    doc->setModified(true);
+    const QString saved = BxRtfWriter().toRtf(*doc);
+    QVERIFY2(saved.contains(QLatin1String("{\\title New title}")), qPrintable(saved));
+    QVERIFY2(!saved.contains(QLatin1String("The title")), qPrintable(saved));
+    QVERIFY2(saved.contains(QLatin1String("{\\author Someone}")), qPrintable(saved));
+    QVERIFY2(saved.contains(QLatin1String("{\\operator John MacFarlane}")), qPrintable(saved));
+    QVERIFY2(!saved.contains(QLatin1String("{\\revtim\\yr2021\\mo8\\dy4\\hr17\\min2}")), qPrintable(saved));
+    QVERIFY2(saved.contains(QStringLiteral("{\\revtim\\yr%1").arg(QDate::currentDate().year())), qPrintable(saved));
+}
+
+QTEST_GUILESS_MAIN(TestRtfKeptHeader)
+#include "tst_rtfkeptheader.moc"

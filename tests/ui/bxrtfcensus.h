@@ -1,0 +1,162 @@
+#pragma once
+
+// RTF: a file saved back as RTF keeps its header groups. The stylesheet's
+// style names and the font table's font names stand as the source had them,
+// in its order (a save may add styles and fonts after them), and every
+// entry of the information group stands as the source wrote it, but the
+// revision time, which a save updates.
+
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+namespace BxRtfCensus {
+
+struct Figures
+{
+    int styles = 0;
+    int fonts = 0;
+    int infoEntries = 0;
+};
+
+// The group of `text` that starts with "{\<word>", braces included; empty
+// when the text has none.
+inline QString groupOf(const QString &text, const QString &word)
+{
+    const QRegularExpression open(QStringLiteral("\\{\\s*\\\\") + word + QStringLiteral("(?![a-z])"));
+    const QRegularExpressionMatch match = open.match(text);
+    if (!match.hasMatch())
+        return {};
+    int depth = 0;
+    for (qsizetype at = match.capturedStart(); at < text.size(); ++at) {
+        const QChar c = text.at(at);
+        if (c == QLatin1Char('\\')) {
+            ++at;
+        } else if (c == QLatin1Char('{')) {
+            ++depth;
+        } else if (c == QLatin1Char('}') && --depth == 0) {
+            return text.mid(match.capturedStart(), at - match.capturedStart() + 1);
+        }
+    }
+    return {};
+}
+
+// The names of a table's entries (fonts or styles): the text of each entry
+// before its ";", with the control words and the groups inside entries
+// (panose numbers, alternative names) left out.
+inline QStringList entryNames(const QString &table)
+{
+    QString text;
+    int depth = 0;
+    int skipFrom = 0; // the depth of a group inside an entry being passed over
+    for (qsizetype at = 0; at < table.size(); ++at) {
+        const QChar c = table.at(at);
+        if (c == QLatin1Char('{')) {
+            ++depth;
+            if (skipFrom == 0 && depth >= 3)
+                skipFrom = depth;
+            continue;
+        }
+        if (c == QLatin1Char('}')) {
+            if (depth == skipFrom)
+                skipFrom = 0;
+            --depth;
+            continue;
+        }
+        if (skipFrom != 0)
+            continue;
+        if (c == QLatin1Char('\\') && at + 1 < table.size()) {
+            const QChar next = table.at(at + 1);
+            if (!next.isLetter()) {
+                if (next == QLatin1Char('\''))
+                    at += 3;
+                else
+                    ++at;
+                continue;
+            }
+            ++at;
+            while (at < table.size() && table.at(at).isLetter())
+                ++at;
+            if (at < table.size() && table.at(at) == QLatin1Char('-'))
+                ++at;
+            while (at < table.size() && table.at(at).isDigit())
+                ++at;
+            if (at >= table.size() || table.at(at) != QLatin1Char(' '))
+                --at;
+            continue;
+        }
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            text.append(c);
+    }
+    QStringList names;
+    for (const QString &piece : text.split(QLatin1Char(';'))) {
+        if (!piece.trimmed().isEmpty())
+            names << piece.trimmed();
+    }
+    return names;
+}
+
+// The entries of the information group directly inside it, each as written.
+inline QStringList infoEntries(const QString &info)
+{
+    QStringList entries;
+    int depth = 0;
+    qsizetype start = -1;
+    for (qsizetype at = 0; at < info.size(); ++at) {
+        const QChar c = info.at(at);
+        if (c == QLatin1Char('\\')) {
+            ++at;
+        } else if (c == QLatin1Char('{')) {
+            if (++depth == 2)
+                start = at;
+        } else if (c == QLatin1Char('}')) {
+            if (depth == 2 && start >= 0)
+                entries << info.mid(start, at - start + 1);
+            --depth;
+        }
+    }
+    return entries;
+}
+
+inline QString textOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// One line for each header entry of the source file at `sourcePath` that
+// the saved file at `savedPath` no longer holds as it was.
+inline QStringList changedHeader(const QString &sourcePath, const QString &savedPath, Figures &figures)
+{
+    const QString source = textOf(sourcePath);
+    const QString saved = textOf(savedPath);
+    QStringList problems;
+    const struct
+    {
+        const char *word;
+        int *count;
+    } tables[] = {{"stylesheet", &figures.styles}, {"fonttbl", &figures.fonts}};
+    for (const auto &table : tables) {
+        const QString word = QLatin1String(table.word);
+        const QStringList before = entryNames(groupOf(source, word));
+        const QStringList after = entryNames(groupOf(saved, word));
+        *table.count += int(before.size());
+        if (after.mid(0, before.size()) != before)
+            problems << QStringLiteral("%1 entries were \"%2\", saved they are \"%3\"")
+                            .arg(word, before.join(QStringLiteral("; ")).left(300),
+                                 after.join(QStringLiteral("; ")).left(300));
+    }
+    const QStringList savedInfo = infoEntries(groupOf(saved, QStringLiteral("info")));
+    for (const QString &entry : infoEntries(groupOf(source, QStringLiteral("info")))) {
+        if (entry.contains(QRegularExpression(QStringLiteral("^\\{\\\\revtim(?![a-z])"))))
+            continue;
+        ++figures.infoEntries;
+        if (!savedInfo.contains(entry))
+            problems << QStringLiteral("information entry %1 is not saved as read").arg(entry);
+    }
+    return problems;
+}
+
+} // namespace BxRtfCensus
