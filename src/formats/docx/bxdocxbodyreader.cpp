@@ -9,6 +9,7 @@
 #include "doc/bxstyle.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace brixo::Docx {
@@ -121,6 +122,23 @@ bool BxDocxParserPrivate::parseDocument(QXmlStreamReader &reader, BxDocument &do
 
 void BxDocxParserPrivate::placeAllPending(BlockList &list)
 {
+    if (placesPendingInReadOrder) {
+        BlockList drawings;
+        for (auto &image : pendingImages)
+            drawings.push_back(std::move(image));
+        for (auto &shape : pendingShapes)
+            drawings.push_back(std::move(shape));
+        std::stable_sort(drawings.begin(), drawings.end(), [this](const auto &a, const auto &b) {
+            return pendingReadOrder.value(a.get(), INT_MAX) < pendingReadOrder.value(b.get(), INT_MAX);
+        });
+        pendingImages.clear();
+        pendingShapes.clear();
+        for (auto &drawing : drawings)
+            list.push_back(std::move(drawing));
+    }
+    placesPendingInReadOrder = false;
+    pendingReadOrder.clear();
+    picturesInTextBoxes.clear();
     for (auto &image : pendingImages)
         list.push_back(std::move(image));
     for (auto &shape : pendingShapes)
@@ -198,7 +216,7 @@ bool BxDocxParserPrivate::parseBody(QXmlStreamReader &reader, BxDocument &doc)
                                         || !pendingConnectors.empty();
                 const bool anchorOnly = empty && paragraph->extras->extraXml.isEmpty() && anyPending;
                 if (anchorOnly)
-                    applyAnchorRule(*paragraph);
+                    applyAnchorRule(*paragraph, true);
                 else
                     tiePendingPictures(*paragraph, section->blocks);
                 const bool dropped = anchorOnly
@@ -575,7 +593,8 @@ void BxDocxParserPrivate::tiePendingPictures(BxParagraph &paragraph, BlockList &
         return;
     int anchor = 0;
     for (auto &image : pendingImages) {
-        if (image->placement != int(brixo::Doc::BxImagePlacement::Inline))
+        // A picture in a text box is the box's.
+        if (image->placement != int(brixo::Doc::BxImagePlacement::Inline) || picturesInTextBoxes.contains(image.get()))
             continue;
         if (anchor == 0) {
             anchor = ++textAnchorCounter;
@@ -599,7 +618,7 @@ void BxDocxParserPrivate::tiePendingPictures(BxParagraph &paragraph, BlockList &
     pendingImages = std::move(after);
 }
 
-void BxDocxParserPrivate::applyAnchorRule(const BxParagraph &paragraph)
+void BxDocxParserPrivate::applyAnchorRule(const BxParagraph &paragraph, bool joinsShapes)
 {
     const brixo::Doc::BxStyle style = document ? document->resolvedStyle(paragraph.styleName)
                                                : brixo::Doc::BxStyle();
@@ -613,12 +632,24 @@ void BxDocxParserPrivate::applyAnchorRule(const BxParagraph &paragraph)
         mark.fontSize = style.charFormat.fontSize;
     int inlineCount = 0;
     for (const auto &image : pendingImages) {
-        if (image->placement == int(brixo::Doc::BxImagePlacement::Inline))
+        if (image->placement == int(brixo::Doc::BxImagePlacement::Inline) && !picturesInTextBoxes.contains(image.get()))
             ++inlineCount;
     }
     int group = 0;
     if (inlineCount >= 2)
         group = ++anchorGroupCounter;
+    // Shapes beside other drawings: the paragraph holds them all again, in
+    // the order it had them. Pictures inside a text box stay in the box.
+    const qsizetype joined =
+        std::count_if(pendingImages.cbegin(), pendingImages.cend(),
+                      [this](const auto &image) { return !picturesInTextBoxes.contains(image.get()); })
+        + qsizetype(pendingShapes.size());
+    const bool withShapes = joinsShapes && !pendingShapes.empty() && joined >= 2;
+    if (withShapes) {
+        if (group == 0)
+            group = ++anchorGroupCounter;
+        placesPendingInReadOrder = true;
+    }
     // A picture's paragraph is written with no style name of its own: its
     // kept properties (which name the style) stand while its format and
     // its mark do.
@@ -626,11 +657,24 @@ void BxDocxParserPrivate::applyAnchorRule(const BxParagraph &paragraph)
     if (!format.keptProperties.isEmpty())
         format.keptPropertiesKey = keptParagraphPropertiesKey(format, QString());
     mark.keptPropertiesKey = keptPropertiesKey(mark);
+    // The paragraph gives way to its shapes as well: they keep its format.
+    for (auto &shape : pendingShapes) {
+        if (!joinsShapes)
+            break;
+        brixo::Doc::BxBlockExtras &extras = shape->extras.ref();
+        extras.anchorParaFormat = format;
+        extras.anchorMarkFormat = mark;
+        if (withShapes)
+            extras.anchorGroup = group;
+    }
     for (auto &image : pendingImages) {
+        // A picture in a text box stood in the box's paragraph, not in this.
+        if (picturesInTextBoxes.contains(image.get()))
+            continue;
         brixo::Doc::BxBlockExtras &extras = image->extras.ref();
         extras.anchorParaFormat = format;
         extras.anchorMarkFormat = mark;
-        if (image->placement == int(brixo::Doc::BxImagePlacement::Inline))
+        if (image->placement == int(brixo::Doc::BxImagePlacement::Inline) || withShapes)
             extras.anchorGroup = group;
         // The paragraph gives way to its pictures: a bookmark begun before a
         // picture stays before it, and the run it stood in keeps the

@@ -369,6 +369,7 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
         QSet<int> claimedImages;
         QHash<int, QList<const BxImage *>> anchoredImagesByParagraph;
         QSet<int> groupedImages;
+        const QSet<const BxImage *> inKeptBoxes = picturesInBoxesAsRead(section->blocks);
 
         auto sectionBreak = [&](bool inParagraph) {
             const BxDocxSourceSection *source = sourceAt(written++);
@@ -419,10 +420,34 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
             }
         }
 
+        // Pictures and shapes (an equation aside) the file set in one
+        // paragraph share a group: the paragraph holds them all again.
+        const auto joinsDrawings = [](const BxBlock *blk) {
+            return blk->extras->anchorGroup >= 1
+                   && (blk->type() == BxBlockType::Image
+                       || (blk->type() == BxBlockType::Shape
+                           && static_cast<const BxShape *>(blk)->kind != BxShapeKind::Equation));
+        };
+        const auto drawingGroup = [&](int b) {
+            const BxBlock *first = section->blockAt(b);
+            QList<const BxBlock *> group = {first};
+            if (!joinsDrawings(first))
+                return group;
+            for (int i = b + 1; i < count; ++i) {
+                const BxBlock *next = section->blockAt(i);
+                if (!next || !joinsDrawings(next) || next->extras->anchorGroup != first->extras->anchorGroup
+                    || claimedImages.contains(i) || noteBodyBlocks.contains(next))
+                    break;
+                groupedImages.insert(i);
+                group.append(next);
+            }
+            return group;
+        };
         const QList<int> flow = section->blockFlowOrder();
         auto skipped = [&](int b) {
             const BxBlock *blk = section->blockAt(b);
-            return !blk || groupedImages.contains(b) || claimedImages.contains(b) || noteBodyBlocks.contains(blk);
+            return !blk || groupedImages.contains(b) || claimedImages.contains(b) || noteBodyBlocks.contains(blk)
+                   || (blk->type() == BxBlockType::Image && inKeptBoxes.contains(static_cast<const BxImage *>(blk)));
         };
         for (int p = 0; p < flow.size(); ++p) {
             const int b = flow.at(p);
@@ -484,18 +509,7 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
                 break;
             }
             case BxBlockType::Image: {
-                QList<const BxImage *> group = {static_cast<const BxImage *>(block)};
-                if (block->extras->anchorGroup >= 1) {
-                    for (int i = b + 1; i < count; ++i) {
-                        const BxBlock *next = section->blockAt(i);
-                        if (!next || next->type() != BxBlockType::Image || next->extras->anchorGroup != block->extras->anchorGroup
-                            || claimedImages.contains(i) || noteBodyBlocks.contains(next))
-                            break;
-                        groupedImages.insert(i);
-                        group.append(static_cast<const BxImage *>(next));
-                    }
-                }
-                writePictureParagraph(xml, group);
+                writePictureParagraph(xml, drawingGroup(b), textBoxParagraph);
                 break;
             }
             case BxBlockType::CodeBlock: {
@@ -516,7 +530,12 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
                     writeMarkerParagraph(xml, QStringLiteral("BxPageBreak"), QStringLiteral("page"));
                 break;
             case BxBlockType::Shape:
-                writeShape(xml, *static_cast<const BxShape *>(block), textBoxParagraph);
+                if (joinsDrawings(block)
+                    || (block->extras->anchorParaFormat
+                        && static_cast<const BxShape *>(block)->kind != BxShapeKind::Equation))
+                    writePictureParagraph(xml, drawingGroup(b), textBoxParagraph);
+                else
+                    writeShape(xml, *static_cast<const BxShape *>(block), textBoxParagraph);
                 break;
             case BxBlockType::ShapeGroup:
                 for (const auto &member : static_cast<const BxShapeGroup *>(block)->members) {

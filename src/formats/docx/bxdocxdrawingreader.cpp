@@ -307,8 +307,13 @@ std::unique_ptr<BxShape> BxDocxParserPrivate::readTextBox(QXmlStreamReader &read
             continue;
         if (reader.name() == u"p") {
             auto paragraph = std::make_unique<BxParagraph>();
-            if (parseParagraph(reader, *paragraph))
+            const size_t images = pendingImages.size();
+            if (parseParagraph(reader, *paragraph)) {
+                // A picture in the box's paragraph sits in the box.
+                for (size_t i = images; i < pendingImages.size(); ++i)
+                    picturesInTextBoxes.insert(pendingImages[i].get());
                 shape->textBlocks.push_back(std::move(paragraph));
+            }
         } else if (reader.name() == u"tbl") {
             BxTable table;
             if (parseTable(reader, table))

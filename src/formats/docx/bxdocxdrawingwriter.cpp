@@ -68,6 +68,18 @@ bool BxDocxWriterPrivate::keptShapeHolds(const BxShape &shape) const
 void BxDocxWriterPrivate::writeShape(QXmlStreamWriter &xml, const BxShape &shape,
                                      const std::function<void(const BxParagraph &)> &writeTextBoxParagraph)
 {
+    if (shape.kind == BxShapeKind::Equation) {
+        writeVmlShape(xml, shape, writeTextBoxParagraph);
+        return;
+    }
+    xml.writeStartElement(W, QStringLiteral("p"));
+    writeShapeRun(xml, shape, writeTextBoxParagraph);
+    xml.writeEndElement();
+}
+
+void BxDocxWriterPrivate::writeShapeRun(QXmlStreamWriter &xml, const BxShape &shape,
+                                        const std::function<void(const BxParagraph &)> &writeTextBoxParagraph)
+{
     std::optional<QString> kept;
     std::optional<QList<BxTextBoxSpan>> boxes;
     if (keptShapeHolds(shape)) {
@@ -76,37 +88,32 @@ void BxDocxWriterPrivate::writeShape(QXmlStreamWriter &xml, const BxShape &shape
             boxes = textBoxesOfDrawing(*kept);
     }
     if (!boxes) {
-        writeVmlShape(xml, shape, writeTextBoxParagraph);
+        writeVmlShapeRun(xml, shape, writeTextBoxParagraph);
         return;
     }
-    // Boxes whose paragraphs the user did not change go back as they were
-    // read, with the properties, styles and fields the model does not hold.
-    bool boxesAsRead = !shape.textBlocksDigest.isEmpty() && shape.textBlocksDigest == textBlocksDigest(shape);
-    for (const BxTextBoxSpan &box : std::as_const(*boxes))
-        boxesAsRead = boxesAsRead && textBoxMarkupStandsAlone(QStringView(*kept).mid(box.start, box.end - box.start));
-    if (boxesAsRead) {
-        // The paragraph styles they name are defined, as the model's are.
+    if (boxesStandAsRead(shape, *kept)) {
+        // The paragraph styles they name that the file defines are written
+        // with them; a name the file never defined stays as it was read,
+        // pointing at no style, so that it does not keep the file's styles
+        // part from being saved as read.
         static const QRegularExpression paragraphStyle(
             QStringLiteral("<(?:[A-Za-z_][\\w.-]*:)?pStyle\\s[^>]*?(?:[A-Za-z_][\\w.-]*:)?val=\"([^\"<&]+)\""));
         for (const BxTextBoxSpan &box : std::as_const(*boxes)) {
             auto it = paragraphStyle.globalMatch(kept->mid(box.start, box.end - box.start));
             while (it.hasNext()) {
                 const QString id = it.next().captured(1);
-                if (!isMarkerStyleId(id))
+                if (!isMarkerStyleId(id) && sourceDefinesStyle(id))
                     referencedStyleIds.insert(id);
             }
         }
-        xml.writeStartElement(W, QStringLiteral("p"));
         xml.writeStartElement(W, QStringLiteral("r"));
         writeRawXml(xml, kept->toUtf8());
-        xml.writeEndElement();
         xml.writeEndElement();
         return;
     }
     bool hasParagraphs = false;
     for (const auto &paragraph : shape.textBlocks)
         hasParagraphs = hasParagraphs || paragraph;
-    xml.writeStartElement(W, QStringLiteral("p"));
     xml.writeStartElement(W, QStringLiteral("r"));
     qsizetype last = 0;
     for (const BxTextBoxSpan &box : std::as_const(*boxes)) {
@@ -133,7 +140,72 @@ void BxDocxWriterPrivate::writeShape(QXmlStreamWriter &xml, const BxShape &shape
     }
     writeRawXml(xml, kept->mid(last).toUtf8());
     xml.writeEndElement();
-    xml.writeEndElement();
+}
+
+// Boxes whose paragraphs and pictures the user did not change go back as
+// they were read, with the properties, styles and fields the model does not
+// hold.
+bool BxDocxWriterPrivate::boxesStandAsRead(const BxShape &shape, const QString &kept) const
+{
+    const std::optional<QList<BxTextBoxSpan>> boxes = textBoxesOfDrawing(kept);
+    bool asRead = boxes && !shape.textBlocksDigest.isEmpty() && shape.textBlocksDigest == textBlocksDigest(shape)
+                  && !boxesWithPicturesChanged.contains(&shape);
+    for (const BxTextBoxSpan &box : boxes.value_or(QList<BxTextBoxSpan>()))
+        asRead = asRead && textBoxMarkupStandsAlone(QStringView(kept).mid(box.start, box.end - box.start));
+    return asRead;
+}
+
+QSet<const BxImage *> BxDocxWriterPrivate::picturesInBoxesAsRead(const std::vector<std::unique_ptr<BxBlock>> &blocks)
+{
+    // A drawing's id is unique in the file: it names the picture.
+    static const QRegularExpression drawingId(
+        QStringLiteral("<(?:[A-Za-z_][\\w.-]*:)?docPr\\s[^>]*?\\bid=\"(\\d+)\""));
+    QHash<QString, const BxImage *> pictures;
+    for (const auto &block : blocks) {
+        if (!block || block->type() != BxBlockType::Image)
+            continue;
+        const auto &image = static_cast<const BxImage &>(*block);
+        const QRegularExpressionMatch m = drawingId.match(QString::fromUtf8(image.extras->extraXml));
+        if (m.hasMatch() && image.extras->textAnchor == 0 && image.extras->anchorGroup == 0 && keptDrawingHolds(image))
+            pictures.insert(m.captured(1), &image);
+    }
+    static const QRegularExpression picture(
+        QStringLiteral("<(?:[A-Za-z_][\\w.-]*:)?(?:drawing|imagedata)[\\s/>]"));
+    QSet<const BxImage *> held;
+    for (const auto &block : blocks) {
+        if (!block || block->type() != BxBlockType::Shape)
+            continue;
+        const auto &shape = static_cast<const BxShape &>(*block);
+        if (!keptShapeHolds(shape))
+            continue;
+        // The drawing as read: ids and references are the file's.
+        const QString kept = QString::fromUtf8(shape.extras->extraXml);
+        const std::optional<QList<BxTextBoxSpan>> boxes = textBoxesOfDrawing(kept);
+        if (!boxes || boxes->isEmpty())
+            continue;
+        // The pictures of the box as the file had them: those of its first
+        // box (a fallback repeats them), each still a picture of the model
+        // the user did not touch.
+        const QString first = kept.mid(boxes->first().start, boxes->first().end - boxes->first().start);
+        const qsizetype read = first.count(picture);
+        if (read == 0)
+            continue;
+        QList<const BxImage *> inBox;
+        auto it = drawingId.globalMatch(first);
+        while (it.hasNext()) {
+            if (const BxImage *image = pictures.value(it.next().captured(1)))
+                inBox.append(image);
+        }
+        if (inBox.size() != read) {
+            boxesWithPicturesChanged.insert(&shape);
+            continue;
+        }
+        if (boxesStandAsRead(shape, kept)) {
+            for (const BxImage *image : std::as_const(inBox))
+                held.insert(image);
+        }
+    }
+    return held;
 }
 
 int BxDocxWriterPrivate::takeDrawingId(int wanted)
@@ -264,13 +336,20 @@ void writeVmlShape(QXmlStreamWriter &xml, const BxShape &shape,
         writeDisplayMath(xml, equationScriptToLatex(shape.equationSource));
         return;
     }
+    xml.writeStartElement(W, QStringLiteral("p"));
+    writeVmlShapeRun(xml, shape, writeTextBoxParagraph);
+    xml.writeEndElement();
+}
+
+void writeVmlShapeRun(QXmlStreamWriter &xml, const BxShape &shape,
+                      const std::function<void(const BxParagraph &)> &writeTextBoxParagraph)
+{
     const QString v = QString(kNsV);
     QString element = QStringLiteral("rect");
     if (shape.kind == BxShapeKind::Ellipse || shape.kind == BxShapeKind::Arc || shape.kind == BxShapeKind::Curve)
         element = QStringLiteral("oval");
     else if (shape.kind == BxShapeKind::Line)
         element = QStringLiteral("line");
-    xml.writeStartElement(W, QStringLiteral("p"));
     xml.writeStartElement(W, QStringLiteral("r"));
     xml.writeStartElement(W, QStringLiteral("pict"));
     xml.writeStartElement(v, element);
@@ -311,7 +390,6 @@ void writeVmlShape(QXmlStreamWriter &xml, const BxShape &shape,
         xml.writeEndElement();
         xml.writeEndElement();
     }
-    xml.writeEndElement();
     xml.writeEndElement();
     xml.writeEndElement();
     xml.writeEndElement();

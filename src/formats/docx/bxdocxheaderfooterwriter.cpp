@@ -445,8 +445,9 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
         xml.writeEndElement();
     }
     bool wroteParagraph = !watermarkText.isEmpty() && false;
+    const QSet<const BxImage *> inKeptBoxes = picturesInBoxesAsRead(blocks);
     for (const auto &block : blocks) {
-        if (!block)
+        if (!block || (block->type() == BxBlockType::Image && inKeptBoxes.contains(static_cast<const BxImage *>(block.get()))))
             continue;
         if (block->type() == BxBlockType::Image) {
             const auto &image = static_cast<const BxImage &>(*block);

@@ -483,11 +483,16 @@ bool BxDocxParserPrivate::readInlineChild(QXmlStreamReader &reader, BxParagraph 
     if (name == u"r") {
         BxRun run;
         const size_t imagesBefore = pendingImages.size();
+        const size_t shapesBefore = pendingShapes.size();
         BxParagraph *const savedParagraph = std::exchange(inlineParagraph, &paragraph);
         const bool read = parseRun(reader, run);
         inlineParagraph = savedParagraph;
         if (!read)
             return false;
+        for (size_t i = imagesBefore; i < pendingImages.size(); ++i)
+            pendingReadOrder.insert(pendingImages[i].get(), ++pendingReadCounter);
+        for (size_t i = shapesBefore; i < pendingShapes.size(); ++i)
+            pendingReadOrder.insert(pendingShapes[i].get(), ++pendingReadCounter);
         // A picture met before any visible text of its paragraph stood
         // before the text.
         if (!hasVisibleText(paragraph)) {
@@ -912,7 +917,12 @@ void BxDocxParserPrivate::readPict(QXmlStreamReader &reader)
 void BxDocxParserPrivate::keepShapeDrawing(const QByteArray &captured, size_t images, size_t shapes,
                                           size_t connectors)
 {
-    if (pendingShapes.size() != shapes + 1 || pendingImages.size() != images || pendingConnectors.size() != connectors)
+    // Pictures read in the shape's own text box are kept in its drawing.
+    const bool outsideTheBox = std::any_of(pendingImages.cbegin() + qsizetype(std::min(images, pendingImages.size())),
+                                           pendingImages.cend(),
+                                           [this](const auto &image) { return !picturesInTextBoxes.contains(image.get()); });
+    if (pendingShapes.size() != shapes + 1 || pendingImages.size() < images || outsideTheBox
+        || pendingConnectors.size() != connectors)
         return;
     if (captured.contains("wordprocessingGroup") || captured.contains("wordprocessingCanvas")
         || !textBoxesOfDrawing(QString::fromUtf8(captured)))

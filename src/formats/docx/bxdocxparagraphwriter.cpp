@@ -8,6 +8,7 @@
 #include "doc/bxkeptattributes.h"
 #include "doc/bximage.h"
 #include "doc/bxparagraph.h"
+#include "doc/bxshape.h"
 #include "package/bxstylenamemap.h"
 
 #include <QCryptographicHash>
@@ -1249,12 +1250,16 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
     closeFieldScope(xml, fieldFloor);
 }
 
-void BxDocxWriterPrivate::writePictureParagraph(QXmlStreamWriter &xml, const QList<const BxImage *> &pictures)
+void BxDocxWriterPrivate::writePictureParagraph(QXmlStreamWriter &xml, const QList<const BxBlock *> &members,
+                                                const std::function<void(const BxParagraph &)> &writeTextBoxParagraph)
 {
     xml.writeStartElement(W, QStringLiteral("p"));
+    const auto picture = std::find_if(members.cbegin(), members.cend(), [](const BxBlock *member) {
+        return bool(member->extras->anchorParaFormat);
+    });
     // The paragraph keeps its format and its mark's character format.
-    if (!pictures.isEmpty() && pictures.first()->extras->anchorParaFormat) {
-        const brixo::Doc::BxBlockExtras &extras = pictures.first()->extras.value();
+    if (picture != members.cend()) {
+        const brixo::Doc::BxBlockExtras &extras = (*picture)->extras.value();
         writeKeptParagraphAttributes(xml, *extras.anchorParaFormat);
         // The paragraph's properties as read while its format and mark are
         // as read; its style is in them.
@@ -1267,8 +1272,12 @@ void BxDocxWriterPrivate::writePictureParagraph(QXmlStreamWriter &xml, const QLi
             baseRunFormat = savedBase;
         }
     }
-    for (const BxImage *image : pictures)
-        writePictureRun(xml, *image);
+    for (const BxBlock *member : members) {
+        if (member->type() == BxBlockType::Image)
+            writePictureRun(xml, *static_cast<const BxImage *>(member));
+        else
+            writeShapeRun(xml, *static_cast<const BxShape *>(member), writeTextBoxParagraph);
+    }
     xml.writeEndElement();
 }
 

@@ -197,7 +197,9 @@ public:
     void convertColumnBreaks(BxSection &section);
     void mergeContinuousSections(BxDocument &doc, const QList<bool> &continuous,
                                  const QList<bool> &hasReferences);
-    void applyAnchorRule(const BxParagraph &paragraph);
+    // `joinsShapes`: shapes beside the pictures are held with them (a body
+    // paragraph, which gives way to them).
+    void applyAnchorRule(const BxParagraph &paragraph, bool joinsShapes = false);
     // Places the pictures that stood before the text in `list`.
     void tiePendingPictures(BxParagraph &paragraph, BlockList &list);
     void readBodyContentControl(QXmlStreamReader &reader, BxSection *&section, int depth);
@@ -406,6 +408,14 @@ public:
     // The run each picture of the paragraph being read stood in: its
     // properties and the bookmark that began before it.
     QHash<const brixo::Doc::BxImage *, BxRun> pictureRuns;
+    // The order the drawings being read stood in, and whether they are
+    // placed in it: so they are when they share their paragraph again.
+    QHash<const BxBlock *, int> pendingReadOrder;
+    int pendingReadCounter = 0;
+    bool placesPendingInReadOrder = false;
+    // The pictures read in a text box's paragraphs. The model holds them
+    // beside their box, whose kept drawing holds them as read.
+    QSet<const BxImage *> picturesInTextBoxes;
     int currentBlockIndex = 0;
     int currentSectionIndex = 0;
     // Per section of the model: the index of the first w:sectPr that closes

@@ -309,13 +309,13 @@ void BxDocxWriterPrivate::writeTableCell(QXmlStreamWriter &xml, const BxTableCel
             break;
         }
         case BxBlockType::Image: {
-            QList<const BxImage *> group = {static_cast<const BxImage *>(block)};
+            QList<const BxBlock *> group = {block};
             while (block->extras->anchorGroup >= 1 && i + 1 < blocks.size() && blocks[i + 1]
                    && blocks[i + 1]->type() == BxBlockType::Image && blocks[i + 1]->extras->anchorGroup == block->extras->anchorGroup) {
                 ++i;
-                group.append(static_cast<const BxImage *>(blocks[i].get()));
+                group.append(blocks[i].get());
             }
-            writePictureParagraph(xml, group);
+            writePictureParagraph(xml, group, textBoxParagraph);
             somethingWritten = true;
             break;
         }

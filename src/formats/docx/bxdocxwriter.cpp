@@ -385,6 +385,7 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     keptExternalRelIds.clear();
     keptExtraRels.clear();
     referencedStyleIds.clear();
+    boxesWithPicturesChanged.clear();
     writtenParagraphIds.clear();
     breakWrittenBefore = nullptr;
     trailingBreakRun.clear();

@@ -191,6 +191,9 @@ void writeDisplayMath(QXmlStreamWriter &xml, const QString &latex);
 // are written by `writeTextBoxParagraph` inside a v:textbox.
 void writeVmlShape(QXmlStreamWriter &xml, const BxShape &shape,
                    const std::function<void(const BxParagraph &)> &writeTextBoxParagraph);
+// The same VML shape as a run (no equation).
+void writeVmlShapeRun(QXmlStreamWriter &xml, const BxShape &shape,
+                      const std::function<void(const BxParagraph &)> &writeTextBoxParagraph);
 // A connector as a VML line carrying its kind.
 void writeConnector(QXmlStreamWriter &xml, const brixo::Doc::BxConnector &connector);
 QString bulletGlyph(const BxParaFormat &format);
@@ -263,7 +266,10 @@ public:
     // Paragraphs and runs
     void writeParagraph(QXmlStreamWriter &xml, const BxParagraph &paragraph, int sectionIndex,
                         int blockIndex);
-    void writePictureParagraph(QXmlStreamWriter &xml, const QList<const BxImage *> &pictures);
+    // Pictures and shapes that shared one paragraph in the file, in one
+    // paragraph again, in their order, with the format that paragraph had.
+    void writePictureParagraph(QXmlStreamWriter &xml, const QList<const BxBlock *> &members,
+                               const std::function<void(const BxParagraph &)> &writeTextBoxParagraph);
     // A picture's run, with the bookmark begun before it and the run's
     // properties as the file had them.
     void writePictureRun(QXmlStreamWriter &xml, const BxImage &image);
@@ -417,11 +423,20 @@ public:
     int takeDrawingId(int wanted);
     bool keptDrawingHolds(const BxImage &image) const;
     bool keptShapeHolds(const BxShape &shape) const;
+    // The pictures of a part's blocks that sit in a text box written as
+    // read, which holds them in its markup. A box whose pictures changed is
+    // written from the model, its pictures beside it.
+    QSet<const BxImage *> picturesInBoxesAsRead(const std::vector<std::unique_ptr<BxBlock>> &blocks);
+    bool boxesStandAsRead(const BxShape &shape, const QString &kept) const;
+    QSet<const BxShape *> boxesWithPicturesChanged;
     // A shape in a paragraph of its own: the drawing it was read from while
     // that still says what the shape is, with the shape's text-box
     // paragraphs in each of its text boxes; else as VML.
     void writeShape(QXmlStreamWriter &xml, const BxShape &shape,
                     const std::function<void(const BxParagraph &)> &writeTextBoxParagraph);
+    // The same shape as a run of a paragraph holding other drawings.
+    void writeShapeRun(QXmlStreamWriter &xml, const BxShape &shape,
+                       const std::function<void(const BxParagraph &)> &writeTextBoxParagraph);
     QHash<QByteArray, QString> mediaIdByDigest;
     QHash<QByteArray, QString> keptMediaByDigest; // source picture parts by content, relative to word/
     QSet<QString> keptMediaTargets;               // their names, which new pictures do not take

@@ -351,6 +351,8 @@ private Q_SLOTS:
     void untouchedTextBoxKeepsItsParagraphs();
     void editedTextBoxKeepsItsDrawing();
     void commentInADrawingHoldsNoText();
+    void drawingsKeepTheirParagraph_data();
+    void drawingsKeepTheirParagraph();
     void changedShapeIsWrittenFromTheModel_data();
     void changedShapeIsWrittenFromTheModel();
     void stylesPartStaysAsRead_data();
@@ -1728,6 +1730,57 @@ QStringList textBoxTexts(const QByteArray &xml)
     return texts;
 }
 
+// A picture set on the page above its paragraph, as Word writes one.
+const QByteArray kAnchoredPicture =
+    "<w:r><w:drawing><wp:anchor distT=\"0\" distB=\"0\" distL=\"114300\" distR=\"114300\" simplePos=\"0\" "
+    "relativeHeight=\"251659264\" behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\">"
+    "<wp:simplePos x=\"0\" y=\"0\"/><wp:positionH relativeFrom=\"column\"><wp:align>center</wp:align>"
+    "</wp:positionH><wp:positionV relativeFrom=\"page\"><wp:posOffset>1184275</wp:posOffset></wp:positionV>"
+    "<wp:extent cx=\"2165350\" cy=\"854075\"/><wp:effectExtent l=\"0\" t=\"0\" r=\"6350\" b=\"3175\"/>"
+    "<wp:wrapTopAndBottom/><wp:docPr id=\"1\" name=\"Grafik 1\"/><wp:cNvGraphicFramePr/><a:graphic>"
+    "<a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic><pic:nvPicPr>"
+    "<pic:cNvPr id=\"0\" name=\"Picture 1\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip r:embed=\"rId9\"/>"
+    "<a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/>"
+    "<a:ext cx=\"2165350\" cy=\"854075\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr>"
+    "</pic:pic></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r>";
+
+// A VML text box set in the line, as Word keeps one from an older file,
+// holding a picture in a centred paragraph.
+const QByteArray kVmlBoxWithPicture =
+    "<w:r><w:pict><v:shape id=\"_x0000_s2050\" style=\"width:451.5pt;height:210pt;"
+    "mso-position-horizontal-relative:char;mso-position-vertical-relative:line\" coordsize=\"21600,21600\" "
+    "o:spt=\"100\" adj=\"0,,0\" path=\"\" filled=\"f\" stroked=\"f\"><v:stroke joinstyle=\"round\"/>"
+    "<v:path o:connecttype=\"segments\"/><v:textbox style=\"mso-fit-shape-to-text:t\" inset=\"0,0,0,0\">"
+    "<w:txbxContent><w:p><w:pPr><w:spacing w:after=\"0\"/><w:jc w:val=\"center\"/></w:pPr><w:r><w:rPr><w:noProof/>"
+    "</w:rPr><w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\"><wp:extent cx=\"4154154\" "
+    "cy=\"2667000\"/><wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/><wp:docPr id=\"146\" name=\"Pic 146\"/>"
+    "<wp:cNvGraphicFramePr/><a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/"
+    "picture\"><pic:pic><pic:nvPicPr><pic:cNvPr id=\"146\" name=\"Pic 146\"/><pic:cNvPicPr/></pic:nvPicPr>"
+    "<pic:blipFill><a:blip r:embed=\"rId9\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr>"
+    "<a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"4154154\" cy=\"2667000\"/></a:xfrm><a:prstGeom prst=\"rect\">"
+    "<a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>"
+    "</w:txbxContent></v:textbox></v:shape></w:pict></w:r>";
+
+// The body's paragraphs that hold a drawing, each in canonical form.
+QStringList drawingParagraphs(const QByteArray &xml)
+{
+    QStringList paragraphs;
+    QXmlStreamReader reader(xml);
+    int depth = 0;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        } else if (token == QXmlStreamReader::StartElement && ++depth == 3 && reader.name() == u"p") {
+            const QString paragraph = BxCanonicalXml::canonicalElement(reader);
+            --depth;
+            if (paragraph.contains(QLatin1String("|drawing")) || paragraph.contains(QLatin1String("|pict")))
+                paragraphs << paragraph;
+        }
+    }
+    return paragraphs;
+}
+
 // The first shape of a document's body or footer.
 BxShape *firstShape(std::vector<std::unique_ptr<BxBlock>> &blocks)
 {
@@ -1928,6 +1981,52 @@ void TestDocxEditedSave::commentInADrawingHoldsNoText()
 
 // A shape the user moved or resized is written from the model: not as the
 // drawing it was read from, at its new place and size.
+// Drawings the user did not touch stay in the paragraph the file set them
+// in, as Word wrote it, after a word is typed elsewhere: a picture and a
+// caption text box in one paragraph stay one paragraph; a picture inside a
+// VML text box stays in the box; and the styles part stays as read though
+// a text box names a style the file does not define.
+void TestDocxEditedSave::drawingsKeepTheirParagraph_data()
+{
+    QTest::addColumn<QByteArray>("runs");
+    QTest::newRow("picture and caption text box") << kAnchoredPicture + captionTextBox("Figure 1: A caption");
+    QTest::newRow("picture in a VML text box") << kVmlBoxWithPicture;
+    QTest::newRow("text box naming a style the file lacks")
+        << textBox("<w:p><w:pPr><w:pStyle w:val=\"Beschriftung\"/></w:pPr><w:r><w:t>Boxed</w:t></w:r></w:p>");
+}
+
+void TestDocxEditedSave::drawingsKeepTheirParagraph()
+{
+    QFETCH(QByteArray, runs);
+    const QString source = wordFixture(p("Before.") + "<w:p w:rsidR=\"00043FF5\"><w:pPr><w:jc w:val=\"center\"/>"
+                                           "</w:pPr>" + runs + "</w:p>" + p("After."),
+                                       {{QStringLiteral("word/media/image1.png"), pngBytes(Qt::red)}},
+                                       {rel("rId9", "image", "media/image1.png")});
+    const QString document = QStringLiteral("word/document.xml");
+    const Parts before = unpack(source);
+    QCOMPARE(drawingParagraphs(before.value(document)).size(), 1);
+
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_End, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral(" typed"));
+    const QString saved = m_dir.filePath(
+        QStringLiteral("drawing-paragraph-%1.docx").arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+    const Parts after = unpack(saved);
+    const std::optional<BxDocument> reopened = readDocx(saved);
+    QVERIFY(reopened);
+    QVERIFY(allText(*reopened).contains(QStringLiteral("After. typed")));
+    // Nothing the save wrote is amiss but what the file had amiss.
+    QStringList problems = DocxWriterCheck::checkPackage(after);
+    for (const QString &asRead : DocxWriterCheck::checkPackage(before))
+        problems.removeAll(asRead);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+    QCOMPARE(drawingParagraphs(after.value(document)), drawingParagraphs(before.value(document)));
+    QCOMPARE(after.value(QStringLiteral("word/styles.xml")), before.value(QStringLiteral("word/styles.xml")));
+}
+
 void TestDocxEditedSave::changedShapeIsWrittenFromTheModel_data()
 {
     QTest::addColumn<double>("dx");
