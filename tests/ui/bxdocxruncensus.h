@@ -26,6 +26,7 @@ struct Figures
     int storyProperties = 0; // run and mark properties of headers and footers
     int storiesAsRead = 0;   // headers and footers no word was typed into
     int cellProperties = 0;
+    int paragraphHeads = 0;  // attributes and properties of paragraphs
 };
 
 // A part's root element with its subtree in canonical form.
@@ -218,6 +219,82 @@ inline QStringList cellProblems(const QByteArray &source, const QByteArray &save
     return {};
 }
 
+struct ParagraphHeads
+{
+    QSet<QString> all;
+    QSet<QString> untyped; // of paragraphs holding no typed word
+};
+
+// The head of every paragraph of a part: the attributes of its w:p, by
+// namespace and name, and its canonical w:pPr. A paragraph whose
+// properties end a section or record a revision is left out: the section's
+// properties are written where the section ends, revisions from the model.
+inline ParagraphHeads paragraphHeadsOf(const QByteArray &part, const QString &typedMark)
+{
+    struct Open
+    {
+        QString head;
+        bool typed = false;
+        int depth = 0;
+    };
+    static const QRegularExpression unkept(
+        QStringLiteral("[|}](?:sectPr|pPrChange|rPrChange|ins|del|moveFrom|moveTo)[ >]"));
+    ParagraphHeads found;
+    QList<Open> open;
+    // A strict part is saved with the transitional names: compared by those.
+    QByteArray transitional = part;
+    transitional.replace("http://purl.oclc.org/ooxml/wordprocessingml/main",
+                         "http://schemas.openxmlformats.org/wordprocessingml/2006/main");
+    QXmlStreamReader reader(transitional);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement()) {
+            if (!open.isEmpty() && open.last().depth == depth) {
+                const Open paragraph = open.takeLast();
+                if (!unkept.match(paragraph.head).hasMatch()) {
+                    found.all.insert(paragraph.head);
+                    if (!paragraph.typed)
+                        found.untyped.insert(paragraph.head);
+                }
+            }
+            --depth;
+            continue;
+        }
+        if (!reader.isStartElement())
+            continue;
+        ++depth;
+        const QStringView name = reader.name();
+        if (name == u"p") {
+            QStringList attributes;
+            for (const QXmlStreamAttribute &a : reader.attributes())
+                attributes << QStringLiteral("{%1}%2=%3").arg(a.namespaceUri(), a.name(), a.value());
+            attributes.sort();
+            open.append({attributes.join(QLatin1Char(' ')) + QLatin1Char('|'), false, depth});
+        } else if (name == u"pPr" && !open.isEmpty() && open.last().depth == depth - 1) {
+            open.last().head += BxCanonicalXml::canonicalElement(reader);
+            --depth;
+        } else if (name == u"t" && !open.isEmpty()) {
+            const bool typed = reader.readElementText(QXmlStreamReader::SkipChildElements).contains(typedMark);
+            --depth;
+            for (Open &paragraph : open)
+                paragraph.typed = paragraph.typed || typed;
+        }
+    }
+    return found;
+}
+
+// Typing leaves every paragraph with the attributes and properties the
+// file gave it; a paragraph a word was typed into is the user's.
+inline QStringList paragraphHeadProblems(const QByteArray &source, const QByteArray &saved,
+                                         const QString &typedMark, Figures &figures)
+{
+    const ParagraphHeads before = paragraphHeadsOf(source, typedMark);
+    const ParagraphHeads after = paragraphHeadsOf(saved, typedMark);
+    figures.paragraphHeads += int(before.all.size());
+    return differences(QStringLiteral("paragraph attributes and properties"), before.all, after.all, after.untyped);
+}
+
 inline QStringList problems(const QHash<QString, QByteArray> &source, const QHash<QString, QByteArray> &saved,
                             const QString &typedMark, Figures &figures)
 {
@@ -239,7 +316,8 @@ inline QStringList problems(const QHash<QString, QByteArray> &source, const QHas
     return differences(QStringLiteral("run properties"), before.runs, after.runs, after.untypedRuns)
            + differences(QStringLiteral("paragraph mark properties"), before.marks, after.marks,
                          after.untypedMarks)
-           + tables + cellProblems(source.value(main), saved.value(main), typedMark, figures);
+           + tables + cellProblems(source.value(main), saved.value(main), typedMark, figures)
+           + paragraphHeadProblems(source.value(main), saved.value(main), typedMark, figures);
 }
 
 // Headers and footers: an edit in the body leaves the properties of their

@@ -658,6 +658,8 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census DOCX: %d kinds of run and paragraph mark properties of headers and footers compared, "
           "%d headers and footers no word was typed into compared as read",
           t.docxRuns.storyProperties, t.docxRuns.storiesAsRead);
+    qInfo("edit census DOCX: %d kinds of paragraph attributes and properties compared",
+          t.docxRuns.paragraphHeads);
     qInfo("edit census DOCX: %d footnotes, endnotes and separators no word was typed into compared as read",
           t.docxNotes);
     qInfo("edit census ODT: %d font declarations, common styles, master pages, metadata entries, field "
