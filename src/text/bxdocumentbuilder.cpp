@@ -54,7 +54,7 @@ private:
     void emitParagraph(QTextCursor &cursor, bool &first, const BxParagraph &paragraph,
                        bool inCell);
     void emitRuns(QTextCursor &cursor, const BxParagraph &paragraph);
-    void emitShapesAlone(QTextCursor &cursor, bool &first, const BxShape &shape);
+    void emitShapesAlone(QTextCursor &cursor, bool &first, const BxShape &shape, bool inCell);
     const BxParagraph *textBesideShape(const BxShape &shape) const;
     void emitImage(QTextCursor &cursor, bool &first, const BxImage &image, bool topLevel,
                    const BxPageSetup &setup);
@@ -307,7 +307,7 @@ void Builder::build()
                                         block->extras->columnGapFromHere,
                                         block->type() == BxBlockType::Table});
             if (m_shapeCharacters.alone.contains(block)) {
-                emitShapesAlone(cursor, first, static_cast<const BxShape &>(*block));
+                emitShapesAlone(cursor, first, static_cast<const BxShape &>(*block), false);
                 continue;
             }
             if (m_shapeCharacters.taken.contains(block))
@@ -592,11 +592,20 @@ void Builder::emitRuns(QTextCursor &cursor, const BxParagraph &paragraph)
 // A paragraph of the file that held a shape set as a character and nothing
 // else: a paragraph of the text holding the shape's character, in the format
 // of the file's paragraph and its mark.
-void Builder::emitShapesAlone(QTextCursor &cursor, bool &first, const BxShape &shape)
+void Builder::emitShapesAlone(QTextCursor &cursor, bool &first, const BxShape &shape, bool inCell)
 {
     QTextBlockFormat format;
-    paraFormatToBlockFormat(format, *shape.extras->anchorParaFormat);
-    takeSectionStart(format);
+    if (inCell) {
+        // As a cell's paragraph is built: its spacing in its own key.
+        BxParaFormat pf = *shape.extras->anchorParaFormat;
+        pf.spaceBefore = 0;
+        pf.spaceAfter = 0;
+        paraFormatToBlockFormat(format, pf);
+        applyCellParaSpacing(format, *shape.extras->anchorParaFormat);
+    } else {
+        paraFormatToBlockFormat(format, *shape.extras->anchorParaFormat);
+        takeSectionStart(format);
+    }
     format.setProperty(ShapeCharactersAlone, 1);
     newBlock(cursor, first, format);
     QTextCharFormat mark;
@@ -999,6 +1008,12 @@ QTextTable *Builder::emitTable(QTextCursor &cursor, bool &first, const BxTable &
                     }
                     continue;
                 }
+                if (m_shapeCharacters.alone.contains(block.get())) {
+                    emitShapesAlone(cellCursor, cellFirst, static_cast<const BxShape &>(*block), true);
+                    continue;
+                }
+                if (m_shapeCharacters.taken.contains(block.get()))
+                    continue;
                 m_cellPictureLimit = pictureLimit;
                 emitBlock(cellCursor, cellFirst, *block, false, false, setup);
             }

@@ -3,6 +3,8 @@
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
 #include "doc/bxshape.h"
+#include "doc/bxtable.h"
+#include "doc/bxtablecell.h"
 #include "doc/bxwordplace.h"
 #include "text/bxbridgekeys_p.h"
 #include "text/bxextendeddocument.h"
@@ -58,14 +60,37 @@ bool isShapeCharacter(const QTextFormat &format)
     return format.objectType() == ShapeCharacterObject;
 }
 
-BxShapeCharacters shapeCharactersOf(const BxSection &section)
+namespace {
+
+using BlockList = std::vector<std::unique_ptr<BxBlock>>;
+
+const BxBlock *blockIn(const BlockList &blocks, int index)
 {
-    BxShapeCharacters result;
-    const int n = section.blockCount();
+    return index >= 0 && index < int(blocks.size()) ? blocks[size_t(index)].get() : nullptr;
+}
+
+// The shapes set as characters of one list of blocks (a section's body or a
+// table cell's content), and those of the cells of its tables, to the depth
+// the builder builds nested tables.
+void collectShapeCharacters(const BlockList &blocks, BxShapeCharacters &result, int depth)
+{
+    const int n = int(blocks.size());
     for (int b = 0; b < n; ++b) {
-        const BxBlock *block = section.blockAt(b);
+        const BxBlock *block = blockIn(blocks, b);
         if (!block)
             continue;
+        if (block->type() == BxBlockType::Table) {
+            const auto *table = static_cast<const BxTable *>(block);
+            if (depth > MaxBuildNesting)
+                continue;
+            for (int r = 0; r < table->rowCount(); ++r) {
+                for (int c = 0; c < table->columnCount(); ++c) {
+                    if (const BxTableCell *cell = table->cellAt(r, c))
+                        collectShapeCharacters(cell->blocks, result, depth + 1);
+                }
+            }
+            continue;
+        }
         if (block->type() != BxBlockType::Paragraph) {
             // A paragraph of the file that held one such shape and nothing
             // else: the shape stands for it.
@@ -86,14 +111,14 @@ BxShapeCharacters shapeCharactersOf(const BxSection &section)
         // the paragraph stands between keeps its place before or after it.
         QList<BxShapeCharacters::Placed> placed;
         for (int i = b - 1; i >= 0; --i) {
-            const BxShape *shape = tiedShape(section.blockAt(i), anchor, true);
+            const BxShape *shape = tiedShape(blockIn(blocks, i), anchor, true);
             if (!shape || result.taken.contains(shape))
                 break;
             placed.prepend({0, shape});
         }
         const QString text = paragraph->plainText();
         for (int i = b + 1; i < n; ++i) {
-            const BxShape *shape = tiedShape(section.blockAt(i), anchor, false);
+            const BxShape *shape = tiedShape(blockIn(blocks, i), anchor, false);
             if (!shape)
                 break;
             const int place = placeAmongWords(text, shape->extras->anchorTextBefore, shape->extras->anchorTextAfter);
@@ -109,6 +134,14 @@ BxShapeCharacters shapeCharactersOf(const BxSection &section)
             result.taken.insert(p.shape);
         result.inParagraph.insert(paragraph, placed);
     }
+}
+
+} // namespace
+
+BxShapeCharacters shapeCharactersOf(const BxSection &section)
+{
+    BxShapeCharacters result;
+    collectShapeCharacters(section.blocks, result, 0);
     return result;
 }
 

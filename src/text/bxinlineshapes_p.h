@@ -37,9 +37,9 @@ constexpr int ShapeCharactersAlone = 0x100039;
 bool standsAsCharacter(const BxShape &shape);
 bool isShapeCharacter(const QTextFormat &format);
 
-// The shapes of a section set as characters of a paragraph next to them,
-// each with its place in the paragraph's text, in order; and the shapes that
-// stood alone in a paragraph of the file.
+// The shapes of a section, its table cells' included, set as characters of
+// a paragraph next to them, each with its place in the paragraph's text, in
+// order; and the shapes that stood alone in a paragraph of the file.
 struct BxShapeCharacters
 {
     struct Placed

@@ -599,7 +599,7 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
     }
     // A paragraph of the file that held shapes set as characters and
     // nothing else: the shapes alone while no text is typed there.
-    if (topLevel && format.hasProperty(ShapeCharactersAlone) && !hasTypedText(block)) {
+    if (format.hasProperty(ShapeCharactersAlone) && !hasTypedText(block)) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             for (int k = 0; fragment.isValid() && k < fragment.length(); ++k) {
@@ -727,16 +727,17 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
         BxBlock::readCommonJson(parseJsonObject(format.stringProperty(BlockModelJson)), *paragraph);
     paragraph->paraFormat = topLevel ? paraFormatFromBlockFormat(format)
                                      : cellParaFormatFromBlockFormat(format);
-    if (topLevel && !format.hasProperty(BlockModelJson) && !format.hasProperty(P::BxWordPictureGroup)) {
+    if (!format.hasProperty(BlockModelJson) && !format.hasProperty(P::BxWordPictureGroup)) {
         // Text typed on the line of a picture that stood alone in a
         // paragraph: it stands in that paragraph's format, with the
         // alignment the line shows.
-        std::optional<BxParaFormat> stood = pictureParagraphFormat(block);
-        // Or typed beside shapes set as characters that stood alone in it.
+        std::optional<BxParaFormat> stood = topLevel ? pictureParagraphFormat(block) : std::nullopt;
+        // Or typed beside shapes set as characters that stood alone in it,
+        // in the body or in a cell.
         if (!stood && format.hasProperty(ShapeCharactersAlone))
             stood = shapeParagraphFormat(block);
         // Or typed on the line that stands for a floating picture's paragraph.
-        if (!stood && standInFormats.contains(block.blockNumber()))
+        if (!stood && topLevel && standInFormats.contains(block.blockNumber()))
             stood = standInFormats.value(block.blockNumber());
         if (stood) {
             const int alignment = paragraph->paraFormat->alignment;
@@ -798,8 +799,9 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
     QString before;
     QString after;
     bool carriedSeen = false;
-    // Pictures among the text of a top-level paragraph: each keeps its own
-    // record, tied to the paragraph by a text anchor, before or after the text.
+    // Pictures among the text of a top-level paragraph, and shapes set as
+    // characters of any paragraph: each keeps its own record, tied to the
+    // paragraph by a text anchor, before or after the text.
     std::vector<std::unique_ptr<BxBlock>> picturesBefore;
     std::vector<std::unique_ptr<BxBlock>> picturesAfter;
     bool textSeen = false;
@@ -821,14 +823,10 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
                 std::unique_ptr<BxShape> shape = shapeFromCharacter(cf);
                 if (!shape)
                     continue;
-                if (!topLevel) {
-                    // Inside a cell the shape keeps a block of its own.
-                    out.push_back(std::move(shape));
-                    continue;
-                }
                 shape->extras.ref().beforeText = !visibleText;
                 shapesInText.append({shape.get(), textLength});
-                characterPositions.insert(shape.get(), fragment.position() + k);
+                if (topLevel)
+                    characterPositions.insert(shape.get(), fragment.position() + k);
                 (visibleText ? picturesAfter : picturesBefore).push_back(std::move(shape));
             }
             continue;

@@ -21,6 +21,8 @@
 
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 using namespace brixo::Doc;
 
 namespace brixo::Hwpx {
@@ -254,7 +256,22 @@ void BxHwpxParserPrivate::keepHeaderFooterParagraph(
     bool read, bool replacePageFields)
 {
     // Objects met in a header or footer paragraph stay with that list,
-    // after their paragraph.
+    // after their paragraph. Equations and shapes set as characters, where
+    // the paragraph holds nothing else, are tied to it at their places among
+    // its words, as in a body or cell paragraph; a paragraph that held only
+    // them is the shapes alone.
+    bool keep = true;
+    if (read && !pendingShapes.empty() && pendingTables.empty() && pendingTableCaptions.empty()
+        && pendingPictures.empty() && pendingShapeGroups.empty() && pendingConnectors.empty()
+        && std::all_of(pendingShapes.cbegin(), pendingShapes.cend(),
+                       [](const auto &shape) { return standsInText(*shape); })) {
+        if (isBlankParagraph(*paragraph)) {
+            attachAnchorContext(*paragraph);
+            keep = false;
+        } else {
+            assignTextAnchor(*paragraph);
+        }
+    }
     std::vector<std::unique_ptr<BxBlock>> objects;
     takeAllPendingObjects(objects);
     if (!read)
@@ -267,7 +284,8 @@ void BxHwpxParserPrivate::keepHeaderFooterParagraph(
     }
     if (list.size() >= size_t(MaxHeaderFooterParagraphs))
         return;
-    list.push_back(std::move(paragraph));
+    if (keep)
+        list.push_back(std::move(paragraph));
     for (auto &object : objects) {
         if (list.size() >= size_t(MaxHeaderFooterParagraphs))
             break;

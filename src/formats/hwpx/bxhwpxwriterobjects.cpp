@@ -1106,6 +1106,33 @@ void BxHwpxWriterPrivate::writeAutoNumControl(QXmlStreamWriter &w, bool totalPag
     w.writeEndElement();
 }
 
+// The end of the blocks from `start` that a paragraph and the equations or
+// shapes set as characters tied to it make up, `start` when they make up
+// none: the same anchor, one paragraph without page fields, the rest such
+// shapes.
+static size_t tiedShapeCharactersEnd(const std::vector<std::unique_ptr<BxBlock>> &blocks, size_t start)
+{
+    const BxBlock *first = blocks[start].get();
+    const int anchor = first ? first->extras->textAnchor : 0;
+    if (anchor == 0)
+        return start;
+    int paragraphs = 0;
+    size_t end = start;
+    for (; end < blocks.size(); ++end) {
+        const BxBlock *block = blocks[end].get();
+        if (!block || block->extras->textAnchor != anchor)
+            break;
+        if (block->type() == BxBlockType::Paragraph) {
+            const QString text = static_cast<const BxParagraph &>(*block).plainText();
+            if (++paragraphs > 1 || text.contains(QLatin1String("{page}")) || text.contains(QLatin1String("{pages}")))
+                return start;
+        } else if (block->type() != BxBlockType::Shape || !standsInText(static_cast<const BxShape &>(*block))) {
+            return start;
+        }
+    }
+    return paragraphs == 1 ? end : start;
+}
+
 void BxHwpxWriterPrivate::writeHeaderFooter(QXmlStreamWriter &w, const BxSection &section,
                                             const QString &element,
                                             const std::vector<std::unique_ptr<BxBlock>> &blocks,
@@ -1138,10 +1165,22 @@ void BxHwpxWriterPrivate::writeHeaderFooter(QXmlStreamWriter &w, const BxSection
         w.writeAttribute(QStringLiteral("hasNumRef"), QStringLiteral("0"));
     }
     const int before = paragraphsWritten;
-    for (const auto &holder : blocks) {
-        const BxBlock *block = holder.get();
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const BxBlock *block = blocks[i].get();
         if (!block)
             continue;
+        // A paragraph and the equations or shapes set as characters tied to
+        // it are written as in the body, each object at its place among the
+        // words, in its run; a paragraph with page fields keeps the writing
+        // below.
+        if (const size_t end = tiedShapeCharactersEnd(blocks, i); end > i + 1) {
+            std::vector<std::unique_ptr<BxBlock>> tied;
+            for (size_t j = i; j < end; ++j)
+                tied.emplace_back(blocks[j]->clone());
+            writeBlockList(w, tied, false);
+            i = end - 1;
+            continue;
+        }
         if (block->type() == BxBlockType::Image) {
             const auto &image = static_cast<const BxImage &>(*block);
             const QString id = pictureItem(image);

@@ -10,6 +10,7 @@
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
 #include "doc/bxshape.h"
+#include "doc/bxtextedit_p.h"
 #include "formats/hwpx/bxhwpxparser.h"
 #include "formats/hwpx/bxhwpxwriter.h"
 #include "package/bxzip.h"
@@ -57,6 +58,47 @@ QByteArray sectionWith(const QByteArray &content)
 {
     return fixtureSection(fixtureParagraph("<hp:run charPrIDRef=\"0\">" + content + "</hp:run>", 2)
                           + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>After</hp:t></hp:run>", 3));
+}
+
+// A table of one cell, standing at the top of its paragraph, whose cell's
+// one paragraph holds a run of `content`, as Hancom writes one.
+QByteArray tableHolding(const QByteArray &content)
+{
+    return "<hp:tbl id=\"11\" zOrder=\"0\" numberingType=\"TABLE\" textWrap=\"TOP_AND_BOTTOM\" "
+           "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" pageBreak=\"CELL\" repeatHeader=\"1\" "
+           "rowCnt=\"1\" colCnt=\"1\" cellSpacing=\"0\" borderFillIDRef=\"1\" noAdjust=\"0\"><hp:sz width=\"20000\" "
+           "widthRelTo=\"ABSOLUTE\" height=\"4000\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/><hp:pos "
+           "treatAsChar=\"0\" affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"0\" holdAnchorAndSO=\"0\" "
+           "vertRelTo=\"PARA\" horzRelTo=\"COLUMN\" vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"0\" "
+           "horzOffset=\"0\"/><hp:outMargin left=\"283\" right=\"283\" top=\"283\" bottom=\"283\"/>"
+           "<hp:inMargin left=\"510\" right=\"510\" top=\"141\" bottom=\"141\"/><hp:tr><hp:tc name=\"\" "
+           "header=\"0\" hasMargin=\"0\" protect=\"0\" editable=\"0\" dirty=\"0\" borderFillIDRef=\"1\">"
+           "<hp:subList id=\"\" textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" vertAlign=\"CENTER\" "
+           "linkListIDRef=\"0\" linkListNextIDRef=\"0\" textWidth=\"0\" textHeight=\"0\" hasTextRef=\"0\" "
+           "hasNumRef=\"0\">"
+           + fixtureParagraph("<hp:run charPrIDRef=\"0\">" + content + "</hp:run>", 0)
+           + "</hp:subList><hp:cellAddr colAddr=\"0\" rowAddr=\"0\"/><hp:cellSpan colSpan=\"1\" rowSpan=\"1\"/>"
+             "<hp:cellSz width=\"20000\" height=\"4000\"/><hp:cellMargin left=\"510\" right=\"510\" "
+             "top=\"141\" bottom=\"141\"/></hp:tc></hp:tr></hp:tbl>";
+}
+
+// The fixture's section with `content` in the run of its middle paragraph,
+// or in the cell of a table that paragraph holds.
+QByteArray sectionWithIn(bool inCell, const QByteArray &content)
+{
+    return sectionWith(inCell ? tableHolding(content) + "<hp:t/>" : content);
+}
+
+// How many paragraphs a section part holds, at any depth.
+int paragraphCount(const QByteArray &section)
+{
+    int count = 0;
+    QXmlStreamReader reader(section);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"p")
+            ++count;
+    }
+    return count;
 }
 
 // The first element of the given name with its subtree, in canonical form.
@@ -125,44 +167,52 @@ int objectCharacter(const QTextDocument &doc)
     return -1;
 }
 
-// The runs of the section's top-level paragraph holding the object, each as
-// "charPrIDRef:" and its children at their level ("t(text)" for a text, the
-// name for anything else), joined with " | " within a run and " / " between.
+// The runs of the innermost paragraph holding the object (a body paragraph
+// or a cell's), each as "charPrIDRef:" and its children at their level
+// ("t(text)" for a text, the name for anything else), joined with " | "
+// within a run and " / " between.
 QString runsAroundObject(const QByteArray &section, const QString &object)
 {
+    struct Paragraph
+    {
+        QStringList runs;
+        QStringList children;
+        bool seen = false;
+    };
     QXmlStreamReader reader(section);
     QStringList path;
-    QStringList runs;
-    QStringList children;
-    bool seen = false;
+    QList<Paragraph> open;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::EndElement) {
-            const QString at = path.join(u'/');
-            if (at == u"sec/p/run")
-                runs.append(children.join(QLatin1String(" | ")));
-            if (at == u"sec/p") {
-                if (seen)
-                    return runs.join(QLatin1String(" / "));
-                runs.clear();
+            const QString name = path.takeLast();
+            if (name == u"run" && !path.isEmpty() && path.constLast() == u"p" && !open.isEmpty())
+                open.last().runs.append(open.last().children.join(QLatin1String(" | ")));
+            if (name == u"p" && !open.isEmpty()) {
+                const Paragraph done = open.takeLast();
+                if (done.seen)
+                    return done.runs.join(QLatin1String(" / "));
             }
-            path.removeLast();
             continue;
         }
         if (token != QXmlStreamReader::StartElement)
             continue;
-        const QString at = path.join(u'/');
+        const QString parent = path.isEmpty() ? QString() : path.constLast();
+        const bool inRun = parent == u"run" && path.size() >= 2 && path.at(path.size() - 2) == u"p";
         const QString name = reader.name().toString();
-        if (at == u"sec/p" && name == u"run")
-            children = {reader.attributes().value(QLatin1String("charPrIDRef")).toString() + u':'};
-        if (at == u"sec/p/run") {
+        if (name == u"p")
+            open.append(Paragraph());
+        if (parent == u"p" && name == u"run" && !open.isEmpty())
+            open.last().children = {reader.attributes().value(QLatin1String("charPrIDRef")).toString() + u':'};
+        if (inRun && !open.isEmpty()) {
             if (name == object)
-                seen = true;
+                open.last().seen = true;
             if (name == u"t") {
-                children.append(QStringLiteral("t(%1)").arg(reader.readElementText(QXmlStreamReader::IncludeChildElements)));
+                open.last().children.append(
+                    QStringLiteral("t(%1)").arg(reader.readElementText(QXmlStreamReader::IncludeChildElements)));
                 continue;
             }
-            children.append(name);
+            open.last().children.append(name);
         }
         path.append(name);
     }
@@ -192,6 +242,8 @@ private slots:
     void typedTextStaysOnItsSideOfTheObject();
     void typedTextGoesIntoTheObjectsRun_data();
     void typedTextGoesIntoTheObjectsRun();
+    void shapeCharacterInAHeaderStaysInItsRun_data();
+    void shapeCharacterInAHeaderStaysInItsRun();
 };
 
 void TestHwpxShapeCharacters::objectStandsAmongItsWords_data()
@@ -232,17 +284,31 @@ void TestHwpxShapeCharacters::objectStandsAmongItsWords()
 
 void TestHwpxShapeCharacters::untouchedParagraphComesBackAsRead_data()
 {
-    objectStandsAmongItsWords_data();
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("inCell");
+    const QList<QPair<const char *, QByteArray>> contents = {
+        {"equation among words", "<hp:t>aaa </hp:t>" + InlineEquation + "<hp:t> bbb</hp:t>"},
+        {"rectangle among words", "<hp:t>aaa </hp:t>" + RectangleAsCharacter + "<hp:t> bbb</hp:t>"},
+        {"equation alone", InlineEquation + "<hp:t/>"},
+        {"equation before words", InlineEquation + "<hp:t>bbb</hp:t>"},
+        {"two equations", "<hp:t>a</hp:t>" + InlineEquation + "<hp:t>b</hp:t>" + InlineEquation + "<hp:t>c</hp:t>"},
+    };
+    for (const auto &[name, content] : contents) {
+        QTest::newRow(name) << content << false;
+        QTest::addRow("in a cell, %s", name) << content << true;
+    }
 }
 
 // Built into the text and taken back without an edit, the section is the
-// one read: the object keeps its paragraph, its side and its words.
+// one read: the object keeps its paragraph, its side and its words, in the
+// body and in a table's cell.
 void TestHwpxShapeCharacters::untouchedParagraphComesBackAsRead()
 {
     QFETCH(QByteArray, content);
+    QFETCH(bool, inCell);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("source.hwpx"));
-    QVERIFY(packFixture(path, {sectionWith(content)}));
+    QVERIFY(packFixture(path, {sectionWithIn(inCell, content)}));
     const std::optional<BxDocument> model = brixo::Hwpx::BxHwpxParser().open(path);
     QVERIFY(model);
     const std::unique_ptr<BxExtendedDocument> doc = buildExtendedDocument(*model);
@@ -323,30 +389,38 @@ void TestHwpxShapeCharacters::typedTextStaysOnItsSideOfTheObject()
 void TestHwpxShapeCharacters::typedTextGoesIntoTheObjectsRun_data()
 {
     QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("inCell");
     QTest::addColumn<bool>("typedBefore");
     QTest::addColumn<QString>("runs"); // the saved paragraph's runs
 
-    QTest::newRow("before an equation alone")
-        << InlineEquation + "<hp:t/>" << true << QStringLiteral("0: | t(X) | equation | t()");
-    QTest::newRow("after an equation alone")
-        << InlineEquation + "<hp:t/>" << false << QStringLiteral("0: | equation | t(X)");
-    QTest::newRow("before an equation among words")
-        << "<hp:t>aaa </hp:t>" + InlineEquation + "<hp:t> bbb</hp:t>" << true
-        << QStringLiteral("0: | t(aaa X) | equation | t( bbb)");
-
+    for (const bool inCell : {false, true}) {
+        const char *where = inCell ? "in a cell, " : "";
+        QTest::addRow("%sbefore an equation alone", where)
+            << InlineEquation + "<hp:t/>" << inCell << true << QStringLiteral("0: | t(X) | equation | t()");
+        QTest::addRow("%safter an equation alone", where)
+            << InlineEquation + "<hp:t/>" << inCell << false << QStringLiteral("0: | equation | t(X)");
+        QTest::addRow("%sbefore an equation among words", where)
+            << "<hp:t>aaa </hp:t>" + InlineEquation + "<hp:t> bbb</hp:t>" << inCell << true
+            << QStringLiteral("0: | t(aaa X) | equation | t( bbb)");
+    }
+    QTest::newRow("in a cell, after a rectangle among words")
+        << "<hp:t>aaa </hp:t>" + RectangleAsCharacter + "<hp:t> bbb</hp:t>" << true << false
+        << QStringLiteral("0: | t(aaa ) | rect | t(X bbb)");
 }
 
 // Text typed beside an object set as a character goes into the object's own
-// run, at its place; the run's other children stay as read and no run is
-// added.
+// run, at its place, in the body as in a table's cell; the run's other
+// children stay as read and no run or paragraph is added.
 void TestHwpxShapeCharacters::typedTextGoesIntoTheObjectsRun()
 {
     QFETCH(QByteArray, content);
+    QFETCH(bool, inCell);
     QFETCH(bool, typedBefore);
     QFETCH(QString, runs);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("source.hwpx"));
-    QVERIFY(packFixture(path, {sectionWith(content)}));
+    const QByteArray source = sectionWithIn(inCell, content);
+    QVERIFY(packFixture(path, {source}));
     const std::optional<BxDocument> model = brixo::Hwpx::BxHwpxParser().open(path);
     QVERIFY(model);
     const std::unique_ptr<BxExtendedDocument> doc = buildExtendedDocument(*model);
@@ -362,7 +436,84 @@ void TestHwpxShapeCharacters::typedTextGoesIntoTheObjectsRun()
     QVERIFY2(writer.write(edited, saved), qPrintable(writer.lastError()));
     QHash<QString, QByteArray> parts;
     QVERIFY(extractZipToMemory(saved, &parts));
-    QCOMPARE(runsAroundObject(parts.value(QStringLiteral("Contents/section0.xml")), QStringLiteral("equation")), runs);
+    const QByteArray section = parts.value(QStringLiteral("Contents/section0.xml"));
+    const QString object = runs.contains(QLatin1String("rect")) ? QStringLiteral("rect") : QStringLiteral("equation");
+    QCOMPARE(runsAroundObject(section, object), runs);
+    QCOMPARE(paragraphCount(section), paragraphCount(source));
+    QCOMPARE(canonicalObject(section, object), canonicalObject(source, object));
+}
+
+void TestHwpxShapeCharacters::shapeCharacterInAHeaderStaysInItsRun_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("typedAt"); // where "X" goes into the header's words; -1: nothing typed there
+    QTest::addColumn<QString>("runs"); // the saved header paragraph's runs
+
+    const QByteArray among = "<hp:t>aaa </hp:t>" + InlineEquation + "<hp:t> bbb</hp:t>";
+    QTest::newRow("equation among words") << among << -1 << QStringLiteral("0: | t(aaa ) | equation | t( bbb)");
+    QTest::newRow("equation among words, a word typed before it")
+        << among << 4 << QStringLiteral("0: | t(aaa X) | equation | t( bbb)");
+    QTest::newRow("equation alone") << InlineEquation + "<hp:t/>" << -1 << QStringLiteral("0: | equation | t()");
+    QTest::newRow("equation before words")
+        << InlineEquation + "<hp:t>bbb</hp:t>" << -1 << QStringLiteral("0: | equation | t(bbb)");
+    QTest::newRow("rectangle among words") << "<hp:t>aaa </hp:t>" + RectangleAsCharacter + "<hp:t> bbb</hp:t>" << -1
+                                           << QStringLiteral("0: | t(aaa ) | rect | t( bbb)");
+}
+
+// An object set as a character in a header stays in the header's paragraph,
+// at its place among the words, in its run, when the document is saved
+// after an edit of its body; a word put into the header right before it is
+// saved before it in that run. The object's element is written as read.
+void TestHwpxShapeCharacters::shapeCharacterInAHeaderStaysInItsRun()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, typedAt);
+    QFETCH(QString, runs);
+    const QByteArray header =
+        "<hp:ctrl><hp:header id=\"1\" applyPageType=\"BOTH\"><hp:subList id=\"\" textDirection=\"HORIZONTAL\" "
+        "lineWrap=\"BREAK\" vertAlign=\"TOP\" linkListIDRef=\"0\" linkListNextIDRef=\"0\" textWidth=\"42520\" "
+        "textHeight=\"4252\" hasTextRef=\"0\" hasNumRef=\"0\">"
+        + fixtureParagraph("<hp:run charPrIDRef=\"0\">" + content + "</hp:run>", 5) + "</hp:subList></hp:header></hp:ctrl>";
+    const QByteArray source = fixtureBareSection(
+        fixtureParagraph("<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties() + header + "<hp:t>Title</hp:t></hp:run>", 0)
+        + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>After</hp:t></hp:run>", 3));
+    const QString object = runs.contains(QLatin1String("rect")) ? QStringLiteral("rect") : QStringLiteral("equation");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("source.hwpx"));
+    QVERIFY(packFixture(path, {source}));
+    std::optional<BxDocument> model = brixo::Hwpx::BxHwpxParser().open(path);
+    QVERIFY(model);
+    // The body edited in the editor; the header and the package's parts
+    // come along from the document as read, as the editor's save takes them.
+    const std::unique_ptr<BxExtendedDocument> doc = buildExtendedDocument(*model);
+    QTextCursor cursor(doc.get());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral("Y"));
+    BxDocument edited = modelFromExtendedDocument(*doc);
+    edited.setModified(true);
+    edited.section(0)->header = std::move(model->section(0)->header);
+    for (const QString &name : model->originalPartNames())
+        edited.setOriginalPart(name, model->originalPackedPart(name), model->originalPartFormat(name));
+    edited.setOriginalPartOrder(model->originalPartOrder());
+    if (typedAt >= 0) {
+        BxParagraph *paragraph = nullptr;
+        for (const auto &block : edited.section(0)->header) {
+            if (block->type() == BxBlockType::Paragraph)
+                paragraph = static_cast<BxParagraph *>(block.get());
+        }
+        QVERIFY(paragraph);
+        brixo::Doc::TextEdit::insertText(*paragraph, brixo::Doc::TextEdit::positionAt(*paragraph, 0, 0, typedAt),
+                                         QStringLiteral("X"));
+    }
+    const QString saved = dir.filePath(QStringLiteral("saved.hwpx"));
+    brixo::Hwpx::BxHwpxWriter writer;
+    QVERIFY2(writer.write(edited, saved), qPrintable(writer.lastError()));
+    QHash<QString, QByteArray> parts;
+    QVERIFY(extractZipToMemory(saved, &parts));
+    const QByteArray section = parts.value(QStringLiteral("Contents/section0.xml"));
+    QCOMPARE(runsAroundObject(section, object), runs);
+    QCOMPARE(paragraphCount(section), paragraphCount(source));
+    QCOMPARE(canonicalObject(section, object), canonicalObject(source, object));
 }
 
 QTEST_MAIN(TestHwpxShapeCharacters)
