@@ -280,6 +280,8 @@ CanvasHit BxExtendedCanvasPrivate::resolveHit(QPointF itemPoint, Qt::KeyboardMod
                 {selectedImagePosition >= 0 ? inlineImageRect(selectedImagePosition) : QRectF(),
                  HitImageHandle},
                 {selectedShapeBlock >= 0 ? shapeRect(selectedShapeBlock) : QRectF(), HitShapeHandle},
+                {selectedShapeCharacter >= 0 ? shapeCharacterRect(selectedShapeCharacter) : QRectF(),
+                 HitShapeHandle},
                 {selectedFloat >= 0 ? l->floatRect(selectedFloat) : QRectF(), HitFloatHandle},
             };
             for (const Candidate &c : candidates) {

@@ -181,11 +181,14 @@ void BxExtendedCanvas::mousePressEvent(QMouseEvent *event)
             d->shapeResizeHandle = hit.index;
             d->beginDragEdit();
             d->shapeResizePressPoint = dp;
-            const QRectF r = d->shapeRect(d->selectedShapeBlock);
+            const QRectF r = d->selectedShapeCharacter >= 0 ? d->shapeCharacterRect(d->selectedShapeCharacter)
+                                                            : d->shapeRect(d->selectedShapeBlock);
             d->shapeResizeStartWidth = r.width();
             d->shapeResizeStartHeight = r.height();
             const QTextBlock shape = d->document->findBlockByNumber(d->selectedShapeBlock);
-            if (shape.isValid())
+            if (d->selectedShapeCharacter >= 0)
+                d->cursor.setPosition(d->selectedShapeCharacter);
+            else if (shape.isValid())
                 d->cursor.setPosition(shape.position());
             emit isInTableChanged();
             emit selectingChanged(true);
@@ -399,6 +402,17 @@ void BxExtendedCanvas::mouseMoveEvent(QMouseEvent *event)
         }
         // The picture whose handle is held, not the first of its paragraph.
         if (d->resizeInlinePicture(d->selectedImagePosition, w, h))
+            d->dragEditModified = true;
+        return;
+    }
+    if (d->shapeResizeHandle >= 0 && d->selectedShapeCharacter >= 0) {
+        // A shape set as a character takes its new size as a picture set
+        // as a character does; its line makes room for it.
+        const QPointF delta = dp - d->shapeResizePressPoint;
+        const QPointF s = cornerSigns(d->shapeResizeHandle);
+        const double w = qMax(kMinDragSizePt, d->shapeResizeStartWidth + s.x() * delta.x());
+        const double h = qMax(kMinDragSizePt, d->shapeResizeStartHeight + s.y() * delta.y());
+        if (editable && d->resizeShapeCharacter(d->selectedShapeCharacter, w, h))
             d->dragEditModified = true;
         return;
     }
@@ -717,11 +731,11 @@ void BxExtendedCanvasPrivate::paintObjectSelection(QPainter *painter) const
         }
     }
     if (selectedShapeCharacter >= 0) {
-        // Set as a character, the shape keeps the size its line gives it
-        // room for: outlined, without handles to drag.
         const QRectF r = shapeCharacterRect(selectedShapeCharacter);
-        if (r.isValid())
+        if (r.isValid()) {
             outline(toView(r), Qt::SolidLine);
+            handles(toView(r));
+        }
     }
     if (selectedShapeBlock >= 0) {
         const QRectF r = shapeRect(selectedShapeBlock);

@@ -1,6 +1,7 @@
 #include "canvas/bxextendedcanvas_p.h"
 
 #include "doc/bxshape.h"
+#include "text/bxinlineshapes_p.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -257,6 +258,25 @@ bool BxExtendedCanvas::canvasResizeShapeAtBlock(int blockNum, double w, double h
     if (w <= 0 || h <= 0)
         return false;
     return setShapeProperties(d.get(), blockNum, true, w, h);
+}
+
+// A shape set as a character takes a new size through its handles: its
+// record, drawing and room on the line change, the rest of its character
+// stays.
+bool BxExtendedCanvasPrivate::resizeShapeCharacter(int position, double w, double h)
+{
+    if (objectEditsBlocked() || position < 0 || position >= document->characterCount() - 1)
+        return false;
+    QTextCursor at(document);
+    at.setPosition(position);
+    at.setPosition(position + 1, QTextCursor::KeepAnchor);
+    const QTextCharFormat resized = Doc::resizedShapeCharacterFormat(at.charFormat(), w, h);
+    if (!Doc::isShapeCharacter(resized))
+        return false;
+    at.setCharFormat(resized);
+    q->update();
+    emit q->contentModified();
+    return true;
 }
 
 bool BxExtendedCanvas::canvasDeleteSelectedShape()

@@ -372,6 +372,7 @@ public:
     // Gives the inline picture at a position a new size; false when there is
     // none or the edit is refused.
     bool resizeInlinePicture(int position, double w, double h);
+    bool resizeShapeCharacter(int position, double w, double h);
     QRectF inlineImageRect(int position) const; // document coordinates
     int anchorBlockForPage(int page, int block) const;
     void floatsChanged(); // repaint, contentChanged, contentModified

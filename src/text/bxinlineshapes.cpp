@@ -17,6 +17,8 @@
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 
+#include <cmath>
+
 namespace brixo::Doc {
 
 namespace {
@@ -165,6 +167,16 @@ QTextCharFormat shapeCharacterFormat(const BxShape &shape, const QTextCharFormat
     format.setProperty(ShapeCharacterRoom, QSizeF(qMax(shape.x, 0.0) + qMax(shape.width, 1.0) + right,
                                                   qMax(shape.y, 0.0) + qMax(shape.height, 1.0)));
     return format;
+}
+
+QTextCharFormat resizedShapeCharacterFormat(const QTextCharFormat &format, double width, double height)
+{
+    const std::unique_ptr<BxShape> shape = shapeFromCharacter(format);
+    if (!shape || !(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height))
+        return QTextCharFormat();
+    shape->width = width;
+    shape->height = height;
+    return shapeCharacterFormat(*shape, format);
 }
 
 std::unique_ptr<BxShape> shapeFromCharacter(const QTextFormat &format)

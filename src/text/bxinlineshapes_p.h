@@ -56,6 +56,10 @@ BxShapeCharacters shapeCharactersOf(const BxSection &section);
 // The character format of the shape's character: `text` (the format of the
 // words around it) with the shape's record and size.
 QTextCharFormat shapeCharacterFormat(const BxShape &shape, const QTextCharFormat &text);
+// The character's format once its shape takes the given size in points:
+// the record, the drawing and the room on the line follow; a plain format
+// when the character carries no shape.
+QTextCharFormat resizedShapeCharacterFormat(const QTextCharFormat &format, double width, double height);
 // The shape a character carries; null when it carries none.
 std::unique_ptr<BxShape> shapeFromCharacter(const QTextFormat &format);
 // The room the character takes on its line (width, height above the

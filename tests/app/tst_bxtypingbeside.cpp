@@ -16,6 +16,7 @@
 #include <QTextTable>
 #include <QXmlStreamReader>
 
+#include "bxcanonicalxml.h"
 #include "bxcorpus.h"
 #include "bxepubfixture.h"
 #include "bxhwpxfixture.h"
@@ -375,6 +376,8 @@ private slots:
     void typedWordTakesTheFormatOfItsRun();
     void clickOnAShapeSetAsACharacterSelectsIt_data();
     void clickOnAShapeSetAsACharacterSelectsIt();
+    void dragOnAShapeCharactersHandleResizesIt_data();
+    void dragOnAShapeCharactersHandleResizesIt();
     void typedAfterTheLastWordBesideFloatingShapes_data();
     void typedAfterTheLastWordBesideFloatingShapes();
     void typedAtTheEndBesideFloatingShapesTakesTheirParagraphFormat_data();
@@ -1080,6 +1083,117 @@ void TestBxTypingBeside::clickOnAShapeSetAsACharacterSelectsIt()
     QCOMPARE(m_canvas->textDocument()->findBlock(position).text(), expected);
     QCOMPARE(m_canvas->canvasDocumentStats().value(QStringLiteral("shapes")).toInt(), 0);
     QCOMPARE(m_canvas->liveCharCount(), characters - 1);
+}
+
+// The first element of the given name in a section part, in canonical
+// form without the attributes that follow the object's size (its sizes, its
+// rotation centre, its scale, its text's width); `width` and `height` get
+// its hp:sz size and, where it has one, `current` its hp:curSz size.
+static QString objectWithoutSize(const QByteArray &section, const QString &object, QSize *size = nullptr,
+                                 QSize *current = nullptr)
+{
+    QXmlStreamReader reader(section);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != object)
+            continue;
+        return BxCanonicalXml::canonicalElement(reader, [&](const QXmlStreamReader &r, const QXmlStreamAttribute &a)
+                                                            -> std::optional<QString> {
+            const QStringView element = r.name();
+            const QStringView name = a.name();
+            if (element == u"sz" || element == u"curSz") {
+                QSize *into = element == u"sz" ? size : current;
+                if (into && name == u"width")
+                    into->setWidth(a.value().toInt());
+                if (into && name == u"height")
+                    into->setHeight(a.value().toInt());
+                if (name == u"width" || name == u"height")
+                    return std::nullopt;
+            }
+            if ((element == u"rotationInfo" && (name == u"centerX" || name == u"centerY"))
+                || (element == u"scaMatrix" && (name == u"e1" || name == u"e5"))
+                || (element == u"drawText" && name == u"lastWidth"))
+                return std::nullopt;
+            return a.value().toString();
+        });
+    }
+    return QString();
+}
+
+void TestBxTypingBeside::dragOnAShapeCharactersHandleResizesIt_data()
+{
+    QTest::addColumn<QString>("corpusFile");
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QString>("object"); // the object's element
+    QTest::addColumn<QSize>("readSize"); // its size in the file, in hundredths of a point
+    QTest::newRow("equation among words")
+        << QString()
+        << fixtureSection(fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>aaa </hp:t>" + InlineEquation
+                                               + "<hp:t> bbb</hp:t></hp:run>", 1))
+        << QStringLiteral("equation") << QSize(3825, 3311);
+    QTest::newRow("corpus arc among words") << QStringLiteral("testFile_reader_writer_SimpleArc.hwpx") << QByteArray()
+                                            << QStringLiteral("arc") << QSize(12450, 11225);
+}
+
+// A selected shape set as a character has handles, as a picture set as a
+// character has: dragging its lower right handle makes it larger by the
+// distance dragged, on the page at once, and the save writes the new size
+// into the object's size elements, the rest of its element as read.
+void TestBxTypingBeside::dragOnAShapeCharactersHandleResizesIt()
+{
+    QFETCH(QString, corpusFile);
+    QFETCH(QByteArray, section);
+    QFETCH(QString, object);
+    QFETCH(QSize, readSize);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("shape.hwpx"));
+    bool missing = false;
+    const bool made = makeSource(path, corpusFile, section, &missing);
+    if (missing)
+        BX_CORPUS_MISSING("no HWPX corpus");
+    QVERIFY(made);
+    QHash<QString, QByteArray> source;
+    QVERIFY(extractZipToMemory(path, &source));
+    const QString readElement = objectWithoutSize(source.value(QStringLiteral("Contents/section0.xml")), object);
+    QVERIFY(!readElement.isEmpty());
+    QVERIFY(open(path));
+    const QRectF box = objectRect(m_canvas);
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, windowPoint(m_canvas, box.center()));
+    QVERIFY(m_canvas->hasSelectedShape());
+    const QRectF shown = m_canvas->mapRectToScene(m_canvas->selectedShapeScreenRect());
+
+    const QPoint from = windowPoint(m_canvas, box.bottomRight());
+    const QPoint to = windowPoint(m_canvas, box.bottomRight() + QPointF(30, 20));
+    QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(m_window, to);
+    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, to);
+    // The distance dragged, in points: the window's pixels at the zoom.
+    const double zoom = m_canvas->zoom();
+    const QSizeF dragged((to.x() - from.x()) / zoom, (to.y() - from.y()) / zoom);
+    QVERIFY(m_canvas->hasSelectedShape());
+    const QRectF resized = m_canvas->mapRectToScene(m_canvas->selectedShapeScreenRect());
+    const QString where = QStringLiteral("shown %1x%2, then %3x%4, dragged %5x%6")
+                              .arg(shown.width()).arg(shown.height()).arg(resized.width()).arg(resized.height())
+                              .arg(dragged.width()).arg(dragged.height());
+    QVERIFY2(std::abs(resized.width() - shown.width() - dragged.width() * zoom) < 1.0, qPrintable(where));
+    QVERIFY2(std::abs(resized.height() - shown.height() - dragged.height() * zoom) < 1.0, qPrintable(where));
+    QVERIFY(saveWithKeys());
+
+    QHash<QString, QByteArray> saved;
+    QVERIFY(extractZipToMemory(path, &saved));
+    QSize size;
+    QSize current;
+    const QString savedElement =
+        objectWithoutSize(saved.value(QStringLiteral("Contents/section0.xml")), object, &size, &current);
+    const QSize expected(qRound(readSize.width() + dragged.width() * 100),
+                         qRound(readSize.height() + dragged.height() * 100));
+    const QString sizes = QStringLiteral("sz %1x%2, curSz %3x%4, expected %5x%6")
+                              .arg(size.width()).arg(size.height()).arg(current.width()).arg(current.height())
+                              .arg(expected.width()).arg(expected.height());
+    QVERIFY2(std::abs(size.width() - expected.width()) <= 1 && std::abs(size.height() - expected.height()) <= 1,
+             qPrintable(sizes));
+    if (current.isValid())
+        QVERIFY2(current == size, qPrintable(sizes));
+    QCOMPARE(savedElement, readElement);
 }
 
 // How many paragraph properties a head part defines.
