@@ -4,7 +4,8 @@
 // style names and the font table's font names stand as the source had them,
 // in its order (a save may add styles and fonts after them), and every
 // entry of the information group stands as the source wrote it, but the
-// revision time, which a save updates.
+// revision time, which a save updates. The list table and the list
+// override table stand as the source wrote them.
 
 #include <QFile>
 #include <QHash>
@@ -19,13 +20,14 @@ struct Figures
     int styles = 0;
     int fonts = 0;
     int infoEntries = 0;
+    int listTables = 0;
 };
 
 // The group of `text` that starts with "{\<word>", braces included; empty
 // when the text has none.
 inline QString groupOf(const QString &text, const QString &word)
 {
-    const QRegularExpression open(QStringLiteral("\\{\\s*\\\\") + word + QStringLiteral("(?![a-z])"));
+    const QRegularExpression open(QStringLiteral("\\{\\s*(\\\\\\*\\s*)?\\\\") + word + QStringLiteral("(?![a-z])"));
     const QRegularExpressionMatch match = open.match(text);
     if (!match.hasMatch())
         return {};
@@ -147,6 +149,14 @@ inline QStringList changedHeader(const QString &sourcePath, const QString &saved
             problems << QStringLiteral("%1 entries were \"%2\", saved they are \"%3\"")
                             .arg(word, before.join(QStringLiteral("; ")).left(300),
                                  after.join(QStringLiteral("; ")).left(300));
+    }
+    for (const char *word : {"listtable", "listoverridetable"}) {
+        const QString table = groupOf(source, QLatin1String(word));
+        if (table.isEmpty())
+            continue;
+        ++figures.listTables;
+        if (!saved.contains(table))
+            problems << QStringLiteral("the %1 is not saved as read").arg(QLatin1String(word));
     }
     const QStringList savedInfo = infoEntries(groupOf(saved, QStringLiteral("info")));
     for (const QString &entry : infoEntries(groupOf(source, QStringLiteral("info")))) {

@@ -110,7 +110,8 @@ BxRtfStyleEntry styleEntry(QStringView group)
 
 bool BxRtfKeptHeader::isEmpty() const
 {
-    return fontTable.isEmpty() && stylesheet.isEmpty() && info.isEmpty();
+    return fontTable.isEmpty() && stylesheet.isEmpty() && info.isEmpty() && listTable.isEmpty()
+           && listOverrides.isEmpty();
 }
 
 QByteArray BxRtfKeptHeader::toRecord() const
@@ -125,6 +126,8 @@ QByteArray BxRtfKeptHeader::toRecord() const
     record.insert(QStringLiteral("fonts"), fontList);
     record.insert(QStringLiteral("stylesheet"), stylesheet);
     record.insert(QStringLiteral("info"), info);
+    record.insert(QStringLiteral("listTable"), listTable);
+    record.insert(QStringLiteral("listOverrides"), listOverrides);
     QJsonObject read;
     for (auto it = infoAsRead.cbegin(); it != infoAsRead.cend(); ++it)
         read.insert(it.key(), it.value());
@@ -147,6 +150,8 @@ BxRtfKeptHeader BxRtfKeptHeader::fromRecord(const QByteArray &bytes)
     }
     header.stylesheet = record.value(QStringLiteral("stylesheet")).toString();
     header.info = record.value(QStringLiteral("info")).toString();
+    header.listTable = record.value(QStringLiteral("listTable")).toString();
+    header.listOverrides = record.value(QStringLiteral("listOverrides")).toString();
     const QJsonObject read = record.value(QStringLiteral("infoAsRead")).toObject();
     for (auto it = read.constBegin(); it != read.constEnd(); ++it)
         header.infoAsRead.insert(it.key(), it.value().toString());

@@ -28,6 +28,8 @@ struct BxRtfKeptHeader
     QList<std::pair<int, QString>> fonts; // its entries' numbers and names
     QString stylesheet;    // the whole {\stylesheet ...} group
     QString info;          // the whole {\info ...} group
+    QString listTable;     // the whole {\*\listtable ...} group
+    QString listOverrides; // the whole {\*\listoverridetable ...} group
     // The information entries the model holds (title, author, ... and the
     // two dates as ISO text), by their control words, as they were read.
     QHash<QString, QString> infoAsRead;

@@ -123,6 +123,8 @@ void BxRtfParserPrivate::reset()
     fieldLink.clear();
     kept = BxRtfKeptHeader();
     documentPageSetup.reset();
+    keptListGroup = 0;
+    lists = BxRtfLists();
     lastOpenBrace = -1;
     keptGroupStart = -1;
     styleHeadingLevels.clear();
@@ -306,8 +308,16 @@ void BxRtfParserPrivate::handleDestinationMarker()
         }
     } else {
         destinationMarker = false;
-        if (skipDepth == 0)
+        if (skipDepth == 0) {
             skipDepth = 1;
+            // The lists are passed over as text and kept as the file wrote
+            // them; the list table's levels give the paragraphs their lists.
+            if ((name == QLatin1String("listtable") || name == QLatin1String("listoverridetable")) && !inFontTable
+                && !inColorTable && stylesheetDepth == 0 && !inInfo) {
+                keptListGroup = name == QLatin1String("listtable") ? 1 : 2;
+                keptGroupStart = lastOpenBrace;
+            }
+        }
     }
 }
 
@@ -353,8 +363,11 @@ void BxRtfParserPrivate::handleCloseBrace()
         else if (groups.size() > 1)
             groups.pop_back();
     };
-    if (skipDepth > 0)
-        --skipDepth;
+    if (skipDepth > 0 && --skipDepth == 0 && keptListGroup != 0) {
+        (keptListGroup == 1 ? kept.listTable : kept.listOverrides) = keptGroupText();
+        keptListGroup = 0;
+        lists.read(kept.listTable, kept.listOverrides);
+    }
     if (inPicture) {
         if (--pictureDepth <= 0)
             closePicture();
@@ -559,6 +572,17 @@ void BxRtfParserPrivate::finishParagraph(bool force)
     paragraph->paraFormat = top().paraFormat;
     if (paragraph->paraFormat->firstLineIndent < 0)
         paragraph->paraFormat->leftIndent += paragraph->paraFormat->firstLineIndent;
+    if (top().listOverride >= 0) {
+        // The paragraph keeps the list it names and the kind of list it was
+        // read as, so that a save names that list while it is unchanged.
+        BxParaFormat &format = *paragraph->paraFormat;
+        if (lists.apply(top().listOverride, format)) {
+            BxKeptAttributes items = splitKeptAttributes(format.keptAttributes);
+            items.append({QStringLiteral("rtf:ls"), QString::number(top().listOverride)});
+            items.append({QStringLiteral("rtf:list"), rtfListKind(format)});
+            format.keptAttributes = keptAttributesText(items);
+        }
+    }
     if (!pendingStyleName.isEmpty()) {
         paragraph->styleName = pendingStyleName;
         pendingStyleName.clear();
@@ -777,6 +801,12 @@ bool BxRtfParserPrivate::handleStandardWord(const RtfControlWord &w)
         pictureWidth = pictureHeight = 0;
         return true;
     }
+    if (n == QLatin1String("listtext")) {
+        // The label a list paragraph shows, for readers without lists.
+        if (!lists.isEmpty() && skipDepth == 0)
+            skipDepth = 1;
+        return true;
+    }
     if (n == QLatin1String("nonesttables")) {
         if (skipDepth == 0)
             skipDepth = 1;
@@ -868,7 +898,8 @@ bool BxRtfParserPrivate::handleParagraphWord(const RtfControlWord &w)
     static const QStringList needsParam = {
         QStringLiteral("li"), QStringLiteral("ri"), QStringLiteral("fi"), QStringLiteral("sb"),
         QStringLiteral("sa"), QStringLiteral("sl"), QStringLiteral("slmult"), QStringLiteral("ilvl"),
-        QStringLiteral("outlinelevel"), QStringLiteral("s"), QStringLiteral("cbpat"), QStringLiteral("tx")};
+        QStringLiteral("outlinelevel"), QStringLiteral("s"), QStringLiteral("cbpat"), QStringLiteral("tx"),
+        QStringLiteral("ls")};
     if (needsParam.contains(n) && !w.hasParam)
         return true;
     if (n == QLatin1String("ql")) p.alignment = 0;
@@ -894,6 +925,7 @@ bool BxRtfParserPrivate::handleParagraphWord(const RtfControlWord &w)
             p.lineSpacingValue = s / 20.0;
         }
     } else if (n == QLatin1String("ilvl")) p.numberingLevel = v;
+    else if (n == QLatin1String("ls")) g.listOverride = v;
     else if (n == QLatin1String("outlinelevel")) {
         if (v >= 0 && v <= 5)
             p.outlineLevel = v + 1;
@@ -943,6 +975,7 @@ bool BxRtfParserPrivate::handleParagraphWord(const RtfControlWord &w)
         state.pendingTabAlignment = 0;
         state.pendingTabLeader = QChar();
         state.inTable = false;
+        state.listOverride = -1;
     } else {
         return false;
     }

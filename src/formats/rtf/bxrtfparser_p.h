@@ -14,6 +14,7 @@
 #include "doc/bxrun.h"
 #include "doc/bxtable.h"
 #include "formats/rtf/bxrtfkeptheader.h"
+#include "formats/rtf/bxrtflists.h"
 
 #include <QColor>
 #include <QHash>
@@ -48,6 +49,7 @@ struct RtfGroupState
     int pendingLineSpacing = 0;
     int pendingTabAlignment = 0;
     QChar pendingTabLeader;
+    int listOverride = -1; // \ls
 };
 
 struct RtfControlWord
@@ -233,6 +235,10 @@ private:
     qsizetype keptGroupStart = -1;
     QHash<int, int> styleHeadingLevels;
     bool haveStylesheet = false;
+    // The list table or list override table being passed over while its
+    // text is kept (1 or 2), and the lists read from them.
+    int keptListGroup = 0;
+    BxRtfLists lists;
     // The page of the document's own words, which each \sectd goes back to.
     std::optional<brixo::Doc::BxPageSetup> documentPageSetup;
     QString fieldLink;

@@ -364,6 +364,7 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
     tables.colours = collectRtfColors(doc);
     const QString fontTable = rtfFontTableGroup(doc, kept, tables);
     prepareKeptStyles(kept, tables);
+    tables.keptLists = !kept.listTable.isEmpty() && !kept.listOverrides.isEmpty();
     const BxSection *first = doc.sectionCount() > 0 ? doc.section(0) : nullptr;
 
     QString out = QStringLiteral("{\\rtf1\\ansi");
@@ -404,6 +405,8 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
     }
     out += QStringLiteral("}\n");
 
+    if (tables.keptLists)
+        out += kept.listTable + QLatin1Char('\n') + kept.listOverrides + QLatin1Char('\n');
     out += rtfInfoGroup(doc, kept);
 
     out += sectionPageWords(first ? first->pageSetup : BxPageSetup()) + QLatin1Char('\n');

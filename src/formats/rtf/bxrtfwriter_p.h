@@ -38,6 +38,9 @@ struct BxRtfTables
     QHash<int, int> headingStyles;
     mutable QHash<int, int> addedHeadingStyles;
     mutable int nextStyleNumber = 0;
+    // A file's list tables are written back, and a paragraph read from one
+    // of its lists names it while its list is of the kind it was read as.
+    bool keptLists = false;
 };
 
 qint64 rtfRound(double value);

@@ -2,6 +2,7 @@
 
 #include "doc/bximage.h"
 #include "doc/bxkeptattributes.h"
+#include "formats/rtf/bxrtflists.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxshape.h"
 #include "doc/bxtable.h"
@@ -110,6 +111,12 @@ QString paragraphPropertyWords(const BxParaFormat &f, const BxRtfTables &tables)
         out += QStringLiteral("\\aspalpha");
     if (f.autoSpaceEAsianNum)
         out += QStringLiteral("\\aspnum");
+    if (tables.keptLists && (f.bulletType != 0 || f.numberingType != 0)) {
+        const QHash<QString, QString> kept = keptAttributeMap(f.keptAttributes);
+        const QString ls = kept.value(QStringLiteral("rtf:ls"));
+        if (!ls.isEmpty() && kept.value(QStringLiteral("rtf:list")) == rtfListKind(f))
+            out += QStringLiteral("\\ls%1").arg(ls.toInt());
+    }
     if (f.numberingLevel > 0)
         out += QStringLiteral("\\ilvl%1").arg(f.numberingLevel);
     if (f.bulletType != 0) {
