@@ -229,6 +229,32 @@ void leaveFieldBeside(const QTextCursor &cursor, QTextCharFormat &format)
         format.clearProperty(P::BxFieldRaw);
 }
 
+// The bookmark the character at `position` of the block starts or stands
+// in; empty when none or outside it.
+QString bookmarkAt(const QTextBlock &block, int position)
+{
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.isValid() && position >= fragment.position()
+            && position < fragment.position() + fragment.length())
+            return fragment.charFormat().stringProperty(P::BxBookmarkName);
+    }
+    return {};
+}
+
+// A bookmark is one: text typed before the words it marks is not marked by
+// it a second time, only text typed among or after those words joins them.
+void leaveBookmarkBeside(const QTextCursor &cursor, QTextCharFormat &format)
+{
+    if (!format.hasProperty(P::BxBookmarkName))
+        return;
+    const QTextBlock block = cursor.block();
+    const int caret = cursor.position();
+    const QString before = caret > block.position() ? bookmarkAt(block, caret - 1) : QString();
+    if (before.isEmpty() || before != format.stringProperty(P::BxBookmarkName))
+        format.clearProperty(P::BxBookmarkName);
+}
+
 } // namespace
 
 QTextCharFormat typedTextFormat(const QTextCursor &cursor)
@@ -246,6 +272,7 @@ QTextCharFormat typedTextFormat(const QTextCursor &cursor)
     if (isShapeCharacter(format))
         clearShapeCharacterKeys(format);
     leaveFieldBeside(cursor, format);
+    leaveBookmarkBeside(cursor, format);
     for (int key : {int(P::HwpxExtraXml), int(P::BxRunExtraXmlAt), EmptyRunsBefore, EmptyRunsAfter,
                     int(QTextFormat::ObjectType), ImageModelJson, ImageSourceBytes})
         format.clearProperty(key);

@@ -66,4 +66,101 @@ inline QStringList changedRelationshipIds(const QHash<QString, QByteArray> &sour
     return problems;
 }
 
+// The bookmarks of a story part: the ids of each name, in order.
+inline QHash<QString, QStringList> bookmarkIds(const QByteArray &part)
+{
+    QHash<QString, QStringList> ids;
+    QXmlStreamReader reader(part);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"bookmarkStart")
+            continue;
+        QString id;
+        QString name;
+        for (const QXmlStreamAttribute &a : reader.attributes()) {
+            if (a.name() == u"id")
+                id = a.value().toString();
+            else if (a.name() == u"name")
+                name = a.value().toString();
+        }
+        ids[name].append(id);
+    }
+    return ids;
+}
+
+// What an edited save changed of the bookmarks of the main part: each
+// bookmark the source named once and the save still has keeps its id.
+// `compared` counts them.
+inline QStringList changedBookmarkIds(const QHash<QString, QByteArray> &source,
+                                      const QHash<QString, QByteArray> &saved, int *compared)
+{
+    const QString main = QStringLiteral("word/document.xml");
+    if (!source.contains(main) || !saved.contains(main))
+        return {};
+    const auto before = bookmarkIds(source.value(main));
+    const auto after = bookmarkIds(saved.value(main));
+    QStringList problems;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        const QStringList now = after.value(it.key());
+        if (it.key().isEmpty() || it.value().size() != 1 || now.isEmpty())
+            continue;
+        ++*compared;
+        if (now != it.value())
+            problems << QStringLiteral("bookmark %1 had the id %2, saved %3")
+                            .arg(it.key(), it.value().constFirst(), now.join(u','));
+    }
+    return problems;
+}
+
+// The entries of a content types or relationships part, in order: what
+// each names (an extension, a part or a relationship id).
+inline QStringList listEntries(const QByteArray &part)
+{
+    QStringList names;
+    QXmlStreamReader reader(part);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes a = reader.attributes();
+        if (reader.name() == u"Relationship")
+            names << a.value(QLatin1String("Id")).toString();
+        else if (reader.name() == u"Default")
+            names << QStringLiteral("Default ") + a.value(QLatin1String("Extension")).toString().toLower();
+        else if (reader.name() == u"Override")
+            names << QStringLiteral("Override ") + a.value(QLatin1String("PartName")).toString().toLower();
+    }
+    return names;
+}
+
+// What an edited save changed of the order of the content types and of the
+// package's and the main part's relationships: what the source listed and
+// the save still lists stands in the source's order, before what the save
+// added. `compared` counts the entries.
+inline QStringList changedListOrder(const QHash<QString, QByteArray> &source, const QHash<QString, QByteArray> &saved,
+                                    int *compared)
+{
+    QStringList problems;
+    for (const QString part : {QStringLiteral("[Content_Types].xml"), QStringLiteral("_rels/.rels"),
+                               QStringLiteral("word/_rels/document.xml.rels")}) {
+        if (!source.contains(part) || !saved.contains(part))
+            continue;
+        const QStringList before = listEntries(source.value(part));
+        const QStringList after = listEntries(saved.value(part));
+        QStringList kept;
+        for (const QString &entry : after) {
+            if (before.contains(entry))
+                kept << entry;
+        }
+        QStringList expected;
+        for (const QString &entry : before) {
+            if (kept.contains(entry))
+                expected << entry;
+        }
+        *compared += int(kept.size());
+        if (after.mid(0, kept.size()) != expected)
+            problems << QStringLiteral("%1 lists %2 where the file listed %3")
+                            .arg(part, after.join(u','), before.join(u','));
+    }
+    return problems;
+}
+
 } // namespace BxDocxRelsCensus

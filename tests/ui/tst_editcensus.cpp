@@ -534,6 +534,8 @@ struct Totals
     int docxNumberingAndSettings = 0;
     int docxSections = 0;
     int docxRelationshipIds = 0;
+    int docxBookmarkIds = 0;
+    int docxListEntries = 0;
     int docxNotes = 0;
     QMap<QString, int> objectKinds;
     BxHwpxKeptCensus::Figures hwpx;
@@ -652,6 +654,9 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census DOCX: %d section properties compared, header and footer references with their parts",
           t.docxSections);
     qInfo("edit census DOCX: %d relationships of the main part compared by their ids", t.docxRelationshipIds);
+    qInfo("edit census DOCX: %d bookmarks of the main part compared by their ids, %d content types and "
+          "relationships compared by their order",
+          t.docxBookmarkIds, t.docxListEntries);
     qInfo("edit census DOCX: %d kinds of run properties, %d of paragraph mark properties, %d table styles "
           "and looks and %d cells' properties compared",
           t.docxRuns.runProperties, t.docxRuns.markProperties, t.docxRuns.tableStyles, t.docxRuns.cellProperties);
@@ -917,6 +922,8 @@ void TestEditCensus::editSaveReopen()
                                                                        &totals().docxNumberingAndSettings);
             problems += BxDocxPartsCensus::changedSections(source, savedParts, &totals().docxSections);
             problems += BxDocxRelsCensus::changedRelationshipIds(source, savedParts, &totals().docxRelationshipIds);
+            problems += BxDocxRelsCensus::changedBookmarkIds(source, savedParts, &totals().docxBookmarkIds);
+            problems += BxDocxRelsCensus::changedListOrder(source, savedParts, &totals().docxListEntries);
             problems += BxDocxPartsCensus::changedNotes(source, savedParts, QStringLiteral("Pennix"),
                                                         &totals().docxNotes);
         }

@@ -312,7 +312,7 @@ void BxDocxWriterPrivate::writeLinkHistory(QXmlStreamWriter &xml, const QString 
 {
     readSourceLinks();
     // Two links to one address are two links: each keeps its own state.
-    const bool own = !relId.isEmpty() && sourceRelIds.contains(relId);
+    const bool own = !relId.isEmpty() && mainRelIds.isSourceId(relId);
     if (own ? sourceFollowedLinkIds.contains(relId) : sourceLinkHistory.contains(address))
         xml.writeAttribute(W, QStringLiteral("history"), QStringLiteral("1"));
 }
@@ -327,8 +327,7 @@ QString BxDocxWriterPrivate::writeLinkTarget(QXmlStreamWriter &xml, const QStrin
         target = url.left(hash);
         anchor = url.mid(hash + 1);
     }
-    // A part's own pictures are numbered from rId1: its links take another series.
-    const QString id = partHyperlinks ? QStringLiteral("rIdL%1").arg(nextRelId++)
+    const QString id = partHyperlinks ? partRelationshipId(QStringLiteral("hyperlink"), xmlSafeText(target), true)
                                       : relationshipId(QStringLiteral("hyperlink"), xmlSafeText(target), true);
     xml.writeAttribute(QString(kNsR), QStringLiteral("id"), id);
     (partHyperlinks ? *partHyperlinks : hyperlinkRels).append({id, xmlSafeText(target)});

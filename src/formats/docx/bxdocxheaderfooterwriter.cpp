@@ -262,10 +262,13 @@ std::optional<QByteArray> BxDocxWriterPrivate::storyWithIdsAnew(const QByteArray
                                  ? name.left(name.indexOf(QLatin1String("Range")))
                                  : QStringLiteral("c");
         const QString key = kind + u' ' + m.captured(3);
-        // A change's id is its own: each change element takes a new one.
+        // A change's id is its own: each change element takes a new one. A
+        // bookmark keeps the id it was read with.
         int id = kind == u"c" ? -1 : ids.value(key, -1);
         if (id < 0) {
-            id = nextAnnotationId++;
+            bool ok = false;
+            const int read = m.captured(3).toInt(&ok);
+            id = kind == u"b" ? keptBookmarkId(ok ? read : -1) : takeAnnotationId();
             ids.insert(key, id);
         }
         out += QStringView(text).mid(last, m.capturedStart(0) - last);
@@ -286,7 +289,8 @@ void BxDocxWriterPrivate::writeHeaderFooterParagraph(QXmlStreamWriter &xml, cons
 // links. No file when there are none.
 bool BxDocxWriterPrivate::writePartRelationships(const QString &dir, const QString &partName,
                                                  const QList<BxDocxMedia> &media,
-                                                 const QList<QPair<QString, QString>> &links)
+                                                 const QList<QPair<QString, QString>> &links,
+                                                 const BxDocxRelationshipIds &ids)
 {
     // A part rewritten from the source keeps its relationships part, empty
     // when nothing is left to relate.
@@ -305,21 +309,12 @@ bool BxDocxWriterPrivate::writePartRelationships(const QString &dir, const QStri
     rx.writeStartDocument();
     rx.writeStartElement(QStringLiteral("Relationships"));
     rx.writeDefaultNamespace(kNsPackageRels);
-    for (const BxDocxMedia &m : media) {
-        rx.writeEmptyElement(QStringLiteral("Relationship"));
-        rx.writeAttribute(QStringLiteral("Id"), m.relId);
-        rx.writeAttribute(QStringLiteral("Type"),
-                          QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/image"));
-        rx.writeAttribute(QStringLiteral("Target"), m.target);
-    }
-    for (const auto &[id, url] : links) {
-        rx.writeEmptyElement(QStringLiteral("Relationship"));
-        rx.writeAttribute(QStringLiteral("Id"), id);
-        rx.writeAttribute(QStringLiteral("Type"),
-                          QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink"));
-        rx.writeAttribute(QStringLiteral("Target"), url);
-        rx.writeAttribute(QStringLiteral("TargetMode"), QStringLiteral("External"));
-    }
+    QList<BxDocxRelationship> relationships;
+    for (const BxDocxMedia &m : media)
+        relationships.append({m.relId, kRelTypeBase + QStringLiteral("image"), m.target});
+    for (const auto &[id, url] : links)
+        relationships.append({id, kRelTypeBase + QStringLiteral("hyperlink"), url, true});
+    writeRelationshipsInOrder(rx, relationships, ids);
     rx.writeEndElement();
     rx.writeEndDocument();
     return finishPart(rels, &rx, relsPath.mid(dir.size() + 1));
@@ -372,6 +367,7 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
             if (!rel.external)
                 partSourceRels.insert(rel.id, {rel.type, rel.target});
         }
+        collectPartRelationshipIds(*document);
     }
     QList<QPair<QString, QString>> links;
     QList<QPair<QString, QString>> *const savedLinks = std::exchange(partHyperlinks, &links);
@@ -408,10 +404,10 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
     if (!picture.data.isEmpty()) {
         const QString v = QString(kNsV);
         const QString o = QString(kNsO);
-        const QString id = QStringLiteral("rId%1").arg(media.size() + 1);
         const QString stem = partName.left(partName.indexOf(QLatin1Char('.')));
-        media.append({id, QStringLiteral("media/%1_watermark.%2").arg(stem, pictureExtension(picture.mimeType)),
-                      picture.data, picture.mimeType});
+        const QString target = QStringLiteral("media/%1_watermark.%2").arg(stem, pictureExtension(picture.mimeType));
+        const QString id = partRelationshipId(QStringLiteral("image"), target);
+        media.append({id, target, picture.data, picture.mimeType});
         const QSizeF size = watermarkPictureSize(picture.data);
         xml.writeStartElement(W, QStringLiteral("p"));
         xml.writeStartElement(W, QStringLiteral("r"));
@@ -457,12 +453,12 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
             // was read from; its picture part is related as it refers to it.
             if (!keptDrawingHolds(image) || !writeKeptXml(xml, image.extras->extraXml)) {
                 const int n = int(media.size()) + 1;
-                const QString id = QStringLiteral("rId%1").arg(n);
                 const QString stem = partName.left(partName.indexOf(QLatin1Char('.')));
                 QString target = keptMediaTarget(
                     image.data.isEmpty() ? QByteArray() : QCryptographicHash::hash(image.data, QCryptographicHash::Sha1));
                 if (target.isEmpty())
                     target = QStringLiteral("media/%1_image%2.%3").arg(stem).arg(n).arg(pictureExtension(image.mimeType));
+                const QString id = partRelationshipId(QStringLiteral("image"), target);
                 media.append({id, target, image.data, image.mimeType});
                 writeDrawing(xml, image, id);
             }
@@ -500,10 +496,11 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
     inDocumentPart = savedInDocument;
     partHyperlinks = savedLinks;
     currentPartMedia = nullptr;
+    const BxDocxRelationshipIds ids = partRelIds;
     forgetPartSource();
     const bool ok = finishStoryPart(file, &xml, QStringLiteral("word/") + partName);
     headerFooterMedia.append(media);
-    if (!writePartRelationships(dir, partName, media, links))
+    if (!writePartRelationships(dir, partName, media, links, ids))
         return false;
     return ok;
 }

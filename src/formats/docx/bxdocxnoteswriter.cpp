@@ -245,6 +245,7 @@ void BxDocxWriterPrivate::takePartSource(const BxDocument &doc, QLatin1String ty
     if (!partSource.isEmpty()) {
         for (const KeptRelationship &rel : keptRelationships(doc, relationshipsPartOf(partSource)))
             partSourceRels.insert(rel.id, {rel.type, rel.target});
+        collectPartRelationshipIds(doc);
     }
 }
 
@@ -480,10 +481,11 @@ bool BxDocxWriterPrivate::writeNotesPart(const QString &dir, const BxDocument &d
     baseRunFormat = savedBase;
     partHyperlinks = savedLinks;
     document = savedDocument;
+    const BxDocxRelationshipIds ids = partRelIds;
     forgetPartSource();
     if (!finishStoryPart(file, &xml, partName))
         return false;
-    return writePartRelationships(dir, partName.mid(5), {}, links);
+    return writePartRelationships(dir, partName.mid(5), {}, links, ids);
 }
 
 // A comment whose resolved mark, author and date are the element's is
@@ -593,6 +595,7 @@ bool BxDocxWriterPrivate::writeCommentsPart(const QString &dir, const BxDocument
     document = savedDocument;
     partHyperlinks = savedLinks;
     currentPartMedia = nullptr;
+    const BxDocxRelationshipIds ids = partRelIds;
     forgetPartSource();
     if (!finishStoryPart(file, &xml, QStringLiteral("word/comments.xml")))
         return false;
@@ -602,7 +605,7 @@ bool BxDocxWriterPrivate::writeCommentsPart(const QString &dir, const BxDocument
     }
     // Typed with the other pictures of the package.
     headerFooterMedia.append(media);
-    return writePartRelationships(dir, QStringLiteral("comments.xml"), media, links);
+    return writePartRelationships(dir, QStringLiteral("comments.xml"), media, links, ids);
 }
 
 } // namespace brixo::Docx

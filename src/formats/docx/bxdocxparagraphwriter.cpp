@@ -452,7 +452,7 @@ void BxDocxWriterPrivate::writeRunProperties(QXmlStreamWriter &xml, const BxChar
     }
     if (previous) {
         xml.writeStartElement(W, QStringLiteral("rPrChange"));
-        xml.writeAttribute(W, QStringLiteral("id"), QString::number(nextAnnotationId++));
+        xml.writeAttribute(W, QStringLiteral("id"), QString::number(takeAnnotationId()));
         if (!author.isEmpty())
             xml.writeAttribute(W, QStringLiteral("author"), xmlSafeText(author));
         writeChangeDate(xml, changeDate);
@@ -659,7 +659,7 @@ QString BxDocxWriterPrivate::mappedPartRelationshipId(const QString &oldId)
     const auto rel = partSourceRels.constFind(oldId);
     // An outside link of the source part becomes one of this part's links.
     if (rel != partSourceRels.constEnd() && partHyperlinks && rel->first.endsWith(QLatin1String("/hyperlink"))) {
-        const QString id = QStringLiteral("rIdL%1").arg(nextRelId++);
+        const QString id = partRelationshipId(rel->first, xmlSafeText(rel->second), true, oldId);
         partHyperlinks->append({id, xmlSafeText(rel->second)});
         partRelIdMap.insert(oldId, id);
         return id;
@@ -680,12 +680,12 @@ QString BxDocxWriterPrivate::mappedPartRelationshipId(const QString &oldId)
     }
     if (id.isEmpty()) {
         const int n = int(currentPartMedia->size()) + 1;
-        id = QStringLiteral("rId%1").arg(n);
         QString target = keptMediaTarget(digest);
         if (target.isEmpty()) {
             const QString stem = partSource.mid(partSource.lastIndexOf(QLatin1Char('/')) + 1).section(QLatin1Char('.'), 0, 0);
             target = QStringLiteral("media/%1_image%2.%3").arg(stem).arg(n).arg(ext);
         }
+        id = partRelationshipId(rel->first, target, false, oldId);
         currentPartMedia->append({id, target, bytes, pictureContentType(ext)});
     }
     partRelIdMap.insert(oldId, id);
@@ -958,7 +958,7 @@ void BxDocxWriterPrivate::writeTrackedRuns(QXmlStreamWriter &xml, const QList<Bx
         }
         const bool inserted = run.extras->changeType == 1;
         xml.writeStartElement(W, inserted ? QStringLiteral("ins") : QStringLiteral("del"));
-        xml.writeAttribute(W, QStringLiteral("id"), QString::number(nextAnnotationId++));
+        xml.writeAttribute(W, QStringLiteral("id"), QString::number(takeAnnotationId()));
         if (!run.extras->changeAuthor.isEmpty())
             xml.writeAttribute(W, QStringLiteral("author"), xmlSafeText(run.extras->changeAuthor));
         writeChangeDate(xml, run.extras->changeDate);
@@ -1107,14 +1107,20 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
         return r.text.isEmpty() && !r.extras->bookmarkName.isEmpty() && r.extras->extraXml.isEmpty()
                && r.extras->fieldRaw.isEmpty();
     };
+    // A bookmark on runs in a row (words typed at its start take it on) is
+    // one bookmark around them all.
+    int openBookmark = -1;
+    QString openBookmarkName;
     int i = from;
     while (i < runs.size()) {
         const BxRun &run = runs.at(i);
-        int bookmarkId = -1;
-        if (!run.extras->bookmarkName.isEmpty()) {
-            bookmarkId = nextAnnotationId++;
+        int bookmark = -1;
+        if (openBookmark >= 0 && run.extras->bookmarkName == openBookmarkName) {
+            bookmark = openBookmark;
+        } else if (!run.extras->bookmarkName.isEmpty()) {
+            bookmark = bookmarkId(run.extras->bookmarkName);
             xml.writeEmptyElement(W, QStringLiteral("bookmarkStart"));
-            xml.writeAttribute(W, QStringLiteral("id"), QString::number(bookmarkId));
+            xml.writeAttribute(W, QStringLiteral("id"), QString::number(bookmark));
             xml.writeAttribute(W, QStringLiteral("name"), xmlSafeText(run.extras->bookmarkName));
         }
         int next = i + 1;
@@ -1241,9 +1247,13 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
         } else if (!holdsOnlyBookmark(run) || !hasText) {
             writeRun(xml, run);
         }
-        if (bookmarkId >= 0) {
+        openBookmark = -1;
+        if (bookmark >= 0 && next < runs.size() && runs.at(next).extras->bookmarkName == run.extras->bookmarkName) {
+            openBookmark = bookmark;
+            openBookmarkName = run.extras->bookmarkName;
+        } else if (bookmark >= 0) {
             xml.writeEmptyElement(W, QStringLiteral("bookmarkEnd"));
-            xml.writeAttribute(W, QStringLiteral("id"), QString::number(bookmarkId));
+            xml.writeAttribute(W, QStringLiteral("id"), QString::number(bookmark));
         }
         i = next;
     }
@@ -1288,7 +1298,7 @@ void BxDocxWriterPrivate::writePictureRun(QXmlStreamWriter &xml, const BxImage &
     for (const BxRun &before : image.extras->anchorRunsBefore) {
         if (before.extras->bookmarkName.isEmpty())
             continue;
-        bookmarks << nextAnnotationId++;
+        bookmarks << bookmarkId(before.extras->bookmarkName);
         xml.writeEmptyElement(W, QStringLiteral("bookmarkStart"));
         xml.writeAttribute(W, QStringLiteral("id"), QString::number(bookmarks.constLast()));
         xml.writeAttribute(W, QStringLiteral("name"), xmlSafeText(before.extras->bookmarkName));

@@ -1,5 +1,10 @@
 #include "bxdocxwriter_p.h"
 
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+#include <climits>
+
 namespace brixo::Docx {
 
 namespace {
@@ -14,50 +19,114 @@ QString relationshipKey(const QString &type, const QString &target, bool externa
 
 } // namespace
 
+void BxDocxRelationshipIds::clear(int firstNew)
+{
+    m_byKey.clear();
+    m_source.clear();
+    m_given.clear();
+    m_order.clear();
+    m_next = firstNew;
+}
+
+void BxDocxRelationshipIds::addSource(const QString &type, const QString &target, bool external, const QString &id)
+{
+    if (id.isEmpty())
+        return;
+    if (!m_source.contains(id))
+        m_order.insert(id, int(m_order.size()));
+    m_source.insert(id);
+    if (!target.isEmpty())
+        m_byKey[relationshipKey(type, target, external)].append(id);
+}
+
+QString BxDocxRelationshipIds::take(const QString &type, const QString &target, bool external, const QString &wanted)
+{
+    const QStringList source = target.isEmpty() ? QStringList()
+                                                : m_byKey.value(relationshipKey(type, target, external));
+    QString id;
+    if (!wanted.isEmpty() && source.contains(wanted) && !m_given.contains(wanted))
+        id = wanted;
+    for (qsizetype i = 0; id.isEmpty() && i < source.size(); ++i) {
+        if (!m_given.contains(source.at(i)))
+            id = source.at(i);
+    }
+    if (id.isEmpty() && !wanted.isEmpty() && !m_source.contains(wanted) && !m_given.contains(wanted))
+        id = wanted;
+    while (id.isEmpty()) {
+        const QString next = QStringLiteral("rId%1").arg(m_next++);
+        if (!m_source.contains(next) && !m_given.contains(next))
+            id = next;
+    }
+    m_given.insert(id);
+    return id;
+}
+
+int BxDocxRelationshipIds::sourceIndex(const QString &id) const
+{
+    return m_order.value(id, -1);
+}
+
+void writeRelationshipsInOrder(QXmlStreamWriter &xml, QList<BxDocxRelationship> relationships,
+                               const BxDocxRelationshipIds &ids)
+{
+    const auto place = [&ids](const BxDocxRelationship &rel) {
+        const int index = ids.sourceIndex(rel.id);
+        return index < 0 ? INT_MAX : index;
+    };
+    std::stable_sort(relationships.begin(), relationships.end(),
+                     [&](const BxDocxRelationship &a, const BxDocxRelationship &b) { return place(a) < place(b); });
+    for (const BxDocxRelationship &rel : std::as_const(relationships)) {
+        xml.writeEmptyElement(QStringLiteral("Relationship"));
+        xml.writeAttribute(QStringLiteral("Id"), rel.id);
+        xml.writeAttribute(QStringLiteral("Type"), rel.type);
+        xml.writeAttribute(QStringLiteral("Target"), rel.target);
+        if (rel.external)
+            xml.writeAttribute(QStringLiteral("TargetMode"), QStringLiteral("External"));
+    }
+}
+
 // The ids the source's main part gave its relationships, by what each
 // relates; a save keeps each for the same relationship, and new ones take
 // ids the source does not use, so that nothing the file names by id (kept
 // markup, other programs' parts) comes to name something else.
 void BxDocxWriterPrivate::collectSourceRelationshipIds(const BxDocument &doc)
 {
-    sourceRelIdsByKey.clear();
-    sourceRelIds.clear();
-    givenRelIds.clear();
+    mainRelIds.clear(nextRelId);
     if (!sourceIsDocx)
         return;
     const QString main = sourceMainPart(doc);
     for (const KeptRelationship &rel : keptRelationships(doc, relationshipsPartOf(main))) {
-        if (rel.id.isEmpty())
-            continue;
-        sourceRelIds.insert(rel.id);
         const QString target = rel.external ? rel.target : resolveTarget(main, rel.target);
-        if (!target.isEmpty())
-            sourceRelIdsByKey[relationshipKey(rel.type, target, rel.external)].append(rel.id);
+        mainRelIds.addSource(rel.type, target, rel.external, rel.id);
     }
 }
 
 QString BxDocxWriterPrivate::relationshipId(const QString &type, const QString &target, bool external,
                                             const QString &wanted)
 {
-    const QString resolved = external ? target : resolveTarget(mainPartName, target);
-    const QStringList source = resolved.isEmpty() ? QStringList()
-                                                  : sourceRelIdsByKey.value(relationshipKey(type, resolved, external));
-    QString id;
-    if (!wanted.isEmpty() && source.contains(wanted) && !givenRelIds.contains(wanted))
-        id = wanted;
-    for (qsizetype i = 0; id.isEmpty() && i < source.size(); ++i) {
-        if (!givenRelIds.contains(source.at(i)))
-            id = source.at(i);
+    return mainRelIds.take(type, external ? target : resolveTarget(mainPartName, target), external, wanted);
+}
+
+// The same for the header, footer, notes or comments part being written,
+// whose source part is `partSource` (none for a new part): its pictures and
+// links keep the ids that part gave them.
+void BxDocxWriterPrivate::collectPartRelationshipIds(const BxDocument &doc)
+{
+    partRelIds.clear(1);
+    if (!sourceIsDocx || partSource.isEmpty())
+        return;
+    for (const KeptRelationship &rel : keptRelationships(doc, relationshipsPartOf(partSource))) {
+        const QString target = rel.external ? rel.target : resolveTarget(partSource, rel.target);
+        partRelIds.addSource(rel.type, target, rel.external, rel.id);
     }
-    if (id.isEmpty() && !wanted.isEmpty() && !sourceRelIds.contains(wanted) && !givenRelIds.contains(wanted))
-        id = wanted;
-    while (id.isEmpty()) {
-        const QString next = QStringLiteral("rId%1").arg(nextRelId++);
-        if (!sourceRelIds.contains(next) && !givenRelIds.contains(next))
-            id = next;
-    }
-    givenRelIds.insert(id);
-    return id;
+}
+
+QString BxDocxWriterPrivate::partRelationshipId(const QString &type, const QString &target, bool external,
+                                                const QString &wanted)
+{
+    // Targets of this write's own parts are relative to word/.
+    return partRelIds.take(type, external ? target : resolveTarget(QStringLiteral("word/part.xml"), target),
+                           external, wanted);
 }
 
 } // namespace brixo::Docx

@@ -25,6 +25,7 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 using namespace brixo::Doc;
@@ -32,8 +33,6 @@ using namespace brixo::Doc;
 namespace brixo::Docx {
 
 namespace {
-
-const QString kRelTypeBase = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/");
 
 bool paragraphUsesList(const BxParaFormat &f)
 {
@@ -466,13 +465,14 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     mainPartName = QFileInfo(keptMainPart).path() == QLatin1String("word") ? keptMainPart
                                                                            : QStringLiteral("word/document.xml");
     collectSourceRelationshipIds(doc);
+    collectSourceBookmarkIds(doc);
     auto needed = [&](const char *part) {
         const QString name = QLatin1String(part) == QLatin1String("word/document.xml") ? keptMainPart
                                                                                       : QString::fromLatin1(part);
         return modified || !QFileInfo::exists(root.filePath(name));
     };
 
-    if (needed("_rels/.rels") && !writePackageRelationships(dirPath))
+    if (needed("_rels/.rels") && !writePackageRelationships(dirPath, doc))
         return false;
     const bool generateStyles = needed("word/styles.xml");
     resolveStyleDefaults(doc);
@@ -681,7 +681,9 @@ QList<QPair<QString, QString>> BxDocxWriterPrivate::carriedPackageRelationships(
     return result;
 }
 
-bool BxDocxWriterPrivate::writePackageRelationships(const QString &dir)
+// The package's relationships: the main part, the core properties and the
+// carried parts, each with the id and in the place the source gave it.
+bool BxDocxWriterPrivate::writePackageRelationships(const QString &dir, const BxDocument &doc)
 {
     QFile file(dir + QStringLiteral("/_rels/.rels"));
     if (!openPart(file, QString())) {
@@ -693,19 +695,24 @@ bool BxDocxWriterPrivate::writePackageRelationships(const QString &dir)
     xml.writeStartDocument();
     xml.writeStartElement(QStringLiteral("Relationships"));
     xml.writeDefaultNamespace(kNsPackageRels);
-    auto rel = [&](const QString &id, const QString &type, const QString &target) {
-        xml.writeEmptyElement(QStringLiteral("Relationship"));
-        xml.writeAttribute(QStringLiteral("Id"), id);
-        xml.writeAttribute(QStringLiteral("Type"), type);
-        xml.writeAttribute(QStringLiteral("Target"), target);
+    BxDocxRelationshipIds ids;
+    ids.clear(1);
+    if (sourceIsDocx) {
+        for (const KeptRelationship &rel : keptRelationships(doc, QStringLiteral("_rels/.rels")))
+            ids.addSource(rel.type, rel.external ? rel.target : resolveTarget(QString(), rel.target), rel.external,
+                          rel.id);
+    }
+    QList<BxDocxRelationship> relationships;
+    auto rel = [&](const QString &wanted, const QString &type, const QString &target) {
+        relationships.append({ids.take(type, resolveTarget(QString(), target), false, wanted), type, target});
     };
     rel(QStringLiteral("rId1"), kRelTypeBase + QStringLiteral("officeDocument"), mainPartName);
     rel(QStringLiteral("rId2"),
         QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties"),
         QStringLiteral("docProps/core.xml"));
-    int nextId = 3;
     for (const auto &carried : std::as_const(carriedPackageRels))
-        rel(QStringLiteral("rId%1").arg(nextId++), carried.first, carried.second);
+        rel(QString(), carried.first, carried.second);
+    writeRelationshipsInOrder(xml, relationships, ids);
     xml.writeEndElement();
     xml.writeEndDocument();
     return finishPart(file, &xml, QStringLiteral("_rels/.rels"));
@@ -853,16 +860,19 @@ bool BxDocxWriterPrivate::writeContentTypes(const QString &dir, const BxDocument
     xml.writeStartElement(QStringLiteral("Types"));
     xml.writeDefaultNamespace(kNsContentTypes);
     QSet<QString> written = {QStringLiteral("rels"), QStringLiteral("xml")};
-    auto def = [&](const QString &ext, const QString &type) {
-        xml.writeEmptyElement(QStringLiteral("Default"));
-        xml.writeAttribute(QStringLiteral("Extension"), ext);
-        xml.writeAttribute(QStringLiteral("ContentType"), type);
+    // The entries are written in the source's order, new ones after.
+    struct Entry
+    {
+        bool isDefault;
+        QString name; // the extension or the part name
+        QString type;
     };
-    auto over = [&](const QString &part, const QString &type) {
-        xml.writeEmptyElement(QStringLiteral("Override"));
-        xml.writeAttribute(QStringLiteral("PartName"), part);
-        xml.writeAttribute(QStringLiteral("ContentType"), type);
+    QList<Entry> entries;
+    const auto entryKey = [](bool isDefault, const QString &name) {
+        return (isDefault ? QStringLiteral("d ") : QStringLiteral("o ")) + name.toLower();
     };
+    auto def = [&](const QString &ext, const QString &type) { entries.append({true, ext, type}); };
+    auto over = [&](const QString &part, const QString &type) { entries.append({false, part, type}); };
     def(QStringLiteral("rels"), QStringLiteral("application/vnd.openxmlformats-package.relationships+xml"));
     def(QStringLiteral("xml"), QStringLiteral("application/xml"));
     // Picture extensions in a fixed order: first use.
@@ -911,6 +921,7 @@ bool BxDocxWriterPrivate::writeContentTypes(const QString &dir, const BxDocument
     }
 
     QSet<QString> typedParts;
+    QHash<QString, int> sourceOrder;
     const QByteArray kept = sourceIsDocx ? keptPartBytes(doc, QStringLiteral("[Content_Types].xml")) : QByteArray();
     if (!kept.isEmpty()) {
         QSet<QString> keptParts;
@@ -925,7 +936,12 @@ bool BxDocxWriterPrivate::writeContentTypes(const QString &dir, const BxDocument
                 continue;
             const QXmlStreamAttributes a = reader.attributes();
             const QString type = a.value(QLatin1String("ContentType")).toString();
-            if (reader.name() == QLatin1String("Default")) {
+            const bool isDefault = reader.name() == QLatin1String("Default");
+            const QString key = entryKey(isDefault, a.value(isDefault ? QLatin1String("Extension")
+                                                                       : QLatin1String("PartName")).toString());
+            if (!sourceOrder.contains(key))
+                sourceOrder.insert(key, int(sourceOrder.size()));
+            if (isDefault) {
                 const QString ext = a.value(QLatin1String("Extension")).toString();
                 if (!ext.isEmpty() && !type.isEmpty() && !written.contains(ext.toLower())) {
                     written.insert(ext.toLower());
@@ -954,6 +970,16 @@ bool BxDocxWriterPrivate::writeContentTypes(const QString &dir, const BxDocument
             written.insert(ext);
             def(ext, pictureContentType(ext));
         }
+    }
+    const auto place = [&](const Entry &entry) {
+        return sourceOrder.value(entryKey(entry.isDefault, entry.name), INT_MAX);
+    };
+    std::stable_sort(entries.begin(), entries.end(),
+                     [&](const Entry &a, const Entry &b) { return place(a) < place(b); });
+    for (const Entry &entry : std::as_const(entries)) {
+        xml.writeEmptyElement(entry.isDefault ? QStringLiteral("Default") : QStringLiteral("Override"));
+        xml.writeAttribute(entry.isDefault ? QStringLiteral("Extension") : QStringLiteral("PartName"), entry.name);
+        xml.writeAttribute(QStringLiteral("ContentType"), entry.type);
     }
     xml.writeEndElement();
     xml.writeEndDocument();
@@ -1021,13 +1047,9 @@ bool BxDocxWriterPrivate::writeDocumentRelationships(const QString &dir)
     xml.writeStartDocument();
     xml.writeStartElement(QStringLiteral("Relationships"));
     xml.writeDefaultNamespace(kNsPackageRels);
+    QList<BxDocxRelationship> relationships;
     auto rel = [&](const QString &id, const QString &type, const QString &target, bool external = false) {
-        xml.writeEmptyElement(QStringLiteral("Relationship"));
-        xml.writeAttribute(QStringLiteral("Id"), id);
-        xml.writeAttribute(QStringLiteral("Type"), type);
-        xml.writeAttribute(QStringLiteral("Target"), target);
-        if (external)
-            xml.writeAttribute(QStringLiteral("TargetMode"), QStringLiteral("External"));
+        relationships.append({id, type, target, external});
     };
     // The parts every package of ours relates keep the source's ids for
     // them, or take ids of their own.
@@ -1062,6 +1084,7 @@ bool BxDocxWriterPrivate::writeDocumentRelationships(const QString &dir)
         if (extra.size() >= 4)
             rel(extra.at(0), extra.at(1), extra.at(2), extra.at(3) == QLatin1String("External"));
     }
+    writeRelationshipsInOrder(xml, relationships, mainRelIds);
     xml.writeEndElement();
     xml.writeEndDocument();
     return finishPart(file, &xml, relsName);

@@ -74,6 +74,9 @@ using brixo::Doc::xmlSafeText;
 // The WordprocessingML main namespace, which nearly every element uses.
 inline const QString W = QString(kNsW);
 
+// The common start of the relationship types of the parts a document relates.
+inline const QString kRelTypeBase = QString(kNsR) + QLatin1Char('/');
+
 // Tables nested deeper than this are not followed: the walks recurse once per level.
 inline constexpr int kMaxTableDepth = 64;
 
@@ -128,6 +131,48 @@ struct BxDocxSourceSection
     QString referenceIds[6];
     QString partNames[6];
 };
+
+// The relationship ids of one relationships part being written: each
+// relationship the source part had keeps the id it had there, and a new one
+// takes an id the source part does not use.
+class BxDocxRelationshipIds
+{
+public:
+    // Forgets the source part; new ids are counted from "rId<firstNew>".
+    void clear(int firstNew);
+    // A relationship of the source part (`target` a package path unless
+    // `external`).
+    void addSource(const QString &type, const QString &target, bool external, const QString &id);
+    // The id of a relationship of the part being written: the one the source
+    // gave the same relationship (`wanted` among several), else `wanted`
+    // when the source does not use it, else one the source does not use.
+    QString take(const QString &type, const QString &target, bool external, const QString &wanted = QString());
+    bool isSourceId(const QString &id) const { return m_source.contains(id); }
+    // The place of `id` among the source part's relationships; -1 for an id
+    // the source did not have.
+    int sourceIndex(const QString &id) const;
+
+private:
+    QHash<QString, QStringList> m_byKey;
+    QSet<QString> m_source;
+    QSet<QString> m_given;
+    QHash<QString, int> m_order;
+    int m_next = 1;
+};
+
+// One relationship of a relationships part this write makes.
+struct BxDocxRelationship
+{
+    QString id;
+    QString type;
+    QString target;
+    bool external = false;
+};
+
+// Writes the relationships of a part: those the source part had in the
+// source's order (`ids` knows it), then the new ones in the order given.
+void writeRelationshipsInOrder(QXmlStreamWriter &xml, QList<BxDocxRelationship> relationships,
+                               const BxDocxRelationshipIds &ids);
 
 // One distinct custom bullet of the numbering part.
 struct BxDocxCustomBullet
@@ -226,7 +271,7 @@ public:
     bool writeToDir(const BxDocument &doc, const QString &dirPath);
 
     // Package parts
-    bool writePackageRelationships(const QString &dir);
+    bool writePackageRelationships(const QString &dir, const BxDocument &doc);
     QList<QPair<QString, QString>> carriedPackageRelationships(const BxDocument &doc) const;
     bool writeCoreProperties(const QString &dir, const BxDocument &doc);
     bool writeContentTypes(const QString &dir, const BxDocument &doc);
@@ -394,8 +439,9 @@ public:
                                  const QString &sourceName);
     std::optional<QByteArray> storyWithIdsAnew(const QByteArray &bytes, const BxDocxStoryNames *names = nullptr);
     void writeHeaderFooterParagraph(QXmlStreamWriter &xml, const BxParagraph &paragraph);
+    // `ids`: the ids of the part's source, whose order the part keeps.
     bool writePartRelationships(const QString &dir, const QString &partName, const QList<BxDocxMedia> &media,
-                                const QList<QPair<QString, QString>> &links);
+                                const QList<QPair<QString, QString>> &links, const BxDocxRelationshipIds &ids);
 
     // State of one write
     const BxDocument *document = nullptr;
@@ -455,6 +501,7 @@ public:
         partSource.clear();
         partSourceRels.clear();
         partRelIdMap.clear();
+        partRelIds.clear(1);
     }
     QHash<QByteArray, int> pictureBulletIds;
     QList<BxDocxCustomBullet> customBullets;
@@ -508,12 +555,16 @@ public:
     QList<QPair<QString, QString>> hyperlinkRels;
     QList<QPair<QString, QString>> *partHyperlinks = nullptr; // links of the note or header part being written
     int nextRelId = 100;
-    // The ids of the source main part's relationships, by what each relates,
-    // all of them, and the ids this write has given its main part's.
-    QHash<QString, QStringList> sourceRelIdsByKey;
-    QSet<QString> sourceRelIds;
-    QSet<QString> givenRelIds;
+    // The ids of the main part's relationships, and of the header, footer,
+    // notes or comments part being written (its source part `partSource`).
+    BxDocxRelationshipIds mainRelIds;
+    BxDocxRelationshipIds partRelIds;
     void collectSourceRelationshipIds(const BxDocument &doc);
+    void collectPartRelationshipIds(const BxDocument &doc);
+    // The id of a relationship of the part being written, `target` relative
+    // to word/ unless `external`.
+    QString partRelationshipId(const QString &type, const QString &target, bool external = false,
+                               const QString &wanted = QString());
     // The id of a relationship of the main part this write makes (`target`
     // relative to the main part unless `external`): the one the source gave
     // the same relationship (`wanted` among several), else `wanted` when the
@@ -521,6 +572,21 @@ public:
     QString relationshipId(const QString &type, const QString &target, bool external = false,
                            const QString &wanted = QString());
     int nextAnnotationId = 0;
+    // The ids the source's stories gave their bookmarks, by name, all of
+    // them, and the bookmark ids this write has given.
+    QHash<QString, QList<int>> sourceBookmarkIdsByName;
+    QSet<int> sourceBookmarkIds;
+    QSet<int> givenBookmarkIds;
+    void collectSourceBookmarkIds(const BxDocument &doc);
+    // The id of the bookmark `name`: the one the source gave it, else one
+    // no bookmark of the source has.
+    int bookmarkId(const QString &name);
+    // The id of a kept story's bookmark read as `id`: that id while no other
+    // bookmark has taken it, else a new one.
+    int keptBookmarkId(int id);
+    // A new id for a tracked change or a new bookmark: one no bookmark of
+    // the source has.
+    int takeAnnotationId();
     int openSimpleFields = 0;  // kept simple fields open around the runs being written
     int simpleFieldFloor = 0;  // those opened outside the structure being written
     int openKeptFields = 0;    // kept complex fields begun and not yet ended

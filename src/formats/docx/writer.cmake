@@ -13,4 +13,5 @@ target_sources(bx_docx PRIVATE
     bxdocxnoteswriter.cpp
     bxdocxheaderfooterwriter.cpp
     bxdocxsectionwriter.cpp
-    bxdocxrelationshipids.cpp)
+    bxdocxrelationshipids.cpp
+    bxdocxbookmarkids.cpp)

@@ -11,6 +11,11 @@
 
 #include "bxcanonicalxml.h"
 #include "bxpng.h"
+#include "doc/bxdocument.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
+#include "formats/docx/bxdocxreader.h"
+#include "formats/docx/bxdocxwriter.h"
 
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -97,6 +102,25 @@ QStringList bodyParagraphs(QByteArray document)
     return paragraphs;
 }
 
+// A paragraph in canonical form with each drawing shown by its place alone.
+QString withoutDrawings(QString text)
+{
+    const QString start = QStringLiteral("<w:drawing>");
+    for (qsizetype at = text.indexOf(start); at >= 0; at = text.indexOf(start, at + 1)) {
+        int depth = 0;
+        qsizetype i = at;
+        for (; i < text.size(); ++i) {
+            if (text.at(i) != QLatin1Char('<'))
+                continue;
+            depth += text.at(i + 1) == QLatin1Char('/') ? -1 : 1;
+            if (depth == 0)
+                break;
+        }
+        text.replace(at, i + 3 - at, QStringLiteral("<w:drawing/>"));
+    }
+    return text;
+}
+
 } // namespace
 
 class TestDocxKeptMarkup : public QObject
@@ -109,11 +133,16 @@ private Q_SLOTS:
     void relationshipIdsStayAsRead();
     void untouchedParagraphsStayAsRead_data();
     void untouchedParagraphsStayAsRead();
+    void typedBeforeABookmarkLeavesItOne();
+    void editedFooterKeepsItsRelationshipIds();
+    void packageListsKeepTheirOrder();
 
 private:
     // A small Word file: the given body and document relationships (styles
-    // among them), a picture part, a footer and a numbering part.
-    QString fixture(const QByteArray &body, const QList<QByteArray> &documentRels);
+    // among them), a picture part, a footer (with its relationships) and a
+    // numbering part.
+    QString fixture(const QByteArray &body, const QList<QByteArray> &documentRels,
+                    const QByteArray &footer = p("Footer"), const QList<QByteArray> &footerRels = {});
     // Types a word at the start of the body and saves; the saved package.
     Parts typedAndSaved(const QString &source);
 
@@ -127,7 +156,8 @@ void TestDocxKeptMarkup::initTestCase()
     QVERIFY(m_dir.isValid());
 }
 
-QString TestDocxKeptMarkup::fixture(const QByteArray &body, const QList<QByteArray> &documentRels)
+QString TestDocxKeptMarkup::fixture(const QByteArray &body, const QList<QByteArray> &documentRels,
+                                    const QByteArray &footer, const QList<QByteArray> &footerRels)
 {
     Package package;
     QByteArray types = "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
@@ -153,7 +183,9 @@ QString TestDocxKeptMarkup::fixture(const QByteArray &body, const QList<QByteArr
                   part("numbering", "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/>"
                                     "<w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/></w:lvl></w:abstractNum>"
                                     "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num>"));
-    package.write(QStringLiteral("word/footer1.xml"), part("ftr", p("Footer")));
+    package.write(QStringLiteral("word/footer1.xml"), part("ftr", footer));
+    if (!footerRels.isEmpty())
+        package.write(QStringLiteral("word/_rels/footer1.xml.rels"), rels(footerRels));
     package.write(QStringLiteral("word/media/image1.png"), pngBytes(Qt::red));
     package.body(body);
     const QString path = m_dir.filePath(QStringLiteral("source%1.docx").arg(++m_files));
@@ -219,11 +251,10 @@ void TestDocxKeptMarkup::relationshipIdsStayAsRead()
 }
 
 // Typing in the first paragraph leaves the others as Word wrote them: a
-// bookmark after the last word adds no
-// run, a run holding a picture keeps its properties, a bookmark before a
-// lone picture stays before it (bookmark ids are numbered anew on a save,
-// from 0), and of two links to one address only the
-// followed one is marked followed.
+// bookmark after the last word adds no run, a run holding a picture keeps
+// its properties, a bookmark before a lone picture stays there, bookmarks
+// keep their ids, and of two links to one address only the followed one is
+// marked followed.
 void TestDocxKeptMarkup::untouchedParagraphsStayAsRead_data()
 {
     QTest::addColumn<QByteArray>("paragraphs");
@@ -241,6 +272,11 @@ void TestDocxKeptMarkup::untouchedParagraphsStayAsRead_data()
         << QByteArray("<w:p><w:hyperlink r:id=\"rId20\" w:history=\"1\"><w:r><w:t>followed</w:t></w:r>"
                       "</w:hyperlink><w:r><w:t xml:space=\"preserve\"> and </w:t></w:r><w:hyperlink r:id=\"rId21\">"
                       "<w:r><w:t>not followed</w:t></w:r></w:hyperlink></w:p>");
+    QTest::newRow("bookmark ids as read")
+        << QByteArray("<w:p><w:bookmarkStart w:id=\"7\" w:name=\"Seven\"/><w:r><w:t>Marked</w:t></w:r>"
+                      "<w:bookmarkEnd w:id=\"7\"/><w:r><w:t xml:space=\"preserve\"> and </w:t></w:r>"
+                      "<w:bookmarkStart w:id=\"3\" w:name=\"Three\"/><w:r><w:t>marked</w:t></w:r>"
+                      "<w:bookmarkEnd w:id=\"3\"/></w:p>");
 }
 
 void TestDocxKeptMarkup::untouchedParagraphsStayAsRead()
@@ -258,13 +294,122 @@ void TestDocxKeptMarkup::untouchedParagraphsStayAsRead()
     QVERIFY(saved.first().contains(QLatin1String("Typed First.")));
     for (qsizetype i = 1; i < before.size(); ++i) {
         const auto shown = [](QString text) {
-            return text.replace(kW + QLatin1Char('|'), QLatin1String("w:"))
+            return withoutDrawings(text.replace(kW + QLatin1Char('|'), QLatin1String("w:"))
                 .replace(kW + QLatin1Char('}'), QLatin1String("w:"))
-                .replace(QLatin1String(kRels.chopped(1)) + QLatin1Char('|'), QLatin1String("r:"));
+                .replace(QLatin1String(kRels.chopped(1)) + QLatin1Char('|'), QLatin1String("r:")));
         };
         QVERIFY2(saved.at(i) == before.at(i),
                  qPrintable(QStringLiteral("paragraph %1 was\n%2\nsaved\n%3").arg(i).arg(shown(before.at(i)),
                                                                                         shown(saved.at(i)))));
+    }
+}
+
+// Words typed right before the words a bookmark marks are not marked a
+// second time: the file still has one bookmark of that name, with its id.
+void TestDocxKeptMarkup::typedBeforeABookmarkLeavesItOne()
+{
+    const QString source = fixture("<w:p><w:bookmarkStart w:id=\"4\" w:name=\"_Toc1\"/><w:bookmarkStart w:id=\"9\" "
+                                   "w:name=\"Top\"/><w:r><w:t>First.</w:t></w:r><w:bookmarkEnd w:id=\"9\"/>"
+                                   "<w:bookmarkEnd w:id=\"4\"/></w:p>",
+                                   {relationship("rId1", "styles", "styles.xml")});
+    const Parts after = typedAndSaved(source);
+    const QByteArray document = after.value(QStringLiteral("word/document.xml"));
+    QVERIFY(document.contains("Typed "));
+    QStringList starts;
+    QXmlStreamReader reader(document);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"bookmarkStart")
+            starts << reader.attributes().value(kW, QStringLiteral("name")).toString() + QLatin1Char(' ')
+                          + reader.attributes().value(kW, QStringLiteral("id")).toString();
+    }
+    starts.sort();
+    QCOMPARE(starts, (QStringList{QStringLiteral("Top 9"), QStringLiteral("_Toc1 4")}));
+}
+
+// A footer the user changed is written from the model: its picture and its
+// link keep the relationship ids the footer's own relationships part gave
+// them.
+void TestDocxKeptMarkup::editedFooterKeepsItsRelationshipIds()
+{
+    const QByteArray footer = "<w:p><w:r><w:t xml:space=\"preserve\">See </w:t></w:r><w:hyperlink r:id=\"rIdSite\">"
+                              "<w:r><w:t>the site</w:t></w:r></w:hyperlink></w:p><w:p><w:r>"
+                              + inlinePicture("rIdLogo") + "</w:r></w:p>";
+    const QString source = fixture(
+        "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:sectPr><w:footerReference w:type=\"default\" r:id=\"rId8\"/>"
+        "<w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>",
+        {relationship("rId1", "styles", "styles.xml"), relationship("rId8", "footer", "footer1.xml")}, footer,
+        {relationship("rIdSite", "hyperlink", "https://example.com/", true),
+         relationship("rIdLogo", "image", "media/image1.png")});
+    brixo::Docx::BxDocxParser parser;
+    std::optional<brixo::Doc::BxDocument> doc = parser.open(source);
+    QVERIFY(doc);
+    QVERIFY(!doc->section(0)->footer.empty());
+    auto *first = dynamic_cast<brixo::Doc::BxParagraph *>(doc->section(0)->footer.front().get());
+    QVERIFY(first && !first->runs.isEmpty());
+    first->runs.first().text = QStringLiteral("Look at ");
+    doc->setModified(true);
+    const QString saved = m_dir.filePath(QStringLiteral("footer-saved.docx"));
+    brixo::Docx::BxDocxWriter writer;
+    QVERIFY2(writer.write(*doc, saved), qPrintable(writer.lastError()));
+
+    const Parts before = unpack(source);
+    const Parts after = unpack(saved);
+    const QString footerPart = QStringLiteral("word/footer1.xml");
+    const QString relsPart = QStringLiteral("word/_rels/footer1.xml.rels");
+    QVERIFY(after.value(footerPart).contains("Look at "));
+    QCOMPARE(idsByRelationship(after.value(relsPart)), idsByRelationship(before.value(relsPart)));
+    QCOMPARE(namedRelationships(after.value(footerPart)), namedRelationships(before.value(footerPart)));
+    QVERIFY2(DocxWriterCheck::checkPackage(after).isEmpty(),
+             qPrintable(DocxWriterCheck::checkPackage(after).join(QStringLiteral("; "))));
+}
+
+// The content types and the relationships parts list what the file had in
+// the file's order; what the save adds comes after.
+void TestDocxKeptMarkup::packageListsKeepTheirOrder()
+{
+    const QByteArray body =
+        "<w:p><w:r><w:t xml:space=\"preserve\">First and </w:t></w:r><w:hyperlink r:id=\"rId7\"><w:r>"
+        "<w:t>a link</w:t></w:r></w:hyperlink></w:p>"
+        "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr></w:pPr><w:r><w:t>Listed.</w:t>"
+        "</w:r></w:p><w:p><w:r>" + inlinePicture("rId2") + "</w:r></w:p>"
+        "<w:sectPr><w:footerReference w:type=\"default\" r:id=\"rId5\"/><w:pgSz w:w=\"11906\" w:h=\"16838\"/>"
+        "</w:sectPr>";
+    // Word lists the relationships in an order of its own.
+    const QString source = fixture(body, {relationship("rId7", "hyperlink", "https://example.com/", true),
+                                          relationship("rId3", "settings", "settings.xml"),
+                                          relationship("rId5", "footer", "footer1.xml"),
+                                          relationship("rId2", "image", "media/image1.png"),
+                                          relationship("rId6", "numbering", "numbering.xml"),
+                                          relationship("rId1", "styles", "styles.xml")});
+    const Parts before = unpack(source);
+    const Parts after = typedAndSaved(source);
+    QVERIFY(after.value(QStringLiteral("word/document.xml")).contains("Typed First"));
+    // The entries of a list part by what they name, in order.
+    const auto entries = [](const QByteArray &xml) {
+        QStringList names;
+        QXmlStreamReader reader(xml);
+        while (!reader.atEnd() && !reader.hasError()) {
+            if (reader.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            const QXmlStreamAttributes a = reader.attributes();
+            if (reader.name() == u"Relationship")
+                names << a.value(QLatin1String("Id")).toString();
+            else if (reader.name() == u"Default")
+                names << QStringLiteral("Default ") + a.value(QLatin1String("Extension")).toString();
+            else if (reader.name() == u"Override")
+                names << QStringLiteral("Override ") + a.value(QLatin1String("PartName")).toString();
+        }
+        return names;
+    };
+    for (const QString name : {QStringLiteral("[Content_Types].xml"), QStringLiteral("word/_rels/document.xml.rels"),
+                               QStringLiteral("_rels/.rels")}) {
+        const QStringList read = entries(before.value(name));
+        const QStringList written = entries(after.value(name));
+        QVERIFY2(!read.isEmpty() && written.size() >= read.size(), qPrintable(name));
+        // The source's entries all stand, first and in their order.
+        QVERIFY2(written.mid(0, read.size()) == read,
+                 qPrintable(name + QStringLiteral(": read ") + read.join(u',') + QStringLiteral("; written ")
+                            + written.join(u',')));
     }
 }
 

@@ -862,8 +862,8 @@ QStringList numberedIds(const QByteArray &xml)
 }
 
 // A header the user did not touch holding a bookmark and tracked changes is
-// written as read; only the ids of those, which a save numbers across the
-// document, are new, a bookmark's start and end still sharing one.
+// written as read; only the ids of the changes, which a save numbers across
+// the document, are new. The bookmarks keep theirs.
 void TestDocxPartsKept::headerWithBookmarksAndChangesStaysAsRead()
 {
     const QByteArray header = part(
@@ -899,7 +899,8 @@ void TestDocxPartsKept::headerWithBookmarksAndChangesStaysAsRead()
     QCOMPARE(withoutIds(written), withoutIds(before.value(QStringLiteral("word/header1.xml"))));
     const QStringList ids = numberedIds(written);
     QCOMPARE(ids.size(), 4);
-    QCOMPARE(ids.at(0).section(u' ', 1), ids.at(1).section(u' ', 1));
+    QCOMPARE(ids.mid(0, 2), (QStringList{QStringLiteral("bookmarkStart 1"), QStringLiteral("bookmarkEnd 1")}));
+    QVERIFY(numberedIds(after.value(QStringLiteral("word/document.xml"))).contains(QStringLiteral("bookmarkStart 0")));
     // No bookmark of the body shares the header's bookmark id.
     for (const QString &body : numberedIds(after.value(QStringLiteral("word/document.xml")))) {
         if (body.startsWith(QLatin1String("bookmark")))
