@@ -868,8 +868,8 @@ void TestDocxPartsKept::headerWithBookmarksAndChangesStaysAsRead()
 {
     const QByteArray header = part(
         "hdr", "<w:p w:rsidR=\"00D1E2F3\"><w:pPr><w:pStyle w:val=\"Header\"/><w:jc w:val=\"right\"/></w:pPr>"
-               "<w:bookmarkStart w:id=\"1\" w:name=\"_Title\"/><w:r><w:rPr><w:lang w:val=\"en-GB\"/></w:rPr>"
-               "<w:t>Report</w:t></w:r><w:bookmarkEnd w:id=\"1\"/><w:ins w:id=\"2\" w:author=\"A\" "
+               "<w:bookmarkStart w:id=\"5\" w:name=\"_Title\"/><w:r><w:rPr><w:lang w:val=\"en-GB\"/></w:rPr>"
+               "<w:t>Report</w:t></w:r><w:bookmarkEnd w:id=\"5\"/><w:ins w:id=\"2\" w:author=\"A\" "
                "w:date=\"2020-01-02T03:04:00Z\"><w:r><w:t xml:space=\"preserve\"> draft</w:t></w:r></w:ins>"
                "<w:del w:id=\"3\" w:author=\"A\" w:date=\"2020-01-02T03:04:00Z\"><w:r><w:delText xml:space=\"preserve\"> "
                "old</w:delText></w:r></w:del></w:p>");
@@ -899,7 +899,7 @@ void TestDocxPartsKept::headerWithBookmarksAndChangesStaysAsRead()
     QCOMPARE(withoutIds(written), withoutIds(before.value(QStringLiteral("word/header1.xml"))));
     const QStringList ids = numberedIds(written);
     QCOMPARE(ids.size(), 4);
-    QCOMPARE(ids.mid(0, 2), (QStringList{QStringLiteral("bookmarkStart 1"), QStringLiteral("bookmarkEnd 1")}));
+    QCOMPARE(ids.mid(0, 2), (QStringList{QStringLiteral("bookmarkStart 5"), QStringLiteral("bookmarkEnd 5")}));
     QVERIFY(numberedIds(after.value(QStringLiteral("word/document.xml"))).contains(QStringLiteral("bookmarkStart 0")));
     // No bookmark of the body shares the header's bookmark id.
     for (const QString &body : numberedIds(after.value(QStringLiteral("word/document.xml")))) {
