@@ -136,7 +136,8 @@ inline QSet<QString> styleNamesOf(const QHash<QString, QByteArray> &parts)
 
 // The children of the part's office element `parent` in their order, each
 // canonical; with `dateAsStamp`, a dc:date (which a save renews) stands as
-// its name alone.
+// its name alone and the statistics (whose counts an edit renews) as the
+// names of their counts.
 inline QStringList officeChildrenOf(const QByteArray &part, QStringView parent, bool dateAsStamp = false)
 {
     static const QString office = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
@@ -156,6 +157,13 @@ inline QStringList officeChildrenOf(const QByteArray &part, QStringView parent, 
                    && reader.namespaceUri() == u"http://purl.org/dc/elements/1.1/") {
             found << QStringLiteral("dc:date");
             reader.skipCurrentElement();
+        } else if (dateAsStamp && reader.name() == u"document-statistic") {
+            // The counts follow the edited text; which counts are given stays.
+            QStringList counts;
+            for (const QXmlStreamAttribute &a : reader.attributes())
+                counts << a.qualifiedName().toString();
+            found << QStringLiteral("statistics ") + counts.join(u' ');
+            reader.skipCurrentElement();
         } else {
             found << BxCanonicalXml::canonicalElement(reader);
         }
@@ -167,6 +175,22 @@ inline QStringList officeChildrenOf(const QByteArray &part, QStringView parent, 
 inline QStringList automaticStylesOf(const QByteArray &content)
 {
     return officeChildrenOf(content, u"automatic-styles");
+}
+
+// Whether the source's automatic styles that the saved content.xml holds
+// stand in the source's order among themselves.
+inline bool automaticStylesInOrder(const QStringList &before, const QStringList &after)
+{
+    const QSet<QString> source(before.cbegin(), before.cend());
+    const QSet<QString> saved(after.cbegin(), after.cend());
+    QStringList kept, written;
+    for (const QString &style : before)
+        if (saved.contains(style))
+            kept << style;
+    for (const QString &style : after)
+        if (source.contains(style))
+            written << style;
+    return kept == written;
 }
 
 // office:meta's children in their order, each canonical; the date of the
@@ -226,7 +250,7 @@ inline QStringList changed(const QHash<QString, QByteArray> &source, const QHash
             problems << QStringLiteral("meta.xml's elements changed, were lost or moved");
     }
     // Every automatic style of content.xml stays as read, those nothing
-    // names any more included.
+    // names any more included, in the file's order.
     {
         const QStringList before = automaticStylesOf(source.value(QStringLiteral("content.xml")));
         const QStringList after = automaticStylesOf(saved.value(QStringLiteral("content.xml")));
@@ -237,6 +261,8 @@ inline QStringList changed(const QHash<QString, QByteArray> &source, const QHash
             lost += written.contains(style) ? 0 : 1;
         if (lost > 0)
             problems << QStringLiteral("%1 of content.xml's %2 automatic styles changed or lost").arg(lost).arg(before.size());
+        if (!automaticStylesInOrder(before, after))
+            problems << QStringLiteral("content.xml's automatic styles moved out of the file's order");
     }
     for (const char *name : {"styles.xml", "content.xml", "meta.xml"}) {
         const QString part = QString::fromLatin1(name);

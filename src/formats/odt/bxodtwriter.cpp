@@ -123,8 +123,8 @@ bool BxOdtWriterPrivate::writeToDir(const BxDocument &document, const QString &d
     prePass(document);
     return collectPictures(document, dir) && writeFormulaObjects(dir)
            && carrySourceParts(document, dir) && writeMimetype(dir) && writeManifest(dir)
-           && writeMeta(document, dir) && (!(usesTabs || wordCompGridMetrics) || writeSettings(dir))
-           && writeStyles(document, dir) && writeContent(document, dir);
+           && (!(usesTabs || wordCompGridMetrics) || writeSettings(dir)) && writeStyles(document, dir)
+           && writeContent(document, dir) && writeMeta(document, dir);
 }
 
 bool BxOdtWriterPrivate::finishPart(QFile &file, const QXmlStreamWriter *writer,
@@ -520,10 +520,20 @@ bool BxOdtWriterPrivate::writeMeta(const BxDocument &document, const QString &di
     // The source's metadata stays as it was, in its order (the first
     // author, the generator, the editing time and cycles, the statistics,
     // user-defined fields); a field the model holds that changed takes the
-    // place of the source's first element of its name.
+    // place of the source's first element of its name, and an edited text
+    // renews the statistics' counts of its words and characters.
     copySourceChildren(source, kNsOffice, u"meta", [&](const QXmlStreamReader &reader) {
         if (reader.name() == u"user-defined")
             return reader.attributes().value(kNsMeta, QStringLiteral("name")) != u"bx-watermark";
+        // An edited text has the counts it has now.
+        if (document.isModified() && reader.namespaceUri() == kNsMeta && reader.name() == u"document-statistic") {
+            writer.writeEmptyElement(kNsMeta, QStringLiteral("document-statistic"));
+            QFile content(QDir(dir).filePath(QStringLiteral("content.xml")));
+            writer.writeAttributes(renewedStatistics(
+                reader.attributes(), document.originalPart(QStringLiteral("content.xml"), BxFileFormat::Odt),
+                content.open(QIODevice::ReadOnly) ? content.readAll() : QByteArray()));
+            return false;
+        }
         Field *field = fieldOf(reader);
         if (!field)
             return true;

@@ -205,6 +205,7 @@ public:
     bool carrySourceParts(const brixo::Doc::BxDocument &document, const QString &dir);
     bool writeMimetype(const QString &dir);
     bool writeManifest(const QString &dir);
+    // After content.xml: the statistics count the text written.
     bool writeMeta(const brixo::Doc::BxDocument &document, const QString &dir);
     bool writeSettings(const QString &dir);
     // The settings the source package held, written back with this
@@ -329,6 +330,12 @@ void writeRunText(QXmlStreamWriter &writer, const QString &runText, bool afterTe
 int copySourceChildren(const QByteArray &source, const QString &ns, QStringView parent,
                        const std::function<bool(const QXmlStreamReader &)> &keep, QXmlStreamWriter *writer,
                        QStringView parentName = {});
+// The attributes of a source's meta:document-statistic with the counts the
+// text gives (words, characters, paragraphs, tables) changed by as much as
+// the written content.xml's text differs from the source's; the others as
+// read.
+QXmlStreamAttributes renewedStatistics(const QXmlStreamAttributes &read, const QByteArray &sourceContent,
+                                       const QByteArray &writtenContent);
 // The font declarations of a source part (office:font-face-decls), as they
 // stood; nothing for a part without them.
 void copySourceFontFaces(const QByteArray &source, QXmlStreamWriter &writer);

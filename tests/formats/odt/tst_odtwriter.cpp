@@ -205,6 +205,7 @@ private slots:
     void automaticStylesStayInTheirOrder();
     void changeTimesStayAsWritten_data();
     void changeTimesStayAsWritten();
+    void statisticsCountTheEditedText();
 };
 
 void TestOdtWriter::goldenParts()
@@ -1689,10 +1690,17 @@ QStringList packageView(const QHash<QString, QByteArray> &parts, PackageView vie
             if (token != QXmlStreamReader::StartElement)
                 continue;
             if (depth == 1) {
-                if (reader.name() == u"date" && reader.namespaceUri() == u"http://purl.org/dc/elements/1.1/")
+                if (reader.name() == u"date" && reader.namespaceUri() == u"http://purl.org/dc/elements/1.1/") {
                     found << QStringLiteral("dc:date");
-                else
+                } else if (reader.name() == u"document-statistic") {
+                    // The counts change with the text; which are given stays.
+                    QStringList counts;
+                    for (const QXmlStreamAttribute &a : reader.attributes())
+                        counts << a.name().toString();
+                    found << QStringLiteral("statistics ") + counts.join(u' ');
+                } else {
                     found << BxCanonicalXml::canonicalElement(reader);
+                }
             } else if (reader.namespaceUri() == office && reader.name() == u"meta") {
                 depth = 1;
             }
@@ -2933,6 +2941,47 @@ void TestOdtWriter::changeTimesStayAsWritten()
                                                 QStringLiteral("date"), QString(), QString());
     QCOMPARE(dates.size(), 1);
     QVERIFY2(dates.first().contains(QStringLiteral(">") + date + QStringLiteral("<")), qPrintable(dates.first()));
+}
+
+// An edited save renews the counts of the statistics that follow from the
+// text and keeps those only a laid-out page gives (ODF 1.2 part 1, 4.3.2.x
+// meta:document-statistic). Counted by hand: "Title" and "typed first
+// words" are 2 paragraphs, 4 words, 5 + 17 characters, 5 + 15 of them no
+// white space.
+void TestOdtWriter::statisticsCountTheEditedText()
+{
+    QTemporaryDir temp;
+    QHash<QString, QByteArray> source = libreOfficePackage();
+    QByteArray &meta = source[QStringLiteral("meta.xml")];
+    meta.replace("<meta:document-statistic meta:paragraph-count=\"2\" meta:word-count=\"3\"/>",
+                 "<meta:document-statistic meta:table-count=\"0\" meta:image-count=\"0\" meta:page-count=\"1\" "
+                 "meta:paragraph-count=\"2\" meta:word-count=\"3\" meta:character-count=\"16\" "
+                 "meta:non-whitespace-character-count=\"15\"/>");
+    QVERIFY(meta.contains("meta:character-count=\"16\""));
+    std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
+    const QHash<QString, QByteArray> parts = typeAndSave(*doc, 1, temp.filePath(QStringLiteral("saved.odt")));
+    QVERIFY(!parts.isEmpty());
+    const QStringList statistics = canonicalElements(parts.value(QStringLiteral("meta.xml")),
+                                                     QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:meta:1.0"),
+                                                     QStringLiteral("document-statistic"), QString(), QString());
+    QCOMPARE(statistics.size(), 1);
+    QXmlStreamReader reader(parts.value(QStringLiteral("meta.xml")));
+    QMap<QString, QString> counts;
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"document-statistic") {
+            for (const QXmlStreamAttribute &a : reader.attributes())
+                counts.insert(a.name().toString(), a.value().toString());
+        }
+    }
+    const QMap<QString, QString> expected{{QStringLiteral("table-count"), QStringLiteral("0")},
+                                          {QStringLiteral("image-count"), QStringLiteral("0")},
+                                          {QStringLiteral("page-count"), QStringLiteral("1")},
+                                          {QStringLiteral("paragraph-count"), QStringLiteral("2")},
+                                          {QStringLiteral("word-count"), QStringLiteral("4")},
+                                          {QStringLiteral("character-count"), QStringLiteral("22")},
+                                          {QStringLiteral("non-whitespace-character-count"), QStringLiteral("20")}};
+    QCOMPARE(counts, expected);
 }
 
 QTEST_GUILESS_MAIN(TestOdtWriter)
