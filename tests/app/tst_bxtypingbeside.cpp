@@ -1136,8 +1136,9 @@ void TestBxTypingBeside::dragOnAShapeCharactersHandleResizesIt_data()
 
 // A selected shape set as a character has handles, as a picture set as a
 // character has: dragging its lower right handle makes it larger by the
-// distance dragged, on the page at once, and the save writes the new size
-// into the object's size elements, the rest of its element as read.
+// distance dragged, on the page at once, as one step of the history, and
+// the save writes the new size into the object's size elements, the rest of
+// its element as read.
 void TestBxTypingBeside::dragOnAShapeCharactersHandleResizesIt()
 {
     QFETCH(QString, corpusFile);
@@ -1176,6 +1177,15 @@ void TestBxTypingBeside::dragOnAShapeCharactersHandleResizesIt()
                               .arg(dragged.width()).arg(dragged.height());
     QVERIFY2(std::abs(resized.width() - shown.width() - dragged.width() * zoom) < 1.0, qPrintable(where));
     QVERIFY2(std::abs(resized.height() - shown.height() - dragged.height() * zoom) < 1.0, qPrintable(where));
+    // The drag is one step of the history: undone, the shape has its size
+    // again; done again, the new one.
+    const QSizeF grown = objectRect(m_canvas).size();
+    QTest::keyClick(m_window, Qt::Key_Z, Qt::ControlModifier);
+    const QSizeF undone = objectRect(m_canvas).size();
+    QVERIFY2(std::abs(undone.width() - box.width()) < 0.01 && std::abs(undone.height() - box.height()) < 0.01,
+             qPrintable(QStringLiteral("undone %1x%2").arg(undone.width()).arg(undone.height())));
+    QTest::keyClick(m_window, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(objectRect(m_canvas).size(), grown);
     QVERIFY(saveWithKeys());
 
     QHash<QString, QByteArray> saved;
