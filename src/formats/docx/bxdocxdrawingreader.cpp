@@ -309,9 +309,17 @@ std::unique_ptr<BxShape> BxDocxParserPrivate::readTextBox(QXmlStreamReader &read
             auto paragraph = std::make_unique<BxParagraph>();
             const size_t images = pendingImages.size();
             if (parseParagraph(reader, *paragraph)) {
-                // A picture in the box's paragraph sits in the box.
-                for (size_t i = images; i < pendingImages.size(); ++i)
+                // A picture in the box's paragraph sits in the box, set as
+                // that paragraph sets it; the paragraph's ids and markup as
+                // read stay the box's own.
+                BxParaFormat format = paragraph->paraFormat;
+                format.keptAttributes.clear();
+                format.keptProperties.clear();
+                format.keptPropertiesKey.clear();
+                for (size_t i = images; i < pendingImages.size(); ++i) {
                     picturesInTextBoxes.insert(pendingImages[i].get());
+                    pendingImages[i]->extras.ref().anchorParaFormat = format;
+                }
                 shape->textBlocks.push_back(std::move(paragraph));
             }
         } else if (reader.name() == u"tbl") {

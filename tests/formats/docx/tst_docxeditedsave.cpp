@@ -353,6 +353,7 @@ private Q_SLOTS:
     void commentInADrawingHoldsNoText();
     void drawingsKeepTheirParagraph_data();
     void drawingsKeepTheirParagraph();
+    void pictureInATextBoxIsSetAsItsParagraphSays();
     void changedShapeIsWrittenFromTheModel_data();
     void changedShapeIsWrittenFromTheModel();
     void stylesPartStaysAsRead_data();
@@ -2025,6 +2026,24 @@ void TestDocxEditedSave::drawingsKeepTheirParagraph()
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
     QCOMPARE(drawingParagraphs(after.value(document)), drawingParagraphs(before.value(document)));
     QCOMPARE(after.value(QStringLiteral("word/styles.xml")), before.value(QStringLiteral("word/styles.xml")));
+}
+
+// A picture in a text box's centred paragraph is drawn centred, as that
+// paragraph sets it, not as the body paragraph holding the box (left).
+void TestDocxEditedSave::pictureInATextBoxIsSetAsItsParagraphSays()
+{
+    const QString source = wordFixture(p("Before.") + "<w:p>" + kVmlBoxWithPicture + "</w:p>" + p("After."),
+                                       {{QStringLiteral("word/media/image1.png"), pngBytes(Qt::red)}},
+                                       {rel("rId9", "image", "media/image1.png")});
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    QTextBlock picture;
+    for (QTextBlock block = editor.text()->begin(); block.isValid(); block = block.next()) {
+        if (block.text() == QString(QChar::ObjectReplacementCharacter))
+            picture = block;
+    }
+    QVERIFY(picture.isValid());
+    QCOMPARE(picture.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
 }
 
 void TestDocxEditedSave::changedShapeIsWrittenFromTheModel_data()
