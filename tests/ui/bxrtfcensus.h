@@ -4,8 +4,9 @@
 // style names and the font table's font names stand as the source had them,
 // in its order (a save may add styles and fonts after them), and every
 // entry of the information group stands as the source wrote it, but the
-// revision time, which a save updates. The list table and the list
-// override table stand as the source wrote them.
+// revision time, which a save updates. The list tables and the document's
+// own destinations (revision ids, defaults, theme, data store) stand as the
+// source wrote them.
 
 #include <QFile>
 #include <QHash>
@@ -20,7 +21,7 @@ struct Figures
     int styles = 0;
     int fonts = 0;
     int infoEntries = 0;
-    int listTables = 0;
+    int destinations = 0;
 };
 
 // The group of `text` that starts with "{\<word>", braces included; empty
@@ -150,11 +151,12 @@ inline QStringList changedHeader(const QString &sourcePath, const QString &saved
                             .arg(word, before.join(QStringLiteral("; ")).left(300),
                                  after.join(QStringLiteral("; ")).left(300));
     }
-    for (const char *word : {"listtable", "listoverridetable"}) {
+    for (const char *word : {"listtable", "listoverridetable", "rsidtbl", "xmlnstbl", "defchp", "defpap", "themedata",
+                             "colorschememapping", "datastore", "wgrffmtfilter"}) {
         const QString table = groupOf(source, QLatin1String(word));
         if (table.isEmpty())
             continue;
-        ++figures.listTables;
+        ++figures.destinations;
         if (!saved.contains(table))
             problems << QStringLiteral("the %1 is not saved as read").arg(QLatin1String(word));
     }

@@ -288,6 +288,44 @@ void BxRtfParserPrivate::keepInfo()
     kept.infoAsRead = rtfInfoValues(metadata);
 }
 
+bool BxRtfParserPrivate::isKeptDocumentDestination(const QString &name) const
+{
+    static const QStringList names{
+        QStringLiteral("rsidtbl"),   QStringLiteral("generator"),  QStringLiteral("xmlnstbl"),
+        QStringLiteral("themedata"), QStringLiteral("colorschememapping"), QStringLiteral("datastore"),
+        QStringLiteral("defchp"),    QStringLiteral("defpap"),     QStringLiteral("pgdsctbl"),
+        QStringLiteral("wgrffmtfilter"), QStringLiteral("userprops"), QStringLiteral("docvar"),
+        QStringLiteral("revtbl"),    QStringLiteral("protusertbl"), QStringLiteral("latentstyles")};
+    // The group of the destination is open: the root group holds it.
+    return groups.size() == 3 && unkeptGroups == 0 && !inFontTable && !inColorTable && stylesheetDepth == 0
+           && !inInfo && ownDest == RtfOwnDest::None && headerFooter < 0 && !inPicture && names.contains(name);
+}
+
+void BxRtfParserPrivate::keepDestination()
+{
+    const QString text = keptGroupText();
+    switch (keptDestination) {
+    case KeptDestination::ListTable:
+        kept.listTable = text;
+        lists.read(kept.listTable, kept.listOverrides);
+        break;
+    case KeptDestination::ListOverrides:
+        kept.listOverrides = text;
+        lists.read(kept.listTable, kept.listOverrides);
+        break;
+    case KeptDestination::Document: {
+        const bool bodyBegun = doc->sectionCount() > 1 || section->blockCount() > 0 || !runs.isEmpty()
+                               || !runText.isEmpty();
+        if (!text.isEmpty())
+            (bodyBegun ? kept.tailDestinations : kept.headDestinations).append(text);
+        break;
+    }
+    case KeptDestination::None:
+        break;
+    }
+    keptDestination = KeptDestination::None;
+}
+
 QColor BxRtfParserPrivate::colour(int index, int from) const
 {
     if (index < from || index >= colorTable.size())

@@ -111,7 +111,7 @@ BxRtfStyleEntry styleEntry(QStringView group)
 bool BxRtfKeptHeader::isEmpty() const
 {
     return fontTable.isEmpty() && stylesheet.isEmpty() && info.isEmpty() && listTable.isEmpty()
-           && listOverrides.isEmpty();
+           && listOverrides.isEmpty() && headDestinations.isEmpty() && tailDestinations.isEmpty();
 }
 
 QByteArray BxRtfKeptHeader::toRecord() const
@@ -128,6 +128,8 @@ QByteArray BxRtfKeptHeader::toRecord() const
     record.insert(QStringLiteral("info"), info);
     record.insert(QStringLiteral("listTable"), listTable);
     record.insert(QStringLiteral("listOverrides"), listOverrides);
+    record.insert(QStringLiteral("headDestinations"), QJsonArray::fromStringList(headDestinations));
+    record.insert(QStringLiteral("tailDestinations"), QJsonArray::fromStringList(tailDestinations));
     QJsonObject read;
     for (auto it = infoAsRead.cbegin(); it != infoAsRead.cend(); ++it)
         read.insert(it.key(), it.value());
@@ -152,6 +154,10 @@ BxRtfKeptHeader BxRtfKeptHeader::fromRecord(const QByteArray &bytes)
     header.info = record.value(QStringLiteral("info")).toString();
     header.listTable = record.value(QStringLiteral("listTable")).toString();
     header.listOverrides = record.value(QStringLiteral("listOverrides")).toString();
+    for (const QJsonValue &value : record.value(QStringLiteral("headDestinations")).toArray())
+        header.headDestinations.append(value.toString());
+    for (const QJsonValue &value : record.value(QStringLiteral("tailDestinations")).toArray())
+        header.tailDestinations.append(value.toString());
     const QJsonObject read = record.value(QStringLiteral("infoAsRead")).toObject();
     for (auto it = read.constBegin(); it != read.constEnd(); ++it)
         header.infoAsRead.insert(it.key(), it.value().toString());

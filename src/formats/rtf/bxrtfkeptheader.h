@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <utility>
@@ -30,6 +31,10 @@ struct BxRtfKeptHeader
     QString info;          // the whole {\info ...} group
     QString listTable;     // the whole {\*\listtable ...} group
     QString listOverrides; // the whole {\*\listoverridetable ...} group
+    // Other destinations of the whole document, each whole, as they stood
+    // before the body and after it.
+    QStringList headDestinations;
+    QStringList tailDestinations;
     // The information entries the model holds (title, author, ... and the
     // two dates as ISO text), by their control words, as they were read.
     QHash<QString, QString> infoAsRead;

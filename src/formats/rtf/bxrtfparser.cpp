@@ -123,7 +123,7 @@ void BxRtfParserPrivate::reset()
     fieldLink.clear();
     kept = BxRtfKeptHeader();
     documentPageSetup.reset();
-    keptListGroup = 0;
+    keptDestination = KeptDestination::None;
     lists = BxRtfLists();
     lastOpenBrace = -1;
     keptGroupStart = -1;
@@ -314,7 +314,11 @@ void BxRtfParserPrivate::handleDestinationMarker()
             // them; the list table's levels give the paragraphs their lists.
             if ((name == QLatin1String("listtable") || name == QLatin1String("listoverridetable")) && !inFontTable
                 && !inColorTable && stylesheetDepth == 0 && !inInfo) {
-                keptListGroup = name == QLatin1String("listtable") ? 1 : 2;
+                keptDestination = name == QLatin1String("listtable") ? KeptDestination::ListTable
+                                                                     : KeptDestination::ListOverrides;
+                keptGroupStart = lastOpenBrace;
+            } else if (isKeptDocumentDestination(name)) {
+                keptDestination = KeptDestination::Document;
                 keptGroupStart = lastOpenBrace;
             }
         }
@@ -363,11 +367,8 @@ void BxRtfParserPrivate::handleCloseBrace()
         else if (groups.size() > 1)
             groups.pop_back();
     };
-    if (skipDepth > 0 && --skipDepth == 0 && keptListGroup != 0) {
-        (keptListGroup == 1 ? kept.listTable : kept.listOverrides) = keptGroupText();
-        keptListGroup = 0;
-        lists.read(kept.listTable, kept.listOverrides);
-    }
+    if (skipDepth > 0 && --skipDepth == 0 && keptDestination != KeptDestination::None)
+        keepDestination();
     if (inPicture) {
         if (--pictureDepth <= 0)
             closePicture();

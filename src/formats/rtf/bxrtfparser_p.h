@@ -174,6 +174,11 @@ private:
     QString keptGroupText() const;
     void keepStylesheet();
     void keepInfo();
+    // Whether `name` opens a destination of the whole document (revision
+    // ids, theme, data store, defaults...) standing in the root group, which
+    // the file keeps whatever the model holds.
+    bool isKeptDocumentDestination(const QString &name) const;
+    void keepDestination();
     QColor colour(int index, int from = 0) const;
 
     // Own destinations and pictures (bxrtfobjects.cpp).
@@ -235,9 +240,10 @@ private:
     qsizetype keptGroupStart = -1;
     QHash<int, int> styleHeadingLevels;
     bool haveStylesheet = false;
-    // The list table or list override table being passed over while its
-    // text is kept (1 or 2), and the lists read from them.
-    int keptListGroup = 0;
+    // The destination being passed over while its text is kept, and the
+    // lists read from the list tables.
+    enum class KeptDestination { None, ListTable, ListOverrides, Document };
+    KeptDestination keptDestination = KeptDestination::None;
     BxRtfLists lists;
     // The page of the document's own words, which each \sectd goes back to.
     std::optional<brixo::Doc::BxPageSetup> documentPageSetup;

@@ -408,6 +408,8 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
     if (tables.keptLists)
         out += kept.listTable + QLatin1Char('\n') + kept.listOverrides + QLatin1Char('\n');
     out += rtfInfoGroup(doc, kept);
+    for (const QString &destination : kept.headDestinations)
+        out += destination + QLatin1Char('\n');
 
     out += sectionPageWords(first ? first->pageSetup : BxPageSetup()) + QLatin1Char('\n');
     if (first)
@@ -452,6 +454,8 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
             }
         }
     }
+    for (const QString &destination : kept.tailDestinations)
+        out += destination + QLatin1Char('\n');
     out += QStringLiteral("}\n");
     if (addedStylesAt >= 0) {
         QString added;

@@ -79,6 +79,7 @@ private slots:
     void appliedHeadingTakesTheFileStyle();
     void newFontGetsANewNumber();
     void changedInformationIsWrittenAnew();
+    void documentDestinationsAreWrittenBack();
 };
 
 // Typed into, the document is saved with each header group of the source
@@ -210,6 +211,30 @@ void TestRtfKeptHeader::changedInformationIsWrittenAnew()
     QVERIFY2(saved.contains(QLatin1String("{\\operator John MacFarlane}")), qPrintable(saved));
     QVERIFY2(!saved.contains(QLatin1String("{\\revtim\\yr2021\\mo8\\dy4\\hr17\\min2}")), qPrintable(saved));
     QVERIFY2(saved.contains(QStringLiteral("{\\revtim\\yr%1").arg(QDate::currentDate().year())), qPrintable(saved));
+}
+
+// The document's own destinations the model does not hold (revision ids,
+// defaults, theme, data store) are written back where they stood: before
+// the body or after it.
+void TestRtfKeptHeader::documentDestinationsAreWrittenBack()
+{
+    const QString head = QStringLiteral("{\\*\\rsidtbl \\rsid2168431\\rsid14113975}{\\*\\defchp \\fs24\\lang1033 }");
+    const QString tail = QStringLiteral("{\\*\\themedata 504b030414}\n{\\*\\datastore 0105000002}");
+    auto doc = read(wordFile(head + QStringLiteral("\\pard\\plain First words\\par\\pard Last words\\par") + tail));
+    QVERIFY(doc);
+    QCOMPARE(paragraphAt(*doc, 0)->plainText(), QStringLiteral("First words"));
+    doc->setModified(true);
+    const QString saved = BxRtfWriter().toRtf(*doc);
+    const qsizetype first = saved.indexOf(QLatin1String("First words"));
+    const qsizetype last = saved.indexOf(QLatin1String("Last words"));
+    for (const char *group : {"{\\*\\rsidtbl \\rsid2168431\\rsid14113975}", "{\\*\\defchp \\fs24\\lang1033 }"}) {
+        const qsizetype at = saved.indexOf(QLatin1String(group));
+        QVERIFY2(at >= 0 && at < first, qPrintable(saved));
+    }
+    for (const char *group : {"{\\*\\themedata 504b030414}", "{\\*\\datastore 0105000002}"}) {
+        const qsizetype at = saved.indexOf(QLatin1String(group));
+        QVERIFY2(at > last, qPrintable(saved));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRtfKeptHeader)
