@@ -139,6 +139,9 @@ public:
         HwpxBulletChecked = 0x10006c,
         BxShapePoints = 0x10006d,
         BxShapeArcAngles = 0x10006e,
+        // An arc's type and its centre and two axis points as fractions of
+        // the object's own size: "type|cx,cy|x1,y1|x2,y2".
+        BxShapeArcGeometry = 0x100171,
         BxTableAllowRowBreak = 0x10006f,
         BxTableRowHeights = 0x100070,
         BxParaTabStops = 0x100071,

@@ -32,7 +32,7 @@ constexpr int ShapeCharacterRoom = 0x10003a;
 // The keys the shape painter draws a shape from.
 constexpr int PaintKeys[] = {P::BxShapeKind,  P::BxShapeX,    P::BxShapeY,           P::BxShapeWidth,
                              P::BxShapeHeight, P::BxShapeFill, P::BxShapeStroke,      P::BxShapeStrokeWidth,
-                             P::BxShapeStrokeStyle};
+                             P::BxShapeStrokeStyle, P::BxShapeArcAngles, P::BxShapeArcGeometry};
 
 const BxShape *asShape(const BxBlock *block)
 {

@@ -10,6 +10,7 @@
 #include "text/bxdocumentbuilder.h"
 #include "text/bxextendeddocument.h"
 #include "text/bxformatconversion.h"
+#include "text/bxshapearc_p.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -305,6 +306,8 @@ void applyShapeToBlockFormat(QTextFormat &format, const BxShape &shape)
     if (shape.kind == BxShapeKind::Arc)
         format.setProperty(P::BxShapeArcAngles, QStringLiteral("%1;%2").arg(number(shape.arcStartAngle),
                                                                             number(shape.arcSweepAngle)));
+    if (const QString arc = arcGeometryText(shape); !arc.isEmpty())
+        format.setProperty(P::BxShapeArcGeometry, arc);
     if (!shape.altText.isEmpty())
         format.setProperty(P::BxShapeAltText, shape.altText);
     const QString anchor = objectAnchorJson(shape);

@@ -2,11 +2,14 @@
 
 #include "text/bxextendeddocument.h"
 #include "text/bxobjectkeys_p.h"
+#include "text/bxshapearc_p.h"
+#include "text/bxshapetext_p.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QTextFormat>
 
 #include <cmath>
@@ -107,10 +110,22 @@ void paintShape(QPainter *painter, const QTextBlockFormat &format, const QPointF
         painter->setPen(Qt::NoPen);
     switch (format.intProperty(P::BxShapeKind)) {
     case 1: // ellipse
-    case 4: // arc
     case 5: // curve
         painter->drawEllipse(rect);
         break;
+    case 4: { // arc
+        const QStringList angles = format.stringProperty(P::BxShapeArcAngles).split(QLatin1Char(';'));
+        bool closed = false;
+        const QPainterPath outline =
+            arcOutline(rect, format.stringProperty(P::BxShapeArcGeometry),
+                       angles.size() == 2 ? angles.at(0).toDouble() : 0.0,
+                       angles.size() == 2 ? angles.at(1).toDouble() : 90.0, &closed);
+        // An open arc takes no fill.
+        if (!closed)
+            painter->setBrush(Qt::NoBrush);
+        painter->drawPath(outline);
+        break;
+    }
     case 2: // line
         if (stroke.isValid() && strokeWidth > 0)
             painter->drawLine(rect.topLeft(), rect.bottomRight());
@@ -129,6 +144,7 @@ void paintShape(QPainter *painter, const QTextBlockFormat &format, const QPointF
         break;
     }
     painter->restore();
+    paintShapeText(painter, format, rect);
 }
 
 void drawObjectPlaceholder(QPainter *painter, const QRectF &rect, const QColor &color,

@@ -56,6 +56,10 @@ target_sources(bx_text PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/bxtablekeys_p.h
     ${CMAKE_CURRENT_LIST_DIR}/bxshapepainter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bxshapepainter_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/bxshapearc.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bxshapearc_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/bxshapetext.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bxshapetext_p.h
     ${CMAKE_CURRENT_LIST_DIR}/bxinlineshapes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bxinlineshapes_p.h
 )

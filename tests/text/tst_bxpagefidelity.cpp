@@ -61,8 +61,6 @@ void TestPageFidelity::firstPagesMatchTheAuthoringProgram()
          QStringLiteral("the video is a control kept for saving; its poster frame is not drawn")},
         {QStringLiteral("testFile_reader_writer_MultiColumn.hwpx"),
          QStringLiteral("columns of unequal width are laid out equally wide")},
-        {QStringLiteral("testFile_reader_writer_SimpleArc.hwpx"),
-         QStringLiteral("an arc is drawn as its whole ellipse")},
         {QStringLiteral("testFile_reader_writer_SimpleCurve.hwpx"),
          QStringLiteral("a curve is drawn as an ellipse in its box, not along its points")},
         {QStringLiteral("testFile_reader_writer_SimplePolygon.hwpx"),
@@ -80,7 +78,8 @@ void TestPageFidelity::firstPagesMatchTheAuthoringProgram()
         {QStringLiteral("testFile_reader_writer_SimpleTextArt.hwpx"),
          QStringLiteral("text art is drawn as its box, not its letters")},
         {QStringLiteral("testFile_tool_textextractor_RectInRect.hwpx"),
-         QStringLiteral("the text inside text boxes is not drawn")},
+         QStringLiteral("the rectangle standing in the text box is not drawn, and the box's text is "
+                        "centred without it")},
         {QStringLiteral("testFile_tool_textextractor_multipara.hwpx"),
          QStringLiteral("the authoring program's font is not installed: its stand-in is lighter and "
                         "narrower, so the lines break elsewhere")},

@@ -1,0 +1,19 @@
+#pragma once
+
+// The text a drawing object holds in its text box, drawn inside it.
+
+#include <QRectF>
+
+class QPainter;
+class QTextFormat;
+
+namespace brixo::Doc {
+
+// Draws the paragraphs of a shape paragraph's text box (BxShapeTextJson)
+// inside `rect`, the shape's rectangle: within the box's text margins, laid
+// out as the document's own paragraphs are and placed at the top, middle or
+// bottom as the box's vertical alignment says. Only a box read with its
+// margins and alignment (an HWPX drawText) is drawn.
+void paintShapeText(QPainter *painter, const QTextFormat &format, const QRectF &rect);
+
+} // namespace brixo::Doc

@@ -1,0 +1,229 @@
+// Drawing objects as the page shows them: small HWPX packages of our own,
+// read with the program's reader, laid out and painted into a picture whose
+// pixels are read at places worked out by hand from the fixture's numbers.
+
+#include "doc/bxdocument.h"
+#include "formats/hwpx/bxhwpxparser.h"
+#include "text/bxdocumentbuilder.h"
+#include "text/bxtextlayouter.h"
+
+#include "bxhwpxfixture.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtMath>
+
+#include <functional>
+
+using namespace brixo::Doc;
+using namespace BxHwpxFixture;
+
+namespace {
+
+// Every object here floats in front of the text, placed against the paper
+// 100 pt from its left edge and 200 pt from its top (10000 and 20000 HWP
+// units), and is 1 unit of HWP = 1/100 pt.
+const QByteArray RenderingInfo =
+    "<hp:flip horizontal=\"0\" vertical=\"0\"/>"
+    "<hp:renderingInfo><hc:transMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/>"
+    "<hc:scaMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/>"
+    "<hc:rotMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/></hp:renderingInfo>";
+
+QByteArray placedOnPaper(int width, int height)
+{
+    return "<hp:sz width=\"" + QByteArray::number(width) + "\" widthRelTo=\"ABSOLUTE\" height=\""
+           + QByteArray::number(height)
+           + "\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/>"
+             "<hp:pos treatAsChar=\"0\" affectLSpacing=\"0\" flowWithText=\"0\" allowOverlap=\"1\" "
+             "holdAnchorAndSO=\"0\" vertRelTo=\"PAPER\" horzRelTo=\"PAPER\" vertAlign=\"TOP\" "
+             "horzAlign=\"LEFT\" vertOffset=\"20000\" horzOffset=\"10000\"/>"
+             "<hp:outMargin left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"/>";
+}
+
+// A rectangle of 200 x 100 pt, white with a thin black frame, holding one
+// paragraph of "HHHHHHHH" in a text box with the given alignment and
+// margins (left, right, top, bottom in HWP units).
+QByteArray rectangleWithText(const QByteArray &vertAlign, int left, int right, int top, int bottom)
+{
+    return "<hp:rect id=\"5\" zOrder=\"1\" numberingType=\"PICTURE\" textWrap=\"IN_FRONT_OF_TEXT\" "
+           "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"0\" "
+           "instid=\"105\" ratio=\"0\"><hp:offset x=\"0\" y=\"0\"/><hp:orgSz width=\"20000\" height=\"10000\"/>"
+           "<hp:curSz width=\"0\" height=\"0\"/>"
+           + RenderingInfo
+           + "<hp:lineShape color=\"#000000\" width=\"33\" style=\"SOLID\" endCap=\"FLAT\" headStyle=\"NORMAL\" "
+             "tailStyle=\"NORMAL\" headfill=\"1\" tailfill=\"1\" headSz=\"MEDIUM_MEDIUM\" tailSz=\"MEDIUM_MEDIUM\" "
+             "outlineStyle=\"NORMAL\" alpha=\"0\"/><hc:fillBrush><hc:winBrush faceColor=\"#FFFFFF\" "
+             "hatchColor=\"#000000\" alpha=\"0\"/></hc:fillBrush>"
+             "<hp:drawText lastWidth=\"20000\" name=\"\" editable=\"0\"><hp:subList id=\"\" "
+             "textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" vertAlign=\""
+           + vertAlign
+           + "\" linkListIDRef=\"0\" linkListNextIDRef=\"0\" textWidth=\"0\" textHeight=\"0\" hasTextRef=\"0\" "
+             "hasNumRef=\"0\"><hp:p id=\"0\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"0\" columnBreak=\"0\" "
+             "merged=\"0\"><hp:run charPrIDRef=\"0\"><hp:t>HHHHHHHH</hp:t></hp:run></hp:p></hp:subList>"
+             "<hp:textMargin left=\""
+           + QByteArray::number(left) + "\" right=\"" + QByteArray::number(right) + "\" top=\""
+           + QByteArray::number(top) + "\" bottom=\"" + QByteArray::number(bottom)
+           + "\"/></hp:drawText><hc:pt0 x=\"0\" y=\"0\"/><hc:pt1 x=\"20000\" y=\"0\"/>"
+             "<hc:pt2 x=\"20000\" y=\"10000\"/><hc:pt3 x=\"0\" y=\"10000\"/>"
+           + placedOnPaper(20000, 10000) + "</hp:rect>";
+}
+
+// An arc of the given type in a box of 100 x 100 pt, filled red and drawn
+// in blue 1 pt wide, whose centre is the box's top left corner and whose
+// axes end at its bottom left and top right corners, as Hancom writes the
+// quarter ellipse its arc tool draws.
+QByteArray arc(const QByteArray &type)
+{
+    return "<hp:arc id=\"6\" zOrder=\"1\" numberingType=\"PICTURE\" textWrap=\"IN_FRONT_OF_TEXT\" "
+           "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"0\" "
+           "instid=\"106\" type=\""
+           + type
+           + "\"><hp:offset x=\"0\" y=\"0\"/><hp:orgSz width=\"10000\" height=\"10000\"/>"
+             "<hp:curSz width=\"0\" height=\"0\"/>"
+           + RenderingInfo
+           + "<hp:lineShape color=\"#0000FF\" width=\"100\" style=\"SOLID\" endCap=\"FLAT\" headStyle=\"NORMAL\" "
+             "tailStyle=\"NORMAL\" headfill=\"1\" tailfill=\"1\" headSz=\"MEDIUM_MEDIUM\" tailSz=\"MEDIUM_MEDIUM\" "
+             "outlineStyle=\"NORMAL\" alpha=\"0\"/><hc:fillBrush><hc:winBrush faceColor=\"#FF0000\" "
+             "hatchColor=\"#000000\" alpha=\"0\"/></hc:fillBrush>"
+             "<hc:center x=\"0\" y=\"0\"/><hc:ax1 x=\"0\" y=\"10000\"/><hc:ax2 x=\"10000\" y=\"0\"/>"
+           + placedOnPaper(10000, 10000) + "</hp:arc>";
+}
+
+// The first page of a package holding `object` in the paragraph after the
+// title, painted at 1 pixel a point.
+QImage firstPageOf(const QByteArray &object)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("shape.hwpx"));
+    if (!packFixture(path, {fixtureSection(fixtureParagraph("<hp:run charPrIDRef=\"0\">" + object
+                                                            + "<hp:t/></hp:run>", 1))}))
+        return {};
+    brixo::Hwpx::BxHwpxParser parser;
+    std::optional<BxDocument> model = parser.open(path);
+    if (!model)
+        return {};
+    auto document = buildExtendedDocument(*model);
+    auto *layouter = qobject_cast<BxTextLayouter *>(document->documentLayout());
+    QImage page(qCeil(layouter->pageWidth()), qCeil(layouter->pageHeight()), QImage::Format_ARGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    layouter->drawPage(&painter, 0);
+    painter.end();
+    return page;
+}
+
+using Ink = std::function<bool(const QColor &)>;
+
+int inkIn(const QImage &image, const QRectF &area, const Ink &ink)
+{
+    const QRect r = area.toAlignedRect().intersected(image.rect());
+    int count = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x)
+            count += ink(image.pixelColor(x, y)) ? 1 : 0;
+    }
+    return count;
+}
+
+bool isDark(const QColor &c) { return c.value() < 110; }
+bool isRed(const QColor &c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }
+bool isBlue(const QColor &c) { return c.blue() > 150 && c.red() < 110 && c.green() < 110; }
+
+} // namespace
+
+class TestShapePainting : public QObject
+{
+    Q_OBJECT
+private slots:
+    void textStandsInsideItsShape_data();
+    void textStandsInsideItsShape();
+    void arcIsDrawnAsTheFileStatesIt_data();
+    void arcIsDrawnAsTheFileStatesIt();
+};
+
+// The rectangle spans 100..300 pt across and 200..300 pt down. With margins
+// of 283 units (2.83 pt) its text has 202.83..297.17 pt down: a line of
+// 10 pt letters (at most 16 pt high with its spacing) stands at its top
+// (202.83..219), around its middle (250 +- 8) or at its bottom (281..297.17).
+// The frame is left out of every area looked at (x 104..290, y 204..296).
+void TestShapePainting::textStandsInsideItsShape_data()
+{
+    QTest::addColumn<QByteArray>("vertAlign");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<QRectF>("text");
+    QTest::addColumn<QList<QRectF>>("empty");
+    const QRectF left(104, 204, 34, 92);
+    QTest::newRow("top") << QByteArray("TOP") << 283 << QRectF(104, 204, 80, 14)
+                         << QList<QRectF>{QRectF(104, 232, 186, 64)};
+    QTest::newRow("middle") << QByteArray("CENTER") << 283 << QRectF(104, 240, 80, 20)
+                            << QList<QRectF>{QRectF(104, 204, 186, 28), QRectF(104, 268, 186, 28)};
+    QTest::newRow("bottom") << QByteArray("BOTTOM") << 283 << QRectF(104, 280, 80, 16)
+                            << QList<QRectF>{QRectF(104, 204, 186, 64)};
+    // A left margin of 40 pt: the text starts at 140 pt.
+    QTest::newRow("wide left margin") << QByteArray("CENTER") << 4000 << QRectF(142, 240, 60, 20)
+                                      << QList<QRectF>{left};
+}
+
+void TestShapePainting::textStandsInsideItsShape()
+{
+    QFETCH(QByteArray, vertAlign);
+    QFETCH(int, left);
+    QFETCH(QRectF, text);
+    QFETCH(QList<QRectF>, empty);
+    const QImage page = firstPageOf(rectangleWithText(vertAlign, left, 283, 283, 283));
+    QVERIFY(!page.isNull());
+    QVERIFY2(inkIn(page, text, isDark) > 20, "no letters where the box's text stands");
+    for (const QRectF &area : std::as_const(empty))
+        QCOMPARE(inkIn(page, area, isDark), 0);
+}
+
+// The box spans 100..200 pt across and 200..300 pt down; the arc's centre
+// is (100, 200) and its radius 100 pt. A point (u, v) of the box stands at
+// (100 + 100 u, 200 + 100 v): inside the quarter circle when u² + v² < 1,
+// beyond the chord from (0, 1) to (1, 0) when u + v > 1.
+void TestShapePainting::arcIsDrawnAsTheFileStatesIt_data()
+{
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<QPointF>("at");
+    QTest::addColumn<QString>("ink");
+    // A pie takes the whole quarter, up to its centre.
+    QTest::newRow("pie near its centre") << QByteArray("PIE") << QPointF(0.1, 0.1) << QStringLiteral("fill");
+    QTest::newRow("pie beyond its arc") << QByteArray("PIE") << QPointF(0.9, 0.9) << QStringLiteral("none");
+    // 0.9 + 0.15 > 1, 0.81 + 0.0225 < 1.
+    QTest::newRow("chord between arc and chord") << QByteArray("CHORD") << QPointF(0.9, 0.15)
+                                                 << QStringLiteral("fill");
+    QTest::newRow("chord near the centre") << QByteArray("CHORD") << QPointF(0.1, 0.1) << QStringLiteral("none");
+    // An open arc takes no fill; its line passes (cos 45°, sin 45°) and not
+    // the middle of the box's top edge, where a whole ellipse in the box
+    // would pass.
+    QTest::newRow("open arc inside") << QByteArray("NORMAL") << QPointF(0.5, 0.5) << QStringLiteral("none");
+    QTest::newRow("open arc on its line") << QByteArray("NORMAL") << QPointF(0.7071, 0.7071)
+                                          << QStringLiteral("line");
+    QTest::newRow("open arc off the box's top") << QByteArray("NORMAL") << QPointF(0.5, 0.01)
+                                                << QStringLiteral("none");
+}
+
+void TestShapePainting::arcIsDrawnAsTheFileStatesIt()
+{
+    QFETCH(QByteArray, type);
+    QFETCH(QPointF, at);
+    QFETCH(QString, ink);
+    const QImage page = firstPageOf(arc(type));
+    QVERIFY(!page.isNull());
+    const QRectF area(100 + 100 * at.x() - 1.5, 200 + 100 * at.y() - 1.5, 3, 3);
+    const int red = inkIn(page, area, isRed);
+    const int blue = inkIn(page, area, isBlue);
+    if (ink == QLatin1String("fill")) {
+        QVERIFY(red > 0);
+    } else if (ink == QLatin1String("line")) {
+        QVERIFY(blue > 0);
+    } else {
+        QCOMPARE(red, 0);
+        QCOMPARE(blue, 0);
+    }
+}
+
+QTEST_MAIN(TestShapePainting)
+#include "tst_bxshapepainting.moc"
