@@ -60,6 +60,8 @@ target_sources(bx_text PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/bxshapearc_p.h
     ${CMAKE_CURRENT_LIST_DIR}/bxshapetext.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bxshapetext_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/bxfirstpagepicture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bxfirstpagepicture.h
     ${CMAKE_CURRENT_LIST_DIR}/bxinlineshapes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bxinlineshapes_p.h
 )

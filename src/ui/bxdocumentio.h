@@ -42,6 +42,12 @@ bool hasWriter(int format);
 bool writeDocumentFile(const brixo::Doc::BxDocument &document, const QString &path, int format,
                        QString *error = nullptr);
 
+// Writes as writeDocumentFile does, for a save the user asked for: an HWPX
+// package then carries a picture of its first page as its preview when
+// the document changed since it was read or brought no preview of its own.
+bool saveDocumentFile(const brixo::Doc::BxDocument &document, const QString &path, int format,
+                      QString *error = nullptr);
+
 // Whether `document` is a plain-text file read as such: a ".txt" file that
 // keeps the layout its reader found. It is shown and saved as plain text.
 bool isPlainTextFile(const brixo::Doc::BxDocument &document);

@@ -10,6 +10,7 @@
 #include "formats/misc/bxtextwriter.h"
 #include "formats/odt/bxodtwriter.h"
 #include "formats/rtf/bxrtfwriter.h"
+#include "text/bxfirstpagepicture.h"
 
 #include <QFileInfo>
 
@@ -74,6 +75,18 @@ bool writeDocumentFile(const BxDocument &document, const QString &path, int form
             *error = QStringLiteral("No writer for this format");
         return false;
     }
+}
+
+bool saveDocumentFile(const BxDocument &document, const QString &path, int format, QString *error)
+{
+    if (format != brixo::Doc::Hwpx)
+        return writeDocumentFile(document, path, format, error);
+    brixo::Hwpx::BxHwpxWriter writer;
+    // A document saved as it was read keeps the preview it came with.
+    if (document.isModified()
+        || document.originalPart(QStringLiteral("Preview/PrvImage.png"), brixo::Doc::Hwpx).isEmpty())
+        writer.setPreviewImage(brixo::Doc::firstPagePreviewPng(document));
+    return runWriter(writer, document, path, error);
 }
 
 std::vector<brixo::Doc::BxPageMargins> sectionMargins(const BxDocument &document)

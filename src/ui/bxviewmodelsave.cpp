@@ -80,7 +80,7 @@ bool BxEditorViewModel::saveDocument()
     const bool changed = d->document->isModified();
     QString error;
     bool ok = d->writeCurrentDocument([&](const BxDocument &document) {
-        return Ui::writeDocumentFile(document, path, document.sourceFormat(), &error);
+        return Ui::saveDocumentFile(document, path, document.sourceFormat(), &error);
     });
     if (ok && !remote.isEmpty()) {
         // The save is done only once the file is back where it belongs.
@@ -179,6 +179,16 @@ QUrl BxEditorViewModel::saveAsSuggestion()
 
 namespace {
 
+// The HWPX writer of an export: the package shows its first page as its
+// preview.
+struct HwpxWithPreview
+{
+    bool write(const BxDocument &document, const QString &path) const
+    {
+        return Ui::saveDocumentFile(document, path, brixo::Doc::Hwpx);
+    }
+};
+
 template <typename Writer>
 bool exportWith(BxEditorViewModel *q, BxEditorViewModelPrivate *d, const QUrl &fileUrl,
                 const QString &extension)
@@ -202,7 +212,7 @@ bool exportWith(BxEditorViewModel *q, BxEditorViewModelPrivate *d, const QUrl &f
 
 bool BxEditorViewModel::exportHwpx(const QUrl &fileUrl)
 {
-    return exportWith<brixo::Hwpx::BxHwpxWriter>(this, d.get(), fileUrl, QStringLiteral(".hwpx"));
+    return exportWith<HwpxWithPreview>(this, d.get(), fileUrl, QStringLiteral(".hwpx"));
 }
 
 bool BxEditorViewModel::exportDocx(const QUrl &fileUrl)

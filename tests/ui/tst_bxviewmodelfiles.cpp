@@ -8,6 +8,7 @@
 #include "ui/bxremotestaging.h"
 
 #include "bxcorpus.h"
+#include "bxhwpxfixture.h"
 #include "doc/bxcommandstack.h"
 #include "doc/bxcursor.h"
 #include "doc/bximage.h"
@@ -15,7 +16,9 @@
 #include "formats/docx/bxdocxwriter.h"
 #include "formats/hwpx/bxhwpxparser.h"
 #include "formats/hwpx/bxhwpxwriter.h"
+#include "package/bxzip.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -97,6 +100,7 @@ private Q_SLOTS:
     void saveAsDeletesTheOldRecoveryCopy_data();
     void saveAsDeletesTheOldRecoveryCopy();
     void savedChangesReachLaterCopies();
+    void hwpxPreviewShowsTheFirstPage();
     void shareDocument_data();
     void shareDocument();
     void textViews();
@@ -628,6 +632,71 @@ void TestBxViewModelFiles::savedChangesReachLaterCopies()
         reopened.openDocument(QUrl::fromLocalFile(written));
         QCOMPARE(bodyText(reopened), QString("edited words"));
     }
+}
+
+// An HWPX package carries a picture of its first page. Ours, of an A4
+// page (595.28 x 841.88 pt), is 1024 pixels high as Hancom's are: 724
+// wide, 1.2163 pixels a point. The body starts 85.04 pt from the left and,
+// below the header distance, 99.2 pt from the top: the two 10 pt lines
+// "Title" and the edited paragraph stand within x 103..400 and y 120..165
+// pixels, and nothing below. A save of the document as read keeps the
+// picture it came with.
+void TestBxViewModelFiles::hwpxPreviewShowsTheFirstPage()
+{
+    using namespace BxHwpxFixture;
+    const QString packed = path("preview-packed.hwpx");
+    QVERIFY(packFixture(packed, {fixtureSection(fixtureParagraph(
+                                    "<hp:run charPrIDRef=\"0\"><hp:t>words</hp:t></hp:run>", 1))}));
+    QHash<QString, QByteArray> parts;
+    QVERIFY(extractZipToMemory(packed, &parts));
+    QImage small(3, 2, QImage::Format_RGB32);
+    small.fill(Qt::green);
+    QByteArray smallPng;
+    QBuffer buffer(&smallPng);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(small.save(&buffer, "PNG"));
+    parts.insert(QStringLiteral("Preview/PrvImage.png"), smallPng);
+    const auto previewOf = [](const QString &file) {
+        QHash<QString, QByteArray> saved;
+        return extractZipToMemory(file, &saved) ? saved.value(QStringLiteral("Preview/PrvImage.png"))
+                                                : QByteArray();
+    };
+
+    const QString unchanged = path("preview-unchanged.hwpx");
+    QVERIFY(zipParts(parts, unchanged));
+    {
+        BxEditorViewModel vm;
+        vm.openDocument(QUrl::fromLocalFile(unchanged));
+        QVERIFY(vm.saveDocument());
+    }
+    QCOMPARE(previewOf(unchanged), smallPng);
+
+    const QString edited = path("preview-edited.hwpx");
+    QVERIFY(zipParts(parts, edited));
+    {
+        BxEditorViewModel vm;
+        vm.openDocument(QUrl::fromLocalFile(edited));
+        BxTestDocs::paragraph(*vm.document(), 1)->runs[0].text = QStringLiteral("HHHHHHHHHHHHHHHHHHHHHHHH");
+        vm.document()->setModified(true);
+        QVERIFY(vm.saveDocument());
+    }
+    QImage preview;
+    QVERIFY(preview.loadFromData(previewOf(edited), "PNG"));
+    QCOMPARE(preview.size(), QSize(724, 1024));
+    int text = 0;
+    int below = 0;
+    for (int y = 0; y < preview.height(); ++y) {
+        for (int x = 0; x < preview.width(); ++x) {
+            if (preview.pixelColor(x, y).value() >= 110)
+                continue;
+            if (x >= 103 && x < 400 && y >= 118 && y < 165)
+                ++text;
+            else if (y >= 170)
+                ++below;
+        }
+    }
+    QVERIFY2(text > 100, qPrintable(QString::number(text)));
+    QCOMPARE(below, 0);
 }
 
 void TestBxViewModelFiles::shareDocument_data()
