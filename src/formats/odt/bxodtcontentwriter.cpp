@@ -5,6 +5,7 @@
 
 #include "formats/odt/bxodtkeptmarkup.h"
 #include "formats/odt/bxodtnames.h"
+#include "formats/odt/bxodtparser_p.h"
 #include "formats/odt/bxodtwriter_p.h"
 
 #include "doc/bxcodeblock.h"
@@ -837,7 +838,8 @@ void BxOdtWriterPrivate::writeFrame(QXmlStreamWriter &writer, const BxImage &ima
     const QString bx = bxNamespace();
     auto frameLength = [](double value) { return fixedNumber(value, 2) + QStringLiteral("pt"); };
     writer.writeStartElement(kNsDraw, QStringLiteral("frame"));
-    if (const QXmlStreamAttributes *source = sourceFrameOf(image, path)) {
+    const QXmlStreamAttributes *source = sourceFrameOf(image, path);
+    if (source) {
         // Anchored, placed and styled as the file had it.
         writer.writeAttributes(*source);
     } else {
@@ -849,7 +851,10 @@ void BxOdtWriterPrivate::writeFrame(QXmlStreamWriter &writer, const BxImage &ima
     }
     if (!image.altText.isEmpty())
         writer.writeAttribute(bx, QStringLiteral("alt"), xmlSafeText(image.altText));
-    if (!image.sourcePath.isEmpty())
+    // The picture's own source and type where the frame does not say them:
+    // the picture it shows is its source, and a picture in the package has
+    // the type its name gives.
+    if (!image.sourcePath.isEmpty() && image.sourcePath != path)
         writer.writeAttribute(bx, QStringLiteral("src"), image.sourcePath);
     if (image.placement != 0)
         writer.writeAttribute(bx, QStringLiteral("placement"), imagePlacementName(image.placement));
@@ -857,7 +862,8 @@ void BxOdtWriterPrivate::writeFrame(QXmlStreamWriter &writer, const BxImage &ima
         writer.writeAttribute(bx, QStringLiteral("abs-x"), fixedNumber(image.position.x(), 2));
         writer.writeAttribute(bx, QStringLiteral("abs-y"), fixedNumber(image.position.y(), 2));
     }
-    if (!image.mimeType.isEmpty())
+    if (!image.mimeType.isEmpty()
+        && (image.data.isEmpty() || BxOdtParserPrivate::pictureMimeType(path) != image.mimeType))
         writer.writeAttribute(bx, QStringLiteral("mime-type"), image.mimeType);
     // The crop as fractions of the picture cut from each side: left, top,
     // right, bottom.
@@ -867,10 +873,17 @@ void BxOdtWriterPrivate::writeFrame(QXmlStreamWriter &writer, const BxImage &ima
                                           generalNumber(image.cropRight), generalNumber(image.cropBottom)}
                                   .join(QLatin1Char(' ')));
     writer.writeEmptyElement(kNsDraw, QStringLiteral("image"));
-    writer.writeAttribute(kNsXlink, QStringLiteral("href"), path);
-    writer.writeAttribute(kNsXlink, QStringLiteral("type"), QStringLiteral("simple"));
-    writer.writeAttribute(kNsXlink, QStringLiteral("show"), QStringLiteral("embed"));
-    writer.writeAttribute(kNsXlink, QStringLiteral("actuate"), QStringLiteral("onLoad"));
+    // The picture of a frame written as read keeps its attributes (its
+    // type, its filter) as the file had them.
+    const QXmlStreamAttributes *sourceImage = source ? sourceFrameImageOf(path) : nullptr;
+    if (sourceImage) {
+        writer.writeAttributes(*sourceImage);
+    } else {
+        writer.writeAttribute(kNsXlink, QStringLiteral("href"), path);
+        writer.writeAttribute(kNsXlink, QStringLiteral("type"), QStringLiteral("simple"));
+        writer.writeAttribute(kNsXlink, QStringLiteral("show"), QStringLiteral("embed"));
+        writer.writeAttribute(kNsXlink, QStringLiteral("actuate"), QStringLiteral("onLoad"));
+    }
     writer.writeEndElement();
 }
 

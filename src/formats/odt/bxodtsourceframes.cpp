@@ -20,6 +20,7 @@ using namespace brixo::Doc;
 void BxOdtWriterPrivate::collectSourceFrames(const BxDocument &document)
 {
     sourceFrames.clear();
+    sourceFrameImages.clear();
     sourceFramesWritten.clear();
     const QByteArray content = document.originalPart(QStringLiteral("content.xml"), BxFileFormat::Odt);
     if (content.isEmpty())
@@ -52,8 +53,10 @@ void BxOdtWriterPrivate::collectSourceFrames(const BxDocument &document)
             if (own)
                 continue;
             const QString path = attributeValue(reader.attributes(), kNsXlink, u"href");
-            if (!path.isEmpty())
+            if (!path.isEmpty()) {
                 sourceFrames[path].append(frame);
+                sourceFrameImages[path].append(reader.attributes());
+            }
         }
     }
 }
@@ -80,6 +83,15 @@ const QXmlStreamAttributes *BxOdtWriterPrivate::sourceFrameOf(const BxImage &ima
     const QString style = attributeValue(frame, kNsDraw, u"style-name");
     const bool styleFree = style.isEmpty() || !graphicStyleNames().contains(style);
     return asRead && styleFree ? &frame : nullptr;
+}
+
+const QXmlStreamAttributes *BxOdtWriterPrivate::sourceFrameImageOf(const QString &path) const
+{
+    const auto images = sourceFrameImages.constFind(path);
+    const int index = sourceFramesWritten.value(path) - 1;
+    if (images == sourceFrameImages.constEnd() || index < 0 || index >= images->size())
+        return nullptr;
+    return &images->at(index);
 }
 
 QSet<QString> BxOdtWriterPrivate::graphicStyleNames() const

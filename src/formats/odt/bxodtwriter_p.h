@@ -154,6 +154,10 @@ public:
     // Without `take` the frame is only looked at, not written.
     const QXmlStreamAttributes *sourceFrameOf(const brixo::Doc::BxImage &image, const QString &path,
                                               bool take = true);
+    // The attributes of the picture (draw:image) in the source frame taken
+    // last for `path`.
+    QHash<QString, QList<QXmlStreamAttributes>> sourceFrameImages;
+    const QXmlStreamAttributes *sourceFrameImageOf(const QString &path) const;
     QSet<QString> graphicStyleNames() const;
     bool usesTabs = false;
     bool wordCompGridMetrics = false;

@@ -206,6 +206,7 @@ private slots:
     void changeTimesStayAsWritten_data();
     void changeTimesStayAsWritten();
     void statisticsCountTheEditedText();
+    void untouchedPictureFramesStayAsRead();
 };
 
 void TestOdtWriter::goldenParts()
@@ -2982,6 +2983,43 @@ void TestOdtWriter::statisticsCountTheEditedText()
                                           {QStringLiteral("character-count"), QStringLiteral("22")},
                                           {QStringLiteral("non-whitespace-character-count"), QStringLiteral("20")}};
     QCOMPARE(counts, expected);
+}
+
+// A picture frame the user left alone comes back as the file had it: no
+// attribute of ours where ODF says it already (the picture's source is the
+// picture it shows, its type is its name's), and the picture element keeps
+// its own attributes (draw:mime-type, draw:filter-name).
+void TestOdtWriter::untouchedPictureFramesStayAsRead()
+{
+    QTemporaryDir temp;
+    QHash<QString, QByteArray> source = libreOfficePackage();
+    source.insert(QStringLiteral("Pictures/picture.png"), odtTestPng());
+    source[QStringLiteral("content.xml")].replace(
+        "first words</text:p>",
+        "first words</text:p><text:p text:style-name=\"Standard\"><draw:frame draw:style-name=\"fr1\" "
+        "draw:name=\"Image1\" text:anchor-type=\"char\" svg:width=\"2cm\" svg:height=\"1cm\" draw:z-index=\"0\">"
+        "<draw:image xlink:href=\"Pictures/picture.png\" xlink:type=\"simple\" xlink:show=\"embed\" "
+        "xlink:actuate=\"onLoad\" draw:filter-name=\"&lt;All images&gt;\" draw:mime-type=\"image/png\"/>"
+        "</draw:frame></text:p>");
+    const QString drawing = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:drawing:1.0");
+    const QStringList before = canonicalElements(source.value(QStringLiteral("content.xml")), drawing,
+                                                 QStringLiteral("frame"), QString(), QString());
+    QCOMPARE(before.size(), 1);
+    std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
+    QHash<QString, QByteArray> parts = typeAndSave(*doc, 1, temp.filePath(QStringLiteral("saved.odt")));
+    QVERIFY(parts.value(QStringLiteral("content.xml")).contains("typed first words"));
+    QCOMPARE(canonicalElements(parts.value(QStringLiteral("content.xml")), drawing, QStringLiteral("frame"),
+                               QString(), QString()),
+             before);
+    // Opened again and typed into, the saved file keeps it too.
+    std::optional<BxDocument> again = readParts(parts, temp.filePath(QStringLiteral("again.odt")));
+    QVERIFY(again);
+    parts = typeAndSave(*again, 1, temp.filePath(QStringLiteral("saved again.odt")));
+    QVERIFY(parts.value(QStringLiteral("content.xml")).contains("typed typed first words"));
+    QCOMPARE(canonicalElements(parts.value(QStringLiteral("content.xml")), drawing, QStringLiteral("frame"),
+                               QString(), QString()),
+             before);
 }
 
 QTEST_GUILESS_MAIN(TestOdtWriter)
