@@ -314,16 +314,36 @@ void BxRtfParserPrivate::keepDestination()
         lists.read(kept.listTable, kept.listOverrides);
         break;
     case KeptDestination::Document: {
-        const bool bodyBegun = doc->sectionCount() > 1 || section->blockCount() > 0 || !runs.isEmpty()
-                               || !runText.isEmpty();
         if (!text.isEmpty())
-            (bodyBegun ? kept.tailDestinations : kept.headDestinations).append(text);
+            (bodyBegun() ? kept.tailDestinations : kept.headDestinations).append(text);
         break;
     }
     case KeptDestination::None:
         break;
     }
     keptDestination = KeptDestination::None;
+}
+
+bool BxRtfParserPrivate::bodyBegun() const
+{
+    return doc->sectionCount() > 1 || section->blockCount() > 0 || !runs.isEmpty() || !runText.isEmpty();
+}
+
+void BxRtfParserPrivate::keepDocumentWord(const RtfControlWord &word)
+{
+    // Words the writer gives itself, and a bound on what a hostile file keeps.
+    static const QStringList own{QStringLiteral("rtf"), QStringLiteral("ansi"), QStringLiteral("mac"),
+                                 QStringLiteral("pc"), QStringLiteral("pca")};
+    constexpr qsizetype kMaxDocumentWords = 65536;
+    if (!documentWordsOpen || groups.size() != 2 || unkeptGroups != 0 || ownDest != RtfOwnDest::None
+        || headerFooter >= 0 || inPicture || inFieldInstruction || bodyBegun() || word.name.isEmpty()
+        || own.contains(word.name) || kept.documentWords.size() > kMaxDocumentWords)
+        return;
+    kept.documentWords += QLatin1Char('\\') + word.name;
+    if (word.hasParam)
+        kept.documentWords += QString::number(word.param);
+    if (word.spaceConsumed)
+        kept.documentWords += QLatin1Char(' ');
 }
 
 QColor BxRtfParserPrivate::colour(int index, int from) const

@@ -111,7 +111,8 @@ BxRtfStyleEntry styleEntry(QStringView group)
 bool BxRtfKeptHeader::isEmpty() const
 {
     return fontTable.isEmpty() && stylesheet.isEmpty() && info.isEmpty() && listTable.isEmpty()
-           && listOverrides.isEmpty() && headDestinations.isEmpty() && tailDestinations.isEmpty();
+           && listOverrides.isEmpty() && headDestinations.isEmpty() && tailDestinations.isEmpty()
+           && documentWords.isEmpty();
 }
 
 QByteArray BxRtfKeptHeader::toRecord() const
@@ -130,6 +131,7 @@ QByteArray BxRtfKeptHeader::toRecord() const
     record.insert(QStringLiteral("listOverrides"), listOverrides);
     record.insert(QStringLiteral("headDestinations"), QJsonArray::fromStringList(headDestinations));
     record.insert(QStringLiteral("tailDestinations"), QJsonArray::fromStringList(tailDestinations));
+    record.insert(QStringLiteral("documentWords"), documentWords);
     QJsonObject read;
     for (auto it = infoAsRead.cbegin(); it != infoAsRead.cend(); ++it)
         read.insert(it.key(), it.value());
@@ -158,6 +160,7 @@ BxRtfKeptHeader BxRtfKeptHeader::fromRecord(const QByteArray &bytes)
         header.headDestinations.append(value.toString());
     for (const QJsonValue &value : record.value(QStringLiteral("tailDestinations")).toArray())
         header.tailDestinations.append(value.toString());
+    header.documentWords = record.value(QStringLiteral("documentWords")).toString();
     const QJsonObject read = record.value(QStringLiteral("infoAsRead")).toObject();
     for (auto it = read.constBegin(); it != read.constEnd(); ++it)
         header.infoAsRead.insert(it.key(), it.value().toString());

@@ -35,6 +35,8 @@ struct BxRtfKeptHeader
     // before the body and after it.
     QStringList headDestinations;
     QStringList tailDestinations;
+    // The words of the document's formatting the model does not hold.
+    QString documentWords;
     // The information entries the model holds (title, author, ... and the
     // two dates as ISO text), by their control words, as they were read.
     QHash<QString, QString> infoAsRead;

@@ -124,6 +124,7 @@ void BxRtfParserPrivate::reset()
     kept = BxRtfKeptHeader();
     documentPageSetup.reset();
     keptDestination = KeptDestination::None;
+    documentWordsOpen = true;
     lists = BxRtfLists();
     lastOpenBrace = -1;
     keptGroupStart = -1;
@@ -711,10 +712,15 @@ void BxRtfParserPrivate::handleWord(const RtfControlWord &word)
     default:
         break;
     }
+    if (word.name == QLatin1String("sectd") || word.name == QLatin1String("pard") || word.name == QLatin1String("par")
+        || word.name == QLatin1String("plain"))
+        documentWordsOpen = false;
     if (handleOwnWord(word) || handleStandardWord(word) || handleCharacterWord(word)
         || handleParagraphWord(word) || handleSectionWord(word) || handleTableWord(word))
         return;
-    // \- (optional hyphen) and unknown words have no effect.
+    // \- (optional hyphen) and unknown words have no effect, but those of
+    // the document's formatting are kept for the save.
+    keepDocumentWord(word);
 }
 
 bool BxRtfParserPrivate::handleStandardWord(const RtfControlWord &w)

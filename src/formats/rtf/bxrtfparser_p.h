@@ -179,6 +179,11 @@ private:
     // the file keeps whatever the model holds.
     bool isKeptDocumentDestination(const QString &name) const;
     void keepDestination();
+    bool bodyBegun() const;
+    // Keeps a word the reader does not know that stands in the root group
+    // before the first section, paragraph or text: the document's
+    // formatting (\widowctrl, \viewkind...).
+    void keepDocumentWord(const RtfControlWord &word);
     QColor colour(int index, int from = 0) const;
 
     // Own destinations and pictures (bxrtfobjects.cpp).
@@ -244,6 +249,7 @@ private:
     // lists read from the list tables.
     enum class KeptDestination { None, ListTable, ListOverrides, Document };
     KeptDestination keptDestination = KeptDestination::None;
+    bool documentWordsOpen = true;
     BxRtfLists lists;
     // The page of the document's own words, which each \sectd goes back to.
     std::optional<brixo::Doc::BxPageSetup> documentPageSetup;

@@ -410,6 +410,8 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
     out += rtfInfoGroup(doc, kept);
     for (const QString &destination : kept.headDestinations)
         out += destination + QLatin1Char('\n');
+    if (!kept.documentWords.isEmpty())
+        out += kept.documentWords + QLatin1Char('\n');
 
     out += sectionPageWords(first ? first->pageSetup : BxPageSetup()) + QLatin1Char('\n');
     if (first)

@@ -34,10 +34,13 @@ const QString kInfo = QStringLiteral(
     "{\\revtim\\yr2021\\mo8\\dy4\\hr17\\min2}{\\version2}{\\edmins1}{\\nofpages1}{\\nofwords21}"
     "{\\nofchars120}{\\*\\company Acme}{\\vern6543}}");
 
+// The document's formatting, as Word writes it before the first section.
+const QString kDocumentWords = QStringLiteral("\\widowctrl\\ftnbj\\aenddoc\\viewkind1\\viewscale100 ");
+
 QString wordFile(const QString &body, const QString &styles = kStyles)
 {
     return QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff4") + kFonts + QLatin1Char('\n') + styles
-           + QLatin1Char('\n') + kInfo + QLatin1Char('\n') + body + QLatin1Char('}');
+           + QLatin1Char('\n') + kInfo + QLatin1Char('\n') + kDocumentWords + body + QLatin1Char('}');
 }
 
 std::optional<BxDocument> read(const QString &rtf)
@@ -90,6 +93,7 @@ void TestRtfKeptHeader::headerGroupsAreWrittenAsRead_data()
     QTest::newRow("font table") << kFonts;
     QTest::newRow("stylesheet") << kStyles;
     QTest::newRow("default font and code page") << QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff4");
+    QTest::newRow("document formatting") << kDocumentWords;
     for (const char *entry : {"{\\operator John MacFarlane}", "{\\creatim\\yr2021\\mo8\\dy4\\hr17\\min1}",
                               "{\\version2}", "{\\edmins1}", "{\\nofwords21}", "{\\*\\company Acme}",
                               "{\\vern6543}", "{\\title The title}"})
