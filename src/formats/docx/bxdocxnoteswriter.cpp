@@ -12,6 +12,7 @@
 #include "doc/bxtablecell.h"
 #include "package/bxxmlcapture.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -317,8 +318,41 @@ void BxDocxWriterPrivate::collectNotes(const BxDocument &doc)
     noteCommentIds[0].clear();
     noteCommentIds[1].clear();
     commentsInNotes.clear();
+    notesUnchanged[0].clear();
+    notesUnchanged[1].clear();
+    noteDrawingBlocks[0].clear();
+    noteDrawingBlocks[1].clear();
     if (!sourceIsDocx)
         return;
+    // The blocks that stand after each note in the body up to the next
+    // paragraph or table: the drawings read with it, if it had any.
+    QHash<const BxBlock *, QList<const BxBlock *>> following;
+    for (const BxSection &s : doc.sections()) {
+        for (size_t b = 0; b < s.blocks.size(); ++b) {
+            const BxBlock *block = s.blocks.at(b).get();
+            if (!block || !noteBodyBlocks.contains(block))
+                continue;
+            QList<const BxBlock *> after;
+            for (size_t n = b + 1; n < s.blocks.size(); ++n) {
+                const BxBlock *next = s.blocks.at(n).get();
+                if (!next || next->type() == BxBlockType::Paragraph || next->type() == BxBlockType::Table)
+                    break;
+                after.append(next);
+            }
+            following.insert(block, after);
+        }
+    }
+    // What the notes may name, as far as a save can tell before the body is
+    // written: the ids the comments are written with come later.
+    BxDocxStoryNames names;
+    for (auto it = footnotes.cbegin(); it != footnotes.cend(); ++it)
+        names.footnotes.insert(it.key());
+    for (auto it = endnotes.cbegin(); it != endnotes.cend(); ++it)
+        names.endnotes.insert(it.key());
+    if (const BxCommentManager *manager = doc.commentManager(); manager && writeComments) {
+        for (const BxComment &comment : manager->comments())
+            names.comments.insert(comment.id, 0);
+    }
     static const QRegularExpression commentMark(QStringLiteral(
         "<(?:[A-Za-z_][\\w.-]*:)?(?:commentReference|commentRangeStart|commentRangeEnd)(?=[\\s/>])[^>]*?\\s"
         "(?:[A-Za-z_][\\w.-]*:)?id=\"([^\"]*)\""));
@@ -331,8 +365,22 @@ void BxDocxWriterPrivate::collectNotes(const BxDocument &doc)
         const QString partName = QStringLiteral("word/%1s.xml").arg(name);
         const SourceNotes source =
             partSource == partName ? sourceNotesOf(keptPartBytes(doc, partName), name) : SourceNotes();
-        forgetPartSource();
         for (auto it = notes.cbegin(); it != notes.cend(); ++it) {
+            // Unchanged with the drawings read with it, a note holding drawings
+            // goes back as read with them where it can; unchanged alone, it
+            // goes back as read and the blocks after it stay the body's.
+            const QByteArray asRead = doc.storyAsRead(noteStoryKey(kind == 1, it.key()));
+            const QList<const BxBlock *> after = following.value(it.value());
+            if (!asRead.isEmpty() && !after.isEmpty() && asRead == noteParagraphDigest(*it.value(), after)) {
+                if (noteWritableAsRead(doc, source.notes.value(it.key()), names, name + QLatin1Char('s'))) {
+                    notesUnchanged[kind].insert(it.key());
+                    noteDrawingBlocks[kind].insert(it.key(), after);
+                    for (const BxBlock *block : after)
+                        noteBodyBlocks.insert(block);
+                }
+            } else if (!asRead.isEmpty() && asRead == noteParagraphDigest(*it.value())) {
+                notesUnchanged[kind].insert(it.key());
+            }
             const QString markup = QString::fromUtf8(source.notes.value(it.key()));
             QStringList ids;
             for (auto m = commentMark.globalMatch(markup); m.hasNext();) {
@@ -346,7 +394,50 @@ void BxDocxWriterPrivate::collectNotes(const BxDocument &doc)
             for (const QString &id : std::as_const(ids))
                 commentsInNotes.insert(id);
         }
+        forgetPartSource();
     }
+}
+
+// Whether a note's markup can be written as read in its notes part: what it
+// names is written in this save and what it relates can be related from the
+// part. Tried on scratch lists; nothing of this write changes.
+bool BxDocxWriterPrivate::noteWritableAsRead(const BxDocument &doc, const QByteArray &markup,
+                                             const BxDocxStoryNames &names, const QString &rootName)
+{
+    if (markup.isEmpty())
+        return false;
+    const int savedAnnotationId = nextAnnotationId;
+    const int savedRelId = nextRelId;
+    const int savedDrawingId = nextDrawingId;
+    const QSet<int> savedDrawingIds = usedDrawingIds;
+    const QSet<QString> savedMediaTargets = usedMediaTargets;
+    const QSet<QString> savedPrefixes = rootPrefixes;
+    const QHash<QString, QString> savedRelIdMap = partRelIdMap;
+    const BxDocxRelationshipIds savedRelIds = partRelIds;
+    const QSet<int> savedBookmarkIds = givenBookmarkIds;
+    QList<BxDocxMedia> media;
+    QList<QPair<QString, QString>> links;
+    QList<BxDocxMedia> *const savedMedia = std::exchange(currentPartMedia, &media);
+    QList<QPair<QString, QString>> *const savedLinks = std::exchange(partHyperlinks, &links);
+    const BxDocument *const savedDocument = std::exchange(document, &doc);
+    QBuffer sink;
+    sink.open(QIODevice::WriteOnly);
+    QXmlStreamWriter scratch(&sink);
+    startPartRoot(scratch, {QStringLiteral("w"), QStringLiteral("r")}, rootName);
+    const bool writable = storyMarkupAsRead(markup, QSet<QString>(), &names).has_value();
+    nextAnnotationId = savedAnnotationId;
+    nextRelId = savedRelId;
+    nextDrawingId = savedDrawingId;
+    usedDrawingIds = savedDrawingIds;
+    usedMediaTargets = savedMediaTargets;
+    rootPrefixes = savedPrefixes;
+    partRelIdMap = savedRelIdMap;
+    partRelIds = savedRelIds;
+    givenBookmarkIds = savedBookmarkIds;
+    currentPartMedia = savedMedia;
+    partHyperlinks = savedLinks;
+    document = savedDocument;
+    return writable;
 }
 
 // The marks of the comments a note held, written into the note from the
@@ -388,6 +479,9 @@ bool BxDocxWriterPrivate::writeNotesPart(const QString &dir, const BxDocument &d
     QList<QPair<QString, QString>> links;
     QList<QPair<QString, QString>> *const savedLinks = std::exchange(partHyperlinks, &links);
     const BxDocument *const savedDocument = std::exchange(document, &doc);
+    // The pictures of notes written as read are related from this part.
+    QList<BxDocxMedia> media;
+    QList<BxDocxMedia> *const savedMedia = std::exchange(currentPartMedia, &media);
     QXmlStreamWriter xml(&file);
     xml.setAutoFormatting(true);
     xml.writeStartDocument(QStringLiteral("1.0"), true);
@@ -451,8 +545,8 @@ bool BxDocxWriterPrivate::writeNotesPart(const QString &dir, const BxDocument &d
     }
     for (auto it = notes.cbegin(); it != notes.cend(); ++it) {
         const BxParagraph &p = *it.value();
-        const QByteArray asRead = doc.storyAsRead(noteStoryKey(isEndnotes, it.key()));
-        if (!asRead.isEmpty() && asRead == noteParagraphDigest(p)) {
+        const int k = isEndnotes ? 1 : 0;
+        if (notesUnchanged[k].contains(it.key())) {
             if (const std::optional<QString> text =
                     storyMarkupAsRead(source.notes.value(it.key()), sourceStyleIds, &names)) {
                 writeRawXml(xml, text->toUtf8());
@@ -474,6 +568,17 @@ bool BxDocxWriterPrivate::writeNotesPart(const QString &dir, const BxDocument &d
         writeParagraphRuns(xml, p.runs, 1);
         writeNoteCommentMarks(xml, comments, names, false);
         xml.writeEndElement();
+        // The drawings read with it stay in it, each in a paragraph of its own.
+        for (const BxBlock *drawing : noteDrawingBlocks[k].value(it.key())) {
+            const std::optional<QString> kept = keptXmlText(drawing->extras->extraXml);
+            if (!kept)
+                continue;
+            xml.writeStartElement(W, QStringLiteral("p"));
+            xml.writeStartElement(W, QStringLiteral("r"));
+            writeRawXml(xml, kept->toUtf8());
+            xml.writeEndElement();
+            xml.writeEndElement();
+        }
         xml.writeEndElement();
     }
     xml.writeEndElement();
@@ -481,11 +586,18 @@ bool BxDocxWriterPrivate::writeNotesPart(const QString &dir, const BxDocument &d
     baseRunFormat = savedBase;
     partHyperlinks = savedLinks;
     document = savedDocument;
+    currentPartMedia = savedMedia;
     const BxDocxRelationshipIds ids = partRelIds;
     forgetPartSource();
     if (!finishStoryPart(file, &xml, partName))
         return false;
-    return writePartRelationships(dir, partName.mid(5), {}, links, ids);
+    for (const BxDocxMedia &m : std::as_const(media)) {
+        if (!writeBinaryPart(dir + QStringLiteral("/word/") + m.target, m.bytes, QStringLiteral("word/") + m.target))
+            return false;
+    }
+    // Typed with the other pictures of the package.
+    headerFooterMedia.append(media);
+    return writePartRelationships(dir, partName.mid(5), media, links, ids);
 }
 
 // A comment whose resolved mark, author and date are the element's is

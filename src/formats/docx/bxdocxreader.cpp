@@ -372,8 +372,8 @@ std::optional<BxDocument> BxDocxParserPrivate::parse(const BxDocxParts &packageP
     // Each note as the body holds it, so that a save can tell the notes the
     // user did not change.
     if (!budget.exceeded()) {
-        for (const auto &[paragraph, key] : std::as_const(notesAsRead))
-            doc.setStoryAsRead(key, noteParagraphDigest(*paragraph));
+        for (const NoteAsRead &note : std::as_const(notesAsRead))
+            doc.setStoryAsRead(note.key, noteParagraphDigest(*note.paragraph, note.drawings));
     }
     notesAsRead.clear();
     doc.setStylesAsRead(doc.stylesDigest());

@@ -511,7 +511,13 @@ public:
     QHash<int, QString> footnoteMarks, endnoteMarks;
     // The note paragraphs appended to the body, each with the key under
     // which the document keeps a digest of it as read (part#id).
-    QList<QPair<const BxParagraph *, QString>> notesAsRead;
+    struct NoteAsRead
+    {
+        const BxParagraph *paragraph = nullptr;
+        QString key;
+        QList<const brixo::Doc::BxBlock *> drawings; // standing after it in the body
+    };
+    QList<NoteAsRead> notesAsRead;
 
     // Comments
     QMap<int, BxDocxPendingComment> pendingComments;
@@ -583,7 +589,9 @@ QByteArray storyBlocksDigest(const std::vector<std::unique_ptr<brixo::Doc::BxBlo
                              const QString &watermarkText, const QString &watermarkImage);
 // A digest of a footnote's or endnote's paragraph as the body holds it
 // (BxDocument::storyAsRead under the notes part's name and "#id").
-QByteArray noteParagraphDigest(const brixo::Doc::BxParagraph &paragraph);
+// With its drawings, the blocks that follow it in the body, when it has any.
+QByteArray noteParagraphDigest(const brixo::Doc::BxParagraph &paragraph,
+                               const QList<const brixo::Doc::BxBlock *> &drawings = {});
 QString noteStoryKey(bool endnote, int id);
 // Whether the markup of a text box may be written back as read: it holds
 // nothing numbered across the document (notes, comments, bookmarks,

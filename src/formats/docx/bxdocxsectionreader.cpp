@@ -264,11 +264,15 @@ void BxDocxParserPrivate::readHeaderFooterPart(const QString &id, BlockList &lis
     }
 }
 
-QByteArray noteParagraphDigest(const BxParagraph &paragraph)
+QByteArray noteParagraphDigest(const BxParagraph &paragraph, const QList<const BxBlock *> &drawings)
 {
-    return QCryptographicHash::hash(QJsonDocument(paragraph.toJson()).toJson(QJsonDocument::Compact),
-                                    QCryptographicHash::Sha1)
-        .toHex();
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(QJsonDocument(paragraph.toJson()).toJson(QJsonDocument::Compact));
+    for (const BxBlock *block : drawings) {
+        hash.addData(QByteArrayView("\0", 1));
+        hash.addData(QJsonDocument(block->toJson()).toJson(QJsonDocument::Compact));
+    }
+    return hash.result().toHex();
 }
 
 QString noteStoryKey(bool endnote, int id)
@@ -584,11 +588,17 @@ void BxDocxParserPrivate::appendNotes(BxSection &section, bool endnotes)
             textRun.charFormat->fontSize = 8;
             paragraph->runs << markRun << textRun;
         }
-        // A note whose drawings stand in the body beside it is written from
-        // the model; any other may go back as read while unchanged.
+        // A note may go back as read while it and the drawings that stand
+        // after it in the body are unchanged.
         const auto extra = drawings.constFind(it.key());
-        if (found != stored.constEnd() && extra == drawings.constEnd())
-            notesAsRead.append({paragraph.get(), noteStoryKey(endnotes, it.key())});
+        if (found != stored.constEnd()) {
+            QList<const BxBlock *> drawn;
+            if (extra != drawings.constEnd()) {
+                for (const auto &block : (*extra)->blocks)
+                    drawn.append(block.get());
+            }
+            notesAsRead.append({paragraph.get(), noteStoryKey(endnotes, it.key()), drawn});
+        }
         section.addBlock(std::move(paragraph));
         if (extra != drawings.constEnd()) {
             for (auto &block : (*extra)->blocks)

@@ -425,6 +425,8 @@ public:
     void takePartSource(const BxDocument &doc, QLatin1String type);
     std::optional<QString> storyMarkupAsRead(const QByteArray &markup, const QSet<QString> &sourceStyleIds,
                                              const BxDocxStoryNames *names = nullptr);
+    bool noteWritableAsRead(const BxDocument &doc, const QByteArray &markup, const BxDocxStoryNames &names,
+                            const QString &rootName);
     void writeNoteCommentMarks(QXmlStreamWriter &xml, const QStringList &readIds, const BxDocxStoryNames &names,
                                bool start);
     bool writeCommentsPart(const QString &dir, const BxDocument &doc);
@@ -607,6 +609,10 @@ public:
     // note this save writes, by note id; their marks go with the note.
     QMap<int, QStringList> noteCommentIds[2];
     QSet<QString> commentsInNotes;
+    // The notes the user did not change, by id, and the drawings read with
+    // such a note, which go back inside it rather than into the body.
+    QSet<int> notesUnchanged[2];
+    QHash<int, QList<const BxBlock *>> noteDrawingBlocks[2];
     bool writeNumbering = false;
     QList<QPair<QString, QString>> carriedRels;
     QHash<int, QString> carriedRelIds;       // index in carriedRels -> id given while kept XML referred to it

@@ -20,6 +20,8 @@
 #include "package/bxzip.h"
 #include "ui/bxeditorviewmodel.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -112,14 +114,15 @@ QString writeFixture(const QString &path, const QByteArray &body, const QByteArr
     QByteArray types = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
                        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
                        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package."
-                       "relationships+xml\"/><Default Extension=\"xml\" ContentType=\"application/xml\"/>";
+                       "relationships+xml\"/><Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                       "<Default Extension=\"png\" ContentType=\"image/png\"/>";
     for (const auto &[name, kind] : {std::pair{"document", "document.main"}, {"styles", "styles"},
                                      {"numbering", "numbering"}, {"settings", "settings"}})
         types += QByteArray("<Override PartName=\"/word/") + name + ".xml\" ContentType=\"" + wml(kind) + "\"/>";
     for (const auto &[name, bytes] : parts) {
         package.write(name, bytes);
-        if (name.endsWith(QLatin1String(".rels")))
-            continue; // a part's own relationships
+        if (!name.endsWith(QLatin1String(".xml")))
+            continue; // a part's own relationships, a picture
         const QByteArray kind = name.startsWith(QLatin1String("word/header"))      ? "header"
                                 : name.startsWith(QLatin1String("word/footnotes")) ? "footnotes"
                                 : name.startsWith(QLatin1String("word/endnotes"))  ? "endnotes"
@@ -234,6 +237,7 @@ private Q_SLOTS:
     void noteNamingOtherStoriesStaysAsRead_data();
     void noteNamingOtherStoriesStaysAsRead();
     void changedNoteKeepsItsCommentMarks();
+    void noteWithAPictureStaysAsRead();
     void untouchedNotesStayAsRead_data();
     void untouchedNotesStayAsRead();
     void corePropertiesAndIgnorablePrefixesStayAsRead();
@@ -1219,6 +1223,80 @@ void TestDocxPartsKept::changedNoteKeepsItsCommentMarks()
     }
     QCOMPARE(marks, (QStringList{QStringLiteral("commentRangeStart 3"), QStringLiteral("commentRangeEnd 3"),
                                  QStringLiteral("commentReference 3")}));
+}
+
+// A footnote the user did not touch holding a picture is written as read,
+// the picture in it and related from the notes part; the picture does not
+// move into the body.
+void TestDocxPartsKept::noteWithAPictureStaysAsRead()
+{
+    const QByteArray drawing =
+        "<w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\"><wp:extent cx=\"762000\" "
+        "cy=\"571500\"/><wp:docPr id=\"3\" name=\"Picture 3\"/><a:graphic><a:graphicData "
+        "uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic><pic:nvPicPr>"
+        "<pic:cNvPr id=\"0\" name=\"logo.png\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip "
+        "r:embed=\"rId1\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x=\"0\" "
+        "y=\"0\"/><a:ext cx=\"762000\" cy=\"571500\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/>"
+        "</a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing>";
+    const QByteArray notes = part(
+        "footnotes",
+        "<w:footnote w:type=\"separator\" w:id=\"-1\"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>"
+        "<w:footnote w:type=\"continuationSeparator\" w:id=\"0\"><w:p><w:r><w:continuationSeparator/></w:r>"
+        "</w:p></w:footnote>"
+        "<w:footnote w:id=\"1\"><w:p w:rsidR=\"00B1C2D3\"><w:pPr><w:jc w:val=\"both\"/></w:pPr><w:r><w:rPr>"
+        "<w:vertAlign w:val=\"superscript\"/></w:rPr><w:footnoteRef/></w:r><w:r><w:t xml:space=\"preserve\"> See "
+        "</w:t></w:r><w:r><w:rPr><w:noProof/></w:rPr>" + drawing + "</w:r><w:r><w:t xml:space=\"preserve\"> here."
+        "</w:t></w:r></w:p></w:footnote>");
+    QImage red(6, 4, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(red.save(&buffer, "PNG"));
+    const QByteArray body = "<w:p><w:r><w:t>Noted</w:t></w:r><w:r><w:rPr><w:vertAlign w:val=\"superscript\"/>"
+                            "</w:rPr><w:footnoteReference w:id=\"1\"/></w:r></w:p>";
+    const QString source = writeFixture(
+        m_dir.filePath(QStringLiteral("note-picture.docx")), body + p("Last."), kSettings,
+        {{QStringLiteral("word/footnotes.xml"), notes},
+         {QStringLiteral("word/_rels/footnotes.xml.rels"), rels({rel("rId1", "image", "media/image1.png")})},
+         {QStringLiteral("word/media/image1.png"), png}},
+        {rel("rId4", "footnotes", "footnotes.xml")});
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral("Typed "));
+    const QString saved = m_dir.filePath(QStringLiteral("note-picture-saved.docx"));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+
+    const Parts before = unpack(source);
+    const Parts after = unpack(saved);
+    const QByteArray document = after.value(QStringLiteral("word/document.xml"));
+    QVERIFY(document.contains("Typed "));
+    QVERIFY2(!document.contains("<w:drawing"), document.constData());
+    const QByteArray written = after.value(QStringLiteral("word/footnotes.xml"));
+    // As read, but for the id the picture is related under from the notes part.
+    static const QRegularExpression embed(QStringLiteral("r:embed=\"([^\"]*)\""));
+    const QString id = embed.match(QString::fromUtf8(written)).captured(1);
+    QVERIFY(!id.isEmpty());
+    QCOMPARE(canonicalElements(QString::fromUtf8(written).replace(embed, QStringLiteral("r:embed=\"rId1\"")).toUtf8(),
+                               QStringLiteral("footnote")),
+             canonicalElements(before.value(QStringLiteral("word/footnotes.xml")), QStringLiteral("footnote")));
+    const QByteArray noteRels = after.value(QStringLiteral("word/_rels/footnotes.xml.rels"));
+    static const QRegularExpression target(QStringLiteral("Id=\"([^\"]*)\"[^>]*Target=\"([^\"]*)\""));
+    QString picture;
+    for (auto it = target.globalMatch(QString::fromUtf8(noteRels)); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(1) == id)
+            picture = m.captured(2);
+    }
+    QVERIFY2(!picture.isEmpty(), noteRels.constData());
+    QCOMPARE(after.value(QStringLiteral("word/") + picture), png);
+    // Nothing the save wrote is amiss: the picture part has its type.
+    QStringList problems = DocxWriterCheck::checkPackage(after);
+    for (const QString &asRead : DocxWriterCheck::checkPackage(before))
+        problems.removeAll(asRead);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
 }
 
 #include "tst_docxpartskept.moc"
