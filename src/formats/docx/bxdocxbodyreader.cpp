@@ -608,6 +608,20 @@ void BxDocxParserPrivate::tiePendingPictures(BxParagraph &paragraph, BlockList &
     picturesBeforeText.clear();
     if (anchor == 0)
         return;
+    // A picture among the words knows the words after it too; one after the
+    // last word is simply at the end.
+    const QString text = paragraph.plainText();
+    for (auto &image : pendingImages) {
+        const QString before = image->extras->anchorTextBefore;
+        if (image->extras->textAnchor != anchor || before.isEmpty())
+            continue;
+        image->extras.edit([&](brixo::Doc::BxBlockExtras &x) {
+            if (text.startsWith(before) && text.size() > before.size())
+                x.anchorTextAfter = text.mid(before.size());
+            else
+                x.anchorTextBefore.clear();
+        });
+    }
     std::vector<std::unique_ptr<BxImage>> after;
     for (auto &image : pendingImages) {
         if (image->extras->textAnchor == anchor && image->extras->beforeText)
@@ -690,6 +704,14 @@ void BxDocxParserPrivate::applyAnchorRule(const BxParagraph &paragraph, bool joi
         const QString &kept = run->charFormat->keptProperties;
         if (!kept.isEmpty() && kept != kNoKeptProperties)
             extras.anchorLeadFormat = run->charFormat.constRef();
+    }
+    // A bookmark begun after the last picture of the paragraph stays after
+    // it rather than moving on to the next text.
+    if (!pendingBookmarkName.isEmpty() && !pendingImages.empty() && pendingShapes.empty() && pendingConnectors.empty()) {
+        BxRun holder;
+        holder.extras.ref().bookmarkName = pendingBookmarkName;
+        pendingBookmarkName.clear();
+        pendingImages.back()->extras.ref().anchorRunsAfter.append(holder);
     }
 }
 

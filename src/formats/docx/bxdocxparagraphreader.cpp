@@ -501,6 +501,12 @@ bool BxDocxParserPrivate::readInlineChild(QXmlStreamReader &reader, BxParagraph 
         }
         if (imagesBefore < pendingImages.size())
             pictureRuns.insert(pendingImages[imagesBefore].get(), run);
+        // A run holding only a picture set in the line among words: the
+        // picture keeps the run's properties and the words before it, and
+        // goes back there; the run is the picture's, not an empty one.
+        if (pendingImages.size() == imagesBefore + 1 && context.depth == 0 && !context.hasLink
+            && context.changeType == 0 && placePictureAmongWords(paragraph, run, *pendingImages.back()))
+            return true;
         if (context.depth == 0 && !fieldFrames.isEmpty() && fieldFrames.constLast().state == 2
             && pendingFormFieldKind == 1 && run.extras->formFieldKind == 0) {
             run.extras.ref().formFieldName = pendingFormFieldName;
@@ -634,6 +640,22 @@ bool BxDocxParserPrivate::readInlineChild(QXmlStreamReader &reader, BxParagraph 
     } else {
         appendExtra(paragraph.extras.ref().extraXml, brixo::Doc::captureXmlSubtree(reader));
     }
+    return true;
+}
+
+bool BxDocxParserPrivate::placePictureAmongWords(const BxParagraph &paragraph, const BxRun &run, BxImage &image)
+{
+    if (!hasVisibleText(paragraph) || !run.text.isEmpty() || !run.extras->extraXml.isEmpty()
+        || !run.extras->fieldRaw.isEmpty() || !run.extras->bookmarkName.isEmpty() || run.extras->formFieldKind != 0
+        || run.extras->changeType != 0 || !run.extras->linkUrl.isEmpty() || runHeldReferenceMark
+        || image.placement != int(brixo::Doc::BxImagePlacement::Inline) || image.hasPosition
+        || !fieldFrames.isEmpty())
+        return false;
+    brixo::Doc::BxBlockExtras &extras = image.extras.ref();
+    extras.anchorTextBefore = paragraph.plainText();
+    const QString &kept = run.charFormat->keptProperties;
+    if (!kept.isEmpty() && kept != kNoKeptProperties)
+        extras.anchorLeadFormat = run.charFormat.constRef();
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "doc/bximage.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxshape.h"
+#include "doc/bxwordplace.h"
 #include "package/bxstylenamemap.h"
 
 #include <QCryptographicHash>
@@ -1071,12 +1072,29 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
         writePictureRun(xml, *image);
     }
 
-    writeParagraphRuns(xml, paragraph.runs, 0);
+    // Those set among its words go back between the words they stood
+    // between, the rest after its text.
+    QList<BxRun> runs = paragraph.runs;
+    QList<QPair<int, const BxImage *>> amongWords;
+    QList<const BxImage *> atTheEnd;
+    const QString text = paragraph.plainText();
     for (const BxImage *image : anchored) {
         if (!afterText(image))
             continue;
-        writePictureRun(xml, *image);
+        const int place = brixo::Doc::placeAmongWords(text, image->extras->anchorTextBefore,
+                                                      image->extras->anchorTextAfter);
+        if (place > 0 && place < text.size())
+            amongWords.append({place, image});
+        else
+            atTheEnd.append(image);
     }
+    std::stable_sort(amongWords.begin(), amongWords.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (auto &[place, image] : amongWords)
+        place = splitRunsAt(runs, place);
+    writeParagraphRuns(xml, runs, 0, amongWords);
+    for (const BxImage *image : std::as_const(atTheEnd))
+        writePictureRun(xml, *image);
 
     for (int id : ends) {
         xml.writeEmptyElement(W, QStringLiteral("commentRangeEnd"));
@@ -1093,9 +1111,37 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
     baseRunFormat = savedBase;
 }
 
+// Makes `offset` of the text of `runs` fall between two runs, splitting a
+// run of plain words there; the offset where it falls, which is the end of
+// the run it was inside when that run holds more than words.
+int BxDocxWriterPrivate::splitRunsAt(QList<BxRun> &runs, int offset)
+{
+    int start = 0;
+    for (qsizetype r = 0; r < runs.size(); ++r) {
+        const int length = int(runs.at(r).text.size());
+        if (offset <= start || offset >= start + length) {
+            start += length;
+            continue;
+        }
+        const BxRun &run = runs.at(r);
+        if (!run.extras->extraXml.isEmpty() || !run.extras->fieldRaw.isEmpty() || run.extras->formFieldKind != 0
+            || !run.extras->crossRefTarget.isEmpty() || !run.extras->linkUrl.isEmpty())
+            return start + length;
+        BxRun tail = run;
+        tail.text = run.text.mid(offset - start);
+        tail.extras.ref().bookmarkName.clear();
+        runs[r].text.truncate(offset - start);
+        runs.insert(r + 1, tail);
+        return offset;
+    }
+    return offset;
+}
+
 // The runs of a paragraph from `from` on, with the links, fields, notes,
-// bookmarks and tracked changes they carry.
-void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<BxRun> &runs, int from)
+// bookmarks and tracked changes they carry, and the pictures that stand
+// between them at the offsets of their text given.
+void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<BxRun> &runs, int from,
+                                             const QList<QPair<int, const BxImage *>> &pictures)
 {
     static const QRegularExpression noteRe(QStringLiteral("^#(fn|en)-(\\d+)$"));
     // A kept simple field ends in the paragraph it began in.
@@ -1111,8 +1157,12 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
     // one bookmark around them all.
     int openBookmark = -1;
     QString openBookmarkName;
+    int offset = 0;
+    qsizetype picture = 0;
     int i = from;
     while (i < runs.size()) {
+        while (openBookmark < 0 && picture < pictures.size() && pictures.at(picture).first <= offset)
+            writePictureRun(xml, *pictures.at(picture++).second);
         const BxRun &run = runs.at(i);
         int bookmark = -1;
         if (openBookmark >= 0 && run.extras->bookmarkName == openBookmarkName) {
@@ -1255,8 +1305,12 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
             xml.writeEmptyElement(W, QStringLiteral("bookmarkEnd"));
             xml.writeAttribute(W, QStringLiteral("id"), QString::number(bookmark));
         }
+        for (int k = i; k < next; ++k)
+            offset += int(runs.at(k).text.size());
         i = next;
     }
+    while (picture < pictures.size())
+        writePictureRun(xml, *pictures.at(picture++).second);
     closeFieldScope(xml, fieldFloor);
 }
 
@@ -1310,6 +1364,17 @@ void BxDocxWriterPrivate::writePictureRun(QXmlStreamWriter &xml, const BxImage &
     writeDrawing(xml, image, addImageMedia(image));
     xml.writeEndElement();
     for (int id : std::as_const(bookmarks)) {
+        xml.writeEmptyElement(W, QStringLiteral("bookmarkEnd"));
+        xml.writeAttribute(W, QStringLiteral("id"), QString::number(id));
+    }
+    // A bookmark begun after the picture, with no words after it.
+    for (const BxRun &after : image.extras->anchorRunsAfter) {
+        if (after.extras->bookmarkName.isEmpty())
+            continue;
+        const int id = bookmarkId(after.extras->bookmarkName);
+        xml.writeEmptyElement(W, QStringLiteral("bookmarkStart"));
+        xml.writeAttribute(W, QStringLiteral("id"), QString::number(id));
+        xml.writeAttribute(W, QStringLiteral("name"), xmlSafeText(after.extras->bookmarkName));
         xml.writeEmptyElement(W, QStringLiteral("bookmarkEnd"));
         xml.writeAttribute(W, QStringLiteral("id"), QString::number(id));
     }

@@ -222,6 +222,10 @@ public:
                          const BxDocxInlineContext &context);
     void appendRun(BxParagraph &paragraph, BxRun run, const BxDocxInlineContext &context);
     void flushPendingBookmarks(BxParagraph &paragraph);
+    // Whether a picture read alone in `run`, in line among the words of
+    // `paragraph`, takes the run's place: it then keeps the words before it
+    // and the run's properties, and the run is not kept apart.
+    bool placePictureAmongWords(const BxParagraph &paragraph, const BxRun &run, BxImage &image);
     bool parseRun(QXmlStreamReader &reader, BxRun &run);
     void readFieldChar(QXmlStreamReader &reader, BxRun &run);
     void readDrawing(QXmlStreamReader &reader, BxRun &run);

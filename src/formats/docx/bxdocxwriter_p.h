@@ -318,7 +318,9 @@ public:
     // A picture's run, with the bookmark begun before it and the run's
     // properties as the file had them.
     void writePictureRun(QXmlStreamWriter &xml, const BxImage &image);
-    void writeParagraphRuns(QXmlStreamWriter &xml, const QList<BxRun> &runs, int from);
+    void writeParagraphRuns(QXmlStreamWriter &xml, const QList<BxRun> &runs, int from,
+                            const QList<QPair<int, const BxImage *>> &pictures = {});
+    static int splitRunsAt(QList<BxRun> &runs, int offset);
     void writeRun(QXmlStreamWriter &xml, const BxRun &run, bool pageFields = true);
     void writeInlineMath(QXmlStreamWriter &xml, const BxRun &run, bool pageFields);
     void writePageField(QXmlStreamWriter &xml, const BxCharFormat &format, const QString &instruction);

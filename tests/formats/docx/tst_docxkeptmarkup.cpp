@@ -252,9 +252,9 @@ void TestDocxKeptMarkup::relationshipIdsStayAsRead()
 
 // Typing in the first paragraph leaves the others as Word wrote them: a
 // bookmark after the last word adds no run, a run holding a picture keeps
-// its properties, a bookmark before a lone picture stays there, bookmarks
-// keep their ids, and of two links to one address only the followed one is
-// marked followed.
+// its properties and its place among words, a bookmark before or after a
+// lone picture stays there, bookmarks keep their ids, and of two links to
+// one address only the followed one is marked followed.
 void TestDocxKeptMarkup::untouchedParagraphsStayAsRead_data()
 {
     QTest::addColumn<QByteArray>("paragraphs");
@@ -272,6 +272,13 @@ void TestDocxKeptMarkup::untouchedParagraphsStayAsRead_data()
         << QByteArray("<w:p><w:hyperlink r:id=\"rId20\" w:history=\"1\"><w:r><w:t>followed</w:t></w:r>"
                       "</w:hyperlink><w:r><w:t xml:space=\"preserve\"> and </w:t></w:r><w:hyperlink r:id=\"rId21\">"
                       "<w:r><w:t>not followed</w:t></w:r></w:hyperlink></w:p>");
+    QTest::newRow("picture among words with its run's properties")
+        << QByteArray("<w:p><w:r><w:t xml:space=\"preserve\">See </w:t></w:r><w:r><w:rPr><w:noProof/>"
+                      "<w:lang w:val=\"en-GB\" w:eastAsia=\"ko-KR\"/></w:rPr>" + inlinePicture("rId9")
+                      + "</w:r><w:r><w:t xml:space=\"preserve\"> here.</w:t></w:r></w:p>");
+    QTest::newRow("bookmark after a lone picture")
+        << QByteArray("<w:p><w:r>" + inlinePicture("rId9") + "</w:r><w:bookmarkStart w:id=\"0\" w:name=\"After\"/>"
+                      "<w:bookmarkEnd w:id=\"0\"/></w:p><w:p><w:r><w:t>Next.</w:t></w:r></w:p>");
     QTest::newRow("bookmark ids as read")
         << QByteArray("<w:p><w:bookmarkStart w:id=\"7\" w:name=\"Seven\"/><w:r><w:t>Marked</w:t></w:r>"
                       "<w:bookmarkEnd w:id=\"7\"/><w:r><w:t xml:space=\"preserve\"> and </w:t></w:r>"
