@@ -592,12 +592,18 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
         }
         // A mark, or a field that shows no text, stands by itself.
         BxOdtKeptElement keptElement;
-        const bool kept = readKeptElement(run.extras->fieldRaw, &keptElement)
+        bool kept = readKeptElement(run.extras->fieldRaw, &keptElement)
             && (run.extras->crossRefTarget.isEmpty()
                 || keptElement.attributes.value(kNsText, QLatin1String("ref-name")) == run.extras->crossRefTarget);
         if (kept && run.text.isEmpty()) {
             writeKeptMark(writer, run);
             continue;
+        }
+        // Words typed at a mark (hidden text, an index mark, a range's end)
+        // follow it: a mark holds no text.
+        if (kept && isTextMark(keptElement.name)) {
+            writeKeptMark(writer, run);
+            kept = false;
         }
         // A tracked change: a deletion's text stands in its changed region
         // and the text holds only the point where it was; an insertion or a

@@ -79,7 +79,7 @@ private:
     void holdPendingBookmark(const RunAttributes &attributes);
     void readNote(const RunAttributes &attributes);
     void readKeptField(const RunAttributes &attributes, int depth);
-    void keepMark();
+    void keepMark(const RunAttributes &attributes);
     void readAnnotation();
     QString readSpaces();
 
@@ -293,7 +293,7 @@ void BxOdtInlineReader::readContent(const RunAttributes &attributes, int depth)
                 // bookmark's run.
                 flush(attributes);
                 holdPendingBookmark(attributes);
-                keepMark();
+                keepMark(attributes);
             } else if (name == u"note") {
                 flush(attributes);
                 readNote(attributes);
@@ -323,7 +323,7 @@ void BxOdtInlineReader::readContent(const RunAttributes &attributes, int depth)
             } else if (isTextMark(name)) {
                 // Reference and index marks, hidden text and paragraphs.
                 flush(attributes);
-                keepMark();
+                keepMark(attributes);
             } else {
                 // Fields (variables, expressions, sequences, references,
                 // dates, chapter and bibliography marks...) show the text
@@ -375,10 +375,12 @@ void BxOdtInlineReader::readContent(const RunAttributes &attributes, int depth)
     }
 }
 
-// An empty run holds the mark where it stood.
-void BxOdtInlineReader::keepMark()
+// An empty run holds the mark where it stood, in the format of the text
+// around it: words typed there take that format.
+void BxOdtInlineReader::keepMark(const RunAttributes &attributes)
 {
     BxRun mark;
+    mark.charFormat = attributes.format;
     mark.extras.ref().fieldRaw = captureKeptElement(r);
     paragraph.runs.append(std::move(mark));
 }

@@ -207,6 +207,8 @@ private slots:
     void changeTimesStayAsWritten();
     void statisticsCountTheEditedText();
     void untouchedPictureFramesStayAsRead();
+    void wordsTypedAtAMarkFollowIt_data();
+    void wordsTypedAtAMarkFollowIt();
 };
 
 void TestOdtWriter::goldenParts()
@@ -3020,6 +3022,42 @@ void TestOdtWriter::untouchedPictureFramesStayAsRead()
     QCOMPARE(canonicalElements(parts.value(QStringLiteral("content.xml")), drawing, QStringLiteral("frame"),
                                QString(), QString()),
              before);
+}
+
+void TestOdtWriter::wordsTypedAtAMarkFollowIt_data()
+{
+    QTest::addColumn<QString>("mark");
+    QTest::newRow("hidden text") << QStringLiteral(
+        "<text:hidden-text text:condition=\"ooow:\" text:string-value=\"Hidden Text\" text:is-hidden=\"true\"/>");
+    QTest::newRow("index mark") << QStringLiteral("<text:alphabetical-index-mark text:string-value=\"entry\"/>");
+}
+
+// Words typed at the start of a paragraph that opens with a mark (hidden
+// text, an index mark) take the paragraph's format and stand after the
+// mark, which holds no text (ODF 1.2 part 1, 6.4.2, 8.1.10): the paragraph
+// keeps the file's style, and no style is added for it.
+void TestOdtWriter::wordsTypedAtAMarkFollowIt()
+{
+    QFETCH(QString, mark);
+    QTemporaryDir temp;
+    QHash<QString, QByteArray> source = libreOfficePackage();
+    source[QStringLiteral("content.xml")].replace(
+        "first words</text:p>",
+        ("first words</text:p><text:p text:style-name=\"Standard\">" + mark + "after</text:p>").toUtf8());
+    std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
+    const QHash<QString, QByteArray> parts = typeAndSave(*doc, 2, temp.filePath(QStringLiteral("saved.odt")));
+    QVERIFY(!parts.isEmpty());
+    const QString text = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+    const QStringList expected = canonicalElements(
+        OdtTest::content(QStringLiteral("<text:p text:style-name=\"Standard\">") + mark
+                         + QStringLiteral("typed after</text:p>")),
+        text, QStringLiteral("p"), QString(), QString());
+    QCOMPARE(expected.size(), 1);
+    const QStringList written = canonicalElements(parts.value(QStringLiteral("content.xml")), text,
+                                                  QStringLiteral("p"), QString(), QString());
+    QVERIFY2(written.contains(expected.first()), qPrintable(written.join(u'\n')));
+    QVERIFY(!parts.value(QStringLiteral("styles.xml")).contains("style:name=\"Normal\""));
 }
 
 QTEST_GUILESS_MAIN(TestOdtWriter)
