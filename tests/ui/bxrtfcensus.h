@@ -4,9 +4,9 @@
 // style names and the font table's font names stand as the source had them,
 // in its order (a save may add styles and fonts after them), and every
 // entry of the information group stands as the source wrote it, but the
-// revision time, which a save updates. The list tables and the document's
-// own destinations (revision ids, defaults, theme, data store) stand as the
-// source wrote them.
+// revision time, which a save updates. The colour table (a save may add
+// colours at its end), the list tables and the document's own destinations
+// (revision ids, defaults, theme, data store) stand as the source wrote them.
 
 #include <QFile>
 #include <QHash>
@@ -151,13 +151,13 @@ inline QStringList changedHeader(const QString &sourcePath, const QString &saved
                             .arg(word, before.join(QStringLiteral("; ")).left(300),
                                  after.join(QStringLiteral("; ")).left(300));
     }
-    for (const char *word : {"listtable", "listoverridetable", "rsidtbl", "xmlnstbl", "defchp", "defpap", "themedata",
+    for (const char *word : {"colortbl", "listtable", "listoverridetable", "rsidtbl", "xmlnstbl", "defchp", "defpap", "themedata",
                              "colorschememapping", "datastore", "wgrffmtfilter"}) {
         const QString table = groupOf(source, QLatin1String(word));
         if (table.isEmpty())
             continue;
         ++figures.destinations;
-        if (!saved.contains(table))
+        if (!saved.contains(qstrcmp(word, "colortbl") == 0 ? table.chopped(1) : table))
             problems << QStringLiteral("the %1 is not saved as read").arg(QLatin1String(word));
     }
     const QStringList savedInfo = infoEntries(groupOf(saved, QStringLiteral("info")));

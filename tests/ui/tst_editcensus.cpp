@@ -676,8 +676,8 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census EPUB: %d elements of content documents compared with their names and attributes",
           t.epubElements);
     qInfo("edit census EPUB: %d words typed into a list item found in the item's element", t.epubItems);
-    qInfo("edit census RTF: %d style names, %d font names, %d information entries and %d list tables and "
-          "document destinations compared as read",
+    qInfo("edit census RTF: %d style names, %d font names, %d information entries and %d colour tables, "
+          "list tables and document destinations compared as read",
           t.rtfHeader.styles, t.rtfHeader.fonts, t.rtfHeader.infoEntries, t.rtfHeader.destinations);
     qInfo("edit census ODT: %d marks and fields compared with their attributes and text", t.odtMarks);
     qInfo("edit census ODT: %d header and footer fields compared with their attributes and content",

@@ -110,7 +110,7 @@ BxRtfStyleEntry styleEntry(QStringView group)
 
 bool BxRtfKeptHeader::isEmpty() const
 {
-    return fontTable.isEmpty() && stylesheet.isEmpty() && info.isEmpty() && listTable.isEmpty()
+    return fontTable.isEmpty() && colorTable.isEmpty() && stylesheet.isEmpty() && info.isEmpty() && listTable.isEmpty()
            && listOverrides.isEmpty() && headDestinations.isEmpty() && tailDestinations.isEmpty()
            && documentWords.isEmpty();
 }
@@ -125,6 +125,11 @@ QByteArray BxRtfKeptHeader::toRecord() const
     for (const auto &[number, name] : fonts)
         fontList.append(QJsonArray{number, name});
     record.insert(QStringLiteral("fonts"), fontList);
+    record.insert(QStringLiteral("colorTable"), colorTable);
+    QJsonArray colourList;
+    for (const QColor &colour : colours)
+        colourList.append(colour.isValid() ? colour.name() : QString());
+    record.insert(QStringLiteral("colours"), colourList);
     record.insert(QStringLiteral("stylesheet"), stylesheet);
     record.insert(QStringLiteral("info"), info);
     record.insert(QStringLiteral("listTable"), listTable);
@@ -152,6 +157,9 @@ BxRtfKeptHeader BxRtfKeptHeader::fromRecord(const QByteArray &bytes)
         const QJsonArray pair = value.toArray();
         header.fonts.append({pair.at(0).toInt(), pair.at(1).toString()});
     }
+    header.colorTable = record.value(QStringLiteral("colorTable")).toString();
+    for (const QJsonValue &value : record.value(QStringLiteral("colours")).toArray())
+        header.colours.append(value.toString().isEmpty() ? QColor() : QColor(value.toString()));
     header.stylesheet = record.value(QStringLiteral("stylesheet")).toString();
     header.info = record.value(QStringLiteral("info")).toString();
     header.listTable = record.value(QStringLiteral("listTable")).toString();

@@ -6,6 +6,7 @@
 // and the code page their bytes are in.
 
 #include <QByteArray>
+#include <QColor>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -27,6 +28,8 @@ struct BxRtfKeptHeader
     int defaultFont = -1;  // \deff as read; -1 when the file gives none
     QString fontTable;     // the whole {\fonttbl ...} group
     QList<std::pair<int, QString>> fonts; // its entries' numbers and names
+    QString colorTable;    // the whole {\colortbl ...} group
+    QList<QColor> colours; // its entries; invalid for the automatic colour
     QString stylesheet;    // the whole {\stylesheet ...} group
     QString info;          // the whole {\info ...} group
     QString listTable;     // the whole {\*\listtable ...} group

@@ -444,6 +444,11 @@ void BxRtfParserPrivate::handleCloseBrace()
         }
     } else if (inColorTable) {
         parseColorTable(tableText);
+        // The text after the last ";" is no entry.
+        kept.colours = colorTable;
+        if (!kept.colours.isEmpty() && !tableText.section(QLatin1Char(';'), -1).contains(QLatin1Char('\\')))
+            kept.colours.removeLast();
+        kept.colorTable = keptGroupText();
         tableText.clear();
         inColorTable = false;
     } else if (stylesheetDepth > 0) {
@@ -763,6 +768,7 @@ bool BxRtfParserPrivate::handleStandardWord(const RtfControlWord &w)
         return true;
     }
     if (n == QLatin1String("colortbl")) {
+        keptGroupStart = lastOpenBrace;
         tableText.clear();
         inColorTable = true;
         return true;

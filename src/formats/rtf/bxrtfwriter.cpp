@@ -316,9 +316,9 @@ QStringList collectRtfFonts(const BxDocument &doc, bool withStyles)
     return fonts;
 }
 
-QList<QColor> collectRtfColors(const BxDocument &doc)
+QList<QColor> collectRtfColors(const BxDocument &doc, const QList<QColor> &start)
 {
-    QList<QColor> colours{QColor()};
+    QList<QColor> colours = start.isEmpty() ? QList<QColor>{QColor()} : start;
     ColourAdder adder{&colours};
     for (const BxSection &section : doc.sections()) {
         for (const auto &block : section.blocks) {
@@ -361,7 +361,7 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
 {
     const BxRtfKeptHeader kept = BxRtfKeptHeader::of(doc);
     BxRtfTables tables;
-    tables.colours = collectRtfColors(doc);
+    tables.colours = collectRtfColors(doc, kept.colorTable.isEmpty() ? QList<QColor>() : kept.colours);
     const QString fontTable = rtfFontTableGroup(doc, kept, tables);
     prepareKeptStyles(kept, tables);
     tables.keptLists = !kept.listTable.isEmpty() && !kept.listOverrides.isEmpty();
@@ -396,8 +396,12 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
                + QStringLiteral("}\n");
     }
 
-    out += QStringLiteral("{\\colortbl");
-    for (const QColor &c : tables.colours) {
+    // A file's colour table is written back as read, the colours the user
+    // brought in after its entries.
+    const qsizetype keptColours = kept.colorTable.isEmpty() ? 0 : kept.colours.size();
+    out += kept.colorTable.isEmpty() ? QStringLiteral("{\\colortbl") : kept.colorTable.chopped(1);
+    for (qsizetype i = keptColours; i < tables.colours.size(); ++i) {
+        const QColor &c = tables.colours.at(i);
         if (c.isValid())
             out += QStringLiteral("\\red%1\\green%2\\blue%3;").arg(c.red()).arg(c.green()).arg(c.blue());
         else

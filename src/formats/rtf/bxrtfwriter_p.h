@@ -50,7 +50,9 @@ QString escapeRtfRunText(const QString &text);
 // The fonts the document's runs use; with its styles' fonts (the default
 // style's first, a default face when there is none) when `withStyles`.
 QStringList collectRtfFonts(const brixo::Doc::BxDocument &doc, bool withStyles = true);
-QList<QColor> collectRtfColors(const brixo::Doc::BxDocument &doc);
+// The colours the document uses after those of `start` (the table of the
+// file it was read from; the automatic colour alone when empty).
+QList<QColor> collectRtfColors(const brixo::Doc::BxDocument &doc, const QList<QColor> &start = {});
 int rtfFontIndex(const BxRtfTables &tables, const QString &name);
 int rtfColorIndex(const QList<QColor> &colours, const QColor &colour);
 

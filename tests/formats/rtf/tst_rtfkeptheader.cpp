@@ -83,6 +83,7 @@ private slots:
     void newFontGetsANewNumber();
     void changedInformationIsWrittenAnew();
     void documentDestinationsAreWrittenBack();
+    void colourTableIsWrittenAsRead();
 };
 
 // Typed into, the document is saved with each header group of the source
@@ -239,6 +240,24 @@ void TestRtfKeptHeader::documentDestinationsAreWrittenBack()
         const qsizetype at = saved.indexOf(QLatin1String(group));
         QVERIFY2(at > last, qPrintable(saved));
     }
+}
+
+// The colour table stands as read, so that the numbers the kept stylesheet
+// and runs give stay the colours they were; a new colour comes after it.
+void TestRtfKeptHeader::colourTableIsWrittenAsRead()
+{
+    const QString colours = QStringLiteral("{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}");
+    const QString styles = kStyles.chopped(1) + QStringLiteral("{\\*\\cs16 \\ul\\cf2 Hyperlink;}}");
+    auto doc = read(wordFile(colours + QStringLiteral("\\pard\\plain {\\cf2 Blue words}{ plain words}\\par"), styles));
+    QVERIFY(doc);
+    BxParagraph *p = paragraphAt(*doc, 0);
+    QVERIFY(p && p->runs.size() == 2);
+    p->runs[1].charFormat->color = QColor(0, 128, 0);
+    doc->setModified(true);
+    const QString saved = BxRtfWriter().toRtf(*doc);
+    QVERIFY2(saved.contains(colours.chopped(1) + QStringLiteral("\\red0\\green128\\blue0;}")), qPrintable(saved));
+    QVERIFY2(saved.contains(QRegularExpression(QStringLiteral("\\\\cf2[^{}]* Blue words"))), qPrintable(saved));
+    QVERIFY2(saved.contains(QRegularExpression(QStringLiteral("\\\\cf3[^{}]* plain words"))), qPrintable(saved));
 }
 
 QTEST_GUILESS_MAIN(TestRtfKeptHeader)
