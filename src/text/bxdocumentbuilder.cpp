@@ -55,6 +55,7 @@ private:
                        bool inCell);
     void emitRuns(QTextCursor &cursor, const BxParagraph &paragraph);
     void emitShapesAlone(QTextCursor &cursor, bool &first, const BxShape &shape, bool inCell);
+    void placeInTextBox(QTextBlockFormat &format, const BxShape &shape) const;
     const BxParagraph *textBesideShape(const BxShape &shape) const;
     void emitImage(QTextCursor &cursor, bool &first, const BxImage &image, bool topLevel,
                    const BxPageSetup &setup);
@@ -78,6 +79,8 @@ private:
     // paragraph, in block order.
     QHash<int, const BxShape *> m_boxes;
     QHash<QPair<int, int>, QList<const BxImage *>> m_boxPictures;
+    // The drawing objects in each box, in block order.
+    QHash<int, QList<const BxShape *>> m_boxShapes;
     // Text boxes moved before their pictures: block index, pictures passed.
     QHash<int, int> m_boxMovedOver;
     // Paragraphs built into the line of the shape before them.
@@ -258,12 +261,17 @@ void Builder::build()
             m_pendingSectionId = i;
         m_boxes.clear();
         m_boxPictures.clear();
+        m_boxShapes.clear();
         m_boxMovedOver.clear();
         for (int b = 0; b < section->blockCount(); ++b) {
             const BxBlock *block = section->blockAt(b);
             if (block && block->type() == BxBlockType::Shape
                 && static_cast<const BxShape *>(block)->boxId > 0) {
                 m_boxes.insert(static_cast<const BxShape *>(block)->boxId, static_cast<const BxShape *>(block));
+            }
+            if (block && block->type() == BxBlockType::Shape && static_cast<const BxShape *>(block)->inBoxOf > 0) {
+                const auto *shape = static_cast<const BxShape *>(block);
+                m_boxShapes[shape->inBoxOf].append(shape);
             } else if (block && block->type() == BxBlockType::Image
                        && static_cast<const BxImage *>(block)->inBoxOf > 0) {
                 const auto *image = static_cast<const BxImage *>(block);
@@ -592,6 +600,25 @@ void Builder::emitRuns(QTextCursor &cursor, const BxParagraph &paragraph)
 // A paragraph of the file that held a shape set as a character and nothing
 // else: a paragraph of the text holding the shape's character, in the format
 // of the file's paragraph and its mark.
+// A floating text box's drawing objects stand where the box puts them and
+// are drawn after it; the box's text is aligned with the room they take.
+void Builder::placeInTextBox(QTextBlockFormat &format, const BxShape &shape) const
+{
+    if (shape.boxId > 0) {
+        const double extent = boxContentExtent(shape, m_boxShapes.value(shape.boxId));
+        if (extent > 0)
+            format.setProperty(P::BxBoxContentExtent, extent);
+    }
+    const BxShape *box = shape.inBoxOf > 0 ? m_boxes.value(shape.inBoxOf) : nullptr;
+    if (!box)
+        return;
+    const QString place = boxShapePlacement(shape, *box, boxContentExtent(*box, m_boxShapes.value(box->boxId)));
+    if (place.isEmpty())
+        return;
+    format.setProperty(P::BxBoxPicturePlace, place);
+    format.setProperty(P::BxShapeInBox, shape.inBoxOf);
+}
+
 void Builder::emitShapesAlone(QTextCursor &cursor, bool &first, const BxShape &shape, bool inCell)
 {
     QTextBlockFormat format;
@@ -1111,6 +1138,8 @@ void Builder::emitBlock(QTextCursor &cursor, bool &first, const BxBlock &block, 
         QTextBlockFormat format;
         applyShapeToBlockFormat(format, static_cast<const BxShape &>(block));
         format.setProperty(P::BxShapeGroupJson, compactJson(block.toJson()));
+        if (topLevel)
+            placeInTextBox(format, static_cast<const BxShape &>(block));
         if (topLevel && m_boxMovedOver.contains(m_blockIndex))
             format.setProperty(P::BxBoxAfterPictures, m_boxMovedOver.value(m_blockIndex));
         keepRecordFieldCodes(format, block);

@@ -142,6 +142,12 @@ public:
         // An arc's type and its centre and two axis points as fractions of
         // the object's own size: "type|cx,cy|x1,y1|x2,y2".
         BxShapeArcGeometry = 0x100171,
+        // A drawing object floating in a floating text box: the box's number;
+        // it is drawn after the box. On the box: how far down its first
+        // paragraph the objects floating in it reach (pt), which its text
+        // is aligned with.
+        BxShapeInBox = 0x100172,
+        BxBoxContentExtent = 0x100173,
         BxTableAllowRowBreak = 0x10006f,
         BxTableRowHeights = 0x100070,
         BxParaTabStops = 0x100071,

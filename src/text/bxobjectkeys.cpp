@@ -226,6 +226,61 @@ QString boxPicturePlacement(const BxImage &image, const BxShape &box,
              number(offsetPoints(pos.value(QStringLiteral("horzOffset"))) + left + shift + before));
 }
 
+namespace {
+
+// A drawing object floating in a text box against its paragraph: its
+// offsets, or false when it is placed otherwise.
+bool floatsInBoxParagraph(const BxShape &shape, double &down, double &across)
+{
+    const QHash<QString, QString> pos = parseRawAttributes(shape.posRaw);
+    const QString horzRelTo = pos.value(QStringLiteral("horzRelTo"));
+    if (shape.inBoxOf < 1 || shape.inBoxParagraph != 0 || pos.value(QStringLiteral("treatAsChar")) != QLatin1String("0")
+        || pos.value(QStringLiteral("vertRelTo")) != QLatin1String("PARA")
+        || (horzRelTo != QLatin1String("PARA") && horzRelTo != QLatin1String("COLUMN"))
+        || pos.value(QStringLiteral("vertAlign"), QStringLiteral("TOP")) != QLatin1String("TOP")
+        || pos.value(QStringLiteral("horzAlign"), QStringLiteral("LEFT")) != QLatin1String("LEFT"))
+        return false;
+    down = offsetPoints(pos.value(QStringLiteral("vertOffset")));
+    across = offsetPoints(pos.value(QStringLiteral("horzOffset")));
+    return true;
+}
+
+} // namespace
+
+double boxContentExtent(const BxShape &box, const QList<const BxShape *> &inner)
+{
+    double extent = 0;
+    for (const BxShape *shape : inner) {
+        double down = 0;
+        double across = 0;
+        if (shape && shape->inBoxOf == box.boxId && floatsInBoxParagraph(*shape, down, across))
+            extent = qMax(extent, down + shape->y + shape->height);
+    }
+    return extent;
+}
+
+QString boxShapePlacement(const BxShape &shape, const BxShape &box, double extent)
+{
+    const QHash<QString, QString> pos = parseRawAttributes(box.posRaw);
+    const QString wrap = parseRawAttributes(box.placementRaw).value(QStringLiteral("textWrap"));
+    double down = 0;
+    double across = 0;
+    if (!isFloatingInFrontOrBehind(pos, wrap) || !floatsInBoxParagraph(shape, down, across))
+        return {};
+    const QHash<QString, QString> draw = parseRawAttributes(box.drawTextRaw);
+    const double left = draw.value(QStringLiteral("left")).toDouble() / 100.0;
+    const double top = draw.value(QStringLiteral("top")).toDouble() / 100.0;
+    const double bottom = draw.value(QStringLiteral("bottom")).toDouble() / 100.0;
+    const QString vertAlign = draw.value(QStringLiteral("vertAlign"));
+    const double inset = vertAlign == QLatin1String("CENTER")   ? (box.height - top - bottom - extent) / 2 + top
+                         : vertAlign == QLatin1String("BOTTOM") ? box.height - bottom - extent
+                                                                : top;
+    return QStringLiteral("%1|%2|%3|%4")
+        .arg(pos.value(QStringLiteral("vertRelTo")), pos.value(QStringLiteral("horzRelTo")),
+             number(offsetPoints(pos.value(QStringLiteral("vertOffset"))) + inset + down + shape.y),
+             number(offsetPoints(pos.value(QStringLiteral("horzOffset"))) + left + across + shape.x));
+}
+
 void readImageBlockProperties(const QTextFormat &format, BxImage &image)
 {
     objectAnchorFromJson(format.stringProperty(P::BxObjectAnchor), image);

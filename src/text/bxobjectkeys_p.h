@@ -33,6 +33,16 @@ void objectAnchorFromJson(const QString &text, BxBlock &block);
 // empty when the box is not floating at the top left of its frames.
 QString boxPicturePlacement(const BxImage &image, const BxShape &box,
                             const QList<const BxImage *> &lineImages);
+// How far down the first paragraph of a floating text box the drawing
+// objects floating in it (`inner`) reach: the largest vertical offset plus
+// height of those placed against that paragraph; 0 when none is.
+double boxContentExtent(const BxShape &box, const QList<const BxShape *> &inner);
+// Where a drawing object floating in the first paragraph of a floating
+// text box stands, as boxPicturePlacement gives it for a picture: its
+// offsets inside the box's text margins, below the inset that the box's
+// vertical alignment gives content reaching `extent` down; empty when the
+// box or the object is placed otherwise.
+QString boxShapePlacement(const BxShape &shape, const BxShape &box, double extent);
 // The keys of an inline picture's paragraph read back into the picture.
 void readImageBlockProperties(const QTextFormat &format, BxImage &image);
 

@@ -108,6 +108,11 @@ void BxTextLayouterPrivate::paint(QPainter *painter,
             lowestTopFrom[i] = lowest;
         }
     }
+    const auto shapeInTextBox = [](const QTextBlock &block) {
+        const QTextBlockFormat format = block.blockFormat();
+        return format.intProperty(P::BxBlockKind) == 7 && format.hasProperty(P::BxShapeInBox);
+    };
+    QList<QTextBlock> inBoxes;
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
         const int n = block.blockNumber();
         const QTextLayout *layout = block.layout();
@@ -124,8 +129,15 @@ void BxTextLayouterPrivate::paint(QPainter *painter,
                 continue;
             }
         }
+        // A drawing object in a text box is drawn over the box, after it.
+        if (shapeInTextBox(block)) {
+            inBoxes.append(block);
+            continue;
+        }
         paintBlock(painter, block, textContext, QRectF());
     }
+    for (const QTextBlock &block : std::as_const(inBoxes))
+        paintBlock(painter, block, textContext, QRectF());
     paintTableBorders(painter, band);
     paintFloats(painter, band);
     painter->restore();

@@ -77,7 +77,8 @@ void paintShapeText(QPainter *painter, const QTextFormat &format, const QRectF &
     }
     layouter->setPageGeometry(inner.width(), BoxPageHeight, 0, 0, 0, 0);
     const QRectF last = layouter->blockBoundingRect(document->lastBlock());
-    const qreal used = qMax<qreal>(0, last.bottom());
+    // Objects floating in the box's first paragraph count as its content.
+    const qreal used = qMax<qreal>(qMax<qreal>(0, last.bottom()), format.doubleProperty(P::BxBoxContentExtent));
     const QString align = box.value(QStringLiteral("vertAlign"));
     qreal top = inner.top();
     if (align == QLatin1String("CENTER"))

@@ -77,9 +77,6 @@ void TestPageFidelity::firstPagesMatchTheAuthoringProgram()
          QStringLiteral("picture glow and reflection are not drawn")},
         {QStringLiteral("testFile_reader_writer_SimpleTextArt.hwpx"),
          QStringLiteral("text art is drawn as its box, not its letters")},
-        {QStringLiteral("testFile_tool_textextractor_RectInRect.hwpx"),
-         QStringLiteral("the rectangle standing in the text box is not drawn, and the box's text is "
-                        "centred without it")},
         {QStringLiteral("testFile_tool_textextractor_multipara.hwpx"),
          QStringLiteral("the authoring program's font is not installed: its stand-in is lighter and "
                         "narrower, so the lines break elsewhere")},

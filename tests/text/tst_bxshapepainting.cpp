@@ -70,6 +70,32 @@ QByteArray rectangleWithText(const QByteArray &vertAlign, int left, int right, i
            + placedOnPaper(20000, 10000) + "</hp:rect>";
 }
 
+// A white box as rectangleWithText's, with the alignment given, whose one
+// paragraph holds a green rectangle of 40 x 20 pt floating in front of its
+// text 30 pt below the paragraph and 50 pt right of the box's text area.
+QByteArray boxHoldingRectangle(const QByteArray &vertAlign)
+{
+    const QByteArray inner =
+        "<hp:rect id=\"7\" zOrder=\"2\" numberingType=\"PICTURE\" textWrap=\"IN_FRONT_OF_TEXT\" "
+        "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"0\" "
+        "instid=\"107\" ratio=\"0\"><hp:offset x=\"0\" y=\"0\"/><hp:orgSz width=\"4000\" height=\"2000\"/>"
+        "<hp:curSz width=\"0\" height=\"0\"/>"
+        + RenderingInfo
+        + "<hp:lineShape color=\"#000000\" width=\"33\" style=\"SOLID\" endCap=\"FLAT\" headStyle=\"NORMAL\" "
+          "tailStyle=\"NORMAL\" headfill=\"1\" tailfill=\"1\" headSz=\"MEDIUM_MEDIUM\" tailSz=\"MEDIUM_MEDIUM\" "
+          "outlineStyle=\"NORMAL\" alpha=\"0\"/><hc:fillBrush><hc:winBrush faceColor=\"#00FF00\" "
+          "hatchColor=\"#000000\" alpha=\"0\"/></hc:fillBrush>"
+          "<hc:pt0 x=\"0\" y=\"0\"/><hc:pt1 x=\"4000\" y=\"0\"/><hc:pt2 x=\"4000\" y=\"2000\"/>"
+          "<hc:pt3 x=\"0\" y=\"2000\"/><hp:sz width=\"4000\" widthRelTo=\"ABSOLUTE\" height=\"2000\" "
+          "heightRelTo=\"ABSOLUTE\" protect=\"0\"/><hp:pos treatAsChar=\"0\" affectLSpacing=\"0\" "
+          "flowWithText=\"1\" allowOverlap=\"0\" holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" horzRelTo=\"COLUMN\" "
+          "vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"3000\" horzOffset=\"5000\"/>"
+          "<hp:outMargin left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"/></hp:rect>";
+    QByteArray box = rectangleWithText(vertAlign, 283, 283, 283, 283);
+    box.replace("<hp:t>HHHHHHHH</hp:t>", "<hp:t>HH</hp:t>" + inner + "<hp:t>HH</hp:t>");
+    return box;
+}
+
 // An arc of the given type in a box of 100 x 100 pt, filled red and drawn
 // in blue 1 pt wide, whose centre is the box's top left corner and whose
 // axes end at its bottom left and top right corners, as Hancom writes the
@@ -139,6 +165,8 @@ class TestShapePainting : public QObject
 private slots:
     void textStandsInsideItsShape_data();
     void textStandsInsideItsShape();
+    void shapeInATextBoxStandsInIt_data();
+    void shapeInATextBoxStandsInIt();
     void arcIsDrawnAsTheFileStatesIt_data();
     void arcIsDrawnAsTheFileStatesIt();
 };
@@ -177,6 +205,34 @@ void TestShapePainting::textStandsInsideItsShape()
     QVERIFY2(inkIn(page, text, isDark) > 20, "no letters where the box's text stands");
     for (const QRectF &area : std::as_const(empty))
         QCOMPARE(inkIn(page, area, isDark), 0);
+}
+
+// The box spans 100..300 pt across and 200..300 pt down, its text area
+// starts 2.83 pt in. The green rectangle (40 x 20 pt) stands 50 pt right of
+// that, at 152.83..192.83 pt across. At the top it stands 30 pt below the
+// text area's top: 232.83..252.83 pt down. Centred, the content it makes
+// reaches 30 + 20 = 50 pt down the 94.34 pt of text area, which starts
+// (94.34 - 50) / 2 = 22.17 pt lower: 255..275 pt down. The white box,
+// drawn in front of what comes before it, does not hide it.
+void TestShapePainting::shapeInATextBoxStandsInIt_data()
+{
+    QTest::addColumn<QByteArray>("vertAlign");
+    QTest::addColumn<QRectF>("green");
+    QTest::newRow("top") << QByteArray("TOP") << QRectF(152.83, 232.83, 40, 20);
+    QTest::newRow("middle") << QByteArray("CENTER") << QRectF(152.83, 255, 40, 20);
+}
+
+void TestShapePainting::shapeInATextBoxStandsInIt()
+{
+    QFETCH(QByteArray, vertAlign);
+    QFETCH(QRectF, green);
+    const QImage page = firstPageOf(boxHoldingRectangle(vertAlign));
+    QVERIFY(!page.isNull());
+    const auto isGreen = [](const QColor &c) { return c.green() > 200 && c.red() < 60 && c.blue() < 60; };
+    const QRectF inside = green.adjusted(2, 2, -2, -2);
+    QCOMPARE(inkIn(page, inside, isGreen), inkIn(page, inside, [](const QColor &) { return true; }));
+    QCOMPARE(inkIn(page, green.translated(0, -6).adjusted(2, 0, -2, -16), isGreen), 0);
+    QCOMPARE(inkIn(page, green.translated(0, 6).adjusted(2, 16, -2, 0), isGreen), 0);
 }
 
 // The box spans 100..200 pt across and 200..300 pt down; the arc's centre
