@@ -95,6 +95,20 @@ void walkTable(const BxTable &root, TableVisit onTable, ParagraphVisit onParagra
     }
 }
 
+// Visits the paragraphs of a section's headers and footers, which are
+// written with the body's font and colour tables.
+template<typename Visit>
+void forEachStoryParagraph(const BxSection &section, Visit visit)
+{
+    for (const auto *blocks : {&section.header, &section.footer, &section.firstPageHeader, &section.firstPageFooter,
+                               &section.evenPageHeader, &section.evenPageFooter}) {
+        for (const auto &block : *blocks) {
+            if (block && block->type() == BxBlockType::Paragraph)
+                visit(static_cast<const BxParagraph &>(*block));
+        }
+    }
+}
+
 struct FontAdder
 {
     QStringList *fonts;
@@ -295,6 +309,7 @@ QStringList collectRtfFonts(const BxDocument &doc, bool withStyles)
             adder.add(style.charFormat.fontFamily);
     }
     for (const BxSection &section : doc.sections()) {
+        forEachStoryParagraph(section, [&adder](const BxParagraph &p) { adder.paragraph(p); });
         for (const auto &block : section.blocks) {
             if (!block)
                 continue;
@@ -321,6 +336,11 @@ QList<QColor> collectRtfColors(const BxDocument &doc, const QList<QColor> &start
     QList<QColor> colours = start.isEmpty() ? QList<QColor>{QColor()} : start;
     ColourAdder adder{&colours};
     for (const BxSection &section : doc.sections()) {
+        forEachStoryParagraph(section, [&adder](const BxParagraph &p) {
+            if (!p.paraFormat->shadingColor.isEmpty())
+                adder.add(QColor(p.paraFormat->shadingColor));
+            adder.runs(p);
+        });
         for (const auto &block : section.blocks) {
             if (!block)
                 continue;

@@ -33,6 +33,7 @@ private slots:
     void paragraphsBesideNestedTablesStayApart();
     void fontNamesAreEscaped();
     void eachSectionKeepsItsHeaders();
+    void headerRunsKeepTheirFontAndColour();
     void writeFailureIsReported();
     void writeReplacesTheFile();
     void failedSaveKeepsOldFile_data();
@@ -355,6 +356,27 @@ void TestBxRtfWriter::eachSectionKeepsItsHeaders()
 }
 
 // regression: a write that cannot complete is reported.
+// A face and a colour used in a header alone are in the tables, so the
+// header's words keep them.
+void TestBxRtfWriter::headerRunsKeepTheirFontAndColour()
+{
+    BxDocument doc;
+    BxSection *section = doc.addSection();
+    addParagraph(section->blocks, QStringLiteral("Body words"));
+    addParagraph(section->header, QStringLiteral("Header words"));
+    auto *header = static_cast<BxParagraph *>(section->header.front().get());
+    header->runs.first().charFormat->fontFamily = QStringLiteral("Courier New");
+    header->runs.first().charFormat->color = QColor(200, 0, 0);
+    const auto back = BxRtfParser().parse(BxRtfWriter().toRtf(doc));
+    QVERIFY(back);
+    const BxSection *read = back->section(0);
+    QVERIFY(read && !read->header.empty() && read->header.front()->type() == BxBlockType::Paragraph);
+    const auto *headerBack = static_cast<const BxParagraph *>(read->header.front().get());
+    QVERIFY(!headerBack->runs.isEmpty());
+    QCOMPARE(headerBack->runs.first().charFormat->fontFamily, QStringLiteral("Courier New"));
+    QCOMPARE(headerBack->runs.first().charFormat->color, QColor(200, 0, 0));
+}
+
 void TestBxRtfWriter::writeFailureIsReported()
 {
     BxDocument doc;
