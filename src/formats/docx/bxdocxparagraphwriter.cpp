@@ -17,6 +17,7 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <climits>
 
 using namespace brixo::Doc;
 
@@ -1092,7 +1093,11 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
                      [](const auto &a, const auto &b) { return a.first < b.first; });
     for (auto &[place, image] : amongWords)
         place = splitRunsAt(runs, place);
-    writeParagraphRuns(xml, runs, 0, amongWords);
+    // Proofing marks go back between the runs they stood between while the
+    // paragraph's words are as read.
+    QByteArray kept = paragraph.extras->extraXml;
+    const QList<QPair<int, QString>> proofMarks = placedProofMarks(paragraph, kept);
+    writeParagraphRuns(xml, runs, 0, amongWords, proofMarks);
     for (const BxImage *image : std::as_const(atTheEnd))
         writePictureRun(xml, *image);
 
@@ -1106,7 +1111,7 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
     }
     if (!breakAfter.isEmpty() && sourceIsDocx && writeKeptXml(xml, breakAfter.toUtf8()))
         breakWrittenBefore = breakAfterOwner;
-    writeKeptXml(xml, paragraph.extras->extraXml);
+    writeKeptXml(xml, kept);
     xml.writeEndElement();
     baseRunFormat = savedBase;
 }
@@ -1141,8 +1146,16 @@ int BxDocxWriterPrivate::splitRunsAt(QList<BxRun> &runs, int offset)
 // bookmarks and tracked changes they carry, and the pictures that stand
 // between them at the offsets of their text given.
 void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<BxRun> &runs, int from,
-                                             const QList<QPair<int, const BxImage *>> &pictures)
+                                             const QList<QPair<int, const BxImage *>> &pictures,
+                                             const QList<QPair<int, QString>> &proofMarks)
 {
+    qsizetype mark = 0;
+    const auto writeProofMarks = [&](int upTo) {
+        for (; mark < proofMarks.size() && proofMarks.at(mark).first <= upTo; ++mark) {
+            xml.writeEmptyElement(W, QStringLiteral("proofErr"));
+            xml.writeAttribute(W, QStringLiteral("type"), xmlSafeText(proofMarks.at(mark).second));
+        }
+    };
     static const QRegularExpression noteRe(QStringLiteral("^#(fn|en)-(\\d+)$"));
     // A kept simple field ends in the paragraph it began in.
     const int fieldFloor = openFieldScope();
@@ -1163,6 +1176,7 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
     while (i < runs.size()) {
         while (openBookmark < 0 && picture < pictures.size() && pictures.at(picture).first <= offset)
             writePictureRun(xml, *pictures.at(picture++).second);
+        writeProofMarks(offset);
         const BxRun &run = runs.at(i);
         int bookmark = -1;
         if (openBookmark >= 0 && run.extras->bookmarkName == openBookmarkName) {
@@ -1311,6 +1325,7 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
     }
     while (picture < pictures.size())
         writePictureRun(xml, *pictures.at(picture++).second);
+    writeProofMarks(INT_MAX);
     closeFieldScope(xml, fieldFloor);
 }
 

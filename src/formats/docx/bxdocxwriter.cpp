@@ -398,6 +398,7 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     usedDrawingIds.clear();
     nextRelId = 100;
     nextAnnotationId = 0;
+    sourceProofMarks.reset();
     nextHeaderFooterNumber = 1;
     usedHeaderFooterNames.clear();
     headerFooterSource = -1;

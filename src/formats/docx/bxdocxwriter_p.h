@@ -319,7 +319,13 @@ public:
     // properties as the file had them.
     void writePictureRun(QXmlStreamWriter &xml, const BxImage &image);
     void writeParagraphRuns(QXmlStreamWriter &xml, const QList<BxRun> &runs, int from,
-                            const QList<QPair<int, const BxImage *>> &pictures = {});
+                            const QList<QPair<int, const BxImage *>> &pictures = {},
+                            const QList<QPair<int, QString>> &proofMarks = {});
+    // Proofing marks of the source's paragraphs by paragraph id: the words
+    // as read and each mark's offset in them and kind.
+    std::optional<QHash<QString, QPair<QString, QList<QPair<int, QString>>>>> sourceProofMarks;
+    void readSourceProofMarks();
+    QList<QPair<int, QString>> placedProofMarks(const BxParagraph &paragraph, QByteArray &kept);
     static int splitRunsAt(QList<BxRun> &runs, int offset);
     void writeRun(QXmlStreamWriter &xml, const BxRun &run, bool pageFields = true);
     void writeInlineMath(QXmlStreamWriter &xml, const BxRun &run, bool pageFields);

@@ -14,4 +14,5 @@ target_sources(bx_docx PRIVATE
     bxdocxheaderfooterwriter.cpp
     bxdocxsectionwriter.cpp
     bxdocxrelationshipids.cpp
-    bxdocxbookmarkids.cpp)
+    bxdocxbookmarkids.cpp
+    bxdocxproofmarks.cpp)

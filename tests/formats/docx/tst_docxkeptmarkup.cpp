@@ -253,8 +253,9 @@ void TestDocxKeptMarkup::relationshipIdsStayAsRead()
 // Typing in the first paragraph leaves the others as Word wrote them: a
 // bookmark after the last word adds no run, a run holding a picture keeps
 // its properties and its place among words, a bookmark before or after a
-// lone picture stays there, bookmarks keep their ids, and of two links to
-// one address only the followed one is marked followed.
+// lone picture stays there, bookmarks keep their ids, proofing marks stay
+// between the runs they stood between, and of two links to one address
+// only the followed one is marked followed.
 void TestDocxKeptMarkup::untouchedParagraphsStayAsRead_data()
 {
     QTest::addColumn<QByteArray>("paragraphs");
@@ -272,6 +273,12 @@ void TestDocxKeptMarkup::untouchedParagraphsStayAsRead_data()
         << QByteArray("<w:p><w:hyperlink r:id=\"rId20\" w:history=\"1\"><w:r><w:t>followed</w:t></w:r>"
                       "</w:hyperlink><w:r><w:t xml:space=\"preserve\"> and </w:t></w:r><w:hyperlink r:id=\"rId21\">"
                       "<w:r><w:t>not followed</w:t></w:r></w:hyperlink></w:p>");
+    QTest::newRow("proofing marks among the runs")
+        << QByteArray("<w:p xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\" "
+                      "w14:paraId=\"1A2B3C4D\"><w:r><w:t xml:space=\"preserve\">One </w:t></w:r><w:proofErr w:type=\"spellStart\"/>"
+                      "<w:r><w:t>speling</w:t></w:r><w:proofErr w:type=\"spellEnd\"/><w:r><w:rPr><w:b/></w:rPr>"
+                      "<w:t xml:space=\"preserve\"> and </w:t></w:r><w:proofErr w:type=\"gramStart\"/><w:r>"
+                      "<w:t>more</w:t></w:r><w:proofErr w:type=\"gramEnd\"/><w:r><w:t>.</w:t></w:r></w:p>");
     QTest::newRow("picture among words with its run's properties")
         << QByteArray("<w:p><w:r><w:t xml:space=\"preserve\">See </w:t></w:r><w:r><w:rPr><w:noProof/>"
                       "<w:lang w:val=\"en-GB\" w:eastAsia=\"ko-KR\"/></w:rPr>" + inlinePicture("rId9")
