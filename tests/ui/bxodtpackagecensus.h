@@ -101,6 +101,20 @@ inline QStringList pageStylesOf(const QByteArray &styles)
     return found;
 }
 
+// The folders the source's manifest names (a sub-document's, an empty
+// configuration folder) that the saved manifest no longer names.
+inline QStringList lostManifestFolders(const QList<QPair<QString, QString>> &entriesBefore,
+                                       const QSet<QString> &pathsAfter)
+{
+    QStringList problems;
+    for (const auto &entry : entriesBefore) {
+        if (entry.first.endsWith(QLatin1Char('/')) && entry.first != QLatin1String("/")
+            && !pathsAfter.contains(entry.first))
+            problems << QStringLiteral("the manifest no longer names the folder %1").arg(entry.first);
+    }
+    return problems;
+}
+
 // The manifest's entries by their paths, in their order, each canonical.
 inline QList<QPair<QString, QString>> manifestEntriesOf(const QByteArray &manifest)
 {
@@ -325,6 +339,7 @@ inline QStringList changed(const QHash<QString, QByteArray> &source, const QHash
         figures.manifestEntries += int(kept.size());
         if (kept != written)
             problems << QStringLiteral("the manifest's entries changed or moved");
+        problems += lostManifestFolders(entriesBefore, pathsAfter);
     }
 
     static const QString text = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");

@@ -259,14 +259,6 @@ bool BxOdtWriterPrivate::carrySourceParts(const BxDocument &document, const QStr
     const QStringList kept = document.originalPartNames(BxFileFormat::Odt);
     if (kept.isEmpty())
         return true;
-    // The source archive's folder entries (LibreOffice's empty
-    // configuration folders) stay; the packer writes them in their place.
-    for (const QString &name : document.originalPartOrder()) {
-        if (name.endsWith(QLatin1Char('/')) && !QDir(dir).mkpath(name)) {
-            lastError = QStringLiteral("Cannot write %1").arg(name);
-            return false;
-        }
-    }
     QHash<QString, QString> mediaTypes;
     QXmlStreamReader manifest(document.originalPart(QStringLiteral("META-INF/manifest.xml"), BxFileFormat::Odt));
     while (!manifest.atEnd() && !manifest.hasError()) {
@@ -284,7 +276,30 @@ bool BxOdtWriterPrivate::carrySourceParts(const BxDocument &document, const QStr
     static const QStringList generated{QStringLiteral("mimetype"), QStringLiteral("content.xml"),
                                        QStringLiteral("styles.xml"), QStringLiteral("meta.xml"),
                                        QStringLiteral("META-INF/manifest.xml")};
+    // The manifest names the folders it named that hold what is carried:
+    // a sub-document's, LibreOffice's configuration folder.
     QSet<QString> folders;
+    const auto nameFolders = [&](const QString &name) {
+        for (qsizetype slash = name.indexOf(QLatin1Char('/')); slash > 0;
+             slash = name.indexOf(QLatin1Char('/'), slash + 1)) {
+            const QString folder = name.left(slash + 1);
+            if (mediaTypes.contains(folder) && !folders.contains(folder)) {
+                folders.insert(folder);
+                carriedParts.append({folder, mediaTypes.value(folder)});
+            }
+        }
+    };
+    // The source archive's folder entries (LibreOffice's empty
+    // configuration folders) stay; the packer writes them in their place.
+    for (const QString &name : document.originalPartOrder()) {
+        if (!name.endsWith(QLatin1Char('/')))
+            continue;
+        if (!QDir(dir).mkpath(name)) {
+            lastError = QStringLiteral("Cannot write %1").arg(name);
+            return false;
+        }
+        nameFolders(name);
+    }
     for (const QString &name : kept) {
         if (generated.contains(name) || (name == u"settings.xml" && (usesTabs || wordCompGridMetrics)))
             continue;
@@ -307,15 +322,7 @@ bool BxOdtWriterPrivate::carrySourceParts(const BxDocument &document, const QStr
         if (!finishPart(file, nullptr, name))
             return false;
         carriedParts.append({name, mediaTypes.value(name)});
-        // The manifest names the folders of sub-documents too.
-        for (qsizetype slash = name.indexOf(QLatin1Char('/')); slash > 0;
-             slash = name.indexOf(QLatin1Char('/'), slash + 1)) {
-            const QString folder = name.left(slash + 1);
-            if (mediaTypes.contains(folder) && !folders.contains(folder)) {
-                folders.insert(folder);
-                carriedParts.append({folder, mediaTypes.value(folder)});
-            }
-        }
+        nameFolders(name);
     }
     return true;
 }

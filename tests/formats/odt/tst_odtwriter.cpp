@@ -209,6 +209,8 @@ private slots:
     void untouchedPictureFramesStayAsRead();
     void wordsTypedAtAMarkFollowIt_data();
     void wordsTypedAtAMarkFollowIt();
+    void emptyFolderStaysInTheManifest_data();
+    void emptyFolderStaysInTheManifest();
 };
 
 void TestOdtWriter::goldenParts()
@@ -3058,6 +3060,59 @@ void TestOdtWriter::wordsTypedAtAMarkFollowIt()
                                                   QStringLiteral("p"), QString(), QString());
     QVERIFY2(written.contains(expected.first()), qPrintable(written.join(u'\n')));
     QVERIFY(!parts.value(QStringLiteral("styles.xml")).contains("style:name=\"Normal\""));
+}
+
+// An empty folder of the archive that the manifest names (LibreOffice's
+// configuration folder) is still named there after an edited save, with
+// its media type (ODF 1.2 part 3, 4.3).
+void TestOdtWriter::emptyFolderStaysInTheManifest_data()
+{
+    // The archive holds the named folder, or only the empty folders in it
+    // (as LibreOffice 6 writes them).
+    QTest::addColumn<QStringList>("folders");
+    QTest::newRow("the folder") << QStringList{QStringLiteral("Configurations2/"), QStringLiteral("Configurations2/toolbar/")};
+    QTest::newRow("folders inside it") << QStringList{QStringLiteral("Configurations2/toolbar/")};
+}
+
+void TestOdtWriter::emptyFolderStaysInTheManifest()
+{
+    QTemporaryDir temp;
+    QHash<QString, QByteArray> source = libreOfficePackage();
+    source[QStringLiteral("META-INF/manifest.xml")].replace(
+        "<manifest:file-entry manifest:full-path=\"content.xml\"",
+        "<manifest:file-entry manifest:full-path=\"Configurations2/\" "
+        "manifest:media-type=\"application/vnd.sun.xml.ui.configuration\"/>"
+        "<manifest:file-entry manifest:full-path=\"content.xml\"");
+    const QString folder = temp.filePath(QStringLiteral("source"));
+    for (auto it = source.cbegin(); it != source.cend(); ++it) {
+        const QString file = folder + QLatin1Char('/') + it.key();
+        QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(it.value()), it.value().size());
+    }
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/Configurations2/toolbar")));
+    QFETCH(QStringList, folders);
+    QStringList order = {QStringLiteral("mimetype")};
+    order += folders;
+    order += {QStringLiteral("content.xml"), QStringLiteral("styles.xml"), QStringLiteral("meta.xml"),
+              QStringLiteral("META-INF/manifest.xml")};
+    const QString path = temp.filePath(QStringLiteral("source.odt"));
+    QVERIFY(createPackage(folder, path, nullptr, order));
+    brixo::Odt::BxOdtParser parser;
+    std::optional<BxDocument> doc = parser.open(path);
+    QVERIFY2(doc, qPrintable(parser.lastError()));
+    const QHash<QString, QByteArray> parts = typeAndSave(*doc, 1, temp.filePath(QStringLiteral("saved.odt")));
+    QVERIFY(!parts.isEmpty());
+    const QString manifest = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:manifest:1.0");
+    const QStringList before = canonicalElements(source.value(QStringLiteral("META-INF/manifest.xml")), manifest,
+                                                 QStringLiteral("file-entry"), QStringLiteral("full-path"),
+                                                 QStringLiteral("Configurations2/"));
+    QCOMPARE(before.size(), 1);
+    QCOMPARE(canonicalElements(parts.value(QStringLiteral("META-INF/manifest.xml")), manifest,
+                               QStringLiteral("file-entry"), QStringLiteral("full-path"),
+                               QStringLiteral("Configurations2/")),
+             before);
 }
 
 QTEST_GUILESS_MAIN(TestOdtWriter)
