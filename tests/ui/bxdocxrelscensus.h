@@ -163,4 +163,77 @@ inline QStringList changedListOrder(const QHash<QString, QByteArray> &source, co
     return problems;
 }
 
+// Word's proofing marks of each paragraph of a main part that has an id:
+// the paragraph's words and each mark's kind at its offset in them.
+inline QHash<QString, QPair<QString, QStringList>> proofMarks(const QByteArray &part)
+{
+    const QString w = QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
+    const QString w14 = QStringLiteral("http://schemas.microsoft.com/office/word/2010/wordml");
+    QHash<QString, QPair<QString, QStringList>> marks;
+    struct Frame
+    {
+        QString id;
+        QString text;
+        QStringList marks;
+    };
+    QList<Frame> paragraphs;
+    QStringList open;
+    QXmlStreamReader reader(part);
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            if (reader.name() == u"p" && reader.namespaceUri() == w && !paragraphs.isEmpty()) {
+                const Frame frame = paragraphs.takeLast();
+                if (!frame.id.isEmpty())
+                    marks.insert(frame.id, {frame.text, frame.marks});
+            }
+            if (!open.isEmpty())
+                open.removeLast();
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QString parent = open.isEmpty() ? QString() : open.constLast();
+        open.append(reader.name().toString());
+        if (reader.namespaceUri() != w)
+            continue;
+        if (reader.name() == u"p") {
+            paragraphs.append({reader.attributes().value(w14, QStringLiteral("paraId")).toString(), {}, {}});
+        } else if (paragraphs.isEmpty()) {
+            continue;
+        } else if (reader.name() == u"proofErr" && parent == QLatin1String("p")) {
+            paragraphs.last().marks << QStringLiteral("%1 %2").arg(paragraphs.last().text.size()).arg(
+                reader.attributes().value(w, QStringLiteral("type")));
+        } else if (reader.name() == u"t" && parent == QLatin1String("r")) {
+            paragraphs.last().text += reader.readElementText(QXmlStreamReader::IncludeChildElements);
+            open.removeLast();
+        }
+    }
+    return marks;
+}
+
+// What an edited save changed of the proofing marks of the paragraphs whose
+// words are as read: each stands where it stood among the words.
+// `compared` counts the marks.
+inline QStringList changedProofMarks(const QHash<QString, QByteArray> &source, const QHash<QString, QByteArray> &saved,
+                                     int *compared)
+{
+    const QString main = QStringLiteral("word/document.xml");
+    if (!source.contains(main) || !saved.contains(main))
+        return {};
+    const auto before = proofMarks(source.value(main));
+    const auto after = proofMarks(saved.value(main));
+    QStringList problems;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        const auto now = after.constFind(it.key());
+        if (it.value().second.isEmpty() || now == after.cend() || now->first != it.value().first)
+            continue;
+        *compared += int(it.value().second.size());
+        if (now->second != it.value().second)
+            problems << QStringLiteral("paragraph %1 had its proofing marks at %2, saved at %3")
+                            .arg(it.key(), it.value().second.join(u','), now->second.join(u','));
+    }
+    return problems;
+}
+
 } // namespace BxDocxRelsCensus

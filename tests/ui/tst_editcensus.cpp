@@ -536,6 +536,7 @@ struct Totals
     int docxRelationshipIds = 0;
     int docxBookmarkIds = 0;
     int docxListEntries = 0;
+    int docxProofMarks = 0;
     int docxNotes = 0;
     QMap<QString, int> objectKinds;
     BxHwpxKeptCensus::Figures hwpx;
@@ -657,6 +658,8 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census DOCX: %d bookmarks of the main part compared by their ids, %d content types and "
           "relationships compared by their order",
           t.docxBookmarkIds, t.docxListEntries);
+    qInfo("edit census DOCX: %d proofing marks of paragraphs no word was typed into compared by their place",
+          t.docxProofMarks);
     qInfo("edit census DOCX: %d kinds of run properties, %d of paragraph mark properties, %d table styles "
           "and looks and %d cells' properties compared",
           t.docxRuns.runProperties, t.docxRuns.markProperties, t.docxRuns.tableStyles, t.docxRuns.cellProperties);
@@ -924,6 +927,7 @@ void TestEditCensus::editSaveReopen()
             problems += BxDocxRelsCensus::changedRelationshipIds(source, savedParts, &totals().docxRelationshipIds);
             problems += BxDocxRelsCensus::changedBookmarkIds(source, savedParts, &totals().docxBookmarkIds);
             problems += BxDocxRelsCensus::changedListOrder(source, savedParts, &totals().docxListEntries);
+            problems += BxDocxRelsCensus::changedProofMarks(source, savedParts, &totals().docxProofMarks);
             problems += BxDocxPartsCensus::changedNotes(source, savedParts, QStringLiteral("Pennix"),
                                                         &totals().docxNotes);
         }

@@ -62,6 +62,12 @@ void BxDocxWriterPrivate::readSourceProofMarks()
             open.removeLast();
         } else if (name == u"tab" && parent == QLatin1String("r")) {
             paragraphs.last().text += QChar(0x0009);
+        } else if ((name == u"br" || name == u"cr") && parent == QLatin1String("r")) {
+            // As the reader takes them: a page or column break, else a line break.
+            const QStringView type = reader.attributes().value(W, QLatin1String("type"));
+            paragraphs.last().text += name == u"br" && type == u"page"     ? QChar(0x000C)
+                                      : name == u"br" && type == u"column" ? QChar(0x000B)
+                                                                           : QChar(0x2028);
         }
     }
 }
