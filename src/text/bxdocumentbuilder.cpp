@@ -56,6 +56,7 @@ private:
     void emitRuns(QTextCursor &cursor, const BxParagraph &paragraph);
     void emitShapesAlone(QTextCursor &cursor, bool &first, const BxShape &shape, bool inCell);
     void placeInTextBox(QTextBlockFormat &format, const BxShape &shape) const;
+    void markShapeCaption(QTextCursor &cursor, const BxBlock *block);
     const BxParagraph *textBesideShape(const BxShape &shape) const;
     void emitImage(QTextCursor &cursor, bool &first, const BxImage &image, bool topLevel,
                    const BxPageSetup &setup);
@@ -339,6 +340,7 @@ void Builder::build()
                 }
             }
             emitBlock(cursor, first, *block, true, moved.contains(index), section->pageSetup);
+            markShapeCaption(cursor, block);
         }
     }
     // A model whose text holds only floats never used the document's first
@@ -639,6 +641,18 @@ void Builder::emitShapesAlone(QTextCursor &cursor, bool &first, const BxShape &s
     if (shape.extras->anchorMarkFormat)
         charFormatToTextFormat(mark, *shape.extras->anchorMarkFormat);
     cursor.insertText(QString(QChar::ObjectReplacementCharacter), shapeCharacterFormat(shape, mark));
+}
+
+// A caption of a shape set as a character, just built: its paragraph notes
+// the shape it belongs to, so that the way back puts it after that shape.
+void Builder::markShapeCaption(QTextCursor &cursor, const BxBlock *block)
+{
+    const auto found = m_shapeCharacters.captions.constFind(block);
+    if (found == m_shapeCharacters.captions.constEnd())
+        return;
+    QTextBlockFormat mark;
+    mark.setProperty(ShapeCaptionOf, *found);
+    cursor.mergeBlockFormat(mark);
 }
 
 // The paragraph that follows a shape set as a character (an equation) on its
@@ -1043,6 +1057,7 @@ QTextTable *Builder::emitTable(QTextCursor &cursor, bool &first, const BxTable &
                     continue;
                 m_cellPictureLimit = pictureLimit;
                 emitBlock(cellCursor, cellFirst, *block, false, false, setup);
+                markShapeCaption(cellCursor, block.get());
             }
         }
     }

@@ -39,6 +39,13 @@ const BxShape *asShape(const BxBlock *block)
     return block && block->type() == BxBlockType::Shape ? static_cast<const BxShape *>(block) : nullptr;
 }
 
+// A caption paragraph of an object, kept as a paragraph after it.
+bool isCaption(const BxBlock *block)
+{
+    return block && block->type() == BxBlockType::Paragraph
+           && !static_cast<const BxParagraph *>(block)->captionRaw.isEmpty();
+}
+
 // A shape set as a character tied to the paragraph with this anchor.
 const BxShape *tiedShape(const BxBlock *block, int anchor, bool beforeText)
 {
@@ -109,25 +116,48 @@ void collectShapeCharacters(const BlockList &blocks, BxShapeCharacters &result, 
         const int anchor = paragraph->extras->textAnchor;
         if (anchor == 0)
             continue;
-        // Only the shapes right next to their paragraph: whatever else of
-        // the paragraph stands between keeps its place before or after it.
+        // Only the shapes right next to their paragraph, or beyond the
+        // captions of such shapes: whatever else of the paragraph stands
+        // between keeps its place before or after it.
         QList<BxShapeCharacters::Placed> placed;
+        QList<QPair<const BxBlock *, int>> captions; // with the number of their shape
+        int first = b;
         for (int i = b - 1; i >= 0; --i) {
-            const BxShape *shape = tiedShape(blockIn(blocks, i), anchor, true);
-            if (!shape || result.taken.contains(shape))
+            const BxBlock *before = blockIn(blocks, i);
+            const BxShape *shape = tiedShape(before, anchor, true);
+            if (shape ? result.taken.contains(shape) : !isCaption(before))
                 break;
-            placed.prepend({0, shape});
+            first = i;
+        }
+        // A caption follows its shape: the run starts with a shape.
+        while (first < b && !asShape(blockIn(blocks, first)))
+            ++first;
+        for (int i = first; i < b; ++i) {
+            const BxBlock *before = blockIn(blocks, i);
+            if (const BxShape *shape = asShape(before))
+                placed.append({0, shape});
+            else
+                captions.append({before, int(placed.size()) - 1});
         }
         const QString text = paragraph->plainText();
         for (int i = b + 1; i < n; ++i) {
-            const BxShape *shape = tiedShape(blockIn(blocks, i), anchor, false);
-            if (!shape)
+            const BxBlock *after = blockIn(blocks, i);
+            const BxShape *shape = tiedShape(after, anchor, false);
+            if (!shape) {
+                // The captions of the shape just taken.
+                if (placed.size() > 0 && isCaption(after) && i > b + 1) {
+                    captions.append({after, int(placed.size()) - 1});
+                    continue;
+                }
                 break;
+            }
             const int place = placeAmongWords(text, shape->extras->anchorTextBefore, shape->extras->anchorTextAfter);
             placed.append({place >= 0 ? place : int(text.size()), shape});
         }
         if (placed.isEmpty())
             continue;
+        for (const auto &[caption, owner] : std::as_const(captions))
+            result.captions.insert(caption, QPoint(anchor, owner));
         // The places are in the order of the text, the shapes in the order
         // they were read: an offset never goes back.
         for (int k = 1; k < placed.size(); ++k)

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPoint>
 #include <QSet>
 #include <QSizeF>
 #include <QTextFormat>
@@ -32,6 +33,10 @@ constexpr int ShapeCharacterObject = QTextFormat::UserObject + 62;
 // such shapes and nothing else; it comes back as the shapes alone while no
 // text is typed into it.
 constexpr int ShapeCharactersAlone = 0x100039;
+// Block format: the paragraph is a caption of a shape set as a character,
+// (the anchor of the shape's paragraph, the shape's number among that
+// paragraph's shape characters); the way back puts it right after that shape.
+constexpr int ShapeCaptionOf = 0x10003b;
 
 // Whether the shape stands as a character in its paragraph's text.
 bool standsAsCharacter(const BxShape &shape);
@@ -50,6 +55,9 @@ struct BxShapeCharacters
     QHash<const BxParagraph *, QList<Placed>> inParagraph;
     QSet<const BxBlock *> alone;
     QSet<const BxBlock *> taken; // all of them: not built as blocks of their own
+    // The caption paragraphs of such shapes that stood between the shape
+    // and its paragraph, with the value of their ShapeCaptionOf.
+    QHash<const BxBlock *, QPoint> captions;
 };
 BxShapeCharacters shapeCharactersOf(const BxSection &section);
 

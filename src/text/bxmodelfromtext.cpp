@@ -523,6 +523,11 @@ private:
     // Shapes set as characters taken from the block just read, with the
     // position of their characters: the place the editor goes to for them.
     QHash<const BxBlock *, int> characterPositions;
+    // Captions of shapes set as characters not yet put after their shape,
+    // by the anchor of the shape's paragraph: the shape's number among that
+    // paragraph's shape characters, and the caption.
+    QHash<int, QList<QPair<int, const BxBlock *>>> shapeCaptions;
+    void placeShapeCaptions(std::vector<std::unique_ptr<BxBlock>> &blocks, QList<int> *positions);
 };
 
 std::unique_ptr<BxImage> Reader::imageOfFloat(int index)
@@ -900,11 +905,77 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
             for (auto &picture : *list)
                 picture->extras.ref().textAnchor = paragraph->extras->textAnchor;
     }
+    if (format.hasProperty(ShapeCaptionOf)) {
+        const QPoint of = format.property(ShapeCaptionOf).toPoint();
+        shapeCaptions[of.x()].append({of.y(), paragraph.get()});
+    }
     for (auto &picture : picturesBefore)
         out.push_back(std::move(picture));
     out.push_back(std::move(paragraph));
     for (auto &picture : picturesAfter)
         out.push_back(std::move(picture));
+}
+
+// Puts the captions of shapes set as characters right after their shapes,
+// each after the captions already there, once the shapes' paragraph and the
+// shapes are among `blocks`; until then they stay where they stand. The
+// text positions noted for moved blocks (`positions`, of a section's
+// blocks) are noted again in the new order.
+void Reader::placeShapeCaptions(std::vector<std::unique_ptr<BxBlock>> &blocks, QList<int> *positions)
+{
+    for (auto waiting = shapeCaptions.begin(); waiting != shapeCaptions.end();) {
+        const int anchor = waiting.key();
+        const auto isParagraphOf = [anchor](const BxBlock *block) {
+            return block->type() == BxBlockType::Paragraph && block->extras->textAnchor == anchor
+                   && static_cast<const BxParagraph *>(block)->captionRaw.isEmpty();
+        };
+        const auto isShapeOf = [anchor](const BxBlock *block) {
+            return block->type() == BxBlockType::Shape && block->extras->textAnchor == anchor
+                   && standsAsCharacter(static_cast<const BxShape &>(*block));
+        };
+        int shapes = 0;
+        bool paragraph = false;
+        for (const auto &block : blocks) {
+            paragraph = paragraph || isParagraphOf(block.get());
+            shapes += isShapeOf(block.get()) ? 1 : 0;
+        }
+        int owners = 0;
+        bool present = true;
+        for (const auto &[owner, caption] : std::as_const(*waiting)) {
+            owners = qMax(owners, owner + 1);
+            present = present && std::any_of(blocks.cbegin(), blocks.cend(), [c = caption](const auto &b) { return b.get() == c; });
+        }
+        if (!paragraph || shapes < owners || !present) {
+            ++waiting;
+            continue;
+        }
+        QSet<const BxBlock *> placed;
+        for (const auto &[owner, caption] : std::as_const(*waiting)) {
+            const auto at = std::find_if(blocks.begin(), blocks.end(), [c = caption](const auto &b) { return b.get() == c; });
+            const qsizetype from = at - blocks.begin();
+            // The positions noted from here on are noted again by block.
+            if (positions && from < positions->size()) {
+                for (qsizetype i = from; i < positions->size(); ++i)
+                    characterPositions.insert(blocks[size_t(i)].get(), positions->at(i));
+                positions->resize(from);
+            }
+            std::unique_ptr<BxBlock> moving = std::move(*at);
+            blocks.erase(at);
+            int seen = -1;
+            auto to = blocks.begin();
+            for (; to != blocks.end(); ++to) {
+                if (isShapeOf(to->get()) && ++seen == owner)
+                    break;
+            }
+            if (to != blocks.end())
+                ++to;
+            while (to != blocks.end() && placed.contains(to->get()))
+                ++to;
+            placed.insert(moving.get());
+            blocks.insert(to, std::move(moving));
+        }
+        waiting = shapeCaptions.erase(waiting);
+    }
 }
 
 // Edits made in the editor live in the text table's formats, while the table
@@ -1185,6 +1256,8 @@ std::unique_ptr<BxTable> Reader::tableOf(QTextTable *text, int depth)
                 }
                 afterTable = false;
                 blocksOf(block, cell->blocks, false);
+                if (!shapeCaptions.isEmpty())
+                    placeShapeCaptions(cell->blocks, nullptr);
             }
             pendingSpacer = false;
             if (textCell.format().boolProperty(CellReadEmpty) && cell->blocks.size() == 1
@@ -1464,6 +1537,10 @@ BxDocument Reader::read(QList<QList<int>> *positions)
         }
         for (auto &b : produced)
             current()->addBlock(std::move(b));
+        if (!shapeCaptions.isEmpty()) {
+            const int s = model.sectionCount() - 1;
+            placeShapeCaptions(current()->blocks, positions && s < positions->size() ? &(*positions)[s] : nullptr);
+        }
     }
     addTypedBesideFloats();
     while (nextFloat < floatOrder.size()) {

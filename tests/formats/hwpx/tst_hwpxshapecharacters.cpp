@@ -60,6 +60,19 @@ QByteArray sectionWith(const QByteArray &content)
                           + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>After</hp:t></hp:run>", 3));
 }
 
+// InlineEquation with a caption below it, as Hancom writes one.
+QByteArray captionedEquation()
+{
+    QByteArray equation = InlineEquation;
+    return equation.replace(
+        "<hp:script>",
+        "<hp:caption side=\"BOTTOM\" fullSz=\"0\" width=\"8504\" gap=\"850\" lastWidth=\"3825\"><hp:subList "
+        "id=\"\" textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" vertAlign=\"TOP\" linkListIDRef=\"0\" "
+        "linkListNextIDRef=\"0\" textWidth=\"0\" textHeight=\"0\" hasTextRef=\"0\" hasNumRef=\"0\">"
+            + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Caption</hp:t></hp:run>", 9)
+            + "</hp:subList></hp:caption><hp:script>");
+}
+
 // A table of one cell, standing at the top of its paragraph, whose cell's
 // one paragraph holds a run of `content`, as Hancom writes one.
 QByteArray tableHolding(const QByteArray &content)
@@ -154,6 +167,19 @@ bool wordsAroundObject(const QByteArray &section, const QString &object, QString
         path.append(name);
     }
     return found;
+}
+
+// The position of the last object character in the text document, -1 if
+// none.
+int lastObjectCharacter(const QTextDocument &doc)
+{
+    int last = -1;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const int at = int(block.text().lastIndexOf(QChar::ObjectReplacementCharacter));
+        if (at >= 0)
+            last = block.position() + at;
+    }
+    return last;
 }
 
 // The position of the object character in the text document, -1 if none.
@@ -292,6 +318,9 @@ void TestHwpxShapeCharacters::untouchedParagraphComesBackAsRead_data()
         {"equation alone", InlineEquation + "<hp:t/>"},
         {"equation before words", InlineEquation + "<hp:t>bbb</hp:t>"},
         {"two equations", "<hp:t>a</hp:t>" + InlineEquation + "<hp:t>b</hp:t>" + InlineEquation + "<hp:t>c</hp:t>"},
+        {"equation with a caption before words", captionedEquation() + "<hp:t>bbb</hp:t>"},
+        {"equation after one with a caption",
+         "<hp:t>aaa </hp:t>" + captionedEquation() + "<hp:t> bbb </hp:t>" + InlineEquation + "<hp:t> ccc</hp:t>"},
     };
     for (const auto &[name, content] : contents) {
         QTest::newRow(name) << content << false;
@@ -402,6 +431,13 @@ void TestHwpxShapeCharacters::typedTextGoesIntoTheObjectsRun_data()
         QTest::addRow("%sbefore an equation among words", where)
             << "<hp:t>aaa </hp:t>" + InlineEquation + "<hp:t> bbb</hp:t>" << inCell << true
             << QStringLiteral("0: | t(aaa X) | equation | t( bbb)");
+        // A caption stands between the object and its paragraph.
+        QTest::addRow("%sbefore an equation with a caption that starts its words", where)
+            << captionedEquation() + "<hp:t>bbb</hp:t>" << inCell << true
+            << QStringLiteral("0: | t(X) | equation | t(bbb)");
+        QTest::addRow("%sbefore an equation after one with a caption", where)
+            << "<hp:t>aaa </hp:t>" + captionedEquation() + "<hp:t> bbb </hp:t>" + InlineEquation + "<hp:t> ccc</hp:t>"
+            << inCell << true << QStringLiteral("0: | t(aaa ) | equation | t( bbb X) | equation | t( ccc)");
     }
     QTest::newRow("in a cell, after a rectangle among words")
         << "<hp:t>aaa </hp:t>" + RectangleAsCharacter + "<hp:t> bbb</hp:t>" << true << false
@@ -424,13 +460,17 @@ void TestHwpxShapeCharacters::typedTextGoesIntoTheObjectsRun()
     const std::optional<BxDocument> model = brixo::Hwpx::BxHwpxParser().open(path);
     QVERIFY(model);
     const std::unique_ptr<BxExtendedDocument> doc = buildExtendedDocument(*model);
-    const int at = objectCharacter(*doc);
-    QVERIFY(at >= 0);
+    const int at = lastObjectCharacter(*doc);
+    QVERIFY2(at >= 0, "the object has no character in the text");
     QTextCursor cursor(doc.get());
     cursor.setPosition(typedBefore ? at : at + 1);
     cursor.insertText(QStringLiteral("X"));
     BxDocument edited = modelFromExtendedDocument(*doc);
     edited.setModified(true);
+    // The package's parts come along, as the editor's save takes them.
+    for (const QString &name : model->originalPartNames())
+        edited.setOriginalPart(name, model->originalPackedPart(name), model->originalPartFormat(name));
+    edited.setOriginalPartOrder(model->originalPartOrder());
     const QString saved = dir.filePath(QStringLiteral("saved.hwpx"));
     brixo::Hwpx::BxHwpxWriter writer;
     QVERIFY2(writer.write(edited, saved), qPrintable(writer.lastError()));
