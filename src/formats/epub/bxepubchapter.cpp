@@ -126,11 +126,22 @@ public:
         while (!r.atEnd() && !r.hasError() && !BxDocumentBudget::exceeded()) {
             const auto token = r.readNext();
             if (token == QXmlStreamReader::StartElement) {
+                const QString name = r.name().toString();
                 if (units && inBody)
                     startRecorded();
                 else
                     handleStart();
+                // An element read whole by its own reader is no longer open.
+                if (units && !(r.tokenType() == QXmlStreamReader::EndElement && r.name() == name))
+                    openNames.append(name);
             } else if (token == QXmlStreamReader::EndElement) {
+                // An element whose end its own reader met goes with the
+                // one that closes around it.
+                if (units) {
+                    const qsizetype open = openNames.lastIndexOf(r.name().toString());
+                    if (open >= 0)
+                        openNames.resize(open);
+                }
                 handleEnd();
             } else if (token == QXmlStreamReader::Characters && inBody) {
                 const bool started = loose != nullptr;
@@ -173,6 +184,8 @@ private:
     const QString *text = nullptr;
     QList<BxEpubSourceUnit> *units = nullptr;
     qsizetype lastEnd = 0;
+    // The elements open around the reader, when recording.
+    QStringList openNames;
     qsizetype looseStart = -1;
     qsizetype looseEnd = -1;
     // The inline content ranges read since the current element began.
@@ -237,6 +250,13 @@ private:
         if (contentRanges == 1 && contentStart >= 0) {
             unit.contentStart = contentStart;
             unit.contentEnd = contentEnd;
+        } else if (contentRanges == 0 && name == QLatin1String("img") && !openNames.isEmpty()
+                   && (openNames.last() == QLatin1String("body") || openNames.last() == QLatin1String("div")
+                       || openNames.last() == QLatin1String("section"))) {
+            // A picture standing alone among the blocks is inline content
+            // of its parent: words typed beside it stand there too.
+            unit.contentStart = start;
+            unit.contentEnd = unit.end;
         }
         unit.firstBlock = before;
         unit.blockCount = count;

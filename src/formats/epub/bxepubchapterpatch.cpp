@@ -215,6 +215,19 @@ std::optional<QList<ChapterEdit>> typedEdits(const QString &text, const BxParagr
     return edits;
 }
 
+// `text` with `list` applied, from the end back, so that the places before
+// each edit stay; at one place a replacement goes before an insertion.
+QString appliedEdits(const QString &text, QList<ChapterEdit> list)
+{
+    std::stable_sort(list.begin(), list.end(), [](const ChapterEdit &a, const ChapterEdit &b) {
+        return a.start != b.start ? a.start > b.start : a.end > b.end;
+    });
+    QString out = text;
+    for (const ChapterEdit &edit : std::as_const(list))
+        out.replace(edit.start, edit.end - edit.start, edit.text);
+    return out;
+}
+
 using ParagraphMarkup = std::function<QString(const BxParagraph &)>;
 
 // A cell one of whose paragraphs the user cut in two with Enter, or after
@@ -242,21 +255,23 @@ std::optional<QList<ChapterEdit>> cutCellEdits(const QString &text, const BxTabl
     const auto isParagraph = [](const auto &block) {
         return block && block->type() == BxBlockType::Paragraph;
     };
-    // The paragraph cut (Enter in its middle) or the one a paragraph was
-    // added after (Enter at its end).
+    // The paragraph cut (Enter in its middle, words typed on either side
+    // or not), the one an empty paragraph was added before (Enter at its
+    // start) or the one a paragraph was added after (Enter at its end).
     size_t cut = n;
     bool split = false;
+    bool emptyBefore = false;
     if (k < n && isParagraph(before.blocks.at(k)) && isParagraph(after.blocks.at(k))
         && isParagraph(after.blocks.at(k + 1)) && restShifted(k + 1)) {
-        const auto &was = static_cast<const BxParagraph &>(*before.blocks.at(k));
-        const auto &head = static_cast<const BxParagraph &>(*after.blocks.at(k));
-        const auto &tail = static_cast<const BxParagraph &>(*after.blocks.at(k + 1));
-        split = !head.plainText().isEmpty() && !tail.plainText().isEmpty()
-                && was.plainText() == head.plainText() + tail.plainText();
-        if (split)
+        const QString was = static_cast<const BxParagraph &>(*before.blocks.at(k)).plainText();
+        const QString head = static_cast<const BxParagraph &>(*after.blocks.at(k)).plainText();
+        const QString tail = static_cast<const BxParagraph &>(*after.blocks.at(k + 1)).plainText();
+        emptyBefore = head.isEmpty() && tail == was;
+        split = !head.isEmpty() && !tail.isEmpty() && alikeTexts(was, head + tail);
+        if (split || emptyBefore)
             cut = k;
     }
-    if (!split && k >= 1 && isParagraph(before.blocks.at(k - 1)) && isParagraph(after.blocks.at(k))
+    if (!split && !emptyBefore && k >= 1 && isParagraph(before.blocks.at(k - 1)) && isParagraph(after.blocks.at(k))
         && restShifted(k))
         cut = k - 1;
     if (cut >= n)
@@ -290,10 +305,32 @@ std::optional<QList<ChapterEdit>> cutCellEdits(const QString &text, const BxTabl
         opening = text.mid(tagStart, range->first - tagStart);
         closing = text.mid(range->second, to - range->second);
     }
+    if (emptyBefore) {
+        const QString empty = copiedStartTags(opening) + closing;
+        if (bare)
+            return QList<ChapterEdit>{{from, to, empty + opening + text.mid(from, to - from) + closing}};
+        return QList<ChapterEdit>{{from, from, empty}};
+    }
     if (split) {
+        // The words typed go in first, where they stand in the source; the
+        // content so edited is then cut where the user pressed Enter.
+        const auto &wasParagraph = static_cast<const BxParagraph &>(was);
+        QString edited = text;
+        qsizetype end = range->second;
+        if (wasParagraph.plainText() != head.plainText() + tail.plainText()) {
+            BxParagraph joined = head;
+            joined.runs += tail.runs;
+            const std::optional<QList<ChapterEdit>> typed =
+                typedEdits(text, wasParagraph, joined, range->first, range->second);
+            if (!typed)
+                return std::nullopt;
+            for (const ChapterEdit &edit : *typed)
+                end += edit.text.size() - (edit.end - edit.start);
+            edited = appliedEdits(text, *typed);
+        }
         const std::optional<QString> halves =
-            splitContent(text, range->first, range->second, head.plainText().size(),
-                         static_cast<const BxParagraph &>(was).plainText().size(), opening, closing);
+            splitContent(edited, range->first, end, head.plainText().size(),
+                         head.plainText().size() + tail.plainText().size(), opening, closing);
         if (!halves)
             return std::nullopt;
         return QList<ChapterEdit>{{from, to, *halves}};
@@ -510,6 +547,26 @@ bool BxEpubWriter::writeEditedChapter(const BxSection &section, const QString &c
         return ChapterEdit{frame->end, frame->end, markup};
     };
 
+    const auto emptyParagraphBefore = [&](const BxEpubSourceUnit &unit, int block) -> std::optional<ChapterEdit> {
+        const BxBlock *now = section.blockAt(block);
+        if (unit.inList || unit.contentStart < 0 || unit.blockCount != 1 || !now
+            || now->type() != BxBlockType::Paragraph || !picturesOf(block).isEmpty()
+            || !static_cast<const BxParagraph *>(now)->plainText().isEmpty())
+            return std::nullopt;
+        const BxBlock *was = read->blockAt(unit.firstBlock);
+        if (was->type() != BxBlockType::Paragraph
+            || !sameParagraphFormat(*was, *static_cast<const BxParagraph *>(now)))
+            return std::nullopt;
+        const qsizetype tagStart = text.lastIndexOf(QLatin1Char('<'), unit.contentStart - 1);
+        const qsizetype endTagEnd = text.indexOf(QLatin1Char('>'), unit.contentEnd) + 1;
+        if (tagStart < unit.start || endTagEnd <= unit.contentEnd || endTagEnd > unit.end
+            || !QStringView(text).mid(unit.contentEnd).startsWith(u"</"))
+            return std::nullopt;
+        return ChapterEdit{tagStart, tagStart,
+                           copiedStartTags(text.mid(tagStart, unit.contentStart - tagStart))
+                               + text.mid(unit.contentEnd, endTagEnd - unit.contentEnd)};
+    };
+
     const ParagraphMarkup paragraphMarkup = [this](const BxParagraph &paragraph) {
         return fragment([&](QXmlStreamWriter &xml) { writeEpubParagraphContent(xml, paragraph, *m_pictures); });
     };
@@ -549,6 +606,14 @@ bool BxEpubWriter::writeEditedChapter(const BxSection &section, const QString &c
             const BxEpubSourceUnit *before = previous >= 0 ? &units.at(previous) : nullptr;
             const BxEpubSourceUnit *after = next >= 0 ? &units.at(next) : nullptr;
             std::optional<ChapterEdit> items;
+            if (after && fresh.size() == 1) {
+                // Enter at a paragraph's start: the empty paragraph before
+                // it is a copy of its element, its ids aside.
+                if (const std::optional<ChapterEdit> empty = emptyParagraphBefore(*after, *fresh.cbegin())) {
+                    edits.append(*empty);
+                    return true;
+                }
+            }
             if (before && !before->inList)
                 edits.append({before->end, before->end, blocksMarkup(fresh)});
             else if (before && (items = itemsAfter(*before, fresh)))
@@ -845,17 +910,7 @@ bool BxEpubWriter::writeEditedChapter(const BxSection &section, const QString &c
         return false;
     }
 
-    // From the end back, so that the places before each edit stay; at one
-    // place a replacement goes before an insertion.
-    const auto applied = [&text](QList<ChapterEdit> list) {
-        std::stable_sort(list.begin(), list.end(), [](const ChapterEdit &a, const ChapterEdit &b) {
-            return a.start != b.start ? a.start > b.start : a.end > b.end;
-        });
-        QString out = text;
-        for (const ChapterEdit &edit : std::as_const(list))
-            out.replace(edit.start, edit.end - edit.start, edit.text);
-        return out;
-    };
+    const auto applied = [&text](const QList<ChapterEdit> &list) { return appliedEdits(text, list); };
     if (!typedInPlace.isEmpty()) {
         QHash<qsizetype, QList<ChapterEdit>> inPlaceOf(typedInPlace.cbegin(), typedInPlace.cend());
         QList<ChapterEdit> inPlace;

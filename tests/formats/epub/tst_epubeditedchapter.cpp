@@ -298,6 +298,9 @@ private slots:
     void chapterKeepsItsDeclaredEncoding();
     void removedParagraphLeavesTheRestAsWritten_data();
     void removedParagraphLeavesTheRestAsWritten();
+    void enterAtAParagraphStartCopiesItsElement_data();
+    void enterAtAParagraphStartCopiesItsElement();
+    void wordBesideAStandalonePictureStaysBesideIt();
 };
 
 void TestEpubEditedChapter::typedWordChangesOnlyItsParagraph_data()
@@ -1100,6 +1103,159 @@ void TestEpubEditedChapter::removedParagraphLeavesTheRestAsWritten()
     QCOMPARE(expected.count(before), 1);
     expected.replace(before, after);
     compareChapter(entries.value(QStringLiteral("OEBPS/text/chapter.xhtml")), expected);
+}
+
+// Enter at the start of a paragraph, and words typed on either line in
+// the same save: the new empty paragraph before is a copy of the source's
+// element (its ids aside), and only the words typed change.
+void TestEpubEditedChapter::enterAtAParagraphStartCopiesItsElement_data()
+{
+    QTest::addColumn<QString>("paragraph");
+    // The paragraph's text with '|' where Enter was pressed; then a piece
+    // of the text after it and what the user made of it, if anything.
+    QTest::addColumn<QString>("cut");
+    QTest::addColumn<QString>("piece");
+    QTest::addColumn<QString>("edited");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("paragraph") << QStringLiteral("The first paragraph.") << QStringLiteral("|The first paragraph.")
+                               << QString() << QString()
+                               << QByteArray("<p class=\"first\" id=\"p1\">The first paragraph.</p>")
+                               << QByteArray("<p class=\"first\"></p><p class=\"first\" id=\"p1\">The first paragraph.</p>");
+    QTest::newRow("paragraph with a direction")
+        << QStringLiteral("The second paragraph.") << QStringLiteral("|The second paragraph.") << QString() << QString()
+        << QByteArray("<p class=\"body\" id=\"second\" dir=\"ltr\">The second paragraph.</p>")
+        << QByteArray("<p class=\"body\" dir=\"ltr\"></p>"
+                      "<p class=\"body\" id=\"second\" dir=\"ltr\">The second paragraph.</p>");
+    QTest::newRow("cell paragraph")
+        << QStringLiteral("Left boxed words") << QStringLiteral("|Left boxed words") << QString() << QString()
+        << QByteArray("<p class=\"in-cell\" id=\"c1\">Left <span class=\"em\">boxed</span> words</p>")
+        << QByteArray("<p class=\"in-cell\"></p>"
+                      "<p class=\"in-cell\" id=\"c1\">Left <span class=\"em\">boxed</span> words</p>");
+    // Enter in a cell's paragraph and a word typed in the same cell: the
+    // table and its other cells stay as written.
+    QTest::newRow("cell paragraph cut, a word typed after the cut")
+        << QStringLiteral("Left boxed words") << QStringLiteral("Left bo|xed words") << QStringLiteral(" words")
+        << QStringLiteral(" typed words")
+        << QByteArray("<p class=\"in-cell\" id=\"c1\">Left <span class=\"em\">boxed</span> words</p>")
+        << QByteArray("<p class=\"in-cell\" id=\"c1\">Left <span class=\"em\">bo</span></p>"
+                      "<p class=\"in-cell\"><span class=\"em\">xed</span> typed words</p>");
+    QTest::newRow("cell paragraph cut, a word typed before the cut")
+        << QStringLiteral("Left boxed words") << QStringLiteral("Left bo|xed words") << QStringLiteral("Left ")
+        << QStringLiteral("Typed Left ")
+        << QByteArray("<p class=\"in-cell\" id=\"c1\">Left <span class=\"em\">boxed</span> words</p>")
+        << QByteArray("<p class=\"in-cell\" id=\"c1\">Typed Left <span class=\"em\">bo</span></p>"
+                      "<p class=\"in-cell\"><span class=\"em\">xed</span> words</p>");
+    QTest::newRow("cell without a paragraph cut, a word typed")
+        << QStringLiteral("Count 4") << QStringLiteral("Count |4") << QStringLiteral("4") << QStringLiteral("4 typed")
+        << QByteArray("<td class=\"cell\" id=\"c2\">Count 4</td>")
+        << QByteArray("<td class=\"cell\" id=\"c2\"><p>Count </p><p>4 typed</p></td>");
+}
+
+void TestEpubEditedChapter::enterAtAParagraphStartCopiesItsElement()
+{
+    QFETCH(QString, paragraph);
+    QFETCH(QString, cut);
+    QFETCH(QString, piece);
+    QFETCH(QString, edited);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source.epub"));
+    QString error;
+    auto document = openBook(source, &error);
+    QVERIFY2(document, qPrintable(error));
+    int index = -1;
+    auto *first = paragraphWithText(*document, paragraph);
+    QVERIFY(first);
+    std::vector<std::unique_ptr<BxBlock>> *holder = holderAmong(document->section(0)->blocks, first, &index);
+    QVERIFY(holder);
+    // The runs up to the cut stay; those after it go to the new paragraph.
+    auto second = std::unique_ptr<BxParagraph>(static_cast<BxParagraph *>(first->clone().release()));
+    const qsizetype at = cut.indexOf(QLatin1Char('|'));
+    QList<BxRun> head;
+    QList<BxRun> tail;
+    qsizetype offset = 0;
+    for (const BxRun &run : std::as_const(first->runs)) {
+        if (offset + run.text.size() <= at) {
+            head << run;
+        } else if (offset >= at) {
+            tail << run;
+        } else {
+            BxRun left = run;
+            left.text = run.text.left(at - offset);
+            BxRun right = run;
+            right.text = run.text.mid(at - offset);
+            head << left;
+            tail << right;
+        }
+        offset += run.text.size();
+    }
+    first->runs = head;
+    second->runs = tail;
+    // The piece is typed in the first run of either line that holds it.
+    bool typed = piece.isEmpty();
+    for (BxParagraph *line : {first, second.get()})
+        for (BxRun &run : line->runs)
+            if (!typed && run.text.contains(piece)) {
+                run.text.replace(run.text.indexOf(piece), piece.size(), edited);
+                typed = true;
+            }
+    QVERIFY(typed);
+    holder->insert(holder->begin() + index + 1, std::move(second));
+
+    const QString saved = dir.filePath(QStringLiteral("saved.epub"));
+    QHash<QString, QByteArray> entries;
+    QVERIFY2(saveBook(*document, saved, &entries, &error), qPrintable(error));
+    QByteArray expected = ChapterText;
+    QCOMPARE(expected.count(before), 1);
+    expected.replace(before, after);
+    compareChapter(entries.value(QStringLiteral("OEBPS/text/chapter.xhtml")), expected);
+}
+
+// Words typed beside a picture that stands alone among paragraphs, as a
+// child of the body or a division: the words go beside it in its parent,
+// the picture stays where it was, and nothing wraps it.
+void TestEpubEditedChapter::wordBesideAStandalonePictureStaysBesideIt()
+{
+    QMap<QString, QByteArray> files = book();
+    files.insert(QStringLiteral("OEBPS/images/dot.png"), pngBytes(Qt::blue));
+    const QByteArray chapter = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                               "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>Plate</title></head>\n"
+                               "<body>\n<p class=\"a\" id=\"p1\">Before the plate.</p>\n"
+                               "<img class=\"plate\" src=\"../images/dot.png\" alt=\"dot\"/>\n"
+                               "<p class=\"b\" id=\"p2\">After the plate.</p>\n</body></html>\n";
+    files.insert(QStringLiteral("OEBPS/text/chapter.xhtml"), chapter);
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source.epub"));
+    QVERIFY(EpubTest::makeEpub(source, files));
+    BxEpubParser parser;
+    auto document = parser.open(source);
+    QVERIFY2(document, qPrintable(parser.lastError()));
+    BxSection *section = document->section(0);
+    int picture = -1;
+    for (int b = 0; b < section->blockCount(); ++b)
+        if (section->blockAt(b)->type() == BxBlockType::Image)
+            picture = b;
+    QVERIFY(picture >= 0);
+    auto typed = std::make_unique<BxParagraph>();
+    BxRun run;
+    run.text = QStringLiteral("Typed ");
+    typed->runs << run;
+    typed->extras.set(&BxBlockExtras::textAnchor, 99);
+    section->blockAt(picture)->extras.edit([](BxBlockExtras &x) {
+        x.textAnchor = 99;
+        x.beforeText = false;
+    });
+    section->insertBlock(picture, std::move(typed));
+
+    const QString saved = dir.filePath(QStringLiteral("saved.epub"));
+    QHash<QString, QByteArray> entries;
+    QString error;
+    QVERIFY2(saveBook(*document, saved, &entries, &error), qPrintable(error));
+    QByteArray expected = chapter;
+    expected.replace("\n<img", "\nTyped <img");
+    QCOMPARE(entries.value(QStringLiteral("OEBPS/text/chapter.xhtml")), expected);
 }
 
 QTEST_GUILESS_MAIN(TestEpubEditedChapter)
