@@ -342,7 +342,8 @@ private:
                 while (!last.isEmpty() && last.back().isSpace() && last.back() != QChar(0x00A0))
                     last.chop(1);
             }
-            appendBlock(std::move(paragraph));
+            // Pictures among the words are the paragraph's, as in a p.
+            appendParagraphWithPictures(std::move(paragraph));
         }
         movePendingImages();
     }

@@ -681,7 +681,17 @@ bool BxEpubWriter::writeEditedChapter(const BxSection &section, const QString &c
                     });
                     for (const BxImage *image : line.after)
                         content += pictureMarkup(image);
-                    edits.append({first.contentStart, first.contentEnd, content});
+                    // A picture that stood alone among the blocks keeps the
+                    // words typed beside it bare in its parent where they
+                    // read back as the model has them; else a paragraph
+                    // holds the line, the picture's tag as read.
+                    const bool standalonePicture = readParagraph < 0 && first.contentStart == first.start;
+                    if (standalonePicture) {
+                        edits.append({first.start, first.end, QStringLiteral("<p>") + content + QStringLiteral("</p>")});
+                        typedInPlace.append({edits.size() - 1, {ChapterEdit{first.start, first.end, content}}});
+                    } else {
+                        edits.append({first.contentStart, first.contentEnd, content});
+                    }
                     const auto *now = static_cast<const BxParagraph *>(section.blockAt(paragraph));
                     const auto *wasParagraph = readParagraph >= 0 ? static_cast<const BxParagraph *>(was) : nullptr;
                     const bool plain = wasParagraph && readPictures.isEmpty() && line.before.isEmpty()
@@ -712,7 +722,7 @@ bool BxEpubWriter::writeEditedChapter(const BxSection &section, const QString &c
                                                                      first.contentEnd)
                                                         : std::nullopt) {
                         typedInPlace.append({edits.size() - 1, *typed});
-                    } else {
+                    } else if (!standalonePicture) {
                         // Written anew, the content keeps the layout space
                         // that stood around it in the source.
                         qsizetype from = first.contentStart;

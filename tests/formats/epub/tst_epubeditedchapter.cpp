@@ -300,6 +300,7 @@ private slots:
     void removedParagraphLeavesTheRestAsWritten();
     void enterAtAParagraphStartCopiesItsElement_data();
     void enterAtAParagraphStartCopiesItsElement();
+    void wordBesideAStandalonePictureStaysBesideIt_data();
     void wordBesideAStandalonePictureStaysBesideIt();
 };
 
@@ -1216,8 +1217,28 @@ void TestEpubEditedChapter::enterAtAParagraphStartCopiesItsElement()
 // Words typed beside a picture that stands alone among paragraphs, as a
 // child of the body or a division: the words go beside it in its parent,
 // the picture stays where it was, and nothing wraps it.
+void TestEpubEditedChapter::wordBesideAStandalonePictureStaysBesideIt_data()
+{
+    QTest::addColumn<bool>("afterPicture");
+    QTest::addColumn<QByteArray>("typed");
+    QTest::addColumn<QString>("word");
+    QTest::newRow("before the picture") << false << QByteArray("\nTyped<img class=\"plate\" src=\"../images/dot.png\" alt=\"dot\"/>\n")
+                                        << QStringLiteral("Typed");
+    // Bare, a space before the picture would fold into the layout space,
+    // and words after it read as a paragraph of their own: the line the
+    // picture stands in is a paragraph, the picture's tag as read.
+    QTest::newRow("before the picture, a space after the word") << false
+        << QByteArray("\n<p>Typed <img class=\"plate\" src=\"../images/dot.png\" alt=\"dot\"/></p>\n")
+        << QStringLiteral("Typed ");
+    QTest::newRow("after the picture") << true << QByteArray("\n<p><img class=\"plate\" src=\"../images/dot.png\" alt=\"dot\"/>Typed </p>\n")
+                                       << QStringLiteral("Typed ");
+}
+
 void TestEpubEditedChapter::wordBesideAStandalonePictureStaysBesideIt()
 {
+    QFETCH(bool, afterPicture);
+    QFETCH(QByteArray, typed);
+    QFETCH(QString, word);
     QMap<QString, QByteArray> files = book();
     files.insert(QStringLiteral("OEBPS/images/dot.png"), pngBytes(Qt::blue));
     const QByteArray chapter = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -1238,23 +1259,24 @@ void TestEpubEditedChapter::wordBesideAStandalonePictureStaysBesideIt()
         if (section->blockAt(b)->type() == BxBlockType::Image)
             picture = b;
     QVERIFY(picture >= 0);
-    auto typed = std::make_unique<BxParagraph>();
+    auto words = std::make_unique<BxParagraph>();
     BxRun run;
-    run.text = QStringLiteral("Typed ");
-    typed->runs << run;
-    typed->extras.set(&BxBlockExtras::textAnchor, 99);
-    section->blockAt(picture)->extras.edit([](BxBlockExtras &x) {
+    run.text = word;
+    words->runs << run;
+    words->extras.set(&BxBlockExtras::textAnchor, 99);
+    section->blockAt(picture)->extras.edit([afterPicture](BxBlockExtras &x) {
         x.textAnchor = 99;
-        x.beforeText = false;
+        x.beforeText = afterPicture;
     });
-    section->insertBlock(picture, std::move(typed));
+    section->insertBlock(afterPicture ? picture + 1 : picture, std::move(words));
 
     const QString saved = dir.filePath(QStringLiteral("saved.epub"));
     QHash<QString, QByteArray> entries;
     QString error;
     QVERIFY2(saveBook(*document, saved, &entries, &error), qPrintable(error));
     QByteArray expected = chapter;
-    expected.replace("\n<img", "\nTyped <img");
+    QCOMPARE(expected.count("\n<img class=\"plate\" src=\"../images/dot.png\" alt=\"dot\"/>\n"), 1);
+    expected.replace("\n<img class=\"plate\" src=\"../images/dot.png\" alt=\"dot\"/>\n", typed);
     QCOMPARE(entries.value(QStringLiteral("OEBPS/text/chapter.xhtml")), expected);
 }
 
