@@ -112,7 +112,7 @@ bool BxRtfKeptHeader::isEmpty() const
 {
     return fontTable.isEmpty() && colorTable.isEmpty() && stylesheet.isEmpty() && info.isEmpty() && listTable.isEmpty()
            && listOverrides.isEmpty() && headDestinations.isEmpty() && tailDestinations.isEmpty()
-           && documentWords.isEmpty();
+           && documentWords.isEmpty() && !wordHeaders;
 }
 
 QByteArray BxRtfKeptHeader::toRecord() const
@@ -137,6 +137,8 @@ QByteArray BxRtfKeptHeader::toRecord() const
     record.insert(QStringLiteral("headDestinations"), QJsonArray::fromStringList(headDestinations));
     record.insert(QStringLiteral("tailDestinations"), QJsonArray::fromStringList(tailDestinations));
     record.insert(QStringLiteral("documentWords"), documentWords);
+    if (wordHeaders)
+        record.insert(QStringLiteral("wordHeaders"), true);
     QJsonObject read;
     for (auto it = infoAsRead.cbegin(); it != infoAsRead.cend(); ++it)
         read.insert(it.key(), it.value());
@@ -169,6 +171,7 @@ BxRtfKeptHeader BxRtfKeptHeader::fromRecord(const QByteArray &bytes)
     for (const QJsonValue &value : record.value(QStringLiteral("tailDestinations")).toArray())
         header.tailDestinations.append(value.toString());
     header.documentWords = record.value(QStringLiteral("documentWords")).toString();
+    header.wordHeaders = record.value(QStringLiteral("wordHeaders")).toBool();
     const QJsonObject read = record.value(QStringLiteral("infoAsRead")).toObject();
     for (auto it = read.constBegin(); it != read.constEnd(); ++it)
         header.infoAsRead.insert(it.key(), it.value().toString());

@@ -40,6 +40,9 @@ struct BxRtfKeptHeader
     QStringList tailDestinations;
     // The words of the document's formatting the model does not hold.
     QString documentWords;
+    // The headers and footers were read from Word's \header and \footer
+    // groups, and are written back as such.
+    bool wordHeaders = false;
     // The information entries the model holds (title, author, ... and the
     // two dates as ISO text), by their control words, as they were read.
     QHash<QString, QString> infoAsRead;

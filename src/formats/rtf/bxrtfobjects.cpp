@@ -410,6 +410,42 @@ void BxRtfParserPrivate::closeHeaderFooter()
     collector.clear();
 }
 
+bool BxRtfParserPrivate::openWordHeaderFooter(const RtfControlWord &w)
+{
+    // Right pages take the plain header, left pages the even one.
+    static const std::pair<const char *, int> kinds[] = {
+        {"header", 0},  {"headerr", 0}, {"footer", 1},  {"footerr", 1},
+        {"headerf", 2}, {"footerf", 3}, {"headerl", 4}, {"footerl", 5}};
+    for (const auto &[name, index] : kinds) {
+        if (w.name != QLatin1String(name))
+            continue;
+        if (headerFooter >= 0 || ownDest != RtfOwnDest::None || !nesting.empty() || top().inTable) {
+            // A header inside a header or a table is passed over.
+            if (skipDepth == 0)
+                skipDepth = 1;
+            return true;
+        }
+        headerFooter = index;
+        headerFooterDepth = 1;
+        runText.clear();
+        collectors[size_t(index)].clear();
+        kept.wordHeaders = true;
+        // A later group of the same kind in a section stands for it.
+        std::vector<std::unique_ptr<BxBlock>> *lists[6] = {
+            &section->header,          &section->footer,         &section->firstPageHeader,
+            &section->firstPageFooter, &section->evenPageHeader, &section->evenPageFooter};
+        lists[index]->clear();
+        if (facingPages && index >= 4) {
+            if (index == 4)
+                section->pageSetup.evenPageHeaderDifferent = true;
+            else
+                section->pageSetup.evenPageFooterDifferent = true;
+        }
+        return true;
+    }
+    return false;
+}
+
 bool BxRtfParserPrivate::handlePictureWord(const RtfControlWord &w)
 {
     const QString &n = w.name;

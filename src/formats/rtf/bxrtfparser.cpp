@@ -142,6 +142,7 @@ void BxRtfParserPrivate::reset()
     obj = RtfObjectValues();
     headerFooter = -1;
     headerFooterDepth = 0;
+    facingPages = false;
     for (auto &collector : collectors)
         collector.clear();
     watermark.clear();
@@ -1000,6 +1001,16 @@ bool BxRtfParserPrivate::handleSectionWord(const RtfControlWord &w)
     const QString &n = w.name;
     BxPageSetup &setup = section->pageSetup;
     const int v = w.param;
+    if (openWordHeaderFooter(w))
+        return true;
+    if (n == QLatin1String("titlepg")) {
+        setup.firstPageHeaderDifferent = setup.firstPageFooterDifferent = true;
+        return true;
+    }
+    if (n == QLatin1String("facingp")) {
+        facingPages = true;
+        return false; // a word of the document's formatting, kept as read
+    }
     if (n == QLatin1String("par")) {
         if (table && !top().inTable)
             finishTable();

@@ -194,6 +194,9 @@ private:
     void openOwnDest(RtfOwnDest dest);
     void closeOwnDest();
     void closeHeaderFooter();
+    // Opens Word's \header, \footer and their first, left and right kinds
+    // into the section's header and footer lists; false for other words.
+    bool openWordHeaderFooter(const RtfControlWord &word);
     bool handlePictureWord(const RtfControlWord &word);
     void closePicture();
     // Notes a picture met in the line of the body paragraph being read.
@@ -270,6 +273,7 @@ private:
     RtfObjectValues obj;
     int headerFooter = -1;     // index of the open header/footer destination
     int headerFooterDepth = 0;
+    bool facingPages = false; // \facingp: left pages have headers of their own
     std::array<std::vector<std::unique_ptr<brixo::Doc::BxBlock>>, 6> collectors;
     QString watermark;
     QStringList commentTexts;

@@ -163,11 +163,11 @@ QString sectionPageWords(const BxPageSetup &setup)
 }
 
 void writeHeaderFooterGroup(QString &out, const std::vector<std::unique_ptr<BxBlock>> &blocks,
-                            const char *name, const BxRtfTables &tables)
+                            QLatin1String opening, const BxRtfTables &tables)
 {
     if (blocks.empty())
         return;
-    out += QStringLiteral("{\\*\\%1\n").arg(QLatin1String(name));
+    out += QLatin1Char('{') + opening + QLatin1Char('\n');
     for (const auto &block : blocks) {
         if (!block || block->type() != BxBlockType::Paragraph)
             continue;
@@ -183,16 +183,31 @@ void writeHeaderFooterGroup(QString &out, const std::vector<std::unique_ptr<BxBl
 
 // The header and footer lists and page flags of one section. They are
 // written where the section begins, so that a reader applies them to that
-// section rather than to the first one.
-void writeSectionExtras(QString &out, const BxSection &section, const BxRtfTables &tables)
+// section rather than to the first one. A document whose headers were read
+// from Word's groups has them written back in those groups, which Word and
+// other readers show; others keep the program's own destinations.
+void writeSectionExtras(QString &out, const BxSection &section, const BxRtfTables &tables, bool wordHeaders)
 {
-    writeHeaderFooterGroup(out, section.header, "bxhdr", tables);
-    writeHeaderFooterGroup(out, section.footer, "bxftr", tables);
-    writeHeaderFooterGroup(out, section.firstPageHeader, "bxfhdr", tables);
-    writeHeaderFooterGroup(out, section.firstPageFooter, "bxfftr", tables);
-    writeHeaderFooterGroup(out, section.evenPageHeader, "bxehdr", tables);
-    writeHeaderFooterGroup(out, section.evenPageFooter, "bxeftr", tables);
     const BxPageSetup &setup = section.pageSetup;
+    if (wordHeaders) {
+        if (setup.firstPageHeaderDifferent || setup.firstPageFooterDifferent)
+            out += QStringLiteral("\\titlepg\n");
+        writeHeaderFooterGroup(out, section.header,
+                               QLatin1String(setup.evenPageHeaderDifferent ? "\\headerr" : "\\header"), tables);
+        writeHeaderFooterGroup(out, section.footer,
+                               QLatin1String(setup.evenPageFooterDifferent ? "\\footerr" : "\\footer"), tables);
+        writeHeaderFooterGroup(out, section.firstPageHeader, QLatin1String("\\headerf"), tables);
+        writeHeaderFooterGroup(out, section.firstPageFooter, QLatin1String("\\footerf"), tables);
+        writeHeaderFooterGroup(out, section.evenPageHeader, QLatin1String("\\headerl"), tables);
+        writeHeaderFooterGroup(out, section.evenPageFooter, QLatin1String("\\footerl"), tables);
+    } else {
+        writeHeaderFooterGroup(out, section.header, QLatin1String("\\*\\bxhdr"), tables);
+        writeHeaderFooterGroup(out, section.footer, QLatin1String("\\*\\bxftr"), tables);
+        writeHeaderFooterGroup(out, section.firstPageHeader, QLatin1String("\\*\\bxfhdr"), tables);
+        writeHeaderFooterGroup(out, section.firstPageFooter, QLatin1String("\\*\\bxfftr"), tables);
+        writeHeaderFooterGroup(out, section.evenPageHeader, QLatin1String("\\*\\bxehdr"), tables);
+        writeHeaderFooterGroup(out, section.evenPageFooter, QLatin1String("\\*\\bxeftr"), tables);
+    }
     const int alt = (setup.firstPageHeaderDifferent ? 1 : 0) + (setup.firstPageFooterDifferent ? 2 : 0)
                     + (setup.evenPageHeaderDifferent ? 4 : 0) + (setup.evenPageFooterDifferent ? 8 : 0);
     if (alt != 0)
@@ -439,7 +454,7 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
 
     out += sectionPageWords(first ? first->pageSetup : BxPageSetup()) + QLatin1Char('\n');
     if (first)
-        writeSectionExtras(out, *first, tables);
+        writeSectionExtras(out, *first, tables, kept.wordHeaders);
     if (first && !first->pageSetup.watermarkText.isEmpty())
         out += QStringLiteral("{\\*\\bxwatermark ") + escapeRtf(first->pageSetup.watermarkText)
                + QStringLiteral("}\n");
@@ -476,7 +491,7 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
         if (s + 1 < sectionCount) {
             if (const BxSection *next = doc.section(s + 1)) {
                 out += QStringLiteral("\\sect\\sectd") + sectionPageWords(next->pageSetup) + QLatin1Char('\n');
-                writeSectionExtras(out, *next, tables);
+                writeSectionExtras(out, *next, tables, kept.wordHeaders);
             }
         }
     }
