@@ -266,6 +266,8 @@ bool BxDocxParserPrivate::parseBody(QXmlStreamReader &reader, BxDocument &doc)
                         }
                         for (auto &piece : splitParagraphAtBreaks(std::move(paragraph)))
                             section->addBlock(std::move(piece));
+                        if (!pendingMarksBetweenBlocks.isEmpty())
+                            keepMarkBetweenBlocks(section->blocks, {});
                     }
                 }
             }
@@ -335,6 +337,10 @@ bool BxDocxParserPrivate::parseBody(QXmlStreamReader &reader, BxDocument &doc)
                 map.insert(id, qMakePair(currentSectionIndex,
                                          start ? section->blockCount() : std::max(0, section->blockCount() - 1)));
             skipElement(reader);
+        } else if (name == u"permStart" || name == u"permEnd") {
+            keepMarkBetweenBlocks(section->blocks, brixo::Doc::captureXmlSubtree(reader));
+            for (int i = currentSectionIndex - 1; i >= 0 && !pendingMarksBetweenBlocks.isEmpty(); --i)
+                keepMarkBetweenBlocks(doc.section(i)->blocks, {});
         } else if (name == u"bookmarkStart") {
             // A bookmark between paragraphs marks the start of the next one.
             const QString bookmark = wAttr(reader, "name");
@@ -346,8 +352,54 @@ bool BxDocxParserPrivate::parseBody(QXmlStreamReader &reader, BxDocument &doc)
         }
     }
     placeAllPending(section->blocks);
+    if (!pendingMarksBetweenBlocks.isEmpty()) {
+        for (int i = doc.sectionCount() - 1; i >= 0 && !pendingMarksBetweenBlocks.isEmpty(); --i)
+            keepMarkBetweenBlocks(doc.section(i)->blocks, {});
+    }
+    pendingMarksBetweenBlocks.clear();
     mergeContinuousSections(doc, continuity, references);
     return !reader.hasError();
+}
+
+// A permission mark Word put between blocks: the paragraph's kept markup
+// stands at its end, so the mark is kept at the end of the paragraph before
+// it (the last paragraph of a table before it), where it covers the same
+// words. A mark before any paragraph waits for the first one.
+void BxDocxParserPrivate::keepMarkBetweenBlocks(BlockList &blocks, const QByteArray &mark)
+{
+    if (!mark.isEmpty()) {
+        if (!pendingMarksBetweenBlocks.isEmpty())
+            pendingMarksBetweenBlocks += '\n';
+        pendingMarksBetweenBlocks += mark;
+    }
+    BxParagraph *holder = nullptr;
+    for (auto block = blocks.rbegin(); block != blocks.rend() && !holder; ++block) {
+        if (!*block)
+            continue;
+        if ((*block)->type() == BxBlockType::Paragraph) {
+            holder = static_cast<BxParagraph *>(block->get());
+        } else if ((*block)->type() == BxBlockType::Table) {
+            auto *table = static_cast<BxTable *>(block->get());
+            if (table->cells.empty())
+                continue;
+            auto &row = table->cells.back();
+            for (auto cell = row.rbegin(); cell != row.rend() && !holder; ++cell) {
+                if (cell->rowSpan == 0 || cell->colSpan == 0 || cell->blocks.empty())
+                    continue;
+                BxBlock *last = cell->blocks.back().get();
+                if (last && last->type() == BxBlockType::Paragraph)
+                    holder = static_cast<BxParagraph *>(last);
+            }
+            if (!holder)
+                break;
+        }
+    }
+    if (!holder)
+        return;
+    QByteArray &kept = holder->extras.ref().extraXml;
+    if (!kept.isEmpty())
+        kept += '\n';
+    kept += std::exchange(pendingMarksBetweenBlocks, QByteArray());
 }
 
 // A block-level content control: its content enters the body, its properties

@@ -204,6 +204,7 @@ public:
     void tiePendingPictures(BxParagraph &paragraph, BlockList &list);
     void readBodyContentControl(QXmlStreamReader &reader, BxSection *&section, int depth);
     void readBodyWrapper(QXmlStreamReader &reader, BxSection *&section, QStringView endName, int depth);
+    void keepMarkBetweenBlocks(BlockList &blocks, const QByteArray &mark);
     void placeAllPending(BlockList &list);
 
     // Paragraphs and runs
@@ -435,6 +436,7 @@ public:
     int pendingDropCapLines = 3;
     BxRun pendingDropCapRun;
     QString pendingBookmarkName;
+    QByteArray pendingMarksBetweenBlocks; // permission marks read between blocks, not yet kept
     std::vector<std::unique_ptr<BxImage>> pendingImages;
     std::vector<std::unique_ptr<BxShape>> pendingShapes;
     std::vector<std::unique_ptr<BxConnector>> pendingConnectors;

@@ -21,6 +21,11 @@ bx_add_test(tst_docxfieldsave SOURCES ${BX_TEST_DIR}/tst_docxfieldsave.cpp ${BX_
 bx_add_test(tst_docxpartskept SOURCES ${BX_TEST_DIR}/tst_docxpartskept.cpp ${BX_TEST_DIR}/docxeditor.h
             ${BX_TEST_DIR}/docxtestutil.h
             LIBS bx_ui bx_canvas bx_docx bx_package Qt6::Quick)
+# Word files typed into and saved: marks between the body's blocks, notes'
+# drawings, headers naming other stories and shapes among words as read.
+bx_add_test(tst_docxstorymarks SOURCES ${BX_TEST_DIR}/tst_docxstorymarks.cpp ${BX_TEST_DIR}/docxeditor.h
+            ${BX_TEST_DIR}/docxtestutil.h
+            LIBS bx_ui bx_canvas bx_docx bx_package Qt6::Quick)
 # Word files typed into and saved: relationship ids, proofing marks,
 # bookmarks, pictures' runs and links beside the typed words as read.
 bx_add_test(tst_docxkeptmarkup SOURCES ${BX_TEST_DIR}/tst_docxkeptmarkup.cpp ${BX_TEST_DIR}/docxeditor.h
