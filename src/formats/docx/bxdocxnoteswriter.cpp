@@ -380,6 +380,15 @@ void BxDocxWriterPrivate::collectNotes(const BxDocument &doc)
                 }
             } else if (!asRead.isEmpty() && asRead == noteParagraphDigest(*it.value())) {
                 notesUnchanged[kind].insert(it.key());
+            } else if (!after.isEmpty()
+                       && doc.storyAsRead(noteDrawingsKey(noteStoryKey(kind == 1, it.key())))
+                              == noteDrawingsDigest(after)
+                       && noteDrawingsWritable(doc, after, name + QLatin1Char('s'))) {
+                // A note the user changed keeps the drawings read with it,
+                // written into it from the model.
+                noteDrawingBlocks[kind].insert(it.key(), after);
+                for (const BxBlock *block : after)
+                    noteBodyBlocks.insert(block);
             }
             const QString markup = QString::fromUtf8(source.notes.value(it.key()));
             QStringList ids;
@@ -406,6 +415,30 @@ bool BxDocxWriterPrivate::noteWritableAsRead(const BxDocument &doc, const QByteA
 {
     if (markup.isEmpty())
         return false;
+    return writableInNotesPart(doc, rootName, [&] {
+        return storyMarkupAsRead(markup, QSet<QString>(), &names).has_value();
+    });
+}
+
+// Whether the kept markup of each drawing read with a note can be written in
+// the notes part, its pictures related from there.
+bool BxDocxWriterPrivate::noteDrawingsWritable(const BxDocument &doc, const QList<const BxBlock *> &drawings,
+                                               const QString &rootName)
+{
+    return writableInNotesPart(doc, rootName, [&] {
+        for (const BxBlock *drawing : drawings) {
+            if (!keptXmlText(drawing->extras->extraXml))
+                return false;
+        }
+        return true;
+    });
+}
+
+// What `attempt` finds, tried on scratch lists in a notes part of the given
+// root; nothing of this write changes.
+bool BxDocxWriterPrivate::writableInNotesPart(const BxDocument &doc, const QString &rootName,
+                                              const std::function<bool()> &attempt)
+{
     const int savedAnnotationId = nextAnnotationId;
     const int savedRelId = nextRelId;
     const int savedDrawingId = nextDrawingId;
@@ -424,7 +457,7 @@ bool BxDocxWriterPrivate::noteWritableAsRead(const BxDocument &doc, const QByteA
     sink.open(QIODevice::WriteOnly);
     QXmlStreamWriter scratch(&sink);
     startPartRoot(scratch, {QStringLiteral("w"), QStringLiteral("r")}, rootName);
-    const bool writable = storyMarkupAsRead(markup, QSet<QString>(), &names).has_value();
+    const bool writable = attempt();
     nextAnnotationId = savedAnnotationId;
     nextRelId = savedRelId;
     nextDrawingId = savedDrawingId;

@@ -372,8 +372,11 @@ std::optional<BxDocument> BxDocxParserPrivate::parse(const BxDocxParts &packageP
     // Each note as the body holds it, so that a save can tell the notes the
     // user did not change.
     if (!budget.exceeded()) {
-        for (const NoteAsRead &note : std::as_const(notesAsRead))
+        for (const NoteAsRead &note : std::as_const(notesAsRead)) {
             doc.setStoryAsRead(note.key, noteParagraphDigest(*note.paragraph, note.drawings));
+            if (!note.drawings.isEmpty())
+                doc.setStoryAsRead(noteDrawingsKey(note.key), noteDrawingsDigest(note.drawings));
+        }
     }
     notesAsRead.clear();
     doc.setStylesAsRead(doc.stylesDigest());

@@ -599,6 +599,10 @@ QByteArray storyBlocksDigest(const std::vector<std::unique_ptr<brixo::Doc::BxBlo
 QByteArray noteParagraphDigest(const brixo::Doc::BxParagraph &paragraph,
                                const QList<const brixo::Doc::BxBlock *> &drawings = {});
 QString noteStoryKey(bool endnote, int id);
+// A digest of the drawings read with a note alone, kept under the note's key
+// with "/drawings": a note the user changed still knows its drawings.
+QByteArray noteDrawingsDigest(const QList<const brixo::Doc::BxBlock *> &drawings);
+QString noteDrawingsKey(const QString &noteKey);
 // Whether the markup of a text box may be written back as read: it holds
 // nothing numbered across the document (notes, comments, bookmarks,
 // tracked changes), whose numbers a save gives anew.

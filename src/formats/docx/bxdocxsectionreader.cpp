@@ -275,6 +275,21 @@ QByteArray noteParagraphDigest(const BxParagraph &paragraph, const QList<const B
     return hash.result().toHex();
 }
 
+QByteArray noteDrawingsDigest(const QList<const BxBlock *> &drawings)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const BxBlock *block : drawings) {
+        hash.addData(QByteArrayView("\0", 1));
+        hash.addData(QJsonDocument(block->toJson()).toJson(QJsonDocument::Compact));
+    }
+    return hash.result().toHex();
+}
+
+QString noteDrawingsKey(const QString &noteKey)
+{
+    return noteKey + QStringLiteral("/drawings");
+}
+
 QString noteStoryKey(bool endnote, int id)
 {
     return (endnote ? QStringLiteral("word/endnotes.xml#") : QStringLiteral("word/footnotes.xml#")) + QString::number(id);

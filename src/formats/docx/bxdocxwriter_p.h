@@ -435,6 +435,8 @@ public:
                                              const BxDocxStoryNames *names = nullptr);
     bool noteWritableAsRead(const BxDocument &doc, const QByteArray &markup, const BxDocxStoryNames &names,
                             const QString &rootName);
+    bool noteDrawingsWritable(const BxDocument &doc, const QList<const BxBlock *> &drawings, const QString &rootName);
+    bool writableInNotesPart(const BxDocument &doc, const QString &rootName, const std::function<bool()> &attempt);
     void writeNoteCommentMarks(QXmlStreamWriter &xml, const QStringList &readIds, const BxDocxStoryNames &names,
                                bool start);
     bool writeCommentsPart(const QString &dir, const BxDocument &doc);

@@ -7,6 +7,9 @@
 
 #include "ui/bxcorpuseditor.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -81,6 +84,7 @@ private slots:
     void initTestCase();
     void permissionBetweenBlocksStaysThere_data();
     void permissionBetweenBlocksStaysThere();
+    void changedNoteKeepsItsPicture();
 
 private:
     QTemporaryDir m_dir;
@@ -127,6 +131,84 @@ void TestDocxStoryMarks::permissionBetweenBlocksStaysThere()
     QFile::remove(saved);
     QVERIFY(editor.saveAs(saved));
     QCOMPARE(wordsAndMarks(unpack(saved).value(QStringLiteral("word/document.xml"))), expected);
+}
+
+// A footnote the user typed into keeps the picture read with it: the picture
+// stays in the note, related from the notes part, rather than moving into
+// the body.
+void TestDocxStoryMarks::changedNoteKeepsItsPicture()
+{
+    const QByteArray drawing =
+        "<w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\"><wp:extent cx=\"762000\" "
+        "cy=\"571500\"/><wp:docPr id=\"3\" name=\"Picture 3\"/><a:graphic><a:graphicData "
+        "uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic><pic:nvPicPr>"
+        "<pic:cNvPr id=\"0\" name=\"logo.png\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip "
+        "r:embed=\"rId1\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x=\"0\" "
+        "y=\"0\"/><a:ext cx=\"762000\" cy=\"571500\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/>"
+        "</a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing>";
+    const QByteArray notes = part(
+        "footnotes",
+        "<w:footnote w:type=\"separator\" w:id=\"-1\"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>"
+        "<w:footnote w:type=\"continuationSeparator\" w:id=\"0\"><w:p><w:r><w:continuationSeparator/></w:r>"
+        "</w:p></w:footnote>"
+        "<w:footnote w:id=\"1\"><w:p><w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr><w:footnoteRef/>"
+        "</w:r><w:r><w:t xml:space=\"preserve\"> See </w:t></w:r><w:r>" + drawing + "</w:r><w:r>"
+        "<w:t xml:space=\"preserve\"> here.</w:t></w:r></w:p></w:footnote>");
+    QImage red(6, 4, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(red.save(&buffer, "PNG"));
+    const QByteArray body = "<w:p><w:r><w:t>Noted</w:t></w:r><w:r><w:rPr><w:vertAlign w:val=\"superscript\"/>"
+                            "</w:rPr><w:footnoteReference w:id=\"1\"/></w:r></w:p>";
+    const QString source = writeFixture(
+        m_dir.filePath(QStringLiteral("note-picture.docx")), body + p("Last."),
+        {{QStringLiteral("word/footnotes.xml"), notes},
+         {QStringLiteral("word/_rels/footnotes.xml.rels"), rels({rel("rId1", "image", "media/image1.png")})},
+         {QStringLiteral("word/media/image1.png"), png}},
+        {rel("rId4", "footnotes", "footnotes.xml")});
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    // The note stands after the body's two paragraphs.
+    QVERIFY(editor.view.canvas->canvasGoToModelBlock(0, 2));
+    pressKey(editor.view.canvas, Qt::Key_End);
+    typeText(editor.view.canvas, QStringLiteral(" Typed"));
+    const QString saved = m_dir.filePath(QStringLiteral("note-picture-saved.docx"));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+
+    const DocxWriterCheck::Parts after = unpack(saved);
+    const QByteArray document = after.value(QStringLiteral("word/document.xml"));
+    QVERIFY2(!document.contains("<w:drawing"), document.constData());
+    const QByteArray written = after.value(QStringLiteral("word/footnotes.xml"));
+    QVERIFY2(written.contains("Typed"), written.constData());
+    // The picture in note 1, related from the notes part to the same bytes.
+    QXmlStreamReader reader(written);
+    QString embed;
+    QString note;
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == u"footnote")
+            note = reader.attributes().value(kW, QStringLiteral("id")).toString();
+        else if (reader.name() == u"blip" && note == u"1")
+            embed = reader.attributes()
+                        .value(QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships"),
+                               QStringLiteral("embed"))
+                        .toString();
+    }
+    QVERIFY2(!embed.isEmpty(), written.constData());
+    const QByteArray noteRels = after.value(QStringLiteral("word/_rels/footnotes.xml.rels"));
+    static const QRegularExpression target(QStringLiteral("Id=\"([^\"]*)\"[^>]*Target=\"([^\"]*)\""));
+    QString picture;
+    for (auto it = target.globalMatch(QString::fromUtf8(noteRels)); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(1) == embed)
+            picture = m.captured(2);
+    }
+    QVERIFY2(!picture.isEmpty(), noteRels.constData());
+    QCOMPARE(after.value(QStringLiteral("word/") + picture), png);
 }
 
 QTEST_MAIN(TestDocxStoryMarks)
