@@ -152,7 +152,15 @@ bool BxDocxWriterPrivate::writeHeaderFooterAsRead(const QString &dir, const QStr
         return false;
     // Bookmarks and tracked changes are numbered across the document anew
     // by a save: a part holding them takes new ids for them, nothing else.
-    const std::optional<QByteArray> renumbered = storyWithIdsAnew(keptPartBytes(*document, part));
+    // It may name the notes this save writes and hold permission ranges; a
+    // comment marked in it is anchored in the body by the model, so a part
+    // naming one is written from the model.
+    BxDocxStoryNames names;
+    for (auto it = footnotes.cbegin(); it != footnotes.cend(); ++it)
+        names.footnotes.insert(it.key());
+    for (auto it = endnotes.cbegin(); it != endnotes.cend(); ++it)
+        names.endnotes.insert(it.key());
+    const std::optional<QByteArray> renumbered = storyWithIdsAnew(keptPartBytes(*document, part), &names);
     if (!renumbered || renumbered->isEmpty())
         return false;
     const QByteArray &bytes = *renumbered;

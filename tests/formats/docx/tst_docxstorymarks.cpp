@@ -85,6 +85,8 @@ private slots:
     void permissionBetweenBlocksStaysThere_data();
     void permissionBetweenBlocksStaysThere();
     void changedNoteKeepsItsPicture();
+    void headerNamingOtherStoriesStaysAsRead_data();
+    void headerNamingOtherStoriesStaysAsRead();
 
 private:
     QTemporaryDir m_dir;
@@ -209,6 +211,46 @@ void TestDocxStoryMarks::changedNoteKeepsItsPicture()
     }
     QVERIFY2(!picture.isEmpty(), noteRels.constData());
     QCOMPARE(after.value(QStringLiteral("word/") + picture), png);
+}
+
+void TestDocxStoryMarks::headerNamingOtherStoriesStaysAsRead_data()
+{
+    QTest::addColumn<QByteArray>("header"); // the header's content
+    QTest::newRow("permission range")
+        << QByteArray("<w:p w:rsidR=\"00A1B2C3\"><w:pPr><w:jc w:val=\"center\"/></w:pPr>"
+                      "<w:permStart w:id=\"4\" w:edGrp=\"everyone\"/><w:r><w:rPr><w:noProof/></w:rPr>"
+                      "<w:t>Open heading</w:t></w:r><w:permEnd w:id=\"4\"/></w:p>");
+    QTest::newRow("permission range across paragraphs")
+        << QByteArray("<w:permStart w:id=\"5\" w:edGrp=\"everyone\"/><w:p><w:r><w:rPr><w:lang w:val=\"en-GB\"/>"
+                      "</w:rPr><w:t>One</w:t></w:r></w:p><w:p><w:r><w:t>Two</w:t></w:r><w:permEnd w:id=\"5\"/>"
+                      "</w:p>");
+}
+
+// A header the user did not touch that holds permission ranges goes back as
+// read when the body is edited.
+void TestDocxStoryMarks::headerNamingOtherStoriesStaysAsRead()
+{
+    QFETCH(QByteArray, header);
+    const QByteArray section = "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId4\"/>"
+                               "<w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>";
+    const QString source = writeFixture(m_dir.filePath(QStringLiteral("header-perm.docx")),
+                                        p("First.") + p("Last.") + section,
+                                        {{QStringLiteral("word/header1.xml"), part("hdr", header)}},
+                                        {rel("rId4", "header", "header1.xml")});
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral("Typed "));
+    const QString saved = m_dir.filePath(QStringLiteral("header-perm-saved.docx"));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+
+    const DocxWriterCheck::Parts before = unpack(source);
+    const DocxWriterCheck::Parts after = unpack(saved);
+    QVERIFY(after.value(QStringLiteral("word/document.xml")).contains("Typed "));
+    const QString name = QStringLiteral("word/header1.xml");
+    QVERIFY2(after.contains(name), qPrintable(name));
+    QCOMPARE(DocxEditor::canonicalPart(after.value(name)), DocxEditor::canonicalPart(before.value(name)));
 }
 
 QTEST_MAIN(TestDocxStoryMarks)
