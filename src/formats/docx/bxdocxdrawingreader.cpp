@@ -103,7 +103,156 @@ VmlBox vmlStyleBox(const QString &style)
     return box;
 }
 
+// A colour element of DrawingML (ECMA-376 Part 1, 20.1.2.3): an RGB value, a
+// preset name, a system colour's last value or a theme colour. Colour
+// transforms (tints, shades) are not applied.
+QColor drawingColor(QStringView name, const QXmlStreamAttributes &attrs, const QMap<QString, QColor> &theme)
+{
+    const QStringView value = attrs.value(QLatin1String("val"));
+    if (name == u"srgbClr")
+        return QColor::fromString(QString(QLatin1Char('#') + value.toString()));
+    if (name == u"sysClr")
+        return QColor::fromString(QString(QLatin1Char('#') + attrs.value(QLatin1String("lastClr")).toString()));
+    if (name == u"prstClr")
+        return QColor::fromString(value.toString().toLower());
+    if (name == u"scrgbClr") {
+        const auto part = [&](const char *key) {
+            return std::clamp(brixo::Doc::percentValue(attrs.value(QLatin1String(key)), 1000.0) / 100.0, 0.0, 1.0);
+        };
+        return QColor::fromRgbF(float(part("r")), float(part("g")), float(part("b")));
+    }
+    if (name == u"schemeClr") {
+        // The text and background names stand for the scheme's dark and
+        // light colours, as Word maps them by default.
+        static const QHash<QString, QString> mapped = {
+            {QStringLiteral("tx1"), QStringLiteral("dk1")}, {QStringLiteral("bg1"), QStringLiteral("lt1")},
+            {QStringLiteral("tx2"), QStringLiteral("dk2")}, {QStringLiteral("bg2"), QStringLiteral("lt2")}};
+        const QString key = mapped.value(value.toString(), value.toString());
+        if (theme.contains(key))
+            return theme.value(key);
+        if (key == u"lt1" || key == u"lt2")
+            return QColor(Qt::white);
+        return QColor(Qt::black);
+    }
+    return QColor();
+}
+
+// The first colour inside the element the reader stands on, which is read to
+// its end.
+QColor firstDrawingColor(QXmlStreamReader &reader, const QMap<QString, QColor> &theme)
+{
+    QColor color;
+    bool found = false;
+    int depth = 1;
+    while (depth > 0 && !reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        } else if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            if (!found) {
+                color = drawingColor(reader.name(), reader.attributes(), theme);
+                found = color.isValid();
+            }
+        }
+    }
+    return color;
+}
+
+bool isFillElement(QStringView name)
+{
+    return name == u"solidFill" || name == u"gradFill" || name == u"pattFill";
+}
+
 } // namespace
+
+// The shape's own properties (wps:spPr): its fill and its outline. A fill or
+// line it does not state comes from its style.
+void DrawingShapeLook::readProperties(QXmlStreamReader &reader, const QMap<QString, QColor> &theme)
+{
+    int depth = 1;
+    while (depth > 0 && !reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.name();
+        if (depth == 1 && name == u"noFill") {
+            fill = QColor();
+        } else if (depth == 1 && isFillElement(name)) {
+            fill = firstDrawingColor(reader, theme);
+            continue;
+        } else if (depth == 1 && name == u"ln") {
+            const QStringView width = reader.attributes().value(QLatin1String("w"));
+            if (!width.isEmpty())
+                lineWidth = emuToPoints(width);
+            int lineDepth = 1;
+            while (lineDepth > 0 && !reader.atEnd()) {
+                const QXmlStreamReader::TokenType inner = reader.readNext();
+                if (inner == QXmlStreamReader::EndElement) {
+                    --lineDepth;
+                } else if (inner == QXmlStreamReader::StartElement) {
+                    if (lineDepth == 1 && reader.name() == u"noFill") {
+                        line = QColor();
+                    } else if (lineDepth == 1 && isFillElement(reader.name())) {
+                        QColor color = firstDrawingColor(reader, theme);
+                        // A line whose colour is not known is drawn black.
+                        line = color.isValid() ? color : QColor(Qt::black);
+                        continue;
+                    }
+                    ++lineDepth;
+                }
+            }
+            continue;
+        }
+        ++depth;
+    }
+}
+
+// The shape's style (wps:style): a reference of index 0 is no line or no
+// fill; another index takes the colour the reference gives.
+void DrawingShapeLook::readStyle(QXmlStreamReader &reader, const QMap<QString, QColor> &theme)
+{
+    int depth = 1;
+    while (depth > 0 && !reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.name();
+        if (depth == 1 && (name == u"lnRef" || name == u"fillRef")) {
+            bool ok = false;
+            const int index = reader.attributes().value(QLatin1String("idx")).toInt(&ok);
+            QColor color = firstDrawingColor(reader, theme);
+            if (!ok || index == 0)
+                color = QColor();
+            else if (!color.isValid() && name == u"lnRef")
+                color = QColor(Qt::black);
+            if (name == u"lnRef")
+                styleLine = color;
+            else
+                styleFill = color;
+            continue;
+        }
+        ++depth;
+    }
+}
+
+// What the shape says, else what its style says, else nothing: DrawingML
+// draws no outline and no fill that neither states.
+void DrawingShapeLook::applyTo(BxShape &shape) const
+{
+    shape.fillColor = fill ? *fill : styleFill.value_or(QColor());
+    shape.strokeColor = line ? *line : styleLine.value_or(QColor());
+    shape.strokeWidth = shape.strokeColor.isValid() ? (lineWidth >= 0 ? lineWidth : DefaultLineWidth) : 0.0;
+}
+
 
 // Whether a picture stands on the page is all the editor keeps of what its
 // place is measured from.
@@ -221,7 +370,7 @@ bool textBoxMarkupStandsAlone(QStringView content)
     return !numbered.match(content.toString()).hasMatch();
 }
 
-std::unique_ptr<BxShape> shapeOfDrawing(const QByteArray &markup)
+std::unique_ptr<BxShape> shapeOfDrawing(const QByteArray &markup, const QMap<QString, QColor> &themeColors)
 {
     QString text = QString::fromUtf8(markup);
     const std::optional<QList<BxTextBoxSpan>> boxes = textBoxesOfDrawing(text);
@@ -231,6 +380,7 @@ std::unique_ptr<BxShape> shapeOfDrawing(const QByteArray &markup)
         text.remove(box->start, box->end - box->start);
     QXmlStreamReader reader(wrapWithNamespaces(text.toUtf8()));
     BxDocxParserPrivate parser;
+    parser.themeColors = themeColors;
     BxRun run;
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement)
@@ -390,8 +540,29 @@ bool BxDocxParserPrivate::parseDrawing(QXmlStreamReader &reader, BxImage &image)
         image.cropRight = crop("r");
         image.cropBottom = crop("b");
     };
+    // The look of the shape being read; its text box, the first of the
+    // drawing, is drawn with it.
+    DrawingShapeLook look;
     const auto readTextBoxHere = [&]() {
+        const bool first = !textBox;
         keepTextBox(textBox, readTextBox(reader, u"txbxContent"));
+        if (first && textBox)
+            look.applyTo(*textBox);
+    };
+    // A shape's properties and style, read whole; what it returns tells
+    // whether the element was one of them.
+    const auto readShapeLook = [&]() {
+        if (reader.namespaceUri() != kNsWps)
+            return false;
+        if (reader.name() == u"wsp")
+            look = DrawingShapeLook();
+        else if (reader.name() == u"spPr")
+            look.readProperties(reader, themeColors);
+        else if (reader.name() == u"style")
+            look.readStyle(reader, themeColors);
+        else
+            return false;
+        return reader.name() != u"wsp";
     };
 
     while (!reader.atEnd()) {
@@ -399,6 +570,8 @@ bool BxDocxParserPrivate::parseDrawing(QXmlStreamReader &reader, BxImage &image)
         if (token == QXmlStreamReader::EndElement && reader.name() == u"drawing")
             break;
         if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (readShapeLook())
             continue;
         const QStringView name = reader.name();
         if (name == u"extent") {
@@ -471,6 +644,8 @@ bool BxDocxParserPrivate::parseDrawing(QXmlStreamReader &reader, BxImage &image)
                     readTextBoxHere();
                     continue;
                 }
+                if (readShapeLook())
+                    continue;
                 ++depth;
                 if (child == u"positionH") {
                     const QStringView from = reader.attributes().value(QLatin1String("relativeFrom"));
@@ -519,6 +694,7 @@ void BxDocxParserPrivate::parsePict(QXmlStreamReader &reader)
     std::unique_ptr<BxConnector> connector;
     std::unique_ptr<BxShape> textBox;
     VmlBox lastBox;
+    QXmlStreamAttributes lastLook; // the last v:shape's, which give its fill and stroke
     bool loaded = false;
     static const QRegularExpression widthPattern(QStringLiteral("width:(\\d+\\.?\\d*)pt"));
     static const QRegularExpression heightPattern(QStringLiteral("height:(\\d+\\.?\\d*)pt"));
@@ -564,6 +740,7 @@ void BxDocxParserPrivate::parsePict(QXmlStreamReader &reader)
             if (height.hasMatch())
                 picture->height = height.captured(1).toDouble();
             lastBox = vmlStyleBox(style);
+            lastLook = attrs;
         } else if (name == u"line" && attrs.hasAttribute(QLatin1String("data-bx-connector"))) {
             connector = std::make_unique<BxConnector>();
             connector->kind = brixo::Doc::connectorKindFromName(
@@ -646,6 +823,24 @@ void BxDocxParserPrivate::parsePict(QXmlStreamReader &reader)
                 textBox->width = lastBox.width;
             if (lastBox.hasHeight)
                 textBox->height = lastBox.height;
+            // A shape of no fill and no stroke (filled="f", stroked="f")
+            // draws neither.
+            const QString fill = lastLook.value(QLatin1String("fillcolor")).toString();
+            if (lastLook.value(QLatin1String("filled")) == u"f")
+                textBox->fillColor = QColor();
+            else if (!fill.isEmpty())
+                textBox->fillColor = QColor::fromString(fill);
+            if (lastLook.value(QLatin1String("stroked")) == u"f") {
+                textBox->strokeColor = QColor();
+                textBox->strokeWidth = 0;
+            } else {
+                const QString stroke = lastLook.value(QLatin1String("strokecolor")).toString();
+                if (!stroke.isEmpty())
+                    textBox->strokeColor = QColor::fromString(stroke);
+                const QString weight = lastLook.value(QLatin1String("strokeweight")).toString();
+                if (!weight.isEmpty())
+                    textBox->strokeWidth = vmlLength(weight);
+            }
         }
         pendingShapes.push_back(std::move(textBox));
         if (loaded)

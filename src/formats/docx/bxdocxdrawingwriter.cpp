@@ -7,6 +7,7 @@
 #include "doc/bximage.h"
 #include "doc/bxshape.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QXmlStreamWriter>
@@ -61,8 +62,23 @@ bool BxDocxWriterPrivate::keptShapeHolds(const BxShape &shape) const
     const QByteArray &kept = shape.extras->extraXml;
     if (!sourceIsDocx || !document || !kept.startsWith('<'))
         return false;
-    const std::unique_ptr<BxShape> read = shapeOfDrawing(kept);
+    const std::unique_ptr<BxShape> read = shapeOfDrawing(kept, sourceThemeColors());
     return read && shapeSignature(*read) == shapeSignature(shape);
+}
+
+const QMap<QString, QColor> &BxDocxWriterPrivate::sourceThemeColors() const
+{
+    if (!sourceTheme) {
+        BxDocxParserPrivate parser;
+        if (document) {
+            QByteArray bytes = keptPartBytes(*document, QStringLiteral("word/theme/theme1.xml"));
+            QBuffer buffer(&bytes);
+            if (!bytes.isEmpty() && buffer.open(QIODevice::ReadOnly))
+                parser.readTheme(&buffer);
+        }
+        sourceTheme = parser.themeColors;
+    }
+    return *sourceTheme;
 }
 
 void BxDocxWriterPrivate::writeShape(QXmlStreamWriter &xml, const BxShape &shape,

@@ -170,6 +170,23 @@ struct BxDocxNoteDrawings
     BlockList blocks;
 };
 
+// The fill and outline of a DrawingML shape: what its properties state
+// (an invalid colour is "none"), and what its style's references give.
+struct DrawingShapeLook
+{
+    static constexpr double DefaultLineWidth = 0.75; // points, for a line of no stated width
+
+    std::optional<QColor> fill;
+    std::optional<QColor> line;
+    double lineWidth = -1.0;
+    std::optional<QColor> styleFill;
+    std::optional<QColor> styleLine;
+
+    void readProperties(QXmlStreamReader &reader, const QMap<QString, QColor> &theme);
+    void readStyle(QXmlStreamReader &reader, const QMap<QString, QColor> &theme);
+    void applyTo(brixo::Doc::BxShape &shape) const;
+};
+
 class BxDocxParserPrivate
 {
 public:
@@ -264,6 +281,7 @@ public:
     void applyRawParagraphProperties(BxParaFormat &format, const QString &xml);
     void finishStyles(BxDocument &doc);
     bool parseTheme(const QString &part);
+    bool readTheme(QIODevice *file);
     QHash<QString, QStringList> parseFontTable(const QString &part) const;
     bool parseNumbering(const QString &part);
     void resolveListFormat(BxParaFormat &format, int numId) const;
@@ -572,7 +590,8 @@ QString shapeSignature(const brixo::Doc::BxShape &shape);
 // The shape a kept drawing (a w:drawing, an mc:AlternateContent with its
 // fallback, or a VML w:pict) gives, its text boxes read empty; null when it
 // gives no single shape.
-std::unique_ptr<brixo::Doc::BxShape> shapeOfDrawing(const QByteArray &markup);
+std::unique_ptr<brixo::Doc::BxShape> shapeOfDrawing(const QByteArray &markup,
+                                                    const QMap<QString, QColor> &themeColors = {});
 // Where the text boxes of a kept shape drawing hold their paragraphs: for
 // each w:txbxContent in order, the offsets in `markup` between its start
 // tag and its end tag (equal for an empty element, whose start tag then

@@ -285,12 +285,17 @@ bool BxDocxParserPrivate::parseTheme(const QString &part)
     const std::unique_ptr<QIODevice> file = parts->openPart(part);
     if (!file)
         return false;
+    return readTheme(file.get());
+}
+
+bool BxDocxParserPrivate::readTheme(QIODevice *file)
+{
     static const QStringList schemeNames = {
         QStringLiteral("dk1"), QStringLiteral("lt1"), QStringLiteral("dk2"), QStringLiteral("lt2"),
         QStringLiteral("accent1"), QStringLiteral("accent2"), QStringLiteral("accent3"),
         QStringLiteral("accent4"), QStringLiteral("accent5"), QStringLiteral("accent6"),
         QStringLiteral("hlink"), QStringLiteral("folHlink")};
-    QXmlStreamReader reader(file.get());
+    QXmlStreamReader reader(file);
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement)
             continue;

@@ -481,6 +481,9 @@ public:
     int takeDrawingId(int wanted);
     bool keptDrawingHolds(const BxImage &image) const;
     bool keptShapeHolds(const BxShape &shape) const;
+    // The colours of the source file's theme, which its shapes may name.
+    const QMap<QString, QColor> &sourceThemeColors() const;
+    mutable std::optional<QMap<QString, QColor>> sourceTheme;
     // The pictures of a part's blocks that sit in a text box written as
     // read, which holds them in its markup. A box whose pictures changed is
     // written from the model, its pictures beside it.

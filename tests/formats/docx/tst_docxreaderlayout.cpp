@@ -69,6 +69,8 @@ private slots:
     void headersFootersAndWatermark();
     void pictures();
     void textBoxesKeepTheirText();
+    void textBoxOutlineAndFillAsStated_data();
+    void textBoxOutlineAndFillAsStated();
     void groupKeepsTheTextOfEveryBox_data();
     void groupKeepsTheTextOfEveryBox();
     void headerConnectorsStayInTheHeader();
@@ -467,6 +469,68 @@ void TestDocxReaderLayout::textBoxesKeepTheirText()
     QCOMPARE(vml->textBlocks.front()->plainText(), QStringLiteral("vml box"));
     QCOMPARE(vml->fillColor, QColor(Qt::red));
     QCOMPARE(vml->height, 40.0);
+}
+
+void TestDocxReaderLayout::textBoxOutlineAndFillAsStated_data()
+{
+    QTest::addColumn<QByteArray>("look");
+    QTest::addColumn<bool>("vml");
+    QTest::addColumn<QColor>("fill");
+    QTest::addColumn<QColor>("stroke");
+    QTest::addColumn<double>("strokeWidth");
+    // DrawingML: what the shape's properties state, else its style's
+    // references, else nothing.
+    QTest::newRow("no line, white fill") << QByteArray("<wps:spPr><a:solidFill><a:prstClr val=\"white\"/></a:solidFill>"
+                                                       "<a:ln><a:noFill/></a:ln></wps:spPr>")
+                                         << false << QColor(Qt::white) << QColor() << 0.0;
+    QTest::newRow("nothing stated") << QByteArray("<wps:spPr/>") << false << QColor() << QColor() << 0.0;
+    QTest::newRow("stated line") << QByteArray("<wps:spPr><a:noFill/><a:ln w=\"25400\"><a:solidFill>"
+                                               "<a:srgbClr val=\"0000FF\"/></a:solidFill></a:ln></wps:spPr>")
+                                 << false << QColor() << QColor(Qt::blue) << 2.0;
+    QTest::newRow("style line") << QByteArray("<wps:spPr/><wps:style><a:lnRef idx=\"2\"><a:srgbClr val=\"00FF00\"/>"
+                                              "</a:lnRef><a:fillRef idx=\"0\"><a:srgbClr val=\"FF0000\"/></a:fillRef>"
+                                              "</wps:style>")
+                                << false << QColor() << QColor(Qt::green) << 0.75;
+    QTest::newRow("line over style") << QByteArray("<wps:spPr><a:ln><a:noFill/></a:ln></wps:spPr><wps:style>"
+                                                   "<a:lnRef idx=\"2\"><a:srgbClr val=\"00FF00\"/></a:lnRef>"
+                                                   "<a:fillRef idx=\"1\"><a:srgbClr val=\"FF0000\"/></a:fillRef></wps:style>")
+                                     << false << QColor(Qt::red) << QColor() << 0.0;
+    // VML: filled="f" and stroked="f" draw neither.
+    QTest::newRow("vml neither") << QByteArray("filled=\"f\" stroked=\"f\"") << true << QColor() << QColor() << 0.0;
+    QTest::newRow("vml colours") << QByteArray("fillcolor=\"#FFFF00\" strokecolor=\"#0000FF\" strokeweight=\"2pt\"")
+                                 << true << QColor(Qt::yellow) << QColor(Qt::blue) << 2.0;
+}
+
+void TestDocxReaderLayout::textBoxOutlineAndFillAsStated()
+{
+    QFETCH(QByteArray, look);
+    QFETCH(bool, vml);
+    QFETCH(QColor, fill);
+    QFETCH(QColor, stroke);
+    QFETCH(double, strokeWidth);
+    Package package;
+    if (vml)
+        package.body("<w:p><w:r><w:pict><v:shape style=\"width:100pt;height:40pt\" " + look + "><v:textbox>"
+                     "<w:txbxContent>" + p("boxed") + "</w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>");
+    else
+        package.body("<w:p><w:r><w:drawing><wp:anchor><wp:extent cx=\"1270000\" cy=\"635000\"/><a:graphic>"
+                     "<a:graphicData><wps:wsp><wps:cNvSpPr txBox=\"1\"/>" + look + "<wps:txbx><w:txbxContent>"
+                     + p("boxed") + "</w:txbxContent></wps:txbx><wps:bodyPr/></wps:wsp></a:graphicData></a:graphic>"
+                     "</wp:anchor></w:drawing></w:r></w:p>");
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    const BxShape *box = nullptr;
+    const BxSection &s = *doc->section(0);
+    for (int b = 0; b < s.blockCount() && !box; ++b) {
+        if (s.blockAt(b)->type() == BxBlockType::Shape)
+            box = static_cast<const BxShape *>(s.blockAt(b));
+    }
+    QVERIFY(box);
+    QCOMPARE(box->textBlocks.front()->plainText(), QStringLiteral("boxed"));
+    QCOMPARE(box->fillColor, fill);
+    QCOMPARE(box->strokeColor, stroke);
+    if (stroke.isValid())
+        QCOMPARE(box->strokeWidth, strokeWidth);
 }
 
 void TestDocxReaderLayout::groupKeepsTheTextOfEveryBox_data()
