@@ -436,6 +436,59 @@ void takeHolderFormat(BxParagraph &typed, const BxParagraph &holder)
 // of its paragraph (`produced` holds the shape and the typed paragraph): the
 // shape stays among those words, in that paragraph, and the typed text goes
 // in right after it, where it was typed.
+// Text typed beside one of the floating objects read together from a
+// paragraph without words (one group), where text was typed beside another
+// of them before (`produced` holds the typed paragraph and the object): the
+// words go on in the paragraph typed then, after its words, and this object
+// and the group's objects between stand there too, after those words and
+// before these, so that the group stays in one paragraph.
+void keepTypedBesideGroupTogether(BxSection &section, std::vector<std::unique_ptr<BxBlock>> &produced)
+{
+    if (produced.size() != 2 || !produced[0] || !produced[1] || produced[0]->type() != BxBlockType::Paragraph)
+        return;
+    BxBlock &object = *produced[1];
+    const int group = object.extras->anchorGroup;
+    if (group == 0 || object.extras->textAnchor == 0 || object.extras->textAnchor != produced[0]->extras->textAnchor
+        || !object.extras->beforeText)
+        return;
+    // Back over the group's objects to the paragraph typed beside one of
+    // them.
+    QList<BxBlock *> between;
+    BxParagraph *typedBefore = nullptr;
+    const int count = section.blockCount();
+    for (int b = count - 1; b >= 0 && b >= count - 256; --b) {
+        BxBlock *before = section.blocks[size_t(b)].get();
+        if (!before)
+            return;
+        if (before->type() == BxBlockType::Paragraph) {
+            const BxBlock *next = b + 1 < count ? section.blocks[size_t(b) + 1].get() : nullptr;
+            if (before->extras->textAnchor != 0 && next && next->extras->anchorGroup == group
+                && next->extras->textAnchor == before->extras->textAnchor)
+                typedBefore = static_cast<BxParagraph *>(before);
+            break;
+        }
+        if (before->extras->anchorGroup != group)
+            return;
+        if (before->extras->textAnchor == 0)
+            between.prepend(before);
+    }
+    if (!typedBefore)
+        return;
+    auto &typed = static_cast<BxParagraph &>(*produced[0]);
+    const QString wordsBefore = typedBefore->plainText();
+    const QString wordsAfter = typed.plainText();
+    between.append(&object);
+    for (BxBlock *member : std::as_const(between)) {
+        BxBlockExtras &extras = member->extras.ref();
+        extras.textAnchor = typedBefore->extras->textAnchor;
+        extras.beforeText = false;
+        extras.anchorTextBefore = wordsBefore;
+        extras.anchorTextAfter = wordsAfter;
+    }
+    typedBefore->runs += typed.runs;
+    produced.erase(produced.begin());
+}
+
 void keepTypedBesideAmongWords(BxSection &section, std::vector<std::unique_ptr<BxBlock>> &produced)
 {
     if (produced.size() != 2 || !produced[0] || !produced[1] || produced[0]->type() != BxBlockType::Shape
@@ -1518,6 +1571,7 @@ BxDocument Reader::read(QList<QList<int>> *positions)
         std::vector<std::unique_ptr<BxBlock>> produced;
         blocksOf(block, produced, true);
         keepTypedBesideAmongWords(*current(), produced);
+        keepTypedBesideGroupTogether(*current(), produced);
         const int held = produced.empty() || !produced[0] || produced[0]->type() != BxBlockType::Shape
                                  || !floatsHeldByWords(static_cast<const BxShape &>(*produced[0]))
                              ? 0

@@ -25,6 +25,7 @@ struct Figures
     int controls = 0;     // section controls compared in order
     int changeIds = 0;    // tracked-change definitions, authors and marks compared
     int lineSegments = 0; // untouched paragraphs whose line segments were compared
+    int paragraphCounts = 0; // sections whose paragraphs were counted
 };
 
 // The entries of the archive at `path` in its order.
@@ -209,6 +210,70 @@ inline QStringList lineSegmentProblems(const QHash<QString, QByteArray> &source,
                                 .arg(name, paragraph.first.left(40), paragraph.second.left(300),
                                      after.at(pair.second).second.left(300));
         }
+    }
+    return problems;
+}
+
+// The texts of a section's own paragraphs (those of tables, text boxes and
+// other lists inside them not counted), in order.
+inline QStringList topLevelParagraphTexts(const QByteArray &section)
+{
+    QStringList out;
+    QXmlStreamReader reader(section);
+    int depth = 0;
+    int paragraphDepth = -1;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            if (depth == 2 && reader.name() == QLatin1String("p")) {
+                out.append(QString());
+                paragraphDepth = depth;
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (depth == paragraphDepth)
+                paragraphDepth = -1;
+            --depth;
+        } else if (token == QXmlStreamReader::Characters && paragraphDepth > 0 && depth == paragraphDepth + 2
+                   && !out.isEmpty()) {
+            out.last() += reader.text();
+        }
+    }
+    return out;
+}
+
+// Each saved section has as many paragraphs as the source and, beside them,
+// at most those holding nothing but typed words: no object or word the
+// user did not touch moved into a paragraph of its own.
+inline QStringList paragraphCountProblems(const QHash<QString, QByteArray> &source,
+                                          const QHash<QString, QByteArray> &saved, const QStringList &typed,
+                                          Figures &figures)
+{
+    QStringList problems;
+    for (const QString &name : sectionNames(source)) {
+        const QStringList before = topLevelParagraphTexts(source.value(name));
+        const QStringList after = topLevelParagraphTexts(saved.value(name));
+        // Typing may begin a paragraph (beside an object that has no line of
+        // its own, say) holding nothing but typed words.
+        qsizetype made = 0;
+        for (QString text : after) {
+            bool any = false;
+            for (const QString &word : typed) {
+                if (text.contains(word)) {
+                    any = true;
+                    text.remove(word);
+                }
+            }
+            if (any && text.trimmed().isEmpty())
+                ++made;
+        }
+        ++figures.paragraphCounts;
+        if (after.size() < before.size() || after.size() > before.size() + made)
+            problems << QStringLiteral("%1: %2 paragraphs read, %3 saved, %4 of them typed")
+                            .arg(name)
+                            .arg(before.size())
+                            .arg(after.size())
+                            .arg(made);
     }
     return problems;
 }

@@ -646,6 +646,9 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census HWPX sections: %d archive entries in their order, %d section controls in their order, "
           "%d tracked-change definitions and marks with their ids, %d untouched paragraphs' line segments compared",
           t.hwpxSections.entries, t.hwpxSections.controls, t.hwpxSections.changeIds, t.hwpxSections.lineSegments);
+    qInfo("edit census HWPX sections: %d sections whose paragraphs were counted (the source's and the typed "
+          "ones only)",
+          t.hwpxSections.paragraphCounts);
     qInfo("edit census HWPX: %d lines of the source's preview text (paragraphs, table rows, text boxes) found "
           "in the saved preview",
           t.hwpxPreviewLines);
@@ -941,6 +944,7 @@ void TestEditCensus::editSaveReopen()
             problems += typedBeforeShapeCharactersProblems(savedParts, beforeShapeCharacters);
             problems += BxHwpxKeptCensus::problems(source, savedParts, totals().hwpx);
             problems += BxHwpxSectionCensus::problems(path, target, source, savedParts, totals().hwpxSections);
+            problems += BxHwpxSectionCensus::paragraphCountProblems(source, savedParts, typed, totals().hwpxSections);
             problems += BxHwpxPreviewCensus::problems(source, savedParts, typed, &totals().hwpxPreviewLines);
         }
         if (format == QLatin1String("odt")) {

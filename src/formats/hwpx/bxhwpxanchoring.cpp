@@ -3,9 +3,11 @@
 
 #include "formats/hwpx/bxhwpxparser_p.h"
 
+#include "doc/bxconnector.h"
 #include "doc/bximage.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxshape.h"
+#include "doc/bxshapegroup.h"
 #include "doc/bxtable.h"
 #include "formats/hwpx/bxhwpxhelpers.h"
 
@@ -86,6 +88,13 @@ bool isBlockLikeFloatingTable(const BxTable &table)
                   == QLatin1String("TOP_AND_BOTTOM");
 }
 
+// A connector read with its placement, not set as a character: it floats
+// over the page from the paragraph that holds it.
+static bool connectorFloats(const BxConnector &connector)
+{
+    return rawAttributeValue(connector.childrenRaw, "treatAsChar") == QLatin1String("0");
+}
+
 void BxHwpxParserPrivate::assignTextAnchor(BxParagraph &paragraph)
 {
     int id = 0;
@@ -111,6 +120,13 @@ void BxHwpxParserPrivate::assignTextAnchor(BxParagraph &paragraph)
             take(*shape);
         }
     }
+    // So does a floating connector or group of drawing objects.
+    for (const auto &connector : pendingConnectors) {
+        if (connectorFloats(*connector))
+            take(*connector);
+    }
+    for (const auto &group : pendingShapeGroups)
+        take(*group);
     paragraph.extras.set(&BxBlockExtras::textAnchor, id);
     if (id != 0)
         keepPlacesAmongWords(paragraph);
@@ -148,6 +164,12 @@ void BxHwpxParserPrivate::keepPlacesAmongWords(const BxParagraph &paragraph)
         if (standsInText(*shape) || floatsFromParagraph(*shape))
             keep(*shape);
     }
+    for (const auto &connector : pendingConnectors) {
+        if (connectorFloats(*connector))
+            keep(*connector);
+    }
+    for (const auto &group : pendingShapeGroups)
+        keep(*group);
 }
 
 void BxHwpxParserPrivate::accumulateAnchorSpan(const BxBlock *block, AnchorSpan &span) const

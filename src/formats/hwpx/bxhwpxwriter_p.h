@@ -43,6 +43,7 @@ class BxDocument;
 class BxImage;
 class BxParagraph;
 class BxShape;
+class BxShapeGroup;
 class BxTable;
 class BxTableCell;
 struct BxComment;
@@ -145,8 +146,10 @@ struct BxHwpxChangeMark
 void writeTextElement(QXmlStreamWriter &writer, const QString &text,
                       const brixo::Doc::BxParaFormat *tabFormat = nullptr, int *tabIndex = nullptr,
                       const BxHwpxChangeMark *mark = nullptr);
+// `frameAsRead`: the paragraph's format is the one its segments were read
+// with, so that an edited paragraph keeps its first line's place and width.
 void writeLineSegArray(QXmlStreamWriter &writer, const brixo::Doc::BxParaFormat &format,
-                       int textLength, bool *risky = nullptr);
+                       int textLength, bool *risky = nullptr, bool frameAsRead = false);
 int repairLineSegments(QByteArray &text);
 // The paragraph's list definition: the kept one, else one made from its
 // bullet or numbering. A made numbering takes the levels of the paragraph's
@@ -370,6 +373,7 @@ public:
     int paraPrAsRead(int paraPrId, const QString &keptId);
     int sourceParaPrNamed(int paraPrId, const QString &keptId);
     QPair<int, int> previousParaPr = {-1, -1}; // the last paragraph's own id and the id written
+    bool paragraphFormatAsRead = false; // the last paragraph begun names its format as read
     int emptyBorderFillId = 1; // what draws nothing
     int emptyTabPrId = 0;      // no tab stops
     bool ownEmptyTabPr = true; // the writer defines it
@@ -502,6 +506,7 @@ public:
     void writeBxParagraph(QXmlStreamWriter &writer, const brixo::Doc::BxBlock &block);
     void writeAnchorRuns(QXmlStreamWriter &writer, const QList<brixo::Doc::BxRun> &runs);
     void writeObjectInRun(QXmlStreamWriter &writer, const brixo::Doc::BxBlock &block);
+    void writeObjectsInRun(QXmlStreamWriter &writer, const QList<BxRunPlace> &places);
     void writeBlockLineSegArray(QXmlStreamWriter &writer, const brixo::Doc::BxBlock &block);
     // Closes a drawing object, its run and the paragraph it stands in.
     void finishObjectParagraph(QXmlStreamWriter &writer, const brixo::Doc::BxBlock &block);
@@ -515,6 +520,8 @@ public:
                       const QString &itemId);
     void writeDrawingObject(QXmlStreamWriter &writer, const brixo::Doc::BxBlock &block);
     void writeShapeElement(QXmlStreamWriter &writer, const brixo::Doc::BxShape &shape);
+    void writeShapeGroupElement(QXmlStreamWriter &writer, const brixo::Doc::BxShapeGroup &group);
+    void writeConnectorElement(QXmlStreamWriter &writer, const brixo::Doc::BxConnector &connector);
     QList<const brixo::Doc::BxBlock *> takeBoxPictures(const brixo::Doc::BxShape &shape);
     void writeTextBoxParagraphs(QXmlStreamWriter &writer, const brixo::Doc::BxShape &shape,
                                 const QList<const brixo::Doc::BxBlock *> &boxObjects);

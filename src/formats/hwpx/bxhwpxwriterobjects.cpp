@@ -964,84 +964,83 @@ void BxHwpxWriterPrivate::writeDrawingObject(QXmlStreamWriter &w, const BxBlock 
         finishObjectParagraph(w, block);
         return;
     }
-    if (block.type() == BxBlockType::ShapeGroup) {
-        const auto &group = static_cast<const BxShapeGroup &>(block);
-        writeParagraphStart(w, 0, 0, false, false, {}, 0,
-                            block.extras->anchorParaFormat ? block.extras->anchorParaFormat->paragraphIdRaw : QString());
-        w.writeStartElement(QStringLiteral("hp:run"));
-        w.writeStartElement(QStringLiteral("hp:shapeComponent"));
-        for (const auto &member : group.members) {
-            if (!member)
-                continue;
-            const int W = hwpUnit(member->width);
-            const int H = hwpUnit(member->height);
-            w.writeStartElement(shapeElementName(member->kind));
-            writeShapeObjectAttributes(w, member->zOrder, QString(), member->objectRaw);
-            w.writeEmptyElement(QStringLiteral("hp:offset"));
-            w.writeAttribute(QStringLiteral("x"), unsignedUnit(member->x));
-            w.writeAttribute(QStringLiteral("y"), unsignedUnit(member->y));
-            w.writeEmptyElement(QStringLiteral("hp:orgSz"));
-            w.writeAttribute(QStringLiteral("width"), QString::number(W));
-            w.writeAttribute(QStringLiteral("height"), QString::number(H));
-            writeShapeTransform(w, W, H);
-            if (member->strokeColor.isValid()) {
-                w.writeEmptyElement(QStringLiteral("hp:lineShape"));
-                w.writeAttribute(QStringLiteral("color"), colorText(member->strokeColor));
-                w.writeAttribute(QStringLiteral("width"), QString::number(hwpUnit(member->strokeWidth)));
-            }
-            if (member->fillColor.isValid()) {
-                w.writeStartElement(QStringLiteral("hc:fillBrush"));
-                w.writeEmptyElement(QStringLiteral("hc:winBrush"));
-                w.writeAttribute(QStringLiteral("faceColor"), colorText(member->fillColor));
-                w.writeAttribute(QStringLiteral("hatchColor"), QStringLiteral("#999999"));
-                w.writeAttribute(QStringLiteral("alpha"), QStringLiteral("0"));
-                w.writeEndElement();
-            }
-            writeShapeCornerPoints(w, int(member->kind), W, H);
-            writeShapePlacement(w, W, H, QString(), QString());
-            w.writeEndElement();
-        }
-        w.writeEndElement();
-        w.writeEndElement();
-        w.writeEndElement();
+    if (block.type() != BxBlockType::ShapeGroup && block.type() != BxBlockType::Connector)
         return;
-    }
-    if (block.type() == BxBlockType::Connector) {
-        const auto &c = static_cast<const BxConnector &>(block);
-        writeParagraphStart(w, 0, 0, false, false, {}, 0,
-                            block.extras->anchorParaFormat ? block.extras->anchorParaFormat->paragraphIdRaw : QString());
-        w.writeStartElement(QStringLiteral("hp:run"));
-        if (writeReadConnector(w, c)) {
-            w.writeEndElement();
-            w.writeEndElement();
-            return;
-        }
-        w.writeStartElement(QStringLiteral("hp:connectLine"));
-        w.writeAttribute(QStringLiteral("CONNECTLINETYPE"),
-                         c.kind == BxConnectorKind::Elbow    ? QStringLiteral("elbow")
-                         : c.kind == BxConnectorKind::Curved ? QStringLiteral("curved")
-                                                             : QStringLiteral("straight"));
-        w.writeEmptyElement(QStringLiteral("hp:startPt"));
-        w.writeAttribute(QStringLiteral("x"), unsignedUnit(c.startX));
-        w.writeAttribute(QStringLiteral("y"), unsignedUnit(c.startY));
-        if (c.startShapeId >= 0)
-            w.writeAttribute(QStringLiteral("shapeId"), QString::number(c.startShapeId));
-        w.writeEmptyElement(QStringLiteral("hp:endPt"));
-        w.writeAttribute(QStringLiteral("x"), unsignedUnit(c.endX));
-        w.writeAttribute(QStringLiteral("y"), unsignedUnit(c.endY));
-        if (c.endShapeId >= 0)
-            w.writeAttribute(QStringLiteral("shapeId"), QString::number(c.endShapeId));
-        if (c.strokeColor.isValid()) {
+    writeParagraphStart(w, 0, 0, false, false, {}, 0,
+                        block.extras->anchorParaFormat ? block.extras->anchorParaFormat->paragraphIdRaw : QString());
+    w.writeStartElement(QStringLiteral("hp:run"));
+    if (block.type() == BxBlockType::ShapeGroup)
+        writeShapeGroupElement(w, static_cast<const BxShapeGroup &>(block));
+    else
+        writeConnectorElement(w, static_cast<const BxConnector &>(block));
+    w.writeEndElement();
+    w.writeEndElement();
+}
+
+void BxHwpxWriterPrivate::writeShapeGroupElement(QXmlStreamWriter &w, const BxShapeGroup &group)
+{
+    w.writeStartElement(QStringLiteral("hp:shapeComponent"));
+    for (const auto &member : group.members) {
+        if (!member)
+            continue;
+        const int W = hwpUnit(member->width);
+        const int H = hwpUnit(member->height);
+        w.writeStartElement(shapeElementName(member->kind));
+        writeShapeObjectAttributes(w, member->zOrder, QString(), member->objectRaw);
+        w.writeEmptyElement(QStringLiteral("hp:offset"));
+        w.writeAttribute(QStringLiteral("x"), unsignedUnit(member->x));
+        w.writeAttribute(QStringLiteral("y"), unsignedUnit(member->y));
+        w.writeEmptyElement(QStringLiteral("hp:orgSz"));
+        w.writeAttribute(QStringLiteral("width"), QString::number(W));
+        w.writeAttribute(QStringLiteral("height"), QString::number(H));
+        writeShapeTransform(w, W, H);
+        if (member->strokeColor.isValid()) {
             w.writeEmptyElement(QStringLiteral("hp:lineShape"));
-            w.writeAttribute(QStringLiteral("color"), colorText(c.strokeColor));
-            w.writeAttribute(QStringLiteral("width"), QString::number(hwpUnit(c.strokeWidth)));
-            w.writeAttribute(QStringLiteral("style"), QStringLiteral("SOLID"));
+            w.writeAttribute(QStringLiteral("color"), colorText(member->strokeColor));
+            w.writeAttribute(QStringLiteral("width"), QString::number(hwpUnit(member->strokeWidth)));
         }
-        writeObjectCaption(w, c);
-        w.writeEndElement();
-        w.writeEndElement();
+        if (member->fillColor.isValid()) {
+            w.writeStartElement(QStringLiteral("hc:fillBrush"));
+            w.writeEmptyElement(QStringLiteral("hc:winBrush"));
+            w.writeAttribute(QStringLiteral("faceColor"), colorText(member->fillColor));
+            w.writeAttribute(QStringLiteral("hatchColor"), QStringLiteral("#999999"));
+            w.writeAttribute(QStringLiteral("alpha"), QStringLiteral("0"));
+            w.writeEndElement();
+        }
+        writeShapeCornerPoints(w, int(member->kind), W, H);
+        writeShapePlacement(w, W, H, QString(), QString());
         w.writeEndElement();
     }
+    w.writeEndElement();
+}
+
+void BxHwpxWriterPrivate::writeConnectorElement(QXmlStreamWriter &w, const BxConnector &c)
+{
+    if (writeReadConnector(w, c))
+        return;
+    w.writeStartElement(QStringLiteral("hp:connectLine"));
+    w.writeAttribute(QStringLiteral("CONNECTLINETYPE"),
+                     c.kind == BxConnectorKind::Elbow    ? QStringLiteral("elbow")
+                     : c.kind == BxConnectorKind::Curved ? QStringLiteral("curved")
+                                                         : QStringLiteral("straight"));
+    w.writeEmptyElement(QStringLiteral("hp:startPt"));
+    w.writeAttribute(QStringLiteral("x"), unsignedUnit(c.startX));
+    w.writeAttribute(QStringLiteral("y"), unsignedUnit(c.startY));
+    if (c.startShapeId >= 0)
+        w.writeAttribute(QStringLiteral("shapeId"), QString::number(c.startShapeId));
+    w.writeEmptyElement(QStringLiteral("hp:endPt"));
+    w.writeAttribute(QStringLiteral("x"), unsignedUnit(c.endX));
+    w.writeAttribute(QStringLiteral("y"), unsignedUnit(c.endY));
+    if (c.endShapeId >= 0)
+        w.writeAttribute(QStringLiteral("shapeId"), QString::number(c.endShapeId));
+    if (c.strokeColor.isValid()) {
+        w.writeEmptyElement(QStringLiteral("hp:lineShape"));
+        w.writeAttribute(QStringLiteral("color"), colorText(c.strokeColor));
+        w.writeAttribute(QStringLiteral("width"), QString::number(hwpUnit(c.strokeWidth)));
+        w.writeAttribute(QStringLiteral("style"), QStringLiteral("SOLID"));
+    }
+    writeObjectCaption(w, c);
+    w.writeEndElement();
 }
 
 BxTextBoxPlace placeInTextBox(const BxBlock *object)
@@ -1381,10 +1380,10 @@ void BxHwpxWriterPrivate::writeParagraphWithPlacedObjects(QXmlStreamWriter &w, c
                && run.extras->changeType == 0;
     };
     // Text an object may stand between the characters of: plain text, also
-    // in a link or a tracked change.
+    // in a link or a tracked change, beside kept markup or in a text field.
     const auto textRun = [](const BxRun &run) {
-        return run.extras->extraXml.isEmpty() && run.extras->formFieldKind == 0
-               && !run.extras->linkUrl.startsWith(u"#fn-") && !run.extras->linkUrl.startsWith(u"#en-");
+        return run.extras->formFieldKind != 2 && !run.extras->linkUrl.startsWith(u"#fn-")
+               && !run.extras->linkUrl.startsWith(u"#en-");
     };
     const QList<BxRun> &runs = paragraph.runs;
     QList<BxRunPlace> among;

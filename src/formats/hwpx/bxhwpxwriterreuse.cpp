@@ -250,6 +250,7 @@ int BxHwpxWriterPrivate::paraPrAsRead(int paraPrId, const QString &keptId)
     if (named < 0 && keepsSourceHead)
         currentSourceCharPrs = previousCharPrs;
     previousParaPr = {paraPrId, written};
+    paragraphFormatAsRead = named >= 0;
     return written;
 }
 

@@ -5,6 +5,7 @@
 #include "formats/hwpx/bxhwpxwriter_p.h"
 
 #include "doc/bxcodeblock.h"
+#include "doc/bxconnector.h"
 #include "doc/bxdocument.h"
 #include "doc/bxhwpxlisthelpers.h"
 #include "doc/bximage.h"
@@ -13,6 +14,7 @@
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
 #include "doc/bxshape.h"
+#include "doc/bxshapegroup.h"
 #include "doc/bxtable.h"
 #include "doc/bxtablecell.h"
 #include "doc/bxwordplace.h"
@@ -81,6 +83,15 @@ bool isTableOrImage(const BxBlock *block)
 {
     return block
            && (block->type() == BxBlockType::Table || block->type() == BxBlockType::Image);
+}
+
+// An object a paragraph's run holds: a table, a picture or a drawing object.
+bool isRunObject(const BxBlock *block)
+{
+    return isTableOrImage(block)
+           || (block
+               && (block->type() == BxBlockType::Shape || block->type() == BxBlockType::ShapeGroup
+                   || block->type() == BxBlockType::Connector));
 }
 
 } // namespace
@@ -203,7 +214,19 @@ void writeTextElement(QXmlStreamWriter &w, const QString &runText, const BxParaF
     w.setAutoFormatting(formatting);
 }
 
-void writeLineSegArray(QXmlStreamWriter &w, const BxParaFormat &f, int textLength, bool *risky)
+// The first segment of those read, where it starts the text.
+static QByteArray firstSegmentAsRead(const QString &segments)
+{
+    const QByteArray raw = segments.toUtf8();
+    const qsizetype start = raw.indexOf("<hp:lineseg ");
+    const qsizetype end = start < 0 ? -1 : raw.indexOf("/>", start);
+    if (end < 0)
+        return {};
+    const QByteArray first = raw.mid(start, end + 2 - start);
+    return first.contains(" textpos=\"0\"") && isWritableFragment(first, {u"hp"}) ? first : QByteArray();
+}
+
+void writeLineSegArray(QXmlStreamWriter &w, const BxParaFormat &f, int textLength, bool *risky, bool frameAsRead)
 {
     if (f.authoredLineStarts.isEmpty())
         return;
@@ -220,6 +243,18 @@ void writeLineSegArray(QXmlStreamWriter &w, const BxParaFormat &f, int textLengt
         }
         w.writeEndElement();
         return;
+    }
+    // Changed text in a paragraph whose format is as read: its first line
+    // stands where it stood, as wide as it was, so the segment read for it
+    // is kept whole (the place on the page, the width, the flags). Where
+    // the following lines break is left to the reader to lay out again.
+    if (!all && frameAsRead) {
+        const QByteArray first = firstSegmentAsRead(f.lineSegRaw);
+        if (!first.isEmpty()) {
+            writeRawXml(w, first);
+            w.writeEndElement();
+            return;
+        }
     }
     const int count = all ? int(f.authoredLineStarts.size()) : 1;
     for (int i = 0; i < count; ++i) {
@@ -523,7 +558,11 @@ QHash<int, QList<int>> BxHwpxWriterPrivate::collectAnchoredObjects(
             // A shape set as a character (an equation) stands in the text of
             // its paragraph as a table or a picture does; a floating one is
             // held there at its place among the words.
-            if (isTableOrImage(b))
+            // A connector or a group the reader tied to the paragraph floats
+            // from its place among the words; a drawing object of a group of
+            // pictures is written with the group.
+            if (isTableOrImage(b) || b->type() == BxBlockType::Connector || b->type() == BxBlockType::ShapeGroup
+                || isCompleteGroupShape(b))
                 return true;
             if (b->type() != BxBlockType::Shape)
                 return false;
@@ -538,15 +577,35 @@ QHash<int, QList<int>> BxHwpxWriterPrivate::collectAnchoredObjects(
                 break;
             list.prepend(i);
         }
-        for (int i = a + 1; i < n; ++i) {
+        int i = a + 1;
+        for (; i < n; ++i) {
             if (captions.contains(i) || isInTextBox(blocks[size_t(i)].get(), textBoxIds))
                 continue;
             if (!passes(i))
                 break;
             list.append(i);
         }
-        for (int i : std::as_const(list))
-            taken.insert(i);
+        // Objects read together from a paragraph without words, one of
+        // which the user typed beside, stay in one paragraph: this one takes
+        // the rest of them that follow.
+        int group = 0;
+        for (const int k : std::as_const(list)) {
+            if (blocks[size_t(k)]->extras->anchorGroup > 0) {
+                group = blocks[size_t(k)]->extras->anchorGroup;
+                break;
+            }
+        }
+        while (group > 0 && i < n) {
+            const BxBlock *b = blocks[size_t(i)].get();
+            if (isRunObject(b) && b->extras->anchorGroup == group && b->extras->textAnchor == 0
+                && !taken.contains(i)) {
+                list.append(i++);
+                continue;
+            }
+            break;
+        }
+        for (int k : std::as_const(list))
+            taken.insert(k);
         if (!list.isEmpty())
             anchored.insert(a, list);
     }
@@ -595,12 +654,14 @@ void BxHwpxWriterPrivate::writeBlockList(QXmlStreamWriter &w,
         if (isInTextBox(block, textBoxIds) || (body && skippedBlocks.contains(block))
             || skip.contains(s))
             continue;
-        if (isTableOrImage(block) && block->extras->anchorGroup > 0) {
+        // The objects read from one paragraph without words go back into
+        // one paragraph, in one run.
+        if (isRunObject(block) && block->extras->anchorGroup > 0) {
             int last = s;
             for (int j = s + 1; j < n; ++j) {
                 const BxBlock *next = blocks[size_t(j)].get();
                 if (isInTextBox(next, textBoxIds) || captions.contains(j)
-                    || (isTableOrImage(next) && next->extras->anchorGroup == block->extras->anchorGroup)) {
+                    || (isRunObject(next) && next->extras->anchorGroup == block->extras->anchorGroup)) {
                     last = j;
                     continue;
                 }
@@ -887,9 +948,19 @@ void BxHwpxWriterPrivate::writeObjectInRun(QXmlStreamWriter &w, const BxBlock &b
     }
     if (block.type() == BxBlockType::Shape) {
         // A drawing object standing among the text of its paragraph or of a
-        // text box.
+        // text box; one of a group of pictures is written with the group.
+        if (isCompleteGroupShape(&block))
+            return;
         writeShapeElement(w, static_cast<const BxShape &>(block));
         w.writeEndElement();
+        return;
+    }
+    if (block.type() == BxBlockType::ShapeGroup) {
+        writeShapeGroupElement(w, static_cast<const BxShapeGroup &>(block));
+        return;
+    }
+    if (block.type() == BxBlockType::Connector) {
+        writeConnectorElement(w, static_cast<const BxConnector &>(block));
         return;
     }
     if (block.type() != BxBlockType::Image)
@@ -905,6 +976,14 @@ void BxHwpxWriterPrivate::writeObjectInRun(QXmlStreamWriter &w, const BxBlock &b
         w.writeTextElement(QStringLiteral("hp:t"), xmlSafeText(QStringLiteral("[Image: %1]").arg(image.sourcePath)));
     else
         writePicture(w, image, id);
+}
+
+void BxHwpxWriterPrivate::writeObjectsInRun(QXmlStreamWriter &w, const QList<BxRunPlace> &places)
+{
+    for (const BxRunPlace &place : places) {
+        if (place.object)
+            writeObjectInRun(w, *place.object);
+    }
 }
 
 void BxHwpxWriterPrivate::writeBlockLineSegArray(QXmlStreamWriter &w, const BxBlock &block)
@@ -958,6 +1037,7 @@ void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParag
     const BxParaFormat &format = paragraph.paraFormat;
     writeParagraphStart(w, internParaPr(format), paragraphStyleId(paragraph), false, false,
                         {}, leadId, format.paragraphIdRaw);
+    const bool formatAsRead = paragraphFormatAsRead;
     writeParagraphControls(w, format, leadId);
     if (!objectsBefore.isEmpty()) {
         w.writeStartElement(QStringLiteral("hp:run"));
@@ -1118,7 +1198,7 @@ void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParag
         w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(internCharPr(*paragraph.markFormat)));
     }
     writeRawXml(w, rewriteKeptXml(paragraph.extras->extraXml));
-    writeLineSegArray(w, format, int(plain.size()), &segmentsNeedRepair);
+    writeLineSegArray(w, format, int(plain.size()), &segmentsNeedRepair, formatAsRead);
     w.writeEndElement();
 }
 
@@ -1186,22 +1266,6 @@ void BxHwpxWriterPrivate::writeOrdinaryRun(QXmlStreamWriter &w, const BxRun &run
                                            const BxParaFormat *tabFormat, int *tabIndex,
                                            const QList<BxRunPlace> &objectsInside)
 {
-    if (!objectsInside.isEmpty()) {
-        // Text with objects between its characters: one run, its texts and
-        // the objects in their order, in the change it belongs to.
-        w.writeStartElement(QStringLiteral("hp:run"));
-        w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(internCharPr(run.charFormat)));
-        const BxHwpxChangeMark mark = writeRunChange(w, run);
-        if (!run.extras->bookmarkName.isEmpty())
-            w.writeAttribute(QStringLiteral("hp:bxBookmark"), xmlSafeText(run.extras->bookmarkName));
-        if (!run.extras->crossRefTarget.isEmpty())
-            w.writeAttribute(QStringLiteral("hp:bxCrossRef"), xmlSafeText(run.extras->crossRefTarget));
-        // A field's start or end the run opens with stays before its text.
-        writeRawXml(w, rewriteKeptXml(run.extras->fieldRaw));
-        writeTextWithObjects(w, run.text, objectsInside, tabFormat, tabIndex, mark.name.isEmpty() ? nullptr : &mark);
-        w.writeEndElement();
-        return;
-    }
     w.writeStartElement(QStringLiteral("hp:run"));
     w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(internCharPr(run.charFormat)));
     BxHwpxChangeMark mark = writeRunChange(w, run);
@@ -1225,23 +1289,39 @@ void BxHwpxWriterPrivate::writeOrdinaryRun(QXmlStreamWriter &w, const BxRun &run
         writeRawXml(w, box);
         if (run.extras->extraXmlAt != 0)
             writeRawXml(w, extra);
+        writeObjectsInRun(w, objectsInside);
     } else if (run.text.isEmpty() && !run.extras->fieldRaw.isEmpty()) {
         writeRawXml(w, extra);
+        writeObjectsInRun(w, objectsInside);
     } else if (!extra.isEmpty() && run.extras->extraXmlAt >= 0 && run.extras->extraXmlAt < run.text.size()) {
+        // Objects among the characters stand before the kept markup up to
+        // its place, after it (and the number it shows) beyond.
+        const int at = run.extras->extraXmlAt;
+        const int skipped = countedNumberLength(extra, run.text.mid(at));
+        QList<BxRunPlace> before;
+        QList<BxRunPlace> beyond;
+        for (BxRunPlace place : objectsInside) {
+            if (place.offset <= at) {
+                before.append(place);
+            } else {
+                place.offset -= at + skipped;
+                beyond.append(place);
+            }
+        }
         BxHwpxChangeMark opening = mark;
         opening.end = false;
-        if (run.extras->extraXmlAt > 0) {
-            writeTextElement(w, run.text.left(run.extras->extraXmlAt), tabFormat, tabIndex,
-                             marked ? &opening : nullptr);
+        if (at > 0) {
+            writeTextWithObjects(w, run.text.left(at), before, tabFormat, tabIndex, marked ? &opening : nullptr);
             mark.begin = false;
+        } else {
+            writeObjectsInRun(w, before);
         }
         writeRawXml(w, extra);
-        const int at = run.extras->extraXmlAt;
-        const QString after = run.text.mid(at + countedNumberLength(extra, run.text.mid(at)));
-        if (!after.isEmpty() || marked)
-            writeTextElement(w, after, tabFormat, tabIndex, marked);
+        const QString after = run.text.mid(at + skipped);
+        if (!after.isEmpty() || marked || !beyond.isEmpty())
+            writeTextWithObjects(w, after, beyond, tabFormat, tabIndex, marked);
     } else {
-        writeTextElement(w, run.text, tabFormat, tabIndex, marked);
+        writeTextWithObjects(w, run.text, objectsInside, tabFormat, tabIndex, marked);
         writeRawXml(w, extra);
     }
     w.writeEndElement();

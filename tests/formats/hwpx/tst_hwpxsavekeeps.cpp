@@ -1771,7 +1771,7 @@ void TestHwpxSaveKeeps::editedSaveKeepsWhatWasRead_data()
     QTest::addColumn<QString>("item");
     QTest::newRow("untouched paragraphs keep their ids") << QStringLiteral("ids");
     QTest::newRow("untouched paragraphs keep their line segments") << QStringLiteral("segments");
-    QTest::newRow("the edited paragraph's segments fit its text") << QStringLiteral("edited");
+    QTest::newRow("the edited paragraph keeps its first line's segment") << QStringLiteral("edited");
     QTest::newRow("a copied paragraph gets an id of its own") << QStringLiteral("copy");
     QTest::newRow("fonts keep their type information") << QStringLiteral("fonts");
     QTest::newRow("the package description is kept") << QStringLiteral("metadata");
@@ -1825,12 +1825,10 @@ void TestHwpxSaveKeeps::editedSaveKeepsWhatWasRead()
         for (int i = 1; i < 4; ++i)
             QCOMPARE(after.at(i).second, before.at(i).second);
     } else if (item == u"edited") {
-        // "Title edited": the segment read for "Title" described five
-        // characters; what is written starts at 0 and claims no more.
-        QVERIFY(!after.at(0).second.isEmpty());
-        for (const QString &segment : after.at(0).second)
-            QVERIFY2(segment.startsWith(QLatin1String("textpos=0 ")) && !segment.contains(u"horzsize"),
-                     qPrintable(segment));
+        // "Title edited", in the format it was read with: its first line
+        // stands where "Title" stood, as wide, so its segment is the one
+        // read, whole (place, width and flags as Hancom wrote them).
+        QCOMPARE(after.at(0).second, before.at(0).second);
     } else if (item == u"copy") {
         const QString copy = after.at(4).first;
         QCOMPARE(after.at(4).second, before.at(1).second);
@@ -2142,6 +2140,43 @@ QByteArray floatingRectangle(const QByteArray &id)
            + objectPlacement("width=\"6000\" height=\"4000\"", "사각형입니다.") + "</hp:rect>";
 }
 
+// A connector floating over the page, joining two shapes, as Hancom writes
+// one (negative offsets stored as unsigned numbers).
+QByteArray floatingConnector(const QByteArray &id)
+{
+    return "<hp:connectLine " + objectAttributes(id, " type=\"STROKE_NOARROW\"") + ">"
+           + objectSkeleton("x=\"4294966971\" y=\"4294965647\"", "width=\"9000\" height=\"5900\"",
+                            "width=\"10562\" height=\"4988\"", "centerX=\"5281\" centerY=\"2494\"",
+                            "e1=\"1\" e2=\"0\" e3=\"-325\" e4=\"0\" e5=\"1\" e6=\"-1649\"", Identity)
+           + LineShape + Shadow
+           + "<hp:startPt x=\"0\" y=\"5900\" subjectIDRef=\"69628685\" subjectIdx=\"1\"/>"
+             "<hp:endPt x=\"9000\" y=\"0\" subjectIDRef=\"69628687\" subjectIdx=\"2\"/>"
+           + objectPlacement("width=\"10562\" height=\"4988\"", "개체 연결선입니다.") + "</hp:connectLine>";
+}
+
+// A container grouping two pictures, floating over the page.
+QByteArray floatingContainer(const QByteArray &id)
+{
+    const auto member = [](const QByteArray &memberId, const QByteArray &item, const QByteArray &x) {
+        return "<hp:pic id=\"" + memberId + "\" zOrder=\"0\" numberingType=\"NONE\" textWrap=\"TOP_AND_BOTTOM\" "
+               "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"1\" instid=\""
+               + memberId + "\" reverse=\"0\">"
+               + objectSkeleton("x=\"" + x + "\" y=\"0\"", "width=\"3000\" height=\"2000\"",
+                                "width=\"0\" height=\"0\"", "centerX=\"1500\" centerY=\"1000\"",
+                                "e1=\"1\" e2=\"0\" e3=\"" + x + "\" e4=\"0\" e5=\"1\" e6=\"0\"", Identity)
+               + "<hp:imgRect><hc:pt0 x=\"0\" y=\"0\"/><hc:pt1 x=\"3000\" y=\"0\"/><hc:pt2 x=\"3000\" y=\"2000\"/>"
+                 "<hc:pt3 x=\"0\" y=\"2000\"/></hp:imgRect><hp:imgClip left=\"0\" right=\"300\" top=\"0\" "
+                 "bottom=\"200\"/><hp:inMargin left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"/>"
+                 "<hp:imgDim dimwidth=\"300\" dimheight=\"200\"/><hc:img binaryItemIDRef=\""
+               + item + "\" bright=\"0\" contrast=\"0\" effect=\"REAL_PIC\" alpha=\"0\"/><hp:effects/></hp:pic>";
+    };
+    return "<hp:container " + objectAttributes(id) + ">"
+           + objectSkeleton("x=\"0\" y=\"0\"", "width=\"7000\" height=\"2000\"", "width=\"0\" height=\"0\"",
+                            "centerX=\"3500\" centerY=\"1000\"", Identity, Identity)
+           + member("11", "image1", "0") + member("12", "image2", "4000")
+           + objectPlacement("width=\"7000\" height=\"2000\"", "묶음 개체입니다.") + "</hp:container>";
+}
+
 } // namespace
 
 namespace {
@@ -2157,15 +2192,17 @@ void TestHwpxSaveKeeps::floatingShapeStaysAmongItsWords_data()
     // once saved; empty: not compared.
     QTest::addColumn<QStringList>("marks");
     QTest::addColumn<QByteArray>("head");
+    // The objects compared as read, by element name; empty: the rectangles.
+    QTest::addColumn<QStringList>("objects");
     // As Hancom writes rectangles drawn among a paragraph's words.
     const QByteArray one = "<hp:t>aaa </hp:t>" + floatingRectangle("1204572568") + "<hp:t> bbb</hp:t>";
-    QTest::newRow("among the words") << one << false << QStringList() << headerXml();
-    QTest::newRow("among the words, typed into") << one << true << QStringList() << headerXml();
+    QTest::newRow("among the words") << one << false << QStringList() << headerXml() << QStringList();
+    QTest::newRow("among the words, typed into") << one << true << QStringList() << headerXml() << QStringList();
     QTest::newRow("two among the words")
         << QByteArray("<hp:t>aaa </hp:t>" + floatingRectangle("1204572568") + "<hp:t> bbb </hp:t>"
                       + floatingRectangle("1204572580") + "<hp:t> ccc</hp:t>")
-        << true << QStringList() << headerXml();
-    QTest::newRow("before the words") << QByteArray(floatingRectangle("1204572568") + "<hp:t>aaa bbb</hp:t>") << true << QStringList() << headerXml();
+        << true << QStringList() << headerXml() << QStringList();
+    QTest::newRow("before the words") << QByteArray(floatingRectangle("1204572568") + "<hp:t>aaa bbb</hp:t>") << true << QStringList() << headerXml() << QStringList();
     // After a field's end, in the run that ends the field.
     QTest::newRow("after a field")
         << QByteArray("<hp:t>aaa </hp:t><hp:ctrl><hp:fieldBegin id=\"2134825768\" type=\"CLICK_HERE\" name=\"\" "
@@ -2173,7 +2210,7 @@ void TestHwpxSaveKeeps::floatingShapeStaysAmongItsWords_data()
                       "<hp:ctrl><hp:fieldEnd beginIDRef=\"2134825768\" fieldid=\"627272811\"/></hp:ctrl>"
                       "<hp:t> ccc.</hp:t>"
                       + floatingRectangle("1204572568") + "<hp:t>ddd</hp:t>")
-        << true << QStringList() << headerXml();
+        << true << QStringList() << headerXml() << QStringList();
     // In a link: the rectangle stays between the link's words, in the link.
     const QStringList linkMarks = {QStringLiteral("hp:fieldBegin"), QStringLiteral("hp:rect"),
                                    QStringLiteral("hp:fieldEnd")};
@@ -2184,7 +2221,7 @@ void TestHwpxSaveKeeps::floatingShapeStaysAmongItsWords_data()
                       "</hp:stringParam></hp:parameters></hp:fieldBegin></hp:ctrl><hp:t>aaa </hp:t>"
                       + floatingRectangle("1204572568")
                       + "<hp:t> bbb</hp:t><hp:ctrl><hp:fieldEnd beginIDRef=\"1\" fieldid=\"1\"/></hp:ctrl>")
-        << false << linkMarks << headerXml();
+        << false << linkMarks << headerXml() << QStringList();
     // In a tracked insertion: between its words, inside its marks.
     const QByteArray TrackChangeHead =
         "<hh:trackChanges itemCnt=\"1\"><hh:trackChange type=\"Insert\" date=\"2023-02-07T10:21:00Z\" "
@@ -2195,7 +2232,41 @@ void TestHwpxSaveKeeps::floatingShapeStaysAmongItsWords_data()
                       + "<hp:t> bbb<hp:insertEnd Id=\"1\" TcId=\"1\" paraend=\"0\"/></hp:t>")
         << false
         << QStringList{QStringLiteral("hp:insertBegin"), QStringLiteral("hp:rect"), QStringLiteral("hp:insertEnd")}
-        << headerXml().replace("</hh:refList>", TrackChangeHead + "</hh:refList>");
+        << headerXml().replace("</hh:refList>", TrackChangeHead + "</hh:refList>") << QStringList();
+    // A connector is held among the words as a rectangle is.
+    const QStringList connector = {QStringLiteral("hp:connectLine")};
+    QTest::newRow("connector among the words")
+        << QByteArray("<hp:t>aaa </hp:t>" + floatingConnector("1143370512") + "<hp:t> bbb</hp:t>") << true
+        << QStringList() << headerXml() << connector;
+    // Objects alone in their paragraph stay there together, in their order.
+    QTest::newRow("shapes and a connector alone")
+        << QByteArray(floatingRectangle("1191674321") + floatingRectangle("1191684325")
+                      + floatingConnector("1191694327") + "<hp:t/>")
+        << false << QStringList() << headerXml()
+        << QStringList{QStringLiteral("hp:rect"), QStringLiteral("hp:connectLine")};
+    QTest::newRow("a group and shapes alone")
+        << QByteArray(floatingContainer("1138906163") + floatingRectangle("1191674321")
+                      + floatingRectangle("1191684325") + "<hp:t/>")
+        << false << QStringList() << headerXml()
+        << QStringList{QStringLiteral("hp:rect"), QStringLiteral("hp:container")};
+    // In a run that also holds kept markup (a number control): at its place
+    // in that run.
+    const QByteArray number = "<hp:ctrl><hp:autoNum num=\"1\" numType=\"PICTURE\"><hp:autoNumFormat type=\"DIGIT\" "
+                              "userChar=\"\" prefixChar=\"\" suffixChar=\"\" supscript=\"0\"/></hp:autoNum></hp:ctrl>";
+    const QStringList numberMarks = {QStringLiteral("hp:rect"), QStringLiteral("hp:autoNum")};
+    QTest::newRow("before kept markup in its run")
+        << QByteArray("<hp:t>aaa </hp:t>" + floatingRectangle("1204572568") + "<hp:t> bbb </hp:t>" + number
+                      + "<hp:t> ccc</hp:t>")
+        << false << numberMarks << headerXml() << QStringList();
+    QTest::newRow("before kept markup in its run, typed into")
+        << QByteArray("<hp:t>aaa </hp:t>" + floatingRectangle("1204572568") + "<hp:t> bbb </hp:t>" + number
+                      + "<hp:t> ccc</hp:t>")
+        << true << numberMarks << headerXml() << QStringList();
+    QTest::newRow("after kept markup in its run")
+        << QByteArray("<hp:t>aaa </hp:t>" + number + "<hp:t> bbb </hp:t>" + floatingRectangle("1204572568")
+                      + "<hp:t> ccc</hp:t>")
+        << false << QStringList{QStringLiteral("hp:autoNum"), QStringLiteral("hp:rect")} << headerXml()
+        << QStringList();
 }
 
 // Drawing objects that float over the page from a paragraph with words are
@@ -2207,9 +2278,16 @@ void TestHwpxSaveKeeps::floatingShapeStaysAmongItsWords()
     QFETCH(bool, editOwn);
     QFETCH(QStringList, marks);
     QFETCH(QByteArray, head);
+    QFETCH(QStringList, objects);
     QTemporaryDir dir;
     const QByteArray source = sectionXml(paragraph(runContent, 2));
-    const QString path = packPackage(dir.path(), {}, head, source, contentHpf({}));
+    // The pictures a group of them shows.
+    const QString path = packPackage(dir.path(),
+                                     {{QStringLiteral("BinData/image1.png"), pngBytes(Qt::red)},
+                                      {QStringLiteral("BinData/image2.png"), pngBytes(Qt::blue)}},
+                                     head, source,
+                                     contentHpf({{"image1", "BinData/image1.png", "image/png"},
+                                                 {"image2", "BinData/image2.png", "image/png"}}));
     QVERIFY(!path.isEmpty());
     std::optional<BxDocument> document = openPackage(path);
     QVERIFY(document);
@@ -2237,12 +2315,12 @@ void TestHwpxSaveKeeps::floatingShapeStaysAmongItsWords()
         expected.last().insert(expected.last().size() - 1, QStringLiteral(" edited"));
     QCOMPARE(paragraphsWithObjects(section), expected);
     QCOMPARE(elements(section, QStringLiteral("hp:p")).size(), elements(source, QStringLiteral("hp:p")).size());
-    QCOMPARE(objectTree(section, QStringLiteral("hp:rect")).join(u'\n'),
-             objectTree(source, QStringLiteral("hp:rect")).join(u'\n'));
+    for (const QString &name : objects.isEmpty() ? QStringList{QStringLiteral("hp:rect")} : objects)
+        QCOMPARE(objectTree(section, name).join(u'\n'), objectTree(source, name).join(u'\n'));
     if (!marks.isEmpty()) {
         const QStringList names = {QStringLiteral("hp:fieldBegin"), QStringLiteral("hp:fieldEnd"),
                                    QStringLiteral("hp:insertBegin"), QStringLiteral("hp:insertEnd"),
-                                   QStringLiteral("hp:rect")};
+                                   QStringLiteral("hp:rect"), QStringLiteral("hp:autoNum")};
         QCOMPARE(markupSequence(section, names, {}), marks);
     }
 }
