@@ -484,6 +484,11 @@ void BxExtendedCanvas::keyPressEvent(QKeyEvent *event)
 
     const auto moveCaret = [&](QTextCursor::MoveOperation op) {
         d->cursor.movePosition(op, mode);
+        // Blocks of shapes floating among words hold no text to stand in.
+        const bool back = op == QTextCursor::Start || op == QTextCursor::StartOfLine || op == QTextCursor::Left
+                          || op == QTextCursor::PreviousWord || op == QTextCursor::Up
+                          || op == QTextCursor::StartOfBlock || op == QTextCursor::End;
+        d->stepOverFloatBlocks(!back, mode);
         d->ensureCaretVisible();
         update();
         emit isInTableChanged();

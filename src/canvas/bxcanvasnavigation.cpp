@@ -156,6 +156,26 @@ QString BxExtendedCanvasPrivate::navigationActionFor(int key, Qt::KeyboardModifi
     return {};
 }
 
+void BxExtendedCanvasPrivate::stepOverFloatBlocks(bool forward, QTextCursor::MoveMode mode)
+{
+    if (cursor.isNull() || !Doc::floatsAmongWords(cursor.block()))
+        return;
+    if (forward) {
+        QTextBlock next = cursor.block();
+        while (next.isValid() && Doc::floatsAmongWords(next))
+            next = next.next();
+        if (next.isValid()) {
+            cursor.setPosition(next.position(), mode);
+            return;
+        }
+    }
+    QTextBlock holder = cursor.block();
+    while (holder.isValid() && Doc::floatsAmongWords(holder))
+        holder = holder.previous();
+    if (holder.isValid())
+        cursor.setPosition(holder.position() + holder.length() - 1, mode);
+}
+
 void BxExtendedCanvasPrivate::runNavigationAction(const QString &action, bool extend)
 {
     Doc::BxTextLayouter *l = layouter();
@@ -172,6 +192,7 @@ void BxExtendedCanvasPrivate::runNavigationAction(const QString &action, bool ex
         ensureCaretVisible();
     } else if (action == QLatin1String("navigate.docEnd") && !cursor.isNull()) {
         cursor.movePosition(QTextCursor::End, mode);
+        stepOverFloatBlocks(false, mode);
         ensureCaretVisible();
     } else if (action == QLatin1String("navigate.pageNext")) {
         goToPage(qMin(pages, current + 1), extend);

@@ -416,6 +416,9 @@ public:
     void ensureCaretVisibleDeferred();
     QString navigationActionFor(int key, Qt::KeyboardModifiers modifiers) const;
     void runNavigationAction(const QString &action, bool extend);
+    // A caret moved into the block of shapes floating among a paragraph's
+    // words goes on past them (forward) or back to that paragraph's end.
+    void stepOverFloatBlocks(bool forward, QTextCursor::MoveMode mode);
     bool goToPage(int page, bool extend);
     int pageStartPosition(int page) const;
     void scrollByPage(bool down, bool extend);

@@ -193,16 +193,21 @@ QRectF BxTextLayouter::frameBoundingRect(QTextFrame *frame) const
     return united.isNull() ? whole : united;
 }
 
-namespace {
-
-// The block of a drawing object that floats over the page from a place
-// among its paragraph's words: it holds no text of its own, and the caret
-// belongs in the paragraph that holds it.
 bool floatsAmongWords(const QTextBlock &block)
 {
     using P = BxExtendedDocument;
     const QTextBlockFormat format = block.blockFormat();
-    if (format.intProperty(P::BxBlockKind) != 7 || !format.hasProperty(P::BxObjectAnchor))
+    const int kind = format.intProperty(P::BxBlockKind);
+    // A connector or a group, which travels whole as its record, among the
+    // words of the paragraph that holds it.
+    if (kind == 8 || kind == 9) {
+        const QJsonObject record =
+            QJsonDocument::fromJson(format.stringProperty(kind == 9 ? P::BxConnectorJson : P::BxShapeGroupJson).toUtf8())
+                .object();
+        return record.value(QLatin1String("textAnchor")).toInt() != 0
+               && record.contains(QLatin1String("anchorTextBefore"));
+    }
+    if (kind != 7 || !format.hasProperty(P::BxObjectAnchor))
         return false;
     const QJsonObject anchor = QJsonDocument::fromJson(format.stringProperty(P::BxObjectAnchor).toUtf8()).object();
     if (!anchor.contains(QLatin1String("tb")) && !anchor.contains(QLatin1String("ta")))
@@ -211,8 +216,6 @@ bool floatsAmongWords(const QTextBlock &block)
     return parseRawAttributes(placement.value(QLatin1String("pos")).toString()).value(QStringLiteral("treatAsChar"))
            == QLatin1String("0");
 }
-
-} // namespace
 
 int BxTextLayouter::hitTest(const QPointF &point, Qt::HitTestAccuracy) const
 {

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class QTextBlock;
 class QTextTable;
 class QTextLine;
 class QTextCursor;
@@ -115,5 +116,10 @@ bool selectionCoversOneCell(const QTextCursor &cursor, int *row = nullptr, int *
 void removeFormatRangesWithProperty(class QTextLayout *layout, int propertyId);
 
 bool familyHasCjk(const QString &family);
+
+// The block of a drawing object that floats over the page from a place
+// among its paragraph's words: it holds no text of its own, and the caret
+// belongs in the paragraph that holds it.
+bool floatsAmongWords(const QTextBlock &block);
 
 } // namespace brixo::Doc

@@ -380,8 +380,6 @@ private slots:
     void dragOnAShapeCharactersHandleResizesIt();
     void typedAfterTheLastWordBesideFloatingShapes_data();
     void typedAfterTheLastWordBesideFloatingShapes();
-    void typedAtTheEndBesideFloatingShapesTakesTheirParagraphFormat_data();
-    void typedAtTheEndBesideFloatingShapesTakesTheirParagraphFormat();
 
 private:
     // The real main window with `path` open, shown and active, and its canvas.
@@ -1224,7 +1222,7 @@ void TestBxTypingBeside::typedAfterTheLastWordBesideFloatingShapes_data()
     QTest::addColumn<QByteArray>("section");
     // Where the caret goes: a click right of the last word "End", level
     // with it, just under its line or well below the text, or a click on
-    // the word and End.
+    // the word and End, End and Right, Down, or Ctrl+End.
     QTest::addColumn<QString>("how");
 
     const QByteArray start = "<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties();
@@ -1236,7 +1234,8 @@ void TestBxTypingBeside::typedAfterTheLastWordBesideFloatingShapes_data()
     // Two rectangles among the words of the document's one paragraph, which
     // ends in "End".
     const QString rectInPara = QStringLiteral("testFile_tool_textextractor_RectInPara.hwpx");
-    for (const char *how : {"click", "click under the line", "click below the text", "End key"}) {
+    for (const char *how : {"click", "click under the line", "click below the text", "End key", "Right key",
+                            "Down key", "Ctrl+End"}) {
         QTest::addRow("floating rectangle among words, %s", how) << QString() << amongWords << QString::fromLatin1(how);
         QTest::addRow("corpus rectangles among words, %s", how) << rectInPara << QByteArray() << QString::fromLatin1(how);
     }
@@ -1245,7 +1244,8 @@ void TestBxTypingBeside::typedAfterTheLastWordBesideFloatingShapes_data()
 }
 
 // A paragraph whose words hold floating shapes: a click right of its last
-// word "End", or End on that line, puts the caret after that word, the
+// word "End", End on that line, Right or Down from there or Ctrl+End (the
+// caret never stands in the shapes' block) puts the caret after that word, the
 // word typed there is drawn on that line and saved in that paragraph after
 // "End", in its run's format, the shapes staying where they stood; the head
 // gains no paragraph property.
@@ -1271,10 +1271,17 @@ void TestBxTypingBeside::typedAfterTheLastWordBesideFloatingShapes()
     QVERIFY(!last.isNull());
     const int end = last.selectionEnd();
     const QRectF word = rangeRect(m_canvas, last.selectionStart(), end);
-    if (how == u"End key") {
+    if (how.endsWith(u"key") || how == u"Ctrl+End") {
         QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier,
                           windowPoint(m_canvas, QPointF(word.center().x(), word.center().y())));
-        QTest::keyClick(m_window, Qt::Key_End);
+        if (how == u"End key" || how == u"Right key")
+            QTest::keyClick(m_window, Qt::Key_End);
+        if (how == u"Right key")
+            QTest::keyClick(m_window, Qt::Key_Right);
+        else if (how == u"Down key")
+            QTest::keyClick(m_window, Qt::Key_Down);
+        else if (how == u"Ctrl+End")
+            QTest::keyClick(m_window, Qt::Key_End, Qt::ControlModifier);
     } else {
         const qreal y = how == u"click" ? word.center().y()
                         : how == u"click under the line" ? word.bottom() + 2
@@ -1315,86 +1322,6 @@ void TestBxTypingBeside::typedAfterTheLastWordBesideFloatingShapes()
     }
     QCOMPARE(charPrSummary(saved.value(QStringLiteral("Contents/header.xml")), got.constLast().charPr),
              charPrSummary(before.value(QStringLiteral("Contents/header.xml")), endCharPr));
-    QCOMPARE(paraPrCount(saved.value(QStringLiteral("Contents/header.xml"))),
-             paraPrCount(before.value(QStringLiteral("Contents/header.xml"))));
-}
-
-// The paragraph and style properties each top-level paragraph of a section
-// part names, with its text, in document order.
-static QList<QStringList> topLevelParagraphFormats(const QByteArray &section)
-{
-    QList<QStringList> out;
-    QXmlStreamReader reader(section);
-    int depth = 0;
-    int paragraphDepth = -1;
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement) {
-            if (--depth == paragraphDepth)
-                paragraphDepth = -1;
-            continue;
-        }
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        ++depth;
-        if (depth == 2 && reader.name() == u"p") {
-            paragraphDepth = 1;
-            out.append({reader.attributes().value(QLatin1String("paraPrIDRef")).toString(),
-                        reader.attributes().value(QLatin1String("styleIDRef")).toString(), QString()});
-        } else if (paragraphDepth == 1 && depth == 4 && reader.name() == u"t") {
-            out.last()[2] += reader.readElementText(QXmlStreamReader::IncludeChildElements);
-            --depth;
-        }
-    }
-    return out;
-}
-
-void TestBxTypingBeside::typedAtTheEndBesideFloatingShapesTakesTheirParagraphFormat_data()
-{
-    QTest::addColumn<QString>("corpusFile");
-    QTest::addColumn<QByteArray>("section");
-
-    QTest::newRow("floating rectangle among words")
-        << QString()
-        << fixtureBareSection(fixtureParagraph("<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties()
-                                                   + "<hp:t>aaa </hp:t>" + FloatingRectangle
-                                                   + "<hp:t> bbb End</hp:t></hp:run>",
-                                               1));
-    QTest::newRow("corpus rectangles among words")
-        << QStringLiteral("testFile_tool_textextractor_RectInPara.hwpx") << QByteArray();
-}
-
-// Ctrl+End in a document whose last paragraph holds floating shapes among
-// its words: a word typed there is saved after that paragraph in a
-// paragraph of the same format and style; the head gains no paragraph
-// property.
-void TestBxTypingBeside::typedAtTheEndBesideFloatingShapesTakesTheirParagraphFormat()
-{
-    QFETCH(QString, corpusFile);
-    QFETCH(QByteArray, section);
-    QTemporaryDir temp;
-    const QString path = temp.filePath(QStringLiteral("end.hwpx"));
-    bool missing = false;
-    const bool made = makeSource(path, corpusFile, section, &missing);
-    if (missing)
-        BX_CORPUS_MISSING("no HWPX corpus");
-    QVERIFY(made);
-    QHash<QString, QByteArray> before;
-    QVERIFY(extractZipToMemory(path, &before));
-    const QList<QStringList> read = topLevelParagraphFormats(before.value(QStringLiteral("Contents/section0.xml")));
-    QVERIFY(!read.isEmpty());
-
-    QVERIFY(open(path));
-    QTest::keyClick(m_window, Qt::Key_End, Qt::ControlModifier);
-    typeWord(m_window, QStringLiteral("Pennix"));
-    QVERIFY(saveWithKeys());
-
-    QHash<QString, QByteArray> saved;
-    QVERIFY(extractZipToMemory(path, &saved));
-    const QList<QStringList> written = topLevelParagraphFormats(saved.value(QStringLiteral("Contents/section0.xml")));
-    QCOMPARE(written.size(), read.size() + 1);
-    QCOMPARE(written.constLast().at(2), QStringLiteral("Pennix"));
-    QCOMPARE(written.constLast().mid(0, 2), read.constLast().mid(0, 2));
     QCOMPARE(paraPrCount(saved.value(QStringLiteral("Contents/header.xml"))),
              paraPrCount(before.value(QStringLiteral("Contents/header.xml"))));
 }
