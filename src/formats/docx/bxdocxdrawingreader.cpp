@@ -2,6 +2,7 @@
 
 #include "package/bxpackagepath.h"
 #include "package/bxvaluetext.h"
+#include "package/bxxmlwalk.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -18,6 +19,8 @@ using brixo::Doc::BxBlockType;
 using brixo::Doc::BxImagePlacement;
 using brixo::Doc::BxShape;
 using brixo::Doc::BxShapeKind;
+using brixo::Doc::BxXmlStep;
+using brixo::Doc::walkXmlChildren;
 
 namespace {
 
@@ -142,20 +145,11 @@ QColor drawingColor(QStringView name, const QXmlStreamAttributes &attrs, const Q
 QColor firstDrawingColor(QXmlStreamReader &reader, const QMap<QString, QColor> &theme)
 {
     QColor color;
-    bool found = false;
-    int depth = 1;
-    while (depth > 0 && !reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement) {
-            --depth;
-        } else if (token == QXmlStreamReader::StartElement) {
-            ++depth;
-            if (!found) {
-                color = drawingColor(reader.name(), reader.attributes(), theme);
-                found = color.isValid();
-            }
-        }
-    }
+    walkXmlChildren(reader, [&] {
+        if (!color.isValid())
+            color = drawingColor(reader.name(), reader.attributes(), theme);
+        return BxXmlStep::Descend;
+    });
     return color;
 }
 
@@ -170,78 +164,59 @@ bool isFillElement(QStringView name)
 // line it does not state comes from its style.
 void DrawingShapeLook::readProperties(QXmlStreamReader &reader, const QMap<QString, QColor> &theme)
 {
-    int depth = 1;
-    while (depth > 0 && !reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement) {
-            --depth;
-            continue;
-        }
-        if (token != QXmlStreamReader::StartElement)
-            continue;
+    walkXmlChildren(reader, [&](int depth) {
         const QStringView name = reader.name();
-        if (depth == 1 && name == u"noFill") {
+        if (depth != 1)
+            return BxXmlStep::Descend;
+        if (name == u"noFill") {
             fill = QColor();
-        } else if (depth == 1 && isFillElement(name)) {
-            fill = firstDrawingColor(reader, theme);
-            continue;
-        } else if (depth == 1 && name == u"ln") {
-            const QStringView width = reader.attributes().value(QLatin1String("w"));
-            if (!width.isEmpty())
-                lineWidth = emuToPoints(width);
-            int lineDepth = 1;
-            while (lineDepth > 0 && !reader.atEnd()) {
-                const QXmlStreamReader::TokenType inner = reader.readNext();
-                if (inner == QXmlStreamReader::EndElement) {
-                    --lineDepth;
-                } else if (inner == QXmlStreamReader::StartElement) {
-                    if (lineDepth == 1 && reader.name() == u"noFill") {
-                        line = QColor();
-                    } else if (lineDepth == 1 && isFillElement(reader.name())) {
-                        QColor color = firstDrawingColor(reader, theme);
-                        // A line whose colour is not known is drawn black.
-                        line = color.isValid() ? color : QColor(Qt::black);
-                        continue;
-                    }
-                    ++lineDepth;
-                }
-            }
-            continue;
+            return BxXmlStep::Descend;
         }
-        ++depth;
-    }
+        if (isFillElement(name)) {
+            fill = firstDrawingColor(reader, theme);
+            return BxXmlStep::Consumed;
+        }
+        if (name != u"ln")
+            return BxXmlStep::Descend;
+        const QStringView width = reader.attributes().value(QLatin1String("w"));
+        if (!width.isEmpty())
+            lineWidth = emuToPoints(width);
+        walkXmlChildren(reader, [&](int lineDepth) {
+            if (lineDepth == 1 && reader.name() == u"noFill") {
+                line = QColor();
+            } else if (lineDepth == 1 && isFillElement(reader.name())) {
+                const QColor color = firstDrawingColor(reader, theme);
+                // A line whose colour is not known is drawn black.
+                line = color.isValid() ? color : QColor(Qt::black);
+                return BxXmlStep::Consumed;
+            }
+            return BxXmlStep::Descend;
+        });
+        return BxXmlStep::Consumed;
+    });
 }
 
 // The shape's style (wps:style): a reference of index 0 is no line or no
 // fill; another index takes the colour the reference gives.
 void DrawingShapeLook::readStyle(QXmlStreamReader &reader, const QMap<QString, QColor> &theme)
 {
-    int depth = 1;
-    while (depth > 0 && !reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement) {
-            --depth;
-            continue;
-        }
-        if (token != QXmlStreamReader::StartElement)
-            continue;
+    walkXmlChildren(reader, [&](int depth) {
         const QStringView name = reader.name();
-        if (depth == 1 && (name == u"lnRef" || name == u"fillRef")) {
-            bool ok = false;
-            const int index = reader.attributes().value(QLatin1String("idx")).toInt(&ok);
-            QColor color = firstDrawingColor(reader, theme);
-            if (!ok || index == 0)
-                color = QColor();
-            else if (!color.isValid() && name == u"lnRef")
-                color = QColor(Qt::black);
-            if (name == u"lnRef")
-                styleLine = color;
-            else
-                styleFill = color;
-            continue;
-        }
-        ++depth;
-    }
+        if (depth != 1 || (name != u"lnRef" && name != u"fillRef"))
+            return BxXmlStep::Descend;
+        bool ok = false;
+        const int index = reader.attributes().value(QLatin1String("idx")).toInt(&ok);
+        QColor color = firstDrawingColor(reader, theme);
+        if (!ok || index == 0)
+            color = QColor();
+        else if (!color.isValid() && name == u"lnRef")
+            color = QColor(Qt::black);
+        if (name == u"lnRef")
+            styleLine = color;
+        else
+            styleFill = color;
+        return BxXmlStep::Consumed;
+    });
 }
 
 // What the shape says, else what its style says, else nothing: DrawingML

@@ -14,23 +14,6 @@ constexpr int kMaxFontNumber = 65535;
 // name with its family and character-set words takes.
 constexpr qsizetype kMaxFontEntryChars = 1024;
 
-// Reads a control word at `at` (just after its backslash): its letters and an
-// optional signed parameter. Returns the position after them.
-qsizetype scanWord(QStringView text, qsizetype at, QString *name, QString *param)
-{
-    const qsizetype start = at;
-    while (at < text.size() && text.at(at).isLetter())
-        ++at;
-    *name = text.mid(start, at - start).toString();
-    const qsizetype paramStart = at;
-    if (at < text.size() && text.at(at) == QLatin1Char('-'))
-        ++at;
-    while (at < text.size() && text.at(at).isDigit())
-        ++at;
-    *param = text.mid(paramStart, at - paramStart).toString();
-    return at;
-}
-
 // Skips the replacement units after a \u inside a captured text.
 qsizetype skipReplacement(QStringView text, qsizetype at, int count)
 {
@@ -71,7 +54,7 @@ QString decodeCapturedText(QStringView text, bool keepEscapes)
                 }
             }
             QString name, param;
-            at = scanWord(text, at + 1, &name, &param);
+            at = scanControlWord(text, at + 1, &name, &param);
             if (name == QLatin1String("uc")) {
                 bool ok = false;
                 const int value = param.toInt(&ok);
@@ -100,6 +83,21 @@ QString decodeCapturedText(QStringView text, bool keepEscapes)
 }
 
 } // namespace
+
+qsizetype scanControlWord(QStringView text, qsizetype at, QString *name, QString *param)
+{
+    const qsizetype start = at;
+    while (at < text.size() && text.at(at).isLetter())
+        ++at;
+    *name = text.mid(start, at - start).toString();
+    const qsizetype paramStart = at;
+    if (at < text.size() && text.at(at) == QLatin1Char('-'))
+        ++at;
+    while (at < text.size() && text.at(at).isDigit())
+        ++at;
+    *param = text.mid(paramStart, at - paramStart).toString();
+    return at;
+}
 
 void BxRtfParserPrivate::parseFontTable(const QString &text)
 {
@@ -157,7 +155,7 @@ void BxRtfParserPrivate::parseColorTable(const QString &text)
                 continue;
             }
             QString name, param;
-            at = scanWord(part, at + 1, &name, &param);
+            at = scanControlWord(part, at + 1, &name, &param);
             if (param.isEmpty())
                 continue;
             const int value = param.toInt();
@@ -219,7 +217,7 @@ void BxRtfParserPrivate::parseInfoGroup(const QString &text, BxDocumentMetadata 
                     continue;
                 }
                 QString word, param;
-                k = scanWord(body, k + 1, &word, &param);
+                k = scanControlWord(body, k + 1, &word, &param);
                 if (param.isEmpty())
                     continue;
                 const int value = param.toInt();

@@ -1,4 +1,5 @@
 #include "formats/rtf/bxrtfkeptheader.h"
+#include "formats/rtf/bxrtfparser_p.h"
 
 #include "doc/bxdocument.h"
 #include "doc/bxdocumentmetadata.h"
@@ -12,27 +13,6 @@
 namespace brixo::Rtf {
 
 namespace {
-
-// Reads the control word whose letters start at `at`; returns the position
-// after it and its delimiting blank.
-qsizetype readWord(QStringView text, qsizetype at, QString *name, int *param, bool *hasParam)
-{
-    const qsizetype start = at;
-    while (at < text.size() && text.at(at).isLetter())
-        ++at;
-    *name = text.mid(start, at - start).toString();
-    const qsizetype paramStart = at;
-    if (at < text.size() && text.at(at) == QLatin1Char('-'))
-        ++at;
-    while (at < text.size() && text.at(at).isDigit())
-        ++at;
-    bool ok = false;
-    *param = text.mid(paramStart, at - paramStart).toInt(&ok);
-    *hasParam = ok;
-    if (at < text.size() && text.at(at) == QLatin1Char(' '))
-        ++at;
-    return at;
-}
 
 int headingLevelOfName(const QString &name)
 {
@@ -76,9 +56,12 @@ BxRtfStyleEntry styleEntry(QStringView group)
                 continue;
             }
             QString name;
-            int param = 0;
+            QString word;
+            at = scanControlWord(group, at + 1, &name, &word);
             bool hasParam = false;
-            at = readWord(group, at + 1, &name, &param, &hasParam);
+            const int param = word.toInt(&hasParam);
+            if (at < group.size() && group.at(at) == QLatin1Char(' '))
+                ++at; // the word's delimiting blank
             if (depth != 1 || !hasParam)
                 continue;
             if (name == QLatin1String("s") || name == QLatin1String("cs") || name == QLatin1String("ts")

@@ -60,6 +60,11 @@ struct RtfControlWord
     bool spaceConsumed = false;
 };
 
+// Reads a control word of a kept group at `at` (just after its backslash):
+// its letters and an optional signed parameter, as text. Returns the position
+// after them; a delimiting blank is left for the caller.
+qsizetype scanControlWord(QStringView text, qsizetype at, QString *name, QString *param);
+
 // The program's own destinations that collect text or parameters. Header
 // and footer destinations are tracked apart, since a bullet image may open
 // inside one of them.
