@@ -460,24 +460,14 @@ inline QStringList changedOdtElements(const QHash<QString, QByteArray> &source,
     if (notes(saved.value(QStringLiteral("content.xml"))) != notesBefore)
         changed << QStringLiteral("content.xml: notes, header rows and linked pictures %1 became %2")
                        .arg(notesBefore.join(u','), notes(saved.value(QStringLiteral("content.xml"))).join(u','));
-    // Every setting but the ones the writer sets for its tab stops and line
-    // spacing is still there with its value.
+    // Every setting is still there with its value.
     const auto settings = [](const QByteArray &part) {
-        static const QStringList writers{QStringLiteral("TabsRelativeToIndent"),
-                                         QStringLiteral("MsWordCompGridMetrics"),
-                                         QStringLiteral("AddExternalLeading")};
         QStringList items;
         QXmlStreamReader reader(part);
         while (!reader.atEnd() && !reader.hasError()) {
             if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != QLatin1String("config-item"))
                 continue;
-            const QString name = reader.attributes()
-                                     .value(QLatin1String("urn:oasis:names:tc:opendocument:xmlns:config:1.0"),
-                                            QLatin1String("name"))
-                                     .toString();
-            const QString item = BxCanonicalXml::canonicalElement(reader);
-            if (!writers.contains(name))
-                items << item;
+            items << BxCanonicalXml::canonicalElement(reader);
         }
         return items;
     };

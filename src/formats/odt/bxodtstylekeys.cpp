@@ -471,9 +471,15 @@ void BxOdtWriterPrivate::writeAutomaticStyles(QXmlStreamWriter &writer) const
                     const QStringList parts = item.split(QLatin1Char(':'));
                     if (parts.size() < 2)
                         continue;
-                    const double position = parts.at(0).toDouble();
+                    double position = parts.at(0).toDouble();
                     if (position <= 0)
                         continue;
+                    // Counted from the indent where the source's settings
+                    // count them so, as the reader took them.
+                    if (tabsRelativeToIndent) {
+                        const double firstLine = f.at(3).toDouble();
+                        position -= f.at(1).toDouble() + (firstLine < 0 ? -firstLine : 0.0);
+                    }
                     const QChar letter = parts.at(1).isEmpty() ? QLatin1Char('L') : parts.at(1).at(0);
                     const QString leader = parts.size() > 2 ? parts.at(2) : QString();
                     writer.writeEmptyElement(kNsStyle, QStringLiteral("tab-stop"));

@@ -113,6 +113,13 @@ bool BxOdtWriterPrivate::writeToDir(const BxDocument &document, const QString &d
     formulaShapes.clear();
     usesTabs = false;
     sourceSettings = document.originalPart(QStringLiteral("settings.xml"), BxFileFormat::Odt);
+    tabsRelativeToIndent = false;
+    if (!sourceSettings.isEmpty()) {
+        BxOdtParserPrivate settings;
+        QXmlStreamReader reader(sourceSettings);
+        settings.readSettings(reader);
+        tabsRelativeToIndent = !reader.hasError() && settings.tabsRelativeToIndent;
+    }
     usedHeadingLevels.clear();
     sourceManifest = document.originalPart(QStringLiteral("META-INF/manifest.xml"), BxFileFormat::Odt);
 
@@ -593,7 +600,7 @@ bool BxOdtWriterPrivate::writeSettings(const QString &dir)
     writer.writeStartElement(kNsConfig, QStringLiteral("config-item-set"));
     writer.writeAttribute(kNsConfig, QStringLiteral("name"),
                           QStringLiteral("ooo:configuration-settings"));
-    writeConfigurationItems(writer);
+    writeConfigurationItems(writer, configurationItemNames());
     writer.writeEndElement();
     writer.writeEndElement();
     writer.writeEndElement();
@@ -604,7 +611,7 @@ bool BxOdtWriterPrivate::writeSettings(const QString &dir)
 QStringList BxOdtWriterPrivate::configurationItemNames() const
 {
     QStringList names;
-    if (usesTabs)
+    if (usesTabs && !tabsRelativeToIndent)
         names << QStringLiteral("TabsRelativeToIndent");
     if (wordCompGridMetrics)
         names << QStringLiteral("MsWordCompGridMetrics");
@@ -612,9 +619,10 @@ QStringList BxOdtWriterPrivate::configurationItemNames() const
     return names;
 }
 
-void BxOdtWriterPrivate::writeConfigurationItems(QXmlStreamWriter &writer) const
+void BxOdtWriterPrivate::writeConfigurationItems(QXmlStreamWriter &writer,
+                                                 const QStringList &names) const
 {
-    for (const QString &name : configurationItemNames()) {
+    for (const QString &name : names) {
         writer.writeStartElement(kNsConfig, QStringLiteral("config-item"));
         writer.writeAttribute(kNsConfig, QStringLiteral("name"), name);
         writer.writeAttribute(kNsConfig, QStringLiteral("type"), QStringLiteral("boolean"));
@@ -624,12 +632,15 @@ void BxOdtWriterPrivate::writeConfigurationItems(QXmlStreamWriter &writer) const
 }
 
 // The source's settings (its view, its printer, its other compatibility
-// settings) as they stood, with the items this writer sets put in: its
-// own values replace the source's items of the same names in the
-// document's configuration settings. False for a part it cannot read.
+// settings) as they stood, in their order and with their prefixes, with
+// the items this writer sets put in: an item the source holds keeps its
+// place (line spacing's external leading keeps the source's value, which
+// the document does not hold), the others close the document's
+// configuration settings. False for a part it cannot read.
 bool BxOdtWriterPrivate::writeSettingsIntoSource(QXmlStreamWriter &writer) const
 {
     const QStringList ours = configurationItemNames();
+    QStringList left = ours;
     QXmlStreamReader reader(sourceSettings);
     int depth = 0;
     int setDepth = -1;
@@ -641,24 +652,37 @@ bool BxOdtWriterPrivate::writeSettingsIntoSource(QXmlStreamWriter &writer) const
         if (token == QXmlStreamReader::StartElement) {
             ++depth;
             const QStringView name = reader.name();
-            const QStringView configName = reader.attributes().value(kNsConfig, QStringLiteral("name"));
+            const QString configName = reader.attributes().value(kNsConfig, QStringLiteral("name")).toString();
             if (setDepth < 0 && name == u"config-item-set" && configName == u"ooo:configuration-settings") {
                 setDepth = depth;
                 setSeen = true;
             } else if (setDepth >= 0 && depth == setDepth + 1 && name == u"config-item"
-                       && ours.contains(configName.toString())) {
-                reader.skipCurrentElement();
-                --depth;
-                continue;
+                       && left.contains(configName)) {
+                left.removeAll(configName);
+                if (configName != u"AddExternalLeading") {
+                    writeConfigurationItems(writer, {configName});
+                    reader.skipCurrentElement();
+                    --depth;
+                    continue;
+                }
             }
-        } else if (token == QXmlStreamReader::EndElement) {
+            // Declared before the element, so that it keeps the source's
+            // prefix rather than one the writer makes up.
+            const QXmlStreamNamespaceDeclarations declarations = reader.namespaceDeclarations();
+            for (const QXmlStreamNamespaceDeclaration &declaration : declarations)
+                writer.writeNamespace(declaration.namespaceUri().toString(), declaration.prefix().toString());
+            writer.writeStartElement(reader.namespaceUri().toString(), name.toString());
+            writer.writeAttributes(reader.attributes());
+            continue;
+        }
+        if (token == QXmlStreamReader::EndElement) {
             if (depth == setDepth) {
-                writeConfigurationItems(writer);
+                writeConfigurationItems(writer, left);
                 setDepth = -1;
             } else if (!setSeen && reader.name() == u"settings" && reader.namespaceUri() == kNsOffice) {
                 writer.writeStartElement(kNsConfig, QStringLiteral("config-item-set"));
                 writer.writeAttribute(kNsConfig, QStringLiteral("name"), QStringLiteral("ooo:configuration-settings"));
-                writeConfigurationItems(writer);
+                writeConfigurationItems(writer, ours);
                 writer.writeEndElement();
                 setSeen = true;
             }

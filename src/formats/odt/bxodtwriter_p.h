@@ -215,11 +215,15 @@ public:
     // The settings the source package held, written back with this
     // writer's items in them.
     QByteArray sourceSettings;
+    // Whether the source's tab stops count from the paragraph's indent
+    // (its settings say so, or say nothing): the writer then writes its
+    // tab stops the same way and leaves that setting as it was.
+    bool tabsRelativeToIndent = false;
     QByteArray sourceManifest;
     // The outline levels of the document's headings.
     QSet<int> usedHeadingLevels;
     QStringList configurationItemNames() const;
-    void writeConfigurationItems(QXmlStreamWriter &writer) const;
+    void writeConfigurationItems(QXmlStreamWriter &writer, const QStringList &names) const;
     bool writeSettingsIntoSource(QXmlStreamWriter &writer) const;
     bool writeStyles(const brixo::Doc::BxDocument &document, const QString &dir);
     bool writeContent(const brixo::Doc::BxDocument &document, const QString &dir);

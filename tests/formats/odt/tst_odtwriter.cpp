@@ -20,6 +20,7 @@
 #include "formats/odt/bxodtwriter.h"
 #include "package/bxzip.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -1959,8 +1960,14 @@ void TestOdtWriter::settingsKeepTheSourceWithTabs()
         "<config:config-item config:name=\"AddParaTableSpacing\" config:type=\"boolean\">false</config:config-item>"
         "</config:config-item-set></office:settings></office:document-settings>";
     source.insert(QStringLiteral("settings.xml"), settings);
+    // A tab stop 2cm from an indent of 1in.
     source.insert(QStringLiteral("content.xml"),
-                  OdtTest::content(QStringLiteral("<text:p text:style-name=\"Standard\">Name<text:tab/>Kim</text:p>")));
+                  OdtTest::content(QStringLiteral("<text:p text:style-name=\"P1\">Name<text:tab/>Kim</text:p>"),
+                                   QStringLiteral("<style:style style:name=\"P1\" style:family=\"paragraph\" "
+                                                  "style:parent-style-name=\"Standard\"><style:paragraph-properties "
+                                                  "fo:margin-left=\"1in\"><style:tab-stops><style:tab-stop "
+                                                  "style:position=\"2cm\"/></style:tab-stops>"
+                                                  "</style:paragraph-properties></style:style>")));
     std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
     QVERIFY(doc);
     const QString saved = temp.filePath(QStringLiteral("saved.odt"));
@@ -1978,11 +1985,26 @@ void TestOdtWriter::settingsKeepTheSourceWithTabs()
                                QStringLiteral("ooo:view-settings")));
     for (const char *name : {"PrinterName", "AddParaTableSpacing"})
         QCOMPARE(item(written, QLatin1String(name)), item(settings, QLatin1String(name)));
-    // Tab stops are written from the margin, once.
-    const QStringList tabs = item(written, QStringLiteral("TabsRelativeToIndent"));
-    QCOMPARE(tabs.size(), 1);
-    QVERIFY2(tabs.first().endsWith(QLatin1String(">false</>")), qPrintable(tabs.first()));
-    QCOMPARE(item(written, QStringLiteral("AddExternalLeading")).size(), 1);
+    // Tab stops still count from the indent: the setting keeps its value
+    // and its place, the root its prefix, and the tab stop its 2cm.
+    QCOMPARE(item(written, QStringLiteral("TabsRelativeToIndent")),
+             item(settings, QStringLiteral("TabsRelativeToIndent")));
+    QVERIFY2(written.contains("<office:document-settings"), written.constData());
+    QStringList order;
+    QXmlStreamReader reader(written);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"config-item"
+            && reader.attributes().value(QStringLiteral("config:name")) != u"ViewAreaTop"
+            && reader.attributes().value(QStringLiteral("config:name")) != u"ViewAreaWidth")
+            order << reader.attributes().value(QStringLiteral("config:name")).toString();
+    }
+    QCOMPARE(order, (QStringList{QStringLiteral("PrinterName"), QStringLiteral("TabsRelativeToIndent"),
+                                 QStringLiteral("AddParaTableSpacing"), QStringLiteral("AddExternalLeading")}));
+    const QRegularExpression tabStop(QStringLiteral("style:position=\"([-0-9.]+)(cm|pt)\""));
+    const QRegularExpressionMatch match = tabStop.match(QString::fromUtf8(parts.value(QStringLiteral("content.xml"))));
+    QVERIFY2(match.hasMatch(), parts.value(QStringLiteral("content.xml")).constData());
+    const double points = match.captured(1).toDouble() * (match.captured(2) == u"cm" ? 72 / 2.54 : 1.0);
+    QVERIFY2(qAbs(points - 2 / 2.54 * 72) < 0.05, qPrintable(match.captured(0)));
     brixo::Odt::BxOdtParser parser;
     QVERIFY2(parser.open(saved), qPrintable(parser.lastError()));
 }
