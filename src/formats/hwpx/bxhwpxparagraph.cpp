@@ -433,6 +433,12 @@ static void readRun(BxHwpxParserPrivate &d, QXmlStreamReader &reader, BxParagrap
 
         if (name == u"t") {
             readRunText(reader, run.text, &tabs.widths, &tabs.types, &tabs.leaders, onMark);
+            // The empty text Hancom writes after a field's control (its end,
+            // mostly) goes with the control, so that a save writes the run
+            // as it stood.
+            if (run.text.isEmpty() && run.extras->extraXml.isEmpty()
+                && run.extras->fieldRaw.endsWith("</hp:ctrl>"))
+                run.extras.ref().fieldRaw += QByteArrayLiteral("<hp:t/>");
         } else if (isTrackChangeMark(name)) {
             onMark(name, reader.attributes());
             reader.skipCurrentElement();

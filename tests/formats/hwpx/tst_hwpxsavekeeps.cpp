@@ -273,6 +273,7 @@ private slots:
     void controlsAndChangeIdsStayAsRead_data();
     void controlsAndChangeIdsStayAsRead();
     void entriesKeepTheArchiveOrder();
+    void untouchedFieldParagraphIsWrittenAsRead();
 };
 
 // A dark page with a picture brush (Hancom writes the page background so):
@@ -2498,6 +2499,47 @@ void TestHwpxSaveKeeps::entriesKeepTheArchiveOrder()
     QVERIFY(extractZipPacked(saved, &packed, nullptr, nullptr, &written));
     QCOMPARE(written.mid(0, order.size()), order);
     QCOMPARE(packed.value(QStringLiteral("mimetype")).method(), BxPackedPart::Stored);
+}
+
+// The canonical form of the body paragraph of the given id, whole.
+static QString paragraphElement(const QByteArray &section, const QString &id)
+{
+    QXmlStreamReader reader(section);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.qualifiedName() == u"hp:p"
+            && reader.attributes().value(QLatin1String("id")) == id)
+            return BxCanonicalXml::canonicalElement(reader);
+    }
+    return {};
+}
+
+// A click-here field as Hancom writes it, its end followed by an empty
+// text in the same run: after a word typed elsewhere, its paragraph comes
+// back element for element.
+void TestHwpxSaveKeeps::untouchedFieldParagraphIsWrittenAsRead()
+{
+    QTemporaryDir dir;
+    const QByteArray field =
+        "<hp:p id=\"7\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"0\" columnBreak=\"0\" merged=\"0\">"
+        "<hp:run charPrIDRef=\"0\"><hp:ctrl><hp:fieldBegin id=\"1191555209\" type=\"CLICK_HERE\" name=\"필드1\" "
+        "editable=\"1\" dirty=\"0\" zorder=\"-1\" fieldid=\"627272811\"><hp:parameters cnt=\"1\" name=\"\">"
+        "<hp:integerParam name=\"Prop\">9</hp:integerParam></hp:parameters></hp:fieldBegin></hp:ctrl></hp:run>"
+        "<hp:run charPrIDRef=\"0\"><hp:t>필드1</hp:t></hp:run>"
+        "<hp:run charPrIDRef=\"0\"><hp:ctrl><hp:fieldEnd beginIDRef=\"1191555209\" fieldid=\"627272811\"/></hp:ctrl>"
+        "<hp:t/></hp:run>"
+        "<hp:linesegarray><hp:lineseg textpos=\"0\" vertpos=\"1600\" vertsize=\"1000\" textheight=\"1000\" "
+        "baseline=\"850\" spacing=\"600\" horzpos=\"0\" horzsize=\"42520\" flags=\"393216\"/></hp:linesegarray>"
+        "</hp:p>";
+    const QByteArray section = sectionXml(field);
+    const QString path = packPackage(dir.path(), {}, headerXml(), section, contentHpf({}));
+    QVERIFY(!path.isEmpty());
+    const QHash<QString, QByteArray> parts = typedAndSaved(path, dir.filePath(QStringLiteral("saved.hwpx")));
+    QVERIFY(!parts.isEmpty());
+    const QByteArray saved = parts.value(QStringLiteral("Contents/section0.xml"));
+    QVERIFY(saved.contains("Title edited"));
+    const QString expected = paragraphElement(section, QStringLiteral("7"));
+    QVERIFY(expected.contains(u"fieldEnd"));
+    QCOMPARE(paragraphElement(saved, QStringLiteral("7")), expected);
 }
 
 QTEST_MAIN(TestHwpxSaveKeeps)
