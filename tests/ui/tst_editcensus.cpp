@@ -16,6 +16,7 @@
 #include "bxdocxruncensus.h"
 #include "bxhwpxcaptioncensus.h"
 #include "bxhwpxkeptcensus.h"
+#include "bxhwpxparagraphcensus.h"
 #include "bxhwpxpreviewcensus.h"
 #include "bxhwpxsectioncensus.h"
 #include "bxmarkupcensus.h"
@@ -542,6 +543,7 @@ struct Totals
     BxHwpxKeptCensus::Figures hwpx;
     BxHwpxSectionCensus::Figures hwpxSections;
     int hwpxPreviewLines = 0;
+    int hwpxParagraphsAsRead = 0;
     BxDocxRunCensus::Figures docxRuns;
     BxOdtPackageCensus::Figures odtPackage;
     BxRtfCensus::Figures rtfHeader;
@@ -640,6 +642,8 @@ void TestEditCensus::cleanupTestCase()
           "written as read (ids aside)",
           t.hwpx.paragraphs, t.hwpx.fonts, t.hwpx.metadata, t.hwpx.propertyDefinitions, t.hwpx.definitionsKept,
           t.hwpx.definitions);
+    qInfo("edit census HWPX: %d untouched paragraphs compared element for element (lines' vertical places aside)",
+          t.hwpxParagraphsAsRead);
     qInfo("edit census HWPX package description: %d content.hpf items, spine entries and META-INF parts "
           "compared as read",
           t.hwpx.packageEntries);
@@ -943,6 +947,7 @@ void TestEditCensus::editSaveReopen()
         if (format == QLatin1String("hwpx")) {
             problems += typedBeforeShapeCharactersProblems(savedParts, beforeShapeCharacters);
             problems += BxHwpxKeptCensus::problems(source, savedParts, totals().hwpx);
+            problems += BxHwpxParagraphCensus::problems(source, savedParts, &totals().hwpxParagraphsAsRead);
             problems += BxHwpxSectionCensus::problems(path, target, source, savedParts, totals().hwpxSections);
             problems += BxHwpxSectionCensus::paragraphCountProblems(source, savedParts, typed, totals().hwpxSections);
             problems += BxHwpxPreviewCensus::problems(source, savedParts, typed, &totals().hwpxPreviewLines);

@@ -20,7 +20,7 @@ bx_add_test(tst_editcensus
             SOURCES ${BX_TEST_DIR}/tst_editcensus.cpp ${BX_TEST_DIR}/bxviewmodeltestfiles.h ${BX_TEST_DIR}/bxcorpuseditor.h
                     ${BX_TEST_DIR}/bxobjectcensus.h ${BX_TEST_DIR}/bxpackagecensus.h ${BX_TEST_DIR}/bxfieldcensus.h
                     ${BX_TEST_DIR}/bxmarkupcensus.h
-                    ${BX_TEST_DIR}/bxhwpxkeptcensus.h ${BX_TEST_DIR}/bxhwpxcaptioncensus.h
+                    ${BX_TEST_DIR}/bxhwpxkeptcensus.h ${BX_TEST_DIR}/bxhwpxparagraphcensus.h ${BX_TEST_DIR}/bxhwpxcaptioncensus.h
                     ${BX_TEST_DIR}/bxhwpxsectioncensus.h ${BX_TEST_DIR}/bxepubcensus.h
                     ${BX_TEST_DIR}/bxodtlistcensus.h ${BX_TEST_DIR}/bxrtfcensus.h
                     ${BX_TEST_DIR}/bxtypedbeforecensus.h

@@ -1,0 +1,124 @@
+#pragma once
+
+// Every paragraph of an HWPX section the user did not type into comes back
+// from an edited save element for element and attribute for attribute.
+// Paragraphs are matched by their own text in document order (as the kept
+// census matches them for their ids); the paragraphs nested in one (in its
+// tables, text boxes, notes) are compared on their own, so that a word
+// typed into a table cell does not count against the paragraph holding the
+// table. White space between elements does not count, and neither does the
+// vertical place of a line (`vertpos` of hp:lineseg): a word typed above
+// may move the lines below it down. Nor does the cut between two runs of
+// the same attributes: such runs are compared joined (the writer cuts a run
+// where an object or a field stands among its words).
+
+#include "bxhwpxkeptcensus.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QXmlStreamReader>
+
+namespace BxHwpxParagraphCensus {
+
+// The paragraphs of a section part in document order (the order of
+// BxHwpxKeptCensus::paragraphsOf), each in a canonical form: attributes
+// sorted, white space between elements dropped, the paragraphs nested in
+// it standing as an empty mark.
+inline QStringList paragraphElements(const QByteArray &section)
+{
+    QStringList out;
+    QList<int> open; // indices into out of the paragraphs open
+    QHash<int, QString> lastRunStart; // by paragraph, the start tag of its last run
+    QXmlStreamReader reader(section);
+    const auto append = [&](const QString &text) {
+        if (!open.isEmpty())
+            out[open.last()] += text;
+    };
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            const bool paragraph = reader.name() == QLatin1String("p");
+            if (paragraph)
+                append(QStringLiteral("<p/>"));
+            QStringList attributes;
+            for (const QXmlStreamAttribute &a : reader.attributes()) {
+                if (reader.name() == QLatin1String("lineseg") && a.name() == QLatin1String("vertpos"))
+                    continue;
+                attributes << a.qualifiedName().toString() + QLatin1Char('=') + a.value().toString();
+            }
+            attributes.sort();
+            const QString start = QLatin1Char('<') + reader.qualifiedName().toString()
+                                  + (attributes.isEmpty() ? QString() : QLatin1Char(' ') + attributes.join(u' '))
+                                  + QLatin1Char('>');
+            if (paragraph) {
+                open.append(int(out.size()));
+                out.append(QString());
+            }
+            if (reader.name() == QLatin1String("run") && !open.isEmpty()) {
+                // A run right after one of the same attributes goes on in it.
+                QString &text = out[open.last()];
+                const QString close = QStringLiteral("</hp:run>");
+                if (lastRunStart.value(open.last()) == start && text.endsWith(close)) {
+                    text.chop(close.size());
+                    continue;
+                }
+                lastRunStart.insert(open.last(), start);
+            }
+            append(start);
+        } else if (token == QXmlStreamReader::EndElement) {
+            append(QLatin1String("</") + reader.qualifiedName().toString() + QLatin1Char('>'));
+            if (reader.name() == QLatin1String("p") && !open.isEmpty())
+                open.removeLast();
+        } else if (token == QXmlStreamReader::Characters && !reader.isWhitespace()) {
+            append(reader.text().toString().toHtmlEscaped());
+        }
+    }
+    return out;
+}
+
+// Where two canonical forms first part, with a little before it.
+inline QString firstDifference(const QString &before, const QString &after)
+{
+    qsizetype at = 0;
+    while (at < before.size() && at < after.size() && before.at(at) == after.at(at))
+        ++at;
+    const qsizetype from = std::max<qsizetype>(0, at - 60);
+    return QStringLiteral("read \"%1\", saved \"%2\"").arg(before.mid(from, 200), after.mid(from, 200));
+}
+
+// Every paragraph with text that the saved package still has with the
+// same text, at the same place among the others, is written as read.
+inline QStringList problems(const QHash<QString, QByteArray> &source, const QHash<QString, QByteArray> &saved,
+                            int *compared)
+{
+    QStringList problems;
+    QStringList names = source.keys();
+    names.sort();
+    for (const QString &name : std::as_const(names)) {
+        if (!name.startsWith(QLatin1String("Contents/section")) || !name.endsWith(QLatin1String(".xml")))
+            continue;
+        const QByteArray &sourceSection = source.value(name);
+        const QByteArray savedSection = saved.value(name);
+        const auto before = BxHwpxKeptCensus::paragraphsOf(sourceSection);
+        const auto after = BxHwpxKeptCensus::paragraphsOf(savedSection);
+        const QStringList beforeElements = paragraphElements(sourceSection);
+        const QStringList afterElements = paragraphElements(savedSection);
+        if (beforeElements.size() != before.size() || afterElements.size() != after.size())
+            continue;
+        for (const auto &pair : BxHwpxKeptCensus::matchTexts(before, after)) {
+            if (before.at(pair.first).second.trimmed().isEmpty())
+                continue;
+            ++*compared;
+            const QString &was = beforeElements.at(pair.first);
+            const QString &is = afterElements.at(pair.second);
+            if (was != is)
+                problems << QStringLiteral("%1: untouched paragraph \"%2\" is not written as read: %3")
+                                .arg(name, before.at(pair.first).second.left(40), firstDifference(was, is));
+        }
+    }
+    return problems;
+}
+
+} // namespace BxHwpxParagraphCensus
