@@ -119,8 +119,7 @@ const QByteArray FloatingRectangle =
 
 // What the top-level paragraphs of a section part hold at their own level
 // (not in a table's cells): each object ("equation", "tbl", "arc", "pic",
-// "rect")
-// and each text,
+// "rect", "ellipse") and each text,
 // with the character format of its run, in document order.
 struct PartItem
 {
@@ -154,7 +153,8 @@ QList<QList<PartItem>> topLevelParagraphs(const QByteArray &section)
             continue;
         }
         if (at == u"sec/p/run"
-            && (name == u"equation" || name == u"tbl" || name == u"arc" || name == u"pic" || name == u"rect"))
+            && (name == u"equation" || name == u"tbl" || name == u"arc" || name == u"pic" || name == u"rect"
+                || name == u"ellipse"))
             paragraphs.last().append(PartItem{name, QString(), charPr});
         path.append(name);
     }
@@ -380,6 +380,8 @@ private slots:
     void dragOnAShapeCharactersHandleResizesIt();
     void typedAfterTheLastWordBesideFloatingShapes_data();
     void typedAfterTheLastWordBesideFloatingShapes();
+    void typedAtTheEndBesideShapesAloneInTheirParagraph_data();
+    void typedAtTheEndBesideShapesAloneInTheirParagraph();
 
 private:
     // The real main window with `path` open, shown and active, and its canvas.
@@ -1324,6 +1326,108 @@ void TestBxTypingBeside::typedAfterTheLastWordBesideFloatingShapes()
              charPrSummary(before.value(QStringLiteral("Contents/header.xml")), endCharPr));
     QCOMPARE(paraPrCount(saved.value(QStringLiteral("Contents/header.xml"))),
              paraPrCount(before.value(QStringLiteral("Contents/header.xml"))));
+}
+
+// FloatingRectangle as another rectangle of id `id`, `dx` hundredths of a
+// point further right on the paper.
+static QByteArray floatingRectangleAt(int id, int dx)
+{
+    QByteArray rect = FloatingRectangle;
+    return rect.replace("id=\"12\"", "id=\"" + QByteArray::number(id) + '"')
+        .replace("horzOffset=\"20000\"", "horzOffset=\"" + QByteArray::number(20000 + dx) + '"');
+}
+
+// An ellipse of 60 x 40 pt floating in front of the text, placed against
+// the paper below the rectangles.
+static QByteArray floatingEllipse()
+{
+    QByteArray ellipse = FloatingRectangle;
+    ellipse.replace("<hp:rect id=\"12\"", "<hp:ellipse id=\"16\"")
+        .replace("ratio=\"0\">", "intervalDirty=\"0\" hasArcPr=\"0\" arcType=\"NORMAL\">")
+        .replace("<hc:pt0 x=\"0\" y=\"0\"/><hc:pt1 x=\"6000\" y=\"0\"/><hc:pt2 x=\"6000\" y=\"4000\"/>"
+                 "<hc:pt3 x=\"0\" y=\"4000\"/>",
+                 "<hc:center x=\"3000\" y=\"2000\"/><hc:ax1 x=\"6000\" y=\"2000\"/><hc:ax2 x=\"3000\" y=\"0\"/>"
+                 "<hc:start1 x=\"0\" y=\"0\"/><hc:end1 x=\"0\" y=\"0\"/><hc:start2 x=\"0\" y=\"0\"/>"
+                 "<hc:end2 x=\"0\" y=\"0\"/>")
+        .replace("vertOffset=\"30000\"", "vertOffset=\"40000\"")
+        .replace("사각형입니다.", "타원입니다.")
+        .replace("</hp:rect>", "</hp:ellipse>");
+    return ellipse;
+}
+
+void TestBxTypingBeside::typedAtTheEndBesideShapesAloneInTheirParagraph_data()
+{
+    QTest::addColumn<QString>("corpusFile");
+    QTest::addColumn<QByteArray>("section");
+    // The document's last paragraph holds three rectangles and an ellipse
+    // floating over the paper, and no words.
+    QTest::newRow("three rectangles and an ellipse")
+        << QString()
+        << fixtureSection(fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Words</hp:t></hp:run>", 1)
+                          + fixtureParagraph("<hp:run charPrIDRef=\"1\">" + floatingRectangleAt(12, 0)
+                                                 + floatingRectangleAt(13, 8000) + floatingRectangleAt(14, 16000)
+                                                 + floatingEllipse() + "<hp:t/></hp:run>",
+                                             2));
+    QTest::newRow("corpus finder") << QStringLiteral("testFile_tool_finder_TestFinder.hwpx") << QByteArray();
+}
+
+// A word typed at the start, then after Ctrl+End in a last paragraph that
+// holds floating shapes and no words: saved, the section has as many
+// paragraphs as read, and the shapes' paragraph holds its shapes in their
+// order and then the word, in the format of the shapes' run.
+void TestBxTypingBeside::typedAtTheEndBesideShapesAloneInTheirParagraph()
+{
+    QFETCH(QString, corpusFile);
+    QFETCH(QByteArray, section);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("shapes.hwpx"));
+    bool missing = false;
+    const bool made = makeSource(path, corpusFile, section, &missing);
+    if (missing)
+        BX_CORPUS_MISSING("no HWPX corpus");
+    QVERIFY(made);
+    QHash<QString, QByteArray> before;
+    QVERIFY(extractZipToMemory(path, &before));
+    const QList<QList<PartItem>> read = topLevelParagraphs(before.value(QStringLiteral("Contents/section0.xml")));
+    QVERIFY(!read.isEmpty());
+    const QList<PartItem> shapes = read.constLast();
+    QVERIFY(shapes.size() > 1);
+    QVERIFY(!shapes.constFirst().object.isEmpty());
+
+    QVERIFY(open(path));
+    QTest::keyClick(m_window, Qt::Key_Home, Qt::ControlModifier);
+    typeWord(m_window, QStringLiteral("Pennix"));
+    QTest::keyClick(m_window, Qt::Key_End, Qt::ControlModifier);
+    typeWord(m_window, QStringLiteral("Tail"));
+    QVERIFY(saveWithKeys());
+
+    QHash<QString, QByteArray> saved;
+    QVERIFY(extractZipToMemory(path, &saved));
+    const QList<QList<PartItem>> written = topLevelParagraphs(saved.value(QStringLiteral("Contents/section0.xml")));
+    QCOMPARE(written.size(), read.size());
+    // The shapes in their order, then the texts of the run as read with
+    // "Tail" after them, in the run's format or in one of the same look.
+    const QList<PartItem> &got = written.constLast();
+    QStringList readObjects;
+    QStringList gotObjects;
+    QString readText;
+    QString gotText;
+    for (const PartItem &item : shapes) {
+        readObjects.append(item.object);
+        readText += item.text;
+    }
+    for (const PartItem &item : got) {
+        gotObjects.append(item.object);
+        gotText += item.text;
+        if (item.object.isEmpty())
+            QCOMPARE(charPrSummary(saved.value(QStringLiteral("Contents/header.xml")), item.charPr),
+                     charPrSummary(before.value(QStringLiteral("Contents/header.xml")), shapes.constLast().charPr));
+    }
+    readObjects.removeAll(QString());
+    gotObjects.removeAll(QString());
+    QCOMPARE(gotObjects, readObjects);
+    QCOMPARE(gotText, readText + QStringLiteral("Tail"));
+    QVERIFY(!got.constLast().object.isEmpty() || got.constLast().text.endsWith(QLatin1String("Tail")));
 }
 
 QTEST_MAIN(TestBxTypingBeside)

@@ -570,12 +570,13 @@ QHash<int, QList<int>> BxHwpxWriterPrivate::collectAnchoredObjects(
             return standsInText(shape) || floatsFromParagraph(shape);
         };
         // What a text box holds is written with the box.
-        for (int i = a - 1; i >= 0; --i) {
-            if (captions.contains(i) || isInTextBox(blocks[size_t(i)].get(), textBoxIds))
+        int back = a - 1;
+        for (; back >= 0; --back) {
+            if (captions.contains(back) || isInTextBox(blocks[size_t(back)].get(), textBoxIds))
                 continue;
-            if (!passes(i))
+            if (!passes(back))
                 break;
-            list.prepend(i);
+            list.prepend(back);
         }
         int i = a + 1;
         for (; i < n; ++i) {
@@ -587,13 +588,21 @@ QHash<int, QList<int>> BxHwpxWriterPrivate::collectAnchoredObjects(
         }
         // Objects read together from a paragraph without words, one of
         // which the user typed beside, stay in one paragraph: this one takes
-        // the rest of them that follow.
+        // the rest of them that stand before and after it.
         int group = 0;
         for (const int k : std::as_const(list)) {
             if (blocks[size_t(k)]->extras->anchorGroup > 0) {
                 group = blocks[size_t(k)]->extras->anchorGroup;
                 break;
             }
+        }
+        for (; group > 0 && back >= 0; --back) {
+            const BxBlock *b = blocks[size_t(back)].get();
+            if (captions.contains(back) || isInTextBox(b, textBoxIds))
+                continue;
+            if (!isRunObject(b) || b->extras->anchorGroup != group || b->extras->textAnchor != 0 || taken.contains(back))
+                break;
+            list.prepend(back);
         }
         while (group > 0 && i < n) {
             const BxBlock *b = blocks[size_t(i)].get();
@@ -697,10 +706,14 @@ void BxHwpxWriterPrivate::writeBlockList(QXmlStreamWriter &w,
                 if (place < 0 && object->type() == BxBlockType::Shape
                     && standsInText(static_cast<const BxShape &>(*object)))
                     place = object->extras->beforeText ? 0 : int(text.size());
+                // One of a group of objects read from a paragraph without
+                // words that stood before the one typed beside stays before
+                // it.
+                const bool groupBefore = i < s && object->extras->anchorGroup > 0 && object->extras->textAnchor == 0;
                 if (place >= 0)
                     placed.append({place, object});
                 else
-                    (object->extras->beforeText ? before : after).append(object);
+                    (object->extras->beforeText || groupBefore ? before : after).append(object);
             }
             writeParagraphWithPlacedObjects(w, paragraph, before, placed, after);
             break;
