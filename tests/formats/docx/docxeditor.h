@@ -3,6 +3,7 @@
 // A Word file opened in the view model with the real canvas wired to it, as
 // the DOCX tests that type into a file and save it use it.
 
+#include "docxtestutil.h"
 #include "docxwritercheck.h"
 
 #include "ui/bxcorpuseditor.h"
@@ -52,11 +53,7 @@ inline DocxWriterCheck::Parts unpack(const QString &path)
     return parts;
 }
 
-// The content type of a WordprocessingML part of the given kind.
-inline QByteArray wml(const char *kind)
-{
-    return QByteArray("application/vnd.openxmlformats-officedocument.wordprocessingml.") + kind + "+xml";
-}
+using DocxTest::wml;
 
 // A part's root element with its subtree in canonical form.
 inline QString canonicalPart(const QByteArray &xml)

@@ -27,7 +27,6 @@ using namespace DocxTest;
 using namespace BxCorpusEditor;
 using DocxEditor::Editor;
 using DocxEditor::unpack;
-using DocxEditor::wml;
 using DocxWriterCheck::Parts;
 
 namespace {
@@ -40,18 +39,6 @@ QByteArray relationship(const QByteArray &id, const QByteArray &type, const QByt
 {
     return "<Relationship Id=\"" + id + "\" Type=\"" + kRels + type + "\" Target=\"" + target + "\""
            + (external ? " TargetMode=\"External\"" : "") + "/>";
-}
-
-// A picture set in line with the text, its part related as `id`.
-QByteArray inlinePicture(const QByteArray &id)
-{
-    return "<w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\"><wp:extent cx=\"762000\" "
-           "cy=\"571500\"/><wp:docPr id=\"3\" name=\"Picture 3\"/><a:graphic><a:graphicData "
-           "uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic><pic:nvPicPr>"
-           "<pic:cNvPr id=\"0\" name=\"logo.png\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip r:embed=\""
-           + id + "\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x=\"0\" "
-           "y=\"0\"/><a:ext cx=\"762000\" cy=\"571500\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/>"
-           "</a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing>";
 }
 
 // The ids of a relationships part by type and target.

@@ -11,6 +11,7 @@
 #include "ui/bxcorpuseditor.h"
 
 #include "bxcanonicalxml.h"
+#include "bxpng.h"
 #include "doc/bxdocument.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
@@ -20,8 +21,6 @@
 #include "package/bxzip.h"
 #include "ui/bxeditorviewmodel.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -107,44 +106,17 @@ const QByteArray kSettings = "<w:zoom w:percent=\"140\"/><w:proofState w:spellin
 
 // A package as Word writes it, with the numbering, styles and settings above,
 // and the parts (headers and footers) and document relationships given.
-QString writeFixture(const QString &path, const QByteArray &body, const QByteArray &settings = kSettings,
-                     const QList<QPair<QString, QByteArray>> &parts = {}, const QList<QByteArray> &partRels = {})
+QString writeWordFixture(const QString &path, const QByteArray &body, const QByteArray &settings = kSettings,
+                         const QList<QPair<QString, QByteArray>> &parts = {}, const QList<QByteArray> &partRels = {})
 {
-    Package package;
-    QByteArray types = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                       "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                       "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package."
-                       "relationships+xml\"/><Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                       "<Default Extension=\"png\" ContentType=\"image/png\"/>";
-    for (const auto &[name, kind] : {std::pair{"document", "document.main"}, {"styles", "styles"},
-                                     {"numbering", "numbering"}, {"settings", "settings"}})
-        types += QByteArray("<Override PartName=\"/word/") + name + ".xml\" ContentType=\"" + wml(kind) + "\"/>";
-    for (const auto &[name, bytes] : parts) {
-        package.write(name, bytes);
-        if (!name.endsWith(QLatin1String(".xml")))
-            continue; // a part's own relationships, a picture
-        const QByteArray kind = name.startsWith(QLatin1String("word/header"))      ? "header"
-                                : name.startsWith(QLatin1String("word/footnotes")) ? "footnotes"
-                                : name.startsWith(QLatin1String("word/endnotes"))  ? "endnotes"
-                                : name.startsWith(QLatin1String("word/comments"))  ? "comments"
-                                                                                   : "footer";
-        types += "<Override PartName=\"/" + name.toUtf8() + "\" ContentType=\"" + wml(kind.constData()) + "\"/>";
-    }
-    package.write(QStringLiteral("[Content_Types].xml"), types + "</Types>");
-    package.write(QStringLiteral("_rels/.rels"),
-                  rels({"<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-                        "relationships/officeDocument\" Target=\"word/document.xml\"/>"}));
-    package.write(QStringLiteral("word/_rels/document.xml.rels"),
-                  rels(QList<QByteArray>{rel("rId1", "styles", "styles.xml"), rel("rId2", "numbering", "numbering.xml"),
-                                         rel("rId3", "settings", "settings.xml")}
-                       + partRels));
-    package.write(QStringLiteral("word/styles.xml"), wordStyles());
-    package.write(QStringLiteral("word/numbering.xml"), wordNumbering());
-    package.write(QStringLiteral("word/settings.xml"), part("settings", settings));
-    package.body(body);
-    QFile::remove(path);
-    brixo::Doc::createZip(package.root(), path);
-    return path;
+    return writeFixture(path, body,
+                        QList<QPair<QString, QByteArray>>{{QStringLiteral("word/styles.xml"), wordStyles()},
+                                                          {QStringLiteral("word/numbering.xml"), wordNumbering()},
+                                                          {QStringLiteral("word/settings.xml"), part("settings", settings)}}
+                            + parts,
+                        QList<QByteArray>{rel("rId1", "styles", "styles.xml"), rel("rId2", "numbering", "numbering.xml"),
+                                          rel("rId3", "settings", "settings.xml")}
+                            + partRels);
 }
 
 // The canonical form of every element `name` of a part, in order.
@@ -267,7 +239,7 @@ void TestDocxPartsKept::numberingKeepsItsIds_data()
 void TestDocxPartsKept::numberingKeepsItsIds()
 {
     QFETCH(QString, where);
-    const QString source = writeFixture(m_dir.filePath(QStringLiteral("lists.docx")), kListBody);
+    const QString source = writeWordFixture(m_dir.filePath(QStringLiteral("lists.docx")), kListBody);
     Editor editor(source);
     QVERIFY(editor.opened);
     pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
@@ -306,7 +278,7 @@ void TestDocxPartsKept::numberingKeepsItsIds()
 // numbered after the file's highest; the file's own stay as they were.
 void TestDocxPartsKept::newListComesAfterTheFilesOwn()
 {
-    const QString source = writeFixture(m_dir.filePath(QStringLiteral("new-list.docx")), kListBody);
+    const QString source = writeWordFixture(m_dir.filePath(QStringLiteral("new-list.docx")), kListBody);
     Editor editor(source);
     QVERIFY(editor.opened);
     pressKey(editor.view.canvas, Qt::Key_End, Qt::ControlModifier);
@@ -366,7 +338,7 @@ void TestDocxPartsKept::mirroredMarginsAreASetting()
     QFETCH(QByteArray, expected);
     BxDocument doc;
     if (!settings.isEmpty()) {
-        const QString source = writeFixture(m_dir.filePath(QStringLiteral("mirror-source.docx")), p("Text."),
+        const QString source = writeWordFixture(m_dir.filePath(QStringLiteral("mirror-source.docx")), p("Text."),
                                             settings);
         brixo::Docx::BxDocxParser parser;
         std::optional<BxDocument> read = parser.open(source);
@@ -420,7 +392,7 @@ void TestDocxPartsKept::lastSectionStaysAsRead_data()
 void TestDocxPartsKept::lastSectionStaysAsRead()
 {
     QFETCH(QByteArray, section);
-    const QString source = writeFixture(m_dir.filePath(QStringLiteral("section.docx")),
+    const QString source = writeWordFixture(m_dir.filePath(QStringLiteral("section.docx")),
                                         p("First.") + p("Last.") + section);
     Editor editor(source);
     QVERIFY(editor.opened);
@@ -528,7 +500,7 @@ void TestDocxPartsKept::everySectionStaysAsRead()
         partRels.append(rel("rId9", "footer", "footer9.xml"));
     }
     const QString source =
-        writeFixture(m_dir.filePath(QStringLiteral("sections.docx")), body, kSettings, parts, partRels);
+        writeWordFixture(m_dir.filePath(QStringLiteral("sections.docx")), body, kSettings, parts, partRels);
     Editor editor(source);
     QVERIFY(editor.opened);
     pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
@@ -555,7 +527,7 @@ void TestDocxPartsKept::changedSectionKeepsWhatItDidNotChange()
     const QByteArray second = "<w:sectPr w:rsidR=\"00CC22DD\"><w:pgSz w:w=\"12240\" w:h=\"15840\"/>"
                               "<w:pgMar w:top=\"1000\" w:right=\"1000\" w:bottom=\"1000\" w:left=\"1000\"/>"
                               "</w:sectPr>";
-    const QString source = writeFixture(
+    const QString source = writeWordFixture(
         m_dir.filePath(QStringLiteral("changed.docx")),
         p("First.")
             + "<w:p><w:pPr><w:sectPr w:rsidR=\"00AA11BB\"><w:pgSz w:w=\"12240\" w:h=\"15840\"/>"
@@ -626,7 +598,7 @@ void TestDocxPartsKept::sectionClosedInATextParagraphStaysThere()
     const QByteArray last = "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1440\" "
                             "w:right=\"1440\" w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" "
                             "w:footer=\"720\" w:gutter=\"0\"/></w:sectPr>";
-    const QString source = writeFixture(m_dir.filePath(QStringLiteral("text-section.docx")),
+    const QString source = writeWordFixture(m_dir.filePath(QStringLiteral("text-section.docx")),
                                         p("First.") + closing + p("Second section.") + last);
     brixo::Docx::BxDocxParser parser;
     const std::optional<BxDocument> read = parser.open(source);
@@ -718,7 +690,7 @@ void TestDocxPartsKept::untouchedHeadersStayAsRead()
     const QByteArray section = "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId4\"/>"
                                "<w:footerReference w:type=\"default\" r:id=\"rId5\"/>"
                                "<w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>";
-    const QString source = writeFixture(m_dir.filePath(QStringLiteral("stories.docx")),
+    const QString source = writeWordFixture(m_dir.filePath(QStringLiteral("stories.docx")),
                                         p("First.") + p("Last.") + section, kSettings, parts,
                                         {rel("rId4", "header", "header1.xml"), rel("rId5", "footer", "footer1.xml")});
     Editor editor(source);
@@ -753,7 +725,7 @@ void TestDocxPartsKept::followedLinksStayFollowedInNotes()
         "</w:footnote><w:footnote w:id=\"1\"><w:p><w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr>"
         "<w:footnoteRef/></w:r><w:r><w:t xml:space=\"preserve\"> See </w:t></w:r><w:hyperlink r:id=\"rId7\" "
         "w:history=\"1\"><w:r><w:t>example</w:t></w:r></w:hyperlink></w:p></w:footnote>");
-    const QString source = writeFixture(
+    const QString source = writeWordFixture(
         m_dir.filePath(QStringLiteral("notes.docx")),
         "<w:p><w:r><w:t>Noted</w:t></w:r><w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr>"
         "<w:footnoteReference w:id=\"1\"/></w:r></w:p>" + p("Last."),
@@ -831,7 +803,7 @@ void TestDocxPartsKept::untouchedNotesStayAsRead()
     QFETCH(QByteArray, notes);
     QFETCH(QByteArray, body);
     const QString partName = QStringLiteral("word/%1s.xml").arg(kind);
-    const QString source = writeFixture(m_dir.filePath(kind + QStringLiteral("s.docx")), body + p("Last."), kSettings,
+    const QString source = writeWordFixture(m_dir.filePath(kind + QStringLiteral("s.docx")), body + p("Last."), kSettings,
                                         {{partName, notes}},
                                         {rel("rId4", qPrintable(kind + QLatin1Char('s')), qPrintable(partName.mid(5)))});
     Editor editor(source);
@@ -879,7 +851,7 @@ void TestDocxPartsKept::headerWithBookmarksAndChangesStaysAsRead()
                "old</w:delText></w:r></w:del></w:p>");
     const QByteArray section = "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId4\"/>"
                                "<w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>";
-    const QString source = writeFixture(
+    const QString source = writeWordFixture(
         m_dir.filePath(QStringLiteral("header-marks.docx")),
         "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"Body\"/><w:r><w:t>First.</w:t></w:r><w:bookmarkEnd w:id=\"0\"/>"
         "</w:p>" + p("Last.") + section,
@@ -923,7 +895,7 @@ void TestDocxPartsKept::headerNamingAStyleTheFileLacksKeepsTheStyles()
                "<w:r><w:rPr><w:rStyle w:val=\"Seitenzahl\"/></w:rPr><w:t>Kopf</w:t></w:r></w:p>");
     const QByteArray section = "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId4\"/>"
                                "<w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>";
-    const QString source = writeFixture(m_dir.filePath(QStringLiteral("header-style.docx")),
+    const QString source = writeWordFixture(m_dir.filePath(QStringLiteral("header-style.docx")),
                                         p("First.") + p("Last.") + section, kSettings,
                                         {{QStringLiteral("word/header1.xml"), header}},
                                         {rel("rId4", "header", "header1.xml")});
@@ -963,7 +935,7 @@ void TestDocxPartsKept::noteWithBookmarksAndChangesStaysAsRead()
     const QByteArray body = "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"Body\"/><w:r><w:t>Noted</w:t></w:r>"
                             "<w:bookmarkEnd w:id=\"0\"/><w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr>"
                             "<w:footnoteReference w:id=\"1\"/></w:r></w:p>";
-    const QString source = writeFixture(m_dir.filePath(QStringLiteral("note-marks.docx")), body + p("Last."),
+    const QString source = writeWordFixture(m_dir.filePath(QStringLiteral("note-marks.docx")), body + p("Last."),
                                         kSettings, {{QStringLiteral("word/footnotes.xml"), notes}},
                                         {rel("rId4", "footnotes", "footnotes.xml")});
     Editor editor(source);
@@ -1024,7 +996,7 @@ void TestDocxPartsKept::corePropertiesAndIgnorablePrefixesStayAsRead()
         "<dcterms:created xsi:type=\"dcterms:W3CDTF\">2021-11-14T22:00:00Z</dcterms:created>"
         "<dcterms:modified xsi:type=\"dcterms:W3CDTF\">2021-11-15T08:30:00Z</dcterms:modified>"
         "</cp:coreProperties>";
-    const QString plain = writeFixture(m_dir.filePath(QStringLiteral("core-plain.docx")), p("First.") + p("Last."));
+    const QString plain = writeWordFixture(m_dir.filePath(QStringLiteral("core-plain.docx")), p("First.") + p("Last."));
     Parts parts = unpack(plain);
     QByteArray document = parts.value(QStringLiteral("word/document.xml"));
     document.replace("<w:document ", "<w:document xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\" "
@@ -1149,7 +1121,7 @@ void TestDocxPartsKept::noteNamingOtherStoriesStaysAsRead()
                             "</w:rPr><w:footnoteReference w:id=\"1\"/></w:r><w:r><w:t xml:space=\"preserve\"> twice"
                             "</w:t></w:r><w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr>"
                             "<w:footnoteReference w:id=\"2\"/></w:r></w:p>";
-    const QString source = writeFixture(m_dir.filePath(QStringLiteral("note-names.docx")), body + p("Last."),
+    const QString source = writeWordFixture(m_dir.filePath(QStringLiteral("note-names.docx")), body + p("Last."),
                                         kSettings, parts, partRels);
     Editor editor(source);
     QVERIFY(editor.opened);
@@ -1193,7 +1165,7 @@ void TestDocxPartsKept::changedNoteKeepsItsCommentMarks()
                                                  "</w:r></w:p></w:comment>");
     const QByteArray body = "<w:p><w:r><w:t>Noted</w:t></w:r><w:r><w:rPr><w:vertAlign w:val=\"superscript\"/>"
                             "</w:rPr><w:footnoteReference w:id=\"1\"/></w:r></w:p>";
-    const QString source = writeFixture(
+    const QString source = writeWordFixture(
         m_dir.filePath(QStringLiteral("note-comment.docx")), body + p("Last."), kSettings,
         {{QStringLiteral("word/footnotes.xml"), notes}, {QStringLiteral("word/comments.xml"), comments}},
         {rel("rId4", "footnotes", "footnotes.xml"), rel("rId5", "comments", "comments.xml")});
@@ -1230,36 +1202,11 @@ void TestDocxPartsKept::changedNoteKeepsItsCommentMarks()
 // move into the body.
 void TestDocxPartsKept::noteWithAPictureStaysAsRead()
 {
-    const QByteArray drawing =
-        "<w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\"><wp:extent cx=\"762000\" "
-        "cy=\"571500\"/><wp:docPr id=\"3\" name=\"Picture 3\"/><a:graphic><a:graphicData "
-        "uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic><pic:nvPicPr>"
-        "<pic:cNvPr id=\"0\" name=\"logo.png\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip "
-        "r:embed=\"rId1\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x=\"0\" "
-        "y=\"0\"/><a:ext cx=\"762000\" cy=\"571500\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/>"
-        "</a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing>";
-    const QByteArray notes = part(
-        "footnotes",
-        "<w:footnote w:type=\"separator\" w:id=\"-1\"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>"
-        "<w:footnote w:type=\"continuationSeparator\" w:id=\"0\"><w:p><w:r><w:continuationSeparator/></w:r>"
-        "</w:p></w:footnote>"
-        "<w:footnote w:id=\"1\"><w:p w:rsidR=\"00B1C2D3\"><w:pPr><w:jc w:val=\"both\"/></w:pPr><w:r><w:rPr>"
-        "<w:vertAlign w:val=\"superscript\"/></w:rPr><w:footnoteRef/></w:r><w:r><w:t xml:space=\"preserve\"> See "
-        "</w:t></w:r><w:r><w:rPr><w:noProof/></w:rPr>" + drawing + "</w:r><w:r><w:t xml:space=\"preserve\"> here."
-        "</w:t></w:r></w:p></w:footnote>");
-    QImage red(6, 4, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QVERIFY(red.save(&buffer, "PNG"));
-    const QByteArray body = "<w:p><w:r><w:t>Noted</w:t></w:r><w:r><w:rPr><w:vertAlign w:val=\"superscript\"/>"
-                            "</w:rPr><w:footnoteReference w:id=\"1\"/></w:r></w:p>";
-    const QString source = writeFixture(
-        m_dir.filePath(QStringLiteral("note-picture.docx")), body + p("Last."), kSettings,
-        {{QStringLiteral("word/footnotes.xml"), notes},
-         {QStringLiteral("word/_rels/footnotes.xml.rels"), rels({rel("rId1", "image", "media/image1.png")})},
-         {QStringLiteral("word/media/image1.png"), png}},
+    const QByteArray png = pngBytes(Qt::red, QSize(6, 4));
+    const QString source = writeWordFixture(
+        m_dir.filePath(QStringLiteral("note-picture.docx")), NotedParagraph + p("Last."), kSettings,
+        notePictureParts("<w:p w:rsidR=\"00B1C2D3\"><w:pPr><w:jc w:val=\"both\"/></w:pPr>", "<w:rPr><w:noProof/></w:rPr>",
+                         png),
         {rel("rId4", "footnotes", "footnotes.xml")});
     Editor editor(source);
     QVERIFY(editor.opened);

@@ -7,8 +7,8 @@
 
 #include "ui/bxcorpuseditor.h"
 
-#include <QBuffer>
-#include <QImage>
+#include "bxpng.h"
+
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,38 +23,6 @@ using DocxEditor::wml;
 namespace {
 
 const QString kW = QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
-
-// A package of a body alone, with the parts and relationships given.
-QString writeFixture(const QString &path, const QByteArray &body, const QList<QPair<QString, QByteArray>> &parts = {},
-                     const QList<QByteArray> &partRels = {})
-{
-    Package package;
-    QByteArray types = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                       "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                       "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package."
-                       "relationships+xml\"/><Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                       "<Default Extension=\"png\" ContentType=\"image/png\"/>"
-                       "<Override PartName=\"/word/document.xml\" ContentType=\"" + wml("document.main") + "\"/>";
-    for (const auto &[name, bytes] : parts) {
-        package.write(name, bytes);
-        if (!name.endsWith(QLatin1String(".xml")))
-            continue;
-        const QByteArray kind = name.startsWith(QLatin1String("word/header"))      ? "header"
-                                : name.startsWith(QLatin1String("word/footnotes")) ? "footnotes"
-                                : name.startsWith(QLatin1String("word/comments"))  ? "comments"
-                                                                                   : "footer";
-        types += "<Override PartName=\"/" + name.toUtf8() + "\" ContentType=\"" + wml(kind.constData()) + "\"/>";
-    }
-    package.write(QStringLiteral("[Content_Types].xml"), types + "</Types>");
-    package.write(QStringLiteral("_rels/.rels"),
-                  rels({"<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-                        "relationships/officeDocument\" Target=\"word/document.xml\"/>"}));
-    package.write(QStringLiteral("word/_rels/document.xml.rels"), rels(partRels));
-    package.body(body);
-    QFile::remove(path);
-    brixo::Doc::createZip(package.root(), path);
-    return path;
-}
 
 // The body's words and permission marks in document order: "perm+ 7" and
 // "perm- 7" for a range's start and end, the text of each w:t.
@@ -140,36 +108,10 @@ void TestDocxStoryMarks::permissionBetweenBlocksStaysThere()
 // the body.
 void TestDocxStoryMarks::changedNoteKeepsItsPicture()
 {
-    const QByteArray drawing =
-        "<w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\"><wp:extent cx=\"762000\" "
-        "cy=\"571500\"/><wp:docPr id=\"3\" name=\"Picture 3\"/><a:graphic><a:graphicData "
-        "uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic><pic:nvPicPr>"
-        "<pic:cNvPr id=\"0\" name=\"logo.png\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip "
-        "r:embed=\"rId1\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x=\"0\" "
-        "y=\"0\"/><a:ext cx=\"762000\" cy=\"571500\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/>"
-        "</a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing>";
-    const QByteArray notes = part(
-        "footnotes",
-        "<w:footnote w:type=\"separator\" w:id=\"-1\"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>"
-        "<w:footnote w:type=\"continuationSeparator\" w:id=\"0\"><w:p><w:r><w:continuationSeparator/></w:r>"
-        "</w:p></w:footnote>"
-        "<w:footnote w:id=\"1\"><w:p><w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr><w:footnoteRef/>"
-        "</w:r><w:r><w:t xml:space=\"preserve\"> See </w:t></w:r><w:r>" + drawing + "</w:r><w:r>"
-        "<w:t xml:space=\"preserve\"> here.</w:t></w:r></w:p></w:footnote>");
-    QImage red(6, 4, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QVERIFY(red.save(&buffer, "PNG"));
-    const QByteArray body = "<w:p><w:r><w:t>Noted</w:t></w:r><w:r><w:rPr><w:vertAlign w:val=\"superscript\"/>"
-                            "</w:rPr><w:footnoteReference w:id=\"1\"/></w:r></w:p>";
-    const QString source = writeFixture(
-        m_dir.filePath(QStringLiteral("note-picture.docx")), body + p("Last."),
-        {{QStringLiteral("word/footnotes.xml"), notes},
-         {QStringLiteral("word/_rels/footnotes.xml.rels"), rels({rel("rId1", "image", "media/image1.png")})},
-         {QStringLiteral("word/media/image1.png"), png}},
-        {rel("rId4", "footnotes", "footnotes.xml")});
+    const QByteArray png = pngBytes(Qt::red, QSize(6, 4));
+    const QString source = writeFixture(m_dir.filePath(QStringLiteral("note-picture.docx")), NotedParagraph + p("Last."),
+                                        notePictureParts("<w:p>", QByteArray(), png),
+                                        {rel("rId4", "footnotes", "footnotes.xml")});
     Editor editor(source);
     QVERIFY(editor.opened);
     // The note stands after the body's two paragraphs.
