@@ -75,7 +75,7 @@ void BxDocxWriterPrivate::startPartRoot(QXmlStreamWriter &xml, const QStringList
     // still carries their attributes and elements (w14:paraId and the like).
     QStringList ignorable;
     const auto finish = [&] {
-        rootPrefixes = prefixes;
+        idState.rootPrefixes = prefixes;
         // Declared first so that the root element itself takes the prefix w.
         xml.writeStartElement(W, rootName);
         for (const auto &[prefix, uri] : std::as_const(secondPrefixes))

@@ -25,7 +25,7 @@ void BxDocxWriterPrivate::collectSourceBookmarkIds(const BxDocument &doc)
 {
     sourceBookmarkIdsByName.clear();
     sourceBookmarkIds.clear();
-    givenBookmarkIds.clear();
+    idState.givenBookmarkIds.clear();
     if (!sourceIsDocx)
         return;
     const QString main = sourceMainPart(doc);
@@ -62,32 +62,32 @@ void BxDocxWriterPrivate::collectSourceBookmarkIds(const BxDocument &doc)
 
 int BxDocxWriterPrivate::takeAnnotationId()
 {
-    while (sourceBookmarkIds.contains(nextAnnotationId) || givenBookmarkIds.contains(nextAnnotationId))
-        ++nextAnnotationId;
-    return nextAnnotationId++;
+    while (sourceBookmarkIds.contains(idState.nextAnnotationId) || idState.givenBookmarkIds.contains(idState.nextAnnotationId))
+        ++idState.nextAnnotationId;
+    return idState.nextAnnotationId++;
 }
 
 int BxDocxWriterPrivate::bookmarkId(const QString &name)
 {
     for (int id : sourceBookmarkIdsByName.value(name)) {
-        if (!givenBookmarkIds.contains(id)) {
-            givenBookmarkIds.insert(id);
+        if (!idState.givenBookmarkIds.contains(id)) {
+            idState.givenBookmarkIds.insert(id);
             return id;
         }
     }
     const int id = takeAnnotationId();
-    givenBookmarkIds.insert(id);
+    idState.givenBookmarkIds.insert(id);
     return id;
 }
 
 int BxDocxWriterPrivate::keptBookmarkId(int id)
 {
-    if (id >= 0 && sourceBookmarkIds.contains(id) && !givenBookmarkIds.contains(id)) {
-        givenBookmarkIds.insert(id);
+    if (id >= 0 && sourceBookmarkIds.contains(id) && !idState.givenBookmarkIds.contains(id)) {
+        idState.givenBookmarkIds.insert(id);
         return id;
     }
     const int taken = takeAnnotationId();
-    givenBookmarkIds.insert(taken);
+    idState.givenBookmarkIds.insert(taken);
     return taken;
 }
 

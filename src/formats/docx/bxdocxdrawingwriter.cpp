@@ -226,12 +226,12 @@ QSet<const BxImage *> BxDocxWriterPrivate::picturesInBoxesAsRead(const std::vect
 
 int BxDocxWriterPrivate::takeDrawingId(int wanted)
 {
-    if (wanted <= 0 || usedDrawingIds.contains(wanted)) {
-        while (usedDrawingIds.contains(nextDrawingId))
-            ++nextDrawingId;
-        wanted = nextDrawingId++;
+    if (wanted <= 0 || idState.usedDrawingIds.contains(wanted)) {
+        while (idState.usedDrawingIds.contains(idState.nextDrawingId))
+            ++idState.nextDrawingId;
+        wanted = idState.nextDrawingId++;
     }
-    usedDrawingIds.insert(wanted);
+    idState.usedDrawingIds.insert(wanted);
     return wanted;
 }
 

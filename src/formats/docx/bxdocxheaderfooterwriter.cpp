@@ -504,7 +504,7 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
     inDocumentPart = savedInDocument;
     partHyperlinks = savedLinks;
     currentPartMedia = nullptr;
-    const BxDocxRelationshipIds ids = partRelIds;
+    const BxDocxRelationshipIds ids = idState.partRelIds;
     forgetPartSource();
     const bool ok = finishStoryPart(file, &xml, QStringLiteral("word/") + partName);
     headerFooterMedia.append(media);

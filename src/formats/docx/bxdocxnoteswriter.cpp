@@ -439,15 +439,7 @@ bool BxDocxWriterPrivate::noteDrawingsWritable(const BxDocument &doc, const QLis
 bool BxDocxWriterPrivate::writableInNotesPart(const BxDocument &doc, const QString &rootName,
                                               const std::function<bool()> &attempt)
 {
-    const int savedAnnotationId = nextAnnotationId;
-    const int savedRelId = nextRelId;
-    const int savedDrawingId = nextDrawingId;
-    const QSet<int> savedDrawingIds = usedDrawingIds;
-    const QSet<QString> savedMediaTargets = usedMediaTargets;
-    const QSet<QString> savedPrefixes = rootPrefixes;
-    const QHash<QString, QString> savedRelIdMap = partRelIdMap;
-    const BxDocxRelationshipIds savedRelIds = partRelIds;
-    const QSet<int> savedBookmarkIds = givenBookmarkIds;
+    const BxDocxIdState savedIds = idState;
     QList<BxDocxMedia> media;
     QList<QPair<QString, QString>> links;
     QList<BxDocxMedia> *const savedMedia = std::exchange(currentPartMedia, &media);
@@ -458,15 +450,7 @@ bool BxDocxWriterPrivate::writableInNotesPart(const BxDocument &doc, const QStri
     QXmlStreamWriter scratch(&sink);
     startPartRoot(scratch, {QStringLiteral("w"), QStringLiteral("r")}, rootName);
     const bool writable = attempt();
-    nextAnnotationId = savedAnnotationId;
-    nextRelId = savedRelId;
-    nextDrawingId = savedDrawingId;
-    usedDrawingIds = savedDrawingIds;
-    usedMediaTargets = savedMediaTargets;
-    rootPrefixes = savedPrefixes;
-    partRelIdMap = savedRelIdMap;
-    partRelIds = savedRelIds;
-    givenBookmarkIds = savedBookmarkIds;
+    idState = savedIds;
     currentPartMedia = savedMedia;
     partHyperlinks = savedLinks;
     document = savedDocument;
@@ -620,7 +604,7 @@ bool BxDocxWriterPrivate::writeNotesPart(const QString &dir, const BxDocument &d
     partHyperlinks = savedLinks;
     document = savedDocument;
     currentPartMedia = savedMedia;
-    const BxDocxRelationshipIds ids = partRelIds;
+    const BxDocxRelationshipIds ids = idState.partRelIds;
     forgetPartSource();
     if (!finishStoryPart(file, &xml, partName))
         return false;
@@ -740,7 +724,7 @@ bool BxDocxWriterPrivate::writeCommentsPart(const QString &dir, const BxDocument
     document = savedDocument;
     partHyperlinks = savedLinks;
     currentPartMedia = nullptr;
-    const BxDocxRelationshipIds ids = partRelIds;
+    const BxDocxRelationshipIds ids = idState.partRelIds;
     forgetPartSource();
     if (!finishStoryPart(file, &xml, QStringLiteral("word/comments.xml")))
         return false;

@@ -498,7 +498,7 @@ void BxDocxWriterPrivate::writeKeptParagraphAttributes(QXmlStreamWriter &xml, co
             continue;
         const QString prefix = name.left(colon);
         const QString localName = name.mid(colon + 1);
-        if (!rootPrefixes.contains(prefix) || (repeated && (name == u"w14:paraId" || name == u"w14:textId")))
+        if (!idState.rootPrefixes.contains(prefix) || (repeated && (name == u"w14:paraId" || name == u"w14:textId")))
             continue;
         for (int i = 0; i < kDocxNamespaceCount; ++i) {
             if (kDocxNamespaces[i].prefix == prefix) {
@@ -578,8 +578,8 @@ QString BxDocxWriterPrivate::addMediaBytes(const QByteArray &bytes, const QStrin
     if (target.isEmpty()) {
         do {
             target = QStringLiteral("media/image%1.%2").arg(nextImageNumber++).arg(extension);
-        } while (usedMediaTargets.contains(target) || keptMediaTargets.contains(target));
-        usedMediaTargets.insert(target);
+        } while (idState.usedMediaTargets.contains(target) || keptMediaTargets.contains(target));
+        idState.usedMediaTargets.insert(target);
     }
     const QString id = relationshipId(QStringLiteral("image"), target);
     documentMedia.append({id, target, bytes, mimeType});
@@ -593,9 +593,9 @@ QString BxDocxWriterPrivate::addMediaBytes(const QByteArray &bytes, const QStrin
 QString BxDocxWriterPrivate::keptMediaTarget(const QByteArray &digest)
 {
     const QString target = digest.isEmpty() ? QString() : keptMediaByDigest.value(digest);
-    if (target.isEmpty() || usedMediaTargets.contains(target))
+    if (target.isEmpty() || idState.usedMediaTargets.contains(target))
         return QString();
-    usedMediaTargets.insert(target);
+    idState.usedMediaTargets.insert(target);
     return target;
 }
 
@@ -656,14 +656,14 @@ QString BxDocxWriterPrivate::mappedRelationshipId(const QString &oldId)
 
 QString BxDocxWriterPrivate::mappedPartRelationshipId(const QString &oldId)
 {
-    if (partRelIdMap.contains(oldId))
-        return partRelIdMap.value(oldId);
+    if (idState.partRelIdMap.contains(oldId))
+        return idState.partRelIdMap.value(oldId);
     const auto rel = partSourceRels.constFind(oldId);
     // An outside link of the source part becomes one of this part's links.
     if (rel != partSourceRels.constEnd() && partHyperlinks && rel->first.endsWith(QLatin1String("/hyperlink"))) {
         const QString id = partRelationshipId(rel->first, xmlSafeText(rel->second), true, oldId);
         partHyperlinks->append({id, xmlSafeText(rel->second)});
-        partRelIdMap.insert(oldId, id);
+        idState.partRelIdMap.insert(oldId, id);
         return id;
     }
     if (!currentPartMedia || !document || rel == partSourceRels.constEnd()
@@ -690,7 +690,7 @@ QString BxDocxWriterPrivate::mappedPartRelationshipId(const QString &oldId)
         id = partRelationshipId(rel->first, target, false, oldId);
         currentPartMedia->append({id, target, bytes, pictureContentType(ext)});
     }
-    partRelIdMap.insert(oldId, id);
+    idState.partRelIdMap.insert(oldId, id);
     return id;
 }
 
@@ -750,7 +750,7 @@ std::optional<QString> BxDocxWriterPrivate::keptXmlText(const QByteArray &bytes)
 {
     // Kept XML of another format (HWPX markup, say) means nothing here, and
     // neither does markup whose prefixes this part does not declare.
-    if (bytes.isEmpty() || !sourceIsDocx || !isWritableFragment(bytes, rootPrefixes))
+    if (bytes.isEmpty() || !sourceIsDocx || !isWritableFragment(bytes, idState.rootPrefixes))
         return std::nullopt;
     static const QRegularExpression docPr(QStringLiteral("(<wp:docPr\\b[^>]*?\\sid=\")(\\d+)(\")"));
     // Tags of the serialised fragment: '<' and '>' never stand unescaped in

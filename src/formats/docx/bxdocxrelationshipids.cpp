@@ -91,7 +91,7 @@ void writeRelationshipsInOrder(QXmlStreamWriter &xml, QList<BxDocxRelationship> 
 // markup, other programs' parts) comes to name something else.
 void BxDocxWriterPrivate::collectSourceRelationshipIds(const BxDocument &doc)
 {
-    mainRelIds.clear(nextRelId);
+    mainRelIds.clear(idState.nextRelId);
     if (!sourceIsDocx)
         return;
     const QString main = sourceMainPart(doc);
@@ -112,12 +112,12 @@ QString BxDocxWriterPrivate::relationshipId(const QString &type, const QString &
 // links keep the ids that part gave them.
 void BxDocxWriterPrivate::collectPartRelationshipIds(const BxDocument &doc)
 {
-    partRelIds.clear(1);
+    idState.partRelIds.clear(1);
     if (!sourceIsDocx || partSource.isEmpty())
         return;
     for (const KeptRelationship &rel : keptRelationships(doc, relationshipsPartOf(partSource))) {
         const QString target = rel.external ? rel.target : resolveTarget(partSource, rel.target);
-        partRelIds.addSource(rel.type, target, rel.external, rel.id);
+        idState.partRelIds.addSource(rel.type, target, rel.external, rel.id);
     }
 }
 
@@ -125,7 +125,7 @@ QString BxDocxWriterPrivate::partRelationshipId(const QString &type, const QStri
                                                 const QString &wanted)
 {
     // Targets of this write's own parts are relative to word/.
-    return partRelIds.take(type, external ? target : resolveTarget(QStringLiteral("word/part.xml"), target),
+    return idState.partRelIds.take(type, external ? target : resolveTarget(QStringLiteral("word/part.xml"), target),
                            external, wanted);
 }
 

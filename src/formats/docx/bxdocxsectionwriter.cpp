@@ -161,7 +161,7 @@ void BxDocxWriterPrivate::collectSourceSections(const BxDocument &doc)
         }
     }
     // The ids this write makes come after the ones it keeps.
-    nextRelId = std::max(nextRelId, highestId + 1);
+    idState.nextRelId = std::max(idState.nextRelId, highestId + 1);
     for (const QString &name : std::as_const(targets))
         if (name.startsWith(QLatin1String("header")) || name.startsWith(QLatin1String("footer")))
             sourceHeaderFooterSet.insert(name);
@@ -174,7 +174,7 @@ bool BxDocxWriterPrivate::writeKeptSection(QXmlStreamWriter &xml, const BxDocxSo
         if (ids[i] != source.referenceIds[i])
             return false;
     }
-    if (!sourceIsDocx || !isWritableFragment(source.markup, rootPrefixes))
+    if (!sourceIsDocx || !isWritableFragment(source.markup, idState.rootPrefixes))
         return false;
     writeRawXml(xml, source.markup);
     return true;

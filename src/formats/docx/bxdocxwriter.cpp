@@ -372,7 +372,7 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     mediaIdByDigest.clear();
     keptMediaByDigest.clear();
     keptMediaTargets.clear();
-    usedMediaTargets.clear();
+    idState = BxDocxIdState();
     headerFooterMedia.clear();
     clearNumbering();
     usedNumberingKinds.clear();
@@ -394,10 +394,6 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     sourceFollowedLinkIds.clear();
     sourceStyleIds.reset();
     nextImageNumber = 1;
-    nextDrawingId = 1;
-    usedDrawingIds.clear();
-    nextRelId = 100;
-    nextAnnotationId = 0;
     sourceProofMarks.reset();
     nextHeaderFooterNumber = 1;
     usedHeaderFooterNames.clear();

@@ -262,6 +262,27 @@ struct BxDocxStoryNames
     QHash<QString, int> comments;
 };
 
+// The ids and names a write has given and gives next, as one record: a
+// trial write saves it and puts it back whole, so that the trial leaves no
+// trace on the ids of the write.
+struct BxDocxIdState
+{
+    int nextAnnotationId = 0;   // tracked changes and new bookmarks
+    QSet<int> givenBookmarkIds;
+    int nextRelId = 100;
+    int nextDrawingId = 1;
+    QSet<int> usedDrawingIds;
+    QSet<QString> usedMediaTargets; // picture part names this write has given
+    // The prefixes the root of the part being written declares: kept markup
+    // that uses any other would leave the part unreadable.
+    QSet<QString> rootPrefixes;
+    // The ids of the relationships of the header, footer, notes or comments
+    // part being written (its source part `partSource`), and the ids its
+    // kept pictures and links have been given there by their source ids.
+    BxDocxRelationshipIds partRelIds;
+    QHash<QString, QString> partRelIdMap;
+};
+
 class BxDocxWriterPrivate
 {
 public:
@@ -456,6 +477,7 @@ public:
                                 const QList<QPair<QString, QString>> &links, const BxDocxRelationshipIds &ids);
 
     // State of one write
+    BxDocxIdState idState;
     const BxDocument *document = nullptr;
     const BxCharFormat *baseRunFormat = nullptr;
     BxBorderLine cellEdgeBorders[4];
@@ -466,16 +488,11 @@ public:
     QString defaultDisplayName;
     bool sourceIsDocx = false;
     QString mainPartName = QStringLiteral("word/document.xml"); // the main part this write makes
-    // The prefixes the root of the part being written declares: kept markup
-    // that uses any other would leave the part unreadable.
-    QSet<QString> rootPrefixes;
     // The kept parts this write copies into the package.
     QStringList keptPartNames;
     QList<const BxImage *> paragraphAnchoredImages;
     QList<BxDocxMedia> documentMedia;
     int nextImageNumber = 1;
-    int nextDrawingId = 1;
-    QSet<int> usedDrawingIds;
     // The drawing id `wanted` when no drawing has it yet, else the next free
     // one; 0 for the next free one.
     int takeDrawingId(int wanted);
@@ -501,22 +518,19 @@ public:
     QHash<QByteArray, QString> mediaIdByDigest;
     QHash<QByteArray, QString> keptMediaByDigest; // source picture parts by content, relative to word/
     QSet<QString> keptMediaTargets;               // their names, which new pictures do not take
-    QSet<QString> usedMediaTargets;               // picture part names this write has given
     QList<BxDocxMedia> numberingMedia;
     QList<BxDocxMedia> headerFooterMedia;
     QList<BxDocxMedia> *currentPartMedia = nullptr; // pictures of the header or footer being written
     // The source part the header or footer being written was read from
-    // (empty for a new one), its relationships by id as (type, target), and
-    // the ids its kept pictures have been given here.
+    // (empty for a new one) and its relationships by id as (type, target).
     QString partSource;
     QHash<QString, QPair<QString, QString>> partSourceRels;
-    QHash<QString, QString> partRelIdMap;
     void forgetPartSource()
     {
         partSource.clear();
         partSourceRels.clear();
-        partRelIdMap.clear();
-        partRelIds.clear(1);
+        idState.partRelIdMap.clear();
+        idState.partRelIds.clear(1);
     }
     QHash<QByteArray, int> pictureBulletIds;
     QList<BxDocxCustomBullet> customBullets;
@@ -569,11 +583,9 @@ public:
     QString outputDir;
     QList<QPair<QString, QString>> hyperlinkRels;
     QList<QPair<QString, QString>> *partHyperlinks = nullptr; // links of the note or header part being written
-    int nextRelId = 100;
-    // The ids of the main part's relationships, and of the header, footer,
-    // notes or comments part being written (its source part `partSource`).
+    // The ids of the main part's relationships; those of the part being
+    // written are in `idState`.
     BxDocxRelationshipIds mainRelIds;
-    BxDocxRelationshipIds partRelIds;
     void collectSourceRelationshipIds(const BxDocument &doc);
     void collectPartRelationshipIds(const BxDocument &doc);
     // The id of a relationship of the part being written, `target` relative
@@ -586,12 +598,10 @@ public:
     // source does not use it, else one the source does not use.
     QString relationshipId(const QString &type, const QString &target, bool external = false,
                            const QString &wanted = QString());
-    int nextAnnotationId = 0;
-    // The ids the source's stories gave their bookmarks, by name, all of
-    // them, and the bookmark ids this write has given.
+    // The ids the source's stories gave their bookmarks, by name, and all of
+    // them.
     QHash<QString, QList<int>> sourceBookmarkIdsByName;
     QSet<int> sourceBookmarkIds;
-    QSet<int> givenBookmarkIds;
     void collectSourceBookmarkIds(const BxDocument &doc);
     // The id of the bookmark `name`: the one the source gave it, else one
     // no bookmark of the source has.
