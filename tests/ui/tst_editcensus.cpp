@@ -538,6 +538,7 @@ struct Totals
     int docxBookmarkIds = 0;
     int docxListEntries = 0;
     int docxProofMarks = 0;
+    int docxArchiveEntries = 0;
     int docxNotes = 0;
     QMap<QString, int> objectKinds;
     BxHwpxKeptCensus::Figures hwpx;
@@ -667,6 +668,7 @@ void TestEditCensus::cleanupTestCase()
           t.docxBookmarkIds, t.docxListEntries);
     qInfo("edit census DOCX: %d proofing marks of paragraphs no word was typed into compared by their place",
           t.docxProofMarks);
+    qInfo("edit census DOCX: %d archive entries compared by their order", t.docxArchiveEntries);
     qInfo("edit census DOCX: %d kinds of run properties, %d of paragraph mark properties, %d table styles "
           "and looks and %d cells' properties compared",
           t.docxRuns.runProperties, t.docxRuns.markProperties, t.docxRuns.tableStyles, t.docxRuns.cellProperties);
@@ -935,6 +937,7 @@ void TestEditCensus::editSaveReopen()
             problems += BxDocxRelsCensus::changedBookmarkIds(source, savedParts, &totals().docxBookmarkIds);
             problems += BxDocxRelsCensus::changedListOrder(source, savedParts, &totals().docxListEntries);
             problems += BxDocxRelsCensus::changedProofMarks(source, savedParts, &totals().docxProofMarks);
+            problems += BxDocxRelsCensus::changedEntryOrder(path, target, &totals().docxArchiveEntries);
             problems += BxDocxPartsCensus::changedNotes(source, savedParts, QStringLiteral("Pennix"),
                                                         &totals().docxNotes);
         }

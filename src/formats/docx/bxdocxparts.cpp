@@ -143,6 +143,7 @@ BxDocxPackedParts::read(const QString &zipPath, QString *error,
 {
     std::unique_ptr<BxDocxPackedParts> parts(new BxDocxPackedParts);
     QSet<QString> folders;
+    QSet<QString> folderEntries; // folders the archive has an entry of its own for
     QString clash;
     const auto onEntry = [&](const QString &entry, const QByteArray &bytes, const BxPackedPart &part) {
         const QString name = cleanedEntryName(entry);
@@ -159,6 +160,8 @@ BxDocxPackedParts::read(const QString &zipPath, QString *error,
         }
         for (const QString &folder : above)
             folders.insert(folder);
+        if (!parts->m_parts.contains(name))
+            parts->m_order.append(name);
         parts->m_parts.insert(name, part);
         // A large part is checked as it inflates and comes packed only.
         if (onUnpacked && bytes.size() == part.size())
@@ -178,6 +181,10 @@ BxDocxPackedParts::read(const QString &zipPath, QString *error,
         }
         for (const QString &folder : std::as_const(made))
             folders.insert(folder);
+        if (!folderEntries.contains(name)) {
+            folderEntries.insert(name);
+            parts->m_order.append(name + QLatin1Char('/'));
+        }
     };
     if (!brixo::Doc::readZipEntries(zipPath, brixo::Doc::BxZipEntryCallback(onEntry), onFolder, error)) {
         if (!clash.isEmpty() && error)

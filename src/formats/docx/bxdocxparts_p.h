@@ -44,6 +44,9 @@ public:
     virtual QStringList partNames() const = 0;
     // A part as the document keeps it; nothing when it cannot be read.
     virtual std::optional<brixo::Doc::BxPackedPart> keptPart(const QString &name) const = 0;
+    // The parts and folder entries (ending in '/') in the order the archive
+    // held them; empty for parts that came from no archive.
+    virtual QStringList entryOrder() const { return {}; }
 };
 
 // The entries of an archive, by their cleaned names, as extractZipPacked
@@ -68,11 +71,13 @@ public:
     QByteArray partBytes(const QString &name, qint64 maxBytes) const override;
     QStringList partNames() const override;
     std::optional<brixo::Doc::BxPackedPart> keptPart(const QString &name) const override;
+    QStringList entryOrder() const override { return m_order; }
 
 private:
     BxDocxPackedParts() = default;
 
     QHash<QString, brixo::Doc::BxPackedPart> m_parts;
+    QStringList m_order;
 };
 
 // The files below a folder.

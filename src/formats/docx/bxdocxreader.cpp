@@ -496,6 +496,7 @@ void BxDocxParserPrivate::keepParts(BxDocument &doc)
         if (const std::optional<brixo::Doc::BxPackedPart> part = parts->keptPart(name))
             doc.setOriginalPart(name, *part, brixo::Doc::BxFileFormat::Docx);
     }
+    doc.setOriginalPartOrder(parts->entryOrder());
 }
 
 // ---------------------------------------------------------------------------

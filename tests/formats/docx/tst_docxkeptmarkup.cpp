@@ -123,6 +123,7 @@ private Q_SLOTS:
     void typedBeforeABookmarkLeavesItOne();
     void editedFooterKeepsItsRelationshipIds();
     void packageListsKeepTheirOrder();
+    void archiveKeepsItsEntryOrder();
 
 private:
     // A small Word file: the given body and document relationships (styles
@@ -412,6 +413,47 @@ void TestDocxKeptMarkup::packageListsKeepTheirOrder()
                  qPrintable(name + QStringLiteral(": read ") + read.join(u',') + QStringLiteral("; written ")
                             + written.join(u',')));
     }
+}
+
+// An edited save writes the archive's entries the file had in the file's
+// order, a folder entry among them; what the save adds comes after.
+void TestDocxKeptMarkup::archiveKeepsItsEntryOrder()
+{
+    const QString plain = fixture(p("First.") + "<w:p><w:r>" + inlinePicture("rId2") + "</w:r></w:p>"
+                                      + "<w:sectPr><w:footerReference w:type=\"default\" r:id=\"rId5\"/>"
+                                        "<w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>",
+                                  {relationship("rId1", "styles", "styles.xml"),
+                                   relationship("rId2", "image", "media/image1.png"),
+                                   relationship("rId3", "settings", "settings.xml"),
+                                   relationship("rId5", "footer", "footer1.xml"),
+                                   relationship("rId6", "numbering", "numbering.xml")});
+    // Packed again in an order of another program's, not by name.
+    const QStringList order = {QStringLiteral("word/document.xml"), QStringLiteral("word/"),
+                               QStringLiteral("word/styles.xml"), QStringLiteral("[Content_Types].xml"),
+                               QStringLiteral("word/media/image1.png"), QStringLiteral("_rels/.rels"),
+                               QStringLiteral("word/footer1.xml"), QStringLiteral("word/_rels/document.xml.rels"),
+                               QStringLiteral("word/settings.xml"), QStringLiteral("word/numbering.xml")};
+    QTemporaryDir unpacked;
+    QVERIFY(brixo::Doc::extractZip(plain, unpacked.path()));
+    const QString source = m_dir.filePath(QStringLiteral("ordered.docx"));
+    QVERIFY(brixo::Doc::createPackage(unpacked.path(), source, nullptr, order));
+    const auto entries = [](const QString &path) {
+        QTemporaryDir folder;
+        QStringList names;
+        brixo::Doc::extractZip(path, folder.path(), nullptr, nullptr, nullptr, &names);
+        return names;
+    };
+    QCOMPARE(entries(source), order);
+
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral("Typed "));
+    const QString saved = m_dir.filePath(QStringLiteral("ordered-saved.docx"));
+    QVERIFY(editor.saveAs(saved));
+    QVERIFY(unpack(saved).value(QStringLiteral("word/document.xml")).contains("Typed First"));
+    const QStringList written = entries(saved);
+    QVERIFY2(written.mid(0, order.size()) == order, qPrintable(written.join(u' ')));
 }
 
 QTEST_MAIN(TestDocxKeptMarkup)
