@@ -631,7 +631,10 @@ bool BxDocxParserPrivate::readInlineChild(QXmlStreamReader &reader, BxParagraph 
     } else if (name == u"commentRangeStart" || name == u"commentRangeEnd") {
         bool ok = false;
         const int id = wAttr(reader, "id").toInt(&ok, 10);
-        if (ok) {
+        if (ok && noteCommentSink) {
+            if (!noteCommentSink->contains(id))
+                noteCommentSink->append(id);
+        } else if (ok) {
             auto &map = name == u"commentRangeStart" ? commentStartBlocks : commentEndBlocks;
             if (!map.contains(id))
                 map.insert(id, qMakePair(currentSectionIndex, currentBlockIndex));

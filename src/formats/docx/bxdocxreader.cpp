@@ -207,6 +207,9 @@ std::optional<BxDocument> BxDocxParserPrivate::parse(const BxDocxParts &packageP
     endnoteParagraphs.clear();
     footnoteDrawings.clear();
     endnoteDrawings.clear();
+    footnoteComments.clear();
+    endnoteComments.clear();
+    noteCommentSink = nullptr;
     notesAsRead.clear();
     pendingComments.clear();
     themeColors.clear();
@@ -271,10 +274,10 @@ std::optional<BxDocument> BxDocxParserPrivate::parse(const BxDocxParts &packageP
 
     if (exists(QStringLiteral("word/footnotes.xml")))
         parseNotes(QStringLiteral("word/footnotes.xml"), footnoteTexts, footnoteParagraphs,
-                   footnoteDrawings);
+                   footnoteDrawings, footnoteComments);
     if (exists(QStringLiteral("word/endnotes.xml")))
         parseNotes(QStringLiteral("word/endnotes.xml"), endnoteTexts, endnoteParagraphs,
-                   endnoteDrawings);
+                   endnoteDrawings, endnoteComments);
 
     if (!exists(mainPart)) {
         lastError = QStringLiteral("word/document.xml not found in: %1").arg(source);
@@ -325,8 +328,8 @@ std::optional<BxDocument> BxDocxParserPrivate::parse(const BxDocxParts &packageP
         setup.endnoteNumberStart = endnoteNumberStart;
     }
     BxSection *last = doc.section(doc.sectionCount() - 1);
-    appendNotes(*last, false);
-    appendNotes(*last, true);
+    appendNotes(*last, doc.sectionCount() - 1, false);
+    appendNotes(*last, doc.sectionCount() - 1, true);
 
     // Style names stay the package's style ids, in the style list and in
     // every block alike: a save writes the ids it read, and a paragraph's

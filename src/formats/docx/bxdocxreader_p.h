@@ -318,7 +318,8 @@ public:
     void placePendingDrawings(BlockList &list);
     bool parseNotes(const QString &part, QMap<int, QString> &texts,
                     QMap<int, std::shared_ptr<BxParagraph>> &paragraphs,
-                    QMap<int, std::shared_ptr<BxDocxNoteDrawings>> &drawings);
+                    QMap<int, std::shared_ptr<BxDocxNoteDrawings>> &drawings,
+                    QMap<int, QList<int>> &comments);
     bool parseComments(const QString &part);
     static bool parseCoreProperties(QXmlStreamReader &reader, brixo::Doc::BxDocumentMetadata &metadata);
 
@@ -326,7 +327,8 @@ public:
     void numberNoteReferences(BxBlock &block, int &footnoteCounter, int &endnoteCounter);
     std::unique_ptr<BxParagraph> buildNoteParagraph(const BxParagraph *stored, const QString &mark,
                                                     const QString &styleName) const;
-    void appendNotes(BxSection &section, bool endnotes);
+    // Appends the notes to `section`, the document's `sectionIndex`th.
+    void appendNotes(BxSection &section, int sectionIndex, bool endnotes);
     void completeParagraphFormat(BxParagraph &paragraph, const BxCharFormat &defaults);
     void completeTableFormats(BxTable &table, const BxCharFormat &defaults, int depth = 0);
     // Completed run formats by the format they were made from (held, so
@@ -460,6 +462,9 @@ public:
     std::vector<std::unique_ptr<BxConnector>> pendingConnectors;
     QMap<int, QPair<int, int>> commentStartBlocks; // id -> (section, block)
     QMap<int, QPair<int, int>> commentEndBlocks;
+    // While a note is read: the comments marked in it, which are anchored
+    // where the note's paragraph stands once the notes are appended.
+    QList<int> *noteCommentSink = nullptr;
     int textBoxDepth = 0;
     int textBoxCounter = 0;
 
@@ -529,6 +534,7 @@ public:
     QMap<int, QString> footnoteTexts, endnoteTexts;
     QMap<int, std::shared_ptr<BxParagraph>> footnoteParagraphs, endnoteParagraphs;
     QMap<int, std::shared_ptr<BxDocxNoteDrawings>> footnoteDrawings, endnoteDrawings;
+    QMap<int, QList<int>> footnoteComments, endnoteComments; // note id -> comments marked in it
     QString footnoteNumberFormat, endnoteNumberFormat;
     int footnoteNumberStart = 1;
     int endnoteNumberStart = 1;

@@ -429,7 +429,8 @@ BxDocxParserPrivate::ReadHeaderPart BxDocxParserPrivate::readHeaderPartBlocks(co
 
 bool BxDocxParserPrivate::parseNotes(const QString &part, QMap<int, QString> &texts,
                                      QMap<int, std::shared_ptr<BxParagraph>> &paragraphs,
-                                     QMap<int, std::shared_ptr<BxDocxNoteDrawings>> &drawings)
+                                     QMap<int, std::shared_ptr<BxDocxNoteDrawings>> &drawings,
+                                     QMap<int, QList<int>> &comments)
 {
     const std::unique_ptr<QIODevice> file = parts->openPart(part);
     if (!file)
@@ -460,6 +461,8 @@ bool BxDocxParserPrivate::parseNotes(const QString &part, QMap<int, QString> &te
         QString text;
         std::shared_ptr<BxParagraph> note;
         auto noteDrawings = std::make_shared<BxDocxNoteDrawings>();
+        QList<int> marked;
+        noteCommentSink = &marked;
         while (!reader.atEnd()) {
             const QXmlStreamReader::TokenType token = reader.readNext();
             if (token == QXmlStreamReader::EndElement && reader.name() == element)
@@ -481,9 +484,12 @@ bool BxDocxParserPrivate::parseNotes(const QString &part, QMap<int, QString> &te
                 note->runs.append(paragraph->runs);
             }
         }
+        noteCommentSink = nullptr;
         if (note) {
             texts.insert(id, text);
             paragraphs.insert(id, note);
+            if (!marked.isEmpty())
+                comments.insert(id, marked);
             if (!noteDrawings->blocks.empty())
                 drawings.insert(id, noteDrawings);
             else
@@ -568,7 +574,7 @@ std::unique_ptr<BxParagraph> BxDocxParserPrivate::buildNoteParagraph(const BxPar
     return copy;
 }
 
-void BxDocxParserPrivate::appendNotes(BxSection &section, bool endnotes)
+void BxDocxParserPrivate::appendNotes(BxSection &section, int sectionIndex, bool endnotes)
 {
     const QMap<int, QString> &texts = endnotes ? endnoteTexts : footnoteTexts;
     if (texts.isEmpty())
@@ -613,6 +619,14 @@ void BxDocxParserPrivate::appendNotes(BxSection &section, bool endnotes)
                     drawn.append(block.get());
             }
             notesAsRead.append({paragraph.get(), noteStoryKey(endnotes, it.key()), drawn});
+        }
+        // A comment marked in the note is anchored at the note's paragraph.
+        const QPair<int, int> at(sectionIndex, section.blockCount());
+        for (const int comment : (endnotes ? endnoteComments : footnoteComments).value(it.key())) {
+            if (!commentStartBlocks.contains(comment))
+                commentStartBlocks.insert(comment, at);
+            if (!commentEndBlocks.contains(comment))
+                commentEndBlocks.insert(comment, at);
         }
         section.addBlock(std::move(paragraph));
         if (extra != drawings.constEnd()) {

@@ -57,6 +57,7 @@ private slots:
     void measuresWithUnitsAreRead_data();
     void measuresWithUnitsAreRead();
     void notes();
+    void commentInANoteIsAnchoredAtTheNote();
     void fieldLeftOpenInAPartEndsThere_data();
     void fieldLeftOpenInAPartEndsThere();
     void styleResolutionOrder();
@@ -516,6 +517,36 @@ void TestDocxReaderContent::notes()
     QCOMPARE(paragraphAt(*doc, 2)->plainText(), QStringLiteral("6never"));
     QCOMPARE(paragraphAt(*doc, 3)->plainText(), QString(20, QChar(0x2550)));
     QCOMPARE(paragraphAt(*doc, 4)->plainText(), QStringLiteral("iend"));
+}
+
+// A comment Word marked on a note's words is anchored at the note's
+// paragraph (after the body's), not at the body's first paragraph; one
+// marked in the body keeps its body paragraph.
+void TestDocxReaderContent::commentInANoteIsAnchoredAtTheNote()
+{
+    Package package;
+    package.write(QStringLiteral("word/comments.xml"),
+                  part("comments", "<w:comment w:id=\"3\" w:author=\"A\"><w:p><w:r><w:t>In the note</w:t></w:r></w:p>"
+                                   "</w:comment><w:comment w:id=\"4\" w:author=\"A\"><w:p><w:r><w:t>In the body"
+                                   "</w:t></w:r></w:p></w:comment>"));
+    package.write(QStringLiteral("word/footnotes.xml"),
+                  part("footnotes", "<w:footnote w:id=\"1\"><w:p><w:r><w:footnoteRef/></w:r>"
+                                    "<w:commentRangeStart w:id=\"3\"/><w:r><w:t>Noted.</w:t></w:r>"
+                                    "<w:commentRangeEnd w:id=\"3\"/><w:r><w:commentReference w:id=\"3\"/></w:r>"
+                                    "</w:p></w:footnote>"));
+    package.body(p("First.") + "<w:p><w:r><w:t>Second</w:t></w:r><w:r><w:footnoteReference w:id=\"1\"/></w:r></w:p>"
+                 + "<w:p><w:commentRangeStart w:id=\"4\"/><w:r><w:t>Third.</w:t></w:r><w:commentRangeEnd w:id=\"4\"/>"
+                   "</w:p>");
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    QCOMPARE(paragraphAt(*doc, 3)->styleName, QStringLiteral("Footnote"));
+    const QList<BxComment> &comments = doc->commentManager()->comments();
+    QCOMPARE(comments.size(), 2);
+    QCOMPARE(comments[0].id, QStringLiteral("3"));
+    QCOMPARE(comments[0].start.block, 3);
+    QCOMPARE(comments[0].end.block, 3);
+    QCOMPARE(comments[1].start.block, 2);
+    QCOMPARE(comments[1].end.block, 2);
 }
 
 void TestDocxReaderContent::fieldLeftOpenInAPartEndsThere_data()
