@@ -177,8 +177,9 @@ void BxDocxWriterPrivate::collectCommentAnchors(const BxDocument &doc)
     for (int i = 0; i < comments.size(); ++i) {
         const BxComment &c = comments.at(i);
         const int id = commentIds.at(i);
-        // Marked in a note: its marks are written with the note.
-        if (commentsInNotes.contains(c.id))
+        // Marked in a note, a header or a footer: its marks are written
+        // with that story.
+        if (commentsInStories.contains(c.id))
             continue;
         if (!valid(c.start)) {
             unanchoredCommentIds.append(id);

@@ -3,6 +3,8 @@
 #include "bxdocxnamespaces.h"
 #include "bxdocxreader_p.h"
 
+#include "doc/bxcomment.h"
+#include "doc/bxcommentmanager.h"
 #include "doc/bxconnector.h"
 #include "doc/bxdocument.h"
 #include "doc/bximage.h"
@@ -19,6 +21,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 using namespace brixo::Doc;
@@ -27,7 +30,124 @@ namespace brixo::Docx {
 
 namespace {
 
+// Where the comment marks of a header or footer part stand: by the id each
+// comment was read with, the place among the part's top-level paragraphs of
+// the paragraph its range begins in and of the one it ends in (a mark
+// between paragraphs belongs to the next one for a start, to the one before
+// for an end); and how many such paragraphs the part has. A mark deeper
+// down (in a table) stands at the first or the last paragraph.
+struct StoryCommentPlaces
+{
+    QHash<QString, QPair<int, int>> places;
+    int paragraphs = 0;
+};
+
+StoryCommentPlaces storyCommentPlaces(const QByteArray &markup)
+{
+    StoryCommentPlaces out;
+    QXmlStreamReader reader(markup);
+    int depth = 0;
+    int paragraph = -1; // the top-level paragraph being read
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            if (--depth == 1)
+                paragraph = -1;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        ++depth;
+        const QStringView name = reader.name();
+        if (depth == 2 && name == u"p") {
+            paragraph = out.paragraphs++;
+            continue;
+        }
+        const bool start = name == u"commentRangeStart";
+        if (!start && name != u"commentRangeEnd" && name != u"commentReference")
+            continue;
+        const QString id = reader.attributes().value(QString(kNsW), QStringLiteral("id")).toString();
+        const int at = paragraph >= 0 ? paragraph
+                       : depth == 2   ? (start ? out.paragraphs : out.paragraphs - 1)
+                                      : (start ? 0 : -1);
+        auto place = out.places.find(id);
+        if (place == out.places.end())
+            place = out.places.insert(id, {at, at});
+        if (start)
+            place->first = at;
+        else
+            place->second = at;
+    }
+    if (reader.hasError())
+        return {};
+    // A last paragraph's place, which "the last" stood for.
+    for (auto &place : out.places) {
+        if (place.second < 0 || place.second >= out.paragraphs)
+            place.second = std::max(0, out.paragraphs - 1);
+        if (place.first >= out.paragraphs)
+            place.first = std::max(0, out.paragraphs - 1);
+        place.second = std::max(place.first, place.second);
+    }
+    return out;
+}
+
 } // namespace
+
+// The comments marked in the source's headers and footers: their marks are
+// written with the part, not into the body.
+void BxDocxWriterPrivate::collectHeaderFooterComments(const BxDocument &doc)
+{
+    headerFooterCommentIds.clear();
+    const BxCommentManager *manager = doc.commentManager();
+    if (!sourceIsDocx || !manager || manager->commentCount() == 0)
+        return;
+    QSet<QString> comments;
+    for (const BxComment &comment : manager->comments())
+        comments.insert(comment.id);
+    for (const KeptRelationship &rel : keptRelationships(doc, sourceMainRelsPart(doc))) {
+        if (rel.external
+            || !(rel.type.endsWith(QLatin1String("/header")) || rel.type.endsWith(QLatin1String("/footer"))))
+            continue;
+        const QString part = resolveTarget(sourceMainPart(doc), rel.target);
+        if (part.isEmpty() || headerFooterCommentIds.contains(part))
+            continue;
+        QStringList ids = commentIdsMarkedIn(QString::fromUtf8(keptPartBytes(doc, part)));
+        ids.removeIf([&comments](const QString &id) { return !comments.contains(id); });
+        if (ids.isEmpty())
+            continue;
+        headerFooterCommentIds.insert(part, ids);
+        for (const QString &id : std::as_const(ids))
+            commentsInStories.insert(id);
+    }
+}
+
+QHash<int, QPair<QList<int>, QList<int>>>
+BxDocxWriterPrivate::headerFooterCommentMarks(const QString &sourcePart, const BxBlockList &blocks) const
+{
+    QHash<int, QPair<QList<int>, QList<int>>> marks;
+    const QStringList ids = headerFooterCommentIds.value(sourcePart);
+    if (ids.isEmpty() || !document)
+        return marks;
+    int paragraphs = 0;
+    for (const auto &block : blocks)
+        paragraphs += block && block->type() == BxBlockType::Paragraph ? 1 : 0;
+    if (paragraphs == 0)
+        return marks;
+    const StoryCommentPlaces read = storyCommentPlaces(keptPartBytes(*document, sourcePart));
+    // The paragraphs stand as many as read: each comment keeps its own;
+    // else the ranges cover the part's paragraphs from first to last.
+    const bool asMany = read.paragraphs == paragraphs;
+    const BxDocxStoryNames names = storyNames(*document);
+    for (const QString &id : ids) {
+        const auto written = names.comments.constFind(id);
+        if (written == names.comments.constEnd())
+            continue;
+        const QPair<int, int> place = read.places.value(id, {0, paragraphs - 1});
+        marks[asMany ? place.first : 0].first.append(*written);
+        marks[asMany ? place.second : paragraphs - 1].second.append(*written);
+    }
+    return marks;
+}
 
 bool BxDocxWriterPrivate::writeSectionHeadersFooters(const BxSection &section, const BxDocument &doc, QString ids[6])
 {
@@ -152,14 +272,9 @@ bool BxDocxWriterPrivate::writeHeaderFooterAsRead(const QString &dir, const QStr
         return false;
     // Bookmarks and tracked changes are numbered across the document anew
     // by a save: a part holding them takes new ids for them, nothing else.
-    // It may name the notes this save writes and hold permission ranges; a
-    // comment marked in it is anchored in the body by the model, so a part
-    // naming one is written from the model.
-    BxDocxStoryNames names;
-    for (auto it = footnotes.cbegin(); it != footnotes.cend(); ++it)
-        names.footnotes.insert(it.key());
-    for (auto it = endnotes.cbegin(); it != endnotes.cend(); ++it)
-        names.endnotes.insert(it.key());
+    // It may name the notes this save writes, the comments it writes (under
+    // their written ids) and hold permission ranges.
+    const BxDocxStoryNames names = storyNames(*document);
     const std::optional<QByteArray> renumbered = storyWithIdsAnew(keptPartBytes(*document, part), &names);
     if (!renumbered || renumbered->isEmpty())
         return false;
@@ -450,6 +565,11 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
     }
     bool wroteParagraph = !watermarkText.isEmpty() && false;
     const QSet<const BxImage *> inKeptBoxes = picturesInBoxesAsRead(blocks);
+    // The comments the part marked keep their marks on their paragraphs.
+    const QHash<int, QPair<QList<int>, QList<int>>> commentMarks =
+        sourceIsDocx && !sourceName.isEmpty() ? headerFooterCommentMarks(QStringLiteral("word/") + sourceName, blocks)
+                                              : QHash<int, QPair<QList<int>, QList<int>>>();
+    int paragraphOrdinal = 0;
     for (const auto &block : blocks) {
         if (!block || (block->type() == BxBlockType::Image && inKeptBoxes.contains(static_cast<const BxImage *>(block.get()))))
             continue;
@@ -474,7 +594,20 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
             xml.writeEndElement();
             wroteParagraph = true;
         } else if (block->type() == BxBlockType::Paragraph) {
-            writeHeaderFooterParagraph(xml, static_cast<const BxParagraph &>(*block));
+            const int ordinal = paragraphOrdinal++;
+            const auto marks = commentMarks.constFind(ordinal);
+            if (marks == commentMarks.constEnd()) {
+                writeHeaderFooterParagraph(xml, static_cast<const BxParagraph &>(*block));
+            } else {
+                // Written as a body paragraph holding comment marks is,
+                // under a key no body block has.
+                const BxBlockKey key(kStoryCommentSection, ordinal);
+                commentRangeStarts.insert(key, marks->first);
+                commentRangeEnds.insert(key, marks->second);
+                writeParagraph(xml, static_cast<const BxParagraph &>(*block), key.first, key.second);
+                commentRangeStarts.remove(key);
+                commentRangeEnds.remove(key);
+            }
             wroteParagraph = true;
         } else if (block->type() == BxBlockType::Shape || block->type() == BxBlockType::ShapeGroup
                    || block->type() == BxBlockType::Connector) {

@@ -317,7 +317,7 @@ void BxDocxWriterPrivate::collectNotes(const BxDocument &doc)
     // note, not into the body.
     noteCommentIds[0].clear();
     noteCommentIds[1].clear();
-    commentsInNotes.clear();
+    commentsInStories.clear();
     notesUnchanged[0].clear();
     notesUnchanged[1].clear();
     noteDrawingBlocks[0].clear();
@@ -353,9 +353,6 @@ void BxDocxWriterPrivate::collectNotes(const BxDocument &doc)
         for (const BxComment &comment : manager->comments())
             names.comments.insert(comment.id, 0);
     }
-    static const QRegularExpression commentMark(QStringLiteral(
-        "<(?:[A-Za-z_][\\w.-]*:)?(?:commentReference|commentRangeStart|commentRangeEnd)(?=[\\s/>])[^>]*?\\s"
-        "(?:[A-Za-z_][\\w.-]*:)?id=\"([^\"]*)\""));
     for (int kind = 0; kind < 2; ++kind) {
         const QMap<int, const BxParagraph *> &notes = kind == 0 ? footnotes : endnotes;
         if (notes.isEmpty())
@@ -390,18 +387,12 @@ void BxDocxWriterPrivate::collectNotes(const BxDocument &doc)
                 for (const BxBlock *block : after)
                     noteBodyBlocks.insert(block);
             }
-            const QString markup = QString::fromUtf8(source.notes.value(it.key()));
-            QStringList ids;
-            for (auto m = commentMark.globalMatch(markup); m.hasNext();) {
-                const QString id = m.next().captured(1);
-                if (!ids.contains(id))
-                    ids << id;
-            }
+            const QStringList ids = commentIdsMarkedIn(QString::fromUtf8(source.notes.value(it.key())));
             if (ids.isEmpty())
                 continue;
             noteCommentIds[kind].insert(it.key(), ids);
             for (const QString &id : std::as_const(ids))
-                commentsInNotes.insert(id);
+                commentsInStories.insert(id);
         }
         forgetPartSource();
     }
@@ -455,6 +446,40 @@ bool BxDocxWriterPrivate::writableInNotesPart(const BxDocument &doc, const QStri
     partHyperlinks = savedLinks;
     document = savedDocument;
     return writable;
+}
+
+QStringList commentIdsMarkedIn(const QString &markup)
+{
+    static const QRegularExpression commentMark(QStringLiteral(
+        "<(?:[A-Za-z_][\\w.-]*:)?(?:commentReference|commentRangeStart|commentRangeEnd)(?=[\\s/>])[^>]*?\\s"
+        "(?:[A-Za-z_][\\w.-]*:)?id=\"([^\"]*)\""));
+    QStringList ids;
+    QSet<QString> seen;
+    for (auto m = commentMark.globalMatch(markup); m.hasNext();) {
+        const QString id = m.next().captured(1);
+        if (!seen.contains(id)) {
+            seen.insert(id);
+            ids << id;
+        }
+    }
+    return ids;
+}
+
+BxDocxStoryNames BxDocxWriterPrivate::storyNames(const BxDocument &doc) const
+{
+    BxDocxStoryNames names;
+    for (auto it = footnotes.cbegin(); it != footnotes.cend(); ++it)
+        names.footnotes.insert(it.key());
+    for (auto it = endnotes.cbegin(); it != endnotes.cend(); ++it)
+        names.endnotes.insert(it.key());
+    if (const BxCommentManager *manager = doc.commentManager(); manager && writeComments) {
+        const QList<BxComment> comments = manager->comments();
+        for (int i = 0; i < comments.size() && i < commentIds.size(); ++i) {
+            if (!names.comments.contains(comments.at(i).id))
+                names.comments.insert(comments.at(i).id, commentIds.at(i));
+        }
+    }
+    return names;
 }
 
 // The marks of the comments a note held, written into the note from the
@@ -516,20 +541,7 @@ bool BxDocxWriterPrivate::writeNotesPart(const QString &dir, const BxDocument &d
             sourceStyleIds = styleIdsOf(keptPartBytes(doc, QStringLiteral("word/styles.xml")));
         }
     }
-    // What the notes written as read may name: the notes of this save, the
-    // comments under the ids they are written with.
-    BxDocxStoryNames names;
-    for (auto it = footnotes.cbegin(); it != footnotes.cend(); ++it)
-        names.footnotes.insert(it.key());
-    for (auto it = endnotes.cbegin(); it != endnotes.cend(); ++it)
-        names.endnotes.insert(it.key());
-    if (const BxCommentManager *manager = doc.commentManager()) {
-        const QList<BxComment> comments = manager->comments();
-        for (int i = 0; i < comments.size() && i < commentIds.size(); ++i) {
-            if (writeComments && !names.comments.contains(comments.at(i).id))
-                names.comments.insert(comments.at(i).id, commentIds.at(i));
-        }
-    }
+    const BxDocxStoryNames names = storyNames(doc);
     QStringList furniture;
     for (const auto &[id, markup] : std::as_const(source.furniture)) {
         const std::optional<QString> text = notes.contains(id) ? std::nullopt

@@ -496,6 +496,7 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
         });
     }
     collectNotes(doc);
+    collectHeaderFooterComments(doc);
 
     // The source's numbering part is written again even when no paragraph
     // uses a list any more: styles and kept markup may refer to it.

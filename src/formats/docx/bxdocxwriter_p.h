@@ -77,6 +77,10 @@ inline const QString W = QString(kNsW);
 // The common start of the relationship types of the parts a document relates.
 inline const QString kRelTypeBase = QString(kNsR) + QLatin1Char('/');
 
+// The section index under which the comment marks of a header or footer
+// paragraph are looked up while it is written: no body section has it.
+inline constexpr int kStoryCommentSection = -2;
+
 // Tables nested deeper than this are not followed: the walks recurse once per level.
 inline constexpr int kMaxTableDepth = 64;
 
@@ -250,6 +254,10 @@ bool isMarkerStyleId(const QString &styleId);
 // Opens a part for writing and sets up its stream writer.
 bool openPart(QFile &file, const QString &path);
 const brixo::Doc::BxStyleNameMap &styleNameMap();
+
+// The ids of the comments whose marks (range starts, ends, references)
+// stand in `markup`, in their order, each once.
+QStringList commentIdsMarkedIn(const QString &markup);
 
 // What a note written as read may name beyond its own bookmarks and tracked
 // changes: the notes this save writes (under the ids they were read with),
@@ -461,8 +469,18 @@ public:
     void writeNoteCommentMarks(QXmlStreamWriter &xml, const QStringList &readIds, const BxDocxStoryNames &names,
                                bool start);
     bool writeCommentsPart(const QString &dir, const BxDocument &doc);
+    // What a story written as read may name: the notes of this save and the
+    // comments under the ids they are written with (once those are known).
+    BxDocxStoryNames storyNames(const BxDocument &doc) const;
 
     // Headers and footers
+    void collectHeaderFooterComments(const BxDocument &doc);
+    // The marks of the comments the source part `sourcePart` of a header or
+    // footer written from the model held, under the ids they are written
+    // with: by the place among `blocks`' paragraphs of the paragraph each
+    // stood in, the ranges begun there and those ended there.
+    QHash<int, QPair<QList<int>, QList<int>>> headerFooterCommentMarks(const QString &sourcePart,
+                                                                      const BxBlockList &blocks) const;
     bool writeSectionHeadersFooters(const BxSection &section, const BxDocument &doc, QString ids[6]);
     bool writeHeaderFooterPart(const QString &dir, const QString &partName, const BxBlockList &blocks,
                                const QString &watermarkText, const QString &watermarkImage = QString(),
@@ -631,7 +649,10 @@ public:
     // The comments (by the id they were read with) whose marks stand in a
     // note this save writes, by note id; their marks go with the note.
     QMap<int, QStringList> noteCommentIds[2];
-    QSet<QString> commentsInNotes;
+    // The same of the source's headers and footers, by part name.
+    QHash<QString, QStringList> headerFooterCommentIds;
+    // Every comment whose marks go with a note, a header or a footer.
+    QSet<QString> commentsInStories;
     // The notes the user did not change, by id, and the drawings read with
     // such a note, which go back inside it rather than into the body.
     QSet<int> notesUnchanged[2];

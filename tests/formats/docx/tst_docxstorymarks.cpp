@@ -8,6 +8,8 @@
 #include "ui/bxcorpuseditor.h"
 
 #include "bxpng.h"
+#include "doc/bxcommentmanager.h"
+#include "formats/docx/bxdocxwriter.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -55,6 +57,8 @@ private slots:
     void changedNoteKeepsItsPicture();
     void headerNamingOtherStoriesStaysAsRead_data();
     void headerNamingOtherStoriesStaysAsRead();
+    void headerCommentKeepsItsMarks_data();
+    void headerCommentKeepsItsMarks();
 
 private:
     QTemporaryDir m_dir;
@@ -193,6 +197,77 @@ void TestDocxStoryMarks::headerNamingOtherStoriesStaysAsRead()
     const QString name = QStringLiteral("word/header1.xml");
     QVERIFY2(after.contains(name), qPrintable(name));
     QCOMPARE(DocxEditor::canonicalPart(after.value(name)), DocxEditor::canonicalPart(before.value(name)));
+}
+
+void TestDocxStoryMarks::headerCommentKeepsItsMarks_data()
+{
+    QTest::addColumn<bool>("headerChanged");
+    QTest::newRow("untouched header") << false;
+    QTest::newRow("changed header") << true;
+}
+
+// A comment Word marked on a header's words keeps its marks in the header
+// through an edited save: an untouched header goes back as read, a changed
+// one keeps the marks on the paragraph that held them. None go into the
+// body.
+void TestDocxStoryMarks::headerCommentKeepsItsMarks()
+{
+    QFETCH(bool, headerChanged);
+    const QByteArray header =
+        "<w:p><w:r><w:t>Top line</w:t></w:r></w:p><w:p w:rsidR=\"00A1B2C3\"><w:pPr><w:jc w:val=\"center\"/></w:pPr>"
+        "<w:commentRangeStart w:id=\"3\"/><w:r><w:t>Commented heading</w:t></w:r><w:commentRangeEnd w:id=\"3\"/>"
+        "<w:r><w:commentReference w:id=\"3\"/></w:r></w:p>";
+    const QByteArray comments = part("comments", "<w:comment w:id=\"3\" w:author=\"A\" w:date=\"2020-01-02T03:04:00Z\">"
+                                                 "<w:p><w:r><w:t>Check the heading.</w:t></w:r></w:p></w:comment>");
+    const QByteArray section = "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId4\"/>"
+                               "<w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>";
+    const QString source = writeFixture(
+        m_dir.filePath(QStringLiteral("header-comment.docx")), p("First.") + p("Last.") + section,
+        {{QStringLiteral("word/header1.xml"), part("hdr", header)}, {QStringLiteral("word/comments.xml"), comments}},
+        {rel("rId4", "header", "header1.xml"), rel("rId5", "comments", "comments.xml")});
+    brixo::Docx::BxDocxParser parser;
+    std::optional<brixo::Doc::BxDocument> doc = parser.open(source);
+    QVERIFY(doc);
+    QCOMPARE(doc->commentManager()->commentCount(), 1);
+    brixo::Doc::BxSection &first = *doc->section(0);
+    auto *edited = dynamic_cast<brixo::Doc::BxParagraph *>(
+        headerChanged ? first.header.front().get() : first.blocks.front().get());
+    QVERIFY(edited && !edited->runs.isEmpty());
+    edited->runs.first().text.append(QStringLiteral(", typed"));
+    doc->setModified(true);
+    const QString saved = m_dir.filePath(QStringLiteral("header-comment-saved.docx"));
+    brixo::Docx::BxDocxWriter writer;
+    QVERIFY2(writer.write(*doc, saved), qPrintable(writer.lastError()));
+
+    const DocxWriterCheck::Parts before = unpack(source);
+    const DocxWriterCheck::Parts after = unpack(saved);
+    const QByteArray document = after.value(QStringLiteral("word/document.xml"));
+    QVERIFY2(!document.contains("commentRangeStart") && !document.contains("commentReference"),
+             document.constData());
+    const QString name = QStringLiteral("word/header1.xml");
+    QVERIFY2(after.contains(name), qPrintable(name));
+    if (!headerChanged) {
+        QVERIFY(document.contains("First., typed"));
+        QCOMPARE(DocxEditor::canonicalPart(after.value(name)), DocxEditor::canonicalPart(before.value(name)));
+    }
+    // The marks by the paragraph (counted from 0) they stand in.
+    QStringList marks;
+    QXmlStreamReader reader(after.value(name));
+    int paragraph = -1;
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == u"p")
+            ++paragraph;
+        else if (reader.name().startsWith(u"comment"))
+            marks << QStringLiteral("%1 %2 %3").arg(paragraph).arg(reader.name(),
+                                                                   reader.attributes().value(kW, QStringLiteral("id")));
+    }
+    QCOMPARE(marks, (QStringList{QStringLiteral("1 commentRangeStart 3"), QStringLiteral("1 commentRangeEnd 3"),
+                                 QStringLiteral("1 commentReference 3")}));
+    QVERIFY2(!headerChanged || after.value(name).contains("Top line, typed"), after.value(name).constData());
+    QCOMPARE(DocxEditor::canonicalPart(after.value(QStringLiteral("word/comments.xml"))),
+             DocxEditor::canonicalPart(before.value(QStringLiteral("word/comments.xml"))));
 }
 
 QTEST_MAIN(TestDocxStoryMarks)
