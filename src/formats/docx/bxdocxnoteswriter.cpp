@@ -140,9 +140,12 @@ QString escapedText(const QString &text)
 // A comment's markup with its text changed from `was` to `now` where the
 // words changed, inside the w:t elements that held them: every paragraph,
 // run and property around the edit stays as read. Typed words go into the
-// run the change starts in; words taken out leave the runs that held them,
-// which stay (empty) with their properties. Nothing when the edit crosses a
-// paragraph or a line break.
+// run the change starts in, a typed line feed as a line break there; words
+// taken out leave the runs that held them, which stay (empty) with their
+// properties. A line break taken out goes; a paragraph end taken out joins
+// the next paragraph's runs to the paragraph before it, whose properties
+// stay. Nothing when the edit cannot be put so (a paragraph end inside a
+// table, a run holding more than words).
 std::optional<QString> commentMarkupWithText(const QString &markup, const QString &was, const QString &now)
 {
     qsizetype prefix = 0;
@@ -154,8 +157,6 @@ std::optional<QString> commentMarkupWithText(const QString &markup, const QStrin
         ++suffix;
     const QString removed = was.mid(prefix, was.size() - prefix - suffix);
     const QString inserted = now.mid(prefix, now.size() - prefix - suffix);
-    if (removed.contains(QLatin1Char('\n')) || inserted.contains(QLatin1Char('\n')))
-        return std::nullopt;
     const qsizetype removedEnd = prefix + removed.size();
     // Walked as the reader gives the comment its text: a line feed between
     // paragraphs and for each line break, the words of each w:t.
@@ -165,7 +166,16 @@ std::optional<QString> commentMarkupWithText(const QString &markup, const QStrin
     while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
     }
     qsizetype at = 0;
+    int depth = 0;                 // below the comment element
     bool firstParagraph = true;
+    qsizetype paragraphEnd = -1;   // where the last top-level paragraph's end tag begins
+    bool joining = false;          // the last edit joins the paragraph just begun to the one before
+    struct Edit
+    {
+        qsizetype from = -1, to = -1; // the markup replaced
+        QString text;
+    };
+    QList<Edit> edits;
     struct Span
     {
         qsizetype from = -1, to = -1; // the element's content in the markup
@@ -177,54 +187,101 @@ std::optional<QString> commentMarkupWithText(const QString &markup, const QStrin
     };
     QList<Span> changed; // the runs' words the edit touches, in order
     bool hosted = false;
+    const auto tagStart = [&markup](qsizetype end) { return markup.lastIndexOf(QLatin1Char('<'), end - 1); };
     while (!reader.atEnd() && !reader.hasError()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement)
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            if (--depth == 0 && local(reader.qualifiedName()) == u"p")
+                paragraphEnd = tagStart(reader.characterOffset());
             continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        ++depth;
         const QStringView name = local(reader.qualifiedName());
+        const bool joined = std::exchange(joining, false);
         if (name == u"p") {
-            if (!firstParagraph)
+            if (!firstParagraph) {
+                // The paragraph end before this one is taken out: from the
+                // end tag of the one before to this one's properties.
+                if (prefix <= at && at < removedEnd) {
+                    if (depth != 1 || paragraphEnd < 0)
+                        return std::nullopt;
+                    edits.append({paragraphEnd, reader.characterOffset(), QString()});
+                    joining = true;
+                }
                 ++at;
+            }
             firstParagraph = false;
+        } else if (name == u"pPr" && joined && depth == 2
+                   && QStringView(markup)
+                          .mid(edits.constLast().to, tagStart(reader.characterOffset()) - edits.constLast().to)
+                          .trimmed()
+                          .isEmpty()) {
+            // The joined paragraph's properties go with its end.
+            reader.skipCurrentElement();
+            --depth;
+            edits.last().to = reader.characterOffset();
         } else if (name == u"br" || name == u"cr") {
+            const qsizetype from = tagStart(reader.characterOffset());
+            reader.skipCurrentElement();
+            --depth;
+            if (prefix <= at && at < removedEnd)
+                edits.append({from, reader.characterOffset(), QString()});
             ++at;
         } else if (name == u"t") {
             const qsizetype from = reader.characterOffset();
             const QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+            --depth;
             const qsizetype end = reader.characterOffset();
             const qsizetype to = markup.lastIndexOf(QLatin1Char('<'), end - 1);
             const qsizetype start = at;
             at += text.size();
-            // Typed words join the run before them, as typing continues it;
-            // the walk goes on to check that it read the text the reader did.
+            // Typed words join the run before them, as typing continues it
+            // (so do words typed over a line's end); the walk goes on to
+            // check that it read the text the reader did.
+            const bool typing = removed.isEmpty() || removed.startsWith(QLatin1Char('\n'));
             const bool hosts = !hosted
-                               && (removed.isEmpty() ? start < prefix ? prefix <= at : start == prefix
-                                                     : start <= prefix && prefix < at);
+                               && (typing ? start < prefix ? prefix <= at : start == prefix
+                                          : start <= prefix && prefix < at);
             const bool cut = start < removedEnd && at > prefix;
             if (!hosts && !cut)
                 continue;
             hosted = hosted || hosts;
-            const qsizetype tagStart = markup.lastIndexOf(QLatin1Char('<'), from - 1);
+            const qsizetype openTag = tagStart(from);
             const bool plain = markup.at(end - 2) != QLatin1Char('/') && to >= from
                                && !QStringView(markup).mid(from, to - from).contains(QLatin1Char('<'));
-            changed.append({from, to, start, text, markup.mid(tagStart, from - tagStart), plain, hosts});
+            changed.append({from, to, start, text, markup.mid(openTag, from - openTag), plain, hosts});
         }
     }
     if (reader.hasError() || !hosted || at != was.size())
         return std::nullopt;
-    QString out = markup;
-    // From the last to the first, so that each place in the markup holds.
-    for (auto span = changed.crbegin(); span != changed.crend(); ++span) {
-        if (!span->plain)
+    for (const Span &span : std::as_const(changed)) {
+        if (!span.plain)
             return std::nullopt;
-        const qsizetype cutFrom = std::clamp(prefix - span->start, qsizetype(0), span->text.size());
-        const qsizetype cutTo = std::clamp(removedEnd - span->start, cutFrom, span->text.size());
-        const QString text = span->text.left(cutFrom) + (span->host ? inserted : QString()) + span->text.mid(cutTo);
-        out.replace(span->from, span->to - span->from, escapedText(text));
+        const qsizetype cutFrom = std::clamp(prefix - span.start, qsizetype(0), span.text.size());
+        const qsizetype cutTo = std::clamp(removedEnd - span.start, cutFrom, span.text.size());
+        const QString typed = span.host ? inserted : QString();
+        const QString text = span.text.left(cutFrom) + typed + span.text.mid(cutTo);
+        // A typed line feed is a line break between two w:t of the run.
+        const QString name = span.startTag.mid(1).section(QRegularExpression(QStringLiteral("[\\s/>]")), 0, 0);
+        const QString prefixName = name.left(name.lastIndexOf(QLatin1Char(':')) + 1);
+        QStringList lines = typed.split(QLatin1Char('\n'));
+        for (QString &line : lines)
+            line = escapedText(line);
+        const QString between = QStringLiteral("</%1><%2br/><%1 xml:space=\"preserve\">").arg(name, prefixName);
+        edits.append({span.from, span.to,
+                      escapedText(span.text.left(cutFrom)) + lines.join(between) + escapedText(span.text.mid(cutTo))});
         // Blanks at either end of a run's words stay blanks.
-        if ((text.startsWith(QLatin1Char(' ')) || text.endsWith(QLatin1Char(' ')))
-            && !span->startTag.contains(QLatin1String("xml:space")))
-            out.insert(span->from - 1, QLatin1String(" xml:space=\"preserve\""));
+        if ((text.startsWith(QLatin1Char(' ')) || text.endsWith(QLatin1Char(' ')) || lines.size() > 1)
+            && !span.startTag.contains(QLatin1String("xml:space")))
+            edits.append({span.from - 1, span.from - 1, QStringLiteral(" xml:space=\"preserve\"")});
     }
+    // From the last to the first, so that each place in the markup holds.
+    std::stable_sort(edits.begin(), edits.end(), [](const Edit &a, const Edit &b) { return a.from > b.from; });
+    QString out = markup;
+    for (const Edit &edit : std::as_const(edits))
+        out.replace(edit.from, edit.to - edit.from, edit.text);
     return out;
 }
 

@@ -746,6 +746,30 @@ void TestDocxEditedSave::changedCommentKeepsWhatItHeld_data()
         << "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr>" + mark
                + "<w:r><w:t xml:space=\"preserve\">Start </w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:t></w:t></w:r>"
                  "<w:r><w:rPr><w:u w:val=\"single\"/></w:rPr><w:t xml:space=\"preserve\">finish.</w:t></w:r></w:p>";
+    // Edits across a line's end: a typed line feed is a line break in the
+    // run it was typed in; a paragraph end taken out joins the next
+    // paragraph's runs to the one before; a line break taken out goes.
+    QTest::newRow("line typed after a formatted run")
+        << "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr>" + mark
+               + "<w:r><w:rPr><w:b/></w:rPr><w:t>One two</w:t></w:r></w:p>"
+        << QStringLiteral("One two\nThree")
+        << "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr>" + mark
+               + "<w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">One two</w:t><w:br/>"
+                 "<w:t xml:space=\"preserve\">Three</w:t></w:r></w:p>";
+    QTest::newRow("two paragraphs joined")
+        << "<w:p><w:pPr><w:spacing w:after=\"0\"/></w:pPr>" + mark
+               + "<w:r><w:t>First</w:t></w:r></w:p><w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:rPr><w:i/>"
+                 "</w:rPr><w:t xml:space=\"preserve\"> second.</w:t></w:r></w:p>"
+        << QStringLiteral("First second.")
+        << "<w:p><w:pPr><w:spacing w:after=\"0\"/></w:pPr>" + mark
+               + "<w:r><w:t>First</w:t></w:r><w:r><w:rPr><w:i/></w:rPr><w:t xml:space=\"preserve\"> second.</w:t>"
+                 "</w:r></w:p>";
+    QTest::newRow("line break made a blank")
+        << "<w:p>" + mark + "<w:r><w:rPr><w:u w:val=\"single\"/></w:rPr><w:t>Keep this</w:t><w:br/><w:t>and this."
+                            "</w:t></w:r></w:p>"
+        << QStringLiteral("Keep this and this.")
+        << "<w:p>" + mark + "<w:r><w:rPr><w:u w:val=\"single\"/></w:rPr><w:t xml:space=\"preserve\">Keep this </w:t>"
+                            "<w:t>and this.</w:t></w:r></w:p>";
 }
 
 // A comment the user changed keeps its paragraphs, their properties and the
