@@ -285,6 +285,59 @@ std::optional<QString> commentMarkupWithText(const QString &markup, const QStrin
     return out;
 }
 
+// Where the drawings of a note stood among its words: the offset of each
+// (in the order read) in the words after the note's mark, as the reader
+// gives them (a tab, a line break and a paragraph end as one character
+// each), carried over to `now`, the note's words as the user left them:
+// a drawing before or after the words the user changed keeps its place in
+// the words around it; one among them stands after the typed words. Empty
+// when the note does not hold `count` drawings.
+QList<int> notePlacesOfDrawings(const QByteArray &markup, const QString &now, qsizetype count)
+{
+    QString was;
+    QList<int> places;
+    // The note stands alone, without the declarations of its part's root.
+    QXmlStreamReader reader(markup);
+    reader.setNamespaceProcessing(false);
+    bool firstParagraph = true;
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView qualified = reader.qualifiedName();
+        const QStringView name = qualified.mid(qualified.lastIndexOf(u':') + 1);
+        if (name == u"p") {
+            if (!firstParagraph)
+                was += QChar(0x2028);
+            firstParagraph = false;
+        } else if (name == u"t") {
+            was += reader.readElementText(QXmlStreamReader::IncludeChildElements);
+        } else if (name == u"tab" || name == u"br" || name == u"cr") {
+            was += name == u"tab" ? QChar(0x0009) : QChar(0x2028);
+            reader.skipCurrentElement();
+        } else if (name == u"drawing" || name == u"pict" || name == u"AlternateContent" || name == u"object") {
+            places.append(int(was.size()));
+            reader.skipCurrentElement();
+        } else if (name == u"footnoteRef" || name == u"endnoteRef" || name == u"delText" || name == u"instrText") {
+            reader.skipCurrentElement();
+        }
+    }
+    if (reader.hasError() || places.size() != count)
+        return {};
+    qsizetype prefix = 0;
+    while (prefix < was.size() && prefix < now.size() && was.at(prefix) == now.at(prefix))
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < was.size() - prefix && suffix < now.size() - prefix
+           && was.at(was.size() - 1 - suffix) == now.at(now.size() - 1 - suffix))
+        ++suffix;
+    for (int &place : places) {
+        if (place > prefix)
+            place = place >= was.size() - suffix ? int(place + now.size() - was.size())
+                                                 : int(now.size() - suffix);
+    }
+    return places;
+}
+
 } // namespace
 
 // The source package's part related from the main part under the given
@@ -651,19 +704,47 @@ bool BxDocxWriterPrivate::writeNotesPart(const QString &dir, const BxDocument &d
         xml.writeEndElement();
         const QStringList comments = noteCommentIds[isEndnotes ? 1 : 0].value(it.key());
         writeNoteCommentMarks(xml, comments, names, true);
-        writeParagraphRuns(xml, p.runs, 1);
-        writeNoteCommentMarks(xml, comments, names, false);
-        xml.writeEndElement();
-        // The drawings read with it stay in it, each in a paragraph of its own.
-        for (const BxBlock *drawing : noteDrawingBlocks[k].value(it.key())) {
+        // The drawings read with it stay in it: among its words where they
+        // stood, else each in a paragraph of its own after them.
+        const QList<const BxBlock *> drawings = noteDrawingBlocks[k].value(it.key());
+        QList<BxRun> runs = p.runs.mid(1);
+        QString words;
+        for (const BxRun &run : std::as_const(runs))
+            words += run.text;
+        QList<int> places = drawings.isEmpty() ? QList<int>()
+                                               : notePlacesOfDrawings(source.notes.value(it.key()), words,
+                                                                      drawings.size());
+        for (int &place : places)
+            place = splitRunsAt(runs, place);
+        const auto writeDrawingRun = [&](const BxBlock *drawing) {
             const std::optional<QString> kept = keptXmlText(drawing->extras->extraXml);
             if (!kept)
-                continue;
-            xml.writeStartElement(W, QStringLiteral("p"));
+                return;
             xml.writeStartElement(W, QStringLiteral("r"));
             writeRawXml(xml, kept->toUtf8());
             xml.writeEndElement();
-            xml.writeEndElement();
+        };
+        int run = 0;
+        int offset = 0;
+        for (qsizetype d = 0; d < places.size(); ++d) {
+            int end = run;
+            for (int at = offset; end < runs.size() && at + runs.at(end).text.size() <= places.at(d); ++end)
+                at += int(runs.at(end).text.size());
+            if (end > run)
+                writeParagraphRuns(xml, runs.mid(run, end - run), 0);
+            for (; run < end; ++run)
+                offset += int(runs.at(run).text.size());
+            writeDrawingRun(drawings.at(d));
+        }
+        writeParagraphRuns(xml, runs.mid(run), 0);
+        writeNoteCommentMarks(xml, comments, names, false);
+        xml.writeEndElement();
+        if (places.isEmpty()) {
+            for (const BxBlock *drawing : drawings) {
+                xml.writeStartElement(W, QStringLiteral("p"));
+                writeDrawingRun(drawing);
+                xml.writeEndElement();
+            }
         }
         xml.writeEndElement();
     }

@@ -157,6 +157,31 @@ void TestDocxStoryMarks::changedNoteKeepsItsPicture()
     }
     QVERIFY2(!picture.isEmpty(), noteRels.constData());
     QCOMPARE(after.value(QStringLiteral("word/") + picture), png);
+    // The picture stands where it stood, between the note's words, in the
+    // note's one paragraph.
+    QStringList content;
+    int paragraphs = 0;
+    QXmlStreamReader words(written);
+    bool inNote = false;
+    while (!words.atEnd() && !words.hasError()) {
+        const QXmlStreamReader::TokenType token = words.readNext();
+        if (token == QXmlStreamReader::EndElement && words.name() == u"footnote")
+            inNote = false;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (words.name() == u"footnote")
+            inNote = words.attributes().value(kW, QStringLiteral("id")) == u"1";
+        else if (!inNote)
+            continue;
+        else if (words.name() == u"p")
+            ++paragraphs;
+        else if (words.name() == u"drawing")
+            content << QStringLiteral("[picture]");
+        else if (words.name() == u"t")
+            content << words.readElementText();
+    }
+    QVERIFY2(paragraphs == 1, written.constData());
+    QCOMPARE(content.join(QString()), QStringLiteral(" See [picture] here. Typed"));
 }
 
 void TestDocxStoryMarks::headerNamingOtherStoriesStaysAsRead_data()
