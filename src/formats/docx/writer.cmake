@@ -11,6 +11,7 @@ target_sources(bx_docx PRIVATE
     bxdocxstyleswriter.cpp
     bxdocxsettingswriter.cpp
     bxdocxnoteswriter.cpp
+    bxdocxcommentswriter.cpp
     bxdocxheaderfooterwriter.cpp
     bxdocxsectionwriter.cpp
     bxdocxrelationshipids.cpp
