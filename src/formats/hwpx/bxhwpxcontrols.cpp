@@ -53,6 +53,7 @@ bool BxHwpxParserPrivate::readRunObject(QXmlStreamReader &reader, BxParagraph &p
         auto table = std::make_unique<BxTable>();
         if (parseTable(reader, *table)) {
             table->extras.set(&BxBlockExtras::beforeText, !hasVisibleTextBefore(paragraph, run.text));
+            notePending(table.get());
             pendingTables.push_back(std::move(table));
         }
     } else if (name == u"pic" || name == u"drawingObj") {
@@ -113,8 +114,10 @@ void BxHwpxParserPrivate::readObjectContainer(QXmlStreamReader &reader)
             parsePicture(inner);
         } else if (name == u"tbl") {
             auto table = std::make_unique<BxTable>();
-            if (parseTable(inner, *table))
+            if (parseTable(inner, *table)) {
+                notePending(table.get());
                 pendingTables.push_back(std::move(table));
+            }
         } else if (!readShapeElement(inner)) {
             return BxXmlStep::Descend;
         }

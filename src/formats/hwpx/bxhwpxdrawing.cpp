@@ -410,6 +410,7 @@ bool BxHwpxParserPrivate::parseDrawingObject(QXmlStreamReader &source, int kind)
         if (!item.isEmpty() && !packageDir.isEmpty())
             shape->oleData = loadBinData(item);
     }
+    notePending(shape.get());
     pendingShapes.push_back(std::move(shape));
     return true;
 }
@@ -441,8 +442,10 @@ bool BxHwpxParserPrivate::parseShapeComponent(QXmlStreamReader &reader)
         group->members.push_back(std::move(pendingShapes.back()));
         pendingShapes.pop_back();
     });
-    if (!group->members.empty())
+    if (!group->members.empty()) {
+        notePending(group.get());
         pendingShapeGroups.push_back(std::move(group));
+    }
     return true;
 }
 
@@ -485,6 +488,7 @@ bool BxHwpxParserPrivate::parseConnectLine(QXmlStreamReader &source)
             readObjectCaption(reader, connector.get());
         }
     });
+    notePending(connector.get());
     pendingConnectors.push_back(std::move(connector));
     return true;
 }

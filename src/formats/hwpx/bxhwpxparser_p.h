@@ -159,6 +159,10 @@ public:
     std::vector<std::unique_ptr<brixo::Doc::BxShape>> pendingShapes;
     std::vector<std::unique_ptr<brixo::Doc::BxShapeGroup>> pendingShapeGroups;
     std::vector<std::unique_ptr<brixo::Doc::BxConnector>> pendingConnectors;
+    // Every object that joined one of the pending lists above, in the order
+    // the paragraph had them (see notePending).
+    std::vector<const brixo::Doc::BxBlock *> pendingReadOrder;
+    void notePending(const brixo::Doc::BxBlock *object) { pendingReadOrder.push_back(object); }
     int tableDepth = 0;
     int commentDepth = 0;
     brixo::Doc::BxSection *currentSection = nullptr;
@@ -293,18 +297,20 @@ public:
     bool parseSimpleParagraph(QXmlStreamReader &reader, brixo::Doc::BxParagraph &paragraph);
     bool parseSimpleParaPr(QXmlStreamReader &reader, brixo::Doc::BxParaFormat &format);
     void attachAnchorContext(brixo::Doc::BxParagraph &paragraph);
+    // Moves the pending objects set as characters that stand before the
+    // paragraph's words to `out`, in the order read.
     void takeObjectsBeforeText(std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &out);
-    // Moves every pending table (each followed by its captions), the captions
-    // left over, then pictures, shapes, groups and connectors to `out`.
-    void takeAllPendingObjects(std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &out);
-    // The second half of takeAllPendingObjects: moves the captions still
-    // pending (as plain paragraphs), then pictures, shapes, groups and
-    // connectors to `out`, and clears every pending object.
-    void takeLeftoverPendingObjects(std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &out);
-    // Indices into pendingTableCaptions per pending table (same order), in list
-    // order; the extra last entry holds captions whose table is not pending.
-    std::vector<std::vector<size_t>> captionsByTable() const;
-    // Erases the pending tables, pictures and captions that were moved out.
+    // Moves the captions whose object is gone or not kept (as plain
+    // paragraphs), then every pending object `keep` accepts (all where it is
+    // empty), in the order read and each followed by its captions, to `out`,
+    // and clears every pending object.
+    void takeAllPendingObjects(std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &out,
+                               const std::function<bool(const brixo::Doc::BxBlock &)> &keep = {});
+    // Moves the pending objects `take` accepts (all where it is empty) to
+    // `out` in the order they were read, each followed by its captions.
+    void takePendingInReadOrder(std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &out,
+                                const std::function<bool(const brixo::Doc::BxBlock &)> &take);
+    // Erases the pending objects and captions that were moved out.
     void dropTakenPendingEntries();
     void clearPendingObjects();
     // Sets the pending objects and their anchors aside while it lives.
@@ -432,6 +438,7 @@ private:
     decltype(BxHwpxParserPrivate::pendingShapes) shapes;
     decltype(BxHwpxParserPrivate::pendingShapeGroups) groups;
     decltype(BxHwpxParserPrivate::pendingConnectors) connectors;
+    decltype(BxHwpxParserPrivate::pendingReadOrder) order;
     decltype(BxHwpxParserPrivate::anchorPositions) positions;
     decltype(BxHwpxParserPrivate::anchorFormats) formats;
 };

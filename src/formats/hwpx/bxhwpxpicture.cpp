@@ -175,8 +175,10 @@ bool BxHwpxParserPrivate::parsePicture(QXmlStreamReader &source)
 
     applyPictureClip(*image, clip, dim);
 
-    if (!image->data.isEmpty() || image->width > 0)
+    if (!image->data.isEmpty() || image->width > 0) {
+        notePending(image.get());
         pendingPictures.push_back(std::move(image));
+    }
     return true;
 }
 

@@ -192,21 +192,18 @@ bool BxHwpxParserPrivate::readBodyParagraph(QXmlStreamReader &reader, BxSection 
         }
     }
 
-    // Placement of what the paragraph collected.
-    const std::vector<std::vector<size_t>> captions = captionsByTable();
-    for (size_t i = 0; i < pendingTables.size(); ++i) {
-        BxTable *table = pendingTables[i].get();
-        // A table of one cell stays a table, also without borders: the
-        // cell's frame, margins and size are the document's.
-        if (table->rowCount() == 1 && table->columnCount() == 1 && !table->cellAt(0, 0))
-            continue; // its captions are placed with the leftovers below
-        appendTo(section, std::move(pendingTables[i]));
-        for (size_t c : captions[i])
-            appendTo(section, std::move(pendingTableCaptions[c].second));
-    }
-    std::vector<std::unique_ptr<BxBlock>> leftovers;
-    takeLeftoverPendingObjects(leftovers);
-    for (auto &block : leftovers)
+    // Placement of what the paragraph collected, in the order it had them.
+    // A table of one cell without its cell is left out (its captions become
+    // ordinary paragraphs); one with its cell stays a table, also without
+    // borders: the cell's frame, margins and size are the document's.
+    std::vector<std::unique_ptr<BxBlock>> objects;
+    takeAllPendingObjects(objects, [](const BxBlock &object) {
+        if (object.type() != BxBlockType::Table)
+            return true;
+        const auto &table = static_cast<const BxTable &>(object);
+        return !(table.rowCount() == 1 && table.columnCount() == 1 && !table.cellAt(0, 0));
+    });
+    for (auto &block : objects)
         appendTo(section, std::move(block));
     return true;
 }

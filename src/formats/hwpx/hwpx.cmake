@@ -23,6 +23,7 @@ target_sources(bx_hwpx PRIVATE
     # Section files, simple paragraph dialect, package parts, section
     # properties, tables and table grid geometry.
     bxhwpxpackageparts.cpp
+    bxhwpxpendingobjects.cpp
     bxhwpxsimpleparagraph.cpp
     bxhwpxsectionproperties.cpp
     bxhwpxsectionreader.cpp

@@ -11,3 +11,6 @@ bx_add_test(tst_hwpxtrackchanges SOURCES ${BX_TEST_DIR}/tst_hwpxtrackchanges.cpp
 # Drawing objects set as characters through the editor's text and back.
 bx_add_test(tst_hwpxshapecharacters SOURCES ${BX_TEST_DIR}/tst_hwpxshapecharacters.cpp
             LIBS bx_text bx_hwpx bx_package bx_doc Qt6::Gui)
+# Objects of different kinds keep the order they were read in.
+bx_add_test(tst_hwpxobjectorder SOURCES ${BX_TEST_DIR}/tst_hwpxobjectorder.cpp
+            LIBS bx_text bx_hwpx bx_package bx_doc Qt6::Gui)
