@@ -138,9 +138,8 @@ static QString decorationText(BxEditorViewModel *q, BxEditorViewModelPrivate *d,
     if (!section)
         return QString();
     BlockList &list = isHeader ? section->header : section->footer;
-    if (list.empty() || list.front()->type() != BxBlockType::Paragraph)
-        return QString();
-    return static_cast<BxParagraph *>(list.front().get())->plainText();
+    const QList<BxParagraph *> paragraphs = paragraphsOf(list);
+    return paragraphs.isEmpty() ? QString() : paragraphs.constFirst()->plainText();
 }
 
 QString BxEditorViewModel::headerText() { return decorationText(this, d.get(), true); }
@@ -159,12 +158,14 @@ static void setDecorationText(BxEditorViewModel *q, BxEditorViewModelPrivate *d,
     if (!section)
         return;
     BlockList &list = isHeader ? section->header : section->footer;
-    if (list.empty())
+    // The text goes into the first paragraph; shapes or tables before it
+    // stay. A list of objects alone gains a paragraph after them.
+    QList<BxParagraph *> paragraphs = paragraphsOf(list);
+    if (paragraphs.isEmpty()) {
         list.push_back(std::make_unique<BxParagraph>());
-    if (list.front()->type() != BxBlockType::Paragraph)
-        return;
-    auto *paragraph = static_cast<BxParagraph *>(list.front().get());
-    paragraph->runs = {decorationRun(text)};
+        paragraphs = paragraphsOf(list);
+    }
+    paragraphs.constFirst()->runs = {decorationRun(text)};
     d->markModified();
     Q_EMIT q->modifiedChanged();
     Q_EMIT q->contentChanged();

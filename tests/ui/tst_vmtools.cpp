@@ -7,6 +7,7 @@
 #include "doc/bxcommentmanager.h"
 #include "doc/bximage.h"
 #include "doc/bxpagebreak.h"
+#include "doc/bxshape.h"
 #include "formats/docx/bxdocxreader.h"
 #include "formats/docx/bxdocxwriter.h"
 #include "formats/hwpx/bxhwpxparser.h"
@@ -158,6 +159,7 @@ private Q_SLOTS:
     void breaksOnModelAndCanvas();
     void headerFooterByIndex();
     void headerFooterLocksAndModifiedFlag();
+    void headerTextAfterALeadingShape();
     void deleteTextInHeaderKeepsFormats();
     void hidingIsPerDocumentAndWritesBackFirst();
     void headerTemplatesAndFields_data();
@@ -780,6 +782,32 @@ void TestVmTools::headerFooterByIndex()
     f.vm.setEvenPageHeaderText(QString(), 0);
     QVERIFY(f.body().evenPageHeader.empty());
     QVERIFY(!f.vm.isEvenPageHeaderDifferent(0));
+}
+
+// A header or footer whose list opens with a shape (a shape set as a
+// character in a paragraph of its own, read from a file) gives and takes
+// the text of its first paragraph; the shape stays where it was.
+void TestVmTools::headerTextAfterALeadingShape()
+{
+    for (const bool isHeader : {true, false}) {
+        VmFixture f;
+        f.setBody(paragraph("body"));
+        auto &list = isHeader ? f.body().header : f.body().footer;
+        auto shape = std::make_unique<BxShape>();
+        const BxShape *kept = shape.get();
+        list.push_back(std::move(shape));
+        list.push_back(paragraph("one"));
+        QCOMPARE(isHeader ? f.vm.headerText() : f.vm.footerText(), QStringLiteral("one"));
+        if (isHeader)
+            f.vm.setHeaderText(QStringLiteral("two"));
+        else
+            f.vm.setFooterText(QStringLiteral("two"));
+        QCOMPARE(list.size(), size_t(2));
+        QCOMPARE(list.at(0).get(), kept);
+        QCOMPARE(list.at(1)->type(), BxBlockType::Paragraph);
+        QCOMPARE(static_cast<BxParagraph *>(list.at(1).get())->plainText(), QStringLiteral("two"));
+        QVERIFY(f.doc()->isModified());
+    }
 }
 
 void TestVmTools::headerFooterLocksAndModifiedFlag()
