@@ -264,10 +264,11 @@ bool BxDocxParserPrivate::parseBody(QXmlStreamReader &reader, BxDocument &doc)
                             paragraph->runs.prepend(pendingDropCapRun);
                             pendingDropCapStyle = 0;
                         }
+                        const int first = section->blockCount();
                         for (auto &piece : splitParagraphAtBreaks(std::move(paragraph)))
                             section->addBlock(std::move(piece));
-                        if (!pendingMarksBetweenBlocks.isEmpty())
-                            keepMarkBetweenBlocks(section->blocks, {});
+                        if (first < section->blockCount())
+                            keepLeadingMarks(section->blockAt(first));
                     }
                 }
             }
@@ -291,6 +292,7 @@ bool BxDocxParserPrivate::parseBody(QXmlStreamReader &reader, BxDocument &doc)
             auto table = std::make_unique<BxTable>();
             if (parseTable(reader, *table)) {
                 table->joinsPrevious = joins;
+                keepLeadingMarks(table.get());
                 section->addBlock(std::move(table));
             }
             // Shapes and connectors of the cells follow the table.
@@ -338,9 +340,7 @@ bool BxDocxParserPrivate::parseBody(QXmlStreamReader &reader, BxDocument &doc)
                                          start ? section->blockCount() : std::max(0, section->blockCount() - 1)));
             skipElement(reader);
         } else if (name == u"permStart" || name == u"permEnd") {
-            keepMarkBetweenBlocks(section->blocks, brixo::Doc::captureXmlSubtree(reader));
-            for (int i = currentSectionIndex - 1; i >= 0 && !pendingMarksBetweenBlocks.isEmpty(); --i)
-                keepMarkBetweenBlocks(doc.section(i)->blocks, {});
+            keepMarkBetweenBlocks(doc, brixo::Doc::captureXmlSubtree(reader));
         } else if (name == u"bookmarkStart") {
             // A bookmark between paragraphs marks the start of the next one.
             const QString bookmark = wAttr(reader, "name");
@@ -353,8 +353,8 @@ bool BxDocxParserPrivate::parseBody(QXmlStreamReader &reader, BxDocument &doc)
     }
     placeAllPending(section->blocks);
     if (!pendingMarksBetweenBlocks.isEmpty()) {
-        for (int i = doc.sectionCount() - 1; i >= 0 && !pendingMarksBetweenBlocks.isEmpty(); --i)
-            keepMarkBetweenBlocks(doc.section(i)->blocks, {});
+        currentSectionIndex = doc.sectionCount() - 1;
+        keepMarkBetweenBlocks(doc, {});
     }
     pendingMarksBetweenBlocks.clear();
     mergeContinuousSections(doc, continuity, references);
@@ -365,13 +365,20 @@ bool BxDocxParserPrivate::parseBody(QXmlStreamReader &reader, BxDocument &doc)
 // stands at its end, so the mark is kept at the end of the paragraph before
 // it (the last paragraph of a table before it), where it covers the same
 // words. A mark before any paragraph waits for the first one.
-void BxDocxParserPrivate::keepMarkBetweenBlocks(BlockList &blocks, const QByteArray &mark)
+void BxDocxParserPrivate::keepMarkBetweenBlocks(BxDocument &doc, const QByteArray &mark)
 {
     if (!mark.isEmpty()) {
         if (!pendingMarksBetweenBlocks.isEmpty())
             pendingMarksBetweenBlocks += '\n';
         pendingMarksBetweenBlocks += mark;
     }
+    for (int i = std::min(currentSectionIndex, doc.sectionCount() - 1);
+         i >= 0 && !pendingMarksBetweenBlocks.isEmpty(); --i)
+        keepMarkBetweenBlocks(doc.section(i)->blocks);
+}
+
+void BxDocxParserPrivate::keepMarkBetweenBlocks(BlockList &blocks)
+{
     BxParagraph *holder = nullptr;
     for (auto block = blocks.rbegin(); block != blocks.rend() && !holder; ++block) {
         if (!*block)
@@ -400,6 +407,34 @@ void BxDocxParserPrivate::keepMarkBetweenBlocks(BlockList &blocks, const QByteAr
     if (!kept.isEmpty())
         kept += '\n';
     kept += std::exchange(pendingMarksBetweenBlocks, QByteArray());
+}
+
+// Marks read before the body's first block are kept by its first paragraph
+// (the first cell's of a table); the writer puts them back at its start.
+void BxDocxParserPrivate::keepLeadingMarks(BxBlock *block)
+{
+    if (pendingMarksBetweenBlocks.isEmpty() || !block)
+        return;
+    BxParagraph *holder = nullptr;
+    if (block->type() == BxBlockType::Paragraph) {
+        holder = static_cast<BxParagraph *>(block);
+    } else if (block->type() == BxBlockType::Table) {
+        auto *table = static_cast<BxTable *>(block);
+        for (size_t c = 0; !table->cells.empty() && c < table->cells.front().size(); ++c) {
+            auto &cell = table->cells.front()[c];
+            if (cell.rowSpan == 0 || cell.colSpan == 0 || cell.blocks.empty())
+                continue;
+            BxBlock *first = cell.blocks.front().get();
+            if (first && first->type() == BxBlockType::Paragraph)
+                holder = static_cast<BxParagraph *>(first);
+            break;
+        }
+    }
+    if (!holder)
+        return;
+    QByteArray &kept = holder->extras.ref().extraXml;
+    kept = kept.isEmpty() ? std::exchange(pendingMarksBetweenBlocks, QByteArray())
+                          : std::exchange(pendingMarksBetweenBlocks, QByteArray()) + '\n' + kept;
 }
 
 // A block-level content control: its content enters the body, its properties
@@ -447,6 +482,7 @@ void BxDocxParserPrivate::readBodyWrapper(QXmlStreamReader &reader, BxSection *&
                     applyAnchorRule(*paragraph);
                 } else {
                     tiePendingPictures(*paragraph, section->blocks);
+                    keepLeadingMarks(paragraph.get());
                     section->addBlock(std::move(paragraph));
                 }
             }
@@ -455,9 +491,13 @@ void BxDocxParserPrivate::readBodyWrapper(QXmlStreamReader &reader, BxSection *&
         } else if (name == u"tbl") {
             currentBlockIndex = section->blockCount();
             auto table = std::make_unique<BxTable>();
-            if (parseTable(reader, *table))
+            if (parseTable(reader, *table)) {
+                keepLeadingMarks(table.get());
                 section->addBlock(std::move(table));
+            }
             placeAllPending(section->blocks);
+        } else if ((name == u"permStart" || name == u"permEnd") && document) {
+            keepMarkBetweenBlocks(*document, brixo::Doc::captureXmlSubtree(reader));
         } else if (name == u"sdt" && depth + 1 < MaxInlineDepth) {
             readBodyContentControl(reader, section, depth + 1);
         } else if (name == u"customXml" && depth + 1 < MaxInlineDepth) {

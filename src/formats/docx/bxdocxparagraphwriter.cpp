@@ -1051,6 +1051,11 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
     const BxCharFormat styleRunFormat = resolvedStyleRunFormat(paragraph.styleName);
     baseRunFormat = &styleRunFormat;
 
+    // Permission marks that stood before the paragraph stand at its start.
+    QByteArray kept = paragraph.extras->extraXml;
+    for (const QByteArray &mark : takeLeadingMarks(kept))
+        writeKeptXml(xml, mark);
+
     QList<int> starts;
     QList<int> ends;
     if (blockIndex >= 0) {
@@ -1095,8 +1100,9 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
         place = splitRunsAt(runs, place);
     // Proofing marks go back between the runs they stood between while the
     // paragraph's words are as read.
-    QByteArray kept = paragraph.extras->extraXml;
-    const QList<QPair<int, QString>> proofMarks = placedProofMarks(paragraph, kept);
+    QList<QPair<int, QString>> proofMarks = placedProofMarks(paragraph, kept);
+    for (auto &[place, type] : proofMarks)
+        place = splitRunsAt(runs, place);
     writeParagraphRuns(xml, runs, 0, amongWords, proofMarks);
     for (const BxImage *image : std::as_const(atTheEnd))
         writePictureRun(xml, *image);

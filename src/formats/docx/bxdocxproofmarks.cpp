@@ -3,6 +3,7 @@
 #include "doc/bxdocument.h"
 #include "doc/bxkeptattributes.h"
 #include "doc/bxparagraph.h"
+#include "package/bxxmlcapture.h"
 
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -28,6 +29,7 @@ void BxDocxWriterPrivate::readSourceProofMarks()
     };
     QList<Frame> paragraphs;
     QStringList open; // local names of the open elements
+    bool seenParagraph = false;
     QXmlStreamReader reader(keptPartBytes(*document, sourceMainPart(*document)));
     while (!reader.atEnd() && !reader.hasError()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
@@ -36,6 +38,8 @@ void BxDocxWriterPrivate::readSourceProofMarks()
                 Frame frame = paragraphs.takeLast();
                 if (!frame.id.isEmpty() && !frame.marks.isEmpty())
                     sourceProofMarks->insert(frame.id, {frame.text, frame.marks});
+                else if (!frame.marks.isEmpty())
+                    sourceUnnamedProofMarks.append({frame.text, frame.marks});
             }
             if (!open.isEmpty())
                 open.removeLast();
@@ -52,9 +56,17 @@ void BxDocxWriterPrivate::readSourceProofMarks()
             Frame frame;
             frame.id = reader.attributes().value(QString(kNsW14), QLatin1String("paraId")).toString();
             paragraphs.append(frame);
+            seenParagraph = true;
+        } else if (!seenParagraph && (name == u"permStart" || name == u"permEnd")) {
+            // A permission mark before the body's first paragraph.
+            sourceLeadingMarks.append(brixo::Doc::captureXmlSubtree(reader));
+            open.removeLast();
         } else if (paragraphs.isEmpty()) {
             continue;
-        } else if (name == u"proofErr" && parent == QLatin1String("p")) {
+        } else if (name == u"proofErr"
+                   && (parent == QLatin1String("p") || parent == QLatin1String("smartTag")
+                       || parent == QLatin1String("customXml"))) {
+            // Wrappers that only label runs are read through, their marks with them.
             paragraphs.last().marks.append({int(paragraphs.last().text.size()),
                                             reader.attributes().value(W, QLatin1String("type")).toString()});
         } else if ((name == u"t" || name == u"delText") && parent == QLatin1String("r")) {
@@ -72,21 +84,83 @@ void BxDocxWriterPrivate::readSourceProofMarks()
     }
 }
 
-// The proofing marks of a paragraph whose words are as the source had them,
-// each at the offset in its words where it stood, taken out of `kept` (the
-// paragraph's markup); none when the paragraph cannot say where they stood.
+namespace {
+
+using ProofMarks = QList<QPair<int, QString>>;
+
+// The length of the words `read` and `now` share at their start, and at
+// their end (not overlapping the start).
+QPair<int, int> sharedEnds(const QString &read, const QString &now)
+{
+    const int most = int(std::min(read.size(), now.size()));
+    int head = 0;
+    while (head < most && read.at(head) == now.at(head))
+        ++head;
+    int tail = 0;
+    while (tail < most - head && read.at(read.size() - 1 - tail) == now.at(now.size() - 1 - tail))
+        ++tail;
+    return {head, tail};
+}
+
+// The source's marks at their offsets in the words as they are now. A mark
+// in words the user left stays beside them (one at the very place words were
+// typed: a start before them, an end after); one inside changed words is
+// left out, and with it the other mark of its pair.
+ProofMarks marksInEditedWords(const QString &read, const QString &now, const ProofMarks &marks)
+{
+    if (read == now)
+        return marks;
+    const auto [head, tail] = sharedEnds(read, now);
+    const int shift = int(now.size() - read.size());
+    ProofMarks kept;
+    QList<bool> dropped;
+    for (const auto &[offset, type] : marks) {
+        const bool inHead = offset <= head;
+        const bool inTail = offset >= read.size() - tail;
+        const bool opens = type.endsWith(QLatin1String("Start"));
+        if (inHead && (!inTail || !opens))
+            kept.append({offset, type});
+        else if (inTail)
+            kept.append({offset + shift, type});
+        else
+            kept.append({-1, type});
+    }
+    // A start and its end go together: by kind (spelling, grammar), in order.
+    for (const QString kind : {QStringLiteral("spell"), QStringLiteral("gram")}) {
+        qsizetype open = -1;
+        for (qsizetype i = 0; i < kept.size(); ++i) {
+            if (!kept.at(i).second.startsWith(kind))
+                continue;
+            if (kept.at(i).second.endsWith(QLatin1String("Start"))) {
+                if (open >= 0)
+                    kept[open].first = -1;
+                open = i;
+            } else if (open >= 0) {
+                if (kept.at(open).first < 0 || kept.at(i).first < 0)
+                    kept[open].first = kept[i].first = -1;
+                open = -1;
+            } else {
+                kept[i].first = -1;
+            }
+        }
+        if (open >= 0)
+            kept[open].first = -1;
+    }
+    kept.removeIf([](const auto &mark) { return mark.first < 0; });
+    return kept;
+}
+
+} // namespace
+
+// The proofing marks of a paragraph, each at the offset in its words where
+// it stood, taken out of `kept` (the paragraph's markup); none when the
+// paragraph cannot say where they stood. The source paragraph is found by
+// its id, or for a paragraph without one (older Word files) by its marks
+// and its words as read, in order. In words the user changed, the marks
+// beside unchanged words keep their places.
 QList<QPair<int, QString>> BxDocxWriterPrivate::placedProofMarks(const BxParagraph &paragraph, QByteArray &kept)
 {
     if (!sourceIsDocx || !kept.contains("proofErr"))
-        return {};
-    QString id;
-    for (const auto &[name, value] : splitKeptAttributes(paragraph.paraFormat->keptAttributes)) {
-        if (name == u"w14:paraId")
-            id = value;
-    }
-    readSourceProofMarks();
-    const auto source = id.isEmpty() ? sourceProofMarks->constEnd() : sourceProofMarks->constFind(id);
-    if (source == sourceProofMarks->constEnd() || source->first != paragraph.plainText())
         return {};
     static const QRegularExpression mark(
         QStringLiteral("<(?:[A-Za-z_][\\w.-]*:)?proofErr\\s[^>]*?(?:[A-Za-z_][\\w.-]*:)?type=\"([^\"]*)\"[^>]*?/>"));
@@ -94,13 +168,68 @@ QList<QPair<int, QString>> BxDocxWriterPrivate::placedProofMarks(const BxParagra
     QStringList types;
     for (auto it = mark.globalMatch(text); it.hasNext();)
         types << it.next().captured(1);
-    QStringList read;
-    for (const auto &[offset, type] : source->second)
-        read << type;
-    if (types != read)
+    const auto typesOf = [](const ProofMarks &marks) {
+        QStringList read;
+        for (const auto &[offset, type] : marks)
+            read << type;
+        return read;
+    };
+    QString id;
+    for (const auto &[name, value] : splitKeptAttributes(paragraph.paraFormat->keptAttributes)) {
+        if (name == u"w14:paraId")
+            id = value;
+    }
+    readSourceProofMarks();
+    const QString now = paragraph.plainText();
+    const QPair<QString, ProofMarks> *source = nullptr;
+    if (!id.isEmpty()) {
+        const auto named = sourceProofMarks->constFind(id);
+        if (named != sourceProofMarks->constEnd())
+            source = &*named;
+    } else {
+        // The next paragraph of these marks with these words; else the next
+        // one whose words these are with words typed at one place.
+        const qsizetype count = sourceUnnamedProofMarks.size();
+        for (int pass = 0; pass < 2 && !source; ++pass) {
+            for (qsizetype i = 0; i < count && !source; ++i) {
+                const qsizetype at = (nextUnnamedProofMarks + i) % count;
+                const auto &candidate = sourceUnnamedProofMarks.at(at);
+                if (typesOf(candidate.second) != types)
+                    continue;
+                const auto [head, tail] = sharedEnds(candidate.first, now);
+                if (pass == 0 ? candidate.first == now : head + tail >= candidate.first.size()) {
+                    source = &candidate;
+                    nextUnnamedProofMarks = at + 1;
+                }
+            }
+        }
+    }
+    if (!source || typesOf(source->second) != types)
         return {};
     kept = text.remove(mark).trimmed().toUtf8();
-    return source->second;
+    return marksInEditedWords(source->first, now, source->second);
+}
+
+// The permission marks that stood before the body's first paragraph, taken
+// out of `kept` (the markup of the paragraph that holds them): they go back
+// at the paragraph's start, so that their range covers its words again.
+QList<QByteArray> BxDocxWriterPrivate::takeLeadingMarks(QByteArray &kept)
+{
+    if (!sourceIsDocx || !kept.contains("perm"))
+        return {};
+    readSourceProofMarks();
+    QList<QByteArray> marks;
+    for (const QByteArray &mark : std::as_const(sourceLeadingMarks)) {
+        const qsizetype at = kept.indexOf(mark);
+        if (at < 0)
+            continue;
+        qsizetype length = mark.size();
+        if (at + length < kept.size() && kept.at(at + length) == '\n')
+            ++length;
+        kept.remove(at, length);
+        marks.append(mark);
+    }
+    return marks;
 }
 
 } // namespace brixo::Docx

@@ -221,7 +221,9 @@ public:
     void tiePendingPictures(BxParagraph &paragraph, BlockList &list);
     void readBodyContentControl(QXmlStreamReader &reader, BxSection *&section, int depth);
     void readBodyWrapper(QXmlStreamReader &reader, BxSection *&section, QStringView endName, int depth);
-    void keepMarkBetweenBlocks(BlockList &blocks, const QByteArray &mark);
+    void keepMarkBetweenBlocks(BxDocument &doc, const QByteArray &mark);
+    void keepMarkBetweenBlocks(BlockList &blocks);
+    void keepLeadingMarks(BxBlock *block);
     void placeAllPending(BlockList &list);
 
     // Paragraphs and runs

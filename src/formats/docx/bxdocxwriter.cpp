@@ -402,6 +402,9 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     sourceStyleIds.reset();
     nextImageNumber = 1;
     sourceProofMarks.reset();
+    sourceLeadingMarks.clear();
+    sourceUnnamedProofMarks.clear();
+    nextUnnamedProofMarks = 0;
     nextHeaderFooterNumber = 1;
     usedHeaderFooterNames.clear();
     headerFooterSource = -1;

@@ -355,6 +355,12 @@ public:
     std::optional<QHash<QString, QPair<QString, QList<QPair<int, QString>>>>> sourceProofMarks;
     void readSourceProofMarks();
     QList<QPair<int, QString>> placedProofMarks(const BxParagraph &paragraph, QByteArray &kept);
+    // Those of paragraphs without an id, in the order read.
+    QList<QPair<QString, QList<QPair<int, QString>>>> sourceUnnamedProofMarks;
+    qsizetype nextUnnamedProofMarks = 0;
+    // The permission marks the source has before its body's first paragraph.
+    QList<QByteArray> sourceLeadingMarks;
+    QList<QByteArray> takeLeadingMarks(QByteArray &kept);
     static int splitRunsAt(QList<BxRun> &runs, int offset);
     void writeRun(QXmlStreamWriter &xml, const BxRun &run, bool pageFields = true);
     void writeInlineMath(QXmlStreamWriter &xml, const BxRun &run, bool pageFields);

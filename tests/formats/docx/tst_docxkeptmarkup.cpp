@@ -121,6 +121,8 @@ private Q_SLOTS:
     void untouchedParagraphsStayAsRead_data();
     void untouchedParagraphsStayAsRead();
     void typedBeforeABookmarkLeavesItOne();
+    void typedParagraphKeepsItsProofingMarks_data();
+    void typedParagraphKeepsItsProofingMarks();
     void editedFooterKeepsItsRelationshipIds();
     void packageListsKeepTheirOrder();
     void archiveKeepsItsEntryOrder();
@@ -267,6 +269,11 @@ void TestDocxKeptMarkup::untouchedParagraphsStayAsRead_data()
                       "<w:r><w:t>speling</w:t></w:r><w:proofErr w:type=\"spellEnd\"/><w:r><w:rPr><w:b/></w:rPr>"
                       "<w:t xml:space=\"preserve\"> and </w:t></w:r><w:proofErr w:type=\"gramStart\"/><w:r>"
                       "<w:t>more</w:t></w:r><w:proofErr w:type=\"gramEnd\"/><w:r><w:t>.</w:t></w:r></w:p>");
+    QTest::newRow("proofing marks in a paragraph without an id")
+        << QByteArray("<w:p><w:r><w:t xml:space=\"preserve\">One </w:t></w:r><w:proofErr w:type=\"spellStart\"/>"
+                      "<w:r><w:t>speling</w:t></w:r><w:proofErr w:type=\"spellEnd\"/><w:r><w:rPr><w:b/></w:rPr>"
+                      "<w:t xml:space=\"preserve\"> and </w:t></w:r><w:proofErr w:type=\"gramStart\"/><w:r>"
+                      "<w:t>more</w:t></w:r><w:proofErr w:type=\"gramEnd\"/><w:r><w:t>.</w:t></w:r></w:p>");
     QTest::newRow("picture among words with its run's properties")
         << QByteArray("<w:p><w:r><w:t xml:space=\"preserve\">See </w:t></w:r><w:r><w:rPr><w:noProof/>"
                       "<w:lang w:val=\"en-GB\" w:eastAsia=\"ko-KR\"/></w:rPr>" + inlinePicture("rId9")
@@ -326,6 +333,57 @@ void TestDocxKeptMarkup::typedBeforeABookmarkLeavesItOne()
     }
     starts.sort();
     QCOMPARE(starts, (QStringList{QStringLiteral("Top 9"), QStringLiteral("_Toc1 4")}));
+}
+
+// In the paragraph the user typed into, the proofing marks beside words the
+// user left stay beside them, with or without a paragraph id to find them.
+void TestDocxKeptMarkup::typedParagraphKeepsItsProofingMarks_data()
+{
+    QTest::addColumn<QByteArray>("paragraph");
+    QTest::addColumn<QStringList>("expected"); // words and marks after "Typed " at the start
+
+    const QByteArray runs = "<w:proofErr w:type=\"spellStart\"/><w:r><w:t>Frist</w:t></w:r>"
+                            "<w:proofErr w:type=\"spellEnd\"/><w:r><w:t xml:space=\"preserve\"> and </w:t></w:r>"
+                            "<w:proofErr w:type=\"gramStart\"/><w:r><w:rPr><w:i/></w:rPr><w:t>more</w:t></w:r>"
+                            "<w:proofErr w:type=\"gramEnd\"/><w:r><w:t>.</w:t></w:r></w:p>";
+    const QStringList expected{"Typed ", "spellStart", "Frist", "spellEnd", " and ", "gramStart", "more",
+                               "gramEnd", "."};
+    QTest::newRow("paragraph with an id")
+        << "<w:p xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\" w14:paraId=\"0A0B0C0D\">"
+               + runs << expected;
+    QTest::newRow("paragraph without an id") << "<w:p>" + runs << expected;
+    QTest::newRow("opening with bookmarks")
+        << "<w:p><w:bookmarkStart w:id=\"1\" w:name=\"_Toc1\"/><w:bookmarkStart w:id=\"2\" w:name=\"_Toc2\"/>"
+               + runs.left(runs.size() - 6) + "<w:bookmarkEnd w:id=\"1\"/><w:bookmarkEnd w:id=\"2\"/></w:p>"
+        << expected;
+    QTest::newRow("marks inside a smart tag")
+        << QByteArray("<w:p><w:r><w:t xml:space=\"preserve\">In </w:t></w:r><w:smartTag w:uri=\"urn:x\" "
+                      "w:element=\"place\"><w:proofErr w:type=\"spellStart\"/><w:r><w:t>Egpyt</w:t></w:r>"
+                      "<w:proofErr w:type=\"spellEnd\"/></w:smartTag><w:r><w:t xml:space=\"preserve\"> now.</w:t>"
+                      "</w:r></w:p>")
+        << QStringList{"Typed In ", "spellStart", "Egpyt", "spellEnd", " now."};
+}
+
+void TestDocxKeptMarkup::typedParagraphKeepsItsProofingMarks()
+{
+    QFETCH(QByteArray, paragraph);
+    QFETCH(QStringList, expected);
+    const QString source = fixture(paragraph + p("Second."), {relationship("rId1", "styles", "styles.xml")});
+    const Parts after = typedAndSaved(source);
+    const QByteArray document = after.value(QStringLiteral("word/document.xml"));
+    QStringList found;
+    QXmlStreamReader reader(document);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == u"t")
+            found << reader.readElementText();
+        else if (reader.name() == u"proofErr")
+            found << reader.attributes().value(kW, QStringLiteral("type")).toString();
+    }
+    QVERIFY(!found.isEmpty());
+    QCOMPARE(found.takeLast(), QStringLiteral("Second."));
+    QCOMPARE(found, expected);
 }
 
 // A footer the user changed is written from the model: its picture and its

@@ -72,7 +72,8 @@ void TestDocxStoryMarks::initTestCase()
 void TestDocxStoryMarks::permissionBetweenBlocksStaysThere_data()
 {
     QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<QStringList>("expected"); // after "Typed " at the start
+    QTest::addColumn<QStringList>("expected"); // after "Typed " at the start (before a leading table, in
+                                               // a paragraph of its own)
     const QByteArray start = "<w:permStart w:id=\"7\" w:edGrp=\"everyone\"/>";
     const QByteArray end = "<w:permEnd w:id=\"7\"/>";
     const QByteArray table = "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid>"
@@ -88,6 +89,24 @@ void TestDocxStoryMarks::permissionBetweenBlocksStaysThere_data()
     QTest::newRow("at the body's end")
         << p("First.") + start + p("Open.") + end
         << QStringList{"Typed First.", "perm+ 7", "Open.", "perm- 7"};
+    QTest::newRow("before the first paragraph")
+        << start + p("Open.") + end + p("Last.")
+        << QStringList{"perm+ 7", "Typed Open.", "perm- 7", "Last."};
+    QTest::newRow("before a table at the body's start")
+        << start + table + end + p("Last.")
+        << QStringList{"Typed ", "perm+ 7", "A", "B", "perm- 7", "Last."};
+    const QByteArray control = "<w:sdt><w:sdtPr><w:alias w:val=\"Box\"/></w:sdtPr><w:sdtContent>";
+    QTest::newRow("inside a content control")
+        << p("First.") + control + start + p("Open.") + p("Also open.") + end + "</w:sdtContent></w:sdt>"
+               + p("Last.")
+        << QStringList{"Typed First.", "perm+ 7", "Open.", "Also open.", "perm- 7", "Last."};
+    QTest::newRow("inside custom XML")
+        << p("First.") + "<w:customXml w:element=\"part\">" + start + p("Open.") + end + "</w:customXml>"
+               + p("Last.")
+        << QStringList{"Typed First.", "perm+ 7", "Open.", "perm- 7", "Last."};
+    QTest::newRow("a content control opening the body")
+        << control + start + p("Open.") + "</w:sdtContent></w:sdt>" + end + p("Last.")
+        << QStringList{"perm+ 7", "Typed Open.", "perm- 7", "Last."};
 }
 
 // A permission range Word marked between paragraphs or tables keeps its
