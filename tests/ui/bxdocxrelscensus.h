@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -166,18 +167,49 @@ inline QStringList changedListOrder(const QHash<QString, QByteArray> &source, co
     return problems;
 }
 
-// Word's proofing marks of each paragraph of a main part that has an id:
-// the paragraph's words and each mark's kind at its offset in them.
+// The words the census types, each with the space typed beside it, taken
+// out of a paragraph's text; each offset of `marks` moved to where it stands
+// in what is left.
+inline QString withoutTypedWords(const QString &text, QList<QPair<int, QString>> &marks)
+{
+    static const QRegularExpression typed(QStringLiteral("Pennix[a-z]+ | Pennixend"));
+    QString left;
+    QList<QPair<int, int>> cut; // (start in text, length)
+    int from = 0;
+    for (auto it = typed.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        left += QStringView(text).mid(from, match.capturedStart() - from);
+        cut.append({int(match.capturedStart()), int(match.capturedLength())});
+        from = int(match.capturedEnd());
+    }
+    left += QStringView(text).mid(from);
+    for (auto &[offset, type] : marks) {
+        int shift = 0;
+        for (const auto &[start, length] : std::as_const(cut)) {
+            if (offset <= start)
+                break;
+            shift += std::min(length, offset - start);
+        }
+        offset -= shift;
+    }
+    return left;
+}
+
+// Word's proofing marks of each paragraph of a main part: the paragraph's
+// words (without the words the census typed) and each mark's kind at its
+// offset in them, by the paragraph's id, or for one without an id by its
+// words and how many paragraphs without an id had them before.
 inline QHash<QString, QPair<QString, QStringList>> proofMarks(const QByteArray &part)
 {
     const QString w = QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
     const QString w14 = QStringLiteral("http://schemas.microsoft.com/office/word/2010/wordml");
     QHash<QString, QPair<QString, QStringList>> marks;
+    QHash<QString, int> unnamed;
     struct Frame
     {
         QString id;
         QString text;
-        QStringList marks;
+        QList<QPair<int, QString>> marks;
     };
     QList<Frame> paragraphs;
     QStringList open;
@@ -186,9 +218,15 @@ inline QHash<QString, QPair<QString, QStringList>> proofMarks(const QByteArray &
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::EndElement) {
             if (reader.name() == u"p" && reader.namespaceUri() == w && !paragraphs.isEmpty()) {
-                const Frame frame = paragraphs.takeLast();
-                if (!frame.id.isEmpty())
-                    marks.insert(frame.id, {frame.text, frame.marks});
+                Frame frame = paragraphs.takeLast();
+                const QString text = withoutTypedWords(frame.text, frame.marks);
+                QStringList placed;
+                for (const auto &[offset, type] : std::as_const(frame.marks))
+                    placed << QStringLiteral("%1 %2").arg(offset).arg(type);
+                const QString key = !frame.id.isEmpty()
+                                        ? frame.id
+                                        : QStringLiteral("%1#%2").arg(text).arg(unnamed[text]++);
+                marks.insert(key, {text, placed});
             }
             if (!open.isEmpty())
                 open.removeLast();
@@ -204,9 +242,10 @@ inline QHash<QString, QPair<QString, QStringList>> proofMarks(const QByteArray &
             paragraphs.append({reader.attributes().value(w14, QStringLiteral("paraId")).toString(), {}, {}});
         } else if (paragraphs.isEmpty()) {
             continue;
-        } else if (reader.name() == u"proofErr" && parent == QLatin1String("p")) {
-            paragraphs.last().marks << QStringLiteral("%1 %2").arg(paragraphs.last().text.size()).arg(
-                reader.attributes().value(w, QStringLiteral("type")));
+        } else if (reader.name() == u"proofErr"
+                   && (parent == QLatin1String("p") || parent == QLatin1String("smartTag"))) {
+            paragraphs.last().marks.append({int(paragraphs.last().text.size()),
+                                            reader.attributes().value(w, QStringLiteral("type")).toString()});
         } else if (reader.name() == u"t" && parent == QLatin1String("r")) {
             paragraphs.last().text += reader.readElementText(QXmlStreamReader::IncludeChildElements);
             open.removeLast();
@@ -216,7 +255,8 @@ inline QHash<QString, QPair<QString, QStringList>> proofMarks(const QByteArray &
 }
 
 // What an edited save changed of the proofing marks of the paragraphs whose
-// words are as read: each stands where it stood among the words.
+// words are as read but for the words typed: each stands where it stood
+// among the words.
 // `compared` counts the marks.
 inline QStringList changedProofMarks(const QHash<QString, QByteArray> &source, const QHash<QString, QByteArray> &saved,
                                      int *compared)

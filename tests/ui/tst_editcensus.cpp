@@ -666,7 +666,7 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census DOCX: %d bookmarks of the main part compared by their ids, %d content types and "
           "relationships compared by their order",
           t.docxBookmarkIds, t.docxListEntries);
-    qInfo("edit census DOCX: %d proofing marks of paragraphs no word was typed into compared by their place",
+    qInfo("edit census DOCX: %d proofing marks compared by their place among the words (typed words left out)",
           t.docxProofMarks);
     qInfo("edit census DOCX: %d archive entries compared by their order", t.docxArchiveEntries);
     qInfo("edit census DOCX: %d kinds of run properties, %d of paragraph mark properties, %d table styles "
