@@ -88,9 +88,17 @@ namespace {
 
 using ProofMarks = QList<QPair<int, QString>>;
 
-// The length of the words `read` and `now` share at their start, and at
-// their end (not overlapping the start).
-QPair<int, int> sharedEnds(const QString &read, const QString &now)
+// Where the words as read stand in the words as they are now, for words
+// typed at one or two places (or changed at one): the stretches of `read`
+// found again, each as (start in read, end in read, start in now).
+struct Stretch
+{
+    int from;
+    int to;
+    int at;
+};
+
+QList<Stretch> stretchesKept(const QString &read, const QString &now)
 {
     const int most = int(std::min(read.size(), now.size()));
     int head = 0;
@@ -99,34 +107,51 @@ QPair<int, int> sharedEnds(const QString &read, const QString &now)
     int tail = 0;
     while (tail < most - head && read.at(read.size() - 1 - tail) == now.at(now.size() - 1 - tail))
         ++tail;
-    return {head, tail};
+    QList<Stretch> kept{{0, head, 0}};
+    const int middle = int(read.size()) - tail - head;
+    if (middle > 0) {
+        // The words between typed at both of their ends.
+        const qsizetype at = QStringView(now).mid(head, now.size() - tail - head).indexOf(QStringView(read).mid(head, middle));
+        if (at >= 0)
+            kept.append({head, head + middle, head + int(at)});
+    }
+    kept.append({int(read.size()) - tail, int(read.size()), int(now.size()) - tail});
+    return kept;
+}
+
+int keptLength(const QList<Stretch> &stretches)
+{
+    int length = 0;
+    for (const Stretch &stretch : stretches)
+        length += stretch.to - stretch.from;
+    return length;
 }
 
 // The source's marks at their offsets in the words as they are now. A mark
-// in words the user left stays beside them (one at the very place words were
-// typed: a start before them, an end after); one inside changed words is
-// left out, and with it the other mark of its pair.
+// beside words the user left stays beside them (one at the very place words
+// were typed: a start after them, before the words it marks; an end before
+// them); one inside changed words is left out, and with it the other mark of
+// its pair.
 ProofMarks marksInEditedWords(const QString &read, const QString &now, const ProofMarks &marks)
 {
     if (read == now)
         return marks;
-    const auto [head, tail] = sharedEnds(read, now);
-    const int shift = int(now.size() - read.size());
+    const QList<Stretch> stretches = stretchesKept(read, now);
     ProofMarks kept;
-    QList<bool> dropped;
     for (const auto &[offset, type] : marks) {
-        const bool inHead = offset <= head;
-        const bool inTail = offset >= read.size() - tail;
-        const bool opens = type.endsWith(QLatin1String("Start"));
-        if (inHead && (!inTail || !opens))
-            kept.append({offset, type});
-        else if (inTail)
-            kept.append({offset + shift, type});
-        else
-            kept.append({-1, type});
+        int first = -1;
+        int last = -1;
+        for (const Stretch &stretch : stretches) {
+            if (offset < stretch.from || offset > stretch.to)
+                continue;
+            const int place = stretch.at + offset - stretch.from;
+            first = first < 0 ? place : std::min(first, place);
+            last = std::max(last, place);
+        }
+        kept.append({type.endsWith(QLatin1String("Start")) ? last : first, type});
     }
     // A start and its end go together: by kind (spelling, grammar), in order.
-    for (const QString kind : {QStringLiteral("spell"), QStringLiteral("gram")}) {
+    for (const QLatin1String kind : {QLatin1String("spell"), QLatin1String("gram")}) {
         qsizetype open = -1;
         for (qsizetype i = 0; i < kept.size(); ++i) {
             if (!kept.at(i).second.startsWith(kind))
@@ -188,7 +213,7 @@ QList<QPair<int, QString>> BxDocxWriterPrivate::placedProofMarks(const BxParagra
             source = &*named;
     } else {
         // The next paragraph of these marks with these words; else the next
-        // one whose words these are with words typed at one place.
+        // one whose words these are with words typed among them.
         const qsizetype count = sourceUnnamedProofMarks.size();
         for (int pass = 0; pass < 2 && !source; ++pass) {
             for (qsizetype i = 0; i < count && !source; ++i) {
@@ -196,8 +221,8 @@ QList<QPair<int, QString>> BxDocxWriterPrivate::placedProofMarks(const BxParagra
                 const auto &candidate = sourceUnnamedProofMarks.at(at);
                 if (typesOf(candidate.second) != types)
                     continue;
-                const auto [head, tail] = sharedEnds(candidate.first, now);
-                if (pass == 0 ? candidate.first == now : head + tail >= candidate.first.size()) {
+                if (pass == 0 ? candidate.first == now
+                              : keptLength(stretchesKept(candidate.first, now)) >= candidate.first.size()) {
                     source = &candidate;
                     nextUnnamedProofMarks = at + 1;
                 }
