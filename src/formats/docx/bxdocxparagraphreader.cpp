@@ -337,6 +337,7 @@ bool BxDocxParserPrivate::parseParagraph(QXmlStreamReader &reader, BxParagraph &
     ++paragraphSerial;
     picturesBeforeText.clear();
     pictureRuns.clear();
+    pictureOffsetsInRun.clear();
     paragraphStyleFontSize = styleFontSize(QString());
     inheritedRunFormat = resolveStyleCharFormat(QString());
     paragraph.paraFormat = resolveStyleParaFormat(QString());
@@ -493,19 +494,23 @@ bool BxDocxParserPrivate::readInlineChild(QXmlStreamReader &reader, BxParagraph 
             pendingReadOrder.insert(pendingImages[i].get(), ++pendingReadCounter);
         for (size_t i = shapesBefore; i < pendingShapes.size(); ++i)
             pendingReadOrder.insert(pendingShapes[i].get(), ++pendingReadCounter);
-        // A picture met before any visible text of its paragraph stood
-        // before the text.
+        // A picture met before any visible text of its paragraph (and of its
+        // own run) stood before the text.
         if (!hasVisibleText(paragraph)) {
-            for (size_t i = imagesBefore; i < pendingImages.size(); ++i)
-                picturesBeforeText.insert(pendingImages[i].get());
+            for (size_t i = imagesBefore; i < pendingImages.size(); ++i) {
+                if (!hasVisibleText(run.text.left(pictureOffsetsInRun.value(pendingImages[i].get()))))
+                    picturesBeforeText.insert(pendingImages[i].get());
+            }
         }
         if (imagesBefore < pendingImages.size())
             pictureRuns.insert(pendingImages[imagesBefore].get(), run);
-        // A run holding only a picture set in the line among words: the
-        // picture keeps the run's properties and the words before it, and
-        // goes back there; the run is the picture's, not an empty one.
+        // A picture set in the line among words: it keeps the run's
+        // properties and the words before it, and goes back there. A run
+        // holding only the picture (and a bookmark begun before it) is the
+        // picture's, not an empty one; one holding words too keeps them.
         if (pendingImages.size() == imagesBefore + 1 && context.depth == 0 && !context.hasLink
-            && context.changeType == 0 && placePictureAmongWords(paragraph, run, *pendingImages.back()))
+            && context.changeType == 0 && placePictureAmongWords(paragraph, run, *pendingImages.back())
+            && run.text.isEmpty())
             return true;
         if (context.depth == 0 && !fieldFrames.isEmpty() && fieldFrames.constLast().state == 2
             && pendingFormFieldKind == 1 && run.extras->formFieldKind == 0) {
@@ -648,17 +653,25 @@ bool BxDocxParserPrivate::readInlineChild(QXmlStreamReader &reader, BxParagraph 
 
 bool BxDocxParserPrivate::placePictureAmongWords(const BxParagraph &paragraph, const BxRun &run, BxImage &image)
 {
-    if (!hasVisibleText(paragraph) || !run.text.isEmpty() || !run.extras->extraXml.isEmpty()
-        || !run.extras->fieldRaw.isEmpty() || !run.extras->bookmarkName.isEmpty() || run.extras->formFieldKind != 0
-        || run.extras->changeType != 0 || !run.extras->linkUrl.isEmpty() || runHeldReferenceMark
-        || image.placement != int(brixo::Doc::BxImagePlacement::Inline) || image.hasPosition
-        || !fieldFrames.isEmpty())
+    // The words of the picture's own run before it count as words before it.
+    const QString before = paragraph.plainText() + run.text.left(pictureOffsetsInRun.value(&image));
+    if (!hasVisibleText(before) || !run.extras->extraXml.isEmpty()
+        || !run.extras->fieldRaw.isEmpty() || (!run.extras->bookmarkName.isEmpty() && !run.text.isEmpty())
+        || run.extras->formFieldKind != 0 || run.extras->changeType != 0 || !run.extras->linkUrl.isEmpty()
+        || runHeldReferenceMark || image.placement != int(brixo::Doc::BxImagePlacement::Inline)
+        || image.hasPosition || !fieldFrames.isEmpty())
         return false;
     brixo::Doc::BxBlockExtras &extras = image.extras.ref();
-    extras.anchorTextBefore = paragraph.plainText();
+    extras.anchorTextBefore = before;
     const QString &kept = run.charFormat->keptProperties;
     if (!kept.isEmpty() && kept != kNoKeptProperties)
         extras.anchorLeadFormat = run.charFormat.constRef();
+    // A bookmark begun right before the picture stands before it again.
+    if (!run.extras->bookmarkName.isEmpty()) {
+        BxRun holder;
+        holder.extras.ref().bookmarkName = run.extras->bookmarkName;
+        extras.anchorRunsBefore = {holder};
+    }
     return true;
 }
 
@@ -819,12 +832,17 @@ bool BxDocxParserPrivate::parseRun(QXmlStreamReader &reader, BxRun &run)
         } else if (name == u"cr") {
             run.text += QChar(0x2028);
             skipElement(reader);
-        } else if (name == u"drawing") {
-            readDrawing(reader, run);
+        } else if (name == u"drawing" || name == u"AlternateContent") {
+            // Where among the run's words a picture stands.
+            const size_t images = pendingImages.size();
+            if (name == u"drawing")
+                readDrawing(reader, run);
+            else
+                readAlternateContent(reader, run);
+            if (pendingImages.size() == images + 1)
+                pictureOffsetsInRun.insert(pendingImages.back().get(), int(run.text.size()));
         } else if (name == u"pict") {
             readPict(reader);
-        } else if (name == u"AlternateContent") {
-            readAlternateContent(reader, run);
         } else if (name == u"footnoteReference" || name == u"endnoteReference") {
             const bool foot = name == u"footnoteReference";
             const int id = brixo::Doc::decimalInt(wAttr(reader, "id"));

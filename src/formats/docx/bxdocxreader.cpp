@@ -144,13 +144,14 @@ bool paragraphIsEmpty(const BxParagraph &paragraph)
 
 bool hasVisibleText(const BxParagraph &paragraph)
 {
-    for (const BxRun &run : paragraph.runs) {
-        for (const QChar c : run.text) {
-            if (!c.isSpace() && c != QChar::ObjectReplacementCharacter)
-                return true;
-        }
-    }
-    return false;
+    return std::any_of(paragraph.runs.cbegin(), paragraph.runs.cend(),
+                       [](const BxRun &run) { return hasVisibleText(run.text); });
+}
+
+bool hasVisibleText(QStringView text)
+{
+    return std::any_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return !c.isSpace() && c != QChar::ObjectReplacementCharacter; });
 }
 
 QString BxDocxParserPrivate::targetPartName(const QString &target) const

@@ -435,6 +435,7 @@ public:
     // The run each picture of the paragraph being read stood in: its
     // properties and the bookmark that began before it.
     QHash<const brixo::Doc::BxImage *, BxRun> pictureRuns;
+    QHash<const brixo::Doc::BxImage *, int> pictureOffsetsInRun; // where among its run's words
     // The order the drawings being read stood in, and whether they are
     // placed in it: so they are when they share their paragraph again.
     QHash<const BxBlock *, int> pendingReadOrder;
@@ -636,6 +637,7 @@ QString noteDrawingsKey(const QString &noteKey);
 bool textBoxMarkupStandsAlone(QStringView content);
 bool paragraphIsEmpty(const BxParagraph &paragraph);
 bool hasVisibleText(const BxParagraph &paragraph);
+bool hasVisibleText(QStringView text);
 // Whether every w:pStyle in the UTF-8 XML that `device` reads is plainly the
 // first child of a w:pPr. False whenever that cannot be told from the bytes
 // alone. Reads the device a block at a time to its end.

@@ -123,6 +123,8 @@ private Q_SLOTS:
     void typedBeforeABookmarkLeavesItOne();
     void typedParagraphKeepsItsProofingMarks_data();
     void typedParagraphKeepsItsProofingMarks();
+    void pictureAmongWordsOfItsRunStaysThere_data();
+    void pictureAmongWordsOfItsRunStaysThere();
     void editedFooterKeepsItsRelationshipIds();
     void packageListsKeepTheirOrder();
     void archiveKeepsItsEntryOrder();
@@ -383,6 +385,78 @@ void TestDocxKeptMarkup::typedParagraphKeepsItsProofingMarks()
     }
     QVERIFY(!found.isEmpty());
     QCOMPARE(found.takeLast(), QStringLiteral("Second."));
+    QCOMPARE(found, expected);
+}
+
+// A picture set in the line of a run that holds words too, or right after a
+// bookmark's start, is written back at its place among the words, in a run
+// with the properties of the run it stood in.
+void TestDocxKeptMarkup::pictureAmongWordsOfItsRunStaysThere_data()
+{
+    QTest::addColumn<QByteArray>("paragraph");
+    QTest::addColumn<QStringList>("expected"); // the second paragraph's words, pictures and bookmarks
+
+    const QByteArray noProof = "<w:rPr><w:noProof/><w:color w:val=\"FF0000\"/></w:rPr>";
+    QTest::newRow("words before it in its run")
+        << "<w:p><w:r>" + noProof + "<w:t xml:space=\"preserve\">See </w:t>" + inlinePicture("rId9")
+               + "</w:r><w:r><w:t xml:space=\"preserve\"> here.</w:t></w:r></w:p>"
+        << QStringList{"See ", "picture noProof color", " here."};
+    QTest::newRow("words on both sides in its run")
+        << "<w:p><w:r><w:t xml:space=\"preserve\">Look: </w:t></w:r><w:r>" + noProof
+               + "<w:t xml:space=\"preserve\">see </w:t>" + inlinePicture("rId9")
+               + "<w:t xml:space=\"preserve\"> here.</w:t></w:r></w:p>"
+        << QStringList{"Look: ", "see ", "picture noProof color", " here."};
+    QTest::newRow("after a bookmark's start")
+        << "<w:p><w:r><w:t xml:space=\"preserve\">See </w:t></w:r><w:bookmarkStart w:id=\"5\" w:name=\"Pic\"/>"
+               "<w:r>" + noProof + inlinePicture("rId9") + "</w:r><w:bookmarkEnd w:id=\"5\"/>"
+               "<w:r><w:t xml:space=\"preserve\"> here.</w:t></w:r></w:p>"
+        << QStringList{"See ", "bookmark Pic", "picture noProof color", "end of a bookmark", " here."};
+}
+
+void TestDocxKeptMarkup::pictureAmongWordsOfItsRunStaysThere()
+{
+    QFETCH(QByteArray, paragraph);
+    QFETCH(QStringList, expected);
+    const QString source = fixture(p("First.") + paragraph, {relationship("rId1", "styles", "styles.xml"),
+                                                             relationship("rId9", "image", "media/image1.png")});
+    const Parts after = typedAndSaved(source);
+    const QByteArray document = after.value(QStringLiteral("word/document.xml"));
+    QCOMPARE(bodyParagraphs(document).size(), 2);
+    QStringList found;
+    QStringList runProperties; // of the run being read
+    QXmlStreamReader reader(document);
+    QString in; // the element whose children are read
+    int paragraphs = 0;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == u"rPr") {
+            in.clear();
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.name();
+        if (name == u"p")
+            ++paragraphs;
+        if (paragraphs != 2) {
+            continue;
+        } else if (name == u"r") {
+            runProperties.clear();
+        } else if (name == u"rPr") {
+            in = QStringLiteral("rPr");
+        } else if (in == QLatin1String("rPr")) {
+            runProperties << name.toString();
+        } else if (name == u"t") {
+            found << reader.readElementText();
+        } else if (name == u"drawing") {
+            found << (QStringList{QStringLiteral("picture")} + runProperties).join(QLatin1Char(' '));
+            reader.skipCurrentElement();
+        } else if (name == u"bookmarkStart") {
+            found << QStringLiteral("bookmark ") + reader.attributes().value(kW, QStringLiteral("name")).toString();
+        } else if (name == u"bookmarkEnd") {
+            found << QStringLiteral("end of a bookmark");
+        }
+    }
     QCOMPARE(found, expected);
 }
 
