@@ -451,7 +451,8 @@ bool BxEpubWriter::writeEditedChapter(const BxSection &section, const QString &c
     // its own place, with the blocks that came of it, when those can be
     // told: from the first unit on and from the last one back, each unit
     // goes with as many blocks of the same kinds, paragraphs of like text,
-    // and at most one unit between takes what is left, one block at least.
+    // and at most one unit between takes what is left, one block at least;
+    // else, units and blocks as many and of the same kinds go one to one.
     // Otherwise, or when one cannot be patched, all are written together.
     const auto cameOf = [&](int unit, int at) {
         const BxEpubSourceUnit &u = units.at(unit);
@@ -525,6 +526,28 @@ bool BxEpubWriter::writeEditedChapter(const BxSection &section, const QString &c
                 }
                 if (!each)
                     each = fits(ends);
+            }
+            if (!each) {
+                // Words changed so far in each that no paragraph reads like
+                // the one it came of: when the units and the blocks are as
+                // many, of the same kinds in the same order, each goes with
+                // the blocks at its place.
+                QList<int> list;
+                int place = from;
+                bool sameKinds = true;
+                for (qsizetype k = 0; k < all.size() && sameKinds; ++k) {
+                    const BxEpubSourceUnit &u = units.at(all.at(k));
+                    for (int b = 0; b < u.blockCount && sameKinds; ++b) {
+                        const BxBlock *now = place + b < upTo ? section.blockAt(place + b) : nullptr;
+                        sameKinds = now && now->type() == read->blockAt(u.firstBlock + b)->type();
+                    }
+                    place += u.blockCount;
+                    list << place;
+                }
+                if (sameKinds && place == upTo && fits(list)) {
+                    ends = list;
+                    each = true;
+                }
             }
             if (each) {
                 const QList<ChapterEdit> editsBefore = edits;

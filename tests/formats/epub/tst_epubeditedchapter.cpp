@@ -346,6 +346,16 @@ void TestEpubEditedChapter::typedWordChangesOnlyItsParagraph_data()
         {"two neighbouring paragraphs", "The first paragraph.|The second paragraph.", "first|second",
          "first typed|second typed", ">The first paragraph.</p>\n    <p class=\"body\" id=\"second\" dir=\"ltr\">The second",
          ">The first typed paragraph.</p>\n    <p class=\"body\" id=\"second\" dir=\"ltr\">The second typed"},
+        // Words replaced so far that neither paragraph reads like what
+        // stood in its place: each still keeps its own element.
+        {"two neighbouring paragraphs rewritten", "The first paragraph.|The second paragraph.",
+         "The first paragraph.|The second paragraph.", "Quite other words here.|Nothing like before at all.",
+         ">The first paragraph.</p>\n    <p class=\"body\" id=\"second\" dir=\"ltr\">The second paragraph.<",
+         ">Quite other words here.</p>\n    <p class=\"body\" id=\"second\" dir=\"ltr\">Nothing like before at all.<"},
+        {"heading and the paragraph after it rewritten", "Beginnings|The first paragraph.",
+         "Beginnings|The first paragraph.", "Endings now|Something else entirely.",
+         ">Beginnings</h1>\n    <p class=\"first\" id=\"p1\">The first paragraph.<",
+         ">Endings now</h1>\n    <p class=\"first\" id=\"p1\">Something else entirely.<"},
         {"heading and the paragraph after it", "Beginnings|The first paragraph.", "Beginnings|The first",
          "Typed Beginnings|Typed The first", ">Beginnings</h1>\n    <p class=\"first\" id=\"p1\">The first",
          ">Typed Beginnings</h1>\n    <p class=\"first\" id=\"p1\">Typed The first"},
