@@ -1103,7 +1103,11 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
     QList<QPair<int, QString>> proofMarks = placedProofMarks(paragraph, kept);
     for (auto &[place, type] : proofMarks)
         place = splitRunsAt(runs, place);
-    writeParagraphRuns(xml, runs, 0, amongWords, proofMarks);
+    // Bookmarks end where they ended among the words.
+    QHash<QString, int> bookmarkEndPlaces = bookmarkEnds(runs);
+    for (auto it = bookmarkEndPlaces.begin(); it != bookmarkEndPlaces.end(); ++it)
+        it.value() = splitRunsAt(runs, it.value());
+    writeParagraphRuns(xml, runs, 0, amongWords, proofMarks, bookmarkEndPlaces);
     for (const BxImage *image : std::as_const(atTheEnd))
         writePictureRun(xml, *image);
 
@@ -1153,10 +1157,21 @@ int BxDocxWriterPrivate::splitRunsAt(QList<BxRun> &runs, int offset)
 // between them at the offsets of their text given.
 void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<BxRun> &runs, int from,
                                              const QList<QPair<int, const BxImage *>> &pictures,
-                                             const QList<QPair<int, QString>> &proofMarks)
+                                             const QList<QPair<int, QString>> &proofMarks,
+                                             const QHash<QString, int> &bookmarkEnds)
 {
     qsizetype mark = 0;
+    // Bookmarks begun and still open, with the offset they end at.
+    QList<QPair<int, int>> openEnds;
     const auto writeProofMarks = [&](int upTo) {
+        for (qsizetype e = 0; e < openEnds.size();) {
+            if (openEnds.at(e).first > upTo) {
+                ++e;
+                continue;
+            }
+            xml.writeEmptyElement(W, QStringLiteral("bookmarkEnd"));
+            xml.writeAttribute(W, QStringLiteral("id"), QString::number(openEnds.takeAt(e).second));
+        }
         for (; mark < proofMarks.size() && proofMarks.at(mark).first <= upTo; ++mark) {
             xml.writeEmptyElement(W, QStringLiteral("proofErr"));
             xml.writeAttribute(W, QStringLiteral("type"), xmlSafeText(proofMarks.at(mark).second));
@@ -1321,12 +1336,18 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
         if (bookmark >= 0 && next < runs.size() && runs.at(next).extras->bookmarkName == run.extras->bookmarkName) {
             openBookmark = bookmark;
             openBookmarkName = run.extras->bookmarkName;
-        } else if (bookmark >= 0) {
-            xml.writeEmptyElement(W, QStringLiteral("bookmarkEnd"));
-            xml.writeAttribute(W, QStringLiteral("id"), QString::number(bookmark));
         }
         for (int k = i; k < next; ++k)
             offset += int(runs.at(k).text.size());
+        if (bookmark >= 0 && openBookmark < 0) {
+            const int end = bookmarkEnds.value(run.extras->bookmarkName, -1);
+            if (end > offset) {
+                openEnds.append({end, bookmark});
+            } else {
+                xml.writeEmptyElement(W, QStringLiteral("bookmarkEnd"));
+                xml.writeAttribute(W, QStringLiteral("id"), QString::number(bookmark));
+            }
+        }
         i = next;
     }
     while (picture < pictures.size())

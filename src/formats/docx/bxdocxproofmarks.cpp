@@ -6,6 +6,8 @@
 #include "package/bxxmlcapture.h"
 
 #include <QRegularExpression>
+
+#include <tuple>
 #include <QXmlStreamReader>
 
 namespace brixo::Docx {
@@ -26,6 +28,8 @@ void BxDocxWriterPrivate::readSourceProofMarks()
         QString id;
         QString text;
         QList<QPair<int, QString>> marks;
+        QHash<QString, QPair<QString, int>> openBookmarks; // by id: name, start
+        QList<std::tuple<QString, int, int>> bookmarks;     // name, start, end
     };
     QList<Frame> paragraphs;
     QStringList open; // local names of the open elements
@@ -40,6 +44,8 @@ void BxDocxWriterPrivate::readSourceProofMarks()
                     sourceProofMarks->insert(frame.id, {frame.text, frame.marks});
                 else if (!frame.marks.isEmpty())
                     sourceUnnamedProofMarks.append({frame.text, frame.marks});
+                for (const auto &[name, start, end] : std::as_const(frame.bookmarks))
+                    sourceBookmarkSpans.insert(name, {frame.text, {start, end}});
             }
             if (!open.isEmpty())
                 open.removeLast();
@@ -69,6 +75,17 @@ void BxDocxWriterPrivate::readSourceProofMarks()
             // Wrappers that only label runs are read through, their marks with them.
             paragraphs.last().marks.append({int(paragraphs.last().text.size()),
                                             reader.attributes().value(W, QLatin1String("type")).toString()});
+        } else if (name == u"bookmarkStart") {
+            const QXmlStreamAttributes a = reader.attributes();
+            paragraphs.last().openBookmarks.insert(a.value(W, QLatin1String("id")).toString(),
+                                                   {a.value(W, QLatin1String("name")).toString(),
+                                                    int(paragraphs.last().text.size())});
+        } else if (name == u"bookmarkEnd") {
+            // A bookmark that ends in the paragraph it began in.
+            Frame &frame = paragraphs.last();
+            const auto begun = frame.openBookmarks.constFind(reader.attributes().value(W, QLatin1String("id")).toString());
+            if (begun != frame.openBookmarks.constEnd() && !begun->first.isEmpty())
+                frame.bookmarks.append({begun->first, begun->second, int(frame.text.size())});
         } else if ((name == u"t" || name == u"delText") && parent == QLatin1String("r")) {
             paragraphs.last().text += reader.readElementText(QXmlStreamReader::IncludeChildElements);
             open.removeLast();
@@ -255,6 +272,45 @@ QList<QByteArray> BxDocxWriterPrivate::takeLeadingMarks(QByteArray &kept)
         marks.append(mark);
     }
     return marks;
+}
+
+// Where the bookmarks of a paragraph that began and ended among its words in
+// the source end among its words now (by name): the model holds a bookmark
+// on the run it begins at, and would end it there. Only while the words as
+// read are all still there, words typed among them aside.
+QHash<QString, int> BxDocxWriterPrivate::bookmarkEnds(const QList<BxRun> &runs)
+{
+    QHash<QString, int> ends;
+    if (!sourceIsDocx)
+        return ends;
+    QString now;
+    QStringList names;
+    for (const BxRun &run : runs) {
+        now += run.text;
+        if (!run.extras->bookmarkName.isEmpty())
+            names << run.extras->bookmarkName;
+    }
+    if (names.isEmpty())
+        return ends;
+    readSourceProofMarks();
+    for (const QString &name : std::as_const(names)) {
+        const auto span = sourceBookmarkSpans.constFind(name);
+        if (span == sourceBookmarkSpans.constEnd())
+            continue;
+        const QString &read = span->first;
+        const QList<Stretch> stretches = stretchesKept(read, now);
+        if (keptLength(stretches) < read.size())
+            continue;
+        // An end at the place words were typed stands before them.
+        const int end = span->second.second;
+        for (const Stretch &stretch : stretches) {
+            if (end >= stretch.from && end <= stretch.to) {
+                ends.insert(name, stretch.at + end - stretch.from);
+                break;
+            }
+        }
+    }
+    return ends;
 }
 
 } // namespace brixo::Docx

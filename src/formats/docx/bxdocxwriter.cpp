@@ -403,6 +403,7 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     nextImageNumber = 1;
     sourceProofMarks.reset();
     sourceLeadingMarks.clear();
+    sourceBookmarkSpans.clear();
     sourceUnnamedProofMarks.clear();
     nextUnnamedProofMarks = 0;
     nextHeaderFooterNumber = 1;

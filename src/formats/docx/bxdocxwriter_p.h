@@ -349,7 +349,8 @@ public:
     void writePictureRun(QXmlStreamWriter &xml, const BxImage &image);
     void writeParagraphRuns(QXmlStreamWriter &xml, const QList<BxRun> &runs, int from,
                             const QList<QPair<int, const BxImage *>> &pictures = {},
-                            const QList<QPair<int, QString>> &proofMarks = {});
+                            const QList<QPair<int, QString>> &proofMarks = {},
+                            const QHash<QString, int> &bookmarkEnds = {});
     // Proofing marks of the source's paragraphs by paragraph id: the words
     // as read and each mark's offset in them and kind.
     std::optional<QHash<QString, QPair<QString, QList<QPair<int, QString>>>>> sourceProofMarks;
@@ -361,6 +362,11 @@ public:
     // The permission marks the source has before its body's first paragraph.
     QList<QByteArray> sourceLeadingMarks;
     QList<QByteArray> takeLeadingMarks(QByteArray &kept);
+    // The bookmarks of the source's paragraphs that end in the paragraph they
+    // begin in, by name: the paragraph's words as read, the bookmark's start
+    // and end in them.
+    QHash<QString, QPair<QString, QPair<int, int>>> sourceBookmarkSpans;
+    QHash<QString, int> bookmarkEnds(const QList<BxRun> &runs);
     static int splitRunsAt(QList<BxRun> &runs, int offset);
     void writeRun(QXmlStreamWriter &xml, const BxRun &run, bool pageFields = true);
     void writeInlineMath(QXmlStreamWriter &xml, const BxRun &run, bool pageFields);

@@ -17,6 +17,7 @@
 #include "formats/docx/bxdocxreader.h"
 #include "formats/docx/bxdocxwriter.h"
 
+#include <QMap>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -121,6 +122,7 @@ private Q_SLOTS:
     void untouchedParagraphsStayAsRead_data();
     void untouchedParagraphsStayAsRead();
     void typedBeforeABookmarkLeavesItOne();
+    void typedParagraphKeepsWhatItsBookmarksCover();
     void typedParagraphKeepsItsProofingMarks_data();
     void typedParagraphKeepsItsProofingMarks();
     void pictureAmongWordsOfItsRunStaysThere_data();
@@ -283,6 +285,11 @@ void TestDocxKeptMarkup::untouchedParagraphsStayAsRead_data()
     QTest::newRow("bookmark after a lone picture")
         << QByteArray("<w:p><w:r>" + inlinePicture("rId9") + "</w:r><w:bookmarkStart w:id=\"0\" w:name=\"After\"/>"
                       "<w:bookmarkEnd w:id=\"0\"/></w:p><w:p><w:r><w:t>Next.</w:t></w:r></w:p>");
+    QTest::newRow("bookmarks at one place over several runs")
+        << QByteArray("<w:p><w:bookmarkStart w:id=\"1\" w:name=\"_Toc1\"/><w:bookmarkStart w:id=\"2\" "
+                      "w:name=\"_Toc2\"/><w:r><w:t xml:space=\"preserve\">One </w:t></w:r><w:r><w:rPr><w:b/>"
+                      "</w:rPr><w:t>two</w:t></w:r><w:bookmarkEnd w:id=\"1\"/><w:bookmarkEnd w:id=\"2\"/><w:r>"
+                      "<w:t xml:space=\"preserve\"> after.</w:t></w:r></w:p>");
     QTest::newRow("bookmark ids as read")
         << QByteArray("<w:p><w:bookmarkStart w:id=\"7\" w:name=\"Seven\"/><w:r><w:t>Marked</w:t></w:r>"
                       "<w:bookmarkEnd w:id=\"7\"/><w:r><w:t xml:space=\"preserve\"> and </w:t></w:r>"
@@ -335,6 +342,41 @@ void TestDocxKeptMarkup::typedBeforeABookmarkLeavesItOne()
     }
     starts.sort();
     QCOMPARE(starts, (QStringList{QStringLiteral("Top 9"), QStringLiteral("_Toc1 4")}));
+}
+
+// Words typed at the start of a paragraph that opens with bookmarks stand
+// before them; each bookmark still covers the words it covered, none of them
+// shrinks to a point or to its first run.
+void TestDocxKeptMarkup::typedParagraphKeepsWhatItsBookmarksCover()
+{
+    const QString source = fixture(
+        "<w:p><w:bookmarkStart w:id=\"4\" w:name=\"_Toc1\"/><w:bookmarkStart w:id=\"9\" w:name=\"Top\"/>"
+        "<w:r><w:t xml:space=\"preserve\">First </w:t></w:r><w:r><w:rPr><w:i/></w:rPr><w:t>words</w:t></w:r>"
+        "<w:bookmarkEnd w:id=\"9\"/><w:r><w:t>.</w:t></w:r><w:bookmarkEnd w:id=\"4\"/></w:p>",
+        {relationship("rId1", "styles", "styles.xml")});
+    const QByteArray document = typedAndSaved(source).value(QStringLiteral("word/document.xml"));
+    QVERIFY(document.contains("Typed "));
+    QMap<QString, QString> covered; // by bookmark name
+    QMap<QString, QString> open;    // names by id
+    QXmlStreamReader reader(document);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes a = reader.attributes();
+        if (reader.name() == u"bookmarkStart") {
+            open.insert(a.value(kW, QStringLiteral("id")).toString(), a.value(kW, QStringLiteral("name")).toString());
+            covered.insert(a.value(kW, QStringLiteral("name")).toString(), QString());
+        } else if (reader.name() == u"bookmarkEnd") {
+            open.remove(a.value(kW, QStringLiteral("id")).toString());
+        } else if (reader.name() == u"t") {
+            const QString text = reader.readElementText();
+            for (const QString &name : std::as_const(open))
+                covered[name] += text;
+        }
+    }
+    QVERIFY(open.isEmpty());
+    QCOMPARE(covered, (QMap<QString, QString>{{QStringLiteral("_Toc1"), QStringLiteral("First words.")},
+                                              {QStringLiteral("Top"), QStringLiteral("First words")}}));
 }
 
 // In the paragraph the user typed into, the proofing marks beside words the
