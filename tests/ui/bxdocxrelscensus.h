@@ -195,6 +195,74 @@ inline QString withoutTypedWords(const QString &text, QList<QPair<int, QString>>
     return left;
 }
 
+// The words each bookmark of a main part covers, for the bookmarks that
+// begin and end in one paragraph, the words the census types left out.
+inline QHash<QString, QString> bookmarkWords(const QByteArray &part)
+{
+    static const QRegularExpression typed(QStringLiteral("Pennix[a-z]+"));
+    const QString w = QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
+    struct Frame
+    {
+        QHash<QString, QString> open; // names by id
+        QHash<QString, QString> words;
+    };
+    QHash<QString, QString> covered;
+    QList<Frame> paragraphs;
+    QXmlStreamReader reader(part);
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == u"p" && reader.namespaceUri() == w
+            && !paragraphs.isEmpty())
+            paragraphs.removeLast();
+        if (token != QXmlStreamReader::StartElement || reader.namespaceUri() != w)
+            continue;
+        const QXmlStreamAttributes a = reader.attributes();
+        if (reader.name() == u"p") {
+            paragraphs.append(Frame());
+        } else if (paragraphs.isEmpty()) {
+            continue;
+        } else if (reader.name() == u"bookmarkStart") {
+            paragraphs.last().open.insert(a.value(w, QStringLiteral("id")).toString(),
+                                          a.value(w, QStringLiteral("name")).toString());
+        } else if (reader.name() == u"bookmarkEnd") {
+            Frame &frame = paragraphs.last();
+            const QString name = frame.open.take(a.value(w, QStringLiteral("id")).toString());
+            if (!name.isEmpty())
+                covered.insert(name, QString(frame.words.value(name)).remove(typed).simplified());
+        } else if (reader.name() == u"t") {
+            const QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+            Frame &frame = paragraphs.last();
+            for (const QString &name : std::as_const(frame.open))
+                frame.words[name] += text;
+        }
+    }
+    return covered;
+}
+
+// What an edited save changed of the words the bookmarks of the main part
+// cover: each bookmark that began and ended in one paragraph and still does
+// covers the same words. `compared` counts them.
+inline QStringList changedBookmarkWords(const QHash<QString, QByteArray> &source,
+                                        const QHash<QString, QByteArray> &saved, int *compared)
+{
+    const QString main = QStringLiteral("word/document.xml");
+    if (!source.contains(main) || !saved.contains(main))
+        return {};
+    const QHash<QString, QString> before = bookmarkWords(source.value(main));
+    const QHash<QString, QString> after = bookmarkWords(saved.value(main));
+    QStringList problems;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        const auto now = after.constFind(it.key());
+        if (now == after.cend())
+            continue;
+        ++*compared;
+        if (*now != it.value())
+            problems << QStringLiteral("bookmark %1 covered \"%2\", saved covering \"%3\"")
+                            .arg(it.key(), it.value(), *now);
+    }
+    return problems;
+}
+
 // Word's proofing marks of each paragraph of a main part: the paragraph's
 // words (without the words the census typed) and each mark's kind at its
 // offset in them, by the paragraph's id, or for one without an id by its

@@ -536,6 +536,7 @@ struct Totals
     int docxSections = 0;
     int docxRelationshipIds = 0;
     int docxBookmarkIds = 0;
+    int docxBookmarkWords = 0;
     int docxListEntries = 0;
     int docxProofMarks = 0;
     int docxArchiveEntries = 0;
@@ -666,6 +667,8 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census DOCX: %d bookmarks of the main part compared by their ids, %d content types and "
           "relationships compared by their order",
           t.docxBookmarkIds, t.docxListEntries);
+    qInfo("edit census DOCX: %d bookmarks within a paragraph compared by the words they cover",
+          t.docxBookmarkWords);
     qInfo("edit census DOCX: %d proofing marks compared by their place among the words (typed words left out)",
           t.docxProofMarks);
     qInfo("edit census DOCX: %d archive entries compared by their order", t.docxArchiveEntries);
@@ -935,6 +938,7 @@ void TestEditCensus::editSaveReopen()
             problems += BxDocxPartsCensus::changedSections(source, savedParts, &totals().docxSections);
             problems += BxDocxRelsCensus::changedRelationshipIds(source, savedParts, &totals().docxRelationshipIds);
             problems += BxDocxRelsCensus::changedBookmarkIds(source, savedParts, &totals().docxBookmarkIds);
+            problems += BxDocxRelsCensus::changedBookmarkWords(source, savedParts, &totals().docxBookmarkWords);
             problems += BxDocxRelsCensus::changedListOrder(source, savedParts, &totals().docxListEntries);
             problems += BxDocxRelsCensus::changedProofMarks(source, savedParts, &totals().docxProofMarks);
             problems += BxDocxRelsCensus::changedEntryOrder(path, target, &totals().docxArchiveEntries);

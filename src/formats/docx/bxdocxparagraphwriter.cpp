@@ -1163,6 +1163,7 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
     qsizetype mark = 0;
     // Bookmarks begun and still open, with the offset they end at.
     QList<QPair<int, int>> openEnds;
+    QSet<QString> pointsWritten;
     const auto writeProofMarks = [&](int upTo) {
         for (qsizetype e = 0; e < openEnds.size();) {
             if (openEnds.at(e).first > upTo) {
@@ -1202,11 +1203,19 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
         int bookmark = -1;
         if (openBookmark >= 0 && run.extras->bookmarkName == openBookmarkName) {
             bookmark = openBookmark;
-        } else if (!run.extras->bookmarkName.isEmpty()) {
+        } else if (!run.extras->bookmarkName.isEmpty() && !pointsWritten.contains(run.extras->bookmarkName)) {
             bookmark = bookmarkId(run.extras->bookmarkName);
             xml.writeEmptyElement(W, QStringLiteral("bookmarkStart"));
             xml.writeAttribute(W, QStringLiteral("id"), QString::number(bookmark));
             xml.writeAttribute(W, QStringLiteral("name"), xmlSafeText(run.extras->bookmarkName));
+            // A bookmark the file set as a point before words stays a point.
+            const int end = bookmarkEnds.value(run.extras->bookmarkName, -1);
+            if (end >= 0 && end <= offset) {
+                xml.writeEmptyElement(W, QStringLiteral("bookmarkEnd"));
+                xml.writeAttribute(W, QStringLiteral("id"), QString::number(bookmark));
+                pointsWritten.insert(run.extras->bookmarkName);
+                bookmark = -1;
+            }
         }
         int next = i + 1;
         const QRegularExpressionMatch note = noteRe.match(run.extras->linkUrl);

@@ -290,6 +290,10 @@ void TestDocxKeptMarkup::untouchedParagraphsStayAsRead_data()
                       "w:name=\"_Toc2\"/><w:r><w:t xml:space=\"preserve\">One </w:t></w:r><w:r><w:rPr><w:b/>"
                       "</w:rPr><w:t>two</w:t></w:r><w:bookmarkEnd w:id=\"1\"/><w:bookmarkEnd w:id=\"2\"/><w:r>"
                       "<w:t xml:space=\"preserve\"> after.</w:t></w:r></w:p>");
+    QTest::newRow("bookmark set as a point before words")
+        << QByteArray("<w:p><w:r><w:t xml:space=\"preserve\">One </w:t></w:r><w:bookmarkStart w:id=\"0\" "
+                      "w:name=\"_GoBack\"/><w:bookmarkEnd w:id=\"0\"/><w:r><w:rPr><w:b/></w:rPr><w:t>two</w:t>"
+                      "</w:r></w:p>");
     QTest::newRow("bookmark ids as read")
         << QByteArray("<w:p><w:bookmarkStart w:id=\"7\" w:name=\"Seven\"/><w:r><w:t>Marked</w:t></w:r>"
                       "<w:bookmarkEnd w:id=\"7\"/><w:r><w:t xml:space=\"preserve\"> and </w:t></w:r>"
