@@ -257,12 +257,20 @@ void BxHwpxParserPrivate::keepHeaderFooterParagraph(
     // the paragraph holds nothing else, are tied to it at their places among
     // its words, as in a body or cell paragraph; a paragraph that held only
     // them is the shapes alone.
+    // Pictures set as characters among the words go with them.
     bool keep = true;
+    const bool blank = read && isBlankParagraph(*paragraph);
+    const bool picturesInText =
+        pendingPictures.empty()
+        || (!blank && std::all_of(pendingPictures.cbegin(), pendingPictures.cend(), [](const auto &picture) {
+               return picture->inBoxOf == 0 && picture->inGroupOf == 0
+                      && picture->placement == int(BxImagePlacement::Inline);
+           }));
     if (read && !pendingShapes.empty() && pendingTables.empty() && pendingTableCaptions.empty()
-        && pendingPictures.empty() && pendingShapeGroups.empty() && pendingConnectors.empty()
+        && picturesInText && pendingShapeGroups.empty() && pendingConnectors.empty()
         && std::all_of(pendingShapes.cbegin(), pendingShapes.cend(),
                        [](const auto &shape) { return standsInText(*shape); })) {
-        if (isBlankParagraph(*paragraph)) {
+        if (blank) {
             attachAnchorContext(*paragraph);
             keep = false;
         } else {
@@ -274,9 +282,18 @@ void BxHwpxParserPrivate::keepHeaderFooterParagraph(
     if (!read)
         return;
     if (replacePageFields) {
-        for (BxRun &run : paragraph->runs) {
-            run.text.replace(QLatin1String("{{page}}"), QLatin1String("{page}"));
-            run.text.replace(QLatin1String("{{pages}}"), QLatin1String("{pages}"));
+        const auto replace = [](QString &text) {
+            text.replace(QLatin1String("{{page}}"), QLatin1String("{page}"));
+            text.replace(QLatin1String("{{pages}}"), QLatin1String("{pages}"));
+        };
+        for (BxRun &run : paragraph->runs)
+            replace(run.text);
+        // The words an object stands between are the paragraph's words.
+        for (auto &object : objects) {
+            for (QString BxBlockExtras::*words : {&BxBlockExtras::anchorTextBefore, &BxBlockExtras::anchorTextAfter}) {
+                if ((object->extras.value().*words).contains(QLatin1String("{{page")))
+                    replace(object->extras.ref().*words);
+            }
         }
     }
     if (list.size() >= size_t(MaxHeaderFooterParagraphs))

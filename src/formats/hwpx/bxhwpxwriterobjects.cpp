@@ -1107,8 +1107,8 @@ void BxHwpxWriterPrivate::writeAutoNumControl(QXmlStreamWriter &w, bool totalPag
 
 // The end of the blocks from `start` that a paragraph and the equations or
 // shapes set as characters tied to it make up, `start` when they make up
-// none: the same anchor, one paragraph without page fields, the rest such
-// shapes.
+// none: the same anchor, one paragraph, the rest such shapes or pictures
+// set as characters.
 static size_t tiedShapeCharactersEnd(const std::vector<std::unique_ptr<BxBlock>> &blocks, size_t start)
 {
     const BxBlock *first = blocks[start].get();
@@ -1122,8 +1122,10 @@ static size_t tiedShapeCharactersEnd(const std::vector<std::unique_ptr<BxBlock>>
         if (!block || block->extras->textAnchor != anchor)
             break;
         if (block->type() == BxBlockType::Paragraph) {
-            const QString text = static_cast<const BxParagraph &>(*block).plainText();
-            if (++paragraphs > 1 || text.contains(QLatin1String("{page}")) || text.contains(QLatin1String("{pages}")))
+            if (++paragraphs > 1)
+                return start;
+        } else if (block->type() == BxBlockType::Image) {
+            if (static_cast<const BxImage &>(*block).placement != int(BxImagePlacement::Inline))
                 return start;
         } else if (block->type() != BxBlockType::Shape || !standsInText(static_cast<const BxShape &>(*block))) {
             return start;
@@ -1170,13 +1172,14 @@ void BxHwpxWriterPrivate::writeHeaderFooter(QXmlStreamWriter &w, const BxSection
             continue;
         // A paragraph and the equations or shapes set as characters tied to
         // it are written as in the body, each object at its place among the
-        // words, in its run; a paragraph with page fields keeps the writing
-        // below.
+        // words, in its run, its page fields as page-number controls.
         if (const size_t end = tiedShapeCharactersEnd(blocks, i); end > i + 1) {
             std::vector<std::unique_ptr<BxBlock>> tied;
             for (size_t j = i; j < end; ++j)
                 tied.emplace_back(blocks[j]->clone());
+            pageFieldNumberType = pageNumberType.isEmpty() ? QStringLiteral("DIGIT") : pageNumberType;
             writeBlockList(w, tied, false);
+            pageFieldNumberType.clear();
             i = end - 1;
             continue;
         }

@@ -1265,14 +1265,14 @@ void BxHwpxWriterPrivate::writeTextWithObjects(QXmlStreamWriter &w, const QStrin
         if (to > from) {
             BxHwpxChangeMark piece = open;
             piece.end = false;
-            writeTextElement(w, text.mid(from, to - from), tabFormat, tabIndex, mark ? &piece : nullptr);
+            writeRunText(w, text.mid(from, to - from), tabFormat, tabIndex, mark ? &piece : nullptr);
             open.begin = false;
         }
         from = to;
         if (place.object)
             writeObjectInRun(w, *place.object);
     }
-    writeTextElement(w, text.mid(from), tabFormat, tabIndex, mark ? &open : nullptr);
+    writeRunText(w, text.mid(from), tabFormat, tabIndex, mark ? &open : nullptr);
 }
 
 void BxHwpxWriterPrivate::writeOrdinaryRun(QXmlStreamWriter &w, const BxRun &run,

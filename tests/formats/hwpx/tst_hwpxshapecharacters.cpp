@@ -6,6 +6,7 @@
 
 #include "bxcanonicalxml.h"
 #include "bxhwpxfixture.h"
+#include "bxpng.h"
 #include "doc/bxdocument.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
@@ -498,6 +499,27 @@ void TestHwpxShapeCharacters::shapeCharacterInAHeaderStaysInItsRun_data()
         << InlineEquation + "<hp:t>bbb</hp:t>" << -1 << QStringLiteral("0: | equation | t(bbb)");
     QTest::newRow("rectangle among words") << "<hp:t>aaa </hp:t>" + RectangleAsCharacter + "<hp:t> bbb</hp:t>" << -1
                                            << QStringLiteral("0: | t(aaa ) | rect | t( bbb)");
+    const QByteArray pageNumber = "<hp:ctrl><hp:autoNum num=\"1\" numType=\"PAGE\"><hp:autoNumFormat type=\"DIGIT\" "
+                                  "userChar=\"\" prefixChar=\"\" suffixChar=\"\" supscript=\"0\"/></hp:autoNum></hp:ctrl>";
+    QTest::newRow("equation among words and a page number")
+        << "<hp:t>aaa </hp:t>" + InlineEquation + "<hp:t> bbb </hp:t>" + pageNumber + "<hp:t/>" << -1
+        << QStringLiteral("0: | t(aaa ) | equation | t( bbb ) | ctrl | t()");
+    QTest::newRow("page number, then an equation")
+        << pageNumber + "<hp:t> aaa </hp:t>" + InlineEquation + "<hp:t> bbb</hp:t>" << -1
+        << QStringLiteral("0: | ctrl | t( aaa ) | equation | t( bbb)");
+    QTest::newRow("equation among words and a page number, a word typed before it")
+        << "<hp:t>aaa </hp:t>" + InlineEquation + "<hp:t> bbb </hp:t>" + pageNumber + "<hp:t/>" << 4
+        << QStringLiteral("0: | t(aaa X) | equation | t( bbb ) | ctrl | t()");
+    const QByteArray picture = floatingPictureFixture("pic1", "allowOverlap=\"0\" holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" "
+                                                              "horzRelTo=\"PARA\" vertAlign=\"TOP\" horzAlign=\"LEFT\" "
+                                                              "vertOffset=\"0\" horzOffset=\"0\"")
+                                   .replace("treatAsChar=\"0\"", "treatAsChar=\"1\"");
+    QTest::newRow("equation and a picture among words")
+        << "<hp:t>aaa </hp:t>" + InlineEquation + "<hp:t> bbb </hp:t>" + picture + "<hp:t> ccc</hp:t>" << -1
+        << QStringLiteral("0: | t(aaa ) | equation | t( bbb ) | pic | t( ccc)");
+    QTest::newRow("picture, then an equation among words")
+        << "<hp:t>aaa </hp:t>" + picture + "<hp:t> bbb </hp:t>" + InlineEquation + "<hp:t> ccc</hp:t>" << -1
+        << QStringLiteral("0: | t(aaa ) | pic | t( bbb ) | equation | t( ccc)");
 }
 
 // An object set as a character in a header stays in the header's paragraph,
@@ -520,7 +542,7 @@ void TestHwpxShapeCharacters::shapeCharacterInAHeaderStaysInItsRun()
     const QString object = runs.contains(QLatin1String("rect")) ? QStringLiteral("rect") : QStringLiteral("equation");
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("source.hwpx"));
-    QVERIFY(packFixture(path, {source}));
+    QVERIFY(packFixture(path, {source}, {{QStringLiteral("pic1"), pngBytes(Qt::red)}}));
     std::optional<BxDocument> model = brixo::Hwpx::BxHwpxParser().open(path);
     QVERIFY(model);
     // The body edited in the editor; the header and the package's parts
