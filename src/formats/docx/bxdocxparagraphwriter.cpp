@@ -1107,7 +1107,11 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
     QHash<QString, int> bookmarkEndPlaces = bookmarkEnds(runs);
     for (auto it = bookmarkEndPlaces.begin(); it != bookmarkEndPlaces.end(); ++it)
         it.value() = splitRunsAt(runs, it.value());
-    writeParagraphRuns(xml, runs, 0, amongWords, proofMarks, bookmarkEndPlaces);
+    // Permission marks go back among the words they stood among.
+    QList<QPair<int, QByteArray>> permissionMarks = placedPermissionMarks(text, kept);
+    for (auto &[place, markup] : permissionMarks)
+        place = splitRunsAt(runs, place);
+    writeParagraphRuns(xml, runs, 0, amongWords, proofMarks, bookmarkEndPlaces, permissionMarks);
     for (const BxImage *image : std::as_const(atTheEnd))
         writePictureRun(xml, *image);
 
@@ -1158,9 +1162,11 @@ int BxDocxWriterPrivate::splitRunsAt(QList<BxRun> &runs, int offset)
 void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<BxRun> &runs, int from,
                                              const QList<QPair<int, const BxImage *>> &pictures,
                                              const QList<QPair<int, QString>> &proofMarks,
-                                             const QHash<QString, int> &bookmarkEnds)
+                                             const QHash<QString, int> &bookmarkEnds,
+                                             const QList<QPair<int, QByteArray>> &keptMarks)
 {
     qsizetype mark = 0;
+    qsizetype keptMark = 0;
     // Bookmarks begun and still open, with the offset they end at.
     QList<QPair<int, int>> openEnds;
     QSet<QString> pointsWritten;
@@ -1177,6 +1183,8 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
             xml.writeEmptyElement(W, QStringLiteral("proofErr"));
             xml.writeAttribute(W, QStringLiteral("type"), xmlSafeText(proofMarks.at(mark).second));
         }
+        for (; keptMark < keptMarks.size() && keptMarks.at(keptMark).first <= upTo; ++keptMark)
+            writeKeptXml(xml, keptMarks.at(keptMark).second);
     };
     static const QRegularExpression noteRe(QStringLiteral("^#(fn|en)-(\\d+)$"));
     // A kept simple field ends in the paragraph it began in.

@@ -30,6 +30,7 @@ void BxDocxWriterPrivate::readSourceProofMarks()
         QList<QPair<int, QString>> marks;
         QHash<QString, QPair<QString, int>> openBookmarks; // by id: name, start
         QList<std::tuple<QString, int, int>> bookmarks;     // name, start, end
+        QList<QPair<int, QByteArray>> permissionMarks;     // offset, markup
     };
     QList<Frame> paragraphs;
     QStringList open; // local names of the open elements
@@ -46,6 +47,8 @@ void BxDocxWriterPrivate::readSourceProofMarks()
                     sourceUnnamedProofMarks.append({frame.text, frame.marks});
                 for (const auto &[name, start, end] : std::as_const(frame.bookmarks))
                     sourceBookmarkSpans.insert(name, {frame.text, {start, end}});
+                for (const auto &[offset, markup] : std::as_const(frame.permissionMarks))
+                    sourcePermissionPlaces.insert(markup, {frame.text, offset});
             }
             if (!open.isEmpty())
                 open.removeLast();
@@ -69,6 +72,13 @@ void BxDocxWriterPrivate::readSourceProofMarks()
             open.removeLast();
         } else if (paragraphs.isEmpty()) {
             continue;
+        } else if ((name == u"permStart" || name == u"permEnd")
+                   && (parent == QLatin1String("p") || parent == QLatin1String("smartTag")
+                       || parent == QLatin1String("customXml"))) {
+            // A permission mark among a paragraph's runs.
+            Frame &frame = paragraphs.last();
+            frame.permissionMarks.append({int(frame.text.size()), brixo::Doc::captureXmlSubtree(reader)});
+            open.removeLast();
         } else if (name == u"proofErr"
                    && (parent == QLatin1String("p") || parent == QLatin1String("smartTag")
                        || parent == QLatin1String("customXml"))) {
@@ -311,6 +321,46 @@ QHash<QString, int> BxDocxWriterPrivate::bookmarkEnds(const QList<BxRun> &runs)
         }
     }
     return ends;
+}
+
+// The permission marks a paragraph keeps that stood among its runs in the
+// source, each at the offset in its words where it stood now, taken out of
+// `kept`; only while the words as read are all still there (words typed
+// among them aside). A start at the place words were typed stands after
+// them, an end before them.
+QList<QPair<int, QByteArray>> BxDocxWriterPrivate::placedPermissionMarks(const QString &now, QByteArray &kept)
+{
+    if (!sourceIsDocx || !kept.contains("perm"))
+        return {};
+    readSourceProofMarks();
+    QList<QPair<int, QByteArray>> placed;
+    QList<QByteArray> rest;
+    for (const QByteArray &piece : kept.split('\n')) {
+        const auto source = sourcePermissionPlaces.constFind(piece);
+        int place = -1;
+        if (source != sourcePermissionPlaces.constEnd()) {
+            const QList<Stretch> stretches = stretchesKept(source->first, now);
+            const bool opens = piece.contains("permStart");
+            if (keptLength(stretches) >= source->first.size()) {
+                for (const Stretch &stretch : stretches) {
+                    const int offset = source->second;
+                    if (offset < stretch.from || offset > stretch.to)
+                        continue;
+                    const int at = stretch.at + offset - stretch.from;
+                    place = place < 0 ? at : opens ? std::max(place, at) : std::min(place, at);
+                }
+            }
+        }
+        if (place >= 0)
+            placed.append({place, piece});
+        else
+            rest.append(piece);
+    }
+    if (placed.isEmpty())
+        return {};
+    kept = rest.join('\n');
+    std::stable_sort(placed.begin(), placed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    return placed;
 }
 
 } // namespace brixo::Docx

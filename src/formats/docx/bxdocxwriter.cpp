@@ -404,6 +404,7 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     sourceProofMarks.reset();
     sourceLeadingMarks.clear();
     sourceBookmarkSpans.clear();
+    sourcePermissionPlaces.clear();
     sourceUnnamedProofMarks.clear();
     nextUnnamedProofMarks = 0;
     nextHeaderFooterNumber = 1;

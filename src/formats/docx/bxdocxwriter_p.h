@@ -350,7 +350,8 @@ public:
     void writeParagraphRuns(QXmlStreamWriter &xml, const QList<BxRun> &runs, int from,
                             const QList<QPair<int, const BxImage *>> &pictures = {},
                             const QList<QPair<int, QString>> &proofMarks = {},
-                            const QHash<QString, int> &bookmarkEnds = {});
+                            const QHash<QString, int> &bookmarkEnds = {},
+                            const QList<QPair<int, QByteArray>> &keptMarks = {});
     // Proofing marks of the source's paragraphs by paragraph id: the words
     // as read and each mark's offset in them and kind.
     std::optional<QHash<QString, QPair<QString, QList<QPair<int, QString>>>>> sourceProofMarks;
@@ -367,6 +368,10 @@ public:
     // and end in them.
     QHash<QString, QPair<QString, QPair<int, int>>> sourceBookmarkSpans;
     QHash<QString, int> bookmarkEnds(const QList<BxRun> &runs);
+    // The permission marks of the source's paragraphs by their markup: the
+    // paragraph's words as read and the mark's offset in them.
+    QHash<QByteArray, QPair<QString, int>> sourcePermissionPlaces;
+    QList<QPair<int, QByteArray>> placedPermissionMarks(const QString &now, QByteArray &kept);
     static int splitRunsAt(QList<BxRun> &runs, int offset);
     void writeRun(QXmlStreamWriter &xml, const BxRun &run, bool pageFields = true);
     void writeInlineMath(QXmlStreamWriter &xml, const BxRun &run, bool pageFields);

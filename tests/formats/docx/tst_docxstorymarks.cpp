@@ -89,6 +89,14 @@ void TestDocxStoryMarks::permissionBetweenBlocksStaysThere_data()
     QTest::newRow("at the body's end")
         << p("First.") + start + p("Open.") + end
         << QStringList{"Typed First.", "perm+ 7", "Open.", "perm- 7"};
+    QTest::newRow("among a paragraph's runs")
+        << p("First.") + "<w:p><w:r><w:t xml:space=\"preserve\">Locked </w:t></w:r>" + start
+               + "<w:r><w:t>open</w:t></w:r>" + end + "<w:r><w:t xml:space=\"preserve\"> locked.</w:t></w:r></w:p>"
+        << QStringList{"Typed First.", "Locked ", "perm+ 7", "open", "perm- 7", " locked."};
+    QTest::newRow("among the runs typed into")
+        << "<w:p><w:r><w:t xml:space=\"preserve\">First </w:t></w:r>" + start + "<w:r><w:t>open</w:t></w:r>" + end
+               + "<w:r><w:t>.</w:t></w:r></w:p>" + p("Last.")
+        << QStringList{"Typed First ", "perm+ 7", "open", "perm- 7", ".", "Last."};
     QTest::newRow("before the first paragraph")
         << start + p("Open.") + end + p("Last.")
         << QStringList{"perm+ 7", "Typed Open.", "perm- 7", "Last."};
