@@ -355,7 +355,7 @@ public:
     // Proofing marks of the source's paragraphs by paragraph id: the words
     // as read and each mark's offset in them and kind.
     std::optional<QHash<QString, QPair<QString, QList<QPair<int, QString>>>>> sourceProofMarks;
-    void readSourceProofMarks();
+    void readSourceMarks();
     QList<QPair<int, QString>> placedProofMarks(const BxParagraph &paragraph, QByteArray &kept);
     // Those of paragraphs without an id, in the order read.
     QList<QPair<QString, QList<QPair<int, QString>>>> sourceUnnamedProofMarks;

@@ -16,4 +16,4 @@ target_sources(bx_docx PRIVATE
     bxdocxsectionwriter.cpp
     bxdocxrelationshipids.cpp
     bxdocxbookmarkids.cpp
-    bxdocxproofmarks.cpp)
+    bxdocxsourcemarks.cpp)

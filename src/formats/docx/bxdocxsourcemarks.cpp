@@ -12,11 +12,13 @@
 
 namespace brixo::Docx {
 
-// Word's proofing marks stand between the runs of a paragraph; the model
-// keeps them with the paragraph's own markup. The source's main part says
-// where each stood: by the paragraph's id, its words as read and the offset
-// in them of each mark.
-void BxDocxWriterPrivate::readSourceProofMarks()
+// Word's marks among the runs of a paragraph (proofing marks, permission
+// marks, bookmark ends) are kept with the paragraph's own markup or on the
+// run they begin at. The source's main part says where each stood: its
+// paragraph's words as read and the offset in them of each mark (proofing
+// marks by the paragraph's id), and which permission marks stood before the
+// body's first paragraph. Read once per save.
+void BxDocxWriterPrivate::readSourceMarks()
 {
     if (sourceProofMarks)
         return;
@@ -231,7 +233,7 @@ QList<QPair<int, QString>> BxDocxWriterPrivate::placedProofMarks(const BxParagra
         if (name == u"w14:paraId")
             id = value;
     }
-    readSourceProofMarks();
+    readSourceMarks();
     const QString now = paragraph.plainText();
     const QPair<QString, ProofMarks> *source = nullptr;
     if (!id.isEmpty()) {
@@ -269,7 +271,7 @@ QList<QByteArray> BxDocxWriterPrivate::takeLeadingMarks(QByteArray &kept)
 {
     if (!sourceIsDocx || !kept.contains("perm"))
         return {};
-    readSourceProofMarks();
+    readSourceMarks();
     QList<QByteArray> marks;
     for (const QByteArray &mark : std::as_const(sourceLeadingMarks)) {
         const qsizetype at = kept.indexOf(mark);
@@ -302,7 +304,7 @@ QHash<QString, int> BxDocxWriterPrivate::bookmarkEnds(const QList<BxRun> &runs)
     }
     if (names.isEmpty())
         return ends;
-    readSourceProofMarks();
+    readSourceMarks();
     for (const QString &name : std::as_const(names)) {
         const auto span = sourceBookmarkSpans.constFind(name);
         if (span == sourceBookmarkSpans.constEnd())
@@ -332,7 +334,7 @@ QList<QPair<int, QByteArray>> BxDocxWriterPrivate::placedPermissionMarks(const Q
 {
     if (!sourceIsDocx || !kept.contains("perm"))
         return {};
-    readSourceProofMarks();
+    readSourceMarks();
     QList<QPair<int, QByteArray>> placed;
     QList<QByteArray> rest;
     for (const QByteArray &piece : kept.split('\n')) {
