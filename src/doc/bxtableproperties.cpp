@@ -81,6 +81,8 @@ QJsonObject BxTableProperties::toJson() const
         json.insert(QStringLiteral("styleRaw"), styleRaw);
     if (!lookRaw.isEmpty())
         json.insert(QStringLiteral("lookRaw"), lookRaw);
+    if (!sourceKey.isEmpty())
+        json.insert(QStringLiteral("sourceKey"), sourceKey);
     for (const BorderKey &border : kBorders) {
         const QJsonObject object = (this->*border.line).toJson();
         if (!object.isEmpty())
@@ -117,6 +119,7 @@ BxTableProperties BxTableProperties::fromJson(const QJsonObject &json)
     p.captionSubListRaw = readString(json, "captionSubListRaw");
     p.styleRaw = readString(json, "styleRaw");
     p.lookRaw = readString(json, "lookRaw");
+    p.sourceKey = readString(json, "sourceKey");
     for (const BorderKey &border : kBorders) {
         if (json.contains(QLatin1String(border.key)))
             p.*border.line = BxBorderLine::fromJson(json.value(QLatin1String(border.key)).toObject());

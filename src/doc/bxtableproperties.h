@@ -39,6 +39,10 @@ public:
     // w:tblLook), written back in their places.
     QString styleRaw;
     QString lookRaw;
+    // Where an OpenDocument table stood in the file's content and the key
+    // of its grid and properties as read ("offset:key"): the table's own
+    // markup is written again while the key holds.
+    QString sourceKey;
     double spaceBefore = 0.0;
     double spaceAfter = 0.0;
     double defaultCellMarginTop = 1.4;

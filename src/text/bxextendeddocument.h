@@ -274,6 +274,8 @@ public:
         // A Word table's style and look elements as read.
         BxTableStyleRaw = 0x1000de,
         BxTableLookRaw = 0x1000df,
+        // Where an OpenDocument table was read and the key of its grid.
+        BxTableSourceKey = 0x100190,
         // A Word cell's properties as read, with the key of the cell they
         // were read for.
         BxCellPropertiesRaw = 0x100161,

@@ -207,6 +207,8 @@ void applyTableProperties(QTextTableFormat &format, const BxTable &table)
         format.setProperty(P::BxTableStyleRaw, p.styleRaw);
     if (!p.lookRaw.isEmpty())
         format.setProperty(P::BxTableLookRaw, p.lookRaw);
+    if (!p.sourceKey.isEmpty())
+        format.setProperty(P::BxTableSourceKey, p.sourceKey);
     if (p.defaultCellMarginStated)
         format.setProperty(P::BxTableInMargin,
                            QStringLiteral("%1,%2,%3,%4")
@@ -394,6 +396,8 @@ void readTableKeys(const QTextTableFormat &format, BxTable &table)
         p.styleRaw = format.stringProperty(P::BxTableStyleRaw);
     if (format.hasProperty(P::BxTableLookRaw))
         p.lookRaw = format.stringProperty(P::BxTableLookRaw);
+    if (format.hasProperty(P::BxTableSourceKey))
+        p.sourceKey = format.stringProperty(P::BxTableSourceKey);
     objectAnchorFromJson(format.stringProperty(P::BxObjectAnchor), table);
     if (format.hasProperty(P::BxTableCellZones))
         table.cellZones = cellZonesFromJson(

@@ -93,6 +93,9 @@ inline QJsonObject recordOf(const brixo::Doc::BxBlock &block)
         QJsonObject properties = json.value(QLatin1String("properties")).toObject();
         properties.remove(QLatin1String("objectRaw"));
         properties.remove(QLatin1String("sizeRaw"));
+        // Where an ODT table stood in its file (its markup is compared as
+        // markup).
+        properties.remove(QLatin1String("sourceKey"));
         if (properties.isEmpty())
             json.remove(QLatin1String("properties"));
         else

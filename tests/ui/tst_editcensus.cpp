@@ -23,6 +23,7 @@
 #include "bxobjectcensus.h"
 #include "bxodtlistcensus.h"
 #include "bxodtpackagecensus.h"
+#include "bxodttablecensus.h"
 #include "bxpackagecensus.h"
 #include "bxrtfcensus.h"
 #include "bxtypedbeforecensus.h"
@@ -527,6 +528,8 @@ struct Totals
     int epubItems = 0;
     int odtListsAndFrames = 0;
     int odtNoteIds = 0;
+    int odtTableElements = 0;
+    int odtChangeElements = 0;
     int odtMarks = 0;
     int odtPageFields = 0;
     int docxFields = 0;
@@ -688,6 +691,8 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census ODT: %d list elements, paragraphs in lists, anchored picture frames and their list and "
           "graphic styles compared as written", t.odtListsAndFrames);
     qInfo("edit census ODT: %d note ids and note references compared as written", t.odtNoteIds);
+    qInfo("edit census ODT: %d table elements and %d tracked-change elements compared with their attributes",
+          t.odtTableElements, t.odtChangeElements);
     qInfo("edit census EPUB: %d elements of content documents compared with their names and attributes",
           t.epubElements);
     qInfo("edit census EPUB: %d words typed into a list item found in the item's element", t.epubItems);
@@ -965,6 +970,9 @@ void TestEditCensus::editSaveReopen()
             problems += BxOdtListCensus::changed(source, savedParts, &totals().odtListsAndFrames);
             // Notes keep their ids, which note references name.
             problems += BxOdtListCensus::changedNoteIds(source, savedParts, &totals().odtNoteIds);
+            // Tables and tracked changes keep the file's own markup.
+            problems += BxOdtTableCensus::changed(source, savedParts, &totals().odtTableElements,
+                                                  &totals().odtChangeElements);
         }
         if (format == QLatin1String("epub")) {
             problems += BxEpubCensus::changedChapterMarkup(source, savedParts, &totals().epubElements);

@@ -61,11 +61,114 @@ QHash<qint64, QString> sourceChangeDates(const QByteArray &content)
     return dates;
 }
 
+// The source's changed regions in the order the text first marks them.
+struct SourceRegion
+{
+    QXmlStreamAttributes attributes;
+    int type = 0;
+    QString author;
+    qint64 time = 0;
+};
+
+struct SourceChanges
+{
+    // The attributes of text:tracked-changes; whether the file had one.
+    QXmlStreamAttributes attributes;
+    bool present = false;
+    QList<SourceRegion> regions;
+};
+
+SourceChanges sourceChanges(const QByteArray &content)
+{
+    SourceChanges changes;
+    QHash<QString, SourceRegion> regions;
+    QSet<QString> marked;
+    QXmlStreamReader reader(content);
+    SourceRegion *region = nullptr;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.namespaceUri() == kNsText
+            && reader.name() == u"changed-region")
+            region = nullptr;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.name();
+        if (reader.namespaceUri() == kNsText) {
+            if (name == u"tracked-changes") {
+                changes.present = true;
+                changes.attributes = reader.attributes();
+            } else if (name == u"changed-region") {
+                const QString id = attributeValue(reader.attributes(), kNsText, u"id");
+                region = id.isEmpty() || regions.contains(id) ? nullptr : &regions[id];
+                if (region)
+                    region->attributes = reader.attributes();
+            } else if (region && (name == u"insertion" || name == u"deletion" || name == u"format-change")) {
+                region->type = name == u"insertion" ? 1 : name == u"deletion" ? 2 : 3;
+            } else if (name == u"change" || name == u"change-start") {
+                const QString id = attributeValue(reader.attributes(), kNsText, u"change-id");
+                const auto found = regions.constFind(id);
+                if (found != regions.constEnd() && !marked.contains(id)) {
+                    marked.insert(id);
+                    changes.regions.append(*found);
+                }
+            }
+        } else if (region && reader.namespaceUri() == kNsDc && name == u"creator") {
+            region->author = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+        } else if (region && reader.namespaceUri() == kNsDc && name == u"date") {
+            region->time = changeTimeKey(parseChangeTime(reader.readElementText()));
+        }
+    }
+    return changes;
+}
+
 } // namespace
 
-QString BxOdtWriterPrivate::changeRegionId(int region)
+QString BxOdtWriterPrivate::changeRegionId(int region) const
 {
-    return QStringLiteral("ct%1").arg(region + 1);
+    return changeRegionIds.value(region, QStringLiteral("ct%1").arg(region + 1));
+}
+
+void BxOdtWriterPrivate::matchSourceChangeRegions()
+{
+    changeRegionIds.clear();
+    changeRegionAttributes.clear();
+    sourceTrackedChanges = QXmlStreamAttributes();
+    hasSourceTrackedChanges = false;
+    if (changeRegions.isEmpty())
+        return;
+    const SourceChanges source = sourceChanges(sourceContent);
+    sourceTrackedChanges = source.attributes;
+    hasSourceTrackedChanges = source.present;
+    // A region read from the file keeps the ids it had: the next source
+    // region of its kind, author and time after the one matched last. A
+    // region of the user's making takes an id no region of the file has.
+    QSet<QString> sourceIds;
+    for (const SourceRegion &region : source.regions)
+        sourceIds.insert(attributeValue(region.attributes, kNsText, u"id"));
+    qsizetype next = 0;
+    int fresh = 0;
+    for (const ChangeRegion &region : std::as_const(changeRegions)) {
+        const BxRun &run = region.paragraph->runs.at(region.first);
+        qsizetype match = -1;
+        for (qsizetype i = next; i < source.regions.size() && match < 0; ++i) {
+            const SourceRegion &candidate = source.regions.at(i);
+            if (candidate.type == run.extras->changeType && candidate.author == run.extras->changeAuthor
+                && candidate.time == changeTimeKey(run.extras->changeDate))
+                match = i;
+        }
+        if (match >= 0) {
+            next = match + 1;
+            changeRegionIds.append(attributeValue(source.regions.at(match).attributes, kNsText, u"id"));
+            changeRegionAttributes.append(source.regions.at(match).attributes);
+            continue;
+        }
+        QString id;
+        do
+            id = QStringLiteral("ct%1").arg(++fresh);
+        while (sourceIds.contains(id));
+        changeRegionIds.append(id);
+        changeRegionAttributes.append(QXmlStreamAttributes());
+    }
 }
 
 void BxOdtWriterPrivate::collectChangeRegions(const BxParagraph &paragraph)
@@ -98,12 +201,21 @@ void BxOdtWriterPrivate::writeTrackedChanges(QXmlStreamWriter &writer)
     // A change read from the file keeps its time as the file wrote it.
     const QHash<qint64, QString> sourceDates = sourceChangeDates(sourceContent);
     writer.writeStartElement(kNsText, QStringLiteral("tracked-changes"));
-    writer.writeAttribute(kNsText, QStringLiteral("track-changes"), QStringLiteral("false"));
+    // The file's own setting stays as it was.
+    if (hasSourceTrackedChanges)
+        writer.writeAttributes(sourceTrackedChanges);
+    else
+        writer.writeAttribute(kNsText, QStringLiteral("track-changes"), QStringLiteral("false"));
     for (int index = 0; index < changeRegions.size(); ++index) {
         const ChangeRegion &region = changeRegions.at(index);
         const BxRun &run = region.paragraph->runs.at(region.first);
         writer.writeStartElement(kNsText, QStringLiteral("changed-region"));
-        writer.writeAttribute(kNsText, QStringLiteral("id"), changeRegionId(index));
+        // A region read from the file keeps its attributes (xml:id too).
+        const QXmlStreamAttributes read = changeRegionAttributes.value(index);
+        if (!read.isEmpty())
+            writer.writeAttributes(read);
+        else
+            writer.writeAttribute(kNsText, QStringLiteral("id"), changeRegionId(index));
         const QString kind = run.extras->changeType == 1   ? QStringLiteral("insertion")
                              : run.extras->changeType == 2 ? QStringLiteral("deletion")
                                                    : QStringLiteral("format-change");

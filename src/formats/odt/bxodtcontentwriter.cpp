@@ -38,6 +38,21 @@ namespace brixo::Odt {
 
 using namespace brixo::Doc;
 
+namespace {
+
+QXmlStreamAttributes sourceTextAttributes(const QByteArray &source)
+{
+    QXmlStreamReader reader(source);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.namespaceUri() == kNsOffice
+            && reader.name() == u"text")
+            return reader.attributes();
+    }
+    return QXmlStreamAttributes();
+}
+
+} // namespace
+
 bool BxOdtWriterPrivate::writeContent(const BxDocument &document, const QString &dir)
 {
     QFile file(QDir(dir).filePath(QStringLiteral("content.xml")));
@@ -89,6 +104,9 @@ bool BxOdtWriterPrivate::writeContent(const BxDocument &document, const QString 
     writer.writeEndElement();
     writer.writeStartElement(kNsOffice, QStringLiteral("body"));
     writer.writeStartElement(kNsOffice, QStringLiteral("text"));
+    // The text's attributes as the file had them (text:use-soft-page-breaks
+    // among them; LibreOffice lays the soft page breaks out again).
+    writer.writeAttributes(sourceTextAttributes(source));
     writeBody(writer, document);
     writer.writeEndElement();
     writer.writeEndElement();
@@ -942,6 +960,10 @@ void writeBorderAttribute(QXmlStreamWriter &writer, const char *name, const BxBo
 
 void BxOdtWriterPrivate::writeTable(QXmlStreamWriter &writer, const BxTable &table)
 {
+    if (const BxOdtSourceTable *source = tablesAsRead.value(&table)) {
+        writeSourceTable(writer, table, *source);
+        return;
+    }
     const QString bx = bxNamespace();
     const int rows = table.rowCount();
     const int columns = table.columnCount();
@@ -963,7 +985,12 @@ void BxOdtWriterPrivate::writeTable(QXmlStreamWriter &writer, const BxTable &tab
     }
 
     writer.writeStartElement(kNsTable, QStringLiteral("table"));
-    writer.writeAttribute(kNsTable, QStringLiteral("name"), QStringLiteral("Table%1").arg(++tableCount));
+    // A table of the user's making takes a name no table of the file has.
+    QString name;
+    do
+        name = QStringLiteral("Table%1").arg(++tableCount);
+    while (sourceTableNames.contains(name));
+    writer.writeAttribute(kNsTable, QStringLiteral("name"), name);
     const BxTableProperties &properties = table.properties;
     if (properties.alignment == 1 || properties.alignment == 2)
         writer.writeAttribute(bx, QStringLiteral("alignment"),
@@ -1072,35 +1099,7 @@ void BxOdtWriterPrivate::writeTable(QXmlStreamWriter &writer, const BxTable &tab
                 writer.writeAttribute(bx, QStringLiteral("vertical-align"),
                                       cell->verticalAlign == 1 ? QStringLiteral("middle")
                                                                : QStringLiteral("bottom"));
-            bool wrote = false;
-            // A cell holds lists as the body does.
-            OpenList openList;
-            for (const auto &block : cell->blocks) {
-                if (!block)
-                    continue;
-                if (block->type() == BxBlockType::Paragraph) {
-                    writeListedParagraph(writer, *static_cast<const BxParagraph *>(block.get()), openList);
-                    wrote = true;
-                    continue;
-                }
-                closeListElement(writer, openList);
-                if (block->type() == BxBlockType::Table) {
-                    writeTable(writer, *static_cast<const BxTable *>(block.get()));
-                    wrote = true;
-                } else if (block->type() == BxBlockType::Image) {
-                    writeImageFrame(writer, *static_cast<const BxImage *>(block.get()));
-                    wrote = true;
-                } else if (block->type() == BxBlockType::Shape
-                           || block->type() == BxBlockType::ShapeGroup) {
-                    writeDrawingBlock(writer, *block);
-                    wrote = true;
-                } else if (block->type() == BxBlockType::Connector) {
-                    writeConnector(writer, *static_cast<const BxConnector *>(block.get()));
-                }
-            }
-            closeListElement(writer, openList);
-            if (!wrote)
-                writer.writeEmptyElement(kNsText, QStringLiteral("p"));
+            writeCellContent(writer, *cell);
             writer.writeEndElement();
         }
         writer.writeEndElement();
@@ -1108,6 +1107,39 @@ void BxOdtWriterPrivate::writeTable(QXmlStreamWriter &writer, const BxTable &tab
             writer.writeEndElement(); // table-header-rows
     }
     writer.writeEndElement();
+}
+
+void BxOdtWriterPrivate::writeCellContent(QXmlStreamWriter &writer, const BxTableCell &cell)
+{
+    bool wrote = false;
+    // A cell holds lists as the body does.
+    OpenList openList;
+    for (const auto &block : cell.blocks) {
+        if (!block)
+            continue;
+        if (block->type() == BxBlockType::Paragraph) {
+            writeListedParagraph(writer, *static_cast<const BxParagraph *>(block.get()), openList);
+            wrote = true;
+            continue;
+        }
+        closeListElement(writer, openList);
+        if (block->type() == BxBlockType::Table) {
+            writeTable(writer, *static_cast<const BxTable *>(block.get()));
+            wrote = true;
+        } else if (block->type() == BxBlockType::Image) {
+            writeImageFrame(writer, *static_cast<const BxImage *>(block.get()));
+            wrote = true;
+        } else if (block->type() == BxBlockType::Shape
+                   || block->type() == BxBlockType::ShapeGroup) {
+            writeDrawingBlock(writer, *block);
+            wrote = true;
+        } else if (block->type() == BxBlockType::Connector) {
+            writeConnector(writer, *static_cast<const BxConnector *>(block.get()));
+        }
+    }
+    closeListElement(writer, openList);
+    if (!wrote)
+        writer.writeEmptyElement(kNsText, QStringLiteral("p"));
 }
 
 } // namespace brixo::Odt

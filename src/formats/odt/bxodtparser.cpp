@@ -250,7 +250,10 @@ std::optional<BxDocument> BxOdtParser::parseFromDir(const QString &dir)
             continue;
         if (reader.name() != u"text" || reader.namespaceUri() != kNsOffice)
             continue;
-        if (!d->readBody(reader, document, *section)) {
+        d->readingContentText = true;
+        const bool read = d->readBody(reader, document, *section);
+        d->readingContentText = false;
+        if (!read) {
             if (d->lastError.isEmpty())
                 d->lastError = QStringLiteral("Failed to parse office:text body");
             return std::nullopt;

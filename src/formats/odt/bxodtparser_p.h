@@ -239,6 +239,9 @@ public:
     // Whether a table lost rows or columns past the limits above or the
     // model's table size.
     bool tableCut = false;
+    // While the text of content.xml is read: its tables keep where they
+    // start, so that a writer finds their markup again.
+    bool readingContentText = false;
 
     // While the body is read.
     brixo::Doc::BxDocument *document = nullptr;

@@ -29,13 +29,46 @@ struct TextCounts
     qint64 tables = 0;
 };
 
-void countParagraph(const QString &text, TextCounts &counts)
+// One paragraph being read: its text, and whether it holds something that
+// stands in the text as a character of its own (a field, a note, a
+// comment, a frame set as a character), as LibreOffice holds it.
+struct OpenParagraph
 {
+    QString text;
+    bool holdsCharacter = false;
+};
+
+void countParagraph(const OpenParagraph &paragraph, TextCounts &counts)
+{
+    const QString &text = paragraph.text;
     counts.words += brixo::Doc::wordCountOf(text);
     counts.characters += text.size();
     for (const QChar c : text)
         counts.nonWhitespaceCharacters += c.isSpace() ? 0 : 1;
-    counts.paragraphs += text.isEmpty() ? 0 : 1;
+    counts.paragraphs += text.isEmpty() && !paragraph.holdsCharacter ? 0 : 1;
+}
+
+// Elements of the text that hold or mark text but are no character.
+bool isCharacterElement(const QXmlStreamReader &reader)
+{
+    static const QSet<QString> noCharacter{
+        QStringLiteral("span"), QStringLiteral("a"), QStringLiteral("meta"), QStringLiteral("ruby"),
+        QStringLiteral("ruby-base"), QStringLiteral("ruby-text"), QStringLiteral("bookmark"),
+        QStringLiteral("bookmark-start"), QStringLiteral("bookmark-end"), QStringLiteral("reference-mark-start"),
+        QStringLiteral("reference-mark-end"), QStringLiteral("change"), QStringLiteral("change-start"),
+        QStringLiteral("change-end"), QStringLiteral("soft-page-break"), QStringLiteral("s"),
+        QStringLiteral("tab"), QStringLiteral("line-break"), QStringLiteral("toc-mark-start"),
+        QStringLiteral("toc-mark-end"), QStringLiteral("user-index-mark-start"),
+        QStringLiteral("user-index-mark-end"), QStringLiteral("alphabetical-index-mark-start"),
+        QStringLiteral("alphabetical-index-mark-end"), QStringLiteral("note-citation"),
+        QStringLiteral("note-body")};
+    if (reader.namespaceUri() == kNsText)
+        return !noCharacter.contains(reader.name().toString());
+    if (reader.namespaceUri() == kNsOffice)
+        return reader.name() == u"annotation";
+    if (reader.namespaceUri() == kNsDraw)
+        return reader.attributes().value(kNsText, QLatin1String("anchor-type")) == u"as-char";
+    return false;
 }
 
 // The text of office:text's paragraphs (those in tables and notes among
@@ -45,7 +78,7 @@ TextCounts countText(const QByteArray &content)
     TextCounts counts;
     QXmlStreamReader reader(content);
     bool inText = false;
-    QStringList open;
+    QList<OpenParagraph> open;
     while (!reader.atEnd() && !reader.hasError()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         const bool paragraph = reader.namespaceUri() == kNsText && (reader.name() == u"p" || reader.name() == u"h");
@@ -55,24 +88,26 @@ TextCounts countText(const QByteArray &content)
             if (!inText)
                 continue;
             if (paragraph && open.size() < MaxOpenParagraphs)
-                open.append(QString());
+                open.append(OpenParagraph());
             else if (paragraph)
                 reader.skipCurrentElement();
             else if (reader.namespaceUri() == kNsTable && reader.name() == u"table")
                 ++counts.tables;
             else if (!open.isEmpty() && reader.namespaceUri() == kNsText && reader.name() == u"s")
-                open.last() += QString(qBound(1, reader.attributes().value(kNsText, QLatin1String("c")).toInt(), 1000), u' ');
+                open.last().text += QString(qBound(1, reader.attributes().value(kNsText, QLatin1String("c")).toInt(), 1000), u' ');
             else if (!open.isEmpty() && reader.namespaceUri() == kNsText && reader.name() == u"tab")
-                open.last() += u'\t';
+                open.last().text += u'\t';
             else if (!open.isEmpty() && reader.namespaceUri() == kNsText && reader.name() == u"line-break")
-                open.last() += u'\n';
+                open.last().text += u'\n';
+            else if (!open.isEmpty() && isCharacterElement(reader))
+                open.last().holdsCharacter = true;
         } else if (token == QXmlStreamReader::EndElement) {
             if (paragraph && !open.isEmpty())
                 countParagraph(open.takeLast(), counts);
             else if (reader.namespaceUri() == kNsOffice && reader.name() == u"text")
                 break;
         } else if (token == QXmlStreamReader::Characters && !open.isEmpty()) {
-            open.last() += reader.text();
+            open.last().text += reader.text();
         }
     }
     return counts;

@@ -356,16 +356,21 @@ void BxOdtWriterPrivate::visitBlock(const BxBlock *block)
         }
     } else if (block->type() == BxBlockType::Table) {
         const auto *table = static_cast<const BxTable *>(block);
+        // A table written as the file had it names the file's styles.
+        claimSourceTable(*table);
+        const bool ownStyles = !tablesAsRead.contains(table);
         for (double width : table->columnWidths)
-            columnStyleName(width);
+            if (ownStyles)
+                columnStyleName(width);
         for (int r = 0; r < table->rowCount(); ++r) {
-            if (r < table->rowHeights.size())
+            if (r < table->rowHeights.size() && ownStyles)
                 rowStyleName(table->rowHeights.at(r));
             for (int c = 0; c < table->columnCount(); ++c) {
                 const BxTableCell *cell = table->cellAt(r, c);
                 if (!cell)
                     continue;
-                cellStyleName(*cell);
+                if (ownStyles)
+                    cellStyleName(*cell);
                 for (const auto &inner : cell->blocks)
                     visitBlock(inner.get());
             }

@@ -4,6 +4,7 @@
 
 #include "formats/odt/bxodtnames.h"
 #include "formats/odt/bxodtparser_p.h"
+#include "formats/odt/bxodtsourcetables.h"
 
 #include "doc/bxdocument.h"
 #include "doc/bxdocumentbudget.h"
@@ -136,6 +137,8 @@ bool BxOdtParserPrivate::parseTable(QXmlStreamReader &reader, std::unique_ptr<Bx
         ~DepthGuard() { --depth; }
     } guard{tableDepth};
 
+    // Where the table starts: a writer finds its markup there again.
+    const qint64 offset = reader.characterOffset();
     BxTableProperties properties;
     const QXmlStreamAttributes tableAttributes = reader.attributes();
     const QString alignment = attributeValue(tableAttributes, bxNamespace(), u"alignment");
@@ -384,6 +387,8 @@ bool BxOdtParserPrivate::parseTable(QXmlStreamReader &reader, std::unique_ptr<Bx
             cell->blocks = std::move(entry.blocks);
         }
     }
+    if (readingContentText && !tableCut)
+        table->properties.sourceKey = odtTableSourceKey(offset, *table);
     slot = std::move(table);
     return true;
 }

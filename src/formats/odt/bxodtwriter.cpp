@@ -125,9 +125,11 @@ bool BxOdtWriterPrivate::writeToDir(const BxDocument &document, const QString &d
 
     collectSourceLists(document);
     collectSourceFrames(document);
+    collectSourceTables(document);
     readSourceStyles(document);
     collectNotes(document);
     prePass(document);
+    matchSourceChangeRegions();
     return collectPictures(document, dir) && writeFormulaObjects(dir)
            && carrySourceParts(document, dir) && writeMimetype(dir) && writeManifest(dir)
            && (!(usesTabs || wordCompGridMetrics) || writeSettings(dir)) && writeStyles(document, dir)

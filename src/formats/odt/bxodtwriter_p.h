@@ -17,6 +17,7 @@
 #include <QXmlStreamWriter>
 
 #include "formats/odt/bxodtparser_p.h"
+#include "formats/odt/bxodtsourcetables.h"
 #include "package/bxxmlwrite.h"
 
 #include <functional>
@@ -159,6 +160,20 @@ public:
     QHash<QString, QList<QXmlStreamAttributes>> sourceFrameImages;
     const QXmlStreamAttributes *sourceFrameImageOf(const QString &path) const;
     QSet<QString> graphicStyleNames() const;
+    // Tables of the source's text (bxodtsourcetables.cpp), by where they
+    // start in content.xml, and the names they have.
+    QHash<qint64, BxOdtSourceTable> sourceTables;
+    QSet<QString> sourceTableNames;
+    void collectSourceTables(const brixo::Doc::BxDocument &document);
+    // The source table a table was read from, while its grid and
+    // properties are as read; null otherwise. A source table goes to the
+    // first table read from it (a copy of a table is written as ours).
+    const BxOdtSourceTable *sourceTableOf(const brixo::Doc::BxTable &table) const;
+    QHash<const brixo::Doc::BxTable *, const BxOdtSourceTable *> tablesAsRead;
+    QSet<const BxOdtSourceTable *> claimedSourceTables;
+    void claimSourceTable(const brixo::Doc::BxTable &table);
+    void writeSourceTable(QXmlStreamWriter &writer, const brixo::Doc::BxTable &table,
+                          const BxOdtSourceTable &source);
     bool usesTabs = false;
     bool wordCompGridMetrics = false;
     QHash<const brixo::Doc::BxImage *, QString> picturePaths;
@@ -304,6 +319,8 @@ public:
     void writeFrame(QXmlStreamWriter &writer, const brixo::Doc::BxImage &image, const QString &path);
     void writeImageElement(QXmlStreamWriter &writer, const brixo::Doc::BxImage &image);
     void writeTable(QXmlStreamWriter &writer, const brixo::Doc::BxTable &table);
+    // A cell's blocks; an empty paragraph for a cell with none written.
+    void writeCellContent(QXmlStreamWriter &writer, const brixo::Doc::BxTableCell &cell);
     void writeConnector(QXmlStreamWriter &writer, const brixo::Doc::BxConnector &connector);
     // Drawing shapes.
     static QString graphicStyleKey(const brixo::Doc::BxShape &shape);
@@ -316,7 +333,14 @@ public:
     void writeFormControls(QXmlStreamWriter &writer) const;
     void collectChangeRegions(const brixo::Doc::BxParagraph &paragraph);
     void writeTrackedChanges(QXmlStreamWriter &writer);
-    static QString changeRegionId(int region);
+    // The id each region is written with, and for a region read from the
+    // file the attributes it had; the file's text:tracked-changes.
+    QStringList changeRegionIds;
+    QList<QXmlStreamAttributes> changeRegionAttributes;
+    QXmlStreamAttributes sourceTrackedChanges;
+    bool hasSourceTrackedChanges = false;
+    void matchSourceChangeRegions();
+    QString changeRegionId(int region) const;
 };
 
 // "#rrggbb" for a valid colour, empty otherwise.

@@ -121,7 +121,8 @@ inline QStringList documentText(const brixo::Doc::BxDocument &document, bool wit
 }
 
 // Automatic style names differ from one write to the next and carry no
-// meaning of the user's; lengths are written with one or two decimals, so
+// meaning of the user's, nor does where a table stood in the file it was
+// read from (its source key); lengths are written with one or two decimals, so
 // numbers compare to one decimal.
 inline void normalise(QJsonValueRef value)
 {
@@ -135,6 +136,7 @@ inline void normalise(QJsonValueRef value)
         QJsonObject object = value.toObject();
         if (automatic.match(object.value(QStringLiteral("styleName")).toString()).hasMatch())
             object.remove(QStringLiteral("styleName"));
+        object.remove(QStringLiteral("sourceKey"));
         for (auto it = object.begin(); it != object.end(); ++it)
             normalise(it.value());
         value = object;

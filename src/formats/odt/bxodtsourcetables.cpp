@@ -1,0 +1,433 @@
+// Tables of the source's text written with the file's own markup while
+// their grid is as read: the table keeps its name and style, its columns
+// as the file gave them (repeated ones included), its rows and cells their
+// styles and value types. Only the cells' content is the model's.
+
+#include "formats/odt/bxodtsourcetables.h"
+
+#include "formats/odt/bxodtkeptmarkup.h"
+#include "formats/odt/bxodtnames.h"
+#include "formats/odt/bxodtwriter_p.h"
+
+#include "doc/bxdocument.h"
+#include "doc/bxfileformat.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxtable.h"
+#include "doc/bxtablecell.h"
+
+#include <QCryptographicHash>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+
+namespace brixo::Odt {
+
+using namespace brixo::Doc;
+
+namespace {
+
+QString borderKey(const BxBorderLine &border)
+{
+    return QStringLiteral("%1/%2/%3").arg(int(border.style)).arg(generalNumber(border.width),
+                                                                  colorText(border.color));
+}
+
+// The positions another cell's span hides, as the writer finds them.
+std::vector<char> coveredPositions(const BxTable &table)
+{
+    const int rows = table.rowCount();
+    const int columns = table.columnCount();
+    std::vector<char> covered(size_t(rows) * size_t(columns), 0);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const BxTableCell *cell = table.cellAt(r, c);
+            if (!cell || covered[size_t(r) * columns + c])
+                continue;
+            const int rs = std::max(1, cell->rowSpan);
+            const int cs = std::max(1, cell->colSpan);
+            for (int i = 0; i < rs && r + i < rows; ++i)
+                for (int j = 0; j < cs && c + j < columns; ++j)
+                    if (i || j)
+                        covered[size_t(r + i) * columns + c + j] = 1;
+        }
+    }
+    return covered;
+}
+
+int repeatCount(const QXmlStreamAttributes &attributes, QStringView name, int cap)
+{
+    bool ok = false;
+    const qlonglong value = attributeValue(attributes, kNsTable, name).toLongLong(&ok);
+    return ok && value > 1 ? int(std::min<qlonglong>(value, cap)) : 1;
+}
+
+// The text of a cell's paragraphs as the model holds it: spaces, tabs and
+// line breaks of their elements, paragraphs joined by line feeds.
+QString cellText(QXmlStreamReader &reader)
+{
+    QString text;
+    bool paragraph = false;
+    int depth = 1;
+    while (depth > 0 && !reader.atEnd()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        } else if (token == QXmlStreamReader::Characters && !reader.isWhitespace()) {
+            text += reader.text();
+        } else if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            if (reader.namespaceUri() != kNsText)
+                continue;
+            if (reader.name() == u"p" || reader.name() == u"h") {
+                if (paragraph)
+                    text += u'\n';
+                paragraph = true;
+            } else if (reader.name() == u"s") {
+                bool ok = false;
+                const int count = attributeValue(reader.attributes(), kNsText, u"c").toInt(&ok);
+                text += QString(ok ? std::clamp(count, 1, 4096) : 1, u' ');
+            } else if (reader.name() == u"tab") {
+                text += u'\t';
+            } else if (reader.name() == u"line-break") {
+                text += u'\n';
+            }
+        }
+    }
+    return text;
+}
+
+QString modelCellText(const BxTableCell &cell)
+{
+    QStringList paragraphs;
+    for (const auto &block : cell.blocks) {
+        if (block && block->type() == BxBlockType::Paragraph)
+            paragraphs << static_cast<const BxParagraph *>(block.get())->plainText();
+    }
+    return paragraphs.join(u'\n');
+}
+
+struct SourceTableReader
+{
+    QXmlStreamReader &reader;
+    QHash<qint64, BxOdtSourceTable> &tables;
+    int depth = 0;
+
+    // Reads the table the reader stands on, through its end tag.
+    void readTable()
+    {
+        const qint64 offset = reader.characterOffset();
+        BxOdtSourceTable table;
+        table.attributes = reader.attributes();
+        ++depth;
+        bool header = false;
+        int level = 1;
+        while (level > 0 && !reader.atEnd()) {
+            const auto token = reader.readNext();
+            if (token == QXmlStreamReader::EndElement) {
+                if (reader.namespaceUri() == kNsTable && reader.name() == u"table-header-rows")
+                    header = false;
+                --level;
+                continue;
+            }
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            const bool inTable = reader.namespaceUri() == kNsTable;
+            if (inTable && reader.name() == u"table-row") {
+                readRow(table, header);
+            } else if (inTable && reader.name() == u"table-header-rows" && !header && level == 1) {
+                header = true;
+                ++level;
+            } else if (table.rows.isEmpty() && level == 1
+                       && !(reader.namespaceUri() == kNsText && reader.name() == u"soft-page-break")) {
+                table.leading.append(captureKeptElement(reader));
+            } else if (reader.namespaceUri() == kNsText && reader.name() == u"soft-page-break") {
+                reader.skipCurrentElement(); // laid out again by whoever opens the file
+            } else {
+                // Row groups, columns after the rows: placed by the model.
+                table.unplaced = true;
+                reader.skipCurrentElement();
+            }
+        }
+        --depth;
+        tables.insert(offset, table);
+    }
+
+    void readRow(BxOdtSourceTable &table, bool header)
+    {
+        BxOdtSourceTable::Row row;
+        row.header = header;
+        row.attributes = reader.attributes();
+        row.repeat = repeatCount(row.attributes, u"number-rows-repeated", MaxRowsRepeated);
+        int level = 1;
+        while (level > 0 && !reader.atEnd()) {
+            const auto token = reader.readNext();
+            if (token == QXmlStreamReader::EndElement) {
+                --level;
+                continue;
+            }
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            const bool cell = reader.namespaceUri() == kNsTable
+                              && (reader.name() == u"table-cell" || reader.name() == u"covered-table-cell");
+            if (!cell) {
+                table.unplaced = true;
+                reader.skipCurrentElement();
+                continue;
+            }
+            BxOdtSourceTable::Cell entry;
+            entry.covered = reader.name() == u"covered-table-cell";
+            entry.attributes = reader.attributes();
+            entry.repeat = repeatCount(entry.attributes, u"number-columns-repeated", MaxColumnsRepeated);
+            entry.text = readCellContent();
+            row.cells.append(entry);
+        }
+        table.rows.append(row);
+    }
+
+    // The cell's text; the tables nested in it are read as tables of their own.
+    QString readCellContent()
+    {
+        QString text;
+        bool paragraph = false;
+        int level = 1;
+        while (level > 0 && !reader.atEnd()) {
+            const auto token = reader.readNext();
+            if (token == QXmlStreamReader::EndElement) {
+                --level;
+            } else if (token == QXmlStreamReader::StartElement) {
+                if (reader.namespaceUri() == kNsTable && reader.name() == u"table") {
+                    if (depth < MaxTableDepth)
+                        readTable();
+                    else
+                        reader.skipCurrentElement();
+                    continue;
+                }
+                if (reader.namespaceUri() == kNsText && (reader.name() == u"p" || reader.name() == u"h")) {
+                    if (paragraph)
+                        text += u'\n';
+                    paragraph = true;
+                    text += cellText(reader);
+                    continue;
+                }
+                ++level;
+            }
+        }
+        return text;
+    }
+};
+
+// Value attributes of a cell (office:value-type, office:value...): they say
+// what the cell's text is, so a value other than text stays only while the
+// text does.
+bool isValueAttribute(const QXmlStreamAttribute &attribute)
+{
+    if (attribute.namespaceUri() != kNsOffice)
+        return false;
+    if (attribute.name() == u"value-type")
+        return attribute.value() != u"string";
+    return attribute.name().endsWith(u"value") || attribute.name() == u"currency";
+}
+
+void writeAttributesAsRead(QXmlStreamWriter &writer, const QXmlStreamAttributes &attributes,
+                           QStringView repeatName, bool withValues = true)
+{
+    for (const QXmlStreamAttribute &attribute : attributes) {
+        // A repeated row or cell is written once for each of its places.
+        if (attribute.namespaceUri() == kNsTable && attribute.name() == repeatName)
+            continue;
+        if (!withValues && isValueAttribute(attribute))
+            continue;
+        writer.writeAttribute(attribute);
+    }
+}
+
+// Writes a kept element with its subtree as it was read.
+void writeKeptSubtree(QXmlStreamWriter &writer, const QByteArray &markup)
+{
+    QXmlStreamReader reader(keptMarkupDocument(markup));
+    if (!reader.readNextStartElement())
+        return; // the wrapper
+    int depth = 0;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            writer.writeStartElement(reader.namespaceUri().toString(), reader.name().toString());
+            writer.writeAttributes(reader.attributes());
+            ++depth;
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (depth-- == 0)
+                return;
+            writer.writeEndElement();
+        } else if (token == QXmlStreamReader::Characters) {
+            writer.writeCharacters(reader.text().toString());
+        }
+    }
+}
+
+} // namespace
+
+QString odtTableGridKey(const BxTable &table)
+{
+    const BxTableProperties &p = table.properties;
+    QStringList items;
+    items << QString::number(table.rowCount()) << QString::number(table.columnCount());
+    QStringList widths;
+    for (double width : table.columnWidths)
+        widths << generalNumber(width);
+    QStringList heights;
+    for (double height : table.rowHeights)
+        heights << generalNumber(height);
+    items << widths.join(u',') << heights.join(u',');
+    items << QString::number(p.alignment) << generalNumber(p.cellSpacing)
+          << QString::number(int(p.repeatHeaderRows)) << generalNumber(p.preferredWidth)
+          << QString::number(int(p.preferredWidthPercent));
+    for (const BxBorderLine *border : {&p.borderTop, &p.borderBottom, &p.borderLeft, &p.borderRight,
+                                       &p.borderInsideH, &p.borderInsideV})
+        items << borderKey(*border);
+    const std::vector<char> covered = coveredPositions(table);
+    for (int r = 0; r < table.rowCount(); ++r) {
+        for (int c = 0; c < table.columnCount(); ++c) {
+            const BxTableCell *cell = table.cellAt(r, c);
+            if (!cell || covered[size_t(r) * table.columnCount() + c]) {
+                items << QStringLiteral("-");
+                continue;
+            }
+            items << QStringLiteral("%1x%2").arg(std::max(1, cell->rowSpan)).arg(std::max(1, cell->colSpan))
+                  << borderKey(cell->borderTop) << borderKey(cell->borderBottom) << borderKey(cell->borderLeft)
+                  << borderKey(cell->borderRight) << generalNumber(cell->paddingTop)
+                  << generalNumber(cell->paddingBottom) << generalNumber(cell->paddingLeft)
+                  << generalNumber(cell->paddingRight) << colorText(cell->bgColor)
+                  << QString::number(cell->verticalAlign) << QString::number(int(cell->isHeader));
+        }
+    }
+    const QByteArray digest = QCryptographicHash::hash(items.join(u'|').toUtf8(), QCryptographicHash::Sha1);
+    return QString::fromLatin1(digest.toHex().left(20));
+}
+
+QString odtTableSourceKey(qint64 offset, const BxTable &table)
+{
+    return QString::number(offset) + u':' + odtTableGridKey(table);
+}
+
+QHash<qint64, BxOdtSourceTable> readOdtSourceTables(const QByteArray &content)
+{
+    QHash<qint64, BxOdtSourceTable> tables;
+    QXmlStreamReader reader(content);
+    SourceTableReader tableReader{reader, tables};
+    bool inBody = false;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const auto token = reader.readNext();
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.namespaceUri() == kNsOffice && reader.name() == u"body")
+            inBody = true;
+        else if (inBody && reader.namespaceUri() == kNsTable && reader.name() == u"table")
+            tableReader.readTable();
+    }
+    if (reader.hasError())
+        tables.clear();
+    return tables;
+}
+
+void BxOdtWriterPrivate::collectSourceTables(const BxDocument &document)
+{
+    sourceTables.clear();
+    sourceTableNames.clear();
+    tablesAsRead.clear();
+    claimedSourceTables.clear();
+    const QByteArray content = document.originalPart(QStringLiteral("content.xml"), BxFileFormat::Odt);
+    if (content.isEmpty())
+        return;
+    sourceTables = readOdtSourceTables(content);
+    for (const BxOdtSourceTable &table : std::as_const(sourceTables))
+        sourceTableNames.insert(attributeValue(table.attributes, kNsTable, u"name"));
+}
+
+const BxOdtSourceTable *BxOdtWriterPrivate::sourceTableOf(const BxTable &table) const
+{
+    const QString &key = table.properties.sourceKey;
+    const qsizetype colon = key.indexOf(u':');
+    if (colon <= 0 || sourceTables.isEmpty())
+        return nullptr;
+    const auto found = sourceTables.constFind(key.left(colon).toLongLong());
+    if (found == sourceTables.constEnd() || found->unplaced || key.mid(colon + 1) != odtTableGridKey(table))
+        return nullptr;
+    // The file's rows and cells give the model's grid place for place.
+    const std::vector<char> covered = coveredPositions(table);
+    qint64 r = 0;
+    for (const BxOdtSourceTable::Row &row : found->rows) {
+        qint64 c = 0;
+        for (const BxOdtSourceTable::Cell &cell : row.cells) {
+            for (int i = 0; i < cell.repeat; ++i, ++c) {
+                if (c >= table.columnCount())
+                    return nullptr;
+                for (int k = 0; k < row.repeat && r + k < table.rowCount(); ++k)
+                    if (bool(covered[size_t(r + k) * table.columnCount() + c]) != cell.covered)
+                        return nullptr;
+            }
+        }
+        if (c != table.columnCount())
+            return nullptr;
+        r += row.repeat;
+    }
+    return r == table.rowCount() ? &*found : nullptr;
+}
+
+void BxOdtWriterPrivate::claimSourceTable(const BxTable &table)
+{
+    const BxOdtSourceTable *source = sourceTableOf(table);
+    if (source && !claimedSourceTables.contains(source)) {
+        claimedSourceTables.insert(source);
+        tablesAsRead.insert(&table, source);
+    }
+}
+
+void BxOdtWriterPrivate::writeSourceTable(QXmlStreamWriter &writer, const BxTable &table,
+                                          const BxOdtSourceTable &source)
+{
+    writer.writeStartElement(kNsTable, QStringLiteral("table"));
+    writeAttributesAsRead(writer, source.attributes, {});
+    for (const QByteArray &markup : source.leading)
+        writeKeptSubtree(writer, markup);
+    int r = 0;
+    bool header = false;
+    for (const BxOdtSourceTable::Row &row : source.rows) {
+        for (int k = 0; k < row.repeat; ++k, ++r) {
+            if (row.header != header) {
+                if (header)
+                    writer.writeEndElement();
+                else
+                    writer.writeStartElement(kNsTable, QStringLiteral("table-header-rows"));
+                header = row.header;
+            }
+            writer.writeStartElement(kNsTable, QStringLiteral("table-row"));
+            writeAttributesAsRead(writer, row.attributes, u"number-rows-repeated");
+            int c = 0;
+            for (const BxOdtSourceTable::Cell &entry : row.cells) {
+                for (int i = 0; i < entry.repeat; ++i, ++c) {
+                    if (entry.covered) {
+                        writer.writeStartElement(kNsTable, QStringLiteral("covered-table-cell"));
+                        writeAttributesAsRead(writer, entry.attributes, u"number-columns-repeated");
+                        writer.writeEndElement();
+                        continue;
+                    }
+                    const BxTableCell *cell = table.cellAt(r, c);
+                    writer.writeStartElement(kNsTable, QStringLiteral("table-cell"));
+                    writeAttributesAsRead(writer, entry.attributes, u"number-columns-repeated",
+                                          cell && modelCellText(*cell) == entry.text);
+                    if (cell)
+                        writeCellContent(writer, *cell);
+                    else
+                        writer.writeEmptyElement(kNsText, QStringLiteral("p"));
+                    writer.writeEndElement();
+                }
+            }
+            writer.writeEndElement();
+        }
+    }
+    if (header)
+        writer.writeEndElement();
+    writer.writeEndElement();
+}
+
+} // namespace brixo::Odt

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QXmlStreamAttributes>
+
+namespace brixo::Doc {
+class BxTable;
+}
+
+namespace brixo::Odt {
+
+// A table of the source's text is written with the file's own markup (its
+// name, styles, columns, rows and cells) while its grid and properties are
+// those it was read with; the cells' content is written from the model.
+
+// A digest of what the reader takes from a table's markup: the grid, the
+// spans, widths and heights, and the table's and cells' properties. The
+// cells' content plays no part.
+QString odtTableGridKey(const brixo::Doc::BxTable &table);
+// "offset:key": where the table starts in content.xml and its grid key.
+QString odtTableSourceKey(qint64 offset, const brixo::Doc::BxTable &table);
+
+// One table of the source's content.xml as the file wrote it.
+struct BxOdtSourceTable
+{
+    struct Cell
+    {
+        bool covered = false;
+        int repeat = 1;
+        QXmlStreamAttributes attributes;
+        QString text; // its paragraphs' text, joined by line feeds
+    };
+    struct Row
+    {
+        bool header = false;
+        int repeat = 1;
+        QXmlStreamAttributes attributes;
+        QList<Cell> cells;
+    };
+    QXmlStreamAttributes attributes;
+    // The children that stand before the rows (columns and their groups),
+    // each with its subtree.
+    QList<QByteArray> leading;
+    QList<Row> rows;
+    // A row group or markup this writer does not place: the table is
+    // written from the model.
+    bool unplaced = false;
+};
+
+// Tables of a content.xml by the character offset at which the reader
+// stands after their start tags.
+QHash<qint64, BxOdtSourceTable> readOdtSourceTables(const QByteArray &content);
+
+} // namespace brixo::Odt

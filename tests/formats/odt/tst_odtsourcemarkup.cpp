@@ -1,0 +1,389 @@
+// The ODT writer keeps the file's own markup of what the user did not
+// change: tables (name, styles, columns, rows, cells and value types),
+// tracked-change regions (ids and xml:id), the text's attributes, and the
+// statistics of paragraphs holding only a field. Packages of our own making.
+
+#include "bxzipparts.h"
+#include "odttestutil.h"
+
+#include "doc/bxdocument.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
+#include "doc/bxtable.h"
+#include "doc/bxtablecell.h"
+#include "formats/odt/bxodtnames.h"
+#include "formats/odt/bxodtparser.h"
+#include "formats/odt/bxodtwriter.h"
+#include "formats/odt/bxodtwriter_p.h"
+#include "package/bxzip.h"
+
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+using namespace brixo::Doc;
+
+namespace {
+
+const QString kTable = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
+const QString kText = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+const QString kOffice = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
+
+QHash<QString, QByteArray> package(const QString &body, const QString &automaticStyles = QString())
+{
+    QHash<QString, QByteArray> parts;
+    parts.insert(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text");
+    parts.insert(QStringLiteral("META-INF/manifest.xml"),
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
+                 "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.3\">"
+                 "<manifest:file-entry manifest:full-path=\"/\" "
+                 "manifest:media-type=\"application/vnd.oasis.opendocument.text\"/>"
+                 "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
+                 "<manifest:file-entry manifest:full-path=\"styles.xml\" manifest:media-type=\"text/xml\"/>"
+                 "</manifest:manifest>");
+    parts.insert(QStringLiteral("content.xml"), OdtTest::content(body, automaticStyles));
+    parts.insert(QStringLiteral("styles.xml"),
+                 OdtTest::styles(QStringLiteral("<office:styles><style:style style:name=\"Standard\" "
+                                                "style:family=\"paragraph\"/></office:styles>")));
+    return parts;
+}
+
+std::optional<BxDocument> readParts(const QHash<QString, QByteArray> &parts, const QString &path)
+{
+    if (!zipParts(parts, path))
+        return std::nullopt;
+    brixo::Odt::BxOdtParser parser;
+    std::optional<BxDocument> doc = parser.open(path);
+    if (!doc)
+        qWarning("%s", qPrintable(parser.lastError()));
+    return doc;
+}
+
+QByteArray savedContent(const BxDocument &doc, const QString &path)
+{
+    brixo::Odt::BxOdtWriter writer;
+    QHash<QString, QByteArray> parts;
+    if (!writer.write(doc, path) || !extractZipToMemory(path, &parts)) {
+        qWarning("%s", qPrintable(writer.lastError()));
+        return {};
+    }
+    return parts.value(QStringLiteral("content.xml"));
+}
+
+void typeInto(BxParagraph *paragraph)
+{
+    QVERIFY(paragraph && !paragraph->runs.isEmpty());
+    paragraph->runs.first().text.prepend(QStringLiteral("typed "));
+}
+
+QString prefixOf(QStringView ns)
+{
+    if (ns == kTable)
+        return QStringLiteral("table:");
+    if (ns == kText)
+        return QStringLiteral("text:");
+    if (ns == kOffice)
+        return QStringLiteral("office:");
+    if (ns == u"http://www.w3.org/XML/1998/namespace")
+        return QStringLiteral("xml:");
+    return ns.toString() + u'|';
+}
+
+// Each element of namespace `ns` whose local name is in `names`, with its
+// attributes sorted: "table-cell office:value-type=string table:style-name=A1".
+QStringList elementsOf(const QByteArray &content, const QString &ns, const QStringList &names)
+{
+    QStringList found;
+    QXmlStreamReader reader(content);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.namespaceUri() != ns
+            || !names.contains(reader.name().toString()))
+            continue;
+        QStringList attributes;
+        for (const QXmlStreamAttribute &a : reader.attributes())
+            attributes << prefixOf(a.namespaceUri()) + a.name().toString() + u'=' + a.value().toString();
+        attributes.sort();
+        found << (QStringList{reader.name().toString()} + attributes).join(u' ');
+    }
+    return found;
+}
+
+const QStringList kTableElements{QStringLiteral("table"), QStringLiteral("table-column"),
+                                 QStringLiteral("table-header-rows"), QStringLiteral("table-row"),
+                                 QStringLiteral("table-cell"), QStringLiteral("covered-table-cell")};
+
+// A LibreOffice table: a header row with a span, styles for the table,
+// its columns (one element repeated) and its cells, text and a number.
+QHash<QString, QByteArray> tablePackage()
+{
+    const QString styles = QStringLiteral(
+        "<style:style style:name=\"Tabelle1\" style:family=\"table\"><style:table-properties "
+        "style:width=\"17cm\" table:align=\"margins\"/></style:style>"
+        "<style:style style:name=\"Tabelle1.A\" style:family=\"table-column\"><style:table-column-properties "
+        "style:column-width=\"8.5cm\"/></style:style>"
+        "<style:style style:name=\"Tabelle1.A1\" style:family=\"table-cell\"><style:table-cell-properties "
+        "fo:padding=\"0.097cm\" fo:border=\"0.5pt solid #000000\"/></style:style>"
+        "<style:style style:name=\"Tabelle1.A2\" style:family=\"table-cell\"><style:table-cell-properties "
+        "fo:padding=\"0.097cm\" fo:border-left=\"0.5pt solid #000000\" fo:border-right=\"none\" "
+        "fo:border-top=\"none\" fo:border-bottom=\"0.5pt solid #000000\"/></style:style>"
+        "<style:style style:name=\"Tabelle1.B2\" style:family=\"table-cell\"><style:table-cell-properties "
+        "fo:padding=\"0.097cm\" fo:border=\"0.5pt solid #000000\"/></style:style>");
+    const QString body = QStringLiteral(
+        "<text:p text:style-name=\"Standard\">Before</text:p>"
+        "<table:table table:name=\"Tabelle1\" table:style-name=\"Tabelle1\">"
+        "<table:table-column table:style-name=\"Tabelle1.A\" table:number-columns-repeated=\"2\"/>"
+        "<table:table-header-rows><table:table-row>"
+        "<table:table-cell table:style-name=\"Tabelle1.A1\" table:number-columns-spanned=\"2\" "
+        "office:value-type=\"string\"><text:p text:style-name=\"Standard\">Head</text:p></table:table-cell>"
+        "<table:covered-table-cell table:style-name=\"Tabelle1.A1\"/>"
+        "</table:table-row></table:table-header-rows>"
+        "<table:table-row><table:table-cell table:style-name=\"Tabelle1.A2\" office:value-type=\"string\">"
+        "<text:p text:style-name=\"Standard\">one</text:p></table:table-cell>"
+        "<table:table-cell table:style-name=\"Tabelle1.B2\" office:value-type=\"string\">"
+        "<text:p text:style-name=\"Standard\">two</text:p></table:table-cell></table:table-row>"
+        "<table:table-row><table:table-cell table:style-name=\"Tabelle1.A2\" office:value-type=\"float\" "
+        "office:value=\"3\"><text:p text:style-name=\"Standard\">3</text:p></table:table-cell>"
+        "<table:table-cell table:style-name=\"Tabelle1.B2\" office:value-type=\"string\">"
+        "<text:p text:style-name=\"Standard\">x</text:p></table:table-cell></table:table-row>"
+        "</table:table><text:p text:style-name=\"Standard\">After</text:p>");
+    return package(body, styles);
+}
+
+} // namespace
+
+class TestOdtSourceMarkup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void tableStaysAsRead_data();
+    void tableStaysAsRead();
+    void copiedTableTakesANameOfItsOwn();
+    void trackedChangesKeepTheirIds_data();
+    void trackedChangesKeepTheirIds();
+    void textAttributesStayAsRead();
+    void paragraphHoldingOnlyAFieldIsCounted();
+    void ownStyleTabStopsCountAsTheFileCounts_data();
+    void ownStyleTabStopsCountAsTheFileCounts();
+};
+
+void TestOdtSourceMarkup::tableStaysAsRead_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("cellAfter");
+    // The cell typed into, and how its element is then written; -1: the
+    // words are typed before the table.
+    QTest::newRow("untouched") << -1 << -1 << QString();
+    QTest::newRow("typed into a text cell")
+        << 2 << 1 << QStringLiteral("table-cell office:value-type=string table:style-name=Tabelle1.B2");
+    // A number no longer matches its text: the cell is text now.
+    QTest::newRow("typed into a number cell")
+        << 2 << 0 << QStringLiteral("table-cell table:style-name=Tabelle1.A2");
+}
+
+void TestOdtSourceMarkup::tableStaysAsRead()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, cellAfter);
+    const QHash<QString, QByteArray> source = tablePackage();
+    QTemporaryDir temp;
+    std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
+    BxSection *section = doc->section(0);
+    auto *table = static_cast<BxTable *>(section->blockAt(1));
+    QVERIFY(table && table->type() == BxBlockType::Table);
+    if (row < 0) {
+        typeInto(static_cast<BxParagraph *>(section->blockAt(0)));
+    } else {
+        BxTableCell *cell = table->cellAt(row, column);
+        QVERIFY(cell && !cell->blocks.empty());
+        typeInto(static_cast<BxParagraph *>(cell->blocks.front().get()));
+    }
+    doc->setModified(true);
+    const QByteArray saved = savedContent(*doc, temp.filePath(QStringLiteral("saved.odt")));
+    QVERIFY(!saved.isEmpty());
+
+    // The elements as the file wrote them: a cell typed into loses only
+    // what its new text contradicts.
+    QStringList expected = elementsOf(source.value(QStringLiteral("content.xml")), kTable, kTableElements);
+    if (!cellAfter.isEmpty()) {
+        const int index = 4 + row * 3 + column; // table, column, header rows, then rows and cells
+        expected[index] = cellAfter;
+    }
+    QCOMPARE(elementsOf(saved, kTable, kTableElements).join(u'\n'), expected.join(u'\n'));
+    // None of the program's own table attributes, no styles of its own.
+    QVERIFY(!saved.contains("bx:repeat-header"));
+    QVERIFY(!saved.contains("bx:border-"));
+    QVERIFY(!saved.contains("bx:padding-"));
+    QVERIFY(!saved.contains("style:family=\"table-cell\" style:name=\"TC"));
+    QVERIFY(!saved.contains("style:name=\"CO"));
+    QVERIFY(saved.contains(row < 0 ? "typed Before" : "typed "));
+}
+
+void TestOdtSourceMarkup::copiedTableTakesANameOfItsOwn()
+{
+    QTemporaryDir temp;
+    std::optional<BxDocument> doc = readParts(tablePackage(), temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
+    BxSection *section = doc->section(0);
+    QVERIFY(section->blockAt(1) && section->blockAt(1)->type() == BxBlockType::Table);
+    section->insertBlock(2, section->blockAt(1)->clone());
+    doc->setModified(true);
+    const QByteArray saved = savedContent(*doc, temp.filePath(QStringLiteral("saved.odt")));
+    const QStringList tables = elementsOf(saved, kTable, {QStringLiteral("table")});
+    QCOMPARE(tables.size(), 2);
+    QCOMPARE(tables.first(), QStringLiteral("table table:name=Tabelle1 table:style-name=Tabelle1"));
+    QVERIFY2(tables.last().contains(u" table:name=Table1"), qPrintable(tables.last()));
+}
+
+void TestOdtSourceMarkup::trackedChangesKeepTheirIds_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::newRow("no setting") << QString();
+    QTest::newRow("recording") << QStringLiteral(" text:track-changes=\"true\"");
+}
+
+void TestOdtSourceMarkup::trackedChangesKeepTheirIds()
+{
+    QFETCH(QString, setting);
+    const QString body = QStringLiteral(
+        "<text:tracked-changes%1>"
+        "<text:changed-region xml:id=\"ct203794272\" text:id=\"ct203794272\"><text:deletion><office:change-info>"
+        "<dc:creator>Martin</dc:creator><dc:date>2015-03-01T18:19:00</dc:date></office:change-info>"
+        "<text:p text:style-name=\"Standard\">deleted</text:p></text:deletion></text:changed-region>"
+        "<text:changed-region xml:id=\"ct203794168\" text:id=\"ct203794168\"><text:insertion><office:change-info>"
+        "<dc:creator>Martin</dc:creator><dc:date>2015-03-01T18:19:00</dc:date></office:change-info>"
+        "</text:insertion></text:changed-region></text:tracked-changes>"
+        "<text:p text:style-name=\"Standard\">First words</text:p>"
+        "<text:p text:style-name=\"Standard\">Some <text:change text:change-id=\"ct203794272\"/>text "
+        "<text:change-start text:change-id=\"ct203794168\"/>inserted<text:change-end "
+        "text:change-id=\"ct203794168\"/> here.</text:p>").arg(setting);
+    const QHash<QString, QByteArray> source = package(body);
+    QTemporaryDir temp;
+    std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
+    typeInto(static_cast<BxParagraph *>(doc->section(0)->blockAt(0)));
+    doc->setModified(true);
+    const QByteArray saved = savedContent(*doc, temp.filePath(QStringLiteral("saved.odt")));
+    QVERIFY(!saved.isEmpty());
+
+    const QByteArray read = source.value(QStringLiteral("content.xml"));
+    const QStringList changes{QStringLiteral("tracked-changes"), QStringLiteral("changed-region"),
+                              QStringLiteral("deletion"), QStringLiteral("insertion"), QStringLiteral("change"),
+                              QStringLiteral("change-start"), QStringLiteral("change-end")};
+    QCOMPARE(elementsOf(saved, kText, changes), elementsOf(read, kText, changes));
+}
+
+void TestOdtSourceMarkup::textAttributesStayAsRead()
+{
+    // LibreOffice lays soft page breaks out again; the text keeps saying
+    // it uses them.
+    QHash<QString, QByteArray> source = package(QStringLiteral(
+        "<text:p text:style-name=\"Standard\">One</text:p><text:soft-page-break/>"
+        "<text:p text:style-name=\"Standard\">Two</text:p>"));
+    source[QStringLiteral("content.xml")].replace("<office:text>",
+                                                  "<office:text text:use-soft-page-breaks=\"true\">");
+    QTemporaryDir temp;
+    std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
+    typeInto(static_cast<BxParagraph *>(doc->section(0)->blockAt(0)));
+    doc->setModified(true);
+    const QByteArray saved = savedContent(*doc, temp.filePath(QStringLiteral("saved.odt")));
+    QCOMPARE(elementsOf(saved, kOffice, {QStringLiteral("text")}),
+             QStringList{QStringLiteral("text text:use-soft-page-breaks=true")});
+}
+
+void TestOdtSourceMarkup::paragraphHoldingOnlyAFieldIsCounted()
+{
+    // LibreOffice counts a paragraph holding a field as a paragraph with
+    // text, whatever the field shows: typing into it adds no paragraph.
+    const QString before = QStringLiteral(
+        "<text:p>Words</text:p><text:p><text:variable-get text:name=\"v\"/></text:p>");
+    const QString after = QStringLiteral(
+        "<text:p>Words</text:p><text:p>a<text:variable-get text:name=\"v\"/></text:p>");
+    QXmlStreamAttributes read;
+    read.append(QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:meta:1.0"),
+                QStringLiteral("paragraph-count"), QStringLiteral("2"));
+    read.append(QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:meta:1.0"),
+                QStringLiteral("word-count"), QStringLiteral("1"));
+    const QXmlStreamAttributes written =
+        brixo::Odt::renewedStatistics(read, OdtTest::content(before), OdtTest::content(after));
+    QCOMPARE(written.value(QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:meta:1.0"),
+                           QStringLiteral("paragraph-count")),
+             u"2");
+    QCOMPARE(written.value(QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:meta:1.0"),
+                           QStringLiteral("word-count")),
+             u"2");
+}
+
+void TestOdtSourceMarkup::ownStyleTabStopsCountAsTheFileCounts_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<QString>("position");
+    // A stop 54pt from an indent of 72pt; the user makes the indent 36pt.
+    // Counted from the indent (the setting true), the stop stays where it
+    // stood on the page: 72 + 54 - 36 = 90pt from the new indent. Counted
+    // from the margin, it stays 54pt.
+    QTest::newRow("from the indent") << QStringLiteral("true") << QStringLiteral("90.00pt");
+    QTest::newRow("from the margin") << QStringLiteral("false") << QStringLiteral("54.00pt");
+}
+
+void TestOdtSourceMarkup::ownStyleTabStopsCountAsTheFileCounts()
+{
+    QFETCH(QString, relative);
+    QFETCH(QString, position);
+    QHash<QString, QByteArray> source = package(
+        QStringLiteral("<text:p text:style-name=\"P1\">Name<text:tab/>Kim</text:p>"),
+        QStringLiteral("<style:style style:name=\"P1\" style:family=\"paragraph\" "
+                       "style:parent-style-name=\"Standard\"><style:paragraph-properties "
+                       "fo:margin-left=\"72pt\"><style:tab-stops><style:tab-stop style:position=\"54pt\"/>"
+                       "</style:tab-stops></style:paragraph-properties></style:style>"));
+    source.insert(QStringLiteral("settings.xml"),
+                  QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-settings "
+                                 "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                                 "xmlns:config=\"urn:oasis:names:tc:opendocument:xmlns:config:1.0\" "
+                                 "office:version=\"1.3\"><office:settings><config:config-item-set "
+                                 "config:name=\"ooo:configuration-settings\"><config:config-item "
+                                 "config:name=\"TabsRelativeToIndent\" config:type=\"boolean\">%1"
+                                 "</config:config-item></config:config-item-set></office:settings>"
+                                 "</office:document-settings>")
+                      .arg(relative)
+                      .toUtf8());
+    QTemporaryDir temp;
+    std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
+    auto *paragraph = static_cast<BxParagraph *>(doc->section(0)->blockAt(0));
+    QVERIFY(paragraph && paragraph->type() == BxBlockType::Paragraph);
+    paragraph->paraFormat->leftIndent = 36.0;
+    doc->setModified(true);
+    const QByteArray saved = savedContent(*doc, temp.filePath(QStringLiteral("saved.odt")));
+    QVERIFY(!saved.isEmpty());
+
+    // The style the paragraph names now, and its tab stops.
+    QXmlStreamReader reader(saved);
+    QString styleName;
+    while (!reader.atEnd() && styleName.isEmpty())
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.namespaceUri() == kText
+            && reader.name() == u"p")
+            styleName = reader.attributes().value(kText, QStringLiteral("style-name")).toString();
+    QVERIFY(!styleName.isEmpty() && styleName != u"P1");
+    const QString style = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+    QStringList positions;
+    QString current;
+    reader.clear();
+    reader.addData(saved);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.namespaceUri() != style)
+            continue;
+        if (reader.name() == u"style")
+            current = reader.attributes().value(style, QStringLiteral("name")).toString();
+        else if (reader.name() == u"tab-stop" && current == styleName)
+            positions << reader.attributes().value(style, QStringLiteral("position")).toString();
+    }
+    QCOMPARE(positions, QStringList{position});
+}
+
+QTEST_GUILESS_MAIN(TestOdtSourceMarkup)
+#include "tst_odtsourcemarkup.moc"

@@ -1,0 +1,83 @@
+#pragma once
+
+// ODT: an edited save writes the source's tables and tracked changes with
+// the file's own markup. Every table keeps its name and style, its columns
+// as the file gave them, its header rows, rows and cells with their
+// attributes (styles, spans, value types); every changed region keeps its
+// ids (xml:id too) and kind, and the marks in the text name them; the
+// tracked changes keep the file's setting. Soft page breaks are laid out
+// again by whoever opens the file and are not compared.
+
+#include <QHash>
+#include <algorithm>
+#include <QString>
+#include <QStringList>
+#include <QXmlStreamReader>
+
+namespace BxOdtTableCensus {
+
+// Each element of the content whose namespace and local name `take`
+// accepts, one line each with its attributes sorted.
+template<typename Take>
+QStringList elementLines(const QByteArray &content, Take take)
+{
+    QStringList lines;
+    QXmlStreamReader xml(content);
+    while (!xml.atEnd() && !xml.hasError()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || !take(xml.namespaceUri(), xml.name()))
+            continue;
+        QStringList items;
+        for (const QXmlStreamAttribute &a : xml.attributes())
+            items << a.namespaceUri().toString() + QLatin1Char('|') + a.name().toString() + QLatin1Char('=')
+                         + a.value().toString();
+        items.sort();
+        lines << (QStringList{xml.name().toString()} + items).join(QLatin1Char(' '));
+    }
+    return lines;
+}
+
+inline QStringList tableLines(const QByteArray &content)
+{
+    static const QString table = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
+    return elementLines(content, [](QStringView ns, QStringView name) {
+        return ns == table && name != u"table-rows" && name != u"table-row-group";
+    });
+}
+
+inline QStringList changeLines(const QByteArray &content)
+{
+    static const QString text = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+    return elementLines(content, [](QStringView ns, QStringView name) {
+        return ns == text
+               && (name == u"tracked-changes" || name == u"changed-region" || name == u"insertion"
+                   || name == u"deletion" || name == u"format-change" || name == u"change"
+                   || name == u"change-start" || name == u"change-end");
+    });
+}
+
+// The first line that differs, told as the problem; `compared` counts the
+// elements compared.
+inline QStringList changed(const QHash<QString, QByteArray> &source, const QHash<QString, QByteArray> &saved,
+                           int *tableElements, int *changeElements)
+{
+    const QByteArray before = source.value(QStringLiteral("content.xml"));
+    const QByteArray after = saved.value(QStringLiteral("content.xml"));
+    QStringList problems;
+    const auto compare = [&](const QStringList &read, const QStringList &written, const char *what, int *count) {
+        *count += int(read.size());
+        for (qsizetype i = 0; i < std::max(read.size(), written.size()); ++i) {
+            const QString was = read.value(i);
+            const QString now = written.value(i);
+            if (was != now) {
+                problems << QStringLiteral("%1 element %2 was \"%3\", saved \"%4\"")
+                                .arg(QLatin1String(what)).arg(i).arg(was.left(200), now.left(200));
+                return;
+            }
+        }
+    };
+    compare(tableLines(before), tableLines(after), "table", tableElements);
+    compare(changeLines(before), changeLines(after), "tracked-change", changeElements);
+    return problems;
+}
+
+} // namespace BxOdtTableCensus
