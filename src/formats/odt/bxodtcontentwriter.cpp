@@ -873,8 +873,6 @@ void BxOdtWriterPrivate::writeFrame(QXmlStreamWriter &writer, const BxImage &ima
         if (image.height > 0)
             writer.writeAttribute(kNsSvg, QStringLiteral("height"), frameLength(image.height));
     }
-    if (!image.altText.isEmpty())
-        writer.writeAttribute(bx, QStringLiteral("alt"), xmlSafeText(image.altText));
     // The picture's own source and type where the frame does not say them:
     // the picture it shows is its source, and a picture in the package has
     // the type its name gives.
@@ -908,6 +906,9 @@ void BxOdtWriterPrivate::writeFrame(QXmlStreamWriter &writer, const BxImage &ima
         writer.writeAttribute(kNsXlink, QStringLiteral("show"), QStringLiteral("embed"));
         writer.writeAttribute(kNsXlink, QStringLiteral("actuate"), QStringLiteral("onLoad"));
     }
+    // The picture's text alternative, where ODF gives a frame's.
+    if (!image.altText.isEmpty())
+        writer.writeTextElement(kNsSvg, QStringLiteral("desc"), xmlSafeText(image.altText));
     writer.writeEndElement();
 }
 

@@ -663,6 +663,13 @@ std::unique_ptr<BxImage> BxOdtParserPrivate::readFrame(QXmlStreamReader &reader,
                 if (!object.isEmpty())
                     formula = formulaObjectScript(object);
             }
+            if (depth == 1 && reader.name() == u"desc" && reader.namespaceUri() == kNsSvg) {
+                // The frame's description: the picture's text alternative.
+                const QString description = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+                if (image->altText.isEmpty())
+                    image->altText = description;
+                continue;
+            }
             if (reader.name() == u"text-box" && reader.namespaceUri() == kNsDraw) {
                 // The box's paragraphs (and the pictures in them) are text of
                 // the document: they follow the frame. The enclosing

@@ -3,10 +3,12 @@
 // tracked-change regions (ids and xml:id), the text's attributes, and the
 // statistics of paragraphs holding only a field. Packages of our own making.
 
+#include "bxpng.h"
 #include "bxzipparts.h"
 #include "odttestutil.h"
 
 #include "doc/bxdocument.h"
+#include "doc/bximage.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
 #include "doc/bxtable.h"
@@ -163,6 +165,7 @@ private slots:
     void trackedChangesKeepTheirIds();
     void textAttributesStayAsRead();
     void paragraphHoldingOnlyAFieldIsCounted();
+    void pictureTextAlternativeIsTheFramesDescription();
     void ownStyleTabStopsCountAsTheFileCounts_data();
     void ownStyleTabStopsCountAsTheFileCounts();
 };
@@ -316,6 +319,46 @@ void TestOdtSourceMarkup::paragraphHoldingOnlyAFieldIsCounted()
     QCOMPARE(written.value(QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:meta:1.0"),
                            QStringLiteral("word-count")),
              u"2");
+}
+
+void TestOdtSourceMarkup::pictureTextAlternativeIsTheFramesDescription()
+{
+    // ODF gives a frame its description in svg:desc (ODF 1.2, 9.2.20); the
+    // picture's text alternative goes there, not into an attribute of ours.
+    BxDocument document;
+    BxSection *section = document.addSection();
+    auto image = std::make_unique<BxImage>();
+    image->data = pngBytes(Qt::red, QSize(4, 2));
+    image->mimeType = QStringLiteral("image/png");
+    image->width = 40;
+    image->height = 20;
+    image->altText = QStringLiteral("A red bar");
+    section->addBlock(std::move(image));
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("saved.odt"));
+    const QByteArray saved = savedContent(document, path);
+    QVERIFY(!saved.contains("bx:alt"));
+    QXmlStreamReader reader(saved);
+    QStringList descriptions;
+    bool inFrame = false;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const auto token = reader.readNext();
+        if (reader.name() == u"frame")
+            inFrame = token == QXmlStreamReader::StartElement;
+        else if (token == QXmlStreamReader::StartElement && inFrame && reader.name() == u"desc"
+                 && reader.namespaceUri() == u"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0")
+            descriptions << reader.readElementText();
+    }
+    QCOMPARE(descriptions, QStringList{QStringLiteral("A red bar")});
+    brixo::Odt::BxOdtParser parser;
+    std::optional<BxDocument> reopened = parser.open(path);
+    QVERIFY(reopened);
+    const BxBlock *block = nullptr;
+    for (const auto &candidate : reopened->section(0)->blocks)
+        if (candidate && candidate->type() == BxBlockType::Image)
+            block = candidate.get();
+    QVERIFY(block);
+    QCOMPARE(static_cast<const BxImage *>(block)->altText, QStringLiteral("A red bar"));
 }
 
 void TestOdtSourceMarkup::ownStyleTabStopsCountAsTheFileCounts_data()
