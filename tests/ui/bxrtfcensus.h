@@ -4,9 +4,12 @@
 // style names and the font table's font names stand as the source had them,
 // in its order (a save may add styles and fonts after them), and every
 // entry of the information group stands as the source wrote it, but the
-// revision time, which a save updates. The colour table (a save may add
+// revision time, which a save updates, and the counts of words and
+// characters, which follow the typed words. The colour table (a save may add
 // colours at its end), the list tables and the document's own destinations
-// (revision ids, defaults, theme, data store) stand as the source wrote them.
+// (revision ids, defaults, theme, data store, mathematics settings, section
+// numbering) stand as the source wrote them; a file that states no paper
+// size is saved without one.
 
 #include <QFile>
 #include <QHash>
@@ -22,7 +25,54 @@ struct Figures
     int fonts = 0;
     int infoEntries = 0;
     int destinations = 0;
+    int counts = 0;
 };
+
+// The number an information entry such as {\nofwords21} holds; -1 when the
+// group has none.
+inline qint64 infoCount(const QString &info, const QString &word)
+{
+    const QRegularExpression entry(QStringLiteral("\\{\\\\") + word + QStringLiteral("(\\d+)\\}"));
+    const QRegularExpressionMatch match = entry.match(info);
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
+
+// The counts of the information group after words were typed, each with a
+// blank beside it: the characters grow by the typed ones exactly (without
+// blanks in \nofchars, with them in \nofcharsws); the words by one for
+// each typed word at most, and at least one (a word typed against another
+// joins it).
+inline QStringList changedCounts(const QString &sourceInfo, const QString &savedInfo, const QStringList &typed,
+                                 Figures &figures)
+{
+    qint64 letters = 0;
+    for (const QString &word : typed)
+        letters += word.size();
+    const struct
+    {
+        const char *word;
+        qint64 least;
+        qint64 most;
+    } counts[] = {{"nofchars", letters, letters},
+                  {"nofcharsws", letters + typed.size(), letters + typed.size()},
+                  {"nofwords", typed.isEmpty() ? 0 : 1, typed.size()}};
+    QStringList problems;
+    for (const auto &count : counts) {
+        const QString word = QLatin1String(count.word);
+        const qint64 before = infoCount(sourceInfo, word);
+        if (before < 0)
+            continue;
+        ++figures.counts;
+        const qint64 after = infoCount(savedInfo, word);
+        if (after < before + count.least || after > before + count.most)
+            problems << QStringLiteral("\\%1 was %2, saved after typing %3 it is %4")
+                            .arg(word)
+                            .arg(before)
+                            .arg(typed.join(QLatin1Char(' ')))
+                            .arg(after);
+    }
+    return problems;
+}
 
 // The group of `text` that starts with "{\<word>", braces included; empty
 // when the text has none.
@@ -131,7 +181,8 @@ inline QString textOf(const QString &path)
 
 // One line for each header entry of the source file at `sourcePath` that
 // the saved file at `savedPath` no longer holds as it was.
-inline QStringList changedHeader(const QString &sourcePath, const QString &savedPath, Figures &figures)
+inline QStringList changedHeader(const QString &sourcePath, const QString &savedPath, const QStringList &typed,
+                                 Figures &figures)
 {
     const QString source = textOf(sourcePath);
     const QString saved = textOf(savedPath);
@@ -152,7 +203,7 @@ inline QStringList changedHeader(const QString &sourcePath, const QString &saved
                                  after.join(QStringLiteral("; ")).left(300));
     }
     for (const char *word : {"colortbl", "listtable", "listoverridetable", "rsidtbl", "xmlnstbl", "defchp", "defpap", "themedata",
-                             "colorschememapping", "datastore", "wgrffmtfilter"}) {
+                             "colorschememapping", "datastore", "wgrffmtfilter", "mmathPr", "pnseclvl"}) {
         const QString table = groupOf(source, QLatin1String(word));
         if (table.isEmpty())
             continue;
@@ -162,12 +213,21 @@ inline QStringList changedHeader(const QString &sourcePath, const QString &saved
     }
     const QStringList savedInfo = infoEntries(groupOf(saved, QStringLiteral("info")));
     for (const QString &entry : infoEntries(groupOf(source, QStringLiteral("info")))) {
-        if (entry.contains(QRegularExpression(QStringLiteral("^\\{\\\\revtim(?![a-z])"))))
+        if (entry.contains(QRegularExpression(QStringLiteral("^\\{\\\\(revtim|nofwords|nofchars|nofcharsws)(?![a-z])"))))
             continue;
         ++figures.infoEntries;
         if (!savedInfo.contains(entry))
             problems << QStringLiteral("information entry %1 is not saved as read").arg(entry);
     }
+    // A file that states no paper size is on RTF's Letter; typing leaves it so.
+    const QRegularExpression paper(QStringLiteral("\\\\paper[wh]\\d"));
+    if (!source.contains(paper)) {
+        ++figures.destinations;
+        if (saved.contains(paper))
+            problems << QStringLiteral("a file stating no paper size is saved with one");
+    }
+    problems += changedCounts(groupOf(source, QStringLiteral("info")), groupOf(saved, QStringLiteral("info")), typed,
+                              figures);
     return problems;
 }
 

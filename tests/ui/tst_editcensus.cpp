@@ -697,8 +697,10 @@ void TestEditCensus::cleanupTestCase()
           t.epubElements);
     qInfo("edit census EPUB: %d words typed into a list item found in the item's element", t.epubItems);
     qInfo("edit census RTF: %d style names, %d font names, %d information entries and %d colour tables, "
-          "list tables and document destinations compared as read",
-          t.rtfHeader.styles, t.rtfHeader.fonts, t.rtfHeader.infoEntries, t.rtfHeader.destinations);
+          "list tables and document destinations compared as read; %d word and character counts followed the "
+          "typed words",
+          t.rtfHeader.styles, t.rtfHeader.fonts, t.rtfHeader.infoEntries, t.rtfHeader.destinations,
+          t.rtfHeader.counts);
     qInfo("edit census ODT: %d marks and fields compared with their attributes and text", t.odtMarks);
     qInfo("edit census ODT: %d header and footer fields compared with their attributes and content",
           t.odtPageFields);
@@ -984,7 +986,7 @@ void TestEditCensus::editSaveReopen()
         if (format == QLatin1String("odt"))
             problems += BxPackageCensus::changedOdtMarksAndFields(source, savedParts, &totals().odtMarks);
         if (format == QLatin1String("rtf"))
-            problems += BxRtfCensus::changedHeader(path, target, totals().rtfHeader);
+            problems += BxRtfCensus::changedHeader(path, target, typed, totals().rtfHeader);
         if (format == QLatin1String("odt"))
             problems += BxPackageCensus::changedOdtPageFields(source, savedParts, &totals().odtPageFields);
         if (format == QLatin1String("odt"))

@@ -293,7 +293,8 @@ bool BxRtfParserPrivate::isKeptDocumentDestination(const QString &name) const
         QStringLiteral("themedata"), QStringLiteral("colorschememapping"), QStringLiteral("datastore"),
         QStringLiteral("defchp"),    QStringLiteral("defpap"),     QStringLiteral("pgdsctbl"),
         QStringLiteral("wgrffmtfilter"), QStringLiteral("userprops"), QStringLiteral("docvar"),
-        QStringLiteral("revtbl"),    QStringLiteral("protusertbl"), QStringLiteral("latentstyles")};
+        QStringLiteral("revtbl"),    QStringLiteral("protusertbl"), QStringLiteral("latentstyles"),
+        QStringLiteral("mmathPr"),   QStringLiteral("pnseclvl")};
     // The group of the destination is open: the root group holds it.
     return groups.size() == 3 && unkeptGroups == 0 && !inFontTable && !inColorTable && stylesheetDepth == 0
            && !inInfo && ownDest == RtfOwnDest::None && headerFooter < 0 && !inPicture && names.contains(name);

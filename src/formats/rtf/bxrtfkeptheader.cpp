@@ -4,6 +4,10 @@
 #include "doc/bxdocument.h"
 #include "doc/bxdocumentmetadata.h"
 #include "doc/bxfileformat.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
+#include "doc/bxtable.h"
+#include "doc/bxwordcount.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -95,7 +99,7 @@ bool BxRtfKeptHeader::isEmpty() const
 {
     return fontTable.isEmpty() && colorTable.isEmpty() && stylesheet.isEmpty() && info.isEmpty() && listTable.isEmpty()
            && listOverrides.isEmpty() && headDestinations.isEmpty() && tailDestinations.isEmpty()
-           && documentWords.isEmpty() && !wordHeaders;
+           && documentWords.isEmpty() && !wordHeaders && unicodeSkip < 0 && !paperUnstated;
 }
 
 QByteArray BxRtfKeptHeader::toRecord() const
@@ -122,6 +126,14 @@ QByteArray BxRtfKeptHeader::toRecord() const
     record.insert(QStringLiteral("documentWords"), documentWords);
     if (wordHeaders)
         record.insert(QStringLiteral("wordHeaders"), true);
+    if (unicodeSkip >= 0)
+        record.insert(QStringLiteral("unicodeSkip"), unicodeSkip);
+    if (paperUnstated)
+        record.insert(QStringLiteral("paperUnstated"), true);
+    if (wordsAsRead >= 0) {
+        record.insert(QStringLiteral("counts"), QJsonArray{double(wordsAsRead), double(charactersAsRead),
+                                                           double(charactersWithSpacesAsRead)});
+    }
     QJsonObject read;
     for (auto it = infoAsRead.cbegin(); it != infoAsRead.cend(); ++it)
         read.insert(it.key(), it.value());
@@ -155,6 +167,14 @@ BxRtfKeptHeader BxRtfKeptHeader::fromRecord(const QByteArray &bytes)
         header.tailDestinations.append(value.toString());
     header.documentWords = record.value(QStringLiteral("documentWords")).toString();
     header.wordHeaders = record.value(QStringLiteral("wordHeaders")).toBool();
+    header.unicodeSkip = record.value(QStringLiteral("unicodeSkip")).toInt(-1);
+    header.paperUnstated = record.value(QStringLiteral("paperUnstated")).toBool();
+    const QJsonArray counts = record.value(QStringLiteral("counts")).toArray();
+    if (counts.size() == 3) {
+        header.wordsAsRead = qint64(counts.at(0).toDouble());
+        header.charactersAsRead = qint64(counts.at(1).toDouble());
+        header.charactersWithSpacesAsRead = qint64(counts.at(2).toDouble());
+    }
     const QJsonObject read = record.value(QStringLiteral("infoAsRead")).toObject();
     for (auto it = read.constBegin(); it != read.constEnd(); ++it)
         header.infoAsRead.insert(it.key(), it.value().toString());
@@ -177,6 +197,44 @@ QList<BxRtfStyleEntry> rtfStylesheetEntries(QStringView stylesheet)
     for (QStringView group : rtfInnerGroups(stylesheet))
         entries.append(styleEntry(group));
     return entries;
+}
+
+BxRtfTextCounts rtfTextCounts(const brixo::Doc::BxDocument &document)
+{
+    using namespace brixo::Doc;
+    BxRtfTextCounts counts;
+    const auto countParagraph = [&counts](const BxParagraph &paragraph) {
+        const QString text = paragraph.plainText();
+        counts.words += wordCountOf(text);
+        counts.charactersWithSpaces += text.size();
+        for (const QChar c : text)
+            counts.characters += c.isSpace() ? 0 : 1;
+    };
+    // Tables inside cells are visited from a list, not by recursion.
+    std::vector<const BxBlock *> blocks;
+    for (const BxSection &section : document.sections()) {
+        for (const auto &block : section.blocks)
+            blocks.push_back(block.get());
+    }
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const BxBlock *block = blocks.at(i);
+        if (!block)
+            continue;
+        if (block->type() == BxBlockType::Paragraph) {
+            countParagraph(static_cast<const BxParagraph &>(*block));
+        } else if (block->type() == BxBlockType::Table) {
+            const auto &table = static_cast<const BxTable &>(*block);
+            for (int r = 0; r < table.rowCount(); ++r) {
+                for (int c = 0; c < table.columnCount(); ++c) {
+                    if (const BxTableCell *cell = table.cellAt(r, c)) {
+                        for (const auto &inner : cell->blocks)
+                            blocks.push_back(inner.get());
+                    }
+                }
+            }
+        }
+    }
+    return counts;
 }
 
 QHash<QString, QString> rtfInfoValues(const brixo::Doc::BxDocumentMetadata &metadata)

@@ -26,6 +26,7 @@ struct BxRtfKeptHeader
 {
     int codePage = -1;     // \ansicpg as read; -1 when the file gives none
     int defaultFont = -1;  // \deff as read; -1 when the file gives none
+    int unicodeSkip = -1;  // \uc of the document's opening as read; -1 when none
     QString fontTable;     // the whole {\fonttbl ...} group
     QList<std::pair<int, QString>> fonts; // its entries' numbers and names
     QString colorTable;    // the whole {\colortbl ...} group
@@ -43,6 +44,14 @@ struct BxRtfKeptHeader
     // The headers and footers were read from Word's \header and \footer
     // groups, and are written back as such.
     bool wordHeaders = false;
+    // The file stated no paper size (\paperw, \paperh): its page is RTF's
+    // Letter, and a save leaves the size unstated while it is still that.
+    bool paperUnstated = false;
+    // The document's text as read, counted as the information group's
+    // \nofwords, \nofchars and \nofcharsws count it; -1 when not counted.
+    qint64 wordsAsRead = -1;
+    qint64 charactersAsRead = -1;
+    qint64 charactersWithSpacesAsRead = -1;
     // The information entries the model holds (title, author, ... and the
     // two dates as ISO text), by their control words, as they were read.
     QHash<QString, QString> infoAsRead;
@@ -69,6 +78,17 @@ struct BxRtfStyleEntry
 };
 
 QList<BxRtfStyleEntry> rtfStylesheetEntries(QStringView stylesheet);
+
+// The words and characters of a document's text (its body, tables
+// included), as the information group counts them: words, characters
+// without white space, characters with it.
+struct BxRtfTextCounts
+{
+    qint64 words = 0;
+    qint64 characters = 0;
+    qint64 charactersWithSpaces = 0;
+};
+BxRtfTextCounts rtfTextCounts(const brixo::Doc::BxDocument &document);
 
 // The information entries the model holds, by their control words: the
 // texts as they stand and the two dates as ISO text (empty when unset).

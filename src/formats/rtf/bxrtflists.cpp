@@ -139,6 +139,7 @@ void BxRtfLists::read(QStringView listTable, QStringView overrideTable)
 {
     m_lists.clear();
     m_overrides.clear();
+    m_overrideStarts.clear();
     for (QStringView list : rtfInnerGroups(listTable)) {
         if (m_lists.size() >= kMaxLists)
             break;
@@ -180,8 +181,36 @@ void BxRtfLists::read(QStringView listTable, QStringView overrideTable)
             else if (name == QLatin1String("ls"))
                 ls = value;
         });
-        if (id >= 0 && ls >= 0)
-            m_overrides.insert(ls, id);
+        if (id < 0 || ls < 0)
+            continue;
+        m_overrides.insert(ls, id);
+        // An override's levels, in order, may restart the list's numbers:
+        // \listoverridestartat with the level's \levelstartat, standing in
+        // the \lfolevel group or in a \listlevel inside it.
+        QHash<int, int> starts;
+        int levelIndex = 0;
+        for (QStringView level : rtfInnerGroups(entry)) {
+            if (rtfGroupName(level) != QLatin1String("lfolevel"))
+                continue;
+            if (levelIndex >= kMaxLevels)
+                break;
+            const bool overridesStart = level.contains(u"\\listoverridestartat");
+            int start = -1;
+            const auto onWord = [&start](const QString &name, int value) {
+                if (name == QLatin1String("levelstartat"))
+                    start = value;
+            };
+            forEachWord(level, onWord);
+            for (QStringView inner : rtfInnerGroups(level)) {
+                if (start < 0 && rtfGroupName(inner) == QLatin1String("listlevel"))
+                    forEachWord(inner, onWord);
+            }
+            if (overridesStart && start >= 0)
+                starts.insert(levelIndex, start);
+            ++levelIndex;
+        }
+        if (!starts.isEmpty())
+            m_overrideStarts.insert(ls, starts);
     }
 }
 
@@ -205,7 +234,7 @@ bool BxRtfLists::apply(int ls, BxParaFormat &format) const
         return true;
     }
     format.numberingType = numberingTypeOf(level.numberFormat);
-    format.numberingStart = level.start;
+    format.numberingStart = m_overrideStarts.value(ls).value(index, level.start);
     QString text;
     for (const QChar c : level.text)
         text += c.unicode() < kMaxLevels ? QStringLiteral("%%1").arg(c.unicode() + 1) : QString(c);

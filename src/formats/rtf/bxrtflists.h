@@ -39,6 +39,7 @@ public:
 private:
     QHash<int, QList<BxRtfListLevel>> m_lists;  // by \listid
     QHash<int, int> m_overrides;                 // \ls to \listid
+    QHash<int, QHash<int, int>> m_overrideStarts; // \ls to its levels' own starts
 };
 
 // The kind of list a paragraph format shows, as a paragraph read from a

@@ -319,7 +319,7 @@ void BxRtfParserPrivate::closeOwnDest()
             noteLinePicture(block.get());
         else
             parSwallow = 1;
-        section->addBlock(std::move(block));
+        addPicture(std::move(block));
         pictureDrop = true;
         break;
     }
@@ -470,6 +470,15 @@ void BxRtfParserPrivate::noteLinePicture(BxImage *image)
     linePictures.append({image, !textBefore});
 }
 
+void BxRtfParserPrivate::addPicture(std::unique_ptr<BxImage> image)
+{
+    // A picture in a header or footer stays there.
+    if (headerFooter >= 0)
+        collectors[size_t(headerFooter)].push_back(std::move(image));
+    else
+        section->addBlock(std::move(image));
+}
+
 void BxRtfParserPrivate::closePicture()
 {
     if (pictureDrop) {
@@ -482,7 +491,7 @@ void BxRtfParserPrivate::closePicture()
         if (BxDocumentBudget::takePictureBytes(pictureHex.size() / 2))
             image->data = fromHex(pictureHex);
         noteLinePicture(image.get());
-        section->addBlock(std::move(image));
+        addPicture(std::move(image));
     }
     inPicture = false;
     pictureDepth = 0;

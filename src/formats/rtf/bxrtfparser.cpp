@@ -121,6 +121,10 @@ void BxRtfParserPrivate::reset()
     fieldInstruction.clear();
     inFieldInstruction = false;
     fieldLink.clear();
+    pageFieldInstruction.clear();
+    pageFieldText.clear();
+    pageFieldDepth = 0;
+    pageFieldFrom = 0;
     kept = BxRtfKeptHeader();
     documentPageSetup.reset();
     keptDestination = KeptDestination::None;
@@ -177,6 +181,9 @@ std::optional<BxDocument> BxRtfParserPrivate::parse(const QString &text)
     doc.emplace();
     doc->setSourceFormat(BxFileFormat::Unknown);
     section = doc->addSection();
+    // RTF's page is Letter until the file states its size.
+    section->pageSetup.paperSize = PaperLetter;
+    kept.paperUnstated = true;
 
     const qsizetype length = src.size();
     while (pos < length && !budget.exceeded()) {
@@ -374,6 +381,9 @@ void BxRtfParserPrivate::handleCloseBrace()
     if (inPicture) {
         if (--pictureDepth <= 0)
             closePicture();
+        // The picture's braces were counted by the header or footer it is in.
+        if (ownDest == RtfOwnDest::None && headerFooter >= 0 && headerFooterDepth > 1)
+            --headerFooterDepth;
         popGroup();
         return;
     }
@@ -381,6 +391,8 @@ void BxRtfParserPrivate::handleCloseBrace()
         endFieldInstruction();
     else
         flushRun();
+    if (pageFieldDepth > 0 && unkeptGroups == 0 && int(groups.size()) == pageFieldDepth)
+        closePageFieldResult();
     if (inInfo) {
         if (infoDepth > 1) {
             --infoDepth;
@@ -678,9 +690,33 @@ void BxRtfParserPrivate::endFieldInstruction()
         }
         fieldLink = target;
     }
+    const QString name = instruction.section(QLatin1Char(' '), 0, 0).toUpper();
+    if (headerFooter >= 0 && ownDest == RtfOwnDest::None
+        && (name == QLatin1String("PAGE") || name == QLatin1String("NUMPAGES")
+            || name == QLatin1String("SECTIONPAGES"))) {
+        pageFieldInstruction = fieldInstruction;
+        pageFieldText = name == QLatin1String("PAGE") ? QStringLiteral("{page}") : QStringLiteral("{pages}");
+    }
     inFieldInstruction = false;
     fieldInstruction.clear();
     runText.clear();
+}
+
+void BxRtfParserPrivate::closePageFieldResult()
+{
+    BxRun run;
+    if (pageFieldFrom < runs.size())
+        run.charFormat = runs.at(pageFieldFrom).charFormat;
+    else
+        run.charFormat = top().charFormat;
+    run.text = pageFieldText;
+    run.extras.ref().fieldInstruction = pageFieldInstruction;
+    if (pageFieldFrom < runs.size())
+        runs.remove(pageFieldFrom, runs.size() - pageFieldFrom);
+    runs.append(run);
+    pageFieldDepth = 0;
+    pageFieldInstruction.clear();
+    pageFieldText.clear();
 }
 
 void BxRtfParserPrivate::handleWord(const RtfControlWord &word)
@@ -721,6 +757,13 @@ void BxRtfParserPrivate::handleWord(const RtfControlWord &word)
     if (word.name == QLatin1String("sectd") || word.name == QLatin1String("pard") || word.name == QLatin1String("par")
         || word.name == QLatin1String("plain"))
         documentWordsOpen = false;
+    if (word.name == QLatin1String("mmathPr") && lastOpenBrace >= 0 && isKeptDocumentDestination(word.name)) {
+        // Word's mathematics settings, a group of its own without \*.
+        skipDepth = 1;
+        keptDestination = KeptDestination::Document;
+        keptGroupStart = lastOpenBrace;
+        return;
+    }
     if (handleOwnWord(word) || handleStandardWord(word) || handleCharacterWord(word)
         || handleParagraphWord(word) || handleSectionWord(word) || handleTableWord(word))
         return;
@@ -743,8 +786,13 @@ bool BxRtfParserPrivate::handleStandardWord(const RtfControlWord &w)
         return true;
     }
     if (n == QLatin1String("uc")) {
-        if (w.hasParam)
+        if (w.hasParam) {
             unicodeSkip = std::max(0, w.param);
+            // The document's own, where Word states it with the code page.
+            if (groups.size() == 2 && unkeptGroups == 0 && kept.unicodeSkip < 0 && !bodyBegun()
+                && ownDest == RtfOwnDest::None && headerFooter < 0)
+                kept.unicodeSkip = unicodeSkip;
+        }
         return true;
     }
     if (n == QLatin1String("ansicpg")) {
@@ -789,6 +837,9 @@ bool BxRtfParserPrivate::handleStandardWord(const RtfControlWord &w)
     }
     if (n == QLatin1String("field")) {
         fieldLink.clear();
+        pageFieldInstruction.clear();
+        pageFieldText.clear();
+        pageFieldDepth = 0;
         return true;
     }
     if (n == QLatin1String("fldinst")) {
@@ -799,6 +850,10 @@ bool BxRtfParserPrivate::handleStandardWord(const RtfControlWord &w)
     }
     if (n == QLatin1String("fldrslt")) {
         flushRun();
+        if (!pageFieldText.isEmpty() && pageFieldDepth == 0 && unkeptGroups == 0) {
+            pageFieldDepth = int(groups.size());
+            pageFieldFrom = runs.size();
+        }
         top().linkTarget = fieldLink;
         if (!fieldLink.isEmpty()) {
             top().charFormat.underline = UnderlineSingle;
@@ -1027,7 +1082,11 @@ bool BxRtfParserPrivate::handleSectionWord(const RtfControlWord &w)
         runText.append(QLatin1Char('\t'));
     } else if (n == QLatin1String("sect")) {
         finishParagraph(false);
+        const BxPageSetup page = documentPageSetup.value_or(BxPageSetup());
         section = doc->addSection();
+        section->pageSetup = page;
+        if (!documentPageSetup)
+            section->pageSetup.paperSize = PaperLetter;
     } else if (n == QLatin1String("sectd")) {
         // A section starts from the page the document's own words gave
         // (\paperw, \margl... before the first section), not from ours.
@@ -1048,12 +1107,15 @@ bool BxRtfParserPrivate::handleSectionWord(const RtfControlWord &w)
         if (!w.hasParam)
             return true;
         const double points = v / 20.0;
-        if (n == QLatin1String("paperw")) {
-            setup.paperSize = PaperCustom;
-            setup.customSize.setWidth(points);
-        } else if (n == QLatin1String("paperh")) {
-            setup.paperSize = PaperCustom;
-            setup.customSize.setHeight(points);
+        if (n == QLatin1String("paperw") || n == QLatin1String("paperh")) {
+            // A size stated on one side keeps the other of the page so far.
+            if (setup.paperSize != PaperCustom) {
+                const auto [width, height] = paperSizePoints(setup);
+                setup.customSize = QSizeF(width, height);
+                setup.paperSize = PaperCustom;
+            }
+            (n == QLatin1String("paperw") ? setup.customSize.rwidth() : setup.customSize.rheight()) = points;
+            kept.paperUnstated = false;
         } else if (n == QLatin1String("margt")) setup.margins.top = points;
         else if (n == QLatin1String("margb")) setup.margins.bottom = points;
         else if (n == QLatin1String("margl")) setup.margins.left = points;
@@ -1075,6 +1137,12 @@ void BxRtfParserPrivate::endOfInput()
     popNestingLevels(1);
     finishTable();
     applyEndOfInputObjects();
+    if (!kept.info.isEmpty()) {
+        const BxRtfTextCounts counts = rtfTextCounts(*doc);
+        kept.wordsAsRead = counts.words;
+        kept.charactersAsRead = counts.characters;
+        kept.charactersWithSpacesAsRead = counts.charactersWithSpaces;
+    }
     if (!kept.isEmpty())
         doc->setOriginalPart(BxRtfKeptHeader::partName(), kept.toRecord(), BxFileFormat::Rtf);
     if (defaultTab > 0) {

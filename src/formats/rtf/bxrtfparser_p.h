@@ -169,6 +169,9 @@ private:
     enum class InlineBlanks { Trim, Keep };
     QString readInlineText(InlineBlanks blanks = InlineBlanks::Trim);
     void endFieldInstruction();
+    // The shown text of a page-number field in a header or footer becomes
+    // the field the model has: one run of "{page}" or "{pages}".
+    void closePageFieldResult();
     void endOfInput();
 
     // Header tables (bxrtfheadertables.cpp).
@@ -204,6 +207,8 @@ private:
     bool openWordHeaderFooter(const RtfControlWord &word);
     bool handlePictureWord(const RtfControlWord &word);
     void closePicture();
+    // Files a picture in the section, or in the header or footer being read.
+    void addPicture(std::unique_ptr<brixo::Doc::BxImage> image);
     // Notes a picture met in the line of the body paragraph being read.
     void noteLinePicture(brixo::Doc::BxImage *image);
     void applyEndOfInputObjects();
@@ -262,6 +267,12 @@ private:
     // The page of the document's own words, which each \sectd goes back to.
     std::optional<brixo::Doc::BxPageSetup> documentPageSetup;
     QString fieldLink;
+    // A header's or footer's page-number field: its instruction as read, the
+    // depth of its result group and the first run of its result.
+    QString pageFieldInstruction;
+    QString pageFieldText;
+    int pageFieldDepth = 0;
+    qsizetype pageFieldFrom = 0;
 
     int parSwallow = 0;
     int unicodeSkip = 1;

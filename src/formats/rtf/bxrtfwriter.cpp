@@ -21,6 +21,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
 
@@ -144,11 +145,16 @@ struct ColourAdder
     }
 };
 
-QString sectionPageWords(const BxPageSetup &setup)
+// The page words of a section. A file that stated no paper size is read
+// on RTF's Letter, and leaves the size unstated while the page is that.
+QString sectionPageWords(const BxPageSetup &setup, const BxRtfKeptHeader &kept)
 {
-    QString out = QStringLiteral("\\paperw%1\\paperh%2\\margt%3\\margb%4\\margl%5\\margr%6\\headery%7\\footery%8")
-                      .arg(rtfRound(setup.effectivePageWidth() * 20))
-                      .arg(rtfRound(setup.effectivePageHeight() * 20))
+    QString out;
+    if (!kept.paperUnstated || setup.paperSize != PaperLetter)
+        out = QStringLiteral("\\paperw%1\\paperh%2")
+                  .arg(rtfRound(setup.effectivePageWidth() * 20))
+                  .arg(rtfRound(setup.effectivePageHeight() * 20));
+    out += QStringLiteral("\\margt%1\\margb%2\\margl%3\\margr%4\\headery%5\\footery%6")
                       .arg(rtfRound(setup.margins.top * 20))
                       .arg(rtfRound(setup.margins.bottom * 20))
                       .arg(rtfRound(setup.margins.left * 20))
@@ -162,6 +168,37 @@ QString sectionPageWords(const BxPageSetup &setup)
     return out;
 }
 
+// A header's or footer's run text, its page numbers ("{page}", "{pages}")
+// written as fields: the instruction the file wrote while the run holds that
+// one field alone, else the plain one. The shown number is the first page's;
+// readers compute their own.
+QString headerRunText(const BxRun &run)
+{
+    const QString &text = run.text;
+    if (!text.contains(QLatin1String("{page")))
+        return escapeRtfRunText(text);
+    const QString &kept = run.extras->fieldInstruction;
+    const QString keptName = kept.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+    QString out;
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        const qsizetype page = text.indexOf(QLatin1String("{page}"), pos);
+        const qsizetype pages = text.indexOf(QLatin1String("{pages}"), pos);
+        if (page < 0 && pages < 0)
+            break;
+        const bool isPages = page < 0 || (pages >= 0 && pages < page);
+        const qsizetype at = isPages ? pages : page;
+        out += escapeRtfRunText(text.mid(pos, at - pos));
+        const bool keptFits = text.size() == (isPages ? 7 : 6)
+                              && (isPages ? keptName == QLatin1String("NUMPAGES") || keptName == QLatin1String("SECTIONPAGES")
+                                          : keptName == QLatin1String("PAGE"));
+        const QString instruction = keptFits ? kept : isPages ? QStringLiteral(" NUMPAGES ") : QStringLiteral(" PAGE ");
+        out += QStringLiteral("{\\field{\\*\\fldinst ") + escapeRtf(instruction) + QStringLiteral("}{\\fldrslt 1}}");
+        pos = at + (isPages ? 7 : 6);
+    }
+    return out + escapeRtfRunText(text.mid(pos));
+}
+
 void writeHeaderFooterGroup(QString &out, const std::vector<std::unique_ptr<BxBlock>> &blocks,
                             QLatin1String opening, const BxRtfTables &tables)
 {
@@ -169,12 +206,16 @@ void writeHeaderFooterGroup(QString &out, const std::vector<std::unique_ptr<BxBl
         return;
     out += QLatin1Char('{') + opening + QLatin1Char('\n');
     for (const auto &block : blocks) {
+        if (block && block->type() == BxBlockType::Image) {
+            out += writePicture(static_cast<const BxImage &>(*block), false);
+            continue;
+        }
         if (!block || block->type() != BxBlockType::Paragraph)
             continue;
         const auto &paragraph = static_cast<const BxParagraph &>(*block);
         out += paragraphPropertyWords(paragraph.paraFormat, tables);
         for (const BxRun &run : paragraph.runs)
-            out += QLatin1Char('{') + characterPropertyWords(run.charFormat, tables) + escapeRtfRunText(run.text)
+            out += QLatin1Char('{') + characterPropertyWords(run.charFormat, tables) + headerRunText(run)
                    + QLatin1Char('}');
         out += QStringLiteral("\\par\n");
     }
@@ -405,6 +446,8 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
     QString out = QStringLiteral("{\\rtf1\\ansi");
     if (kept.codePage > 0)
         out += QStringLiteral("\\ansicpg%1").arg(kept.codePage);
+    if (kept.unicodeSkip == 1)
+        out += QStringLiteral("\\uc1"); // the form this writer's \\u words take
     out += QStringLiteral("\\deff%1").arg(std::max(0, kept.defaultFont));
     if (first && first->pageSetup.defaultTabStop > 0)
         out += QStringLiteral("\\deftab%1").arg(rtfRound(first->pageSetup.defaultTabStop * 20));
@@ -451,8 +494,16 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
         out += destination + QLatin1Char('\n');
     if (!kept.documentWords.isEmpty())
         out += kept.documentWords + QLatin1Char('\n');
+    // Left pages have headers of their own only where facing pages are on.
+    static const QRegularExpression facingWord(QStringLiteral("\\\\facingp(?![a-z])"));
+    bool evenStories = false;
+    for (const BxSection &section : doc.sections())
+        evenStories = evenStories || section.pageSetup.evenPageHeaderDifferent
+                      || section.pageSetup.evenPageFooterDifferent;
+    if (evenStories && !kept.documentWords.contains(facingWord))
+        out += QStringLiteral("\\facingp\n");
 
-    out += sectionPageWords(first ? first->pageSetup : BxPageSetup()) + QLatin1Char('\n');
+    out += sectionPageWords(first ? first->pageSetup : BxPageSetup(), kept) + QLatin1Char('\n');
     if (first)
         writeSectionExtras(out, *first, tables, kept.wordHeaders);
     if (first && !first->pageSetup.watermarkText.isEmpty())
@@ -490,7 +541,7 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
         }
         if (s + 1 < sectionCount) {
             if (const BxSection *next = doc.section(s + 1)) {
-                out += QStringLiteral("\\sect\\sectd") + sectionPageWords(next->pageSetup) + QLatin1Char('\n');
+                out += QStringLiteral("\\sect\\sectd") + sectionPageWords(next->pageSetup, kept) + QLatin1Char('\n');
                 writeSectionExtras(out, *next, tables, kept.wordHeaders);
             }
         }

@@ -1,4 +1,5 @@
 #include "formats/rtf/bxrtfkeptheader.h"
+#include "formats/rtf/bxrtfparser_p.h"
 #include "formats/rtf/bxrtfwriter_p.h"
 
 #include "doc/bxdocument.h"
@@ -54,6 +55,35 @@ QString infoEntry(const QString &name, const BxDocumentMetadata &meta)
     if (name == QLatin1String("revtim"))
         return rtfInfoDate(name, meta.modified);
     return rtfInfoText(name, rtfInfoValues(meta).value(name));
+}
+
+// What the edit changed in the counts of words and characters: the text
+// as it is now against the text as read, counted alike, so that the file's
+// counts keep the way their program counted. The pages, editing minutes and
+// version stay as read (a page count needs the laid-out document).
+QHash<QString, qint64> textCountChanges(const BxDocument &doc, const BxRtfKeptHeader &kept)
+{
+    if (kept.wordsAsRead < 0)
+        return {};
+    const BxRtfTextCounts now = rtfTextCounts(doc);
+    return {{QStringLiteral("nofwords"), now.words - kept.wordsAsRead},
+            {QStringLiteral("nofchars"), now.characters - kept.charactersAsRead},
+            {QStringLiteral("nofcharsws"), now.charactersWithSpaces - kept.charactersWithSpacesAsRead}};
+}
+
+// A count's group with the change laid on its number; as read when it holds
+// no number.
+QString renewedCount(QStringView group, const QString &name, qint64 change)
+{
+    const qsizetype at = group.indexOf(QStringView(QString(QLatin1Char('\\') + name)));
+    QString word, digits;
+    const qsizetype end = at < 0 ? -1 : scanControlWord(group, at + 1, &word, &digits);
+    bool ok = false;
+    const qint64 count = digits.toLongLong(&ok);
+    if (!ok || word != name)
+        return group.toString();
+    return group.left(at + 1 + name.size()).toString() + QString::number(std::max<qint64>(0, count + change))
+           + group.mid(end).toString();
 }
 
 } // namespace
@@ -143,10 +173,15 @@ QString rtfInfoGroup(const BxDocument &doc, const BxRtfKeptHeader &kept)
     // the user changed, which take their new value; the model's entries the
     // file lacked come last.
     const QHash<QString, QString> values = rtfInfoValues(meta);
+    const QHash<QString, qint64> countChanges = textCountChanges(doc, kept);
     QString out = QStringLiteral("{\\info");
     QSet<QString> written;
     for (QStringView group : rtfInnerGroups(kept.info)) {
         const QString name = rtfGroupName(group);
+        if (countChanges.value(name) != 0) {
+            out += renewedCount(group, name, countChanges.value(name));
+            continue;
+        }
         if (!values.contains(name)) {
             out += group;
             continue;

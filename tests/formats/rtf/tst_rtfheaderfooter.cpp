@@ -3,11 +3,13 @@
 // body, and a save in RTF writes them back as those groups.
 
 #include "doc/bxdocument.h"
+#include "doc/bximage.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
 #include "formats/rtf/bxrtfparser.h"
 #include "formats/rtf/bxrtfwriter.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace brixo::Doc;
@@ -76,6 +78,11 @@ private slots:
     void saveWritesWordGroupsBack_data();
     void saveWritesWordGroupsBack();
     void nestedHeaderIsPassedOver();
+    void pictureStaysInItsHeader();
+    void pageFieldsAreFields_data();
+    void pageFieldsAreFields();
+    void evenHeadersTurnFacingPagesOn_data();
+    void evenHeadersTurnFacingPagesOn();
 };
 
 void TestRtfHeaderFooter::groupsAreReadAsHeadersAndFooters_data()
@@ -168,6 +175,119 @@ void TestRtfHeaderFooter::nestedHeaderIsPassedOver()
     QVERIFY(doc);
     QCOMPARE(texts(doc->section(0)->blocks), QStringList{QStringLiteral("Body text")});
     QCOMPARE(::stories(*doc->section(0)), QStringList{QStringLiteral("header:Head end")});
+}
+
+// A picture in a header group is the header's, as Word writes one: the
+// PNG in {\\*\\shppict} and a metafile copy in {\\nonshppict}. It stays
+// in the header through a save and a reopen.
+void TestRtfHeaderFooter::pictureStaysInItsHeader()
+{
+    const std::optional<BxDocument> doc = BxRtfParser().parse(wordFile(
+        QString(), QStringLiteral("{\\header \\pard\\plain {\\*\\shppict{\\pict\\pngblip\\picwgoal200\\pichgoal100 "
+                                  "89504e470d0a1a0a}}{\\nonshppict{\\pict\\wmetafile8\\picw10\\pich5 0100}} Logo\\par}")));
+    QVERIFY(doc);
+    const auto check = [](const BxDocument &document) {
+        const BxSection &section = *document.section(0);
+        QCOMPARE(texts(section.blocks), QStringList{QStringLiteral("Body text")});
+        QCOMPARE(section.blocks.size(), size_t(1));
+        QCOMPARE(section.header.size(), size_t(2));
+        QCOMPARE(section.header.front()->type(), BxBlockType::Image);
+        const auto &image = static_cast<const BxImage &>(*section.header.front());
+        QCOMPARE(image.data, QByteArray::fromHex("89504e470d0a1a0a"));
+        QCOMPARE(image.width, 10.0);
+        QCOMPARE(image.height, 5.0);
+        QCOMPARE(texts(section.header), QStringList{QStringLiteral(" Logo")});
+    };
+    check(*doc);
+    if (QTest::currentTestFailed())
+        return;
+    const std::optional<BxDocument> again = BxRtfParser().parse(BxRtfWriter().toRtf(*doc));
+    QVERIFY(again);
+    check(*again);
+}
+
+// A page number in a header or footer is a field: PAGE and NUMPAGES read as
+// the page-number fields the model has (drawn with each page's number), not
+// as the number the file last showed; a save writes them as fields again,
+// with the instruction the file gave.
+void TestRtfHeaderFooter::pageFieldsAreFields_data()
+{
+    QTest::addColumn<QString>("groups");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("instructions");
+    QTest::newRow("page of pages in the footer")
+        << QStringLiteral("{\\footer \\pard\\plain\\qc Page {\\field{\\*\\fldinst {\\f0  PAGE }}{\\fldrslt {\\f0\\b 3}}}"
+                          " of {\\field{\\*\\fldinst { NUMPAGES \\\\* MERGEFORMAT }}{\\fldrslt {9}}}\\par}")
+        << QStringLiteral("Page {page} of {pages}")
+        << QStringList{QStringLiteral(" PAGE "), QStringLiteral(" NUMPAGES \\* MERGEFORMAT ")};
+    QTest::newRow("page alone in the header")
+        << QStringLiteral("{\\header \\pard\\plain\\qr {\\field{\\*\\fldinst PAGE}{\\fldrslt 12}}\\par}")
+        << QStringLiteral("{page}") << QStringList{QStringLiteral("PAGE")};
+}
+
+void TestRtfHeaderFooter::pageFieldsAreFields()
+{
+    QFETCH(QString, groups);
+    QFETCH(QString, text);
+    QFETCH(QStringList, instructions);
+    const auto story = [](const BxDocument &document) -> const Blocks & {
+        const BxSection &section = *document.section(0);
+        return section.footer.empty() ? section.header : section.footer;
+    };
+    const auto check = [&](const BxDocument &document) {
+        QCOMPARE(texts(document.section(0)->blocks), QStringList{QStringLiteral("Body text")});
+        QCOMPARE(texts(story(document)), QStringList{text});
+        QStringList read;
+        for (const BxRun &run : static_cast<const BxParagraph &>(*story(document).front()).runs) {
+            if (run.text.startsWith(QLatin1String("{page")))
+                read.append(run.extras->fieldInstruction);
+        }
+        QCOMPARE(read, instructions);
+    };
+    const std::optional<BxDocument> doc = BxRtfParser().parse(wordFile(QString(), groups));
+    QVERIFY(doc);
+    check(*doc);
+    if (QTest::currentTestFailed())
+        return;
+    const QString saved = BxRtfWriter().toRtf(*doc);
+    QVERIFY2(!saved.contains(QLatin1String("{page")), qPrintable(saved));
+    QCOMPARE(saved.count(QLatin1String("{\\field{\\*\\fldinst ")), instructions.size());
+    const std::optional<BxDocument> again = BxRtfParser().parse(saved);
+    QVERIFY(again);
+    check(*again);
+}
+
+// Left pages have headers of their own only where the document turns facing
+// pages on (\\facingp, Word's "different odd and even"). Even headers the
+// user switched on in a file without it turn it on, once.
+void TestRtfHeaderFooter::evenHeadersTurnFacingPagesOn_data()
+{
+    QTest::addColumn<QString>("documentWords");
+    QTest::newRow("file without facing pages") << QString();
+    QTest::newRow("file with facing pages") << QStringLiteral("\\facingp ");
+}
+
+void TestRtfHeaderFooter::evenHeadersTurnFacingPagesOn()
+{
+    QFETCH(QString, documentWords);
+    std::optional<BxDocument> doc =
+        BxRtfParser().parse(wordFile(documentWords, QStringLiteral("{\\header \\pard Odd head\\par}")));
+    QVERIFY(doc);
+    BxSection &section = *doc->section(0);
+    section.pageSetup.evenPageHeaderDifferent = true;
+    auto even = std::make_unique<BxParagraph>();
+    BxRun run;
+    run.text = QStringLiteral("Even head");
+    even->runs.append(run);
+    section.evenPageHeader.push_back(std::move(even));
+    doc->setModified(true);
+    const QString saved = BxRtfWriter().toRtf(*doc);
+    QCOMPARE(saved.count(QRegularExpression(QStringLiteral("\\\\facingp(?![a-z])"))), 1);
+    const std::optional<BxDocument> again = BxRtfParser().parse(saved);
+    QVERIFY(again);
+    QCOMPARE(::stories(*again->section(0)), (QStringList{QStringLiteral("header:Odd head"),
+                                                         QStringLiteral("even header:Even head")}));
+    QCOMPARE(::flags(*again->section(0)), QStringLiteral("0010"));
 }
 
 QTEST_MAIN(TestRtfHeaderFooter)

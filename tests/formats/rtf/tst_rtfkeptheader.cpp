@@ -84,6 +84,12 @@ private slots:
     void changedInformationIsWrittenAnew();
     void documentDestinationsAreWrittenBack();
     void colourTableIsWrittenAsRead();
+    void countsFollowTheEdit_data();
+    void countsFollowTheEdit();
+    void wordSettingsAreKept_data();
+    void wordSettingsAreKept();
+    void unstatedPaperIsLetter_data();
+    void unstatedPaperIsLetter();
 };
 
 // Typed into, the document is saved with each header group of the source
@@ -96,7 +102,7 @@ void TestRtfKeptHeader::headerGroupsAreWrittenAsRead_data()
     QTest::newRow("default font and code page") << QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff4");
     QTest::newRow("document formatting") << kDocumentWords;
     for (const char *entry : {"{\\operator John MacFarlane}", "{\\creatim\\yr2021\\mo8\\dy4\\hr17\\min1}",
-                              "{\\version2}", "{\\edmins1}", "{\\nofwords21}", "{\\*\\company Acme}",
+                              "{\\version2}", "{\\edmins1}", "{\\nofpages1}", "{\\*\\company Acme}",
                               "{\\vern6543}", "{\\title The title}"})
         QTest::newRow(entry) << QString::fromLatin1(entry);
 }
@@ -258,6 +264,129 @@ void TestRtfKeptHeader::colourTableIsWrittenAsRead()
     QVERIFY2(saved.contains(colours.chopped(1) + QStringLiteral("\\red0\\green128\\blue0;}")), qPrintable(saved));
     QVERIFY2(saved.contains(QRegularExpression(QStringLiteral("\\\\cf2[^{}]* Blue words"))), qPrintable(saved));
     QVERIFY2(saved.contains(QRegularExpression(QStringLiteral("\\\\cf3[^{}]* plain words"))), qPrintable(saved));
+}
+
+// The counts of words and characters in the information group follow the
+// edit: what the edit added or took away is laid on the file's own counts
+// (\\nofchars counts characters without spaces, \\nofcharsws with them).
+// The page count, which needs the laid-out pages, stays as read.
+void TestRtfKeptHeader::countsFollowTheEdit_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("removed");
+    QTest::addColumn<QStringList>("groups");
+    QTest::newRow("two words typed") << QStringLiteral("Two more ") << QString()
+                                     << QStringList{"{\\nofwords23}", "{\\nofchars127}", "{\\nofcharsws149}",
+                                                    "{\\nofpages1}"};
+    QTest::newRow("a word taken away") << QString() << QStringLiteral("Words.")
+                                       << QStringList{"{\\nofwords20}", "{\\nofchars114}", "{\\nofcharsws134}"};
+    QTest::newRow("text unchanged") << QString() << QString()
+                                    << QStringList{"{\\nofwords21}", "{\\nofchars120}", "{\\nofcharsws140}"};
+}
+
+void TestRtfKeptHeader::countsFollowTheEdit()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, removed);
+    QFETCH(QStringList, groups);
+    QString info = kInfo;
+    info.replace(QLatin1String("{\\nofchars120}"), QLatin1String("{\\nofchars120}{\\nofcharsws140}"));
+    auto doc = read(QStringLiteral("{\\rtf1\\ansi\\deff4") + kFonts + info
+                    + QStringLiteral("\\pard\\plain Words.\\par\\pard Kept words\\par}"));
+    QVERIFY(doc);
+    BxParagraph *p = paragraphAt(*doc, 0);
+    QVERIFY(p && !p->runs.isEmpty());
+    p->runs.first().text.prepend(typed);
+    p->runs.first().text.remove(removed);
+    doc->setModified(true);
+    const QString saved = BxRtfWriter().toRtf(*doc);
+    for (const QString &group : groups)
+        QVERIFY2(saved.contains(group), qPrintable(group + QLatin1Char('\n') + saved));
+}
+
+// Word's settings the model does not hold are written back: the Unicode
+// replacement count of the document's opening, the mathematics settings
+// (a group Word writes without \\*) and the old numbering groups of the
+// section.
+void TestRtfKeptHeader::wordSettingsAreKept_data()
+{
+    QTest::addColumn<QString>("opening");
+    QTest::addColumn<QString>("head");
+    QTest::addColumn<QStringList>("expected");
+    const QString opening = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff4");
+    const QString math = QStringLiteral("{\\mmathPr\\mmathFont34\\mbrkBin0\\mdispDef1\\mwrapIndent1440}");
+    const QStringList numbering{
+        QStringLiteral("{\\*\\pnseclvl1\\pnucrm\\pnstart1\\pnindent720\\pnhang {\\pntxta .}}"),
+        QStringLiteral("{\\*\\pnseclvl5\\pndec\\pnstart1\\pnindent720\\pnhang {\\pntxtb (}{\\pntxta )}}")};
+    QTest::newRow("unicode count") << QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff4") << QString()
+                                   << QStringList{QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff4")};
+    QTest::newRow("mathematics settings") << opening << math << QStringList{math};
+    QTest::newRow("section numbering") << opening << QStringLiteral("\\sectd ") + numbering.join(QString()) << numbering;
+}
+
+void TestRtfKeptHeader::wordSettingsAreKept()
+{
+    QFETCH(QString, opening);
+    QFETCH(QString, head);
+    QFETCH(QStringList, expected);
+    auto doc = read(opening + kFonts + kInfo + head + QStringLiteral("\\pard\\plain Words.\\par}"));
+    QVERIFY(doc);
+    QCOMPARE(paragraphAt(*doc, 0)->plainText(), QStringLiteral("Words."));
+    QCOMPARE(paragraphAt(*doc, 1), nullptr);
+    paragraphAt(*doc, 0)->runs.first().text.prepend(QStringLiteral("Typed "));
+    doc->setModified(true);
+    const QString saved = BxRtfWriter().toRtf(*doc);
+    for (const QString &group : expected) {
+        QVERIFY2(saved.count(group) == 1, qPrintable(group + QLatin1Char('\n') + saved));
+        QVERIFY2(saved.indexOf(group) < saved.indexOf(QLatin1String("Typed Words.")), qPrintable(saved));
+    }
+}
+
+// RTF's page is Letter, 12240 x 15840 twips, until the file states its size:
+// a file that states none is read on Letter and saved without a size while
+// the page is still that; a size the file states, or the user chose, is
+// written.
+void TestRtfKeptHeader::unstatedPaperIsLetter_data()
+{
+    QTest::addColumn<QString>("pageWords");
+    QTest::addColumn<int>("chosenPaper");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("height");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("no size") << QStringLiteral("\\margl1440 ") << -1 << 612.0 << 792.0 << QString();
+    QTest::newRow("no size, landscape") << QStringLiteral("\\landscape ") << -1 << 792.0 << 612.0 << QString();
+    QTest::newRow("stated Letter") << QStringLiteral("\\paperw12240\\paperh15840 ") << -1 << 612.0 << 792.0
+                                   << QStringLiteral("\\paperw12240\\paperh15840");
+    QTest::newRow("stated A4") << QStringLiteral("\\paperw11906\\paperh16838 ") << -1 << 595.3 << 841.9
+                               << QStringLiteral("\\paperw11906\\paperh16838");
+    QTest::newRow("no size, user chose A4") << QString() << int(PaperA4) << 595.3 << 841.9
+                                            << QStringLiteral("\\paperw11906\\paperh16838");
+}
+
+void TestRtfKeptHeader::unstatedPaperIsLetter()
+{
+    QFETCH(QString, pageWords);
+    QFETCH(int, chosenPaper);
+    QFETCH(double, width);
+    QFETCH(double, height);
+    QFETCH(QString, written);
+    auto doc = read(wordFile(pageWords + QStringLiteral("\\sectd \\pard\\plain Words.\\par")));
+    QVERIFY(doc);
+    BxPageSetup &page = doc->section(0)->pageSetup;
+    if (chosenPaper >= 0)
+        page.paperSize = chosenPaper;
+    QCOMPARE(qRound(page.effectivePageWidth() * 10), qRound(width * 10));
+    QCOMPARE(qRound(page.effectivePageHeight() * 10), qRound(height * 10));
+    paragraphAt(*doc, 0)->runs.first().text.prepend(QStringLiteral("Typed "));
+    doc->setModified(true);
+    const QString saved = BxRtfWriter().toRtf(*doc);
+    const QRegularExpression size(QStringLiteral("\\\\paperw\\d+\\\\paperh\\d+"));
+    QCOMPARE(size.match(saved).captured(), written);
+    QCOMPARE(saved.count(size), written.isEmpty() ? 0 : 1);
+    auto again = read(saved);
+    QVERIFY(again);
+    QCOMPARE(qRound(again->section(0)->pageSetup.effectivePageWidth() * 10), qRound(width * 10));
+    QCOMPARE(qRound(again->section(0)->pageSetup.effectivePageHeight() * 10), qRound(height * 10));
 }
 
 QTEST_GUILESS_MAIN(TestRtfKeptHeader)

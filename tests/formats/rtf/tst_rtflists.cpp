@@ -77,6 +77,8 @@ private slots:
     void listParagraphsAreRead_data();
     void listParagraphsAreRead();
     void listsSurviveASave();
+    void overrideRestartsItsLevels_data();
+    void overrideRestartsItsLevels();
 };
 
 // Formats from the RTF standard's \levelnfc: 0 Arabic, 1 upper Roman,
@@ -169,6 +171,44 @@ void TestRtfLists::listsSurviveASave()
         const qsizetype pard = changed.lastIndexOf(QLatin1String("\\pard"), at);
         QVERIFY2(!changed.mid(pard, at - pard).contains(QLatin1String("\\ls")), qPrintable(changed.mid(pard, at - pard)));
     }
+}
+
+// A list override may restart a level of its list: the level's \lfolevel
+// group with \listoverridestartat and the \levelstartat to take, or a
+// whole \listlevel inside it. The paragraphs naming that override count
+// from there; the list's other overrides and levels keep the list's starts.
+void TestRtfLists::overrideRestartsItsLevels_data()
+{
+    QTest::addColumn<QString>("overrides");
+    QTest::addColumn<int>("ls");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("start");
+    const QString restarted = QStringLiteral(
+        "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}"
+        "{\\listoverride\\listid7\\listoverridecount2{\\lfolevel}{\\lfolevel\\listoverridestartat\\levelstartat4}\\ls3}}");
+    const QString whole = QStringLiteral(
+        "{\\*\\listoverridetable{\\listoverride\\listid8\\listoverridecount1{\\lfolevel\\listoverridestartat"
+        "\\listoverrideformat{\\listlevel\\levelnfc0\\levelstartat9{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}}\\ls2}}");
+    QTest::newRow("second level restarted") << restarted << 3 << 1 << 4;
+    QTest::newRow("other level keeps the list's start") << restarted << 3 << 2 << 3;
+    QTest::newRow("another override of the list") << restarted << 1 << 1 << 1;
+    QTest::newRow("whole level inside") << whole << 2 << 0 << 9;
+}
+
+void TestRtfLists::overrideRestartsItsLevels()
+{
+    QFETCH(QString, overrides);
+    QFETCH(int, ls);
+    QFETCH(int, level);
+    QFETCH(int, start);
+    const QString body = item(ls, level, QStringLiteral("x."), QStringLiteral("Counted words"));
+    auto doc = BxRtfParser().parse(QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Helvetica;}}\n") + kListTable
+                                   + QLatin1Char('\n') + overrides + QLatin1Char('\n') + body + QLatin1Char('}'));
+    QVERIFY(doc);
+    const QList<BxParagraph *> all = paragraphs(*doc);
+    QCOMPARE(all.size(), 1);
+    QVERIFY(all.at(0)->paraFormat->numberingType != 0 || all.at(0)->paraFormat->bulletType != 0);
+    QCOMPARE(all.at(0)->paraFormat->numberingStart, start);
 }
 
 QTEST_GUILESS_MAIN(TestRtfLists)
