@@ -959,13 +959,8 @@ void writeBorderAttribute(QXmlStreamWriter &writer, const char *name, const BxBo
 
 } // namespace
 
-void BxOdtWriterPrivate::writeTable(QXmlStreamWriter &writer, const BxTable &table)
+std::vector<char> coveredPositions(const BxTable &table)
 {
-    if (const BxOdtSourceTable *source = tablesAsRead.value(&table)) {
-        writeSourceTable(writer, table, *source);
-        return;
-    }
-    const QString bx = bxNamespace();
     const int rows = table.rowCount();
     const int columns = table.columnCount();
     std::vector<char> covered(size_t(rows) * size_t(columns), 0);
@@ -976,14 +971,25 @@ void BxOdtWriterPrivate::writeTable(QXmlStreamWriter &writer, const BxTable &tab
                 continue;
             const int rs = std::max(1, cell->rowSpan);
             const int cs = std::max(1, cell->colSpan);
-            for (int i = 0; i < rs && r + i < rows; ++i) {
-                for (int j = 0; j < cs && c + j < columns; ++j) {
+            for (int i = 0; i < rs && r + i < rows; ++i)
+                for (int j = 0; j < cs && c + j < columns; ++j)
                     if (i || j)
                         covered[size_t(r + i) * columns + c + j] = 1;
-                }
-            }
         }
     }
+    return covered;
+}
+
+void BxOdtWriterPrivate::writeTable(QXmlStreamWriter &writer, const BxTable &table)
+{
+    if (const BxOdtSourceTable *source = tablesAsRead.value(&table)) {
+        writeSourceTable(writer, table, *source);
+        return;
+    }
+    const QString bx = bxNamespace();
+    const int rows = table.rowCount();
+    const int columns = table.columnCount();
+    const std::vector<char> covered = coveredPositions(table);
 
     writer.writeStartElement(kNsTable, QStringLiteral("table"));
     // A table of the user's making takes a name no table of the file has.

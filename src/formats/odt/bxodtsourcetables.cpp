@@ -32,28 +32,6 @@ QString borderKey(const BxBorderLine &border)
                                                                   colorText(border.color));
 }
 
-// The positions another cell's span hides, as the writer finds them.
-std::vector<char> coveredPositions(const BxTable &table)
-{
-    const int rows = table.rowCount();
-    const int columns = table.columnCount();
-    std::vector<char> covered(size_t(rows) * size_t(columns), 0);
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) {
-            const BxTableCell *cell = table.cellAt(r, c);
-            if (!cell || covered[size_t(r) * columns + c])
-                continue;
-            const int rs = std::max(1, cell->rowSpan);
-            const int cs = std::max(1, cell->colSpan);
-            for (int i = 0; i < rs && r + i < rows; ++i)
-                for (int j = 0; j < cs && c + j < columns; ++j)
-                    if (i || j)
-                        covered[size_t(r + i) * columns + c + j] = 1;
-        }
-    }
-    return covered;
-}
-
 int repeatCount(const QXmlStreamAttributes &attributes, QStringView name, int cap)
 {
     bool ok = false;

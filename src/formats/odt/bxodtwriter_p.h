@@ -346,6 +346,10 @@ public:
 // "#rrggbb" for a valid colour, empty otherwise.
 QString colorText(const QColor &color);
 
+// For each position of a table's grid (row by row), whether another cell's
+// span hides it.
+std::vector<char> coveredPositions(const brixo::Doc::BxTable &table);
+
 // A run's text as ODF paragraph content: line breaks, tabs and runs of
 // spaces as their elements. `afterText` and `beforeText`: the paragraph's
 // content before the run ends, and after it starts, with a character other
