@@ -9,12 +9,16 @@
 #include "text/bxobjectkeys_p.h"
 #include "text/bxtextlayouter.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextFormat>
+#include <QThread>
+
+#include <memory>
 
 namespace brixo::Doc {
 
@@ -31,7 +35,98 @@ constexpr qreal BoxPageHeight = 20000;
 constexpr int MaxShapeTextNesting = 2;
 thread_local int shapeTextNesting = 0;
 
+// A box's text laid out, with the height its content takes.
+struct LaidOutBoxText
+{
+    std::unique_ptr<BxExtendedDocument> document;
+    qreal used = 0;
+};
+
+// The boxes' text laid out lately, by what was laid out: a box is laid
+// out again only when its text, its text box or its width changes. Kept
+// per thread, as painting a page may run beside the window's painting.
+class BoxTextCache
+{
+public:
+    std::shared_ptr<LaidOutBoxText> find(const QString &key) const { return m_entries.value(key); }
+
+    void insert(const QString &key, std::shared_ptr<LaidOutBoxText> entry)
+    {
+        // The laid-out documents hold fonts of the application: the main
+        // thread's are let go before the application goes.
+        if (!m_cleanupAdded && QCoreApplication::instance()
+            && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+            qAddPostRoutine(clearMainThreadCache);
+            m_cleanupAdded = true;
+        }
+        if (m_entries.size() >= Capacity && !m_order.isEmpty())
+            m_entries.remove(m_order.takeFirst());
+        m_entries.insert(key, std::move(entry));
+        m_order.append(key);
+    }
+
+    void clear()
+    {
+        m_entries.clear();
+        m_order.clear();
+    }
+
+private:
+    static void clearMainThreadCache();
+
+    static constexpr qsizetype Capacity = 64;
+    bool m_cleanupAdded = false;
+    QHash<QString, std::shared_ptr<LaidOutBoxText>> m_entries;
+    QStringList m_order;
+};
+
+thread_local BoxTextCache boxTextCache;
+
+void BoxTextCache::clearMainThreadCache()
+{
+    boxTextCache.clear();
+}
+thread_local int boxTextLayouts = 0;
+
+// The box's paragraphs laid out `width` wide, or null when they hold no
+// text.
+std::shared_ptr<LaidOutBoxText> layOutBoxText(const QTextFormat &format, qreal width)
+{
+    BxDocument model;
+    model.setSourceFormat(int(BxFileFormat::Hwpx));
+    BxSection *section = model.addSection();
+    bool anyText = false;
+    const QJsonArray paragraphs =
+        QJsonDocument::fromJson(format.stringProperty(P::BxShapeTextJson).toUtf8()).array();
+    for (const QJsonValue &value : paragraphs) {
+        std::unique_ptr<BxParagraph> paragraph = BxParagraph::fromJson(value.toObject());
+        if (!paragraph)
+            continue;
+        anyText = anyText || !paragraph->plainText().trimmed().isEmpty();
+        section->addBlock(std::move(paragraph));
+    }
+    if (!anyText)
+        return nullptr;
+
+    auto laidOut = std::make_shared<LaidOutBoxText>();
+    laidOut->document = buildExtendedDocument(model);
+    auto *layouter = qobject_cast<BxTextLayouter *>(laidOut->document->documentLayout());
+    if (!layouter)
+        return nullptr;
+    ++boxTextLayouts;
+    layouter->setPageGeometry(width, BoxPageHeight, 0, 0, 0, 0);
+    const QRectF last = layouter->blockBoundingRect(laidOut->document->lastBlock());
+    // Objects floating in the box's first paragraph count as its content.
+    laidOut->used = qMax<qreal>(qMax<qreal>(0, last.bottom()), format.doubleProperty(P::BxBoxContentExtent));
+    return laidOut;
+}
+
 } // namespace
+
+int shapeTextLayoutCount()
+{
+    return boxTextLayouts;
+}
 
 void paintShapeText(QPainter *painter, const QTextFormat &format, const QRectF &rect)
 {
@@ -52,40 +147,30 @@ void paintShapeText(QPainter *painter, const QTextFormat &format, const QRectF &
     if (inner.width() < 1 || inner.height() <= 0)
         return;
 
-    BxDocument model;
-    model.setSourceFormat(int(BxFileFormat::Hwpx));
-    BxSection *section = model.addSection();
-    bool anyText = false;
-    const QJsonArray paragraphs =
-        QJsonDocument::fromJson(format.stringProperty(P::BxShapeTextJson).toUtf8()).array();
-    for (const QJsonValue &value : paragraphs) {
-        std::unique_ptr<BxParagraph> paragraph = BxParagraph::fromJson(value.toObject());
-        if (!paragraph)
-            continue;
-        anyText = anyText || !paragraph->plainText().trimmed().isEmpty();
-        section->addBlock(std::move(paragraph));
-    }
-    if (!anyText)
-        return;
-
     ++shapeTextNesting;
-    const std::unique_ptr<BxExtendedDocument> document = buildExtendedDocument(model);
-    auto *layouter = qobject_cast<BxTextLayouter *>(document->documentLayout());
-    if (!layouter) {
-        --shapeTextNesting;
-        return;
+    const QString key = format.stringProperty(P::BxShapeTextJson) + QChar(0x1f) + drawText + QChar(0x1f)
+        + QString::number(inner.width(), 'g', 10) + QChar(0x1f)
+        + QString::number(format.doubleProperty(P::BxBoxContentExtent), 'g', 10);
+    std::shared_ptr<LaidOutBoxText> laidOut = boxTextCache.find(key);
+    if (!laidOut) {
+        laidOut = layOutBoxText(format, inner.width());
+        if (!laidOut) {
+            --shapeTextNesting;
+            return;
+        }
+        boxTextCache.insert(key, laidOut);
     }
-    layouter->setPageGeometry(inner.width(), BoxPageHeight, 0, 0, 0, 0);
-    const QRectF last = layouter->blockBoundingRect(document->lastBlock());
-    // Objects floating in the box's first paragraph count as its content.
-    const qreal used = qMax<qreal>(qMax<qreal>(0, last.bottom()), format.doubleProperty(P::BxBoxContentExtent));
+    auto *layouter = qobject_cast<BxTextLayouter *>(laidOut->document->documentLayout());
+    const qreal used = laidOut->used;
     const QString align = box.value(QStringLiteral("vertAlign"));
     qreal top = inner.top();
     if (align == QLatin1String("CENTER"))
         top += (inner.height() - used) / 2;
     else if (align == QLatin1String("BOTTOM"))
         top += inner.height() - used;
+    // Text beyond the box is cut off at its edges.
     painter->save();
+    painter->setClipRect(rect, Qt::IntersectClip);
     painter->translate(inner.left(), top);
     layouter->drawPage(painter, 0);
     painter->restore();

@@ -14,6 +14,12 @@ namespace brixo::Doc {
 // out as the document's own paragraphs are and placed at the top, middle or
 // bottom as the box's vertical alignment says. Only a box read with its
 // margins and alignment (an HWPX drawText) is drawn.
+// Text beyond the shape's rectangle is cut off; a box's text is laid out
+// once and drawn again from that layout until the box or its text changes.
 void paintShapeText(QPainter *painter, const QTextFormat &format, const QRectF &rect);
+
+// How many box texts this thread has laid out (each reuse of a layout
+// counts nothing).
+int shapeTextLayoutCount();
 
 } // namespace brixo::Doc

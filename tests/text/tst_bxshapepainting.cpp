@@ -5,6 +5,7 @@
 #include "doc/bxdocument.h"
 #include "formats/hwpx/bxhwpxparser.h"
 #include "text/bxdocumentbuilder.h"
+#include "text/bxshapetext_p.h"
 #include "text/bxtextlayouter.h"
 
 #include "bxhwpxfixture.h"
@@ -117,9 +118,22 @@ QByteArray arc(const QByteArray &type)
            + placedOnPaper(10000, 10000) + "</hp:arc>";
 }
 
+// The rectangle of rectangleWithText, at the top, holding `count`
+// paragraphs of `word`.
+QByteArray rectangleWithParagraphs(const QByteArray &word, int count)
+{
+    const QByteArray paragraph = "<hp:p id=\"0\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"0\" "
+                                 "columnBreak=\"0\" merged=\"0\"><hp:run charPrIDRef=\"0\"><hp:t>"
+                                 + word + "</hp:t></hp:run></hp:p>";
+    QByteArray box = rectangleWithText("TOP", 283, 283, 283, 283);
+    const qsizetype start = box.indexOf("<hp:p ");
+    const qsizetype end = box.indexOf("</hp:p>") + 7;
+    return box.replace(start, end - start, paragraph.repeated(count));
+}
+
 // The first page of a package holding `object` in the paragraph after the
-// title, painted at 1 pixel a point.
-QImage firstPageOf(const QByteArray &object)
+// title, painted `times` times at 1 pixel a point.
+QImage firstPageOf(const QByteArray &object, int times = 1)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("shape.hwpx"));
@@ -133,10 +147,11 @@ QImage firstPageOf(const QByteArray &object)
     auto document = buildExtendedDocument(*model);
     auto *layouter = qobject_cast<BxTextLayouter *>(document->documentLayout());
     QImage page(qCeil(layouter->pageWidth()), qCeil(layouter->pageHeight()), QImage::Format_ARGB32);
-    page.fill(Qt::white);
-    QPainter painter(&page);
-    layouter->drawPage(&painter, 0);
-    painter.end();
+    for (int i = 0; i < times; ++i) {
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        layouter->drawPage(&painter, 0);
+    }
     return page;
 }
 
@@ -167,6 +182,8 @@ private slots:
     void textStandsInsideItsShape();
     void shapeInATextBoxStandsInIt_data();
     void shapeInATextBoxStandsInIt();
+    void textBeyondTheBoxIsCutOff();
+    void boxTextIsLaidOutOnce();
     void arcIsDrawnAsTheFileStatesIt_data();
     void arcIsDrawnAsTheFileStatesIt();
 };
@@ -233,6 +250,31 @@ void TestShapePainting::shapeInATextBoxStandsInIt()
     QCOMPARE(inkIn(page, inside, isGreen), inkIn(page, inside, [](const QColor &) { return true; }));
     QCOMPARE(inkIn(page, green.translated(0, -6).adjusted(2, 0, -2, -16), isGreen), 0);
     QCOMPARE(inkIn(page, green.translated(0, 6).adjusted(2, 16, -2, 0), isGreen), 0);
+}
+
+// Twelve lines of 10 pt letters (more than 12 pt each) from the top of the
+// text area, 202.83 pt down, run past the box's bottom at 300 pt: Hancom
+// cuts them there. The first lines are drawn; nothing is drawn from 301 pt
+// down to 350 pt, where the fifth to eighth lines would fall.
+void TestShapePainting::textBeyondTheBoxIsCutOff()
+{
+    const QImage page = firstPageOf(rectangleWithParagraphs("HHHHHHHH", 12));
+    QVERIFY(!page.isNull());
+    QVERIFY2(inkIn(page, QRectF(104, 204, 80, 14), isDark) > 20, "no letters at the box's top");
+    QCOMPARE(inkIn(page, QRectF(104, 301, 186, 49), isDark), 0);
+}
+
+// Painting a page again does not lay its boxes' text out again; a box
+// whose text differs is laid out on its own.
+void TestShapePainting::boxTextIsLaidOutOnce()
+{
+    const int before = shapeTextLayoutCount();
+    QVERIFY(!firstPageOf(rectangleWithParagraphs("Once", 3), 5).isNull());
+    QCOMPARE(shapeTextLayoutCount() - before, 1);
+    QVERIFY(!firstPageOf(rectangleWithParagraphs("Once", 3), 5).isNull());
+    QCOMPARE(shapeTextLayoutCount() - before, 1);
+    QVERIFY(!firstPageOf(rectangleWithParagraphs("Twice", 3), 5).isNull());
+    QCOMPARE(shapeTextLayoutCount() - before, 2);
 }
 
 // The box spans 100..200 pt across and 200..300 pt down; the arc's centre
