@@ -247,10 +247,15 @@ void BxHwpxParserPrivate::readControl(QXmlStreamReader &reader, BxParagraph &par
                     paragraph.extras.ref().columnGapFromHere = gap > 0 ? gap * 0.01 : 0.0;
                 }
             } else if (name == u"pageNum") {
-                if (currentSection && currentSection->pageSetup.pageNumberControlRaw.isEmpty())
-                    currentSection->pageSetup.pageNumberControlRaw =
-                        presentAttributes(attributes, {"pos", "formatType", "sideChar"})
-                            .join(QLatin1Char('|'));
+                if (currentSection && currentSection->pageSetup.pageNumberControlRaw.isEmpty()) {
+                    QStringList items = presentAttributes(attributes, {"pos", "formatType", "sideChar"});
+                    // A page hiding the page setup holds, read before the
+                    // number, is written before it again.
+                    const BxPageSetup &setup = currentSection->pageSetup;
+                    if (setup.hidePage || setup.hideHeader || setup.hideFooter)
+                        items.append(QStringLiteral("bxAfterHiding=1"));
+                    currentSection->pageSetup.pageNumberControlRaw = items.join(QLatin1Char('|'));
+                }
             } else if (name == u"pageHiding") {
                 const QStringList items = presentAttributes(
                     attributes, {"hideHeader", "hideFooter", "hideMasterPage", "hideBorder",
@@ -274,6 +279,10 @@ void BxHwpxParserPrivate::readControl(QXmlStreamReader &reader, BxParagraph &par
                     setup.hidePage = wholePage;
                     setup.hideHeader = decoration && on("hideHeader");
                     setup.hideFooter = decoration && on("hideFooter");
+                    // A new number read before it stays before it.
+                    QString &number = paragraph.paraFormat->pageNumberRestartRaw;
+                    if (!number.isEmpty() && !number.contains(QLatin1String("bxBeforeHiding=1")))
+                        number += QLatin1String("|bxBeforeHiding=1");
                 } else if (!appendRawControl(paragraph, run, QStringLiteral("hp:pageHiding"), items))
                     paragraph.paraFormat->pageHidingRaw = items.join(QLatin1Char('|'));
             } else if (name == u"newNum") {

@@ -232,6 +232,9 @@ public:
 
     // Section state.
     const brixo::Doc::BxSection *pendingSection = nullptr;
+    // The paragraph's new number went into the section's run, before the
+    // page hiding it was read before.
+    bool newNumberWrittenWithSection = false;
     // The section being written (its margins place page-relative pictures).
     const brixo::Doc::BxSection *currentSection = nullptr;
     int pendingColumnCount = 0;
@@ -475,7 +478,8 @@ public:
     bool isCompleteGroupShape(const brixo::Doc::BxBlock *block) const;
     void writeParagraphStart(QXmlStreamWriter &writer, int paraPrId, int styleId, bool pageBreak,
                              bool columnBreak, const QMap<QString, QString> &extraAttributes,
-                             int sectionRunCharPrId, const QString &keptId = QString());
+                             int sectionRunCharPrId, const QString &keptId = QString(),
+                             const brixo::Doc::BxParaFormat *startingFormat = nullptr);
     QString nextParagraphId(const QString &keptId);
     void loadSourceParagraphIds();
     void writeColumnDefinition(QXmlStreamWriter &writer, int columnCount, double gap);

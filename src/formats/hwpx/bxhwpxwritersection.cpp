@@ -29,6 +29,7 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <utility>
 
 using namespace brixo::Doc;
 
@@ -756,7 +757,7 @@ void BxHwpxWriterPrivate::writeObjectParagraph(QXmlStreamWriter &w,
     const int leadId = b.extras->anchorLeadFormat && !inCell ? internCharPr(*b.extras->anchorLeadFormat) : runId;
     const BxParaFormat format = anchorParagraphFormat(b);
     writeParagraphStart(w, internParaPr(format), 0, pageBreak, false, {}, inCell ? 0 : leadId,
-                        format.paragraphIdRaw);
+                        format.paragraphIdRaw, &format);
     writeParagraphControls(w, format, runId);
     writeAnchorRuns(w, b.extras->anchorRunsBefore);
     w.writeStartElement(QStringLiteral("hp:run"));
@@ -844,7 +845,8 @@ QString BxHwpxWriterPrivate::nextParagraphId(const QString &keptId)
 void BxHwpxWriterPrivate::writeParagraphStart(QXmlStreamWriter &w, int paraPrId, int styleId,
                                               bool pageBreak, bool columnBreak,
                                               const QMap<QString, QString> &extraAttributes,
-                                              int sectionRunCharPrId, const QString &keptId)
+                                              int sectionRunCharPrId, const QString &keptId,
+                                              const BxParaFormat *startingFormat)
 {
     w.writeStartElement(QStringLiteral("hp:p"));
     ++paragraphsWritten;
@@ -863,25 +865,46 @@ void BxHwpxWriterPrivate::writeParagraphStart(QXmlStreamWriter &w, int paraPrId,
         w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(sectionRunCharPrId));
         writeSectionProperties(w, *section);
         writeColumnDefinition(w, section->pageSetup.columns, section->pageSetup.columnSpacing);
-        const BxKeptAttributes pageNum = splitKeptAttributes(section->pageSetup.pageNumberControlRaw);
-        if (!section->pageSetup.pageNumberControlRaw.isEmpty()) {
+        // The page number, the new number and the page hiding in the order
+        // they were read; the number first, as Hancom writes them, unless
+        // the hiding was read before it.
+        BxKeptAttributes pageNum = splitKeptAttributes(section->pageSetup.pageNumberControlRaw);
+        const bool numberAfterHiding =
+            pageNum.removeAll(qMakePair(QStringLiteral("bxAfterHiding"), QStringLiteral("1"))) > 0;
+        const auto writeControl = [&w](const QString &name, const BxKeptAttributes &attributes) {
             w.writeStartElement(QStringLiteral("hp:ctrl"));
-            w.writeEmptyElement(QStringLiteral("hp:pageNum"));
-            for (const auto &pair : pageNum)
+            w.writeEmptyElement(name);
+            for (const auto &pair : attributes)
                 w.writeAttribute(pair.first, pair.second);
             w.writeEndElement();
-        }
+        };
         const BxPageSetup &setup = section->pageSetup;
-        if (setup.hidePage || setup.hideHeader || setup.hideFooter) {
-            const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
-            w.writeStartElement(QStringLiteral("hp:ctrl"));
-            w.writeEmptyElement(QStringLiteral("hp:pageHiding"));
-            w.writeAttribute(QStringLiteral("hideHeader"), flag(setup.hidePage || setup.hideHeader));
-            w.writeAttribute(QStringLiteral("hideFooter"), flag(setup.hidePage || setup.hideFooter));
+        const bool hiding = setup.hidePage || setup.hideHeader || setup.hideFooter;
+        const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+        BxKeptAttributes hidingAttributes;
+        if (hiding) {
+            hidingAttributes.append({QStringLiteral("hideHeader"), flag(setup.hidePage || setup.hideHeader)});
+            hidingAttributes.append({QStringLiteral("hideFooter"), flag(setup.hidePage || setup.hideFooter)});
             for (const char *key : {"hideMasterPage", "hideBorder", "hideFill", "hidePageNum"})
-                w.writeAttribute(QLatin1String(key), flag(setup.hidePage));
-            w.writeEndElement();
+                hidingAttributes.append({QLatin1String(key), flag(setup.hidePage)});
         }
+        BxKeptAttributes newNumber;
+        if (hiding && startingFormat) {
+            newNumber = splitKeptAttributes(startingFormat->pageNumberRestartRaw);
+            if (newNumber.removeAll(qMakePair(QStringLiteral("bxBeforeHiding"), QStringLiteral("1"))) == 0)
+                newNumber.clear();
+        }
+        const bool hasNumber = !section->pageSetup.pageNumberControlRaw.isEmpty();
+        if (hasNumber && !numberAfterHiding)
+            writeControl(QStringLiteral("hp:pageNum"), pageNum);
+        if (!newNumber.isEmpty()) {
+            writeControl(QStringLiteral("hp:newNum"), newNumber);
+            newNumberWrittenWithSection = true;
+        }
+        if (hiding)
+            writeControl(QStringLiteral("hp:pageHiding"), hidingAttributes);
+        if (hasNumber && numberAfterHiding)
+            writeControl(QStringLiteral("hp:pageNum"), pageNum);
         if (pendingHeaderFooterWriter) {
             const std::function<void()> action = std::move(pendingHeaderFooterWriter);
             pendingHeaderFooterWriter = nullptr;
@@ -925,7 +948,10 @@ void BxHwpxWriterPrivate::writeParagraphControls(QXmlStreamWriter &w, const BxPa
     const bool afterHiding = number.removeAll(qMakePair(QStringLiteral("bxAfterHiding"), QStringLiteral("1"))) > 0;
     const BxKeptAttributes hiding = splitKeptAttributes(format.pageHidingRaw);
     QList<QPair<QString, BxKeptAttributes>> controls;
-    if (!format.pageNumberRestartRaw.isEmpty())
+    number.removeAll(qMakePair(QStringLiteral("bxBeforeHiding"), QStringLiteral("1")));
+    // A new number read before the page setup's hiding stands with it.
+    const bool numberWritten = std::exchange(newNumberWrittenWithSection, false);
+    if (!format.pageNumberRestartRaw.isEmpty() && !numberWritten)
         controls.append({QStringLiteral("hp:newNum"), number});
     if (!format.pageHidingRaw.isEmpty())
         controls.insert(afterHiding ? 0 : controls.size(), {QStringLiteral("hp:pageHiding"), hiding});
@@ -1049,7 +1075,7 @@ void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParag
                                                   : firstRunId;
     const BxParaFormat &format = paragraph.paraFormat;
     writeParagraphStart(w, internParaPr(format), paragraphStyleId(paragraph), false, false,
-                        {}, leadId, format.paragraphIdRaw);
+                        {}, leadId, format.paragraphIdRaw, &format);
     const bool formatAsRead = paragraphFormatAsRead;
     writeParagraphControls(w, format, leadId);
     if (!objectsBefore.isEmpty()) {

@@ -2421,6 +2421,21 @@ void TestHwpxSaveKeeps::controlsAndChangeIdsStayAsRead_data()
         << headerXml() << pageNumber + newNumber + hiding << QByteArray() << pageControls << pageAttributes;
     QTest::newRow("page number, hiding, new number")
         << headerXml() << pageNumber + hiding + newNumber << QByteArray() << pageControls << pageAttributes;
+    // Hidings the page setup holds: the whole page, or the header alone.
+    const QByteArray wholePage = "<hp:ctrl><hp:pageHiding hideHeader=\"1\" hideFooter=\"1\" hideMasterPage=\"1\" "
+                                 "hideBorder=\"1\" hideFill=\"1\" hidePageNum=\"1\"/></hp:ctrl>";
+    const QByteArray headerOnly = "<hp:ctrl><hp:pageHiding hideHeader=\"1\" hideFooter=\"0\" hideMasterPage=\"0\" "
+                                  "hideBorder=\"0\" hideFill=\"0\" hidePageNum=\"0\"/></hp:ctrl>";
+    const QStringList setupAttributes = {QStringLiteral("pos"), QStringLiteral("num"), QStringLiteral("hideHeader"),
+                                         QStringLiteral("hideFooter"), QStringLiteral("hidePageNum")};
+    QTest::newRow("page hidden, then its number")
+        << headerXml() << wholePage + pageNumber << QByteArray() << pageControls << setupAttributes;
+    QTest::newRow("page number, new number, page hidden")
+        << headerXml() << pageNumber + newNumber + wholePage << QByteArray() << pageControls << setupAttributes;
+    QTest::newRow("new number, header hidden, page number")
+        << headerXml() << newNumber + headerOnly + pageNumber << QByteArray() << pageControls << setupAttributes;
+    QTest::newRow("page number, page hidden, new number")
+        << headerXml() << pageNumber + wholePage + newNumber << QByteArray() << pageControls << setupAttributes;
     const QStringList changeMarks = {QStringLiteral("hh:trackChange"), QStringLiteral("hh:trackChangeAuthor"),
                                      QStringLiteral("hp:insertBegin"), QStringLiteral("hp:insertEnd"),
                                      QStringLiteral("hp:deleteBegin"), QStringLiteral("hp:deleteEnd")};
