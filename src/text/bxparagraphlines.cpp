@@ -167,6 +167,9 @@ qreal tallestRun(const QTextBlock &block, bool docxMode, qreal *largestSize)
             tallest = qMax(tallest, cf.toImageFormat().height());
             continue;
         }
+        // Hidden text takes no room in its line.
+        if (isHiddenText(cf))
+            continue;
         const QFont font = pointFont(cf.font());
         if (largestSize)
             *largestSize = qMax(*largestSize, font.pointSizeF());
@@ -495,6 +498,7 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
     if (!authoredTabs.isEmpty() && text.count(QLatin1Char('\t')) == authoredTabs.size())
         applyAuthoredTabWidths(layout, text, format, option, input.lineWidth);
     applyCodeHighlighting(format, text, layout);
+    applyHiddenTextRuns(layout, block);
     const QList<QPair<int, int>> fields = formFieldRanges(block);
     // Table cells break their own lines: their widths come from the table,
     // and they have no drop caps or authored line starts.

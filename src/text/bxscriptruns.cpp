@@ -328,7 +328,8 @@ QList<QTextLayout::FormatRange> boldWidthRuns(const QTextBlock &block)
         if (!fragment.isValid() || fragment.length() == 0)
             continue;
         const QTextCharFormat cf = fragment.charFormat();
-        if (cf.isImageFormat() || !hasWiderBoldFace(cf.font()) || !isCjkOrLatinText(fragment.text()))
+        if (cf.isImageFormat() || isHiddenText(cf) || !hasWiderBoldFace(cf.font())
+            || !isCjkOrLatinText(fragment.text()))
             continue;
         QTextLayout::FormatRange range =
             markedRange(fragment.position() - block.position(), fragment.length(), GlyphRepaintProperty);
@@ -350,6 +351,42 @@ QList<QTextLayout::FormatRange> boldWidthRuns(const QTextBlock &block)
 void applyBoldWidthRuns(QTextLayout *layout, const QTextBlock &block)
 {
     replaceMarkedRanges(layout, GlyphRepaintProperty, boldWidthRuns(block));
+}
+
+bool isHiddenText(const QTextCharFormat &format)
+{
+    return format.boolProperty(P::BxCharHidden) && !format.isImageFormat();
+}
+
+QList<QTextLayout::FormatRange> hiddenTextRuns(const QTextBlock &block)
+{
+    QList<QTextLayout::FormatRange> ranges;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid() || fragment.length() == 0 || !isHiddenText(fragment.charFormat()))
+            continue;
+        QTextLayout::FormatRange range =
+            markedRange(fragment.position() - block.position(), fragment.length(), HiddenTextRangeProperty);
+        range.format.setFontPointSize(0.5);
+        // 1 % of each glyph's advance is left (0 would leave the spacing
+        // as it is): sixty letters take under a point.
+        range.format.setFontLetterSpacingType(QFont::PercentageSpacing);
+        range.format.setFontLetterSpacing(1);
+        range.format.setFontWordSpacing(0);
+        range.format.setForeground(QBrush(Qt::transparent));
+        range.format.setBackground(QBrush(Qt::NoBrush));
+        range.format.setFontUnderline(false);
+        range.format.setUnderlineStyle(QTextCharFormat::NoUnderline);
+        range.format.setFontStrikeOut(false);
+        range.format.setFontOverline(false);
+        ranges.append(range);
+    }
+    return ranges;
+}
+
+void applyHiddenTextRuns(QTextLayout *layout, const QTextBlock &block)
+{
+    replaceMarkedRanges(layout, HiddenTextRangeProperty, hiddenTextRuns(block));
 }
 
 QList<QTextLayout::FormatRange> splitSelectionForSelfDrawnRuns(

@@ -8,6 +8,7 @@
 class QFont;
 class QTextBlock;
 class QTextBlockFormat;
+class QTextCharFormat;
 class QTextOption;
 
 namespace brixo::Doc {
@@ -42,6 +43,13 @@ void applySpaceWidthRuns(QTextLayout *layout, const QTextBlock &block, bool auth
 // invisibly; the painter repaints their glyphs in bold at those places.
 QList<QTextLayout::FormatRange> boldWidthRuns(const QTextBlock &block);
 void applyBoldWidthRuns(QTextLayout *layout, const QTextBlock &block);
+
+// Hidden text (BxCharHidden) stays in its paragraph but is neither drawn
+// nor given room: its runs are laid out invisibly at a tiny size with no
+// advance. Applied after every other run of the layout, so that it wins.
+QList<QTextLayout::FormatRange> hiddenTextRuns(const QTextBlock &block);
+void applyHiddenTextRuns(QTextLayout *layout, const QTextBlock &block);
+bool isHiddenText(const QTextCharFormat &format);
 
 // A part of a selection over text the layouter draws itself, with the
 // colour that selection gives its text.

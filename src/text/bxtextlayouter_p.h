@@ -37,6 +37,7 @@ constexpr int SpaceWidthAdjustProperty = 0x100000 + 0x515D;
 constexpr int CondenseSpacingProperty = 0x100000 + 0x515E;
 constexpr int WordScriptRangeProperty = 0x100000 + 0x5160;
 constexpr int DropCapRangeProperty = 0x100000 + 0x5161;
+constexpr int HiddenTextRangeProperty = 0x100000 + 0x5162;
 
 // The first letter of a paragraph drawn over several lines.
 struct BxDropCapInfo

@@ -140,6 +140,8 @@ private slots:
     void footnoteSeparator();
     void listMarksKeepTheirSizeOnAnyDevice_data();
     void listMarksKeepTheirSizeOnAnyDevice();
+    void hiddenTextIsNotDrawnAndTakesNoRoom_data();
+    void hiddenTextIsNotDrawnAndTakesNoRoom();
 };
 
 // A cell 200 high that starts near the foot of page 1 continues on page 2:
@@ -596,6 +598,51 @@ void TestPagePainting::listMarksKeepTheirSizeOnAnyDevice()
     const qreal mark = inkHeight(0, textLeft - 0.5);
     QVERIFY2(digit > 10 && digit < 20, qPrintable(QString::number(digit)));
     QVERIFY2(qAbs(mark - digit) <= 1.5, qPrintable(QStringLiteral("mark %1, digit %2").arg(mark).arg(digit)));
+}
+
+// One paragraph of 12 pt letters: "AB" in black, a hidden run of sixty
+// red "W" at the given size, "CD" in blue. Shown, the run alone would be
+// some 600 pt wide, more than the 451 pt of the body, and its line at least
+// as tall as its letters. Hidden, the paragraph is one line of "ABCD":
+// "CD" starts some 16 pt after the body's left edge (72 pt), no red is
+// drawn, the line is as tall as 12 pt letters make it (under 20 pt), and
+// the places before and after the run are less than a point apart.
+void TestPagePainting::hiddenTextIsNotDrawnAndTakesNoRoom_data()
+{
+    QTest::addColumn<qreal>("hiddenSize");
+    QTest::newRow("as large as its words") << qreal(12);
+    QTest::newRow("larger than its words") << qreal(40);
+}
+
+void TestPagePainting::hiddenTextIsNotDrawnAndTakesNoRoom()
+{
+    QFETCH(qreal, hiddenSize);
+    BxExtendedDocument doc;
+    QTextCursor cursor(&doc);
+    QTextCharFormat shown;
+    shown.setFontPointSize(12);
+    shown.setForeground(Qt::black);
+    cursor.insertText(QStringLiteral("AB"), shown);
+    QTextCharFormat hidden = shown;
+    hidden.setFontPointSize(hiddenSize);
+    hidden.setForeground(Qt::red);
+    hidden.setProperty(P::BxCharHidden, true);
+    cursor.insertText(QString(60, QLatin1Char('W')), hidden);
+    QTextCharFormat blue = shown;
+    blue.setForeground(Qt::blue);
+    cursor.insertText(QStringLiteral("CD"), blue);
+
+    const QImage page = paintedPage(doc);
+    const QTextBlock block = doc.firstBlock();
+    QTextLayout *layout = block.layout();
+    QCOMPARE(layout->lineCount(), 1);
+    QVERIFY2(layout->boundingRect().height() < 20, "the hidden run made its line taller");
+    QCOMPARE(inkIn(page, QRectF(0, 0, page.width(), page.height()), isRed), 0);
+    const QRectF line = blockOnPage(doc, block);
+    QVERIFY(inkIn(page, QRectF(Margin + 10, line.top(), 30, line.height()), isBlue) > 0);
+    QCOMPARE(inkIn(page, QRectF(Margin + 50, line.top(), 400, line.height()), isBlue), 0);
+    const QTextLine first = layout->lineAt(0);
+    QVERIFY(qAbs(first.cursorToX(62) - first.cursorToX(2)) < 1);
 }
 
 QTEST_MAIN(TestPagePainting)
