@@ -144,7 +144,7 @@ void paintShape(QPainter *painter, const QTextBlockFormat &format, const QPointF
         break;
     }
     painter->restore();
-    paintShapeText(painter, format, rect);
+    paintShapeText(painter, format, rect, page.sourceFormat);
 }
 
 void drawObjectPlaceholder(QPainter *painter, const QRectF &rect, const QColor &color,

@@ -24,6 +24,8 @@ struct BxShapePage
     qreal pageWidth = 0;
     qreal contentWidth = 0;
     qreal bodyHeight = 0;
+    // The format whose rules lay out the text inside shapes (BxFileFormat).
+    int sourceFormat = 0;
 };
 
 // The rectangle a shape paragraph's shape takes, for a paragraph whose

@@ -90,10 +90,10 @@ thread_local int boxTextLayouts = 0;
 
 // The box's paragraphs laid out `width` wide, or null when they hold no
 // text.
-std::shared_ptr<LaidOutBoxText> layOutBoxText(const QTextFormat &format, qreal width)
+std::shared_ptr<LaidOutBoxText> layOutBoxText(const QTextFormat &format, qreal width, int sourceFormat)
 {
     BxDocument model;
-    model.setSourceFormat(int(BxFileFormat::Hwpx));
+    model.setSourceFormat(sourceFormat);
     BxSection *section = model.addSection();
     bool anyText = false;
     const QJsonArray paragraphs =
@@ -128,7 +128,7 @@ int shapeTextLayoutCount()
     return boxTextLayouts;
 }
 
-void paintShapeText(QPainter *painter, const QTextFormat &format, const QRectF &rect)
+void paintShapeText(QPainter *painter, const QTextFormat &format, const QRectF &rect, int sourceFormat)
 {
     if (!format.hasProperty(P::BxShapeTextJson) || shapeTextNesting >= MaxShapeTextNesting)
         return;
@@ -150,10 +150,11 @@ void paintShapeText(QPainter *painter, const QTextFormat &format, const QRectF &
     ++shapeTextNesting;
     const QString key = format.stringProperty(P::BxShapeTextJson) + QChar(0x1f) + drawText + QChar(0x1f)
         + QString::number(inner.width(), 'g', 10) + QChar(0x1f)
-        + QString::number(format.doubleProperty(P::BxBoxContentExtent), 'g', 10);
+        + QString::number(format.doubleProperty(P::BxBoxContentExtent), 'g', 10) + QChar(0x1f)
+        + QString::number(sourceFormat);
     std::shared_ptr<LaidOutBoxText> laidOut = boxTextCache.find(key);
     if (!laidOut) {
-        laidOut = layOutBoxText(format, inner.width());
+        laidOut = layOutBoxText(format, inner.width(), sourceFormat);
         if (!laidOut) {
             --shapeTextNesting;
             return;
@@ -168,9 +169,12 @@ void paintShapeText(QPainter *painter, const QTextFormat &format, const QRectF &
         top += (inner.height() - used) / 2;
     else if (align == QLatin1String("BOTTOM"))
         top += inner.height() - used;
-    // Text beyond the box is cut off at its edges.
+    // Text beyond the box is cut off at its edges; Word lets it run on
+    // (a text box's vertOverflow is "overflow" unless stated), and a box
+    // that grows to fit its text may be stored lower than the text.
     painter->save();
-    painter->setClipRect(rect, Qt::IntersectClip);
+    if (sourceFormat != int(BxFileFormat::Docx))
+        painter->setClipRect(rect, Qt::IntersectClip);
     painter->translate(inner.left(), top);
     layouter->drawPage(painter, 0);
     painter->restore();

@@ -12,11 +12,13 @@ namespace brixo::Doc {
 // Draws the paragraphs of a shape paragraph's text box (BxShapeTextJson)
 // inside `rect`, the shape's rectangle: within the box's text margins, laid
 // out as the document's own paragraphs are and placed at the top, middle or
-// bottom as the box's vertical alignment says. Only a box read with its
-// margins and alignment (an HWPX drawText) is drawn.
-// Text beyond the shape's rectangle is cut off; a box's text is laid out
-// once and drawn again from that layout until the box or its text changes.
-void paintShapeText(QPainter *painter, const QTextFormat &format, const QRectF &rect);
+// bottom as the box's vertical alignment says, by the layout rules of
+// `sourceFormat` (BxFileFormat). Only a box read with its margins and
+// alignment (an HWPX drawText, a Word text box's body) is drawn.
+// Text beyond the shape's rectangle is cut off (not in Word's boxes); a
+// box's text is laid out once and drawn again from that layout until the
+// box or its text changes.
+void paintShapeText(QPainter *painter, const QTextFormat &format, const QRectF &rect, int sourceFormat = 0);
 
 // How many box texts this thread has laid out (each reuse of a layout
 // counts nothing).

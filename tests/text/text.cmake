@@ -9,4 +9,4 @@ bx_add_test(tst_bxpagepainting SOURCES ${BX_TEST_DIR}/tst_bxpagepainting.cpp LIB
 bx_add_test(tst_bxbridgekeys SOURCES ${BX_TEST_DIR}/tst_bxbridgekeys.cpp LIBS bx_text)
 bx_add_test(tst_bxfilepages SOURCES ${BX_TEST_DIR}/tst_bxfilepages.cpp LIBS bx_text bx_hwpx bx_docx bx_odt bx_rtf bx_package)
 bx_add_test(tst_bxfloatanchors SOURCES ${BX_TEST_DIR}/tst_bxfloatanchors.cpp LIBS bx_text bx_hwpx bx_docx bx_package)
-bx_add_test(tst_bxshapepainting SOURCES ${BX_TEST_DIR}/tst_bxshapepainting.cpp LIBS bx_text bx_hwpx bx_package)
+bx_add_test(tst_bxshapepainting SOURCES ${BX_TEST_DIR}/tst_bxshapepainting.cpp LIBS bx_text bx_hwpx bx_docx bx_package)

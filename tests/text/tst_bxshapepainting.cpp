@@ -9,6 +9,7 @@
 #include "text/bxtextlayouter.h"
 
 #include "bxhwpxfixture.h"
+#include "formats/docx/docxtestutil.h"
 
 #include <QImage>
 #include <QPainter>
@@ -131,6 +132,42 @@ QByteArray rectangleWithParagraphs(const QByteArray &word, int count)
     return box.replace(start, end - start, paragraph.repeated(count));
 }
 
+// The first page of a document, painted at 1 pixel a point.
+QImage firstPageOf(const BxDocument &model)
+{
+    auto document = buildExtendedDocument(model);
+    auto *layouter = qobject_cast<BxTextLayouter *>(document->documentLayout());
+    QImage page(qCeil(layouter->pageWidth()), qCeil(layouter->pageHeight()), QImage::Format_ARGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    layouter->drawPage(&painter, 0);
+    painter.end();
+    return page;
+}
+
+// A Word text box of 200 x 100 pt filled yellow, with no outline, holding
+// one paragraph of "HHHHHHHH" in 10 pt letters; `body` is the DrawingML
+// body properties (wps:bodyPr) or, for VML, the v:textbox's inset and the
+// shape's text anchor.
+std::optional<BxDocument> wordTextBox(bool vml, const QByteArray &body)
+{
+    using namespace DocxTest;
+    const QByteArray text = "<w:p><w:r><w:rPr><w:sz w:val=\"20\"/></w:rPr><w:t>HHHHHHHH</w:t></w:r></w:p>";
+    Package package;
+    if (vml)
+        package.body(p("Before.") + "<w:p><w:r><w:pict><v:shape style=\"position:absolute;width:200pt;height:100pt;"
+                     + body.split('|').value(1) + "\" fillcolor=\"#FFFF00\" stroked=\"f\"><v:textbox inset=\""
+                     + body.split('|').value(0) + "\"><w:txbxContent>" + text
+                     + "</w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>");
+    else
+        package.body(p("Before.") + "<w:p><w:r><w:drawing><wp:anchor><wp:extent cx=\"2540000\" cy=\"1270000\"/>"
+                     "<a:graphic><a:graphicData><wps:wsp><wps:cNvSpPr txBox=\"1\"/><wps:spPr><a:solidFill>"
+                     "<a:srgbClr val=\"FFFF00\"/></a:solidFill><a:ln><a:noFill/></a:ln></wps:spPr><wps:txbx>"
+                     "<w:txbxContent>" + text + "</w:txbxContent></wps:txbx>" + body
+                     + "</wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r></w:p>");
+    return package.read();
+}
+
 // The first page of a package holding `object` in the paragraph after the
 // title, painted `times` times at 1 pixel a point.
 QImage firstPageOf(const QByteArray &object, int times = 1)
@@ -186,6 +223,8 @@ private slots:
     void boxTextIsLaidOutOnce();
     void arcIsDrawnAsTheFileStatesIt_data();
     void arcIsDrawnAsTheFileStatesIt();
+    void wordTextBoxShowsItsText_data();
+    void wordTextBoxShowsItsText();
 };
 
 // The rectangle spans 100..300 pt across and 200..300 pt down. With margins
@@ -321,6 +360,62 @@ void TestShapePainting::arcIsDrawnAsTheFileStatesIt()
         QCOMPARE(red, 0);
         QCOMPARE(blue, 0);
     }
+}
+
+// The yellow box is 200 x 100 pt wherever it stands. Its letters (10 pt,
+// at most 16 pt with their line) start at the left inset and stand at the
+// top (below the top inset), the middle (50 +- 8 pt down) or the bottom
+// (above the bottom inset), as the box's body says. Insets in EMU: 254000
+// is 20 pt, 127000 is 10 pt; VML's are lengths.
+void TestShapePainting::wordTextBoxShowsItsText_data()
+{
+    QTest::addColumn<bool>("vml");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<qreal>("left");   // where the letters start, from the box's left edge
+    QTest::addColumn<QRectF>("text");  // where they stand, from the box's top left corner
+    QTest::addColumn<QRectF>("empty"); // where nothing is drawn
+    QTest::newRow("top, stated insets")
+        << false << QByteArray("<wps:bodyPr lIns=\"254000\" tIns=\"127000\" rIns=\"0\" bIns=\"0\" anchor=\"t\"/>")
+        << 20.0 << QRectF(20, 10, 60, 16) << QRectF(4, 30, 190, 66);
+    QTest::newRow("middle") << false << QByteArray("<wps:bodyPr lIns=\"254000\" tIns=\"0\" rIns=\"0\" bIns=\"0\" anchor=\"ctr\"/>")
+                            << 20.0 << QRectF(20, 40, 60, 20) << QRectF(4, 4, 190, 30);
+    QTest::newRow("bottom") << false << QByteArray("<wps:bodyPr lIns=\"254000\" tIns=\"0\" rIns=\"0\" bIns=\"127000\" anchor=\"b\"/>")
+                            << 20.0 << QRectF(20, 72, 60, 18) << QRectF(4, 4, 190, 60);
+    // No insets stated: 0.1 in (7.2 pt) at the sides, 0.05 in at the top.
+    QTest::newRow("default insets") << false << QByteArray("<wps:bodyPr/>") << 7.2 << QRectF(7.2, 3.6, 60, 16)
+                                    << QRectF(4, 30, 190, 66);
+    QTest::newRow("vml bottom") << true << QByteArray("20pt,0,0,10pt|v-text-anchor:bottom") << 20.0
+                                << QRectF(20, 72, 60, 18) << QRectF(4, 4, 190, 60);
+    QTest::newRow("vml default inset") << true << QByteArray("|") << 7.2 << QRectF(7.2, 3.6, 60, 16)
+                                       << QRectF(4, 30, 190, 66);
+}
+
+void TestShapePainting::wordTextBoxShowsItsText()
+{
+    QFETCH(bool, vml);
+    QFETCH(QByteArray, body);
+    QFETCH(qreal, left);
+    QFETCH(QRectF, text);
+    QFETCH(QRectF, empty);
+    const std::optional<BxDocument> model = wordTextBox(vml, body);
+    QVERIFY(model);
+    const QImage page = firstPageOf(*model);
+    QVERIFY(!page.isNull());
+    const auto isYellow = [](const QColor &c) { return c.red() > 200 && c.green() > 200 && c.blue() < 60; };
+    QRect box;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            if (isYellow(page.pixelColor(x, y)))
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    QVERIFY(qAbs(box.width() - 200) <= 2 && qAbs(box.height() - 100) <= 2);
+    const QPointF corner = box.topLeft();
+    QVERIFY2(inkIn(page, text.translated(corner), isDark) > 20, "no letters where the box's text stands");
+    QCOMPARE(inkIn(page, empty.translated(corner), isDark), 0);
+    // Nothing left of the inset; the first letter right after it.
+    QCOMPARE(inkIn(page, QRectF(corner.x() + 1, corner.y() + 1, left - 2, 98), isDark), 0);
+    QVERIFY(inkIn(page, QRectF(corner.x() + left, corner.y(), 10, 100), isDark) > 0);
 }
 
 QTEST_MAIN(TestShapePainting)

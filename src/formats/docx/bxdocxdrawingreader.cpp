@@ -107,8 +107,8 @@ VmlBox vmlStyleBox(const QString &style)
 }
 
 // A colour element of DrawingML (ECMA-376 Part 1, 20.1.2.3): an RGB value, a
-// preset name, a system colour's last value or a theme colour. Colour
-// transforms (tints, shades) are not applied.
+// preset name, a system colour's last value or a theme colour, before the
+// transforms it holds (firstDrawingColor applies them).
 QColor drawingColor(QStringView name, const QXmlStreamAttributes &attrs, const QMap<QString, QColor> &theme)
 {
     const QStringView value = attrs.value(QLatin1String("val"));
@@ -146,11 +146,76 @@ QColor firstDrawingColor(QXmlStreamReader &reader, const QMap<QString, QColor> &
 {
     QColor color;
     walkXmlChildren(reader, [&] {
+        if (color.isValid())
+            return BxXmlStep::Descend;
+        color = drawingColor(reader.name(), reader.attributes(), theme);
         if (!color.isValid())
-            color = drawingColor(reader.name(), reader.attributes(), theme);
-        return BxXmlStep::Descend;
+            return BxXmlStep::Descend;
+        // Its transforms, in the order they stand.
+        walkXmlChildren(reader, [&](int depth) {
+            if (depth == 1)
+                color = transformedDrawingColor(color, reader.name(), reader.attributes().value(QLatin1String("val")));
+            return BxXmlStep::Descend;
+        });
+        return BxXmlStep::Consumed;
     });
     return color;
+}
+
+// Where a text box's text stands: its inner margins and its vertical
+// alignment, in the form a drawn shape's text box keeps them
+// (BxShape::drawTextRaw: "vertAlign=TOP|left=…|right=…|top=…|bottom=…",
+// margins in hundredths of a point).
+QString textBoxBody(const QString &anchor, double left, double right, double top, double bottom)
+{
+    const auto margin = [](double points) {
+        return QString::number(qRound(std::clamp(points, 0.0, 10000.0) * 100));
+    };
+    return QStringLiteral("vertAlign=%1|left=%2|right=%3|top=%4|bottom=%5")
+        .arg(anchor, margin(left), margin(right), margin(top), margin(bottom));
+}
+
+// DrawingML's body properties (wps:bodyPr, ECMA-376 Part 1, 21.1.2.1.1):
+// insets default to 0.1 in left and right, 0.05 in top and bottom; the text
+// is anchored at the top unless stated.
+QString drawingTextBoxBody(const QXmlStreamAttributes &attrs)
+{
+    const auto inset = [&attrs](const char *name, double fallback) {
+        const QStringView value = attrs.value(QLatin1String(name));
+        return value.isEmpty() ? fallback : emuToPoints(value);
+    };
+    const QStringView anchor = attrs.value(QLatin1String("anchor"));
+    const QString align = anchor == u"ctr" ? QStringLiteral("CENTER")
+                          : anchor == u"b" ? QStringLiteral("BOTTOM")
+                                           : QStringLiteral("TOP");
+    return textBoxBody(align, inset("lIns", 7.2), inset("rIns", 7.2), inset("tIns", 3.6), inset("bIns", 3.6));
+}
+
+// VML's text box (v:textbox inset, the shape's v-text-anchor): the same
+// defaults as DrawingML's.
+QString vmlTextBoxBody(const QString &inset, const QString &shapeStyle)
+{
+    double margins[4] = {7.2, 3.6, 7.2, 3.6}; // left, top, right, bottom
+    const QStringList parts = inset.split(QLatin1Char(','));
+    for (int i = 0; i < 4 && i < parts.size() && !inset.isEmpty(); ++i) {
+        const QString part = parts.at(i).trimmed();
+        if (part.isEmpty())
+            continue;
+        if (const std::optional<double> points = brixo::Doc::universalMeasurePoints(part))
+            margins[i] = *points;
+        else
+            margins[i] = vmlLength(part);
+    }
+    QString align = QStringLiteral("TOP");
+    for (const QString &declaration : shapeStyle.split(QLatin1Char(';'))) {
+        const QString key = declaration.section(QLatin1Char(':'), 0, 0).trimmed();
+        const QString value = declaration.section(QLatin1Char(':'), 1).trimmed();
+        if (key == u"v-text-anchor")
+            align = value.startsWith(u"middle") ? QStringLiteral("CENTER")
+                    : value.startsWith(u"bottom") ? QStringLiteral("BOTTOM")
+                                                  : QStringLiteral("TOP");
+    }
+    return textBoxBody(align, margins[0], margins[2], margins[1], margins[3]);
 }
 
 bool isFillElement(QStringView name)
@@ -529,14 +594,20 @@ bool BxDocxParserPrivate::parseDrawing(QXmlStreamReader &reader, BxImage &image)
     const auto readShapeLook = [&]() {
         if (reader.namespaceUri() != kNsWps)
             return false;
-        if (reader.name() == u"wsp")
+        if (reader.name() == u"wsp") {
             look = DrawingShapeLook();
-        else if (reader.name() == u"spPr")
+        } else if (reader.name() == u"spPr") {
             look.readProperties(reader, themeColors);
-        else if (reader.name() == u"style")
+        } else if (reader.name() == u"style") {
             look.readStyle(reader, themeColors);
-        else
+        } else if (reader.name() == u"bodyPr") {
+            // It follows the box's text: the first box takes its own.
+            if (textBox && textBox->drawTextRaw.isEmpty())
+                textBox->drawTextRaw = drawingTextBoxBody(reader.attributes());
+            reader.skipCurrentElement();
+        } else {
             return false;
+        }
         return reader.name() != u"wsp";
     };
 
@@ -670,6 +741,8 @@ void BxDocxParserPrivate::parsePict(QXmlStreamReader &reader)
     std::unique_ptr<BxShape> textBox;
     VmlBox lastBox;
     QXmlStreamAttributes lastLook; // the last v:shape's, which give its fill and stroke
+    QString shapeStyle; // the last shape's style, which anchors its text
+    QString textBoxInset;
     bool loaded = false;
     static const QRegularExpression widthPattern(QStringLiteral("width:(\\d+\\.?\\d*)pt"));
     static const QRegularExpression heightPattern(QStringLiteral("height:(\\d+\\.?\\d*)pt"));
@@ -773,9 +846,16 @@ void BxDocxParserPrivate::parsePict(QXmlStreamReader &reader)
                 const QString weight = attrs.value(QLatin1String("strokeweight")).toString();
                 shape->strokeWidth = !weight.isEmpty() ? vmlLength(weight) : 1.0;
             }
+        } else if (name == u"textbox") {
+            textBoxInset = attrs.value(QLatin1String("inset")).toString();
         } else if (name == u"txbxContent") {
+            const bool first = !textBox;
             keepTextBox(textBox, readTextBox(reader, u"txbxContent"));
+            if (first && textBox)
+                textBox->drawTextRaw = vmlTextBoxBody(textBoxInset, shapeStyle);
         }
+        if (name == u"shape" || name == u"rect" || name == u"oval" || name == u"roundrect")
+            shapeStyle = attrs.value(QLatin1String("style")).toString();
     }
     if (connector) {
         pendingConnectors.push_back(std::move(connector));

@@ -85,13 +85,34 @@ QString BxDocxParserPrivate::resolveThemeFont(const QString &reference) const
     return themeFonts.value(prefix + QStringLiteral("latin"));
 }
 
-QColor BxDocxParserPrivate::resolveColor(const QString &value, const QString &themeColor) const
+// A colour WordprocessingML states: a theme colour, with its tint or shade,
+// supersedes the value beside it (ECMA-376 Part 1, 17.3.2.6).
+QColor BxDocxParserPrivate::resolveColor(const QString &value, const QString &themeColor, const QString &tint,
+                                         const QString &shade) const
 {
+    // The theme's names for what a document names by use, as Word maps
+    // them by default.
+    static const QHash<QString, QString> schemeNames = {
+        {QStringLiteral("dark1"), QStringLiteral("dk1")},       {QStringLiteral("light1"), QStringLiteral("lt1")},
+        {QStringLiteral("dark2"), QStringLiteral("dk2")},       {QStringLiteral("light2"), QStringLiteral("lt2")},
+        {QStringLiteral("text1"), QStringLiteral("dk1")},       {QStringLiteral("background1"), QStringLiteral("lt1")},
+        {QStringLiteral("text2"), QStringLiteral("dk2")},       {QStringLiteral("background2"), QStringLiteral("lt2")},
+        {QStringLiteral("hyperlink"), QStringLiteral("hlink")},
+        {QStringLiteral("followedHyperlink"), QStringLiteral("folHlink")}};
+    const QString scheme = schemeNames.value(themeColor, themeColor);
+    if (!scheme.isEmpty() && themeColors.contains(scheme))
+        return tintedThemeColor(themeColors.value(scheme), tint, shade);
     if (!value.isEmpty() && value != u"auto")
         return QColor::fromString(QLatin1Char('#') + value);
-    if (!themeColor.isEmpty() && themeColors.contains(themeColor))
-        return themeColors.value(themeColor);
     return QColor();
+}
+
+// The fill of a shading element (w:shd): its theme fill with its tint or
+// shade, else its fill value; none for "auto".
+QColor BxDocxParserPrivate::shadingFill(QXmlStreamReader &reader) const
+{
+    return resolveColor(wAttr(reader, "fill"), wAttr(reader, "themeFill"), wAttr(reader, "themeFillTint"),
+                        wAttr(reader, "themeFillShade"));
 }
 
 BxBorderLine BxDocxParserPrivate::parseBorder(const QString &val, double size, const QString &color)
@@ -218,7 +239,8 @@ bool BxDocxParserPrivate::parseRunProperties(QXmlStreamReader &reader, BxCharFor
             format.italic = docxOnOff(val);
         } else if (name == u"u") {
             format.underline = underlineFromValue(val);
-            const QColor line = resolveColor(wAttr(reader, "color"), wAttr(reader, "themeColor"));
+            const QColor line = resolveColor(wAttr(reader, "color"), wAttr(reader, "themeColor"),
+                                             wAttr(reader, "themeTint"), wAttr(reader, "themeShade"));
             if (line.isValid())
                 format.underlineColor = line;
         } else if (name == u"bdr") {
@@ -240,7 +262,7 @@ bool BxDocxParserPrivate::parseRunProperties(QXmlStreamReader &reader, BxCharFor
                 format.fontSize = size;
         } else if (name == u"color") {
             const QString themeColor = wAttr(reader, "themeColor");
-            const QColor color = resolveColor(val, themeColor);
+            const QColor color = resolveColor(val, themeColor, wAttr(reader, "themeTint"), wAttr(reader, "themeShade"));
             if (color.isValid())
                 format.color = color;
             else if (val == u"auto" && themeColor.isEmpty())
@@ -252,9 +274,9 @@ bool BxDocxParserPrivate::parseRunProperties(QXmlStreamReader &reader, BxCharFor
                     format.bgColor = found.value();
             }
         } else if (name == u"shd") {
-            const QString fill = wAttr(reader, "fill");
-            if (!fill.isEmpty() && fill != u"auto")
-                format.bgColor = QColor::fromString(QLatin1Char('#') + fill);
+            const QColor fill = shadingFill(reader);
+            if (fill.isValid())
+                format.bgColor = fill;
         } else if (name == u"spacing") {
             bool ok = false;
             const int value = val.toInt(&ok, 10);
@@ -455,9 +477,10 @@ bool BxDocxParserPrivate::parseParagraphProperties(QXmlStreamReader &reader, BxP
             format.borderNoneRaw = format.hasBorder() ? QString() : entries.join(QLatin1Char('|'));
             continue;
         } else if (name == u"shd") {
-            const QString fill = wAttr(reader, "fill");
-            if (!fill.isEmpty() && fill != u"auto")
-                format.shadingColor = QLatin1Char('#') + fill;
+            const QString stated = QLatin1Char('#') + wAttr(reader, "fill");
+            const QColor fill = shadingFill(reader);
+            if (fill.isValid())
+                format.shadingColor = fill == QColor::fromString(stated) ? stated : fill.name(QColor::HexRgb).toUpper();
         } else if (name == u"outlineLvl") {
             // Levels are 0 to 9; anything else (INT_MAX, say) is no level.
             const int level = decimalInt(val);

@@ -265,7 +265,9 @@ public:
     bool parseParagraphProperties(QXmlStreamReader &reader, BxParaFormat &format, QString &styleId,
                                   bool atFirstChild = false);
     QString resolveThemeFont(const QString &reference) const;
-    QColor resolveColor(const QString &value, const QString &themeColor) const;
+    QColor resolveColor(const QString &value, const QString &themeColor, const QString &tint = QString(),
+                        const QString &shade = QString()) const;
+    QColor shadingFill(QXmlStreamReader &reader) const;
     static BxBorderLine parseBorder(const QString &val, double size, const QString &color);
 
     // Styles, theme, fonts, numbering
@@ -607,6 +609,13 @@ std::unique_ptr<brixo::Doc::BxShape> shapeOfDrawing(const QByteArray &markup,
 // ends with "/>"). None when the boxes nest, do not close, or are more than
 // one to each branch of the drawing, and when the markup holds a comment,
 // a character-data section or a processing instruction.
+// A theme colour of WordprocessingML with its tint or shade applied
+// (w:themeTint, w:themeShade, w:themeFillTint…: two hexadecimal digits).
+QColor tintedThemeColor(const QColor &color, const QString &tint, const QString &shade);
+// A DrawingML colour changed by one of its transforms (a:lumMod, a:lumOff,
+// a:tint, a:shade); other transforms leave it as it is.
+QColor transformedDrawingColor(const QColor &color, QStringView transform, QStringView value);
+
 struct BxTextBoxSpan
 {
     qsizetype start = 0; // just after the start tag

@@ -266,9 +266,9 @@ bool BxDocxParserPrivate::parseTableCellProperties(QXmlStreamReader &reader, BxT
                 cellVerticalMerge = 2;
             }
         } else if (name == u"shd") {
-            const QString fill = wAttr(reader, "fill");
-            if (!fill.isEmpty() && fill != u"auto")
-                cell.bgColor = QColor::fromString(QLatin1Char('#') + fill);
+            const QColor fill = shadingFill(reader);
+            if (fill.isValid())
+                cell.bgColor = fill;
         } else if (name == u"vAlign") {
             cell.verticalAlign = val == u"center" ? 1 : val == u"bottom" ? 2 : 0;
         } else if (name == u"tcMar") {

@@ -14,5 +14,6 @@ target_sources(bx_docx PRIVATE
     bxdocxtablereader.cpp
     bxdocxsectionreader.cpp
     bxdocxdrawingreader.cpp
+    bxdocxthemecolors.cpp
     bxdocxmathreader.cpp
 )

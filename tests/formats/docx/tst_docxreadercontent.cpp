@@ -64,6 +64,8 @@ private slots:
     void numbering_data();
     void numbering();
     void themeColoursAndFonts();
+    void themeTintsAndShades_data();
+    void themeTintsAndShades();
     void ownPropertiesOverStyle_data();
     void ownPropertiesOverStyle();
     void styleLeadsPropertiesScan_data();
@@ -692,6 +694,60 @@ void TestDocxReaderContent::themeColoursAndFonts()
     QCOMPARE(format.color, QColor(0x12, 0x34, 0x56));
     QCOMPARE(format.fontFamily, QStringLiteral("맑은 고딕"));
     QCOMPARE(format.latinFontFamily, QStringLiteral("Calibri"));
+}
+
+// A theme colour takes its tint or shade (ECMA-376 Part 1, 17.3.2.6): the
+// colour's lightness L (HSL) becomes L x tint + (1 - tint), or L x shade,
+// tint and shade being the byte over 255. Accent 1 is 4472C4 (L 0.5176).
+// Shade BF: L 0.3877, 2F5496; tint 99: L 0.7106, 8FAADC; tint 33: L 0.9035,
+// DAE3F3 (worked out by hand; the values Word writes beside those shades).
+void TestDocxReaderContent::themeTintsAndShades_data()
+{
+    QTest::addColumn<QByteArray>("properties");
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QColor>("expected");
+    QTest::newRow("text shade") << QByteArray("<w:color w:val=\"auto\" w:themeColor=\"accent1\" w:themeShade=\"BF\"/>")
+                                << "text" << QColor(0x2F, 0x54, 0x96);
+    QTest::newRow("text tint") << QByteArray("<w:color w:val=\"auto\" w:themeColor=\"accent1\" w:themeTint=\"99\"/>")
+                               << "text" << QColor(0x8F, 0xAA, 0xDC);
+    // The theme supersedes the value written beside it.
+    QTest::newRow("theme over value") << QByteArray("<w:color w:val=\"FF0000\" w:themeColor=\"accent1\"/>")
+                                      << "text" << QColor(0x44, 0x72, 0xC4);
+    QTest::newRow("text1 is dark 1") << QByteArray("<w:color w:val=\"FF0000\" w:themeColor=\"text1\"/>")
+                                     << "text" << QColor(0x11, 0x22, 0x33);
+    QTest::newRow("run shading tint") << QByteArray("<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"auto\" "
+                                                    "w:themeFill=\"accent1\" w:themeFillTint=\"33\"/>")
+                                      << "shading" << QColor(0xDA, 0xE3, 0xF3);
+    QTest::newRow("paragraph shading shade") << QByteArray("<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"auto\" "
+                                                           "w:themeFill=\"accent1\" w:themeFillShade=\"BF\"/>")
+                                             << "paragraph" << QColor(0x2F, 0x54, 0x96);
+}
+
+void TestDocxReaderContent::themeTintsAndShades()
+{
+    QFETCH(QByteArray, properties);
+    QFETCH(QString, what);
+    QFETCH(QColor, expected);
+    Package package;
+    package.write(QStringLiteral("word/theme/theme1.xml"),
+                  "<a:theme xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><a:themeElements>"
+                  "<a:clrScheme><a:dk1><a:srgbClr val=\"112233\"/></a:dk1><a:accent1><a:srgbClr val=\"4472C4\"/>"
+                  "</a:accent1></a:clrScheme></a:themeElements></a:theme>");
+    if (what == QLatin1String("paragraph"))
+        package.body("<w:p><w:pPr>" + properties + "</w:pPr><w:r><w:t>t</w:t></w:r></w:p>");
+    else
+        package.body("<w:p><w:r><w:rPr>" + properties + "</w:rPr><w:t>t</w:t></w:r></w:p>");
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    const BxParagraph &paragraph = only(doc);
+    const QColor got = what == QLatin1String("paragraph") ? QColor::fromString(paragraph.paraFormat->shadingColor)
+                       : what == QLatin1String("shading") ? paragraph.runs.first().charFormat->bgColor
+                                                          : paragraph.runs.first().charFormat->color;
+    QVERIFY2(got.isValid(), "no colour");
+    // Within one step of each channel: the hand values are rounded.
+    QVERIFY2(qAbs(got.red() - expected.red()) <= 1 && qAbs(got.green() - expected.green()) <= 1
+                 && qAbs(got.blue() - expected.blue()) <= 1,
+             qPrintable(got.name() + QLatin1String(" for ") + expected.name()));
 }
 
 // A paragraph's own properties win over its style's wherever w:pStyle stands

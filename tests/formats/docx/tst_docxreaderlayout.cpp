@@ -71,6 +71,8 @@ private slots:
     void textBoxesKeepTheirText();
     void textBoxOutlineAndFillAsStated_data();
     void textBoxOutlineAndFillAsStated();
+    void textBoxColoursTakeTheirTransforms_data();
+    void textBoxColoursTakeTheirTransforms();
     void groupKeepsTheTextOfEveryBox_data();
     void groupKeepsTheTextOfEveryBox();
     void headerConnectorsStayInTheHeader();
@@ -531,6 +533,60 @@ void TestDocxReaderLayout::textBoxOutlineAndFillAsStated()
     QCOMPARE(box->strokeColor, stroke);
     if (stroke.isValid())
         QCOMPARE(box->strokeWidth, strokeWidth);
+}
+
+// DrawingML colour transforms (ECMA-376 Part 1, 20.1.2.3): lumMod and
+// lumOff scale and raise the lightness (HSL), a tint mixes the colour with
+// white and a shade with black in linear light. Worked out by hand: white at
+// lumMod 50 % is grey of lightness 0.5 (128); red FF0000 at lumMod 50 % and
+// lumOff 20 % has lightness 0.45, 0.9 x 255 = 230 red; black at a 50 % tint
+// and white at a 50 % shade are 0.5 in linear light, 0.7354 in sRGB (188);
+// the accent 4472C4 at lumMod 75 % has lightness 0.3882: 2F5597.
+void TestDocxReaderLayout::textBoxColoursTakeTheirTransforms_data()
+{
+    QTest::addColumn<QByteArray>("colour");
+    QTest::addColumn<QColor>("expected");
+    QTest::newRow("lumMod") << QByteArray("<a:prstClr val=\"white\"><a:lumMod val=\"50000\"/></a:prstClr>")
+                            << QColor(128, 128, 128);
+    QTest::newRow("lumMod, lumOff") << QByteArray("<a:srgbClr val=\"FF0000\"><a:lumMod val=\"50000\"/>"
+                                                  "<a:lumOff val=\"20000\"/></a:srgbClr>")
+                                    << QColor(230, 0, 0);
+    QTest::newRow("tint") << QByteArray("<a:srgbClr val=\"000000\"><a:tint val=\"50000\"/></a:srgbClr>")
+                          << QColor(188, 188, 188);
+    QTest::newRow("shade") << QByteArray("<a:srgbClr val=\"FFFFFF\"><a:shade val=\"50000\"/></a:srgbClr>")
+                           << QColor(188, 188, 188);
+    QTest::newRow("theme colour") << QByteArray("<a:schemeClr val=\"accent1\"><a:lumMod val=\"75000\"/></a:schemeClr>")
+                                  << QColor(0x2F, 0x55, 0x97);
+}
+
+void TestDocxReaderLayout::textBoxColoursTakeTheirTransforms()
+{
+    QFETCH(QByteArray, colour);
+    QFETCH(QColor, expected);
+    Package package;
+    package.write(QStringLiteral("word/theme/theme1.xml"),
+                  "<a:theme xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><a:themeElements>"
+                  "<a:clrScheme><a:accent1><a:srgbClr val=\"4472C4\"/></a:accent1></a:clrScheme>"
+                  "</a:themeElements></a:theme>");
+    package.body("<w:p><w:r><w:drawing><wp:anchor><wp:extent cx=\"1270000\" cy=\"635000\"/><a:graphic>"
+                 "<a:graphicData><wps:wsp><wps:cNvSpPr txBox=\"1\"/><wps:spPr><a:solidFill>" + colour
+                 + "</a:solidFill><a:ln w=\"12700\"><a:solidFill>" + colour + "</a:solidFill></a:ln></wps:spPr>"
+                 "<wps:txbx><w:txbxContent>" + p("boxed") + "</w:txbxContent></wps:txbx><wps:bodyPr/></wps:wsp>"
+                 "</a:graphicData></a:graphic></wp:anchor></w:drawing></w:r></w:p>");
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    const BxShape *box = nullptr;
+    const BxSection &s = *doc->section(0);
+    for (int b = 0; b < s.blockCount() && !box; ++b) {
+        if (s.blockAt(b)->type() == BxBlockType::Shape)
+            box = static_cast<const BxShape *>(s.blockAt(b));
+    }
+    QVERIFY(box);
+    for (const QColor &got : {box->fillColor, box->strokeColor}) {
+        QVERIFY2(qAbs(got.red() - expected.red()) <= 1 && qAbs(got.green() - expected.green()) <= 1
+                     && qAbs(got.blue() - expected.blue()) <= 1,
+                 qPrintable(got.name() + QLatin1String(" for ") + expected.name()));
+    }
 }
 
 void TestDocxReaderLayout::groupKeepsTheTextOfEveryBox_data()
