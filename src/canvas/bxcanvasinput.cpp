@@ -489,6 +489,7 @@ void BxExtendedCanvas::keyPressEvent(QKeyEvent *event)
                           || op == QTextCursor::PreviousWord || op == QTextCursor::Up
                           || op == QTextCursor::StartOfBlock || op == QTextCursor::End;
         d->stepOverFloatBlocks(!back, mode);
+        d->stepOverHiddenText(op, mode);
         d->ensureCaretVisible();
         update();
         emit isInTableChanged();

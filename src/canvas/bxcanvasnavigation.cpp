@@ -176,6 +176,45 @@ void BxExtendedCanvasPrivate::stepOverFloatBlocks(bool forward, QTextCursor::Mov
         cursor.setPosition(holder.position() + holder.length() - 1, mode);
 }
 
+namespace {
+
+// Whether the character at `position` of its block is hidden text.
+bool isHiddenCharacter(const QTextBlock &block, int position)
+{
+    if (position < block.position() || position >= block.position() + block.length() - 1)
+        return false;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.isValid() && position >= fragment.position()
+            && position < fragment.position() + fragment.length())
+            return fragment.charFormat().boolProperty(Doc::BxExtendedDocument::BxCharHidden)
+                   && !fragment.charFormat().isImageFormat();
+    }
+    return false;
+}
+
+} // namespace
+
+void BxExtendedCanvasPrivate::stepOverHiddenText(QTextCursor::MoveOperation op, QTextCursor::MoveMode mode)
+{
+    if (cursor.isNull())
+        return;
+    const QTextBlock block = cursor.block();
+    const int end = block.position() + block.length() - 1;
+    const bool right = op == QTextCursor::Right || op == QTextCursor::NextCharacter
+                       || op == QTextCursor::NextWord || op == QTextCursor::WordRight;
+    if (right) {
+        while (cursor.position() < end && isHiddenCharacter(block, cursor.position() - 1))
+            cursor.setPosition(cursor.position() + 1, mode);
+        if (cursor.position() == end && isHiddenCharacter(block, end - 1) && block.next().isValid()) {
+            cursor.setPosition(end + 1, mode);
+            return;
+        }
+    }
+    while (cursor.position() > block.position() && isHiddenCharacter(block, cursor.position() - 1))
+        cursor.setPosition(cursor.position() - 1, mode);
+}
+
 void BxExtendedCanvasPrivate::runNavigationAction(const QString &action, bool extend)
 {
     Doc::BxTextLayouter *l = layouter();

@@ -419,6 +419,11 @@ public:
     // A caret moved into the block of shapes floating among a paragraph's
     // words goes on past them (forward) or back to that paragraph's end.
     void stepOverFloatBlocks(bool forward, QTextCursor::MoveMode mode);
+    // Hidden text takes no place on its line: a caret moved right passes
+    // over it and the character after it (at a paragraph's end, into the
+    // next paragraph); a caret moved otherwise comes to rest before it,
+    // where typed words take the format of those before.
+    void stepOverHiddenText(QTextCursor::MoveOperation op, QTextCursor::MoveMode mode);
     bool goToPage(int page, bool extend);
     int pageStartPosition(int page) const;
     void scrollByPage(bool down, bool extend);

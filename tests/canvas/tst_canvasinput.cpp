@@ -178,6 +178,8 @@ private slots:
     void editingKeys_data();
     void editingKeys();
     void formatKeys();
+    void caretPassesOverHiddenText_data();
+    void caretPassesOverHiddenText();
     void breakAndClipboardKeys();
     void lockedDocumentPassesOnlySelectionAndCopy();
     void refusalsSpeakTheInterfaceLanguage();
@@ -333,6 +335,51 @@ void TestCanvasInput::editingKeys()
     QCOMPARE(caretBlock.blockFormat().leftMargin(), 10.0);
     key(f.canvas, Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(caretBlock.blockFormat().leftMargin(), 0.0);
+}
+
+// "ab" + hidden "HHH" + "cd", then a paragraph "next" (at 8); hidden text
+// takes no place on the line, so the caret never rests inside it or after
+// it: moved right from before it, it passes it and the letter after; moved
+// otherwise it comes to rest before it (typed words there take the format
+// of "ab"). In "abHH" + "cd", hidden text at a paragraph's end, a move right
+// from before it goes on into the next paragraph (at 5).
+void TestCanvasInput::caretPassesOverHiddenText_data()
+{
+    QTest::addColumn<QStringList>("paragraphs");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QList<int>>("offsets"); // after each key
+    const QList<int> right = {Qt::Key_Home, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right};
+    QTest::newRow("right across") << QStringList{QStringLiteral("abHHHcd"), QStringLiteral("next")} << right
+                                  << QList<int>{0, 1, 2, 6, 7};
+    QTest::newRow("left across") << QStringList{QStringLiteral("abHHHcd"), QStringLiteral("next")}
+                                 << QList<int>{Qt::Key_End, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left}
+                                 << QList<int>{7, 6, 2, 1};
+    QTest::newRow("at the paragraph's end") << QStringList{QStringLiteral("abHH"), QStringLiteral("cd")}
+                                            << QList<int>{Qt::Key_End, Qt::Key_Right, Qt::Key_Left}
+                                            << QList<int>{2, 5, 2};
+}
+
+void TestCanvasInput::caretPassesOverHiddenText()
+{
+    QFETCH(QStringList, paragraphs);
+    QFETCH(QList<int>, keys);
+    QFETCH(QList<int>, offsets);
+    Fixture f(paragraphs);
+    const int first = f.doc()->firstBlock().text().indexOf(QLatin1Char('H'));
+    QTextCursor hide(f.doc());
+    hide.setPosition(f.doc()->firstBlock().position() + first);
+    hide.setPosition(f.doc()->firstBlock().position() + f.doc()->firstBlock().text().lastIndexOf(QLatin1Char('H')) + 1,
+                     QTextCursor::KeepAnchor);
+    QTextCharFormat hidden;
+    hidden.setProperty(BxExtendedDocument::BxCharHidden, true);
+    hide.mergeCharFormat(hidden);
+    key(f.canvas, Qt::Key_Home, Qt::ControlModifier); // to the document's start
+    QList<int> got;
+    for (const int k : std::as_const(keys)) {
+        key(f.canvas, Qt::Key(k));
+        got.append(f.canvas->cursorOffset() - f.doc()->firstBlock().position());
+    }
+    QCOMPARE(got, offsets);
 }
 
 void TestCanvasInput::formatKeys()
