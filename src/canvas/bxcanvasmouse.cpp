@@ -314,9 +314,10 @@ void BxExtendedCanvas::mousePressEvent(QMouseEvent *event)
         return;
     }
     if (position >= 0) {
-        d->cursor.setPosition(position, (event->modifiers() & Qt::ShiftModifier)
-                                            ? QTextCursor::KeepAnchor
-                                            : QTextCursor::MoveAnchor);
+        const QTextCursor::MoveMode mode =
+            (event->modifiers() & Qt::ShiftModifier) ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+        d->cursor.setPosition(position, mode);
+        d->stepOverHiddenText(QTextCursor::NoMove, mode);
         if ((event->modifiers() & Qt::ControlModifier) && d->followLink(d->linkFormatAtCaret())) {
             event->accept();
             return;

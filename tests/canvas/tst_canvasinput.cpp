@@ -346,7 +346,7 @@ void TestCanvasInput::editingKeys()
 void TestCanvasInput::caretPassesOverHiddenText_data()
 {
     QTest::addColumn<QStringList>("paragraphs");
-    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QList<int>>("keys"); // a key, or -n: a click at position n
     QTest::addColumn<QList<int>>("offsets"); // after each key
     const QList<int> right = {Qt::Key_Home, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right};
     QTest::newRow("right across") << QStringList{QStringLiteral("abHHHcd"), QStringLiteral("next")} << right
@@ -357,6 +357,10 @@ void TestCanvasInput::caretPassesOverHiddenText_data()
     QTest::newRow("at the paragraph's end") << QStringList{QStringLiteral("abHH"), QStringLiteral("cd")}
                                             << QList<int>{Qt::Key_End, Qt::Key_Right, Qt::Key_Left}
                                             << QList<int>{2, 5, 2};
+    // A click just before "c" (the place after the hidden run, 5) puts the
+    // caret before the run.
+    QTest::newRow("click") << QStringList{QStringLiteral("abHHHcd"), QStringLiteral("next")} << QList<int>{-5}
+                           << QList<int>{2};
 }
 
 void TestCanvasInput::caretPassesOverHiddenText()
@@ -376,7 +380,10 @@ void TestCanvasInput::caretPassesOverHiddenText()
     key(f.canvas, Qt::Key_Home, Qt::ControlModifier); // to the document's start
     QList<int> got;
     for (const int k : std::as_const(keys)) {
-        key(f.canvas, Qt::Key(k));
+        if (k < 0)
+            click(f.canvas, f.itemPointOf(f.doc()->firstBlock().position() - k) + QPointF(0.3, 0));
+        else
+            key(f.canvas, Qt::Key(k));
         got.append(f.canvas->cursorOffset() - f.doc()->firstBlock().position());
     }
     QCOMPARE(got, offsets);
