@@ -25,7 +25,8 @@ bool BxRunExtras::operator==(const BxRunExtras &other) const
            && changeDate == other.changeDate
            && previousCharFormat == other.previousCharFormat
            && extraXml == other.extraXml
-           && extraXmlAt == other.extraXmlAt;
+           && extraXmlAt == other.extraXmlAt
+           && sharedElement == other.sharedElement;
 }
 
 bool BxRun::operator==(const BxRun &other) const
@@ -84,6 +85,8 @@ QJsonObject BxRun::toJson() const
         if (x.extraXmlAt >= 0)
             json.insert(QStringLiteral("extraXmlAt"), x.extraXmlAt);
     }
+    if (x.sharedElement != 0)
+        json.insert(QStringLiteral("sharedElement"), x.sharedElement);
     return json;
 }
 
@@ -114,6 +117,7 @@ BxRun BxRun::fromJson(const QJsonObject &json)
     x.extraXml = fromBase64(json.value(QLatin1String("extraXml")));
     if (!x.extraXml.isEmpty())
         x.extraXmlAt = readInt(json, "extraXmlAt", -1);
+    x.sharedElement = readInt(json, "sharedElement", 0);
     // A record left at its defaults is not kept.
     run.extras = std::move(x);
     return run;

@@ -35,6 +35,12 @@ struct BxRunExtras
     int linkTargetType = 0;      // 4 = bookmark of this document
     int changeType = 0;          // 0 none, 1 inserted, 2 deleted, 3 format changed
     int extraXmlAt = -1;         // -1 = not inside the text
+    // Where a reader cut one run element of the file into several runs: 1
+    // for a run that goes on in the element of the run before it (with the
+    // objects between them), 2 for a run whose element opened with the
+    // objects before its text. A writer puts such runs back into one element
+    // while their formats agree.
+    int sharedElement = 0;
 };
 
 } // namespace brixo::Doc

@@ -148,6 +148,9 @@ public:
         // is aligned with.
         BxShapeInBox = 0x100172,
         BxBoxContentExtent = 0x100173,
+        // A run read from the same run element of the file as what stands
+        // before it (BxRunExtras::sharedElement).
+        BxRunSharedElement = 0x100181,
         BxTableAllowRowBreak = 0x10006f,
         BxTableRowHeights = 0x100070,
         BxParaTabStops = 0x100071,

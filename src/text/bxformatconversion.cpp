@@ -346,6 +346,10 @@ void runAttributesToTextFormat(QTextFormat &format, const BxRun &run)
     // Field codes are kept so that a rebuilt model still has each field's
     // begin and end.
     setOrClear(format, P::BxFieldRaw, QString::fromLatin1(run.extras->fieldRaw.toBase64()));
+    if (run.extras->sharedElement != 0)
+        format.setProperty(P::BxRunSharedElement, run.extras->sharedElement);
+    else
+        format.clearProperty(P::BxRunSharedElement);
 }
 
 void runAttributesFromTextFormat(const QTextCharFormat &format, BxRun &run)
@@ -376,6 +380,7 @@ void runAttributesFromTextFormat(const QTextCharFormat &format, BxRun &run)
         x.crossRefTarget = format.stringProperty(P::BxCrossRefTarget);
         x.fieldInstruction = format.stringProperty(P::DocxFieldInstrText);
         x.fieldRaw = QByteArray::fromBase64(format.stringProperty(P::BxFieldRaw).toLatin1());
+        x.sharedElement = format.intProperty(P::BxRunSharedElement);
         if (format.hasProperty(P::HwpxExtraXml)) {
             x.extraXml = format.property(P::HwpxExtraXml).toByteArray();
             x.extraXmlAt = format.hasProperty(P::BxRunExtraXmlAt) ? format.intProperty(P::BxRunExtraXmlAt) : -1;

@@ -8,9 +8,7 @@
 // typed into a table cell does not count against the paragraph holding the
 // table. White space between elements does not count, and neither does the
 // vertical place of a line (`vertpos` of hp:lineseg): a word typed above
-// may move the lines below it down. Nor does the cut between two runs of
-// the same attributes: such runs are compared joined (the writer cuts a run
-// where an object or a field stands among its words).
+// may move the lines below it down.
 
 #include "bxhwpxkeptcensus.h"
 
@@ -30,7 +28,6 @@ inline QStringList paragraphElements(const QByteArray &section)
 {
     QStringList out;
     QList<int> open; // indices into out of the paragraphs open
-    QHash<int, QString> lastRunStart; // by paragraph, the start tag of its last run
     QXmlStreamReader reader(section);
     const auto append = [&](const QString &text) {
         if (!open.isEmpty())
@@ -55,16 +52,6 @@ inline QStringList paragraphElements(const QByteArray &section)
             if (paragraph) {
                 open.append(int(out.size()));
                 out.append(QString());
-            }
-            if (reader.name() == QLatin1String("run") && !open.isEmpty()) {
-                // A run right after one of the same attributes goes on in it.
-                QString &text = out[open.last()];
-                const QString close = QStringLiteral("</hp:run>");
-                if (lastRunStart.value(open.last()) == start && text.endsWith(close)) {
-                    text.chop(close.size());
-                    continue;
-                }
-                lastRunStart.insert(open.last(), start);
             }
             append(start);
         } else if (token == QXmlStreamReader::EndElement) {

@@ -169,6 +169,7 @@ static void cutRunAt(BxParagraph &paragraph, int offset)
                 return;
             BxRun tail = run;
             tail.text = run.text.mid(offset - start);
+            tail.extras.ref().sharedElement = 1;
             run.text.truncate(offset - start);
             paragraph.runs.insert(r + 1, tail);
             return;

@@ -371,10 +371,10 @@ void BxHwpxParserPrivate::appendRunPiece(BxParagraph &paragraph, BxRun &run)
         paragraph.runs.append(run);
     }
     run.text.clear();
-    if (run.extras.isNull())
-        return;
     // A record left at its defaults goes, or every later piece would copy it.
+    // The piece that goes on stands in the element of the one appended.
     run.extras.edit([](BxRunExtras &x) {
+        x.sharedElement = 1;
         x.fieldRaw.clear();
         // The appended piece keeps the raw markup it already carried; the piece
         // that goes on must not carry it again, or a writer would put the same
@@ -419,6 +419,9 @@ static void readRun(BxHwpxParserPrivate &d, QXmlStreamReader &reader, BxParagrap
     };
 
     AuthoredTabs tabs;
+    // Whether objects stood in the element before its first text.
+    const int firstPiece = int(paragraph.runs.size());
+    bool objectsOpenElement = false;
     readXmlUntilEndTag(reader, u"run", [&] {
         const PendingSizes before = pendingSizes(d);
         const int runCount = int(paragraph.runs.size());
@@ -439,6 +442,10 @@ static void readRun(BxHwpxParserPrivate &d, QXmlStreamReader &reader, BxParagrap
             if (run.text.isEmpty() && run.extras->extraXml.isEmpty()
                 && run.extras->fieldRaw.endsWith("</hp:ctrl>"))
                 run.extras.ref().fieldRaw += QByteArrayLiteral("<hp:t/>");
+            // So does the empty text after a check box, with the box.
+            else if (run.text.size() == textLength && run.extras->formFieldKind == 2
+                     && run.extras->formFieldRaw.endsWith("</hp:checkBtn>"))
+                run.extras.ref().formFieldRaw += QByteArrayLiteral("<hp:t/>");
         } else if (isTrackChangeMark(name)) {
             onMark(name, reader.attributes());
             reader.skipCurrentElement();
@@ -483,6 +490,8 @@ static void readRun(BxHwpxParserPrivate &d, QXmlStreamReader &reader, BxParagrap
             }
         }
         anchorNewObjects(d, before, runCount, textLength, run.charFormat);
+        if (pendingSizes(d) != before && run.text.isEmpty() && paragraph.runs.size() == firstPiece)
+            objectsOpenElement = true;
     });
     tabs.moveInto(paragraph);
 
@@ -493,6 +502,9 @@ static void readRun(BxHwpxParserPrivate &d, QXmlStreamReader &reader, BxParagrap
     if (!run.text.isEmpty() || !run.extras->extraXml.isEmpty() || !run.extras->fieldRaw.isEmpty()
         || !run.extras->formFieldRaw.isEmpty() || !run.extras->bookmarkName.isEmpty())
         appendTrackedRun(d, paragraph, std::move(run), spans, cut.atStart);
+    if (objectsOpenElement && paragraph.runs.size() > firstPiece
+        && paragraph.runs.at(firstPiece).extras->sharedElement == 0)
+        paragraph.runs[firstPiece].extras.ref().sharedElement = 2;
     d.runCut = outerCut;
 }
 

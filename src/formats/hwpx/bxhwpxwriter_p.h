@@ -118,6 +118,15 @@ struct BxRunPlace
     // of its own before it.
     bool opensRun = false;
 };
+// How a run is written into its run element: into one already open (what
+// stood before it in the element of the file is written), and whether the
+// element stays open for the next run to go on in it.
+struct BxRunElement
+{
+    bool opened = false;
+    bool staysOpen = false;
+};
+bool goesOnInElement(const brixo::Doc::BxRun &run, const brixo::Doc::BxCharFormat &open);
 
 // Small conversions shared by the writer's parts.
 int hwpUnit(double points);                     // points to HWPUNIT, halves away from zero
@@ -497,7 +506,7 @@ public:
                                const QList<const brixo::Doc::BxBlock *> &objects);
     void writeOrdinaryRun(QXmlStreamWriter &writer, const brixo::Doc::BxRun &run,
                           const brixo::Doc::BxParaFormat *tabFormat, int *tabIndex,
-                          const QList<BxRunPlace> &objectsInside = {});
+                          const QList<BxRunPlace> &objectsInside = {}, BxRunElement element = {});
     BxHwpxChangeMark writeRunChange(QXmlStreamWriter &writer, const brixo::Doc::BxRun &run);
     // A run's text with the objects that stand between its characters (at
     // their offsets into it), a change's marks opening before the first

@@ -100,54 +100,6 @@ bool isRunObject(const BxBlock *block)
 // ---------------------------------------------------------------------------
 // Text and line segments
 
-// A kept number control (a caption's picture number) stands before the
-// digits the reader showed for it: the number it holds is not written again
-// as text after it.
-static qsizetype countedNumberLength(const QByteArray &kept, QStringView textAfter)
-{
-    static const QRegularExpression control(
-        QStringLiteral("^<hp:ctrl[^>]*><hp:autoNum\\b[^>]*\\bnum=\"([^\"]*)\""));
-    const QRegularExpressionMatch m = control.match(QString::fromUtf8(kept));
-    if (!m.hasMatch() || !textAfter.startsWith(m.capturedView(1)))
-        return 0;
-    return m.capturedLength(1);
-}
-
-// The kept markup of a run's check boxes with each box's value as the run's
-// text shows it, the n-th box by the n-th box glyph. Only the boxes' own
-// tags change: controls kept after a box keep theirs. Where the glyphs do
-// not pair off with the boxes (a caption holding one), a lone box is ticked
-// by any ticked glyph and several keep their values as read.
-static QByteArray boxesAsShown(QByteArray box, QStringView text)
-{
-    QList<bool> shown;
-    for (const QChar c : text) {
-        if (c == QChar(0x2610) || c == QChar(0x2611))
-            shown.append(c == QChar(0x2611));
-    }
-    QList<qsizetype> tags;
-    for (qsizetype at = box.indexOf("<hp:checkBtn "); at >= 0; at = box.indexOf("<hp:checkBtn ", at + 1))
-        tags.append(at);
-    if (tags.size() != shown.size()) {
-        if (tags.size() != 1)
-            return box;
-        shown = {text.contains(QChar(0x2611))};
-    }
-    // From the last box, so that the places of those before stay.
-    for (qsizetype i = tags.size() - 1; i >= 0; --i) {
-        const qsizetype end = box.indexOf('>', tags.at(i));
-        const QByteArray wanted = shown.at(i) ? " value=\"CHECKED\"" : " value=\"UNCHECKED\"";
-        for (const char *value : {" value=\"CHECKED\"", " value=\"UNCHECKED\""}) {
-            const qsizetype at = box.indexOf(value, tags.at(i));
-            if (at >= 0 && at < end) {
-                box.replace(at, qsizetype(qstrlen(value)), wanted);
-                break;
-            }
-        }
-    }
-    return box;
-}
-
 static void writeChangeMark(QXmlStreamWriter &w, const BxHwpxChangeMark &mark, bool end)
 {
     w.writeEmptyElement(QStringLiteral("hp:") + mark.name
@@ -1078,6 +1030,13 @@ void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParag
                         {}, leadId, format.paragraphIdRaw, &format);
     const bool formatAsRead = paragraphFormatAsRead;
     writeParagraphControls(w, format, leadId);
+    // A run element of the file the reader cut into several runs (where a
+    // field or an object stood among its words) is written whole again: a
+    // run that goes on in it leaves it open for the next.
+    bool elementOpen = false;
+    const auto goesOn = [&](int k, const BxCharFormat &open) {
+        return k >= 0 && k < runs.size() && goesOnInElement(runs.at(k), open) && !continuesCheckBox(runs, k);
+    };
     if (!objectsBefore.isEmpty()) {
         w.writeStartElement(QStringLiteral("hp:run"));
         w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(firstRunId));
@@ -1085,7 +1044,9 @@ void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParag
             if (object)
                 writeObjectInRun(w, *object);
         }
-        w.writeEndElement();
+        elementOpen = goesOn(0, runs.value(0).charFormat);
+        if (!elementOpen)
+            w.writeEndElement();
     }
 
     const QString plain = paragraph.plainText();
@@ -1105,15 +1066,27 @@ void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParag
             const BxRunPlace &place = objectsAmongRuns.at(nextObject);
             return place.run < i || (place.run == i && place.offset <= 0 && !place.opensRun);
         };
+        if (elementOpen && !goesOn(i, run.charFormat)) {
+            w.writeEndElement();
+            elementOpen = false;
+        }
         if (nextObject < objectsAmongRuns.size() && startsHere()) {
-            w.writeStartElement(QStringLiteral("hp:run"));
-            w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(internCharPr(run.charFormat)));
+            if (!elementOpen) {
+                w.writeStartElement(QStringLiteral("hp:run"));
+                w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(internCharPr(run.charFormat)));
+            }
             for (; nextObject < objectsAmongRuns.size() && startsHere(); ++nextObject) {
                 if (const BxBlock *object = objectsAmongRuns.at(nextObject).object)
                     writeObjectInRun(w, *object);
             }
-            w.writeEndElement();
+            elementOpen = goesOn(i, run.charFormat);
+            if (!elementOpen)
+                w.writeEndElement();
         }
+        // Whether this run goes into the element open before it, and leaves
+        // its own open for the next run.
+        const bool nextGoesOn = goesOn(i + 1, run.charFormat) && runs.at(i + 1).extras->sharedElement == 1;
+        const BxRunElement element{elementOpen, nextGoesOn};
         if (!run.extras->fieldRaw.isEmpty()) {
             if (run.extras->fieldRaw.contains("fieldEnd"))
                 insideKeptField = false;
@@ -1132,7 +1105,8 @@ void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParag
                              && !insideKeptField;
         const QList<BxRunPlace> inside = objectsInRun(i);
         if (!inside.isEmpty() && !linkRun) {
-            writeOrdinaryRun(w, run, tabFormat, &tabIndex, inside);
+            writeOrdinaryRun(w, run, tabFormat, &tabIndex, inside, element);
+            elementOpen = element.staysOpen;
             continue;
         }
         if (noteRun) {
@@ -1214,8 +1188,11 @@ void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParag
             }
             continue;
         }
-        writeOrdinaryRun(w, run, tabFormat, &tabIndex);
+        writeOrdinaryRun(w, run, tabFormat, &tabIndex, {}, element);
+        elementOpen = element.staysOpen;
     }
+    if (elementOpen)
+        w.writeEndElement();
 
     if (!objectsAfter.isEmpty() || nextObject < objectsAmongRuns.size()) {
         const int id = runs.isEmpty() ? firstRunId : internCharPr(runs.constLast().charFormat);
@@ -1278,92 +1255,6 @@ BxHwpxChangeMark BxHwpxWriterPrivate::writeRunChange(QXmlStreamWriter &w, const 
             w.writeAttribute(QStringLiteral("hp:bxTrackTcId"), QString::number(changeId));
     }
     return mark;
-}
-
-void BxHwpxWriterPrivate::writeTextWithObjects(QXmlStreamWriter &w, const QString &text,
-                                               const QList<BxRunPlace> &objects, const BxParaFormat *tabFormat,
-                                               int *tabIndex, const BxHwpxChangeMark *mark)
-{
-    BxHwpxChangeMark open = mark ? *mark : BxHwpxChangeMark();
-    int from = 0;
-    for (const BxRunPlace &place : objects) {
-        const int to = std::clamp(place.offset, from, int(text.size()));
-        if (to > from) {
-            BxHwpxChangeMark piece = open;
-            piece.end = false;
-            writeRunText(w, text.mid(from, to - from), tabFormat, tabIndex, mark ? &piece : nullptr);
-            open.begin = false;
-        }
-        from = to;
-        if (place.object)
-            writeObjectInRun(w, *place.object);
-    }
-    writeRunText(w, text.mid(from), tabFormat, tabIndex, mark ? &open : nullptr);
-}
-
-void BxHwpxWriterPrivate::writeOrdinaryRun(QXmlStreamWriter &w, const BxRun &run,
-                                           const BxParaFormat *tabFormat, int *tabIndex,
-                                           const QList<BxRunPlace> &objectsInside)
-{
-    w.writeStartElement(QStringLiteral("hp:run"));
-    w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(internCharPr(run.charFormat)));
-    BxHwpxChangeMark mark = writeRunChange(w, run);
-    const BxHwpxChangeMark *marked = mark.name.isEmpty() ? nullptr : &mark;
-    if (!run.extras->bookmarkName.isEmpty())
-        w.writeAttribute(QStringLiteral("hp:bxBookmark"), xmlSafeText(run.extras->bookmarkName));
-    if (!run.extras->crossRefTarget.isEmpty())
-        w.writeAttribute(QStringLiteral("hp:bxCrossRef"), xmlSafeText(run.extras->crossRefTarget));
-    if (run.extras->formFieldKind != 0) {
-        w.writeAttribute(QStringLiteral("hp:bxFormField"), xmlSafeText(run.extras->formFieldName));
-        w.writeAttribute(QStringLiteral("hp:bxFormFieldKind"),
-                         run.extras->formFieldKind == 2 ? QStringLiteral("checkbox") : QStringLiteral("text"));
-    }
-    writeRawXml(w, rewriteKeptXml(run.extras->fieldRaw));
-    const QByteArray extra = rewriteKeptXml(run.extras->extraXml);
-    if (!run.extras->formFieldRaw.isEmpty() && run.extras->formFieldKind == 2) {
-        const QByteArray box = boxesAsShown(rewriteKeptXml(run.extras->formFieldRaw), run.text);
-        // Kept XML that stood before the box in the source stays before it.
-        if (run.extras->extraXmlAt == 0)
-            writeRawXml(w, extra);
-        writeRawXml(w, box);
-        if (run.extras->extraXmlAt != 0)
-            writeRawXml(w, extra);
-        writeObjectsInRun(w, objectsInside);
-    } else if (run.text.isEmpty() && !run.extras->fieldRaw.isEmpty()) {
-        writeRawXml(w, extra);
-        writeObjectsInRun(w, objectsInside);
-    } else if (!extra.isEmpty() && run.extras->extraXmlAt >= 0 && run.extras->extraXmlAt < run.text.size()) {
-        // Objects among the characters stand before the kept markup up to
-        // its place, after it (and the number it shows) beyond.
-        const int at = run.extras->extraXmlAt;
-        const int skipped = countedNumberLength(extra, run.text.mid(at));
-        QList<BxRunPlace> before;
-        QList<BxRunPlace> beyond;
-        for (BxRunPlace place : objectsInside) {
-            if (place.offset <= at) {
-                before.append(place);
-            } else {
-                place.offset -= at + skipped;
-                beyond.append(place);
-            }
-        }
-        BxHwpxChangeMark opening = mark;
-        opening.end = false;
-        if (at > 0) {
-            writeTextWithObjects(w, run.text.left(at), before, tabFormat, tabIndex, marked ? &opening : nullptr);
-            mark.begin = false;
-        } else {
-            writeObjectsInRun(w, before);
-        }
-        writeRawXml(w, extra);
-        const QString after = run.text.mid(at + skipped);
-        if (!after.isEmpty() || marked || !beyond.isEmpty())
-            writeTextWithObjects(w, after, beyond, tabFormat, tabIndex, marked);
-    } else {
-        writeTextWithObjects(w, run.text, objectsInside, tabFormat, tabIndex, marked);
-        writeRawXml(w, extra);
-    }
-    w.writeEndElement();
 }
 
 // ---------------------------------------------------------------------------

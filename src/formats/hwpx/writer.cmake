@@ -5,6 +5,7 @@ target_sources(bx_hwpx PRIVATE
     bxhwpxwriterdefs.cpp
     bxhwpxwriterhead.cpp
     bxhwpxwritersection.cpp
+    bxhwpxwriterruns.cpp
     bxhwpxwriterobjects.cpp
     bxhwpxwriterpagefields.cpp
     bxhwpxwriterreadobjects.cpp

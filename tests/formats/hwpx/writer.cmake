@@ -14,3 +14,6 @@ bx_add_test(tst_hwpxshapecharacters SOURCES ${BX_TEST_DIR}/tst_hwpxshapecharacte
 # Objects of different kinds keep the order they were read in.
 bx_add_test(tst_hwpxobjectorder SOURCES ${BX_TEST_DIR}/tst_hwpxobjectorder.cpp
             LIBS bx_text bx_hwpx bx_package bx_doc Qt6::Gui)
+# Run elements written whole as read, in untouched and typed-into paragraphs.
+bx_add_test(tst_hwpxrunsasread SOURCES ${BX_TEST_DIR}/tst_hwpxrunsasread.cpp
+            LIBS bx_text bx_hwpx bx_package bx_doc Qt6::Gui)

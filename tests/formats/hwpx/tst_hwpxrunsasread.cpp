@@ -1,0 +1,246 @@
+// A run element of a section file holds words, fields and objects in the
+// order Hancom wrote them; the reader cuts such an element into several runs
+// where a field or an object stands among its words. A save writes each
+// element back whole: a paragraph no word was typed into comes back element
+// for element, and in one typed into the runs the user did not change stay
+// as read. Each case reads a small package of our own making.
+
+#include "bxcanonicalxml.h"
+#include "bxhwpxfixture.h"
+#include "doc/bxdocument.h"
+#include "formats/hwpx/bxhwpxparser.h"
+#include "formats/hwpx/bxhwpxwriter.h"
+#include "package/bxzip.h"
+#include "text/bxdocumentbuilder.h"
+#include "text/bxextendeddocument.h"
+#include "text/bxmodelfromtext.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QXmlStreamReader>
+
+using namespace brixo::Doc;
+using namespace BxHwpxFixture;
+
+namespace {
+
+// A rectangle of 30 x 20 pt, floating beside the words of its paragraph or
+// set as a character, with the text box `drawText` (or none).
+QByteArray rectangle(int id, bool asCharacter, const QByteArray &drawText = {})
+{
+    const QByteArray number = QByteArray::number(id);
+    return "<hp:rect id=\"" + number + "\" zOrder=\"" + number
+           + "\" numberingType=\"PICTURE\" textWrap=\"IN_FRONT_OF_TEXT\" textFlow=\"BOTH_SIDES\" lock=\"0\" "
+             "dropcapstyle=\"None\" href=\"\" groupLevel=\"0\" instid=\"1"
+           + number
+           + "\" ratio=\"0\"><hp:offset x=\"0\" y=\"0\"/><hp:orgSz width=\"3000\" height=\"2000\"/>"
+             "<hp:curSz width=\"0\" height=\"0\"/><hp:flip horizontal=\"0\" vertical=\"0\"/>"
+             "<hp:rotationInfo angle=\"0\" centerX=\"1500\" centerY=\"1000\" rotateimage=\"1\"/>"
+             "<hp:renderingInfo><hc:transMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/>"
+             "<hc:scaMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/>"
+             "<hc:rotMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/></hp:renderingInfo>"
+             "<hp:lineShape color=\"#000000\" width=\"33\" style=\"SOLID\" endCap=\"FLAT\" headStyle=\"NORMAL\" "
+             "tailStyle=\"NORMAL\" headfill=\"1\" tailfill=\"1\" headSz=\"MEDIUM_MEDIUM\" tailSz=\"MEDIUM_MEDIUM\" "
+             "outlineStyle=\"NORMAL\" alpha=\"0\"/><hc:fillBrush><hc:winBrush faceColor=\"#FFFFFF\" "
+             "hatchColor=\"#000000\" alpha=\"0\"/></hc:fillBrush><hp:shadow type=\"NONE\" color=\"#B2B2B2\" "
+             "offsetX=\"0\" offsetY=\"0\" alpha=\"0\"/>"
+           + drawText
+           + "<hc:pt0 x=\"0\" y=\"0\"/><hc:pt1 x=\"3000\" y=\"0\"/><hc:pt2 x=\"3000\" y=\"2000\"/>"
+             "<hc:pt3 x=\"0\" y=\"2000\"/><hp:sz width=\"3000\" widthRelTo=\"ABSOLUTE\" height=\"2000\" "
+             "heightRelTo=\"ABSOLUTE\" protect=\"0\"/><hp:pos treatAsChar=\""
+           + (asCharacter ? "1" : "0")
+           + "\" affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"0\" holdAnchorAndSO=\"0\" "
+             "vertRelTo=\"PARA\" horzRelTo=\"COLUMN\" vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"400\" "
+             "horzOffset=\"2000\"/><hp:outMargin left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"/>"
+             "<hp:shapeComment>사각형입니다.</hp:shapeComment></hp:rect>";
+}
+
+// The text box of a rectangle holding one paragraph (id 5) of `runs`.
+QByteArray textBox(const QByteArray &runs)
+{
+    return "<hp:drawText lastWidth=\"3000\" name=\"\" editable=\"0\"><hp:subList id=\"\" "
+           "textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" vertAlign=\"CENTER\" linkListIDRef=\"0\" "
+           "linkListNextIDRef=\"0\" textWidth=\"0\" textHeight=\"0\" hasTextRef=\"0\" hasNumRef=\"0\">"
+           + fixtureParagraph(runs, 5)
+           + "</hp:subList><hp:textMargin left=\"283\" right=\"283\" top=\"283\" bottom=\"283\"/></hp:drawText>";
+}
+
+// A click-here field's start and end as Hancom writes them.
+const QByteArray FieldBegin =
+    "<hp:ctrl><hp:fieldBegin id=\"2134825768\" type=\"CLICK_HERE\" name=\"\" editable=\"1\" dirty=\"0\" "
+    "zorder=\"-1\" fieldid=\"627272811\"><hp:parameters cnt=\"1\" name=\"\"><hp:integerParam "
+    "name=\"Prop\">9</hp:integerParam></hp:parameters></hp:fieldBegin></hp:ctrl>";
+const QByteArray FieldEnd =
+    "<hp:ctrl><hp:fieldEnd beginIDRef=\"2134825768\" fieldid=\"627272811\"/></hp:ctrl>";
+
+// A check box, as Hancom writes one among a paragraph's words.
+const QByteArray CheckBox =
+    "<hp:checkBtn caption=\"Box\" value=\"UNCHECKED\" radioGroupName=\"\" triState=\"0\" backStyle=\"OPAQUE\" "
+    "name=\"CheckBox1\" foreColor=\"#000000\" backColor=\"#FFFFFF\" groupName=\"\" tabStop=\"1\" editable=\"1\" "
+    "tabOrder=\"1\" enabled=\"1\" borderTypeIDRef=\"0\" drawFrame=\"1\" printable=\"1\" command=\"\">"
+    "<hp:formCharPr charPrIDRef=\"0\" followContext=\"0\" autoSz=\"0\" wordWrap=\"0\"/><hp:sz width=\"9921\" "
+    "widthRelTo=\"ABSOLUTE\" height=\"1984\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/><hp:pos treatAsChar=\"1\" "
+    "affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"1\" holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" "
+    "horzRelTo=\"COLUMN\" vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"0\" horzOffset=\"0\"/>"
+    "<hp:outMargin left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"/></hp:checkBtn>";
+
+QByteArray run(const QByteArray &content, int charPr = 0)
+{
+    return "<hp:run charPrIDRef=\"" + QByteArray::number(charPr) + "\">" + content + "</hp:run>";
+}
+
+QByteArray text(const QByteArray &words)
+{
+    return "<hp:t>" + words + "</hp:t>";
+}
+
+// "Title", then paragraph 2 of `runs`, then "After".
+QByteArray sectionWith(const QByteArray &runs)
+{
+    return fixtureSection(fixtureParagraph(runs, 2) + fixtureParagraph(run(text("After")), 3));
+}
+
+// The run elements of the paragraph of the given id, each in canonical
+// form (the paragraph's own attributes and line segments are not the runs').
+QStringList paragraphRuns(const QByteArray &section, const QString &id)
+{
+    QStringList runs;
+    QXmlStreamReader reader(section);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.qualifiedName() != u"hp:p"
+            || reader.attributes().value(QLatin1String("id")) != id)
+            continue;
+        while (reader.readNextStartElement()) {
+            if (reader.name() == u"run")
+                runs.append(BxCanonicalXml::canonicalElement(reader).remove(
+                    QStringLiteral("http://www.hancom.co.kr/hwpml/2011/")));
+            else
+                reader.skipCurrentElement();
+        }
+        break;
+    }
+    return runs;
+}
+
+// The package at `path` read, `word` typed at the start of the first block
+// of the editor's text that holds `words`, saved; the saved section.
+QByteArray typedAndSaved(const QString &path, const QString &words, const QString &word,
+                         const QString &saved)
+{
+    const std::optional<BxDocument> model = brixo::Hwpx::BxHwpxParser().open(path);
+    if (!model)
+        return {};
+    const std::unique_ptr<BxExtendedDocument> doc = buildExtendedDocument(*model);
+    int at = -1;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        if (block.text().contains(words)) {
+            at = block.position();
+            break;
+        }
+    }
+    if (at < 0)
+        return {};
+    QTextCursor cursor(doc.get());
+    cursor.setPosition(at);
+    cursor.insertText(word);
+    BxDocument edited = modelFromExtendedDocument(*doc);
+    edited.setModified(true);
+    brixo::Hwpx::BxHwpxWriter writer;
+    if (!writer.write(edited, saved))
+        return {};
+    QHash<QString, QByteArray> parts;
+    extractZipToMemory(saved, &parts);
+    return parts.value(QStringLiteral("Contents/section0.xml"));
+}
+
+} // namespace
+
+class TestHwpxRunsAsRead : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void untouchedParagraphKeepsItsRuns_data();
+    void untouchedParagraphKeepsItsRuns();
+    void typedWordStaysInItsRun_data();
+    void typedWordStaysInItsRun();
+};
+
+void TestHwpxRunsAsRead::untouchedParagraphKeepsItsRuns_data()
+{
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QString>("paragraph"); // the id of the paragraph compared
+
+    QTest::newRow("rectangle before the words") << sectionWith(run(rectangle(21, false) + text("aaa")))
+                                                << QStringLiteral("2");
+    QTest::newRow("rectangle among the words")
+        << sectionWith(run(text("aaa ") + rectangle(21, false) + text(" bbb"))) << QStringLiteral("2");
+    QTest::newRow("field after words in one run")
+        << sectionWith(run(text("aaa ") + FieldBegin) + run(text("x")) + run(FieldEnd + text(" bbb")))
+        << QStringLiteral("2");
+    QTest::newRow("field and rectangles among words, as Hancom writes them")
+        << sectionWith(run(rectangle(21, false) + text("  aaa ") + FieldBegin) + run(text("x"))
+                       + run(FieldEnd + text(" bbb") + rectangle(22, false) + text("c")))
+        << QStringLiteral("2");
+    QTest::newRow("rectangle among the words of a text box")
+        << sectionWith(run(rectangle(21, false, textBox(run(text("aaa") + rectangle(22, false) + text(" bbb"))))
+                           + "<hp:t/>"))
+        << QStringLiteral("5");
+    QTest::newRow("rectangle before a check box")
+        << sectionWith(run(text("aaa ")) + run(rectangle(21, true) + CheckBox + "<hp:t/>") + run(text(" bbb")))
+        << QStringLiteral("2");
+}
+
+// A word typed into the first paragraph leaves paragraph `paragraph` as it
+// was read, run element for run element.
+void TestHwpxRunsAsRead::untouchedParagraphKeepsItsRuns()
+{
+    QFETCH(QByteArray, section);
+    QFETCH(QString, paragraph);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("source.hwpx"));
+    QVERIFY(packFixture(path, {section}));
+    const QByteArray saved = typedAndSaved(path, QStringLiteral("Title"), QStringLiteral("New "),
+                                           dir.filePath(QStringLiteral("saved.hwpx")));
+    QVERIFY(saved.contains("New Title"));
+    const QStringList read = paragraphRuns(section, paragraph);
+    QVERIFY(!read.isEmpty());
+    QCOMPARE(paragraphRuns(saved, paragraph), read);
+}
+
+void TestHwpxRunsAsRead::typedWordStaysInItsRun_data()
+{
+    QTest::addColumn<QByteArray>("runs");     // paragraph 2 as read
+    QTest::addColumn<QByteArray>("expected"); // paragraph 2 with "New " typed at its start
+
+    QTest::newRow("rectangle before the words")
+        << run(rectangle(21, false) + text("aaa")) << run(rectangle(21, false) + text("New aaa"));
+    QTest::newRow("field after words in one run")
+        << run(text("aaa ") + FieldBegin) + run(text("x")) + run(FieldEnd + text(" bbb"))
+        << run(text("New aaa ") + FieldBegin) + run(text("x")) + run(FieldEnd + text(" bbb"));
+    QTest::newRow("field and rectangles among words, as Hancom writes them")
+        << run(rectangle(21, false) + text("  aaa ") + FieldBegin) + run(text("x"))
+               + run(FieldEnd + text(" bbb") + rectangle(22, false) + text("c"))
+        << run(rectangle(21, false) + text("New   aaa ") + FieldBegin) + run(text("x"))
+               + run(FieldEnd + text(" bbb") + rectangle(22, false) + text("c"));
+}
+
+// "New " typed at the start of the paragraph goes into the run element it
+// was typed into; every other run element stays as read.
+void TestHwpxRunsAsRead::typedWordStaysInItsRun()
+{
+    QFETCH(QByteArray, runs);
+    QFETCH(QByteArray, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("source.hwpx"));
+    QVERIFY(packFixture(path, {sectionWith(runs)}));
+    const QByteArray saved = typedAndSaved(path, QStringLiteral("aaa"), QStringLiteral("New "),
+                                           dir.filePath(QStringLiteral("saved.hwpx")));
+    QVERIFY(saved.contains("New "));
+    QCOMPARE(paragraphRuns(saved, QStringLiteral("2")), paragraphRuns(sectionWith(expected), QStringLiteral("2")));
+}
+
+QTEST_MAIN(TestHwpxRunsAsRead)
+#include "tst_hwpxrunsasread.moc"
