@@ -484,6 +484,8 @@ void BxExtendedCanvas::keyPressEvent(QKeyEvent *event)
 
     const auto moveCaret = [&](QTextCursor::MoveOperation op) {
         d->cursor.movePosition(op, mode);
+        if (op == QTextCursor::End)
+            d->stepBackFromTrailingCaptions(mode);
         // Blocks of shapes floating among words hold no text to stand in.
         const bool back = op == QTextCursor::Start || op == QTextCursor::StartOfLine || op == QTextCursor::Left
                           || op == QTextCursor::PreviousWord || op == QTextCursor::Up

@@ -158,8 +158,12 @@ QString BxExtendedCanvasPrivate::navigationActionFor(int key, Qt::KeyboardModifi
 
 void BxExtendedCanvasPrivate::stepOverFloatBlocks(bool forward, QTextCursor::MoveMode mode)
 {
-    if (cursor.isNull() || !Doc::floatsAmongWords(cursor.block()))
+    if (cursor.isNull())
         return;
+    if (!Doc::floatsAmongWords(cursor.block())) {
+        stepToWordlessParagraphLine(forward, mode);
+        return;
+    }
     if (forward) {
         QTextBlock next = cursor.block();
         while (next.isValid() && Doc::floatsAmongWords(next))
@@ -215,6 +219,44 @@ void BxExtendedCanvasPrivate::stepOverHiddenText(QTextCursor::MoveOperation op, 
         cursor.setPosition(cursor.position() - 1, mode);
 }
 
+void BxExtendedCanvasPrivate::stepToWordlessParagraphLine(bool forward, QTextCursor::MoveMode mode)
+{
+    const QTextBlock at = cursor.block();
+    const int group = Doc::wordlessParagraphGroup(at);
+    if (group == 0)
+        return;
+    QTextBlock first = at;
+    while (first.previous().isValid() && Doc::wordlessParagraphGroup(first.previous()) == group)
+        first = first.previous();
+    if (first == at)
+        return;
+    if (forward) {
+        QTextBlock next = at;
+        while (next.isValid() && Doc::wordlessParagraphGroup(next) == group)
+            next = next.next();
+        if (next.isValid()) {
+            cursor.setPosition(next.position(), mode);
+            return;
+        }
+    }
+    cursor.setPosition(first.position() + first.length() - 1, mode);
+}
+
+void BxExtendedCanvasPrivate::stepBackFromTrailingCaptions(QTextCursor::MoveMode mode)
+{
+    if (cursor.isNull())
+        return;
+    const QTextBlock last = cursor.block();
+    QTextBlock object = last;
+    while (object.isValid() && object.blockFormat().hasProperty(Doc::BxExtendedDocument::BxCaptionRaw))
+        object = object.previous();
+    if (!object.isValid() || object == last)
+        return;
+    const int kind = object.blockFormat().intProperty(Doc::BxExtendedDocument::BxBlockKind);
+    if (kind == 7 || kind == 8 || kind == 9)
+        cursor.setPosition(object.position() + object.length() - 1, mode);
+}
+
 void BxExtendedCanvasPrivate::runNavigationAction(const QString &action, bool extend)
 {
     Doc::BxTextLayouter *l = layouter();
@@ -231,6 +273,7 @@ void BxExtendedCanvasPrivate::runNavigationAction(const QString &action, bool ex
         ensureCaretVisible();
     } else if (action == QLatin1String("navigate.docEnd") && !cursor.isNull()) {
         cursor.movePosition(QTextCursor::End, mode);
+        stepBackFromTrailingCaptions(mode);
         stepOverFloatBlocks(false, mode);
         ensureCaretVisible();
     } else if (action == QLatin1String("navigate.pageNext")) {

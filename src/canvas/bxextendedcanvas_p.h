@@ -424,6 +424,14 @@ public:
     // next paragraph); a caret moved otherwise comes to rest before it,
     // where typed words take the format of those before.
     void stepOverHiddenText(QTextCursor::MoveOperation op, QTextCursor::MoveMode mode);
+    // A caret moved into a later block of the objects read from a paragraph
+    // without words goes on past them (forward) or to that paragraph's one
+    // line, the first of their blocks.
+    void stepToWordlessParagraphLine(bool forward, QTextCursor::MoveMode mode);
+    // The document's end is in the body: at the end of a caption that
+    // follows the last drawing object, the caret goes back to the object's
+    // paragraph.
+    void stepBackFromTrailingCaptions(QTextCursor::MoveMode mode);
     bool goToPage(int page, bool extend);
     int pageStartPosition(int page) const;
     void scrollByPage(bool down, bool extend);

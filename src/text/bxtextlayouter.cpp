@@ -217,6 +217,21 @@ bool floatsAmongWords(const QTextBlock &block)
            == QLatin1String("0");
 }
 
+int wordlessParagraphGroup(const QTextBlock &block)
+{
+    using P = BxExtendedDocument;
+    const QTextBlockFormat format = block.blockFormat();
+    const int kind = format.intProperty(P::BxBlockKind);
+    if (kind != 7 && kind != 8 && kind != 9)
+        return 0;
+    const QJsonObject record =
+        QJsonDocument::fromJson(format.stringProperty(kind == 9 ? P::BxConnectorJson : P::BxShapeGroupJson).toUtf8())
+            .object();
+    if (record.value(QLatin1String("textAnchor")).toInt() != 0)
+        return 0;
+    return qMax(0, record.value(QLatin1String("anchorGroup")).toInt());
+}
+
 int BxTextLayouter::hitTest(const QPointF &point, Qt::HitTestAccuracy) const
 {
     if (!d->doc)

@@ -122,4 +122,9 @@ bool familyHasCjk(const QString &family);
 // belongs in the paragraph that holds it.
 bool floatsAmongWords(const QTextBlock &block);
 
+// The group of drawing objects read together from one paragraph that held
+// no words, which the block of such an object belongs to; 0 for any other
+// block. The paragraph's one line is the first of the group's blocks.
+int wordlessParagraphGroup(const QTextBlock &block);
+
 } // namespace brixo::Doc

@@ -119,7 +119,7 @@ const QByteArray FloatingRectangle =
 
 // What the top-level paragraphs of a section part hold at their own level
 // (not in a table's cells): each object ("equation", "tbl", "arc", "pic",
-// "rect", "ellipse") and each text,
+// "rect", "ellipse", "connectLine") and each text,
 // with the character format of its run, in document order.
 struct PartItem
 {
@@ -154,7 +154,7 @@ QList<QList<PartItem>> topLevelParagraphs(const QByteArray &section)
         }
         if (at == u"sec/p/run"
             && (name == u"equation" || name == u"tbl" || name == u"arc" || name == u"pic" || name == u"rect"
-                || name == u"ellipse"))
+                || name == u"ellipse" || name == u"connectLine"))
             paragraphs.last().append(PartItem{name, QString(), charPr});
         path.append(name);
     }
@@ -382,6 +382,8 @@ private slots:
     void typedAfterTheLastWordBesideFloatingShapes();
     void typedAtTheEndBesideShapesAloneInTheirParagraph_data();
     void typedAtTheEndBesideShapesAloneInTheirParagraph();
+    void wordTypedAfterCtrlEndStandsWhereItIsSaved_data();
+    void wordTypedAfterCtrlEndStandsWhereItIsSaved();
 
 private:
     // The real main window with `path` open, shown and active, and its canvas.
@@ -1428,6 +1430,135 @@ void TestBxTypingBeside::typedAtTheEndBesideShapesAloneInTheirParagraph()
     QCOMPARE(gotObjects, readObjects);
     QCOMPARE(gotText, readText + QStringLiteral("Tail"));
     QVERIFY(!got.constLast().object.isEmpty() || got.constLast().text.endsWith(QLatin1String("Tail")));
+}
+
+// A connector of 90 x 60 pt floating in front of the text, placed against
+// the paper, from the rectangle `from` to the shape `to` (by instid).
+static QByteArray floatingConnector(int from, int to)
+{
+    return "<hp:connectLine id=\"17\" zOrder=\"2\" numberingType=\"PICTURE\" textWrap=\"IN_FRONT_OF_TEXT\" "
+           "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"0\" instid=\"117\" "
+           "type=\"STROKE_NOARROW\"><hp:offset x=\"0\" y=\"0\"/><hp:orgSz width=\"9000\" height=\"6000\"/>"
+           "<hp:curSz width=\"0\" height=\"0\"/><hp:flip horizontal=\"0\" vertical=\"0\"/>"
+           "<hp:rotationInfo angle=\"0\" centerX=\"4500\" centerY=\"3000\" rotateimage=\"1\"/>"
+           "<hp:renderingInfo><hc:transMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/>"
+           "<hc:scaMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/>"
+           "<hc:rotMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/></hp:renderingInfo>"
+           "<hp:lineShape color=\"#000000\" width=\"33\" style=\"SOLID\" endCap=\"FLAT\" headStyle=\"NORMAL\" "
+           "tailStyle=\"NORMAL\" headfill=\"1\" tailfill=\"1\" headSz=\"MEDIUM_MEDIUM\" tailSz=\"MEDIUM_MEDIUM\" "
+           "outlineStyle=\"NORMAL\" alpha=\"0\"/><hp:startPt x=\"0\" y=\"6000\" subjectIDRef=\""
+           + QByteArray::number(from) + "\" subjectIdx=\"1\"/><hp:endPt x=\"9000\" y=\"0\" subjectIDRef=\""
+           + QByteArray::number(to)
+           + "\" subjectIdx=\"2\"/><hp:sz width=\"9000\" widthRelTo=\"ABSOLUTE\" height=\"6000\" "
+             "heightRelTo=\"ABSOLUTE\" protect=\"0\"/><hp:pos treatAsChar=\"0\" affectLSpacing=\"0\" "
+             "flowWithText=\"0\" allowOverlap=\"1\" holdAnchorAndSO=\"0\" vertRelTo=\"PAPER\" horzRelTo=\"PAPER\" "
+             "vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"34000\" horzOffset=\"26000\"/>"
+             "<hp:outMargin left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"/>"
+             "<hp:shapeComment>개체 연결선입니다.</hp:shapeComment></hp:connectLine>";
+}
+
+// FloatingRectangle with a caption of its own under it.
+static QByteArray floatingRectangleWithCaption()
+{
+    QByteArray rect = FloatingRectangle;
+    return rect.replace("<hp:shapeComment>",
+                        "<hp:caption side=\"BOTTOM\" fullSz=\"0\" width=\"8504\" gap=\"850\" lastWidth=\"6000\">"
+                        "<hp:subList id=\"\" textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" vertAlign=\"TOP\" "
+                        "linkListIDRef=\"0\" linkListNextIDRef=\"0\" textWidth=\"0\" textHeight=\"0\" hasTextRef=\"0\" "
+                        "hasNumRef=\"0\">"
+                        + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Blue box</hp:t></hp:run>", 0)
+                        + "</hp:subList></hp:caption><hp:shapeComment>");
+}
+
+void TestBxTypingBeside::wordTypedAfterCtrlEndStandsWhereItIsSaved_data()
+{
+    QTest::addColumn<QString>("corpusFile");
+    QTest::addColumn<QByteArray>("section");
+    // The document's last paragraph holds floating objects and no words.
+    const QByteArray start = "<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties();
+    QTest::newRow("three rectangles and an ellipse")
+        << QString()
+        << fixtureSection(fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Words</hp:t></hp:run>", 1)
+                          + fixtureParagraph("<hp:run charPrIDRef=\"1\">" + floatingRectangleAt(12, 0)
+                                                 + floatingRectangleAt(13, 8000) + floatingRectangleAt(14, 16000)
+                                                 + floatingEllipse() + "<hp:t/></hp:run>",
+                                             2));
+    QTest::newRow("a connector between a rectangle and an ellipse")
+        << QString()
+        << fixtureBareSection(fixtureParagraph(start + FloatingRectangle + floatingEllipse()
+                                                   + floatingConnector(112, 112) + "<hp:t/></hp:run>",
+                                               1));
+    QTest::newRow("a rectangle with a caption")
+        << QString()
+        << fixtureBareSection(fixtureParagraph(start + floatingRectangleWithCaption() + "<hp:t/></hp:run>", 1));
+    QTest::newRow("corpus finder") << QStringLiteral("testFile_tool_finder_TestFinder.hwpx") << QByteArray();
+    QTest::newRow("corpus connector") << QStringLiteral("testFile_reader_writer_SimpleConnectLine.hwpx")
+                                      << QByteArray();
+    QTest::newRow("corpus rectangle with text and a caption")
+        << QStringLiteral("testFile_reader_writer_SimpleRectangle.hwpx") << QByteArray();
+}
+
+// A word typed after Ctrl+End in a last paragraph that holds floating
+// objects and no words stands at once where the saved file, read again,
+// shows it: on that paragraph's line. Saved with Ctrl+S, the section has the
+// paragraphs read; the objects' paragraph holds its objects in their order
+// and then the word; captions and the text in shapes are as read.
+void TestBxTypingBeside::wordTypedAfterCtrlEndStandsWhereItIsSaved()
+{
+    QFETCH(QString, corpusFile);
+    QFETCH(QByteArray, section);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("end.hwpx"));
+    bool missing = false;
+    const bool made = makeSource(path, corpusFile, section, &missing);
+    if (missing)
+        BX_CORPUS_MISSING("no HWPX corpus");
+    QVERIFY(made);
+    QHash<QString, QByteArray> before;
+    QVERIFY(extractZipToMemory(path, &before));
+    const QByteArray readSection = before.value(QStringLiteral("Contents/section0.xml"));
+    const QList<QList<PartItem>> read = topLevelParagraphs(readSection);
+    QVERIFY(!read.isEmpty());
+
+    QVERIFY(open(path));
+    QTest::keyClick(m_window, Qt::Key_End, Qt::ControlModifier);
+    typeWord(m_window, QStringLiteral("Tail"));
+    const QTextCursor typedWord = m_canvas->textDocument()->find(QStringLiteral("Tail"));
+    QVERIFY(!typedWord.isNull());
+    const QRectF typed = rangeRect(m_canvas, typedWord.selectionStart(), typedWord.selectionEnd());
+    QVERIFY(saveWithKeys());
+
+    QHash<QString, QByteArray> saved;
+    QVERIFY(extractZipToMemory(path, &saved));
+    const QByteArray savedSection = saved.value(QStringLiteral("Contents/section0.xml"));
+    const QList<QList<PartItem>> written = topLevelParagraphs(savedSection);
+    QCOMPARE(written.size(), read.size());
+    QCOMPARE(captionTexts(savedSection), captionTexts(readSection));
+    // Each paragraph's objects and texts, empty texts left out.
+    const auto items = [](const QList<PartItem> &paragraph) {
+        QStringList list;
+        for (const PartItem &item : paragraph) {
+            if (!item.object.isEmpty() || !item.text.isEmpty())
+                list.append(item.object.isEmpty() ? item.text : item.object);
+        }
+        return list;
+    };
+    for (int p = 0; p + 1 < read.size(); ++p)
+        QCOMPARE(items(written.at(p)), items(read.at(p)));
+    const QStringList readItems = items(read.constLast());
+    const QStringList gotItems = items(written.constLast());
+    QCOMPARE(gotItems, readItems + QStringList{QStringLiteral("Tail")});
+    // The text in the shapes stays as read: "Tail" stands once, in the body.
+    QCOMPARE(savedSection.count("Tail"), 1);
+
+    cleanup();
+    QVERIFY(open(path));
+    const QTextCursor shownWord = m_canvas->textDocument()->find(QStringLiteral("Tail"));
+    QVERIFY(!shownWord.isNull());
+    const QRectF shown = rangeRect(m_canvas, shownWord.selectionStart(), shownWord.selectionEnd());
+    QVERIFY2(std::abs(shown.left() - typed.left()) < 0.1 && std::abs(shown.top() - typed.top()) < 0.1,
+             qPrintable(QStringLiteral("typed at (%1,%2), shown at (%3,%4) once read again")
+                            .arg(typed.left()).arg(typed.top()).arg(shown.left()).arg(shown.top())));
 }
 
 QTEST_MAIN(TestBxTypingBeside)

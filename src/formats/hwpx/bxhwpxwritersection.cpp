@@ -659,10 +659,10 @@ void BxHwpxWriterPrivate::writeBlockList(QXmlStreamWriter &w,
                 if (place < 0 && object->type() == BxBlockType::Shape
                     && standsInText(static_cast<const BxShape &>(*object)))
                     place = object->extras->beforeText ? 0 : int(text.size());
-                // One of a group of objects read from a paragraph without
-                // words that stood before the one typed beside stays before
-                // it.
-                const bool groupBefore = i < s && object->extras->anchorGroup > 0 && object->extras->textAnchor == 0;
+                // The others of a group of objects read from a paragraph
+                // without words stay with the one typed beside, in their
+                // order, before the words as the objects stood in their run.
+                const bool groupBefore = object->extras->anchorGroup > 0 && object->extras->textAnchor == 0;
                 if (place >= 0)
                     placed.append({place, object});
                 else
