@@ -157,8 +157,13 @@ void writeTextElement(QXmlStreamWriter &writer, const QString &text,
                       const BxHwpxChangeMark *mark = nullptr);
 // `frameAsRead`: the paragraph's format is the one its segments were read
 // with, so that an edited paragraph keeps its first line's place and width.
+// `linesMoved`, for a paragraph of the section body: whether the lines of a
+// paragraph above may no longer stand where they were read (then the
+// segments go without their vertical places); set when this paragraph's
+// lines may no longer be those read.
 void writeLineSegArray(QXmlStreamWriter &writer, const brixo::Doc::BxParaFormat &format,
-                       int textLength, bool *risky = nullptr, bool frameAsRead = false);
+                       int textLength, bool *risky = nullptr, bool frameAsRead = false,
+                       bool *linesMoved = nullptr);
 int repairLineSegments(QByteArray &text);
 // The paragraph's list definition: the kept one, else one made from its
 // bullet or numbering. A made numbering takes the levels of the paragraph's
@@ -254,6 +259,14 @@ public:
     QString endNoteAutoNumFormat;
     int nestingDepth = 0;
     bool segmentsNeedRepair = false;
+    // The paragraph of the section body being written, and whether a body
+    // paragraph written before it may now stand on another number of lines
+    // than read, so that the vertical places read for the lines after it no
+    // longer hold.
+    const brixo::Doc::BxParagraph *bodyParagraph = nullptr;
+    bool bodyLinesMoved = false;
+    // Whether a body paragraph written before came with the lines read.
+    bool bodyLinesRead = false;
     // Where the run carrying the section's properties ends in the section
     // part being written, and its character format: the next run of the
     // same format goes on in it, as Hancom writes the two.

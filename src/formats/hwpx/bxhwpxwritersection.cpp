@@ -179,8 +179,29 @@ static QByteArray firstSegmentAsRead(const QString &segments)
     return first.contains(" textpos=\"0\"") && isWritableFragment(first, {u"hp"}) ? first : QByteArray();
 }
 
-void writeLineSegArray(QXmlStreamWriter &w, const BxParaFormat &f, int textLength, bool *risky, bool frameAsRead)
+// Segments as read without their vertical places (`vertpos`), for lines
+// that no longer stand where they were read.
+static QByteArray withoutVerticalPlaces(QByteArray segments)
 {
+    static const QByteArray name = " vertpos=\"";
+    for (qsizetype at = segments.indexOf(name); at >= 0; at = segments.indexOf(name, at)) {
+        const qsizetype end = segments.indexOf('"', at + name.size());
+        if (end < 0)
+            break;
+        segments.remove(at, end + 1 - at);
+    }
+    return segments;
+}
+
+void writeLineSegArray(QXmlStreamWriter &w, const BxParaFormat &f, int textLength, bool *risky, bool frameAsRead,
+                       bool *linesMoved)
+{
+    // Lines above that moved leave the places read for these lines stale;
+    // the reader lays them out again from the rest of each segment.
+    const bool movedAbove = linesMoved && *linesMoved;
+    const auto placed = [movedAbove](const QByteArray &segments) {
+        return movedAbove ? withoutVerticalPlaces(segments) : segments;
+    };
     if (f.authoredLineStarts.isEmpty())
         return;
     w.writeStartElement(QStringLiteral("hp:linesegarray"));
@@ -189,7 +210,7 @@ void writeLineSegArray(QXmlStreamWriter &w, const BxParaFormat &f, int textLengt
     // as read; one the user changed gets the segments below.
     if (all && f.authoredTextLength >= 0 && !f.lineSegRaw.isEmpty()
         && isWritableFragment(f.lineSegRaw.toUtf8(), {u"hp"})) {
-        writeRawXml(w, f.lineSegRaw.toUtf8());
+        writeRawXml(w, placed(f.lineSegRaw.toUtf8()));
         for (const int pos : f.authoredLineStarts) {
             if (risky && pos > textLength)
                 *risky = true;
@@ -201,10 +222,14 @@ void writeLineSegArray(QXmlStreamWriter &w, const BxParaFormat &f, int textLengt
     // stands where it stood, as wide as it was, so the segment read for it
     // is kept whole (the place on the page, the width, the flags). Where
     // the following lines break is left to the reader to lay out again.
+    // Where it was read with several lines, the lines that follow it may
+    // stand elsewhere now.
+    if (!all && linesMoved && f.authoredLineStarts.size() > 1)
+        *linesMoved = true;
     if (!all && frameAsRead) {
         const QByteArray first = firstSegmentAsRead(f.lineSegRaw);
         if (!first.isEmpty()) {
-            writeRawXml(w, first);
+            writeRawXml(w, placed(first));
             w.writeEndElement();
             return;
         }
@@ -338,6 +363,8 @@ bool BxHwpxWriterPrivate::writeSectionFile(const BxSection &section, int index,
         w.setAutoFormattingIndent(2);
         w.writeStartDocument();
         segmentsNeedRepair = false;
+        bodyLinesMoved = false;
+        bodyLinesRead = false;
         sectionRunEnd = -1;
         writeSection(w, section);
         w.writeEndDocument();
@@ -668,7 +695,10 @@ void BxHwpxWriterPrivate::writeBlockList(QXmlStreamWriter &w,
                 else
                     (object->extras->beforeText || groupBefore ? before : after).append(object);
             }
+            if (body)
+                bodyParagraph = &paragraph;
             writeParagraphWithPlacedObjects(w, paragraph, before, placed, after);
+            bodyParagraph = nullptr;
             break;
         }
         case BxBlockType::Table:
@@ -1214,7 +1244,15 @@ void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParag
         w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(internCharPr(*paragraph.markFormat)));
     }
     writeRawXml(w, rewriteKeptXml(paragraph.extras->extraXml));
-    writeLineSegArray(w, format, int(plain.size()), &segmentsNeedRepair, formatAsRead);
+    bool *linesMoved = &paragraph == bodyParagraph ? &bodyLinesMoved : nullptr;
+    if (linesMoved && !format.authoredLineStarts.isEmpty()) {
+        bodyLinesRead = true;
+    } else if (linesMoved && bodyLinesRead && !plain.isEmpty()) {
+        // A paragraph with words and no lines read, among paragraphs whose
+        // lines were read: a new one, whose lines push those after it down.
+        bodyLinesMoved = true;
+    }
+    writeLineSegArray(w, format, int(plain.size()), &segmentsNeedRepair, formatAsRead, linesMoved);
     w.writeEndElement();
 }
 

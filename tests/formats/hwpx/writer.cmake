@@ -1,6 +1,6 @@
 # HWPX writer: golden files, faults, edits, what an edited save keeps, and the
 # corpus round trip.
-foreach(_bx_test tst_hwpxwriter tst_hwpxwritercorpus tst_hwpxsavekeeps tst_hwpxheadkeeps)
+foreach(_bx_test tst_hwpxwriter tst_hwpxwritercorpus tst_hwpxsavekeeps tst_hwpxheadkeeps tst_hwpxlinesegments)
   bx_add_test(${_bx_test} SOURCES ${BX_TEST_DIR}/${_bx_test}.cpp ${BX_TEST_DIR}/hwpxpackagecheck.h
               LIBS bx_hwpx bx_docx bx_package bx_doc Qt6::Gui)
   target_compile_definitions(${_bx_test} PRIVATE BX_HWPX_EXPECTED_DIR="${BX_TEST_DIR}/expected")
