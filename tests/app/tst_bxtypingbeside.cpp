@@ -1357,19 +1357,22 @@ static QByteArray floatingEllipse()
     return ellipse;
 }
 
-void TestBxTypingBeside::typedAtTheEndBesideShapesAloneInTheirParagraph_data()
+// A section of a paragraph of words, then a last paragraph holding three
+// rectangles and an ellipse floating over the paper, and no words.
+static QByteArray shapesAloneInTheLastParagraph()
 {
-    QTest::addColumn<QString>("corpusFile");
-    QTest::addColumn<QByteArray>("section");
-    // The document's last paragraph holds three rectangles and an ellipse
-    // floating over the paper, and no words.
-    QTest::newRow("three rectangles and an ellipse")
-        << QString()
-        << fixtureSection(fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Words</hp:t></hp:run>", 1)
+    return fixtureSection(fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Words</hp:t></hp:run>", 1)
                           + fixtureParagraph("<hp:run charPrIDRef=\"1\">" + floatingRectangleAt(12, 0)
                                                  + floatingRectangleAt(13, 8000) + floatingRectangleAt(14, 16000)
                                                  + floatingEllipse() + "<hp:t/></hp:run>",
                                              2));
+}
+
+void TestBxTypingBeside::typedAtTheEndBesideShapesAloneInTheirParagraph_data()
+{
+    QTest::addColumn<QString>("corpusFile");
+    QTest::addColumn<QByteArray>("section");
+    QTest::newRow("three rectangles and an ellipse") << QString() << shapesAloneInTheLastParagraph();
     QTest::newRow("corpus finder") << QStringLiteral("testFile_tool_finder_TestFinder.hwpx") << QByteArray();
 }
 
@@ -1476,13 +1479,7 @@ void TestBxTypingBeside::wordTypedAfterCtrlEndStandsWhereItIsSaved_data()
     QTest::addColumn<QByteArray>("section");
     // The document's last paragraph holds floating objects and no words.
     const QByteArray start = "<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties();
-    QTest::newRow("three rectangles and an ellipse")
-        << QString()
-        << fixtureSection(fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Words</hp:t></hp:run>", 1)
-                          + fixtureParagraph("<hp:run charPrIDRef=\"1\">" + floatingRectangleAt(12, 0)
-                                                 + floatingRectangleAt(13, 8000) + floatingRectangleAt(14, 16000)
-                                                 + floatingEllipse() + "<hp:t/></hp:run>",
-                                             2));
+    QTest::newRow("three rectangles and an ellipse") << QString() << shapesAloneInTheLastParagraph();
     QTest::newRow("a connector between a rectangle and an ellipse")
         << QString()
         << fixtureBareSection(fixtureParagraph(start + FloatingRectangle + floatingEllipse()
