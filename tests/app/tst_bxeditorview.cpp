@@ -121,10 +121,23 @@ QQuickItem *TestBxEditorView::item(const char *name) const
 }
 
 // A corpus document on A4 paper (595.28 x 841.89 pt) with twelve pages.
+// A document of several A4 pages: the corpus's RTF writer test with its page
+// stated as A4 (11906 x 16838 twips). The file states no size of its own,
+// and RTF's default page is Letter.
 QString TestBxEditorView::a4Document() const
 {
-    const QString path = QStringLiteral(BX_CORPUS_DIR "/rtf/test_writer.rtf");
-    return QFile::exists(path) ? path : QString();
+    QFile source(QStringLiteral(BX_CORPUS_DIR "/rtf/test_writer.rtf"));
+    if (!source.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray text = source.readAll();
+    if (!text.startsWith("{\\rtf1"))
+        return QString();
+    text.insert(6, "\\paperw11906\\paperh16838");
+    const QString path = m_home.filePath(QStringLiteral("a4.rtf"));
+    QFile a4(path);
+    if (!a4.open(QIODevice::WriteOnly) || a4.write(text) != text.size())
+        return QString();
+    return path;
 }
 
 void TestBxEditorView::zoomKeepsTheViewCentre()
