@@ -263,6 +263,80 @@ inline QStringList changedBookmarkWords(const QHash<QString, QByteArray> &source
     return problems;
 }
 
+// The words each bookmark of a main part covers, for the bookmarks that
+// end in a later paragraph than they begin in (one begun between paragraphs
+// begins in the next), the paragraphs' ends as "|", the words the census
+// types left out.
+inline QHash<QString, QString> bookmarkWordsAcross(const QByteArray &part)
+{
+    static const QRegularExpression typed(QStringLiteral("Pennix[a-z]+"));
+    const QString w = QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
+    struct Open
+    {
+        QString name;
+        int paragraph = 0; // the body's paragraph it begins in
+        QString words;
+    };
+    QHash<QString, Open> open; // by id
+    QHash<QString, QString> covered;
+    int depth = 0;      // paragraphs open
+    int paragraphs = 0; // the body's paragraphs begun
+    QXmlStreamReader reader(part);
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == u"p" && reader.namespaceUri() == w
+            && depth > 0 && --depth == 0) {
+            for (Open &bookmark : open)
+                bookmark.words += QLatin1Char('|');
+        }
+        if (token != QXmlStreamReader::StartElement || reader.namespaceUri() != w)
+            continue;
+        const QXmlStreamAttributes a = reader.attributes();
+        const QString id = a.value(w, QStringLiteral("id")).toString();
+        if (reader.name() == u"p") {
+            if (depth++ == 0)
+                ++paragraphs;
+        } else if (reader.name() == u"bookmarkStart") {
+            open.insert(id, {a.value(w, QStringLiteral("name")).toString(), depth > 0 ? paragraphs : paragraphs + 1, {}});
+        } else if (reader.name() == u"bookmarkEnd") {
+            const Open bookmark = open.take(id);
+            // Ended after its paragraph, between blocks, or in a later one.
+            if (!bookmark.name.isEmpty() && (paragraphs > bookmark.paragraph || depth == 0)) {
+                static const QRegularExpression besideEnd(QStringLiteral("\\s*\\|\\s*"));
+                covered.insert(bookmark.name,
+                               QString(bookmark.words).remove(typed).replace(besideEnd, QStringLiteral("|")).simplified());
+            }
+        } else if (reader.name() == u"t") {
+            const QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+            for (Open &bookmark : open)
+                bookmark.words += text;
+        }
+    }
+    return covered;
+}
+
+// What an edited save changed of the words the bookmarks of the main part
+// cover that ended in a later paragraph than they began in: each still
+// covers the same words. `compared` counts them.
+inline QStringList changedBookmarkWordsAcross(const QHash<QString, QByteArray> &source,
+                                              const QHash<QString, QByteArray> &saved, int *compared)
+{
+    const QString main = QStringLiteral("word/document.xml");
+    if (!source.contains(main) || !saved.contains(main))
+        return {};
+    const QHash<QString, QString> before = bookmarkWordsAcross(source.value(main));
+    const QHash<QString, QString> after = bookmarkWordsAcross(saved.value(main));
+    QStringList problems;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        ++*compared;
+        const auto now = after.constFind(it.key());
+        if (now == after.cend() || *now != it.value())
+            problems << QStringLiteral("bookmark %1 covered \"%2\" across paragraphs, saved covering \"%3\"")
+                            .arg(it.key(), it.value(), now == after.cend() ? QStringLiteral("(none)") : *now);
+    }
+    return problems;
+}
+
 // Word's proofing marks of each paragraph of a main part: the paragraph's
 // words (without the words the census typed) and each mark's kind at its
 // offset in them, by the paragraph's id, or for one without an id by its

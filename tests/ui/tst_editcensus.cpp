@@ -540,6 +540,7 @@ struct Totals
     int docxRelationshipIds = 0;
     int docxBookmarkIds = 0;
     int docxBookmarkWords = 0;
+    int docxBookmarkWordsAcross = 0;
     int docxListEntries = 0;
     int docxProofMarks = 0;
     int docxArchiveEntries = 0;
@@ -672,6 +673,8 @@ void TestEditCensus::cleanupTestCase()
           t.docxBookmarkIds, t.docxListEntries);
     qInfo("edit census DOCX: %d bookmarks within a paragraph compared by the words they cover",
           t.docxBookmarkWords);
+    qInfo("edit census DOCX: %d bookmarks across paragraphs compared by the words they cover",
+          t.docxBookmarkWordsAcross);
     qInfo("edit census DOCX: %d proofing marks compared by their place among the words (typed words left out)",
           t.docxProofMarks);
     qInfo("edit census DOCX: %d archive entries compared by their order", t.docxArchiveEntries);
@@ -946,6 +949,8 @@ void TestEditCensus::editSaveReopen()
             problems += BxDocxRelsCensus::changedRelationshipIds(source, savedParts, &totals().docxRelationshipIds);
             problems += BxDocxRelsCensus::changedBookmarkIds(source, savedParts, &totals().docxBookmarkIds);
             problems += BxDocxRelsCensus::changedBookmarkWords(source, savedParts, &totals().docxBookmarkWords);
+            problems += BxDocxRelsCensus::changedBookmarkWordsAcross(source, savedParts,
+                                                                     &totals().docxBookmarkWordsAcross);
             problems += BxDocxRelsCensus::changedListOrder(source, savedParts, &totals().docxListEntries);
             problems += BxDocxRelsCensus::changedProofMarks(source, savedParts, &totals().docxProofMarks);
             problems += BxDocxRelsCensus::changedEntryOrder(path, target, &totals().docxArchiveEntries);

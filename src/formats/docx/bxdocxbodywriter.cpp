@@ -323,8 +323,15 @@ void writeConnector(QXmlStreamWriter &xml, const BxConnector &c)
 
 void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc)
 {
-    const auto textBoxParagraph = [&](const BxParagraph &paragraph) { writeParagraph(xml, paragraph, -1, -1); };
+    // A text box's paragraphs are not among the body's own.
+    const auto textBoxParagraph = [&](const BxParagraph &paragraph) {
+        ++paragraphDepth;
+        writeParagraph(xml, paragraph, -1, -1);
+        --paragraphDepth;
+    };
     xml.writeStartElement(W, QStringLiteral("body"));
+    bodyXml = &xml;
+    paragraphDepth = 0;
     collectCommentAnchors(doc);
     const int sectionCount = doc.sectionCount();
     for (int s = 0; s < sectionCount && !abandonWrite; ++s) {
@@ -553,11 +560,14 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
             abandonWrite = true;
         if (s == sectionCount - 1) {
             writeUnanchoredComments(xml, doc);
+            endOpenBookmarks(xml);
             sectionBreak(false);
         } else if (!sectionClosed) {
             sectionBreak(true);
         }
     }
+    endOpenBookmarks(xml);
+    bodyXml = nullptr;
     xml.writeEndElement();
 }
 

@@ -1038,6 +1038,7 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
     // The break that starts the next paragraph, written last in this one.
     const QString breakAfter = std::exchange(trailingBreakRun, {});
     const BxParagraph *breakAfterOwner = std::exchange(trailingBreakOwner, nullptr);
+    const bool inBody = &xml == bodyXml && ++paragraphDepth == 1;
     xml.writeStartElement(W, QStringLiteral("p"));
     writeKeptParagraphAttributes(xml, paragraph.paraFormat);
     if (!writeKeptParagraphProperties(xml, paragraph)) {
@@ -1103,12 +1104,21 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
     QList<QPair<int, QString>> proofMarks = placedProofMarks(paragraph, kept);
     for (auto &[place, type] : proofMarks)
         place = splitRunsAt(runs, place);
-    // Bookmarks end where they ended among the words.
-    QHash<QString, int> bookmarkEndPlaces = bookmarkEnds(runs);
-    for (auto it = bookmarkEndPlaces.begin(); it != bookmarkEndPlaces.end(); ++it)
-        it.value() = splitRunsAt(runs, it.value());
+    // Bookmarks end where they ended among the words, those begun in an
+    // earlier paragraph among them.
+    QHash<QString, int> bookmarkEndPlaces = bookmarkEnds(runs, inBody);
+    for (auto it = bookmarkEndPlaces.begin(); it != bookmarkEndPlaces.end(); ++it) {
+        if (it.value() != kEndsLater)
+            it.value() = splitRunsAt(runs, it.value());
+    }
     // Permission marks go back among the words they stood among.
     QList<QPair<int, QByteArray>> permissionMarks = placedPermissionMarks(text, kept);
+    if (inBody) {
+        for (const auto &[place, id] : laterBookmarkEnds(paragraph, text))
+            permissionMarks.append({place, "<w:bookmarkEnd w:id=\"" + QByteArray::number(id) + "\"/>"});
+        std::stable_sort(permissionMarks.begin(), permissionMarks.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+    }
     for (auto &[place, markup] : permissionMarks)
         place = splitRunsAt(runs, place);
     writeParagraphRuns(xml, runs, 0, amongWords, proofMarks, bookmarkEndPlaces, permissionMarks);
@@ -1127,6 +1137,14 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
         breakWrittenBefore = breakAfterOwner;
     writeKeptXml(xml, kept);
     xml.writeEndElement();
+    if (inBody) {
+        endOpenBookmarks(xml, true);
+        // Those begun here count the paragraphs after this one.
+        for (OpenBookmark &open : bookmarksEndingLater)
+            open.paragraphsSince = std::max(open.paragraphsSince, 0);
+    }
+    if (&xml == bodyXml)
+        --paragraphDepth;
     baseRunFormat = savedBase;
 }
 
@@ -1358,7 +1376,11 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
             offset += int(runs.at(k).text.size());
         if (bookmark >= 0 && openBookmark < 0) {
             const int end = bookmarkEnds.value(run.extras->bookmarkName, -1);
-            if (end > offset) {
+            if (end == kEndsLater) {
+                const SpanEnd source = sourceBookmarkSpanEnds.value(run.extras->bookmarkName);
+                bookmarksEndingLater.append({run.extras->bookmarkName, bookmark, -1,
+                                             source.afterParagraph && source.paragraphsLater == 0});
+            } else if (end > offset) {
                 openEnds.append({end, bookmark});
             } else {
                 xml.writeEmptyElement(W, QStringLiteral("bookmarkEnd"));

@@ -12,6 +12,12 @@
 
 namespace brixo::Docx {
 
+namespace {
+// Bookmarks left open at a paragraph's end that are followed to a later
+// paragraph; a hostile file may leave any number open.
+constexpr qsizetype kMostBookmarksOpenAcross = 4096;
+} // namespace
+
 // Word's marks among the runs of a paragraph (proofing marks, permission
 // marks, bookmark ends) are kept with the paragraph's own markup or on the
 // run they begin at. The source's main part says where each stood: its
@@ -33,16 +39,34 @@ void BxDocxWriterPrivate::readSourceMarks()
         QHash<QString, QPair<QString, int>> openBookmarks; // by id: name, start
         QList<std::tuple<QString, int, int>> bookmarks;     // name, start, end
         QList<QPair<int, QByteArray>> permissionMarks;     // offset, markup
+        QList<std::tuple<QString, int, int>> spanEnds;     // begun in an earlier paragraph: name, end, paragraphs back
     };
     QList<Frame> paragraphs;
     QStringList open; // local names of the open elements
     bool seenParagraph = false;
+    // The body's paragraphs (those not inside another) counted in order, and
+    // the bookmarks begun in one of them and still open, by id: name and
+    // the paragraph's number. Those begun between paragraphs begin at the
+    // start of the next one.
+    int bodyParagraphs = 0;
+    QHash<QString, QPair<QString, int>> openAcross;
+    QList<QPair<QString, QString>> startsBetween; // id, name
+    QString lastBodyText; // the words and id of the body's last paragraph read
+    QString lastBodyId;
     QXmlStreamReader reader(keptPartBytes(*document, sourceMainPart(*document)));
     while (!reader.atEnd() && !reader.hasError()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::EndElement) {
             if (reader.name() == u"p" && reader.namespaceUri() == W && !paragraphs.isEmpty()) {
                 Frame frame = paragraphs.takeLast();
+                if (paragraphs.isEmpty()) {
+                    lastBodyText = frame.text;
+                    lastBodyId = frame.id;
+                    for (auto it = frame.openBookmarks.cbegin(); it != frame.openBookmarks.cend(); ++it) {
+                        if (!it->first.isEmpty() && openAcross.size() < kMostBookmarksOpenAcross)
+                            openAcross.insert(it.key(), {it->first, bodyParagraphs});
+                    }
+                }
                 if (!frame.id.isEmpty() && !frame.marks.isEmpty())
                     sourceProofMarks->insert(frame.id, {frame.text, frame.marks});
                 else if (!frame.marks.isEmpty())
@@ -51,6 +75,8 @@ void BxDocxWriterPrivate::readSourceMarks()
                     sourceBookmarkSpans.insert(name, {frame.text, {start, end}});
                 for (const auto &[offset, markup] : std::as_const(frame.permissionMarks))
                     sourcePermissionPlaces.insert(markup, {frame.text, offset});
+                for (const auto &[name, end, back] : std::as_const(frame.spanEnds))
+                    sourceBookmarkSpanEnds.insert(name, {frame.text, frame.id, end, back, false});
             }
             if (!open.isEmpty())
                 open.removeLast();
@@ -66,8 +92,28 @@ void BxDocxWriterPrivate::readSourceMarks()
         if (name == u"p") {
             Frame frame;
             frame.id = reader.attributes().value(QString(kNsW14), QLatin1String("paraId")).toString();
+            if (paragraphs.isEmpty()) {
+                ++bodyParagraphs;
+                for (const auto &[id, bookmark] : std::exchange(startsBetween, {}))
+                    frame.openBookmarks.insert(id, {bookmark, 0});
+            }
             paragraphs.append(frame);
             seenParagraph = true;
+        } else if (paragraphs.isEmpty() && name == u"bookmarkEnd") {
+            // A bookmark begun in a paragraph that ends after a later one (or
+            // after its own).
+            const QString id = reader.attributes().value(W, QLatin1String("id")).toString();
+            const auto across = openAcross.constFind(id);
+            if (across != openAcross.constEnd()) {
+                sourceBookmarkSpanEnds.insert(across->first, {lastBodyText, lastBodyId, int(lastBodyText.size()),
+                                                              bodyParagraphs - across->second, true});
+                openAcross.remove(id);
+            }
+        } else if (paragraphs.isEmpty() && name == u"bookmarkStart") {
+            const QXmlStreamAttributes a = reader.attributes();
+            if (startsBetween.size() < kMostBookmarksOpenAcross)
+                startsBetween.append({a.value(W, QLatin1String("id")).toString(),
+                                      a.value(W, QLatin1String("name")).toString()});
         } else if (!seenParagraph && (name == u"permStart" || name == u"permEnd")) {
             // A permission mark before the body's first paragraph.
             sourceLeadingMarks.append(brixo::Doc::captureXmlSubtree(reader));
@@ -93,11 +139,21 @@ void BxDocxWriterPrivate::readSourceMarks()
                                                    {a.value(W, QLatin1String("name")).toString(),
                                                     int(paragraphs.last().text.size())});
         } else if (name == u"bookmarkEnd") {
-            // A bookmark that ends in the paragraph it began in.
+            // A bookmark that ends in the paragraph it began in, or in a later
+            // paragraph of the body.
             Frame &frame = paragraphs.last();
-            const auto begun = frame.openBookmarks.constFind(reader.attributes().value(W, QLatin1String("id")).toString());
-            if (begun != frame.openBookmarks.constEnd() && !begun->first.isEmpty())
+            const QString id = reader.attributes().value(W, QLatin1String("id")).toString();
+            const auto begun = frame.openBookmarks.constFind(id);
+            if (begun != frame.openBookmarks.constEnd() && !begun->first.isEmpty()) {
                 frame.bookmarks.append({begun->first, begun->second, int(frame.text.size())});
+                frame.openBookmarks.remove(id);
+            } else if (paragraphs.size() == 1) {
+                const auto across = openAcross.constFind(id);
+                if (across != openAcross.constEnd() && across->second < bodyParagraphs) {
+                    frame.spanEnds.append({across->first, int(frame.text.size()), bodyParagraphs - across->second});
+                    openAcross.remove(id);
+                }
+            }
         } else if ((name == u"t" || name == u"delText") && parent == QLatin1String("r")) {
             paragraphs.last().text += reader.readElementText(QXmlStreamReader::IncludeChildElements);
             open.removeLast();
@@ -286,11 +342,29 @@ QList<QByteArray> BxDocxWriterPrivate::takeLeadingMarks(QByteArray &kept)
     return marks;
 }
 
+namespace {
+
+// Where `offset` of the words as read stands in the words as they are now:
+// beside the words the user left; inside words deleted or replaced, where
+// they were. An end at the place words were typed stands before them.
+int placeInEditedWords(const QString &read, const QString &now, int offset)
+{
+    const QList<Stretch> stretches = stretchesKept(read, now);
+    for (const Stretch &stretch : stretches) {
+        if (offset >= stretch.from && offset <= stretch.to)
+            return stretch.at + offset - stretch.from;
+    }
+    return stretches.constFirst().to;
+}
+
+} // namespace
+
 // Where the bookmarks of a paragraph that began and ended among its words in
 // the source end among its words now (by name): the model holds a bookmark
-// on the run it begins at, and would end it there. Only while the words as
-// read are all still there, words typed among them aside.
-QHash<QString, int> BxDocxWriterPrivate::bookmarkEnds(const QList<BxRun> &runs)
+// on the run it begins at, and would end it there. Words the user deleted
+// take the ends among them to where they were. A bookmark of the body that
+// ends in a later paragraph is given kEndsLater.
+QHash<QString, int> BxDocxWriterPrivate::bookmarkEnds(const QList<BxRun> &runs, bool inBody)
 {
     QHash<QString, int> ends;
     if (!sourceIsDocx)
@@ -307,22 +381,69 @@ QHash<QString, int> BxDocxWriterPrivate::bookmarkEnds(const QList<BxRun> &runs)
     readSourceMarks();
     for (const QString &name : std::as_const(names)) {
         const auto span = sourceBookmarkSpans.constFind(name);
-        if (span == sourceBookmarkSpans.constEnd())
-            continue;
-        const QString &read = span->first;
-        const QList<Stretch> stretches = stretchesKept(read, now);
-        if (keptLength(stretches) < read.size())
-            continue;
-        // An end at the place words were typed stands before them.
-        const int end = span->second.second;
-        for (const Stretch &stretch : stretches) {
-            if (end >= stretch.from && end <= stretch.to) {
-                ends.insert(name, stretch.at + end - stretch.from);
-                break;
-            }
-        }
+        if (span != sourceBookmarkSpans.constEnd())
+            ends.insert(name, placeInEditedWords(span->first, now, span->second.second));
+        else if (inBody && sourceBookmarkSpanEnds.contains(name))
+            ends.insert(name, kEndsLater);
     }
     return ends;
+}
+
+QList<QPair<int, int>> BxDocxWriterPrivate::laterBookmarkEnds(const BxParagraph &paragraph, const QString &now)
+{
+    QString id;
+    for (const auto &[name, value] : splitKeptAttributes(paragraph.paraFormat->keptAttributes)) {
+        if (name == u"w14:paraId")
+            id = value;
+    }
+    QList<QPair<int, int>> ends;
+    for (qsizetype i = 0; i < bookmarksEndingLater.size();) {
+        OpenBookmark &open = bookmarksEndingLater[i];
+        if (open.paragraphsSince++ < 0) {
+            // Begun in this very paragraph.
+            ++i;
+            continue;
+        }
+        const SpanEnd source = sourceBookmarkSpanEnds.value(open.name);
+        // The paragraph it ended in: the one of its id; in a file without
+        // ids, the one as many paragraphs on that still holds half of its
+        // words as read (an empty one, if it was empty), or a later one that
+        // holds them all.
+        bool found = false;
+        if (!source.paragraphId.isEmpty()) {
+            found = source.paragraphId == id;
+        } else if (open.paragraphsSince >= source.paragraphsLater) {
+            const int kept = keptLength(stretchesKept(source.text, now));
+            found = (!source.text.isEmpty() && kept >= source.text.size())
+                    || (open.paragraphsSince == source.paragraphsLater
+                        && (source.text.isEmpty() ? now.isEmpty() : 2 * kept >= source.text.size()));
+        }
+        if (!found) {
+            ++i;
+        } else if (source.afterParagraph) {
+            open.endsAfterThisParagraph = true;
+            ++i;
+        } else {
+            ends.append({placeInEditedWords(source.text, now, source.end), open.id});
+            bookmarksEndingLater.removeAt(i);
+        }
+    }
+    std::stable_sort(ends.begin(), ends.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    return ends;
+}
+
+void BxDocxWriterPrivate::endOpenBookmarks(QXmlStreamWriter &xml, bool onlyAfterThisParagraph)
+{
+    for (qsizetype i = 0; i < bookmarksEndingLater.size();) {
+        const OpenBookmark open = bookmarksEndingLater.at(i);
+        if (onlyAfterThisParagraph && !open.endsAfterThisParagraph) {
+            ++i;
+            continue;
+        }
+        xml.writeEmptyElement(W, QStringLiteral("bookmarkEnd"));
+        xml.writeAttribute(W, QStringLiteral("id"), QString::number(open.id));
+        bookmarksEndingLater.removeAt(i);
+    }
 }
 
 // The permission marks a paragraph keeps that stood among its runs in the

@@ -276,7 +276,11 @@ void BxDocxWriterPrivate::writeTableRow(QXmlStreamWriter &xml, const BxTable &ta
 
 void BxDocxWriterPrivate::writeTableCell(QXmlStreamWriter &xml, const BxTableCell &cell, int depth)
 {
-    const auto textBoxParagraph = [&](const BxParagraph &paragraph) { writeParagraph(xml, paragraph, -1, -1); };
+    const auto textBoxParagraph = [&](const BxParagraph &paragraph) {
+        ++paragraphDepth;
+        writeParagraph(xml, paragraph, -1, -1);
+        --paragraphDepth;
+    };
     xml.writeStartElement(W, QStringLiteral("tc"));
     writeCellProperties(xml, cell);
     bool lastIsTable = false;

@@ -404,6 +404,10 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     sourceProofMarks.reset();
     sourceLeadingMarks.clear();
     sourceBookmarkSpans.clear();
+    sourceBookmarkSpanEnds.clear();
+    bookmarksEndingLater.clear();
+    bodyXml = nullptr;
+    paragraphDepth = 0;
     sourcePermissionPlaces.clear();
     sourceUnnamedProofMarks.clear();
     nextUnnamedProofMarks = 0;

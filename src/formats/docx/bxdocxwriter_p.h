@@ -92,6 +92,8 @@ inline constexpr int kMaxLevelTextLists = 500;   // 2000 + i: lists of their own
 inline constexpr int kMaxNamedLists = 500;       // 3000 + i: the lists the document names
 // Comment numbers read from a file are kept up to this; larger ones are renumbered.
 inline constexpr int kMaxKeptCommentId = 1 << 30;
+// A bookmark's end offset that says it ends in a later paragraph.
+inline constexpr int kEndsLater = -2;
 
 // What the rows of one table say about page breaks: how many rows from the
 // top repeat as the header, and which rows stay on one page.
@@ -367,7 +369,40 @@ public:
     // begin in, by name: the paragraph's words as read, the bookmark's start
     // and end in them.
     QHash<QString, QPair<QString, QPair<int, int>>> sourceBookmarkSpans;
-    QHash<QString, int> bookmarkEnds(const QList<BxRun> &runs);
+    QHash<QString, int> bookmarkEnds(const QList<BxRun> &runs, bool inBody);
+    // The bookmarks of the source's body that end in a later paragraph than
+    // the one they begin in, by name: the words as read of the paragraph
+    // they end in and its id, the end's offset in them, and how many of the
+    // body's paragraphs later it comes.
+    struct SpanEnd
+    {
+        QString text;
+        QString paragraphId; // w14:paraId, where Word gave one
+        int end = 0;
+        int paragraphsLater = 0;
+        bool afterParagraph = false; // between that paragraph and the next block
+    };
+    QHash<QString, SpanEnd> sourceBookmarkSpanEnds;
+    // Such bookmarks begun in a paragraph written and not yet ended: name,
+    // id, and the body's paragraphs written since.
+    struct OpenBookmark
+    {
+        QString name;
+        int id = -1;
+        int paragraphsSince = -1; // -1 while its own paragraph is written
+        bool endsAfterThisParagraph = false;
+    };
+    QList<OpenBookmark> bookmarksEndingLater;
+    // The body's part and how deep paragraphs being written stand in it (a
+    // text box's paragraph inside another is not one of the body's).
+    const QXmlStreamWriter *bodyXml = nullptr;
+    int paragraphDepth = 0;
+    // Where the bookmarks begun in earlier paragraphs end among the words
+    // `now` of the body's paragraph being written: offset and id.
+    QList<QPair<int, int>> laterBookmarkEnds(const BxParagraph &paragraph, const QString &now);
+    // Ends the bookmarks that end after the paragraph just written, or all
+    // that no later paragraph took, where the body ends.
+    void endOpenBookmarks(QXmlStreamWriter &xml, bool onlyAfterThisParagraph = false);
     // The permission marks of the source's paragraphs by their markup: the
     // paragraph's words as read and the mark's offset in them.
     QHash<QByteArray, QPair<QString, int>> sourcePermissionPlaces;

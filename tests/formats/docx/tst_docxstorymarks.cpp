@@ -44,6 +44,40 @@ QStringList wordsAndMarks(const QByteArray &document)
     return out;
 }
 
+// The body's words with its bookmarks' marks and its paragraphs' ends, in
+// document order: the words between two marks as one string, "[5" and "5]"
+// for the start and end of bookmark 5, "|" for a paragraph's end.
+QStringList wordsAndBookmarks(const QByteArray &document)
+{
+    QStringList out;
+    QString words;
+    const auto flush = [&]() {
+        if (!words.isEmpty())
+            out << std::exchange(words, {});
+    };
+    QXmlStreamReader reader(document);
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == u"p") {
+            flush();
+            out << QStringLiteral("|");
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QString id = reader.attributes().value(kW, QStringLiteral("id")).toString();
+        if (reader.name() == u"t") {
+            words += reader.readElementText();
+        } else if (reader.name() == u"bookmarkStart") {
+            flush();
+            out << QLatin1Char('[') + id;
+        } else if (reader.name() == u"bookmarkEnd") {
+            flush();
+            out << id + QLatin1Char(']');
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 class TestDocxStoryMarks : public QObject
@@ -59,6 +93,8 @@ private slots:
     void headerNamingOtherStoriesStaysAsRead();
     void headerCommentKeepsItsMarks_data();
     void headerCommentKeepsItsMarks();
+    void bookmarkKeepsTheWordsItCovers_data();
+    void bookmarkKeepsTheWordsItCovers();
 
 private:
     QTemporaryDir m_dir;
@@ -320,6 +356,89 @@ void TestDocxStoryMarks::headerCommentKeepsItsMarks()
     QVERIFY2(!headerChanged || after.value(name).contains("Top line, typed"), after.value(name).constData());
     QCOMPARE(DocxEditor::canonicalPart(after.value(QStringLiteral("word/comments.xml"))),
              DocxEditor::canonicalPart(before.value(QStringLiteral("word/comments.xml"))));
+}
+
+void TestDocxStoryMarks::bookmarkKeepsTheWordsItCovers_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("right");   // caret steps from the document's start
+    QTest::addColumn<int>("deletes"); // Delete presses there
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("expected");
+    const auto run = [](const QByteArray &text) {
+        return "<w:r><w:t xml:space=\"preserve\">" + text + "</w:t></w:r>";
+    };
+    const QByteArray start = "<w:bookmarkStart w:id=\"5\" w:name=\"Span\"/>";
+    const QByteArray end = "<w:bookmarkEnd w:id=\"5\"/>";
+    const QByteArray across = "<w:p>" + run("Before ") + start + run("alpha") + "</w:p><w:p>" + run("beta ") + end
+                              + run("gamma") + "</w:p>";
+    QTest::newRow("across two paragraphs, typed before")
+        << p("First.") + across << 0 << 0 << QStringLiteral("Typed ")
+        << QStringList{"Typed First.", "|", "Before ", "[5", "alpha", "|", "beta ", "5]", "gamma", "|"};
+    QTest::newRow("across two paragraphs, typed inside")
+        << p("First.") + across << 20 << 0 << QStringLiteral("typed ")
+        << QStringList{"First.", "|", "Before ", "[5", "alpha", "|", "typed beta ", "5]", "gamma", "|"};
+    QTest::newRow("across two paragraphs, words deleted inside")
+        << p("First.") + across << 20 << 2 << QString()
+        << QStringList{"First.", "|", "Before ", "[5", "alpha", "|", "ta ", "5]", "gamma", "|"};
+    QTest::newRow("across three paragraphs")
+        << "<w:p>" + start + run("One") + "</w:p>" + p("Two") + "<w:p>" + run("Three") + end + "</w:p>" + p("Four")
+        << 0 << 0 << QStringLiteral("Typed ")
+        << QStringList{"Typed ", "[5", "One", "|", "Two", "|", "Three", "5]", "|", "Four", "|"};
+    QTest::newRow("into a paragraph's start")
+        << p("First.") + "<w:p>" + start + run("Heading") + "</w:p><w:p>" + end + run("Text") + "</w:p>" << 0 << 0
+        << QStringLiteral("Typed ")
+        << QStringList{"Typed First.", "|", "[5", "Heading", "|", "5]", "Text", "|"};
+    QTest::newRow("begun between paragraphs")
+        << p("First.") + start + "<w:p>" + run("One ") + run("two") + end + run(" three") + "</w:p>" << 0 << 0
+        << QStringLiteral("Typed ")
+        << QStringList{"Typed First.", "|", "[5", "One two", "5]", " three", "|"};
+    QTest::newRow("ended between later paragraphs")
+        << p("First.") + start + p("One") + p("Two") + end + p("Three") << 0 << 0 << QStringLiteral("Typed ")
+        << QStringList{"Typed First.", "|", "[5", "One", "|", "Two", "|", "5]", "Three", "|"};
+    QTest::newRow("ended after its own paragraph")
+        << p("First.") + start + p("One") + end + p("Two") << 0 << 0 << QStringLiteral("Typed ")
+        << QStringList{"Typed First.", "|", "[5", "One", "|", "5]", "Two", "|"};
+    const QByteArray within = "<w:p>" + run("One two ") + start + run("three") + run(" four") + end + run(" five.")
+                              + "</w:p>";
+    QTest::newRow("words deleted before it")
+        << within << 0 << 4 << QString()
+        << QStringList{"two ", "[5", "three four", "5]", " five.", "|"};
+    QTest::newRow("words deleted inside it")
+        << within << 8 << 2 << QString()
+        << QStringList{"One two ", "[5", "ree four", "5]", " five.", "|"};
+    QTest::newRow("words deleted across its end")
+        << within << 15 << 6 << QString()
+        << QStringList{"One two ", "[5", "three f", "5]", "ve.", "|"};
+    QTest::newRow("words deleted after it")
+        << within << 18 << 5 << QString()
+        << QStringList{"One two ", "[5", "three four", "5]", ".", "|"};
+}
+
+// A bookmark Word set over words keeps covering them through an edited
+// save: ending in a later paragraph than it began in, and after the user
+// deleted words of its paragraphs (those left), as Word keeps it.
+void TestDocxStoryMarks::bookmarkKeepsTheWordsItCovers()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, right);
+    QFETCH(int, deletes);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, expected);
+    const QString source = writeFixture(m_dir.filePath(QStringLiteral("bookmark.docx")), body);
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < right; ++i)
+        pressKey(editor.view.canvas, Qt::Key_Right);
+    for (int i = 0; i < deletes; ++i)
+        pressKey(editor.view.canvas, Qt::Key_Delete);
+    if (!typed.isEmpty())
+        typeText(editor.view.canvas, typed);
+    const QString saved = m_dir.filePath(QStringLiteral("bookmark-saved.docx"));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+    QCOMPARE(wordsAndBookmarks(unpack(saved).value(QStringLiteral("word/document.xml"))), expected);
 }
 
 QTEST_MAIN(TestDocxStoryMarks)
