@@ -99,7 +99,8 @@ bool BxRtfKeptHeader::isEmpty() const
 {
     return fontTable.isEmpty() && colorTable.isEmpty() && stylesheet.isEmpty() && info.isEmpty() && listTable.isEmpty()
            && listOverrides.isEmpty() && headDestinations.isEmpty() && tailDestinations.isEmpty()
-           && documentWords.isEmpty() && !wordHeaders && unicodeSkip < 0 && !paperUnstated;
+           && documentWords.isEmpty() && !wordHeaders && unicodeSkip < 0 && !paperUnstated
+           && unstatedMargins.isEmpty();
 }
 
 QByteArray BxRtfKeptHeader::toRecord() const
@@ -130,6 +131,10 @@ QByteArray BxRtfKeptHeader::toRecord() const
         record.insert(QStringLiteral("unicodeSkip"), unicodeSkip);
     if (paperUnstated)
         record.insert(QStringLiteral("paperUnstated"), true);
+    if (!unstatedMargins.isEmpty())
+        record.insert(QStringLiteral("unstatedMargins"), QJsonArray::fromStringList(unstatedMargins));
+    if (evenStoriesAsRead)
+        record.insert(QStringLiteral("evenStoriesAsRead"), true);
     if (wordsAsRead >= 0) {
         record.insert(QStringLiteral("counts"), QJsonArray{double(wordsAsRead), double(charactersAsRead),
                                                            double(charactersWithSpacesAsRead)});
@@ -169,6 +174,9 @@ BxRtfKeptHeader BxRtfKeptHeader::fromRecord(const QByteArray &bytes)
     header.wordHeaders = record.value(QStringLiteral("wordHeaders")).toBool();
     header.unicodeSkip = record.value(QStringLiteral("unicodeSkip")).toInt(-1);
     header.paperUnstated = record.value(QStringLiteral("paperUnstated")).toBool();
+    for (const QJsonValue &value : record.value(QStringLiteral("unstatedMargins")).toArray())
+        header.unstatedMargins.append(value.toString());
+    header.evenStoriesAsRead = record.value(QStringLiteral("evenStoriesAsRead")).toBool();
     const QJsonArray counts = record.value(QStringLiteral("counts")).toArray();
     if (counts.size() == 3) {
         header.wordsAsRead = qint64(counts.at(0).toDouble());

@@ -47,6 +47,13 @@ struct BxRtfKeptHeader
     // The file stated no paper size (\paperw, \paperh): its page is RTF's
     // Letter, and a save leaves the size unstated while it is still that.
     bool paperUnstated = false;
+    // The margin words (\margt, \margb, \margl, \margr, \headery,
+    // \footery) the file never stated: a save leaves each unstated while
+    // its margin is still the one it was read with.
+    QStringList unstatedMargins;
+    // Some section had left-page headers or footers as read; \facingp, kept
+    // among the document's words, goes once none has them any more.
+    bool evenStoriesAsRead = false;
     // The document's text as read, counted as the information group's
     // \nofwords, \nofchars and \nofcharsws count it; -1 when not counted.
     qint64 wordsAsRead = -1;

@@ -462,7 +462,7 @@ bool BxRtfParserPrivate::handlePictureWord(const RtfControlWord &w)
 
 void BxRtfParserPrivate::noteLinePicture(BxImage *image)
 {
-    if (!nesting.empty() || top().inTable || headerFooter >= 0)
+    if (!nesting.empty() || top().inTable)
         return;
     bool textBefore = !runText.trimmed().isEmpty();
     for (const BxRun &run : std::as_const(runs))

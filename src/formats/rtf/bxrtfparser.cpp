@@ -147,6 +147,7 @@ void BxRtfParserPrivate::reset()
     headerFooter = -1;
     headerFooterDepth = 0;
     facingPages = false;
+    statedMargins.clear();
     for (auto &collector : collectors)
         collector.clear();
     watermark.clear();
@@ -576,10 +577,11 @@ void BxRtfParserPrivate::finishParagraph(bool force)
     auto paragraph = std::make_unique<BxParagraph>();
     paragraph->runs = runs;
     runs.clear();
-    // Pictures set in the line of a paragraph with text share an anchor
-    // with it, so that text typed beside them is written back into it.
+    // Pictures set in the line of a paragraph with text (of the body or of a
+    // header or footer) share an anchor with it, so that they are written
+    // back among its words, and text typed beside them with them.
     if (!pictures.isEmpty() && !paragraph->plainText().trimmed().isEmpty() && nesting.empty()
-        && !top().inTable && headerFooter < 0) {
+        && !top().inTable) {
         const int anchor = ++textAnchorCounter;
         paragraph->extras.set(&BxBlockExtras::textAnchor, anchor);
         for (const auto &[image, beforeText] : pictures) {
@@ -660,13 +662,18 @@ QString BxRtfParserPrivate::readInlineText(InlineBlanks blanks)
                 value += 65536;
             out.append(QChar(char16_t(value)));
             pos = at;
-            if (pos < src.size()) {
+            // A blank ends the number; then come the replacements \uc asks.
+            if (unicodeSkip != 1 && pos < src.size() && src.at(pos) == QLatin1Char(' '))
+                ++pos;
+            for (int skipped = 0; skipped < unicodeSkip && pos < src.size(); ++skipped) {
                 const QChar after = src.at(pos);
                 if (after == QLatin1Char('?'))
                     ++pos;
                 else if (after != QLatin1Char('\\') && after != QLatin1Char('{') && after != QLatin1Char('}')
                          && after != QLatin1Char(' '))
                     ++pos;
+                else
+                    break;
             }
             continue;
         }
@@ -691,11 +698,14 @@ void BxRtfParserPrivate::endFieldInstruction()
         fieldLink = target;
     }
     const QString name = instruction.section(QLatin1Char(' '), 0, 0).toUpper();
-    if (headerFooter >= 0 && ownDest == RtfOwnDest::None
+    if (ownDest == RtfOwnDest::None
         && (name == QLatin1String("PAGE") || name == QLatin1String("NUMPAGES")
             || name == QLatin1String("SECTIONPAGES"))) {
         pageFieldInstruction = fieldInstruction;
-        pageFieldText = name == QLatin1String("PAGE") ? QStringLiteral("{page}") : QStringLiteral("{pages}");
+        // A header's or footer's number is drawn on each page; the body's
+        // keeps the number it shows, and the field it is.
+        if (headerFooter >= 0)
+            pageFieldText = name == QLatin1String("PAGE") ? QStringLiteral("{page}") : QStringLiteral("{pages}");
     }
     inFieldInstruction = false;
     fieldInstruction.clear();
@@ -710,6 +720,10 @@ void BxRtfParserPrivate::closePageFieldResult()
     else
         run.charFormat = top().charFormat;
     run.text = pageFieldText;
+    if (run.text.isEmpty()) {
+        for (qsizetype i = pageFieldFrom; i < runs.size(); ++i)
+            run.text += runs.at(i).text;
+    }
     run.extras.ref().fieldInstruction = pageFieldInstruction;
     if (pageFieldFrom < runs.size())
         runs.remove(pageFieldFrom, runs.size() - pageFieldFrom);
@@ -850,7 +864,7 @@ bool BxRtfParserPrivate::handleStandardWord(const RtfControlWord &w)
     }
     if (n == QLatin1String("fldrslt")) {
         flushRun();
-        if (!pageFieldText.isEmpty() && pageFieldDepth == 0 && unkeptGroups == 0) {
+        if (!pageFieldInstruction.isEmpty() && pageFieldDepth == 0 && unkeptGroups == 0) {
             pageFieldDepth = int(groups.size());
             pageFieldFrom = runs.size();
         }
@@ -1107,6 +1121,9 @@ bool BxRtfParserPrivate::handleSectionWord(const RtfControlWord &w)
         if (!w.hasParam)
             return true;
         const double points = v / 20.0;
+        if ((n.startsWith(QLatin1String("marg")) || n == QLatin1String("headery") || n == QLatin1String("footery"))
+            && !statedMargins.contains(n))
+            statedMargins.append(n);
         if (n == QLatin1String("paperw") || n == QLatin1String("paperh")) {
             // A size stated on one side keeps the other of the page so far.
             if (setup.paperSize != PaperCustom) {
@@ -1143,6 +1160,13 @@ void BxRtfParserPrivate::endOfInput()
         kept.charactersAsRead = counts.characters;
         kept.charactersWithSpacesAsRead = counts.charactersWithSpaces;
     }
+    for (const char *word : {"margt", "margb", "margl", "margr", "headery", "footery"}) {
+        if (!statedMargins.contains(QLatin1String(word)))
+            kept.unstatedMargins.append(QLatin1String(word));
+    }
+    for (const BxSection &s : doc->sections())
+        kept.evenStoriesAsRead = kept.evenStoriesAsRead || s.pageSetup.evenPageHeaderDifferent
+                                 || s.pageSetup.evenPageFooterDifferent;
     if (!kept.isEmpty())
         doc->setOriginalPart(BxRtfKeptHeader::partName(), kept.toRecord(), BxFileFormat::Rtf);
     if (defaultTab > 0) {

@@ -290,6 +290,7 @@ private:
     int headerFooter = -1;     // index of the open header/footer destination
     int headerFooterDepth = 0;
     bool facingPages = false; // \facingp: left pages have headers of their own
+    QStringList statedMargins; // the margin words the file states anywhere
     std::array<std::vector<std::unique_ptr<brixo::Doc::BxBlock>>, 6> collectors;
     QString watermark;
     QStringList commentTexts;

@@ -25,6 +25,7 @@
 #include <QSaveFile>
 #include <QSet>
 
+#include <algorithm>
 #include <vector>
 
 namespace brixo::Rtf {
@@ -34,6 +35,23 @@ using namespace brixo::Doc;
 qint64 rtfRound(double value)
 {
     return value >= 0 ? qint64(value + 0.5) : qint64(value - 0.5);
+}
+
+namespace {
+// The replacement characters each \u word carries, which the \uc word at
+// the document's opening announces.
+thread_local int unicodeReplacements = 1;
+} // namespace
+
+BxRtfUnicodeSkip::BxRtfUnicodeSkip(int skip)
+    : m_previous(unicodeReplacements)
+{
+    unicodeReplacements = skip;
+}
+
+BxRtfUnicodeSkip::~BxRtfUnicodeSkip()
+{
+    unicodeReplacements = m_previous;
 }
 
 QString escapeRtf(const QString &text)
@@ -46,7 +64,12 @@ QString escapeRtf(const QString &text)
             out.append(QLatin1Char('\\'));
             out.append(c);
         } else if (unit > 127) {
-            out.append(QStringLiteral("\\u%1?").arg(qint16(unit)));
+            // Without replacements a blank ends the number.
+            out.append(QStringLiteral("\\u%1").arg(qint16(unit)));
+            if (unicodeReplacements == 0)
+                out.append(QLatin1Char(' '));
+            else
+                out.append(QString(unicodeReplacements, QLatin1Char('?')));
         } else {
             out.append(c);
         }
@@ -146,7 +169,8 @@ struct ColourAdder
 };
 
 // The page words of a section. A file that stated no paper size is read
-// on RTF's Letter, and leaves the size unstated while the page is that.
+// on RTF's Letter, and leaves the size unstated while the page is that; a
+// margin the file did not state stays unstated while it is the one read.
 QString sectionPageWords(const BxPageSetup &setup, const BxRtfKeptHeader &kept)
 {
     QString out;
@@ -154,13 +178,21 @@ QString sectionPageWords(const BxPageSetup &setup, const BxRtfKeptHeader &kept)
         out = QStringLiteral("\\paperw%1\\paperh%2")
                   .arg(rtfRound(setup.effectivePageWidth() * 20))
                   .arg(rtfRound(setup.effectivePageHeight() * 20));
-    out += QStringLiteral("\\margt%1\\margb%2\\margl%3\\margr%4\\headery%5\\footery%6")
-                      .arg(rtfRound(setup.margins.top * 20))
-                      .arg(rtfRound(setup.margins.bottom * 20))
-                      .arg(rtfRound(setup.margins.left * 20))
-                      .arg(rtfRound(setup.margins.right * 20))
-                      .arg(rtfRound(setup.margins.header * 20))
-                      .arg(rtfRound(setup.margins.footer * 20));
+    const BxPageMargins asRead;
+    const struct
+    {
+        const char *word;
+        double value;
+        double unstated;
+    } margins[] = {{"margt", setup.margins.top, asRead.top},          {"margb", setup.margins.bottom, asRead.bottom},
+                   {"margl", setup.margins.left, asRead.left},        {"margr", setup.margins.right, asRead.right},
+                   {"headery", setup.margins.header, asRead.header}, {"footery", setup.margins.footer, asRead.footer}};
+    for (const auto &margin : margins) {
+        const qint64 twips = rtfRound(margin.value * 20);
+        if (twips == rtfRound(margin.unstated * 20) && kept.unstatedMargins.contains(QLatin1String(margin.word)))
+            continue;
+        out += QLatin1Char('\\') + QLatin1String(margin.word) + QString::number(twips);
+    }
     if (setup.orientation == 1)
         out += QStringLiteral("\\landscape");
     if (setup.columns > 1)
@@ -168,35 +200,33 @@ QString sectionPageWords(const BxPageSetup &setup, const BxRtfKeptHeader &kept)
     return out;
 }
 
-// A header's or footer's run text, its page numbers ("{page}", "{pages}")
-// written as fields: the instruction the file wrote while the run holds that
-// one field alone, else the plain one. The shown number is the first page's;
-// readers compute their own.
-QString headerRunText(const BxRun &run)
+// The pictures set in the line of each paragraph of a header or footer, by
+// the paragraph's place in the list: the in-line pictures beside it that
+// share its anchor.
+std::vector<BxLinePictures> storyLinePictures(const std::vector<std::unique_ptr<BxBlock>> &blocks)
 {
-    const QString &text = run.text;
-    if (!text.contains(QLatin1String("{page")))
-        return escapeRtfRunText(text);
-    const QString &kept = run.extras->fieldInstruction;
-    const QString keptName = kept.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
-    QString out;
-    qsizetype pos = 0;
-    while (pos < text.size()) {
-        const qsizetype page = text.indexOf(QLatin1String("{page}"), pos);
-        const qsizetype pages = text.indexOf(QLatin1String("{pages}"), pos);
-        if (page < 0 && pages < 0)
-            break;
-        const bool isPages = page < 0 || (pages >= 0 && pages < page);
-        const qsizetype at = isPages ? pages : page;
-        out += escapeRtfRunText(text.mid(pos, at - pos));
-        const bool keptFits = text.size() == (isPages ? 7 : 6)
-                              && (isPages ? keptName == QLatin1String("NUMPAGES") || keptName == QLatin1String("SECTIONPAGES")
-                                          : keptName == QLatin1String("PAGE"));
-        const QString instruction = keptFits ? kept : isPages ? QStringLiteral(" NUMPAGES ") : QStringLiteral(" PAGE ");
-        out += QStringLiteral("{\\field{\\*\\fldinst ") + escapeRtf(instruction) + QStringLiteral("}{\\fldrslt 1}}");
-        pos = at + (isPages ? 7 : 6);
+    std::vector<BxLinePictures> lines(blocks.size());
+    const auto linePicture = [&blocks](size_t i, int anchor) -> const BxImage * {
+        const BxBlock *block = i < blocks.size() ? blocks.at(i).get() : nullptr;
+        if (!block || block->type() != BxBlockType::Image || block->extras->textAnchor != anchor)
+            return nullptr;
+        const auto *image = static_cast<const BxImage *>(block);
+        return image->placement == 0 && !image->hasPosition ? image : nullptr;
+    };
+    for (size_t k = 0; k < blocks.size(); ++k) {
+        const BxBlock *block = blocks.at(k).get();
+        if (!block || block->type() != BxBlockType::Paragraph || block->extras->textAnchor == 0)
+            continue;
+        const int anchor = block->extras->textAnchor;
+        QList<const BxImage *> pictures;
+        for (size_t i = k; i > 0 && linePicture(i - 1, anchor); --i)
+            pictures.prepend(linePicture(i - 1, anchor));
+        for (size_t i = k + 1; linePicture(i, anchor); ++i)
+            pictures.append(linePicture(i, anchor));
+        for (const BxImage *image : std::as_const(pictures))
+            (image->extras->beforeText ? lines[k].before : lines[k].after).append(image);
     }
-    return out + escapeRtfRunText(text.mid(pos));
+    return lines;
 }
 
 void writeHeaderFooterGroup(QString &out, const std::vector<std::unique_ptr<BxBlock>> &blocks,
@@ -205,18 +235,31 @@ void writeHeaderFooterGroup(QString &out, const std::vector<std::unique_ptr<BxBl
     if (blocks.empty())
         return;
     out += QLatin1Char('{') + opening + QLatin1Char('\n');
-    for (const auto &block : blocks) {
-        if (block && block->type() == BxBlockType::Image) {
+    const std::vector<BxLinePictures> lines = storyLinePictures(blocks);
+    QSet<const BxBlock *> inLine;
+    for (const BxLinePictures &line : lines) {
+        inLine.unite(QSet<const BxBlock *>(line.before.cbegin(), line.before.cend()));
+        inLine.unite(QSet<const BxBlock *>(line.after.cbegin(), line.after.cend()));
+    }
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const BxBlock *block = blocks.at(i).get();
+        if (!block || inLine.contains(block))
+            continue;
+        if (block->type() == BxBlockType::Image) {
             out += writePicture(static_cast<const BxImage &>(*block), false);
             continue;
         }
-        if (!block || block->type() != BxBlockType::Paragraph)
+        if (block->type() != BxBlockType::Paragraph)
             continue;
         const auto &paragraph = static_cast<const BxParagraph &>(*block);
         out += paragraphPropertyWords(paragraph.paraFormat, tables);
+        for (const BxImage *image : lines.at(i).before)
+            out += writeLinePicture(*image);
         for (const BxRun &run : paragraph.runs)
-            out += QLatin1Char('{') + characterPropertyWords(run.charFormat, tables) + headerRunText(run)
+            out += QLatin1Char('{') + characterPropertyWords(run.charFormat, tables) + pageFieldRunText(run)
                    + QLatin1Char('}');
+        for (const BxImage *image : lines.at(i).after)
+            out += writeLinePicture(*image);
         out += QStringLiteral("\\par\n");
     }
     out += QStringLiteral("}\n");
@@ -446,8 +489,12 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
     QString out = QStringLiteral("{\\rtf1\\ansi");
     if (kept.codePage > 0)
         out += QStringLiteral("\\ansicpg%1").arg(kept.codePage);
-    if (kept.unicodeSkip == 1)
-        out += QStringLiteral("\\uc1"); // the form this writer's \\u words take
+    // The file's \uc stands as read, and every \u word written carries as
+    // many replacement characters as it says.
+    const int replacements = kept.unicodeSkip >= 0 ? std::clamp(kept.unicodeSkip, 0, 8) : 1;
+    const BxRtfUnicodeSkip unicodeSkip(replacements);
+    if (kept.unicodeSkip >= 0)
+        out += QStringLiteral("\\uc%1").arg(replacements);
     out += QStringLiteral("\\deff%1").arg(std::max(0, kept.defaultFont));
     if (first && first->pageSetup.defaultTabStop > 0)
         out += QStringLiteral("\\deftab%1").arg(rtfRound(first->pageSetup.defaultTabStop * 20));
@@ -492,15 +539,23 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
     out += rtfInfoGroup(doc, kept);
     for (const QString &destination : kept.headDestinations)
         out += destination + QLatin1Char('\n');
-    if (!kept.documentWords.isEmpty())
-        out += kept.documentWords + QLatin1Char('\n');
-    // Left pages have headers of their own only where facing pages are on.
+    // Left pages have headers of their own only where facing pages are on:
+    // \facingp is written while some section has them, and the file's own
+    // goes once the last of those it was read with is gone.
     static const QRegularExpression facingWord(QStringLiteral("\\\\facingp(?![a-z])"));
     bool evenStories = false;
     for (const BxSection &section : doc.sections())
         evenStories = evenStories || section.pageSetup.evenPageHeaderDifferent
                       || section.pageSetup.evenPageFooterDifferent;
-    if (evenStories && !kept.documentWords.contains(facingWord))
+    QString documentWords = kept.documentWords;
+    if (!evenStories && kept.evenStoriesAsRead) {
+        // The word goes with its blank, which would be text of its own.
+        static const QRegularExpression facingWithBlank(QStringLiteral("\\\\facingp(?![a-z]) ?"));
+        documentWords.remove(facingWithBlank);
+    }
+    if (!documentWords.trimmed().isEmpty())
+        out += documentWords + QLatin1Char('\n');
+    if (evenStories && !documentWords.contains(facingWord))
         out += QStringLiteral("\\facingp\n");
 
     out += sectionPageWords(first ? first->pageSetup : BxPageSetup(), kept) + QLatin1Char('\n');

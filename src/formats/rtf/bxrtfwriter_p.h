@@ -15,6 +15,7 @@ namespace brixo::Doc {
 class BxDocument;
 class BxImage;
 class BxParagraph;
+class BxRun;
 class BxShape;
 class BxTable;
 struct BxBorderLine;
@@ -44,6 +45,19 @@ struct BxRtfTables
 };
 
 qint64 rtfRound(double value);
+// While one stands (in this thread), escapeRtf writes each \u word with
+// `skip` replacement characters, as a file's \uc word asks; one otherwise.
+class BxRtfUnicodeSkip
+{
+public:
+    explicit BxRtfUnicodeSkip(int skip);
+    ~BxRtfUnicodeSkip();
+    BxRtfUnicodeSkip(const BxRtfUnicodeSkip &) = delete;
+    BxRtfUnicodeSkip &operator=(const BxRtfUnicodeSkip &) = delete;
+
+private:
+    int m_previous;
+};
 QString escapeRtf(const QString &text);
 // Run text: as escapeRtf, with line feeds written as \\line.
 QString escapeRtfRunText(const QString &text);
@@ -67,6 +81,9 @@ QString rtfInfoGroup(const brixo::Doc::BxDocument &doc, const BxRtfKeptHeader &k
 
 QString paragraphPropertyWords(const brixo::Doc::BxParaFormat &format, const BxRtfTables &tables);
 QString characterPropertyWords(const brixo::Doc::BxCharFormat &format, const BxRtfTables &tables);
+// A run's text with its page numbers ("{page}", "{pages}") written as
+// fields, with the instruction the file gave where it still fits.
+QString pageFieldRunText(const brixo::Doc::BxRun &run);
 QString runsToRtf(const brixo::Doc::BxParagraph &paragraph, const BxRtfTables &tables);
 
 QString borderWords(const BxRtfTables &tables, const char *prefix, const brixo::Doc::BxBorderLine &line);

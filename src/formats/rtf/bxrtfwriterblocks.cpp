@@ -215,6 +215,37 @@ QString escapeRtfRunText(const QString &text)
     return out;
 }
 
+// A run's text, its page numbers ("{page}", "{pages}")
+// written as fields: the instruction the file wrote while the run holds that
+// one field alone, else the plain one. The shown number is the first page's;
+// readers compute their own.
+QString pageFieldRunText(const BxRun &run)
+{
+    const QString &text = run.text;
+    if (!text.contains(QLatin1String("{page")))
+        return escapeRtfRunText(text);
+    const QString &kept = run.extras->fieldInstruction;
+    const QString keptName = kept.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+    QString out;
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        const qsizetype page = text.indexOf(QLatin1String("{page}"), pos);
+        const qsizetype pages = text.indexOf(QLatin1String("{pages}"), pos);
+        if (page < 0 && pages < 0)
+            break;
+        const bool isPages = page < 0 || (pages >= 0 && pages < page);
+        const qsizetype at = isPages ? pages : page;
+        out += escapeRtfRunText(text.mid(pos, at - pos));
+        const bool keptFits = text.size() == (isPages ? 7 : 6)
+                              && (isPages ? keptName == QLatin1String("NUMPAGES") || keptName == QLatin1String("SECTIONPAGES")
+                                          : keptName == QLatin1String("PAGE"));
+        const QString instruction = keptFits ? kept : isPages ? QStringLiteral(" NUMPAGES ") : QStringLiteral(" PAGE ");
+        out += QStringLiteral("{\\field{\\*\\fldinst ") + escapeRtf(instruction) + QStringLiteral("}{\\fldrslt 1}}");
+        pos = at + (isPages ? 7 : 6);
+    }
+    return out + escapeRtfRunText(text.mid(pos));
+}
+
 QString runsToRtf(const BxParagraph &paragraph, const BxRtfTables &tables)
 {
     QString out;
@@ -226,9 +257,16 @@ QString runsToRtf(const BxParagraph &paragraph, const BxRtfTables &tables)
             if (!run.extras->changeAuthor.isEmpty())
                 out += QStringLiteral("\\bxauth ") + escapeRtf(run.extras->changeAuthor) + QLatin1Char(' ');
             out += QStringLiteral("\\bxtext ") + escapeRtf(run.text) + QStringLiteral("}\n");
+        } else if (!run.extras->fieldInstruction.isEmpty() && run.extras->linkUrl.isEmpty()
+                   && !run.text.contains(QLatin1String("{page"))) {
+            // A page-number field of the body, with the number it shows.
+            out += QStringLiteral("{\\field{\\*\\fldinst ") + escapeRtf(run.extras->fieldInstruction)
+                   + QStringLiteral("}{\\fldrslt {") + characterPropertyWords(run.charFormat, tables)
+                   + escapeRtfRunText(run.text) + QStringLiteral("}}}");
         } else if (run.extras->linkUrl.isEmpty()) {
-            out += QLatin1Char('{') + characterPropertyWords(run.charFormat, tables) + escapeRtfRunText(run.text)
-                   + QLatin1Char('}');
+            const QString text = run.extras->fieldInstruction.isEmpty() ? escapeRtfRunText(run.text)
+                                                                         : pageFieldRunText(run);
+            out += QLatin1Char('{') + characterPropertyWords(run.charFormat, tables) + text + QLatin1Char('}');
         } else {
             out += QStringLiteral("{\\field{\\fldinst HYPERLINK \"") + escapeRtf(run.extras->linkUrl)
                    + QStringLiteral("\"}{\\fldrslt ") + characterPropertyWords(run.charFormat, tables)

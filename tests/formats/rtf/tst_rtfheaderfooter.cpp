@@ -66,6 +66,26 @@ QString wordFile(const QString &documentWords, const QString &sectionGroups)
            + QStringLiteral("\\pard\\plain \\f0\\fs24 Body text\\par}");
 }
 
+// The group of `text` that opens with `opening`, braces included; empty
+// when there is none.
+QString groupOf(const QString &text, const QString &opening)
+{
+    const qsizetype start = text.indexOf(opening);
+    if (start < 0)
+        return {};
+    int depth = 0;
+    for (qsizetype at = start; at < text.size(); ++at) {
+        const QChar c = text.at(at);
+        if (c == QLatin1Char('\\'))
+            ++at;
+        else if (c == QLatin1Char('{'))
+            ++depth;
+        else if (c == QLatin1Char('}') && --depth == 0)
+            return text.mid(start, at - start + 1);
+    }
+    return {};
+}
+
 } // namespace
 
 class TestRtfHeaderFooter : public QObject
@@ -83,6 +103,10 @@ private slots:
     void pageFieldsAreFields();
     void evenHeadersTurnFacingPagesOn_data();
     void evenHeadersTurnFacingPagesOn();
+    void facingPagesGoWithTheLastEvenHeader_data();
+    void facingPagesGoWithTheLastEvenHeader();
+    void headerPicturesStayAmongTheWords();
+    void bodyPageFieldsAreFields();
 };
 
 void TestRtfHeaderFooter::groupsAreReadAsHeadersAndFooters_data()
@@ -288,6 +312,97 @@ void TestRtfHeaderFooter::evenHeadersTurnFacingPagesOn()
     QCOMPARE(::stories(*again->section(0)), (QStringList{QStringLiteral("header:Odd head"),
                                                          QStringLiteral("even header:Even head")}));
     QCOMPARE(::flags(*again->section(0)), QStringLiteral("0010"));
+}
+
+// \\facingp stands while the document has left-page headers or footers:
+// once the user switches off those the file had, it goes with them; a file
+// that had it without any keeps it as read.
+void TestRtfHeaderFooter::facingPagesGoWithTheLastEvenHeader_data()
+{
+    QTest::addColumn<QString>("groups");
+    QTest::addColumn<int>("facing");
+    QTest::newRow("even header switched off")
+        << QStringLiteral("{\\header \\pard Odd head\\par}{\\headerl \\pard Even head\\par}") << 0;
+    QTest::newRow("no even header as read") << QStringLiteral("{\\header \\pard Odd head\\par}") << 1;
+}
+
+void TestRtfHeaderFooter::facingPagesGoWithTheLastEvenHeader()
+{
+    QFETCH(QString, groups);
+    QFETCH(int, facing);
+    std::optional<BxDocument> doc = BxRtfParser().parse(wordFile(QStringLiteral("\\facingp "), groups));
+    QVERIFY(doc);
+    BxSection &section = *doc->section(0);
+    section.pageSetup.evenPageHeaderDifferent = false;
+    section.evenPageHeader.clear();
+    doc->setModified(true);
+    const QString saved = BxRtfWriter().toRtf(*doc);
+    QCOMPARE(saved.count(QRegularExpression(QStringLiteral("\\\\facingp(?![a-z])"))), facing);
+    const std::optional<BxDocument> again = BxRtfParser().parse(saved);
+    QVERIFY(again);
+    QCOMPARE(::stories(*again->section(0)), QStringList{QStringLiteral("header:Odd head")});
+    QCOMPARE(::flags(*again->section(0)), QStringLiteral("0000"));
+}
+
+// Pictures set in the line of a header's words, one before them and one
+// after, are written back in that line: the header stays one paragraph, the
+// pictures on either side of its words.
+void TestRtfHeaderFooter::headerPicturesStayAmongTheWords()
+{
+    const std::optional<BxDocument> doc = BxRtfParser().parse(wordFile(
+        QString(), QStringLiteral("{\\header \\pard\\plain\\qc {\\*\\shppict{\\pict\\pngblip\\picwgoal200\\pichgoal100 "
+                                  "89504e470d0a1a0a}} Acme Ltd {\\*\\shppict{\\pict\\pngblip\\picwgoal300\\pichgoal100 "
+                                  "89504e470d0a1a0b}}\\par}")));
+    QVERIFY(doc);
+    const QString saved = BxRtfWriter().toRtf(*doc);
+    const QString header = groupOf(saved, QStringLiteral("{\\header"));
+    QVERIFY2(!header.isEmpty(), qPrintable(saved));
+    QVERIFY2(header.count(QRegularExpression(QStringLiteral("\\\\par(?![a-z])"))) == 1, qPrintable(QString(header).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+    const qsizetype first = header.indexOf(QLatin1String("89504e470d0a1a0a"));
+    const qsizetype words = header.indexOf(QLatin1String("Acme Ltd"));
+    const qsizetype second = header.indexOf(QLatin1String("89504e470d0a1a0b"));
+    QVERIFY2(first >= 0 && words > first && second > words, qPrintable(header));
+    const std::optional<BxDocument> again = BxRtfParser().parse(saved);
+    QVERIFY(again);
+    const BxSection &section = *again->section(0);
+    QCOMPARE(texts(section.blocks), QStringList{QStringLiteral("Body text")});
+    QCOMPARE(texts(section.header), QStringList{QStringLiteral(" Acme Ltd ")});
+    QByteArrayList pictures;
+    for (const auto &block : section.header) {
+        if (block->type() == BxBlockType::Image)
+            pictures.append(static_cast<const BxImage &>(*block).data.toHex());
+    }
+    QCOMPARE(pictures, (QByteArrayList{"89504e470d0a1a0a", "89504e470d0a1a0b"}));
+}
+
+// PAGE and NUMPAGES in the body are fields too: the body shows the numbers
+// the file showed, and a save writes the fields back with the file's
+// instructions around them, a word typed before them apart.
+void TestRtfHeaderFooter::bodyPageFieldsAreFields()
+{
+    std::optional<BxDocument> doc = BxRtfParser().parse(QStringLiteral(
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}\n\\pard\\plain Page "
+        "{\\field{\\*\\fldinst {\\f0  PAGE \\\\* MERGEFORMAT }}{\\fldrslt {\\f0\\b 3}}} of "
+        "{\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 9}}\\par}"));
+    QVERIFY(doc);
+    auto &paragraph = static_cast<BxParagraph &>(*doc->section(0)->blocks.front());
+    QCOMPARE(paragraph.plainText(), QStringLiteral("Page 3 of 9"));
+    paragraph.runs.first().text.prepend(QStringLiteral("Typed "));
+    doc->setModified(true);
+    const QString saved = BxRtfWriter().toRtf(*doc);
+    QCOMPARE(saved.count(QLatin1String("{\\field{\\*\\fldinst ")), 2);
+    QVERIFY2(saved.contains(QLatin1String("{\\field{\\*\\fldinst  PAGE \\\\* MERGEFORMAT }")), qPrintable(saved));
+    QVERIFY2(saved.contains(QLatin1String("{\\field{\\*\\fldinst NUMPAGES}")), qPrintable(saved));
+    const std::optional<BxDocument> again = BxRtfParser().parse(saved);
+    QVERIFY(again);
+    const auto &reread = static_cast<const BxParagraph &>(*again->section(0)->blocks.front());
+    QCOMPARE(reread.plainText(), QStringLiteral("Typed Page 3 of 9"));
+    QStringList fields;
+    for (const BxRun &run : reread.runs) {
+        if (!run.extras->fieldInstruction.isEmpty())
+            fields.append(run.text + QLatin1Char('=') + run.extras->fieldInstruction.trimmed());
+    }
+    QCOMPARE(fields, (QStringList{QStringLiteral("3=PAGE \\* MERGEFORMAT"), QStringLiteral("9=NUMPAGES")}));
 }
 
 QTEST_MAIN(TestRtfHeaderFooter)

@@ -90,6 +90,10 @@ private slots:
     void wordSettingsAreKept();
     void unstatedPaperIsLetter_data();
     void unstatedPaperIsLetter();
+    void unstatedMarginsStayUnstated_data();
+    void unstatedMarginsStayUnstated();
+    void unicodeSkipIsKept_data();
+    void unicodeSkipIsKept();
 };
 
 // Typed into, the document is saved with each header group of the source
@@ -387,6 +391,86 @@ void TestRtfKeptHeader::unstatedPaperIsLetter()
     QVERIFY(again);
     QCOMPARE(qRound(again->section(0)->pageSetup.effectivePageWidth() * 10), qRound(width * 10));
     QCOMPARE(qRound(again->section(0)->pageSetup.effectivePageHeight() * 10), qRound(height * 10));
+}
+
+// A margin the file does not state (\\margt, \\margb, \\margl, \\margr,
+// \\headery, \\footery) is saved unstated while it is still the one it was
+// read with; a margin the file states, even at that value, or the user
+// changed, is written.
+void TestRtfKeptHeader::unstatedMarginsStayUnstated_data()
+{
+    QTest::addColumn<QString>("pageWords");
+    QTest::addColumn<double>("chosenLeft");
+    QTest::addColumn<QStringList>("written");
+    QTest::newRow("none stated") << QString() << -1.0 << QStringList();
+    QTest::newRow("left and header stated") << QStringLiteral("\\margl1800\\headery709 ") << -1.0
+                                            << QStringList{QStringLiteral("\\margl1800"), QStringLiteral("\\headery709")};
+    QTest::newRow("top stated at 1440") << QStringLiteral("\\margt1440 ") << -1.0
+                                        << QStringList{QStringLiteral("\\margt1440")};
+    QTest::newRow("none stated, user set the left") << QString() << 90.0 << QStringList{QStringLiteral("\\margl1800")};
+}
+
+void TestRtfKeptHeader::unstatedMarginsStayUnstated()
+{
+    QFETCH(QString, pageWords);
+    QFETCH(double, chosenLeft);
+    QFETCH(QStringList, written);
+    auto doc = read(wordFile(pageWords + QStringLiteral("\\sectd \\pard\\plain Words.\\par")));
+    QVERIFY(doc);
+    BxPageSetup &page = doc->section(0)->pageSetup;
+    const BxPageMargins asRead = page.margins;
+    if (chosenLeft > 0)
+        page.margins.left = chosenLeft;
+    paragraphAt(*doc, 0)->runs.first().text.prepend(QStringLiteral("Typed "));
+    doc->setModified(true);
+    const QString saved = BxRtfWriter().toRtf(*doc);
+    const QRegularExpression margin(QStringLiteral("\\\\(?:marg[tblr]|headery|footery)-?\\d+"));
+    QStringList found;
+    for (auto it = margin.globalMatch(saved); it.hasNext();)
+        found.append(it.next().captured());
+    QCOMPARE(found, written);
+    auto again = read(saved);
+    QVERIFY(again);
+    BxPageMargins expected = asRead;
+    if (chosenLeft > 0)
+        expected.left = chosenLeft;
+    QVERIFY(again->section(0)->pageSetup.margins == expected);
+}
+
+// The \\uc word opening the document (replacement characters after each \\u
+// word) is written back as read, and every \\u word the save writes carries
+// that many: none (a blank ends the number), one or two.
+void TestRtfKeptHeader::unicodeSkipIsKept_data()
+{
+    QTest::addColumn<int>("skip");
+    QTest::addColumn<QString>("replacement");
+    QTest::newRow("uc0") << 0 << QString();
+    QTest::newRow("uc1") << 1 << QStringLiteral("?");
+    QTest::newRow("uc2") << 2 << QStringLiteral("\\'3f\\'3f");
+}
+
+void TestRtfKeptHeader::unicodeSkipIsKept()
+{
+    QFETCH(int, skip);
+    QFETCH(QString, replacement);
+    const QString e = QStringLiteral("\\u233") + (skip == 0 ? QStringLiteral(" ") : replacement);
+    auto doc = read(QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\uc%1\\deff0{\\fonttbl{\\f0 Arial;}}\n"
+                                   "\\pard\\plain Caf%2 cr%3me\\par}")
+                        .arg(skip)
+                        .arg(e, e));
+    QVERIFY(doc);
+    QCOMPARE(paragraphAt(*doc, 0)->plainText(), QStringLiteral("Caf\u00e9 cr\u00e9me"));
+    paragraphAt(*doc, 0)->runs.first().text.prepend(QStringLiteral("N\u00e9 "));
+    doc->setModified(true);
+    const QString saved = BxRtfWriter().toRtf(*doc);
+    QVERIFY2(saved.startsWith(QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\uc%1\\deff").arg(skip)), qPrintable(saved));
+    QCOMPARE(saved.count(QRegularExpression(QStringLiteral("\\\\uc\\d"))), 1);
+    const QString written = QStringLiteral("\\u233") + (skip == 0 ? QStringLiteral(" ") : QString(skip, QLatin1Char('?')));
+    QCOMPARE(saved.count(QLatin1String("\\u233")), 3);
+    QCOMPARE(saved.count(written), 3);
+    auto again = read(saved);
+    QVERIFY(again);
+    QCOMPARE(paragraphAt(*again, 0)->plainText(), QStringLiteral("N\u00e9 Caf\u00e9 cr\u00e9me"));
 }
 
 QTEST_GUILESS_MAIN(TestRtfKeptHeader)
