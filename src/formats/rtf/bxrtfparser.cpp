@@ -148,6 +148,9 @@ void BxRtfParserPrivate::reset()
     headerFooterDepth = 0;
     facingPages = false;
     statedMargins.clear();
+    paragraphSpan.reset();
+    keptParagraphs.clear();
+    keptParagraphCharacters = 0;
     for (auto &collector : collectors)
         collector.clear();
     watermark.clear();
@@ -195,6 +198,8 @@ std::optional<BxDocument> BxRtfParserPrivate::parse(const QString &text)
         } else if (c == QLatin1Char('}')) {
             handleCloseBrace();
             ++pos;
+            if (paragraphSpan && paragraphSpan->paragraph && groups.size() == 2 && unkeptGroups == 0)
+                closeParagraphSpan();
         } else if (c == QLatin1Char('\\')) {
             handleBackslash();
         } else {
@@ -1052,6 +1057,7 @@ bool BxRtfParserPrivate::handleParagraphWord(const RtfControlWord &w)
         }
     } else if (n == QLatin1String("pard")) {
         flushRun();
+        openParagraphSpan(w);
         RtfGroupState &state = top();
         state.paraFormat = BxParaFormat();
         state.pendingLineSpacing = 0;
@@ -1089,6 +1095,7 @@ bool BxRtfParserPrivate::handleSectionWord(const RtfControlWord &w)
             runs.clear();
         } else {
             finishParagraph(true);
+            paragraphSpanReachedPar();
         }
     } else if (n == QLatin1String("line")) {
         runText.append(QLatin1Char('\n'));
@@ -1167,6 +1174,7 @@ void BxRtfParserPrivate::endOfInput()
     for (const BxSection &s : doc->sections())
         kept.evenStoriesAsRead = kept.evenStoriesAsRead || s.pageSetup.evenPageHeaderDifferent
                                  || s.pageSetup.evenPageFooterDifferent;
+    keepParagraphs();
     if (!kept.isEmpty())
         doc->setOriginalPart(BxRtfKeptHeader::partName(), kept.toRecord(), BxFileFormat::Rtf);
     if (defaultTab > 0) {

@@ -11,9 +11,11 @@
 #include "doc/bxdocumentmetadata.h"
 #include "doc/bximage.h"
 #include "doc/bxparaformat.h"
+#include "doc/bxparagraph.h"
 #include "doc/bxrun.h"
 #include "doc/bxtable.h"
 #include "formats/rtf/bxrtfkeptheader.h"
+#include "formats/rtf/bxrtfkeptparagraphs.h"
 #include "formats/rtf/bxrtflists.h"
 
 #include <QColor>
@@ -213,6 +215,18 @@ private:
     void noteLinePicture(brixo::Doc::BxImage *image);
     void applyEndOfInputObjects();
 
+    // Body paragraphs kept as the file wrote them (bxrtfkeptparagraphs.cpp):
+    // a \pard at the document's level may open one, its \par and the return
+    // to that level close it.
+    void openParagraphSpan(const RtfControlWord &word);
+    // Opens one at `start`, right after the kept paragraph `after`, or at a
+    // \pard (-1); false where the reader is inside something else.
+    bool openParagraphSpanAt(qsizetype start, int after);
+    void paragraphSpanReachedPar();
+    void closeParagraphSpan();
+    void keepParagraphs();
+    size_t openStoryBlocks() const;
+
     // Tables (bxrtftables.cpp).
     bool handleTableWord(const RtfControlWord &word);
     brixo::Doc::BxBorderLine *currentBorder();
@@ -300,6 +314,35 @@ private:
     // paragraph and its pictures.
     QList<std::pair<brixo::Doc::BxImage *, bool>> linePictures;
     int textAnchorCounter = 0;
+
+    // The body paragraph being kept: where its text opened, what the reader
+    // had made so far, and the paragraph its \par finished.
+    struct ParagraphSpan
+    {
+        qsizetype start = -1;
+        const brixo::Doc::BxSection *section = nullptr;
+        size_t blocks = 0;
+        size_t stories = 0;
+        int anchors = 0;
+        qsizetype comments = 0;
+        qsizetype destinations = 0;
+        int unicodeSkip = 1;
+        int codePage = 0;
+        bool plainAtStart = false;
+        // The kept paragraph this one opened right after, at the document's
+        // level; -1 for one opened by \pard.
+        int after = -1;
+        const brixo::Doc::BxParagraph *paragraph = nullptr;
+    };
+    struct KeptParagraphText
+    {
+        const brixo::Doc::BxParagraph *paragraph = nullptr;
+        BxRtfKeptParagraph kept;
+        QString levelWords; // the words its text leaves at the document's level
+    };
+    std::optional<ParagraphSpan> paragraphSpan;
+    QList<KeptParagraphText> keptParagraphs;
+    qsizetype keptParagraphCharacters = 0;
 
     // Pictures.
     bool inPicture = false;

@@ -1,6 +1,7 @@
 #include "formats/rtf/bxrtfwriter.h"
 #include "formats/rtf/bxrtfwriter_p.h"
 #include "formats/rtf/bxrtfkeptheader.h"
+#include "formats/rtf/bxrtfkeptparagraphs.h"
 
 #include "doc/bxcodeblock.h"
 #include "doc/bxcomment.h"
@@ -396,6 +397,21 @@ void writeBlock(QString &out, const BxBlock &block, const BxRtfTables &tables)
     }
 }
 
+// Whether a paragraph's text as the file wrote it reads the same in the
+// file being written: the fonts, colours, styles and lists it names by
+// number are the file's, written back as read, or it names none.
+bool keptParagraphFits(const QString &text, const BxRtfKeptHeader &kept, const BxRtfTables &tables)
+{
+    static const QRegularExpression fontWord(QStringLiteral("\\\\a?f\\d"));
+    static const QRegularExpression colourWord(
+        QStringLiteral("\\\\(?:cf|cb|chcbpat|chcfpat|cbpat|cfpat|highlight|brdrcf|ulc)\\d"));
+    static const QRegularExpression styleWord(QStringLiteral("\\\\(?:s|cs)\\d"));
+    static const QRegularExpression listWord(QStringLiteral("\\\\ls\\d"));
+    return (!kept.fontTable.isEmpty() || !text.contains(fontWord))
+           && (!kept.colorTable.isEmpty() || !text.contains(colourWord))
+           && (tables.keptStyles || !text.contains(styleWord)) && (tables.keptLists || !text.contains(listWord));
+}
+
 } // namespace
 
 QStringList collectRtfFonts(const BxDocument &doc, bool withStyles)
@@ -571,6 +587,19 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
                    + QStringLiteral("}\n");
     }
 
+    // Paragraphs the user left as read are written as the file wrote them.
+    // Their words may leave the document's level in a format of their own,
+    // which the next paragraph written from the model must not inherit.
+    BxRtfKeptParagraphs asRead(doc);
+    static const QRegularExpression plainOpening(QStringLiteral("^\\s*\\\\pard\\s*\\\\plain(?![a-z])"));
+    bool levelPlain = true;
+    int previousKept = -1;
+    const auto plainLevel = [&out, &levelPlain, &previousKept] {
+        if (!levelPlain)
+            out += QStringLiteral("\\pard\\plain\n");
+        levelPlain = true;
+        previousKept = -1;
+    };
     const int sectionCount = doc.sectionCount();
     for (int s = 0; s < sectionCount; ++s) {
         const BxSection *section = doc.section(s);
@@ -583,6 +612,21 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
             const BxBlock *block = section->blockAt(order.at(i));
             if (!block || inLine.contains(block))
                 continue;
+            if (block->type() == BxBlockType::Paragraph && !linePictures.contains(order.at(i))) {
+                const auto [text, place] = asRead.take(static_cast<const BxParagraph &>(*block), previousKept);
+                if (!text.isEmpty() && keptParagraphFits(text, kept, tables)) {
+                    // One opened by \pard in the plain format needs that format;
+                    // one going on from the paragraph written before it, or
+                    // setting its format anew, needs nothing.
+                    if (!plainOpening.match(text).hasMatch() && !asRead.continues(place, previousKept))
+                        plainLevel();
+                    out += text + QLatin1Char('\n');
+                    levelPlain = false;
+                    previousKept = place;
+                    continue;
+                }
+            }
+            plainLevel();
             if (linePictures.contains(order.at(i)))
                 writeParagraphBlock(out, static_cast<const BxParagraph &>(*block), tables,
                                     linePictures.value(order.at(i)));
@@ -596,6 +640,7 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
         }
         if (s + 1 < sectionCount) {
             if (const BxSection *next = doc.section(s + 1)) {
+                previousKept = -1;
                 out += QStringLiteral("\\sect\\sectd") + sectionPageWords(next->pageSetup, kept) + QLatin1Char('\n');
                 writeSectionExtras(out, *next, tables, kept.wordHeaders);
             }

@@ -591,11 +591,15 @@ void TestBxRtfParser::textThatSetsNothingTakesTheDefaults()
     QCOMPARE(last.charFormat->fontSize, size);
 }
 
-// A file that gives neither size nor font is saved in its own face at 12 pt.
+// A file that gives neither size nor font is saved in its own face at 12 pt,
+// also where the paragraph is written anew (a word typed into it).
 void TestBxRtfParser::defaultsSurviveASave()
 {
-    const auto doc = read(QStringLiteral("{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss\\fcharset0 Helvetica;}\\pard Words.\\par}"));
+    auto doc = read(QStringLiteral("{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss\\fcharset0 Helvetica;}\\pard Words.\\par}"));
     QVERIFY(doc);
+    BxParagraph *typed = static_cast<BxParagraph *>(doc->section(0)->blocks.front().get());
+    QVERIFY(typed && !typed->runs.isEmpty());
+    typed->runs.first().text.prepend(QStringLiteral("Typed "));
     const QString saved = brixo::Rtf::BxRtfWriter().toRtf(*doc);
     QVERIFY2(saved.contains(QLatin1String("Helvetica;")), qPrintable(saved));
     // The run itself is written at \fs24 (half-points).
