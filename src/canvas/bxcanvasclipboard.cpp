@@ -156,8 +156,20 @@ bool BxExtendedCanvasPrivate::deleteSelectionOrCharacter(bool forward)
         deleteSelectionTracked(forward);
         return true;
     }
+    if (!cursor.hasSelection()) {
+        // A shape set as a character goes with its captions.
+        const int at = forward ? cursor.position() : cursor.position() - 1;
+        QTextCursor shape(document);
+        if (at >= 0 && at + 1 < document->characterCount()
+            && document->characterAt(at) == QChar::ObjectReplacementCharacter) {
+            shape.setPosition(at);
+            shape.setPosition(at + 1, QTextCursor::KeepAnchor);
+            if (Doc::isShapeCharacter(shape.charFormat()))
+                cursor = shape;
+        }
+    }
     if (cursor.hasSelection()) {
-        cursor.removeSelectedText();
+        Doc::removeSelectionWithShapeCaptions(cursor);
         return true;
     }
     const int before = document->characterCount();

@@ -6,6 +6,7 @@
 #include "canvas/bxextendedcanvas_p.h"
 #include "doc/bxtrackedchange.h"
 #include "text/bxformatconversion.h"
+#include "text/bxinlineshapes_p.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -632,7 +633,7 @@ void BxExtendedCanvasPrivate::handleKeyAfterGate(QKeyEvent *event)
         }
         cursor.setPosition(selectedShapeCharacter);
         cursor.setPosition(selectedShapeCharacter + 1, QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
+        Doc::removeSelectionWithShapeCaptions(cursor);
         selectedShapeCharacter = -1;
         emit q->imageSelectedChanged();
         ensureCaretVisibleDeferred();

@@ -19,6 +19,7 @@
 class QPainter;
 class QRectF;
 class QTextCharFormat;
+class QTextCursor;
 
 namespace brixo::Doc {
 
@@ -77,5 +78,9 @@ void paintShapeCharacter(QPainter *painter, const QRectF &rect, const QTextForma
 // A character format without the shape's keys: the format text typed next
 // to the shape takes.
 void clearShapeCharacterKeys(QTextFormat &format);
+// Removes the cursor's selection and, with each shape set as a character in
+// it, that shape's caption paragraphs; the captions of the shapes after it in
+// its paragraph stay with their own shapes. One step of undo.
+void removeSelectionWithShapeCaptions(QTextCursor &cursor);
 
 } // namespace brixo::Doc

@@ -64,4 +64,5 @@ target_sources(bx_text PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/bxfirstpagepicture.h
     ${CMAKE_CURRENT_LIST_DIR}/bxinlineshapes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bxinlineshapes_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/bxshapecaptions.cpp
 )

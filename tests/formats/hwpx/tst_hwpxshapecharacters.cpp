@@ -17,6 +17,7 @@
 #include "package/bxzip.h"
 #include "text/bxdocumentbuilder.h"
 #include "text/bxextendeddocument.h"
+#include "text/bxinlineshapes_p.h"
 #include "text/bxmodelfromtext.h"
 
 #include <QJsonDocument>
@@ -62,15 +63,16 @@ QByteArray sectionWith(const QByteArray &content)
 }
 
 // InlineEquation with a caption below it, as Hancom writes one.
-QByteArray captionedEquation()
+QByteArray captionedEquation(const QByteArray &caption = "Caption", const QByteArray &id = "7")
 {
     QByteArray equation = InlineEquation;
+    equation.replace("<hp:equation id=\"7\"", "<hp:equation id=\"" + id + '"');
     return equation.replace(
         "<hp:script>",
         "<hp:caption side=\"BOTTOM\" fullSz=\"0\" width=\"8504\" gap=\"850\" lastWidth=\"3825\"><hp:subList "
         "id=\"\" textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" vertAlign=\"TOP\" linkListIDRef=\"0\" "
         "linkListNextIDRef=\"0\" textWidth=\"0\" textHeight=\"0\" hasTextRef=\"0\" hasNumRef=\"0\">"
-            + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Caption</hp:t></hp:run>", 9)
+            + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>" + caption + "</hp:t></hp:run>", 9)
             + "</hp:subList></hp:caption><hp:script>");
 }
 
@@ -246,6 +248,48 @@ QString runsAroundObject(const QByteArray &section, const QString &object)
     return QString();
 }
 
+// The caption text of each object of the given name in the section part, in
+// order ("" for one without a caption).
+QStringList objectCaptions(const QByteArray &section, const QString &object)
+{
+    QStringList captions;
+    QXmlStreamReader reader(section);
+    int depth = 0;
+    int objectDepth = -1;
+    bool inCaption = false;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            if (reader.name() == object && objectDepth < 0) {
+                objectDepth = depth;
+                captions.append(QString());
+            } else if (objectDepth >= 0 && reader.name() == u"caption") {
+                inCaption = true;
+            } else if (inCaption && reader.name() == u"t") {
+                captions.last() += reader.readElementText(QXmlStreamReader::IncludeChildElements);
+                --depth;
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (reader.name() == u"caption")
+                inCaption = false;
+            if (depth == objectDepth)
+                objectDepth = -1;
+            --depth;
+        }
+    }
+    return captions;
+}
+
+// The texts of the text document's paragraphs.
+QStringList paragraphTexts(const QTextDocument &doc)
+{
+    QStringList texts;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+        texts.append(block.text());
+    return texts;
+}
+
 QList<QByteArray> sectionJson(const BxDocument &document)
 {
     QList<QByteArray> blocks;
@@ -271,6 +315,8 @@ private slots:
     void typedTextGoesIntoTheObjectsRun();
     void shapeCharacterInAHeaderStaysInItsRun_data();
     void shapeCharacterInAHeaderStaysInItsRun();
+    void deletedShapeTakesItsCaption_data();
+    void deletedShapeTakesItsCaption();
 };
 
 void TestHwpxShapeCharacters::objectStandsAmongItsWords_data()
@@ -576,6 +622,73 @@ void TestHwpxShapeCharacters::shapeCharacterInAHeaderStaysInItsRun()
     QCOMPARE(runsAroundObject(section, object), runs);
     QCOMPARE(paragraphCount(section), paragraphCount(source));
     QCOMPARE(canonicalObject(section, object), canonicalObject(source, object));
+}
+
+void TestHwpxShapeCharacters::deletedShapeTakesItsCaption_data()
+{
+    QTest::addColumn<bool>("inCell");
+    QTest::addColumn<int>("deleted"); // which of the two equations
+    QTest::addColumn<bool>("selected"); // selected with its words, or one character deleted
+    QTest::addColumn<QStringList>("captionsLeft");
+    for (const bool inCell : {false, true}) {
+        const char *where = inCell ? "in a cell, " : "";
+        QTest::addRow("%sthe first of two, alone", where) << inCell << 0 << false << QStringList{"Two"};
+        QTest::addRow("%sthe second of two, alone", where) << inCell << 1 << false << QStringList{"One"};
+        QTest::addRow("%sthe first of two, with its words", where) << inCell << 0 << true << QStringList{"Two"};
+    }
+}
+
+// A shape set as a character deleted from its paragraph takes its caption
+// with it, at once in the text and in the saved file; the other shape keeps
+// its own caption, the file read again shows what the editor showed, and
+// undo gives back the document as read.
+void TestHwpxShapeCharacters::deletedShapeTakesItsCaption()
+{
+    QFETCH(bool, inCell);
+    QFETCH(int, deleted);
+    QFETCH(bool, selected);
+    QFETCH(QStringList, captionsLeft);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("source.hwpx"));
+    const QByteArray source =
+        sectionWithIn(inCell, "<hp:t>aaa </hp:t>" + captionedEquation("One", "7") + "<hp:t> bbb </hp:t>"
+                                  + captionedEquation("Two", "8") + "<hp:t> ccc</hp:t>");
+    QVERIFY(packFixture(path, {source}));
+    QCOMPARE(objectCaptions(source, QStringLiteral("equation")), (QStringList{"One", "Two"}));
+    const std::optional<BxDocument> model = brixo::Hwpx::BxHwpxParser().open(path);
+    QVERIFY(model);
+    const std::unique_ptr<BxExtendedDocument> doc = buildExtendedDocument(*model);
+    const QList<QByteArray> asRead = sectionJson(modelFromExtendedDocument(*doc));
+    QVERIFY(paragraphTexts(*doc).contains(QStringLiteral("One")));
+    QVERIFY(paragraphTexts(*doc).contains(QStringLiteral("Two")));
+
+    const int at = deleted == 0 ? objectCharacter(*doc) : lastObjectCharacter(*doc);
+    QVERIFY(at >= 0);
+    QTextCursor cursor(doc.get());
+    cursor.setPosition(selected ? at - 2 : at);
+    cursor.setPosition(selected ? at + 3 : at + 1, QTextCursor::KeepAnchor);
+    removeSelectionWithShapeCaptions(cursor);
+    const QStringList shown = paragraphTexts(*doc);
+    QVERIFY2(!shown.contains(QLatin1String(deleted == 0 ? "One" : "Two")), qPrintable(shown.join(u'|')));
+    QVERIFY2(shown.contains(captionsLeft.constFirst()), qPrintable(shown.join(u'|')));
+
+    BxDocument edited = modelFromExtendedDocument(*doc);
+    edited.setModified(true);
+    const QString saved = dir.filePath(QStringLiteral("saved.hwpx"));
+    brixo::Hwpx::BxHwpxWriter writer;
+    QVERIFY2(writer.write(edited, saved), qPrintable(writer.lastError()));
+    QHash<QString, QByteArray> parts;
+    QVERIFY(extractZipToMemory(saved, &parts));
+    const QByteArray section = parts.value(QStringLiteral("Contents/section0.xml"));
+    QCOMPARE(objectCaptions(section, QStringLiteral("equation")), captionsLeft);
+    QCOMPARE(paragraphCount(section), paragraphCount(source) - 1);
+    // Read again, the file shows what the editor showed.
+    const std::optional<BxDocument> reread = brixo::Hwpx::BxHwpxParser().open(saved);
+    QVERIFY(reread);
+    QCOMPARE(paragraphTexts(*buildExtendedDocument(*reread)), shown);
+
+    doc->undo();
+    QCOMPARE(sectionJson(modelFromExtendedDocument(*doc)), asRead);
 }
 
 QTEST_MAIN(TestHwpxShapeCharacters)
