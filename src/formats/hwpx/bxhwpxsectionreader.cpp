@@ -257,7 +257,8 @@ void BxHwpxParserPrivate::keepHeaderFooterParagraph(
     // the paragraph holds nothing else, are tied to it at their places among
     // its words, as in a body or cell paragraph; a paragraph that held only
     // them is the shapes alone.
-    // Pictures set as characters among the words go with them.
+    // Pictures set as characters among the words go with them, and so do
+    // tables without captions standing among such shapes.
     bool keep = true;
     const bool blank = read && isBlankParagraph(*paragraph);
     const bool picturesInText =
@@ -266,7 +267,7 @@ void BxHwpxParserPrivate::keepHeaderFooterParagraph(
                return picture->inBoxOf == 0 && picture->inGroupOf == 0
                       && picture->placement == int(BxImagePlacement::Inline);
            }));
-    if (read && !pendingShapes.empty() && pendingTables.empty() && pendingTableCaptions.empty()
+    if (read && !pendingShapes.empty() && pendingTableCaptions.empty()
         && picturesInText && pendingShapeGroups.empty() && pendingConnectors.empty()
         && std::all_of(pendingShapes.cbegin(), pendingShapes.cend(),
                        [](const auto &shape) { return standsInText(*shape); })) {

@@ -1107,8 +1107,8 @@ void BxHwpxWriterPrivate::writeAutoNumControl(QXmlStreamWriter &w, bool totalPag
 
 // The end of the blocks from `start` that a paragraph and the equations or
 // shapes set as characters tied to it make up, `start` when they make up
-// none: the same anchor, one paragraph, the rest such shapes or pictures
-// set as characters.
+// none: the same anchor, one paragraph, the rest such shapes, pictures set
+// as characters and tables among them.
 static size_t tiedShapeCharactersEnd(const std::vector<std::unique_ptr<BxBlock>> &blocks, size_t start)
 {
     const BxBlock *first = blocks[start].get();
@@ -1116,6 +1116,8 @@ static size_t tiedShapeCharactersEnd(const std::vector<std::unique_ptr<BxBlock>>
     if (anchor == 0)
         return start;
     int paragraphs = 0;
+    int shapes = 0;
+    int tables = 0;
     size_t end = start;
     for (; end < blocks.size(); ++end) {
         const BxBlock *block = blocks[end].get();
@@ -1127,11 +1129,15 @@ static size_t tiedShapeCharactersEnd(const std::vector<std::unique_ptr<BxBlock>>
         } else if (block->type() == BxBlockType::Image) {
             if (static_cast<const BxImage &>(*block).placement != int(BxImagePlacement::Inline))
                 return start;
-        } else if (block->type() != BxBlockType::Shape || !standsInText(static_cast<const BxShape &>(*block))) {
+        } else if (block->type() == BxBlockType::Shape && standsInText(static_cast<const BxShape &>(*block))) {
+            ++shapes;
+        } else if (block->type() == BxBlockType::Table) {
+            ++tables;
+        } else {
             return start;
         }
     }
-    return paragraphs == 1 ? end : start;
+    return paragraphs == 1 && (tables == 0 || shapes > 0) ? end : start;
 }
 
 void BxHwpxWriterPrivate::writeHeaderFooter(QXmlStreamWriter &w, const BxSection &section,

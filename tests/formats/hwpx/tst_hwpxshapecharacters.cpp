@@ -566,6 +566,17 @@ void TestHwpxShapeCharacters::shapeCharacterInAHeaderStaysInItsRun_data()
     QTest::newRow("picture, then an equation among words")
         << "<hp:t>aaa </hp:t>" + picture + "<hp:t> bbb </hp:t>" + InlineEquation + "<hp:t> ccc</hp:t>" << -1
         << QStringLiteral("0: | t(aaa ) | pic | t( bbb ) | equation | t( ccc)");
+    // A table among the words and the shapes: each stays at its place.
+    const QByteArray table = tableHolding("<hp:t>cell</hp:t>");
+    QTest::newRow("equation, then a table among words")
+        << "<hp:t>aaa </hp:t>" + InlineEquation + "<hp:t> bbb </hp:t>" + table + "<hp:t> ccc</hp:t>" << -1
+        << QStringLiteral("0: | t(aaa ) | equation | t( bbb ) | tbl | t( ccc)");
+    QTest::newRow("table, then a rectangle among words")
+        << table + "<hp:t>aaa </hp:t>" + RectangleAsCharacter + "<hp:t> bbb</hp:t>" << -1
+        << QStringLiteral("0: | tbl | t(aaa ) | rect | t( bbb)");
+    QTest::newRow("equation, then a table among words, a word typed before the equation")
+        << "<hp:t>aaa </hp:t>" + InlineEquation + "<hp:t> bbb </hp:t>" + table + "<hp:t> ccc</hp:t>" << 4
+        << QStringLiteral("0: | t(aaa X) | equation | t( bbb ) | tbl | t( ccc)");
 }
 
 // An object set as a character in a header stays in the header's paragraph,
