@@ -817,6 +817,31 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
         return;
     }
 
+    // The later objects of a paragraph that held only floating objects
+    // stand on that paragraph's one line, the first of their blocks, and
+    // take no room of their own.
+    if (text.isEmpty()) {
+        if (const int group = wordlessParagraphGroup(block)) {
+            QTextBlock first = block;
+            while (first.previous().isValid() && wordlessParagraphGroup(first.previous()) == group)
+                first = first.previous();
+            const int line = first.blockNumber();
+            if (first != block && line < d->blockTops.size()) {
+                layout->beginLayout();
+                QTextLine caretLine = layout->createLine();
+                if (caretLine.isValid()) {
+                    caretLine.setLineWidth(qMax(d->blockWidths.at(line), 1.0));
+                    caretLine.setPosition(QPointF(0, 0));
+                }
+                layout->endLayout();
+                d->blockTops[n] = d->blockTops.at(line);
+                d->blockLefts[n] = d->blockLefts.at(line);
+                d->blockWidths[n] = d->blockWidths.at(line);
+                return;
+            }
+        }
+    }
+
     const qreal leftIndent = qMax(format.leftMargin(), 0.0);
     const qreal rightIndent = qMax(format.rightMargin(), 0.0);
     qreal before = qMax(format.topMargin(), 0.0);

@@ -14,6 +14,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTest>
 #include <QtMath>
 
@@ -225,6 +227,8 @@ private slots:
     void arcIsDrawnAsTheFileStatesIt();
     void wordTextBoxShowsItsText_data();
     void wordTextBoxShowsItsText();
+    void paragraphOfFloatingObjectsTakesOneLine_data();
+    void paragraphOfFloatingObjectsTakesOneLine();
 };
 
 // The rectangle spans 100..300 pt across and 200..300 pt down. With margins
@@ -416,6 +420,43 @@ void TestShapePainting::wordTextBoxShowsItsText()
     // Nothing left of the inset; the first letter right after it.
     QCOMPARE(inkIn(page, QRectF(corner.x() + 1, corner.y() + 1, left - 2, 98), isDark), 0);
     QVERIFY(inkIn(page, QRectF(corner.x() + left, corner.y(), 10, 100), isDark) > 0);
+}
+
+void TestShapePainting::paragraphOfFloatingObjectsTakesOneLine_data()
+{
+    QTest::addColumn<QByteArray>("objects");
+    QTest::newRow("two arcs") << arc("NORMAL") + arc("PIE");
+    QTest::newRow("three arcs") << arc("NORMAL") + arc("PIE") + arc("CHORD");
+    QTest::newRow("a box with text and two arcs")
+        << rectangleWithText("TOP", 283, 283, 283, 283) + arc("NORMAL") + arc("PIE");
+}
+
+// A paragraph that holds only objects floating in front of the text, and no
+// words, takes one line in the page however many objects it holds, as it
+// does with one: the paragraph after it stands where it stands after a
+// paragraph of one such object.
+void TestShapePainting::paragraphOfFloatingObjectsTakesOneLine()
+{
+    QFETCH(QByteArray, objects);
+    const auto afterTop = [](const QByteArray &held) -> qreal {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("objects.hwpx"));
+        const QByteArray body = fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Before</hp:t></hp:run>", 1)
+                                + fixtureParagraph("<hp:run charPrIDRef=\"0\">" + held + "<hp:t/></hp:run>", 2)
+                                + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>After</hp:t></hp:run>", 3);
+        if (!packFixture(path, {fixtureSection(body)}))
+            return -1;
+        std::optional<BxDocument> model = brixo::Hwpx::BxHwpxParser().open(path);
+        if (!model)
+            return -1;
+        auto document = buildExtendedDocument(*model);
+        auto *layouter = qobject_cast<BxTextLayouter *>(document->documentLayout());
+        const QTextBlock after = document->find(QStringLiteral("After")).block();
+        return after.isValid() ? layouter->blockBoundingRect(after).top() : -1;
+    };
+    const qreal one = afterTop(arc("NORMAL"));
+    QVERIFY(one > 0);
+    QCOMPARE(afterTop(objects), one);
 }
 
 QTEST_MAIN(TestShapePainting)
