@@ -384,6 +384,8 @@ private slots:
     void typedAtTheEndBesideShapesAloneInTheirParagraph();
     void wordTypedAfterCtrlEndStandsWhereItIsSaved_data();
     void wordTypedAfterCtrlEndStandsWhereItIsSaved();
+    void wordTypedAfterAClickOnTheObjectsLineStandsWhereItIsSaved_data();
+    void wordTypedAfterAClickOnTheObjectsLineStandsWhereItIsSaved();
 
 private:
     // The real main window with `path` open, shown and active, and its canvas.
@@ -395,6 +397,12 @@ private:
     // Opens path again in a new window and checks that the typed word
     // "Pennix" is shown where it stood when typed (`typed`).
     void checkWordShownWhereTyped(const QString &path, const QRectF &typed);
+    // "Tail" was typed into the last paragraph of the file at path, read as
+    // `readSection`, and drawn at `typed`; saved with Ctrl+S, the section
+    // has the paragraphs read, the last one its objects in their order and
+    // then the word, the captions as read; read again, the word is drawn
+    // where it was typed.
+    void checkTailSavedWhereTyped(const QString &path, const QByteArray &readSection, const QRectF &typed);
 
     QTemporaryDir m_home;
     QScopedPointer<QObject> m_root;
@@ -1522,7 +1530,14 @@ void TestBxTypingBeside::wordTypedAfterCtrlEndStandsWhereItIsSaved()
     typeWord(m_window, QStringLiteral("Tail"));
     const QTextCursor typedWord = m_canvas->textDocument()->find(QStringLiteral("Tail"));
     QVERIFY(!typedWord.isNull());
-    const QRectF typed = rangeRect(m_canvas, typedWord.selectionStart(), typedWord.selectionEnd());
+    checkTailSavedWhereTyped(path, readSection,
+                             rangeRect(m_canvas, typedWord.selectionStart(), typedWord.selectionEnd()));
+}
+
+void TestBxTypingBeside::checkTailSavedWhereTyped(const QString &path, const QByteArray &readSection,
+                                                  const QRectF &typed)
+{
+    const QList<QList<PartItem>> read = topLevelParagraphs(readSection);
     QVERIFY(saveWithKeys());
 
     QHash<QString, QByteArray> saved;
@@ -1556,6 +1571,64 @@ void TestBxTypingBeside::wordTypedAfterCtrlEndStandsWhereItIsSaved()
     QVERIFY2(std::abs(shown.left() - typed.left()) < 0.1 && std::abs(shown.top() - typed.top()) < 0.1,
              qPrintable(QStringLiteral("typed at (%1,%2), shown at (%3,%4) once read again")
                             .arg(typed.left()).arg(typed.top()).arg(shown.left()).arg(shown.top())));
+}
+
+void TestBxTypingBeside::wordTypedAfterAClickOnTheObjectsLineStandsWhereItIsSaved_data()
+{
+    QTest::addColumn<QString>("corpusFile");
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<qreal>("below"); // how far below the line's middle the click is
+    const QByteArray start = "<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties();
+    const QByteArray connector = fixtureBareSection(fixtureParagraph(
+        start + FloatingRectangle + floatingEllipse() + floatingConnector(112, 112) + "<hp:t/></hp:run>", 1));
+    for (const qreal below : {0.0, 30.0}) {
+        const char *where = below > 0 ? "below the line" : "on the line";
+        QTest::addRow("three rectangles and an ellipse, %s", where)
+            << QString() << shapesAloneInTheLastParagraph() << below;
+        QTest::addRow("a connector between a rectangle and an ellipse, %s", where)
+            << QString() << connector << below;
+        QTest::addRow("corpus connector, %s", where)
+            << QStringLiteral("testFile_reader_writer_SimpleConnectLine.hwpx") << QByteArray() << below;
+    }
+}
+
+// A click on the line of the last object of a last paragraph that holds
+// floating objects and no words (a connector in SimpleConnectLine), or
+// below it at the end of the text, puts the caret where the keys put it:
+// the word typed there is drawn on that paragraph's line and saved in that
+// paragraph after its objects.
+void TestBxTypingBeside::wordTypedAfterAClickOnTheObjectsLineStandsWhereItIsSaved()
+{
+    QFETCH(QString, corpusFile);
+    QFETCH(QByteArray, section);
+    QFETCH(qreal, below);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("click.hwpx"));
+    bool missing = false;
+    const bool made = makeSource(path, corpusFile, section, &missing);
+    if (missing)
+        BX_CORPUS_MISSING("no HWPX corpus");
+    QVERIFY(made);
+    QHash<QString, QByteArray> before;
+    QVERIFY(extractZipToMemory(path, &before));
+    const QByteArray readSection = before.value(QStringLiteral("Contents/section0.xml"));
+
+    QVERIFY(open(path));
+    // The block of the paragraph's last object, and the line it is drawn on.
+    QTextBlock last;
+    for (QTextBlock block = m_canvas->textDocument()->begin(); block.isValid(); block = block.next()) {
+        if (wordlessParagraphGroup(block) != 0)
+            last = block;
+    }
+    QVERIFY2(last.isValid(), "no block of the paragraph's objects");
+    const QRectF line = rangeRect(m_canvas, last.position(), last.position());
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier,
+                      windowPoint(m_canvas, QPointF(line.left() + 2, line.center().y() + below)));
+    typeWord(m_window, QStringLiteral("Tail"));
+    const QTextCursor typedWord = m_canvas->textDocument()->find(QStringLiteral("Tail"));
+    QVERIFY(!typedWord.isNull());
+    checkTailSavedWhereTyped(path, readSection,
+                             rangeRect(m_canvas, typedWord.selectionStart(), typedWord.selectionEnd()));
 }
 
 QTEST_MAIN(TestBxTypingBeside)
