@@ -26,6 +26,7 @@ struct Figures
     int infoEntries = 0;
     int destinations = 0;
     int counts = 0;
+    int pageWords = 0;
 };
 
 // The number an information entry such as {\nofwords21} holds; -1 when the
@@ -173,6 +174,39 @@ inline QStringList infoEntries(const QString &info)
     return entries;
 }
 
+// The margins a file does not state stay unstated, the \\uc word opening it
+// stands as read, and its page-number fields (PAGE, NUMPAGES, SECTIONPAGES)
+// are still fields, as many as it had.
+inline QStringList changedPageWords(const QString &source, const QString &saved, Figures &figures)
+{
+    QStringList problems;
+    for (const char *word : {"margt", "margb", "margl", "margr", "headery", "footery"}) {
+        const QRegularExpression stated(QStringLiteral("\\\\") + QLatin1String(word) + QStringLiteral("-?\\d"));
+        if (source.contains(stated))
+            continue;
+        ++figures.pageWords;
+        if (saved.contains(stated))
+            problems << QStringLiteral("\\%1, which the file does not state, is saved").arg(QLatin1String(word));
+    }
+    const QRegularExpression opening(QStringLiteral("^\\{\\\\rtf1[^{]*?\\\\uc(\\d+)"));
+    const QRegularExpressionMatch before = opening.match(source);
+    if (before.hasMatch()) {
+        ++figures.pageWords;
+        const QRegularExpressionMatch after = opening.match(saved);
+        if (after.captured(1) != before.captured(1))
+            problems << QStringLiteral("the opening's \\uc%1 is saved as \"%2\"").arg(before.captured(1), after.captured());
+    }
+    const QRegularExpression pageField(
+        QStringLiteral("\\\\fldinst[^}]*?(?<![A-Za-z])(PAGE|NUMPAGES|SECTIONPAGES)(?![A-Za-z])"));
+    const qsizetype fields = source.count(pageField);
+    if (fields > 0) {
+        ++figures.pageWords;
+        if (saved.count(pageField) != fields)
+            problems << QStringLiteral("%1 page-number fields are saved as %2").arg(fields).arg(saved.count(pageField));
+    }
+    return problems;
+}
+
 inline QString textOf(const QString &path)
 {
     QFile file(path);
@@ -228,6 +262,7 @@ inline QStringList changedHeader(const QString &sourcePath, const QString &saved
     }
     problems += changedCounts(groupOf(source, QStringLiteral("info")), groupOf(saved, QStringLiteral("info")), typed,
                               figures);
+    problems += changedPageWords(source, saved, figures);
     return problems;
 }
 

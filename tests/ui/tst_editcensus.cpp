@@ -704,6 +704,8 @@ void TestEditCensus::cleanupTestCase()
           "typed words",
           t.rtfHeader.styles, t.rtfHeader.fonts, t.rtfHeader.infoEntries, t.rtfHeader.destinations,
           t.rtfHeader.counts);
+    qInfo("edit census RTF: %d unstated margins, opening \\uc words and page-number field counts compared as read",
+          t.rtfHeader.pageWords);
     qInfo("edit census ODT: %d marks and fields compared with their attributes and text", t.odtMarks);
     qInfo("edit census ODT: %d header and footer fields compared with their attributes and content",
           t.odtPageFields);
