@@ -463,12 +463,14 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
                 continue;
             const BxBlock *block = section->blockAt(b);
             if (b >= 1 && block->extras->columnsFromHere >= 1) {
+                endControlAfter(xml, nullptr);
                 sectionBreak(true);
                 firstBreakPending = false;
                 working.columns = block->extras->columnsFromHere;
                 working.columnSpacing = block->extras->columnGapFromHere > 0 ? block->extras->columnGapFromHere
                                                                      : section->pageSetup.columnSpacing;
             }
+            beginControlAt(xml, *block);
             switch (block->type()) {
             case BxBlockType::Paragraph: {
                 const auto *paragraph = static_cast<const BxParagraph *>(block);
@@ -555,7 +557,9 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
                 writeConnector(xml, *static_cast<const BxConnector *>(block));
                 break;
             }
+            endControlAfter(xml, block);
         }
+        endControlAfter(xml, nullptr);
         if (!setUpDone && !writeSectionHeadersFooters(*section, doc, ids))
             abandonWrite = true;
         if (s == sectionCount - 1) {

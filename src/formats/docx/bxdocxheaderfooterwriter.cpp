@@ -98,6 +98,7 @@ StoryCommentPlaces storyCommentPlaces(const QByteArray &markup)
 void BxDocxWriterPrivate::collectHeaderFooterComments(const BxDocument &doc)
 {
     headerFooterCommentIds.clear();
+    commentMarksWrittenFor.clear();
     const BxCommentManager *manager = doc.commentManager();
     if (!sourceIsDocx || !manager || manager->commentCount() == 0)
         return;
@@ -268,7 +269,8 @@ bool BxDocxWriterPrivate::writeHeaderFooterAsRead(const QString &dir, const QStr
         return false;
     const QString part = QStringLiteral("word/") + sourceName;
     const QByteArray asRead = document->storyAsRead(part);
-    if (asRead.isEmpty() || asRead != storyBlocksDigest(blocks, watermarkText, watermarkImage))
+    if (asRead.isEmpty() || asRead != storyBlocksDigest(blocks, watermarkText, watermarkImage)
+        || commentMarksWrittenFor.contains(part))
         return false;
     // Bookmarks and tracked changes are numbered across the document anew
     // by a save: a part holding them takes new ids for them, nothing else.
@@ -308,6 +310,8 @@ bool BxDocxWriterPrivate::writeHeaderFooterAsRead(const QString &dir, const QStr
         abandonWrite = true;
         return true;
     }
+    if (headerFooterCommentIds.contains(part))
+        commentMarksWrittenFor.insert(part);
     const QByteArray rels = keptPartBytes(*document, relsName);
     if (!rels.isEmpty() && !copyKeptPart(dir, relsName, rels, true))
         abandonWrite = true;
@@ -565,10 +569,16 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
     }
     bool wroteParagraph = !watermarkText.isEmpty() && false;
     const QSet<const BxImage *> inKeptBoxes = picturesInBoxesAsRead(blocks);
-    // The comments the part marked keep their marks on their paragraphs.
+    // The comments the part marked keep their marks on their paragraphs,
+    // in the first part written of those the source's part became (several
+    // sections shared it and now show it differently).
+    const QString markingPart = QStringLiteral("word/") + sourceName;
     const QHash<int, QPair<QList<int>, QList<int>>> commentMarks =
-        sourceIsDocx && !sourceName.isEmpty() ? headerFooterCommentMarks(QStringLiteral("word/") + sourceName, blocks)
-                                              : QHash<int, QPair<QList<int>, QList<int>>>();
+        sourceIsDocx && !sourceName.isEmpty() && !commentMarksWrittenFor.contains(markingPart)
+            ? headerFooterCommentMarks(markingPart, blocks)
+            : QHash<int, QPair<QList<int>, QList<int>>>();
+    if (!commentMarks.isEmpty())
+        commentMarksWrittenFor.insert(markingPart);
     int paragraphOrdinal = 0;
     for (const auto &block : blocks) {
         if (!block || (block->type() == BxBlockType::Image && inKeptBoxes.contains(static_cast<const BxImage *>(block.get()))))

@@ -262,6 +262,11 @@ ProofMarks marksInEditedWords(const QString &read, const QString &now, const Pro
 
 } // namespace
 
+int keptWordCount(const QString &read, const QString &now)
+{
+    return keptLength(stretchesKept(read, now));
+}
+
 // The proofing marks of a paragraph, each at the offset in its words where
 // it stood, taken out of `kept` (the paragraph's markup); none when the
 // paragraph cannot say where they stood. The source paragraph is found by

@@ -406,6 +406,12 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     sourceBookmarkSpans.clear();
     sourceBookmarkSpanEnds.clear();
     bookmarksEndingLater.clear();
+    sourceControls.clear();
+    sourceControlsRead = false;
+    nextControl = 0;
+    openControl = -1;
+    blocksWritten = 0;
+    controlBlocksWritten = 0;
     bodyXml = nullptr;
     paragraphDepth = 0;
     sourcePermissionPlaces.clear();

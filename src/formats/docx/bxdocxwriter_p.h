@@ -92,6 +92,9 @@ inline constexpr int kMaxLevelTextLists = 500;   // 2000 + i: lists of their own
 inline constexpr int kMaxNamedLists = 500;       // 3000 + i: the lists the document names
 // Comment numbers read from a file are kept up to this; larger ones are renumbered.
 inline constexpr int kMaxKeptCommentId = 1 << 30;
+// How many of the words as read `read` the words `now` still hold, for
+// words typed or deleted at one or two places.
+int keptWordCount(const QString &read, const QString &now);
 // A bookmark's end offset that says it ends in a later paragraph.
 inline constexpr int kEndsLater = -2;
 
@@ -400,6 +403,33 @@ public:
     // Where the bookmarks begun in earlier paragraphs end among the words
     // `now` of the body's paragraph being written: offset and id.
     QList<QPair<int, int>> laterBookmarkEnds(const BxParagraph &paragraph, const QString &now);
+    // The content controls of the source's body around blocks: their
+    // properties as read (`w:sdtPr`, `w:sdtEndPr`), the words and id of
+    // their first and last block, how many blocks of the body come before
+    // them and how many they hold.
+    struct SourceControl
+    {
+        QByteArray properties;
+        QString firstWords;
+        QString firstId;
+        QString lastWords;
+        QString lastId;
+        int blocksBefore = 0;
+        int blocks = 0;
+    };
+    QList<SourceControl> sourceControls;
+    bool sourceControlsRead = false;
+    void readSourceControls();
+    // The control to look for next, the one open, the body's blocks written
+    // and those written in the open control.
+    qsizetype nextControl = 0;
+    qsizetype openControl = -1;
+    int blocksWritten = 0;
+    int controlBlocksWritten = 0;
+    // Opens the source's control that began with `block`, before it; closes
+    // the open one after the block that ended it (or now, given none).
+    void beginControlAt(QXmlStreamWriter &xml, const BxBlock &block);
+    void endControlAfter(QXmlStreamWriter &xml, const BxBlock *block);
     // Ends the bookmarks that end after the paragraph just written, or all
     // that no later paragraph took, where the body ends.
     void endOpenBookmarks(QXmlStreamWriter &xml, bool onlyAfterThisParagraph = false);
@@ -703,6 +733,9 @@ public:
     QMap<int, QStringList> noteCommentIds[2];
     // The same of the source's headers and footers, by part name.
     QHash<QString, QStringList> headerFooterCommentIds;
+    // The source's header and footer parts whose comment marks this save
+    // has written.
+    QSet<QString> commentMarksWrittenFor;
     // Every comment whose marks go with a note, a header or a footer.
     QSet<QString> commentsInStories;
     // The notes the user did not change, by id, and the drawings read with

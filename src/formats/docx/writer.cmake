@@ -16,4 +16,5 @@ target_sources(bx_docx PRIVATE
     bxdocxsectionwriter.cpp
     bxdocxrelationshipids.cpp
     bxdocxbookmarkids.cpp
-    bxdocxsourcemarks.cpp)
+    bxdocxsourcemarks.cpp
+    bxdocxsourcecontrols.cpp)

@@ -78,6 +78,59 @@ QStringList wordsAndBookmarks(const QByteArray &document)
     return out;
 }
 
+// The body's words with its content controls and its paragraphs' ends, in
+// document order: "{" where a control opens, "}" where it closes, "|" for a
+// paragraph's end, the words between as one string.
+QStringList wordsAndControls(const QByteArray &document)
+{
+    QStringList out;
+    QString words;
+    const auto flush = [&]() {
+        if (!words.isEmpty())
+            out << std::exchange(words, {});
+    };
+    QXmlStreamReader reader(document);
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && (reader.name() == u"p" || reader.name() == u"sdt")) {
+            flush();
+            out << QLatin1String(reader.name() == u"p" ? "|" : "}");
+        } else if (token == QXmlStreamReader::StartElement && reader.name() == u"sdt") {
+            flush();
+            out << QStringLiteral("{");
+        } else if (token == QXmlStreamReader::StartElement && reader.name() == u"t") {
+            words += reader.readElementText();
+        }
+    }
+    return out;
+}
+
+// The elements of the body's content controls' properties, each as its
+// name and attributes.
+QStringList controlProperties(const QByteArray &document)
+{
+    QStringList out;
+    QXmlStreamReader reader(document);
+    int inside = 0;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        const bool properties = reader.name() == u"sdtPr" || reader.name() == u"sdtEndPr";
+        if (token == QXmlStreamReader::EndElement && properties)
+            --inside;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (properties)
+            ++inside;
+        if (!inside)
+            continue;
+        QString element = reader.name().toString();
+        for (const QXmlStreamAttribute &attribute : reader.attributes())
+            element += QLatin1Char(' ') + attribute.name().toString() + QLatin1Char('=') + attribute.value().toString();
+        out << element;
+    }
+    return out;
+}
+
 } // namespace
 
 class TestDocxStoryMarks : public QObject
@@ -95,6 +148,10 @@ private slots:
     void headerCommentKeepsItsMarks();
     void bookmarkKeepsTheWordsItCovers_data();
     void bookmarkKeepsTheWordsItCovers();
+    void contentControlAroundBlocksStaysAsRead_data();
+    void contentControlAroundBlocksStaysAsRead();
+    void sharedHeaderCommentIsMarkedOnce_data();
+    void sharedHeaderCommentIsMarkedOnce();
 
 private:
     QTemporaryDir m_dir;
@@ -439,6 +496,119 @@ void TestDocxStoryMarks::bookmarkKeepsTheWordsItCovers()
     QFile::remove(saved);
     QVERIFY(editor.saveAs(saved));
     QCOMPARE(wordsAndBookmarks(unpack(saved).value(QStringLiteral("word/document.xml"))), expected);
+}
+
+void TestDocxStoryMarks::contentControlAroundBlocksStaysAsRead_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("right"); // caret steps from the document's start to type at
+    QTest::addColumn<QStringList>("expected");
+    const auto control = [](const QByteArray &id, const QByteArray &blocks) {
+        return "<w:sdt><w:sdtPr><w:alias w:val=\"Box\"/><w:tag w:val=\"box-" + id + "\"/><w:id w:val=\"12345" + id
+               + "\"/><w:lock w:val=\"sdtLocked\"/></w:sdtPr><w:sdtEndPr><w:rPr><w:b/></w:rPr></w:sdtEndPr>"
+                 "<w:sdtContent>" + blocks + "</w:sdtContent></w:sdt>";
+    };
+    const QByteArray table = "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid>"
+                             "<w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"2000\"/></w:tblGrid><w:tr><w:tc><w:tcPr>"
+                             "<w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr>" + p("A") + "</w:tc><w:tc><w:tcPr>"
+                             "<w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr>" + p("B") + "</w:tc></w:tr></w:tbl>";
+    QTest::newRow("around a paragraph typed into")
+        << p("First.") + control("1", p("Inside.")) + p("Last.") << 7
+        << QStringList{"First.", "|", "{", "Typed Inside.", "|", "}", "Last.", "|"};
+    QTest::newRow("around paragraphs and a table")
+        << p("First.") + control("1", p("One") + table + p("Two")) + p("Last.") << 0
+        << QStringList{"Typed First.", "|", "{", "One", "|", "A", "|", "B", "|", "Two", "|", "}", "Last.", "|"};
+    QTest::newRow("opening the body")
+        << control("1", p("Open.")) + p("Last.") << 0
+        << QStringList{"{", "Typed Open.", "|", "}", "Last.", "|"};
+    QTest::newRow("two in a row")
+        << control("1", p("One")) + control("2", p("Two")) + p("Last.") << 4
+        << QStringList{"{", "One", "|", "}", "{", "Typed Two", "|", "}", "Last.", "|"};
+}
+
+// A content control Word set around blocks of the body keeps its place and
+// its properties as read through an edited save, and a word typed in its
+// paragraph stays inside it.
+void TestDocxStoryMarks::contentControlAroundBlocksStaysAsRead()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, right);
+    QFETCH(QStringList, expected);
+    const QString source = writeFixture(m_dir.filePath(QStringLiteral("control.docx")), body);
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < right; ++i)
+        pressKey(editor.view.canvas, Qt::Key_Right);
+    typeText(editor.view.canvas, QStringLiteral("Typed "));
+    const QString saved = m_dir.filePath(QStringLiteral("control-saved.docx"));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+    const QString main = QStringLiteral("word/document.xml");
+    const QByteArray document = unpack(saved).value(main);
+    QCOMPARE(wordsAndControls(document), expected);
+    QCOMPARE(controlProperties(document), controlProperties(unpack(source).value(main)));
+}
+
+void TestDocxStoryMarks::sharedHeaderCommentIsMarkedOnce_data()
+{
+    QTest::addColumn<int>("changedSection"); // the section whose header the user changes
+    QTest::newRow("first section's header changed") << 0;
+    QTest::newRow("second section's header changed") << 1;
+}
+
+// A header part two sections share, holding a comment's marks, is written
+// twice once the user changes what one section shows of it: the comment is
+// marked in one of them only (a comment marked twice is not a comment Word
+// can show).
+void TestDocxStoryMarks::sharedHeaderCommentIsMarkedOnce()
+{
+    QFETCH(int, changedSection);
+    const QByteArray header = "<w:p><w:commentRangeStart w:id=\"3\"/><w:r><w:t>Shared heading</w:t></w:r>"
+                              "<w:commentRangeEnd w:id=\"3\"/><w:r><w:commentReference w:id=\"3\"/></w:r></w:p>";
+    const QByteArray comments = part("comments", "<w:comment w:id=\"3\" w:author=\"A\" w:date=\"2020-01-02T03:04:00Z\">"
+                                                 "<w:p><w:r><w:t>Check the heading.</w:t></w:r></w:p></w:comment>");
+    const QByteArray section = "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId4\"/>"
+                               "<w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>";
+    const QByteArray body = "<w:p><w:pPr>" + section + "</w:pPr><w:r><w:t>First section.</w:t></w:r></w:p>"
+                            + p("Second section.") + section;
+    const QString source = writeFixture(
+        m_dir.filePath(QStringLiteral("shared-header.docx")), body,
+        {{QStringLiteral("word/header1.xml"), part("hdr", header)}, {QStringLiteral("word/comments.xml"), comments}},
+        {rel("rId4", "header", "header1.xml"), rel("rId5", "comments", "comments.xml")});
+    brixo::Docx::BxDocxParser parser;
+    std::optional<brixo::Doc::BxDocument> doc = parser.open(source);
+    QVERIFY(doc);
+    QCOMPARE(doc->sectionCount(), 2);
+    QCOMPARE(doc->commentManager()->commentCount(), 1);
+    brixo::Doc::BxSection &changed = *doc->section(changedSection);
+    QVERIFY(!changed.header.empty());
+    auto *edited = dynamic_cast<brixo::Doc::BxParagraph *>(changed.header.front().get());
+    QVERIFY(edited && !edited->runs.isEmpty());
+    edited->runs.first().text.append(QStringLiteral(", typed"));
+    doc->setModified(true);
+    const QString saved = m_dir.filePath(QStringLiteral("shared-header-saved.docx"));
+    brixo::Docx::BxDocxWriter writer;
+    QVERIFY2(writer.write(*doc, saved), qPrintable(writer.lastError()));
+
+    // Every mark of the comment, in whichever part holds it.
+    const DocxWriterCheck::Parts after = unpack(saved);
+    QStringList marks;
+    int headers = 0;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (!it.key().startsWith(QLatin1String("word/")) || !it.key().endsWith(QLatin1String(".xml")))
+            continue;
+        headers += it.key().startsWith(QLatin1String("word/header")) ? 1 : 0;
+        QXmlStreamReader reader(it.value());
+        while (!reader.atEnd() && !reader.hasError()) {
+            if (reader.readNext() == QXmlStreamReader::StartElement && reader.name().startsWith(u"comment")
+                && reader.name() != u"comments" && reader.name() != u"comment")
+                marks << reader.name().toString();
+        }
+    }
+    QCOMPARE(headers, 2);
+    QCOMPARE(marks, (QStringList{QStringLiteral("commentRangeStart"), QStringLiteral("commentRangeEnd"),
+                                 QStringLiteral("commentReference")}));
 }
 
 QTEST_MAIN(TestDocxStoryMarks)
