@@ -264,7 +264,15 @@ void BxExtendedCanvasPrivate::insertTypedText(const QString &text)
             f.clearProperty(BxProperty::BxFormFieldKind);
             cursor.insertText(text, f);
         } else {
+            // Typed into the field that opens the paragraph: one undo step.
+            const bool intoField = Doc::fieldOpensParagraphAt(cursor);
+            if (intoField)
+                cursor.beginEditBlock();
             cursor.insertText(text, Doc::typedTextFormat(cursor));
+            if (intoField) {
+                Doc::enterFieldOpeningParagraph(cursor, int(text.size()));
+                cursor.endEditBlock();
+            }
         }
     }
     renumberNoteStyles(noteStyles);

@@ -49,6 +49,14 @@ BxBorderLine borderLineFromString(const QString &text);
 // beside a lone picture, equation or video).
 QTextCharFormat typedTextFormat(const QTextCursor &cursor);
 
+// Whether the cursor stands at the start of a paragraph that opens with a
+// field going on over its first word (Hancom's click-here fields): the
+// caret stands inside that field.
+bool fieldOpensParagraphAt(const QTextCursor &cursor);
+// Text just typed there, before the cursor: the field's start moves before
+// it. The caller holds the typing and this in one edit block.
+void enterFieldOpeningParagraph(QTextCursor &cursor, int typedLength);
+
 QString compactJson(const QJsonObject &object);
 QString compactJson(const QJsonArray &array);
 

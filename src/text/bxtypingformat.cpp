@@ -255,6 +255,21 @@ void leaveBookmarkBeside(const QTextCursor &cursor, QTextCharFormat &format)
         format.clearProperty(P::BxBookmarkName);
 }
 
+// Whether the runs a character carries before it open a field of the
+// section file (a click-here field, say) that goes on over that character:
+// a field begin and no end, no link.
+bool opensFieldOver(const QString &carried)
+{
+    bool begins = false;
+    for (const QJsonValue &value : QJsonDocument::fromJson(carried.toUtf8()).array()) {
+        const QByteArray code = BxRun::fromJson(value.toObject()).extras->fieldRaw;
+        if (code.contains("fieldEnd") || code.contains("type=\"HYPERLINK\""))
+            return false;
+        begins = begins || code.contains("<hp:fieldBegin");
+    }
+    return begins;
+}
+
 } // namespace
 
 QTextCharFormat typedTextFormat(const QTextCursor &cursor)
@@ -291,6 +306,56 @@ QTextCharFormat typedTextFormat(const QTextCursor &cursor)
     charFormatToTextFormat(typed, run);
     typed.merge(format);
     return typed;
+}
+
+} // namespace brixo::Doc
+
+namespace brixo::Doc {
+
+// The format of the character at `position` of the block.
+static QTextCharFormat formatAt(const QTextBlock &block, int position)
+{
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.isValid() && position >= fragment.position()
+            && position < fragment.position() + fragment.length())
+            return fragment.charFormat();
+    }
+    return {};
+}
+
+bool fieldOpensParagraphAt(const QTextCursor &cursor)
+{
+    const QTextBlock block = cursor.block();
+    if (cursor.hasSelection() || cursor.position() != block.position() || block.length() <= 1)
+        return false;
+    const QString carried = formatAt(block, cursor.position()).stringProperty(EmptyRunsBefore);
+    return !carried.isEmpty() && opensFieldOver(carried);
+}
+
+void enterFieldOpeningParagraph(QTextCursor &cursor, int typedLength)
+{
+    const int end = cursor.position();
+    const int start = end - typedLength;
+    const QTextBlock block = cursor.block();
+    if (typedLength <= 0 || start != block.position() || end >= block.position() + block.length() - 1)
+        return;
+    QTextCharFormat next = formatAt(block, end);
+    const QString carried = next.stringProperty(EmptyRunsBefore);
+    if (carried.isEmpty() || !opensFieldOver(carried))
+        return;
+    QTextCursor edit(cursor.document());
+    edit.beginEditBlock();
+    edit.setPosition(end);
+    edit.setPosition(end + 1, QTextCursor::KeepAnchor);
+    next.clearProperty(EmptyRunsBefore);
+    edit.setCharFormat(next);
+    edit.setPosition(start);
+    edit.setPosition(start + 1, QTextCursor::KeepAnchor);
+    QTextCharFormat first = edit.charFormat();
+    first.setProperty(EmptyRunsBefore, carried);
+    edit.setCharFormat(first);
+    edit.endEditBlock();
 }
 
 } // namespace brixo::Doc

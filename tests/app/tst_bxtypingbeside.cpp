@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -354,6 +355,25 @@ bool makeSource(const QString &path, const QString &corpusFile, const QByteArray
     return true;
 }
 
+// The run elements of the section's first paragraph, each in canonical
+// form, the section's properties left out (the page setup writes them).
+QStringList firstParagraphRuns(const QByteArray &section)
+{
+    static const QRegularExpression properties(QStringLiteral("<hp:secPr\\b.*?</hp:secPr>"),
+                                               QRegularExpression::DotMatchesEverythingOption);
+    QStringList runs;
+    QXmlStreamReader reader(QString::fromUtf8(section).remove(properties));
+    while (!reader.atEnd() && !(reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"p")) {
+    }
+    while (reader.readNextStartElement()) {
+        if (reader.name() == u"run")
+            runs.append(BxCanonicalXml::canonicalElement(reader));
+        else
+            reader.skipCurrentElement();
+    }
+    return runs;
+}
+
 } // namespace
 
 class TestBxTypingBeside : public QObject
@@ -386,6 +406,8 @@ private slots:
     void wordTypedAfterCtrlEndStandsWhereItIsSaved();
     void wordTypedAfterAClickOnTheObjectsLineStandsWhereItIsSaved_data();
     void wordTypedAfterAClickOnTheObjectsLineStandsWhereItIsSaved();
+    void typedAtCtrlHomeGoesIntoTheFieldOpeningTheDocument_data();
+    void typedAtCtrlHomeGoesIntoTheFieldOpeningTheDocument();
 
 private:
     // The real main window with `path` open, shown and active, and its canvas.
@@ -1629,6 +1651,71 @@ void TestBxTypingBeside::wordTypedAfterAClickOnTheObjectsLineStandsWhereItIsSave
     QVERIFY(!typedWord.isNull());
     checkTailSavedWhereTyped(path, readSection,
                              rangeRect(m_canvas, typedWord.selectionStart(), typedWord.selectionEnd()));
+}
+
+void TestBxTypingBeside::typedAtCtrlHomeGoesIntoTheFieldOpeningTheDocument_data()
+{
+    QTest::addColumn<QString>("corpusFile");
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QByteArray>("firstText"); // the field's first text element as read
+
+    // The section's first run holds its properties and, in one control, the
+    // columns, a new page number and the start of a click-here field around
+    // the first word, in another format; the field ends in a run of its own.
+    const QByteArray lead =
+        "<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties()
+        + "<hp:ctrl><hp:colPr id=\"\" type=\"NEWSPAPER\" layout=\"LEFT\" colCount=\"1\" sameSz=\"1\" sameGap=\"0\"/>"
+          "<hp:newNum num=\"1\" numType=\"PAGE\"/><hp:fieldBegin id=\"21\" type=\"CLICK_HERE\" name=\"\" "
+          "editable=\"1\" dirty=\"0\" zorder=\"-1\" fieldid=\"627272811\"><hp:parameters cnt=\"1\" name=\"\">"
+          "<hp:integerParam name=\"Prop\">9</hp:integerParam></hp:parameters></hp:fieldBegin></hp:ctrl></hp:run>";
+    QTest::newRow("click-here field opening the document")
+        << QString()
+        << fixtureBareSection(fixtureParagraph(lead + "<hp:run charPrIDRef=\"1\"><hp:t>aaa</hp:t></hp:run>"
+                                                   "<hp:run charPrIDRef=\"0\"><hp:ctrl><hp:fieldEnd beginIDRef=\"21\" "
+                                                   "fieldid=\"627272811\"/></hp:ctrl><hp:t/></hp:run>",
+                                               1)
+                              + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>After</hp:t></hp:run>", 2))
+        << QByteArray("<hp:t>aaa</hp:t>");
+    QTest::newRow("corpus sample1") << QStringLiteral("testFile_reader_writer_sample1.hwpx") << QByteArray()
+                                    << QByteArray("<hp:t>수학</hp:t>");
+}
+
+// Ctrl+Home puts the caret before the document's first word, which stands
+// inside a field Hancom opens in the section's first run: the word typed
+// there goes into the field, in the first word's run. Saved with Ctrl+S,
+// the first paragraph's runs are those read but for the typed word: the
+// section's control element keeps its controls, the field's start stays
+// before the typed word, the runs keep their formats.
+void TestBxTypingBeside::typedAtCtrlHomeGoesIntoTheFieldOpeningTheDocument()
+{
+    QFETCH(QString, corpusFile);
+    QFETCH(QByteArray, section);
+    QFETCH(QByteArray, firstText);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("field.hwpx"));
+    bool missing = false;
+    const bool made = makeSource(path, corpusFile, section, &missing);
+    if (missing)
+        BX_CORPUS_MISSING("no HWPX corpus");
+    QVERIFY(made);
+    QHash<QString, QByteArray> before;
+    QVERIFY(extractZipToMemory(path, &before));
+    QByteArray expected = before.value(QStringLiteral("Contents/section0.xml"));
+    const qsizetype first = expected.indexOf(firstText);
+    QVERIFY(first >= 0);
+    expected.insert(first + qsizetype(qstrlen("<hp:t>")), "Pennix");
+
+    QVERIFY(open(path));
+    QTest::keyClick(m_window, Qt::Key_Home, Qt::ControlModifier);
+    typeWord(m_window, QStringLiteral("Pennix"));
+    QVERIFY(saveWithKeys());
+
+    QHash<QString, QByteArray> saved;
+    QVERIFY(extractZipToMemory(path, &saved));
+    const QStringList written = firstParagraphRuns(saved.value(QStringLiteral("Contents/section0.xml")));
+    const QStringList wanted = firstParagraphRuns(expected);
+    QCOMPARE(wanted.size(), 3);
+    QCOMPARE(written, wanted);
 }
 
 QTEST_MAIN(TestBxTypingBeside)

@@ -127,6 +127,11 @@ struct BxRunElement
     bool staysOpen = false;
 };
 bool goesOnInElement(const brixo::Doc::BxRun &run, const brixo::Doc::BxCharFormat &open);
+// The controls of the written section's lead run (and the control-only runs
+// of its format after it) put back into the control elements the source
+// section's lead run held them in, while they are the same controls in the
+// same order.
+void regroupLeadControls(QByteArray &section, const QByteArray &source);
 
 // Small conversions shared by the writer's parts.
 int hwpUnit(double points);                     // points to HWPUNIT, halves away from zero

@@ -373,8 +373,11 @@ bool BxHwpxWriterPrivate::writeSectionFile(const BxSection &section, int index,
             return false;
         }
     }
-    if (sourceHasSections)
+    if (sourceHasSections) {
         joinSectionRun(bytes, sectionRunEnd, sectionRunFormatId);
+        regroupLeadControls(bytes, document->originalPart(QStringLiteral("Contents/section%1.xml").arg(index),
+                                                          BxFileFormat::Hwpx));
+    }
     if (segmentsNeedRepair)
         repairLineSegments(bytes);
     if (file.write(bytes) != bytes.size() || !file.flush()) {

@@ -6,6 +6,7 @@ target_sources(bx_hwpx PRIVATE
     bxhwpxwriterhead.cpp
     bxhwpxwritersection.cpp
     bxhwpxwriterruns.cpp
+    bxhwpxwriterleadrun.cpp
     bxhwpxwriterobjects.cpp
     bxhwpxwriterpagefields.cpp
     bxhwpxwriterreadobjects.cpp

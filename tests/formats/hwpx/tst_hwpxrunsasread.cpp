@@ -8,6 +8,8 @@
 #include "bxcanonicalxml.h"
 #include "bxhwpxfixture.h"
 #include "doc/bxdocument.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
 #include "formats/hwpx/bxhwpxparser.h"
 #include "formats/hwpx/bxhwpxwriter.h"
 #include "package/bxzip.h"
@@ -15,6 +17,7 @@
 #include "text/bxextendeddocument.h"
 #include "text/bxmodelfromtext.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -166,6 +169,8 @@ private slots:
     void untouchedParagraphKeepsItsRuns();
     void typedWordStaysInItsRun_data();
     void typedWordStaysInItsRun();
+    void sectionLeadKeepsItsControlElements_data();
+    void sectionLeadKeepsItsControlElements();
 };
 
 void TestHwpxRunsAsRead::untouchedParagraphKeepsItsRuns_data()
@@ -240,6 +245,63 @@ void TestHwpxRunsAsRead::typedWordStaysInItsRun()
                                            dir.filePath(QStringLiteral("saved.hwpx")));
     QVERIFY(saved.contains("New "));
     QCOMPARE(paragraphRuns(saved, QStringLiteral("2")), paragraphRuns(sectionWith(expected), QStringLiteral("2")));
+}
+
+void TestHwpxRunsAsRead::sectionLeadKeepsItsControlElements_data()
+{
+    QTest::addColumn<QByteArray>("lead"); // the section's first run, its properties aside
+
+    const QByteArray columns =
+        "<hp:colPr id=\"\" type=\"NEWSPAPER\" layout=\"LEFT\" colCount=\"1\" sameSz=\"1\" sameGap=\"0\"/>";
+    const QByteArray newNumber = "<hp:newNum num=\"1\" numType=\"PAGE\"/>";
+    const QByteArray fieldStart = QByteArray(FieldBegin).replace("<hp:ctrl>", "").replace("</hp:ctrl>", "");
+    // As Hancom writes a document opening with a click-here field.
+    QTest::newRow("columns, new number and a field's start in one control")
+        << "<hp:ctrl>" + columns + newNumber + fieldStart + "</hp:ctrl>";
+    QTest::newRow("columns and a field's start in one control") << "<hp:ctrl>" + columns + fieldStart + "</hp:ctrl>";
+    QTest::newRow("columns and new number in one control, a field's start apart")
+        << "<hp:ctrl>" + columns + newNumber + "</hp:ctrl><hp:ctrl>" + fieldStart + "</hp:ctrl>";
+}
+
+// The section's first run holds its properties and control elements, each
+// holding the controls Hancom put in it; a word typed into a later
+// paragraph leaves the first paragraph's run elements as read.
+void TestHwpxRunsAsRead::sectionLeadKeepsItsControlElements()
+{
+    QFETCH(QByteArray, lead);
+    const QByteArray section = fixtureBareSection(
+        fixtureParagraph("<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties() + lead + "</hp:run>"
+                             + run(text("aaa"), 1) + run(FieldEnd + "<hp:t/>"),
+                         1)
+        + fixtureParagraph(run(text("After")), 2));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("source.hwpx"));
+    QVERIFY(packFixture(path, {section}));
+    brixo::Hwpx::BxHwpxParser parser;
+    std::optional<BxDocument> model = parser.open(path);
+    QVERIFY2(model, qPrintable(parser.lastError()));
+    BxSection *body = model->section(0);
+    QVERIFY(body && body->blockCount() == 2 && body->blockAt(1)->type() == BxBlockType::Paragraph);
+    auto *after = static_cast<BxParagraph *>(body->blockAt(1));
+    QCOMPARE(after->runs.size(), 1);
+    after->runs.first().text.prepend(QStringLiteral("New "));
+    model->setModified(true);
+    const QString saved = dir.filePath(QStringLiteral("saved.hwpx"));
+    brixo::Hwpx::BxHwpxWriter writer;
+    QVERIFY2(writer.write(*model, saved), qPrintable(writer.lastError()));
+    QHash<QString, QByteArray> parts;
+    QVERIFY(extractZipToMemory(saved, &parts));
+    const QByteArray written = parts.value(QStringLiteral("Contents/section0.xml"));
+    QVERIFY(written.contains("New After"));
+    // The section properties aside: the page setup writes them.
+    const auto withoutProperties = [](const QByteArray &part) {
+        static const QRegularExpression properties(QStringLiteral("<hp:secPr\\b.*?</hp:secPr>"),
+                                                   QRegularExpression::DotMatchesEverythingOption);
+        return QString::fromUtf8(part).remove(properties).toUtf8();
+    };
+    const QStringList read = paragraphRuns(withoutProperties(section), QStringLiteral("1"));
+    QCOMPARE(read.size(), 3);
+    QCOMPARE(paragraphRuns(withoutProperties(written), QStringLiteral("1")), read);
 }
 
 QTEST_MAIN(TestHwpxRunsAsRead)
