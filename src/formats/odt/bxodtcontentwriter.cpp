@@ -848,8 +848,9 @@ void BxOdtWriterPrivate::writeImageFrame(QXmlStreamWriter &writer, const BxImage
         return;
     }
     // A frame the file anchored to the page stood in the text itself.
-    const QXmlStreamAttributes *source = sourceFrameOf(image, path, false);
-    const bool onPage = source && attributeValue(*source, kNsText, u"anchor-type") == u"page";
+    const SourceFrame *source = sourceFrameOf(path, false);
+    const bool onPage = source && frameStandsAsRead(*source, image)
+                        && attributeValue(source->attributes, kNsText, u"anchor-type") == u"page";
     if (!onPage)
         writer.writeStartElement(kNsText, QStringLiteral("p"));
     writeFrame(writer, image, path);
@@ -862,10 +863,10 @@ void BxOdtWriterPrivate::writeFrame(QXmlStreamWriter &writer, const BxImage &ima
     const QString bx = bxNamespace();
     auto frameLength = [](double value) { return fixedNumber(value, 2) + QStringLiteral("pt"); };
     writer.writeStartElement(kNsDraw, QStringLiteral("frame"));
-    const QXmlStreamAttributes *source = sourceFrameOf(image, path);
-    if (source) {
+    const SourceFrame *source = sourceFrameOf(path);
+    if (source && frameStandsAsRead(*source, image)) {
         // Anchored, placed and styled as the file had it.
-        writer.writeAttributes(*source);
+        writeSourceFrameAttributes(writer, *source, image);
     } else {
         writer.writeAttribute(kNsText, QStringLiteral("anchor-type"), QStringLiteral("as-char"));
         if (image.width > 0)
@@ -894,18 +895,18 @@ void BxOdtWriterPrivate::writeFrame(QXmlStreamWriter &writer, const BxImage &ima
                               QStringList{generalNumber(image.cropLeft), generalNumber(image.cropTop),
                                           generalNumber(image.cropRight), generalNumber(image.cropBottom)}
                                   .join(QLatin1Char(' ')));
-    writer.writeEmptyElement(kNsDraw, QStringLiteral("image"));
-    // The picture of a frame written as read keeps its attributes (its
-    // type, its filter) as the file had them.
-    const QXmlStreamAttributes *sourceImage = source ? sourceFrameImageOf(path) : nullptr;
-    if (sourceImage) {
-        writer.writeAttributes(*sourceImage);
-    } else {
-        writer.writeAttribute(kNsXlink, QStringLiteral("href"), path);
-        writer.writeAttribute(kNsXlink, QStringLiteral("type"), QStringLiteral("simple"));
-        writer.writeAttribute(kNsXlink, QStringLiteral("show"), QStringLiteral("embed"));
-        writer.writeAttribute(kNsXlink, QStringLiteral("actuate"), QStringLiteral("onLoad"));
+    // The picture, its title, description and the rest of the source
+    // frame as read.
+    if (source) {
+        writeSourceFrameChildren(writer, *source, image);
+        writer.writeEndElement();
+        return;
     }
+    writer.writeEmptyElement(kNsDraw, QStringLiteral("image"));
+    writer.writeAttribute(kNsXlink, QStringLiteral("href"), path);
+    writer.writeAttribute(kNsXlink, QStringLiteral("type"), QStringLiteral("simple"));
+    writer.writeAttribute(kNsXlink, QStringLiteral("show"), QStringLiteral("embed"));
+    writer.writeAttribute(kNsXlink, QStringLiteral("actuate"), QStringLiteral("onLoad"));
     // The picture's text alternative, where ODF gives a frame's.
     if (!image.altText.isEmpty())
         writer.writeTextElement(kNsSvg, QStringLiteral("desc"), xmlSafeText(image.altText));

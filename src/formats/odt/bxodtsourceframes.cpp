@@ -1,6 +1,7 @@
 // Frames of the source's text written as the file had them: a picture
-// frame anchored to its paragraph, a character or the page keeps its
-// anchor, its position and its graphic style while the picture is as read.
+// frame keeps its anchor, its position and its graphic style while the
+// picture stands as read, and its children (a title, a contour, an image
+// map, a fallback picture, event listeners) whatever the user did to it.
 
 #include "formats/odt/bxodtnames.h"
 #include "formats/odt/bxodtwriter_p.h"
@@ -10,6 +11,7 @@
 #include "doc/bximage.h"
 
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include <algorithm>
 
@@ -17,81 +19,214 @@ namespace brixo::Odt {
 
 using namespace brixo::Doc;
 
+namespace {
+
+// The element the reader stands on, with its subtree, by namespace rather
+// than by the source's prefixes: the markup declares what it uses and is
+// written again under the writer's prefixes. The reader then stands on the
+// element's end tag.
+QByteArray captureByNamespace(QXmlStreamReader &reader)
+{
+    QByteArray bytes;
+    QXmlStreamWriter writer(&bytes);
+    int depth = 0;
+    while (!reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.tokenType();
+        if (token == QXmlStreamReader::StartElement) {
+            writer.writeStartElement(reader.namespaceUri().toString(), reader.name().toString());
+            writer.writeAttributes(reader.attributes());
+            ++depth;
+        } else if (token == QXmlStreamReader::EndElement) {
+            writer.writeEndElement();
+            if (--depth == 0)
+                return bytes;
+        } else if (token == QXmlStreamReader::Characters) {
+            writer.writeCharacters(reader.text().toString());
+        }
+        if (reader.atEnd())
+            break;
+        reader.readNext();
+    }
+    return {};
+}
+
+void writeByNamespace(QXmlStreamWriter &writer, const QByteArray &markup)
+{
+    QXmlStreamReader reader(markup);
+    int depth = 0;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            writer.writeStartElement(reader.namespaceUri().toString(), reader.name().toString());
+            writer.writeAttributes(reader.attributes());
+            ++depth;
+        } else if (token == QXmlStreamReader::EndElement && depth > 0) {
+            writer.writeEndElement();
+            --depth;
+        } else if (token == QXmlStreamReader::Characters) {
+            writer.writeCharacters(reader.text().toString());
+        }
+    }
+    for (; depth > 0; --depth)
+        writer.writeEndElement();
+}
+
+QString elementText(const QByteArray &markup)
+{
+    QXmlStreamReader reader(markup);
+    if (!reader.readNextStartElement())
+        return {};
+    return reader.readElementText(QXmlStreamReader::IncludeChildElements);
+}
+
+bool isElement(const QByteArray &markup, const QString &ns, QStringView name)
+{
+    QXmlStreamReader reader(markup);
+    return reader.readNextStartElement() && reader.namespaceUri() == ns && reader.name() == name;
+}
+
+// Embedded objects are the model's business (a formula becomes an
+// equation) or are not held at all; their frames keep only the rest.
+bool isObject(const QXmlStreamReader &reader)
+{
+    if (reader.namespaceUri() != kNsDraw)
+        return false;
+    const QStringView name = reader.name();
+    return name == u"object" || name == u"object-ole" || name == u"applet" || name == u"plugin"
+           || name == u"floating-frame";
+}
+
+} // namespace
+
 void BxOdtWriterPrivate::collectSourceFrames(const BxDocument &document)
 {
     sourceFrames.clear();
-    sourceFrameImages.clear();
     sourceFramesWritten.clear();
     const QByteArray content = document.originalPart(QStringLiteral("content.xml"), BxFileFormat::Odt);
     if (content.isEmpty())
         return;
     QXmlStreamReader reader(content);
-    QXmlStreamAttributes frame;
-    bool inFrame = false;
     while (!reader.atEnd() && !reader.hasError()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement && reader.namespaceUri() == kNsDraw && reader.name() == u"frame") {
-            inFrame = false;
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.namespaceUri() != kNsDraw
+            || reader.name() != u"frame")
             continue;
-        }
-        if (token != QXmlStreamReader::StartElement || reader.namespaceUri() != kNsDraw)
-            continue;
-        if (reader.name() == u"frame") {
-            frame = reader.attributes();
-            inFrame = true;
-        } else if (inFrame && reader.name() == u"image") {
-            // Only the frame's first picture; a frame in a frame is the
-            // reader's text box and stays ours.
-            inFrame = false;
-            const QString anchor = attributeValue(frame, kNsText, u"anchor-type");
-            if (anchor.isEmpty() || anchor == u"as-char")
+        SourceFrame frame;
+        frame.attributes = reader.attributes();
+        // A frame of our own making says all in our attributes.
+        frame.own = std::any_of(frame.attributes.cbegin(), frame.attributes.cend(),
+                                [](const QXmlStreamAttribute &a) { return a.namespaceUri() == bxNamespace(); });
+        QString path;
+        bool textBox = false;
+        while (!reader.atEnd() && !reader.hasError()) {
+            const QXmlStreamReader::TokenType token = reader.readNext();
+            if (token == QXmlStreamReader::EndElement)
+                break; // the frame's end
+            if (token != QXmlStreamReader::StartElement)
                 continue;
-            // A frame of our own making says all in our attributes.
-            const bool own = std::any_of(frame.cbegin(), frame.cend(), [](const QXmlStreamAttribute &a) {
-                return a.namespaceUri() == bxNamespace();
-            });
-            if (own)
-                continue;
-            const QString path = attributeValue(reader.attributes(), kNsXlink, u"href");
-            if (!path.isEmpty()) {
-                sourceFrames[path].append(frame);
-                sourceFrameImages[path].append(reader.attributes());
+            if (reader.namespaceUri() == kNsDraw && reader.name() == u"text-box") {
+                // The reader's text box: its frames are read on their own.
+                textBox = true;
+                break;
             }
+            if (isObject(reader)) {
+                reader.skipCurrentElement();
+                continue;
+            }
+            // The reader shows the last picture of the frame (the first may
+            // be a drawing the second stands in for): that is the one the
+            // frame is known by.
+            const bool image = reader.namespaceUri() == kNsDraw && reader.name() == u"image";
+            if (image) {
+                frame.imageChild = int(frame.children.size());
+                path = attributeValue(reader.attributes(), kNsXlink, u"href");
+            }
+            const bool description = reader.namespaceUri() == kNsSvg && reader.name() == u"desc";
+            const QByteArray child = captureByNamespace(reader);
+            if (description && frame.descriptionChild < 0) {
+                frame.descriptionChild = int(frame.children.size());
+                frame.description = elementText(child);
+            }
+            frame.children.append(child);
         }
+        if (!textBox && !path.isEmpty())
+            sourceFrames[path].append(frame);
     }
 }
 
-const QXmlStreamAttributes *BxOdtWriterPrivate::sourceFrameOf(const BxImage &image, const QString &path, bool take)
+const BxOdtWriterPrivate::SourceFrame *BxOdtWriterPrivate::sourceFrameOf(const QString &path, bool take)
 {
     const auto frames = sourceFrames.constFind(path);
     if (frames == sourceFrames.constEnd())
         return nullptr;
     // The frames that show one picture, in their order.
     const int index = take ? sourceFramesWritten[path]++ : sourceFramesWritten.value(path);
-    if (index >= frames->size())
+    if (index >= frames->size() || frames->at(index).own)
         return nullptr;
-    const QXmlStreamAttributes &frame = frames->at(index);
-    // The reader places such a picture in the line, at the frame's size;
-    // a picture the user moved, sized or cropped is written as the model
-    // has it.
-    const bool asRead = image.placement == 0 && !image.hasPosition
-                        && image.width == parseOdfLength(attributeValue(frame, kNsSvg, u"width"))
-                        && image.height == parseOdfLength(attributeValue(frame, kNsSvg, u"height"))
-                        && image.cropLeft == 0 && image.cropTop == 0 && image.cropRight == 0
-                        && image.cropBottom == 0;
-    // A graphic style named as one of ours would show ours.
-    const QString style = attributeValue(frame, kNsDraw, u"style-name");
-    const bool styleFree = style.isEmpty() || !graphicStyleNames().contains(style);
-    return asRead && styleFree ? &frame : nullptr;
+    return &frames->at(index);
 }
 
-const QXmlStreamAttributes *BxOdtWriterPrivate::sourceFrameImageOf(const QString &path) const
+bool BxOdtWriterPrivate::frameStandsAsRead(const SourceFrame &frame, const BxImage &image) const
 {
-    const auto images = sourceFrameImages.constFind(path);
-    const int index = sourceFramesWritten.value(path) - 1;
-    if (images == sourceFrameImages.constEnd() || index < 0 || index >= images->size())
-        return nullptr;
-    return &images->at(index);
+    // The reader places such a picture in the line; a picture the user
+    // placed elsewhere or cropped is written as the model has it.
+    const bool asRead = image.placement == 0 && !image.hasPosition && image.cropLeft == 0 && image.cropTop == 0
+                        && image.cropRight == 0 && image.cropBottom == 0;
+    // A graphic style named as one of ours would show ours.
+    const QString style = attributeValue(frame.attributes, kNsDraw, u"style-name");
+    return asRead && (style.isEmpty() || !graphicStyleNames().contains(style));
+}
+
+void BxOdtWriterPrivate::writeSourceFrameAttributes(QXmlStreamWriter &writer, const SourceFrame &frame,
+                                                    const BxImage &image) const
+{
+    // A picture the user sized takes its new width or height; the rest
+    // stays.
+    const auto length = [](double value) { return fixedNumber(value, 2) + QStringLiteral("pt"); };
+    const bool wider = image.width > 0
+                       && image.width != parseOdfLength(attributeValue(frame.attributes, kNsSvg, u"width"));
+    const bool taller = image.height > 0
+                        && image.height != parseOdfLength(attributeValue(frame.attributes, kNsSvg, u"height"));
+    for (const QXmlStreamAttribute &attribute : frame.attributes) {
+        const bool svg = attribute.namespaceUri() == kNsSvg;
+        if (wider && svg && attribute.name() == u"width")
+            writer.writeAttribute(kNsSvg, QStringLiteral("width"), length(image.width));
+        else if (taller && svg && attribute.name() == u"height")
+            writer.writeAttribute(kNsSvg, QStringLiteral("height"), length(image.height));
+        else if ((wider || taller) && attribute.namespaceUri() == kNsStyle
+                 && (attribute.name() == u"rel-width" || attribute.name() == u"rel-height"))
+            continue; // a size relative to the page would override the new one
+        else
+            writer.writeAttribute(attribute);
+    }
+}
+
+void BxOdtWriterPrivate::writeSourceFrameChildren(QXmlStreamWriter &writer, const SourceFrame &frame,
+                                                  const BxImage &image) const
+{
+    // The picture's text alternative is the frame's description; a new one
+    // goes after the pictures and the title, where ODF places it.
+    bool described = false;
+    const auto describe = [&] {
+        if (!described && !image.altText.isEmpty())
+            writer.writeTextElement(kNsSvg, QStringLiteral("desc"), xmlSafeText(image.altText));
+        described = true;
+    };
+    for (int i = 0; i < frame.children.size(); ++i) {
+        const QByteArray &child = frame.children.at(i);
+        if (i == frame.descriptionChild) {
+            if (image.altText == frame.description) {
+                writeByNamespace(writer, child);
+                described = true;
+            }
+            describe();
+            continue;
+        }
+        if (frame.descriptionChild < 0 && i > frame.imageChild && !isElement(child, kNsDraw, u"image")
+            && !isElement(child, kNsSvg, u"title"))
+            describe();
+        writeByNamespace(writer, child);
+    }
+    describe();
 }
 
 QSet<QString> BxOdtWriterPrivate::graphicStyleNames() const

@@ -144,21 +144,32 @@ public:
     const SourceList *sourceListOf(const brixo::Doc::BxParaFormat &format) const;
     // The level style (from 1) of a source list style as the reader takes it.
     BxOdtListStyle sourceListLevel(const QString &styleName, int level) const;
-    // Picture frames of the source's text that the reader placed in the
-    // line though the file anchored them elsewhere: their attributes as
-    // read, by the picture they show, in their order.
-    QHash<QString, QList<QXmlStreamAttributes>> sourceFrames;
+    // Picture frames of the source's text, by the picture they show, in
+    // their order: the frame's attributes and its children
+    // as read (the picture, a title, a description, a contour, an image
+    // map, a fallback picture, event listeners), each with its subtree.
+    struct SourceFrame
+    {
+        QXmlStreamAttributes attributes;
+        QList<QByteArray> children;
+        int imageChild = -1;
+        int descriptionChild = -1;
+        QString description;
+        bool own = false; // written by an earlier build of ours
+    };
+    QHash<QString, QList<SourceFrame>> sourceFrames;
     QHash<QString, int> sourceFramesWritten;
     void collectSourceFrames(const brixo::Doc::BxDocument &document);
-    // The attributes of the source frame the picture written next at
-    // `path` came from, while the picture is as read; null otherwise.
-    // Without `take` the frame is only looked at, not written.
-    const QXmlStreamAttributes *sourceFrameOf(const brixo::Doc::BxImage &image, const QString &path,
-                                              bool take = true);
-    // The attributes of the picture (draw:image) in the source frame taken
-    // last for `path`.
-    QHash<QString, QList<QXmlStreamAttributes>> sourceFrameImages;
-    const QXmlStreamAttributes *sourceFrameImageOf(const QString &path) const;
+    // The source frame the picture written next at `path` came from; null
+    // when none. Without `take` the frame is only looked at, not written.
+    const SourceFrame *sourceFrameOf(const QString &path, bool take = true);
+    // Whether the frame keeps the file's anchor, place and style: the
+    // picture stands where it was read, uncropped as read.
+    bool frameStandsAsRead(const SourceFrame &frame, const brixo::Doc::BxImage &image) const;
+    void writeSourceFrameAttributes(QXmlStreamWriter &writer, const SourceFrame &frame,
+                                    const brixo::Doc::BxImage &image) const;
+    void writeSourceFrameChildren(QXmlStreamWriter &writer, const SourceFrame &frame,
+                                  const brixo::Doc::BxImage &image) const;
     QSet<QString> graphicStyleNames() const;
     // Tables of the source's text (bxodtsourcetables.cpp), by where they
     // start in content.xml, and the names they have.

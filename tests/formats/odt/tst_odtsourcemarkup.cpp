@@ -166,6 +166,8 @@ private slots:
     void textAttributesStayAsRead();
     void paragraphHoldingOnlyAFieldIsCounted();
     void pictureTextAlternativeIsTheFramesDescription();
+    void frameKeepsItsChildren_data();
+    void frameKeepsItsChildren();
     void ownStyleTabStopsCountAsTheFileCounts_data();
     void ownStyleTabStopsCountAsTheFileCounts();
 };
@@ -359,6 +361,106 @@ void TestOdtSourceMarkup::pictureTextAlternativeIsTheFramesDescription()
             block = candidate.get();
     QVERIFY(block);
     QCOMPARE(static_cast<const BxImage *>(block)->altText, QStringLiteral("A red bar"));
+}
+
+// Each element of a frame's markup with its attributes sorted and its own
+// text, the frame first: "{draw}frame svg:width=2cm ...".
+QStringList frameMarkup(const QByteArray &content)
+{
+    QStringList found;
+    QXmlStreamReader reader(content);
+    int depth = 0;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && depth > 0) {
+            --depth;
+            continue;
+        }
+        if (token == QXmlStreamReader::Characters && depth > 0 && !reader.isWhitespace()) {
+            found.last() += QStringLiteral(" \"") + reader.text().toString() + u'"';
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (depth == 0 && reader.name() != u"frame")
+            continue;
+        ++depth;
+        QStringList attributes;
+        for (const QXmlStreamAttribute &a : reader.attributes())
+            attributes << u'{' + a.namespaceUri().toString() + u'}' + a.name().toString() + u'=' + a.value().toString();
+        attributes.sort();
+        found << (QStringList{u'{' + reader.namespaceUri().toString() + u'}' + reader.name().toString()} + attributes)
+                     .join(u' ');
+    }
+    return found;
+}
+
+void TestOdtSourceMarkup::frameKeepsItsChildren_data()
+{
+    QTest::addColumn<QString>("anchor");
+    QTest::addColumn<double>("width");
+    QTest::newRow("in the line") << QStringLiteral("as-char") << 0.0;
+    QTest::newRow("on its paragraph") << QStringLiteral("paragraph") << 0.0;
+    QTest::newRow("sized by the user") << QStringLiteral("paragraph") << 80.0;
+}
+
+void TestOdtSourceMarkup::frameKeepsItsChildren()
+{
+    // A LibreOffice picture frame: a drawing with its bitmap stand-in
+    // (ODF 1.2, 10.4.2: the reader shows the last picture it can), a
+    // title, a description, a contour, an image map with a titled area and
+    // an event listener whose prefix the frame itself declares.
+    QFETCH(QString, anchor);
+    QFETCH(double, width);
+    const QString frame = QStringLiteral(
+        "<draw:frame draw:style-name=\"fr1\" draw:name=\"Logo\" text:anchor-type=\"%1\" svg:width=\"2cm\" "
+        "svg:height=\"1cm\" draw:z-index=\"0\">"
+        "<draw:image xlink:href=\"Pictures/logo.svg\" xlink:type=\"simple\" xlink:show=\"embed\" "
+        "xlink:actuate=\"onLoad\" draw:mime-type=\"image/svg+xml\"/>"
+        "<draw:image xlink:href=\"Pictures/logo.png\" xlink:type=\"simple\" xlink:show=\"embed\" "
+        "xlink:actuate=\"onLoad\" draw:mime-type=\"image/png\"/>"
+        "<svg:title>Company logo</svg:title><svg:desc>A red bar</svg:desc>"
+        "<draw:contour-polygon svg:width=\"2cm\" svg:height=\"1cm\" svg:viewBox=\"0 0 2000 1000\" "
+        "draw:points=\"0,0 2000,0 2000,1000 0,1000\" draw:recreate-on-edit=\"true\"/>"
+        "<draw:image-map><draw:area-rectangle xlink:type=\"simple\" xlink:href=\"https://example.com/\" "
+        "svg:x=\"0cm\" svg:y=\"0cm\" svg:width=\"1cm\" svg:height=\"1cm\"><svg:title>Home</svg:title>"
+        "</draw:area-rectangle></draw:image-map>"
+        "<office:event-listeners xmlns:script=\"urn:oasis:names:tc:opendocument:xmlns:script:1.0\">"
+        "<script:event-listener script:language=\"ooo:script\" script:event-name=\"dom:mouseover\" "
+        "xlink:href=\"vnd.sun.star.script:Standard.Module1.Hover?language=Basic&amp;location=document\" "
+        "xlink:type=\"simple\"/></office:event-listeners></draw:frame>")
+                              .arg(anchor);
+    QHash<QString, QByteArray> parts = package(
+        QStringLiteral("<text:p text:style-name=\"Standard\">Before</text:p><text:p text:style-name=\"Standard\">")
+            + frame + QStringLiteral("</text:p>"),
+        QStringLiteral("<style:style style:name=\"fr1\" style:family=\"graphic\"><style:graphic-properties "
+                       "style:wrap=\"none\" style:horizontal-pos=\"center\" style:horizontal-rel=\"paragraph\"/>"
+                       "</style:style>"));
+    parts.insert(QStringLiteral("Pictures/logo.png"), pngBytes(Qt::red, QSize(4, 2)));
+    parts.insert(QStringLiteral("Pictures/logo.svg"),
+                 "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"2\"><rect width=\"4\" height=\"2\" "
+                 "fill=\"red\"/></svg>");
+    QTemporaryDir temp;
+    std::optional<BxDocument> doc = readParts(parts, temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
+    typeInto(dynamic_cast<BxParagraph *>(doc->section(0)->blocks.front().get()));
+    QStringList expected = frameMarkup(parts.value(QStringLiteral("content.xml")));
+    QCOMPARE(expected.size(), 11);
+    if (width > 0) {
+        BxImage *image = nullptr;
+        for (const auto &block : doc->section(0)->blocks)
+            if (block && block->type() == BxBlockType::Image)
+                image = static_cast<BxImage *>(block.get());
+        QVERIFY(image);
+        image->width = width;
+        expected.first().replace(QStringLiteral("svg-compatible:1.0}width=2cm"),
+                                 QStringLiteral("svg-compatible:1.0}width=80.00pt"));
+    }
+    const QByteArray saved = savedContent(*doc, temp.filePath(QStringLiteral("saved.odt")));
+    QVERIFY(saved.contains("typed Before"));
+    const QStringList written = frameMarkup(saved);
+    QCOMPARE(written.first(), expected.first());
+    QCOMPARE(written, expected);
 }
 
 void TestOdtSourceMarkup::ownStyleTabStopsCountAsTheFileCounts_data()
