@@ -84,6 +84,21 @@ QString modelCellText(const BxTableCell &cell)
     return paragraphs.join(u'\n');
 }
 
+// A cell holding nothing but one empty paragraph, or nothing at all.
+bool isBlankCell(const BxTableCell &cell)
+{
+    if (cell.blocks.size() > 1)
+        return false;
+    if (cell.blocks.empty() || !cell.blocks.front())
+        return true;
+    const BxBlock &block = *cell.blocks.front();
+    if (block.type() != BxBlockType::Paragraph)
+        return false;
+    const auto &runs = static_cast<const BxParagraph &>(block).runs;
+    return std::all_of(runs.cbegin(), runs.cend(),
+                       [](const BxRun &run) { return run.text.isEmpty() && run.extras->fieldRaw.isEmpty(); });
+}
+
 struct SourceTableReader
 {
     QXmlStreamReader &reader;
@@ -344,8 +359,13 @@ const BxOdtSourceTable *BxOdtWriterPrivate::sourceTableOf(const BxTable &table) 
                         return nullptr;
             }
         }
-        if (c != table.columnCount())
-            return nullptr;
+        // A short row the reader completed: the cells it added stand in
+        // no span.
+        for (; c < table.columnCount(); ++c) {
+            for (int k = 0; k < row.repeat && r + k < table.rowCount(); ++k)
+                if (covered[size_t(r + k) * table.columnCount() + c])
+                    return nullptr;
+        }
         r += row.repeat;
     }
     return r == table.rowCount() ? &*found : nullptr;
@@ -399,6 +419,19 @@ void BxOdtWriterPrivate::writeSourceTable(QXmlStreamWriter &writer, const BxTabl
                         writer.writeEmptyElement(kNsText, QStringLiteral("p"));
                     writer.writeEndElement();
                 }
+            }
+            // The cells the reader added to a short row stay out while the
+            // user leaves them empty.
+            int filled = c;
+            for (int e = c; e < table.columnCount(); ++e) {
+                const BxTableCell *cell = table.cellAt(r, e);
+                if (cell && !isBlankCell(*cell))
+                    filled = e + 1;
+            }
+            for (; c < filled; ++c) {
+                writer.writeStartElement(kNsTable, QStringLiteral("table-cell"));
+                writeCellContent(writer, *table.cellAt(r, c));
+                writer.writeEndElement();
             }
             writer.writeEndElement();
         }

@@ -10,6 +10,7 @@
 #include "doc/bxdocument.h"
 #include "doc/bximage.h"
 #include "doc/bxparagraph.h"
+#include "doc/bxrun.h"
 #include "doc/bxsection.h"
 #include "doc/bxtable.h"
 #include "doc/bxtablecell.h"
@@ -160,6 +161,8 @@ class TestOdtSourceMarkup : public QObject
 private slots:
     void tableStaysAsRead_data();
     void tableStaysAsRead();
+    void shortRowStaysShort_data();
+    void shortRowStaysShort();
     void copiedTableTakesANameOfItsOwn();
     void trackedChangesKeepTheirIds_data();
     void trackedChangesKeepTheirIds();
@@ -225,6 +228,59 @@ void TestOdtSourceMarkup::tableStaysAsRead()
     QVERIFY(!saved.contains("style:family=\"table-cell\" style:name=\"TC"));
     QVERIFY(!saved.contains("style:name=\"CO"));
     QVERIFY(saved.contains(row < 0 ? "typed Before" : "typed "));
+}
+
+void TestOdtSourceMarkup::shortRowStaysShort_data()
+{
+    QTest::addColumn<bool>("typeIntoAddedCell");
+    QTest::newRow("added cell left empty") << false;
+    QTest::newRow("typed into the added cell") << true;
+}
+
+void TestOdtSourceMarkup::shortRowStaysShort()
+{
+    // The second row has one cell where the table has two columns; the
+    // reader completes it with an empty cell, which the file never had.
+    QFETCH(bool, typeIntoAddedCell);
+    const QHash<QString, QByteArray> source = package(
+        QStringLiteral("<text:p text:style-name=\"Standard\">Before</text:p>"
+                       "<table:table table:name=\"Short\" table:style-name=\"Short\">"
+                       "<table:table-column table:number-columns-repeated=\"2\"/>"
+                       "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>A1</text:p>"
+                       "</table:table-cell><table:table-cell office:value-type=\"string\"><text:p>B1</text:p>"
+                       "</table:table-cell></table:table-row>"
+                       "<table:table-row><table:table-cell table:style-name=\"Short.A2\" office:value-type=\"string\">"
+                       "<text:p>A2</text:p></table:table-cell></table:table-row></table:table>"),
+        QStringLiteral("<style:style style:name=\"Short\" style:family=\"table\"><style:table-properties "
+                       "style:width=\"10cm\"/></style:style><style:style style:name=\"Short.A2\" "
+                       "style:family=\"table-cell\"><style:table-cell-properties fo:border=\"0.5pt solid #000000\"/>"
+                       "</style:style>"));
+    QTemporaryDir temp;
+    std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
+    BxSection *section = doc->section(0);
+    auto *table = static_cast<BxTable *>(section->blockAt(1));
+    QVERIFY(table && table->type() == BxBlockType::Table);
+    QCOMPARE(table->columnCount(), 2);
+    QStringList expected = elementsOf(source.value(QStringLiteral("content.xml")), kTable, kTableElements);
+    QCOMPARE(expected.size(), 7);
+    if (typeIntoAddedCell) {
+        BxTableCell *cell = table->cellAt(1, 1);
+        QVERIFY(cell);
+        auto paragraph = std::make_unique<BxParagraph>();
+        BxRun run;
+        run.text = QStringLiteral("typed B2");
+        paragraph->runs.append(run);
+        cell->blocks.clear();
+        cell->blocks.push_back(std::move(paragraph));
+        expected.append(QStringLiteral("table-cell"));
+    } else {
+        typeInto(static_cast<BxParagraph *>(section->blockAt(0)));
+    }
+    doc->setModified(true);
+    const QByteArray saved = savedContent(*doc, temp.filePath(QStringLiteral("saved.odt")));
+    QVERIFY(saved.contains(typeIntoAddedCell ? "typed B2" : "typed Before"));
+    QCOMPARE(elementsOf(saved, kTable, kTableElements).join(u'\n'), expected.join(u'\n'));
 }
 
 void TestOdtSourceMarkup::copiedTableTakesANameOfItsOwn()
