@@ -352,6 +352,16 @@ QStringList BxDocument::originalPartOrder() const
     return d->originalPartOrder;
 }
 
+QStringList BxDocument::originalPartOrder(int format) const
+{
+    QStringList names;
+    for (const QString &name : std::as_const(d->originalPartOrder)) {
+        if (name.endsWith(QLatin1Char('/')) || originalPartFormat(name) == format)
+            names.append(name);
+    }
+    return names;
+}
+
 void BxDocument::setOriginalPartOrder(const QStringList &names)
 {
     d->originalPartOrder = names;

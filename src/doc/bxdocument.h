@@ -136,6 +136,10 @@ public:
     // The names of the source package's entries in the order its archive
     // held them, so that a writer of its format can keep that order.
     QStringList originalPartOrder() const;
+    // The entries of the source package kept as parts of `format`, in the
+    // order its archive held them, its folder entries (ending in '/')
+    // included: the order a writer of that format packs them in.
+    QStringList originalPartOrder(int format) const;
     void setOriginalPartOrder(const QStringList &names);
 
     BxCommentManager *commentManager() const;

@@ -287,11 +287,7 @@ bool BxDocxWriterPrivate::write(const BxDocument &doc, const QString &path)
         return false;
     // Parts read from a DOCX package keep the order its archive gave them,
     // its folder entries included; parts it did not hold follow.
-    QStringList entryOrder;
-    for (const QString &name : sourceIsDocx ? doc.originalPartOrder() : QStringList()) {
-        if (name.endsWith(QLatin1Char('/')) || doc.originalPartFormat(name) == BxFileFormat::Docx)
-            entryOrder.append(name);
-    }
+    const QStringList entryOrder = sourceIsDocx ? doc.originalPartOrder(int(BxFileFormat::Docx)) : QStringList();
     QString zipError;
     if (!createPackage(tmp.path(), path, &zipError, entryOrder)) {
         lastError = QStringLiteral("Failed to create DOCX ZIP: %1").arg(zipError);

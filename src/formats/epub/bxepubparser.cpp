@@ -63,7 +63,8 @@ std::optional<BxDocument> BxEpubParser::open(const QString &path)
     }
     QString error;
     QHash<QString, BxPackedPart> parts;
-    if (!extractZip(path, temp.path(), &error, nullptr, &parts)) {
+    QStringList order;
+    if (!extractZip(path, temp.path(), &error, nullptr, &parts, &order)) {
         d->lastError = QStringLiteral("EPUB ZIP extraction failed: %1").arg(error);
         return std::nullopt;
     }
@@ -73,6 +74,7 @@ std::optional<BxDocument> BxEpubParser::open(const QString &path)
     if (document) {
         for (auto it = parts.cbegin(); it != parts.cend(); ++it)
             document->setOriginalPart(it.key(), it.value(), int(BxFileFormat::Epub));
+        document->setOriginalPartOrder(order);
     }
     return document;
 }

@@ -525,7 +525,9 @@ bool BxEpubWriter::writeIntoSource(const BxDocument &document, const QString &op
     file.write(text.toUtf8());
     if (!finishFile(file, nullptr, opfPath))
         return false;
-    return packFolder(folder, path);
+    // The book's entries keep the order its archive gave them, its folder
+    // entries included; new pictures follow.
+    return packFolder(folder, path, document.originalPartOrder(EpubFormat));
 }
 
 } // namespace brixo::Epub

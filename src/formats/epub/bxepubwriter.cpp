@@ -795,11 +795,13 @@ bool BxEpubWriter::finishFile(QFileDevice &file, const QXmlStreamWriter *xml, co
     return true;
 }
 
-// The assembled folder becomes the book at path.
-bool BxEpubWriter::packFolder(const QString &folder, const QString &path)
+// The assembled folder becomes the book at path. The names in `entryOrder`
+// (a source book's entries, its folder entries included) are packed first,
+// in that order.
+bool BxEpubWriter::packFolder(const QString &folder, const QString &path, const QStringList &entryOrder)
 {
     QString error;
-    if (brixo::Doc::createPackage(folder, path, &error))
+    if (brixo::Doc::createPackage(folder, path, &error, entryOrder))
         return true;
     m_lastError = QStringLiteral("EPUB ZIP packaging failed: %1").arg(error);
     return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QFileDevice;
 class QXmlStreamWriter;
@@ -56,7 +57,7 @@ private:
     bool writeEditedChapter(const brixo::Doc::BxSection &section, const QString &chapter, const QByteArray &bytes,
                             const QString &folder, const QString &stylesJson, bool *written);
     bool finishFile(QFileDevice &file, const QXmlStreamWriter *xml, const QString &name);
-    bool packFolder(const QString &folder, const QString &path);
+    bool packFolder(const QString &folder, const QString &path, const QStringList &entryOrder = {});
 
     BxEpubPictureStore *m_pictures = nullptr; // the pictures of the book being written
     QString m_lastError;

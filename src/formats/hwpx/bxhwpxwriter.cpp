@@ -254,13 +254,8 @@ bool BxHwpxWriter::write(const BxDocument &document, const QString &path)
         return false;
     // Parts read from an HWPX package keep the order its archive gave them;
     // parts it did not hold follow.
-    QStringList entryOrder;
-    for (const QString &name : document.originalPartOrder()) {
-        if (document.originalPartFormat(name) == BxFileFormat::Hwpx)
-            entryOrder.append(name);
-    }
     QString zipError;
-    if (!createPackage(temp.path(), path, &zipError, entryOrder)) {
+    if (!createPackage(temp.path(), path, &zipError, document.originalPartOrder(int(BxFileFormat::Hwpx)))) {
         d->lastError = QStringLiteral("HWPX ZIP packaging failed: %1").arg(zipError);
         return false;
     }

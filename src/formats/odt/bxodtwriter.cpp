@@ -62,13 +62,9 @@ bool BxOdtWriter::write(const BxDocument &document, const QString &path)
         return false;
     // Parts read from an ODT package keep the order its archive gave them,
     // its folder entries included; parts it did not hold follow.
-    QStringList entryOrder;
-    for (const QString &name : document.originalPartOrder()) {
-        if (name.endsWith(QLatin1Char('/')) || document.originalPartFormat(name) == BxFileFormat::Odt)
-            entryOrder.append(name);
-    }
     QString error;
-    if (!brixo::Doc::createPackage(folder.path(), path, &error, entryOrder)) {
+    if (!brixo::Doc::createPackage(folder.path(), path, &error,
+                                   document.originalPartOrder(int(BxFileFormat::Odt)))) {
         d->lastError = QStringLiteral("ODT ZIP packaging failed: %1").arg(error);
         return false;
     }

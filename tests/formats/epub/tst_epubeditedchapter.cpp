@@ -302,6 +302,7 @@ private slots:
     void enterAtAParagraphStartCopiesItsElement();
     void wordBesideAStandalonePictureStaysBesideIt_data();
     void wordBesideAStandalonePictureStaysBesideIt();
+    void editedBookKeepsItsEntryOrder();
 };
 
 void TestEpubEditedChapter::typedWordChangesOnlyItsParagraph_data()
@@ -1288,6 +1289,48 @@ void TestEpubEditedChapter::wordBesideAStandalonePictureStaysBesideIt()
     QCOMPARE(expected.count("\n<img class=\"plate\" src=\"../images/dot.png\" alt=\"dot\"/>\n"), 1);
     expected.replace("\n<img class=\"plate\" src=\"../images/dot.png\" alt=\"dot\"/>\n", typed);
     QCOMPARE(entries.value(QStringLiteral("OEBPS/text/chapter.xhtml")), expected);
+}
+
+void TestEpubEditedChapter::editedBookKeepsItsEntryOrder()
+{
+    QTemporaryDir dir;
+    const QString plain = dir.filePath(QStringLiteral("plain.epub"));
+    QVERIFY(EpubTest::makeEpub(plain, book()));
+    // Packed again in an order of another program's, with folder entries of
+    // its own, not by name.
+    const QStringList order = {QStringLiteral("mimetype"),
+                               QStringLiteral("OEBPS/"),
+                               QStringLiteral("OEBPS/text/chapter.xhtml"),
+                               QStringLiteral("META-INF/"),
+                               QStringLiteral("META-INF/container.xml"),
+                               QStringLiteral("OEBPS/text/"),
+                               QStringLiteral("OEBPS/content.opf"),
+                               QStringLiteral("OEBPS/text/nav.xhtml"),
+                               QStringLiteral("OEBPS/css/book.css")};
+    QTemporaryDir unpacked;
+    QVERIFY(brixo::Doc::extractZip(plain, unpacked.path()));
+    const QString source = dir.filePath(QStringLiteral("source.epub"));
+    QVERIFY(brixo::Doc::createPackage(unpacked.path(), source, nullptr, order));
+    const auto entries = [](const QString &path) {
+        QTemporaryDir folder;
+        QStringList names;
+        brixo::Doc::extractZip(path, folder.path(), nullptr, nullptr, nullptr, &names);
+        return names;
+    };
+    QCOMPARE(entries(source), order);
+
+    BxEpubParser parser;
+    auto document = parser.open(source);
+    QVERIFY2(document, qPrintable(parser.lastError()));
+    BxParagraph *edited = paragraphWithText(*document, QStringLiteral("The second paragraph."));
+    QVERIFY(edited);
+    edited->runs.first().text.prepend(QStringLiteral("Typed "));
+    const QString saved = dir.filePath(QStringLiteral("saved.epub"));
+    QHash<QString, QByteArray> parts;
+    QString error;
+    QVERIFY2(saveBook(*document, saved, &parts, &error), qPrintable(error));
+    QVERIFY(parts.value(QStringLiteral("OEBPS/text/chapter.xhtml")).contains("Typed The second"));
+    QCOMPARE(entries(saved), order);
 }
 
 QTEST_GUILESS_MAIN(TestEpubEditedChapter)
