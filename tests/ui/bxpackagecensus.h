@@ -18,6 +18,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 namespace BxPackageCensus {
@@ -490,6 +491,29 @@ inline QStringList changedOdtElements(const QHash<QString, QByteArray> &source,
         }
     }
     return changed;
+}
+
+// The archive's entries, its folder entries among them: those the saved
+// archive still holds stand in the source archive's order, before every
+// entry the save added. `compared` counts the entries compared.
+inline QStringList changedEntryOrder(const QString &sourcePath, const QString &savedPath, int *compared)
+{
+    QTemporaryDir sourceDir, savedDir;
+    QStringList before, after;
+    if (!brixo::Doc::extractZip(sourcePath, sourceDir.path(), nullptr, nullptr, nullptr, &before)
+        || !brixo::Doc::extractZip(savedPath, savedDir.path(), nullptr, nullptr, nullptr, &after))
+        return {QStringLiteral("the archives could not be read for their order")};
+    const QSet<QString> savedNames(after.cbegin(), after.cend());
+    QStringList kept;
+    for (const QString &name : std::as_const(before)) {
+        if (savedNames.contains(name))
+            kept << name;
+    }
+    *compared += int(kept.size());
+    if (after.mid(0, kept.size()) != kept)
+        return {QStringLiteral("the archive's entries moved: %1 saved as %2")
+                    .arg(kept.join(u' '), after.join(u' '))};
+    return {};
 }
 
 } // namespace BxPackageCensus

@@ -526,6 +526,7 @@ struct Totals
     int odtElements = 0;
     int epubElements = 0;
     int epubItems = 0;
+    int epubArchiveEntries = 0;
     int odtListsAndFrames = 0;
     int odtNoteIds = 0;
     int odtTableElements = 0;
@@ -699,6 +700,7 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census EPUB: %d elements of content documents compared with their names and attributes",
           t.epubElements);
     qInfo("edit census EPUB: %d words typed into a list item found in the item's element", t.epubItems);
+    qInfo("edit census EPUB: %d archive entries compared by their order", t.epubArchiveEntries);
     qInfo("edit census RTF: %d style names, %d font names, %d information entries and %d colour tables, "
           "list tables and document destinations compared as read; %d word and character counts followed the "
           "typed words",
@@ -955,7 +957,7 @@ void TestEditCensus::editSaveReopen()
                                                                      &totals().docxBookmarkWordsAcross);
             problems += BxDocxRelsCensus::changedListOrder(source, savedParts, &totals().docxListEntries);
             problems += BxDocxRelsCensus::changedProofMarks(source, savedParts, &totals().docxProofMarks);
-            problems += BxDocxRelsCensus::changedEntryOrder(path, target, &totals().docxArchiveEntries);
+            problems += BxPackageCensus::changedEntryOrder(path, target, &totals().docxArchiveEntries);
             problems += BxDocxPartsCensus::changedNotes(source, savedParts, QStringLiteral("Pennix"),
                                                         &totals().docxNotes);
         }
@@ -985,6 +987,7 @@ void TestEditCensus::editSaveReopen()
         }
         if (format == QLatin1String("epub")) {
             problems += BxEpubCensus::changedChapterMarkup(source, savedParts, &totals().epubElements);
+            problems += BxPackageCensus::changedEntryOrder(path, target, &totals().epubArchiveEntries);
             // A word typed into a list item stays in the item's element.
             for (const Target &item : items)
                 problems += BxEpubCensus::typedOutside(savedParts, item.word, QStringLiteral("li"));
