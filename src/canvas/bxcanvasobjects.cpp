@@ -61,6 +61,7 @@ bool BxExtendedCanvas::canvasMoveFloatTo(int index, double x, double y)
             moved.anchorBlock = anchor;
             moved.beforeAnchorBlock = false;
             moved.hasAnchorParaFormat = false;
+            moved.alignRaw.clear();
         });
     } else {
         const int position = l->hitTest(QPointF(x, y), Qt::FuzzyHit);
@@ -78,6 +79,7 @@ bool BxExtendedCanvas::canvasMoveFloatTo(int index, double x, double y)
             moved.anchorBlock = anchor;
             moved.beforeAnchorBlock = false;
             moved.hasAnchorParaFormat = false;
+            moved.alignRaw.clear();
             moved.x = 0;
             moved.y = 0;
             moved.floatRight = right ? 1 : 0;

@@ -45,6 +45,11 @@ public:
     bool hasPosition = false;
     QPointF position;
     int anchorRelation = 1;          // 0 page, 1 paragraph
+    // Where Word's wp:align places a floating picture (ECMA-376 20.4.2.10,
+    // 20.4.2.11), as kept attributes: "h" and "v" the alignment, "hFrom"
+    // and "vFrom" what it is measured against; empty when neither axis is
+    // aligned. Read from the file each time, never written.
+    QString alignRaw;
     int inBoxOf = 0;
     int inBoxParagraph = 0;
     // Where the picture stands among the characters of its text-box

@@ -96,6 +96,7 @@ std::unique_ptr<BxBlock> BxShape::clone() const
     copy->posRaw = posRaw;
     copy->outMarginRaw = outMarginRaw;
     copy->drawTextRaw = drawTextRaw;
+    copy->alignRaw = alignRaw;
     copy->objectRaw = objectRaw;
     copy->sizeRaw = sizeRaw;
     copy->childrenRaw = childrenRaw;

@@ -90,6 +90,8 @@ public:
     // the shape keeps (a Word drawing in extraXml): while the paragraphs
     // still give it, the box's markup is written back as read.
     QString textBlocksDigest;
+    // Where Word's wp:align places the text box (BxImage::alignRaw).
+    QString alignRaw;
     int boxId = 0;
     // A drawing object that stands in another shape's text box, as a
     // picture there does (BxImage): that box's number (0 for none), the

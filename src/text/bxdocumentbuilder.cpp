@@ -730,6 +730,7 @@ void Builder::emitImage(QTextCursor &cursor, bool &first, const BxImage &image, 
         }
         f.hasPosition = image.hasPosition;
         f.placement = image.placement;
+        f.alignRaw = image.alignRaw;
         f.wrapsTopAndBottom = image.wrapsTopAndBottom;
         if (BxConversionContext::current().docxSource)
             anchorMetricsOfImage(image, f.anchorFont, f.anchorLineFactor, f.anchorLineHeight);

@@ -44,6 +44,9 @@ struct BxFloatingObject
     int floatRight = 0;
     bool hasPosition = false;
     int placement = 0;
+    // Where Word's alignment puts the picture (BxImage::alignRaw); moving
+    // the picture by hand lets it go.
+    QString alignRaw;
     QByteArray originalData;
     QString mimeType;
     qint64 cacheKey = 0;

@@ -632,6 +632,7 @@ std::unique_ptr<BxImage> Reader::imageOfFloat(int index)
     }
     image->hasPosition = true;
     image->position = QPointF(f.x, f.y);
+    image->alignRaw = f.alignRaw;
     if (const int id = anchorByFloat.value(index)) {
         image->extras.ref().textAnchor = id;
         image->extras.ref().beforeText = true;

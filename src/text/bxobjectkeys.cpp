@@ -369,7 +369,7 @@ void applyShapeToBlockFormat(QTextFormat &format, const BxShape &shape)
     if (!anchor.isEmpty())
         format.setProperty(P::BxObjectAnchor, anchor);
     if (!shape.placementRaw.isEmpty() || !shape.posRaw.isEmpty() || !shape.outMarginRaw.isEmpty()
-        || !shape.drawTextRaw.isEmpty() || shape.boxId >= 1) {
+        || !shape.drawTextRaw.isEmpty() || shape.boxId >= 1 || !shape.alignRaw.isEmpty()) {
         QJsonObject placement;
         if (!shape.placementRaw.isEmpty())
             placement.insert(QStringLiteral("placement"), shape.placementRaw);
@@ -381,6 +381,8 @@ void applyShapeToBlockFormat(QTextFormat &format, const BxShape &shape)
             placement.insert(QStringLiteral("drawText"), shape.drawTextRaw);
         if (shape.boxId > 0)
             placement.insert(QStringLiteral("box"), shape.boxId);
+        if (!shape.alignRaw.isEmpty())
+            placement.insert(QStringLiteral("align"), shape.alignRaw);
         format.setProperty(P::BxShapePlacement, compactJson(placement));
     }
     if (!shape.textBlocks.empty()) {
@@ -445,6 +447,7 @@ void applyShapeKeys(const QTextFormat &format, BxShape &target)
         shape->outMarginRaw = placement.value(QLatin1String("outMargin")).toString();
         shape->drawTextRaw = placement.value(QLatin1String("drawText")).toString();
         shape->boxId = placement.value(QLatin1String("box")).toInt();
+        shape->alignRaw = placement.value(QLatin1String("align")).toString();
     }
     if (format.hasProperty(P::BxShapeTextJson)) {
         shape->textBlocks.clear();

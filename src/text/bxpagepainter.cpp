@@ -165,9 +165,7 @@ void BxTextLayouterPrivate::paintBlock(QPainter *painter, const QTextBlock &bloc
         painter->fillRect(box, QColor::fromString(shading));
 
     if (kind == 7) {
-        paintShape(painter, format, origin,
-                   {pageHeight, topMargin, leftMargin, pageWidth, contentWidth, bodyHeight(),
-                    docxMode ? 1 : odtMode ? 2 : 0});
+        paintShape(painter, format, origin, shapePage());
     } else if (kind == 8) {
         drawObjectPlaceholder(painter, QRectF(origin.x(), origin.y(), contentWidth, qMax(box.height(), 12.0)),
                               QColor(168, 139, 200), QStringLiteral("Group"));

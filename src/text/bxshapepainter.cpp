@@ -32,6 +32,82 @@ QColor validColor(const QTextFormat &format, int property)
 
 } // namespace
 
+BxAlignedPlace alignedPlace(const QString &alignRaw, const QSizeF &size, const BxShapePage &page,
+                            int pageIndex)
+{
+    BxAlignedPlace place;
+    if (alignRaw.isEmpty() || page.pageWidth <= 0 || page.pageHeight <= 1)
+        return place;
+    const QHash<QString, QString> align = parseRawAttributes(alignRaw);
+    // On odd pages (the first included) the inside is the left, the outside
+    // the right; on even pages the other way round.
+    const bool oddPage = pageIndex % 2 == 0;
+    const auto at = [oddPage](const QString &how, qreal start, qreal extent, qreal object, bool *ok) {
+        *ok = true;
+        if (how == QLatin1String("left") || how == QLatin1String("top"))
+            return start;
+        if (how == QLatin1String("center"))
+            return start + (extent - object) / 2;
+        if (how == QLatin1String("right") || how == QLatin1String("bottom"))
+            return start + extent - object;
+        if (how == QLatin1String("inside"))
+            return oddPage ? start : start + extent - object;
+        if (how == QLatin1String("outside"))
+            return oddPage ? start + extent - object : start;
+        *ok = false;
+        return start;
+    };
+    const QString h = align.value(QStringLiteral("h"));
+    if (!h.isEmpty()) {
+        const QString from = align.value(QStringLiteral("hFrom"));
+        const qreal rightMargin = qMax<qreal>(0, page.pageWidth - page.leftMargin - page.contentWidth);
+        qreal start = -1;
+        qreal extent = 0;
+        if (from == QLatin1String("page")) {
+            start = 0;
+            extent = page.pageWidth;
+        } else if (from == QLatin1String("margin") || from == QLatin1String("column")) {
+            start = page.leftMargin;
+            extent = page.contentWidth;
+        } else if (from == QLatin1String("leftMargin")
+                   || (from == QLatin1String("insideMargin") && oddPage)
+                   || (from == QLatin1String("outsideMargin") && !oddPage)) {
+            start = 0;
+            extent = page.leftMargin;
+        } else if (from == QLatin1String("rightMargin") || from == QLatin1String("insideMargin")
+                   || from == QLatin1String("outsideMargin")) {
+            start = page.pageWidth - rightMargin;
+            extent = rightMargin;
+        }
+        if (start >= 0)
+            place.x = at(h, start, extent, size.width(), &place.hasX);
+    }
+    const QString v = align.value(QStringLiteral("v"));
+    if (!v.isEmpty()) {
+        const QString from = align.value(QStringLiteral("vFrom"));
+        const qreal paper = pageIndex * page.pageHeight;
+        const qreal bottomMargin = qMax<qreal>(0, page.pageHeight - page.topMargin - page.bodyHeight);
+        qreal start = -1;
+        qreal extent = 0;
+        if (from == QLatin1String("page")) {
+            start = paper;
+            extent = page.pageHeight;
+        } else if (from == QLatin1String("margin")) {
+            start = paper + page.topMargin;
+            extent = page.bodyHeight;
+        } else if (from == QLatin1String("topMargin")) {
+            start = paper;
+            extent = page.topMargin;
+        } else if (from == QLatin1String("bottomMargin")) {
+            start = paper + page.pageHeight - bottomMargin;
+            extent = bottomMargin;
+        }
+        if (start >= 0)
+            place.y = at(v, start, extent, size.height(), &place.hasY);
+    }
+    return place;
+}
+
 QRectF shapeRect(const QTextBlockFormat &format, const QPointF &p, const BxShapePage &page)
 {
     QRectF rect(p.x() + format.doubleProperty(P::BxShapeX), p.y() + format.doubleProperty(P::BxShapeY),
@@ -50,10 +126,20 @@ QRectF shapeRect(const QTextBlockFormat &format, const QPointF &p, const BxShape
             rect = QRectF(x, y, rect.width(), rect.height());
         return rect;
     }
+    // A Word drawing aligned against the page or its margins stands there.
+    const QJsonObject placement = QJsonDocument::fromJson(format.stringProperty(P::BxShapePlacement).toUtf8()).object();
+    if (const QString align = placement.value(QLatin1String("align")).toString(); !align.isEmpty()) {
+        const int k = qMax(0, int((p.y() - page.topMargin) / page.pageHeight + 1e-9));
+        const BxAlignedPlace place = alignedPlace(align, rect.size(), page, k);
+        if (place.hasX)
+            rect.moveLeft(place.x);
+        if (place.hasY)
+            rect.moveTop(place.y);
+        return rect;
+    }
     // A shape that floats stands where its kept position puts it: against
     // the paper, the page body or its paragraph, with its own offset inside
     // its group added.
-    const QJsonObject placement = QJsonDocument::fromJson(format.stringProperty(P::BxShapePlacement).toUtf8()).object();
     const QHash<QString, QString> pos = parseRawAttributes(placement.value(QLatin1String("pos")).toString());
     if (pos.value(QStringLiteral("treatAsChar")) != QLatin1String("0") || page.pageHeight <= 1)
         return rect;

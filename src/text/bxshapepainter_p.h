@@ -28,6 +28,20 @@ struct BxShapePage
     int sourceFormat = 0;
 };
 
+// Where Word's alignment of a floating object (BxImage::alignRaw) puts an
+// object of `size` on page `pageIndex` (from 0): its left and top in the
+// layout's coordinates, each only when that axis is aligned against a frame
+// the page gives (the page, its margins or the area between them).
+struct BxAlignedPlace
+{
+    bool hasX = false;
+    bool hasY = false;
+    qreal x = 0;
+    qreal y = 0;
+};
+BxAlignedPlace alignedPlace(const QString &alignRaw, const QSizeF &size, const BxShapePage &page,
+                            int pageIndex);
+
 // The rectangle a shape paragraph's shape takes, for a paragraph whose
 // origin is p.
 QRectF shapeRect(const QTextBlockFormat &format, const QPointF &p, const BxShapePage &page);

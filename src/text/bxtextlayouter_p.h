@@ -1,6 +1,7 @@
 #pragma once
 
 #include "text/bxequationrenderer.h"
+#include "text/bxshapepainter_p.h"
 #include "text/bxtextlayouter.h"
 
 #include <QColor>
@@ -220,6 +221,12 @@ public:
         return n >= 0 && n < blockWidths.size() ? blockWidths.at(n) : contentWidth;
     }
     qreal bodyHeight() const { return qMax(pageHeight - topMargin - bottomMargin, MinBodyHeight); }
+    // The page geometry that places drawing objects.
+    BxShapePage shapePage() const
+    {
+        return {pageHeight, topMargin, leftMargin, pageWidth, contentWidth, bodyHeight(),
+                docxMode ? 1 : odtMode ? 2 : 0};
+    }
 
     // painting (bxpagepainter.cpp)
     void paint(QPainter *painter, const QAbstractTextDocumentLayout::PaintContext &context);

@@ -9,6 +9,7 @@
 #include "text/bxtextlayouter.h"
 
 #include "bxhwpxfixture.h"
+#include "bxpng.h"
 #include "formats/docx/docxtestutil.h"
 
 #include <QImage>
@@ -194,6 +195,51 @@ QImage firstPageOf(const QByteArray &object, int times = 1)
     return page;
 }
 
+// A Word drawing anchored with the position given (wp:positionH and
+// wp:positionV), wrapped top and bottom, on a Letter page (612 x 792 pt)
+// with margins of 1 in (72 pt): a red picture of 120 x 40 pt, or a yellow
+// text box of 200 x 100 pt holding "HH".
+std::optional<BxDocument> alignedWordDrawing(bool picture, const QByteArray &position)
+{
+    using namespace DocxTest;
+    Package package;
+    package.write(QStringLiteral("word/_rels/document.xml.rels"), rels({rel("rId9", "image", "media/image1.png")}));
+    package.write(QStringLiteral("word/media/image1.png"), pngBytes(Qt::red));
+    const QByteArray extent = picture ? "cx=\"1524000\" cy=\"508000\"" : "cx=\"2540000\" cy=\"1270000\"";
+    const QByteArray graphic =
+        picture ? "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
+                  "<pic:pic><pic:nvPicPr><pic:cNvPr id=\"0\" name=\"Picture 1\"/><pic:cNvPicPr/></pic:nvPicPr>"
+                  "<pic:blipFill><a:blip r:embed=\"rId9\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>"
+                  "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext " + extent + "/></a:xfrm>"
+                  "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic>"
+                : "<a:graphic><a:graphicData><wps:wsp><wps:cNvSpPr txBox=\"1\"/><wps:spPr><a:solidFill>"
+                  "<a:srgbClr val=\"FFFF00\"/></a:solidFill><a:ln><a:noFill/></a:ln></wps:spPr><wps:txbx>"
+                  "<w:txbxContent><w:p><w:r><w:t>HH</w:t></w:r></w:p></w:txbxContent></wps:txbx><wps:bodyPr/>"
+                  "</wps:wsp></a:graphicData></a:graphic>";
+    package.body(p("Before.") + "<w:p><w:r><w:drawing><wp:anchor distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\" "
+                 "simplePos=\"0\" relativeHeight=\"251659264\" behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" "
+                 "allowOverlap=\"1\"><wp:simplePos x=\"0\" y=\"0\"/>" + position + "<wp:extent " + extent
+                 + "/><wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/><wp:wrapTopAndBottom/>"
+                   "<wp:docPr id=\"5\" name=\"Drawing 1\"/>" + graphic + "</wp:anchor></w:drawing></w:r></w:p>"
+                 + p("After.")
+                 + "<w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
+                   "w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/></w:sectPr>");
+    return package.read();
+}
+
+// The smallest rectangle holding every pixel of the colour.
+QRect boundsOf(const QImage &image, const std::function<bool(const QColor &)> &colour)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (colour(image.pixelColor(x, y)))
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
+}
+
 using Ink = std::function<bool(const QColor &)>;
 
 int inkIn(const QImage &image, const QRectF &area, const Ink &ink)
@@ -229,6 +275,8 @@ private slots:
     void wordTextBoxShowsItsText();
     void paragraphOfFloatingObjectsTakesOneLine_data();
     void paragraphOfFloatingObjectsTakesOneLine();
+    void wordAlignmentPlacesTheDrawing_data();
+    void wordAlignmentPlacesTheDrawing();
 };
 
 // The rectangle spans 100..300 pt across and 200..300 pt down. With margins
@@ -457,6 +505,68 @@ void TestShapePainting::paragraphOfFloatingObjectsTakesOneLine()
     const qreal one = afterTop(arc("NORMAL"));
     QVERIFY(one > 0);
     QCOMPARE(afterTop(objects), one);
+}
+
+// wp:align places a drawing in the frame its relativeFrom names (ECMA-376
+// 20.4.2.10, 20.4.2.11, 20.4.3.1): on the Letter page of alignedWordDrawing
+// the page is 612 x 792 pt, the column and margin area 72..540 across and
+// 72..720 down, the top margin 0..72 down. The first page is odd: inside is
+// its left. The picture is 120 x 40 pt, the text box 200 x 100 pt; where
+// one axis is not aligned it stands at its offset 0 from the column (72)
+// or below the paragraph "Before." (at 72 pt plus its line).
+void TestShapePainting::wordAlignmentPlacesTheDrawing_data()
+{
+    QTest::addColumn<bool>("picture");
+    QTest::addColumn<QByteArray>("position");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("top"); // -1: not checked
+    const QByteArray columnZero = "<wp:positionH relativeFrom=\"column\"><wp:posOffset>0</wp:posOffset></wp:positionH>";
+    const QByteArray belowParagraph =
+        "<wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset></wp:positionV>";
+    const auto h = [](const char *from, const char *align) {
+        return QByteArray("<wp:positionH relativeFrom=\"") + from + "\"><wp:align>" + align + "</wp:align></wp:positionH>";
+    };
+    const auto v = [](const char *from, const char *align) {
+        return QByteArray("<wp:positionV relativeFrom=\"") + from + "\"><wp:align>" + align + "</wp:align></wp:positionV>";
+    };
+    // 72 + (468 - 120) / 2
+    QTest::newRow("picture, centred in the column") << true << h("column", "center") + belowParagraph << 246 << -1;
+    // 612 - 120
+    QTest::newRow("picture, right of the page") << true << h("page", "right") + belowParagraph << 492 << -1;
+    // 72 + 468 - 120
+    QTest::newRow("picture, outside the margin") << true << h("margin", "outside") + belowParagraph << 420 << -1;
+    QTest::newRow("picture, inside the margin") << true << h("margin", "inside") + belowParagraph << 72 << -1;
+    // 792 - 40
+    QTest::newRow("picture, bottom of the page") << true << columnZero + v("page", "bottom") << 72 << 752;
+    // 72 + (648 - 40) / 2
+    QTest::newRow("picture, centred in the margins") << true << columnZero + v("margin", "center") << 72 << 376;
+    // (72 - 40) / 2
+    QTest::newRow("picture, centred in the top margin") << true << columnZero + v("topMargin", "center") << 72 << 16;
+    // 72 + (468 - 200) / 2
+    QTest::newRow("text box, centred in the column") << false << h("column", "center") + belowParagraph << 206 << -1;
+    // 612 - 200, 792 - 100
+    QTest::newRow("text box, page's bottom right") << false << h("page", "right") + v("page", "bottom") << 412 << 692;
+    // 72 + (648 - 100) / 2
+    QTest::newRow("text box, centred in the margins") << false << columnZero + v("margin", "center") << 72 << 346;
+}
+
+void TestShapePainting::wordAlignmentPlacesTheDrawing()
+{
+    QFETCH(bool, picture);
+    QFETCH(QByteArray, position);
+    QFETCH(int, left);
+    QFETCH(int, top);
+    const std::optional<BxDocument> model = alignedWordDrawing(picture, position);
+    QVERIFY(model);
+    const QImage page = firstPageOf(*model);
+    QCOMPARE(page.size(), QSize(612, 792));
+    const auto isYellow = [](const QColor &c) { return c.red() > 200 && c.green() > 200 && c.blue() < 60; };
+    const QRect drawn = boundsOf(page, picture ? Ink(isRed) : Ink(isYellow));
+    QVERIFY2(!drawn.isEmpty(), "the drawing is not on the first page");
+    QVERIFY2(qAbs(drawn.width() - (picture ? 120 : 200)) <= 1, qPrintable(QString::number(drawn.width())));
+    QVERIFY2(qAbs(drawn.left() - left) <= 1, qPrintable(QStringLiteral("left at %1").arg(drawn.left())));
+    if (top >= 0)
+        QVERIFY2(qAbs(drawn.top() - top) <= 1, qPrintable(QStringLiteral("top at %1").arg(drawn.top())));
 }
 
 QTEST_MAIN(TestShapePainting)

@@ -1,5 +1,7 @@
 #include "formats/docx/bxdocxreader_p.h"
 
+#include "doc/bxkeptattributes.h"
+
 #include "package/bxpackagepath.h"
 #include "package/bxvaluetext.h"
 #include "package/bxxmlwalk.h"
@@ -293,6 +295,19 @@ void DrawingShapeLook::applyTo(BxShape &shape) const
     shape.strokeWidth = shape.strokeColor.isValid() ? (lineWidth >= 0 ? lineWidth : DefaultLineWidth) : 0.0;
 }
 
+
+// Where wp:align places a floating drawing, as BxImage::alignRaw holds it;
+// empty when neither axis is aligned.
+static QString drawingAlignment(const QString &fromH, const QString &alignH, const QString &fromV,
+                         const QString &alignV)
+{
+    brixo::Doc::BxKeptAttributes items;
+    if (!alignH.isEmpty())
+        items << qMakePair(QStringLiteral("h"), alignH) << qMakePair(QStringLiteral("hFrom"), fromH);
+    if (!alignV.isEmpty())
+        items << qMakePair(QStringLiteral("v"), alignV) << qMakePair(QStringLiteral("vFrom"), fromV);
+    return brixo::Doc::keptAttributesText(items);
+}
 
 // Whether a picture stands on the page is all the editor keeps of what its
 // place is measured from.
@@ -642,6 +657,9 @@ bool BxDocxParserPrivate::parseDrawing(QXmlStreamReader &reader, BxImage &image)
             int depth = 1;
             bool horizontal = false;
             bool vertical = false;
+            // What each axis is measured from and where wp:align puts the
+            // drawing there (ECMA-376 20.4.2.10, 20.4.2.11).
+            QString fromH, fromV, alignH, alignV;
             while (!reader.atEnd() && depth >= 1) {
                 const QXmlStreamReader::TokenType inner = reader.readNext();
                 if (inner == QXmlStreamReader::EndElement) {
@@ -657,6 +675,7 @@ bool BxDocxParserPrivate::parseDrawing(QXmlStreamReader &reader, BxImage &image)
                 const QStringView child = reader.name();
                 if (child == u"align" && horizontal) {
                     const QString text = reader.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
+                    alignH = text;
                     if (image.anchorRelation != 0) {
                         if (text == u"right") {
                             image.placement = int(BxImagePlacement::FloatRight);
@@ -670,7 +689,10 @@ bool BxDocxParserPrivate::parseDrawing(QXmlStreamReader &reader, BxImage &image)
                     continue;
                 }
                 if (child == u"align") {
-                    reader.readElementText(QXmlStreamReader::SkipChildElements);
+                    const QString text = reader.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
+                    if (vertical)
+                        alignV = text;
+                    vertical = false;
                     continue;
                 }
                 if (child == u"posOffset") {
@@ -696,9 +718,11 @@ bool BxDocxParserPrivate::parseDrawing(QXmlStreamReader &reader, BxImage &image)
                 if (child == u"positionH") {
                     const QStringView from = reader.attributes().value(QLatin1String("relativeFrom"));
                     image.anchorRelation = from == u"page" ? 0 : from == u"column" ? 2 : 1;
+                    fromH = from.toString();
                     horizontal = true;
                     vertical = false;
                 } else if (child == u"positionV") {
+                    fromV = reader.attributes().value(QLatin1String("relativeFrom")).toString();
                     vertical = true;
                     horizontal = false;
                 } else if (child == u"wrapTopAndBottom") {
@@ -715,6 +739,7 @@ bool BxDocxParserPrivate::parseDrawing(QXmlStreamReader &reader, BxImage &image)
                     readBlip(false);
                 }
             }
+            image.alignRaw = drawingAlignment(fromH, alignH, fromV, alignV);
         }
     }
     if (textBox) {
@@ -726,6 +751,7 @@ bool BxDocxParserPrivate::parseDrawing(QXmlStreamReader &reader, BxImage &image)
         textBox->y = image.position.y();
         textBox->zOrder = image.zOrder;
         textBox->altText = image.altText;
+        textBox->alignRaw = image.alignRaw;
         pendingShapes.push_back(std::move(textBox));
         if (image.data.isEmpty())
             return false;
