@@ -4,6 +4,7 @@
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
 #include "doc/bxkeptattributes.h"
+#include "text/bxpagestory_p.h"
 #include "text/bxparaborder_p.h"
 #include "text/bxpdftext.h"
 
@@ -223,6 +224,11 @@ void BxExtendedCanvasPrivate::paintPageDecorations(QPainter *painter, const QRec
     double bottom = pageRect.bottom() - 2;
     QList<HeaderFooterRun> headerRuns;
     QList<HeaderFooterRun> footerRuns;
+    // A header or footer holding pictures or drawing objects is laid out
+    // and drawn as the body is.
+    const std::vector<std::unique_ptr<Doc::BxBlock>> *headerStory = nullptr;
+    const std::vector<std::unique_ptr<Doc::BxBlock>> *footerStory = nullptr;
+    const Doc::BxSection *storySection = nullptr;
     QString control;
     Doc::BxCharFormat numberStyle;
     const Doc::BxDocument *model = viewModel ? modelDocument : nullptr;
@@ -251,18 +257,21 @@ void BxExtendedCanvasPrivate::paintPageDecorations(QPainter *painter, const QRec
             }
         }
         const bool even = (pageIndex + 1) % 2 == 0;
-        if (pageIndex == 0 && setup.firstPageHeaderDifferent)
-            headerRuns = headerFooterRuns(section->firstPageHeader);
-        else if (even && setup.evenPageHeaderDifferent)
-            headerRuns = headerFooterRuns(section->evenPageHeader);
+        const auto &header = pageIndex == 0 && setup.firstPageHeaderDifferent ? section->firstPageHeader
+                             : even && setup.evenPageHeaderDifferent          ? section->evenPageHeader
+                                                                              : section->header;
+        const auto &footer = pageIndex == 0 && setup.firstPageFooterDifferent ? section->firstPageFooter
+                             : even && setup.evenPageFooterDifferent          ? section->evenPageFooter
+                                                                              : section->footer;
+        storySection = section;
+        if (Doc::storyHoldsObjects(header))
+            headerStory = &header;
         else
-            headerRuns = headerFooterRuns(section->header);
-        if (pageIndex == 0 && setup.firstPageFooterDifferent)
-            footerRuns = headerFooterRuns(section->firstPageFooter);
-        else if (even && setup.evenPageFooterDifferent)
-            footerRuns = headerFooterRuns(section->evenPageFooter);
+            headerRuns = headerFooterRuns(header);
+        if (Doc::storyHoldsObjects(footer))
+            footerStory = &footer;
         else
-            footerRuns = headerFooterRuns(section->footer);
+            footerRuns = headerFooterRuns(footer);
     }
     const double h = QFontMetricsF(painter->font()).height();
     const QRectF headerRect(left, top, right - left, h);
@@ -311,9 +320,20 @@ void BxExtendedCanvasPrivate::paintPageDecorations(QPainter *painter, const QRec
         }
     };
 
+    const auto drawStory = [&](const std::vector<std::unique_ptr<Doc::BxBlock>> &blocks, bool header) {
+        Doc::BxPageStoryPlace place;
+        place.page = pageRect;
+        place.edge = (header ? top : bottom) - pageRect.top();
+        place.header = header;
+        Doc::paintPageStory(painter, *model, *storySection, blocks, place,
+                            formatPageNumber(pageIndex + 1, format), QString::number(pageCount));
+    };
+
     const bool hasHeaderText = document && !document->headerText.isEmpty();
     const bool hasFooterText = document && !document->footerText.isEmpty();
-    if ((!headerRuns.isEmpty() || hasHeaderText) && !hides(QStringLiteral("hideHeader"))) {
+    if (headerStory && !hides(QStringLiteral("hideHeader"))) {
+        drawStory(*headerStory, true);
+    } else if ((!headerRuns.isEmpty() || hasHeaderText) && !hides(QStringLiteral("hideHeader"))) {
         if (!headerRuns.isEmpty())
             drawRuns(headerRuns, true);
         else
@@ -321,7 +341,9 @@ void BxExtendedCanvasPrivate::paintPageDecorations(QPainter *painter, const QRec
                               expandPagePlaceholders(format, document->headerText, pageIndex + 1,
                                                      pageCount));
     }
-    if ((!footerRuns.isEmpty() || hasFooterText) && !hides(QStringLiteral("hideFooter"))) {
+    if (footerStory && !hides(QStringLiteral("hideFooter"))) {
+        drawStory(*footerStory, false);
+    } else if ((!footerRuns.isEmpty() || hasFooterText) && !hides(QStringLiteral("hideFooter"))) {
         if (!footerRuns.isEmpty())
             drawRuns(footerRuns, false);
         else

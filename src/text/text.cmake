@@ -58,6 +58,8 @@ target_sources(bx_text PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/bxshapepainter_p.h
     ${CMAKE_CURRENT_LIST_DIR}/bxshapearc.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bxshapearc_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/bxpagestory.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bxpagestory_p.h
     ${CMAKE_CURRENT_LIST_DIR}/bxshapetext.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bxshapetext_p.h
     ${CMAKE_CURRENT_LIST_DIR}/bxfirstpagepicture.cpp

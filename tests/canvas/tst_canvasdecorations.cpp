@@ -5,7 +5,9 @@
 #include "bxcanvastestsupport.h"
 
 #include "canvas/bxextendedcanvas_p.h"
+#include "doc/bximage.h"
 #include "doc/bxsection.h"
+#include "doc/bxshape.h"
 #include "text/bxextendeddocument.h"
 #include "text/bxtextlayouter.h"
 
@@ -88,6 +90,34 @@ bool near(QRgb pixel, const QColor &color)
            && qAbs(qBlue(pixel) - color.blue()) < 12;
 }
 
+// A picture of one colour, `width` x `height` points, as a reader gives it.
+std::unique_ptr<BxImage> solidPicture(const QColor &color, double width, double height)
+{
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(color);
+    auto picture = std::make_unique<BxImage>();
+    QBuffer buffer(&picture->data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    picture->mimeType = QStringLiteral("image/png");
+    picture->width = width;
+    picture->height = height;
+    return picture;
+}
+
+// How many pixels of an area (in points, on a page drawn `scale` pixels a
+// point) have the colour.
+int pixelsNear(const QImage &image, const QRectF &points, double scale, const QColor &color)
+{
+    const QRect r = QRectF(points.topLeft() * scale, points.size() * scale).toAlignedRect().intersected(image.rect());
+    int count = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x)
+            count += near(image.pixel(x, y), color) ? 1 : 0;
+    }
+    return count;
+}
+
 // Empty paragraphs: pages without ink of their own.
 QStringList manyParagraphs(int count)
 {
@@ -105,6 +135,8 @@ private slots:
     void pageNumbersFormat();
     void placeholdersAndLabel();
     void headerAndFooterTexts();
+    void headerAndFooterObjectsAreDrawn_data();
+    void headerAndFooterObjectsAreDrawn();
     void pageSetupChangeKeepsTheHeaderArea_data();
     void pageSetupChangeKeepsTheHeaderArea();
     void pageNumberControlPlacesTheNumber();
@@ -178,6 +210,64 @@ void TestCanvasDecorations::headerAndFooterTexts()
     QCOMPARE(inkColumns(plain, 0, 60).second, -1);
     // Neither is an edit of the text.
     QVERIFY(!call(b.canvas, "canvasCanUndo").toBool());
+}
+
+// A Word page with the default margins: the body from 72 pt, the header's
+// first line 36 pt from the top, the footer's last line ending 36 pt above
+// the bottom, text from 72 pt across. Each object stands where its story
+// places it, in its own colour, and nowhere else.
+void TestCanvasDecorations::headerAndFooterObjectsAreDrawn_data()
+{
+    QTest::addColumn<int>("kind");     // 0 inline picture, 1 picture on the page, 2 rectangle
+    QTest::addColumn<bool>("header");  // in the header, else in the footer
+    QTest::addColumn<QRectF>("where"); // in points
+    // 60 x 30 pt, set in the header's first line: 72..132 across, 36..66 down.
+    QTest::newRow("inline picture in the header") << 0 << true << QRectF(72, 36, 60, 30);
+    // 40 x 20 pt, 400 pt from the paper's left and 760 pt from its top.
+    QTest::newRow("picture placed on the page, in the footer") << 1 << false << QRectF(400, 760, 40, 20);
+    // 80 x 20 pt, 100 pt right of and 5 pt below its paragraph's origin
+    // (72, 36).
+    QTest::newRow("rectangle in the header") << 2 << true << QRectF(172, 41, 80, 20);
+}
+
+void TestCanvasDecorations::headerAndFooterObjectsAreDrawn()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, header);
+    QFETCH(QRectF, where);
+    const QColor colour = kind == 2 ? QColor(0, 0, 255) : QColor(255, 0, 0);
+    Bound b({QStringLiteral("body")}, 1);
+    std::vector<std::unique_ptr<BxBlock>> &story = header ? b.model.section(0)->header : b.model.section(0)->footer;
+    if (kind == 2) {
+        auto shape = std::make_unique<BxShape>(BxShapeKind::Rectangle);
+        shape->x = 100;
+        shape->y = 5;
+        shape->width = 80;
+        shape->height = 20;
+        shape->fillColor = colour;
+        shape->strokeColor = QColor();
+        shape->strokeWidth = 0;
+        story.push_back(std::move(shape));
+    } else {
+        std::unique_ptr<BxImage> picture = solidPicture(colour, where.width(), where.height());
+        if (kind == 1) {
+            picture->placement = int(BxImagePlacement::Anchor);
+            picture->hasPosition = true;
+            picture->anchorRelation = 0;
+            picture->position = where.topLeft();
+        }
+        story.push_back(std::move(picture));
+    }
+    const double scale = 2;
+    const QImage page = b.canvas->renderPageImage(0, int(std::lround(b.canvas->pageWidthPt() * scale)));
+    QVERIFY(!page.isNull());
+    const QRectF inner = where.adjusted(2, 2, -2, -2);
+    const int area = int(inner.width() * scale) * int(inner.height() * scale);
+    QVERIFY2(pixelsNear(page, inner, scale, colour) >= area * 9 / 10,
+             qPrintable(QString::number(pixelsNear(page, inner, scale, colour))));
+    const QRectF around = where.adjusted(-3, -3, 3, 3);
+    QCOMPARE(pixelsNear(page, QRectF(0, 0, b.canvas->pageWidthPt(), b.canvas->pageHeightPt()), scale, colour),
+             pixelsNear(page, around, scale, colour));
 }
 
 void TestCanvasDecorations::pageSetupChangeKeepsTheHeaderArea_data()

@@ -1,0 +1,233 @@
+#include "text/bxpagestory_p.h"
+
+#include "doc/bxdocument.h"
+#include "doc/bximage.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
+#include "doc/bxshape.h"
+#include "text/bxdocumentbuilder.h"
+#include "text/bxextendeddocument.h"
+#include "text/bxtextlayouter.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QPainter>
+#include <QTextBlock>
+#include <QThread>
+
+namespace brixo::Doc {
+
+namespace {
+
+// A story laid out, with where its first line starts on the page.
+struct LaidOutStory
+{
+    std::unique_ptr<BxExtendedDocument> document;
+    qreal top = 0;
+};
+
+// The stories laid out lately, by what was laid out; kept per thread, as
+// painting a page may run beside the window's painting.
+class StoryCache
+{
+public:
+    std::shared_ptr<LaidOutStory> find(const QString &key) const { return m_entries.value(key); }
+
+    void insert(const QString &key, std::shared_ptr<LaidOutStory> entry)
+    {
+        // The laid-out documents hold fonts of the application: the main
+        // thread's are let go before the application goes.
+        if (!m_cleanupAdded && QCoreApplication::instance()
+            && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+            qAddPostRoutine(clearMainThreadCache);
+            m_cleanupAdded = true;
+        }
+        if (m_entries.size() >= Capacity && !m_order.isEmpty())
+            m_entries.remove(m_order.takeFirst());
+        m_entries.insert(key, std::move(entry));
+        m_order.append(key);
+    }
+
+    void clear()
+    {
+        m_entries.clear();
+        m_order.clear();
+    }
+
+private:
+    static void clearMainThreadCache();
+
+    // A header and a footer for each of a few pages in view.
+    static constexpr qsizetype Capacity = 24;
+    bool m_cleanupAdded = false;
+    QHash<QString, std::shared_ptr<LaidOutStory>> m_entries;
+    QStringList m_order;
+};
+
+thread_local StoryCache storyCache;
+thread_local int storyLayouts = 0;
+
+void StoryCache::clearMainThreadCache()
+{
+    storyCache.clear();
+}
+
+QString lengthText(qreal value)
+{
+    return QString::number(value, 'g', 10);
+}
+
+// What a story's layout depends on, cheaply: each block by its address and
+// what a header's edits change (its words, a picture's size and place).
+QString storyKey(const BxDocument &model, const BxSection &section,
+                 const std::vector<std::unique_ptr<BxBlock>> &blocks, const BxPageStoryPlace &place,
+                 const QString &pageText, const QString &pagesText)
+{
+    const BxPageSetup &setup = section.pageSetup;
+    QStringList parts = {QString::number(quintptr(&model), 16), QString::number(int(model.sourceFormat())),
+                         QString::fromLatin1(model.stylesDigest().toHex()),
+                         lengthText(place.page.width()), lengthText(place.page.height()), lengthText(place.edge),
+                         QString::number(place.header), lengthText(setup.margins.left),
+                         lengthText(setup.margins.right), pageText, pagesText};
+    for (const auto &block : blocks) {
+        if (!block)
+            continue;
+        parts << QString::number(quintptr(block.get()), 16) + QLatin1Char(':')
+                     + QString::number(int(block->type()));
+        switch (block->type()) {
+        case BxBlockType::Paragraph:
+            for (const BxRun &run : static_cast<const BxParagraph *>(block.get())->runs)
+                parts << run.text;
+            break;
+        case BxBlockType::Image: {
+            const auto *image = static_cast<const BxImage *>(block.get());
+            parts << QString::number(image->data.size()) << lengthText(image->width) << lengthText(image->height)
+                  << lengthText(image->position.x()) << lengthText(image->position.y())
+                  << QString::number(image->placement);
+            break;
+        }
+        case BxBlockType::Shape: {
+            const auto *shape = static_cast<const BxShape *>(block.get());
+            parts << lengthText(shape->x) << lengthText(shape->y) << lengthText(shape->width) << lengthText(shape->height);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return parts.join(QChar(0x1f));
+}
+
+// The story as a document of its own: the model's styles, the section's
+// page, and the story's blocks as its body, their page numbers filled in.
+BxDocument storyModel(const BxDocument &model, const BxSection &section,
+                      const std::vector<std::unique_ptr<BxBlock>> &blocks, const QString &pageText,
+                      const QString &pagesText)
+{
+    BxDocument story;
+    story.setSourceFormat(int(model.sourceFormat()));
+    if (model.hasDefaultStyle())
+        story.setDefaultStyle(model.defaultStyle());
+    story.setStyles(model.styles());
+    story.setFontSubstitutes(model.fontSubstitutes());
+    story.setBalanceSingleByteDoubleByteWidth(model.balanceSingleByteDoubleByteWidth());
+    story.setWordDefaultFacesUnstated(model.wordDefaultFacesUnstated());
+    story.setMetadata(model.metadata());
+    BxSection *body = story.addSection();
+    body->pageSetup = section.pageSetup;
+    body->pageSetup.columns = 1;
+    for (const auto &block : blocks) {
+        if (!block)
+            continue;
+        std::unique_ptr<BxBlock> copy = block->clone();
+        if (copy->type() == BxBlockType::Paragraph) {
+            for (BxRun &run : static_cast<BxParagraph *>(copy.get())->runs) {
+                run.text.replace(QLatin1String("{page}"), pageText);
+                run.text.replace(QLatin1String("{pages}"), pagesText);
+            }
+        }
+        body->addBlock(std::move(copy));
+    }
+    return story;
+}
+
+std::shared_ptr<LaidOutStory> layOutStory(const BxDocument &model, const BxSection &section,
+                                          const std::vector<std::unique_ptr<BxBlock>> &blocks,
+                                          const BxPageStoryPlace &place, const QString &pageText,
+                                          const QString &pagesText)
+{
+    const BxDocument story = storyModel(model, section, blocks, pageText, pagesText);
+    auto laidOut = std::make_shared<LaidOutStory>();
+    laidOut->document = buildExtendedDocument(story);
+    auto *layouter = qobject_cast<BxTextLayouter *>(laidOut->document->documentLayout());
+    if (!layouter)
+        return nullptr;
+    ++storyLayouts;
+    const BxPageMargins &m = section.pageSetup.margins;
+    const qreal width = place.page.width();
+    const qreal height = place.page.height();
+    // The story runs down from the header's edge, on a page as the body's
+    // is, so that what is placed against the page stands where it does
+    // there; a footer's last line ends at the footer's edge.
+    laidOut->top = qBound<qreal>(0, place.edge, height);
+    layouter->setPageGeometry(width, height, m.left, m.right, laidOut->top, 0);
+    layouter->setColumns(1, 0);
+    if (!place.header) {
+        const QRectF last = layouter->blockBoundingRect(laidOut->document->lastBlock());
+        const qreal used = qMax<qreal>(0, last.bottom());
+        laidOut->top = qBound<qreal>(0, place.edge - used, height);
+        layouter->setPageGeometry(width, height, m.left, m.right, laidOut->top, 0);
+    }
+    return laidOut;
+}
+
+} // namespace
+
+bool storyHoldsObjects(const std::vector<std::unique_ptr<BxBlock>> &blocks)
+{
+    for (const auto &block : blocks) {
+        if (!block)
+            continue;
+        switch (block->type()) {
+        case BxBlockType::Image:
+        case BxBlockType::Shape:
+        case BxBlockType::ShapeGroup:
+        case BxBlockType::Connector:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+void paintPageStory(QPainter *painter, const BxDocument &model, const BxSection &section,
+                    const std::vector<std::unique_ptr<BxBlock>> &blocks,
+                    const BxPageStoryPlace &place, const QString &pageText,
+                    const QString &pagesText)
+{
+    if (!painter || blocks.empty() || place.page.width() < 1 || place.page.height() < 1)
+        return;
+    const QString key = storyKey(model, section, blocks, place, pageText, pagesText);
+    std::shared_ptr<LaidOutStory> laidOut = storyCache.find(key);
+    if (!laidOut) {
+        laidOut = layOutStory(model, section, blocks, place, pageText, pagesText);
+        if (!laidOut)
+            return;
+        storyCache.insert(key, laidOut);
+    }
+    auto *layouter = qobject_cast<BxTextLayouter *>(laidOut->document->documentLayout());
+    if (!layouter)
+        return;
+    painter->save();
+    painter->translate(place.page.topLeft());
+    layouter->drawPage(painter, 0);
+    painter->restore();
+}
+
+int pageStoryLayoutCount()
+{
+    return storyLayouts;
+}
+
+} // namespace brixo::Doc

@@ -1,0 +1,46 @@
+#pragma once
+
+// Headers and footers that hold pictures or drawing objects, laid out and
+// drawn as the body is.
+
+#include <QRectF>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QPainter;
+
+namespace brixo::Doc {
+
+class BxBlock;
+class BxDocument;
+class BxSection;
+
+// Whether a header's or footer's blocks hold a picture or a drawing object.
+bool storyHoldsObjects(const std::vector<std::unique_ptr<BxBlock>> &blocks);
+
+// Where a header or footer stands on its page: the page's rectangle, and
+// the top of a header's first line or the bottom of a footer's last.
+struct BxPageStoryPlace
+{
+    QRectF page;
+    qreal edge = 0;
+    bool header = true;
+};
+
+// Draws a header's or footer's blocks of `model` laid out across the text
+// width of `section`'s page, as the body's blocks are: words, pictures
+// among them, and floating pictures and shapes at their offsets (those
+// placed against the page stand where the page puts them). "{page}" and
+// "{pages}" in the words read `pageText` and `pagesText`. A story is laid
+// out once and drawn again from that layout until it or its place changes.
+void paintPageStory(QPainter *painter, const BxDocument &model, const BxSection &section,
+                    const std::vector<std::unique_ptr<BxBlock>> &blocks,
+                    const BxPageStoryPlace &place, const QString &pageText,
+                    const QString &pagesText);
+
+// How many stories this thread has laid out.
+int pageStoryLayoutCount();
+
+} // namespace brixo::Doc
