@@ -146,6 +146,26 @@ bool BxExtendedCanvasPrivate::deleteSelectionOrCharacter(bool forward)
         hasTrackedChangeMarks = true;
     if (cursor.hasSelection() && !trimSelectionAgainstTables())
         return false;
+    // Hidden letters are not seen: Delete and Backspace pass over them to
+    // the character the user sees beside the caret, and the caret stays
+    // where it was seen.
+    int rest = -1;
+    if (!cursor.hasSelection()) {
+        const QTextBlock block = cursor.block();
+        int at = cursor.position();
+        if (forward) {
+            while (isHiddenCharacter(block, at))
+                ++at;
+            if (at != cursor.position()) {
+                rest = cursor.position();
+                cursor.setPosition(at);
+            }
+        } else {
+            while (at > block.position() && isHiddenCharacter(block, at - 1))
+                --at;
+            cursor.setPosition(at);
+        }
+    }
     if (tracking) {
         if (!cursor.hasSelection())
             cursor.movePosition(forward ? QTextCursor::NextCharacter
@@ -177,6 +197,8 @@ bool BxExtendedCanvasPrivate::deleteSelectionOrCharacter(bool forward)
         cursor.deleteChar();
     else
         cursor.deletePreviousChar();
+    if (rest >= 0)
+        cursor.setPosition(rest);
     return document->characterCount() != before;
 }
 

@@ -180,10 +180,7 @@ void BxExtendedCanvasPrivate::stepOverFloatBlocks(bool forward, QTextCursor::Mov
         cursor.setPosition(holder.position() + holder.length() - 1, mode);
 }
 
-namespace {
-
-// Whether the character at `position` of its block is hidden text.
-bool isHiddenCharacter(const QTextBlock &block, int position)
+bool BxExtendedCanvasPrivate::isHiddenCharacter(const QTextBlock &block, int position)
 {
     if (position < block.position() || position >= block.position() + block.length() - 1)
         return false;
@@ -196,8 +193,6 @@ bool isHiddenCharacter(const QTextBlock &block, int position)
     }
     return false;
 }
-
-} // namespace
 
 void BxExtendedCanvasPrivate::stepOverHiddenText(QTextCursor::MoveOperation op, QTextCursor::MoveMode mode)
 {

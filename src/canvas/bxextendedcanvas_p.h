@@ -424,6 +424,8 @@ public:
     // next paragraph); a caret moved otherwise comes to rest before it,
     // where typed words take the format of those before.
     void stepOverHiddenText(QTextCursor::MoveOperation op, QTextCursor::MoveMode mode);
+    // Whether the character at `position` of `block` is hidden text.
+    static bool isHiddenCharacter(const QTextBlock &block, int position);
     // A caret moved into a later block of the objects read from a paragraph
     // without words goes on past them (forward) or to that paragraph's one
     // line, the first of their blocks.

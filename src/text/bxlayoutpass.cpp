@@ -79,6 +79,26 @@ bool isObjectOnly(const QString &text)
     return true;
 }
 
+// Whether a paragraph holds words, all of them hidden, and a hidden mark:
+// it takes no room, as Word shows it with hidden text off. A Word paragraph
+// whose mark is seen (stated so, or not stated hidden) keeps its empty line
+// there; in the other formats a paragraph whose mark states nothing goes
+// with its words.
+bool holdsOnlyHiddenText(const QTextBlock &block, const QTextBlockFormat &format, bool wordRules)
+{
+    if (block.length() <= 1)
+        return false;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.isValid() && fragment.length() > 0 && !isHiddenText(fragment.charFormat()))
+            return false;
+    }
+    if (!format.hasProperty(P::BxMarkFormat))
+        return !wordRules;
+    const QJsonObject mark = QJsonDocument::fromJson(format.stringProperty(P::BxMarkFormat).toUtf8()).object();
+    return mark.value(QLatin1String("hidden")).toBool(false);
+}
+
 // Once a pass is done, the list marks remembered for paragraphs edited since
 // the last pass no longer hold, and the record of edits starts afresh.
 void forgetChangedLayouts(BxTextLayouterPrivate *d)
@@ -790,17 +810,22 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
         return;
     }
     const QString text = block.text();
+    const bool hiddenOnly = holdsOnlyHiddenText(block, format, d->docxMode);
     // In documents with authored line starts, an empty paragraph the author
-    // never had (one without starts) takes no room either.
-    if (text.isEmpty()
-        && (format.hasProperty(P::BxStructuralSpacer)
-            || (d->hasAuthoredLineStarts && !format.hasProperty(P::HwpxAuthoredLineStarts)))) {
+    // never had (one without starts) takes no room either; nor does one of
+    // hidden words only.
+    if (hiddenOnly
+        || (text.isEmpty()
+            && (format.hasProperty(P::BxStructuralSpacer)
+                || (d->hasAuthoredLineStarts && !format.hasProperty(P::HwpxAuthoredLineStarts))))) {
         if (format.hasProperty(P::HwpxSectionId)
             && (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) && anythingPlaced) {
             balanceColumns();
             newPage();
         }
         // An empty spacer takes no room but keeps one line for the caret.
+        if (hiddenOnly)
+            applyHiddenTextRuns(layout, block);
         layout->beginLayout();
         QTextLine line = layout->createLine();
         if (line.isValid()) {

@@ -270,9 +270,7 @@ bool opensFieldOver(const QString &carried)
     return begins;
 }
 
-} // namespace
-
-QTextCharFormat typedTextFormat(const QTextCursor &cursor)
+QTextCharFormat typedTextFormatBeside(const QTextCursor &cursor)
 {
     QTextCharFormat format = cursor.charFormat();
     if (const std::optional<QTextCharFormat> beside = formatBesideEquation(cursor))
@@ -306,6 +304,17 @@ QTextCharFormat typedTextFormat(const QTextCursor &cursor)
     charFormatToTextFormat(typed, run);
     typed.merge(format);
     return typed;
+}
+
+} // namespace
+
+QTextCharFormat typedTextFormat(const QTextCursor &cursor)
+{
+    // Beside hidden text the caret reports its format: what the user types
+    // there is seen, as the words are that the user sees.
+    QTextCharFormat format = typedTextFormatBeside(cursor);
+    format.clearProperty(P::BxCharHidden);
+    return format;
 }
 
 } // namespace brixo::Doc

@@ -180,6 +180,9 @@ private slots:
     void formatKeys();
     void caretPassesOverHiddenText_data();
     void caretPassesOverHiddenText();
+    void deletingBesideHiddenTextRemovesWhatIsSeen_data();
+    void deletingBesideHiddenTextRemovesWhatIsSeen();
+    void wordTypedBeforeHiddenTextIsSeen();
     void breakAndClipboardKeys();
     void lockedDocumentPassesOnlySelectionAndCopy();
     void refusalsSpeakTheInterfaceLanguage();
@@ -387,6 +390,78 @@ void TestCanvasInput::caretPassesOverHiddenText()
         got.append(f.canvas->cursorOffset() - f.doc()->firstBlock().position());
     }
     QCOMPARE(got, offsets);
+}
+
+// The first paragraph's letters from its first "H" to its last are hidden.
+// Delete and Backspace remove the letter the user sees beside the caret
+// (a paragraph's end counts as one), never a hidden one, and the caret
+// stays where it was seen.
+void TestCanvasInput::deletingBesideHiddenTextRemovesWhatIsSeen_data()
+{
+    QTest::addColumn<QStringList>("paragraphs");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("first"); // the first paragraph after the keys
+    QTest::addColumn<int>("offset");    // the caret's after the keys
+    QTest::newRow("Delete before the run")
+        << QStringList{QStringLiteral("abHHHcd"), QStringLiteral("next")}
+        << QList<int>{Qt::Key_Home, Qt::Key_Right, Qt::Key_Right, Qt::Key_Delete} << QStringLiteral("abHHHd") << 2;
+    QTest::newRow("Delete at the paragraph's start")
+        << QStringList{QStringLiteral("HHcd"), QStringLiteral("next")} << QList<int>{Qt::Key_Home, Qt::Key_Delete}
+        << QStringLiteral("HHd") << 0;
+    QTest::newRow("Delete at the paragraph's end")
+        << QStringList{QStringLiteral("abHH"), QStringLiteral("cd")} << QList<int>{Qt::Key_End, Qt::Key_Delete}
+        << QStringLiteral("abHHcd") << 2;
+    // Guard: the caret rests before the run, and Backspace there removes
+    // the letter before it.
+    QTest::newRow("Backspace before the run")
+        << QStringList{QStringLiteral("abHHHcd"), QStringLiteral("next")}
+        << QList<int>{Qt::Key_Home, Qt::Key_Right, Qt::Key_Right, Qt::Key_Backspace} << QStringLiteral("aHHHcd")
+        << 1;
+}
+
+void TestCanvasInput::deletingBesideHiddenTextRemovesWhatIsSeen()
+{
+    QFETCH(QStringList, paragraphs);
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, first);
+    QFETCH(int, offset);
+    Fixture f(paragraphs);
+    const QString text = f.doc()->firstBlock().text();
+    QTextCursor hide(f.doc());
+    hide.setPosition(text.indexOf(QLatin1Char('H')));
+    hide.setPosition(text.lastIndexOf(QLatin1Char('H')) + 1, QTextCursor::KeepAnchor);
+    QTextCharFormat hidden;
+    hidden.setProperty(BxExtendedDocument::BxCharHidden, true);
+    hide.mergeCharFormat(hidden);
+    key(f.canvas, Qt::Key_Home, Qt::ControlModifier);
+    for (const int k : std::as_const(keys))
+        key(f.canvas, Qt::Key(k));
+    QCOMPARE(f.doc()->firstBlock().text(), first);
+    QCOMPARE(f.canvas->cursorOffset(), offset);
+    // The hidden letters are still hidden.
+    const int h = first.indexOf(QLatin1Char('H'));
+    QVERIFY(formatAt(f.doc(), h).boolProperty(BxExtendedDocument::BxCharHidden));
+}
+
+// A paragraph of hidden words ends the document: a word typed at its start,
+// where the caret rests, is seen, and the hidden words stay hidden.
+void TestCanvasInput::wordTypedBeforeHiddenTextIsSeen()
+{
+    Fixture f({QStringLiteral("ab"), QStringLiteral("HH")});
+    const QTextBlock last = f.doc()->lastBlock();
+    QTextCursor hide(f.doc());
+    hide.setPosition(last.position());
+    hide.setPosition(last.position() + 2, QTextCursor::KeepAnchor);
+    QTextCharFormat hidden;
+    hidden.setProperty(BxExtendedDocument::BxCharHidden, true);
+    hide.mergeCharFormat(hidden);
+    key(f.canvas, Qt::Key_End, Qt::ControlModifier);
+    type(f.canvas, QStringLiteral("xy"));
+    QCOMPARE(f.doc()->lastBlock().text(), QStringLiteral("xyHH"));
+    const int start = f.doc()->lastBlock().position();
+    QVERIFY(!formatAt(f.doc(), start).boolProperty(BxExtendedDocument::BxCharHidden));
+    QVERIFY(!formatAt(f.doc(), start + 1).boolProperty(BxExtendedDocument::BxCharHidden));
+    QVERIFY(formatAt(f.doc(), start + 2).boolProperty(BxExtendedDocument::BxCharHidden));
 }
 
 void TestCanvasInput::formatKeys()

@@ -142,6 +142,8 @@ private slots:
     void listMarksKeepTheirSizeOnAnyDevice();
     void hiddenTextIsNotDrawnAndTakesNoRoom_data();
     void hiddenTextIsNotDrawnAndTakesNoRoom();
+    void paragraphOfHiddenTextTakesNoRoom_data();
+    void paragraphOfHiddenTextTakesNoRoom();
 };
 
 // A cell 200 high that starts near the foot of page 1 continues on page 2:
@@ -643,6 +645,57 @@ void TestPagePainting::hiddenTextIsNotDrawnAndTakesNoRoom()
     QCOMPARE(inkIn(page, QRectF(Margin + 50, line.top(), 400, line.height()), isBlue), 0);
     const QTextLine first = layout->lineAt(0);
     QVERIFY(qAbs(first.cursorToX(62) - first.cursorToX(2)) < 1);
+}
+
+// "Before." and "After." (12 pt, no spacing) around a paragraph of hidden
+// words in red. Hidden with its mark, or with no mark stated outside Word
+// documents, the paragraph takes no room: "After." starts where "Before."
+// ends. A mark seen (stated so, or in a Word document not stated hidden)
+// keeps the paragraph's empty line, as Word shows it (at least 12 pt).
+void TestPagePainting::paragraphOfHiddenTextTakesNoRoom_data()
+{
+    QTest::addColumn<QString>("mark"); // the paragraph mark's format, as kept
+    QTest::addColumn<bool>("word");
+    QTest::addColumn<bool>("takesRoom");
+    QTest::newRow("no mark stated") << QString() << false << false;
+    QTest::newRow("hidden mark") << QStringLiteral("{\"hidden\":true}") << false << false;
+    QTest::newRow("Word, hidden mark") << QStringLiteral("{\"hidden\":true}") << true << false;
+    QTest::newRow("mark seen") << QStringLiteral("{\"bold\":true}") << false << true;
+    QTest::newRow("Word, no mark stated") << QString() << true << true;
+}
+
+void TestPagePainting::paragraphOfHiddenTextTakesNoRoom()
+{
+    QFETCH(QString, mark);
+    QFETCH(bool, word);
+    QFETCH(bool, takesRoom);
+    BxExtendedDocument doc;
+    layouterOf(doc)->setDocxMode(word);
+    QTextCursor cursor(&doc);
+    QTextCharFormat shown;
+    shown.setFontPointSize(12);
+    shown.setForeground(Qt::black);
+    cursor.insertText(QStringLiteral("Before."), shown);
+    QTextBlockFormat hiddenParagraph;
+    if (!mark.isEmpty())
+        hiddenParagraph.setProperty(P::BxMarkFormat, mark);
+    cursor.insertBlock(hiddenParagraph);
+    QTextCharFormat hidden = shown;
+    hidden.setForeground(Qt::red);
+    hidden.setProperty(P::BxCharHidden, true);
+    cursor.insertText(QStringLiteral("Hidden words"), hidden);
+    cursor.insertBlock(QTextBlockFormat());
+    cursor.insertText(QStringLiteral("After."), shown);
+
+    const QRectF before = blockOnPage(doc, doc.firstBlock());
+    const QRectF after = blockOnPage(doc, doc.lastBlock());
+    const qreal gap = after.top() - before.bottom();
+    if (takesRoom)
+        QVERIFY2(gap >= 12, qPrintable(QString::number(gap)));
+    else
+        QVERIFY2(qAbs(gap) < 0.5, qPrintable(QString::number(gap)));
+    const QImage page = paintedPage(doc);
+    QCOMPARE(inkIn(page, QRectF(0, 0, page.width(), page.height()), isRed), 0);
 }
 
 QTEST_MAIN(TestPagePainting)

@@ -535,6 +535,8 @@ void TestShapePainting::wordAlignmentPlacesTheDrawing_data()
     QTest::newRow("picture, right of the page") << true << h("page", "right") + belowParagraph << 492 << -1;
     // 72 + 468 - 120
     QTest::newRow("picture, outside the margin") << true << h("margin", "outside") + belowParagraph << 420 << -1;
+    // A guard: the first page's inside is the margin's left, where an
+    // unplaced picture stands too.
     QTest::newRow("picture, inside the margin") << true << h("margin", "inside") + belowParagraph << 72 << -1;
     // 792 - 40
     QTest::newRow("picture, bottom of the page") << true << columnZero + v("page", "bottom") << 72 << 752;
