@@ -140,10 +140,19 @@ BxDocument storyModel(const BxDocument &model, const BxSection &section,
         if (!block)
             continue;
         std::unique_ptr<BxBlock> copy = block->clone();
-        if (copy->type() == BxBlockType::Paragraph) {
-            for (BxRun &run : static_cast<BxParagraph *>(copy.get())->runs) {
+        const auto fillIn = [&](BxParagraph &paragraph) {
+            for (BxRun &run : paragraph.runs) {
                 run.text.replace(QLatin1String("{page}"), pageText);
                 run.text.replace(QLatin1String("{pages}"), pagesText);
+            }
+        };
+        // A page number often stands in a text box of the footer.
+        if (copy->type() == BxBlockType::Paragraph) {
+            fillIn(*static_cast<BxParagraph *>(copy.get()));
+        } else if (copy->type() == BxBlockType::Shape) {
+            for (const auto &paragraph : static_cast<BxShape *>(copy.get())->textBlocks) {
+                if (paragraph)
+                    fillIn(*paragraph);
             }
         }
         body->addBlock(std::move(copy));
