@@ -48,6 +48,7 @@ bool BxBlockExtras::operator==(const BxBlockExtras &other) const
         && anchorMarkFormat == other.anchorMarkFormat && anchorRunsBefore == other.anchorRunsBefore
         && anchorRunsAfter == other.anchorRunsAfter && anchorTextBefore == other.anchorTextBefore
         && anchorTextAfter == other.anchorTextAfter && anchorLeadFormat == other.anchorLeadFormat
+        && anchorRunAttributes == other.anchorRunAttributes
         && columnGapFromHere == other.columnGapFromHere && anchorGroup == other.anchorGroup
         && textAnchor == other.textAnchor && columnsFromHere == other.columnsFromHere
         && beforeText == other.beforeText;
@@ -87,6 +88,8 @@ void BxBlock::writeCommonJson(QJsonObject &json) const
     }
     if (x.anchorLeadFormat)
         json.insert(QStringLiteral("anchorLeadFormat"), x.anchorLeadFormat->toJson());
+    if (!x.anchorRunAttributes.isEmpty())
+        json.insert(QStringLiteral("anchorRunAttributes"), x.anchorRunAttributes);
     if (x.textAnchor != 0) {
         json.insert(QStringLiteral("textAnchor"), x.textAnchor);
         if (x.beforeText)
@@ -115,6 +118,7 @@ void BxBlock::readCommonJson(const QJsonObject &json, BxBlock &block)
     x.anchorTextAfter = readString(json, "anchorTextAfter");
     if (json.contains(QLatin1String("anchorLeadFormat")))
         x.anchorLeadFormat = BxCharFormat::fromJson(json.value(QLatin1String("anchorLeadFormat")).toObject());
+    x.anchorRunAttributes = readString(json, "anchorRunAttributes");
     x.textAnchor = readInt(json, "textAnchor", 0);
     x.beforeText = readBool(json, "beforeText", false);
     x.columnsFromHere = readInt(json, "columnsFromHere", 0);

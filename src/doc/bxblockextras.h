@@ -26,6 +26,9 @@ struct BxBlockExtras
     QString anchorTextBefore;
     QString anchorTextAfter;
     BxBoxed<BxCharFormat> anchorLeadFormat;
+    // The attributes of the run element the object stood in, as read
+    // (BxRunExtras::keptAttributes).
+    QString anchorRunAttributes;
     double columnGapFromHere = 0.0;
     int anchorGroup = 0;
     int textAnchor = 0;

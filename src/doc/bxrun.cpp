@@ -26,7 +26,8 @@ bool BxRunExtras::operator==(const BxRunExtras &other) const
            && previousCharFormat == other.previousCharFormat
            && extraXml == other.extraXml
            && extraXmlAt == other.extraXmlAt
-           && sharedElement == other.sharedElement;
+           && sharedElement == other.sharedElement
+           && keptAttributes == other.keptAttributes;
 }
 
 bool BxRun::operator==(const BxRun &other) const
@@ -87,6 +88,8 @@ QJsonObject BxRun::toJson() const
     }
     if (x.sharedElement != 0)
         json.insert(QStringLiteral("sharedElement"), x.sharedElement);
+    if (!x.keptAttributes.isEmpty())
+        json.insert(QStringLiteral("keptAttributes"), x.keptAttributes);
     return json;
 }
 
@@ -118,6 +121,7 @@ BxRun BxRun::fromJson(const QJsonObject &json)
     if (!x.extraXml.isEmpty())
         x.extraXmlAt = readInt(json, "extraXmlAt", -1);
     x.sharedElement = readInt(json, "sharedElement", 0);
+    x.keptAttributes = readString(json, "keptAttributes");
     // A record left at its defaults is not kept.
     run.extras = std::move(x);
     return run;

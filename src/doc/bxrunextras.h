@@ -41,6 +41,10 @@ struct BxRunExtras
     // objects before its text. A writer puts such runs back into one element
     // while their formats agree.
     int sharedElement = 0;
+    // The run element's own attributes as a Word file wrote them (revision
+    // ids and the like, brixo::Doc::keptAttributesText): written back on the
+    // run, and on both halves of a run the user typed into.
+    QString keptAttributes;
 };
 
 } // namespace brixo::Doc

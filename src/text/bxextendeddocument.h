@@ -154,6 +154,9 @@ public:
         // A run read from the same run element of the file as what stands
         // before it (BxRunExtras::sharedElement).
         BxRunSharedElement = 0x100181,
+        // The attributes a run element of the file had
+        // (BxRunExtras::keptAttributes).
+        BxRunKeptAttributes = 0x100182,
         BxTableAllowRowBreak = 0x10006f,
         BxTableRowHeights = 0x100070,
         BxParaTabStops = 0x100071,

@@ -350,6 +350,7 @@ void runAttributesToTextFormat(QTextFormat &format, const BxRun &run)
         format.setProperty(P::BxRunSharedElement, run.extras->sharedElement);
     else
         format.clearProperty(P::BxRunSharedElement);
+    setOrClear(format, P::BxRunKeptAttributes, run.extras->keptAttributes);
 }
 
 void runAttributesFromTextFormat(const QTextCharFormat &format, BxRun &run)
@@ -381,6 +382,7 @@ void runAttributesFromTextFormat(const QTextCharFormat &format, BxRun &run)
         x.fieldInstruction = format.stringProperty(P::DocxFieldInstrText);
         x.fieldRaw = QByteArray::fromBase64(format.stringProperty(P::BxFieldRaw).toLatin1());
         x.sharedElement = format.intProperty(P::BxRunSharedElement);
+        x.keptAttributes = format.stringProperty(P::BxRunKeptAttributes);
         if (format.hasProperty(P::HwpxExtraXml)) {
             x.extraXml = format.property(P::HwpxExtraXml).toByteArray();
             x.extraXmlAt = format.hasProperty(P::BxRunExtraXmlAt) ? format.intProperty(P::BxRunExtraXmlAt) : -1;

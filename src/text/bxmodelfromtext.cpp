@@ -378,6 +378,14 @@ bool floatsFromParagraph(const BxShape &shape)
            && parseRawAttributes(shape.posRaw).value(QStringLiteral("treatAsChar")) == QLatin1String("0");
 }
 
+// A drawing read from a Word paragraph without words: the paragraph's
+// properties as Word wrote them stand with it (only a Word file's reader
+// keeps those).
+bool standsInWordParagraph(const BxBlock &object)
+{
+    return object.extras->anchorParaFormat && !object.extras->anchorParaFormat->keptProperties.isEmpty();
+}
+
 // Such an object read from a paragraph that held nothing else.
 bool floatsAloneInItsParagraph(const BxShape &shape)
 {
@@ -564,6 +572,11 @@ private:
     // Block number -> the format of the paragraph a floating picture was
     // read alone in, for text typed on the line that stands for it.
     QHash<int, BxParaFormat> standInFormats;
+    // The drawings a file set together in a paragraph without words
+    // (BxBlockExtras::anchorGroup), where text was typed on the line of one
+    // of them: group -> the anchor that ties the text and them.
+    QHash<int, int> typedGroups;
+    void tieTypedGroups(BxSection &section) const;
     // Text typed beside a picture that sits in a text box: it belongs to
     // the box's paragraph, which is placed once the whole section is read.
     struct BoxTyping
@@ -582,6 +595,36 @@ private:
     QHash<int, QList<QPair<int, const BxBlock *>>> shapeCaptions;
     void placeShapeCaptions(std::vector<std::unique_ptr<BxBlock>> &blocks, QList<int> *positions);
 };
+
+// The other drawings of a group typed beside stand with the typed text
+// too, before it: the paragraph holds them all again. Only the group's
+// members next to one tied already are taken.
+void Reader::tieTypedGroups(BxSection &section) const
+{
+    const int count = section.blockCount();
+    const auto drawing = [](const BxBlock *block) {
+        return block && (block->type() == BxBlockType::Image || block->type() == BxBlockType::Shape);
+    };
+    for (int b = 0; b < count; ++b) {
+        const BxBlock *tied = section.blockAt(b);
+        if (!drawing(tied) || tied->extras->anchorGroup == 0 || tied->extras->textAnchor == 0
+            || typedGroups.value(tied->extras->anchorGroup) != tied->extras->textAnchor)
+            continue;
+        for (const int step : {-1, 1}) {
+            for (int i = b + step; i >= 0 && i < count; i += step) {
+                BxBlock *member = section.blockAt(i);
+                if (!drawing(member) || member->extras->anchorGroup != tied->extras->anchorGroup)
+                    break;
+                if (member->extras->textAnchor == tied->extras->textAnchor)
+                    continue;
+                if (member->extras->textAnchor != 0)
+                    break;
+                member->extras.ref().textAnchor = tied->extras->textAnchor;
+                member->extras.ref().beforeText = true;
+            }
+        }
+    }
+}
 
 std::unique_ptr<BxImage> Reader::imageOfFloat(int index)
 {
@@ -749,6 +792,17 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
             object->extras.ref().beforeText = true;
             paragraph->extras.ref().textAnchor = id;
             out.push_back(std::move(paragraph));
+        } else if (paragraph && topLevel && object->type() == BxBlockType::Shape && object->extras->textAnchor == 0
+                   && standsInWordParagraph(*object)) {
+            // Beside drawings a Word file set in a paragraph without words
+            // the text goes into that paragraph, after them: the shape, the
+            // other drawings of its group and the text share it.
+            const int id = nextAnchor++;
+            object->extras.ref().textAnchor = id;
+            object->extras.ref().beforeText = true;
+            paragraph->extras.ref().textAnchor = id;
+            if (object->extras->anchorGroup != 0 && !typedGroups.contains(object->extras->anchorGroup))
+                typedGroups.insert(object->extras->anchorGroup, id);
         }
         out.push_back(std::move(object));
         if (paragraph)
@@ -1378,6 +1432,8 @@ BxDocument Reader::read(QList<QList<int>> *positions)
             id = own != 0 ? own : nextAnchor++;
         anchorByBlock.insert(f.anchorBlock, id);
         anchorByFloat.insert(index, id);
+        if (typedInItsParagraph && f.block->extras->anchorGroup != 0 && !typedGroups.contains(f.block->extras->anchorGroup))
+            typedGroups.insert(f.block->extras->anchorGroup, id);
     }
 
     struct Item
@@ -1602,6 +1658,8 @@ BxDocument Reader::read(QList<QList<int>> *positions)
         current()->addBlock(imageOfFloat(floatOrder.at(nextFloat)));
         ++nextFloat;
     }
+    for (int s = 0; s < model.sectionCount() && !typedGroups.isEmpty(); ++s)
+        tieTypedGroups(*model.section(s));
     // The first block may be a spacer that only carried floats; once those
     // are gone the text still stands for one empty paragraph.
     if (model.sectionCount() == 1 && current()->blockCount() == 0)

@@ -65,7 +65,7 @@ QString objectAnchorJson(const BxBlock &block)
     if (!block.extras->anchorParaFormat && !block.extras->anchorMarkFormat && block.extras->anchorGroup == 0
         && block.extras->anchorRunsBefore.isEmpty() && block.extras->anchorRunsAfter.isEmpty()
         && block.extras->anchorTextBefore.isEmpty() && block.extras->anchorTextAfter.isEmpty()
-        && !block.extras->anchorLeadFormat)
+        && !block.extras->anchorLeadFormat && block.extras->anchorRunAttributes.isEmpty())
         return {};
     QJsonObject json;
     if (block.extras->anchorParaFormat)
@@ -90,6 +90,8 @@ QString objectAnchorJson(const BxBlock &block)
     }
     if (block.extras->anchorLeadFormat)
         json.insert(QStringLiteral("lf"), block.extras->anchorLeadFormat->toJson());
+    if (!block.extras->anchorRunAttributes.isEmpty())
+        json.insert(QStringLiteral("rt"), block.extras->anchorRunAttributes);
     return compactJson(json);
 }
 
@@ -181,6 +183,7 @@ void objectAnchorFromJson(const QString &text, BxBlock &block)
     extras.anchorLeadFormat.reset();
     if (json.contains(QLatin1String("lf")))
         extras.anchorLeadFormat = BxCharFormat::fromJson(json.value(QLatin1String("lf")).toObject());
+    extras.anchorRunAttributes = json.value(QLatin1String("rt")).toString();
 }
 
 QString boxPicturePlacement(const BxImage &image, const BxShape &box,

@@ -408,6 +408,7 @@ private slots:
     void wordTypedAfterAClickOnTheObjectsLineStandsWhereItIsSaved();
     void typedAtCtrlHomeGoesIntoTheFieldOpeningTheDocument_data();
     void typedAtCtrlHomeGoesIntoTheFieldOpeningTheDocument();
+    void wordTypedBesideWordDrawingsStaysInTheirParagraph();
 
 private:
     // The real main window with `path` open, shown and active, and its canvas.
@@ -1716,6 +1717,72 @@ void TestBxTypingBeside::typedAtCtrlHomeGoesIntoTheFieldOpeningTheDocument()
     const QStringList wanted = firstParagraphRuns(expected);
     QCOMPARE(wanted.size(), 3);
     QCOMPARE(written, wanted);
+}
+
+// The body paragraphs of a Word main part at its own level (not in text
+// boxes or their fallbacks): "drawing" for each drawing, each text.
+static QList<QStringList> wordBodyParagraphs(const QByteArray &document)
+{
+    QList<QStringList> paragraphs;
+    QXmlStreamReader reader(document);
+    QStringList path;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            path.removeLast();
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        path << reader.name().toString();
+        if (path.size() == 3 && path.constLast() == u"p") {
+            paragraphs.append({});
+        } else if (path.size() > 3 && path.at(2) == u"p" && reader.name() == u"drawing") {
+            paragraphs.last() << QStringLiteral("drawing");
+            reader.skipCurrentElement();
+            path.removeLast();
+        } else if (path.size() > 3 && path.at(2) == u"p" && reader.name() == u"t") {
+            paragraphs.last() << reader.readElementText();
+            path.removeLast();
+        } else if (reader.name() == u"Fallback") {
+            reader.skipCurrentElement();
+            path.removeLast();
+        }
+    }
+    return paragraphs;
+}
+
+// A word typed at Ctrl+Home on the line of a Word paragraph that holds only
+// floating drawings (a picture and its caption's text box) is saved with
+// Ctrl+S in that paragraph, after the drawings; the other paragraphs are
+// as read.
+void TestBxTypingBeside::wordTypedBesideWordDrawingsStaysInTheirParagraph()
+{
+    const QString source = QStringLiteral(BX_CORPUS_DIR "/docx/test_docx_image_with_textbox_caption.docx");
+    if (!QFile::exists(source))
+        BX_CORPUS_MISSING("no DOCX corpus");
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("caption.docx"));
+    QVERIFY(QFile::copy(source, path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    QHash<QString, QByteArray> before;
+    QVERIFY(extractZipToMemory(path, &before));
+    const QList<QStringList> read = wordBodyParagraphs(before.value(QStringLiteral("word/document.xml")));
+    QVERIFY(!read.isEmpty());
+    QCOMPARE(read.first(), (QStringList{"drawing", "drawing"}));
+
+    QVERIFY(open(path));
+    QTest::keyClick(m_window, Qt::Key_Home, Qt::ControlModifier);
+    typeWord(m_window, QStringLiteral("Pennix"));
+    QVERIFY(saveWithKeys());
+
+    QHash<QString, QByteArray> saved;
+    QVERIFY(extractZipToMemory(path, &saved));
+    const QList<QStringList> written = wordBodyParagraphs(saved.value(QStringLiteral("word/document.xml")));
+    QCOMPARE(written.size(), read.size());
+    QCOMPARE(written.first(), (QStringList{"drawing", "drawing", "Pennix"}));
+    for (qsizetype p = 1; p < read.size(); ++p)
+        QCOMPARE(written.at(p), read.at(p));
 }
 
 QTEST_MAIN(TestBxTypingBeside)

@@ -13,6 +13,7 @@
 #include "bxdocxrelscensus.h"
 #include "bxepubcensus.h"
 #include "bxfieldcensus.h"
+#include "bxdocxrunattributescensus.h"
 #include "bxdocxruncensus.h"
 #include "bxhwpxcaptioncensus.h"
 #include "bxhwpxkeptcensus.h"
@@ -546,6 +547,7 @@ struct Totals
     int docxProofMarks = 0;
     int docxArchiveEntries = 0;
     int docxNotes = 0;
+    int docxRunAttributes = 0;
     QMap<QString, int> objectKinds;
     BxHwpxKeptCensus::Figures hwpx;
     BxHwpxSectionCensus::Figures hwpxSections;
@@ -689,6 +691,8 @@ void TestEditCensus::cleanupTestCase()
           t.docxRuns.paragraphHeads);
     qInfo("edit census DOCX: %d footnotes, endnotes and separators no word was typed into compared as read",
           t.docxNotes);
+    qInfo("edit census DOCX: %d untouched paragraphs compared by the attributes of their runs",
+          t.docxRunAttributes);
     qInfo("edit census ODT: %d font declarations, common styles, master pages, metadata entries, field "
           "declarations, settings, notes, table header rows and linked pictures compared as written",
           t.odtElements);
@@ -960,6 +964,8 @@ void TestEditCensus::editSaveReopen()
             problems += BxPackageCensus::changedEntryOrder(path, target, &totals().docxArchiveEntries);
             problems += BxDocxPartsCensus::changedNotes(source, savedParts, QStringLiteral("Pennix"),
                                                         &totals().docxNotes);
+            problems += BxDocxRunAttributesCensus::problems(source, savedParts, QStringLiteral("Pennix"),
+                                                            &totals().docxRunAttributes);
         }
         const QSet<QString> stylesBefore = BxPackageCensus::styleKeys(format, source);
         const QSet<QString> stylesAfter = BxPackageCensus::styleKeys(format, savedParts);

@@ -698,6 +698,7 @@ void BxDocxParserPrivate::tiePendingPictures(BxParagraph &paragraph, BlockList &
         });
     }
     picturesBeforeText.clear();
+    tiePendingShapes(paragraph, anchor);
     if (anchor == 0)
         return;
     // A picture among the words knows the words after it too; one after the
@@ -722,6 +723,32 @@ void BxDocxParserPrivate::tiePendingPictures(BxParagraph &paragraph, BlockList &
             after.push_back(std::move(image));
     }
     pendingImages = std::move(after);
+}
+
+void BxDocxParserPrivate::tiePendingShapes(BxParagraph &paragraph, int &anchor)
+{
+    const QString text = paragraph.plainText();
+    for (auto &shape : pendingShapes) {
+        // Only a drawing kept as read goes back among the words; an
+        // equation has its own paragraph.
+        const auto before = shapeTextBefore.constFind(shape.get());
+        if (before == shapeTextBefore.constEnd() || shape->extras->extraXml.isEmpty()
+            || shape->kind == brixo::Doc::BxShapeKind::Equation || shape->extras->anchorGroup != 0)
+            continue;
+        if (anchor == 0) {
+            anchor = ++textAnchorCounter;
+            paragraph.extras.set(&brixo::Doc::BxBlockExtras::textAnchor, anchor);
+        }
+        shape->extras.edit([&](brixo::Doc::BxBlockExtras &x) {
+            x.textAnchor = anchor;
+            x.beforeText = !hasVisibleText(*before);
+            if (!x.beforeText && text.startsWith(*before) && text.size() > before->size()) {
+                x.anchorTextBefore = *before;
+                x.anchorTextAfter = text.mid(before->size());
+            }
+        });
+    }
+    shapeTextBefore.clear();
 }
 
 void BxDocxParserPrivate::applyAnchorRule(const BxParagraph &paragraph, bool joinsShapes)

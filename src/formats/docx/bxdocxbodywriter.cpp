@@ -375,7 +375,7 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
         bool firstBreakPending = true;
         bool sectionClosed = false; // in the last paragraph of the section
         QSet<int> claimedImages;
-        QHash<int, QList<const BxImage *>> anchoredImagesByParagraph;
+        QHash<int, QList<const BxBlock *>> anchoredImagesByParagraph;
         QSet<int> groupedImages;
         const QSet<const BxImage *> inKeptBoxes = picturesInBoxesAsRead(section->blocks);
 
@@ -407,7 +407,13 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
         const int count = section->blockCount();
         auto isPositionedPictureWithAnchor = [&](int i, int anchor) {
             const BxBlock *blk = section->blockAt(i);
-            if (!blk || blk->type() != BxBlockType::Image || blk->extras->textAnchor != anchor || claimedImages.contains(i))
+            if (!blk || blk->extras->textAnchor != anchor || claimedImages.contains(i))
+                return false;
+            // Drawing shapes kept as the file wrote them stand among the
+            // paragraph's words as well.
+            if (blk->type() == BxBlockType::Shape)
+                return keptShapeHolds(*static_cast<const BxShape *>(blk));
+            if (blk->type() != BxBlockType::Image)
                 return false;
             // Positioned pictures and pictures set in the paragraph's line.
             const auto *image = static_cast<const BxImage *>(blk);
@@ -424,7 +430,7 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
                 found.append(i);
             for (int i : found) {
                 claimedImages.insert(i);
-                anchoredImagesByParagraph[k].append(static_cast<const BxImage *>(section->blockAt(i)));
+                anchoredImagesByParagraph[k].append(section->blockAt(i));
             }
         }
 

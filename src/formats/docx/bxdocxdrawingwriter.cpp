@@ -123,6 +123,7 @@ void BxDocxWriterPrivate::writeShapeRun(QXmlStreamWriter &xml, const BxShape &sh
             }
         }
         xml.writeStartElement(W, QStringLiteral("r"));
+        writeKeptRunAttributes(xml, shape.extras->anchorRunAttributes);
         writeRawXml(xml, kept->toUtf8());
         xml.writeEndElement();
         return;
@@ -131,6 +132,7 @@ void BxDocxWriterPrivate::writeShapeRun(QXmlStreamWriter &xml, const BxShape &sh
     for (const auto &paragraph : shape.textBlocks)
         hasParagraphs = hasParagraphs || paragraph;
     xml.writeStartElement(W, QStringLiteral("r"));
+    writeKeptRunAttributes(xml, shape.extras->anchorRunAttributes);
     qsizetype last = 0;
     for (const BxTextBoxSpan &box : std::as_const(*boxes)) {
         QString head = kept->mid(last, box.start - last);

@@ -110,7 +110,7 @@ bool keptParagraphPropertiesCloseSection(const QString &properties)
     return section.match(properties).hasMatch();
 }
 
-QString keptParagraphAttributes(const QXmlStreamAttributes &attributes)
+QString keptElementAttributes(const QXmlStreamAttributes &attributes)
 {
     brixo::Doc::BxKeptAttributes kept;
     for (const QXmlStreamAttribute &attribute : attributes) {

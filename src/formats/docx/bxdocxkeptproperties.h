@@ -50,9 +50,9 @@ bool keptParagraphPropertiesWritable(const QByteArray &properties);
 // w:sectPr): the section's properties are written back in that paragraph.
 bool keptParagraphPropertiesCloseSection(const QString &properties);
 
-// The attributes of a w:p in the namespaces the writer declares, each named
-// with the writer's prefix for its namespace (w:rsidR, w14:paraId), as kept
-// attribute text; the others are left out.
-QString keptParagraphAttributes(const QXmlStreamAttributes &attributes);
+// The attributes of a w:p or w:r in the namespaces the writer declares, each
+// named with the writer's prefix for its namespace (w:rsidR, w14:paraId), as
+// kept attribute text; the others are left out.
+QString keptElementAttributes(const QXmlStreamAttributes &attributes);
 
 } // namespace brixo::Docx

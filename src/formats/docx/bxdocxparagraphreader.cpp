@@ -338,13 +338,14 @@ bool BxDocxParserPrivate::parseParagraph(QXmlStreamReader &reader, BxParagraph &
     picturesBeforeText.clear();
     pictureRuns.clear();
     pictureOffsetsInRun.clear();
+    shapeTextBefore.clear();
     paragraphStyleFontSize = styleFontSize(QString());
     inheritedRunFormat = resolveStyleCharFormat(QString());
     paragraph.paraFormat = resolveStyleParaFormat(QString());
     int wordWrap = -1;
     int autoSpaceDE = -1;
     int autoSpaceDN = -1;
-    const QString keptAttributes = keptParagraphAttributes(reader.attributes());
+    const QString keptAttributes = keptElementAttributes(reader.attributes());
     QString keptProperties = kNoKeptProperties;
 
     const BxDocxInlineContext context;
@@ -483,6 +484,9 @@ bool BxDocxParserPrivate::readInlineChild(QXmlStreamReader &reader, BxParagraph 
 
     if (name == u"r") {
         BxRun run;
+        // The run's own attributes (revision ids): they stay with its words
+        // and with the drawings it holds.
+        const QString runAttributes = keptElementAttributes(reader.attributes());
         const size_t imagesBefore = pendingImages.size();
         const size_t shapesBefore = pendingShapes.size();
         BxParagraph *const savedParagraph = std::exchange(inlineParagraph, &paragraph);
@@ -490,10 +494,18 @@ bool BxDocxParserPrivate::readInlineChild(QXmlStreamReader &reader, BxParagraph 
         inlineParagraph = savedParagraph;
         if (!read)
             return false;
-        for (size_t i = imagesBefore; i < pendingImages.size(); ++i)
+        if (!runAttributes.isEmpty())
+            run.extras.ref().keptAttributes = runAttributes;
+        for (size_t i = imagesBefore; i < pendingImages.size(); ++i) {
             pendingReadOrder.insert(pendingImages[i].get(), ++pendingReadCounter);
-        for (size_t i = shapesBefore; i < pendingShapes.size(); ++i)
+            if (!runAttributes.isEmpty())
+                pendingImages[i]->extras.ref().anchorRunAttributes = runAttributes;
+        }
+        for (size_t i = shapesBefore; i < pendingShapes.size(); ++i) {
             pendingReadOrder.insert(pendingShapes[i].get(), ++pendingReadCounter);
+            if (!runAttributes.isEmpty())
+                pendingShapes[i]->extras.ref().anchorRunAttributes = runAttributes;
+        }
         // A picture met before any visible text of its paragraph (and of its
         // own run) stood before the text.
         if (!hasVisibleText(paragraph)) {
@@ -508,8 +520,11 @@ bool BxDocxParserPrivate::readInlineChild(QXmlStreamReader &reader, BxParagraph 
         // properties and the words before it, and goes back there. A run
         // holding only the picture (and a bookmark begun before it) is the
         // picture's, not an empty one; one holding words too keeps them.
-        if (pendingImages.size() == imagesBefore + 1 && context.depth == 0 && !context.hasLink
-            && context.changeType == 0 && placePictureAmongWords(paragraph, run, *pendingImages.back())
+        // Among the words of a link or of an insertion it goes back there
+        // too, inside that element.
+        const bool amongLinkOrInsertion = context.depth == 1 && (context.hasLink || context.changeType == 1);
+        if (pendingImages.size() == imagesBefore + 1 && (amongLinkOrInsertion || (context.depth == 0 && !context.hasLink
+            && context.changeType == 0)) && placePictureAmongWords(paragraph, run, *pendingImages.back())
             && run.text.isEmpty())
             return true;
         if (context.depth == 0 && !fieldFrames.isEmpty() && fieldFrames.constLast().state == 2
@@ -675,6 +690,15 @@ bool BxDocxParserPrivate::placePictureAmongWords(const BxParagraph &paragraph, c
     return true;
 }
 
+void BxDocxParserPrivate::noteShapesTextBefore(size_t from, const BxRun &run)
+{
+    if (!inlineParagraph)
+        return;
+    const QString before = inlineParagraph->plainText() + run.text;
+    for (size_t i = from; i < pendingShapes.size(); ++i)
+        shapeTextBefore.insert(pendingShapes[i].get(), before);
+}
+
 void BxDocxParserPrivate::flushPendingBookmarks(BxParagraph &paragraph)
 {
     if (pendingBookmarkName.isEmpty())
@@ -735,6 +759,9 @@ void BxDocxParserPrivate::readDeletedText(QXmlStreamReader &reader, BxParagraph 
         if (token != QXmlStreamReader::StartElement || reader.name() != u"r")
             continue;
         BxRun run;
+        const QString runAttributes = keptElementAttributes(reader.attributes());
+        if (!runAttributes.isEmpty())
+            run.extras.ref().keptAttributes = runAttributes;
         trailingFieldMarkup.clear();
         while (!reader.atEnd()) {
             const QXmlStreamReader::TokenType inner = reader.readNext();
@@ -833,16 +860,20 @@ bool BxDocxParserPrivate::parseRun(QXmlStreamReader &reader, BxRun &run)
             run.text += QChar(0x2028);
             skipElement(reader);
         } else if (name == u"drawing" || name == u"AlternateContent") {
-            // Where among the run's words a picture stands.
+            // Where among the run's words a picture or shape stands.
             const size_t images = pendingImages.size();
+            const size_t shapes = pendingShapes.size();
             if (name == u"drawing")
                 readDrawing(reader, run);
             else
                 readAlternateContent(reader, run);
             if (pendingImages.size() == images + 1)
                 pictureOffsetsInRun.insert(pendingImages.back().get(), int(run.text.size()));
+            noteShapesTextBefore(shapes, run);
         } else if (name == u"pict") {
+            const size_t shapes = pendingShapes.size();
             readPict(reader);
+            noteShapesTextBefore(shapes, run);
         } else if (name == u"footnoteReference" || name == u"endnoteReference") {
             const bool foot = name == u"footnoteReference";
             const int id = brixo::Doc::decimalInt(wAttr(reader, "id"));

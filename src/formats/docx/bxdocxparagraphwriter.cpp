@@ -492,13 +492,23 @@ void BxDocxWriterPrivate::writeKeptParagraphAttributes(QXmlStreamWriter &xml, co
     const bool repeated = std::any_of(attributes.cbegin(), attributes.cend(), [this](const auto &attribute) {
         return attribute.first == u"w14:paraId" && writtenParagraphIds.contains(attribute.second);
     });
+    writeKeptAttributes(xml, attributes, repeated);
+    for (const auto &[name, value] : attributes) {
+        if (name == u"w14:paraId")
+            writtenParagraphIds.insert(value);
+    }
+}
+
+void BxDocxWriterPrivate::writeKeptAttributes(QXmlStreamWriter &xml, const BxKeptAttributes &attributes,
+                                              bool withoutIds)
+{
     for (const auto &[name, value] : attributes) {
         const qsizetype colon = name.indexOf(QLatin1Char(':'));
         if (colon <= 0)
             continue;
         const QString prefix = name.left(colon);
         const QString localName = name.mid(colon + 1);
-        if (!idState.rootPrefixes.contains(prefix) || (repeated && (name == u"w14:paraId" || name == u"w14:textId")))
+        if (!idState.rootPrefixes.contains(prefix) || (withoutIds && (name == u"w14:paraId" || name == u"w14:textId")))
             continue;
         for (int i = 0; i < kDocxNamespaceCount; ++i) {
             if (kDocxNamespaces[i].prefix == prefix) {
@@ -506,9 +516,13 @@ void BxDocxWriterPrivate::writeKeptParagraphAttributes(QXmlStreamWriter &xml, co
                 break;
             }
         }
-        if (name == u"w14:paraId")
-            writtenParagraphIds.insert(value);
     }
+}
+
+void BxDocxWriterPrivate::writeKeptRunAttributes(QXmlStreamWriter &xml, const QString &attributes)
+{
+    if (sourceIsDocx && !attributes.isEmpty())
+        writeKeptAttributes(xml, splitKeptAttributes(attributes), false);
 }
 
 bool BxDocxWriterPrivate::writeKeptParagraphProperties(QXmlStreamWriter &xml, const BxParagraph &paragraph)
@@ -858,6 +872,7 @@ void BxDocxWriterPrivate::writeRun(QXmlStreamWriter &xml, const BxRun &run, bool
         return;
     }
     xml.writeStartElement(W, QStringLiteral("r"));
+    writeKeptRunAttributes(xml, run.extras->keptAttributes);
     const BxCharFormat *previous = run.extras->changeType == 3 && run.extras->previousCharFormat ? &*run.extras->previousCharFormat : nullptr;
     writeRunProperties(xml, run.charFormat, previous, run.extras->changeAuthor, 0,
                        previous ? run.extras->changeDate : QDateTime());
@@ -931,6 +946,7 @@ void BxDocxWriterPrivate::writeDeletedRun(QXmlStreamWriter &xml, const BxRun &ru
     if (run.text.isEmpty() && run.extras->fieldRaw.isEmpty())
         return;
     xml.writeStartElement(W, QStringLiteral("r"));
+    writeKeptRunAttributes(xml, run.extras->keptAttributes);
     writeRunProperties(xml, run.charFormat, nullptr, QString(), 0);
     // A deleted field's structure stands before the run's text.
     writeKeptXml(xml, run.extras->fieldRaw);
@@ -948,12 +964,19 @@ void BxDocxWriterPrivate::writeDeletedRun(QXmlStreamWriter &xml, const BxRun &ru
 
 // Runs [from, to) of a hyperlink or field, keeping their tracked insertions
 // and deletions as w:ins and w:del inside the structure.
-void BxDocxWriterPrivate::writeTrackedRuns(QXmlStreamWriter &xml, const QList<BxRun> &runs, int from, int to)
+void BxDocxWriterPrivate::writeTrackedRuns(QXmlStreamWriter &xml, const QList<BxRun> &runs, int from, int to,
+                                           const std::function<void(int)> &between, int offset)
 {
+    const auto before = [&](int k) {
+        if (k > from && between)
+            between(offset);
+        offset += int(runs.at(k).text.size());
+    };
     int i = from;
     while (i < to) {
         const BxRun &run = runs.at(i);
         if (run.extras->changeType != 1 && run.extras->changeType != 2) {
+            before(i);
             writeRun(xml, run);
             ++i;
             continue;
@@ -967,6 +990,7 @@ void BxDocxWriterPrivate::writeTrackedRuns(QXmlStreamWriter &xml, const QList<Bx
         int j = i;
         const int fieldFloor = openFieldScope();
         while (j < to && sameChange(runs.at(j), run)) {
+            before(j);
             if (inserted)
                 writeRun(xml, runs.at(j));
             else
@@ -1069,23 +1093,26 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
     }
     // The pictures anchored in the paragraph come first, but for those set
     // in its line after its text.
-    const QList<const BxImage *> anchored = std::exchange(paragraphAnchoredImages, {});
-    const auto afterText = [](const BxImage *image) {
+    const QList<const BxBlock *> anchored = std::exchange(paragraphAnchoredImages, {});
+    const auto afterText = [](const BxBlock *drawing) {
+        if (drawing->type() != BxBlockType::Image)
+            return !drawing->extras->beforeText;
+        const auto *image = static_cast<const BxImage *>(drawing);
         return image->placement == 0 && !image->hasPosition && !image->extras->beforeText;
     };
-    for (const BxImage *image : anchored) {
-        if (afterText(image))
+    for (const BxBlock *drawing : anchored) {
+        if (afterText(drawing))
             continue;
-        writePictureRun(xml, *image);
+        writeAnchoredRun(xml, *drawing);
     }
 
     // Those set among its words go back between the words they stood
     // between, the rest after its text.
     QList<BxRun> runs = paragraph.runs;
-    QList<QPair<int, const BxImage *>> amongWords;
-    QList<const BxImage *> atTheEnd;
+    QList<QPair<int, const BxBlock *>> amongWords;
+    QList<const BxBlock *> atTheEnd;
     const QString text = paragraph.plainText();
-    for (const BxImage *image : anchored) {
+    for (const BxBlock *image : anchored) {
         if (!afterText(image))
             continue;
         const int place = brixo::Doc::placeAmongWords(text, image->extras->anchorTextBefore,
@@ -1122,8 +1149,8 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
     for (auto &[place, markup] : permissionMarks)
         place = splitRunsAt(runs, place);
     writeParagraphRuns(xml, runs, 0, amongWords, proofMarks, bookmarkEndPlaces, permissionMarks);
-    for (const BxImage *image : std::as_const(atTheEnd))
-        writePictureRun(xml, *image);
+    for (const BxBlock *drawing : std::as_const(atTheEnd))
+        writeAnchoredRun(xml, *drawing);
 
     for (int id : ends) {
         xml.writeEmptyElement(W, QStringLiteral("commentRangeEnd"));
@@ -1178,7 +1205,7 @@ int BxDocxWriterPrivate::splitRunsAt(QList<BxRun> &runs, int offset)
 // bookmarks and tracked changes they carry, and the pictures that stand
 // between them at the offsets of their text given.
 void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<BxRun> &runs, int from,
-                                             const QList<QPair<int, const BxImage *>> &pictures,
+                                             const QList<QPair<int, const BxBlock *>> &pictures,
                                              const QList<QPair<int, QString>> &proofMarks,
                                              const QHash<QString, int> &bookmarkEnds,
                                              const QList<QPair<int, QByteArray>> &keptMarks)
@@ -1220,10 +1247,15 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
     QString openBookmarkName;
     int offset = 0;
     qsizetype picture = 0;
+    // Pictures among the words of a link or a tracked change stand inside it.
+    const auto picturesInside = [&](int at) {
+        while (picture < pictures.size() && pictures.at(picture).first <= at)
+            writeAnchoredRun(xml, *pictures.at(picture++).second);
+    };
     int i = from;
     while (i < runs.size()) {
         while (openBookmark < 0 && picture < pictures.size() && pictures.at(picture).first <= offset)
-            writePictureRun(xml, *pictures.at(picture++).second);
+            writeAnchoredRun(xml, *pictures.at(picture++).second);
         writeProofMarks(offset);
         const BxRun &run = runs.at(i);
         int bookmark = -1;
@@ -1253,6 +1285,7 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
             if (ok && (foot ? footnotes.contains(n) : endnotes.contains(n))) {
                 isNote = true;
                 xml.writeStartElement(W, QStringLiteral("r"));
+                writeKeptRunAttributes(xml, run.extras->keptAttributes);
                 writeRunProperties(xml, run.charFormat, nullptr, QString(), 0);
                 xml.writeEmptyElement(W, foot ? QStringLiteral("footnoteReference") : QStringLiteral("endnoteReference"));
                 xml.writeAttribute(W, QStringLiteral("id"), QString::number(n));
@@ -1357,13 +1390,13 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
             while (next < runs.size() && sameLink(runs.at(next), run))
                 ++next;
             const int linkFloor = openFieldScope();
-            writeTrackedRuns(xml, runs, i, next);
+            writeTrackedRuns(xml, runs, i, next, picturesInside, offset);
             closeFieldScope(xml, linkFloor);
             xml.writeEndElement();
         } else if (run.extras->changeType == 1 || run.extras->changeType == 2) {
             while (next < runs.size() && sameChange(runs.at(next), run) && !opensStructure(runs.at(next)))
                 ++next;
-            writeTrackedRuns(xml, runs, i, next);
+            writeTrackedRuns(xml, runs, i, next, picturesInside, offset);
         } else if (!holdsOnlyBookmark(run) || !hasText) {
             writeRun(xml, run);
         }
@@ -1390,7 +1423,7 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
         i = next;
     }
     while (picture < pictures.size())
-        writePictureRun(xml, *pictures.at(picture++).second);
+        writeAnchoredRun(xml, *pictures.at(picture++).second);
     writeProofMarks(INT_MAX);
     closeFieldScope(xml, fieldFloor);
 }
@@ -1426,6 +1459,18 @@ void BxDocxWriterPrivate::writePictureParagraph(QXmlStreamWriter &xml, const QLi
     xml.writeEndElement();
 }
 
+void BxDocxWriterPrivate::writeAnchoredRun(QXmlStreamWriter &xml, const BxBlock &drawing)
+{
+    if (drawing.type() == BxBlockType::Image) {
+        writePictureRun(xml, static_cast<const BxImage &>(drawing));
+        return;
+    }
+    if (drawing.type() != BxBlockType::Shape)
+        return;
+    writeShapeRun(xml, static_cast<const BxShape &>(drawing),
+                  [&](const BxParagraph &paragraph) { writeParagraph(xml, paragraph, -1, -1); });
+}
+
 void BxDocxWriterPrivate::writePictureRun(QXmlStreamWriter &xml, const BxImage &image)
 {
     // A bookmark begun before the picture stands before it, and ends after it.
@@ -1439,6 +1484,7 @@ void BxDocxWriterPrivate::writePictureRun(QXmlStreamWriter &xml, const BxImage &
         xml.writeAttribute(W, QStringLiteral("name"), xmlSafeText(before.extras->bookmarkName));
     }
     xml.writeStartElement(W, QStringLiteral("r"));
+    writeKeptRunAttributes(xml, image.extras->anchorRunAttributes);
     // The properties of the run the picture stood in, as read.
     if (image.extras->anchorLeadFormat)
         writeKeptRunProperties(xml, image.extras->anchorLeadFormat->keptProperties, nullptr);

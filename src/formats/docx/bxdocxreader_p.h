@@ -219,6 +219,11 @@ public:
     void applyAnchorRule(const BxParagraph &paragraph, bool joinsShapes = false);
     // Places the pictures that stood before the text in `list`.
     void tiePendingPictures(BxParagraph &paragraph, BlockList &list);
+    // Notes the words before the shapes read from `from` on in the run.
+    void noteShapesTextBefore(size_t from, const BxRun &run);
+    // Drawing shapes floating from a paragraph of words: tied to it at
+    // their places among the words, as pictures are.
+    void tiePendingShapes(BxParagraph &paragraph, int &anchor);
     void readBodyContentControl(QXmlStreamReader &reader, BxSection *&section, int depth);
     void readBodyWrapper(QXmlStreamReader &reader, BxSection *&section, QStringView endName, int depth);
     void keepMarkBetweenBlocks(BxDocument &doc, const QByteArray &mark);
@@ -438,6 +443,8 @@ public:
     // properties and the bookmark that began before it.
     QHash<const brixo::Doc::BxImage *, BxRun> pictureRuns;
     QHash<const brixo::Doc::BxImage *, int> pictureOffsetsInRun; // where among its run's words
+    // The words of its paragraph before each drawing shape read in it.
+    QHash<const brixo::Doc::BxShape *, QString> shapeTextBefore;
     // The order the drawings being read stood in, and whether they are
     // placed in it: so they are when they share their paragraph again.
     QHash<const BxBlock *, int> pendingReadOrder;

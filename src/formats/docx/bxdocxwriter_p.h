@@ -7,6 +7,7 @@
 #include "doc/bxparaformat.h"
 #include "doc/bxpagesetup.h"
 #include "doc/bxfileformat.h"
+#include "doc/bxkeptattributes.h"
 #include "package/bxrawxml.h"
 #include "package/bxxmlwrite.h"
 
@@ -58,6 +59,7 @@ using brixo::Doc::BxCharFormat;
 using brixo::Doc::BxDocument;
 using brixo::Doc::BxFileFormat;
 using brixo::Doc::BxImage;
+using brixo::Doc::BxKeptAttributes;
 using brixo::Doc::BxPageSetup;
 using brixo::Doc::BxParaFormat;
 using brixo::Doc::BxParagraph;
@@ -352,8 +354,10 @@ public:
     // A picture's run, with the bookmark begun before it and the run's
     // properties as the file had them.
     void writePictureRun(QXmlStreamWriter &xml, const BxImage &image);
+    // The run of a picture or shape the paragraph being written holds.
+    void writeAnchoredRun(QXmlStreamWriter &xml, const BxBlock &drawing);
     void writeParagraphRuns(QXmlStreamWriter &xml, const QList<BxRun> &runs, int from,
-                            const QList<QPair<int, const BxImage *>> &pictures = {},
+                            const QList<QPair<int, const BxBlock *>> &pictures = {},
                             const QList<QPair<int, QString>> &proofMarks = {},
                             const QHash<QString, int> &bookmarkEnds = {},
                             const QList<QPair<int, QByteArray>> &keptMarks = {});
@@ -444,7 +448,10 @@ public:
     static QString pageFieldInstruction(const BxRun &run, bool pages);
     static bool pageReferenceKept(const BxRun &run);
     void writeDeletedRun(QXmlStreamWriter &xml, const BxRun &run);
-    void writeTrackedRuns(QXmlStreamWriter &xml, const QList<BxRun> &runs, int from, int to);
+    // `between` is called before each run but the first with the offset of
+    // the run's text in the paragraph (`offset` being that of the first).
+    void writeTrackedRuns(QXmlStreamWriter &xml, const QList<BxRun> &runs, int from, int to,
+                          const std::function<void(int)> &between = {}, int offset = 0);
     bool writeCommentAsRead(QXmlStreamWriter &xml, const BxComment &comment, int id,
                             const QSet<QString> &sourceStyleIds);
     // Kept fields (the structure of a field as read, on runs without text).
@@ -476,6 +483,12 @@ public:
     // A paragraph's own attributes and its properties element as read; false
     // when the properties are to be written from the model.
     void writeKeptParagraphAttributes(QXmlStreamWriter &xml, const BxParaFormat &format);
+    // Kept attributes in the namespaces the part declares; `withoutIds`
+    // leaves the paragraph ids out.
+    void writeKeptAttributes(QXmlStreamWriter &xml, const BxKeptAttributes &attributes, bool withoutIds);
+    // A run element's kept attributes (BxRunExtras::keptAttributes), when the
+    // document was read from a Word file.
+    void writeKeptRunAttributes(QXmlStreamWriter &xml, const QString &attributes);
     bool writeKeptParagraphProperties(QXmlStreamWriter &xml, const BxParagraph &paragraph);
     // `mark`: the mark of a paragraph holding no text, which must be as read.
     bool writeKeptParagraphProperties(QXmlStreamWriter &xml, const BxParaFormat &format, const QString &styleName,
@@ -590,7 +603,8 @@ public:
     QString mainPartName = QStringLiteral("word/document.xml"); // the main part this write makes
     // The kept parts this write copies into the package.
     QStringList keptPartNames;
-    QList<const BxImage *> paragraphAnchoredImages;
+    // The pictures and shapes the paragraph being written holds.
+    QList<const BxBlock *> paragraphAnchoredImages;
     QList<BxDocxMedia> documentMedia;
     int nextImageNumber = 1;
     // The drawing id `wanted` when no drawing has it yet, else the next free

@@ -31,3 +31,8 @@ bx_add_test(tst_docxstorymarks SOURCES ${BX_TEST_DIR}/tst_docxstorymarks.cpp ${B
 bx_add_test(tst_docxkeptmarkup SOURCES ${BX_TEST_DIR}/tst_docxkeptmarkup.cpp ${BX_TEST_DIR}/docxeditor.h
             ${BX_TEST_DIR}/docxtestutil.h
             LIBS bx_ui bx_canvas bx_docx bx_package Qt6::Quick)
+# Word files typed into and saved: drawings keep their paragraphs and places
+# among the words, and runs keep their attributes.
+bx_add_test(tst_docxdrawingparagraphs SOURCES ${BX_TEST_DIR}/tst_docxdrawingparagraphs.cpp ${BX_TEST_DIR}/docxeditor.h
+            ${BX_TEST_DIR}/docxtestutil.h
+            LIBS bx_ui bx_canvas bx_docx bx_package Qt6::Quick)

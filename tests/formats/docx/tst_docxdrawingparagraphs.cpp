@@ -1,0 +1,311 @@
+// Word files typed into through the real canvas and saved as DOCX: drawings
+// stay in the paragraphs they stood in, at their places among the words
+// (inside a link or a tracked insertion too), and runs keep the attributes
+// Word gave them.
+
+#include "docxeditor.h"
+#include "docxtestutil.h"
+
+#include "bxcanonicalxml.h"
+#include "bxpng.h"
+
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+using namespace DocxTest;
+using namespace BxCorpusEditor;
+using DocxEditor::Editor;
+using DocxEditor::unpack;
+using DocxWriterCheck::Parts;
+
+namespace {
+
+const QString kW = QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
+
+// A picture of 1 x 0.5 in floating against the column, its part related as
+// rId9.
+QByteArray anchoredPicture(int id)
+{
+    return "<w:drawing><wp:anchor distT=\"0\" distB=\"0\" distL=\"114300\" distR=\"114300\" simplePos=\"0\" "
+           "relativeHeight=\"251659264\" behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\">"
+           "<wp:simplePos x=\"0\" y=\"0\"/><wp:positionH relativeFrom=\"column\"><wp:posOffset>0</wp:posOffset>"
+           "</wp:positionH><wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset></wp:positionV>"
+           "<wp:extent cx=\"914400\" cy=\"457200\"/><wp:wrapTopAndBottom/><wp:docPr id=\""
+           + QByteArray::number(id) + "\" name=\"Picture " + QByteArray::number(id)
+           + "\"/><a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
+             "<pic:pic><pic:nvPicPr><pic:cNvPr id=\"0\" name=\"logo.png\"/><pic:cNvPicPr/></pic:nvPicPr>"
+             "<pic:blipFill><a:blip r:embed=\"rId9\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>"
+             "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"914400\" cy=\"457200\"/></a:xfrm>"
+             "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic>"
+             "</wp:anchor></w:drawing>";
+}
+
+// A text box of 1 x 0.5 in floating against the column, holding "Box".
+QByteArray anchoredTextBox(int id)
+{
+    return "<w:drawing><wp:anchor distT=\"0\" distB=\"0\" distL=\"114300\" distR=\"114300\" simplePos=\"0\" "
+           "relativeHeight=\"251660288\" behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\">"
+           "<wp:simplePos x=\"0\" y=\"0\"/><wp:positionH relativeFrom=\"column\"><wp:posOffset>1828800"
+           "</wp:posOffset></wp:positionH><wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset>"
+           "</wp:positionV><wp:extent cx=\"914400\" cy=\"457200\"/><wp:wrapNone/><wp:docPr id=\""
+           + QByteArray::number(id) + "\" name=\"Text Box " + QByteArray::number(id)
+           + "\"/><a:graphic><a:graphicData uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\">"
+             "<wps:wsp><wps:cNvSpPr txBox=\"1\"/><wps:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"914400\" cy=\"457200\"/>"
+             "</a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom><a:solidFill><a:srgbClr val=\"FF0000\"/>"
+             "</a:solidFill></wps:spPr><wps:txbx><w:txbxContent><w:p><w:r><w:t>Box</w:t></w:r></w:p></w:txbxContent>"
+             "</wps:txbx><wps:bodyPr/></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing>";
+}
+
+// What a body paragraph holds at its own level, in order: "drawing" for a
+// run holding a drawing (with the element it stands in when that is not
+// the paragraph: "drawing in hyperlink"), each text, and "end" after the
+// last; the run attributes of each item in `attributes`.
+struct Item
+{
+    QString what;
+    QString attributes;
+};
+
+// The element holding the innermost run of `path`.
+QString runHolder(const QStringList &path)
+{
+    const qsizetype run = path.lastIndexOf(QStringLiteral("r"));
+    return run > 0 ? path.at(run - 1) : QString();
+}
+
+QList<QList<Item>> bodyParagraphs(const QByteArray &document)
+{
+    QList<QList<Item>> paragraphs;
+    QXmlStreamReader reader(document);
+    QStringList path;
+    QString runAttributes;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            path.removeLast();
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QString name = reader.name().toString();
+        path << name;
+        // Paragraphs in text boxes are the boxes'.
+        if (path.contains(QLatin1String("txbxContent")) || path.contains(QLatin1String("Fallback")))
+            continue;
+        if (name == u"p" && path.size() == 3) {
+            paragraphs.append(QList<Item>());
+        } else if (name == u"r" && !paragraphs.isEmpty()) {
+            QStringList attributes;
+            for (const QXmlStreamAttribute &a : reader.attributes())
+                attributes << a.qualifiedName().toString() + QLatin1Char('=') + a.value().toString();
+            attributes.sort();
+            runAttributes = attributes.join(QLatin1Char(' '));
+        } else if ((name == u"drawing" || name == u"pict") && !paragraphs.isEmpty()) {
+            const QString holder = runHolder(path);
+            QString what = QStringLiteral("drawing");
+            if (holder != u"p")
+                what += QStringLiteral(" in ") + holder;
+            paragraphs.last().append({what, runAttributes});
+            reader.skipCurrentElement();
+            path.removeLast();
+        } else if ((name == u"t" || name == u"delText") && !paragraphs.isEmpty()) {
+            const QString holder = runHolder(path);
+            QString what = reader.readElementText();
+            path.removeLast();
+            if (holder != u"p")
+                what += QStringLiteral(" in ") + holder;
+            paragraphs.last().append({what, runAttributes});
+        }
+    }
+    return paragraphs;
+}
+
+QStringList whatOf(const QList<Item> &items)
+{
+    QStringList what;
+    for (const Item &item : items)
+        what << item.what;
+    return what;
+}
+
+QStringList attributesOf(const QList<Item> &items)
+{
+    QStringList attributes;
+    for (const Item &item : items)
+        attributes << item.what + QStringLiteral(": ") + item.attributes;
+    return attributes;
+}
+
+// Each drawing element of the part in canonical form, in order.
+QStringList drawings(const QByteArray &document)
+{
+    QStringList found;
+    QXmlStreamReader reader(document);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"drawing")
+            found << BxCanonicalXml::canonicalElement(reader);
+    }
+    return found;
+}
+
+} // namespace
+
+class TestDocxDrawingParagraphs : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void wordTypedOnTheLineOfDrawingsStaysInTheirParagraph();
+    void runsKeepTheirAttributes_data();
+    void runsKeepTheirAttributes();
+    void shapeAmongWordsStaysAmongThem();
+    void pictureInsideALinkOrInsertionStaysThere_data();
+    void pictureInsideALinkOrInsertionStaysThere();
+
+private:
+    // A small Word file of `body` with a picture part related as rId9.
+    QString fixture(const QByteArray &body);
+    // Types `word` at the start of the body (Ctrl+Home) and saves; the saved
+    // package.
+    Parts typedAndSaved(const QString &source, const QString &word = QStringLiteral("Typed "));
+
+    QTemporaryDir m_dir;
+    int m_files = 0;
+};
+
+void TestDocxDrawingParagraphs::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_dir.isValid());
+}
+
+QString TestDocxDrawingParagraphs::fixture(const QByteArray &body)
+{
+    const QString path = m_dir.filePath(QStringLiteral("source%1.docx").arg(++m_files));
+    return writeFixture(path, body, {{QStringLiteral("word/media/image1.png"), pngBytes(Qt::red)}},
+                        {rel("rId9", "image", "media/image1.png")});
+}
+
+Parts TestDocxDrawingParagraphs::typedAndSaved(const QString &source, const QString &word)
+{
+    Editor editor(source);
+    if (!editor.opened)
+        return {};
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    typeText(editor.view.canvas, word);
+    const QString saved = m_dir.filePath(QStringLiteral("saved%1.docx").arg(m_files));
+    if (!editor.saveAs(saved))
+        return {};
+    return unpack(saved);
+}
+
+// A paragraph holding only floating drawings: a word typed on its line is
+// saved in that paragraph, after the drawings, which stay as read.
+void TestDocxDrawingParagraphs::wordTypedOnTheLineOfDrawingsStaysInTheirParagraph()
+{
+    const QByteArray drawingsParagraph = "<w:p w:rsidR=\"00A10001\"><w:r w:rsidRPr=\"00B20002\">" + anchoredPicture(1)
+                                         + "</w:r><w:r w:rsidRPr=\"00B20002\">" + anchoredTextBox(2) + "</w:r></w:p>";
+    const QString source = fixture(drawingsParagraph + p("Second."));
+    const QByteArray before = unpack(source).value(QStringLiteral("word/document.xml"));
+    const Parts after = typedAndSaved(source);
+    const QByteArray document = after.value(QStringLiteral("word/document.xml"));
+    const QList<QList<Item>> paragraphs = bodyParagraphs(document);
+    QCOMPARE(paragraphs.size(), 2);
+    QCOMPARE(whatOf(paragraphs.at(0)), (QStringList{"drawing", "drawing", "Typed "}));
+    QCOMPARE(whatOf(paragraphs.at(1)), QStringList{"Second."});
+    // The drawings and their runs as read.
+    QCOMPARE(drawings(document), drawings(before));
+    QCOMPARE(attributesOf(paragraphs.at(0)).mid(0, 2),
+             (QStringList{"drawing: w:rsidRPr=00B20002", "drawing: w:rsidRPr=00B20002"}));
+}
+
+// Every run keeps the attributes the file gave it: untouched runs, a run
+// typed into, a deleted run, the run holding a picture among words.
+void TestDocxDrawingParagraphs::runsKeepTheirAttributes_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QStringList>("expected"); // items of the last paragraph with their run attributes
+
+    QTest::newRow("untouched paragraph")
+        << p("First.") + "<w:p><w:r w:rsidR=\"00C3D4E5\" w:rsidRPr=\"00F6A7B8\"><w:t xml:space=\"preserve\">Kept "
+                         "</w:t></w:r><w:r w:rsidRPr=\"00AB12CD\"><w:rPr><w:b/></w:rPr><w:t>words.</w:t></w:r></w:p>"
+        << QStringList{"Kept : w:rsidR=00C3D4E5 w:rsidRPr=00F6A7B8", "words.: w:rsidRPr=00AB12CD"};
+    QTest::newRow("run typed into")
+        << QByteArray("<w:p><w:r w:rsidR=\"00112233\"><w:t>First.</w:t></w:r><w:r w:rsidR=\"00445566\"><w:rPr><w:i/>"
+                      "</w:rPr><w:t xml:space=\"preserve\"> Then.</w:t></w:r></w:p>")
+        << QStringList{"Typed First.: w:rsidR=00112233", " Then.: w:rsidR=00445566"};
+    QTest::newRow("deleted run")
+        << p("First.") + "<w:p><w:r w:rsidR=\"00C3D4E5\"><w:t xml:space=\"preserve\">Kept </w:t></w:r><w:del w:id=\"1\" "
+                         "w:author=\"A\" w:date=\"2024-01-02T03:04:00Z\"><w:r w:rsidDel=\"00DE1234\"><w:delText>gone"
+                         "</w:delText></w:r></w:del></w:p>"
+        << QStringList{"Kept : w:rsidR=00C3D4E5", "gone in del: w:rsidDel=00DE1234"};
+    QTest::newRow("picture among words")
+        << p("First.") + "<w:p><w:r w:rsidR=\"00C3D4E5\"><w:t xml:space=\"preserve\">See </w:t></w:r>"
+                         "<w:r w:rsidRPr=\"00FACE01\">" + inlinePicture("rId9") + "</w:r><w:r w:rsidR=\"00C3D4E5\">"
+                         "<w:t xml:space=\"preserve\"> here.</w:t></w:r></w:p>"
+        << QStringList{"See : w:rsidR=00C3D4E5", "drawing: w:rsidRPr=00FACE01", " here.: w:rsidR=00C3D4E5"};
+}
+
+void TestDocxDrawingParagraphs::runsKeepTheirAttributes()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QStringList, expected);
+    const Parts after = typedAndSaved(fixture(body));
+    const QList<QList<Item>> paragraphs = bodyParagraphs(after.value(QStringLiteral("word/document.xml")));
+    QVERIFY(!paragraphs.isEmpty());
+    QCOMPARE(attributesOf(paragraphs.constLast()), expected);
+}
+
+// A floating shape set in a paragraph of words stays among them.
+void TestDocxDrawingParagraphs::shapeAmongWordsStaysAmongThem()
+{
+    const QString source =
+        fixture(p("First.") + "<w:p><w:r><w:t xml:space=\"preserve\">Before </w:t></w:r><w:r>" + anchoredTextBox(2)
+                + "</w:r><w:r><w:t>after.</w:t></w:r></w:p>");
+    const QByteArray before = unpack(source).value(QStringLiteral("word/document.xml"));
+    const Parts after = typedAndSaved(source);
+    const QByteArray document = after.value(QStringLiteral("word/document.xml"));
+    const QList<QList<Item>> paragraphs = bodyParagraphs(document);
+    QCOMPARE(paragraphs.size(), 2);
+    QCOMPARE(whatOf(paragraphs.at(0)), QStringList{"Typed First."});
+    QCOMPARE(whatOf(paragraphs.at(1)), (QStringList{"Before ", "drawing", "after."}));
+    QCOMPARE(drawings(document), drawings(before));
+}
+
+// A picture among the words of a link or of a tracked insertion stays at its
+// place inside that element.
+void TestDocxDrawingParagraphs::pictureInsideALinkOrInsertionStaysThere_data()
+{
+    QTest::addColumn<QByteArray>("open");
+    QTest::addColumn<QByteArray>("close");
+    QTest::addColumn<QString>("element");
+
+    QTest::newRow("link") << QByteArray("<w:hyperlink w:anchor=\"Target\">") << QByteArray("</w:hyperlink>")
+                          << QStringLiteral("hyperlink");
+    QTest::newRow("insertion") << QByteArray("<w:ins w:id=\"7\" w:author=\"A\" w:date=\"2024-01-02T03:04:00Z\">")
+                               << QByteArray("</w:ins>") << QStringLiteral("ins");
+}
+
+void TestDocxDrawingParagraphs::pictureInsideALinkOrInsertionStaysThere()
+{
+    QFETCH(QByteArray, open);
+    QFETCH(QByteArray, close);
+    QFETCH(QString, element);
+    const QString source = fixture(
+        "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"Target\"/><w:r><w:t>First.</w:t></w:r><w:bookmarkEnd w:id=\"0\"/>"
+        "</w:p><w:p><w:r><w:t xml:space=\"preserve\">See </w:t></w:r>" + open
+        + "<w:r><w:t xml:space=\"preserve\">the </w:t></w:r><w:r>" + inlinePicture("rId9")
+        + "</w:r><w:r><w:t>site</w:t></w:r>" + close + "<w:r><w:t xml:space=\"preserve\"> now.</w:t></w:r></w:p>");
+    const Parts after = typedAndSaved(source);
+    const QList<QList<Item>> paragraphs = bodyParagraphs(after.value(QStringLiteral("word/document.xml")));
+    QCOMPARE(paragraphs.size(), 2);
+    const QString in = QStringLiteral(" in ") + element;
+    QCOMPARE(whatOf(paragraphs.at(1)), (QStringList{"See ", "the " + in, "drawing" + in, "site" + in, " now."}));
+}
+
+QTEST_MAIN(TestDocxDrawingParagraphs)
+#include "tst_docxdrawingparagraphs.moc"
