@@ -613,6 +613,10 @@ void Reader::tieTypedGroups(BxSection &section) const
         for (const int step : {-1, 1}) {
             for (int i = b + step; i >= 0 && i < count; i += step) {
                 BxBlock *member = section.blockAt(i);
+                // The typed paragraph stands among them.
+                if (member && member->type() == BxBlockType::Paragraph
+                    && member->extras->textAnchor == tied->extras->textAnchor)
+                    continue;
                 if (!drawing(member) || member->extras->anchorGroup != tied->extras->anchorGroup)
                     break;
                 if (member->extras->textAnchor == tied->extras->textAnchor)
@@ -803,6 +807,9 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
             paragraph->extras.ref().textAnchor = id;
             if (object->extras->anchorGroup != 0 && !typedGroups.contains(object->extras->anchorGroup))
                 typedGroups.insert(object->extras->anchorGroup, id);
+            // In the order the file is read again: the paragraph, then the
+            // shape.
+            out.push_back(std::move(paragraph));
         }
         out.push_back(std::move(object));
         if (paragraph)

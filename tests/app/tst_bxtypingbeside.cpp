@@ -1736,7 +1736,7 @@ static QList<QStringList> wordBodyParagraphs(const QByteArray &document)
             continue;
         path << reader.name().toString();
         if (path.size() == 3 && path.constLast() == u"p") {
-            paragraphs.append({});
+            paragraphs.append(QStringList());
         } else if (path.size() > 3 && path.at(2) == u"p" && reader.name() == u"drawing") {
             paragraphs.last() << QStringLiteral("drawing");
             reader.skipCurrentElement();

@@ -8,6 +8,7 @@
 // else tells them apart do not count as a change.
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -16,23 +17,30 @@
 namespace BxDocxRunAttributesCensus {
 
 // Each paragraph of the part with a run attribute, as its stretches in order
-// ("attributes{words}"), with whether it holds the typed mark. Paragraphs
+// ("attributes{words}") with its words. Paragraphs
 // of text boxes are their own paragraphs; runs of no words and no drawing
 // (the structure of fields and notes) are left out.
 struct Paragraphs
 {
     QSet<QString> all;
-    QSet<QString> untyped;
+    QHash<QString, QString> words;  // of each paragraph in `all`
+    QSet<QString> typedWords;       // of the paragraphs typed into, typed words left out
+    // (words are compared without their spaces)
 };
 
-inline Paragraphs paragraphsOf(const QByteArray &part, const QString &typedMark)
+// `typedMark` with the letters after it is a typed word: left out of the
+// saved part's words, so that a paragraph typed into is known by the words
+// it held.
+inline Paragraphs paragraphsOf(const QByteArray &part, const QString &typedMark, bool leaveTypedOut)
 {
+    const QRegularExpression typed(QRegularExpression::escape(typedMark) + QStringLiteral("[a-z]* ?"));
     struct Open
     {
         QStringList stretches;
         QString lastAttributes;
         QString text;
         bool anyAttribute = false;
+        bool typed = false;
         int depth = 0;
     };
     Paragraphs found;
@@ -40,9 +48,15 @@ inline Paragraphs paragraphsOf(const QByteArray &part, const QString &typedMark)
     QList<QPair<int, QString>> runs; // depth and attributes of the runs being read
     QXmlStreamReader reader(part);
     int depth = 0;
-    const auto add = [&](const QString &words) {
+    const auto add = [&](QString words) {
         if (open.isEmpty() || runs.isEmpty())
             return;
+        if (leaveTypedOut && words.contains(typedMark)) {
+            words.remove(typed);
+            open.last().typed = true;
+            if (words.isEmpty())
+                return;
+        }
         Open &paragraph = open.last();
         const QString &attributes = runs.constLast().second;
         paragraph.text += words;
@@ -64,8 +78,12 @@ inline Paragraphs paragraphsOf(const QByteArray &part, const QString &typedMark)
                 if (paragraph.anyAttribute) {
                     const QString stretches = paragraph.stretches.join(QString());
                     found.all.insert(stretches);
-                    if (!paragraph.text.contains(typedMark))
-                        found.untyped.insert(stretches);
+                    // Spaces typed with the words are left out as well.
+                    static const QRegularExpression space(QStringLiteral("\\s+"));
+                    const QString words = QString(paragraph.text).remove(space);
+                    found.words.insert(stretches, words);
+                    if (paragraph.typed)
+                        found.typedWords.insert(words);
                 }
             }
             --depth;
@@ -76,7 +94,7 @@ inline Paragraphs paragraphsOf(const QByteArray &part, const QString &typedMark)
         ++depth;
         const QStringView name = reader.name();
         if (name == u"p") {
-            open.append({});
+            open.append(Open());
             open.last().depth = depth;
         } else if (name == u"r" && reader.namespaceUri().endsWith(u"/main")) {
             QStringList attributes;
@@ -104,10 +122,17 @@ inline QStringList problems(const QHash<QString, QByteArray> &source, const QHas
     const QString main = QStringLiteral("word/document.xml");
     if (!source.contains(main) || !saved.contains(main))
         return {};
-    const Paragraphs before = paragraphsOf(source.value(main), typedMark);
-    const Paragraphs after = paragraphsOf(saved.value(main), typedMark);
-    *compared += int(before.untyped.size());
-    QStringList lost = (before.untyped - after.all).values();
+    const Paragraphs before = paragraphsOf(source.value(main), typedMark, false);
+    const Paragraphs after = paragraphsOf(saved.value(main), typedMark, true);
+    // A paragraph typed into is the user's: its runs may be written anew.
+    QStringList lost;
+    for (const QString &stretches : before.all) {
+        if (after.typedWords.contains(before.words.value(stretches)))
+            continue;
+        ++*compared;
+        if (!after.all.contains(stretches))
+            lost << stretches;
+    }
     lost.sort();
     if (lost.isEmpty())
         return {};

@@ -234,6 +234,10 @@ void TestDocxDrawingParagraphs::runsKeepTheirAttributes_data()
         << p("First.") + "<w:p><w:r w:rsidR=\"00C3D4E5\" w:rsidRPr=\"00F6A7B8\"><w:t xml:space=\"preserve\">Kept "
                          "</w:t></w:r><w:r w:rsidRPr=\"00AB12CD\"><w:rPr><w:b/></w:rPr><w:t>words.</w:t></w:r></w:p>"
         << QStringList{"Kept : w:rsidR=00C3D4E5 w:rsidRPr=00F6A7B8", "words.: w:rsidRPr=00AB12CD"};
+    QTest::newRow("between runs without attributes")
+        << p("First.") + "<w:p><w:r><w:t xml:space=\"preserve\">Lorem </w:t></w:r><w:r w:rsidR=\"000459F5\"><w:t>y"
+                         "</w:t></w:r><w:r><w:t>ipsum</w:t></w:r></w:p>"
+        << QStringList{"Lorem : ", "y: w:rsidR=000459F5", "ipsum: "};
     QTest::newRow("run typed into")
         << QByteArray("<w:p><w:r w:rsidR=\"00112233\"><w:t>First.</w:t></w:r><w:r w:rsidR=\"00445566\"><w:rPr><w:i/>"
                       "</w:rPr><w:t xml:space=\"preserve\"> Then.</w:t></w:r></w:p>")
