@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 inline bool zipParts(const QHash<QString, QByteArray> &parts, const QString &path)
@@ -24,4 +25,16 @@ inline bool zipParts(const QHash<QString, QByteArray> &parts, const QString &pat
             return false;
     }
     return brixo::Doc::createZip(folder.path(), path);
+}
+
+// The names of the archive's entries at `path`, its folder entries (ending
+// in '/') among them, in the order the archive holds them; empty when it
+// cannot be read.
+inline QStringList zipEntryNames(const QString &path)
+{
+    QTemporaryDir folder;
+    QStringList names;
+    if (!brixo::Doc::extractZip(path, folder.path(), nullptr, nullptr, nullptr, &names))
+        return {};
+    return names;
 }

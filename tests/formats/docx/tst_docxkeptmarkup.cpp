@@ -3,6 +3,7 @@
 // relationships, proofing marks, bookmarks beside pictures, the properties
 // of a run holding a drawing and each link's own followed state.
 
+#include "bxzipparts.h"
 #include "docxeditor.h"
 #include "docxtestutil.h"
 #include "docxwritercheck.h"
@@ -615,13 +616,7 @@ void TestDocxKeptMarkup::archiveKeepsItsEntryOrder()
     QVERIFY(brixo::Doc::extractZip(plain, unpacked.path()));
     const QString source = m_dir.filePath(QStringLiteral("ordered.docx"));
     QVERIFY(brixo::Doc::createPackage(unpacked.path(), source, nullptr, order));
-    const auto entries = [](const QString &path) {
-        QTemporaryDir folder;
-        QStringList names;
-        brixo::Doc::extractZip(path, folder.path(), nullptr, nullptr, nullptr, &names);
-        return names;
-    };
-    QCOMPARE(entries(source), order);
+    QCOMPARE(zipEntryNames(source), order);
 
     Editor editor(source);
     QVERIFY(editor.opened);
@@ -630,7 +625,7 @@ void TestDocxKeptMarkup::archiveKeepsItsEntryOrder()
     const QString saved = m_dir.filePath(QStringLiteral("ordered-saved.docx"));
     QVERIFY(editor.saveAs(saved));
     QVERIFY(unpack(saved).value(QStringLiteral("word/document.xml")).contains("Typed First"));
-    const QStringList written = entries(saved);
+    const QStringList written = zipEntryNames(saved);
     QVERIFY2(written.mid(0, order.size()) == order, qPrintable(written.join(u' ')));
 }
 

@@ -5,6 +5,7 @@
 // them stay; only the edited paragraph's text changes, and the table of
 // contents still finds its targets.
 
+#include "bxzipparts.h"
 #include "epubtestutil.h"
 #include "bxpng.h"
 
@@ -1311,13 +1312,7 @@ void TestEpubEditedChapter::editedBookKeepsItsEntryOrder()
     QVERIFY(brixo::Doc::extractZip(plain, unpacked.path()));
     const QString source = dir.filePath(QStringLiteral("source.epub"));
     QVERIFY(brixo::Doc::createPackage(unpacked.path(), source, nullptr, order));
-    const auto entries = [](const QString &path) {
-        QTemporaryDir folder;
-        QStringList names;
-        brixo::Doc::extractZip(path, folder.path(), nullptr, nullptr, nullptr, &names);
-        return names;
-    };
-    QCOMPARE(entries(source), order);
+    QCOMPARE(zipEntryNames(source), order);
 
     BxEpubParser parser;
     auto document = parser.open(source);
@@ -1330,7 +1325,7 @@ void TestEpubEditedChapter::editedBookKeepsItsEntryOrder()
     QString error;
     QVERIFY2(saveBook(*document, saved, &parts, &error), qPrintable(error));
     QVERIFY(parts.value(QStringLiteral("OEBPS/text/chapter.xhtml")).contains("Typed The second"));
-    QCOMPARE(entries(saved), order);
+    QCOMPARE(zipEntryNames(saved), order);
 }
 
 QTEST_GUILESS_MAIN(TestEpubEditedChapter)
