@@ -11,6 +11,8 @@
 #include "doc/bxcommentmanager.h"
 #include "formats/docx/bxdocxwriter.h"
 
+#include <functional>
+
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,10 +46,12 @@ QStringList wordsAndMarks(const QByteArray &document)
     return out;
 }
 
-// The body's words with its bookmarks' marks and its paragraphs' ends, in
-// document order: the words between two marks as one string, "[5" and "5]"
-// for the start and end of bookmark 5, "|" for a paragraph's end.
-QStringList wordsAndBookmarks(const QByteArray &document)
+// The body's words and its paragraphs' ends in document order, with the
+// marks `markOf` gives the elements it names (an empty string for the
+// others): the words between two marks as one string, "|" for a
+// paragraph's end.
+QStringList wordsBetweenMarks(const QByteArray &document,
+                              const std::function<QString(const QXmlStreamReader &)> &markOf)
 {
     QStringList out;
     QString words;
@@ -61,48 +65,42 @@ QStringList wordsAndBookmarks(const QByteArray &document)
         if (token == QXmlStreamReader::EndElement && reader.name() == u"p") {
             flush();
             out << QStringLiteral("|");
-        }
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        const QString id = reader.attributes().value(kW, QStringLiteral("id")).toString();
-        if (reader.name() == u"t") {
+        } else if (token == QXmlStreamReader::StartElement && reader.name() == u"t") {
             words += reader.readElementText();
-        } else if (reader.name() == u"bookmarkStart") {
-            flush();
-            out << QLatin1Char('[') + id;
-        } else if (reader.name() == u"bookmarkEnd") {
-            flush();
-            out << id + QLatin1Char(']');
+        } else if (token == QXmlStreamReader::StartElement || token == QXmlStreamReader::EndElement) {
+            const QString mark = markOf(reader);
+            if (!mark.isEmpty()) {
+                flush();
+                out << mark;
+            }
         }
     }
     return out;
 }
 
-// The body's words with its content controls and its paragraphs' ends, in
-// document order: "{" where a control opens, "}" where it closes, "|" for a
-// paragraph's end, the words between as one string.
+// "[5" and "5]" for the start and end of bookmark 5.
+QStringList wordsAndBookmarks(const QByteArray &document)
+{
+    return wordsBetweenMarks(document, [](const QXmlStreamReader &reader) {
+        if (!reader.isStartElement())
+            return QString();
+        const QString id = reader.attributes().value(kW, QStringLiteral("id")).toString();
+        if (reader.name() == u"bookmarkStart")
+            return QLatin1Char('[') + id;
+        if (reader.name() == u"bookmarkEnd")
+            return id + QLatin1Char(']');
+        return QString();
+    });
+}
+
+// "{" where a content control opens, "}" where it closes.
 QStringList wordsAndControls(const QByteArray &document)
 {
-    QStringList out;
-    QString words;
-    const auto flush = [&]() {
-        if (!words.isEmpty())
-            out << std::exchange(words, {});
-    };
-    QXmlStreamReader reader(document);
-    while (!reader.atEnd() && !reader.hasError()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement && (reader.name() == u"p" || reader.name() == u"sdt")) {
-            flush();
-            out << QLatin1String(reader.name() == u"p" ? "|" : "}");
-        } else if (token == QXmlStreamReader::StartElement && reader.name() == u"sdt") {
-            flush();
-            out << QStringLiteral("{");
-        } else if (token == QXmlStreamReader::StartElement && reader.name() == u"t") {
-            words += reader.readElementText();
-        }
-    }
-    return out;
+    return wordsBetweenMarks(document, [](const QXmlStreamReader &reader) {
+        if (reader.name() != u"sdt")
+            return QString();
+        return QString(reader.isStartElement() ? QStringLiteral("{") : QStringLiteral("}"));
+    });
 }
 
 // The elements of the body's content controls' properties, each as its
