@@ -198,7 +198,7 @@ void BxRtfParserPrivate::closeParagraphSpan()
         || textAnchorCounter != span.anchors || commentTexts.size() != span.comments
         || kept.headDestinations.size() + kept.tailDestinations.size() != span.destinations
         || unicodeSkip != span.unicodeSkip || codePage != span.codePage || !runs.isEmpty() || !runText.isEmpty()
-        || table || !nesting.empty())
+        || !pendingBookmark.isEmpty() || table || !nesting.empty())
         return;
     KeptParagraphText entry;
     entry.paragraph = span.paragraph;

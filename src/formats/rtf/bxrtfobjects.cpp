@@ -78,6 +78,14 @@ void BxRtfParserPrivate::openOwnDest(RtfOwnDest dest)
 bool BxRtfParserPrivate::handleOwnWord(const RtfControlWord &w)
 {
     const QString &n = w.name;
+    if (destinationMarker && (n == QLatin1String("bkmkstart") || n == QLatin1String("bkmkend"))) {
+        destinationMarker = false;
+        if (ownDest == RtfOwnDest::None)
+            openOwnDest(n == QLatin1String("bkmkstart") ? RtfOwnDest::BookmarkStart : RtfOwnDest::BookmarkEnd);
+        else
+            skipDepth = 1; // a bookmark inside our own destinations marks nothing
+        return true;
+    }
     if (!n.startsWith(QLatin1String("bx")))
         return false;
     // Paragraph words need no destination marker.
@@ -375,6 +383,24 @@ void BxRtfParserPrivate::closeOwnDest()
     case RtfOwnDest::Bookmark:
         pendingBookmark = text;
         break;
+    case RtfOwnDest::BookmarkStart:
+        if (text.isEmpty())
+            break;
+        // Another bookmark begun at this spot keeps its place on a run of
+        // its own.
+        if (!pendingBookmark.isEmpty())
+            holdPendingBookmark();
+        pendingBookmark = text;
+        openBookmark = text;
+        break;
+    case RtfOwnDest::BookmarkEnd:
+        if (text.isEmpty() || text != openBookmark)
+            break;
+        // Ended where it began: a point among the words.
+        if (pendingBookmark == openBookmark)
+            holdPendingBookmark();
+        openBookmark.clear();
+        break;
     case RtfOwnDest::Watermark:
         watermark = text;
         break;
@@ -393,6 +419,15 @@ void BxRtfParserPrivate::closeOwnDest()
         break;
     }
     obj = RtfObjectValues();
+}
+
+void BxRtfParserPrivate::holdPendingBookmark()
+{
+    BxRun holder;
+    holder.charFormat = top().charFormat;
+    holder.extras.ref().bookmarkName = pendingBookmark;
+    pendingBookmark.clear();
+    runs.append(holder);
 }
 
 void BxRtfParserPrivate::closeHeaderFooter()

@@ -108,6 +108,7 @@ void BxRtfParserPrivate::reset()
     runText.clear();
     runs.clear();
     pendingBookmark.clear();
+    openBookmark.clear();
     pendingStyleName.clear();
     pendingBulletImage.clear();
     tableText.clear();
@@ -311,6 +312,7 @@ void BxRtfParserPrivate::handleDestinationMarker()
         name = src.mid(look + 1, end - look - 1);
     }
     if (name.startsWith(QLatin1String("bx")) || name == QLatin1String("fldinst")
+        || name == QLatin1String("bkmkstart") || name == QLatin1String("bkmkend")
         || name == QLatin1String("shppict") || name == QLatin1String("nesttableprops")) {
         destinationMarker = true;
         if (name == QLatin1String("nesttableprops") && skipDepth == 0 && !inFontTable && !inColorTable
@@ -381,6 +383,7 @@ void BxRtfParserPrivate::handleCloseBrace()
             --unkeptGroups;
         else if (groups.size() > 1)
             groups.pop_back();
+        unicodeSkip = groups.back().unicodeSkip;
     };
     if (skipDepth > 0 && --skipDepth == 0 && keptDestination != KeptDestination::None)
         keepDestination();
@@ -566,7 +569,7 @@ void BxRtfParserPrivate::flushRun()
     // Most runs have neither: edit() keeps no record for them.
     run.extras.edit([this](BxRunExtras &x) {
         x.linkUrl = top().linkTarget;
-        x.bookmarkName = pendingBookmark;
+        x.bookmarkName = pendingBookmark.isEmpty() ? openBookmark : pendingBookmark;
     });
     pendingBookmark.clear();
     runs.append(run);
@@ -576,6 +579,8 @@ void BxRtfParserPrivate::flushRun()
 void BxRtfParserPrivate::finishParagraph(bool force)
 {
     flushRun();
+    // A bookmark goes on no further than the paragraph it began in.
+    openBookmark.clear();
     const QList<std::pair<brixo::Doc::BxImage *, bool>> pictures = std::exchange(linePictures, {});
     if (runs.isEmpty() && !force)
         return;
@@ -807,6 +812,8 @@ bool BxRtfParserPrivate::handleStandardWord(const RtfControlWord &w)
     if (n == QLatin1String("uc")) {
         if (w.hasParam) {
             unicodeSkip = std::max(0, w.param);
+            if (unkeptGroups == 0)
+                top().unicodeSkip = unicodeSkip;
             // The document's own, where Word states it with the code page.
             if (groups.size() == 2 && unkeptGroups == 0 && kept.unicodeSkip < 0 && !bodyBegun()
                 && ownDest == RtfOwnDest::None && headerFooter < 0)

@@ -52,6 +52,7 @@ struct RtfGroupState
     int pendingTabAlignment = 0;
     QChar pendingTabLeader;
     int listOverride = -1; // \ls
+    int unicodeSkip = 1;   // \uc, which ends with its group
 };
 
 struct RtfControlWord
@@ -83,6 +84,8 @@ enum class RtfOwnDest {
     ParaStyle,
     DocStyles,
     Bookmark,
+    BookmarkStart, // \bkmkstart
+    BookmarkEnd,   // \bkmkend
     BulletImage,
     Comment,
     Watermark
@@ -203,6 +206,8 @@ private:
     bool ownDestCountsBraces() const;
     void openOwnDest(RtfOwnDest dest);
     void closeOwnDest();
+    // Puts the bookmark waiting for a run on an empty run of its own.
+    void holdPendingBookmark();
     void closeHeaderFooter();
     // Opens Word's \header, \footer and their first, left and right kinds
     // into the section's header and footer lists; false for other words.
@@ -253,6 +258,9 @@ private:
     QString runText;
     QList<brixo::Doc::BxRun> runs;
     QString pendingBookmark, pendingStyleName, pendingBulletImage;
+    // The bookmark begun in the paragraph being read and not yet ended: each
+    // run read before its end carries its name.
+    QString openBookmark;
 
     // Captures.
     QString tableText;

@@ -249,10 +249,18 @@ QString pageFieldRunText(const BxRun &run)
 QString runsToRtf(const BxParagraph &paragraph, const BxRtfTables &tables)
 {
     QString out;
-    for (const BxRun &run : paragraph.runs) {
-        if (!run.extras->bookmarkName.isEmpty())
-            out += QStringLiteral("{\\*\\bxbkmk ") + escapeRtf(run.extras->bookmarkName) + QLatin1Char('}');
-        if (run.extras->changeType == 1 || run.extras->changeType == 2) {
+    const QList<BxRun> &runs = paragraph.runs;
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        const BxRun &run = runs.at(i);
+        // Runs in a row that carry one bookmark's name are the words it
+        // covers; an empty one marks a point.
+        const QString &bookmark = run.extras->bookmarkName;
+        if (!bookmark.isEmpty() && (i == 0 || runs.at(i - 1).extras->bookmarkName != bookmark))
+            out += QStringLiteral("{\\*\\bkmkstart ") + escapeRtf(bookmark) + QLatin1Char('}');
+        if (run.text.isEmpty() && !bookmark.isEmpty() && run.extras->changeType == 0
+            && run.extras->linkUrl.isEmpty() && run.extras->fieldInstruction.isEmpty()) {
+            // Nothing to write but the bookmark.
+        } else if (run.extras->changeType == 1 || run.extras->changeType == 2) {
             out += run.extras->changeType == 1 ? QStringLiteral("{\\*\\bxins") : QStringLiteral("{\\*\\bxdel");
             if (!run.extras->changeAuthor.isEmpty())
                 out += QStringLiteral("\\bxauth ") + escapeRtf(run.extras->changeAuthor) + QLatin1Char(' ');
@@ -272,6 +280,8 @@ QString runsToRtf(const BxParagraph &paragraph, const BxRtfTables &tables)
                    + QStringLiteral("\"}{\\fldrslt ") + characterPropertyWords(run.charFormat, tables)
                    + escapeRtfRunText(run.text) + QStringLiteral("}}");
         }
+        if (!bookmark.isEmpty() && (i + 1 == runs.size() || runs.at(i + 1).extras->bookmarkName != bookmark))
+            out += QStringLiteral("{\\*\\bkmkend ") + escapeRtf(bookmark) + QLatin1Char('}');
     }
     return out;
 }

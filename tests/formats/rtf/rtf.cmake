@@ -7,3 +7,4 @@ bx_add_test(tst_rtfkeptheader SOURCES ${BX_TEST_DIR}/tst_rtfkeptheader.cpp LIBS 
 bx_add_test(tst_rtflists SOURCES ${BX_TEST_DIR}/tst_rtflists.cpp LIBS bx_rtf bx_doc)
 bx_add_test(tst_rtfheaderfooter SOURCES ${BX_TEST_DIR}/tst_rtfheaderfooter.cpp LIBS bx_rtf bx_doc)
 bx_add_test(tst_rtfkeptparagraphs SOURCES ${BX_TEST_DIR}/tst_rtfkeptparagraphs.cpp LIBS bx_rtf bx_doc)
+bx_add_test(tst_rtfbookmarks SOURCES ${BX_TEST_DIR}/tst_rtfbookmarks.cpp LIBS bx_rtf bx_doc)

@@ -122,6 +122,8 @@ void TestBxRtfParser::paragraphTexts_data()
                                         << QStringList{QStringLiteral("한?글?")};
     QTest::newRow("uc2 skips escape and word") << "{\\rtf1 \\uc2\\u54620\\'b0\\'a1x}"
                                                << QStringList{QStringLiteral("한x")};
+    QTest::newRow("uc ends with its group") << "{\\rtf1 {\\uc2\\u54620\\'b0\\'a1}\\u44544?x}"
+                                            << QStringList{QStringLiteral("한글x")};
     QTest::newRow("latin-1 hex") << "{\\rtf1\\ansicpg1252 \\'c7\\'d1}" << QStringList{QStringLiteral("ÇÑ")};
     QTest::newRow("bad hex") << "{\\rtf1 \\'zz}" << QStringList{"zz"};
     QTest::newRow("control symbols") << "{\\rtf1 a\\~b\\-c}" << QStringList{"a~bc"};
