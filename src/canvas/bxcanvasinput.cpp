@@ -710,6 +710,7 @@ void BxExtendedCanvasPrivate::handleKeyAfterGate(QKeyEvent *event)
             QTextBlockFormat f = cursor.blockFormat();
             f.clearProperty(BxProperty::BxColumnsFromHere);
             f.clearProperty(BxProperty::BxColumnGapFromHere);
+            f.clearProperty(BxProperty::BxColumnsRawFromHere);
             cursor.setBlockFormat(f);
             cursor.endEditBlock();
         } else {

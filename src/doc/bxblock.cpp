@@ -51,7 +51,7 @@ bool BxBlockExtras::operator==(const BxBlockExtras &other) const
         && anchorRunAttributes == other.anchorRunAttributes
         && columnGapFromHere == other.columnGapFromHere && anchorGroup == other.anchorGroup
         && textAnchor == other.textAnchor && columnsFromHere == other.columnsFromHere
-        && beforeText == other.beforeText;
+        && beforeText == other.beforeText && columnsRawFromHere == other.columnsRawFromHere;
 }
 
 // A block pays a pointer for the fields few blocks set.
@@ -98,6 +98,8 @@ void BxBlock::writeCommonJson(QJsonObject &json) const
     if (x.columnsFromHere > 0) {
         json.insert(QStringLiteral("columnsFromHere"), x.columnsFromHere);
         json.insert(QStringLiteral("columnGapFromHere"), x.columnGapFromHere);
+        if (!x.columnsRawFromHere.isEmpty())
+            json.insert(QStringLiteral("columnsRawFromHere"), base64(x.columnsRawFromHere));
     }
 }
 
@@ -123,6 +125,7 @@ void BxBlock::readCommonJson(const QJsonObject &json, BxBlock &block)
     x.beforeText = readBool(json, "beforeText", false);
     x.columnsFromHere = readInt(json, "columnsFromHere", 0);
     x.columnGapFromHere = readDouble(json, "columnGapFromHere", 0.0);
+    x.columnsRawFromHere = fromBase64(json.value(QLatin1String("columnsRawFromHere")));
     block.extras = std::move(x);
 }
 

@@ -17,6 +17,9 @@ namespace brixo::Doc {
 struct BxBlockExtras
 {
     QByteArray extraXml;
+    // The column control that started the column change here as read,
+    // written back while the change stands as it gave it.
+    QByteArray columnsRawFromHere;
     BxBoxed<BxParaFormat> anchorParaFormat;
     BxBoxed<BxCharFormat> anchorMarkFormat;
     QList<BxRun> anchorRunsBefore;

@@ -162,6 +162,7 @@ bool BxPageSetup::operator==(const BxPageSetup &o) const
            && footerVertAlign == o.footerVertAlign
            && pageNumberControlRaw == o.pageNumberControlRaw
            && outlineShapeRaw == o.outlineShapeRaw && sectionRaw == o.sectionRaw
+           && columnsRaw == o.columnsRaw && columnSpacingAsRead == o.columnSpacingAsRead
            && watermarkText == o.watermarkText && watermarkImagePath == o.watermarkImagePath
            && masterPageIdRef == o.masterPageIdRef && sourcePart == o.sourcePart
            && sourceDigest == o.sourceDigest && pageColor == o.pageColor && pageImage == o.pageImage
@@ -232,6 +233,10 @@ QJsonObject BxPageSetup::toJson() const
         obj.insert(QStringLiteral("outlineShapeRaw"), outlineShapeRaw);
     if (!sectionRaw.isEmpty())
         obj.insert(QStringLiteral("sectionRaw"), sectionRaw);
+    if (!columnsRaw.isEmpty()) {
+        obj.insert(QStringLiteral("columnsRaw"), columnsRaw);
+        obj.insert(QStringLiteral("columnSpacingAsRead"), columnSpacingAsRead);
+    }
     if (defaultTabStop > 0)
         obj.insert(QStringLiteral("defaultTabStop"), defaultTabStop);
     if (!pageNumberControlRaw.isEmpty())
@@ -313,6 +318,8 @@ BxPageSetup BxPageSetup::fromJson(const QJsonObject &obj)
     s.footerVertAlign = obj.value(QStringLiteral("footerVertAlign")).toString();
     s.outlineShapeRaw = obj.value(QStringLiteral("outlineShapeRaw")).toString();
     s.sectionRaw = obj.value(QStringLiteral("sectionRaw")).toString();
+    s.columnsRaw = obj.value(QStringLiteral("columnsRaw")).toString();
+    s.columnSpacingAsRead = obj.value(QStringLiteral("columnSpacingAsRead")).toDouble(0.0);
     s.defaultTabStop = obj.value(QStringLiteral("defaultTabStop")).toDouble(0.0);
     s.pageNumberControlRaw = obj.value(QStringLiteral("pageNumberControlRaw")).toString();
     s.firstPageHeaderDifferent = obj.value(QStringLiteral("firstPageHeaderDifferent")).toBool(false);

@@ -80,6 +80,11 @@ struct BxPageSetup
     QString pageNumberControlRaw;
     QString outlineShapeRaw;
     QString sectionRaw;
+    // The column control that opened the section as read and the gap the
+    // section held once it was read, so that the control is written back
+    // while the section's columns and gap stand as read.
+    QString columnsRaw;
+    double columnSpacingAsRead = 0.0;
     QString watermarkText;
     // The watermark picture as a "data:image/...;base64," text.
     QString watermarkImagePath;

@@ -37,6 +37,7 @@ struct ColumnChange
     int columns;
     double gap;
     bool isTable;
+    QByteArray asRead;
 };
 
 class Builder
@@ -314,7 +315,8 @@ void Builder::build()
             if (block->extras->columnsFromHere > 0)
                 m_columnChanges.append({first ? 0 : m_doc->blockCount(), block->extras->columnsFromHere,
                                         block->extras->columnGapFromHere,
-                                        block->type() == BxBlockType::Table});
+                                        block->type() == BxBlockType::Table,
+                                        block->extras->columnsRawFromHere});
             if (m_shapeCharacters.alone.contains(block)) {
                 emitShapesAlone(cursor, first, static_cast<const BxShape &>(*block), false);
                 continue;
@@ -365,6 +367,8 @@ void Builder::build()
         QTextBlockFormat f;
         f.setProperty(P::BxColumnsFromHere, change.columns);
         f.setProperty(P::BxColumnGapFromHere, change.gap);
+        if (!change.asRead.isEmpty())
+            f.setProperty(P::BxColumnsRawFromHere, change.asRead);
         c.mergeBlockFormat(f);
     }
     // One edit block for the whole build: the layout runs once at its end.

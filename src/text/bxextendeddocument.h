@@ -245,6 +245,8 @@ public:
         BxOtherFont = 0x1000c5,
         BxColumnsFromHere = 0x1000c6,
         BxColumnGapFromHere = 0x1000c7,
+        // The column control read there (QByteArray), kept for its writer.
+        BxColumnsRawFromHere = 0x1000e7,
         BxImageCrop = 0x1000c8,
         BxFloatEdit = 0x1000c9,
         BxParaBorder = 0x1000ca,

@@ -1492,6 +1492,7 @@ BxDocument Reader::read(QList<QList<int>> *positions)
 
     int pendingColumns = 0;
     double pendingGap = 0;
+    QByteArray pendingColumnsRaw;
     int pendingSection = 0;
     int pendingBlock = 0;
     int currentPosition = 0;
@@ -1517,6 +1518,7 @@ BxDocument Reader::read(QList<QList<int>> *positions)
             if (from < section->blockCount()) {
                 section->blockAt(from)->extras.ref().columnsFromHere = pendingColumns;
                 section->blockAt(from)->extras.ref().columnGapFromHere = pendingGap;
+                section->blockAt(from)->extras.ref().columnsRawFromHere = pendingColumnsRaw;
                 pendingColumns = 0;
                 return;
             }
@@ -1546,6 +1548,7 @@ BxDocument Reader::read(QList<QList<int>> *positions)
         if (decider.isValid() && decider.blockFormat().intProperty(P::BxColumnsFromHere) >= 1) {
             pendingColumns = decider.blockFormat().intProperty(P::BxColumnsFromHere);
             pendingGap = decider.blockFormat().doubleProperty(P::BxColumnGapFromHere);
+            pendingColumnsRaw = decider.blockFormat().property(P::BxColumnsRawFromHere).toByteArray();
             pendingSection = model.sectionCount() - 1;
             pendingBlock = current()->blockCount();
         }

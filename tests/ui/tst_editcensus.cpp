@@ -16,6 +16,7 @@
 #include "bxdocxrunattributescensus.h"
 #include "bxdocxruncensus.h"
 #include "bxhwpxcaptioncensus.h"
+#include "bxhwpxcolumnscensus.h"
 #include "bxhwpxkeptcensus.h"
 #include "bxhwpxparagraphcensus.h"
 #include "bxhwpxpreviewcensus.h"
@@ -552,6 +553,7 @@ struct Totals
     BxHwpxKeptCensus::Figures hwpx;
     BxHwpxSectionCensus::Figures hwpxSections;
     int hwpxPreviewLines = 0;
+    int hwpxColumnControls = 0;
     int hwpxParagraphsAsRead = 0;
     BxDocxRunCensus::Figures docxRuns;
     BxOdtPackageCensus::Figures odtPackage;
@@ -665,6 +667,7 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census HWPX: %d lines of the source's preview text (paragraphs, table rows, text boxes) found "
           "in the saved preview",
           t.hwpxPreviewLines);
+    qInfo("edit census HWPX: %d column controls (widths, gaps, lines) compared as read", t.hwpxColumnControls);
     qInfo("edit census DOCX: %d numbering definitions and instances, paragraph list references and settings "
           "parts compared",
           t.docxNumberingAndSettings);
@@ -980,6 +983,7 @@ void TestEditCensus::editSaveReopen()
             problems += BxHwpxSectionCensus::problems(path, target, source, savedParts, totals().hwpxSections);
             problems += BxHwpxSectionCensus::paragraphCountProblems(source, savedParts, typed, totals().hwpxSections);
             problems += BxHwpxPreviewCensus::problems(source, savedParts, typed, &totals().hwpxPreviewLines);
+            problems += BxHwpxColumnsCensus::problems(source, savedParts, &totals().hwpxColumnControls);
         }
         if (format == QLatin1String("odt")) {
             problems += BxPackageCensus::changedOdtElements(source, savedParts, &totals().odtElements);

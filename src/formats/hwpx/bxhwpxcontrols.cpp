@@ -235,17 +235,26 @@ void BxHwpxParserPrivate::readControl(QXmlStreamReader &reader, BxParagraph &par
                     return BxXmlStep::Descend;
                 const int count = hwpxInt(attributes.value(QLatin1String("colCount")));
                 const double gap = hwpxDouble(attributes.value(QLatin1String("sameGap")));
+                // The control as read (its column widths, lines and
+                // settings) goes back while its count and gap stand.
+                const QByteArray markup = captureXmlSubtree(reader);
                 if (!firstColumnsApplied) {
-                    if (count > 1 && currentSection) {
-                        currentSection->pageSetup.columns = count;
-                        if (gap > 0)
-                            currentSection->pageSetup.columnSpacing = gap * 0.01;
+                    if (currentSection) {
+                        if (count > 1) {
+                            currentSection->pageSetup.columns = count;
+                            if (gap > 0)
+                                currentSection->pageSetup.columnSpacing = gap * 0.01;
+                        }
+                        currentSection->pageSetup.columnsRaw = QString::fromUtf8(markup);
+                        currentSection->pageSetup.columnSpacingAsRead = currentSection->pageSetup.columnSpacing;
                     }
                     firstColumnsApplied = true;
                 } else {
                     paragraph.extras.ref().columnsFromHere = std::max(1, count);
                     paragraph.extras.ref().columnGapFromHere = gap > 0 ? gap * 0.01 : 0.0;
+                    paragraph.extras.ref().columnsRawFromHere = markup;
                 }
+                return BxXmlStep::Consumed;
             } else if (name == u"pageNum") {
                 if (currentSection && currentSection->pageSetup.pageNumberControlRaw.isEmpty()) {
                     QStringList items = presentAttributes(attributes, {"pos", "formatType", "sideChar"});

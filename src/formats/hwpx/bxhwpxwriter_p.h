@@ -258,6 +258,7 @@ public:
     const brixo::Doc::BxSection *currentSection = nullptr;
     int pendingColumnCount = 0;
     double pendingColumnGap = 0.0;
+    QByteArray pendingColumnsRaw;
     bool inSubList = false;
     std::function<void()> pendingHeaderFooterWriter;
     QString footNoteAutoNumFormat;
@@ -509,7 +510,11 @@ public:
                              const brixo::Doc::BxParaFormat *startingFormat = nullptr);
     QString nextParagraphId(const QString &keptId);
     void loadSourceParagraphIds();
-    void writeColumnDefinition(QXmlStreamWriter &writer, int columnCount, double gap);
+    // The column control: as read (`asRead`, with the count and gap the
+    // reader took from it) while they stand, else what the model holds.
+    void writeColumnDefinition(QXmlStreamWriter &writer, int columnCount, double gap,
+                               const QByteArray &asRead = QByteArray(), int countAsRead = 0,
+                               double gapAsRead = 0.0);
     void writeSectionProperties(QXmlStreamWriter &writer, const brixo::Doc::BxSection &section);
     void writeParagraphBlock(QXmlStreamWriter &writer, const brixo::Doc::BxParagraph &paragraph,
                              const QList<const brixo::Doc::BxBlock *> &objectsBefore,

@@ -57,6 +57,20 @@ QString pageNumberTypeName(const BxPageSetup &page)
     return QStringLiteral("DIGIT");
 }
 
+// The column count and the gap in HWPUNIT a column control as read gives.
+std::pair<int, double> columnsOfControl(const QByteArray &control)
+{
+    if (control.isEmpty())
+        return {0, 0.0};
+    QXmlStreamReader reader(control);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
+    }
+    const QXmlStreamAttributes attributes = reader.attributes();
+    return {hwpxInt(attributes.value(QLatin1String("colCount"))),
+            hwpxDouble(attributes.value(QLatin1String("sameGap")))};
+}
+
 bool isInTextBox(const BxBlock *block, const QSet<int> &textBoxIds)
 {
     const int box = placeInTextBox(block).box;
@@ -642,6 +656,7 @@ void BxHwpxWriterPrivate::writeBlockList(QXmlStreamWriter &w,
         if (body && block->extras->columnsFromHere > 0) {
             pendingColumnCount = block->extras->columnsFromHere;
             pendingColumnGap = block->extras->columnGapFromHere;
+            pendingColumnsRaw = block->extras->columnsRawFromHere;
         }
         if (isInTextBox(block, textBoxIds) || (body && skippedBlocks.contains(block))
             || skip.contains(s))
@@ -849,7 +864,14 @@ void BxHwpxWriterPrivate::writeParagraphStart(QXmlStreamWriter &w, int paraPrId,
         w.writeStartElement(QStringLiteral("hp:run"));
         w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(sectionRunCharPrId));
         writeSectionProperties(w, *section);
-        writeColumnDefinition(w, section->pageSetup.columns, section->pageSetup.columnSpacing);
+        {
+            // The reader takes a count of 2 or more from the control.
+            const BxPageSetup &setup = section->pageSetup;
+            const QByteArray asRead = setup.columnsRaw.toUtf8();
+            const int count = columnsOfControl(asRead).first;
+            writeColumnDefinition(w, setup.columns, setup.columnSpacing, asRead, std::max(count, 1),
+                                  setup.columnSpacingAsRead);
+        }
         // The page number, the new number and the page hiding in the order
         // they were read; the number first, as Hancom writes them, unless
         // the hiding was read before it.
@@ -904,15 +926,30 @@ void BxHwpxWriterPrivate::writeParagraphStart(QXmlStreamWriter &w, int paraPrId,
     if (pendingColumnCount > 0 && !inSubList) {
         w.writeStartElement(QStringLiteral("hp:run"));
         w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(sectionRunCharPrId));
-        writeColumnDefinition(w, pendingColumnCount, pendingColumnGap);
+        const auto [count, gap] = columnsOfControl(pendingColumnsRaw);
+        writeColumnDefinition(w, pendingColumnCount, pendingColumnGap, pendingColumnsRaw,
+                              std::max(1, count), gap > 0 ? gap * 0.01 : 0.0);
         w.writeEndElement();
         pendingColumnCount = 0;
+        pendingColumnsRaw.clear();
     }
 }
 
-void BxHwpxWriterPrivate::writeColumnDefinition(QXmlStreamWriter &w, int columnCount, double gap)
+void BxHwpxWriterPrivate::writeColumnDefinition(QXmlStreamWriter &w, int columnCount, double gap,
+                                                const QByteArray &asRead, int countAsRead,
+                                                double gapAsRead)
 {
     w.writeStartElement(QStringLiteral("hp:ctrl"));
+    // A gap matters only between columns.
+    const bool gapStands = columnCount < 2 || hwpUnit(gap) == hwpUnit(gapAsRead);
+    if (!asRead.isEmpty() && std::max(columnCount, 1) == countAsRead && gapStands) {
+        const QByteArray kept = rewriteKeptXml(asRead, false);
+        if (!kept.isEmpty()) {
+            writeRawXml(w, kept);
+            w.writeEndElement();
+            return;
+        }
+    }
     w.writeEmptyElement(QStringLiteral("hp:colPr"));
     w.writeAttribute(QStringLiteral("id"), QString());
     w.writeAttribute(QStringLiteral("type"), QStringLiteral("NEWSPAPER"));

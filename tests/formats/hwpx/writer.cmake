@@ -17,3 +17,6 @@ bx_add_test(tst_hwpxobjectorder SOURCES ${BX_TEST_DIR}/tst_hwpxobjectorder.cpp
 # Run elements written whole as read, in untouched and typed-into paragraphs.
 bx_add_test(tst_hwpxrunsasread SOURCES ${BX_TEST_DIR}/tst_hwpxrunsasread.cpp
             LIBS bx_text bx_hwpx bx_package bx_doc Qt6::Gui)
+# Column controls written as read while their count and gap stand.
+bx_add_test(tst_hwpxcolumnsasread SOURCES ${BX_TEST_DIR}/tst_hwpxcolumnsasread.cpp
+            LIBS bx_hwpx bx_package bx_doc Qt6::Core)

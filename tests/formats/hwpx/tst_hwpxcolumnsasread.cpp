@@ -1,0 +1,157 @@
+// A column control holds more than the count and gap the model takes from
+// it: the width of each column, a line between them, the layout. A save
+// writes each control back as read while its count and gap stand, the one
+// opening a section and those later in it alike; once the user sets other
+// columns, the control says what the user set. Each case reads a small
+// package of our own making.
+
+#include "bxcanonicalxml.h"
+#include "bxhwpxfixture.h"
+#include "doc/bxdocument.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
+#include "formats/hwpx/bxhwpxparser.h"
+#include "formats/hwpx/bxhwpxwriter.h"
+#include "package/bxzip.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+using namespace brixo::Doc;
+using namespace BxHwpxFixture;
+
+namespace {
+
+// Three columns of unequal widths, as Hancom writes them.
+const QByteArray SectionColumns =
+    "<hp:colPr id=\"\" type=\"NEWSPAPER\" layout=\"LEFT\" colCount=\"3\" sameSz=\"0\" sameGap=\"0\">"
+    "<hp:colSz width=\"6552\" gap=\"873\"/><hp:colSz width=\"12234\" gap=\"873\"/>"
+    "<hp:colSz width=\"12236\" gap=\"0\"/></hp:colPr>";
+// Two columns of unequal widths with a line between them, further on.
+const QByteArray LaterColumns =
+    "<hp:colPr id=\"\" type=\"NEWSPAPER\" layout=\"LEFT\" colCount=\"2\" sameSz=\"0\" sameGap=\"850\">"
+    "<hp:colLine type=\"SOLID\" width=\"0.12 mm\" color=\"#000000\"/>"
+    "<hp:colSz width=\"20000\" gap=\"850\"/><hp:colSz width=\"21670\" gap=\"0\"/></hp:colPr>";
+
+QByteArray textRun(const QByteArray &text)
+{
+    return "<hp:run charPrIDRef=\"0\"><hp:t>" + text + "</hp:t></hp:run>";
+}
+
+QByteArray sectionFixture()
+{
+    return fixtureBareSection(
+        fixtureParagraph("<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties() + "<hp:ctrl>"
+                             + SectionColumns + "</hp:ctrl></hp:run>" + textRun("First"),
+                         1)
+        + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:ctrl>" + LaterColumns
+                               + "</hp:ctrl><hp:t>Second</hp:t></hp:run>",
+                           2)
+        + fixtureParagraph(textRun("After"), 3));
+}
+
+// Every column control of a section part, in order, canonical.
+QStringList columnControls(const QByteArray &part)
+{
+    QStringList controls;
+    QXmlStreamReader reader(part);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"colPr")
+            controls.append(BxCanonicalXml::canonicalElement(reader));
+    }
+    return reader.hasError() ? QStringList{reader.errorString()} : controls;
+}
+
+QString canonical(const QByteArray &element)
+{
+    return columnControls(fixtureBareSection(element)).value(0);
+}
+
+enum class Change { None, SectionCount, SectionGap, LaterCount };
+
+} // namespace
+
+class TestHwpxColumnsAsRead : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void columnControlsAsSet_data();
+    void columnControlsAsSet();
+};
+
+void TestHwpxColumnsAsRead::columnControlsAsSet_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QStringList>("expected"); // the section's column controls, in order
+
+    const QString section = canonical(SectionColumns);
+    const QString later = canonical(LaterColumns);
+    QTest::newRow("a word typed later") << Change::None << QStringList{section, later};
+    // Columns of one width each, the gap the section holds (its
+    // spaceColumns, the control giving none) in HWPUNIT.
+    QTest::newRow("section's count set to 2")
+        << Change::SectionCount
+        << QStringList{canonical("<hp:colPr id=\"\" type=\"NEWSPAPER\" layout=\"LEFT\" colCount=\"2\" "
+                                 "sameSz=\"1\" sameGap=\"1134\"/>"),
+                       later};
+    QTest::newRow("section's gap set to 20 pt")
+        << Change::SectionGap
+        << QStringList{canonical("<hp:colPr id=\"\" type=\"NEWSPAPER\" layout=\"LEFT\" colCount=\"3\" "
+                                 "sameSz=\"1\" sameGap=\"2000\"/>"),
+                       later};
+    QTest::newRow("later count set to 3")
+        << Change::LaterCount
+        << QStringList{section, canonical("<hp:colPr id=\"\" type=\"NEWSPAPER\" layout=\"LEFT\" colCount=\"3\" "
+                                          "sameSz=\"1\" sameGap=\"850\"/>")};
+}
+
+void TestHwpxColumnsAsRead::columnControlsAsSet()
+{
+    QFETCH(Change, change);
+    QFETCH(QStringList, expected);
+
+    const QByteArray source = sectionFixture();
+    QCOMPARE(columnControls(source).size(), 2);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("source.hwpx"));
+    QVERIFY(packFixture(path, {source}));
+    brixo::Hwpx::BxHwpxParser parser;
+    std::optional<BxDocument> model = parser.open(path);
+    QVERIFY2(model, qPrintable(parser.lastError()));
+    BxSection *body = model->section(0);
+    QVERIFY(body && body->blockCount() == 3);
+    QCOMPARE(body->pageSetup.columns, 3);
+    QCOMPARE(body->blockAt(1)->extras->columnsFromHere, 2);
+    QVERIFY(body->blockAt(2)->type() == BxBlockType::Paragraph);
+    auto *after = static_cast<BxParagraph *>(body->blockAt(2));
+    QCOMPARE(after->runs.size(), 1);
+    after->runs.first().text.prepend(QStringLiteral("New "));
+    switch (change) {
+    case Change::None:
+        break;
+    case Change::SectionCount:
+        body->pageSetup.columns = 2;
+        break;
+    case Change::SectionGap:
+        body->pageSetup.columnSpacing = 20.0;
+        break;
+    case Change::LaterCount:
+        body->blockAt(1)->extras.ref().columnsFromHere = 3;
+        break;
+    }
+    model->setModified(true);
+
+    const QString saved = dir.filePath(QStringLiteral("saved.hwpx"));
+    brixo::Hwpx::BxHwpxWriter writer;
+    QVERIFY2(writer.write(*model, saved), qPrintable(writer.lastError()));
+    QHash<QString, QByteArray> parts;
+    QVERIFY(extractZipToMemory(saved, &parts));
+    const QByteArray written = parts.value(QStringLiteral("Contents/section0.xml"));
+    QVERIFY(written.contains("New After"));
+    QCOMPARE(columnControls(written), expected);
+}
+
+QTEST_MAIN(TestHwpxColumnsAsRead)
+#include "tst_hwpxcolumnsasread.moc"
