@@ -102,6 +102,8 @@ std::unique_ptr<BxBlock> BxShape::clone() const
     copy->childrenRaw = childrenRaw;
     copy->inGroupOf = inGroupOf;
     copy->inGroupIndex = inGroupIndex;
+    copy->groupSize = groupSize;
+    copy->groupRaw = groupRaw;
     copy->fillImageData = fillImageData;
     copy->fillImageMimeType = fillImageMimeType;
     copy->fillBrushRaw = fillBrushRaw;
@@ -184,6 +186,10 @@ QJsonObject BxShape::toJson() const
     if (inGroupOf > 0) {
         json.insert(QStringLiteral("inGroupOf"), inGroupOf);
         json.insert(QStringLiteral("inGroupIndex"), inGroupIndex);
+        if (!groupRaw.isEmpty()) {
+            json.insert(QStringLiteral("groupSize"), groupSize);
+            json.insert(QStringLiteral("groupRaw"), QString::fromUtf8(groupRaw));
+        }
     }
     if (inBoxOf > 0) {
         json.insert(QStringLiteral("inBoxOf"), inBoxOf);
@@ -210,6 +216,10 @@ std::unique_ptr<BxShape> BxShape::fromJson(const QJsonObject &json)
     shape->boxId = readInt(json, "boxId", 0);
     shape->inGroupOf = readInt(json, "inGroupOf", 0);
     shape->inGroupIndex = readInt(json, "inGroupIndex", 0);
+    if (shape->inGroupOf > 0) {
+        shape->groupSize = readInt(json, "groupSize", 0);
+        shape->groupRaw = readString(json, "groupRaw").toUtf8();
+    }
     shape->inBoxOf = readInt(json, "inBoxOf", 0);
     shape->inBoxParagraph = readInt(json, "inBoxParagraph", 0);
     shape->inBoxOffset = shape->inBoxOf > 0 ? readInt(json, "inBoxOffset", -1) : -1;

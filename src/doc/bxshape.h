@@ -78,9 +78,13 @@ public:
     QString childrenRaw;
     // A member of a container of pictures and drawing objects whose markup
     // its first picture keeps (BxImage::groupRaw): the container's number
-    // (0 for none) and the member's place in it, after the pictures.
+    // (0 for none) and the member's place in it, after the pictures. In a
+    // container of drawing objects alone, the first member keeps the
+    // container's markup and the number of its members.
     int inGroupOf = 0;
     int inGroupIndex = 0;
+    int groupSize = 0;
+    QByteArray groupRaw;
     // A picture the shape is filled with: its bytes, and the fill brush
     // markup as read (which names the picture and says how it is laid).
     QByteArray fillImageData;

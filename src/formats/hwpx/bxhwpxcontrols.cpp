@@ -124,21 +124,19 @@ void BxHwpxParserPrivate::readObjectContainer(QXmlStreamReader &reader)
         return BxXmlStep::Consumed;
     });
 
-    // A container of pictures, with drawing objects among them or not, is
-    // kept whole with its first picture; its members stay objects of their
-    // own for everything but an HWPX save, which writes the container as it
-    // was while every member is still there.
+    // A container of pictures and drawing objects is kept whole with its
+    // first picture (or, holding no picture, its first drawing object); its
+    // members stay objects of their own for everything but an HWPX save,
+    // which writes the container as it was while every member is still
+    // there. A picture whose binary item the package lacks keeps its
+    // reference as read.
     const size_t added = pendingPictures.size() - picturesBefore;
     const size_t shapesAdded = pendingShapes.size() - shapesBefore;
-    if (added == 0 || pendingTables.size() != tablesBefore
+    if (added + shapesAdded == 0 || pendingTables.size() != tablesBefore
         || pendingShapeGroups.size() != groupsBefore
         || pendingConnectors.size() != connectorsBefore
         || size_t(markup.count("binaryItemIDRef=")) != added)
         return;
-    for (size_t i = picturesBefore; i < pendingPictures.size(); ++i) {
-        if (pendingPictures[i]->data.isEmpty())
-            return;
-    }
     ++pictureGroupCounter;
     for (size_t i = picturesBefore; i < pendingPictures.size(); ++i) {
         BxImage &picture = *pendingPictures[i];
@@ -166,8 +164,15 @@ void BxHwpxParserPrivate::readObjectContainer(QXmlStreamReader &reader)
     static const QRegularExpression captionPattern(
         QStringLiteral("<((?:[A-Za-z_][\\w.-]*:)?)caption\\b[^>]*?(/>|>.*?</\\1caption>)"),
         QRegularExpression::DotMatchesEverythingOption);
-    pendingPictures[picturesBefore]->groupRaw =
+    const QByteArray kept =
         markup.contains("caption") ? QString::fromUtf8(markup).remove(captionPattern).toUtf8() : markup;
+    if (added > 0) {
+        pendingPictures[picturesBefore]->groupRaw = kept;
+    } else {
+        BxShape &first = *pendingShapes[shapesBefore];
+        first.groupRaw = kept;
+        first.groupSize = int(shapesAdded);
+    }
 }
 
 void BxHwpxParserPrivate::readControl(QXmlStreamReader &reader, BxParagraph &paragraph,

@@ -314,6 +314,9 @@ public:
     QSet<int> writtenTextBoxIds;
     QHash<int, QList<const brixo::Doc::BxImage *>> groupPictures;
     QHash<int, QList<int>> groupShapeIndices; // group -> the places of its drawing objects
+    // A group of drawing objects alone -> its first member, which keeps the
+    // group's markup.
+    QHash<int, const brixo::Doc::BxShape *> groupLeadShapes;
     QSet<int> completeGroupIds;
     QHash<const brixo::Doc::BxBlock *, QList<const brixo::Doc::BxParagraph *>> tableCaptions;
 
@@ -488,6 +491,7 @@ public:
     QString mapKeptReferences(const QString &text, bool mapBinaryItems);
     void internKeptDefinitions(const QString &fragment);
     void writeGroupXml(QXmlStreamWriter &writer, const brixo::Doc::BxImage &first);
+    void writeShapeGroupXml(QXmlStreamWriter &writer, const brixo::Doc::BxShape &first);
 
     // Head part (bxhwpxwriterhead.cpp).
     bool writeHeader(const QString &contentsDir);
@@ -502,6 +506,7 @@ public:
     QSet<int> collectTableCaptions(const std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &blocks);
     QHash<int, QList<int>> collectAnchoredObjects(
         const std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &blocks, const QSet<int> &captions);
+    bool isGroupLeadShape(const brixo::Doc::BxBlock *block) const;
     bool isCompleteGroupImage(const brixo::Doc::BxBlock *block) const;
     bool isCompleteGroupShape(const brixo::Doc::BxBlock *block) const;
     void writeParagraphStart(QXmlStreamWriter &writer, int paraPrId, int styleId, bool pageBreak,

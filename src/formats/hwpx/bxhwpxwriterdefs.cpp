@@ -696,6 +696,11 @@ void BxHwpxWriterPrivate::writeGroupXml(QXmlStreamWriter &writer, const BxImage 
     writeRawXml(writer, rewriteKeptXml(out.toUtf8(), false));
 }
 
+void BxHwpxWriterPrivate::writeShapeGroupXml(QXmlStreamWriter &writer, const BxShape &first)
+{
+    writeRawXml(writer, rewriteKeptXml(first.groupRaw, false));
+}
+
 // ---------------------------------------------------------------------------
 // Collection
 
@@ -852,6 +857,8 @@ void BxHwpxWriterPrivate::collectPlacement(const std::vector<std::unique_ptr<BxB
                 textBoxIds.insert(shape.boxId);
             if (shape.inGroupOf > 0)
                 groupShapeIndices[shape.inGroupOf].append(shape.inGroupIndex);
+            if (shape.inGroupOf > 0 && shape.inGroupIndex == 0 && !shape.groupRaw.isEmpty())
+                groupLeadShapes.insert(shape.inGroupOf, &shape);
             if (shape.inBoxOf > 0)
                 boxPictures[shape.inBoxOf].append(&shape);
         } else if (block->type() == BxBlockType::Image) {
@@ -918,6 +925,7 @@ void BxHwpxWriterPrivate::collectPropertyDefinitions()
     writtenTextBoxIds.clear();
     groupPictures.clear();
     groupShapeIndices.clear();
+    groupLeadShapes.clear();
     completeGroupIds.clear();
     for (const BxSection &section : document->sections())
         collectPlacement(section.blocks, 0);
@@ -958,6 +966,21 @@ void BxHwpxWriterPrivate::collectPropertyDefinitions()
         if (complete) {
             completeGroupIds.insert(it.key());
             internKeptDefinitions(QString::fromUtf8(members.constFirst()->groupRaw));
+        }
+    }
+    // A group of drawing objects alone is complete while each of its
+    // members is there once.
+    for (auto it = groupLeadShapes.cbegin(); it != groupLeadShapes.cend(); ++it) {
+        if (groupPictures.contains(it.key()))
+            continue;
+        QList<int> shapes = groupShapeIndices.value(it.key());
+        std::sort(shapes.begin(), shapes.end());
+        bool complete = shapes.size() == it.value()->groupSize;
+        for (int i = 0; complete && i < shapes.size(); ++i)
+            complete = shapes.at(i) == i;
+        if (complete) {
+            completeGroupIds.insert(it.key());
+            internKeptDefinitions(QString::fromUtf8(it.value()->groupRaw));
         }
     }
     for (const QString &name : std::as_const(copiedXmlParts))

@@ -628,6 +628,16 @@ bool BxHwpxWriterPrivate::isCompleteGroupShape(const BxBlock *block) const
     return group >= 1 && completeGroupIds.contains(group);
 }
 
+// The first member of a complete group of drawing objects alone, which
+// writes the group's markup.
+bool BxHwpxWriterPrivate::isGroupLeadShape(const BxBlock *block) const
+{
+    if (!isCompleteGroupShape(block))
+        return false;
+    const int group = static_cast<const BxShape *>(block)->inGroupOf;
+    return groupLeadShapes.value(group) == block && !groupPictures.contains(group);
+}
+
 bool BxHwpxWriterPrivate::isCompleteGroupImage(const BxBlock *block) const
 {
     if (!block || block->type() != BxBlockType::Image)
@@ -743,6 +753,8 @@ void BxHwpxWriterPrivate::writeBlockList(QXmlStreamWriter &w,
         case BxBlockType::Connector:
             if (!isCompleteGroupShape(block))
                 writeDrawingObject(w, *block);
+            else if (isGroupLeadShape(block))
+                writeObjectParagraph(w, {block}, false, !body);
             break;
         }
     }
@@ -1009,9 +1021,14 @@ void BxHwpxWriterPrivate::writeObjectInRun(QXmlStreamWriter &w, const BxBlock &b
     }
     if (block.type() == BxBlockType::Shape) {
         // A drawing object standing among the text of its paragraph or of a
-        // text box; one of a group of pictures is written with the group.
-        if (isCompleteGroupShape(&block))
+        // text box; one of a group is written with the group, by the group's
+        // first picture or, in a group of drawing objects alone, its first
+        // member.
+        if (isCompleteGroupShape(&block)) {
+            if (isGroupLeadShape(&block))
+                writeShapeGroupXml(w, static_cast<const BxShape &>(block));
             return;
+        }
         writeShapeElement(w, static_cast<const BxShape &>(block));
         w.writeEndElement();
         return;

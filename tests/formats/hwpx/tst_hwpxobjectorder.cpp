@@ -102,6 +102,57 @@ QByteArray pictureContainer()
              "<hp:shapeComment>묶음 개체입니다.</hp:shapeComment></hp:container>";
 }
 
+// A container floating in front of the text that groups a rectangle and a
+// line and holds no picture.
+QByteArray drawingContainer()
+{
+    return "<hp:container id=\"41\" zOrder=\"6\" numberingType=\"PICTURE\" textWrap=\"IN_FRONT_OF_TEXT\" "
+           "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"0\" instid=\"141\">"
+           + objectFrame(9000, 5000)
+           + "<hp:rect id=\"3\" zOrder=\"0\" numberingType=\"NONE\" textWrap=\"TOP_AND_BOTTOM\" textFlow=\"BOTH_SIDES\" "
+             "lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"1\" instid=\"142\" ratio=\"0\">"
+           + objectFrame(4000, 3000)
+           + "<hp:lineShape color=\"#000000\" width=\"33\" style=\"SOLID\" endCap=\"FLAT\" headStyle=\"NORMAL\" "
+             "tailStyle=\"NORMAL\" headfill=\"1\" tailfill=\"1\" headSz=\"MEDIUM_MEDIUM\" tailSz=\"MEDIUM_MEDIUM\" "
+             "outlineStyle=\"NORMAL\" alpha=\"0\"/><hp:shadow type=\"NONE\" color=\"#B2B2B2\" offsetX=\"0\" "
+             "offsetY=\"0\" alpha=\"0\"/><hc:pt0 x=\"0\" y=\"0\"/><hc:pt1 x=\"4000\" y=\"0\"/>"
+             "<hc:pt2 x=\"4000\" y=\"3000\"/><hc:pt3 x=\"0\" y=\"3000\"/></hp:rect>"
+             "<hp:line id=\"3\" zOrder=\"1\" numberingType=\"NONE\" textWrap=\"TOP_AND_BOTTOM\" textFlow=\"BOTH_SIDES\" "
+             "lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"1\" instid=\"143\" isReverseHV=\"0\">"
+           + objectFrame(5000, 2000)
+           + "<hp:lineShape color=\"#FF0000\" width=\"33\" style=\"SOLID\" endCap=\"FLAT\" headStyle=\"NORMAL\" "
+             "tailStyle=\"NORMAL\" headfill=\"1\" tailfill=\"1\" headSz=\"MEDIUM_MEDIUM\" tailSz=\"MEDIUM_MEDIUM\" "
+             "outlineStyle=\"NORMAL\" alpha=\"0\"/><hp:shadow type=\"NONE\" color=\"#B2B2B2\" offsetX=\"0\" "
+             "offsetY=\"0\" alpha=\"0\"/><hc:startPt x=\"0\" y=\"0\"/><hc:endPt x=\"5000\" y=\"2000\"/></hp:line>"
+             "<hp:sz width=\"9000\" widthRelTo=\"ABSOLUTE\" height=\"5000\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/>"
+             "<hp:pos treatAsChar=\"0\" affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"1\" "
+             "holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" horzRelTo=\"COLUMN\" vertAlign=\"TOP\" horzAlign=\"LEFT\" "
+             "vertOffset=\"1200\" horzOffset=\"3400\"/><hp:outMargin left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"/>"
+             "<hp:shapeComment>묶음 개체입니다.</hp:shapeComment></hp:container>";
+}
+
+// The canonical text of each hp:container standing in the runs of the
+// section's top-level paragraphs, in document order.
+QStringList containersIn(const QByteArray &section)
+{
+    QStringList found;
+    QStringList path;
+    QXmlStreamReader reader(section);
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            path.removeLast();
+        } else if (token == QXmlStreamReader::StartElement) {
+            if (path.join(u'/') == u"sec/p/run" && reader.name() == u"container") {
+                found.append(BxCanonicalXml::canonicalElement(reader));
+                continue;
+            }
+            path.append(reader.name().toString());
+        }
+    }
+    return found;
+}
+
 // A picture set as a character (the binary item "pic1").
 QByteArray pictureAsCharacter()
 {
@@ -176,7 +227,45 @@ class TestHwpxObjectOrder : public QObject
 private slots:
     void objectsComeBackInTheOrderRead_data();
     void objectsComeBackInTheOrderRead();
+    void containerStaysAsRead_data();
+    void containerStaysAsRead();
 };
+
+// The section saved after "X" was typed before `typedBefore` in the package
+// of `section` and `pictures`, taken through the editor's text.
+static QByteArray savedAfterTyping(const QByteArray &section, const QString &typedBefore,
+                                   const QMap<QString, QByteArray> &pictures)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("source.hwpx"));
+    if (!packFixture(path, {section}, pictures))
+        return {};
+    const std::optional<BxDocument> model = brixo::Hwpx::BxHwpxParser().open(path);
+    if (!model)
+        return {};
+    const std::unique_ptr<BxExtendedDocument> doc = buildExtendedDocument(*model);
+    const QTextBlock block = blockWith(*doc, typedBefore);
+    if (!block.isValid())
+        return {};
+    QTextCursor cursor(doc.get());
+    cursor.setPosition(block.position() + int(block.text().indexOf(typedBefore)));
+    cursor.insertText(QStringLiteral("X"));
+    BxDocument edited = modelFromExtendedDocument(*doc);
+    edited.setModified(true);
+    for (const QString &name : model->originalPartNames())
+        edited.setOriginalPart(name, model->originalPackedPart(name), model->originalPartFormat(name));
+    edited.setOriginalPartOrder(model->originalPartOrder());
+    const QString saved = dir.filePath(QStringLiteral("saved.hwpx"));
+    brixo::Hwpx::BxHwpxWriter writer;
+    if (!writer.write(edited, saved)) {
+        qWarning() << writer.lastError();
+        return {};
+    }
+    QHash<QString, QByteArray> parts;
+    if (!extractZipToMemory(saved, &parts))
+        return {};
+    return parts.value(QStringLiteral("Contents/section0.xml"));
+}
 
 void TestHwpxObjectOrder::objectsComeBackInTheOrderRead_data()
 {
@@ -235,6 +324,49 @@ void TestHwpxObjectOrder::objectsComeBackInTheOrderRead()
     QVERIFY(extractZipToMemory(saved, &parts));
     const QByteArray section = parts.value(QStringLiteral("Contents/section0.xml"));
     QCOMPARE(objectsInOrder(section), objectsInOrder(source));
+}
+
+void TestHwpxObjectOrder::containerStaysAsRead_data()
+{
+    QTest::addColumn<QByteArray>("runs");     // the runs of the paragraph holding the container
+    QTest::addColumn<QString>("typedBefore"); // "X" goes in before these words
+    QTest::addColumn<bool>("withPicture");    // the package holds the picture's binary item
+
+    const QByteArray run = "<hp:run charPrIDRef=\"0\">";
+    QTest::newRow("drawing objects alone; typed elsewhere")
+        << run + drawingContainer() + "<hp:t/></hp:run>" << QStringLiteral("After") << false;
+    QTest::newRow("drawing objects alone among words; typed among them")
+        << run + "<hp:t>aaa </hp:t>" + drawingContainer() + "<hp:t>bbb</hp:t></hp:run>" << QStringLiteral("aaa")
+        << false;
+    QTest::newRow("picture whose binary item is missing; typed elsewhere")
+        << run + pictureContainer() + "<hp:t/></hp:run>" << QStringLiteral("After") << false;
+    QTest::newRow("picture whose binary item is missing among words; typed among them")
+        << run + "<hp:t>aaa </hp:t>" + pictureContainer() + "<hp:t>bbb</hp:t></hp:run>" << QStringLiteral("aaa")
+        << false;
+    QTest::newRow("picture and a line; typed among words beside them")
+        << run + "<hp:t>aaa </hp:t>" + pictureContainer() + "<hp:t>bbb</hp:t></hp:run>" << QStringLiteral("aaa")
+        << true;
+}
+
+// A container is written back as read, its own size, placement and members
+// included, whether the word was typed beside it or elsewhere; a picture in
+// it whose binary item the package lacks keeps its reference and is not
+// written as text.
+void TestHwpxObjectOrder::containerStaysAsRead()
+{
+    QFETCH(QByteArray, runs);
+    QFETCH(QString, typedBefore);
+    QFETCH(bool, withPicture);
+    const QByteArray source = fixtureSection(
+        fixtureParagraph(runs, 2) + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>After</hp:t></hp:run>", 3));
+    QMap<QString, QByteArray> pictures;
+    if (withPicture)
+        pictures.insert(QStringLiteral("pic1"), pngBytes(Qt::red));
+    const QByteArray section = savedAfterTyping(source, typedBefore, pictures);
+    QVERIFY(!section.isEmpty());
+    QCOMPARE(containersIn(section), containersIn(source));
+    QVERIFY(!section.contains("[Image:"));
+    QCOMPARE(section.count("groupLevel=\"1\""), source.count("groupLevel=\"1\""));
 }
 
 QTEST_MAIN(TestHwpxObjectOrder)
