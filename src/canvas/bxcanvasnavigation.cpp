@@ -194,6 +194,15 @@ bool BxExtendedCanvasPrivate::isHiddenCharacter(const QTextBlock &block, int pos
     return false;
 }
 
+// The block of a drawing object held in a text box, laid out after the
+// box's own block.
+static bool heldInTextBox(const QTextBlock &block)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    return format.hasProperty(Doc::BxExtendedDocument::BxShapeInBox)
+           || format.hasProperty(Doc::BxExtendedDocument::BxImageInBox);
+}
+
 void BxExtendedCanvasPrivate::stepOverHiddenText(QTextCursor::MoveOperation op, QTextCursor::MoveMode mode)
 {
     if (cursor.isNull())
@@ -216,7 +225,26 @@ void BxExtendedCanvasPrivate::stepOverHiddenText(QTextCursor::MoveOperation op, 
 
 void BxExtendedCanvasPrivate::stepToWordlessParagraphLine(bool forward, QTextCursor::MoveMode mode)
 {
-    const QTextBlock at = cursor.block();
+    QTextBlock at = cursor.block();
+    // The drawing objects a text box holds are laid out after the box's own
+    // block; a caret among them belongs to the box's paragraph.
+    if (heldInTextBox(at)) {
+        QTextBlock box = at;
+        while (box.isValid() && heldInTextBox(box))
+            box = box.previous();
+        if (!box.isValid())
+            return;
+        QTextBlock next = at;
+        while (next.isValid() && heldInTextBox(next))
+            next = next.next();
+        if (forward && next.isValid()) {
+            at = next;
+            cursor.setPosition(next.position(), mode);
+        } else {
+            at = box;
+            cursor.setPosition(box.position() + box.length() - 1, mode);
+        }
+    }
     const int group = Doc::wordlessParagraphGroup(at);
     if (group == 0)
         return;

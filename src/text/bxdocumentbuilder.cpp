@@ -283,9 +283,10 @@ void Builder::build()
         m_shapeCharacters = shapeCharactersOf(*section);
         QSet<int> moved;
         QList<int> order = section->blockFlowOrder(&moved);
-        // A text box goes before the pictures that sit in it, so that their
-        // paragraphs follow the box's; the box notes how many it passed, so
-        // that the way back gives the file's order again.
+        // A text box goes before the pictures and drawing objects that sit in
+        // it, so that their blocks follow the box's and the box's paragraph
+        // keeps its line; the box notes how many it passed, so that the way
+        // back gives the file's order again.
         for (int p = 1; p < order.size(); ++p) {
             const BxBlock *block = section->blockAt(order.at(p));
             if (!block || block->type() != BxBlockType::Shape)
@@ -296,8 +297,12 @@ void Builder::build()
             int q = p;
             while (q > 0) {
                 const BxBlock *before = section->blockAt(order.at(q - 1));
-                if (!before || before->type() != BxBlockType::Image
-                    || static_cast<const BxImage *>(before)->inBoxOf != box)
+                const bool held = before
+                                  && ((before->type() == BxBlockType::Image
+                                       && static_cast<const BxImage *>(before)->inBoxOf == box)
+                                      || (before->type() == BxBlockType::Shape
+                                          && static_cast<const BxShape *>(before)->inBoxOf == box));
+                if (!held)
                     break;
                 --q;
             }

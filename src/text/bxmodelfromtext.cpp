@@ -1471,7 +1471,8 @@ BxDocument Reader::read(QList<QList<int>> *positions)
             items.insert(j, moved);
         }
     }
-    // Text boxes the build drew before their pictures go back after them.
+    // Text boxes the build drew before their pictures and drawing objects go
+    // back after them.
     for (int i = items.size() - 1; i >= 0; --i) {
         const QTextBlock box = items.at(i).block;
         if (items.at(i).table || !box.isValid())
@@ -1479,12 +1480,19 @@ BxDocument Reader::read(QList<QList<int>> *positions)
         const int passed = box.blockFormat().intProperty(P::BxBoxAfterPictures);
         if (passed <= 0)
             continue;
-        const QString id = QString::number(parseJsonObject(box.blockFormat().stringProperty(P::BxShapePlacement))
-                                               .value(QLatin1String("box"))
-                                               .toInt()) + QLatin1Char(':');
+        const int boxId =
+            parseJsonObject(box.blockFormat().stringProperty(P::BxShapePlacement)).value(QLatin1String("box")).toInt();
+        const QString id = QString::number(boxId) + QLatin1Char(':');
+        const auto heldInBox = [&](const QTextBlockFormat &format) {
+            if (format.stringProperty(P::BxImageInBox).startsWith(id))
+                return true;
+            return format.intProperty(P::BxBlockKind) == 7
+                   && parseJsonObject(format.stringProperty(P::BxShapeGroupJson)).value(QLatin1String("inBoxOf")).toInt()
+                          == boxId;
+        };
         int j = i;
         while (j + 1 < items.size() && j - i < passed && !items.at(j + 1).table
-               && items.at(j + 1).block.blockFormat().stringProperty(P::BxImageInBox).startsWith(id))
+               && heldInBox(items.at(j + 1).block.blockFormat()))
             ++j;
         if (j > i)
             items.move(i, j);

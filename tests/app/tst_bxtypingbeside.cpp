@@ -425,7 +425,8 @@ private:
     // has the paragraphs read, the last one its objects in their order and
     // then the word, the captions as read; read again, the word is drawn
     // where it was typed.
-    void checkTailSavedWhereTyped(const QString &path, const QByteArray &readSection, const QRectF &typed);
+    void checkTailSavedWhereTyped(const QString &source, const QByteArray &readSection, const QRectF &typed,
+                                  const QString &savedAs = QString());
 
     QTemporaryDir m_home;
     QScopedPointer<QObject> m_root;
@@ -1491,6 +1492,29 @@ static QByteArray floatingConnector(int from, int to)
              "<hp:shapeComment>개체 연결선입니다.</hp:shapeComment></hp:connectLine>";
 }
 
+// FloatingRectangle as a text box whose words are followed by a smaller
+// rectangle floating from the box's paragraph.
+static QByteArray floatingRectangleHoldingARectangle()
+{
+    QByteArray inner = FloatingRectangle;
+    inner.replace("id=\"12\"", "id=\"13\"")
+        .replace("instid=\"112\"", "instid=\"113\"")
+        .replace("zOrder=\"1\"", "zOrder=\"2\"")
+        .replace("flowWithText=\"0\"", "flowWithText=\"1\"")
+        .replace("vertRelTo=\"PAPER\" horzRelTo=\"PAPER\"", "vertRelTo=\"PARA\" horzRelTo=\"COLUMN\"")
+        .replace("vertOffset=\"30000\" horzOffset=\"20000\"", "vertOffset=\"1000\" horzOffset=\"1000\"")
+        .replace("사각형입니다.", "안쪽 사각형입니다.");
+    QByteArray outer = FloatingRectangle;
+    return outer.replace(
+        "<hc:pt0 ",
+        "<hp:drawText lastWidth=\"6000\" name=\"\" editable=\"0\"><hp:subList id=\"\" textDirection=\"HORIZONTAL\" "
+        "lineWrap=\"BREAK\" vertAlign=\"CENTER\" linkListIDRef=\"0\" linkListNextIDRef=\"0\" textWidth=\"0\" "
+        "textHeight=\"0\" hasTextRef=\"0\" hasNumRef=\"0\">"
+            + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Box</hp:t>" + inner + "<hp:t/></hp:run>", 0)
+            + "</hp:subList><hp:textMargin left=\"283\" right=\"283\" top=\"283\" bottom=\"283\"/></hp:drawText>"
+              "<hc:pt0 ");
+}
+
 // FloatingRectangle with a caption of its own under it.
 static QByteArray floatingRectangleWithCaption()
 {
@@ -1508,22 +1532,44 @@ void TestBxTypingBeside::wordTypedAfterCtrlEndStandsWhereItIsSaved_data()
 {
     QTest::addColumn<QString>("corpusFile");
     QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<bool>("saveAs");
     // The document's last paragraph holds floating objects and no words.
     const QByteArray start = "<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties();
-    QTest::newRow("three rectangles and an ellipse") << QString() << shapesAloneInTheLastParagraph();
+    QTest::newRow("three rectangles and an ellipse") << QString() << shapesAloneInTheLastParagraph() << false;
     QTest::newRow("a connector between a rectangle and an ellipse")
         << QString()
         << fixtureBareSection(fixtureParagraph(start + FloatingRectangle + floatingEllipse()
                                                    + floatingConnector(112, 112) + "<hp:t/></hp:run>",
-                                               1));
+                                               1))
+        << false;
     QTest::newRow("a rectangle with a caption")
         << QString()
-        << fixtureBareSection(fixtureParagraph(start + floatingRectangleWithCaption() + "<hp:t/></hp:run>", 1));
-    QTest::newRow("corpus finder") << QStringLiteral("testFile_tool_finder_TestFinder.hwpx") << QByteArray();
+        << fixtureBareSection(fixtureParagraph(start + floatingRectangleWithCaption() + "<hp:t/></hp:run>", 1)) << false;
+    // The document's only paragraph holds the section properties, a column
+    // control and one floating rectangle whose text box holds another, and
+    // no words.
+    QTest::newRow("a rectangle in a rectangle beside the section properties")
+        << QString()
+        << fixtureBareSection(fixtureParagraph(
+               start
+                   + "<hp:ctrl><hp:colPr id=\"\" type=\"NEWSPAPER\" layout=\"LEFT\" colCount=\"1\" "
+                     "sameSz=\"1\" sameGap=\"0\"/></hp:ctrl>"
+                   + floatingRectangleHoldingARectangle() + "<hp:t/></hp:run>",
+               1))
+        << false;
+    QTest::newRow("corpus finder") << QStringLiteral("testFile_tool_finder_TestFinder.hwpx") << QByteArray() << false;
     QTest::newRow("corpus connector") << QStringLiteral("testFile_reader_writer_SimpleConnectLine.hwpx")
-                                      << QByteArray();
+                                      << QByteArray() << false;
     QTest::newRow("corpus rectangle with text and a caption")
-        << QStringLiteral("testFile_reader_writer_SimpleRectangle.hwpx") << QByteArray();
+        << QStringLiteral("testFile_reader_writer_SimpleRectangle.hwpx") << QByteArray() << false;
+    QTest::newRow("corpus rectangle in a rectangle")
+        << QStringLiteral("testFile_tool_textextractor_RectInRect.hwpx") << QByteArray() << false;
+    QTest::newRow("corpus buttons") << QStringLiteral("testFile_reader_writer_SimpleButtons.hwpx") << QByteArray() << false;
+    // Saved under a name typed into Save As.
+    QTest::newRow("corpus rectangle in a rectangle, saved as")
+        << QStringLiteral("testFile_tool_textextractor_RectInRect.hwpx") << QByteArray() << true;
+    QTest::newRow("corpus buttons, saved as")
+        << QStringLiteral("testFile_reader_writer_SimpleButtons.hwpx") << QByteArray() << true;
 }
 
 // A word typed after Ctrl+End in a last paragraph that holds floating
@@ -1535,6 +1581,7 @@ void TestBxTypingBeside::wordTypedAfterCtrlEndStandsWhereItIsSaved()
 {
     QFETCH(QString, corpusFile);
     QFETCH(QByteArray, section);
+    QFETCH(bool, saveAs);
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("end.hwpx"));
     bool missing = false;
@@ -1553,15 +1600,25 @@ void TestBxTypingBeside::wordTypedAfterCtrlEndStandsWhereItIsSaved()
     typeWord(m_window, QStringLiteral("Tail"));
     const QTextCursor typedWord = m_canvas->textDocument()->find(QStringLiteral("Tail"));
     QVERIFY(!typedWord.isNull());
+    // Saved with Ctrl+S, or under a name typed into Save As.
     checkTailSavedWhereTyped(path, readSection,
-                             rangeRect(m_canvas, typedWord.selectionStart(), typedWord.selectionEnd()));
+                             rangeRect(m_canvas, typedWord.selectionStart(), typedWord.selectionEnd()),
+                             saveAs ? temp.filePath(QStringLiteral("끝 쪽.hwpx")) : QString());
 }
 
-void TestBxTypingBeside::checkTailSavedWhereTyped(const QString &path, const QByteArray &readSection,
-                                                  const QRectF &typed)
+void TestBxTypingBeside::checkTailSavedWhereTyped(const QString &source, const QByteArray &readSection,
+                                                  const QRectF &typed, const QString &savedAs)
 {
     const QList<QList<PartItem>> read = topLevelParagraphs(readSection);
-    QVERIFY(saveWithKeys());
+    QString path = source;
+    if (!savedAs.isEmpty()) {
+        path = savedAs;
+        QObject *vm = m_root->property("editorViewModel").value<QObject *>();
+        QVERIFY(QMetaObject::invokeMethod(vm, "saveDocumentAs", Q_ARG(QUrl, QUrl::fromLocalFile(path))));
+        QVERIFY(!vm->property("isModified").toBool());
+    } else {
+        QVERIFY(saveWithKeys());
+    }
 
     QHash<QString, QByteArray> saved;
     QVERIFY(extractZipToMemory(path, &saved));

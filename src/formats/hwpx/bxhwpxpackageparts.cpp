@@ -361,8 +361,17 @@ void BxHwpxParserPrivate::attachAnchorContext(BxParagraph &paragraph)
     for (const auto &c : pendingConnectors)
         objects.push_back(c.get());
 
+    // What a text box holds goes with its box: it does not make a group of
+    // the paragraph's one object.
+    const auto inBox = [](const BxBlock *object) {
+        if (object->type() == BxBlockType::Shape)
+            return static_cast<const BxShape *>(object)->inBoxOf != 0;
+        if (object->type() == BxBlockType::Image)
+            return static_cast<const BxImage *>(object)->inBoxOf != 0;
+        return false;
+    };
     int groupId = 0;
-    if (objects.size() >= 2)
+    if (std::count_if(objects.cbegin(), objects.cend(), [&](const BxBlock *o) { return !inBox(o); }) >= 2)
         groupId = ++floatGroupCounter;
 
     AnchorSpan span;
