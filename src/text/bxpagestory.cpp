@@ -7,13 +7,11 @@
 #include "doc/bxshape.h"
 #include "text/bxdocumentbuilder.h"
 #include "text/bxextendeddocument.h"
+#include "text/bxlaidoutcache_p.h"
 #include "text/bxtextlayouter.h"
 
-#include <QCoreApplication>
-#include <QHash>
 #include <QPainter>
 #include <QTextBlock>
-#include <QThread>
 
 namespace brixo::Doc {
 
@@ -26,51 +24,11 @@ struct LaidOutStory
     qreal top = 0;
 };
 
-// The stories laid out lately, by what was laid out; kept per thread, as
-// painting a page may run beside the window's painting.
-class StoryCache
-{
-public:
-    std::shared_ptr<LaidOutStory> find(const QString &key) const { return m_entries.value(key); }
+// The stories laid out lately: a header and a footer for each of a few
+// pages in view.
+using StoryCache = BxLaidOutCache<LaidOutStory, 24>;
 
-    void insert(const QString &key, std::shared_ptr<LaidOutStory> entry)
-    {
-        // The laid-out documents hold fonts of the application: the main
-        // thread's are let go before the application goes.
-        if (!m_cleanupAdded && QCoreApplication::instance()
-            && QThread::currentThread() == QCoreApplication::instance()->thread()) {
-            qAddPostRoutine(clearMainThreadCache);
-            m_cleanupAdded = true;
-        }
-        if (m_entries.size() >= Capacity && !m_order.isEmpty())
-            m_entries.remove(m_order.takeFirst());
-        m_entries.insert(key, std::move(entry));
-        m_order.append(key);
-    }
-
-    void clear()
-    {
-        m_entries.clear();
-        m_order.clear();
-    }
-
-private:
-    static void clearMainThreadCache();
-
-    // A header and a footer for each of a few pages in view.
-    static constexpr qsizetype Capacity = 24;
-    bool m_cleanupAdded = false;
-    QHash<QString, std::shared_ptr<LaidOutStory>> m_entries;
-    QStringList m_order;
-};
-
-thread_local StoryCache storyCache;
 thread_local int storyLayouts = 0;
-
-void StoryCache::clearMainThreadCache()
-{
-    storyCache.clear();
-}
 
 QString lengthText(qreal value)
 {
@@ -218,12 +176,12 @@ void paintPageStory(QPainter *painter, const BxDocument &model, const BxSection 
     if (!painter || blocks.empty() || place.page.width() < 1 || place.page.height() < 1)
         return;
     const QString key = storyKey(model, section, blocks, place, pageText, pagesText);
-    std::shared_ptr<LaidOutStory> laidOut = storyCache.find(key);
+    std::shared_ptr<LaidOutStory> laidOut = StoryCache::forThisThread().find(key);
     if (!laidOut) {
         laidOut = layOutStory(model, section, blocks, place, pageText, pagesText);
         if (!laidOut)
             return;
-        storyCache.insert(key, laidOut);
+        StoryCache::forThisThread().insert(key, laidOut);
     }
     auto *layouter = qobject_cast<BxTextLayouter *>(laidOut->document->documentLayout());
     if (!layouter)

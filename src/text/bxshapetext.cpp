@@ -6,17 +6,16 @@
 #include "doc/bxsection.h"
 #include "text/bxdocumentbuilder.h"
 #include "text/bxextendeddocument.h"
+#include "text/bxlaidoutcache_p.h"
 #include "text/bxobjectkeys_p.h"
 #include "text/bxtextlayouter.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextFormat>
-#include <QThread>
 
 #include <memory>
 
@@ -42,50 +41,10 @@ struct LaidOutBoxText
     qreal used = 0;
 };
 
-// The boxes' text laid out lately, by what was laid out: a box is laid
-// out again only when its text, its text box or its width changes. Kept
-// per thread, as painting a page may run beside the window's painting.
-class BoxTextCache
-{
-public:
-    std::shared_ptr<LaidOutBoxText> find(const QString &key) const { return m_entries.value(key); }
+// The boxes' text laid out lately: a box is laid out again only when its
+// text, its text box or its width changes.
+using BoxTextCache = BxLaidOutCache<LaidOutBoxText, 64>;
 
-    void insert(const QString &key, std::shared_ptr<LaidOutBoxText> entry)
-    {
-        // The laid-out documents hold fonts of the application: the main
-        // thread's are let go before the application goes.
-        if (!m_cleanupAdded && QCoreApplication::instance()
-            && QThread::currentThread() == QCoreApplication::instance()->thread()) {
-            qAddPostRoutine(clearMainThreadCache);
-            m_cleanupAdded = true;
-        }
-        if (m_entries.size() >= Capacity && !m_order.isEmpty())
-            m_entries.remove(m_order.takeFirst());
-        m_entries.insert(key, std::move(entry));
-        m_order.append(key);
-    }
-
-    void clear()
-    {
-        m_entries.clear();
-        m_order.clear();
-    }
-
-private:
-    static void clearMainThreadCache();
-
-    static constexpr qsizetype Capacity = 64;
-    bool m_cleanupAdded = false;
-    QHash<QString, std::shared_ptr<LaidOutBoxText>> m_entries;
-    QStringList m_order;
-};
-
-thread_local BoxTextCache boxTextCache;
-
-void BoxTextCache::clearMainThreadCache()
-{
-    boxTextCache.clear();
-}
 thread_local int boxTextLayouts = 0;
 
 // The box's paragraphs laid out `width` wide, or null when they hold no
@@ -152,14 +111,14 @@ void paintShapeText(QPainter *painter, const QTextFormat &format, const QRectF &
         + QString::number(inner.width(), 'g', 10) + QChar(0x1f)
         + QString::number(format.doubleProperty(P::BxBoxContentExtent), 'g', 10) + QChar(0x1f)
         + QString::number(sourceFormat);
-    std::shared_ptr<LaidOutBoxText> laidOut = boxTextCache.find(key);
+    std::shared_ptr<LaidOutBoxText> laidOut = BoxTextCache::forThisThread().find(key);
     if (!laidOut) {
         laidOut = layOutBoxText(format, inner.width(), sourceFormat);
         if (!laidOut) {
             --shapeTextNesting;
             return;
         }
-        boxTextCache.insert(key, laidOut);
+        BoxTextCache::forThisThread().insert(key, laidOut);
     }
     auto *layouter = qobject_cast<BxTextLayouter *>(laidOut->document->documentLayout());
     const qreal used = laidOut->used;

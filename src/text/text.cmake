@@ -59,6 +59,7 @@ target_sources(bx_text PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/bxshapearc.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bxshapearc_p.h
     ${CMAKE_CURRENT_LIST_DIR}/bxpagestory.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bxlaidoutcache_p.h
     ${CMAKE_CURRENT_LIST_DIR}/bxpagestory_p.h
     ${CMAKE_CURRENT_LIST_DIR}/bxshapetext.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bxshapetext_p.h
