@@ -16,6 +16,8 @@ target_sources(bx_doc PRIVATE
     bxparaformat.cpp
     bxpagesetup.h
     bxpagesetup.cpp
+    bxpageplaceholder.h
+    bxpageplaceholder.cpp
     bxkeptattributes.h
     bxkeptattributes.cpp
     bxfileformat.h

@@ -4,6 +4,7 @@
 
 #include "bxdocxnamespaces.h"
 
+#include "doc/bxpageplaceholder.h"
 #include "doc/bxdocument.h"
 #include "doc/bxkeptattributes.h"
 #include "doc/bximage.h"
@@ -852,18 +853,15 @@ void BxDocxWriterPrivate::writeRun(QXmlStreamWriter &xml, const BxRun &run, bool
         BxRun piece = run;
         piece.extras.ref().extraXml.clear();
         while (pos < text.size()) {
-            const qsizetype page = text.indexOf(QLatin1String("{page}"), pos);
-            const qsizetype pages = text.indexOf(QLatin1String("{pages}"), pos);
-            if (page < 0 && pages < 0)
+            const BxPagePlaceholder placeholder = nextPagePlaceholder(text, pos);
+            if (placeholder.at < 0)
                 break;
-            const bool isPages = page < 0 || (pages >= 0 && pages < page);
-            const qsizetype at = isPages ? pages : page;
-            if (at > pos) {
-                piece.text = text.mid(pos, at - pos);
+            if (placeholder.at > pos) {
+                piece.text = text.mid(pos, placeholder.at - pos);
                 writeRun(xml, piece, false);
             }
-            writePageField(xml, run.charFormat, pageFieldInstruction(run, isPages));
-            pos = at + (isPages ? 7 : 6);
+            writePageField(xml, run.charFormat, pageFieldInstruction(run, placeholder.pageCount));
+            pos = placeholder.at + placeholder.length;
         }
         piece.text = text.mid(pos);
         piece.extras.ref().extraXml = run.extras->extraXml;

@@ -3,6 +3,7 @@
 
 #include "formats/hwpx/bxhwpxwriter_p.h"
 
+#include "doc/bxpageplaceholder.h"
 #include "doc/bxconnector.h"
 #include "doc/bxdocument.h"
 #include "doc/bximage.h"
@@ -1229,19 +1230,16 @@ void BxHwpxWriterPrivate::writeHeaderFooter(QXmlStreamWriter &w, const BxSection
             qsizetype s = 0;
             const QString &text = run.text;
             while (s < text.size()) {
-                const qsizetype page1 = text.indexOf(QStringLiteral("{page}"), s);
-                const qsizetype pages = text.indexOf(QStringLiteral("{pages}"), s);
-                if (page1 < 0 && pages < 0)
+                const brixo::Doc::BxPagePlaceholder placeholder = brixo::Doc::nextPagePlaceholder(text, s);
+                if (placeholder.at < 0)
                     break;
-                const bool total = page1 < 0 || (pages >= 0 && pages < page1);
-                const qsizetype at = total ? pages : page1;
-                if (at > s)
-                    textRun(text.mid(s, at - s));
+                if (placeholder.at > s)
+                    textRun(text.mid(s, placeholder.at - s));
                 w.writeStartElement(QStringLiteral("hp:run"));
                 w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(P));
-                writeAutoNumControl(w, total, pageNumberType);
+                writeAutoNumControl(w, placeholder.pageCount, pageNumberType);
                 w.writeEndElement();
-                s = at + (total ? 7 : 6);
+                s = placeholder.at + placeholder.length;
             }
             if (s < text.size())
                 textRun(text.mid(s));

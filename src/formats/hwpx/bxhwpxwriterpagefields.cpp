@@ -4,6 +4,8 @@
 
 #include "formats/hwpx/bxhwpxwriter_p.h"
 
+#include "doc/bxpageplaceholder.h"
+
 #include <QXmlStreamWriter>
 
 namespace brixo::Hwpx {
@@ -16,25 +18,21 @@ void BxHwpxWriterPrivate::writeRunText(QXmlStreamWriter &w, const QString &text,
         writeTextElement(w, text, tabFormat, tabIndex, mark);
         return;
     }
-    static const QString page = QStringLiteral("{page}");
-    static const QString pages = QStringLiteral("{pages}");
     BxHwpxChangeMark open = mark ? *mark : BxHwpxChangeMark();
     qsizetype from = 0;
     while (true) {
-        const qsizetype onePage = text.indexOf(page, from);
-        const qsizetype total = text.indexOf(pages, from);
-        if (onePage < 0 && total < 0)
+        const brixo::Doc::BxPagePlaceholder placeholder = brixo::Doc::nextPagePlaceholder(text, from);
+        if (placeholder.at < 0)
             break;
-        const bool isTotal = onePage < 0 || (total >= 0 && total < onePage);
-        const qsizetype at = isTotal ? total : onePage;
+        const qsizetype at = placeholder.at;
         if (at > from) {
             BxHwpxChangeMark piece = open;
             piece.end = false;
             writeTextElement(w, text.mid(from, at - from), tabFormat, tabIndex, mark ? &piece : nullptr);
             open.begin = false;
         }
-        writeAutoNumControl(w, isTotal, pageFieldNumberType);
-        from = at + (isTotal ? pages.size() : page.size());
+        writeAutoNumControl(w, placeholder.pageCount, pageFieldNumberType);
+        from = at + placeholder.length;
     }
     writeTextElement(w, text.mid(from), tabFormat, tabIndex, mark ? &open : nullptr);
 }

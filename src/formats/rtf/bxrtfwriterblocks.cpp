@@ -1,5 +1,6 @@
 #include "formats/rtf/bxrtfwriter_p.h"
 
+#include "doc/bxpageplaceholder.h"
 #include "doc/bximage.h"
 #include "doc/bxkeptattributes.h"
 #include "formats/rtf/bxrtflists.h"
@@ -229,19 +230,18 @@ QString pageFieldRunText(const BxRun &run)
     QString out;
     qsizetype pos = 0;
     while (pos < text.size()) {
-        const qsizetype page = text.indexOf(QLatin1String("{page}"), pos);
-        const qsizetype pages = text.indexOf(QLatin1String("{pages}"), pos);
-        if (page < 0 && pages < 0)
+        const BxPagePlaceholder placeholder = nextPagePlaceholder(text, pos);
+        if (placeholder.at < 0)
             break;
-        const bool isPages = page < 0 || (pages >= 0 && pages < page);
-        const qsizetype at = isPages ? pages : page;
+        const bool isPages = placeholder.pageCount;
+        const qsizetype at = placeholder.at;
         out += escapeRtfRunText(text.mid(pos, at - pos));
-        const bool keptFits = text.size() == (isPages ? 7 : 6)
+        const bool keptFits = text.size() == placeholder.length
                               && (isPages ? keptName == QLatin1String("NUMPAGES") || keptName == QLatin1String("SECTIONPAGES")
                                           : keptName == QLatin1String("PAGE"));
         const QString instruction = keptFits ? kept : isPages ? QStringLiteral(" NUMPAGES ") : QStringLiteral(" PAGE ");
         out += QStringLiteral("{\\field{\\*\\fldinst ") + escapeRtf(instruction) + QStringLiteral("}{\\fldrslt 1}}");
-        pos = at + (isPages ? 7 : 6);
+        pos = at + placeholder.length;
     }
     return out + escapeRtfRunText(text.mid(pos));
 }
