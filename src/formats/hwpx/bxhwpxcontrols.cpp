@@ -236,8 +236,12 @@ void BxHwpxParserPrivate::readControl(QXmlStreamReader &reader, BxParagraph &par
         } else {
             // Settings read from the attributes alone; the walk goes on inside.
             if (name == u"colPr" || name == u"columnDef") {
-                if (tableDepth != 0)
-                    return BxXmlStep::Descend;
+                if (tableDepth != 0) {
+                    // A cell's column control sets no columns of the page:
+                    // it stays at its place in the cell's paragraph.
+                    keepControlInRun(paragraph, run, wrapControl(captureXmlSubtree(reader)));
+                    return BxXmlStep::Consumed;
+                }
                 const int count = hwpxInt(attributes.value(QLatin1String("colCount")));
                 const double gap = hwpxDouble(attributes.value(QLatin1String("sameGap")));
                 // The control as read (its column widths, lines and
@@ -323,6 +327,23 @@ void BxHwpxParserPrivate::readControl(QXmlStreamReader &reader, BxParagraph &par
         }
         return BxXmlStep::Consumed;
     });
+}
+
+// Markup the model does not hold, kept at its place among the run's
+// characters: one run keeps its markup at one place, so markup kept earlier
+// in the run, elsewhere, stays with the text before this.
+void BxHwpxParserPrivate::keepControlInRun(BxParagraph &paragraph, BxRun &run, const QByteArray &markup)
+{
+    if (markup.isEmpty())
+        return;
+    if (!run.extras->extraXml.isEmpty() && run.extras->extraXmlAt != int(run.text.size()))
+        appendRunPiece(paragraph, run);
+    if (run.extras->extraXml.isEmpty()) {
+        run.extras.ref().extraXmlAt = int(run.text.size());
+    } else {
+        run.extras.ref().extraXml.append('\n');
+    }
+    run.extras.ref().extraXml.append(markup);
 }
 
 // A picture's, table's or equation's number (in a caption, say) is shown as

@@ -366,6 +366,8 @@ public:
     void appendRunPiece(brixo::Doc::BxParagraph &paragraph, brixo::Doc::BxRun &run);
     void readCountedNumber(brixo::Doc::BxParagraph &paragraph, brixo::Doc::BxRun &run,
                            QXmlStreamReader &reader);
+    // Keeps control markup the model does not hold at its place in the run.
+    void keepControlInRun(brixo::Doc::BxParagraph &paragraph, brixo::Doc::BxRun &run, const QByteArray &markup);
     bool readRunObject(QXmlStreamReader &reader, brixo::Doc::BxParagraph &paragraph,
                        brixo::Doc::BxRun &run);
     void readControl(QXmlStreamReader &reader, brixo::Doc::BxParagraph &paragraph,

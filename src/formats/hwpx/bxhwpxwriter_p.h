@@ -419,6 +419,13 @@ public:
     void writeKeptDefinitions(QXmlStreamWriter &writer, DefinitionKind kind);
     int keptDefinitionCount(DefinitionKind kind) const;
     void writeSourceNamespaces(QXmlStreamWriter &writer);
+    // The prefixed namespace declarations on the root of a part, in order.
+    static QList<QPair<QString, QString>> rootNamespaces(const QByteArray &part);
+    // The source's declarations in its order (each of `ours` bound as ours),
+    // then those of `ours` the source lacks.
+    static void writeRootNamespaces(QXmlStreamWriter &writer, const QList<QPair<QString, QString>> &source,
+                                    const QList<QPair<QString, QString>> &ours);
+    QList<QPair<QString, QString>> sectionRootNamespaces; // the source section's, for the section written
     // The border fill a cell (or, by its lines alone, a table) was read
     // with while it still draws what the reader made of it, else the one its
     // lines and fill intern.

@@ -240,9 +240,7 @@ bool BxHwpxWriterPrivate::writeHeader(const QString &contentsDir)
     w.setAutoFormattingIndent(2);
     w.writeStartDocument();
     w.writeStartElement(QStringLiteral("hh:head"));
-    w.writeAttribute(QStringLiteral("xmlns:hh"), QStringLiteral("http://www.hancom.co.kr/hwpml/2011/head"));
-    w.writeAttribute(QStringLiteral("xmlns:hc"), QStringLiteral("http://www.hancom.co.kr/hwpml/2011/core"));
-    w.writeAttribute(QStringLiteral("xmlns:hp"), QStringLiteral("http://www.hancom.co.kr/hwpml/2011/paragraph"));
+    // The source's declarations in its order, ours where it lacks them.
     writeSourceNamespaces(w);
     // Definitions written as read keep the version they were written in.
     w.writeAttribute(QStringLiteral("version"), keepsSourceHead && !sourceHeadVersion.isEmpty()

@@ -18,6 +18,7 @@
 #include "package/bxxmlcapture.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -321,6 +322,7 @@ bool BxHwpxWriterPrivate::captureSourceHead(const QByteArray &header)
                 if (!ours.isEmpty()) {
                     if (uri != ours)
                         return false;
+                    sourceHeadNamespaces.append({prefix, uri});
                     continue;
                 }
                 if (prefix.isEmpty())
@@ -647,10 +649,49 @@ int BxHwpxWriterPrivate::borderFillAsRead(const BxKeptAttributes &read, const Bx
 
 void BxHwpxWriterPrivate::writeSourceNamespaces(QXmlStreamWriter &w)
 {
-    if (!keepsSourceHead)
-        return;
-    for (const auto &ns : std::as_const(sourceHeadNamespaces))
-        w.writeAttribute(QStringLiteral("xmlns:") + ns.first, ns.second);
+    const QList<QPair<QString, QString>> ours{{QStringLiteral("hh"), HeadNs},
+                                              {QStringLiteral("hc"), CoreNs},
+                                              {QStringLiteral("hp"), ParagraphNs}};
+    writeRootNamespaces(w, keepsSourceHead ? sourceHeadNamespaces : QList<QPair<QString, QString>>(), ours);
+}
+
+QList<QPair<QString, QString>> BxHwpxWriterPrivate::rootNamespaces(const QByteArray &part)
+{
+    QList<QPair<QString, QString>> declarations;
+    QXmlStreamReader reader(part);
+    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) { }
+    if (reader.tokenType() != QXmlStreamReader::StartElement)
+        return {};
+    for (const QXmlStreamNamespaceDeclaration &ns : reader.namespaceDeclarations()) {
+        // A default namespace would take in the unprefixed markup we write.
+        if (!ns.prefix().isEmpty())
+            declarations.append({ns.prefix().toString(), ns.namespaceUri().toString()});
+    }
+    return declarations;
+}
+
+void BxHwpxWriterPrivate::writeRootNamespaces(QXmlStreamWriter &w, const QList<QPair<QString, QString>> &source,
+                                              const QList<QPair<QString, QString>> &ours)
+{
+    const auto ourUri = [&ours](const QString &prefix) {
+        for (const auto &ns : ours) {
+            if (ns.first == prefix)
+                return ns.second;
+        }
+        return QString();
+    };
+    QSet<QString> written;
+    for (const auto &ns : source) {
+        if (written.contains(ns.first))
+            continue;
+        written.insert(ns.first);
+        const QString uri = ourUri(ns.first);
+        w.writeAttribute(QStringLiteral("xmlns:") + ns.first, uri.isEmpty() ? ns.second : uri);
+    }
+    for (const auto &ns : ours) {
+        if (!written.contains(ns.first))
+            w.writeAttribute(QStringLiteral("xmlns:") + ns.first, ns.second);
+    }
 }
 
 // The font tables: the source's faces of each language with their ids, in

@@ -380,6 +380,11 @@ bool BxHwpxWriterPrivate::writeSectionFile(const BxSection &section, int index,
         bodyLinesMoved = false;
         bodyLinesRead = false;
         sectionRunEnd = -1;
+        // The root declares what the source's section declared, in its order.
+        sectionRootNamespaces = sourceHasSections
+            ? rootNamespaces(document->originalPart(QStringLiteral("Contents/section%1.xml").arg(index),
+                                                    BxFileFormat::Hwpx))
+            : QList<QPair<QString, QString>>();
         writeSection(w, section);
         w.writeEndDocument();
         if (w.hasError()) {
@@ -431,9 +436,10 @@ static QStringList headerFooterOrder(const BxPageSetup &page)
 void BxHwpxWriterPrivate::writeSection(QXmlStreamWriter &w, const BxSection &section)
 {
     w.writeStartElement(QStringLiteral("hs:sec"));
-    w.writeAttribute(QStringLiteral("xmlns:hs"), QStringLiteral("http://www.hancom.co.kr/hwpml/2011/section"));
-    w.writeAttribute(QStringLiteral("xmlns:hp"), QStringLiteral("http://www.hancom.co.kr/hwpml/2011/paragraph"));
-    w.writeAttribute(QStringLiteral("xmlns:hc"), QStringLiteral("http://www.hancom.co.kr/hwpml/2011/core"));
+    writeRootNamespaces(w, sectionRootNamespaces,
+                        {{QStringLiteral("hs"), QStringLiteral("http://www.hancom.co.kr/hwpml/2011/section")},
+                         {QStringLiteral("hp"), QStringLiteral("http://www.hancom.co.kr/hwpml/2011/paragraph")},
+                         {QStringLiteral("hc"), QStringLiteral("http://www.hancom.co.kr/hwpml/2011/core")}});
     pendingSection = &section;
     currentSection = &section;
     const BxPageSetup &page = section.pageSetup;

@@ -10,6 +10,8 @@
 #include "doc/bxdocument.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
+#include "doc/bxtable.h"
+#include "doc/bxtablecell.h"
 #include "formats/hwpx/bxhwpxparser.h"
 #include "formats/hwpx/bxhwpxwriter.h"
 #include "package/bxzip.h"
@@ -70,6 +72,33 @@ QString canonical(const QByteArray &element)
 
 enum class Change { None, SectionCount, SectionGap, LaterCount };
 
+// A one-cell table, as Hancom writes one, whose paragraph opens with a
+// column control of its own (as a paragraph pasted into a cell keeps it).
+QByteArray tableWithColumnsInACell()
+{
+    return "<hp:run charPrIDRef=\"0\"><hp:tbl id=\"1\" zOrder=\"0\" numberingType=\"TABLE\" "
+           "textWrap=\"TOP_AND_BOTTOM\" textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" "
+           "pageBreak=\"CELL\" repeatHeader=\"1\" rowCnt=\"1\" colCnt=\"1\" cellSpacing=\"0\" "
+           "borderFillIDRef=\"1\" noAdjust=\"0\">"
+           "<hp:sz width=\"20000\" widthRelTo=\"ABSOLUTE\" height=\"1000\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/>"
+           "<hp:pos treatAsChar=\"1\" affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"0\" "
+           "holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" horzRelTo=\"COLUMN\" vertAlign=\"TOP\" horzAlign=\"LEFT\" "
+           "vertOffset=\"0\" horzOffset=\"0\"/>"
+           "<hp:outMargin left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"/>"
+           "<hp:inMargin left=\"510\" right=\"510\" top=\"141\" bottom=\"141\"/><hp:tr>"
+           "<hp:tc name=\"\" header=\"0\" hasMargin=\"0\" protect=\"0\" editable=\"0\" dirty=\"0\" "
+           "borderFillIDRef=\"1\"><hp:subList id=\"\" textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" "
+           "vertAlign=\"CENTER\" linkListIDRef=\"0\" linkListNextIDRef=\"0\" textWidth=\"0\" textHeight=\"0\" "
+           "hasTextRef=\"0\" hasNumRef=\"0\">"
+           + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:ctrl>" + LaterColumns
+                                  + "</hp:ctrl><hp:t>Cell</hp:t></hp:run>",
+                              5)
+           + "</hp:subList><hp:cellAddr colAddr=\"0\" rowAddr=\"0\"/><hp:cellSpan colSpan=\"1\" rowSpan=\"1\"/>"
+             "<hp:cellSz width=\"20000\" height=\"1000\"/>"
+             "<hp:cellMargin left=\"510\" right=\"510\" top=\"141\" bottom=\"141\"/></hp:tc></hp:tr></hp:tbl>"
+             "<hp:t/></hp:run>";
+}
+
 } // namespace
 
 class TestHwpxColumnsAsRead : public QObject
@@ -79,6 +108,8 @@ class TestHwpxColumnsAsRead : public QObject
 private slots:
     void columnControlsAsSet_data();
     void columnControlsAsSet();
+    void columnControlInACellStaysWithItsParagraph_data();
+    void columnControlInACellStaysWithItsParagraph();
 };
 
 void TestHwpxColumnsAsRead::columnControlsAsSet_data()
@@ -151,6 +182,73 @@ void TestHwpxColumnsAsRead::columnControlsAsSet()
     const QByteArray written = parts.value(QStringLiteral("Contents/section0.xml"));
     QVERIFY(written.contains("New After"));
     QCOMPARE(columnControls(written), expected);
+}
+
+// A column control in a table cell's paragraph sets no columns of the
+// page; typed into, the cell's paragraph keeps it where it stood.
+void TestHwpxColumnsAsRead::columnControlInACellStaysWithItsParagraph_data()
+{
+    QTest::addColumn<bool>("atStart");
+    QTest::addColumn<QByteArray>("expected"); // the cell paragraph's text
+
+    QTest::newRow("typed before the cell's word") << true << QByteArray("New Cell");
+    QTest::newRow("typed after the cell's word") << false << QByteArray("Cell New");
+}
+
+void TestHwpxColumnsAsRead::columnControlInACellStaysWithItsParagraph()
+{
+    QFETCH(bool, atStart);
+    QFETCH(QByteArray, expected);
+
+    const QByteArray source = fixtureBareSection(
+        fixtureParagraph("<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties() + "<hp:ctrl>" + SectionColumns
+                             + "</hp:ctrl></hp:run>" + textRun("First"),
+                         1)
+        + fixtureParagraph(tableWithColumnsInACell(), 2));
+    QCOMPARE(columnControls(source).size(), 2);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("source.hwpx"));
+    QVERIFY(packFixture(path, {source}));
+    brixo::Hwpx::BxHwpxParser parser;
+    std::optional<BxDocument> model = parser.open(path);
+    QVERIFY2(model, qPrintable(parser.lastError()));
+    BxSection *body = model->section(0);
+    QVERIFY(body);
+    QCOMPARE(body->pageSetup.columns, 3);
+    BxTable *table = nullptr;
+    for (int b = 0; b < body->blockCount() && !table; ++b) {
+        if (body->blockAt(b)->type() == BxBlockType::Table)
+            table = static_cast<BxTable *>(body->blockAt(b));
+        else
+            QCOMPARE(body->blockAt(b)->extras->columnsFromHere, 0);
+    }
+    QVERIFY(table);
+    BxTableCell *cell = table->cellAt(0, 0);
+    QVERIFY(cell && cell->blocks.size() == 1 && cell->blocks.front()->type() == BxBlockType::Paragraph);
+    auto *paragraph = static_cast<BxParagraph *>(cell->blocks.front().get());
+    QCOMPARE(paragraph->extras->columnsFromHere, 0);
+    QCOMPARE(paragraph->plainText(), QStringLiteral("Cell"));
+    if (atStart)
+        paragraph->runs.first().text.prepend(QStringLiteral("New "));
+    else
+        paragraph->runs.last().text.append(QStringLiteral(" New"));
+    model->setModified(true);
+
+    const QString saved = dir.filePath(QStringLiteral("saved.hwpx"));
+    brixo::Hwpx::BxHwpxWriter writer;
+    QVERIFY2(writer.write(*model, saved), qPrintable(writer.lastError()));
+    QHash<QString, QByteArray> parts;
+    QVERIFY(extractZipToMemory(saved, &parts));
+    const QByteArray written = parts.value(QStringLiteral("Contents/section0.xml"));
+    QVERIFY2(written.contains("<hp:t>" + expected + "</hp:t>"), written.constData());
+    // The section's columns stand as read; the cell's control stands in
+    // the cell's paragraph before its text.
+    QCOMPARE(columnControls(written), (QStringList{canonical(SectionColumns), canonical(LaterColumns)}));
+    const qsizetype cellStart = written.indexOf("<hp:subList");
+    const qsizetype control = written.indexOf("<hp:colPr", cellStart);
+    const qsizetype text = written.indexOf("<hp:t>" + expected);
+    QVERIFY2(cellStart >= 0 && control > cellStart && text > control, written.constData());
+    QVERIFY(written.indexOf("</hp:p>", control) > text);
 }
 
 QTEST_MAIN(TestHwpxColumnsAsRead)

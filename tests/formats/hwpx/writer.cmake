@@ -20,3 +20,6 @@ bx_add_test(tst_hwpxrunsasread SOURCES ${BX_TEST_DIR}/tst_hwpxrunsasread.cpp
 # Column controls written as read while their count and gap stand.
 bx_add_test(tst_hwpxcolumnsasread SOURCES ${BX_TEST_DIR}/tst_hwpxcolumnsasread.cpp
             LIBS bx_hwpx bx_package bx_doc Qt6::Core)
+# The roots of the head part and of each section declare what the source's did.
+bx_add_test(tst_hwpxrootdeclarations SOURCES ${BX_TEST_DIR}/tst_hwpxrootdeclarations.cpp
+            LIBS bx_hwpx bx_package bx_doc Qt6::Core)
