@@ -20,6 +20,7 @@
 #include "bxhwpxkeptcensus.h"
 #include "bxhwpxparagraphcensus.h"
 #include "bxhwpxpreviewcensus.h"
+#include "bxhwpxrootcensus.h"
 #include "bxhwpxsectioncensus.h"
 #include "bxmarkupcensus.h"
 #include "bxobjectcensus.h"
@@ -554,6 +555,7 @@ struct Totals
     BxHwpxSectionCensus::Figures hwpxSections;
     int hwpxPreviewLines = 0;
     int hwpxColumnControls = 0;
+    int hwpxRootDeclarations = 0;
     int hwpxParagraphsAsRead = 0;
     BxDocxRunCensus::Figures docxRuns;
     BxOdtPackageCensus::Figures odtPackage;
@@ -668,6 +670,8 @@ void TestEditCensus::cleanupTestCase()
           "in the saved preview",
           t.hwpxPreviewLines);
     qInfo("edit census HWPX: %d column controls (widths, gaps, lines) compared as read", t.hwpxColumnControls);
+    qInfo("edit census HWPX: %d namespace declarations of head part and section roots compared in their order",
+          t.hwpxRootDeclarations);
     qInfo("edit census DOCX: %d numbering definitions and instances, paragraph list references and settings "
           "parts compared",
           t.docxNumberingAndSettings);
@@ -984,6 +988,7 @@ void TestEditCensus::editSaveReopen()
             problems += BxHwpxSectionCensus::paragraphCountProblems(source, savedParts, typed, totals().hwpxSections);
             problems += BxHwpxPreviewCensus::problems(source, savedParts, typed, &totals().hwpxPreviewLines);
             problems += BxHwpxColumnsCensus::problems(source, savedParts, &totals().hwpxColumnControls);
+            problems += BxHwpxRootCensus::problems(source, savedParts, &totals().hwpxRootDeclarations);
         }
         if (format == QLatin1String("odt")) {
             problems += BxPackageCensus::changedOdtElements(source, savedParts, &totals().odtElements);
