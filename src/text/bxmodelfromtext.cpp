@@ -1007,9 +1007,20 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
     } else if (format.hasProperty(EmptyRunsOnly) && !carriedSeen) {
         // Text typed into a paragraph that held only runs without text (a
         // control, a video kept as markup): those runs stay, before it.
+        // Typed in the format of a run whose kept control stands before its
+        // (empty) text, the words go into that run, after the control, as
+        // the file would hold them.
         QList<BxRun> typed = paragraph->runs;
         paragraph->runs.clear();
         appendEmptyRuns(format.stringProperty(EmptyRunsOnly));
+        if (!typed.isEmpty() && !paragraph->runs.isEmpty()) {
+            BxRun &last = paragraph->runs.last();
+            if (last.text.isEmpty() && !last.extras->extraXml.isEmpty() && last.extras->extraXmlAt == 0
+                && last.extras->fieldRaw.isEmpty() && last.extras->formFieldKind == 0
+                && continuesRun(last, typed.constFirst())) {
+                last.text = typed.takeFirst().text;
+            }
+        }
         paragraph->runs.append(typed);
     }
     placeShapesAmongWords(*paragraph, shapesInText);

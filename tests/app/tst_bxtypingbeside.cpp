@@ -409,6 +409,8 @@ private slots:
     void typedAtCtrlHomeGoesIntoTheFieldOpeningTheDocument_data();
     void typedAtCtrlHomeGoesIntoTheFieldOpeningTheDocument();
     void wordTypedBesideWordDrawingsStaysInTheirParagraph();
+    void typedAtCtrlHomeGoesIntoTheLeadRun_data();
+    void typedAtCtrlHomeGoesIntoTheLeadRun();
 
 private:
     // The real main window with `path` open, shown and active, and its canvas.
@@ -1840,6 +1842,84 @@ void TestBxTypingBeside::wordTypedBesideWordDrawingsStaysInTheirParagraph()
     QCOMPARE(written.first(), (QStringList{"drawing", "drawing", "Pennix"}));
     for (qsizetype p = 1; p < read.size(); ++p)
         QCOMPARE(written.at(p), read.at(p));
+}
+
+void TestBxTypingBeside::typedAtCtrlHomeGoesIntoTheLeadRun_data()
+{
+    QTest::addColumn<QString>("corpusFile");
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QByteArray>("control"); // the end tag of the control the lead run holds
+
+    // The section's first run holds its properties, its columns and an
+    // input box set as a character, then the empty text Hancom writes
+    // after it; the paragraph has no other text.
+    const QByteArray edit =
+        "<hp:edit multiLine=\"0\" passwordChar=\"X\" maxLength=\"100\" scrollBars=\"NONE\" "
+        "tabKeyBehavior=\"NEXT_OBJECT\" numOnly=\"0\" readOnly=\"0\" alignText=\"LEFT\" name=\"Edit1\" "
+        "foreColor=\"#000000\" backColor=\"#FFFFFF\" groupName=\"\" tabStop=\"1\" editable=\"1\" tabOrder=\"1\" "
+        "enabled=\"1\" borderTypeIDRef=\"1\" drawFrame=\"1\" printable=\"1\" command=\"\"><hp:formCharPr "
+        "charPrIDRef=\"1\" followContext=\"0\" autoSz=\"0\" wordWrap=\"0\"/><hp:text>1234</hp:text>"
+        "<hp:sz width=\"7087\" widthRelTo=\"ABSOLUTE\" height=\"1984\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/>"
+        "<hp:pos treatAsChar=\"1\" affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"1\" "
+        "holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" horzRelTo=\"PARA\" vertAlign=\"TOP\" horzAlign=\"LEFT\" "
+        "vertOffset=\"0\" horzOffset=\"0\"/><hp:outMargin left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"/>"
+        "</hp:edit>";
+    QTest::newRow("input box opening the document")
+        << QString()
+        << fixtureBareSection(fixtureParagraph("<hp:run charPrIDRef=\"1\">" + fixtureSectionProperties()
+                                                   + "<hp:ctrl><hp:colPr id=\"\" type=\"NEWSPAPER\" layout=\"LEFT\" "
+                                                     "colCount=\"1\" sameSz=\"1\" sameGap=\"0\"/></hp:ctrl>"
+                                                   + edit + "<hp:t/></hp:run>",
+                                               1))
+        << QByteArray("</hp:edit>");
+    QTest::newRow("corpus combo box") << QStringLiteral("testFile_reader_writer_SimpleComboBox.hwpx") << QByteArray()
+                                      << QByteArray("</hp:comboBox>");
+    QTest::newRow("corpus dutmal") << QStringLiteral("testFile_reader_writer_SimpleDutmal.hwpx") << QByteArray()
+                                   << QByteArray("</hp:dutmal>");
+    QTest::newRow("corpus input box") << QStringLiteral("testFile_reader_writer_SimpleEdit.hwpx") << QByteArray()
+                                      << QByteArray("</hp:edit>");
+}
+
+// A document whose only paragraph holds, in its first run, the section's
+// properties and a control Hancom keeps in that run (a combo box, an input
+// box, a dutmal) followed by an empty text: the word typed at Ctrl+Home is
+// drawn at the start of the line and, saved with Ctrl+S, stands in that
+// run's text; the run is otherwise as read and no run is added.
+void TestBxTypingBeside::typedAtCtrlHomeGoesIntoTheLeadRun()
+{
+    QFETCH(QString, corpusFile);
+    QFETCH(QByteArray, section);
+    QFETCH(QByteArray, control);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("lead.hwpx"));
+    bool missing = false;
+    const bool made = makeSource(path, corpusFile, section, &missing);
+    if (missing)
+        BX_CORPUS_MISSING("no HWPX corpus");
+    QVERIFY(made);
+    QHash<QString, QByteArray> before;
+    QVERIFY(extractZipToMemory(path, &before));
+    QByteArray expected = before.value(QStringLiteral("Contents/section0.xml"));
+    const qsizetype end = expected.indexOf(control);
+    QVERIFY(end >= 0);
+    const qsizetype empty = end + control.size();
+    QCOMPARE(expected.mid(empty, 7), QByteArray("<hp:t/>"));
+    expected.replace(empty, 7, "<hp:t>Pennix</hp:t>");
+
+    QVERIFY(open(path));
+    QTest::keyClick(m_window, Qt::Key_Home, Qt::ControlModifier);
+    typeWord(m_window, QStringLiteral("Pennix"));
+    const QTextCursor typed = m_canvas->textDocument()->find(QStringLiteral("Pennix"));
+    QVERIFY(!typed.isNull());
+    QCOMPARE(typed.selectionStart(), typed.block().position());
+    QVERIFY(saveWithKeys());
+
+    QHash<QString, QByteArray> saved;
+    QVERIFY(extractZipToMemory(path, &saved));
+    const QStringList written = firstParagraphRuns(saved.value(QStringLiteral("Contents/section0.xml")));
+    const QStringList wanted = firstParagraphRuns(expected);
+    QCOMPARE(wanted.size(), 1);
+    QCOMPARE(written, wanted);
 }
 
 QTEST_MAIN(TestBxTypingBeside)
