@@ -159,8 +159,10 @@ bool BxDocxParserPrivate::parseBody(QXmlStreamReader &reader, BxDocument &doc)
     pendingBreakMarkup.clear();
     splitScratch.clear();
     bool afterTable = false;
-    QList<bool> continuity;
-    QList<bool> references;
+    QList<bool> &continuity = sectionContinuity;
+    QList<bool> &references = sectionReferences;
+    continuity.clear();
+    references.clear();
 
     const auto settlePendingBreak = [&]() {
         if (breakPendingAfterSplit) {
@@ -273,19 +275,8 @@ bool BxDocxParserPrivate::parseBody(QXmlStreamReader &reader, BxDocument &doc)
                 }
             }
             placeAllPending(section->blocks);
-            if (paragraphEndsSection) {
-                section->pageSetup = sectionPageSetup;
-                parseHeadersFooters(headerIdsDefault, footerIdsDefault, headerIdsFirst, footerIdsFirst,
-                                    headerIdsEven, footerIdsEven, *section);
-                convertColumnBreaks(*section);
-                continuity.append(closingSectionContinuous);
-                references.append(!headerIdsDefault.isEmpty() || !footerIdsDefault.isEmpty()
-                                  || !headerIdsFirst.isEmpty() || !footerIdsFirst.isEmpty()
-                                  || !headerIdsEven.isEmpty() || !footerIdsEven.isEmpty());
-                section = doc.addSection();
-                currentSectionIndex = doc.sectionCount() - 1;
-                paragraphEndsSection = false;
-            }
+            if (paragraphEndsSection)
+                closeSectionAtParagraph(section);
         } else if (name == u"tbl") {
             placeAllPending(section->blocks);
             currentBlockIndex = section->blockCount();
@@ -437,6 +428,21 @@ void BxDocxParserPrivate::keepLeadingMarks(BxBlock *block)
                           : std::exchange(pendingMarksBetweenBlocks, QByteArray()) + '\n' + kept;
 }
 
+void BxDocxParserPrivate::closeSectionAtParagraph(BxSection *&section)
+{
+    section->pageSetup = sectionPageSetup;
+    parseHeadersFooters(headerIdsDefault, footerIdsDefault, headerIdsFirst, footerIdsFirst, headerIdsEven,
+                        footerIdsEven, *section);
+    convertColumnBreaks(*section);
+    sectionContinuity.append(closingSectionContinuous);
+    sectionReferences.append(!headerIdsDefault.isEmpty() || !footerIdsDefault.isEmpty()
+                             || !headerIdsFirst.isEmpty() || !footerIdsFirst.isEmpty()
+                             || !headerIdsEven.isEmpty() || !footerIdsEven.isEmpty());
+    section = document->addSection();
+    currentSectionIndex = document->sectionCount() - 1;
+    paragraphEndsSection = false;
+}
+
 // A block-level content control: its content enters the body, its properties
 // do not. Nested controls are read the same way, to a bounded depth.
 void BxDocxParserPrivate::readBodyContentControl(QXmlStreamReader &reader, BxSection *&section, int depth)
@@ -487,6 +493,9 @@ void BxDocxParserPrivate::readBodyWrapper(QXmlStreamReader &reader, BxSection *&
                 }
             }
             placeAllPending(section->blocks);
+            // A paragraph inside the control may close its section.
+            if (paragraphEndsSection && document)
+                closeSectionAtParagraph(section);
             paragraphEndsSection = false;
         } else if (name == u"tbl") {
             currentBlockIndex = section->blockCount();

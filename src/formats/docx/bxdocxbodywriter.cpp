@@ -565,7 +565,10 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
             }
             endControlAfter(xml, block);
         }
-        endControlAfter(xml, nullptr);
+        // A control may hold the paragraph closing a section and go on
+        // into the next one.
+        if (!sectionClosed || s == sectionCount - 1)
+            endControlAfter(xml, nullptr);
         if (!setUpDone && !writeSectionHeadersFooters(*section, doc, ids))
             abandonWrite = true;
         if (s == sectionCount - 1) {

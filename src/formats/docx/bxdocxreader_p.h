@@ -225,6 +225,9 @@ public:
     // their places among the words, as pictures are.
     void tiePendingShapes(BxParagraph &paragraph, int &anchor);
     void readBodyContentControl(QXmlStreamReader &reader, BxSection *&section, int depth);
+    // The paragraph just read closed its section: the section takes the
+    // properties read and a new one begins.
+    void closeSectionAtParagraph(BxSection *&section);
     void readBodyWrapper(QXmlStreamReader &reader, BxSection *&section, QStringView endName, int depth);
     void keepMarkBetweenBlocks(BxDocument &doc, const QByteArray &mark);
     void keepMarkBetweenBlocks(BlockList &blocks);
@@ -525,6 +528,9 @@ public:
     BxPageSetup sectionPageSetup;
     bool sectionContinuous = false;
     bool closingSectionContinuous = false;
+    // Per section closed: whether it was continuous and named headers or footers.
+    QList<bool> sectionContinuity;
+    QList<bool> sectionReferences;
     QStringList headerIdsDefault, headerIdsFirst, headerIdsEven;
     QStringList footerIdsDefault, footerIdsFirst, footerIdsEven;
 

@@ -13,9 +13,10 @@ namespace brixo::Docx {
 
 namespace {
 
-// Content controls around the body's blocks that are followed; a hostile
-// file may hold any number.
-constexpr qsizetype kMostBodyControls = 4096;
+// Content controls followed, and how deep the source's wrappers and tables
+// are: a hostile file may hold any number.
+constexpr qsizetype kMostControls = 4096;
+constexpr int kMostControlDepth = 64;
 
 QString paragraphIdOf(const BxParagraph &paragraph)
 {
@@ -46,13 +47,254 @@ void appendWords(const BxBlock &block, QString &words, int depth)
     }
 }
 
+// One pass over the source's main part, following the body's blocks into
+// content controls, custom XML and tables' rows and cells (not into text
+// boxes or runs).
+class ControlScan
+{
+public:
+    using SourceControl = BxDocxWriterPrivate::SourceControl;
+    using SourceTable = BxDocxWriterPrivate::SourceTable;
+
+    ControlScan(QXmlStreamReader &reader, QList<SourceControl> &controls, QList<SourceTable> &tables)
+        : m_reader(reader), m_controls(controls), m_tables(tables)
+    {
+    }
+
+    void readBody()
+    {
+        while (!m_reader.atEnd() && !m_reader.hasError()) {
+            if (m_reader.readNext() == QXmlStreamReader::StartElement && m_reader.name() == u"body")
+                break;
+        }
+        Sequence body;
+        QString words;
+        readBlocks(body, words, 0);
+    }
+
+private:
+    // Where the controls being read stand: a sequence of blocks (the body,
+    // a cell), of rows (a table) or of cells (a row).
+    struct Sequence
+    {
+        int table = -1;
+        int row = -1;
+        int cell = -1;
+        int count = 0;             // blocks, rows or cells begun
+        QList<qsizetype> open;     // the controls open in it
+    };
+
+    bool isW() const { return m_reader.namespaceUri() == W; }
+
+    void skip() { m_reader.skipCurrentElement(); }
+
+    // A control begins in `sequence`: its properties are taken, its
+    // content read by `content` (standing on w:sdtContent).
+    template<typename Content>
+    void readControl(Sequence &sequence, SourceControl::Kind kind, int depth, Content content)
+    {
+        if (m_controls.size() >= kMostControls || depth >= kMostControlDepth) {
+            // Too many to follow: its content is still read for its place.
+            while (!m_reader.atEnd() && !m_reader.hasError()) {
+                const QXmlStreamReader::TokenType token = m_reader.readNext();
+                if (token == QXmlStreamReader::EndElement)
+                    return;
+                if (token != QXmlStreamReader::StartElement)
+                    continue;
+                if (isW() && m_reader.name() == u"sdtContent")
+                    content();
+                else
+                    skip();
+            }
+            return;
+        }
+        SourceControl control;
+        control.kind = kind;
+        control.parent = sequence.open.isEmpty() ? -1 : sequence.open.constLast();
+        control.table = sequence.table;
+        control.row = sequence.row;
+        control.cell = sequence.cell;
+        control.blocksBefore = sequence.count;
+        const qsizetype index = m_controls.size();
+        m_controls.append(control);
+        sequence.open.append(index);
+        while (!m_reader.atEnd() && !m_reader.hasError()) {
+            const QXmlStreamReader::TokenType token = m_reader.readNext();
+            if (token == QXmlStreamReader::EndElement)
+                break;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            const QStringView name = m_reader.name();
+            if (isW() && (name == u"sdtPr" || name == u"sdtEndPr"))
+                m_controls[index].properties += brixo::Doc::captureXmlSubtree(m_reader);
+            else if (isW() && name == u"sdtContent")
+                content();
+            else
+                skip();
+        }
+        sequence.open.removeLast();
+    }
+
+    // Something of `sequence` ended: the controls open in it hold it.
+    void heldBy(Sequence &sequence, const QString &words, const QString &id)
+    {
+        for (qsizetype index : std::as_const(sequence.open)) {
+            SourceControl &control = m_controls[index];
+            if (control.blocks++ == 0) {
+                control.firstWords = words;
+                control.firstId = id;
+            }
+            control.lastWords = words;
+            control.lastId = id;
+        }
+        ++sequence.count;
+    }
+
+    // The blocks up to the end of the element the reader stands in.
+    void readBlocks(Sequence &sequence, QString &words, int depth)
+    {
+        while (!m_reader.atEnd() && !m_reader.hasError()) {
+            const QXmlStreamReader::TokenType token = m_reader.readNext();
+            if (token == QXmlStreamReader::EndElement)
+                return;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            const QStringView name = m_reader.name();
+            if (!isW() || depth >= kMostControlDepth) {
+                skip();
+            } else if (name == u"p") {
+                const QString id = m_reader.attributes().value(QString(kNsW14), QLatin1String("paraId")).toString();
+                QString own;
+                readParagraphWords(own);
+                words += own;
+                heldBy(sequence, own, id);
+            } else if (name == u"tbl") {
+                QString own;
+                readTable(own, depth + 1);
+                words += own;
+                heldBy(sequence, own, QString());
+            } else if (name == u"sdt") {
+                readControl(sequence, SourceControl::Blocks, depth,
+                            [&]() { readBlocks(sequence, words, depth + 1); });
+            } else if (name == u"customXml") {
+                readBlocks(sequence, words, depth + 1);
+            } else {
+                skip();
+            }
+        }
+    }
+
+    // The words of the paragraph's runs, as the model gives them.
+    void readParagraphWords(QString &words)
+    {
+        int level = 0;
+        QList<QString> open;
+        while (!m_reader.atEnd() && !m_reader.hasError()) {
+            const QXmlStreamReader::TokenType token = m_reader.readNext();
+            if (token == QXmlStreamReader::EndElement) {
+                if (level-- == 0)
+                    return;
+                open.removeLast();
+                continue;
+            }
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            const QStringView name = m_reader.name();
+            const bool inRun = isW() && !open.isEmpty() && open.constLast() == u"r";
+            if (inRun && (name == u"t" || name == u"delText")) {
+                words += m_reader.readElementText(QXmlStreamReader::IncludeChildElements);
+                continue;
+            }
+            if (inRun && name == u"tab") {
+                words += QChar(0x0009);
+            } else if (inRun && (name == u"br" || name == u"cr")) {
+                const QStringView type = m_reader.attributes().value(W, QLatin1String("type"));
+                words += name == u"br" && type == u"page"     ? QChar(0x000C)
+                         : name == u"br" && type == u"column" ? QChar(0x000B)
+                                                              : QChar(0x2028);
+            }
+            ++level;
+            open.append(name.toString());
+        }
+    }
+
+    void readTable(QString &words, int depth)
+    {
+        const int ordinal = int(m_tables.size());
+        m_tables.append(SourceTable());
+        Sequence rows;
+        rows.table = ordinal;
+        readRows(rows, words, depth);
+        m_tables[ordinal].rows = rows.count;
+        m_tables[ordinal].words = words;
+    }
+
+    void readRows(Sequence &rows, QString &words, int depth)
+    {
+        while (!m_reader.atEnd() && !m_reader.hasError()) {
+            const QXmlStreamReader::TokenType token = m_reader.readNext();
+            if (token == QXmlStreamReader::EndElement)
+                return;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            const QStringView name = m_reader.name();
+            if (!isW() || depth >= kMostControlDepth) {
+                skip();
+            } else if (name == u"tr") {
+                Sequence cells;
+                cells.table = rows.table;
+                cells.row = rows.count;
+                readCells(cells, words, depth);
+                heldBy(rows, QString(), QString());
+            } else if (name == u"sdt") {
+                readControl(rows, SourceControl::Rows, depth, [&]() { readRows(rows, words, depth + 1); });
+            } else if (name == u"customXml") {
+                readRows(rows, words, depth + 1);
+            } else {
+                skip();
+            }
+        }
+    }
+
+    void readCells(Sequence &cells, QString &words, int depth)
+    {
+        while (!m_reader.atEnd() && !m_reader.hasError()) {
+            const QXmlStreamReader::TokenType token = m_reader.readNext();
+            if (token == QXmlStreamReader::EndElement)
+                return;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            const QStringView name = m_reader.name();
+            if (!isW() || depth >= kMostControlDepth) {
+                skip();
+            } else if (name == u"tc") {
+                Sequence blocks;
+                blocks.table = cells.table;
+                blocks.row = cells.row;
+                blocks.cell = cells.count;
+                readBlocks(blocks, words, depth + 1);
+                heldBy(cells, QString(), QString());
+            } else if (name == u"sdt") {
+                readControl(cells, SourceControl::Cells, depth, [&]() { readCells(cells, words, depth + 1); });
+            } else if (name == u"customXml") {
+                readCells(cells, words, depth + 1);
+            } else {
+                skip();
+            }
+        }
+    }
+
+    QXmlStreamReader &m_reader;
+    QList<SourceControl> &m_controls;
+    QList<SourceTable> &m_tables;
+};
+
 } // namespace
 
-// The content controls Word set around blocks of the body: the reader takes
-// their blocks into the body and leaves the control, so the writer finds
-// each in the source's main part, with its properties as read, the words
-// and id of its first and last block and how many blocks of the body come
-// before it. Read once per save.
+// The content controls Word set around blocks, rows and cells: the reader
+// takes what they hold and leaves the controls, so the writer finds each in
+// the source's main part, with its properties as read and what it held.
+// Read once per save.
 void BxDocxWriterPrivate::readSourceControls()
 {
     if (sourceControlsRead)
@@ -61,82 +303,29 @@ void BxDocxWriterPrivate::readSourceControls()
     if (!sourceIsDocx || !document)
         return;
     QXmlStreamReader reader(keptPartBytes(*document, sourceMainPart(*document)));
-    QStringList open;          // local names of the open elements
-    int blocks = 0;            // the body's blocks begun
-    int blockDepth = -1;       // the depth of the block being read, -1 between blocks
-    QString words;
-    QString id;
-    bool inControl = false;
-    int controlBlocks = 0;
-    const auto wrapsBlocks = [](const QString &name) {
-        return name == QLatin1String("sdt") || name == QLatin1String("sdtContent")
-               || name == QLatin1String("customXml");
-    };
-    while (!reader.atEnd() && !reader.hasError()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement) {
-            if (open.size() - 1 == blockDepth) {
-                // A block of the body ends.
-                blockDepth = -1;
-                if (inControl && !sourceControls.isEmpty()) {
-                    SourceControl &control = sourceControls.last();
-                    if (controlBlocks++ == 0) {
-                        control.firstWords = words;
-                        control.firstId = id;
-                    }
-                    control.lastWords = words;
-                    control.lastId = id;
-                    control.blocks = controlBlocks;
-                }
-            } else if (open.size() == 3 && inControl && reader.name() == u"sdt") {
-                inControl = false;
-            }
-            if (!open.isEmpty())
-                open.removeLast();
-            continue;
-        }
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        const QStringView name = reader.name();
-        // document, body, then the body's children.
-        const bool amongBlocks = open.size() >= 2 && reader.namespaceUri() == W
-                                 && std::all_of(open.cbegin() + 2, open.cend(), wrapsBlocks);
-        if (amongBlocks && open.size() == 2 && name == u"sdt" && sourceControls.size() < kMostBodyControls) {
-            SourceControl control;
-            control.blocksBefore = blocks;
-            sourceControls.append(control);
-            inControl = true;
-            controlBlocks = 0;
-        } else if (amongBlocks && open.size() == 3 && inControl && (name == u"sdtPr" || name == u"sdtEndPr")) {
-            QByteArray &properties = sourceControls.last().properties;
-            properties += brixo::Doc::captureXmlSubtree(reader);
-            continue; // the reader stands on the element's end
-        } else if (amongBlocks && blockDepth < 0 && (name == u"p" || name == u"tbl")) {
-            ++blocks;
-            blockDepth = int(open.size());
-            words.clear();
-            id = name == u"p" ? reader.attributes().value(QString(kNsW14), QLatin1String("paraId")).toString()
-                              : QString();
-        } else if (blockDepth >= 0 && reader.namespaceUri() == W && !open.isEmpty() && open.constLast() == u"r") {
-            if (name == u"t" || name == u"delText") {
-                open.append(name.toString());
-                words += reader.readElementText(QXmlStreamReader::IncludeChildElements);
-                open.removeLast();
-                continue;
-            }
-            if (name == u"tab") {
-                words += QChar(0x0009);
-            } else if (name == u"br" || name == u"cr") {
-                const QStringView type = reader.attributes().value(W, QLatin1String("type"));
-                words += name == u"br" && type == u"page"     ? QChar(0x000C)
-                         : name == u"br" && type == u"column" ? QChar(0x000B)
-                                                              : QChar(0x2028);
-            }
-        }
-        open.append(name.toString());
+    ControlScan(reader, sourceControls, sourceTables).readBody();
+    if (reader.hasError()) {
+        sourceControls.clear();
+        sourceTables.clear();
     }
-    // A control whose blocks the reader did not take cannot be found again.
-    sourceControls.removeIf([](const SourceControl &control) { return control.blocks == 0; });
+    for (qsizetype k = 0; k < sourceControls.size(); ++k) {
+        const SourceControl &control = sourceControls.at(k);
+        if (control.blocks == 0)
+            continue; // it held nothing the reader took: it cannot be found again
+        sourceControlPlaces[{int(control.kind), control.table, control.row, control.cell}].append(k);
+        if (control.table >= 0)
+            sourceTablesHoldControls = true;
+    }
+    if (!sourceTablesHoldControls)
+        sourceTables.clear();
+}
+
+BxDocxWriterPrivate::ControlCursor BxDocxWriterPrivate::controlsOf(SourceControl::Kind kind, int table, int row,
+                                                                     int cell) const
+{
+    ControlCursor cursor;
+    cursor.controls = sourceControlPlaces.value({int(kind), table, row, cell});
+    return cursor;
 }
 
 namespace {
@@ -161,52 +350,132 @@ bool sameBlock(const QString &readWords, const QString &readId, int at, const QS
 
 } // namespace
 
-void BxDocxWriterPrivate::beginControlAt(QXmlStreamWriter &xml, const BxBlock &block)
+void BxDocxWriterPrivate::beginControls(QXmlStreamWriter &xml, ControlCursor &cursor, const QString &words,
+                                        const QString &id)
 {
-    readSourceControls();
-    if (openControl >= 0 || nextControl >= sourceControls.size()) {
-        ++blocksWritten;
+    for (bool opened = true; opened;) {
+        opened = false;
+        const qsizetype parent = cursor.open.isEmpty() ? -1 : cursor.open.constLast().control;
+        for (qsizetype k = cursor.next; k < cursor.controls.size(); ++k) {
+            const SourceControl &control = sourceControls.at(cursor.controls.at(k));
+            if (control.parent != parent
+                || !sameBlock(control.firstWords, control.firstId, control.blocksBefore, words, id, cursor.written))
+                continue;
+            const std::optional<QString> properties = keptXmlText(control.properties);
+            if (!properties && !control.properties.isEmpty())
+                continue;
+            xml.writeStartElement(W, QStringLiteral("sdt"));
+            if (properties)
+                writeRawXml(xml, properties->toUtf8());
+            xml.writeStartElement(W, QStringLiteral("sdtContent"));
+            cursor.open.append({cursor.controls.at(k), 0});
+            cursor.next = k + 1;
+            opened = true;
+            break;
+        }
+    }
+    ++cursor.written;
+}
+
+void BxDocxWriterPrivate::endControls(QXmlStreamWriter &xml, ControlCursor &cursor, const QString &words,
+                                      const QString &id)
+{
+    for (ControlCursor::Open &open : cursor.open)
+        ++open.written;
+    while (!cursor.open.isEmpty()) {
+        const ControlCursor::Open &open = cursor.open.constLast();
+        const SourceControl &control = sourceControls.at(open.control);
+        if (!sameBlock(control.lastWords, control.lastId, control.blocks - 1, words, id, open.written - 1))
+            return;
+        xml.writeEndElement(); // sdtContent
+        xml.writeEndElement(); // sdt
+        cursor.open.removeLast();
+    }
+}
+
+void BxDocxWriterPrivate::endAllControls(QXmlStreamWriter &xml, ControlCursor &cursor)
+{
+    while (!cursor.open.isEmpty()) {
+        xml.writeEndElement(); // sdtContent
+        xml.writeEndElement(); // sdt
+        cursor.open.removeLast();
+    }
+}
+
+namespace {
+
+QString blockId(const BxBlock &block)
+{
+    return block.type() == BxBlockType::Paragraph ? paragraphIdOf(static_cast<const BxParagraph &>(block))
+                                                  : QString();
+}
+
+} // namespace
+
+void BxDocxWriterPrivate::beginBlockControls(QXmlStreamWriter &xml, ControlCursor *cursor, const BxBlock &block)
+{
+    if (!cursor)
+        return;
+    if (cursor->next >= cursor->controls.size()) {
+        ++cursor->written;
         return;
     }
     QString words;
     appendWords(block, words, 0);
-    const QString id = block.type() == BxBlockType::Paragraph
-                           ? paragraphIdOf(static_cast<const BxParagraph &>(block)) : QString();
-    for (qsizetype k = nextControl; k < sourceControls.size(); ++k) {
-        const SourceControl &control = sourceControls.at(k);
-        if (!sameBlock(control.firstWords, control.firstId, control.blocksBefore, words, id, blocksWritten))
-            continue;
-        const std::optional<QString> properties = keptXmlText(control.properties);
-        if (!properties && !control.properties.isEmpty())
-            break;
-        xml.writeStartElement(W, QStringLiteral("sdt"));
-        if (properties)
-            writeRawXml(xml, properties->toUtf8());
-        xml.writeStartElement(W, QStringLiteral("sdtContent"));
-        openControl = k;
-        nextControl = k + 1;
-        controlBlocksWritten = 0;
-        break;
+    beginControls(xml, *cursor, words, blockId(block));
+}
+
+void BxDocxWriterPrivate::endBlockControls(QXmlStreamWriter &xml, ControlCursor *cursor, const BxBlock &block)
+{
+    if (!cursor || cursor->open.isEmpty())
+        return;
+    QString words;
+    appendWords(block, words, 0);
+    endControls(xml, *cursor, words, blockId(block));
+}
+
+void BxDocxWriterPrivate::beginControlAt(QXmlStreamWriter &xml, const BxBlock &block)
+{
+    readSourceControls();
+    if (!bodyControlsSet) {
+        bodyControls = controlsOf(SourceControl::Blocks, -1, -1, -1);
+        bodyControlsSet = true;
     }
-    ++blocksWritten;
+    beginBlockControls(xml, &bodyControls, block);
 }
 
 void BxDocxWriterPrivate::endControlAfter(QXmlStreamWriter &xml, const BxBlock *block)
 {
-    if (openControl < 0)
-        return;
-    if (block) {
-        const SourceControl &control = sourceControls.at(openControl);
-        QString words;
-        appendWords(*block, words, 0);
-        const QString id = block->type() == BxBlockType::Paragraph
-                               ? paragraphIdOf(*static_cast<const BxParagraph *>(block)) : QString();
-        if (!sameBlock(control.lastWords, control.lastId, control.blocks - 1, words, id, controlBlocksWritten++))
-            return;
+    if (block)
+        endBlockControls(xml, &bodyControls, *block);
+    else
+        endAllControls(xml, bodyControls);
+}
+
+int BxDocxWriterPrivate::sourceTableOf(const QXmlStreamWriter &xml, const BxTable &table)
+{
+    if (&xml != bodyXml || paragraphDepth != 0)
+        return -1;
+    readSourceControls();
+    if (!sourceTablesHoldControls)
+        return -1;
+    QString words;
+    appendWords(table, words, 0);
+    // The next table read, or one a little later when the user removed
+    // some before it.
+    constexpr int kTablesLookedAhead = 16;
+    const int last = int(std::min<qsizetype>(sourceTables.size(), qsizetype(nextSourceTable) + kTablesLookedAhead));
+    for (int k = nextSourceTable; k < last; ++k) {
+        const SourceTable &source = sourceTables.at(k);
+        if (source.rows != table.rowCount())
+            continue;
+        const int kept = keptWordCount(source.words, words);
+        if (kept >= source.words.size() || 2 * kept >= source.words.size()) {
+            nextSourceTable = k + 1;
+            return k;
+        }
     }
-    xml.writeEndElement(); // sdtContent
-    xml.writeEndElement(); // sdt
-    openControl = -1;
+    return -1;
 }
 
 } // namespace brixo::Docx

@@ -110,8 +110,20 @@ void BxDocxWriterPrivate::writeTable(QXmlStreamWriter &xml, const BxTable &table
     }
     xml.writeEndElement();
     const BxDocxTableRowRules rules = tableRowRules(table);
-    for (int r = 0; r < table.rowCount(); ++r)
+    // The content controls the file set around rows, cells and blocks of
+    // this table are written around them again.
+    const int savedTable = currentSourceTable;
+    currentSourceTable = sourceTableOf(xml, table);
+    ControlCursor rowControls;
+    if (currentSourceTable >= 0)
+        rowControls = controlsOf(SourceControl::Rows, currentSourceTable, -1, -1);
+    for (int r = 0; r < table.rowCount(); ++r) {
+        beginControls(xml, rowControls, QString(), QString());
         writeTableRow(xml, table, r, rules, depth);
+        endControls(xml, rowControls, QString(), QString());
+    }
+    endAllControls(xml, rowControls);
+    currentSourceTable = savedTable;
     xml.writeEndElement();
 }
 
@@ -225,11 +237,22 @@ void BxDocxWriterPrivate::writeTableRow(QXmlStreamWriter &xml, const BxTable &ta
         xml.writeEndElement();
     }
     const BxTableProperties &p = table.properties;
+    const int sourceTable = currentSourceTable;
+    ControlCursor cellGroups;
+    if (sourceTable >= 0)
+        cellGroups = controlsOf(SourceControl::Cells, sourceTable, r, -1);
     int c = before;
     int written = before + after;
+    int cellsWritten = 0;
     while (c < cols - after) {
         const BxTableCell *cell = table.cellAt(r, c);
         ++written;
+        beginControls(xml, cellGroups, QString(), QString());
+        ControlCursor blockControls;
+        if (sourceTable >= 0)
+            blockControls = controlsOf(SourceControl::Blocks, sourceTable, r, cellsWritten);
+        ControlCursor *const savedCell = std::exchange(cellControls, sourceTable >= 0 ? &blockControls : nullptr);
+        ++cellsWritten;
         if (cell && cell->colSpan >= 1) {
             cellEdgeBorders[0] = r == 0 ? p.borderTop : p.borderInsideH;
             cellEdgeBorders[1] = c == 0 ? p.borderLeft : p.borderInsideV;
@@ -245,7 +268,10 @@ void BxDocxWriterPrivate::writeTableRow(QXmlStreamWriter &xml, const BxTable &ta
             xml.writeEndElement();
             c += 1;
         }
+        cellControls = savedCell;
+        endControls(xml, cellGroups, QString(), QString());
     }
+    endAllControls(xml, cellGroups);
     if (table.phantomColumns > 0 && written < cols) {
         const BxTableRowFloor *floor = nullptr;
         for (const BxTableRowFloor &f : table.rowFloors) {
@@ -286,11 +312,13 @@ void BxDocxWriterPrivate::writeTableCell(QXmlStreamWriter &xml, const BxTableCel
     bool lastIsTable = false;
     bool somethingWritten = false;
     const auto &blocks = cell.blocks;
+    ControlCursor *const controls = cellControls;
     for (size_t i = 0; i < blocks.size(); ++i) {
         const BxBlock *block = blocks[i].get();
         if (!block)
             continue;
         lastIsTable = block->type() == BxBlockType::Table;
+        beginBlockControls(xml, controls, *block);
         switch (block->type()) {
         case BxBlockType::Paragraph:
             if (noteBodyBlocks.contains(block))
@@ -358,7 +386,10 @@ void BxDocxWriterPrivate::writeTableCell(QXmlStreamWriter &xml, const BxTableCel
         default:
             break;
         }
+        endBlockControls(xml, controls, *block);
     }
+    if (controls)
+        endAllControls(xml, *controls);
     if (!somethingWritten || lastIsTable)
         xml.writeEmptyElement(W, QStringLiteral("p"));
     xml.writeEndElement();

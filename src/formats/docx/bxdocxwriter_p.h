@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -407,13 +408,22 @@ public:
     // Where the bookmarks begun in earlier paragraphs end among the words
     // `now` of the body's paragraph being written: offset and id.
     QList<QPair<int, int>> laterBookmarkEnds(const BxParagraph &paragraph, const QString &now);
-    // The content controls of the source's body around blocks: their
-    // properties as read (`w:sdtPr`, `w:sdtEndPr`), the words and id of
-    // their first and last block, how many blocks of the body come before
-    // them and how many they hold.
+    // The content controls of the source's main part: around blocks of the
+    // body or of a cell, around rows of a table or around cells of a row.
+    // Each with its properties as read (`w:sdtPr`, `w:sdtEndPr`), the
+    // control it stands in (-1 for none), where it stands (the table, by its
+    // place among the body's tables, row and cell; -1 for the body), what it
+    // holds (the words and id of its first and last block; rows and cells by
+    // their place) and how many blocks, rows or cells come before it.
     struct SourceControl
     {
+        enum Kind { Blocks, Rows, Cells };
+        Kind kind = Blocks;
         QByteArray properties;
+        qsizetype parent = -1;
+        int table = -1;
+        int row = -1;
+        int cell = -1;
         QString firstWords;
         QString firstId;
         QString lastWords;
@@ -421,19 +431,53 @@ public:
         int blocksBefore = 0;
         int blocks = 0;
     };
+    // The body's tables as read, by their place in the body (outer before
+    // inner): their rows and words.
+    struct SourceTable
+    {
+        int rows = 0;
+        QString words;
+    };
     QList<SourceControl> sourceControls;
+    // The controls by what holds them: kind, table, row and cell.
+    QMap<std::tuple<int, int, int, int>, QList<qsizetype>> sourceControlPlaces;
+    QList<SourceTable> sourceTables;
     bool sourceControlsRead = false;
+    bool sourceTablesHoldControls = false;
     void readSourceControls();
-    // The control to look for next, the one open, the body's blocks written
-    // and those written in the open control.
-    qsizetype nextControl = 0;
-    qsizetype openControl = -1;
-    int blocksWritten = 0;
-    int controlBlocksWritten = 0;
-    // Opens the source's control that began with `block`, before it; closes
-    // the open one after the block that ended it (or now, given none).
+    // The controls of one sequence being written (the body's blocks, a
+    // cell's, a table's rows, a row's cells): those to look for, the next
+    // one, those open with the blocks written in each, the blocks written.
+    struct ControlCursor
+    {
+        struct Open
+        {
+            qsizetype control = -1;
+            int written = 0;
+        };
+        QList<qsizetype> controls;
+        qsizetype next = 0;
+        QList<Open> open;
+        int written = 0;
+    };
+    ControlCursor bodyControls;
+    bool bodyControlsSet = false;
+    ControlCursor *cellControls = nullptr; // the cell being written, in the body
+    int currentSourceTable = -1;           // the body's table being written, as read
+    int nextSourceTable = 0;
+    ControlCursor controlsOf(SourceControl::Kind kind, int table, int row, int cell) const;
+    // Opens the controls that began with `block` (its words and id), closes
+    // those open that ended with it (or all, given none).
     void beginControlAt(QXmlStreamWriter &xml, const BxBlock &block);
     void endControlAfter(QXmlStreamWriter &xml, const BxBlock *block);
+    void beginControls(QXmlStreamWriter &xml, ControlCursor &cursor, const QString &words, const QString &id);
+    void endControls(QXmlStreamWriter &xml, ControlCursor &cursor, const QString &words, const QString &id);
+    void endAllControls(QXmlStreamWriter &xml, ControlCursor &cursor);
+    void beginBlockControls(QXmlStreamWriter &xml, ControlCursor *cursor, const BxBlock &block);
+    void endBlockControls(QXmlStreamWriter &xml, ControlCursor *cursor, const BxBlock &block);
+    // The body's table `table` is as read: its place among the source's
+    // tables, or -1.
+    int sourceTableOf(const QXmlStreamWriter &xml, const BxTable &table);
     // Ends the bookmarks that end after the paragraph just written, or all
     // that no later paragraph took, where the body ends.
     void endOpenBookmarks(QXmlStreamWriter &xml, bool onlyAfterThisParagraph = false);

@@ -115,11 +115,15 @@ void TestDocxReaderLayout::dropCapsColumnBreaksAndControls()
     package.body("<w:p><w:pPr><w:framePr w:dropCap=\"drop\" w:lines=\"2\"/></w:pPr><w:r><w:t>Once</w:t></w:r></w:p>"
                  "<w:p><w:r><w:t>nce upon</w:t><w:br w:type=\"column\"/><w:t>right</w:t></w:r></w:p>"
                  "<w:sdt><w:sdtPr/><w:sdtContent>" + p("controlled")
-                 + "<w:p><w:pPr><w:sectPr/></w:pPr></w:p></w:sdtContent></w:sdt>"
-                 "<w:sectPr><w:cols w:num=\"2\"/></w:sectPr>");
+                 + "<w:p><w:pPr><w:sectPr><w:cols w:num=\"2\"/></w:sectPr></w:pPr></w:p></w:sdtContent></w:sdt>"
+                 "<w:sectPr><w:cols w:num=\"3\"/></w:sectPr>");
     const std::optional<BxDocument> doc = package.read();
     QVERIFY(doc);
-    QCOMPARE(doc->sectionCount(), 1); // a section break inside a control closes nothing
+    // A paragraph inside a control closes its section as it would anywhere
+    // in the body: the first section has two columns, the last three.
+    QCOMPARE(doc->sectionCount(), 2);
+    QCOMPARE(doc->section(0)->pageSetup.columns, 2);
+    QCOMPARE(doc->section(1)->pageSetup.columns, 3);
     const BxSection &s = *doc->section(0);
     const BxParagraph *first = paragraphAt(*doc, 0);
     QCOMPARE(first->plainText(), QStringLiteral("Once upon"));

@@ -15,6 +15,8 @@
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTest>
 #include <QXmlStreamReader>
 
@@ -103,6 +105,31 @@ QStringList wordsAndControls(const QByteArray &document)
     });
 }
 
+// The elements of the body's section properties, each as its name and
+// attributes.
+QStringList sectionProperties(const QByteArray &document)
+{
+    QStringList out;
+    QXmlStreamReader reader(document);
+    int inside = 0;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == u"sectPr")
+            --inside;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == u"sectPr")
+            ++inside;
+        if (!inside)
+            continue;
+        QString element = reader.name().toString();
+        for (const QXmlStreamAttribute &attribute : reader.attributes())
+            element += QLatin1Char(' ') + attribute.name().toString() + QLatin1Char('=') + attribute.value().toString();
+        out << element;
+    }
+    return out;
+}
+
 // The elements of the body's content controls' properties, each as its
 // name and attributes.
 QStringList controlProperties(const QByteArray &document)
@@ -148,6 +175,9 @@ private slots:
     void bookmarkKeepsTheWordsItCovers();
     void contentControlAroundBlocksStaysAsRead_data();
     void contentControlAroundBlocksStaysAsRead();
+    void contentControlInATableStaysAsRead_data();
+    void contentControlInATableStaysAsRead();
+    void removedHeaderLeavesItsCommentUnmarked();
     void sharedHeaderCommentIsMarkedOnce_data();
     void sharedHeaderCommentIsMarkedOnce();
 
@@ -522,6 +552,21 @@ void TestDocxStoryMarks::contentControlAroundBlocksStaysAsRead_data()
     QTest::newRow("two in a row")
         << control("1", p("One")) + control("2", p("Two")) + p("Last.") << 4
         << QStringList{"{", "One", "|", "}", "{", "Typed Two", "|", "}", "Last.", "|"};
+    QTest::newRow("one inside another")
+        << p("First.") + control("1", p("Outer") + control("2", p("Inner.")) + p("After")) + p("Last.") << 13
+        << QStringList{"First.", "|", "{", "Outer", "|", "{", "Typed Inner.", "|", "}", "After", "|", "}",
+                       "Last.", "|"};
+    QTest::newRow("one inside another, both ending together")
+        << control("1", control("2", p("Inner."))) + p("Last.") << 0
+        << QStringList{"{", "{", "Typed Inner.", "|", "}", "}", "Last.", "|"};
+    // The paragraph closing the first section stands inside the control.
+    QTest::newRow("holding a section's last paragraph")
+        << p("First.")
+               + control("1", "<w:p><w:pPr><w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\" w:orient=\"portrait\"/>"
+                              "<w:pgMar w:top=\"1000\" w:right=\"1000\" w:bottom=\"1000\" w:left=\"1000\"/>"
+                              "</w:sectPr></w:pPr><w:r><w:t>Closes.</w:t></w:r></w:p>" + p("Next section."))
+               + p("Last.") + "<w:sectPr><w:pgSz w:w=\"16838\" w:h=\"11906\" w:orient=\"landscape\"/></w:sectPr>"
+        << 7 << QStringList{"First.", "|", "{", "Typed Closes.", "|", "Next section.", "|", "}", "Last.", "|"};
 }
 
 // A content control Word set around blocks of the body keeps its place and
@@ -545,6 +590,71 @@ void TestDocxStoryMarks::contentControlAroundBlocksStaysAsRead()
     const QString main = QStringLiteral("word/document.xml");
     const QByteArray document = unpack(saved).value(main);
     QCOMPARE(wordsAndControls(document), expected);
+    QCOMPARE(controlProperties(document), controlProperties(unpack(source).value(main)));
+    QCOMPARE(sectionProperties(document), sectionProperties(unpack(source).value(main)));
+}
+
+void TestDocxStoryMarks::contentControlInATableStaysAsRead_data()
+{
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<QStringList>("expected"); // after "Typed " in the cell holding "A"
+    const auto control = [](const QByteArray &id, const QByteArray &content) {
+        return "<w:sdt><w:sdtPr><w:tag w:val=\"cell-" + id + "\"/><w:id w:val=\"4242" + id
+               + "\"/></w:sdtPr><w:sdtContent>" + content + "</w:sdtContent></w:sdt>";
+    };
+    const auto cell = [](const QByteArray &blocks) {
+        return "<w:tc><w:tcPr><w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr>" + blocks + "</w:tc>";
+    };
+    const auto table = [](const QByteArray &rows) {
+        return "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"2000\"/>"
+               "<w:gridCol w:w=\"2000\"/></w:tblGrid>" + rows + "</w:tbl>";
+    };
+    const QByteArray secondRow = "<w:tr>" + cell(p("C")) + cell(p("D")) + "</w:tr>";
+    QTest::newRow("around a cell's paragraphs")
+        << table("<w:tr>" + cell(control("1", p("A") + p("A2")) + p("A3")) + cell(p("B")) + "</w:tr>" + secondRow)
+        << QStringList{"{", "Typed A", "|", "A2", "|", "}", "A3", "|", "B", "|", "C", "|", "D", "|"};
+    QTest::newRow("one inside another in a cell")
+        << table("<w:tr>" + cell(control("1", control("2", p("A")) + p("A2"))) + cell(p("B")) + "</w:tr>" + secondRow)
+        << QStringList{"{", "{", "Typed A", "|", "}", "A2", "|", "}", "B", "|", "C", "|", "D", "|"};
+    QTest::newRow("around a row")
+        << table("<w:tr>" + cell(p("A")) + cell(p("B")) + "</w:tr>" + control("1", secondRow))
+        << QStringList{"Typed A", "|", "B", "|", "{", "C", "|", "D", "|", "}"};
+    QTest::newRow("around a cell")
+        << table("<w:tr>" + cell(p("A")) + control("1", cell(p("B"))) + "</w:tr>" + secondRow)
+        << QStringList{"Typed A", "|", "{", "B", "|", "}", "C", "|", "D", "|"};
+    QTest::newRow("around the cell typed into")
+        << table("<w:tr>" + control("1", cell(p("A"))) + cell(p("B")) + "</w:tr>" + secondRow)
+        << QStringList{"{", "Typed A", "|", "}", "B", "|", "C", "|", "D", "|"};
+    QTest::newRow("in a table inside a cell")
+        << table("<w:tr>" + cell(p("A")) + cell(table("<w:tr>" + cell(control("1", p("B"))) + cell(p("E")) + "</w:tr>")
+                                                + p("")) + "</w:tr>" + secondRow)
+        << QStringList{"Typed A", "|", "{", "B", "|", "}", "E", "|", "|", "C", "|", "D", "|"};
+}
+
+// Content controls Word set around blocks of a cell, around rows and
+// around cells keep their places and properties through an edited save.
+void TestDocxStoryMarks::contentControlInATableStaysAsRead()
+{
+    QFETCH(QByteArray, table);
+    QFETCH(QStringList, expected);
+    const QString source =
+        writeFixture(m_dir.filePath(QStringLiteral("cell-control.docx")), p("First.") + table + p("Last."));
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    // Right to the start of the first cell's words.
+    const QTextBlock cell = editor.view.canvas->textDocument()->find(QStringLiteral("A")).block();
+    QVERIFY(cell.isValid());
+    for (int i = 0; i < 32 && editor.view.canvas->cursorOffset() != cell.position(); ++i)
+        pressKey(editor.view.canvas, Qt::Key_Right);
+    QCOMPARE(editor.view.canvas->cursorOffset(), cell.position());
+    typeText(editor.view.canvas, QStringLiteral("Typed "));
+    const QString saved = m_dir.filePath(QStringLiteral("cell-control-saved.docx"));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+    const QString main = QStringLiteral("word/document.xml");
+    const QByteArray document = unpack(saved).value(main);
+    QCOMPARE(wordsAndControls(document), QStringList({"First.", "|"}) + expected + QStringList({"Last.", "|"}));
     QCOMPARE(controlProperties(document), controlProperties(unpack(source).value(main)));
 }
 
@@ -607,6 +717,51 @@ void TestDocxStoryMarks::sharedHeaderCommentIsMarkedOnce()
     QCOMPARE(headers, 2);
     QCOMPARE(marks, (QStringList{QStringLiteral("commentRangeStart"), QStringLiteral("commentRangeEnd"),
                                  QStringLiteral("commentReference")}));
+}
+
+// A header the user removed takes its comment's marks with it: the body
+// gains none (they would mark other words), and the comment's words stay in
+// the comments part. A comment no content marks is valid WordprocessingML,
+// one a reader may leave unshown.
+void TestDocxStoryMarks::removedHeaderLeavesItsCommentUnmarked()
+{
+    const QByteArray header = "<w:p><w:commentRangeStart w:id=\"3\"/><w:r><w:t>Commented heading</w:t></w:r>"
+                              "<w:commentRangeEnd w:id=\"3\"/><w:r><w:commentReference w:id=\"3\"/></w:r></w:p>";
+    const QByteArray comments = part("comments", "<w:comment w:id=\"3\" w:author=\"A\" w:date=\"2020-01-02T03:04:00Z\">"
+                                                 "<w:p><w:r><w:t>Check the heading.</w:t></w:r></w:p></w:comment>");
+    const QByteArray section = "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId4\"/>"
+                               "<w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>";
+    const QString source = writeFixture(
+        m_dir.filePath(QStringLiteral("removed-header.docx")), p("First.") + p("Last.") + section,
+        {{QStringLiteral("word/header1.xml"), part("hdr", header)}, {QStringLiteral("word/comments.xml"), comments}},
+        {rel("rId4", "header", "header1.xml"), rel("rId5", "comments", "comments.xml")});
+    brixo::Docx::BxDocxParser parser;
+    std::optional<brixo::Doc::BxDocument> doc = parser.open(source);
+    QVERIFY(doc);
+    QCOMPARE(doc->commentManager()->commentCount(), 1);
+    brixo::Doc::BxSection &first = *doc->section(0);
+    QVERIFY(!first.header.empty());
+    first.header.clear();
+    auto *edited = dynamic_cast<brixo::Doc::BxParagraph *>(first.blocks.front().get());
+    QVERIFY(edited && !edited->runs.isEmpty());
+    edited->runs.first().text.append(QStringLiteral(", typed"));
+    doc->setModified(true);
+    const QString saved = m_dir.filePath(QStringLiteral("removed-header-saved.docx"));
+    brixo::Docx::BxDocxWriter writer;
+    QVERIFY2(writer.write(*doc, saved), qPrintable(writer.lastError()));
+
+    const DocxWriterCheck::Parts after = unpack(saved);
+    QVERIFY2(DocxWriterCheck::checkPackage(after).isEmpty(),
+             qPrintable(DocxWriterCheck::checkPackage(after).join(QStringLiteral("; "))));
+    const QByteArray document = after.value(QStringLiteral("word/document.xml"));
+    QVERIFY2(document.contains("First., typed"), document.constData());
+    QVERIFY2(!document.contains("headerReference"), document.constData());
+    QVERIFY2(!document.contains("commentRangeStart") && !document.contains("commentRangeEnd")
+                 && !document.contains("commentReference"),
+             document.constData());
+    const QByteArray written = after.value(QStringLiteral("word/comments.xml"));
+    QVERIFY2(written.contains("Check the heading."), written.constData());
+    QVERIFY2(written.contains("w:id=\"3\""), written.constData());
 }
 
 QTEST_MAIN(TestDocxStoryMarks)
