@@ -2,8 +2,8 @@
 
 // ODT: an edited save writes the source's tables and tracked changes with
 // the file's own markup. Every table keeps its name and style, its columns
-// as the file gave them, its header rows, rows and cells with their
-// attributes (styles, spans, value types); every changed region keeps its
+// as the file gave them, its header rows, row groups, rows and cells with
+// their attributes (styles, spans, value types); every changed region keeps its
 // ids (xml:id too) and kind, and the marks in the text name them; the
 // tracked changes keep the file's setting. Soft page breaks are laid out
 // again by whoever opens the file and are not compared.
@@ -39,9 +39,7 @@ QStringList elementLines(const QByteArray &content, Take take)
 inline QStringList tableLines(const QByteArray &content)
 {
     static const QString table = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
-    return elementLines(content, [](QStringView ns, QStringView name) {
-        return ns == table && name != u"table-rows" && name != u"table-row-group";
-    });
+    return elementLines(content, [](QStringView ns, QStringView) { return ns == table; });
 }
 
 inline QStringList changeLines(const QByteArray &content)

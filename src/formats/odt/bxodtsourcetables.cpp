@@ -99,6 +99,15 @@ bool isBlankCell(const BxTableCell &cell)
                        [](const BxRun &run) { return run.text.isEmpty() && run.extras->fieldRaw.isEmpty(); });
 }
 
+// The elements that group a table's rows.
+bool isRowGroup(QStringView name)
+{
+    return name == u"table-header-rows" || name == u"table-rows" || name == u"table-row-group";
+}
+
+// Row groups nest no deeper than this in a table the writer keeps.
+constexpr int MaxRowGroupDepth = 16;
+
 struct SourceTableReader
 {
     QXmlStreamReader &reader;
@@ -112,43 +121,53 @@ struct SourceTableReader
         BxOdtSourceTable table;
         table.attributes = reader.attributes();
         ++depth;
-        bool header = false;
+        // The groups opened since the last row, which open before the next.
+        QList<BxOdtSourceTable::Group> pending;
         int level = 1;
         while (level > 0 && !reader.atEnd()) {
             const auto token = reader.readNext();
             if (token == QXmlStreamReader::EndElement) {
-                if (reader.namespaceUri() == kNsTable && reader.name() == u"table-header-rows")
-                    header = false;
-                --level;
+                if (--level == 0)
+                    break;
+                // A group ends: after the last row it held.
+                if (!pending.isEmpty()) {
+                    table.unplaced = true; // a group without rows
+                    pending.removeLast();
+                } else if (!table.rows.isEmpty()) {
+                    ++table.rows.last().closes;
+                }
                 continue;
             }
             if (token != QXmlStreamReader::StartElement)
                 continue;
             const bool inTable = reader.namespaceUri() == kNsTable;
             if (inTable && reader.name() == u"table-row") {
-                readRow(table, header);
-            } else if (inTable && reader.name() == u"table-header-rows" && !header && level == 1) {
-                header = true;
+                readRow(table);
+                table.rows.last().opens = pending;
+                pending.clear();
+            } else if (inTable && isRowGroup(reader.name()) && level < MaxRowGroupDepth) {
+                pending.append({reader.name().toString(), reader.attributes()});
                 ++level;
-            } else if (table.rows.isEmpty() && level == 1
+            } else if (table.rows.isEmpty() && level == 1 && pending.isEmpty()
                        && !(reader.namespaceUri() == kNsText && reader.name() == u"soft-page-break")) {
                 table.leading.append(captureKeptElement(reader));
             } else if (reader.namespaceUri() == kNsText && reader.name() == u"soft-page-break") {
                 reader.skipCurrentElement(); // laid out again by whoever opens the file
             } else {
-                // Row groups, columns after the rows: placed by the model.
+                // Columns after the rows: placed by the model.
                 table.unplaced = true;
                 reader.skipCurrentElement();
             }
         }
+        if (!pending.isEmpty())
+            table.unplaced = true;
         --depth;
         tables.insert(offset, table);
     }
 
-    void readRow(BxOdtSourceTable &table, bool header)
+    void readRow(BxOdtSourceTable &table)
     {
         BxOdtSourceTable::Row row;
-        row.header = header;
         row.attributes = reader.attributes();
         row.repeat = repeatCount(row.attributes, u"number-rows-repeated", MaxRowsRepeated);
         int level = 1;
@@ -388,15 +407,13 @@ void BxOdtWriterPrivate::writeSourceTable(QXmlStreamWriter &writer, const BxTabl
     for (const QByteArray &markup : source.leading)
         writeKeptSubtree(writer, markup);
     int r = 0;
-    bool header = false;
     for (const BxOdtSourceTable::Row &row : source.rows) {
         for (int k = 0; k < row.repeat; ++k, ++r) {
-            if (row.header != header) {
-                if (header)
-                    writer.writeEndElement();
-                else
-                    writer.writeStartElement(kNsTable, QStringLiteral("table-header-rows"));
-                header = row.header;
+            if (k == 0) {
+                for (const BxOdtSourceTable::Group &group : row.opens) {
+                    writer.writeStartElement(kNsTable, group.name);
+                    writer.writeAttributes(group.attributes);
+                }
             }
             writer.writeStartElement(kNsTable, QStringLiteral("table-row"));
             writeAttributesAsRead(writer, row.attributes, u"number-rows-repeated");
@@ -435,9 +452,9 @@ void BxOdtWriterPrivate::writeSourceTable(QXmlStreamWriter &writer, const BxTabl
             }
             writer.writeEndElement();
         }
+        for (int i = 0; i < row.closes; ++i)
+            writer.writeEndElement();
     }
-    if (header)
-        writer.writeEndElement();
     writer.writeEndElement();
 }
 

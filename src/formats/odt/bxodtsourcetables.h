@@ -33,20 +33,30 @@ struct BxOdtSourceTable
         QXmlStreamAttributes attributes;
         QString text; // its paragraphs' text, joined by line feeds
     };
+    // A group of rows (table:table-header-rows, table:table-rows,
+    // table:table-row-group) as the file wrote its start tag.
+    struct Group
+    {
+        QString name;
+        QXmlStreamAttributes attributes;
+    };
     struct Row
     {
-        bool header = false;
         int repeat = 1;
         QXmlStreamAttributes attributes;
         QList<Cell> cells;
+        // The groups that open right before the row, outermost first, and
+        // how many groups end right after it.
+        QList<Group> opens;
+        int closes = 0;
     };
     QXmlStreamAttributes attributes;
     // The children that stand before the rows (columns and their groups),
     // each with its subtree.
     QList<QByteArray> leading;
     QList<Row> rows;
-    // A row group or markup this writer does not place: the table is
-    // written from the model.
+    // Markup this writer does not place (an empty row group, columns after
+    // the rows): the table is written from the model.
     bool unplaced = false;
 };
 

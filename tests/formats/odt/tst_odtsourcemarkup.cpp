@@ -111,6 +111,36 @@ QStringList elementsOf(const QByteArray &content, const QString &ns, const QStri
     return found;
 }
 
+// The table elements of the content with their attributes sorted, each
+// indented by the table elements it stands in: rows in their groups,
+// tables in their cells.
+QStringList tableOutline(const QByteArray &content)
+{
+    QStringList found;
+    QList<bool> open; // for each open element, whether it is a table element
+    QXmlStreamReader reader(content);
+    while (!reader.atEnd() && !reader.hasError()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            open.removeLast();
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const bool table = reader.namespaceUri() == kTable;
+        if (table) {
+            QStringList attributes;
+            for (const QXmlStreamAttribute &a : reader.attributes())
+                attributes << prefixOf(a.namespaceUri()) + a.name().toString() + u'=' + a.value().toString();
+            attributes.sort();
+            found << QString(int(open.count(true)) * 2, u' ')
+                         + (QStringList{reader.name().toString()} + attributes).join(u' ');
+        }
+        open.append(table);
+    }
+    return found;
+}
+
 const QStringList kTableElements{QStringLiteral("table"), QStringLiteral("table-column"),
                                  QStringLiteral("table-header-rows"), QStringLiteral("table-row"),
                                  QStringLiteral("table-cell"), QStringLiteral("covered-table-cell")};
@@ -152,6 +182,40 @@ QHash<QString, QByteArray> tablePackage()
     return package(body, styles);
 }
 
+// A LibreOffice table whose rows stand in groups: header rows, a row group
+// holding a run of rows (one with a table of its own, whose row stands in
+// a group too) and a nested group, then a row of its own.
+QHash<QString, QByteArray> groupedRowsPackage()
+{
+    const auto cell = [](const char *text) {
+        return QStringLiteral("<table:table-cell office:value-type=\"string\"><text:p>%1</text:p></table:table-cell>")
+            .arg(QLatin1String(text));
+    };
+    const QString inner = QStringLiteral(
+        "<table:table table:name=\"Inner\"><table:table-column table:number-columns-repeated=\"2\"/>"
+        "<table:table-rows><table:table-row>") + cell("i1") + cell("i2")
+        + QStringLiteral("</table:table-row></table:table-rows></table:table>");
+    const QString body = QStringLiteral(
+        "<text:p text:style-name=\"Standard\">Before</text:p>"
+        "<table:table table:name=\"Groups\" table:style-name=\"Groups\">"
+        "<table:table-column table:number-columns-repeated=\"2\"/>"
+        "<table:table-header-rows><table:table-row>") + cell("H1") + cell("H2")
+        + QStringLiteral("</table:table-row></table:table-header-rows>"
+                         "<table:table-row-group table:display=\"true\"><table:table-rows>"
+                         "<table:table-row table:style-name=\"Groups.1\">") + cell("a1")
+        + QStringLiteral("<table:table-cell office:value-type=\"string\"><text:p>b1</text:p>") + inner
+        + QStringLiteral("</table:table-cell></table:table-row><table:table-row>") + cell("a2") + cell("b2")
+        + QStringLiteral("</table:table-row></table:table-rows><table:table-row-group>"
+                         "<table:table-row>") + cell("a4") + cell("")
+        + QStringLiteral("</table:table-row></table:table-row-group></table:table-row-group><table:table-row>")
+        + cell("a5") + cell("b5")
+        + QStringLiteral("</table:table-row></table:table><text:p text:style-name=\"Standard\">After</text:p>");
+    return package(body, QStringLiteral("<style:style style:name=\"Groups\" style:family=\"table\">"
+                                        "<style:table-properties style:width=\"10cm\"/></style:style>"
+                                        "<style:style style:name=\"Groups.1\" style:family=\"table-row\">"
+                                        "<style:table-row-properties style:min-row-height=\"1cm\"/></style:style>"));
+}
+
 } // namespace
 
 class TestOdtSourceMarkup : public QObject
@@ -164,6 +228,8 @@ private slots:
     void shortRowStaysShort_data();
     void shortRowStaysShort();
     void copiedTableTakesANameOfItsOwn();
+    void rowGroupsAndNestedTablesStayAsRead_data();
+    void rowGroupsAndNestedTablesStayAsRead();
     void trackedChangesKeepTheirIds_data();
     void trackedChangesKeepTheirIds();
     void textAttributesStayAsRead();
@@ -297,6 +363,64 @@ void TestOdtSourceMarkup::copiedTableTakesANameOfItsOwn()
     QCOMPARE(tables.size(), 2);
     QCOMPARE(tables.first(), QStringLiteral("table table:name=Tabelle1 table:style-name=Tabelle1"));
     QVERIFY2(tables.last().contains(u" table:name=Table1"), qPrintable(tables.last()));
+}
+
+void TestOdtSourceMarkup::rowGroupsAndNestedTablesStayAsRead_data()
+{
+    // Where the word is typed: -1, before the table; else the outer
+    // table's row and column, and the inner table's cell (-1: none).
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("innerColumn");
+    QTest::newRow("untouched") << -1 << -1 << -1;
+    QTest::newRow("typed into a grouped row") << 1 << 0 << -1;
+    QTest::newRow("typed beside the inner table") << 1 << 1 << -1;
+    QTest::newRow("typed into the inner table") << 1 << 1 << 1;
+    QTest::newRow("typed into the nested group") << 3 << 0 << -1;
+    QTest::newRow("typed after the groups") << 4 << 1 << -1;
+}
+
+void TestOdtSourceMarkup::rowGroupsAndNestedTablesStayAsRead()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(int, innerColumn);
+    const QHash<QString, QByteArray> source = groupedRowsPackage();
+    QTemporaryDir temp;
+    std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
+    BxSection *section = doc->section(0);
+    auto *table = static_cast<BxTable *>(section->blockAt(1));
+    QVERIFY(table && table->type() == BxBlockType::Table);
+    QCOMPARE(table->rowCount(), 5);
+    QString typedText = QStringLiteral("typed Before");
+    if (row < 0) {
+        typeInto(static_cast<BxParagraph *>(section->blockAt(0)));
+    } else {
+        BxTableCell *cell = table->cellAt(row, column);
+        QVERIFY(cell && !cell->blocks.empty());
+        BxBlock *target = cell->blocks.front().get();
+        if (innerColumn >= 0) {
+            QCOMPARE(cell->blocks.size(), size_t(2));
+            auto *inner = static_cast<BxTable *>(cell->blocks.back().get());
+            QCOMPARE(inner->type(), BxBlockType::Table);
+            QVERIFY(inner->cellAt(0, innerColumn) && !inner->cellAt(0, innerColumn)->blocks.empty());
+            target = inner->cellAt(0, innerColumn)->blocks.front().get();
+        }
+        QCOMPARE(target->type(), BxBlockType::Paragraph);
+        auto *paragraph = static_cast<BxParagraph *>(target);
+        typedText = QStringLiteral("typed ") + paragraph->plainText();
+        typeInto(paragraph);
+    }
+    doc->setModified(true);
+    const QByteArray saved = savedContent(*doc, temp.filePath(QStringLiteral("saved.odt")));
+    QVERIFY(saved.contains(typedText.toUtf8()));
+    // Every group, row, cell and the inner table where the file had them.
+    const QStringList written = tableOutline(saved);
+    const QStringList expected = tableOutline(source.value(QStringLiteral("content.xml")));
+    for (qsizetype i = 0; i < std::min(written.size(), expected.size()); ++i)
+        QCOMPARE(written.at(i), expected.at(i));
+    QCOMPARE(written.size(), expected.size());
 }
 
 void TestOdtSourceMarkup::trackedChangesKeepTheirIds_data()
