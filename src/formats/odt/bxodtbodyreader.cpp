@@ -556,13 +556,18 @@ void BxOdtParserPrivate::readHeaderFooter(QXmlStreamReader &reader)
             break;
         if (token != QXmlStreamReader::StartElement)
             continue;
-        if (reader.namespaceUri() == kNsText && (reader.name() == u"p" || reader.name() == u"h"))
+        if (reader.namespaceUri() == kNsText && (reader.name() == u"p" || reader.name() == u"h")) {
             readParagraphElement(reader, collected, noList);
-        else if (reader.namespaceUri() == kNsDraw
-                 && (isDrawingShapeElement(reader.name()) || isOwnShapeFrame(reader.attributes())))
+        } else if (reader.namespaceUri() == kNsDraw
+                   && (isDrawingShapeElement(reader.name()) || isOwnShapeFrame(reader.attributes()))) {
             readDrawing(reader, collected);
-        else
+        } else if (reader.namespaceUri() == kNsTable && reader.name() == u"table") {
+            std::unique_ptr<BxBlock> table;
+            if (parseTable(reader, table) && table)
+                collected.push_back(std::move(table));
+        } else {
             reader.skipCurrentElement();
+        }
     }
     BxSection *section = document->section(currentSectionIndex);
     BxBlockList *target = nullptr;

@@ -226,6 +226,8 @@ void BxOdtWriterPrivate::writeHeaderFooterList(QXmlStreamWriter &writer,
                            QStringLiteral("Default_20_Style"));
         else if (block && block->type() == BxBlockType::Image)
             writeImageFrame(writer, *static_cast<const BxImage *>(block.get()));
+        else if (block && block->type() == BxBlockType::Table)
+            writeTable(writer, *static_cast<const BxTable *>(block.get()));
         else if (block)
             writeDrawingBlock(writer, *block);
     }

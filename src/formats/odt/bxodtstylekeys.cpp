@@ -386,13 +386,11 @@ void BxOdtWriterPrivate::prePass(const BxDocument &document)
         for (const auto *list : {&section.header, &section.footer, &section.firstPageHeader,
                                  &section.firstPageFooter, &section.evenPageHeader,
                                  &section.evenPageFooter}) {
-            // Header and footer paragraphs count like body paragraphs: their
-            // styles, their tabs (the settings that keep tab stops in place)
-            // and their lists.
-            for (const auto &block : *list) {
-                if (block && block->type() != BxBlockType::Table)
-                    visitBlock(block.get());
-            }
+            // Header and footer blocks count like body blocks: their
+            // styles, their tabs (the settings that keep tab stops in place),
+            // their lists and their tables.
+            for (const auto &block : *list)
+                visitBlock(block.get());
         }
     }
     matchSourceListParagraphs();

@@ -151,6 +151,7 @@ private slots:
     void picturesAreStoredOnce();
     void listsInTableCellsStayLists();
     void headerPicturesAreKept();
+    void headerAndFooterTablesAreKept();
     void connectorsInTableCellsAreWritten();
     void pictureCropReadsBack_data();
     void pictureCropReadsBack();
@@ -452,6 +453,56 @@ void TestOdtWriter::headerPicturesAreKept()
     QCOMPARE(imagesIn(back->header).first()->width, 40.0);
     QCOMPARE(imagesIn(back->footer).size(), 1);
     QCOMPARE(imagesIn(back->blocks).size(), 0);
+}
+
+// A table in a header or footer (a Word or Hangul file's, say) is written
+// there and reads back there with its cells' words, the paragraphs around
+// it in their places.
+void TestOdtWriter::headerAndFooterTablesAreKept()
+{
+    const auto table = [](const QStringList &texts) {
+        auto result = std::make_unique<BxTable>(1, int(texts.size()));
+        for (int c = 0; c < texts.size(); ++c)
+            result->cellAt(0, c)->blocks.push_back(paragraph({run(texts.at(c))}));
+        result->columnWidths = QList<double>(texts.size(), 100.0);
+        return result;
+    };
+    BxDocument document;
+    BxSection *section = document.addSection();
+    section->addBlock(paragraph({run(QStringLiteral("body"))}));
+    section->header.push_back(paragraph({run(QStringLiteral("above"))}));
+    section->header.push_back(table({QStringLiteral("left"), QStringLiteral("right")}));
+    section->header.push_back(paragraph({run(QStringLiteral("below"))}));
+    section->footer.push_back(table({QStringLiteral("page"), QStringLiteral("of"), QStringLiteral("pages")}));
+
+    QTemporaryDir dir;
+    QVERIFY(BxOdtWriter().writeToDir(document, dir.path()));
+    const std::optional<BxDocument> read = brixo::Odt::BxOdtParser().parseFromDir(dir.path());
+    QVERIFY(read);
+    const BxSection *back = read->section(0);
+    const auto outline = [](const std::vector<std::unique_ptr<BxBlock>> &blocks) {
+        QStringList items;
+        for (const auto &block : blocks) {
+            if (block && block->type() == BxBlockType::Paragraph) {
+                items << static_cast<const BxParagraph *>(block.get())->plainText();
+            } else if (block && block->type() == BxBlockType::Table) {
+                const auto *table = static_cast<const BxTable *>(block.get());
+                QStringList cells;
+                for (int c = 0; c < table->columnCount(); ++c) {
+                    const BxTableCell *cell = table->cellAt(0, c);
+                    cells << (cell && !cell->blocks.empty() && cell->blocks.front()->type() == BxBlockType::Paragraph
+                                  ? static_cast<const BxParagraph *>(cell->blocks.front().get())->plainText()
+                                  : QString());
+                }
+                items << QStringLiteral("[%1x%2: %3]").arg(table->rowCount()).arg(table->columnCount())
+                                                         .arg(cells.join(u'|'));
+            }
+        }
+        return items.join(u", ");
+    };
+    QCOMPARE(outline(back->header), QStringLiteral("above, [1x2: left|right], below"));
+    QCOMPARE(outline(back->footer), QStringLiteral("[1x3: page|of|pages]"));
+    QCOMPARE(outline(back->blocks), QStringLiteral("body"));
 }
 
 // A connector line in a table cell is written in the cell and reads back
