@@ -16,6 +16,7 @@
 #include "text/bxformatconversion.h"
 #include "text/bxinlineshapes_p.h"
 #include "text/bxobjectkeys_p.h"
+#include "text/bxpictureparagraph_p.h"
 #include "text/bxtablekeys_p.h"
 #include "text/bxtableframe_p.h"
 #include "text/bxtextlayouter.h"
@@ -1658,6 +1659,7 @@ BxDocument Reader::read(QList<QList<int>> *positions)
         blocksOf(block, produced, true);
         keepTypedBesideAmongWords(*current(), produced);
         keepTypedBesideGroupTogether(*current(), produced);
+        keepTypedInPictureParagraph(*current(), produced, block);
         const int held = produced.empty() || !produced[0] || produced[0]->type() != BxBlockType::Shape
                                  || !floatsHeldByWords(static_cast<const BxShape &>(*produced[0]))
                              ? 0

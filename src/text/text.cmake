@@ -49,6 +49,8 @@ target_sources(bx_text PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/bxdocumentbuilder.h
     ${CMAKE_CURRENT_LIST_DIR}/bxmodelfromtext.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bxmodelfromtext.h
+    ${CMAKE_CURRENT_LIST_DIR}/bxpictureparagraph.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bxpictureparagraph_p.h
     ${CMAKE_CURRENT_LIST_DIR}/bxbridgekeys_p.h
     ${CMAKE_CURRENT_LIST_DIR}/bxobjectkeys.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bxobjectkeys_p.h

@@ -23,6 +23,7 @@
 #include "bxhwpxfixture.h"
 #include "bxpng.h"
 #include "bxqmlharness.h"
+#include "bxzipparts.h"
 #include "canvas/bxextendedcanvas.h"
 #include "doc/bxdocument.h"
 #include "doc/bximage.h"
@@ -411,6 +412,8 @@ private slots:
     void wordTypedBesideWordDrawingsStaysInTheirParagraph();
     void typedAtCtrlHomeGoesIntoTheLeadRun_data();
     void typedAtCtrlHomeGoesIntoTheLeadRun();
+    void wordTypedBesideAnOdtFrameStaysInItsParagraph_data();
+    void wordTypedBesideAnOdtFrameStaysInItsParagraph();
 
 private:
     // The real main window with `path` open, shown and active, and its canvas.
@@ -1920,6 +1923,145 @@ void TestBxTypingBeside::typedAtCtrlHomeGoesIntoTheLeadRun()
     const QStringList wanted = firstParagraphRuns(expected);
     QCOMPARE(wanted.size(), 1);
     QCOMPARE(written, wanted);
+}
+
+// The paragraphs of an ODF text body, each as its style name and then its
+// frames ("frame") and the words between them, spaces as written.
+static QList<QStringList> odtBodyParagraphs(const QByteArray &content)
+{
+    const QString text = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+    const QString draw = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:drawing:1.0");
+    QList<QStringList> paragraphs;
+    QXmlStreamReader reader(content);
+    bool inBody = false;
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == u"text" && reader.namespaceUri().toString().endsWith(u"office:1.0")) {
+            inBody = true;
+            continue;
+        }
+        if (!inBody || reader.namespaceUri() != text || (reader.name() != u"p" && reader.name() != u"h"))
+            continue;
+        QStringList paragraph{reader.attributes().value(text, QStringLiteral("style-name")).toString()};
+        QString words;
+        const auto flush = [&] {
+            if (!words.isEmpty())
+                paragraph << words;
+            words.clear();
+        };
+        for (int depth = 1; depth > 0 && !reader.atEnd();) {
+            const QXmlStreamReader::TokenType token = reader.readNext();
+            if (token == QXmlStreamReader::EndElement) {
+                --depth;
+            } else if (token == QXmlStreamReader::Characters) {
+                words += reader.text();
+            } else if (token == QXmlStreamReader::StartElement) {
+                if (reader.namespaceUri() == draw && reader.name() == u"frame") {
+                    flush();
+                    paragraph << QStringLiteral("frame");
+                    reader.skipCurrentElement();
+                } else if (reader.namespaceUri() == text && reader.name() == u"s") {
+                    words += QString(qMax(1, reader.attributes().value(text, QStringLiteral("c")).toInt()), u' ');
+                    reader.skipCurrentElement();
+                } else {
+                    ++depth;
+                }
+            }
+        }
+        flush();
+        paragraphs << paragraph;
+    }
+    return paragraphs;
+}
+
+// A small ODF text of our own: a paragraph of words, then a paragraph of the
+// default style holding only a picture's frame anchored to it, as
+// LibreOffice and OpenOffice write a picture placed on a line of its own.
+static bool packOdtFrameFixture(const QString &path)
+{
+    const QByteArray ns =
+        " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
+        " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
+        " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
+        " xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\""
+        " xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\""
+        " xmlns:xlink=\"http://www.w3.org/1999/xlink\"";
+    QHash<QString, QByteArray> parts;
+    parts.insert(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text");
+    parts.insert(QStringLiteral("META-INF/manifest.xml"),
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
+                 "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">"
+                 "<manifest:file-entry manifest:full-path=\"/\" "
+                 "manifest:media-type=\"application/vnd.oasis.opendocument.text\"/>"
+                 "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
+                 "<manifest:file-entry manifest:full-path=\"styles.xml\" manifest:media-type=\"text/xml\"/>"
+                 "<manifest:file-entry manifest:full-path=\"Pictures/a.png\" manifest:media-type=\"image/png\"/>"
+                 "</manifest:manifest>");
+    parts.insert(QStringLiteral("styles.xml"),
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-styles" + ns
+                     + " office:version=\"1.2\"><office:styles><style:style style:name=\"Standard\" "
+                       "style:family=\"paragraph\" style:class=\"text\"/><style:style style:name=\"Graphics\" "
+                       "style:family=\"graphic\"><style:graphic-properties text:anchor-type=\"paragraph\" "
+                       "style:wrap=\"none\"/></style:style></office:styles></office:document-styles>");
+    parts.insert(QStringLiteral("content.xml"),
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content" + ns
+                     + " office:version=\"1.2\"><office:automatic-styles><style:style style:name=\"fr1\" "
+                       "style:family=\"graphic\" style:parent-style-name=\"Graphics\"><style:graphic-properties "
+                       "style:horizontal-pos=\"center\" style:horizontal-rel=\"paragraph\"/></style:style>"
+                       "</office:automatic-styles><office:body><office:text>"
+                       "<text:p text:style-name=\"Standard\">Words before the picture.</text:p>"
+                       "<text:p text:style-name=\"Standard\"><draw:frame draw:style-name=\"fr1\" "
+                       "draw:name=\"Picture1\" text:anchor-type=\"paragraph\" svg:width=\"3cm\" svg:height=\"2cm\" "
+                       "draw:z-index=\"0\"><draw:image xlink:href=\"Pictures/a.png\" xlink:type=\"simple\" "
+                       "xlink:show=\"embed\" xlink:actuate=\"onLoad\"/></draw:frame></text:p>"
+                       "</office:text></office:body></office:document-content>");
+    parts.insert(QStringLiteral("Pictures/a.png"), pngBytes(Qt::darkBlue, QSize(30, 20)));
+    return zipParts(parts, path);
+}
+
+void TestBxTypingBeside::wordTypedBesideAnOdtFrameStaysInItsParagraph_data()
+{
+    QTest::addColumn<QString>("corpusFile");
+    QTest::newRow("our frame after words") << QString();
+    QTest::newRow("test_odt_odt_image") << QStringLiteral("test_odt_odt_image.odt");
+}
+
+// A word typed with Ctrl+End on the line of the last paragraph, which holds
+// only a picture's frame, is saved with Ctrl+S in that paragraph after the
+// frame; the paragraph keeps its style, and the other paragraphs are as read.
+void TestBxTypingBeside::wordTypedBesideAnOdtFrameStaysInItsParagraph()
+{
+    QFETCH(QString, corpusFile);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("frame.odt"));
+    if (corpusFile.isEmpty()) {
+        QVERIFY(packOdtFrameFixture(path));
+    } else {
+        const QString source = QStringLiteral(BX_CORPUS_DIR "/odt/") + corpusFile;
+        if (!QFile::exists(source))
+            BX_CORPUS_MISSING("no ODT corpus");
+        QVERIFY(QFile::copy(source, path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    QHash<QString, QByteArray> before;
+    QVERIFY(extractZipToMemory(path, &before));
+    const QList<QStringList> read = odtBodyParagraphs(before.value(QStringLiteral("content.xml")));
+    QVERIFY(!read.isEmpty());
+    QCOMPARE(read.last().mid(1), QStringList{QStringLiteral("frame")});
+
+    QVERIFY(open(path));
+    QTest::keyClick(m_window, Qt::Key_End, Qt::ControlModifier);
+    typeWord(m_window, QStringLiteral(" Pennix"));
+    QVERIFY(saveWithKeys());
+
+    QHash<QString, QByteArray> saved;
+    QVERIFY(extractZipToMemory(path, &saved));
+    const QList<QStringList> written = odtBodyParagraphs(saved.value(QStringLiteral("content.xml")));
+    QCOMPARE(written.size(), read.size());
+    QCOMPARE(written.last(), read.last() + QStringList{QStringLiteral(" Pennix")});
+    for (qsizetype p = 0; p + 1 < read.size(); ++p)
+        QCOMPARE(written.at(p), read.at(p));
 }
 
 QTEST_MAIN(TestBxTypingBeside)

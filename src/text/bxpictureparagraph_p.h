@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QTextBlock>
+
+#include <memory>
+#include <vector>
+
+namespace brixo::Doc {
+
+class BxBlock;
+class BxSection;
+
+// Text typed on the line of a picture that has a block of its own while the
+// paragraph it was read in holds nothing else (a frame anchored to an
+// otherwise empty paragraph): `produced`, the blocks made from `block`, holds
+// the picture and a paragraph of the typed words. The words go into the
+// picture's paragraph, the last paragraph of `section` tied to the picture,
+// on the side of the picture they were typed, and the paragraph made for
+// them is dropped. Nothing changes where the words stand on both sides of
+// the picture or that paragraph holds words of its own.
+void keepTypedInPictureParagraph(BxSection &section, std::vector<std::unique_ptr<BxBlock>> &produced,
+                                 const QTextBlock &block);
+
+} // namespace brixo::Doc
