@@ -28,6 +28,7 @@
 #include "bxodtpackagecensus.h"
 #include "bxodttablecensus.h"
 #include "bxpackagecensus.h"
+#include "bxrtfbookmarkcensus.h"
 #include "bxrtfcensus.h"
 #include "bxtypedbeforecensus.h"
 #include "bxviewmodeltestfiles.h"
@@ -560,6 +561,7 @@ struct Totals
     BxDocxRunCensus::Figures docxRuns;
     BxOdtPackageCensus::Figures odtPackage;
     BxRtfCensus::Figures rtfHeader;
+    int rtfBookmarks = 0;
 };
 
 Totals &totals()
@@ -719,6 +721,8 @@ void TestEditCensus::cleanupTestCase()
           t.rtfHeader.counts);
     qInfo("edit census RTF: %d unstated margins, opening \\uc words and page-number field counts compared as read",
           t.rtfHeader.pageWords);
+    qInfo("edit census RTF: %d bookmarks and links to bookmarks compared by their starts, ends and targets",
+          t.rtfBookmarks);
     qInfo("edit census ODT: %d marks and fields compared with their attributes and text", t.odtMarks);
     qInfo("edit census ODT: %d header and footer fields compared with their attributes and content",
           t.odtPageFields);
@@ -1012,6 +1016,9 @@ void TestEditCensus::editSaveReopen()
             problems += BxPackageCensus::changedOdtMarksAndFields(source, savedParts, &totals().odtMarks);
         if (format == QLatin1String("rtf"))
             problems += BxRtfCensus::changedHeader(path, target, typed, totals().rtfHeader);
+        if (format == QLatin1String("rtf"))
+            problems += BxRtfBookmarkCensus::changed(BxRtfCensus::textOf(path), BxRtfCensus::textOf(target),
+                                                     &totals().rtfBookmarks);
         if (format == QLatin1String("odt"))
             problems += BxPackageCensus::changedOdtPageFields(source, savedParts, &totals().odtPageFields);
         if (format == QLatin1String("odt"))

@@ -24,6 +24,7 @@ bx_add_test(tst_editcensus
                     ${BX_TEST_DIR}/bxhwpxsectioncensus.h ${BX_TEST_DIR}/bxepubcensus.h
                     ${BX_TEST_DIR}/bxodtlistcensus.h ${BX_TEST_DIR}/bxrtfcensus.h
                     ${BX_TEST_DIR}/bxtypedbeforecensus.h
+                    ${BX_TEST_DIR}/bxrtfbookmarkcensus.h
                     ${BX_TEST_DIR}/bxsamplefiles.h
             LIBS bx_ui bx_canvas bx_package Qt6::Quick
             FUNCTIONS hwpx hwp docx odt epubAndRtf plainText

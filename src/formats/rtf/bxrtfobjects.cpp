@@ -1,4 +1,5 @@
 #include "formats/rtf/bxrtfparser_p.h"
+#include "formats/rtf/bxrtfbookmarks.h"
 
 #include "doc/bxcodeblock.h"
 #include "doc/bxcomment.h"
@@ -384,22 +385,14 @@ void BxRtfParserPrivate::closeOwnDest()
         pendingBookmark = text;
         break;
     case RtfOwnDest::BookmarkStart:
-        if (text.isEmpty())
-            break;
-        // Another bookmark begun at this spot keeps its place on a run of
-        // its own.
-        if (!pendingBookmark.isEmpty())
-            holdPendingBookmark();
-        pendingBookmark = text;
-        openBookmark = text;
-        break;
     case RtfOwnDest::BookmarkEnd:
-        if (text.isEmpty() || text != openBookmark)
-            break;
-        // Ended where it began: a point among the words.
-        if (pendingBookmark == openBookmark)
-            holdPendingBookmark();
-        openBookmark.clear();
+        // Held at its place until the story is read and its other end known.
+        if (!text.isEmpty()) {
+            BxRun boundary;
+            boundary.charFormat = top().charFormat;
+            boundary.extras.ref().bookmarkName = bookmarkBoundary(dest == RtfOwnDest::BookmarkStart, text);
+            runs.append(boundary);
+        }
         break;
     case RtfOwnDest::Watermark:
         watermark = text;
@@ -419,15 +412,6 @@ void BxRtfParserPrivate::closeOwnDest()
         break;
     }
     obj = RtfObjectValues();
-}
-
-void BxRtfParserPrivate::holdPendingBookmark()
-{
-    BxRun holder;
-    holder.charFormat = top().charFormat;
-    holder.extras.ref().bookmarkName = pendingBookmark;
-    pendingBookmark.clear();
-    runs.append(holder);
 }
 
 void BxRtfParserPrivate::closeHeaderFooter()

@@ -1,5 +1,6 @@
 #include "formats/rtf/bxrtfparser.h"
 #include "formats/rtf/bxrtfparser_p.h"
+#include "formats/rtf/bxrtfbookmarks.h"
 
 #include "doc/bxdocumentbudget.h"
 #include "doc/bxkeptattributes.h"
@@ -44,6 +45,51 @@ QString decodeBytes(const QByteArray &bytes, int codePage)
         return QString::fromLocal8Bit(bytes);
     }
     return QString::fromLatin1(bytes);
+}
+
+// The target of a HYPERLINK field's instruction (after its name) and the
+// bookmark its \l switch names; the arguments of other switches are passed
+// over.
+std::pair<QString, QString> hyperlinkTarget(QStringView rest)
+{
+    QString target;
+    QString place;
+    QString pendingSwitch;
+    qsizetype at = 0;
+    while (at < rest.size()) {
+        if (rest.at(at).isSpace()) {
+            ++at;
+            continue;
+        }
+        QString token;
+        bool isSwitch = false;
+        if (rest.at(at) == QLatin1Char('"')) {
+            const qsizetype close = rest.indexOf(QLatin1Char('"'), at + 1);
+            const qsizetype end = close < 0 ? rest.size() : close;
+            token = rest.mid(at + 1, end - at - 1).toString();
+            at = end + 1;
+        } else {
+            const qsizetype from = at;
+            while (at < rest.size() && !rest.at(at).isSpace())
+                ++at;
+            token = rest.mid(from, at - from).toString();
+            isSwitch = token.size() == 2 && token.at(0) == QLatin1Char('\\');
+        }
+        if (isSwitch) {
+            const QChar letter = token.at(1).toLower();
+            pendingSwitch = letter == QLatin1Char('l') || letter == QLatin1Char('o') || letter == QLatin1Char('t')
+                                ? QString(letter)
+                                : QString();
+        } else if (pendingSwitch == QLatin1String("l")) {
+            place = token;
+            pendingSwitch.clear();
+        } else if (!pendingSwitch.isEmpty()) {
+            pendingSwitch.clear();
+        } else if (target.isEmpty()) {
+            target = token;
+        }
+    }
+    return {target, place};
 }
 
 } // namespace
@@ -108,7 +154,6 @@ void BxRtfParserPrivate::reset()
     runText.clear();
     runs.clear();
     pendingBookmark.clear();
-    openBookmark.clear();
     pendingStyleName.clear();
     pendingBulletImage.clear();
     tableText.clear();
@@ -122,6 +167,7 @@ void BxRtfParserPrivate::reset()
     fieldInstruction.clear();
     inFieldInstruction = false;
     fieldLink.clear();
+    fieldBookmark.clear();
     pageFieldInstruction.clear();
     pageFieldText.clear();
     pageFieldDepth = 0;
@@ -569,7 +615,11 @@ void BxRtfParserPrivate::flushRun()
     // Most runs have neither: edit() keeps no record for them.
     run.extras.edit([this](BxRunExtras &x) {
         x.linkUrl = top().linkTarget;
-        x.bookmarkName = pendingBookmark.isEmpty() ? openBookmark : pendingBookmark;
+        if (!top().linkBookmark.isEmpty()) {
+            x.linkBookmarkName = top().linkBookmark;
+            x.linkTargetType = 4;
+        }
+        x.bookmarkName = pendingBookmark;
     });
     pendingBookmark.clear();
     runs.append(run);
@@ -579,8 +629,6 @@ void BxRtfParserPrivate::flushRun()
 void BxRtfParserPrivate::finishParagraph(bool force)
 {
     flushRun();
-    // A bookmark goes on no further than the paragraph it began in.
-    openBookmark.clear();
     const QList<std::pair<brixo::Doc::BxImage *, bool>> pictures = std::exchange(linePictures, {});
     if (runs.isEmpty() && !force)
         return;
@@ -698,14 +746,13 @@ void BxRtfParserPrivate::endFieldInstruction()
     const QString instruction = fieldInstruction.trimmed();
     const qsizetype at = instruction.indexOf(QLatin1String("HYPERLINK"), 0, Qt::CaseInsensitive);
     if (at >= 0) {
-        QString target = instruction.mid(at + 9).trimmed();
-        if (target.startsWith(QLatin1Char('"'))) {
-            target.remove(0, 1);
-            const qsizetype quote = target.indexOf(QLatin1Char('"'));
-            if (quote >= 0)
-                target.truncate(quote);
-        }
-        fieldLink = target;
+        const auto [target, place] = hyperlinkTarget(QStringView(instruction).mid(at + 9));
+        // \l names a bookmark: of this document alone, or a place in the
+        // target.
+        fieldLink = place.isEmpty() ? target
+                    : target.isEmpty() ? QLatin1Char('#') + place
+                                       : target + (target.contains(QLatin1Char('#')) ? QString() : QLatin1Char('#') + place);
+        fieldBookmark = target.isEmpty() ? place : QString();
     }
     const QString name = instruction.section(QLatin1Char(' '), 0, 0).toUpper();
     if (ownDest == RtfOwnDest::None
@@ -863,6 +910,7 @@ bool BxRtfParserPrivate::handleStandardWord(const RtfControlWord &w)
     }
     if (n == QLatin1String("field")) {
         fieldLink.clear();
+        fieldBookmark.clear();
         pageFieldInstruction.clear();
         pageFieldText.clear();
         pageFieldDepth = 0;
@@ -881,6 +929,7 @@ bool BxRtfParserPrivate::handleStandardWord(const RtfControlWord &w)
             pageFieldFrom = runs.size();
         }
         top().linkTarget = fieldLink;
+        top().linkBookmark = fieldBookmark;
         if (!fieldLink.isEmpty()) {
             top().charFormat.underline = UnderlineSingle;
             top().charFormat.color = kLinkColour;
@@ -1181,6 +1230,7 @@ void BxRtfParserPrivate::endOfInput()
     for (const BxSection &s : doc->sections())
         kept.evenStoriesAsRead = kept.evenStoriesAsRead || s.pageSetup.evenPageHeaderDifferent
                                  || s.pageSetup.evenPageFooterDifferent;
+    resolveBookmarks();
     keepParagraphs();
     if (!kept.isEmpty())
         doc->setOriginalPart(BxRtfKeptHeader::partName(), kept.toRecord(), BxFileFormat::Rtf);
@@ -1188,6 +1238,20 @@ void BxRtfParserPrivate::endOfInput()
         for (BxSection &s : doc->sections())
             s.pageSetup.defaultTabStop = defaultTab;
     }
+}
+
+void BxRtfParserPrivate::resolveBookmarks()
+{
+    // The body is one story across its sections; each header and footer is
+    // one of its own.
+    QList<BxParagraph *> body;
+    for (BxSection &s : doc->sections()) {
+        body += rtfStoryParagraphs(s.blocks, s.blockFlowOrder());
+        for (const auto *story : {&s.header, &s.footer, &s.firstPageHeader, &s.firstPageFooter, &s.evenPageHeader,
+                                  &s.evenPageFooter})
+            resolveBookmarkBoundaries(rtfStoryParagraphs(*story));
+    }
+    resolveBookmarkBoundaries(body);
 }
 
 } // namespace brixo::Rtf

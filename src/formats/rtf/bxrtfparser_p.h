@@ -48,6 +48,7 @@ struct RtfGroupState
     brixo::Doc::BxParaFormat paraFormat;
     bool inTable = false;
     QString linkTarget;
+    QString linkBookmark; // the bookmark of this document a link goes to
     int pendingLineSpacing = 0;
     int pendingTabAlignment = 0;
     QChar pendingTabLeader;
@@ -206,8 +207,8 @@ private:
     bool ownDestCountsBraces() const;
     void openOwnDest(RtfOwnDest dest);
     void closeOwnDest();
-    // Puts the bookmark waiting for a run on an empty run of its own.
-    void holdPendingBookmark();
+    // Pairs the bookmark boundaries of every story once the file is read.
+    void resolveBookmarks();
     void closeHeaderFooter();
     // Opens Word's \header, \footer and their first, left and right kinds
     // into the section's header and footer lists; false for other words.
@@ -258,9 +259,6 @@ private:
     QString runText;
     QList<brixo::Doc::BxRun> runs;
     QString pendingBookmark, pendingStyleName, pendingBulletImage;
-    // The bookmark begun in the paragraph being read and not yet ended: each
-    // run read before its end carries its name.
-    QString openBookmark;
 
     // Captures.
     QString tableText;
@@ -289,6 +287,7 @@ private:
     // The page of the document's own words, which each \sectd goes back to.
     std::optional<brixo::Doc::BxPageSetup> documentPageSetup;
     QString fieldLink;
+    QString fieldBookmark;
     // A header's or footer's page-number field: its instruction as read, the
     // depth of its result group and the first run of its result.
     QString pageFieldInstruction;

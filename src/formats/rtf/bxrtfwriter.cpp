@@ -1,5 +1,6 @@
 #include "formats/rtf/bxrtfwriter.h"
 #include "formats/rtf/bxrtfwriter_p.h"
+#include "formats/rtf/bxrtfbookmarks.h"
 #include "formats/rtf/bxrtfkeptheader.h"
 #include "formats/rtf/bxrtfkeptparagraphs.h"
 
@@ -591,6 +592,7 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
     // Their words may leave the document's level in a format of their own,
     // which the next paragraph written from the model must not inherit.
     BxRtfKeptParagraphs asRead(doc);
+    BxRtfBookmarkScope bookmarks(doc);
     static const QRegularExpression plainOpening(QStringLiteral("^\\s*\\\\pard\\s*\\\\plain(?![a-z])"));
     bool levelPlain = true;
     int previousKept = -1;
@@ -614,7 +616,8 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
                 continue;
             if (block->type() == BxBlockType::Paragraph && !linePictures.contains(order.at(i))) {
                 const auto [text, place] = asRead.take(static_cast<const BxParagraph &>(*block), previousKept);
-                if (!text.isEmpty() && keptParagraphFits(text, kept, tables)) {
+                if (!text.isEmpty() && keptParagraphFits(text, kept, tables)
+                    && bookmarks.takeKept(static_cast<const BxParagraph &>(*block), text)) {
                     // One opened by \pard in the plain format needs that format;
                     // one going on from the paragraph written before it, or
                     // setting its format anew, needs nothing.
@@ -646,6 +649,10 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
             }
         }
     }
+    // A bookmark whose last run was not written ends where the body does.
+    const QString open = bookmarks.closeOpen();
+    if (!open.isEmpty())
+        out += open + QLatin1Char('\n');
     for (const QString &destination : kept.tailDestinations)
         out += destination + QLatin1Char('\n');
     out += QStringLiteral("}\n");

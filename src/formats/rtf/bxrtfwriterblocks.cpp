@@ -1,4 +1,5 @@
 #include "formats/rtf/bxrtfwriter_p.h"
+#include "formats/rtf/bxrtfbookmarks.h"
 
 #include "doc/bxpageplaceholder.h"
 #include "doc/bximage.h"
@@ -252,11 +253,17 @@ QString runsToRtf(const BxParagraph &paragraph, const BxRtfTables &tables)
     const QList<BxRun> &runs = paragraph.runs;
     for (qsizetype i = 0; i < runs.size(); ++i) {
         const BxRun &run = runs.at(i);
-        // Runs in a row that carry one bookmark's name are the words it
-        // covers; an empty one marks a point.
+        // A bookmark reaches from the first run carrying its name to the
+        // last; an empty run alone marks a point.
         const QString &bookmark = run.extras->bookmarkName;
-        if (!bookmark.isEmpty() && (i == 0 || runs.at(i - 1).extras->bookmarkName != bookmark))
-            out += QStringLiteral("{\\*\\bkmkstart ") + escapeRtf(bookmark) + QLatin1Char('}');
+        BxRtfBookmarkScope *scope = BxRtfBookmarkScope::current();
+        out += scope ? scope->before(paragraph, int(i)) : paragraphBookmarkWord(paragraph, int(i), true);
+        const QString &linkBookmark = run.extras->linkBookmarkName;
+        const QString internalLink =
+            !linkBookmark.isEmpty()
+                    && (run.extras->linkUrl.isEmpty() || run.extras->linkUrl == QLatin1Char('#') + linkBookmark)
+                ? linkBookmark
+                : QString();
         if (run.text.isEmpty() && !bookmark.isEmpty() && run.extras->changeType == 0
             && run.extras->linkUrl.isEmpty() && run.extras->fieldInstruction.isEmpty()) {
             // Nothing to write but the bookmark.
@@ -271,17 +278,20 @@ QString runsToRtf(const BxParagraph &paragraph, const BxRtfTables &tables)
             out += QStringLiteral("{\\field{\\*\\fldinst ") + escapeRtf(run.extras->fieldInstruction)
                    + QStringLiteral("}{\\fldrslt {") + characterPropertyWords(run.charFormat, tables)
                    + escapeRtfRunText(run.text) + QStringLiteral("}}}");
-        } else if (run.extras->linkUrl.isEmpty()) {
+        } else if (run.extras->linkUrl.isEmpty() && internalLink.isEmpty()) {
             const QString text = run.extras->fieldInstruction.isEmpty() ? escapeRtfRunText(run.text)
                                                                          : pageFieldRunText(run);
             out += QLatin1Char('{') + characterPropertyWords(run.charFormat, tables) + text + QLatin1Char('}');
         } else {
-            out += QStringLiteral("{\\field{\\fldinst HYPERLINK \"") + escapeRtf(run.extras->linkUrl)
-                   + QStringLiteral("\"}{\\fldrslt ") + characterPropertyWords(run.charFormat, tables)
+            // A link to a bookmark of this document names it with \l.
+            const QString target = internalLink.isEmpty()
+                                       ? QLatin1Char('"') + escapeRtf(run.extras->linkUrl) + QLatin1Char('"')
+                                       : QStringLiteral("\\\\l \"") + escapeRtf(internalLink) + QLatin1Char('"');
+            out += QStringLiteral("{\\field{\\fldinst HYPERLINK ") + target
+                   + QStringLiteral("}{\\fldrslt ") + characterPropertyWords(run.charFormat, tables)
                    + escapeRtfRunText(run.text) + QStringLiteral("}}");
         }
-        if (!bookmark.isEmpty() && (i + 1 == runs.size() || runs.at(i + 1).extras->bookmarkName != bookmark))
-            out += QStringLiteral("{\\*\\bkmkend ") + escapeRtf(bookmark) + QLatin1Char('}');
+        out += scope ? scope->after(paragraph, int(i)) : paragraphBookmarkWord(paragraph, int(i), false);
     }
     return out;
 }

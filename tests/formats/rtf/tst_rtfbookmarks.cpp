@@ -1,12 +1,17 @@
 // Bookmarks of an RTF file ({\*\bkmkstart}…{\*\bkmkend}) are read onto the
 // words they cover and written back around them, so that a paragraph the
-// user typed into keeps its bookmarks through a save and a reopen.
+// user typed into keeps its bookmarks through a save and a reopen: across
+// paragraphs, nested, overlapping and begun at one spot, each with its own
+// range and one start and one end in the saved file. A HYPERLINK field's \l
+// is a link to a bookmark.
 
 #include "doc/bxdocument.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
 #include "formats/rtf/bxrtfparser.h"
 #include "formats/rtf/bxrtfwriter.h"
+
+#include "bxgrowth.h"
 
 #include <QTest>
 
@@ -46,6 +51,62 @@ std::pair<QString, QString> bookmarkWords(const BxParagraph &paragraph, const QS
     return {met ? before : QString(), covered};
 }
 
+// The words a bookmark covers, read from the file as RTF defines it: from
+// the first run of the body carrying its name to the last, "|" where a
+// paragraph ends; "<none>" when no run carries it.
+QString coveredWords(const BxDocument &doc, const QString &name)
+{
+    QList<std::pair<int, const BxRun *>> runs;
+    const auto &blocks = doc.section(0)->blocks;
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        if (blocks.at(b)->type() != BxBlockType::Paragraph)
+            continue;
+        for (const BxRun &run : static_cast<const BxParagraph &>(*blocks.at(b)).runs)
+            runs.append({int(b), &run});
+    }
+    qsizetype first = -1, last = -1;
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        if (runs.at(i).second->extras->bookmarkName == name) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    }
+    if (first < 0)
+        return QStringLiteral("<none>");
+    QString words;
+    for (qsizetype i = first; i <= last; ++i) {
+        if (i > first && runs.at(i).first != runs.at(i - 1).first)
+            words += QLatin1Char('|');
+        words += runs.at(i).second->text;
+    }
+    return words;
+}
+
+// Checks that `saved` starts and ends each bookmark once, the start first.
+bool startsAndEndsOnce(const QString &saved, const QStringList &names, QString *why)
+{
+    for (const QString &name : names) {
+        const QString start = QStringLiteral("{\\*\\bkmkstart ") + name + QLatin1Char('}');
+        const QString end = QStringLiteral("{\\*\\bkmkend ") + name + QLatin1Char('}');
+        if (saved.count(start) != 1 || saved.count(end) != 1 || saved.indexOf(start) > saved.indexOf(end)) {
+            *why = QStringLiteral("%1: %2 starts, %3 ends in\n%4")
+                       .arg(name)
+                       .arg(saved.count(start))
+                       .arg(saved.count(end))
+                       .arg(saved);
+            return false;
+        }
+    }
+    return true;
+}
+
+QString fileWithBody(const QString &body)
+{
+    return QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0{\\fonttbl{\\f0 Times New Roman;}}\n") + body
+           + QStringLiteral("\n}");
+}
+
 } // namespace
 
 class TestRtfBookmarks : public QObject
@@ -55,6 +116,13 @@ class TestRtfBookmarks : public QObject
 private slots:
     void editedParagraphKeepsItsBookmarks_data();
     void editedParagraphKeepsItsBookmarks();
+    void bookmarkAcrossParagraphsKeepsItsRange_data();
+    void bookmarkAcrossParagraphsKeepsItsRange();
+    void eachBookmarkKeepsItsOwnRange_data();
+    void eachBookmarkKeepsItsOwnRange();
+    void hyperlinkToABookmarkIsAnInternalLink_data();
+    void hyperlinkToABookmarkIsAnInternalLink();
+    void manyBookmarksTakeLinearWork();
 };
 
 void TestRtfBookmarks::editedParagraphKeepsItsBookmarks_data()
@@ -104,6 +172,182 @@ void TestRtfBookmarks::editedParagraphKeepsItsBookmarks()
     QCOMPARE(bookmarkWords(reopened, QStringLiteral("spot")),
              std::make_pair(typedBefore + QStringLiteral("Before covered ") + typedAmong + QStringLiteral("words after"),
                             QString()));
+}
+
+void TestRtfBookmarks::bookmarkAcrossParagraphsKeepsItsRange_data()
+{
+    QTest::addColumn<bool>("typeInFirst");
+    QTest::addColumn<bool>("typeInSecond");
+    QTest::newRow("saved as read") << false << false;
+    QTest::newRow("first paragraph typed into") << true << false;
+    QTest::newRow("second paragraph typed into") << false << true;
+    QTest::newRow("both typed into") << true << true;
+}
+
+void TestRtfBookmarks::bookmarkAcrossParagraphsKeepsItsRange()
+{
+    QFETCH(bool, typeInFirst);
+    QFETCH(bool, typeInSecond);
+    // "span" begins in the first paragraph and ends in the second, as Word
+    // writes a bookmark over a paragraph's end.
+    const QString file = fileWithBody(QStringLiteral(
+        "\\pard\\plain One {\\*\\bkmkstart span}first words\\par\n"
+        "\\pard\\plain second{\\*\\bkmkend span} words\\par\n"
+        "\\pard\\plain Third\\par"));
+    std::optional<BxDocument> doc = BxRtfParser().parse(file);
+    QVERIFY(doc);
+    QCOMPARE(coveredWords(*doc, QStringLiteral("span")), QStringLiteral("first words|second"));
+
+    // Typed outside the bookmark: at the first paragraph's start, at the
+    // second's end.
+    if (typeInFirst)
+        static_cast<BxParagraph &>(*doc->section(0)->blocks.at(0)).runs.first().text.prepend(QStringLiteral("Typed "));
+    if (typeInSecond)
+        static_cast<BxParagraph &>(*doc->section(0)->blocks.at(1)).runs.last().text.append(QStringLiteral(" typed"));
+    doc->setModified(typeInFirst || typeInSecond);
+    const QString saved = BxRtfWriter().toRtf(*doc);
+    QString why;
+    QVERIFY2(startsAndEndsOnce(saved, {QStringLiteral("span")}, &why), qPrintable(why));
+
+    std::optional<BxDocument> again = BxRtfParser().parse(saved);
+    QVERIFY(again);
+    QCOMPARE(coveredWords(*again, QStringLiteral("span")), QStringLiteral("first words|second"));
+}
+
+void TestRtfBookmarks::eachBookmarkKeepsItsOwnRange_data()
+{
+    QTest::addColumn<QString>("paragraph");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("covered");
+    QTest::newRow("nested") << QStringLiteral(
+        "a {\\*\\bkmkstart outer}b {\\*\\bkmkstart inner}c{\\*\\bkmkend inner} d{\\*\\bkmkend outer} e")
+                            << QStringList{QStringLiteral("outer"), QStringLiteral("inner")}
+                            << QStringList{QStringLiteral("b c d"), QStringLiteral("c")};
+    QTest::newRow("overlapping") << QStringLiteral(
+        "a {\\*\\bkmkstart one}b {\\*\\bkmkstart two}c{\\*\\bkmkend one} d{\\*\\bkmkend two} e")
+                                 << QStringList{QStringLiteral("one"), QStringLiteral("two")}
+                                 << QStringList{QStringLiteral("b c"), QStringLiteral("c d")};
+    QTest::newRow("begun at one spot") << QStringLiteral(
+        "a {\\*\\bkmkstart first}{\\*\\bkmkstart second}b{\\*\\bkmkend second} c{\\*\\bkmkend first} d")
+                                       << QStringList{QStringLiteral("first"), QStringLiteral("second")}
+                                       << QStringList{QStringLiteral("b c"), QStringLiteral("b")};
+    QTest::newRow("begun and ended at one spot") << QStringLiteral(
+        "a {\\*\\bkmkstart first}{\\*\\bkmkstart second}b c{\\*\\bkmkend second}{\\*\\bkmkend first} d")
+                                                 << QStringList{QStringLiteral("first"), QStringLiteral("second")}
+                                                 << QStringList{QStringLiteral("b c"), QStringLiteral("b c")};
+    QTest::newRow("point before a range") << QStringLiteral(
+        "a {\\*\\bkmkstart spot}{\\*\\bkmkend spot}{\\*\\bkmkstart range}b{\\*\\bkmkend range} c")
+                                          << QStringList{QStringLiteral("spot"), QStringLiteral("range")}
+                                          << QStringList{QString(), QStringLiteral("b")};
+}
+
+void TestRtfBookmarks::eachBookmarkKeepsItsOwnRange()
+{
+    QFETCH(QString, paragraph);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, covered);
+    std::optional<BxDocument> doc =
+        BxRtfParser().parse(fileWithBody(QStringLiteral("\\pard\\plain ") + paragraph + QStringLiteral("\\par")));
+    QVERIFY(doc);
+    for (qsizetype i = 0; i < names.size(); ++i)
+        QCOMPARE(coveredWords(*doc, names.at(i)), covered.at(i));
+
+    // The user types at the paragraph's start, before every bookmark.
+    firstParagraph(*doc).runs.first().text.prepend(QStringLiteral("Typed "));
+    doc->setModified(true);
+    const QString saved = BxRtfWriter().toRtf(*doc);
+    QString why;
+    QVERIFY2(startsAndEndsOnce(saved, names, &why), qPrintable(why));
+
+    std::optional<BxDocument> again = BxRtfParser().parse(saved);
+    QVERIFY(again);
+    QCOMPARE(firstParagraph(*again).plainText().left(8), QStringLiteral("Typed a "));
+    for (qsizetype i = 0; i < names.size(); ++i)
+        QCOMPARE(coveredWords(*again, names.at(i)), covered.at(i));
+}
+
+void TestRtfBookmarks::hyperlinkToABookmarkIsAnInternalLink_data()
+{
+    QTest::addColumn<QString>("instruction");
+    QTest::addColumn<QString>("linkUrl");
+    QTest::addColumn<QString>("bookmark");
+    QTest::addColumn<QString>("savedInstruction");
+    // Word's way of linking to a bookmark of the same document.
+    QTest::newRow("bookmark of this document")
+        << QStringLiteral("{ HYPERLINK  \\\\l \"bookmark_1\" }") << QStringLiteral("#bookmark_1")
+        << QStringLiteral("bookmark_1") << QStringLiteral("HYPERLINK \\\\l \"bookmark_1\"");
+    // \l beside a target is a place in that target.
+    QTest::newRow("place in another document")
+        << QStringLiteral("HYPERLINK \"https://example.com/page\" \\\\l \"part\"")
+        << QStringLiteral("https://example.com/page#part") << QString()
+        << QStringLiteral("HYPERLINK \"https://example.com/page#part\"");
+}
+
+void TestRtfBookmarks::hyperlinkToABookmarkIsAnInternalLink()
+{
+    QFETCH(QString, instruction);
+    QFETCH(QString, linkUrl);
+    QFETCH(QString, bookmark);
+    QFETCH(QString, savedInstruction);
+    const QString file = fileWithBody(QStringLiteral("\\pard\n{\\*\\bkmkstart bookmark_1}Bookmark_1"
+                                                     "{\\*\\bkmkend bookmark_1}\n\\par\n\\pard\n"
+                                                     "{\\field{\\*\\fldinst ")
+                                      + instruction + QStringLiteral("}{\\fldrslt{click me}}}\n\\par"));
+    const auto linkRun = [](const BxDocument &doc) -> const BxRun * {
+        for (const BxRun &run : static_cast<const BxParagraph &>(*doc.section(0)->blocks.at(1)).runs) {
+            if (run.text.endsWith(QLatin1String("click me")))
+                return &run;
+        }
+        return nullptr;
+    };
+    std::optional<BxDocument> doc = BxRtfParser().parse(file);
+    QVERIFY(doc);
+    const BxRun *link = linkRun(*doc);
+    QVERIFY(link);
+    QCOMPARE(link->extras->linkUrl, linkUrl);
+    QCOMPARE(link->extras->linkBookmarkName, bookmark);
+    QCOMPARE(link->extras->linkTargetType, bookmark.isEmpty() ? 0 : 4);
+
+    // The user types into the link's paragraph, which is written anew.
+    static_cast<BxParagraph &>(*doc->section(0)->blocks.at(1)).runs.first().text.prepend(QStringLiteral("Go "));
+    doc->setModified(true);
+    const QString saved = BxRtfWriter().toRtf(*doc);
+    QVERIFY2(saved.contains(savedInstruction), qPrintable(saved));
+
+    std::optional<BxDocument> again = BxRtfParser().parse(saved);
+    QVERIFY(again);
+    link = linkRun(*again);
+    QVERIFY(link);
+    QCOMPARE(link->text, QStringLiteral("Go click me"));
+    QCOMPARE(link->extras->linkUrl, linkUrl);
+    QCOMPARE(link->extras->linkBookmarkName, bookmark);
+    QCOMPARE(coveredWords(*again, QStringLiteral("bookmark_1")), QStringLiteral("Bookmark_1"));
+}
+
+void TestRtfBookmarks::manyBookmarksTakeLinearWork()
+{
+    // n bookmarks begun one inside the other in one paragraph and ended in
+    // another order (every second one first), as a hostile file may: read and
+    // written, they must not cost their number squared.
+    const auto step = [](int n) {
+        QString body = QStringLiteral("\\pard\\plain ");
+        for (int i = 0; i < n; ++i)
+            body += QStringLiteral("{\\*\\bkmkstart b%1}x").arg(i);
+        for (int parity = 0; parity < 2; ++parity) {
+            for (int i = parity; i < n; i += 2)
+                body += QStringLiteral("y{\\*\\bkmkend b%1}").arg(i);
+        }
+        const QString file = fileWithBody(body + QStringLiteral("\\par"));
+        return BxGrowth::nanoseconds([&] {
+            std::optional<BxDocument> doc = BxRtfParser().parse(file);
+            QVERIFY(doc);
+            firstParagraph(*doc).runs.first().text.prepend(QStringLiteral("Typed "));
+            doc->setModified(true);
+            QVERIFY(!BxRtfWriter().toRtf(*doc).isEmpty());
+        });
+    };
+    const double ratio = BxGrowth::fourfoldRatio(step, 4000, 3);
+    QVERIFY2(ratio < BxGrowth::MaxLinearRatio, qPrintable(QString::number(ratio)));
 }
 
 QTEST_GUILESS_MAIN(TestRtfBookmarks)
