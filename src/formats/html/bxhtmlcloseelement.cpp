@@ -238,6 +238,24 @@ void BxHtmlParser::Impl::closeTable(BxHtmlPassState &s)
     tableCellCount = 0;
 }
 
+void BxHtmlParser::Impl::closeAnchor(BxHtmlPassState &s)
+{
+    // An anchor with an id and no words is a bookmark at a point: it stands
+    // on an empty run of its own.
+    const QString &bookmark = s.contextStack.last().bookmarkName;
+    if (bookmark.isEmpty() || s.contextStack.size() < 2
+        || s.contextStack.at(s.contextStack.size() - 2).bookmarkName == bookmark)
+        return;
+    const bool inCell = s.inTable && !s.cellRuns.isEmpty() && !s.cellRuns.last().isEmpty();
+    QList<BxRun> &runs = inCell ? s.cellRuns.last().last() : s.paragraphRuns;
+    if (!runs.isEmpty() && runs.last().extras->bookmarkName == bookmark)
+        return;
+    BxRun point;
+    point.charFormat = s.charFormat;
+    point.extras.ref().bookmarkName = bookmark;
+    runs.append(point);
+}
+
 void BxHtmlParser::Impl::closeElement(QXmlStreamReader &reader, BxHtmlPassState &s)
 {
     const QString name = reader.name().toString().toLower();
@@ -256,6 +274,8 @@ void BxHtmlParser::Impl::closeElement(QXmlStreamReader &reader, BxHtmlPassState 
                   s.contextStack.last());
     }
     s.pendingText.clear();
+    if (name == QLatin1String("a"))
+        closeAnchor(s);
 
     const bool heading = name.size() == 2 && name.at(0) == QLatin1Char('h') && name.at(1).isDigit()
                          && name.at(1).unicode() < 128;

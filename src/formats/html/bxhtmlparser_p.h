@@ -195,6 +195,8 @@ public:
 
     void openElement(QXmlStreamReader &reader, BxHtmlPassState &state);
     void closeElement(QXmlStreamReader &reader, BxHtmlPassState &state);
+    // Closing an anchor that named a bookmark and held no words.
+    void closeAnchor(BxHtmlPassState &state);
     void flushParagraph(brixo::Doc::BxSection *target, QList<brixo::Doc::BxRun> &runs,
                         int headingLevel, bool inListItem, bool listOrdered, int listDepth, bool force);
     static void appendRun(const QString &text, const brixo::Doc::BxCharFormat &format,

@@ -24,6 +24,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <utility>
 
 using namespace brixo::Doc;
 
@@ -352,8 +353,44 @@ bool BxHtmlWriter::write(const BxDocument &document, const QString &path)
     return true;
 }
 
+namespace {
+
+// The bookmark ids written so far in the document being written: each
+// bookmark gets one anchor, at its first run, so that ids stay unique.
+thread_local QSet<QString> *t_writtenBookmarks = nullptr;
+
+class BookmarkIdScope
+{
+public:
+    BookmarkIdScope() : m_previous(std::exchange(t_writtenBookmarks, &m_written)) {}
+    ~BookmarkIdScope() { t_writtenBookmarks = m_previous; }
+    BookmarkIdScope(const BookmarkIdScope &) = delete;
+    BookmarkIdScope &operator=(const BookmarkIdScope &) = delete;
+
+private:
+    QSet<QString> m_written;
+    QSet<QString> *m_previous;
+};
+
+// Whether the run's bookmark is to be written as an id here: the first time
+// its name is met.
+bool takeBookmarkId(const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    if (!t_writtenBookmarks)
+        return true;
+    if (t_writtenBookmarks->contains(name))
+        return false;
+    t_writtenBookmarks->insert(name);
+    return true;
+}
+
+} // namespace
+
 QString BxHtmlWriter::Impl::toHtml(const BxDocument &document)
 {
+    const BookmarkIdScope bookmarkIds;
     QString out;
     const BxDocumentMetadata &meta = document.metadata();
     const QString language = meta.language.isEmpty() ? QStringLiteral("ko") : meta.language;
@@ -602,8 +639,13 @@ QString BxHtmlWriter::Impl::charFormatCss(const BxCharFormat &f)
 
 QString BxHtmlWriter::Impl::runToHtml(const BxRun &run)
 {
-    if (run.text.isEmpty())
-        return QString();
+    const bool anchored = takeBookmarkId(run.extras->bookmarkName);
+    const QString id = anchored ? QStringLiteral(" id=\"%1\" name=\"%1\"").arg(htmlEscape(run.extras->bookmarkName))
+                                : QString();
+    if (run.text.isEmpty()) {
+        // A bookmark at a point among the words.
+        return anchored ? QStringLiteral("<a%1></a>").arg(id) : QString();
+    }
     QString text = htmlEscape(xmlSafeText(run.text));
     text.replace(QChar(0x2028), QLatin1String("<br/>"));
     text.replace(QLatin1Char('\n'), QLatin1String("<br/>"));
@@ -616,16 +658,14 @@ QString BxHtmlWriter::Impl::runToHtml(const BxRun &run)
     const QString link = writableLinkTarget(run.extras->linkUrl);
     if (!link.isEmpty()) {
         QString open = QStringLiteral("<a href=\"%1\"").arg(htmlEscape(link));
-        if (!run.extras->bookmarkName.isEmpty())
-            open += QStringLiteral(" id=\"%1\" name=\"%1\"").arg(htmlEscape(run.extras->bookmarkName));
+        open += id;
         if (!run.extras->linkTooltip.isEmpty())
             open += attr("title", escapeAttribute(run.extras->linkTooltip));
         if (!run.extras->linkTarget.isEmpty())
             open += attr("target", htmlEscape(run.extras->linkTarget));
         content = open + QLatin1Char('>') + content + QLatin1String("</a>");
-    } else if (!run.extras->bookmarkName.isEmpty()) {
-        content = QStringLiteral("<a id=\"%1\" name=\"%1\">").arg(htmlEscape(run.extras->bookmarkName)) + content
-                  + QLatin1String("</a>");
+    } else if (anchored) {
+        content = QStringLiteral("<a%1>").arg(id) + content + QLatin1String("</a>");
     }
     if (run.extras->changeType == 1 || run.extras->changeType == 2) {
         const QString tag = run.extras->changeType == 1 ? QStringLiteral("ins") : QStringLiteral("del");
