@@ -54,16 +54,25 @@ std::pair<QString, QString> hyperlinkTarget(QStringView rest)
 {
     QString target;
     QString place;
-    QString pendingSwitch;
+    QChar pendingSwitch;
     qsizetype at = 0;
     while (at < rest.size()) {
-        if (rest.at(at).isSpace()) {
+        const QChar c = rest.at(at);
+        if (c.isSpace()) {
             ++at;
             continue;
         }
+        if (c == QLatin1Char('\\') && at + 1 < rest.size()) {
+            // A switch; \l, \o and \t take the argument after them.
+            const QChar letter = rest.at(at + 1).toLower();
+            pendingSwitch = letter == QLatin1Char('l') || letter == QLatin1Char('o') || letter == QLatin1Char('t')
+                                ? letter
+                                : QChar();
+            at += 2;
+            continue;
+        }
         QString token;
-        bool isSwitch = false;
-        if (rest.at(at) == QLatin1Char('"')) {
+        if (c == QLatin1Char('"')) {
             const qsizetype close = rest.indexOf(QLatin1Char('"'), at + 1);
             const qsizetype end = close < 0 ? rest.size() : close;
             token = rest.mid(at + 1, end - at - 1).toString();
@@ -73,21 +82,12 @@ std::pair<QString, QString> hyperlinkTarget(QStringView rest)
             while (at < rest.size() && !rest.at(at).isSpace())
                 ++at;
             token = rest.mid(from, at - from).toString();
-            isSwitch = token.size() == 2 && token.at(0) == QLatin1Char('\\');
         }
-        if (isSwitch) {
-            const QChar letter = token.at(1).toLower();
-            pendingSwitch = letter == QLatin1Char('l') || letter == QLatin1Char('o') || letter == QLatin1Char('t')
-                                ? QString(letter)
-                                : QString();
-        } else if (pendingSwitch == QLatin1String("l")) {
+        if (pendingSwitch == QLatin1Char('l'))
             place = token;
-            pendingSwitch.clear();
-        } else if (!pendingSwitch.isEmpty()) {
-            pendingSwitch.clear();
-        } else if (target.isEmpty()) {
+        else if (pendingSwitch.isNull() && target.isEmpty())
             target = token;
-        }
+        pendingSwitch = QChar();
     }
     return {target, place};
 }

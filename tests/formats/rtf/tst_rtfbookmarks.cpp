@@ -276,6 +276,9 @@ void TestRtfBookmarks::hyperlinkToABookmarkIsAnInternalLink_data()
     QTest::newRow("bookmark of this document")
         << QStringLiteral("{ HYPERLINK  \\\\l \"bookmark_1\" }") << QStringLiteral("#bookmark_1")
         << QStringLiteral("bookmark_1") << QStringLiteral("HYPERLINK \\\\l \"bookmark_1\"");
+    QTest::newRow("switch against its name")
+        << QStringLiteral("HYPERLINK \\\\l\"bookmark_1\"") << QStringLiteral("#bookmark_1")
+        << QStringLiteral("bookmark_1") << QStringLiteral("HYPERLINK \\\\l \"bookmark_1\"");
     // \l beside a target is a place in that target.
     QTest::newRow("place in another document")
         << QStringLiteral("HYPERLINK \"https://example.com/page\" \\\\l \"part\"")
