@@ -464,8 +464,17 @@ void Builder::emitParagraph(QTextCursor &cursor, bool &first, const BxParagraph 
     // A paragraph that goes on after the table just built, in the table's
     // own paragraph, stands on the empty line the table left after it: the
     // line it was typed on.
-    if (!inCell && !first && paragraph.extras->textAnchor != 0 && m_tableLineAnchor == paragraph.extras->textAnchor
-        && cursor.block() == m_tableLine && m_tableLine.text().isEmpty()) {
+    // A caption of a table read alone in its paragraph takes the empty line
+    // the table left after it; that line, which stands for the table's
+    // paragraph, goes on after the caption: the paragraph's words follow the
+    // table and its caption.
+    const bool captionBeforeTableLine = !inCell && !first && !paragraph.captionRaw.isEmpty()
+                                        && cursor.block() == m_tableLine && m_tableLine.text().isEmpty()
+                                        && m_tableLine.blockFormat().boolProperty(P::BxFloatParagraph);
+    const QTextBlockFormat tableLine = captionBeforeTableLine ? m_tableLine.blockFormat() : QTextBlockFormat();
+    if (captionBeforeTableLine
+        || (!inCell && !first && paragraph.extras->textAnchor != 0 && m_tableLineAnchor == paragraph.extras->textAnchor
+            && cursor.block() == m_tableLine && m_tableLine.text().isEmpty())) {
         cursor.setBlockFormat(format);
         cursor.setBlockCharFormat(QTextCharFormat());
         cursor.setCharFormat(QTextCharFormat());
@@ -484,6 +493,11 @@ void Builder::emitParagraph(QTextCursor &cursor, bool &first, const BxParagraph 
         }
     }
     emitRuns(cursor, paragraph);
+    if (captionBeforeTableLine) {
+        cursor.insertBlock(tableLine, QTextCharFormat());
+        cursor.setCharFormat(QTextCharFormat());
+        m_tableLine = cursor.block();
+    }
 }
 
 void Builder::emitRuns(QTextCursor &cursor, const BxParagraph &paragraph)

@@ -1627,11 +1627,19 @@ BxDocument Reader::read(QList<QList<int>> *positions)
                 continue;
         }
         // Text typed on the line that stands for the paragraph a table was
-        // read alone in: the table and the text share that paragraph, the
-        // table before the text.
-        if (k > 0 && items.at(k - 1).table && format.boolProperty(P::BxFloatParagraph) && hasTypedText(block)
-            && !standInFormats.contains(block.blockNumber()) && current()->blockCount() > 0) {
-            BxBlock *table = current()->blockAt(current()->blockCount() - 1);
+        // read alone in (after the table's captions): the table and the text
+        // share that paragraph, the table before the text.
+        int tableItem = k - 1;
+        while (tableItem >= 0 && !items.at(tableItem).table && items.at(tableItem).block.isValid()
+               && items.at(tableItem).block.blockFormat().hasProperty(P::BxCaptionRaw))
+            --tableItem;
+        int tableBlock = current()->blockCount() - 1;
+        while (tableBlock >= 0 && current()->blockAt(tableBlock)->type() == BxBlockType::Paragraph
+               && !static_cast<const BxParagraph *>(current()->blockAt(tableBlock))->captionRaw.isEmpty())
+            --tableBlock;
+        if (tableItem >= 0 && items.at(tableItem).table && format.boolProperty(P::BxFloatParagraph)
+            && hasTypedText(block) && !standInFormats.contains(block.blockNumber()) && tableBlock >= 0) {
+            BxBlock *table = current()->blockAt(tableBlock);
             if (table->type() == BxBlockType::Table && table->extras->textAnchor == 0
                 && table->extras->anchorParaFormat) {
                 const int id = nextAnchor++;

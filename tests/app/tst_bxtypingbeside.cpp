@@ -96,6 +96,20 @@ const QByteArray ParagraphTable =
       }()
     + "</hp:tbl>";
 
+// ParagraphTable with a caption of its own under it.
+QByteArray captionedParagraphTable()
+{
+    QByteArray table = ParagraphTable;
+    return table.replace(
+        "<hp:inMargin ",
+        "<hp:caption side=\"BOTTOM\" fullSz=\"0\" width=\"8504\" gap=\"850\" lastWidth=\"6000\">"
+        "<hp:subList id=\"\" textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" vertAlign=\"TOP\" "
+        "linkListIDRef=\"0\" linkListNextIDRef=\"0\" textWidth=\"0\" textHeight=\"0\" hasTextRef=\"0\" "
+        "hasNumRef=\"0\"><hp:p id=\"0\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"0\" columnBreak=\"0\" "
+        "merged=\"0\"><hp:run charPrIDRef=\"0\"><hp:t>Small table</hp:t></hp:run></hp:p></hp:subList></hp:caption>"
+        "<hp:inMargin ");
+}
+
 // A rectangle of 60 x 40 pt floating in front of the text, placed against
 // the paper, as Hancom writes one drawn among a paragraph's words.
 const QByteArray FloatingRectangle =
@@ -1561,6 +1575,14 @@ void TestBxTypingBeside::wordTypedAfterCtrlEndStandsWhereItIsSaved_data()
                      "sameSz=\"1\" sameGap=\"0\"/></hp:ctrl>"
                    + floatingRectangleHoldingARectangle() + "<hp:t/></hp:run>",
                1))
+        << false;
+    // The document's last paragraph holds a table with its caption under it.
+    QTest::newRow("a table with a caption")
+        << QString()
+        << fixtureBareSection(fixtureParagraph(start + "<hp:t>Words</hp:t></hp:run>", 1)
+                              + fixtureParagraph("<hp:run charPrIDRef=\"0\">" + captionedParagraphTable()
+                                                     + "<hp:t/></hp:run>",
+                                                 2))
         << false;
     QTest::newRow("corpus finder") << QStringLiteral("testFile_tool_finder_TestFinder.hwpx") << QByteArray() << false;
     QTest::newRow("corpus connector") << QStringLiteral("testFile_reader_writer_SimpleConnectLine.hwpx")
