@@ -314,6 +314,11 @@ QTextCharFormat typedTextFormat(const QTextCursor &cursor)
     // there is seen, as the words are that the user sees.
     QTextCharFormat format = typedTextFormatBeside(cursor);
     format.clearProperty(P::BxCharHidden);
+    // Nor is it part of a change read beside it: typed while changes are
+    // tracked it is marked as the user's own insertion, else not at all.
+    for (int key : {int(P::HwpxTrackChangeType), int(P::HwpxTrackChangeAuthor), int(P::BxTrackChangeDate),
+                    int(P::BxTrackPrevFormat)})
+        format.clearProperty(key);
     return format;
 }
 

@@ -106,6 +106,8 @@ private slots:
     void objectRecordsKeepTheirFieldCodes();
     void textTypedBesideAFieldStaysOutOfIt_data();
     void textTypedBesideAFieldStaysOutOfIt();
+    void textTypedBesideATrackedChangeIsNoPartOfIt_data();
+    void textTypedBesideATrackedChangeIsNoPartOfIt();
 };
 
 void TestTextWayBack::editorFormatsReachSavedFiles_data()
@@ -1022,6 +1024,54 @@ void TestTextWayBack::textTypedBesideAFieldStaysOutOfIt()
     QStringList found;
     for (const BxRun &run : edited->runs)
         found << run.text + (run.extras->fieldRaw.isEmpty() ? QString() : QStringLiteral(" [field]"));
+    QCOMPARE(found.join(u'|'), runs);
+}
+
+void TestTextWayBack::textTypedBesideATrackedChangeIsNoPartOfIt_data()
+{
+    QTest::addColumn<int>("changeType"); // 1 inserted, 2 deleted
+    QTest::addColumn<int>("at");
+    QTest::addColumn<QString>("runs");
+    // The paragraph is "Kept ", then "words" as a change of another author.
+    QTest::newRow("after an insertion") << 1 << 10 << "Kept |words [1 Other]|new";
+    QTest::newRow("after a deletion") << 2 << 10 << "Kept |words [2 Other]|new";
+    QTest::newRow("inside a deletion") << 2 << 7 << "Kept |wo [2 Other]|new|rds [2 Other]";
+}
+
+// With changes not tracked, a word typed beside another author's insertion
+// or deletion is the user's own: it is marked neither inserted nor deleted
+// (a deleted mark would show it struck out, and rejecting the insertion
+// would take it away).
+void TestTextWayBack::textTypedBesideATrackedChangeIsNoPartOfIt()
+{
+    QFETCH(int, changeType);
+    QFETCH(int, at);
+    QFETCH(QString, runs);
+    BxDocument model;
+    auto paragraph = std::make_unique<BxParagraph>();
+    BxRun kept;
+    kept.text = QStringLiteral("Kept ");
+    BxRun changed;
+    changed.text = QStringLiteral("words");
+    changed.extras.ref().changeType = changeType;
+    changed.extras.ref().changeAuthor = QStringLiteral("Other");
+    changed.extras.ref().changeDate = QDateTime(QDate(2023, 2, 7), QTime(12, 0), Qt::UTC);
+    paragraph->runs = {kept, changed};
+    model.addSection()->addBlock(std::move(paragraph));
+
+    auto doc = buildExtendedDocument(model);
+    QTextCursor cursor(doc.get());
+    cursor.setPosition(doc->firstBlock().position() + at);
+    cursor.insertText(QStringLiteral("new"), typedTextFormat(cursor));
+    const BxDocument back = modelFromExtendedDocument(*doc);
+    const BxParagraph *edited = firstParagraph(back);
+    QVERIFY(edited);
+    QStringList found;
+    for (const BxRun &run : edited->runs)
+        found << run.text
+                     + (run.extras->changeType == 0
+                            ? QString()
+                            : QStringLiteral(" [%1 %2]").arg(run.extras->changeType).arg(run.extras->changeAuthor));
     QCOMPARE(found.join(u'|'), runs);
 }
 
