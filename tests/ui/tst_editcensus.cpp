@@ -31,6 +31,7 @@
 #include "bxrtfbookmarkcensus.h"
 #include "bxrtfcensus.h"
 #include "bxtypedbeforecensus.h"
+#include "bxtypedchangecensus.h"
 #include "bxviewmodeltestfiles.h"
 
 #include "bxcorpus.h"
@@ -526,6 +527,7 @@ struct Totals
     int captions = 0;
     int typedWords = 0;
     int typedIntoEmptyRuns = 0;
+    int typedOutsideChanges = 0;
     int textFiles = 0;
     int odtElements = 0;
     int epubElements = 0;
@@ -672,6 +674,7 @@ void TestEditCensus::cleanupTestCase()
           "in the saved preview",
           t.hwpxPreviewLines);
     qInfo("edit census HWPX: %d column controls (widths, gaps, lines) compared as read", t.hwpxColumnControls);
+    qInfo("edit census: %d typed words saved outside every tracked change of the file's", t.typedOutsideChanges);
     qInfo("edit census HWPX: %d namespace declarations of head part and section roots compared in their order",
           t.hwpxRootDeclarations);
     qInfo("edit census DOCX: %d numbering definitions and instances, paragraph list references and settings "
@@ -892,6 +895,9 @@ void TestEditCensus::editSaveReopen()
             problems.append(QStringLiteral("%1 was typed in %2 %3 pt, saved it is in %4 %5 pt")
                                    .arg(word, was.face).arg(was.size).arg(now.face).arg(now.size));
     }
+
+    // Changes are not tracked: no typed word is part of a change of the file's.
+    problems += BxTypedChangeCensus::problems(*reopened.document(), typed, &totals().typedOutsideChanges);
 
     if (startRun) {
         const Placed now = placeOf(*reopened.document(), QStringLiteral("Pennixstart"));
