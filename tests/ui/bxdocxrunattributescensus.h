@@ -2,10 +2,12 @@
 
 // The attributes Word gave the runs of a DOCX main part (revision ids such as
 // w:rsidR and w:rsidRPr), compared before and after an edited save: every
-// paragraph no word was typed into holds its runs with the attributes they
-// had, drawings' runs included. Neighbouring runs with the same attributes
-// count as one stretch on both sides, so runs joined or cut where nothing
-// else tells them apart do not count as a change.
+// paragraph holds its runs with the attributes they had, drawings' runs
+// included. Neighbouring runs with the same attributes count as one stretch
+// on both sides, so runs joined or cut where nothing else tells them apart
+// do not count as a change. In a paragraph typed into, the typed words are
+// left out: the run typed into keeps its attributes on both halves, the
+// other runs exactly theirs.
 
 #include <QHash>
 #include <QRegularExpression>
@@ -17,30 +19,25 @@
 namespace BxDocxRunAttributesCensus {
 
 // Each paragraph of the part with a run attribute, as its stretches in order
-// ("attributes{words}") with its words. Paragraphs
-// of text boxes are their own paragraphs; runs of no words and no drawing
+// ("attributes{words}"). Paragraphs of text boxes are their own paragraphs; runs of no words and no drawing
 // (the structure of fields and notes) are left out.
 struct Paragraphs
 {
     QSet<QString> all;
-    QHash<QString, QString> words;  // of each paragraph in `all`
-    QSet<QString> typedWords;       // of the paragraphs typed into, typed words left out
-    // (words are compared without their spaces)
 };
 
 // `typedMark` with the letters after it is a typed word: left out of the
-// saved part's words, so that a paragraph typed into is known by the words
-// it held.
+// saved part's words with the one space typed with it (after it, or before
+// it where it was typed after the words).
 inline Paragraphs paragraphsOf(const QByteArray &part, const QString &typedMark, bool leaveTypedOut)
 {
-    const QRegularExpression typed(QRegularExpression::escape(typedMark) + QStringLiteral("[a-z]* ?"));
+    const QString word = QRegularExpression::escape(typedMark) + QStringLiteral("[a-z]*");
+    const QRegularExpression typed(word + QStringLiteral(" | ") + word + QLatin1Char('|') + word);
     struct Open
     {
         QStringList stretches;
         QString lastAttributes;
-        QString text;
         bool anyAttribute = false;
-        bool typed = false;
         int depth = 0;
     };
     Paragraphs found;
@@ -53,13 +50,11 @@ inline Paragraphs paragraphsOf(const QByteArray &part, const QString &typedMark,
             return;
         if (leaveTypedOut && words.contains(typedMark)) {
             words.remove(typed);
-            open.last().typed = true;
             if (words.isEmpty())
                 return;
         }
         Open &paragraph = open.last();
         const QString &attributes = runs.constLast().second;
-        paragraph.text += words;
         paragraph.anyAttribute = paragraph.anyAttribute || !attributes.isEmpty();
         if (!paragraph.stretches.isEmpty() && paragraph.lastAttributes == attributes) {
             paragraph.stretches.last().insert(paragraph.stretches.last().size() - 1, words);
@@ -75,16 +70,8 @@ inline Paragraphs paragraphsOf(const QByteArray &part, const QString &typedMark,
                 runs.removeLast();
             if (!open.isEmpty() && open.constLast().depth == depth) {
                 const Open paragraph = open.takeLast();
-                if (paragraph.anyAttribute) {
-                    const QString stretches = paragraph.stretches.join(QString());
-                    found.all.insert(stretches);
-                    // Spaces typed with the words are left out as well.
-                    static const QRegularExpression space(QStringLiteral("\\s+"));
-                    const QString words = QString(paragraph.text).remove(space);
-                    found.words.insert(stretches, words);
-                    if (paragraph.typed)
-                        found.typedWords.insert(words);
-                }
+                if (paragraph.anyAttribute)
+                    found.all.insert(paragraph.stretches.join(QString()));
             }
             --depth;
             continue;
@@ -115,7 +102,7 @@ inline Paragraphs paragraphsOf(const QByteArray &part, const QString &typedMark,
     return found;
 }
 
-// Untouched paragraphs whose runs lost or changed their attributes.
+// Paragraphs whose runs lost or changed their attributes.
 inline QStringList problems(const QHash<QString, QByteArray> &source, const QHash<QString, QByteArray> &saved,
                             const QString &typedMark, int *compared)
 {
@@ -124,11 +111,11 @@ inline QStringList problems(const QHash<QString, QByteArray> &source, const QHas
         return {};
     const Paragraphs before = paragraphsOf(source.value(main), typedMark, false);
     const Paragraphs after = paragraphsOf(saved.value(main), typedMark, true);
-    // A paragraph typed into is the user's: its runs may be written anew.
+    // A paragraph typed into compares as well: the typed words are left out
+    // of it, and the run typed into keeps its attributes on both halves, so
+    // its stretches read as before.
     QStringList lost;
     for (const QString &stretches : before.all) {
-        if (after.typedWords.contains(before.words.value(stretches)))
-            continue;
         ++*compared;
         if (!after.all.contains(stretches))
             lost << stretches;
@@ -136,7 +123,7 @@ inline QStringList problems(const QHash<QString, QByteArray> &source, const QHas
     lost.sort();
     if (lost.isEmpty())
         return {};
-    return {QStringLiteral("run attributes of %1 untouched paragraphs changed: %2")
+    return {QStringLiteral("run attributes of %1 paragraphs changed: %2")
                 .arg(lost.size())
                 .arg(lost.mid(0, 2).join(QStringLiteral(" | ")).left(600))};
 }

@@ -703,7 +703,7 @@ void TestEditCensus::cleanupTestCase()
           t.docxRuns.paragraphHeads);
     qInfo("edit census DOCX: %d footnotes, endnotes and separators no word was typed into compared as read",
           t.docxNotes);
-    qInfo("edit census DOCX: %d untouched paragraphs compared by the attributes of their runs",
+    qInfo("edit census DOCX: %d paragraphs compared by the attributes of their runs, typed words left out",
           t.docxRunAttributes);
     qInfo("edit census ODT: %d font declarations, common styles, master pages, metadata entries, field "
           "declarations, settings, notes, table header rows and linked pictures compared as written",
