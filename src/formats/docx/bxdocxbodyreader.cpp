@@ -690,20 +690,33 @@ void BxDocxParserPrivate::mergeContinuousSections(BxDocument &doc, const QList<b
 // into the paragraph with them. Those before its text stand before it.
 void BxDocxParserPrivate::tiePendingPictures(BxParagraph &paragraph, BlockList &list)
 {
-    if (!hasVisibleText(paragraph))
+    // A paragraph without words whose runs hold markup kept as read (a
+    // shape the model does not hold) keeps the pictures beside it too,
+    // floating ones included, before that markup.
+    const bool besideKeptMarkup =
+        !hasVisibleText(paragraph) && std::any_of(paragraph.runs.cbegin(), paragraph.runs.cend(), [](const BxRun &run) {
+            return !run.extras->extraXml.isEmpty();
+        });
+    if (!hasVisibleText(paragraph) && !besideKeptMarkup)
         return;
     int anchor = 0;
     for (auto &image : pendingImages) {
         // A picture in a text box is the box's.
-        if (image->placement != int(brixo::Doc::BxImagePlacement::Inline) || picturesInTextBoxes.contains(image.get()))
+        if ((!besideKeptMarkup && image->placement != int(brixo::Doc::BxImagePlacement::Inline))
+            || picturesInTextBoxes.contains(image.get()))
             continue;
         if (anchor == 0) {
             anchor = ++textAnchorCounter;
             paragraph.extras.set(&brixo::Doc::BxBlockExtras::textAnchor, anchor);
         }
+        const auto run = pictureRuns.constFind(image.get());
         image->extras.edit([&](brixo::Doc::BxBlockExtras &x) {
             x.textAnchor = anchor;
-            x.beforeText = picturesBeforeText.contains(image.get());
+            x.beforeText = besideKeptMarkup || picturesBeforeText.contains(image.get());
+            // The run it stood in keeps the properties the file gave it.
+            if (besideKeptMarkup && run != pictureRuns.constEnd() && !run->charFormat->keptProperties.isEmpty()
+                && run->charFormat->keptProperties != kNoKeptProperties)
+                x.anchorLeadFormat = run->charFormat.constRef();
         });
     }
     picturesBeforeText.clear();

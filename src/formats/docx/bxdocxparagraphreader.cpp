@@ -527,6 +527,13 @@ bool BxDocxParserPrivate::readInlineChild(QXmlStreamReader &reader, BxParagraph 
             && context.changeType == 0)) && placePictureAmongWords(paragraph, run, *pendingImages.back())
             && run.text.isEmpty())
             return true;
+        // A run that held only pictures before any words of its paragraph is
+        // theirs, not an empty one: they are written back in runs of their
+        // own (with its attributes and properties).
+        if (pendingImages.size() > imagesBefore && run.text.isEmpty() && run.extras->extraXml.isEmpty()
+            && run.extras->fieldRaw.isEmpty() && run.extras->bookmarkName.isEmpty() && !runHeldReferenceMark
+            && context.depth == 0 && !context.hasLink && context.changeType == 0 && !hasVisibleText(paragraph))
+            return true;
         if (context.depth == 0 && !fieldFrames.isEmpty() && fieldFrames.constLast().state == 2
             && pendingFormFieldKind == 1 && run.extras->formFieldKind == 0) {
             run.extras.ref().formFieldName = pendingFormFieldName;

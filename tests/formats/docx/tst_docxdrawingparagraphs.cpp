@@ -59,6 +59,22 @@ QByteArray anchoredTextBox(int id)
              "</wps:txbx><wps:bodyPr/></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing>";
 }
 
+// A rectangle of 1 x 0.5 in floating against the column, without a text box:
+// a shape the model keeps as its run's markup.
+QByteArray anchoredRectangle(int id)
+{
+    return "<w:drawing><wp:anchor distT=\"0\" distB=\"0\" distL=\"114300\" distR=\"114300\" simplePos=\"0\" "
+           "relativeHeight=\"251661312\" behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\">"
+           "<wp:simplePos x=\"0\" y=\"0\"/><wp:positionH relativeFrom=\"column\"><wp:posOffset>3657600"
+           "</wp:posOffset></wp:positionH><wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset>"
+           "</wp:positionV><wp:extent cx=\"914400\" cy=\"457200\"/><wp:wrapNone/><wp:docPr id=\""
+           + QByteArray::number(id) + "\" name=\"Rectangle " + QByteArray::number(id)
+           + "\"/><a:graphic><a:graphicData uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\">"
+             "<wps:wsp><wps:cNvSpPr/><wps:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"914400\" cy=\"457200\"/>"
+             "</a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom><a:solidFill><a:srgbClr val=\"0000FF\"/>"
+             "</a:solidFill></wps:spPr><wps:bodyPr/></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing>";
+}
+
 // What a body paragraph holds at its own level, in order: "drawing" for a
 // run holding a drawing (with the element it stands in when that is not
 // the paragraph: "drawing in hyperlink"), each text, and "end" after the
@@ -165,6 +181,7 @@ private Q_SLOTS:
     void shapeAmongWordsStaysAmongThem();
     void pictureInsideALinkOrInsertionStaysThere_data();
     void pictureInsideALinkOrInsertionStaysThere();
+    void plainShapeBesideAPictureStaysInItsParagraph();
 
 private:
     // A small Word file of `body` with a picture part related as rId9.
@@ -309,6 +326,28 @@ void TestDocxDrawingParagraphs::pictureInsideALinkOrInsertionStaysThere()
     QCOMPARE(paragraphs.size(), 2);
     const QString in = QStringLiteral(" in ") + element;
     QCOMPARE(whatOf(paragraphs.at(1)), (QStringList{"See ", "the " + in, "drawing" + in, "site" + in, " now."}));
+}
+
+// A shape without a text box, kept as its run's markup, beside a floating
+// picture in a paragraph without words: a word typed on their line is saved
+// in that paragraph with both drawings, which stay as read.
+void TestDocxDrawingParagraphs::plainShapeBesideAPictureStaysInItsParagraph()
+{
+    const QString source = fixture("<w:p w:rsidR=\"00A10001\"><w:r w:rsidRPr=\"00B20002\">" + anchoredPicture(1)
+                                   + "</w:r><w:r w:rsidRPr=\"00B20003\">" + anchoredRectangle(2) + "</w:r></w:p>"
+                                   + p("Second."));
+    const QByteArray before = unpack(source).value(QStringLiteral("word/document.xml"));
+    const Parts after = typedAndSaved(source);
+    const QByteArray document = after.value(QStringLiteral("word/document.xml"));
+    const QList<QList<Item>> paragraphs = bodyParagraphs(document);
+    QCOMPARE(paragraphs.size(), 2);
+    QCOMPARE(whatOf(paragraphs.at(0)), (QStringList{"drawing", "drawing", "Typed "}));
+    QCOMPARE(attributesOf(paragraphs.at(0)).mid(0, 2),
+             (QStringList{"drawing: w:rsidRPr=00B20002", "drawing: w:rsidRPr=00B20003"}));
+    QCOMPARE(whatOf(paragraphs.at(1)), QStringList{"Second."});
+    QCOMPARE(drawings(document), drawings(before));
+    // No run is left behind empty where the picture stood.
+    QCOMPARE(document.count("<w:r"), before.count("<w:r") + 1);
 }
 
 QTEST_MAIN(TestDocxDrawingParagraphs)
