@@ -334,15 +334,20 @@ void BxRtfParserPrivate::keepDocumentWord(const RtfControlWord &word)
     static const QStringList own{QStringLiteral("rtf"), QStringLiteral("ansi"), QStringLiteral("mac"),
                                  QStringLiteral("pc"), QStringLiteral("pca")};
     constexpr qsizetype kMaxDocumentWords = 65536;
-    if (!documentWordsOpen || groups.size() != 2 || unkeptGroups != 0 || ownDest != RtfOwnDest::None
-        || headerFooter >= 0 || inPicture || inFieldInstruction || bodyBegun() || word.name.isEmpty()
-        || own.contains(word.name) || kept.documentWords.size() > kMaxDocumentWords)
+    if ((!documentWordsOpen && !sectionWordsOpen) || groups.size() != 2 || unkeptGroups != 0
+        || ownDest != RtfOwnDest::None || headerFooter >= 0 || inPicture || inFieldInstruction || bodyBegun()
+        || word.name.isEmpty() || own.contains(word.name))
         return;
-    kept.documentWords += QLatin1Char('\\') + word.name;
+    // The words before the first \sectd are the document's, those after it
+    // the first section's.
+    QString &words = documentWordsOpen ? kept.documentWords : kept.sectionWords;
+    if (words.size() > kMaxDocumentWords)
+        return;
+    words += QLatin1Char('\\') + word.name;
     if (word.hasParam)
-        kept.documentWords += QString::number(word.param);
+        words += QString::number(word.param);
     if (word.spaceConsumed)
-        kept.documentWords += QLatin1Char(' ');
+        words += QLatin1Char(' ');
 }
 
 QColor BxRtfParserPrivate::colour(int index, int from) const

@@ -99,8 +99,8 @@ bool BxRtfKeptHeader::isEmpty() const
 {
     return fontTable.isEmpty() && colorTable.isEmpty() && stylesheet.isEmpty() && info.isEmpty() && listTable.isEmpty()
            && listOverrides.isEmpty() && headDestinations.isEmpty() && tailDestinations.isEmpty()
-           && documentWords.isEmpty() && !wordHeaders && unicodeSkip < 0 && !paperUnstated
-           && unstatedMargins.isEmpty();
+           && documentWords.isEmpty() && sectionWords.isEmpty() && !wordHeaders && unicodeSkip < 0 && !paperUnstated
+           && unstatedMargins.isEmpty() && !fontTableUnstated && !stylesheetUnstated && !colorTableUnstated;
 }
 
 QByteArray BxRtfKeptHeader::toRecord() const
@@ -125,12 +125,20 @@ QByteArray BxRtfKeptHeader::toRecord() const
     record.insert(QStringLiteral("headDestinations"), QJsonArray::fromStringList(headDestinations));
     record.insert(QStringLiteral("tailDestinations"), QJsonArray::fromStringList(tailDestinations));
     record.insert(QStringLiteral("documentWords"), documentWords);
+    if (!sectionWords.isEmpty())
+        record.insert(QStringLiteral("sectionWords"), sectionWords);
     if (wordHeaders)
         record.insert(QStringLiteral("wordHeaders"), true);
     if (unicodeSkip >= 0)
         record.insert(QStringLiteral("unicodeSkip"), unicodeSkip);
     if (paperUnstated)
         record.insert(QStringLiteral("paperUnstated"), true);
+    if (fontTableUnstated)
+        record.insert(QStringLiteral("fontTableUnstated"), true);
+    if (stylesheetUnstated)
+        record.insert(QStringLiteral("stylesheetUnstated"), true);
+    if (colorTableUnstated)
+        record.insert(QStringLiteral("colorTableUnstated"), true);
     if (!unstatedMargins.isEmpty())
         record.insert(QStringLiteral("unstatedMargins"), QJsonArray::fromStringList(unstatedMargins));
     if (evenStoriesAsRead)
@@ -171,9 +179,13 @@ BxRtfKeptHeader BxRtfKeptHeader::fromRecord(const QByteArray &bytes)
     for (const QJsonValue &value : record.value(QStringLiteral("tailDestinations")).toArray())
         header.tailDestinations.append(value.toString());
     header.documentWords = record.value(QStringLiteral("documentWords")).toString();
+    header.sectionWords = record.value(QStringLiteral("sectionWords")).toString();
     header.wordHeaders = record.value(QStringLiteral("wordHeaders")).toBool();
     header.unicodeSkip = record.value(QStringLiteral("unicodeSkip")).toInt(-1);
     header.paperUnstated = record.value(QStringLiteral("paperUnstated")).toBool();
+    header.fontTableUnstated = record.value(QStringLiteral("fontTableUnstated")).toBool();
+    header.stylesheetUnstated = record.value(QStringLiteral("stylesheetUnstated")).toBool();
+    header.colorTableUnstated = record.value(QStringLiteral("colorTableUnstated")).toBool();
     for (const QJsonValue &value : record.value(QStringLiteral("unstatedMargins")).toArray())
         header.unstatedMargins.append(value.toString());
     header.evenStoriesAsRead = record.value(QStringLiteral("evenStoriesAsRead")).toBool();

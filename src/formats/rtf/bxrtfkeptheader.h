@@ -22,12 +22,25 @@ struct BxDocumentMetadata;
 
 namespace brixo::Rtf {
 
+// The page margins of a file that does not state them: 1800 twips left and
+// right (\margl, \margr), 1440 top and bottom, 720 for the header and
+// footer distances.
+constexpr double kRtfUnstatedSideMargin = 90.0;
+
 struct BxRtfKeptHeader
 {
     int codePage = -1;     // \ansicpg as read; -1 when the file gives none
     int defaultFont = -1;  // \deff as read; -1 when the file gives none
     int unicodeSkip = -1;  // \uc of the document's opening as read; -1 when none
     QString fontTable;     // the whole {\fonttbl ...} group
+    // The file has no font table: a save writes none while no text names a
+    // font.
+    bool fontTableUnstated = false;
+    // The file has no stylesheet, or no colour table: a save writes the
+    // program's stylesheet only for a heading written with it, and a colour
+    // table only for a colour the words take.
+    bool stylesheetUnstated = false;
+    bool colorTableUnstated = false;
     QList<std::pair<int, QString>> fonts; // its entries' numbers and names
     QString colorTable;    // the whole {\colortbl ...} group
     QList<QColor> colours; // its entries; invalid for the automatic colour
@@ -41,6 +54,9 @@ struct BxRtfKeptHeader
     QStringList tailDestinations;
     // The words of the document's formatting the model does not hold.
     QString documentWords;
+    // The file's \sectd before its body with the words of the first
+    // section's formatting the model does not hold; empty when it has none.
+    QString sectionWords;
     // The headers and footers were read from Word's \header and \footer
     // groups, and are written back as such.
     bool wordHeaders = false;

@@ -145,13 +145,22 @@ void BxRtfParserPrivate::openParagraphSpan(const RtfControlWord &word)
         return;
     // The backslash of the \pard just read.
     const qsizetype start = pos - 5 - (word.spaceConsumed ? 1 : 0);
-    if (start >= 0 && QStringView(src).mid(start, 5) == QLatin1String("\\pard"))
-        openParagraphSpanAt(start, -1);
+    if (start < 0 || QStringView(src).mid(start, 5) != QLatin1String("\\pard"))
+        return;
+    // A paragraph in a group of its own, {\pard ... \par}, as Pandoc writes
+    // them, is kept with its braces: it leaves the document's level as it
+    // found it.
+    if (groups.size() == 3 && lastOpenBrace >= 0 && lastOpenBrace < start
+        && QStringView(src).mid(lastOpenBrace + 1, start - lastOpenBrace - 1).trimmed().isEmpty()) {
+        openParagraphSpanAt(lastOpenBrace, -1, 3);
+        return;
+    }
+    openParagraphSpanAt(start, -1);
 }
 
-bool BxRtfParserPrivate::openParagraphSpanAt(qsizetype start, int after)
+bool BxRtfParserPrivate::openParagraphSpanAt(qsizetype start, int after, size_t level)
 {
-    if (groups.size() != 2 || unkeptGroups != 0 || skipDepth != 0 || ownDest != RtfOwnDest::None || headerFooter >= 0
+    if (groups.size() != level || unkeptGroups != 0 || skipDepth != 0 || ownDest != RtfOwnDest::None || headerFooter >= 0
         || inPicture || inFieldInstruction || !nesting.empty() || table || top().inTable || !runs.isEmpty()
         || !runText.isEmpty() || !pendingBookmark.isEmpty() || !pendingStyleName.isEmpty()
         || !pendingBulletImage.isEmpty() || !linePictures.isEmpty() || pageFieldDepth != 0 || parSwallow != 0)

@@ -17,6 +17,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <utility>
+
 namespace brixo::Rtf {
 
 using namespace brixo::Doc;
@@ -257,6 +259,7 @@ bool BxRtfParserPrivate::handleObjectParameter(const RtfControlWord &w)
         else if (n == QLatin1String("bxh")) obj.h = v / 100.0;
         else if (n == QLatin1String("bxpl")) obj.placement = v;
         else if (n == QLatin1String("bxinl")) obj.inLine = v != 0;
+        else if (n == QLatin1String("bxpict")) obj.pictureFollows = v != 0;
         else if (n == QLatin1String("bxax")) {
             obj.ax = v / 100.0;
             obj.hasPosition = true;
@@ -322,14 +325,18 @@ void BxRtfParserPrivate::closeOwnDest()
         block->position = QPointF(obj.ax, obj.ay);
         if (!obj.hexData.isEmpty())
             block->data = fromHex(obj.hexData);
+        // Earlier files carry the data in the record too, and the \pict
+        // after it is a copy for other readers; now the \pict alone holds it.
+        const bool pictureFollows = obj.pictureFollows && obj.hexData.isEmpty();
         // A picture of the paragraph's line leaves the paragraph's end to
         // the paragraph; any other stands in a paragraph of its own.
         if (obj.inLine)
             noteLinePicture(block.get());
         else
             parSwallow = 1;
+        pictureOfRecord = pictureFollows ? block.get() : nullptr;
         addPicture(std::move(block));
-        pictureDrop = true;
+        pictureDrop = !pictureFollows;
         break;
     }
     case RtfOwnDest::Shape: {
@@ -500,7 +507,13 @@ void BxRtfParserPrivate::addPicture(std::unique_ptr<BxImage> image)
 
 void BxRtfParserPrivate::closePicture()
 {
-    if (pictureDrop) {
+    if (BxImage *image = std::exchange(pictureOfRecord, nullptr)) {
+        // The record said all but the data, and its size is the finer.
+        if (image->mimeType.isEmpty())
+            image->mimeType = pictureMime;
+        if (image->data.isEmpty() && !pictureHex.isEmpty() && BxDocumentBudget::takePictureBytes(pictureHex.size() / 2))
+            image->data = fromHex(pictureHex);
+    } else if (pictureDrop) {
         pictureDrop = false;
     } else if (!pictureMime.isEmpty() && !pictureHex.isEmpty()) {
         auto image = std::make_unique<BxImage>();

@@ -176,6 +176,7 @@ void BxRtfParserPrivate::reset()
     documentPageSetup.reset();
     keptDestination = KeptDestination::None;
     documentWordsOpen = true;
+    sectionWordsOpen = false;
     lists = BxRtfLists();
     lastOpenBrace = -1;
     keptGroupStart = -1;
@@ -203,6 +204,7 @@ void BxRtfParserPrivate::reset()
     watermark.clear();
     commentTexts.clear();
     pictureDrop = false;
+    pictureOfRecord = nullptr;
     inPicture = false;
     pictureDepth = 0;
     pictureHex.clear();
@@ -235,6 +237,8 @@ std::optional<BxDocument> BxRtfParserPrivate::parse(const QString &text)
     // RTF's page is Letter until the file states its size.
     section->pageSetup.paperSize = PaperLetter;
     kept.paperUnstated = true;
+    // And its side margins are RTF's own until the file states them.
+    section->pageSetup.margins.left = section->pageSetup.margins.right = kRtfUnstatedSideMargin;
 
     const qsizetype length = src.size();
     while (pos < length && !budget.exceeded()) {
@@ -826,8 +830,14 @@ void BxRtfParserPrivate::handleWord(const RtfControlWord &word)
         break;
     }
     if (word.name == QLatin1String("sectd") || word.name == QLatin1String("pard") || word.name == QLatin1String("par")
-        || word.name == QLatin1String("plain"))
+        || word.name == QLatin1String("plain") || word.name == QLatin1String("sect")) {
+        // The first \sectd before the body opens the section's own words.
+        sectionWordsOpen = word.name == QLatin1String("sectd") && documentWordsOpen && groups.size() == 2
+                           && unkeptGroups == 0 && headerFooter < 0 && !bodyBegun();
+        if (sectionWordsOpen)
+            kept.sectionWords = QStringLiteral("\\sectd ");
         documentWordsOpen = false;
+    }
     if (word.name == QLatin1String("mmathPr") && lastOpenBrace >= 0 && isKeptDocumentDestination(word.name)) {
         // Word's mathematics settings, a group of its own without \*.
         skipDepth = 1;
@@ -1143,6 +1153,8 @@ bool BxRtfParserPrivate::handleSectionWord(const RtfControlWord &w)
         return false; // a word of the document's formatting, kept as read
     }
     if (n == QLatin1String("par")) {
+        // A picture's record is followed by its \pict before any paragraph ends.
+        pictureOfRecord = nullptr;
         if (table && !top().inTable)
             finishTable();
         if (parSwallow > 0) {
@@ -1162,8 +1174,10 @@ bool BxRtfParserPrivate::handleSectionWord(const RtfControlWord &w)
         const BxPageSetup page = documentPageSetup.value_or(BxPageSetup());
         section = doc->addSection();
         section->pageSetup = page;
-        if (!documentPageSetup)
+        if (!documentPageSetup) {
             section->pageSetup.paperSize = PaperLetter;
+            section->pageSetup.margins.left = section->pageSetup.margins.right = kRtfUnstatedSideMargin;
+        }
     } else if (n == QLatin1String("sectd")) {
         // A section starts from the page the document's own words gave
         // (\paperw, \margl... before the first section), not from ours.
@@ -1223,6 +1237,9 @@ void BxRtfParserPrivate::endOfInput()
         kept.charactersAsRead = counts.characters;
         kept.charactersWithSpacesAsRead = counts.charactersWithSpaces;
     }
+    kept.fontTableUnstated = kept.fontTable.isEmpty();
+    kept.stylesheetUnstated = kept.stylesheet.isEmpty() && !haveStylesheet;
+    kept.colorTableUnstated = kept.colorTable.isEmpty() && colorTable.isEmpty();
     for (const char *word : {"margt", "margb", "margl", "margr", "headery", "footery"}) {
         if (!statedMargins.contains(QLatin1String(word)))
             kept.unstatedMargins.append(QLatin1String(word));

@@ -131,6 +131,7 @@ struct RtfObjectValues
     bool hasPosition = false;
     double ax = 0, ay = 0;
     bool inLine = false;
+    bool pictureFollows = false; // the data stands in the \pict right after
 };
 
 class BxRtfParserPrivate
@@ -227,7 +228,7 @@ private:
     void openParagraphSpan(const RtfControlWord &word);
     // Opens one at `start`, right after the kept paragraph `after`, or at a
     // \pard (-1); false where the reader is inside something else.
-    bool openParagraphSpanAt(qsizetype start, int after);
+    bool openParagraphSpanAt(qsizetype start, int after, size_t level = 2);
     void paragraphSpanReachedPar();
     void closeParagraphSpan();
     void keepParagraphs();
@@ -283,6 +284,8 @@ private:
     enum class KeptDestination { None, ListTable, ListOverrides, Document };
     KeptDestination keptDestination = KeptDestination::None;
     bool documentWordsOpen = true;
+    // The first section's \sectd before the body: its words are kept.
+    bool sectionWordsOpen = false;
     BxRtfLists lists;
     // The page of the document's own words, which each \sectd goes back to.
     std::optional<brixo::Doc::BxPageSetup> documentPageSetup;
@@ -316,6 +319,8 @@ private:
     QString watermark;
     QStringList commentTexts;
     bool pictureDrop = false;
+    // Our record of a picture whose data the \pict right after it holds.
+    brixo::Doc::BxImage *pictureOfRecord = nullptr;
     // The pictures met in the line of the body paragraph being read, and
     // whether visible text stood before each; the last id given to a
     // paragraph and its pictures.

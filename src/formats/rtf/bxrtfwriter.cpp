@@ -172,7 +172,7 @@ struct ColourAdder
 
 // The page words of a section. A file that stated no paper size is read
 // on RTF's Letter, and leaves the size unstated while the page is that; a
-// margin the file did not state stays unstated while it is the one read.
+// margin the file did not state stays unstated while it is RTF's own.
 QString sectionPageWords(const BxPageSetup &setup, const BxRtfKeptHeader &kept)
 {
     QString out;
@@ -180,7 +180,8 @@ QString sectionPageWords(const BxPageSetup &setup, const BxRtfKeptHeader &kept)
         out = QStringLiteral("\\paperw%1\\paperh%2")
                   .arg(rtfRound(setup.effectivePageWidth() * 20))
                   .arg(rtfRound(setup.effectivePageHeight() * 20));
-    const BxPageMargins asRead;
+    BxPageMargins asRead;
+    asRead.left = asRead.right = kRtfUnstatedSideMargin;
     const struct
     {
         const char *word;
@@ -512,7 +513,10 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
     const BxRtfUnicodeSkip unicodeSkip(replacements);
     if (kept.unicodeSkip >= 0)
         out += QStringLiteral("\\uc%1").arg(replacements);
-    out += QStringLiteral("\\deff%1").arg(std::max(0, kept.defaultFont));
+    // \deff is the file's; a file that gave none is written without one,
+    // unless the font table is ours.
+    if (kept.defaultFont >= 0 || (kept.fontTable.isEmpty() && !fontTable.isEmpty()))
+        out += QStringLiteral("\\deff%1").arg(std::max(0, kept.defaultFont));
     if (first && first->pageSetup.defaultTabStop > 0)
         out += QStringLiteral("\\deftab%1").arg(rtfRound(first->pageSetup.defaultTabStop * 20));
     out += QLatin1Char('\n');
@@ -521,10 +525,14 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
     // A file's own stylesheet is written back as it was read; heading
     // styles it lacks go at its end once the body is written.
     qsizetype addedStylesAt = -1;
+    qsizetype ownStylesAt = -1;
     if (tables.keptStyles) {
         out += kept.stylesheet.chopped(1);
         addedStylesAt = out.size();
         out += QStringLiteral("}\n");
+    } else if (kept.stylesheetUnstated) {
+        // A file without a stylesheet gains ours only for a heading.
+        ownStylesAt = out.size();
     } else {
         out += rtfOwnStylesheet();
     }
@@ -540,16 +548,19 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
 
     // A file's colour table is written back as read, the colours the user
     // brought in after its entries.
+    // A file without one gains a colour table only for a colour.
     const qsizetype keptColours = kept.colorTable.isEmpty() ? 0 : kept.colours.size();
-    out += kept.colorTable.isEmpty() ? QStringLiteral("{\\colortbl") : kept.colorTable.chopped(1);
-    for (qsizetype i = keptColours; i < tables.colours.size(); ++i) {
-        const QColor &c = tables.colours.at(i);
-        if (c.isValid())
-            out += QStringLiteral("\\red%1\\green%2\\blue%3;").arg(c.red()).arg(c.green()).arg(c.blue());
-        else
-            out += QLatin1Char(';');
+    if (!kept.colorTableUnstated || tables.colours.size() > 1) {
+        out += kept.colorTable.isEmpty() ? QStringLiteral("{\\colortbl") : kept.colorTable.chopped(1);
+        for (qsizetype i = keptColours; i < tables.colours.size(); ++i) {
+            const QColor &c = tables.colours.at(i);
+            if (c.isValid())
+                out += QStringLiteral("\\red%1\\green%2\\blue%3;").arg(c.red()).arg(c.green()).arg(c.blue());
+            else
+                out += QLatin1Char(';');
+        }
+        out += QStringLiteral("}\n");
     }
-    out += QStringLiteral("}\n");
 
     if (tables.keptLists)
         out += kept.listTable + QLatin1Char('\n') + kept.listOverrides + QLatin1Char('\n');
@@ -576,6 +587,9 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
         out += QStringLiteral("\\facingp\n");
 
     out += sectionPageWords(first ? first->pageSetup : BxPageSetup(), kept) + QLatin1Char('\n');
+    // The first section's defaults as the file stated them.
+    if (!kept.sectionWords.isEmpty())
+        out += kept.sectionWords + QLatin1Char('\n');
     if (first)
         writeSectionExtras(out, *first, tables, kept.wordHeaders);
     if (first && !first->pageSetup.watermarkText.isEmpty())
@@ -623,6 +637,10 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
                     // setting its format anew, needs nothing.
                     if (!plainOpening.match(text).hasMatch() && !asRead.continues(place, previousKept))
                         plainLevel();
+                    // One going on from the paragraph before brings the
+                    // line break the file had between them.
+                    if (text.startsWith(QLatin1Char('\n')) && out.endsWith(QLatin1Char('\n')))
+                        out.chop(1);
                     out += text + QLatin1Char('\n');
                     levelPlain = false;
                     previousKept = place;
@@ -664,6 +682,8 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
         }
         out.insert(addedStylesAt, added);
     }
+    if (ownStylesAt >= 0 && tables.ownStylesUsed)
+        out.insert(ownStylesAt, rtfOwnStylesheet());
     return out;
 }
 

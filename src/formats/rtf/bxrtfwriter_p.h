@@ -39,6 +39,8 @@ struct BxRtfTables
     QHash<int, int> headingStyles;
     mutable QHash<int, int> addedHeadingStyles;
     mutable int nextStyleNumber = 0;
+    // A paragraph was written with one of the program's own heading styles.
+    mutable bool ownStylesUsed = false;
     // A file's list tables are written back, and a paragraph read from one
     // of its lists names it while its list is of the kind it was read as.
     bool keptLists = false;

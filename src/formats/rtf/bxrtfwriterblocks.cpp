@@ -63,8 +63,10 @@ QString paragraphPropertyWords(const BxParaFormat &f, const BxRtfTables &tables)
                + QString::fromLatin1(f.bulletImageData.toBase64()) + QLatin1Char('}');
     if (tables.keptStyles)
         out += keptStyleWords(f, tables);
-    else if (f.outlineLevel >= 1 && f.outlineLevel <= 6)
+    else if (f.outlineLevel >= 1 && f.outlineLevel <= 6) {
         out += QStringLiteral("\\s%1\\outlinelevel%2").arg(f.outlineLevel).arg(f.outlineLevel - 1);
+        tables.ownStylesUsed = true;
+    }
     static const char *const alignments[4] = {"\\ql", "\\qc", "\\qr", "\\qj"};
     if (f.alignment >= 0 && f.alignment <= 3)
         out += QLatin1String(alignments[f.alignment]);
@@ -357,8 +359,8 @@ QString writeLinePicture(const BxImage &image)
     QString own = QStringLiteral("{\\*\\bximg\\bxinl1 ") + pictureRecord(image);
     if (image.data.isEmpty())
         return own + QStringLiteral("}");
-    const QString hex = QString::fromLatin1(image.data.toHex());
-    return own + QStringLiteral("\\bxdata ") + hex + QStringLiteral(" }") + pictureGroup(image, hex);
+    // The data is written once, in the \pict that follows the record.
+    return own + QStringLiteral("\\bxpict1 }") + pictureGroup(image, QString::fromLatin1(image.data.toHex()));
 }
 
 QString writePicture(const BxImage &image, bool inTable)
@@ -370,10 +372,9 @@ QString writePicture(const BxImage &image, bool inTable)
                + escapeRtf(image.sourcePath) + QStringLiteral("]\\par\n");
         return own;
     }
-    const QString hex = QString::fromLatin1(image.data.toHex());
-    own += QStringLiteral("\\bxdata ") + hex + QStringLiteral(" }\n");
+    own += QStringLiteral("\\bxpict1 }\n");
     own += inTable ? QStringLiteral("\\pard\\intbl") : QStringLiteral("\\pard");
-    own += pictureGroup(image, hex) + QStringLiteral("\\par\n");
+    own += pictureGroup(image, QString::fromLatin1(image.data.toHex())) + QStringLiteral("\\par\n");
     return own;
 }
 

@@ -93,6 +93,9 @@ QString rtfFontTableGroup(const BxDocument &doc, const BxRtfKeptHeader &kept, Bx
     // Font names go through the same escaping as text, so that a brace or a
     // backslash in a name cannot break the table.
     if (kept.fontTable.isEmpty()) {
+        // A file without a table stays without one while no words name a font.
+        if (kept.fontTableUnstated && collectRtfFonts(doc, false).isEmpty())
+            return {};
         const QStringList fonts = collectRtfFonts(doc);
         QString out = QStringLiteral("{\\fonttbl");
         for (int i = 0; i < fonts.size(); ++i) {

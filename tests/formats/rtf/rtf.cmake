@@ -8,3 +8,4 @@ bx_add_test(tst_rtflists SOURCES ${BX_TEST_DIR}/tst_rtflists.cpp LIBS bx_rtf bx_
 bx_add_test(tst_rtfheaderfooter SOURCES ${BX_TEST_DIR}/tst_rtfheaderfooter.cpp LIBS bx_rtf bx_doc)
 bx_add_test(tst_rtfkeptparagraphs SOURCES ${BX_TEST_DIR}/tst_rtfkeptparagraphs.cpp LIBS bx_rtf bx_doc)
 bx_add_test(tst_rtfbookmarks SOURCES ${BX_TEST_DIR}/tst_rtfbookmarks.cpp LIBS bx_rtf bx_doc)
+bx_add_test(tst_rtfsavekeeps SOURCES ${BX_TEST_DIR}/tst_rtfsavekeeps.cpp LIBS bx_rtf bx_doc)

@@ -251,7 +251,8 @@ void TestBxRtfParser::sectionsAndPageSetup()
     QCOMPARE(first.columns, 2);
     QCOMPARE(first.columnSpacing, 36.0);
     QCOMPARE(first.defaultTabStop, 36.0);
-    QCOMPARE(doc->section(1)->pageSetup.margins.left, 72.0);
+    // RTF's side margin where none is stated: 1800 twips.
+    QCOMPARE(doc->section(1)->pageSetup.margins.left, 90.0);
     QCOMPARE(doc->section(1)->pageSetup.defaultTabStop, 36.0);
     QCOMPARE(texts(*doc->section(1)), QStringList({"more", "<6>", "after"}));
 }

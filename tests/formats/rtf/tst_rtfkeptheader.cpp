@@ -407,7 +407,7 @@ void TestRtfKeptHeader::unstatedMarginsStayUnstated_data()
                                             << QStringList{QStringLiteral("\\margl1800"), QStringLiteral("\\headery709")};
     QTest::newRow("top stated at 1440") << QStringLiteral("\\margt1440 ") << -1.0
                                         << QStringList{QStringLiteral("\\margt1440")};
-    QTest::newRow("none stated, user set the left") << QString() << 90.0 << QStringList{QStringLiteral("\\margl1800")};
+    QTest::newRow("none stated, user set the left") << QString() << 72.0 << QStringList{QStringLiteral("\\margl1440")};
 }
 
 void TestRtfKeptHeader::unstatedMarginsStayUnstated()

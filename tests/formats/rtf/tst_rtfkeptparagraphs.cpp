@@ -66,6 +66,8 @@ private slots:
     void untouchedParagraphsAreWrittenAsRead();
     void paragraphsWithoutTheirOwnPardKeepTheirFormat_data();
     void paragraphsWithoutTheirOwnPardKeepTheirFormat();
+    void paragraphsInGroupsOfTheirOwnAreWrittenAsRead_data();
+    void paragraphsInGroupsOfTheirOwnAreWrittenAsRead();
 };
 
 void TestRtfKeptParagraphs::untouchedParagraphsAreWrittenAsRead_data()
@@ -157,6 +159,54 @@ void TestRtfKeptParagraphs::paragraphsWithoutTheirOwnPardKeepTheirFormat()
         QCOMPARE(paragraph.runs.last().charFormat->bold, i == 1);
         QCOMPARE(paragraph.runs.last().charFormat->fontSize, 12.0);
     }
+}
+
+// Pandoc writes each paragraph in a group of its own, {\\pard ... \\par}:
+// the untouched ones are written as read, braces and line breaks between
+// them included.
+void TestRtfKeptParagraphs::paragraphsInGroupsOfTheirOwnAreWrittenAsRead_data()
+{
+    QTest::addColumn<int>("edited");
+    QTest::newRow("first changed") << 0;
+    QTest::newRow("middle changed") << 1;
+    QTest::newRow("last changed") << 2;
+}
+
+void TestRtfKeptParagraphs::paragraphsInGroupsOfTheirOwnAreWrittenAsRead()
+{
+    QFETCH(int, edited);
+    const QString sources[] = {
+        QStringLiteral("{\\pard \\qc \\f0 \\sa180 \\li0 \\fi0 \\b \\fs36 Group title\\par}"),
+        QStringLiteral("{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 With {\\i emphasis} and a \\line break\\par}"),
+        QStringLiteral("{\\pard \\ql \\f0 \\fs24 \\sa180 \\li720 \\fi0 Quoted\\par}")};
+    std::optional<BxDocument> doc = BxRtfParser().parse(
+        QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 \\fswiss Helvetica;}}\n"
+                       "{\\colortbl;\\red255\\green0\\blue0;}\n\\widowctrl\\hyphauto\n\n")
+        + sources[0] + QLatin1Char('\n') + sources[1] + QLatin1Char('\n') + sources[2] + QStringLiteral("\n}\n"));
+    QVERIFY(doc);
+    QCOMPARE(doc->section(0)->blocks.size(), size_t(3));
+    paragraphAt(*doc, edited).runs.first().text.prepend(QStringLiteral("Typed "));
+    doc->setModified(true);
+    const QString saved = BxRtfWriter().toRtf(*doc);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY2(saved.contains(sources[i]) == (i != edited), qPrintable(QString::number(i) + QLatin1Char('\n') + saved));
+    // Two untouched neighbours stand as the file had them, one line apart.
+    if (edited == 0)
+        QVERIFY2(saved.contains(sources[1] + QLatin1Char('\n') + sources[2]), qPrintable(saved));
+    if (edited == 2)
+        QVERIFY2(saved.contains(sources[0] + QLatin1Char('\n') + sources[1]), qPrintable(saved));
+    std::optional<BxDocument> again = BxRtfParser().parse(saved);
+    QVERIFY(again);
+    QCOMPARE(again->section(0)->blocks.size(), size_t(3));
+    const QString texts[] = {QStringLiteral("Group title"), QStringLiteral("With emphasis and a \nbreak"),
+                             QStringLiteral("Quoted")};
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(paragraphAt(*again, i).plainText(), (i == edited ? QStringLiteral("Typed ") : QString()) + texts[i]);
+    QCOMPARE(paragraphAt(*again, 0).paraFormat->alignment, 1);
+    QCOMPARE(paragraphAt(*again, 0).runs.last().charFormat->bold, true);
+    QCOMPARE(paragraphAt(*again, 0).runs.last().charFormat->fontSize, 18.0);
+    QCOMPARE(paragraphAt(*again, 1).runs.last().charFormat->bold, false);
+    QCOMPARE(paragraphAt(*again, 2).paraFormat->leftIndent, 36.0);
 }
 
 QTEST_GUILESS_MAIN(TestRtfKeptParagraphs)

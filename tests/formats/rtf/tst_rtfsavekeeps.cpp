@@ -1,0 +1,207 @@
+// An RTF file typed into and saved as RTF keeps what it held: each picture
+// is written once, the page margins it left unstated read as RTF's own and
+// stay unstated, the tables it did without stay out, and the first
+// section's defaults it stated stand as it wrote them.
+
+#include "doc/bxdocument.h"
+#include "doc/bximage.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
+#include "formats/rtf/bxrtfparser.h"
+#include "formats/rtf/bxrtfwriter.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace brixo::Doc;
+using brixo::Rtf::BxRtfParser;
+using brixo::Rtf::BxRtfWriter;
+
+namespace {
+
+std::optional<BxDocument> read(const QString &rtf)
+{
+    return BxRtfParser().parse(rtf);
+}
+
+BxParagraph *firstParagraph(BxDocument &doc)
+{
+    for (const auto &block : doc.sections().front().blocks) {
+        if (block && block->type() == BxBlockType::Paragraph)
+            return static_cast<BxParagraph *>(block.get());
+    }
+    return nullptr;
+}
+
+const BxImage *firstImage(const BxDocument &doc)
+{
+    for (const auto &block : doc.sections().front().blocks) {
+        if (block && block->type() == BxBlockType::Image)
+            return static_cast<const BxImage *>(block.get());
+    }
+    return nullptr;
+}
+
+// The file typed into at its start and saved.
+QString typedAndSaved(BxDocument &doc)
+{
+    BxParagraph *paragraph = firstParagraph(doc);
+    if (!paragraph || paragraph->runs.isEmpty())
+        return {};
+    paragraph->runs.first().text.prepend(QStringLiteral("Typed "));
+    doc.setModified(true);
+    return BxRtfWriter().toRtf(doc);
+}
+
+// A JPEG's opening bytes, enough to tell the picture's data in the text.
+const QString kPictureHex = QStringLiteral("ffd8ffe000104a46494600010101007800780000ffdb0043000604050605");
+
+} // namespace
+
+class TestRtfSaveKeeps : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void picturesAreWrittenOnce_data();
+    void picturesAreWrittenOnce();
+    void unstatedSideMarginsAreRtfs_data();
+    void unstatedSideMarginsAreRtfs();
+    void tablesTheFileLacksStayOut_data();
+    void tablesTheFileLacksStayOut();
+    void sectionDefaultsAreKept();
+};
+
+void TestRtfSaveKeeps::picturesAreWrittenOnce_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::newRow("picture of its own")
+        << QStringLiteral("\\pard Words.\\par\n\\pard {\\pict\\jpegblip\\picwgoal2880\\pichgoal1440 %1}\\par\n");
+    QTest::newRow("picture in the line")
+        << QStringLiteral("\\pard Words {\\pict\\jpegblip\\picwgoal2880\\pichgoal1440 %1} after.\\par\n");
+}
+
+// The picture's data stands once in the saved text, and reads back as the
+// same picture of the same size.
+void TestRtfSaveKeeps::picturesAreWrittenOnce()
+{
+    QFETCH(QString, body);
+    auto doc = read(QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Helvetica;}}\n") + body.arg(kPictureHex)
+                    + QLatin1Char('}'));
+    QVERIFY(doc);
+    QVERIFY(firstImage(*doc));
+    const QString saved = typedAndSaved(*doc);
+    QCOMPARE(saved.count(kPictureHex), 1);
+    auto again = read(saved);
+    QVERIFY(again);
+    const BxImage *image = firstImage(*again);
+    QVERIFY2(image, qPrintable(saved));
+    QCOMPARE(image->data, QByteArray::fromHex(kPictureHex.toLatin1()));
+    QCOMPARE(image->mimeType, QStringLiteral("image/jpeg"));
+    QCOMPARE(image->width, 144.0);
+    QCOMPARE(image->height, 72.0);
+    // Saved again, still once.
+    QCOMPARE(BxRtfWriter().toRtf(*again).count(kPictureHex), 1);
+}
+
+void TestRtfSaveKeeps::unstatedSideMarginsAreRtfs_data()
+{
+    QTest::addColumn<QString>("pageWords");
+    QTest::addColumn<double>("left");
+    QTest::addColumn<double>("right");
+    QTest::addColumn<double>("top");
+    // RTF 1.9.1: \margl and \margr are 1800 twips, \margt and \margb 1440
+    // where the file does not state them.
+    QTest::newRow("none stated") << QString() << 90.0 << 90.0 << 72.0;
+    QTest::newRow("left stated") << QStringLiteral("\\margl1440") << 72.0 << 90.0 << 72.0;
+    QTest::newRow("none stated, a second section") << QStringLiteral("SECOND") << 90.0 << 90.0 << 72.0;
+}
+
+void TestRtfSaveKeeps::unstatedSideMarginsAreRtfs()
+{
+    QFETCH(QString, pageWords);
+    QFETCH(double, left);
+    QFETCH(double, right);
+    QFETCH(double, top);
+    const bool second = pageWords == QLatin1String("SECOND");
+    auto doc = read(QStringLiteral("{\\rtf1\\ansi%1\n\\pard Words.\\par%2}")
+                        .arg(second ? QString() : pageWords,
+                             second ? QStringLiteral("\\sect\\pard More.\\par") : QString()));
+    QVERIFY(doc);
+    const BxPageSetup &page = doc->sections().at(second ? 1 : 0).pageSetup;
+    QCOMPARE(page.margins.left, left);
+    QCOMPARE(page.margins.right, right);
+    QCOMPARE(page.margins.top, top);
+    QCOMPARE(page.margins.bottom, top);
+    // Saved, the unstated ones stay unstated.
+    const QString saved = typedAndSaved(*doc);
+    QCOMPARE(saved.contains(QLatin1String("\\margl")), pageWords.contains(QLatin1String("\\margl")));
+    QVERIFY2(!saved.contains(QLatin1String("\\margr")), qPrintable(saved));
+}
+
+void TestRtfSaveKeeps::tablesTheFileLacksStayOut_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QStringList>("written");
+    QTest::addColumn<QStringList>("notWritten");
+    const QStringList all{QStringLiteral("\\fonttbl"), QStringLiteral("\\stylesheet"), QStringLiteral("\\colortbl"),
+                          QStringLiteral("\\deff")};
+    QTest::newRow("a word typed") << QString() << QStringList() << all;
+    QTest::newRow("a font chosen") << QStringLiteral("font")
+                                   << QStringList{QStringLiteral("\\fonttbl"), QStringLiteral("Courier New;")}
+                                   << QStringList{QStringLiteral("\\stylesheet"), QStringLiteral("\\colortbl")};
+    QTest::newRow("made a heading") << QStringLiteral("heading")
+                                    << QStringList{QStringLiteral("\\stylesheet"), QStringLiteral("Heading 1;")}
+                                    << QStringList{QStringLiteral("\\fonttbl"), QStringLiteral("\\colortbl")};
+    QTest::newRow("a colour chosen") << QStringLiteral("colour")
+                                     << QStringList{QStringLiteral("\\colortbl;\\red255\\green0\\blue0;")}
+                                     << QStringList{QStringLiteral("\\fonttbl"), QStringLiteral("\\stylesheet")};
+}
+
+// A file with no font table, stylesheet or colour table is saved without
+// them, but for what the user brought in.
+void TestRtfSaveKeeps::tablesTheFileLacksStayOut()
+{
+    QFETCH(QString, edit);
+    QFETCH(QStringList, written);
+    QFETCH(QStringList, notWritten);
+    auto doc = read(QStringLiteral("{\\rtf1\\ansi\n\\pard\nWords of the file.\n\\par\n}"));
+    QVERIFY(doc);
+    BxParagraph *paragraph = firstParagraph(*doc);
+    QVERIFY(paragraph && !paragraph->runs.isEmpty());
+    if (edit == QLatin1String("font"))
+        paragraph->runs.first().charFormat->fontFamily = QStringLiteral("Courier New");
+    else if (edit == QLatin1String("heading"))
+        paragraph->paraFormat->outlineLevel = 1;
+    else if (edit == QLatin1String("colour"))
+        paragraph->runs.first().charFormat->color = QColor(255, 0, 0);
+    const QString saved = typedAndSaved(*doc);
+    for (const QString &word : written)
+        QVERIFY2(saved.contains(word), qPrintable(word + QStringLiteral(" missing from ") + saved));
+    for (const QString &word : notWritten)
+        QVERIFY2(!saved.contains(word), qPrintable(word + QStringLiteral(" added to ") + saved));
+    auto again = read(saved);
+    QVERIFY(again);
+    QCOMPARE(firstParagraph(*again)->plainText(), QStringLiteral("Typed Words of the file."));
+}
+
+// Word's \sectd with the section words the model does not hold stands in the
+// saved file as Word wrote it.
+void TestRtfSaveKeeps::sectionDefaultsAreKept()
+{
+    const QString sectionWords = QStringLiteral("\\sectd \\ltrsect\\linex0\\endnhere\\sectdefaultcl\\sftnbj ");
+    auto doc = read(QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\n\\widowctrl\\ftnbj ")
+                    + sectionWords + QStringLiteral("\\pard\\plain Words.\\par}"));
+    QVERIFY(doc);
+    const QString saved = typedAndSaved(*doc);
+    QVERIFY2(saved.contains(sectionWords), qPrintable(saved));
+    QCOMPARE(saved.count(QRegularExpression(QStringLiteral("\\\\sectd(?![a-z])"))), 1);
+    // Before the body.
+    QVERIFY(saved.indexOf(sectionWords) < saved.indexOf(QLatin1String("Typed Words.")));
+    auto again = read(saved);
+    QVERIFY(again);
+    QCOMPARE(BxRtfWriter().toRtf(*again).count(sectionWords), 1);
+}
+
+QTEST_GUILESS_MAIN(TestRtfSaveKeeps)
+#include "tst_rtfsavekeeps.moc"
