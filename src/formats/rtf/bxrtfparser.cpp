@@ -44,7 +44,20 @@ QString decodeBytes(const QByteArray &bytes, int codePage)
             return decoder.decode(bytes);
         return QString::fromLocal8Bit(bytes);
     }
-    return QString::fromLatin1(bytes);
+    QString text = QString::fromLatin1(bytes);
+    if (codePage == 1252) {
+        // Windows-1252 differs from Latin-1 at 0x80-0x9f only; its five
+        // unassigned bytes stay as Latin-1 reads them.
+        static const char16_t windows1252[32] = {
+            0x20ac, 0x0081, 0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021, 0x02c6, 0x2030, 0x0160,
+            0x2039, 0x0152, 0x008d, 0x017d, 0x008f, 0x0090, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022,
+            0x2013, 0x2014, 0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0x009d, 0x017e, 0x0178};
+        for (QChar &c : text) {
+            if (c.unicode() >= 0x80 && c.unicode() <= 0x9f)
+                c = QChar(windows1252[c.unicode() - 0x80]);
+        }
+    }
+    return text;
 }
 
 // The target of a HYPERLINK field's instruction (after its name) and the

@@ -125,6 +125,12 @@ void TestBxRtfParser::paragraphTexts_data()
     QTest::newRow("uc ends with its group") << "{\\rtf1 {\\uc2\\u54620\\'b0\\'a1}\\u44544?x}"
                                             << QStringList{QStringLiteral("한글x")};
     QTest::newRow("latin-1 hex") << "{\\rtf1\\ansicpg1252 \\'c7\\'d1}" << QStringList{QStringLiteral("ÇÑ")};
+    // Windows-1252 gives 0x80-0x9f letters and marks of their own (the
+    // code page \\ansi names when no \\ansicpg is given).
+    QTest::newRow("windows-1252 quotes") << "{\\rtf1\\ansi \\'93hi\\'94 \\'91a\\'92}"
+                                         << QStringList{QStringLiteral("\u201chi\u201d \u2018a\u2019")};
+    QTest::newRow("windows-1252 dashes and euro") << "{\\rtf1\\ansi\\ansicpg1252 \\'96\\'97\\'80\\'85\\'99\\'9f}"
+                                                  << QStringList{QStringLiteral("\u2013\u2014\u20ac\u2026\u2122\u0178")};
     QTest::newRow("bad hex") << "{\\rtf1 \\'zz}" << QStringList{"zz"};
     QTest::newRow("control symbols") << "{\\rtf1 a\\~b\\-c}" << QStringList{"a~bc"};
     QTest::newRow("escapes") << "{\\rtf1 \\\\\\{\\}}" << QStringList{"\\{}"};
