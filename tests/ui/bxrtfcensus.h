@@ -27,6 +27,7 @@ struct Figures
     int destinations = 0;
     int counts = 0;
     int pageWords = 0;
+    int kept = 0;
 };
 
 // The number an information entry such as {\nofwords21} holds; -1 when the
@@ -207,6 +208,54 @@ inline QStringList changedPageWords(const QString &source, const QString &saved,
     return problems;
 }
 
+// Each PNG or JPEG picture of the source is saved once, its data written a
+// single time; a font table, stylesheet or colour table the source does
+// without is added only for words that name its entries; the first section's \\sectd and
+// the words after it stand as the source wrote them (line breaks aside).
+inline QStringList changedPicturesTablesAndSection(const QString &source, const QString &saved, Figures &figures)
+{
+    QStringList problems;
+    QString flatSaved = saved;
+    flatSaved.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    const QRegularExpression picture(
+        QStringLiteral("\\{\\\\pict(?:\\\\[a-z]+-?\\d* ?)*?\\\\(?:png|jpeg)blip(?:\\\\[a-z]+-?\\d* ?)*\\s*([0-9a-fA-F\\s]+)\\}"));
+    for (auto it = picture.globalMatch(source); it.hasNext();) {
+        QString hex = it.next().captured(1);
+        hex.remove(QRegularExpression(QStringLiteral("\\s")));
+        if (hex.size() < 16)
+            continue;
+        ++figures.kept;
+        const qsizetype copies = flatSaved.count(hex);
+        if (copies != 1)
+            problems << QStringLiteral("a picture of %1 bytes is saved %2 times").arg(hex.size() / 2).arg(copies);
+    }
+    const struct
+    {
+        const char *table;
+        const char *use; // the words naming an entry of the table
+    } tables[] = {{"fonttbl", "a?f"}, {"stylesheet", "s"}, {"colortbl", "(?:cf|cb|cbpat|clcbpat|brdrcf|highlight)"}};
+    for (const auto &[word, use] : tables) {
+        const QRegularExpression table(QStringLiteral("\\{\\\\") + QLatin1String(word) + QStringLiteral("(?![a-z])"));
+        if (source.contains(table))
+            continue;
+        ++figures.kept;
+        const QRegularExpression named(QStringLiteral("\\\\") + QLatin1String(use) + QStringLiteral("\\d"));
+        if (saved.contains(table) && !saved.contains(named))
+            problems << QStringLiteral("a %1 the file does without is saved, though no words name its entries")
+                            .arg(QLatin1String(word));
+    }
+    const QRegularExpression section(QStringLiteral("\\\\sectd(?![a-z])[^{}]*?(?=\\{|\\\\pard|\\\\par(?![a-z])|$)"));
+    const QRegularExpressionMatch stated = section.match(source);
+    if (stated.hasMatch()) {
+        QString words = stated.captured();
+        words.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+        ++figures.kept;
+        if (!flatSaved.contains(words.trimmed()))
+            problems << QStringLiteral("the section's \"%1\" is not saved as read").arg(words.trimmed().left(200));
+    }
+    return problems;
+}
+
 inline QString textOf(const QString &path)
 {
     QFile file(path);
@@ -263,6 +312,7 @@ inline QStringList changedHeader(const QString &sourcePath, const QString &saved
     problems += changedCounts(groupOf(source, QStringLiteral("info")), groupOf(saved, QStringLiteral("info")), typed,
                               figures);
     problems += changedPageWords(source, saved, figures);
+    problems += changedPicturesTablesAndSection(source, saved, figures);
     return problems;
 }
 

@@ -726,6 +726,8 @@ void TestEditCensus::cleanupTestCase()
           t.rtfHeader.pageWords);
     qInfo("edit census RTF: %d bookmarks and links to bookmarks compared by their starts, ends and targets",
           t.rtfBookmarks);
+    qInfo("edit census RTF: %d pictures saved once, tables the file does without and section defaults compared",
+          t.rtfHeader.kept);
     qInfo("edit census ODT: %d marks and fields compared with their attributes and text", t.odtMarks);
     qInfo("edit census ODT: %d header and footer fields compared with their attributes and content",
           t.odtPageFields);

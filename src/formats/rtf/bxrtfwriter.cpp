@@ -548,19 +548,20 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
 
     // A file's colour table is written back as read, the colours the user
     // brought in after its entries.
-    // A file without one gains a colour table only for a colour.
     const qsizetype keptColours = kept.colorTable.isEmpty() ? 0 : kept.colours.size();
-    if (!kept.colorTableUnstated || tables.colours.size() > 1) {
-        out += kept.colorTable.isEmpty() ? QStringLiteral("{\\colortbl") : kept.colorTable.chopped(1);
-        for (qsizetype i = keptColours; i < tables.colours.size(); ++i) {
-            const QColor &c = tables.colours.at(i);
-            if (c.isValid())
-                out += QStringLiteral("\\red%1\\green%2\\blue%3;").arg(c.red()).arg(c.green()).arg(c.blue());
-            else
-                out += QLatin1Char(';');
-        }
-        out += QStringLiteral("}\n");
+    QString colourTable = kept.colorTable.isEmpty() ? QStringLiteral("{\\colortbl") : kept.colorTable.chopped(1);
+    for (qsizetype i = keptColours; i < tables.colours.size(); ++i) {
+        const QColor &c = tables.colours.at(i);
+        if (c.isValid())
+            colourTable += QStringLiteral("\\red%1\\green%2\\blue%3;").arg(c.red()).arg(c.green()).arg(c.blue());
+        else
+            colourTable += QLatin1Char(';');
     }
+    colourTable += QStringLiteral("}\n");
+    // A file without one gains it only for a colour the words written name.
+    const qsizetype colourTableAt = out.size();
+    if (!kept.colorTableUnstated)
+        out += colourTable;
 
     if (tables.keptLists)
         out += kept.listTable + QLatin1Char('\n') + kept.listOverrides + QLatin1Char('\n');
@@ -674,6 +675,10 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
     for (const QString &destination : kept.tailDestinations)
         out += destination + QLatin1Char('\n');
     out += QStringLiteral("}\n");
+    static const QRegularExpression colourWord(
+        QStringLiteral("\\\\(?:cf|cb|chcbpat|chcfpat|cbpat|cfpat|clcbpat|clcfpat|highlight|brdrcf|ulc)[1-9]"));
+    if (kept.colorTableUnstated && QStringView(out).mid(colourTableAt).contains(colourWord))
+        out.insert(colourTableAt, colourTable);
     if (addedStylesAt >= 0) {
         QString added;
         for (int level = 1; level <= 6; ++level) {
