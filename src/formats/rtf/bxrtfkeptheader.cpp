@@ -129,6 +129,12 @@ QByteArray BxRtfKeptHeader::toRecord() const
         record.insert(QStringLiteral("sectionWords"), sectionWords);
     if (wordHeaders)
         record.insert(QStringLiteral("wordHeaders"), true);
+    if (!storyOrder.isEmpty()) {
+        QJsonArray order;
+        for (int kind : storyOrder)
+            order.append(kind);
+        record.insert(QStringLiteral("storyOrder"), order);
+    }
     if (unicodeSkip >= 0)
         record.insert(QStringLiteral("unicodeSkip"), unicodeSkip);
     if (paperUnstated)
@@ -181,6 +187,11 @@ BxRtfKeptHeader BxRtfKeptHeader::fromRecord(const QByteArray &bytes)
     header.documentWords = record.value(QStringLiteral("documentWords")).toString();
     header.sectionWords = record.value(QStringLiteral("sectionWords")).toString();
     header.wordHeaders = record.value(QStringLiteral("wordHeaders")).toBool();
+    for (const QJsonValue &value : record.value(QStringLiteral("storyOrder")).toArray()) {
+        const int kind = value.toInt(-1);
+        if (kind >= 0 && kind < 6 && !header.storyOrder.contains(kind))
+            header.storyOrder.append(kind);
+    }
     header.unicodeSkip = record.value(QStringLiteral("unicodeSkip")).toInt(-1);
     header.paperUnstated = record.value(QStringLiteral("paperUnstated")).toBool();
     header.fontTableUnstated = record.value(QStringLiteral("fontTableUnstated")).toBool();

@@ -60,6 +60,10 @@ struct BxRtfKeptHeader
     // The headers and footers were read from Word's \header and \footer
     // groups, and are written back as such.
     bool wordHeaders = false;
+    // The kinds of those groups (0 header, 1 footer, 2 first-page header,
+    // 3 first-page footer, 4 left-page header, 5 left-page footer) in the
+    // order the file first gave them, which a save follows.
+    QList<int> storyOrder;
     // The file stated no paper size (\paperw, \paperh): its page is RTF's
     // Letter, and a save leaves the size unstated while it is still that.
     bool paperUnstated = false;

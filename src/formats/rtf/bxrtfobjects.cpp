@@ -456,6 +456,8 @@ bool BxRtfParserPrivate::openWordHeaderFooter(const RtfControlWord &w)
         runText.clear();
         collectors[size_t(index)].clear();
         kept.wordHeaders = true;
+        if (!kept.storyOrder.contains(index))
+            kept.storyOrder.append(index);
         // A later group of the same kind in a section stands for it.
         std::vector<std::unique_ptr<BxBlock>> *lists[6] = {
             &section->header,          &section->footer,         &section->firstPageHeader,

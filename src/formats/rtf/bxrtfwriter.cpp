@@ -271,22 +271,30 @@ void writeHeaderFooterGroup(QString &out, const std::vector<std::unique_ptr<BxBl
 // The header and footer lists and page flags of one section. They are
 // written where the section begins, so that a reader applies them to that
 // section rather than to the first one. A document whose headers were read
-// from Word's groups has them written back in those groups, which Word and
-// other readers show; others keep the program's own destinations.
-void writeSectionExtras(QString &out, const BxSection &section, const BxRtfTables &tables, bool wordHeaders)
+// from Word's groups has them written back in those groups, in the file's
+// order, which Word and other readers show; others keep the program's own
+// destinations.
+void writeSectionExtras(QString &out, const BxSection &section, const BxRtfTables &tables, const BxRtfKeptHeader &kept)
 {
     const BxPageSetup &setup = section.pageSetup;
-    if (wordHeaders) {
+    if (kept.wordHeaders) {
         if (setup.firstPageHeaderDifferent || setup.firstPageFooterDifferent)
             out += QStringLiteral("\\titlepg\n");
-        writeHeaderFooterGroup(out, section.header,
-                               QLatin1String(setup.evenPageHeaderDifferent ? "\\headerr" : "\\header"), tables);
-        writeHeaderFooterGroup(out, section.footer,
-                               QLatin1String(setup.evenPageFooterDifferent ? "\\footerr" : "\\footer"), tables);
-        writeHeaderFooterGroup(out, section.firstPageHeader, QLatin1String("\\headerf"), tables);
-        writeHeaderFooterGroup(out, section.firstPageFooter, QLatin1String("\\footerf"), tables);
-        writeHeaderFooterGroup(out, section.evenPageHeader, QLatin1String("\\headerl"), tables);
-        writeHeaderFooterGroup(out, section.evenPageFooter, QLatin1String("\\footerl"), tables);
+        const std::pair<const std::vector<std::unique_ptr<BxBlock>> *, QLatin1String> groups[6] = {
+            {&section.header, QLatin1String(setup.evenPageHeaderDifferent ? "\\headerr" : "\\header")},
+            {&section.footer, QLatin1String(setup.evenPageFooterDifferent ? "\\footerr" : "\\footer")},
+            {&section.firstPageHeader, QLatin1String("\\headerf")},
+            {&section.firstPageFooter, QLatin1String("\\footerf")},
+            {&section.evenPageHeader, QLatin1String("\\headerl")},
+            {&section.evenPageFooter, QLatin1String("\\footerl")}};
+        // In the order the file gave them, any others after.
+        QList<int> order = kept.storyOrder;
+        for (int kind = 0; kind < 6; ++kind) {
+            if (!order.contains(kind))
+                order.append(kind);
+        }
+        for (int kind : std::as_const(order))
+            writeHeaderFooterGroup(out, *groups[kind].first, groups[kind].second, tables);
     } else {
         writeHeaderFooterGroup(out, section.header, QLatin1String("\\*\\bxhdr"), tables);
         writeHeaderFooterGroup(out, section.footer, QLatin1String("\\*\\bxftr"), tables);
@@ -592,7 +600,7 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
     if (!kept.sectionWords.isEmpty())
         out += kept.sectionWords + QLatin1Char('\n');
     if (first)
-        writeSectionExtras(out, *first, tables, kept.wordHeaders);
+        writeSectionExtras(out, *first, tables, kept);
     if (first && !first->pageSetup.watermarkText.isEmpty())
         out += QStringLiteral("{\\*\\bxwatermark ") + escapeRtf(first->pageSetup.watermarkText)
                + QStringLiteral("}\n");
@@ -664,7 +672,7 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
             if (const BxSection *next = doc.section(s + 1)) {
                 previousKept = -1;
                 out += QStringLiteral("\\sect\\sectd") + sectionPageWords(next->pageSetup, kept) + QLatin1Char('\n');
-                writeSectionExtras(out, *next, tables, kept.wordHeaders);
+                writeSectionExtras(out, *next, tables, kept);
             }
         }
     }

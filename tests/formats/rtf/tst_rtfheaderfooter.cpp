@@ -107,6 +107,7 @@ private slots:
     void facingPagesGoWithTheLastEvenHeader();
     void headerPicturesStayAmongTheWords();
     void bodyPageFieldsAreFields();
+    void groupsKeepTheFileOrder();
 };
 
 void TestRtfHeaderFooter::groupsAreReadAsHeadersAndFooters_data()
