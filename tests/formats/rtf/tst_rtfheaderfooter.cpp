@@ -406,5 +406,35 @@ void TestRtfHeaderFooter::bodyPageFieldsAreFields()
     QCOMPARE(fields, (QStringList{QStringLiteral("3=PAGE \\* MERGEFORMAT"), QStringLiteral("9=NUMPAGES")}));
 }
 
+// The header and footer groups are saved in the order the file gave them
+// (Word's: left, right, then first page), each with its words.
+void TestRtfHeaderFooter::groupsKeepTheFileOrder()
+{
+    std::optional<BxDocument> doc = BxRtfParser().parse(wordFile(
+        QStringLiteral("\\facingp "),
+        QStringLiteral("\\titlepg {\\headerl \\pard\\plain Left head\\par}{\\headerr \\pard\\plain Right head\\par}"
+                       "{\\footerl \\pard\\plain Left foot\\par}{\\footerr \\pard\\plain Right foot\\par}"
+                       "{\\headerf \\pard\\plain First head\\par}")));
+    QVERIFY(doc);
+    auto &body = static_cast<BxParagraph &>(*doc->section(0)->blocks.front());
+    body.runs.first().text.prepend(QStringLiteral("Typed "));
+    doc->setModified(true);
+    const QString saved = BxRtfWriter().toRtf(*doc);
+    QStringList order;
+    const QRegularExpression opening(QStringLiteral("\\{\\\\((?:header|footer)[lrf]?)(?![a-z])"));
+    for (auto it = opening.globalMatch(saved); it.hasNext();)
+        order.append(it.next().captured(1));
+    QCOMPARE(order, QStringList({"headerl", "headerr", "footerl", "footerr", "headerf"}));
+    const QStringList words{QStringLiteral("Left head"), QStringLiteral("Right head"), QStringLiteral("Left foot"),
+                            QStringLiteral("Right foot"), QStringLiteral("First head")};
+    for (int i = 0; i < words.size(); ++i)
+        QVERIFY2(groupOf(saved, QStringLiteral("{\\") + order.at(i)).contains(words.at(i)), qPrintable(saved));
+    const std::optional<BxDocument> again = BxRtfParser().parse(saved);
+    QVERIFY(again);
+    QCOMPARE(stories(*again->section(0)),
+             QStringList({"header:Right head", "footer:Right foot", "first header:First head", "even header:Left head",
+                          "even footer:Left foot"}));
+}
+
 QTEST_MAIN(TestRtfHeaderFooter)
 #include "tst_rtfheaderfooter.moc"
