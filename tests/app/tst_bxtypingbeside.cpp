@@ -32,6 +32,7 @@
 #include "doc/bxtable.h"
 #include "formats/epub/bxepubparser.h"
 #include "formats/hwpx/bxhwpxparser.h"
+#include "formats/odt/odttestutil.h"
 #include "package/bxzip.h"
 #include "text/bxextendeddocument.h"
 #include "text/bxinlineshapes_p.h"
@@ -2012,23 +2013,16 @@ static bool packOdtFrameFixture(const QString &path)
     QHash<QString, QByteArray> parts;
     parts.insert(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text");
     parts.insert(QStringLiteral("META-INF/manifest.xml"),
-                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
-                 "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">"
-                 "<manifest:file-entry manifest:full-path=\"/\" "
-                 "manifest:media-type=\"application/vnd.oasis.opendocument.text\"/>"
-                 "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
-                 "<manifest:file-entry manifest:full-path=\"styles.xml\" manifest:media-type=\"text/xml\"/>"
-                 "<manifest:file-entry manifest:full-path=\"Pictures/a.png\" manifest:media-type=\"image/png\"/>"
-                 "</manifest:manifest>");
+                 OdtTest::manifest({{QStringLiteral("Pictures/a.png"), QStringLiteral("image/png")}}));
     parts.insert(QStringLiteral("styles.xml"),
                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-styles" + ns
-                     + " office:version=\"1.2\"><office:styles><style:style style:name=\"Standard\" "
+                     + " office:version=\"1.3\"><office:styles><style:style style:name=\"Standard\" "
                        "style:family=\"paragraph\" style:class=\"text\"/><style:style style:name=\"Graphics\" "
                        "style:family=\"graphic\"><style:graphic-properties text:anchor-type=\"paragraph\" "
                        "style:wrap=\"none\"/></style:style></office:styles></office:document-styles>");
     parts.insert(QStringLiteral("content.xml"),
                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content" + ns
-                     + " office:version=\"1.2\"><office:automatic-styles><style:style style:name=\"fr1\" "
+                     + " office:version=\"1.3\"><office:automatic-styles><style:style style:name=\"fr1\" "
                        "style:family=\"graphic\" style:parent-style-name=\"Graphics\"><style:graphic-properties "
                        "style:horizontal-pos=\"center\" style:horizontal-rel=\"paragraph\"/></style:style>"
                        "</office:automatic-styles><office:body><office:text>"

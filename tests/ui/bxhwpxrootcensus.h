@@ -11,6 +11,7 @@
 
 namespace BxHwpxRootCensus {
 
+// The namespace declarations on a part's root, in order, as "prefix=URI".
 inline QStringList rootDeclarations(const QByteArray &part)
 {
     QXmlStreamReader reader(part);

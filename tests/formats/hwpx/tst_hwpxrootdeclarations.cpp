@@ -11,6 +11,7 @@
 #include "formats/hwpx/bxhwpxparser.h"
 #include "formats/hwpx/bxhwpxwriter.h"
 #include "package/bxzip.h"
+#include "ui/bxhwpxrootcensus.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,17 +39,6 @@ const QByteArray HancomNamespaces =
     "xmlns:hwpunitchar=\"http://www.hancom.co.kr/hwpml/2016/HwpUnitChar\" "
     "xmlns:epub=\"http://www.idpf.org/2007/ops\" "
     "xmlns:config=\"urn:oasis:names:tc:opendocument:xmlns:config:1.0\"";
-
-// The namespace declarations on a part's root, in order, as "prefix=URI".
-QStringList rootDeclarations(const QByteArray &part)
-{
-    QXmlStreamReader reader(part);
-    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) { }
-    QStringList declarations;
-    for (const QXmlStreamNamespaceDeclaration &ns : reader.namespaceDeclarations())
-        declarations.append(ns.prefix().toString() + u'=' + ns.namespaceUri().toString());
-    return declarations;
-}
 
 } // namespace
 
@@ -79,7 +69,7 @@ void TestHwpxRootDeclarations::rootsDeclareAsTheSourceDid()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("source.hwpx"));
     QVERIFY(packFixture(path, {section}, {}, header));
-    const QStringList expected = rootDeclarations(part.contains(u"section") ? section : header);
+    const QStringList expected = BxHwpxRootCensus::rootDeclarations(part.contains(u"section") ? section : header);
     QCOMPARE(expected.size(), 15);
 
     brixo::Hwpx::BxHwpxParser parser;
@@ -96,7 +86,7 @@ void TestHwpxRootDeclarations::rootsDeclareAsTheSourceDid()
     QHash<QString, QByteArray> parts;
     QVERIFY(extractZipToMemory(saved, &parts));
     QVERIFY(parts.value(QStringLiteral("Contents/section0.xml")).contains("New Body"));
-    QCOMPARE(rootDeclarations(parts.value(part)), expected);
+    QCOMPARE(BxHwpxRootCensus::rootDeclarations(parts.value(part)), expected);
 }
 
 QTEST_MAIN(TestHwpxRootDeclarations)

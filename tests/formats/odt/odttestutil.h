@@ -15,7 +15,9 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QList>
 #include <QMap>
+#include <QPair>
 #include <QRegularExpression>
 #include <QString>
 
@@ -54,6 +56,23 @@ inline QByteArray styles(const QString &inner)
     return (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-styles")
             + namespaces() + QStringLiteral(">") + inner
             + QStringLiteral("</office:document-styles>"))
+        .toUtf8();
+}
+
+// META-INF/manifest.xml of a text package: the package itself, content.xml,
+// styles.xml and then `more` (path, media type), in that order.
+inline QByteArray manifest(const QList<QPair<QString, QString>> &more = {})
+{
+    QString entries = QStringLiteral("<manifest:file-entry manifest:full-path=\"/\" "
+                                     "manifest:media-type=\"application/vnd.oasis.opendocument.text\"/>"
+                                     "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
+                                     "<manifest:file-entry manifest:full-path=\"styles.xml\" manifest:media-type=\"text/xml\"/>");
+    for (const auto &entry : more)
+        entries += QStringLiteral("<manifest:file-entry manifest:full-path=\"%1\" manifest:media-type=\"%2\"/>")
+                       .arg(entry.first, entry.second);
+    return (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
+                           "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.3\">")
+            + entries + QStringLiteral("</manifest:manifest>"))
         .toUtf8();
 }
 

@@ -36,14 +36,7 @@ QHash<QString, QByteArray> package(const QString &body, const QString &automatic
 {
     QHash<QString, QByteArray> parts;
     parts.insert(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text");
-    parts.insert(QStringLiteral("META-INF/manifest.xml"),
-                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
-                 "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.3\">"
-                 "<manifest:file-entry manifest:full-path=\"/\" "
-                 "manifest:media-type=\"application/vnd.oasis.opendocument.text\"/>"
-                 "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
-                 "<manifest:file-entry manifest:full-path=\"styles.xml\" manifest:media-type=\"text/xml\"/>"
-                 "</manifest:manifest>");
+    parts.insert(QStringLiteral("META-INF/manifest.xml"), OdtTest::manifest());
     parts.insert(QStringLiteral("content.xml"), OdtTest::content(body, automaticStyles));
     parts.insert(QStringLiteral("styles.xml"),
                  OdtTest::styles(QStringLiteral("<office:styles><style:style style:name=\"Standard\" "

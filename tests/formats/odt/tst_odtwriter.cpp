@@ -1458,14 +1458,7 @@ QHash<QString, QByteArray> libreOfficePackage()
     QHash<QString, QByteArray> parts;
     parts.insert(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text");
     parts.insert(QStringLiteral("META-INF/manifest.xml"),
-                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
-                 "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.3\">"
-                 "<manifest:file-entry manifest:full-path=\"/\" "
-                 "manifest:media-type=\"application/vnd.oasis.opendocument.text\"/>"
-                 "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
-                 "<manifest:file-entry manifest:full-path=\"styles.xml\" manifest:media-type=\"text/xml\"/>"
-                 "<manifest:file-entry manifest:full-path=\"meta.xml\" manifest:media-type=\"text/xml\"/>"
-                 "</manifest:manifest>");
+                 OdtTest::manifest({{QStringLiteral("meta.xml"), QStringLiteral("text/xml")}}));
     parts.insert(QStringLiteral("meta.xml"),
                  (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-meta")
                   + OdtTest::namespaces()
