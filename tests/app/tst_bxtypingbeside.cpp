@@ -1904,13 +1904,19 @@ void TestBxTypingBeside::typedAtCtrlHomeGoesIntoTheLeadRun_data()
                                    << QByteArray("</hp:dutmal>");
     QTest::newRow("corpus input box") << QStringLiteral("testFile_reader_writer_SimpleEdit.hwpx") << QByteArray()
                                       << QByteArray("</hp:edit>");
+    // A floating picture, and a container of pictures, in the first run.
+    QTest::newRow("corpus picture") << QStringLiteral("testFile_reader_writer_SimplePicture.hwpx") << QByteArray()
+                                    << QByteArray("</hp:pic>");
+    QTest::newRow("corpus container") << QStringLiteral("testFile_reader_writer_SimpleContainer.hwpx") << QByteArray()
+                                      << QByteArray("</hp:container>");
 }
 
 // A document whose only paragraph holds, in its first run, the section's
-// properties and a control Hancom keeps in that run (a combo box, an input
-// box, a dutmal) followed by an empty text: the word typed at Ctrl+Home is
-// drawn at the start of the line and, saved with Ctrl+S, stands in that
-// run's text; the run is otherwise as read and no run is added.
+// properties and a control or object Hancom keeps in that run (a combo box,
+// an input box, a dutmal, a floating picture or container) followed by an
+// empty text: the word typed at Ctrl+Home is drawn at the start of the line
+// and, saved with Ctrl+S, stands in that run's text; the run is otherwise
+// as read and no run is added.
 void TestBxTypingBeside::typedAtCtrlHomeGoesIntoTheLeadRun()
 {
     QFETCH(QString, corpusFile);

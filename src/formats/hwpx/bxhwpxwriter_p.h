@@ -132,6 +132,11 @@ bool goesOnInElement(const brixo::Doc::BxRun &run, const brixo::Doc::BxCharForma
 // section's lead run held them in, while they are the same controls in the
 // same order.
 void regroupLeadControls(QByteArray &section, const QByteArray &source);
+// The run elements of the written section's paragraphs cut again where the
+// source section's were, each with its format, while the paragraph holds
+// the objects and controls read, in their order, and no word changes its
+// format or run.
+void restoreRunBounds(QByteArray &section, const QByteArray &source);
 
 // Small conversions shared by the writer's parts.
 int hwpUnit(double points);                     // points to HWPUNIT, halves away from zero

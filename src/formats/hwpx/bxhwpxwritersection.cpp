@@ -394,8 +394,10 @@ bool BxHwpxWriterPrivate::writeSectionFile(const BxSection &section, int index,
     }
     if (sourceHasSections) {
         joinSectionRun(bytes, sectionRunEnd, sectionRunFormatId);
-        regroupLeadControls(bytes, document->originalPart(QStringLiteral("Contents/section%1.xml").arg(index),
-                                                          BxFileFormat::Hwpx));
+        const QByteArray source =
+            document->originalPart(QStringLiteral("Contents/section%1.xml").arg(index), BxFileFormat::Hwpx);
+        regroupLeadControls(bytes, source);
+        restoreRunBounds(bytes, source);
     }
     if (segmentsNeedRepair)
         repairLineSegments(bytes);

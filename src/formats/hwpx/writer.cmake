@@ -7,6 +7,7 @@ target_sources(bx_hwpx PRIVATE
     bxhwpxwritersection.cpp
     bxhwpxwriterruns.cpp
     bxhwpxwriterleadrun.cpp
+    bxhwpxwriterrunbounds.cpp
     bxhwpxwriterobjects.cpp
     bxhwpxwriterpagefields.cpp
     bxhwpxwriterreadobjects.cpp

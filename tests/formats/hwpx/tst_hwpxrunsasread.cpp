@@ -7,6 +7,7 @@
 
 #include "bxcanonicalxml.h"
 #include "bxhwpxfixture.h"
+#include "bxpng.h"
 #include "doc/bxdocument.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
@@ -89,6 +90,19 @@ const QByteArray CheckBox =
     "horzRelTo=\"COLUMN\" vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"0\" horzOffset=\"0\"/>"
     "<hp:outMargin left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"/></hp:checkBtn>";
 
+// A picture of 120 x 40 pt showing the binary item "image1", set as a
+// character or floating beside the words of its paragraph.
+QByteArray picture(int id, bool asCharacter)
+{
+    QByteArray pic = floatingPictureFixture("image1", "allowOverlap=\"0\" holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" "
+                                                      "horzRelTo=\"COLUMN\" vertAlign=\"TOP\" horzAlign=\"LEFT\" "
+                                                      "vertOffset=\"0\" horzOffset=\"0\"");
+    if (asCharacter)
+        pic.replace("treatAsChar=\"0\"", "treatAsChar=\"1\"");
+    return pic.replace("id=\"9\"", "id=\"" + QByteArray::number(id) + "\"")
+        .replace("instid=\"109\"", "instid=\"1" + QByteArray::number(id) + "\"");
+}
+
 QByteArray run(const QByteArray &content, int charPr = 0)
 {
     return "<hp:run charPrIDRef=\"" + QByteArray::number(charPr) + "\">" + content + "</hp:run>";
@@ -127,10 +141,11 @@ QStringList paragraphRuns(const QByteArray &section, const QString &id)
     return runs;
 }
 
-// The package at `path` read, `word` typed at the start of the first block
-// of the editor's text that holds `words`, saved; the saved section.
+// The package at `path` read, `word` typed at the start (or the end) of
+// the first block of the editor's text that holds `words`, saved; the saved
+// section.
 QByteArray typedAndSaved(const QString &path, const QString &words, const QString &word,
-                         const QString &saved)
+                         const QString &saved, bool atEnd = false)
 {
     const std::optional<BxDocument> model = brixo::Hwpx::BxHwpxParser().open(path);
     if (!model)
@@ -138,8 +153,11 @@ QByteArray typedAndSaved(const QString &path, const QString &words, const QStrin
     const std::unique_ptr<BxExtendedDocument> doc = buildExtendedDocument(*model);
     int at = -1;
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-        if (block.text().contains(words)) {
-            at = block.position();
+        // Without words: the first paragraph after the title that shows
+        // none (a picture's).
+        if (words.isEmpty() ? block != doc->begin() && block.text().remove(QChar::ObjectReplacementCharacter).isEmpty()
+                            : block.text().contains(words)) {
+            at = atEnd ? block.position() + block.length() - 1 : block.position();
             break;
         }
     }
@@ -149,6 +167,10 @@ QByteArray typedAndSaved(const QString &path, const QString &words, const QStrin
     cursor.setPosition(at);
     cursor.insertText(word);
     BxDocument edited = modelFromExtendedDocument(*doc);
+    // The source package goes with the document, as it does in the window.
+    for (const QString &name : model->originalPartNames())
+        edited.setOriginalPart(name, model->originalPackedPart(name), model->originalPartFormat(name));
+    edited.setOriginalPartOrder(model->originalPartOrder());
     edited.setModified(true);
     brixo::Hwpx::BxHwpxWriter writer;
     if (!writer.write(edited, saved))
@@ -218,31 +240,54 @@ void TestHwpxRunsAsRead::untouchedParagraphKeepsItsRuns()
 void TestHwpxRunsAsRead::typedWordStaysInItsRun_data()
 {
     QTest::addColumn<QByteArray>("runs");     // paragraph 2 as read
-    QTest::addColumn<QByteArray>("expected"); // paragraph 2 with "New " typed at its start
+    QTest::addColumn<bool>("atEnd");          // "New " typed at its end, else at its start
+    QTest::addColumn<QByteArray>("expected"); // paragraph 2 with "New " typed
 
     QTest::newRow("rectangle before the words")
-        << run(rectangle(21, false) + text("aaa")) << run(rectangle(21, false) + text("New aaa"));
+        << run(rectangle(21, false) + text("aaa")) << false << run(rectangle(21, false) + text("New aaa"));
     QTest::newRow("field after words in one run")
-        << run(text("aaa ") + FieldBegin) + run(text("x")) + run(FieldEnd + text(" bbb"))
+        << run(text("aaa ") + FieldBegin) + run(text("x")) + run(FieldEnd + text(" bbb")) << false
         << run(text("New aaa ") + FieldBegin) + run(text("x")) + run(FieldEnd + text(" bbb"));
     QTest::newRow("field and rectangles among words, as Hancom writes them")
         << run(rectangle(21, false) + text("  aaa ") + FieldBegin) + run(text("x"))
                + run(FieldEnd + text(" bbb") + rectangle(22, false) + text("c"))
+        << false
         << run(rectangle(21, false) + text("New   aaa ") + FieldBegin) + run(text("x"))
                + run(FieldEnd + text(" bbb") + rectangle(22, false) + text("c"));
+    // A run holding only objects, then one opening with objects before its
+    // words, as Hancom writes pictures at the start of a paragraph.
+    for (const bool asCharacter : {false, true}) {
+        const QByteArray how = asCharacter ? " set as characters" : " floating";
+        QTest::newRow("a run of a picture, then a picture and words" + how)
+            << run(picture(31, asCharacter)) + run(picture(32, asCharacter) + text("aaa")) << false
+            << run(picture(31, asCharacter)) + run(picture(32, asCharacter) + text("New aaa"));
+        QTest::newRow("a run of a picture, then a picture and words in another format" + how)
+            << run(picture(31, asCharacter)) + run(picture(32, asCharacter) + text("aaa"), 1) << false
+            << run(picture(31, asCharacter)) + run(picture(32, asCharacter) + text("New aaa"), 1);
+    }
+    // Set as characters, the rectangles stand in the paragraph's text: the
+    // word typed at its start goes before them, in the first run.
+    QTest::newRow("a rectangle's run, then a rectangle and words floating")
+        << run(rectangle(21, false)) + run(rectangle(22, false) + text("aaa")) << false
+        << run(rectangle(21, false)) + run(rectangle(22, false) + text("New aaa"));
+    QTest::newRow("a rectangle's run, then a rectangle and words set as characters")
+        << run(rectangle(21, true)) + run(rectangle(22, true) + text("aaa")) << false
+        << run(text("New ") + rectangle(21, true)) + run(rectangle(22, true) + text("aaa"));
 }
 
 // "New " typed at the start of the paragraph goes into the run element it
-// was typed into; every other run element stays as read.
+// was typed into; every other run element stays as read, with its bounds
+// and format.
 void TestHwpxRunsAsRead::typedWordStaysInItsRun()
 {
     QFETCH(QByteArray, runs);
+    QFETCH(bool, atEnd);
     QFETCH(QByteArray, expected);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("source.hwpx"));
-    QVERIFY(packFixture(path, {sectionWith(runs)}));
-    const QByteArray saved = typedAndSaved(path, QStringLiteral("aaa"), QStringLiteral("New "),
-                                           dir.filePath(QStringLiteral("saved.hwpx")));
+    QVERIFY(packFixture(path, {sectionWith(runs)}, {{QStringLiteral("image1"), pngBytes(Qt::darkGreen)}}));
+    const QByteArray saved = typedAndSaved(path, atEnd ? QString() : QStringLiteral("aaa"), QStringLiteral("New "),
+                                           dir.filePath(QStringLiteral("saved.hwpx")), atEnd);
     QVERIFY(saved.contains("New "));
     QCOMPARE(paragraphRuns(saved, QStringLiteral("2")), paragraphRuns(sectionWith(expected), QStringLiteral("2")));
 }
