@@ -273,8 +273,12 @@ QString runsAsRead(const QString &written, const Paragraph &w, const QString &so
                 return {};
         }
         if (!read.isEmpty()) {
-            // An empty text as read stays where nothing was written.
-            const bool keepRead = wrote.isEmpty();
+            // An empty text as read stays where nothing was written; words
+            // read here and written nowhere here were deleted or stand
+            // elsewhere now, and go.
+            bool keepRead = wrote.isEmpty();
+            for (qsizetype i = 0; keepRead && i < read.size(); ++i)
+                keepRead = isEmptyText(childText(source, s, read.at(i)));
             for (qsizetype i = 0; i < read.size(); ++i) {
                 const Place &place = read.at(i);
                 if (keepRead)
@@ -297,16 +301,23 @@ QString runsAsRead(const QString &written, const Paragraph &w, const QString &so
             runs += tag;
             continue;
         }
-        runs += run.startTag.end == run.span.end ? tag.chopped(2) + u'>' : tag;
+        const bool shortRun = run.startTag.end == run.span.end;
+        runs += shortRun ? tag.chopped(2) + u'>' : tag;
+        // The white space the file held between a run's children stays.
+        qsizetype from = run.startTag.end;
         for (int c = 0; c < run.children.size(); ++c) {
+            const Span &child = run.children.at(c).span;
+            runs += QStringView(source).mid(from, child.start - from);
             runs += insertedAt.value({r, c});
             const auto found = replaced.constFind({r, c});
-            runs += found != replaced.constEnd() ? *found
-                                                  : source.mid(run.children.at(c).span.start,
-                                                               run.children.at(c).span.end - run.children.at(c).span.start);
+            runs += found != replaced.constEnd() ? *found : source.mid(child.start, child.end - child.start);
+            from = child.end;
         }
         runs += appended.value(r);
-        runs += QStringLiteral("</hp:run>");
+        if (shortRun)
+            runs += QStringLiteral("</hp:run>");
+        else
+            runs += QStringView(source).mid(from, run.span.end - from);
     }
     return runs;
 }
