@@ -191,6 +191,7 @@ private slots:
     void untouchedParagraphKeepsItsRuns();
     void typedWordStaysInItsRun_data();
     void typedWordStaysInItsRun();
+    void wordsBetweenKeptElementsAreWrittenOnce();
     void sectionLeadKeepsItsControlElements_data();
     void sectionLeadKeepsItsControlElements();
 };
@@ -290,6 +291,38 @@ void TestHwpxRunsAsRead::typedWordStaysInItsRun()
                                            dir.filePath(QStringLiteral("saved.hwpx")), atEnd);
     QVERIFY(saved.contains("New "));
     QCOMPARE(paragraphRuns(saved, QStringLiteral("2")), paragraphRuns(sectionWith(expected), QStringLiteral("2")));
+}
+
+// Two composed characters with a space between them, as Hancom writes
+// them: a word typed before them saves both and the space between them once,
+// wherever the save puts the words among the run's children.
+void TestHwpxRunsAsRead::wordsBetweenKeptElementsAreWrittenOnce()
+{
+    const QByteArray compose =
+        "<hp:compose circleType=\"CHAR\" charSz=\"-3\" composeType=\"OVERLAP\" charPrCnt=\"1\" "
+        "composeText=\"AO\"><hp:charPr prIDRef=\"0\"/></hp:compose>";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("source.hwpx"));
+    QVERIFY(packFixture(path, {sectionWith(run(text("aaa") + compose + text(" ") + compose + "<hp:t/>"))}));
+    const QByteArray saved = typedAndSaved(path, QStringLiteral("aaa"), QStringLiteral("New "),
+                                           dir.filePath(QStringLiteral("saved.hwpx")));
+    QVERIFY(saved.contains("New"));
+    QString words;
+    int composed = 0;
+    QXmlStreamReader reader(saved);
+    bool inParagraph = false;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && reader.qualifiedName() == u"hp:p")
+            inParagraph = reader.attributes().value(QLatin1String("id")) == u"2";
+        else if (inParagraph && token == QXmlStreamReader::StartElement && reader.qualifiedName() == u"hp:t")
+            words += reader.readElementText(QXmlStreamReader::IncludeChildElements);
+        else if (inParagraph && token == QXmlStreamReader::StartElement && reader.qualifiedName() == u"hp:compose")
+            ++composed;
+    }
+    QVERIFY(!reader.hasError());
+    QCOMPARE(composed, 2);
+    QCOMPARE(words, QStringLiteral("New aaa "));
 }
 
 void TestHwpxRunsAsRead::sectionLeadKeepsItsControlElements_data()
