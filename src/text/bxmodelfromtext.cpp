@@ -399,20 +399,6 @@ bool floatsHeldByWords(const BxShape &shape)
     return floatsFromParagraph(shape) && shape.extras->textAnchor != 0;
 }
 
-// The paragraph of the section's last blocks that holds the objects tied
-// by `anchor`; null when none stands among those blocks.
-const BxParagraph *holderOf(const BxSection &section, int anchor)
-{
-    for (int b = section.blockCount() - 1; b >= 0; --b) {
-        const BxBlock *block = section.blockAt(b);
-        if (!block || block->extras->textAnchor != anchor)
-            return nullptr;
-        if (block->type() == BxBlockType::Paragraph)
-            return static_cast<const BxParagraph *>(block);
-    }
-    return nullptr;
-}
-
 // A paragraph typed beside floating shapes that a paragraph with words
 // holds, where the shapes have no line of their own: it takes that
 // paragraph's format and style, as a paragraph begun at its end does, but
@@ -1679,7 +1665,7 @@ BxDocument Reader::read(QList<QList<int>> *positions)
         // is parted from it, in that paragraph's format.
         if (held != 0 && produced.size() == 2 && produced[1]->type() == BxBlockType::Paragraph
             && produced[1]->extras->textAnchor == 0) {
-            if (const BxParagraph *holder = holderOf(*current(), held))
+            if (const BxParagraph *holder = paragraphTiedBy(*current(), held))
                 takeHolderFormat(static_cast<BxParagraph &>(*produced[1]), *holder);
             typedBesideFloats.first = held;
             typedBesideFloats.second.push_back(std::move(produced[1]));

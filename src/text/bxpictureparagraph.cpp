@@ -8,10 +8,6 @@
 
 namespace brixo::Doc {
 
-namespace {
-
-// The paragraph among the section's last blocks tied by `anchor`, past the
-// other objects tied to it; null when none.
 BxParagraph *paragraphTiedBy(BxSection &section, int anchor)
 {
     for (int b = section.blockCount() - 1; b >= 0; --b) {
@@ -23,8 +19,6 @@ BxParagraph *paragraphTiedBy(BxSection &section, int anchor)
     }
     return nullptr;
 }
-
-} // namespace
 
 void keepTypedInPictureParagraph(BxSection &section, std::vector<std::unique_ptr<BxBlock>> &produced,
                                  const QTextBlock &block)

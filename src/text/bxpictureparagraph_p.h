@@ -8,7 +8,13 @@
 namespace brixo::Doc {
 
 class BxBlock;
+class BxParagraph;
 class BxSection;
+
+// The paragraph among the section's last blocks that holds the objects tied
+// by `anchor`, past the other objects tied to it; null when none stands
+// among those blocks.
+BxParagraph *paragraphTiedBy(BxSection &section, int anchor);
 
 // Text typed on the line of a picture that has a block of its own while the
 // paragraph it was read in holds nothing else (a frame anchored to an
