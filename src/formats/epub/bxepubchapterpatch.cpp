@@ -9,6 +9,7 @@
 #include "formats/epub/bxepubparser_p.h"
 #include "formats/epub/bxepubwriter.h"
 #include "formats/epub/bxepubwriter_p.h"
+#include "formats/html/bxbookmarkids.h"
 
 #include "doc/bxdocument.h"
 #include "doc/bxdocumentbudget.h"
@@ -43,6 +44,9 @@ bool BxEpubWriter::writeEditedChapter(const BxSection &section, const QString &c
                                       const QString &folder, const QString &stylesJson, bool *written)
 {
     *written = false;
+    // The chapter's own ids: when it is written whole after all, that
+    // write takes them again.
+    const brixo::Html::BxBookmarkIdScope bookmarkIds;
     QString text;
     bool byteOrderMark = false;
     QByteArray encoding;

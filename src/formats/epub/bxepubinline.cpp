@@ -288,6 +288,14 @@ bool BxEpubParser::Impl::readInlineElement(QXmlStreamReader &reader, BxParagraph
     parseInline(reader, name, paragraph, st, depth + 1);
     if (pushed)
         inlineStack.removeLast();
+    if (name == QLatin1String("a") && !pendingBookmark.isEmpty() && pendingBookmark == attr("id")) {
+        // An anchor that held no words is a bookmark at a point: it stands
+        // on an empty run of its own.
+        BxRun point;
+        point.extras.ref().bookmarkName = pendingBookmark;
+        pendingBookmark.clear();
+        paragraph->runs.append(point);
+    }
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "formats/epub/bxepubwriter.h"
 #include "formats/epub/bxepubwriter_p.h"
 
+#include "formats/html/bxbookmarkids.h"
 #include "formats/html/bxhtmlsafety.h"
 #include "formats/html/bxhtmlwriter_p.h"
 
@@ -295,9 +296,13 @@ void writeParagraphContent(QXmlStreamWriter &xml, const BxParagraph &paragraph, 
     }
     for (const BxRun &run : paragraph.runs) {
         const BxCharFormat &c = run.charFormat;
-        if (!run.extras->bookmarkName.isEmpty()) {
+        // A bookmark is one anchor, at its first run: around that run's
+        // words, or empty for a bookmark at a point.
+        const bool anchored = brixo::Html::takeBookmarkId(run.extras->bookmarkName);
+        if (anchored && run.text.isEmpty()) {
             xml.writeEmptyElement(QStringLiteral("a"));
             xml.writeAttribute(QStringLiteral("id"), xmlSafeText(run.extras->bookmarkName));
+            continue;
         }
         int open = 0;
         if (run.extras->changeType == 1 || run.extras->changeType == 2) {
@@ -307,9 +312,12 @@ void writeParagraphContent(QXmlStreamWriter &xml, const BxParagraph &paragraph, 
             ++open;
         }
         const QString link = brixo::Html::safeLinkTarget(run.extras->linkUrl);
-        if (!link.isEmpty()) {
+        if (!link.isEmpty() || anchored) {
             xml.writeStartElement(QStringLiteral("a"));
-            xml.writeAttribute(QStringLiteral("href"), xmlSafeText(link));
+            if (!link.isEmpty())
+                xml.writeAttribute(QStringLiteral("href"), xmlSafeText(link));
+            if (anchored)
+                xml.writeAttribute(QStringLiteral("id"), xmlSafeText(run.extras->bookmarkName));
             ++open;
         }
         const QString css = runCss(c, bookSize);
@@ -819,6 +827,8 @@ bool BxEpubWriter::write(const BxDocument &document, const QString &path)
         return false;
     }
     const QString folder = temp.path();
+    // Ids are unique in the book: a bookmark's anchor goes to its first run.
+    const brixo::Html::BxBookmarkIdScope bookmarkIds;
     const QString source = sourcePackageDocument(document);
     if (!source.isEmpty())
         return writeIntoSource(document, source, folder, path);

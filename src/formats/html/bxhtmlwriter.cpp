@@ -1,6 +1,7 @@
 #include "formats/html/bxhtmlwriter.h"
 #include "formats/html/bxhtmlwriter_p.h"
 
+#include "formats/html/bxbookmarkids.h"
 #include "formats/html/bxhtmlsafety.h"
 
 #include "doc/bxcodeblock.h"
@@ -353,44 +354,9 @@ bool BxHtmlWriter::write(const BxDocument &document, const QString &path)
     return true;
 }
 
-namespace {
-
-// The bookmark ids written so far in the document being written: each
-// bookmark gets one anchor, at its first run, so that ids stay unique.
-thread_local QSet<QString> *t_writtenBookmarks = nullptr;
-
-class BookmarkIdScope
-{
-public:
-    BookmarkIdScope() : m_previous(std::exchange(t_writtenBookmarks, &m_written)) {}
-    ~BookmarkIdScope() { t_writtenBookmarks = m_previous; }
-    BookmarkIdScope(const BookmarkIdScope &) = delete;
-    BookmarkIdScope &operator=(const BookmarkIdScope &) = delete;
-
-private:
-    QSet<QString> m_written;
-    QSet<QString> *m_previous;
-};
-
-// Whether the run's bookmark is to be written as an id here: the first time
-// its name is met.
-bool takeBookmarkId(const QString &name)
-{
-    if (name.isEmpty())
-        return false;
-    if (!t_writtenBookmarks)
-        return true;
-    if (t_writtenBookmarks->contains(name))
-        return false;
-    t_writtenBookmarks->insert(name);
-    return true;
-}
-
-} // namespace
-
 QString BxHtmlWriter::Impl::toHtml(const BxDocument &document)
 {
-    const BookmarkIdScope bookmarkIds;
+    const BxBookmarkIdScope bookmarkIds;
     QString out;
     const BxDocumentMetadata &meta = document.metadata();
     const QString language = meta.language.isEmpty() ? QStringLiteral("ko") : meta.language;

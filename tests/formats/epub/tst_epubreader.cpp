@@ -222,7 +222,8 @@ void TestEpubReader::inlineContent()
     QStringList texts;
     for (const BxRun &r : p->runs)
         texts << r.text;
-    QCOMPARE(texts, QStringList({"x", " ", "y", "z", "w", "gone", "struck", "note", "a", "\n", "b", "mono"}));
+    // The empty anchor is a bookmark at a point, on an empty run of its own.
+    QCOMPARE(texts, QStringList({"x", " ", "y", "z", "w", "gone", "struck", "", "note", "a", "\n", "b", "mono"}));
     const BxCharFormat &z = p->runs.at(3).charFormat;
     QCOMPARE(z.fontSize, 12.0);
     QCOMPARE(z.letterSpacing, 5.0);
@@ -235,8 +236,9 @@ void TestEpubReader::inlineContent()
     QVERIFY(!p->runs.at(5).charFormat->strikethrough);
     QVERIFY(p->runs.at(6).charFormat->strikethrough);
     QCOMPARE(p->runs.at(7).extras->bookmarkName, QStringLiteral("bm"));
-    QCOMPARE(p->runs.at(7).extras->linkUrl, QStringLiteral("#n1"));
-    QVERIFY(!p->runs.at(9).charFormat->bold);
+    QVERIFY(p->runs.at(8).extras->bookmarkName.isEmpty());
+    QCOMPARE(p->runs.at(8).extras->linkUrl, QStringLiteral("#n1"));
+    QVERIFY(!p->runs.at(10).charFormat->bold);
 }
 
 void TestEpubReader::tables()
