@@ -5,7 +5,9 @@
 // as the file gave them, its header rows, row groups, rows and cells with
 // their attributes (styles, spans, value types); every changed region keeps its
 // ids (xml:id too) and kind, and the marks in the text name them; the
-// tracked changes keep the file's setting. Soft page breaks are laid out
+// tracked changes keep the file's setting. Soft page breaks (LibreOffice's
+// record of where its pages broke) stay in their paragraphs and before
+// their tables' rows; those between the blocks of the text are laid out
 // again by whoever opens the file and are not compared.
 
 #include <QHash>
@@ -53,10 +55,42 @@ inline QStringList changeLines(const QByteArray &content)
     });
 }
 
+// Each soft page break in a paragraph or among a table's rows, by where it
+// stands, in document order.
+inline QStringList softPageBreakLines(const QByteArray &content)
+{
+    static const QString text = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+    static const QString table = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
+    QStringList lines;
+    QStringList open; // the names of the open elements
+    QXmlStreamReader xml(content);
+    while (!xml.atEnd() && !xml.hasError()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement && !open.isEmpty()) {
+            open.removeLast();
+        } else if (token == QXmlStreamReader::StartElement) {
+            if (xml.namespaceUri() == text && xml.name() == u"soft-page-break") {
+                const bool inParagraph = open.contains(QStringLiteral("text|p")) || open.contains(QStringLiteral("text|h"));
+                const bool inTable = !open.isEmpty() && open.last().startsWith(QLatin1String("table|"));
+                // Among the words the spans around it may differ.
+                if (inParagraph)
+                    lines << QStringLiteral("soft-page-break in a paragraph");
+                else if (inTable)
+                    lines << QStringLiteral("soft-page-break in ") + open.last();
+            }
+            const QString prefix = xml.namespaceUri() == text ? QStringLiteral("text|")
+                                   : xml.namespaceUri() == table ? QStringLiteral("table|")
+                                                                 : QStringLiteral("other|");
+            open << prefix + xml.name().toString();
+        }
+    }
+    return lines;
+}
+
 // The first line that differs, told as the problem; `compared` counts the
 // elements compared.
 inline QStringList changed(const QHash<QString, QByteArray> &source, const QHash<QString, QByteArray> &saved,
-                           int *tableElements, int *changeElements)
+                           int *tableElements, int *changeElements, int *softPageBreaks)
 {
     const QByteArray before = source.value(QStringLiteral("content.xml"));
     const QByteArray after = saved.value(QStringLiteral("content.xml"));
@@ -75,6 +109,7 @@ inline QStringList changed(const QHash<QString, QByteArray> &source, const QHash
     };
     compare(tableLines(before), tableLines(after), "table", tableElements);
     compare(changeLines(before), changeLines(after), "tracked-change", changeElements);
+    compare(softPageBreakLines(before), softPageBreakLines(after), "soft page break", softPageBreaks);
     return problems;
 }
 

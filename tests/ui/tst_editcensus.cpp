@@ -537,6 +537,7 @@ struct Totals
     int odtNoteIds = 0;
     int odtTableElements = 0;
     int odtChangeElements = 0;
+    int odtSoftPageBreaks = 0;
     int odtMarks = 0;
     int odtPageFields = 0;
     int docxFields = 0;
@@ -713,6 +714,8 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census ODT: %d note ids and note references compared as written", t.odtNoteIds);
     qInfo("edit census ODT: %d table elements and %d tracked-change elements compared with their attributes",
           t.odtTableElements, t.odtChangeElements);
+    qInfo("edit census ODT: %d soft page breaks in paragraphs and tables compared by their places",
+          t.odtSoftPageBreaks);
     qInfo("edit census EPUB: %d elements of content documents compared with their names and attributes",
           t.epubElements);
     qInfo("edit census EPUB: %d words typed into a list item found in the item's element", t.epubItems);
@@ -1010,7 +1013,7 @@ void TestEditCensus::editSaveReopen()
             problems += BxOdtListCensus::changedNoteIds(source, savedParts, &totals().odtNoteIds);
             // Tables and tracked changes keep the file's own markup.
             problems += BxOdtTableCensus::changed(source, savedParts, &totals().odtTableElements,
-                                                  &totals().odtChangeElements);
+                                                  &totals().odtChangeElements, &totals().odtSoftPageBreaks);
         }
         if (format == QLatin1String("epub")) {
             problems += BxEpubCensus::changedChapterMarkup(source, savedParts, &totals().epubElements);

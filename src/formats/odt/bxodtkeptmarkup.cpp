@@ -95,7 +95,8 @@ bool isTextMark(QStringView name)
         u"bookmark-end", u"reference-mark", u"reference-mark-start", u"reference-mark-end",
         u"toc-mark", u"toc-mark-start", u"toc-mark-end", u"alphabetical-index-mark",
         u"alphabetical-index-mark-start", u"alphabetical-index-mark-end", u"user-index-mark",
-        u"user-index-mark-start", u"user-index-mark-end", u"hidden-text", u"hidden-paragraph"};
+        u"user-index-mark-start", u"user-index-mark-end", u"hidden-text", u"hidden-paragraph",
+        u"soft-page-break"};
     for (const char16_t *mark : marks) {
         if (name == QStringView(mark))
             return true;

@@ -36,7 +36,8 @@ bool readKeptElement(const QByteArray &markup, BxOdtKeptElement *element);
 
 // The marks of the text: empty elements that stand at a point or open and
 // close a range (reference and index marks, hidden text and paragraphs,
-// the end of a bookmark).
+// the end of a bookmark, a soft page break: LibreOffice's record of where
+// a page broke, laid out again by whoever opens the file).
 bool isTextMark(QStringView name);
 // Whether a field shows its content: not a mark, not set not to display.
 bool keptElementShowsText(const BxOdtKeptElement &element);

@@ -27,11 +27,10 @@ using namespace brixo::Doc;
 
 namespace {
 
-// Inline elements of the text namespace that are left out: soft page
-// breaks are the layout of the last program that showed the file.
+// Inline elements of the text namespace that are left out.
 bool isDropped(QStringView name)
 {
-    static const char16_t *const dropped[] = {u"soft-page-break", u"script", u"tracked-changes"};
+    static const char16_t *const dropped[] = {u"script", u"tracked-changes"};
     for (const char16_t *candidate : dropped) {
         if (name == QStringView(candidate))
             return true;
@@ -321,7 +320,8 @@ void BxOdtInlineReader::readContent(const RunAttributes &attributes, int depth)
             } else if (isDropped(name) || !nested) {
                 r.skipCurrentElement();
             } else if (isTextMark(name)) {
-                // Reference and index marks, hidden text and paragraphs.
+                // Reference and index marks, hidden text and paragraphs,
+                // soft page breaks.
                 flush(attributes);
                 keepMark(attributes);
             } else {

@@ -16,6 +16,8 @@
 #include "doc/bxtablecell.h"
 
 #include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -99,6 +101,38 @@ bool isBlankCell(const BxTableCell &cell)
                        [](const BxRun &run) { return run.text.isEmpty() && run.extras->fieldRaw.isEmpty(); });
 }
 
+// What the model holds of a cell, as one value: copies of a cell the user
+// left alone give the same.
+QByteArray cellDigest(const BxTableCell *cell)
+{
+    if (!cell)
+        return QByteArray();
+    return QCryptographicHash::hash(QJsonDocument(cell->toJson()).toJson(QJsonDocument::Compact),
+                                    QCryptographicHash::Sha1);
+}
+
+QByteArray rowDigest(const BxTable &table, int row)
+{
+    QByteArray digest;
+    for (int c = 0; c < table.columnCount(); ++c)
+        digest += cellDigest(table.cellAt(row, c));
+    return digest;
+}
+
+// How many places from `first` on, at most `count`, hold what the place
+// `first` holds, as `digestAt` tells.
+template<typename DigestAt>
+int sameRun(int first, int count, DigestAt digestAt)
+{
+    if (count <= 1)
+        return count;
+    const QByteArray digest = digestAt(first);
+    int same = 1;
+    while (same < count && digestAt(first + same) == digest)
+        ++same;
+    return same;
+}
+
 // The elements that group a table's rows.
 bool isRowGroup(QStringView name)
 {
@@ -123,6 +157,8 @@ struct SourceTableReader
         ++depth;
         // The groups opened since the last row, which open before the next.
         QList<BxOdtSourceTable::Group> pending;
+        // A soft page break stands right before the row it breaks before.
+        bool pageBreak = false;
         int level = 1;
         while (level > 0 && !reader.atEnd()) {
             const auto token = reader.readNext();
@@ -144,7 +180,9 @@ struct SourceTableReader
             if (inTable && reader.name() == u"table-row") {
                 readRow(table);
                 table.rows.last().opens = pending;
+                table.rows.last().softPageBreakBefore = pageBreak;
                 pending.clear();
+                pageBreak = false;
             } else if (inTable && isRowGroup(reader.name()) && level < MaxRowGroupDepth) {
                 pending.append({reader.name().toString(), reader.attributes()});
                 ++level;
@@ -152,7 +190,8 @@ struct SourceTableReader
                        && !(reader.namespaceUri() == kNsText && reader.name() == u"soft-page-break")) {
                 table.leading.append(captureKeptElement(reader));
             } else if (reader.namespaceUri() == kNsText && reader.name() == u"soft-page-break") {
-                reader.skipCurrentElement(); // laid out again by whoever opens the file
+                pageBreak = true;
+                reader.skipCurrentElement();
             } else {
                 // Columns after the rows: placed by the model.
                 table.unplaced = true;
@@ -240,13 +279,18 @@ bool isValueAttribute(const QXmlStreamAttribute &attribute)
     return attribute.name().endsWith(u"value") || attribute.name() == u"currency";
 }
 
+// The attributes as read; the repeat count of a row or a cell (named
+// `repeatName`) is `repeat`, left out when 1.
 void writeAttributesAsRead(QXmlStreamWriter &writer, const QXmlStreamAttributes &attributes,
-                           QStringView repeatName, bool withValues = true)
+                           QStringView repeatName, int repeat = 1, bool withValues = true)
 {
     for (const QXmlStreamAttribute &attribute : attributes) {
-        // A repeated row or cell is written once for each of its places.
-        if (attribute.namespaceUri() == kNsTable && attribute.name() == repeatName)
+        if (attribute.namespaceUri() == kNsTable && attribute.name() == repeatName) {
+            if (repeat > 1)
+                writer.writeAttribute(attribute.namespaceUri().toString(), attribute.name().toString(),
+                                      QString::number(repeat));
             continue;
+        }
         if (!withValues && isValueAttribute(attribute))
             continue;
         writer.writeAttribute(attribute);
@@ -408,52 +452,76 @@ void BxOdtWriterPrivate::writeSourceTable(QXmlStreamWriter &writer, const BxTabl
         writeKeptSubtree(writer, markup);
     int r = 0;
     for (const BxOdtSourceTable::Row &row : source.rows) {
-        for (int k = 0; k < row.repeat; ++k, ++r) {
+        // A repeated row stays one element while its places hold what the
+        // file repeated; a place the user changed is a row of its own.
+        for (int k = 0; k < row.repeat;) {
+            const int places = sameRun(r, std::min(row.repeat - k, table.rowCount() - r),
+                                       [&table](int place) { return rowDigest(table, place); });
             if (k == 0) {
                 for (const BxOdtSourceTable::Group &group : row.opens) {
                     writer.writeStartElement(kNsTable, group.name);
                     writer.writeAttributes(group.attributes);
                 }
+                if (row.softPageBreakBefore)
+                    writer.writeEmptyElement(kNsText, QStringLiteral("soft-page-break"));
             }
-            writer.writeStartElement(kNsTable, QStringLiteral("table-row"));
-            writeAttributesAsRead(writer, row.attributes, u"number-rows-repeated");
-            int c = 0;
-            for (const BxOdtSourceTable::Cell &entry : row.cells) {
-                for (int i = 0; i < entry.repeat; ++i, ++c) {
-                    if (entry.covered) {
-                        writer.writeStartElement(kNsTable, QStringLiteral("covered-table-cell"));
-                        writeAttributesAsRead(writer, entry.attributes, u"number-columns-repeated");
-                        writer.writeEndElement();
-                        continue;
-                    }
-                    const BxTableCell *cell = table.cellAt(r, c);
-                    writer.writeStartElement(kNsTable, QStringLiteral("table-cell"));
-                    writeAttributesAsRead(writer, entry.attributes, u"number-columns-repeated",
-                                          cell && modelCellText(*cell) == entry.text);
-                    if (cell)
-                        writeCellContent(writer, *cell);
-                    else
-                        writer.writeEmptyElement(kNsText, QStringLiteral("p"));
-                    writer.writeEndElement();
-                }
-            }
-            // The cells the reader added to a short row stay out while the
-            // user leaves them empty.
-            int filled = c;
-            for (int e = c; e < table.columnCount(); ++e) {
-                const BxTableCell *cell = table.cellAt(r, e);
-                if (cell && !isBlankCell(*cell))
-                    filled = e + 1;
-            }
-            for (; c < filled; ++c) {
-                writer.writeStartElement(kNsTable, QStringLiteral("table-cell"));
-                writeCellContent(writer, *table.cellAt(r, c));
-                writer.writeEndElement();
-            }
-            writer.writeEndElement();
+            writeSourceRow(writer, table, row, r, std::max(1, places));
+            k += std::max(1, places);
+            r += std::max(1, places);
         }
         for (int i = 0; i < row.closes; ++i)
             writer.writeEndElement();
+    }
+    writer.writeEndElement();
+}
+
+void BxOdtWriterPrivate::writeSourceRow(QXmlStreamWriter &writer, const BxTable &table,
+                                        const BxOdtSourceTable::Row &row, int r, int repeat)
+{
+    writer.writeStartElement(kNsTable, QStringLiteral("table-row"));
+    writeAttributesAsRead(writer, row.attributes, u"number-rows-repeated", repeat);
+    int c = 0;
+    for (const BxOdtSourceTable::Cell &entry : row.cells) {
+        if (entry.covered) {
+            writer.writeStartElement(kNsTable, QStringLiteral("covered-table-cell"));
+            writeAttributesAsRead(writer, entry.attributes, u"number-columns-repeated", entry.repeat);
+            writer.writeEndElement();
+            c += entry.repeat;
+            continue;
+        }
+        // A repeated cell, as a repeated row, is split only around a place
+        // the user changed.
+        for (int i = 0; i < entry.repeat;) {
+            const int places = c < table.columnCount()
+                ? sameRun(c, std::min(entry.repeat - i, table.columnCount() - c),
+                          [&table, r](int place) { return cellDigest(table.cellAt(r, place)); })
+                : 0;
+            const int count = std::max(1, places);
+            const BxTableCell *cell = table.cellAt(r, c);
+            writer.writeStartElement(kNsTable, QStringLiteral("table-cell"));
+            writeAttributesAsRead(writer, entry.attributes, u"number-columns-repeated", count,
+                                  cell && modelCellText(*cell) == entry.text);
+            if (cell)
+                writeCellContent(writer, *cell);
+            else
+                writer.writeEmptyElement(kNsText, QStringLiteral("p"));
+            writer.writeEndElement();
+            i += count;
+            c += count;
+        }
+    }
+    // The cells the reader added to a short row stay out while the user
+    // leaves them empty.
+    int filled = c;
+    for (int e = c; e < table.columnCount(); ++e) {
+        const BxTableCell *cell = table.cellAt(r, e);
+        if (cell && !isBlankCell(*cell))
+            filled = e + 1;
+    }
+    for (; c < filled; ++c) {
+        writer.writeStartElement(kNsTable, QStringLiteral("table-cell"));
+        writeCellContent(writer, *table.cellAt(r, c));
+        writer.writeEndElement();
     }
     writer.writeEndElement();
 }

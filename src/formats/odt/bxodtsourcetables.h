@@ -49,6 +49,9 @@ struct BxOdtSourceTable
         // how many groups end right after it.
         QList<Group> opens;
         int closes = 0;
+        // LibreOffice's record that a page broke before the row
+        // (text:soft-page-break), kept while the table is written as read.
+        bool softPageBreakBefore = false;
     };
     QXmlStreamAttributes attributes;
     // The children that stand before the rows (columns and their groups),

@@ -185,6 +185,10 @@ public:
     void claimSourceTable(const brixo::Doc::BxTable &table);
     void writeSourceTable(QXmlStreamWriter &writer, const brixo::Doc::BxTable &table,
                           const BxOdtSourceTable &source);
+    // One row element of a source table for `repeat` rows of the model
+    // from `row` on.
+    void writeSourceRow(QXmlStreamWriter &writer, const brixo::Doc::BxTable &table,
+                        const BxOdtSourceTable::Row &row, int modelRow, int repeat);
     bool usesTabs = false;
     bool wordCompGridMetrics = false;
     QHash<const brixo::Doc::BxImage *, QString> picturePaths;

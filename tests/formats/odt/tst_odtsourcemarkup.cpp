@@ -209,6 +209,31 @@ QHash<QString, QByteArray> groupedRowsPackage()
                                         "<style:table-row-properties style:min-row-height=\"1cm\"/></style:style>"));
 }
 
+// The paragraphs, tables, rows, cells and soft page breaks of the content
+// in document order, each paragraph's words (trimmed) after its name:
+// "p", "Words", "soft-page-break", "table-row"...
+QStringList textAndBreaks(const QByteArray &content)
+{
+    static const QStringList names{QStringLiteral("p"), QStringLiteral("h"), QStringLiteral("soft-page-break"),
+                                   QStringLiteral("table"), QStringLiteral("table-row"),
+                                   QStringLiteral("table-cell")};
+    QStringList found;
+    QXmlStreamReader reader(content);
+    bool inText = false;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && reader.namespaceUri() == kOffice && reader.name() == u"text")
+            inText = true;
+        if (!inText)
+            continue;
+        if (token == QXmlStreamReader::StartElement && names.contains(reader.name().toString()))
+            found << reader.name().toString();
+        else if (token == QXmlStreamReader::Characters && !reader.isWhitespace())
+            found << reader.text().toString().trimmed();
+    }
+    return found;
+}
+
 } // namespace
 
 class TestOdtSourceMarkup : public QObject
@@ -223,6 +248,10 @@ private slots:
     void copiedTableTakesANameOfItsOwn();
     void rowGroupsAndNestedTablesStayAsRead_data();
     void rowGroupsAndNestedTablesStayAsRead();
+    void repeatedRowsAndCellsStayRepeated_data();
+    void repeatedRowsAndCellsStayRepeated();
+    void softPageBreaksStayWhereTheFileHadThem_data();
+    void softPageBreaksStayWhereTheFileHadThem();
     void trackedChangesKeepTheirIds_data();
     void trackedChangesKeepTheirIds();
     void textAttributesStayAsRead();
@@ -414,6 +443,150 @@ void TestOdtSourceMarkup::rowGroupsAndNestedTablesStayAsRead()
     for (qsizetype i = 0; i < std::min(written.size(), expected.size()); ++i)
         QCOMPARE(written.at(i), expected.at(i));
     QCOMPARE(written.size(), expected.size());
+}
+
+// A LibreOffice table with a row repeated three times, whose last two
+// cells are one empty cell repeated (ODF 1.2, 9.1.3 and 9.1.4).
+QHash<QString, QByteArray> repeatedRowsPackage()
+{
+    return package(QStringLiteral(
+        "<text:p text:style-name=\"Standard\">Before</text:p>"
+        "<table:table table:name=\"Rep\" table:style-name=\"Rep\">"
+        "<table:table-column table:number-columns-repeated=\"3\"/>"
+        "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>A</text:p></table:table-cell>"
+        "<table:table-cell office:value-type=\"string\"><text:p>B</text:p></table:table-cell>"
+        "<table:table-cell office:value-type=\"string\"><text:p>C</text:p></table:table-cell></table:table-row>"
+        "<table:table-row table:style-name=\"Rep.2\" table:number-rows-repeated=\"3\">"
+        "<table:table-cell office:value-type=\"string\"><text:p>r</text:p></table:table-cell>"
+        "<table:table-cell table:number-columns-repeated=\"2\"/></table:table-row>"
+        "</table:table>"));
+}
+
+void TestOdtSourceMarkup::repeatedRowsAndCellsStayRepeated_data()
+{
+    // Where the word is typed (-1: before the table) and the table's
+    // elements as then written, checked against ODF's rules by hand.
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList head{QStringLiteral("table table:name=Rep table:style-name=Rep"),
+                           QStringLiteral("table-column table:number-columns-repeated=3"),
+                           QStringLiteral("table-row"), QStringLiteral("table-cell office:value-type=string"),
+                           QStringLiteral("table-cell office:value-type=string"),
+                           QStringLiteral("table-cell office:value-type=string")};
+    const QString string = QStringLiteral("table-cell office:value-type=string");
+    const QString one = QStringLiteral("table-row table:style-name=Rep.2");
+    const QString two = QStringLiteral("table-row table:number-rows-repeated=2 table:style-name=Rep.2");
+    const QString emptyPair = QStringLiteral("table-cell table:number-columns-repeated=2");
+    const QString cell = QStringLiteral("table-cell");
+    QTest::newRow("untouched")
+        << -1 << -1
+        << head + QStringList{QStringLiteral("table-row table:number-rows-repeated=3 table:style-name=Rep.2"),
+                              string, emptyPair};
+    QTest::newRow("typed into the last copy")
+        << 3 << 0 << head + QStringList{two, string, emptyPair, one, string, emptyPair};
+    QTest::newRow("typed into the middle copy")
+        << 2 << 0 << head + QStringList{one, string, emptyPair, one, string, emptyPair, one, string, emptyPair};
+    QTest::newRow("typed into the first repeated cell")
+        << 1 << 1 << head + QStringList{one, string, cell, cell, two, string, emptyPair};
+    QTest::newRow("typed into the last repeated cell")
+        << 1 << 2 << head + QStringList{one, string, cell, cell, two, string, emptyPair};
+}
+
+void TestOdtSourceMarkup::repeatedRowsAndCellsStayRepeated()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QStringList, expected);
+    QTemporaryDir temp;
+    std::optional<BxDocument> doc = readParts(repeatedRowsPackage(), temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
+    BxSection *section = doc->section(0);
+    auto *table = static_cast<BxTable *>(section->blockAt(1));
+    QVERIFY(table && table->type() == BxBlockType::Table);
+    QCOMPARE(table->rowCount(), 4);
+    QCOMPARE(table->columnCount(), 3);
+    if (row < 0) {
+        typeInto(static_cast<BxParagraph *>(section->blockAt(0)));
+    } else {
+        BxTableCell *cell = table->cellAt(row, column);
+        QVERIFY(cell);
+        auto paragraph = std::make_unique<BxParagraph>();
+        BxRun run;
+        run.text = QStringLiteral("typed");
+        paragraph->runs.append(run);
+        cell->blocks.clear();
+        cell->blocks.push_back(std::move(paragraph));
+    }
+    doc->setModified(true);
+    const QByteArray saved = savedContent(*doc, temp.filePath(QStringLiteral("saved.odt")));
+    QVERIFY(saved.contains("typed"));
+    QCOMPARE(elementsOf(saved, kTable, kTableElements).join(u'\n'), expected.join(u'\n'));
+
+    // Read again, the table has its four rows, the word where it was typed.
+    const QString again = temp.filePath(QStringLiteral("again.odt"));
+    QHash<QString, QByteArray> parts;
+    QVERIFY(extractZipToMemory(temp.filePath(QStringLiteral("saved.odt")), &parts));
+    std::optional<BxDocument> reread = readParts(parts, again);
+    QVERIFY(reread);
+    const auto *tableAgain = static_cast<const BxTable *>(reread->section(0)->blockAt(1));
+    QVERIFY(tableAgain && tableAgain->type() == BxBlockType::Table);
+    QCOMPARE(tableAgain->rowCount(), 4);
+    QCOMPARE(tableAgain->columnCount(), 3);
+    if (row >= 0) {
+        QStringList words;
+        OdtTest::collectText(tableAgain->cellAt(row, column)->blocks.front().get(), words);
+        QCOMPARE(words, QStringList{QStringLiteral("typed")});
+    }
+}
+
+void TestOdtSourceMarkup::softPageBreaksStayWhereTheFileHadThem_data()
+{
+    // The paragraph typed into: 0 before the breaks, 1 the one holding a
+    // break; or a cell of the row after the table's break.
+    QTest::addColumn<int>("paragraph");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("typed before the breaks") << 0 << QStringLiteral("typed Before");
+    QTest::newRow("typed into the paragraph holding one") << 1 << QStringLiteral("typed Long");
+    QTest::newRow("typed into the row after one") << -1 << QStringLiteral("typed a2");
+}
+
+void TestOdtSourceMarkup::softPageBreaksStayWhereTheFileHadThem()
+{
+    // Where LibreOffice writes them (ODF 1.2, 5.6): among a paragraph's
+    // words, at the start of a paragraph, and before a table's row.
+    QFETCH(int, paragraph);
+    QFETCH(QString, words);
+    const auto cell = [](const char *text) {
+        return QStringLiteral("<table:table-cell office:value-type=\"string\"><text:p>%1</text:p></table:table-cell>")
+            .arg(QLatin1String(text));
+    };
+    const QHash<QString, QByteArray> source = package(
+        QStringLiteral("<text:p text:style-name=\"Standard\">Before</text:p>"
+                       "<text:p text:style-name=\"Standard\">Long <text:soft-page-break/>words</text:p>"
+                       "<table:table table:name=\"T\"><table:table-column table:number-columns-repeated=\"2\"/>"
+                       "<table:table-row>") + cell("a1") + cell("b1")
+        + QStringLiteral("</table:table-row><text:soft-page-break/><table:table-row>") + cell("a2") + cell("b2")
+        + QStringLiteral("</table:table-row></table:table>"
+                         "<text:p text:style-name=\"Standard\"><text:soft-page-break/>After</text:p>"));
+    QTemporaryDir temp;
+    std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
+    BxSection *section = doc->section(0);
+    if (paragraph >= 0) {
+        typeInto(static_cast<BxParagraph *>(section->blockAt(paragraph)));
+    } else {
+        auto *table = static_cast<BxTable *>(section->blockAt(2));
+        QVERIFY(table && table->type() == BxBlockType::Table);
+        typeInto(static_cast<BxParagraph *>(table->cellAt(1, 0)->blocks.front().get()));
+    }
+    doc->setModified(true);
+    const QByteArray saved = savedContent(*doc, temp.filePath(QStringLiteral("saved.odt")));
+    QStringList expected = textAndBreaks(source.value(QStringLiteral("content.xml")));
+    const qsizetype typed = expected.indexOf(words.mid(6));
+    QVERIFY(typed > 0);
+    expected[typed] = words;
+    QCOMPARE(textAndBreaks(saved).join(u'|'), expected.join(u'|'));
 }
 
 void TestOdtSourceMarkup::trackedChangesKeepTheirIds_data()
