@@ -27,6 +27,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 using namespace brixo::Doc;
 using brixo::Ui::BxEditorViewModel;
@@ -119,6 +120,33 @@ struct Census
 bool carriesShapeText(const QString &format)
 {
     return format != QLatin1String("epub");
+}
+
+// EPUB: an id given twice in one content document (a bookmark written at
+// each of its runs): the XHTML is invalid and a link finds the first only.
+QStringList repeatedIds(const QString &book)
+{
+    QHash<QString, QByteArray> entries;
+    if (!brixo::Doc::extractZipToMemory(book, &entries))
+        return {QStringLiteral("the saved book could not be unpacked")};
+    QStringList repeated;
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        if (!it.key().endsWith(QLatin1String(".xhtml")))
+            continue;
+        QSet<QString> ids;
+        QXmlStreamReader reader(it.value());
+        while (!reader.atEnd() && !reader.hasError()) {
+            if (reader.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            const QString id = reader.attributes().value(QLatin1String("id")).toString();
+            if (id.isEmpty())
+                continue;
+            if (ids.contains(id))
+                repeated << QStringLiteral("%1: id \"%2\" given twice").arg(it.key(), id);
+            ids.insert(id);
+        }
+    }
+    return repeated.mid(0, 8);
 }
 
 void addWords(const QString &text, QSet<QString> &words)
@@ -475,6 +503,8 @@ void TestCrossFormatCensus::checkSavedFile(const QString &path)
     }
     if (!lostMarks.isEmpty() && carries(target, Bookmarks))
         problems << QStringLiteral("bookmarks lost: %1").arg(lostMarks.mid(0, 8).join(QLatin1Char(' ')));
+    if (target == QLatin1String("epub"))
+        problems += repeatedIds(saved);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
 }
 
