@@ -78,4 +78,34 @@ bool isWritableFragment(const QByteArray &fragment, const QSet<QString> &prefixe
     });
 }
 
+QByteArray withSourceProlog(const QByteArray &written, const QByteArray &source)
+{
+    if (!written.startsWith("<?xml") || !source.startsWith("<?xml"))
+        return written;
+    const qsizetype writtenEnd = written.indexOf("?>");
+    const qsizetype sourceEnd = source.indexOf("?>");
+    if (writtenEnd < 0 || sourceEnd < 0)
+        return written;
+    // Only a declaration that says what the written bytes are (UTF-8).
+    const QByteArray declaration = source.left(sourceEnd).toLower();
+    if (declaration.contains("encoding") && !declaration.contains("utf-8"))
+        return written;
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    // The declaration and the white space up to the root element.
+    qsizetype sourceRoot = sourceEnd + 2;
+    while (sourceRoot < source.size() && isSpace(source.at(sourceRoot)))
+        ++sourceRoot;
+    qsizetype writtenRoot = writtenEnd + 2;
+    while (writtenRoot < written.size() && isSpace(written.at(writtenRoot)))
+        ++writtenRoot;
+    qsizetype sourceTail = source.size();
+    while (sourceTail > sourceRoot && isSpace(source.at(sourceTail - 1)))
+        --sourceTail;
+    qsizetype writtenTail = written.size();
+    while (writtenTail > writtenRoot && isSpace(written.at(writtenTail - 1)))
+        --writtenTail;
+    return source.left(sourceRoot) + written.mid(writtenRoot, writtenTail - writtenRoot)
+           + source.mid(sourceTail);
+}
+
 } // namespace brixo::Doc

@@ -28,4 +28,11 @@ void writeRawXml(QXmlStreamWriter &writer, const QByteArray &fragment);
 bool isWritableFragment(const QByteArray &fragment, std::initializer_list<QStringView> prefixes);
 bool isWritableFragment(const QByteArray &fragment, const QSet<QString> &prefixes);
 
+// `written` with the XML declaration of `source` in place of its own and
+// ending in the white space `source` ends in, so that a part written anew
+// keeps the opening and the end of the part it replaces. `written` as it
+// is when either has no declaration or the source's names an encoding
+// other than UTF-8.
+QByteArray withSourceProlog(const QByteArray &written, const QByteArray &source);
+
 } // namespace brixo::Doc

@@ -1,4 +1,5 @@
 #include "package/bxpackagepath.h"
+#include "package/bxrawxml.h"
 #include "package/bxstylenamemap.h"
 #include "package/bxvaluetext.h"
 #include "package/bxxmlcapture.h"
@@ -68,6 +69,9 @@ private slots:
 
     void safeText_data();
     void safeText();
+
+    void sourceProlog_data();
+    void sourceProlog();
 };
 
 void TestBxPackageHelpers::capture_data()
@@ -424,6 +428,40 @@ void TestBxPackageHelpers::safeText()
     xml.writeCharacters(xmlSafeText(text));
     xml.writeEndElement();
     QVERIFY(!xml.hasError());
+}
+
+
+void TestBxPackageHelpers::sourceProlog_data()
+{
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QByteArray>("expected");
+
+    // Hancom: standalone="yes" with a space before "?>", no line breaks.
+    QTest::newRow("Hancom's declaration and end")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>\n  <a/>\n</r>\n")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?><r><b/></r>")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?><r>\n  <a/>\n</r>");
+    QTest::newRow("a source ending in a line break")
+        << QByteArray("<?xml version=\"1.0\"?><r/>")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<r></r>\r\n")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<r/>\r\n");
+    QTest::newRow("a source in another encoding keeps ours")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r/>\n")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"EUC-KR\"?><r/>")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r/>\n");
+    QTest::newRow("a source without a declaration keeps ours")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r/>\n")
+        << QByteArray("<r/>")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r/>\n");
+}
+
+void TestBxPackageHelpers::sourceProlog()
+{
+    QFETCH(QByteArray, written);
+    QFETCH(QByteArray, source);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(withSourceProlog(written, source), expected);
 }
 
 QTEST_GUILESS_MAIN(TestBxPackageHelpers)

@@ -560,6 +560,7 @@ struct Totals
     int hwpxPreviewLines = 0;
     int hwpxColumnControls = 0;
     int hwpxRootDeclarations = 0;
+    int hwpxPrologs = 0;
     int hwpxParagraphsAsRead = 0;
     BxDocxRunCensus::Figures docxRuns;
     BxOdtPackageCensus::Figures odtPackage;
@@ -678,6 +679,8 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census: %d typed words saved outside every tracked change of the file's", t.typedOutsideChanges);
     qInfo("edit census HWPX: %d namespace declarations of head part and section roots compared in their order",
           t.hwpxRootDeclarations);
+    qInfo("edit census HWPX: %d head parts and sections compared by their XML declaration and end",
+          t.hwpxPrologs);
     qInfo("edit census DOCX: %d numbering definitions and instances, paragraph list references and settings "
           "parts compared",
           t.docxNumberingAndSettings);
@@ -1003,7 +1006,8 @@ void TestEditCensus::editSaveReopen()
             problems += BxHwpxSectionCensus::paragraphCountProblems(source, savedParts, typed, totals().hwpxSections);
             problems += BxHwpxPreviewCensus::problems(source, savedParts, typed, &totals().hwpxPreviewLines);
             problems += BxHwpxColumnsCensus::problems(source, savedParts, &totals().hwpxColumnControls);
-            problems += BxHwpxRootCensus::problems(source, savedParts, &totals().hwpxRootDeclarations);
+            problems += BxHwpxRootCensus::problems(source, savedParts, &totals().hwpxRootDeclarations,
+                                                   &totals().hwpxPrologs);
         }
         if (format == QLatin1String("odt")) {
             problems += BxPackageCensus::changedOdtElements(source, savedParts, &totals().odtElements);

@@ -155,8 +155,12 @@ bool BxHwpxParserPrivate::parseSectionProperties(
                     setup.customSize = QSizeF(height * 0.01, width * 0.01);
             }
             readXmlUntilEndTag(reader, u"pagePr", [&] {
-                if (reader.name() == u"margin")
+                if (reader.name() == u"margin") {
+                    // The model holds six margins; the rest (the gutter) and
+                    // the order Hancom wrote them in are kept with the section.
+                    kept.insert(QStringLiteral("margin"), attributesToText(reader.attributes()));
                     applyMargins(setup.margins, reader.attributes(), false);
+                }
             });
         } else if (name == u"pageSz") {
             const double w = number(attributes, QLatin1String("w"));

@@ -16,6 +16,7 @@
 #include "doc/bxtablecell.h"
 #include "formats/hwpx/bxhwpxhelpers.h"
 #include "formats/hwpx/bxhwpxparser_p.h"
+#include "package/bxrawxml.h"
 #include "package/bxzip.h"
 
 #include <QCryptographicHash>
@@ -388,7 +389,29 @@ bool BxHwpxWriterPrivate::writeKeptOrGenerated(const QString &name,
         }
         return true;
     }
-    return generator();
+    if (!generator())
+        return false;
+    return keepSourceProlog(name);
+}
+
+// A regenerated part of a package read from a file opens with the source's
+// XML declaration and ends as the source's part ended, so that a save does
+// not change them (Hancom writes standalone="yes" and no final line break).
+bool BxHwpxWriterPrivate::keepSourceProlog(const QString &name)
+{
+    const QByteArray source = document->originalPart(name, BxFileFormat::Hwpx);
+    if (!source.startsWith("<?xml"))
+        return true;
+    const QString target = packageRoot + u'/' + name;
+    QFile file(target);
+    if (!file.open(QIODevice::ReadOnly)) {
+        lastError = QStringLiteral("Cannot read back %1: %2").arg(name, file.errorString());
+        return false;
+    }
+    const QByteArray written = file.readAll();
+    file.close();
+    const QByteArray adjusted = withSourceProlog(written, source);
+    return adjusted == written || writeFileBytes(target, adjusted);
 }
 
 void BxHwpxWriterPrivate::loadSourceBinaryItems()

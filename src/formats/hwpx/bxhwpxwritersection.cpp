@@ -29,6 +29,7 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <algorithm>
 #include <utility>
 
 using namespace brixo::Doc;
@@ -1498,14 +1499,31 @@ void BxHwpxWriterPrivate::writeSectionProperties(QXmlStreamWriter &w, const BxSe
             continue;
         w.writeAttribute(pair.first, pair.second);
     }
+    // The margins the page holds, in the order the source wrote them; what
+    // the page does not hold (the gutter) as the source had it.
+    const QList<QPair<QString, double>> margins = {
+        {QStringLiteral("top"), page.margins.top},       {QStringLiteral("bottom"), page.margins.bottom},
+        {QStringLiteral("left"), page.margins.left},     {QStringLiteral("right"), page.margins.right},
+        {QStringLiteral("header"), page.margins.header}, {QStringLiteral("footer"), page.margins.footer}};
+    QList<QPair<QString, QString>> marginAttributes;
+    for (const auto &margin : margins)
+        marginAttributes.append({margin.first, QString::number(hwpUnit(margin.second))});
+    marginAttributes.append({QStringLiteral("gutter"), QStringLiteral("0")});
+    const auto keptMargins = splitKeptAttributes(raw.value(QLatin1String("margin")).toString());
     w.writeEmptyElement(QStringLiteral("hp:margin"));
-    w.writeAttribute(QStringLiteral("top"), QString::number(hwpUnit(page.margins.top)));
-    w.writeAttribute(QStringLiteral("bottom"), QString::number(hwpUnit(page.margins.bottom)));
-    w.writeAttribute(QStringLiteral("left"), QString::number(hwpUnit(page.margins.left)));
-    w.writeAttribute(QStringLiteral("right"), QString::number(hwpUnit(page.margins.right)));
-    w.writeAttribute(QStringLiteral("header"), QString::number(hwpUnit(page.margins.header)));
-    w.writeAttribute(QStringLiteral("footer"), QString::number(hwpUnit(page.margins.footer)));
-    w.writeAttribute(QStringLiteral("gutter"), QStringLiteral("0"));
+    QSet<QString> marginsWritten;
+    for (const auto &pair : keptMargins) {
+        if (marginsWritten.contains(pair.first))
+            continue;
+        marginsWritten.insert(pair.first);
+        auto own = std::find_if(marginAttributes.cbegin(), marginAttributes.cend() - 1,
+                                [&pair](const auto &attribute) { return attribute.first == pair.first; });
+        w.writeAttribute(pair.first, own != marginAttributes.cend() - 1 ? own->second : pair.second);
+    }
+    for (const auto &attribute : std::as_const(marginAttributes)) {
+        if (!marginsWritten.contains(attribute.first))
+            w.writeAttribute(attribute.first, attribute.second);
+    }
     w.writeEndElement();
 
     if (page.pageNumberFormat == u"roman" || page.pageNumberFormat == u"alpha"

@@ -274,6 +274,9 @@ private slots:
     void controlsAndChangeIdsStayAsRead();
     void entriesKeepTheArchiveOrder();
     void untouchedFieldParagraphIsWrittenAsRead();
+    void pageMarginsKeepTheirOrderAndGutter_data();
+    void pageMarginsKeepTheirOrderAndGutter();
+    void regeneratedPartsOpenAndEndAsRead();
 };
 
 // A dark page with a picture brush (Hancom writes the page background so):
@@ -2555,6 +2558,71 @@ void TestHwpxSaveKeeps::untouchedFieldParagraphIsWrittenAsRead()
     const QString expected = paragraphElement(section, QStringLiteral("7"));
     QVERIFY(expected.contains(u"fieldEnd"));
     QCOMPARE(paragraphElement(saved, QStringLiteral("7")), expected);
+}
+
+void TestHwpxSaveKeeps::pageMarginsKeepTheirOrderAndGutter_data()
+{
+    QTest::addColumn<double>("left"); // points; 0 keeps the read margin
+    QTest::addColumn<QByteArray>("expected");
+    // Hancom writes header, footer and gutter first; a binding gutter of
+    // 3 mm (850 units) is something the page model does not hold.
+    QTest::newRow("as read")
+        << 0.0
+        << QByteArray("<hp:margin header=\"4252\" footer=\"4252\" gutter=\"850\" left=\"8504\" "
+                      "right=\"8504\" top=\"5668\" bottom=\"4252\"/>");
+    QTest::newRow("left margin changed to 20 mm")
+        << 20.0 * 72.0 / 25.4
+        << QByteArray("<hp:margin header=\"4252\" footer=\"4252\" gutter=\"850\" left=\"5669\" "
+                      "right=\"8504\" top=\"5668\" bottom=\"4252\"/>");
+}
+
+void TestHwpxSaveKeeps::pageMarginsKeepTheirOrderAndGutter()
+{
+    QFETCH(double, left);
+    QFETCH(QByteArray, expected);
+    QTemporaryDir dir;
+    QByteArray section = sectionXml(paragraph("<hp:t>Body</hp:t>", 2));
+    QVERIFY(section.contains("gutter=\"0\""));
+    section.replace("gutter=\"0\"", "gutter=\"850\"");
+    const QString path = packPackage(dir.path(), {}, headerXml(), section, contentHpf({}));
+    QVERIFY(!path.isEmpty());
+    std::optional<BxDocument> document = openPackage(path);
+    QVERIFY(document);
+    typeAWord(*document);
+    if (left > 0)
+        document->section(0)->pageSetup.margins.left = left;
+    const QHash<QString, QByteArray> parts = saveAndUnpack(*document, dir.filePath(QStringLiteral("saved.hwpx")));
+    QVERIFY(!parts.isEmpty());
+    const QRegularExpression margin(QStringLiteral("<hp:margin\\b[^>]*/>"));
+    QCOMPARE(margin.match(QString::fromUtf8(parts.value(QStringLiteral("Contents/section0.xml")))).captured(0).toUtf8(),
+             expected);
+}
+
+// A part written anew for an edited document opens with the declaration the
+// file had (Hancom's standalone="yes") and ends where the file's part ended,
+// with no line break added.
+void TestHwpxSaveKeeps::regeneratedPartsOpenAndEndAsRead()
+{
+    QTemporaryDir dir;
+    const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>";
+    const auto asHancom = [&declaration](QByteArray part) {
+        return part.replace("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>", declaration);
+    };
+    const QString path = packPackage(dir.path(), {}, asHancom(headerXml()),
+                                     asHancom(sectionXml(paragraph("<hp:t>Body</hp:t>", 2))),
+                                     asHancom(contentHpf({})));
+    QVERIFY(!path.isEmpty());
+    const QHash<QString, QByteArray> parts = typedAndSaved(path, dir.filePath(QStringLiteral("saved.hwpx")));
+    QVERIFY(!parts.isEmpty());
+    const QList<QPair<QString, QByteArray>> roots = {{QStringLiteral("Contents/header.xml"), "</hh:head>"},
+                                                     {QStringLiteral("Contents/section0.xml"), "</hs:sec>"},
+                                                     {QStringLiteral("Contents/content.hpf"), "</opf:package>"}};
+    for (const auto &root : roots) {
+        const QByteArray part = parts.value(root.first);
+        QVERIFY2(part.startsWith(declaration + "<"), qPrintable(root.first + u' ' + QString::fromUtf8(part.left(80))));
+        QVERIFY2(part.endsWith(root.second), qPrintable(root.first + u' ' + QString::fromUtf8(part.right(20))));
+    }
+    QVERIFY(parts.value(QStringLiteral("Contents/section0.xml")).contains("Title edited"));
 }
 
 QTEST_MAIN(TestHwpxSaveKeeps)
