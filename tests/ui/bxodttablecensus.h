@@ -6,12 +6,14 @@
 // their attributes (styles, spans, value types); every changed region keeps its
 // ids (xml:id too) and kind, and the marks in the text name them; the
 // tracked changes keep the file's setting. Soft page breaks (LibreOffice's
-// record of where its pages broke) stay in their paragraphs and before
-// their tables' rows; those between the blocks of the text are laid out
-// again by whoever opens the file and are not compared.
+// record of where its pages broke) stay in their paragraphs, before their
+// tables and before their tables' rows; the others between the blocks of
+// the text are laid out again by whoever opens the file and are not
+// compared.
 
 #include <QHash>
 #include <algorithm>
+#include <utility>
 #include <QString>
 #include <QStringList>
 #include <QXmlStreamReader>
@@ -55,20 +57,24 @@ inline QStringList changeLines(const QByteArray &content)
     });
 }
 
-// Each soft page break in a paragraph or among a table's rows, by where it
-// stands, in document order.
+// Each soft page break in a paragraph, among a table's rows or right
+// before a table, by where it stands, in document order.
 inline QStringList softPageBreakLines(const QByteArray &content)
 {
     static const QString text = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
     static const QString table = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
     QStringList lines;
     QStringList open; // the names of the open elements
+    bool loose = false; // the last element was a break between blocks
     QXmlStreamReader xml(content);
     while (!xml.atEnd() && !xml.hasError()) {
         const auto token = xml.readNext();
         if (token == QXmlStreamReader::EndElement && !open.isEmpty()) {
+            loose = loose && xml.name() == u"soft-page-break";
             open.removeLast();
         } else if (token == QXmlStreamReader::StartElement) {
+            if (std::exchange(loose, false) && xml.namespaceUri() == table && xml.name() == u"table")
+                lines << QStringLiteral("soft-page-break before a table");
             if (xml.namespaceUri() == text && xml.name() == u"soft-page-break") {
                 const bool inParagraph = open.contains(QStringLiteral("text|p")) || open.contains(QStringLiteral("text|h"));
                 const bool inTable = !open.isEmpty() && open.last().startsWith(QLatin1String("table|"));
@@ -77,6 +83,8 @@ inline QStringList softPageBreakLines(const QByteArray &content)
                     lines << QStringLiteral("soft-page-break in a paragraph");
                 else if (inTable)
                     lines << QStringLiteral("soft-page-break in ") + open.last();
+                else
+                    loose = true;
             }
             const QString prefix = xml.namespaceUri() == text ? QStringLiteral("text|")
                                    : xml.namespaceUri() == table ? QStringLiteral("table|")

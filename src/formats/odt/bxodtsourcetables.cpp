@@ -21,6 +21,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <utility>
 
 namespace brixo::Odt {
 
@@ -371,14 +372,29 @@ QHash<qint64, BxOdtSourceTable> readOdtSourceTables(const QByteArray &content)
     QXmlStreamReader reader(content);
     SourceTableReader tableReader{reader, tables};
     bool inBody = false;
+    // Whether the element before the one met is a soft page break.
+    bool pageBreak = false;
     while (!reader.atEnd() && !reader.hasError()) {
         const auto token = reader.readNext();
-        if (token != QXmlStreamReader::StartElement)
+        if (token == QXmlStreamReader::EndElement) {
+            // A break that ends a paragraph is the paragraph's own.
+            pageBreak = pageBreak && reader.name() == u"soft-page-break";
             continue;
-        if (reader.namespaceUri() == kNsOffice && reader.name() == u"body")
+        }
+        if (token != QXmlStreamReader::StartElement) {
+            pageBreak = pageBreak && (token != QXmlStreamReader::Characters || reader.isWhitespace());
+            continue;
+        }
+        const bool breakBefore = std::exchange(pageBreak, false);
+        if (reader.namespaceUri() == kNsOffice && reader.name() == u"body") {
             inBody = true;
-        else if (inBody && reader.namespaceUri() == kNsTable && reader.name() == u"table")
+        } else if (inBody && reader.namespaceUri() == kNsTable && reader.name() == u"table") {
+            const qint64 offset = reader.characterOffset();
             tableReader.readTable();
+            tables[offset].softPageBreakBefore = breakBefore;
+        } else if (reader.namespaceUri() == kNsText && reader.name() == u"soft-page-break") {
+            pageBreak = true;
+        }
     }
     if (reader.hasError())
         tables.clear();
@@ -446,6 +462,8 @@ void BxOdtWriterPrivate::claimSourceTable(const BxTable &table)
 void BxOdtWriterPrivate::writeSourceTable(QXmlStreamWriter &writer, const BxTable &table,
                                           const BxOdtSourceTable &source)
 {
+    if (source.softPageBreakBefore)
+        writer.writeEmptyElement(kNsText, QStringLiteral("soft-page-break"));
     writer.writeStartElement(kNsTable, QStringLiteral("table"));
     writeAttributesAsRead(writer, source.attributes, {});
     for (const QByteArray &markup : source.leading)

@@ -58,6 +58,8 @@ struct BxOdtSourceTable
     // each with its subtree.
     QList<QByteArray> leading;
     QList<Row> rows;
+    // A soft page break right before the table in the text.
+    bool softPageBreakBefore = false;
     // Markup this writer does not place (an empty row group, columns after
     // the rows): the table is written from the model.
     bool unplaced = false;

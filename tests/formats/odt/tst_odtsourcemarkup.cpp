@@ -554,7 +554,8 @@ void TestOdtSourceMarkup::softPageBreaksStayWhereTheFileHadThem_data()
 void TestOdtSourceMarkup::softPageBreaksStayWhereTheFileHadThem()
 {
     // Where LibreOffice writes them (ODF 1.2, 5.6): among a paragraph's
-    // words, at the start of a paragraph, and before a table's row.
+    // words, at the start of a paragraph, before a table and before a
+    // table's row.
     QFETCH(int, paragraph);
     QFETCH(QString, words);
     const auto cell = [](const char *text) {
@@ -564,11 +565,14 @@ void TestOdtSourceMarkup::softPageBreaksStayWhereTheFileHadThem()
     const QHash<QString, QByteArray> source = package(
         QStringLiteral("<text:p text:style-name=\"Standard\">Before</text:p>"
                        "<text:p text:style-name=\"Standard\">Long <text:soft-page-break/>words</text:p>"
-                       "<table:table table:name=\"T\"><table:table-column table:number-columns-repeated=\"2\"/>"
+                       "<text:soft-page-break/><table:table table:name=\"T\"><table:table-column table:number-columns-repeated=\"2\"/>"
                        "<table:table-row>") + cell("a1") + cell("b1")
         + QStringLiteral("</table:table-row><text:soft-page-break/><table:table-row>") + cell("a2") + cell("b2")
         + QStringLiteral("</table:table-row></table:table>"
-                         "<text:p text:style-name=\"Standard\"><text:soft-page-break/>After</text:p>"));
+                         "<text:p text:style-name=\"Standard\"><text:soft-page-break/>After</text:p>"
+                         "<text:p text:style-name=\"Standard\">Last words <text:soft-page-break/></text:p>"
+                         "<table:table table:name=\"U\"><table:table-column/><table:table-row>") + cell("u1")
+        + QStringLiteral("</table:table-row></table:table>"));
     QTemporaryDir temp;
     std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
     QVERIFY(doc);
