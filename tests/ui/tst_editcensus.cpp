@@ -15,6 +15,7 @@
 #include "bxfieldcensus.h"
 #include "bxdocxrunattributescensus.h"
 #include "bxdocxruncensus.h"
+#include "bxdocxtablecensus.h"
 #include "bxhwpxcaptioncensus.h"
 #include "bxhwpxcolumnscensus.h"
 #include "bxhwpxkeptcensus.h"
@@ -554,6 +555,7 @@ struct Totals
     int docxArchiveEntries = 0;
     int docxNotes = 0;
     int docxRunAttributes = 0;
+    int docxTableElements = 0;
     QMap<QString, int> objectKinds;
     BxHwpxKeptCensus::Figures hwpx;
     BxHwpxSectionCensus::Figures hwpxSections;
@@ -709,6 +711,8 @@ void TestEditCensus::cleanupTestCase()
           t.docxNotes);
     qInfo("edit census DOCX: %d paragraphs compared by the attributes of their runs, typed words left out",
           t.docxRunAttributes);
+    qInfo("edit census DOCX: %d table elements (properties, grid, rows and cells) compared in their order",
+          t.docxTableElements);
     qInfo("edit census ODT: %d font declarations, common styles, master pages, metadata entries, field "
           "declarations, settings, notes, table header rows and linked pictures compared as written",
           t.odtElements);
@@ -991,6 +995,7 @@ void TestEditCensus::editSaveReopen()
                                                         &totals().docxNotes);
             problems += BxDocxRunAttributesCensus::problems(source, savedParts, QStringLiteral("Pennix"),
                                                             &totals().docxRunAttributes);
+            problems += BxDocxTableCensus::changed(source, savedParts, &totals().docxTableElements);
         }
         const QSet<QString> stylesBefore = BxPackageCensus::styleKeys(format, source);
         const QSet<QString> stylesAfter = BxPackageCensus::styleKeys(format, savedParts);

@@ -485,9 +485,14 @@ bool BxDocxWriterPrivate::writeKeptRunProperties(QXmlStreamWriter &xml, const QS
 
 void BxDocxWriterPrivate::writeKeptParagraphAttributes(QXmlStreamWriter &xml, const BxParaFormat &format)
 {
-    if (!sourceIsDocx || format.keptAttributes.isEmpty())
+    writeKeptAttributesOnce(xml, format.keptAttributes);
+}
+
+void BxDocxWriterPrivate::writeKeptAttributesOnce(QXmlStreamWriter &xml, const QString &kept)
+{
+    if (!sourceIsDocx || kept.isEmpty())
         return;
-    const BxKeptAttributes attributes = splitKeptAttributes(format.keptAttributes);
+    const BxKeptAttributes attributes = splitKeptAttributes(kept);
     // A paragraph split in two holds the ids of the one read in both halves:
     // ids are unique, so the second half goes without them.
     const bool repeated = std::any_of(attributes.cbegin(), attributes.cend(), [this](const auto &attribute) {

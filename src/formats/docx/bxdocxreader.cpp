@@ -1,6 +1,7 @@
 #include "formats/docx/bxdocxreader.h"
 #include "formats/docx/bxdocxreader_p.h"
 #include "formats/docx/bxdocxsectionsource.h"
+#include "formats/docx/bxdocxsourcetables.h"
 
 #include "doc/bxcomment.h"
 #include "doc/bxcommentmanager.h"
@@ -300,7 +301,9 @@ std::optional<BxDocument> BxDocxParserPrivate::parse(const BxDocxParts &packageP
         document = &doc;
         styleFontSizeCache.clear();
         QXmlStreamReader reader(main.get());
+        mainPartReader = &reader;
         const bool ok = parseDocument(reader, doc);
+        mainPartReader = nullptr;
         paragraphStylesLead = false;
         document = nullptr;
         if (!ok)
@@ -383,6 +386,8 @@ std::optional<BxDocument> BxDocxParserPrivate::parse(const BxDocxParts &packageP
         }
     }
     notesAsRead.clear();
+    if (!budget.exceeded())
+        keyDocxSourceTables(doc);
     doc.setStylesAsRead(doc.stylesDigest());
     doc.setModified(false);
     if (budget.exceeded())

@@ -537,6 +537,9 @@ public:
     // Tables
     int tableDepth = 0;
     bool tableCellMarginsStated = false;
+    // The reader of the main part: the tables it reads are marked with where
+    // they stood.
+    const QXmlStreamReader *mainPartReader = nullptr;
     int cellVerticalMerge = 0;
     std::unique_ptr<BxParagraph> pendingMarkParagraph;
 

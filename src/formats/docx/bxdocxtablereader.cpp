@@ -1,5 +1,6 @@
 #include "formats/docx/bxdocxreader_p.h"
 #include "formats/docx/bxdocxkeptproperties.h"
+#include "formats/docx/bxdocxsourcetables.h"
 
 #include "doc/bxmathblock.h"
 #include "doc/bxstyle.h"
@@ -12,6 +13,7 @@
 namespace brixo::Docx {
 
 using brixo::Doc::BxBlockType;
+using brixo::Doc::BxMathBlock;
 using brixo::Doc::decimalInt;
 using brixo::Doc::measurePoints;
 using brixo::Doc::percentValue;
@@ -517,6 +519,7 @@ bool BxDocxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
     ++tableDepth;
     const bool savedMargins = tableCellMarginsStated;
     tableCellMarginsStated = false;
+    const qint64 offset = reader.characterOffset();
 
     BxDocxTableWalk walk;
     walk.properties.autofit = true;
@@ -801,6 +804,10 @@ bool BxDocxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
         table.phantomColumnWidth = left + right;
     }
 
+    // A table of the main part is written back with its own markup while
+    // its grid and properties stand.
+    if (&reader == mainPartReader)
+        markDocxSourceTable(table, offset);
     --tableDepth;
     tableCellMarginsStated = savedMargins;
     return !reader.hasError();

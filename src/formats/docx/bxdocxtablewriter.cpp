@@ -16,6 +16,8 @@
 #include <QRegularExpression>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 using namespace brixo::Doc;
 
 namespace brixo::Docx {
@@ -42,6 +44,38 @@ void writeTableBorder(QXmlStreamWriter &xml, const QString &element, const BxBor
     xml.writeAttribute(W, QStringLiteral("sz"), QString::number(roundHalfAway(width * 8.0)));
     xml.writeAttribute(W, QStringLiteral("space"), QStringLiteral("0"));
     xml.writeAttribute(W, QStringLiteral("color"), line.color.isValid() ? hexColor(line.color) : QStringLiteral("auto"));
+}
+
+// The style a table's kept markup names (w:tblStyle); empty for none.
+QString tableStyleIdOf(const QString &markup)
+{
+    static const QRegularExpression styleId(
+        QStringLiteral("<(?:[A-Za-z_][\\w.-]*:)?tblStyle\\s[^>]*?(?:[A-Za-z_][\\w.-]*:)?val=\"([^\"]*)\""));
+    return styleId.match(markup).captured(1);
+}
+
+// Kept table markup without the declarations its copy repeats on its
+// elements of namespaces the part's root declares under the same prefix.
+QByteArray withoutRootDeclarations(const QByteArray &markup, const QSet<QString> &rootPrefixes)
+{
+    static const QRegularExpression declaration(QStringLiteral(" xmlns:([A-Za-z_][\\w.-]*)=\"([^\"]*)\""));
+    const QString text = QString::fromUtf8(markup);
+    QString out;
+    qsizetype last = 0;
+    auto found = declaration.globalMatch(text);
+    while (found.hasNext()) {
+        const QRegularExpressionMatch m = found.next();
+        const QString prefix = m.captured(1);
+        bool declared = false;
+        for (int i = 0; i < kDocxNamespaceCount && rootPrefixes.contains(prefix); ++i)
+            declared = declared || (kDocxNamespaces[i].prefix == prefix && kDocxNamespaces[i].uri == m.captured(2));
+        if (!declared)
+            continue;
+        out += QStringView(text).mid(last, m.capturedStart(0) - last);
+        last = m.capturedEnd(0);
+    }
+    out += QStringView(text).mid(last);
+    return out.toUtf8();
 }
 
 bool rowCellsAll(const BxTable &table, int r, bool BxTableCell::*flag)
@@ -98,17 +132,80 @@ BxDocxTableRowRules BxDocxWriterPrivate::tableRowRules(const BxTable &table)
     return rules;
 }
 
+// A table of the source whose grid, properties and rows stand is written
+// with its own markup: its properties, grid, rows' attributes and
+// properties as read; the cells are the model's.
+const BxDocxSourceTable *BxDocxWriterPrivate::sourceTableAsRead(const BxTable &table)
+{
+    if (!sourceIsDocx || !document || !inDocumentPart || table.phantomColumns > 0)
+        return nullptr;
+    const std::optional<qint64> offset = docxSourceTableOffset(table);
+    if (!offset || sourceTablesWritten.contains(*offset))
+        return nullptr;
+    if (!sourceTableMarkup)
+        sourceTableMarkup = readDocxSourceTables(keptPartBytes(*document, sourceMainPart(*document)));
+    const auto found = sourceTableMarkup->constFind(*offset);
+    if (found == sourceTableMarkup->constEnd() || found->rows.size() != table.rowCount())
+        return nullptr;
+    // Each row holds the cells it was read with, between the grid columns
+    // it leaves empty.
+    const int cols = table.columnCount();
+    for (int r = 0; r < table.rowCount(); ++r) {
+        const BxDocxSourceRow &row = found->rows.at(r);
+        int c = 0;
+        while (c < cols && table.cellAt(r, c)->extras->gridPlaceholder)
+            ++c;
+        if (c != std::min(row.gridBefore, cols))
+            return nullptr;
+        int cells = 0;
+        while (c < cols && !table.cellAt(r, c)->extras->gridPlaceholder) {
+            ++cells;
+            c += std::max(table.cellAt(r, c)->colSpan, 1);
+        }
+        while (c < cols && table.cellAt(r, c)->extras->gridPlaceholder)
+            ++c;
+        if (c < cols || cells != row.cells)
+            return nullptr;
+    }
+    // Revision marks carry ids of their own, and the markup must be one this
+    // part can hold.
+    static const QRegularExpression revision(QStringLiteral(
+        "<(?:[A-Za-z_][\\w.-]*:)?(?:tblPrChange|tblPrExChange|trPrChange|ins|del)[\\s/>]"));
+    const auto writable = [&](const QByteArray &markup) {
+        return markup.isEmpty()
+               || (!revision.match(QString::fromUtf8(markup)).hasMatch() && keptXmlText(markup).has_value());
+    };
+    if (!writable(found->properties) || !writable(found->grid))
+        return nullptr;
+    const QString style = tableStyleIdOf(QString::fromUtf8(found->properties));
+    if (!style.isEmpty() && !sourceDefinesStyle(style))
+        return nullptr;
+    for (const BxDocxSourceRow &row : found->rows) {
+        if (!std::all_of(row.leading.cbegin(), row.leading.cend(), writable))
+            return nullptr;
+    }
+    sourceTablesWritten.insert(*offset);
+    return &*found;
+}
+
 void BxDocxWriterPrivate::writeTable(QXmlStreamWriter &xml, const BxTable &table, int depth)
 {
+    const BxDocxSourceTable *source = sourceTableAsRead(table);
     xml.writeStartElement(W, QStringLiteral("tbl"));
-    writeTableProperties(xml, table.properties);
-    xml.writeStartElement(W, QStringLiteral("tblGrid"));
-    for (int i = 0; i < table.columnCount(); ++i) {
-        xml.writeEmptyElement(W, QStringLiteral("gridCol"));
-        if (i < table.columnWidths.size())
-            xml.writeAttribute(W, QStringLiteral("w"), QString::number(twipsFromPoints(table.columnWidths.at(i))));
+    if (source) {
+        writeKeptXml(xml, withoutRootDeclarations(source->properties, idState.rootPrefixes));
+        writeKeptXml(xml, withoutRootDeclarations(source->grid, idState.rootPrefixes));
+    } else {
+        writeTableProperties(xml, table.properties);
+        xml.writeStartElement(W, QStringLiteral("tblGrid"));
+        for (int i = 0; i < table.columnCount(); ++i) {
+            xml.writeEmptyElement(W, QStringLiteral("gridCol"));
+            if (i < table.columnWidths.size())
+                xml.writeAttribute(W, QStringLiteral("w"),
+                                   QString::number(twipsFromPoints(table.columnWidths.at(i))));
+        }
+        xml.writeEndElement();
     }
-    xml.writeEndElement();
     const BxDocxTableRowRules rules = tableRowRules(table);
     // The content controls the file set around rows, cells and blocks of
     // this table are written around them again.
@@ -119,7 +216,7 @@ void BxDocxWriterPrivate::writeTable(QXmlStreamWriter &xml, const BxTable &table
         rowControls = controlsOf(SourceControl::Rows, currentSourceTable, -1, -1);
     for (int r = 0; r < table.rowCount(); ++r) {
         beginControls(xml, rowControls, QString(), QString());
-        writeTableRow(xml, table, r, rules, depth);
+        writeTableRow(xml, table, r, rules, depth, source ? &source->rows.at(r) : nullptr);
         endControls(xml, rowControls, QString(), QString());
     }
     endAllControls(xml, rowControls);
@@ -131,9 +228,7 @@ void BxDocxWriterPrivate::writeTableProperties(QXmlStreamWriter &xml, const BxTa
 {
     xml.writeStartElement(W, QStringLiteral("tblPr"));
     // The style a Word table named stays named while the file defines it.
-    static const QRegularExpression styleId(
-        QStringLiteral("<(?:[A-Za-z_][\\w.-]*:)?tblStyle\\s[^>]*?(?:[A-Za-z_][\\w.-]*:)?val=\"([^\"]*)\""));
-    if (sourceIsDocx && !p.styleRaw.isEmpty() && sourceDefinesStyle(styleId.match(p.styleRaw).captured(1)))
+    if (sourceIsDocx && !p.styleRaw.isEmpty() && sourceDefinesStyle(tableStyleIdOf(p.styleRaw)))
         writeKeptXml(xml, p.styleRaw.toUtf8());
     xml.writeEmptyElement(W, QStringLiteral("tblW"));
     if (p.preferredWidth != 0) {
@@ -189,11 +284,17 @@ void BxDocxWriterPrivate::writeTableProperties(QXmlStreamWriter &xml, const BxTa
 }
 
 void BxDocxWriterPrivate::writeTableRow(QXmlStreamWriter &xml, const BxTable &table, int r,
-                                        const BxDocxTableRowRules &rules, int depth)
+                                        const BxDocxTableRowRules &rules, int depth,
+                                        const BxDocxSourceRow *source)
 {
     const int rows = table.rowCount();
     const int cols = table.columnCount();
     xml.writeStartElement(W, QStringLiteral("tr"));
+    if (source) {
+        writeKeptAttributesOnce(xml, source->attributes);
+        for (const QByteArray &markup : source->leading)
+            writeKeptXml(xml, withoutRootDeclarations(markup, idState.rootPrefixes));
+    }
     const bool height = r < table.rowHeights.size() && table.rowHeights.at(r) > 0;
     const bool header = r < rules.repeatedRows;
     const bool keep = rules.keep == BxDocxTableRowRules::KeepAll
@@ -207,7 +308,13 @@ void BxDocxWriterPrivate::writeTableRow(QXmlStreamWriter &xml, const BxTable &ta
     };
     int before = 0;
     int after = 0;
-    if (sourceIsDocx) {
+    if (source) {
+        // The row's own grid columns left empty, which its markup states.
+        while (before < cols && table.cellAt(r, before)->extras->gridPlaceholder)
+            ++before;
+        while (after < cols - before && table.cellAt(r, cols - 1 - after)->extras->gridPlaceholder)
+            ++after;
+    } else if (sourceIsDocx) {
         while (before < cols && blank(before))
             ++before;
         while (after < cols - before && blank(cols - 1 - after))
@@ -215,7 +322,7 @@ void BxDocxWriterPrivate::writeTableRow(QXmlStreamWriter &xml, const BxTable &ta
         if (before == cols)
             before = 0;
     }
-    if (height || header || keep || before > 0 || after > 0) {
+    if (!source && (height || header || keep || before > 0 || after > 0)) {
         xml.writeStartElement(W, QStringLiteral("trPr"));
         if (before > 0) {
             xml.writeEmptyElement(W, QStringLiteral("gridBefore"));

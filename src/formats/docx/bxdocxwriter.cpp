@@ -389,6 +389,8 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     referencedStyleIds.clear();
     boxesWithPicturesChanged.clear();
     writtenParagraphIds.clear();
+    sourceTableMarkup.reset();
+    sourceTablesWritten.clear();
     breakWrittenBefore = nullptr;
     trailingBreakRun.clear();
     trailingBreakOwner = nullptr;

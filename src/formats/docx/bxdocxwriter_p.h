@@ -12,6 +12,7 @@
 #include "package/bxxmlwrite.h"
 
 #include "bxdocxnamespaces.h"
+#include "bxdocxsourcetables.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -527,6 +528,9 @@ public:
     // A paragraph's own attributes and its properties element as read; false
     // when the properties are to be written from the model.
     void writeKeptParagraphAttributes(QXmlStreamWriter &xml, const BxParaFormat &format);
+    // Kept attribute text of a paragraph or row: its ids only the first time
+    // they are written.
+    void writeKeptAttributesOnce(QXmlStreamWriter &xml, const QString &attributes);
     // Kept attributes in the namespaces the part declares; `withoutIds`
     // leaves the paragraph ids out.
     void writeKeptAttributes(QXmlStreamWriter &xml, const BxKeptAttributes &attributes, bool withoutIds);
@@ -557,10 +561,19 @@ public:
     void writeTable(QXmlStreamWriter &xml, const BxTable &table, int depth);
     void writeTableProperties(QXmlStreamWriter &xml, const BxTableProperties &props);
     static BxDocxTableRowRules tableRowRules(const BxTable &table);
+    // `source`: the row as read, whose markup the row is written with.
     void writeTableRow(QXmlStreamWriter &xml, const BxTable &table, int row,
-                       const BxDocxTableRowRules &rules, int depth);
+                       const BxDocxTableRowRules &rules, int depth, const BxDocxSourceRow *source);
     void writeTableCell(QXmlStreamWriter &xml, const BxTableCell &cell, int depth);
     void writeCellProperties(QXmlStreamWriter &xml, const BxTableCell &cell);
+    // The tables of the source's main part by where they stood, read once
+    // per save, and those this save has written with their own markup.
+    std::optional<QHash<qint64, BxDocxSourceTable>> sourceTableMarkup;
+    QSet<qint64> sourceTablesWritten;
+    // The source's markup of `table` while its grid, properties and rows
+    // are as read, it stands in the main part and no other table took it;
+    // null otherwise.
+    const BxDocxSourceTable *sourceTableAsRead(const BxTable &table);
 
     // Pictures
     QString addImageMedia(const BxImage &image);

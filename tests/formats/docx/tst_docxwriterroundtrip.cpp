@@ -50,7 +50,8 @@ const QStringList kIgnoredKeys = {QStringLiteral("format"), QStringLiteral("extr
                                   QStringLiteral("extraXmlAt"), QStringLiteral("sourcePath"),
                                   QStringLiteral("textBlocksDigest"), QStringLiteral("keptProperties"),
                                   QStringLiteral("keptPropertiesKey"), QStringLiteral("markPropertiesRaw"),
-                                  QStringLiteral("styleRaw"), QStringLiteral("lookRaw")};
+                                  QStringLiteral("styleRaw"), QStringLiteral("lookRaw"),
+                                  QStringLiteral("sourceKey")};
 
 // A drawing shape is written as a VML outline with its box, fill and stroke
 // only: its text, text-box link and stacking order are not written.

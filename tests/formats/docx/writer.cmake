@@ -36,3 +36,8 @@ bx_add_test(tst_docxkeptmarkup SOURCES ${BX_TEST_DIR}/tst_docxkeptmarkup.cpp ${B
 bx_add_test(tst_docxdrawingparagraphs SOURCES ${BX_TEST_DIR}/tst_docxdrawingparagraphs.cpp ${BX_TEST_DIR}/docxeditor.h
             ${BX_TEST_DIR}/docxtestutil.h
             LIBS bx_ui bx_canvas bx_docx bx_package Qt6::Quick)
+# Word files typed into and saved: tables keep their properties, grid, rows
+# and cells as read; only the paragraph typed into changes.
+bx_add_test(tst_docxkepttables SOURCES ${BX_TEST_DIR}/tst_docxkepttables.cpp ${BX_TEST_DIR}/docxeditor.h
+            ${BX_TEST_DIR}/docxtestutil.h
+            LIBS bx_ui bx_canvas bx_docx bx_package Qt6::Quick)

@@ -1,0 +1,233 @@
+#include "formats/docx/bxdocxsourcetables.h"
+
+#include "formats/docx/bxdocxkeptproperties.h"
+#include "formats/docx/bxdocxnamespaces.h"
+
+#include "doc/bxdocument.h"
+#include "doc/bxsection.h"
+#include "doc/bxtable.h"
+#include "doc/bxtablecell.h"
+#include "package/bxxmlcapture.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+namespace brixo::Docx {
+
+using namespace brixo::Doc;
+
+namespace {
+
+const QLatin1String kTableTag("docx:");
+
+// How deep tables, and the wrappers around rows and cells, are followed
+// (all counted together): a hostile file may nest any number.
+constexpr int kMostDepth = 64;
+
+// The table's grid and properties without what its cells hold: the
+// properties, the columns and rows with their sizes, and each cell's place
+// in the grid.
+QByteArray gridDigest(const BxTable &table)
+{
+    QJsonObject properties = table.properties.toJson();
+    properties.remove(QStringLiteral("sourceKey"));
+    QJsonArray widths;
+    for (double width : table.columnWidths)
+        widths.append(width);
+    QJsonArray heights;
+    for (double height : table.rowHeights)
+        heights.append(height);
+    QJsonArray cells;
+    for (int r = 0; r < table.rowCount(); ++r) {
+        for (int c = 0; c < table.columnCount(); ++c) {
+            const BxTableCell *cell = table.cellAt(r, c);
+            cells.append(QJsonArray{cell->colSpan, cell->rowSpan, cell->isHeader, cell->cantSplit,
+                                    cell->extras->gridPlaceholder});
+        }
+    }
+    const QJsonObject all{{QStringLiteral("properties"), properties},
+                          {QStringLiteral("rows"), table.rowCount()},
+                          {QStringLiteral("columns"), table.columnCount()},
+                          {QStringLiteral("widths"), widths},
+                          {QStringLiteral("heights"), heights},
+                          {QStringLiteral("phantoms"), table.phantomColumns},
+                          {QStringLiteral("cells"), cells}};
+    return QCryptographicHash::hash(QJsonDocument(all).toJson(QJsonDocument::Compact), QCryptographicHash::Sha1)
+        .toHex();
+}
+
+void keyTables(std::vector<std::unique_ptr<BxBlock>> &blocks, int depth)
+{
+    if (depth >= kMostDepth)
+        return;
+    for (auto &block : blocks) {
+        if (!block || block->type() != BxBlockType::Table)
+            continue;
+        auto &table = static_cast<BxTable &>(*block);
+        QString &key = table.properties.sourceKey;
+        if (key.startsWith(kTableTag) && key.endsWith(QLatin1Char(':')))
+            key += QString::fromLatin1(gridDigest(table));
+        for (auto &row : table.cells) {
+            for (BxTableCell &cell : row)
+                keyTables(cell.blocks, depth + 1);
+        }
+    }
+}
+
+// One pass over a main part, taking every table's own markup.
+class TableScan
+{
+public:
+    TableScan(QXmlStreamReader &reader, QHash<qint64, BxDocxSourceTable> &tables)
+        : m_reader(reader), m_tables(tables)
+    {
+    }
+
+    void readPart()
+    {
+        while (!m_reader.atEnd() && !m_reader.hasError()) {
+            if (m_reader.readNext() == QXmlStreamReader::StartElement && isW() && m_reader.name() == u"tbl")
+                readTable();
+        }
+    }
+
+private:
+    bool isW() const { return m_reader.namespaceUri() == kNsW; }
+    bool isWrapper() const
+    {
+        return isW()
+               && (m_reader.name() == u"sdt" || m_reader.name() == u"sdtContent" || m_reader.name() == u"customXml");
+    }
+
+    // Standing on a w:tbl start tag.
+    void readTable()
+    {
+        const qint64 offset = m_reader.characterOffset();
+        BxDocxSourceTable table;
+        ++m_depth;
+        readRows(table, 0);
+        --m_depth;
+        m_tables.insert(offset, table);
+    }
+
+    // The children of the table, or of a wrapper around rows, to its end.
+    void readRows(BxDocxSourceTable &table, int wrappers)
+    {
+        while (!m_reader.atEnd() && !m_reader.hasError()) {
+            const QXmlStreamReader::TokenType token = m_reader.readNext();
+            if (token == QXmlStreamReader::EndElement)
+                return;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            if (isW() && m_reader.name() == u"tblPr" && wrappers == 0) {
+                table.properties = captureXmlSubtree(m_reader);
+            } else if (isW() && m_reader.name() == u"tblGrid" && wrappers == 0) {
+                table.grid = captureXmlSubtree(m_reader);
+            } else if (isW() && m_reader.name() == u"tr") {
+                BxDocxSourceRow row;
+                row.attributes = keptElementAttributes(m_reader.attributes());
+                readCells(row, 0);
+                table.rows.append(row);
+            } else if (isWrapper() && m_depth < kMostDepth) {
+                ++m_depth;
+                readRows(table, wrappers + 1);
+                --m_depth;
+            } else {
+                m_reader.skipCurrentElement();
+            }
+        }
+    }
+
+    // The children of a row, or of a wrapper around cells, to its end.
+    void readCells(BxDocxSourceRow &row, int wrappers)
+    {
+        static const QRegularExpression gridBefore(
+            QStringLiteral("<(?:[A-Za-z_][\\w.-]*:)?gridBefore\\s[^>]*?(?:[A-Za-z_][\\w.-]*:)?val=\"(\\d+)\""));
+        while (!m_reader.atEnd() && !m_reader.hasError()) {
+            const QXmlStreamReader::TokenType token = m_reader.readNext();
+            if (token == QXmlStreamReader::EndElement)
+                return;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            if (isW() && (m_reader.name() == u"tblPrEx" || m_reader.name() == u"trPr") && wrappers == 0) {
+                const bool properties = m_reader.name() == u"trPr";
+                row.leading.append(captureXmlSubtree(m_reader));
+                if (properties)
+                    row.gridBefore = qMin(gridBefore.match(QString::fromUtf8(row.leading.constLast())).captured(1).toInt(),
+                                          1 << 20);
+            } else if (isW() && m_reader.name() == u"tc") {
+                ++row.cells;
+                readCell();
+            } else if (isWrapper() && m_depth < kMostDepth) {
+                ++m_depth;
+                readCells(row, wrappers + 1);
+                --m_depth;
+            } else {
+                m_reader.skipCurrentElement();
+            }
+        }
+    }
+
+    // A cell to its end, taking the tables nested in it.
+    void readCell()
+    {
+        int open = 1;
+        while (open > 0 && !m_reader.atEnd() && !m_reader.hasError()) {
+            const QXmlStreamReader::TokenType token = m_reader.readNext();
+            if (token == QXmlStreamReader::EndElement) {
+                --open;
+            } else if (token == QXmlStreamReader::StartElement) {
+                if (isW() && m_reader.name() == u"tbl" && m_depth < kMostDepth)
+                    readTable();
+                else
+                    ++open;
+            }
+        }
+    }
+
+    QXmlStreamReader &m_reader;
+    QHash<qint64, BxDocxSourceTable> &m_tables;
+    int m_depth = 0; // tables and wrappers open
+};
+
+} // namespace
+
+void markDocxSourceTable(BxTable &table, qint64 offset)
+{
+    table.properties.sourceKey = kTableTag + QString::number(offset) + QLatin1Char(':');
+}
+
+void keyDocxSourceTables(BxDocument &doc)
+{
+    for (int s = 0; s < doc.sectionCount(); ++s)
+        keyTables(doc.section(s)->blocks, 0);
+}
+
+std::optional<qint64> docxSourceTableOffset(const BxTable &table)
+{
+    const QString &key = table.properties.sourceKey;
+    if (!key.startsWith(kTableTag))
+        return std::nullopt;
+    const qsizetype colon = key.indexOf(QLatin1Char(':'), kTableTag.size());
+    bool ok = false;
+    const qint64 offset = key.mid(kTableTag.size(), colon - kTableTag.size()).toLongLong(&ok);
+    if (colon < 0 || !ok || key.mid(colon + 1).toLatin1() != gridDigest(table))
+        return std::nullopt;
+    return offset;
+}
+
+QHash<qint64, BxDocxSourceTable> readDocxSourceTables(const QByteArray &part)
+{
+    QHash<qint64, BxDocxSourceTable> tables;
+    QXmlStreamReader reader(part);
+    TableScan(reader, tables).readPart();
+    if (reader.hasError())
+        tables.clear();
+    return tables;
+}
+
+} // namespace brixo::Docx

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace brixo::Doc {
+class BxDocument;
+class BxTable;
+}
+
+namespace brixo::Docx {
+
+// One row of a table of the source's main part as the file wrote it.
+struct BxDocxSourceRow
+{
+    QString attributes;        // those of w:tr, as kept attribute text
+    QList<QByteArray> leading; // w:tblPrEx and w:trPr as read, in their order
+    int cells = 0;             // its w:tc elements, those inside wrappers included
+    int gridBefore = 0;        // grid columns it leaves empty before its first cell
+};
+
+// A table of the source's main part as the file wrote it, apart from what
+// its cells hold: its properties, grid and rows are written back while the
+// model's table stands as it was read.
+struct BxDocxSourceTable
+{
+    QByteArray properties; // w:tblPr as read; empty when the file gave none
+    QByteArray grid;       // w:tblGrid as read
+    QList<BxDocxSourceRow> rows;
+};
+
+// Marks a table just read from the main part with where it stood: the
+// offset just past its w:tbl start tag.
+void markDocxSourceTable(brixo::Doc::BxTable &table, qint64 offset);
+
+// Once the read is done, gives each marked table of the body (nested ones
+// included) the key of its grid and properties as read.
+void keyDocxSourceTables(brixo::Doc::BxDocument &doc);
+
+// Where a table stood in the source's main part, while its grid and
+// properties are as read; none for any other table.
+std::optional<qint64> docxSourceTableOffset(const brixo::Doc::BxTable &table);
+
+// The tables of a main part (nested ones and those in text boxes included)
+// by the offset just past their w:tbl start tag.
+QHash<qint64, BxDocxSourceTable> readDocxSourceTables(const QByteArray &part);
+
+} // namespace brixo::Docx

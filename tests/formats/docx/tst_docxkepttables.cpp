@@ -1,0 +1,295 @@
+// Word files typed into through the real canvas and saved as DOCX keep their
+// tables as Word wrote them: a table the user did not touch, and the rows,
+// cells and properties of one the user typed into, come back with their
+// markup as read (row ids and attributes, w:trPr with w:cnfStyle, w:tblPr
+// without borders the file left to its style); only the paragraph typed
+// into changes, and the typed words reopen where they were typed.
+
+#include "docxeditor.h"
+#include "docxtestutil.h"
+#include "docxwritercheck.h"
+
+#include "ui/bxcorpuseditor.h"
+
+#include "bxcanonicalxml.h"
+#include "bxcorpus.h"
+#include "doc/bxdocument.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
+#include "doc/bxtable.h"
+#include "formats/docx/bxdocxreader.h"
+
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+using namespace DocxTest;
+using namespace BxCorpusEditor;
+using DocxEditor::Editor;
+using DocxEditor::unpack;
+using DocxWriterCheck::Parts;
+
+namespace {
+
+const QString kW = QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
+const QString kDocument = QStringLiteral("word/document.xml");
+const QString kTyped = QStringLiteral("Typed");
+
+// The body's tables as written: each outer table in canonical form with its
+// paragraphs left empty (its properties, grid, rows and cells), and every
+// paragraph of the tables, nested ones included, in canonical form in order.
+struct Tables
+{
+    QStringList frames;
+    QStringList paragraphs;
+};
+
+bool isW(const QXmlStreamReader &reader, QStringView name)
+{
+    return reader.namespaceUri() == kW && reader.name() == name;
+}
+
+Tables tablesOf(const QByteArray &document)
+{
+    Tables tables;
+    {
+        QXmlStreamReader reader(document);
+        while (!reader.atEnd() && !reader.hasError()) {
+            if (reader.readNext() == QXmlStreamReader::StartElement && isW(reader, u"tbl")) {
+                tables.frames << BxCanonicalXml::canonicalElement(reader, &BxCanonicalXml::valueAsWritten,
+                                                                  [](const QXmlStreamReader &r) {
+                                                                      return !isW(r, u"p");
+                                                                  });
+            }
+        }
+    }
+    QXmlStreamReader reader(document);
+    int depth = 0;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && isW(reader, u"tbl"))
+            ++depth;
+        else if (token == QXmlStreamReader::EndElement && isW(reader, u"tbl"))
+            --depth;
+        else if (token == QXmlStreamReader::StartElement && depth > 0 && isW(reader, u"p"))
+            tables.paragraphs << BxCanonicalXml::canonicalElement(reader);
+    }
+    return tables;
+}
+
+// Compares the saved tables with the source's: the frames whole, the
+// paragraphs one by one except the one the typed word stands in, which is
+// `typedIndex` (-1 when the word went outside the tables).
+void compareTables(const QByteArray &source, const QByteArray &saved, int typedIndex)
+{
+    const Tables before = tablesOf(source);
+    const Tables after = tablesOf(saved);
+    QCOMPARE(after.frames.size(), before.frames.size());
+    for (qsizetype i = 0; i < before.frames.size(); ++i)
+        QVERIFY2(after.frames.at(i) == before.frames.at(i),
+                 qPrintable(QStringLiteral("table %1 was\n%2\nsaved\n%3").arg(i).arg(before.frames.at(i),
+                                                                                    after.frames.at(i))));
+    QCOMPARE(after.paragraphs.size(), before.paragraphs.size());
+    int typedAt = -1;
+    for (qsizetype i = 0; i < after.paragraphs.size(); ++i) {
+        if (after.paragraphs.at(i).contains(kTyped))
+            typedAt = int(i);
+    }
+    QCOMPARE(typedAt, typedIndex);
+    for (qsizetype i = 0; i < before.paragraphs.size(); ++i) {
+        if (i != typedIndex)
+            QVERIFY2(after.paragraphs.at(i) == before.paragraphs.at(i),
+                     qPrintable(QStringLiteral("paragraph %1 of the tables was\n%2\nsaved\n%3")
+                                    .arg(i)
+                                    .arg(before.paragraphs.at(i), after.paragraphs.at(i))));
+    }
+}
+
+const QByteArray kCnfFirstRow = "<w:cnfStyle w:val=\"100000000000\" w:firstRow=\"1\" w:lastRow=\"0\" "
+                                "w:firstColumn=\"0\" w:lastColumn=\"0\" w:oddVBand=\"0\" w:evenVBand=\"0\" "
+                                "w:oddHBand=\"0\" w:evenHBand=\"0\" w:firstRowFirstColumn=\"0\" "
+                                "w:firstRowLastColumn=\"0\" w:lastRowFirstColumn=\"0\" w:lastRowLastColumn=\"0\"/>";
+const QByteArray kCnfBand = "<w:cnfStyle w:val=\"000000100000\" w:firstRow=\"0\" w:lastRow=\"0\" "
+                            "w:firstColumn=\"0\" w:lastColumn=\"0\" w:oddVBand=\"0\" w:evenVBand=\"0\" "
+                            "w:oddHBand=\"1\" w:evenHBand=\"0\" w:firstRowFirstColumn=\"0\" "
+                            "w:firstRowLastColumn=\"0\" w:lastRowFirstColumn=\"0\" w:lastRowLastColumn=\"0\"/>";
+
+QByteArray cell(const QByteArray &id, const QByteArray &text)
+{
+    return "<w:tc><w:tcPr><w:tcW w:w=\"3000\" w:type=\"dxa\"/></w:tcPr><w:p w14:paraId=\"" + id
+           + "\" w14:textId=\"77777777\" w:rsidR=\"00A1B2C3\" w:rsidRDefault=\"00A1B2C3\"><w:r><w:t>" + text
+           + "</w:t></w:r></w:p></w:tc>";
+}
+
+QByteArray row(const QByteArray &id, const QByteArray &properties, const QByteArray &cells)
+{
+    return "<w:tr w:rsidR=\"00A1B2C3\" w14:paraId=\"" + id + "\" w14:textId=\"77777777\" w:rsidTr=\"00D4E5F6\">"
+           + properties + cells + "</w:tr>";
+}
+
+// A Word table with a style that draws its borders (the table states none
+// of its own), a look, row ids and revision attributes, each row's
+// conditional format; `rows` after the header row.
+QByteArray table(const QByteArray &rows)
+{
+    return "<w:tbl xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\"><w:tblPr>"
+           "<w:tblStyle w:val=\"GridTable\"/><w:tblW w:w=\"0\" w:type=\"auto\"/><w:tblLook w:val=\"04A0\" "
+           "w:firstRow=\"1\" w:lastRow=\"0\" w:firstColumn=\"1\" w:lastColumn=\"0\" w:noHBand=\"0\" "
+           "w:noVBand=\"1\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"3000\"/><w:gridCol w:w=\"3000\"/></w:tblGrid>"
+           + row("1A000001", "<w:trPr>" + kCnfFirstRow + "</w:trPr>", cell("2A000001", "Name") + cell("2A000002", "Game"))
+           + rows + "</w:tbl>";
+}
+
+const QByteArray kBandRow =
+    row("1A000002", "<w:trPr>" + kCnfBand + "</w:trPr>", cell("2A000003", "Ann") + cell("2A000004", "Chess"));
+// A row that leaves its first grid column empty, and one with a cell short.
+const QByteArray kGridBeforeRow =
+    row("1A000003", "<w:trPr><w:gridBefore w:val=\"1\"/><w:wBefore w:w=\"3000\" w:type=\"dxa\"/></w:trPr>",
+        cell("2A000005", "Go"));
+const QByteArray kShortRow = row("1A000004", QByteArray(), cell("2A000006", "Bo"));
+
+QList<QPair<QString, QByteArray>> styleParts()
+{
+    const QByteArray line = "w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/>";
+    return {{QStringLiteral("word/styles.xml"),
+             part("styles", "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name "
+                            "w:val=\"Normal\"/></w:style><w:style w:type=\"table\" w:styleId=\"GridTable\"><w:name "
+                            "w:val=\"Grid Table\"/><w:tblPr><w:tblBorders><w:top " + line + "<w:left " + line
+                                + "<w:bottom " + line + "<w:right " + line + "<w:insideH " + line + "<w:insideV "
+                                + line + "</w:tblBorders></w:tblPr></w:style>")}};
+}
+
+// The text of the first paragraph of the first cell of the body's first table.
+QString firstCellText(const brixo::Doc::BxDocument &doc)
+{
+    for (const auto &block : doc.section(0)->blocks) {
+        if (block->type() != brixo::Doc::BxBlockType::Table)
+            continue;
+        const auto *cell = static_cast<const brixo::Doc::BxTable &>(*block).cellAt(0, 0);
+        if (cell && !cell->blocks.empty() && cell->blocks.front()->type() == brixo::Doc::BxBlockType::Paragraph)
+            return static_cast<const brixo::Doc::BxParagraph &>(*cell->blocks.front()).plainText();
+        return QString();
+    }
+    return QString();
+}
+
+} // namespace
+
+class TestDocxKeptTables : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void tablesStayAsRead_data();
+    void tablesStayAsRead();
+    void corpusTablesStayAsRead_data();
+    void corpusTablesStayAsRead();
+
+private:
+    // Types "Typed " at the start of the body and saves: the saved file.
+    // Where the body opens with a table, the caret is first moved on into
+    // its first cell.
+    QString typedAndSaved(const QString &source, bool intoTable);
+
+    QTemporaryDir m_dir;
+    int m_files = 0;
+};
+
+void TestDocxKeptTables::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_dir.isValid());
+}
+
+QString TestDocxKeptTables::typedAndSaved(const QString &source, bool intoTable)
+{
+    Editor editor(source);
+    if (!editor.opened)
+        return {};
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    if (intoTable)
+        pressKey(editor.view.canvas, Qt::Key_Right);
+    typeText(editor.view.canvas, kTyped + QLatin1Char(' '));
+    const QString saved = m_dir.filePath(QStringLiteral("saved%1.docx").arg(++m_files));
+    return editor.saveAs(saved) ? saved : QString();
+}
+
+void TestDocxKeptTables::tablesStayAsRead_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("typedIndex"); // the tables' paragraph typed into; -1 for none
+    QTest::addColumn<QString>("firstCell");
+
+    QTest::newRow("untouched table beside an edited paragraph")
+        << QByteArray(p("First.") + table(kBandRow) + p("Last.")) << -1 << QStringLiteral("Name");
+    QTest::newRow("word typed in one cell") << QByteArray(table(kBandRow) + p("Last.")) << 0
+                                            << QStringLiteral("Typed Name");
+    QTest::newRow("rows leaving grid columns empty, untouched")
+        << QByteArray(p("First.") + table(kGridBeforeRow + kShortRow) + p("Last.")) << -1 << QStringLiteral("Name");
+    QTest::newRow("rows leaving grid columns empty, typed into")
+        << QByteArray(table(kGridBeforeRow + kShortRow) + p("Last.")) << 0 << QStringLiteral("Typed Name");
+}
+
+void TestDocxKeptTables::tablesStayAsRead()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, typedIndex);
+    QFETCH(QString, firstCell);
+    const QString source = writeFixture(m_dir.filePath(QStringLiteral("source%1.docx").arg(m_files)), body,
+                                        styleParts(), {rel("rId1", "styles", "styles.xml")});
+    const QString saved = typedAndSaved(source, typedIndex >= 0);
+    QVERIFY(!saved.isEmpty());
+    const Parts after = unpack(saved);
+    compareTables(unpack(source).value(kDocument), after.value(kDocument), typedIndex);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(DocxWriterCheck::checkPackage(after).isEmpty(),
+             qPrintable(DocxWriterCheck::checkPackage(after).join(QStringLiteral("; "))));
+
+    // Reopened, the typed word stands where it was typed.
+    brixo::Docx::BxDocxParser parser;
+    const std::optional<brixo::Doc::BxDocument> reopened = parser.open(saved);
+    QVERIFY(reopened);
+    QCOMPARE(firstCellText(*reopened), firstCell);
+    if (typedIndex < 0)
+        QCOMPARE(paragraphAt(*reopened, 0)->plainText(), QStringLiteral("Typed First."));
+}
+
+// Word's own files with tables, typed into at the start of the body (in
+// the first cell where the body opens with a table).
+void TestDocxKeptTables::corpusTablesStayAsRead_data()
+{
+    QTest::addColumn<QString>("path");
+    const QDir dir(QStringLiteral(BX_CORPUS_DIR "/docx"));
+    const QStringList names{QStringLiteral("test_docx_tables"), QStringLiteral("test_command_9358"),
+                            QStringLiteral("test_command_9603"), QStringLiteral("test_docx_table_one_header_row"),
+                            QStringLiteral("test_docx_table_captions_no_field"),
+                            QStringLiteral("test_docx_table_gridbefore")};
+    for (const QString &name : names) {
+        const QString path = dir.filePath(name + QStringLiteral(".docx"));
+        if (!QFile::exists(path))
+            BX_CORPUS_MISSING("the DOCX corpus is not here");
+        QTest::newRow(qPrintable(name)) << path;
+    }
+}
+
+void TestDocxKeptTables::corpusTablesStayAsRead()
+{
+    QFETCH(QString, path);
+    const QByteArray source = unpack(path).value(kDocument);
+    // The word goes into the first cell where the body opens with a table.
+    QXmlStreamReader reader(source);
+    while (!reader.atEnd() && !(reader.readNext() == QXmlStreamReader::StartElement && isW(reader, u"body"))) {
+    }
+    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
+    }
+    const bool intoTable = isW(reader, u"tbl");
+    const QString saved = typedAndSaved(path, intoTable);
+    QVERIFY(!saved.isEmpty());
+    compareTables(source, unpack(saved).value(kDocument), intoTable ? 0 : -1);
+}
+
+QTEST_MAIN(TestDocxKeptTables)
+#include "tst_docxkepttables.moc"
