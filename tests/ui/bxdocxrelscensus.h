@@ -337,11 +337,15 @@ inline QStringList changedBookmarkWordsAcross(const QHash<QString, QByteArray> &
     return problems;
 }
 
-// Word's proofing marks of each paragraph of a main part: the paragraph's
-// words (without the words the census typed) and each mark's kind at its
-// offset in them, by the paragraph's id, or for one without an id by its
-// words and how many paragraphs without an id had them before.
-inline QHash<QString, QPair<QString, QStringList>> proofMarks(const QByteArray &part)
+// The marks among the words of each paragraph of a main part: Word's
+// proofing marks, or the smart tags' starts and ends and the comment
+// ranges' starts and ends. The paragraph's words (without the words the
+// census typed) and each mark at its offset in them, by the paragraph's id,
+// or for one without an id by its words and how many paragraphs without an
+// id had them before.
+enum class Marks { Proofing, TagsAndCommentRanges };
+
+inline QHash<QString, QPair<QString, QStringList>> marksAmongWords(const QByteArray &part, Marks kind)
 {
     const QString w = QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
     const QString w14 = QStringLiteral("http://schemas.microsoft.com/office/word/2010/wordml");
@@ -352,6 +356,7 @@ inline QHash<QString, QPair<QString, QStringList>> proofMarks(const QByteArray &
         QString id;
         QString text;
         QList<QPair<int, QString>> marks;
+        QStringList openTags; // the elements of the smart tags open, empty for those not counted
     };
     QList<Frame> paragraphs;
     QStringList open;
@@ -359,6 +364,13 @@ inline QHash<QString, QPair<QString, QStringList>> proofMarks(const QByteArray &
     while (!reader.atEnd() && !reader.hasError()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::EndElement) {
+            if (reader.name() == u"smartTag" && reader.namespaceUri() == w && !paragraphs.isEmpty()
+                && !paragraphs.last().openTags.isEmpty()) {
+                Frame &frame = paragraphs.last();
+                const QString element = frame.openTags.takeLast();
+                if (!element.isEmpty())
+                    frame.marks.append({int(frame.text.size()), element.chopped(1) + QLatin1Char('>')});
+            }
             if (reader.name() == u"p" && reader.namespaceUri() == w && !paragraphs.isEmpty()) {
                 Frame frame = paragraphs.takeLast();
                 const QString text = withoutTypedWords(frame.text, frame.marks);
@@ -380,14 +392,29 @@ inline QHash<QString, QPair<QString, QStringList>> proofMarks(const QByteArray &
         open.append(reader.name().toString());
         if (reader.namespaceUri() != w)
             continue;
+        const bool amongRuns = parent == QLatin1String("p") || parent == QLatin1String("smartTag");
         if (reader.name() == u"p") {
-            paragraphs.append({reader.attributes().value(w14, QStringLiteral("paraId")).toString(), {}, {}});
+            paragraphs.append({reader.attributes().value(w14, QStringLiteral("paraId")).toString(), {}, {}, {}});
         } else if (paragraphs.isEmpty()) {
             continue;
-        } else if (reader.name() == u"proofErr"
-                   && (parent == QLatin1String("p") || parent == QLatin1String("smartTag"))) {
+        } else if (kind == Marks::Proofing && reader.name() == u"proofErr" && amongRuns) {
             paragraphs.last().marks.append({int(paragraphs.last().text.size()),
                                             reader.attributes().value(w, QStringLiteral("type")).toString()});
+        } else if (kind == Marks::TagsAndCommentRanges && reader.name() == u"smartTag") {
+            // Those among the runs, or in such a one.
+            Frame &frame = paragraphs.last();
+            const bool counted = parent == QLatin1String("p")
+                                 || (parent == QLatin1String("smartTag") && !frame.openTags.isEmpty()
+                                     && !frame.openTags.constLast().isEmpty());
+            const QString element = reader.attributes().value(w, QStringLiteral("element")).toString();
+            frame.openTags.append(counted ? element + QLatin1Char(' ') : QString());
+            if (counted)
+                frame.marks.append({int(frame.text.size()), QLatin1Char('<') + element});
+        } else if (kind == Marks::TagsAndCommentRanges
+                   && (reader.name() == u"commentRangeStart" || reader.name() == u"commentRangeEnd") && amongRuns) {
+            paragraphs.last().marks.append({int(paragraphs.last().text.size()),
+                                            reader.name().toString() + QLatin1Char(' ')
+                                                + reader.attributes().value(w, QStringLiteral("id")).toString()});
         } else if (reader.name() == u"t" && parent == QLatin1String("r")) {
             paragraphs.last().text += reader.readElementText(QXmlStreamReader::IncludeChildElements);
             open.removeLast();
@@ -396,18 +423,18 @@ inline QHash<QString, QPair<QString, QStringList>> proofMarks(const QByteArray &
     return marks;
 }
 
-// What an edited save changed of the proofing marks of the paragraphs whose
-// words are as read but for the words typed: each stands where it stood
-// among the words.
+// What an edited save changed of the marks among the words of the
+// paragraphs whose words are as read but for the words typed: each stands
+// where it stood among the words.
 // `compared` counts the marks.
-inline QStringList changedProofMarks(const QHash<QString, QByteArray> &source, const QHash<QString, QByteArray> &saved,
-                                     int *compared)
+inline QStringList changedMarksAmongWords(const QHash<QString, QByteArray> &source,
+                                          const QHash<QString, QByteArray> &saved, Marks kind, int *compared)
 {
     const QString main = QStringLiteral("word/document.xml");
     if (!source.contains(main) || !saved.contains(main))
         return {};
-    const auto before = proofMarks(source.value(main));
-    const auto after = proofMarks(saved.value(main));
+    const auto before = marksAmongWords(source.value(main), kind);
+    const auto after = marksAmongWords(saved.value(main), kind);
     QStringList problems;
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
         const auto now = after.constFind(it.key());
@@ -415,8 +442,11 @@ inline QStringList changedProofMarks(const QHash<QString, QByteArray> &source, c
             continue;
         *compared += int(it.value().second.size());
         if (now->second != it.value().second)
-            problems << QStringLiteral("paragraph %1 had its proofing marks at %2, saved at %3")
-                            .arg(it.key(), it.value().second.join(u','), now->second.join(u','));
+            problems << QStringLiteral("paragraph %1 had its %2 at %3, saved at %4")
+                            .arg(it.key(),
+                                 kind == Marks::Proofing ? QStringLiteral("proofing marks")
+                                                         : QStringLiteral("smart tags and comment ranges"),
+                                 it.value().second.join(u','), now->second.join(u','));
     }
     return problems;
 }

@@ -552,6 +552,7 @@ struct Totals
     int docxBookmarkWordsAcross = 0;
     int docxListEntries = 0;
     int docxProofMarks = 0;
+    int docxTagsAndCommentRanges = 0;
     int docxArchiveEntries = 0;
     int docxNotes = 0;
     int docxRunAttributes = 0;
@@ -698,6 +699,9 @@ void TestEditCensus::cleanupTestCase()
           t.docxBookmarkWordsAcross);
     qInfo("edit census DOCX: %d proofing marks compared by their place among the words (typed words left out)",
           t.docxProofMarks);
+    qInfo("edit census DOCX: %d smart tag and comment range starts and ends compared by their place among the "
+          "words (typed words left out)",
+          t.docxTagsAndCommentRanges);
     qInfo("edit census DOCX: %d archive entries compared by their order", t.docxArchiveEntries);
     qInfo("edit census DOCX: %d kinds of run properties, %d of paragraph mark properties, %d table styles "
           "and looks and %d cells' properties compared",
@@ -989,7 +993,10 @@ void TestEditCensus::editSaveReopen()
             problems += BxDocxRelsCensus::changedBookmarkWordsAcross(source, savedParts,
                                                                      &totals().docxBookmarkWordsAcross);
             problems += BxDocxRelsCensus::changedListOrder(source, savedParts, &totals().docxListEntries);
-            problems += BxDocxRelsCensus::changedProofMarks(source, savedParts, &totals().docxProofMarks);
+            problems += BxDocxRelsCensus::changedMarksAmongWords(source, savedParts, BxDocxRelsCensus::Marks::Proofing,
+                                                                 &totals().docxProofMarks);
+            problems += BxDocxRelsCensus::changedMarksAmongWords(
+                source, savedParts, BxDocxRelsCensus::Marks::TagsAndCommentRanges, &totals().docxTagsAndCommentRanges);
             problems += BxPackageCensus::changedEntryOrder(path, target, &totals().docxArchiveEntries);
             problems += BxDocxPartsCensus::changedNotes(source, savedParts, QStringLiteral("Pennix"),
                                                         &totals().docxNotes);

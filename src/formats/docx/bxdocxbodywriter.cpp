@@ -148,6 +148,7 @@ void BxDocxWriterPrivate::collectCommentAnchors(const BxDocument &doc)
     commentRangeEnds.clear();
     unanchoredCommentIds.clear();
     commentIds.clear();
+    commentIdsAsRead.clear();
     const BxCommentManager *manager = doc.commentManager();
     if (!manager)
         return;
@@ -166,6 +167,8 @@ void BxDocxWriterPrivate::collectCommentAnchors(const BxDocument &doc)
         const int id = comments.at(i).id.toInt(&ok, 10);
         if (ok && id >= 0 && id < kMaxKeptCommentId && !used.contains(id)) {
             commentIds[i] = id;
+            if (sourceIsDocx)
+                commentIdsAsRead.insert(id);
             used.insert(id);
             next = qMax(next, id + 1);
         }

@@ -776,9 +776,11 @@ void BxDocxParserPrivate::readDeletedText(QXmlStreamReader &reader, BxParagraph 
                 break;
             if (inner != QXmlStreamReader::StartElement)
                 continue;
-            if (reader.name() == u"rPr")
-                parseRunProperties(reader, *run.charFormat, nullptr);
-            else if (reader.name() == u"delText" || reader.name() == u"t")
+            // Its properties are kept as read, as those of the runs around it.
+            if (reader.name() == u"rPr") {
+                const QString kept = readKeptRunProperties(reader, *run.charFormat, nullptr);
+                run.charFormat->keptProperties = kept;
+            } else if (reader.name() == u"delText" || reader.name() == u"t")
                 run.text += reader.readElementText(QXmlStreamReader::SkipChildElements);
             // A deleted field keeps its structure and instruction, as the
             // fields the text holds do.

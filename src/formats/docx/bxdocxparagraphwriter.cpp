@@ -1090,6 +1090,10 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
         starts = commentRangeStarts.value({sectionIndex, blockIndex});
         ends = commentRangeEnds.value({sectionIndex, blockIndex});
     }
+    // The comment ranges of the file go back among the words where they
+    // stood; the others cover the paragraph.
+    const QList<QPair<int, QByteArray>> commentMarks =
+        inBody ? placedCommentMarks(paragraph.plainText(), starts, ends) : QList<QPair<int, QByteArray>>();
     for (int id : starts) {
         xml.writeEmptyElement(W, QStringLiteral("commentRangeStart"));
         xml.writeAttribute(W, QStringLiteral("id"), QString::number(id));
@@ -1146,12 +1150,19 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
     if (inBody) {
         for (const auto &[place, id] : laterBookmarkEnds(paragraph, text))
             permissionMarks.append({place, "<w:bookmarkEnd w:id=\"" + QByteArray::number(id) + "\"/>"});
+        permissionMarks += commentMarks;
         std::stable_sort(permissionMarks.begin(), permissionMarks.end(),
                          [](const auto &a, const auto &b) { return a.first < b.first; });
     }
     for (auto &[place, markup] : permissionMarks)
         place = splitRunsAt(runs, place);
-    writeParagraphRuns(xml, runs, 0, amongWords, proofMarks, bookmarkEndPlaces, permissionMarks);
+    // Smart tags go back around the words they held.
+    QList<BxDocxSmartTag> smartTags = inBody ? placedSmartTags(paragraph) : QList<BxDocxSmartTag>();
+    for (BxDocxSmartTag &tag : smartTags) {
+        tag.start = splitRunsAt(runs, tag.start);
+        tag.end = splitRunsAt(runs, tag.end);
+    }
+    writeParagraphRuns(xml, runs, 0, amongWords, proofMarks, bookmarkEndPlaces, permissionMarks, smartTags);
     for (const BxBlock *drawing : std::as_const(atTheEnd))
         writeAnchoredRun(xml, *drawing);
 
@@ -1211,8 +1222,33 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
                                              const QList<QPair<int, const BxBlock *>> &pictures,
                                              const QList<QPair<int, QString>> &proofMarks,
                                              const QHash<QString, int> &bookmarkEnds,
-                                             const QList<QPair<int, QByteArray>> &keptMarks)
+                                             const QList<QPair<int, QByteArray>> &keptMarks,
+                                             const QList<BxDocxSmartTag> &smartTags)
 {
+    // Smart tags open around runs: each opens where a run starts at its
+    // start (one whose start falls inside a link or change is left out)
+    // and closes before the first run at or past its end. A simple field
+    // begun inside one ends inside it.
+    qsizetype nextTag = 0;
+    QList<QPair<int, int>> openTags; // end, field scope outside it
+    const auto closeSmartTags = [&](int upTo) {
+        while (!openTags.isEmpty() && openTags.constLast().first <= upTo) {
+            closeFieldScope(xml, openTags.takeLast().second);
+            xml.writeEndElement();
+        }
+    };
+    const auto openSmartTags = [&](int at) {
+        for (; nextTag < smartTags.size() && smartTags.at(nextTag).start <= at; ++nextTag) {
+            const BxDocxSmartTag &tag = smartTags.at(nextTag);
+            if (tag.start < at || tag.end <= at)
+                continue;
+            xml.writeStartElement(W, QStringLiteral("smartTag"));
+            for (const auto &[name, value] : tag.attributes)
+                xml.writeAttribute(W, name, xmlSafeText(value));
+            writeKeptXml(xml, tag.properties);
+            openTags.append({tag.end, openFieldScope()});
+        }
+    };
     qsizetype mark = 0;
     qsizetype keptMark = 0;
     // Bookmarks begun and still open, with the offset they end at.
@@ -1257,9 +1293,11 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
     };
     int i = from;
     while (i < runs.size()) {
+        closeSmartTags(offset);
         while (openBookmark < 0 && picture < pictures.size() && pictures.at(picture).first <= offset)
             writeAnchoredRun(xml, *pictures.at(picture++).second);
         writeProofMarks(offset);
+        openSmartTags(offset);
         const BxRun &run = runs.at(i);
         int bookmark = -1;
         if (openBookmark >= 0 && run.extras->bookmarkName == openBookmarkName) {
@@ -1425,6 +1463,7 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
         }
         i = next;
     }
+    closeSmartTags(INT_MAX);
     while (picture < pictures.size())
         writeAnchoredRun(xml, *pictures.at(picture++).second);
     writeProofMarks(INT_MAX);

@@ -1,4 +1,5 @@
 #include "bxdocxwriter_p.h"
+#include "bxdocxkeptproperties.h"
 
 #include "doc/bxdocument.h"
 #include "doc/bxkeptattributes.h"
@@ -7,6 +8,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <climits>
 #include <tuple>
 #include <QXmlStreamReader>
 
@@ -40,7 +43,13 @@ void BxDocxWriterPrivate::readSourceMarks()
         QList<std::tuple<QString, int, int>> bookmarks;     // name, start, end
         QList<QPair<int, QByteArray>> permissionMarks;     // offset, markup
         QList<std::tuple<QString, int, int>> spanEnds;     // begun in an earlier paragraph: name, end, paragraphs back
+        QList<BxDocxSmartTag> smartTags;
+        QList<qsizetype> openSmartTags; // their places in smartTags; -1 for one not kept
+        QList<std::tuple<int, bool, int>> commentMarks; // id, whether a start, offset
+        QByteArray runTag;        // the start tag of the run being read
+        QByteArray runProperties; // and its properties
     };
+    int commentMarkOrder = 0;
     QList<Frame> paragraphs;
     QStringList open; // local names of the open elements
     bool seenParagraph = false;
@@ -57,6 +66,13 @@ void BxDocxWriterPrivate::readSourceMarks()
     while (!reader.atEnd() && !reader.hasError()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::EndElement) {
+            if (reader.name() == u"smartTag" && reader.namespaceUri() == W && !paragraphs.isEmpty()
+                && !paragraphs.last().openSmartTags.isEmpty()) {
+                Frame &frame = paragraphs.last();
+                const qsizetype tag = frame.openSmartTags.takeLast();
+                if (tag >= 0)
+                    frame.smartTags[tag].end = int(frame.text.size());
+            }
             if (reader.name() == u"p" && reader.namespaceUri() == W && !paragraphs.isEmpty()) {
                 Frame frame = paragraphs.takeLast();
                 if (paragraphs.isEmpty()) {
@@ -77,6 +93,16 @@ void BxDocxWriterPrivate::readSourceMarks()
                     sourcePermissionPlaces.insert(markup, {frame.text, offset});
                 for (const auto &[name, end, back] : std::as_const(frame.spanEnds))
                     sourceBookmarkSpanEnds.insert(name, {frame.text, frame.id, end, back, false});
+                for (const auto &[id, start, offset] : std::as_const(frame.commentMarks))
+                    (start ? sourceCommentStarts : sourceCommentEnds)
+                        .insert(id, {frame.text, offset, commentMarkOrder++});
+                frame.smartTags.removeIf([](const BxDocxSmartTag &tag) { return tag.end < tag.start; });
+                if (!frame.smartTags.isEmpty() && !frame.id.isEmpty()) {
+                    sourceSmartTags.insert(frame.id, {frame.text, frame.smartTags});
+                } else if (!frame.smartTags.isEmpty()) {
+                    sourceUnnamedSmartTagPlaces[frame.text].append(sourceUnnamedSmartTags.size());
+                    sourceUnnamedSmartTags.append({frame.text, frame.smartTags});
+                }
             }
             if (!open.isEmpty())
                 open.removeLast();
@@ -133,6 +159,58 @@ void BxDocxWriterPrivate::readSourceMarks()
             // Wrappers that only label runs are read through, their marks with them.
             paragraphs.last().marks.append({int(paragraphs.last().text.size()),
                                             reader.attributes().value(W, QLatin1String("type")).toString()});
+        } else if (name == u"smartTag") {
+            // One among the paragraph's runs, or in one such, is kept by the
+            // words it covers; one inside a link or a change is not.
+            Frame &frame = paragraphs.last();
+            const bool kept = parent == QLatin1String("p")
+                              || (parent == QLatin1String("smartTag") && !frame.openSmartTags.isEmpty()
+                                  && frame.openSmartTags.constLast() >= 0);
+            if (!kept) {
+                frame.openSmartTags.append(-1);
+                continue;
+            }
+            BxDocxSmartTag tag;
+            tag.start = int(frame.text.size());
+            tag.end = -1;
+            tag.depth = int(frame.openSmartTags.size());
+            for (const QXmlStreamAttribute &a : reader.attributes()) {
+                if (a.namespaceUri() == W)
+                    tag.attributes.append({a.name().toString(), a.value().toString()});
+            }
+            frame.openSmartTags.append(frame.smartTags.size());
+            frame.smartTags.append(tag);
+        } else if ((name == u"commentRangeStart" || name == u"commentRangeEnd")
+                   && (parent == QLatin1String("p") || parent == QLatin1String("smartTag"))) {
+            bool ok = false;
+            const int id = reader.attributes().value(W, QLatin1String("id")).toInt(&ok);
+            Frame &frame = paragraphs.last();
+            if (ok)
+                frame.commentMarks.append({id, name == u"commentRangeStart", int(frame.text.size())});
+        } else if (name == u"r") {
+            // Its start tag, in the main namespace's attributes.
+            Frame &frame = paragraphs.last();
+            frame.runTag = "<w:r";
+            for (const QXmlStreamAttribute &a : reader.attributes()) {
+                if (a.namespaceUri() == W)
+                    frame.runTag += " w:" + a.name().toUtf8() + "=\"" + a.value().toString().toHtmlEscaped().toUtf8() + '"';
+            }
+            frame.runTag += '>';
+            frame.runProperties.clear();
+        } else if (name == u"rPr" && parent == QLatin1String("r")) {
+            paragraphs.last().runProperties = brixo::Doc::captureXmlSubtree(reader);
+            open.removeLast();
+        } else if (name == u"commentReference" && parent == QLatin1String("r")) {
+            bool ok = false;
+            const int id = reader.attributes().value(W, QLatin1String("id")).toInt(&ok);
+            if (ok)
+                sourceCommentReferenceRuns.insert(id, {paragraphs.last().runTag, paragraphs.last().runProperties});
+        } else if (name == u"smartTagPr" && parent == QLatin1String("smartTag")) {
+            Frame &frame = paragraphs.last();
+            const QByteArray properties = brixo::Doc::captureXmlSubtree(reader);
+            open.removeLast();
+            if (!frame.openSmartTags.isEmpty() && frame.openSmartTags.constLast() >= 0)
+                frame.smartTags[frame.openSmartTags.constLast()].properties = properties;
         } else if (name == u"bookmarkStart") {
             const QXmlStreamAttributes a = reader.attributes();
             paragraphs.last().openBookmarks.insert(a.value(W, QLatin1String("id")).toString(),
@@ -323,6 +401,151 @@ QList<QPair<int, QString>> BxDocxWriterPrivate::placedProofMarks(const BxParagra
         return {};
     kept = text.remove(mark).trimmed().toUtf8();
     return marksInEditedWords(source->first, now, source->second);
+}
+
+// The smart tags of a paragraph, each around the words it stood around. The
+// source paragraph is found by its id, or for a paragraph without one by its
+// words as read: the next such paragraph with these words, or the next one
+// in order when words were typed among them. A smart tag whose words the
+// user changed is left out, and with it those it holds.
+QList<BxDocxSmartTag> BxDocxWriterPrivate::placedSmartTags(const BxParagraph &paragraph)
+{
+    if (!sourceIsDocx)
+        return {};
+    readSourceMarks();
+    if (sourceSmartTags.isEmpty() && sourceUnnamedSmartTags.isEmpty())
+        return {};
+    QString id;
+    for (const auto &[name, value] : splitKeptAttributes(paragraph.paraFormat->keptAttributes)) {
+        if (name == u"w14:paraId")
+            id = value;
+    }
+    const QString now = paragraph.plainText();
+    const QPair<QString, QList<BxDocxSmartTag>> *source = nullptr;
+    if (!id.isEmpty()) {
+        const auto named = sourceSmartTags.constFind(id);
+        if (named != sourceSmartTags.constEnd())
+            source = &*named;
+    } else {
+        const QList<qsizetype> places = sourceUnnamedSmartTagPlaces.value(now);
+        const auto next = std::lower_bound(places.cbegin(), places.cend(), nextUnnamedSmartTags);
+        qsizetype at = next != places.cend() ? *next : -1;
+        if (at < 0 && nextUnnamedSmartTags < sourceUnnamedSmartTags.size()) {
+            const QString &read = sourceUnnamedSmartTags.at(nextUnnamedSmartTags).first;
+            if (read != now && keptLength(stretchesKept(read, now)) >= read.size())
+                at = nextUnnamedSmartTags;
+        }
+        if (at >= 0) {
+            source = &sourceUnnamedSmartTags.at(at);
+            nextUnnamedSmartTags = at + 1;
+        }
+    }
+    if (!source)
+        return {};
+    const QString &read = source->first;
+    QList<BxDocxSmartTag> placed = source->second;
+    // One around no words holds nothing the model kept.
+    const auto empty = [](const BxDocxSmartTag &tag) { return tag.end <= tag.start; };
+    if (read == now) {
+        placed.removeIf(empty);
+        return placed;
+    }
+    // A start at the place words were typed stands after them, an end before.
+    const QList<Stretch> stretches = stretchesKept(read, now);
+    const auto place = [&](int offset, bool start) {
+        int found = -1;
+        for (const Stretch &stretch : stretches) {
+            if (offset < stretch.from || offset > stretch.to)
+                continue;
+            const int at = stretch.at + offset - stretch.from;
+            found = found < 0 ? at : start ? std::max(found, at) : std::min(found, at);
+        }
+        return found;
+    };
+    int leftOutDepth = INT_MAX;
+    for (BxDocxSmartTag &tag : placed) {
+        if (tag.depth > leftOutDepth) {
+            tag.end = -1;
+            continue;
+        }
+        leftOutDepth = INT_MAX;
+        const int start = place(tag.start, true);
+        const int end = place(tag.end, false);
+        // Whole words of its own, as read.
+        if (start < 0 || end < start
+            || QStringView(now).mid(start, end - start) != QStringView(read).mid(tag.start, tag.end - tag.start)) {
+            tag.end = -1;
+            leftOutDepth = tag.depth;
+            continue;
+        }
+        tag.start = start;
+        tag.end = end;
+    }
+    placed.removeIf(empty);
+    return placed;
+}
+
+QList<QPair<int, QByteArray>> BxDocxWriterPrivate::placedCommentMarks(const QString &now, QList<int> &starts,
+                                                                      QList<int> &ends)
+{
+    if (!sourceIsDocx || (starts.isEmpty() && ends.isEmpty()))
+        return {};
+    readSourceMarks();
+    QList<std::tuple<int, int, QByteArray>> placed; // offset, order, markup
+    const auto place = [&](QList<int> &ids, bool start) {
+        for (qsizetype i = 0; i < ids.size();) {
+            const int id = ids.at(i);
+            const auto &source = start ? sourceCommentStarts : sourceCommentEnds;
+            const auto mark = source.constFind(id);
+            if (!commentIdsAsRead.contains(id) || mark == source.constEnd()) {
+                ++i;
+                continue;
+            }
+            // Only while the words as read all stand.
+            const QList<Stretch> stretches = stretchesKept(mark->text, now);
+            int at = -1;
+            if (keptLength(stretches) >= mark->text.size()) {
+                for (const Stretch &stretch : stretches) {
+                    if (mark->offset < stretch.from || mark->offset > stretch.to)
+                        continue;
+                    const int here = stretch.at + mark->offset - stretch.from;
+                    at = at < 0 ? here : start ? std::max(at, here) : std::min(at, here);
+                }
+            }
+            const QByteArray number = QByteArray::number(id);
+            QByteArray markup = start ? "<w:commentRangeStart w:id=\"" + number + "\"/>"
+                                      : "<w:commentRangeEnd w:id=\"" + number + "\"/>";
+            if (!start) {
+                // The run of its reference as the file had it.
+                const auto run = sourceCommentReferenceRuns.constFind(id);
+                QByteArray tag = "<w:r>";
+                QByteArray properties;
+                if (run != sourceCommentReferenceRuns.constEnd()) {
+                    tag = run->first;
+                    const QString style = keptCharacterStyle(QString::fromUtf8(run->second));
+                    if (isWritableFragment(run->second, idState.rootPrefixes)
+                        && (style.isEmpty() || sourceDefinesStyle(style)))
+                        properties = run->second;
+                }
+                markup += tag + properties + "<w:commentReference w:id=\"" + number + "\"/></w:r>";
+            }
+            if (at < 0 || !isWritableFragment(markup, idState.rootPrefixes)) {
+                ++i;
+                continue;
+            }
+            placed.append({at, mark->order, markup});
+            ids.removeAt(i);
+        }
+    };
+    place(starts, true);
+    place(ends, false);
+    std::sort(placed.begin(), placed.end(), [](const auto &a, const auto &b) {
+        return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
+    });
+    QList<QPair<int, QByteArray>> marks;
+    for (const auto &[at, order, markup] : std::as_const(placed))
+        marks.append({at, markup});
+    return marks;
 }
 
 // The permission marks that stood before the body's first paragraph, taken

@@ -13,6 +13,7 @@
 #include "package/bxpackagepath.h"
 #include "package/bxrawxml.h"
 #include "package/bxxmlcapture.h"
+#include "package/bxxmlcheck.h"
 #include "package/bxzip.h"
 
 #include <QCryptographicHash>
@@ -228,6 +229,76 @@ QList<QPair<QString, QString>> carriedRelationships(const BxDocument &doc,
 
 namespace {
 
+// Where the root's start tag of an XML part begins and ends (just past its
+// '>'), past the declaration and comments before it; {-1, -1} when there is
+// none.
+QPair<qsizetype, qsizetype> rootStartTag(const QByteArray &bytes)
+{
+    qsizetype at = bytes.indexOf('<');
+    while (at >= 0 && at + 1 < bytes.size() && (bytes.at(at + 1) == '?' || bytes.at(at + 1) == '!'))
+        at = bytes.indexOf('<', at + 1);
+    if (at < 0 || at + 1 >= bytes.size())
+        return {-1, -1};
+    char quote = 0;
+    for (qsizetype i = at + 1; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return {at, i + 1};
+        }
+    }
+    return {-1, -1};
+}
+
+// The prefixes a start tag declares, with their namespaces.
+QHash<QByteArray, QByteArray> declaredPrefixes(const QByteArray &tag)
+{
+    static const QRegularExpression declaration(QStringLiteral("\\sxmlns:([^\\s=]+)\\s*=\\s*(\"[^\"]*\"|'[^']*')"));
+    QHash<QByteArray, QByteArray> prefixes;
+    for (const QRegularExpressionMatch &m : declaration.globalMatch(QString::fromUtf8(tag)))
+        prefixes.insert(m.captured(1).toUtf8(), m.captured(2).mid(1).chopped(1).toUtf8());
+    return prefixes;
+}
+
+// The generated part under the root start tag of the part as read (its
+// declarations, prefixes it may ignore and other attributes), adding the
+// declarations the generated root makes that the one as read lacks. Empty
+// when the two roots are not the same element or bind a prefix differently.
+QByteArray withRootOf(const QByteArray &generated, const QByteArray &asRead)
+{
+    const auto [genStart, genEnd] = rootStartTag(generated);
+    const auto [readStart, readEnd] = rootStartTag(asRead);
+    if (genStart < 0 || readStart < 0)
+        return QByteArray();
+    const QByteArray genTag = generated.mid(genStart, genEnd - genStart);
+    QByteArray readTag = asRead.mid(readStart, readEnd - readStart);
+    const auto nameOf = [](const QByteArray &tag) {
+        qsizetype end = 1;
+        while (end < tag.size() && !QChar::isSpace(uchar(tag.at(end))) && tag.at(end) != '>' && tag.at(end) != '/')
+            ++end;
+        return tag.mid(1, end - 1);
+    };
+    if (nameOf(genTag) != nameOf(readTag) || genTag.endsWith("/>") || readTag.endsWith("/>"))
+        return QByteArray();
+    const QHash<QByteArray, QByteArray> readPrefixes = declaredPrefixes(readTag);
+    const QHash<QByteArray, QByteArray> genPrefixes = declaredPrefixes(genTag);
+    QByteArray added;
+    for (auto it = genPrefixes.cbegin(); it != genPrefixes.cend(); ++it) {
+        const auto same = readPrefixes.constFind(it.key());
+        if (same == readPrefixes.cend())
+            added += " xmlns:" + it.key() + "=\"" + it.value() + '"';
+        else if (*same != it.value())
+            return QByteArray();
+    }
+    readTag.insert(readTag.size() - 1, added);
+    const QByteArray result = generated.left(genStart) + readTag + generated.mid(genEnd);
+    return brixo::Doc::checkXmlPart(result) ? result : QByteArray();
+}
+
 // Adds a part of the source package to the kept parts, once.
 void keepSourcePart(const BxDocument &doc, const QString &name, QStringList *kept)
 {
@@ -419,6 +490,13 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     sourcePermissionPlaces.clear();
     sourceUnnamedProofMarks.clear();
     nextUnnamedProofMarks = 0;
+    sourceSmartTags.clear();
+    sourceCommentStarts.clear();
+    sourceCommentEnds.clear();
+    sourceCommentReferenceRuns.clear();
+    sourceUnnamedSmartTags.clear();
+    sourceUnnamedSmartTagPlaces.clear();
+    nextUnnamedSmartTags = 0;
     nextHeaderFooterNumber = 1;
     usedHeaderFooterNames.clear();
     headerFooterSource = -1;
@@ -645,7 +723,9 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
         return false;
     // Word's second copy of the styles part, when the source had one, says
     // what the generated styles part says: kept as it was, it would name
-    // numbering and styles this package no longer has.
+    // numbering and styles this package no longer has. While the styles
+    // part goes out as read, so does the copy; otherwise the copy takes the
+    // root the file gave it, with its declarations and ignorable prefixes.
     if (generateStyles) {
         for (const auto &rel : std::as_const(carriedRels)) {
             if (!rel.first.endsWith(QLatin1String("/stylesWithEffects")))
@@ -655,7 +735,11 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
             if (part.isEmpty() || !styles.open(QIODevice::ReadOnly))
                 continue;
             const QByteArray bytes = styles.readAll();
-            if (!copyKeptPart(dirPath, part, bytes, true))
+            const QByteArray copyAsRead = keptPartBytes(doc, part);
+            const QByteArray written = bytes == keptPartBytes(doc, QStringLiteral("word/styles.xml"))
+                                           ? copyAsRead
+                                           : withRootOf(bytes, copyAsRead);
+            if (!copyKeptPart(dirPath, part, written.isEmpty() ? bytes : written, true))
                 return false;
         }
     }

@@ -187,6 +187,18 @@ struct BxDocxRelationship
 void writeRelationshipsInOrder(QXmlStreamWriter &xml, QList<BxDocxRelationship> relationships,
                                const BxDocxRelationshipIds &ids);
 
+// A smart tag around words of a paragraph (w:smartTag, which only labels
+// the runs it holds): the words it covers by their offsets, its attributes
+// and its properties as read, and how many smart tags hold it.
+struct BxDocxSmartTag
+{
+    int start = 0;
+    int end = 0;
+    int depth = 0;
+    QList<QPair<QString, QString>> attributes; // local names in the main namespace, values
+    QByteArray properties;                     // its w:smartTagPr as read
+};
+
 // One distinct custom bullet of the numbering part.
 struct BxDocxCustomBullet
 {
@@ -362,7 +374,8 @@ public:
                             const QList<QPair<int, const BxBlock *>> &pictures = {},
                             const QList<QPair<int, QString>> &proofMarks = {},
                             const QHash<QString, int> &bookmarkEnds = {},
-                            const QList<QPair<int, QByteArray>> &keptMarks = {});
+                            const QList<QPair<int, QByteArray>> &keptMarks = {},
+                            const QList<BxDocxSmartTag> &smartTags = {});
     // Proofing marks of the source's paragraphs by paragraph id: the words
     // as read and each mark's offset in them and kind.
     std::optional<QHash<QString, QPair<QString, QList<QPair<int, QString>>>>> sourceProofMarks;
@@ -371,6 +384,33 @@ public:
     // Those of paragraphs without an id, in the order read.
     QList<QPair<QString, QList<QPair<int, QString>>>> sourceUnnamedProofMarks;
     qsizetype nextUnnamedProofMarks = 0;
+    // The smart tags of the source's body paragraphs, with the words as read:
+    // by paragraph id, and those of paragraphs without one in the order read,
+    // with the places in that order of each paragraph's words.
+    QHash<QString, QPair<QString, QList<BxDocxSmartTag>>> sourceSmartTags;
+    QList<QPair<QString, QList<BxDocxSmartTag>>> sourceUnnamedSmartTags;
+    QHash<QString, QList<qsizetype>> sourceUnnamedSmartTagPlaces;
+    qsizetype nextUnnamedSmartTags = 0;
+    // The smart tags of a paragraph at their offsets in its words as they are
+    // now; those around words the user changed are left out.
+    QList<BxDocxSmartTag> placedSmartTags(const BxParagraph &paragraph);
+    // Where the source's comment ranges start and end among the words of
+    // their paragraphs (by comment id): the words as read, the offset in them
+    // and the place in the body's order; and the start tag and properties of
+    // the run that held each comment's reference.
+    struct SourceCommentMark
+    {
+        QString text;
+        int offset = 0;
+        int order = 0;
+    };
+    QHash<int, SourceCommentMark> sourceCommentStarts;
+    QHash<int, SourceCommentMark> sourceCommentEnds;
+    QHash<int, QPair<QByteArray, QByteArray>> sourceCommentReferenceRuns;
+    // The comment marks of a paragraph (those of `starts` and `ends`) that
+    // go back among its words where they stood, taken out of the lists:
+    // each at its offset in the words as they are now, as markup.
+    QList<QPair<int, QByteArray>> placedCommentMarks(const QString &now, QList<int> &starts, QList<int> &ends);
     // The permission marks the source has before its body's first paragraph.
     QList<QByteArray> sourceLeadingMarks;
     QList<QByteArray> takeLeadingMarks(QByteArray &kept);
@@ -793,6 +833,7 @@ public:
     QMap<BxBlockKey, QList<int>> commentRangeEnds;
     QList<int> unanchoredCommentIds;
     QList<int> commentIds;                   // w:id of each comment, by its index
+    QSet<int> commentIdsAsRead;              // those that are the ids the file gave
     bool hasComments = false;
     bool writeComments = false;              // the comments part is written (empty when no comments)
     QList<QPair<QString, QString>> carriedPackageRels; // (type, target) of the kept _rels/.rels

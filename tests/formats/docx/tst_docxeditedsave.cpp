@@ -26,6 +26,7 @@
 #include "formats/docx/bxdocxreader.h"
 #include "text/bxextendeddocument.h"
 #include "formats/docx/bxdocxwriter.h"
+#include "package/bxxmlcheck.h"
 #include "ui/bxeditorviewmodel.h"
 
 #include <QBuffer>
@@ -336,6 +337,10 @@ private Q_SLOTS:
     void changedCommentKeepsWhatItHeld_data();
     void changedCommentKeepsWhatItHeld();
     void editedSaveCarriesPartsTheModelDoesNotHold();
+    void stylesWithEffectsKeepsItsRoot_data();
+    void stylesWithEffectsKeepsItsRoot();
+    void commentRangeStaysAmongItsWords_data();
+    void commentRangeStaysAmongItsWords();
     void footerShapeSurvivesABodyEdit();
     void cellTypedIntoKeepsItsMarginsAndRow_data();
     void cellTypedIntoKeepsItsMarginsAndRow();
@@ -935,6 +940,147 @@ void TestDocxEditedSave::editedSaveCarriesPartsTheModelDoesNotHold()
     QVERIFY(types.contains("PartName=\"/docProps/custom.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.custom-properties+xml\""));
     QVERIFY(types.contains("PartName=\"/word/stylesWithEffects.xml\" ContentType=\"application/vnd.ms-word.stylesWithEffects+xml\""));
     QVERIFY(types.contains("PartName=\"/word/comments.xml\""));
+}
+
+// The start tag of a part's root: its declarations and the prefixes it lets
+// a reader ignore.
+QByteArray rootTagOf(const QByteArray &xml)
+{
+    const qsizetype at = xml.indexOf("<w:styles");
+    return at < 0 ? QByteArray() : xml.mid(at, xml.indexOf('>', at) + 1 - at);
+}
+
+// Word's second copy of the styles part keeps the root the file gave it
+// after an edited save: as read while the styles part is, else over what
+// the styles part says.
+void TestDocxEditedSave::stylesWithEffectsKeepsItsRoot_data()
+{
+    QTest::addColumn<bool>("stylesAsRead");
+
+    QTest::newRow("styles as read") << true;
+    QTest::newRow("styles written again") << false;
+}
+
+void TestDocxEditedSave::stylesWithEffectsKeepsItsRoot()
+{
+    QFETCH(bool, stylesAsRead);
+    const QByteArray root =
+        "<w:styles xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
+        "xmlns:wp14=\"http://schemas.microsoft.com/office/word/2010/wordprocessingDrawing\" "
+        "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+        "xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\" mc:Ignorable=\"w14 wp14\">";
+    QByteArray styles = wordStyles();
+    // A style naming a list the package has no numbering part for is
+    // written again.
+    if (!stylesAsRead)
+        styles.replace("<w:name w:val=\"caption\"/><w:basedOn w:val=\"Normal\"/>",
+                       "<w:name w:val=\"caption\"/><w:basedOn w:val=\"Normal\"/><w:pPr><w:numPr><w:numId "
+                       "w:val=\"3\"/></w:numPr></w:pPr>");
+    QByteArray effects = styles;
+    effects.replace(rootTagOf(styles), root);
+    const QString source = wordFixture(
+        p("Body."), {{QStringLiteral("word/styles.xml"), styles}, {QStringLiteral("word/stylesWithEffects.xml"), effects}},
+        {"<Relationship Id=\"rId4\" Type=\"http://schemas.microsoft.com/office/2007/relationships/stylesWithEffects\" "
+         "Target=\"stylesWithEffects.xml\"/>"},
+        {"/word/stylesWithEffects.xml|application/vnd.ms-word.stylesWithEffects+xml"});
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_End, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral(" typed"));
+    const QString saved = m_dir.filePath(QStringLiteral("effects-%1.docx").arg(stylesAsRead));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+    const Parts after = unpack(saved);
+    QVERIFY2(DocxWriterCheck::checkPackage(after).isEmpty(),
+             qPrintable(DocxWriterCheck::checkPackage(after).join(QStringLiteral("; "))));
+    const QByteArray written = after.value(QStringLiteral("word/stylesWithEffects.xml"));
+    const QByteArray writtenStyles = after.value(QStringLiteral("word/styles.xml"));
+    QCOMPARE(writtenStyles == styles, stylesAsRead);
+    if (stylesAsRead) {
+        QCOMPARE(written, effects);
+        return;
+    }
+    // The declarations and ignorable prefixes as read, with those the
+    // written styles need beside them; below the root, the styles part.
+    const QByteArray tag = rootTagOf(written);
+    QVERIFY2(tag.startsWith(root.chopped(1)), tag.constData());
+    const QByteArray below = written.mid(written.indexOf(tag) + tag.size());
+    QCOMPARE(below, writtenStyles.mid(writtenStyles.indexOf(rootTagOf(writtenStyles)) + rootTagOf(writtenStyles).size()));
+    QVERIFY(brixo::Doc::checkXmlPart(written));
+}
+
+// The comment ranges the file gave stay among the words they stood among,
+// and the reference run keeps its attributes and style, whether the user
+// typed into the commented paragraph or into another.
+void TestDocxEditedSave::commentRangeStaysAmongItsWords_data()
+{
+    QTest::addColumn<bool>("typedIntoIt");
+
+    QTest::newRow("typed into the commented paragraph") << true;
+    QTest::newRow("typed into another paragraph") << false;
+}
+
+void TestDocxEditedSave::commentRangeStaysAmongItsWords()
+{
+    QFETCH(bool, typedIntoIt);
+    const QByteArray comments =
+        part("comments", "<w:comment w:id=\"1\" w:author=\"A\"><w:p><w:r><w:t>Note.</w:t></w:r></w:p></w:comment>");
+    QByteArray styles = wordStyles();
+    styles.replace("</w:styles>", "<w:style w:type=\"character\" w:styleId=\"CommentReference\"><w:name "
+                                  "w:val=\"annotation reference\"/><w:rPr><w:sz w:val=\"16\"/></w:rPr></w:style>"
+                                  "</w:styles>");
+    const QByteArray commented =
+        "<w:p><w:r><w:t xml:space=\"preserve\">This is a </w:t></w:r><w:commentRangeStart w:id=\"1\"/>"
+        "<w:r w:rsidR=\"0047652C\"><w:t>comment</w:t></w:r><w:r><w:t xml:space=\"preserve\"> with words </w:t></w:r>"
+        "<w:commentRangeEnd w:id=\"1\"/><w:r w:rsidR=\"00471C29\"><w:rPr><w:rStyle w:val=\"CommentReference\"/>"
+        "</w:rPr><w:commentReference w:id=\"1\"/></w:r><w:r><w:t>after it.</w:t></w:r></w:p>";
+    const QString source = wordFixture(typedIntoIt ? commented + p("Second.") : p("First.") + commented,
+                                       {{QStringLiteral("word/styles.xml"), styles},
+                                        {QStringLiteral("word/comments.xml"), comments}},
+                                       {rel("rId5", "comments", "comments.xml")},
+                                       {"/word/comments.xml|" + wml("comments")});
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral("Typed "));
+    const QString saved = m_dir.filePath(QStringLiteral("comment-range-%1.docx").arg(typedIntoIt));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+    const QByteArray document = unpack(saved).value(QStringLiteral("word/document.xml"));
+    // Each paragraph's words and marks, in order.
+    const QString w = QString::fromLatin1(kW);
+    QList<QStringList> paragraphs;
+    QXmlStreamReader reader(document);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes a = reader.attributes();
+        const QStringView name = reader.name();
+        if (name == u"p")
+            paragraphs.append(QStringList());
+        else if (paragraphs.isEmpty())
+            continue;
+        else if (name == u"t")
+            paragraphs.last() << reader.readElementText();
+        else if (name == u"commentRangeStart" || name == u"commentRangeEnd")
+            paragraphs.last() << name.toString();
+        else if (name == u"r" && a.hasAttribute(w, QStringLiteral("rsidR")))
+            paragraphs.last() << QLatin1String("run ") + a.value(w, QStringLiteral("rsidR")).toString();
+        else if (name == u"rStyle" || name == u"commentReference")
+            paragraphs.last() << name.toString() + QLatin1Char(' ') + a.value(w, QStringLiteral("val")).toString()
+                                     + a.value(w, QStringLiteral("id")).toString();
+    }
+    QVERIFY(!reader.hasError());
+    QStringList found;
+    for (const QStringList &paragraph : std::as_const(paragraphs)) {
+        if (paragraph.contains(QLatin1String("commentRangeStart")))
+            found = paragraph;
+    }
+    QCOMPARE(found, (QStringList{typedIntoIt ? QStringLiteral("Typed This is a ") : QStringLiteral("This is a "),
+                                 QStringLiteral("commentRangeStart"), QStringLiteral("run 0047652C"), QStringLiteral("comment"),
+                                 QStringLiteral(" with words "), QStringLiteral("commentRangeEnd"), QStringLiteral("run 00471C29"),
+                                 QStringLiteral("rStyle CommentReference"), QStringLiteral("commentReference 1"),
+                                 QStringLiteral("after it.")}));
 }
 
 // A drawing shape in the footer (a text box, as Word draws a page number
@@ -2306,7 +2452,7 @@ QList<QStringList> runPropertiesOf(const QByteArray &xml)
                 pending = canonical;
             else if (!paragraphs.isEmpty())
                 paragraphs.last()[0] = canonical;
-        } else if (name == u"t" && inRun) {
+        } else if ((name == u"t" || name == u"delText") && inRun) {
             runHasText = true;
         }
     }
@@ -2327,6 +2473,11 @@ void TestDocxEditedSave::runPropertiesStayAsRead_data()
     QTest::newRow("paragraph mark of a paragraph with text")
         << QByteArray("<w:p><w:pPr><w:rPr><w:b/><w:lang w:val=\"ko-KR\"/></w:rPr></w:pPr>"
                       "<w:r><w:t>Marked words.</w:t></w:r></w:p>");
+    QTest::newRow("deleted run with an east asian hint")
+        << QByteArray("<w:p><w:r><w:rPr><w:rFonts w:hint=\"eastAsia\"/></w:rPr><w:t>Kept words</w:t></w:r>"
+                      "<w:del w:id=\"1\" w:author=\"A\" w:date=\"2014-06-25T10:42:00Z\"><w:r><w:rPr>"
+                      "<w:rFonts w:hint=\"eastAsia\"/></w:rPr><w:delText xml:space=\"preserve\"> gone</w:delText>"
+                      "</w:r></w:del></w:p>");
     QTest::newRow("empty paragraph without mark properties") << QByteArray("<w:p/>");
     QTest::newRow("empty paragraph with mark properties")
         << QByteArray("<w:p><w:pPr><w:rPr><w:sz w:val=\"16\"/><w:lang w:val=\"de-DE\"/></w:rPr></w:pPr></w:p>");

@@ -126,6 +126,8 @@ private Q_SLOTS:
     void typedParagraphKeepsWhatItsBookmarksCover();
     void typedParagraphKeepsItsProofingMarks_data();
     void typedParagraphKeepsItsProofingMarks();
+    void typedParagraphKeepsItsSmartTags_data();
+    void typedParagraphKeepsItsSmartTags();
     void pictureAmongWordsOfItsRunStaysThere_data();
     void pictureAmongWordsOfItsRunStaysThere();
     void editedFooterKeepsItsRelationshipIds();
@@ -295,6 +297,14 @@ void TestDocxKeptMarkup::untouchedParagraphsStayAsRead_data()
         << QByteArray("<w:p><w:r><w:t xml:space=\"preserve\">One </w:t></w:r><w:bookmarkStart w:id=\"0\" "
                       "w:name=\"_GoBack\"/><w:bookmarkEnd w:id=\"0\"/><w:r><w:rPr><w:b/></w:rPr><w:t>two</w:t>"
                       "</w:r></w:p>");
+    QTest::newRow("smart tags, nested, with properties")
+        << QByteArray("<w:p><w:r><w:t xml:space=\"preserve\">The king of </w:t></w:r><w:smartTag "
+                      "w:uri=\"urn:schemas-microsoft-com:office:smarttags\" w:element=\"country-region\"><w:r>"
+                      "<w:t>Egypt</w:t></w:r></w:smartTag><w:r><w:t xml:space=\"preserve\"> and </w:t></w:r>"
+                      "<w:smartTag w:uri=\"urn:schemas-microsoft-com:office:smarttags\" w:element=\"country-region\">"
+                      "<w:smartTag w:uri=\"urn:schemas-microsoft-com:office:smarttags\" w:element=\"place\">"
+                      "<w:smartTagPr><w:attr w:name=\"kind\" w:val=\"land\"/></w:smartTagPr><w:r><w:rPr><w:i/>"
+                      "</w:rPr><w:t>Israel</w:t></w:r></w:smartTag></w:smartTag><w:r><w:t>.</w:t></w:r></w:p>");
     QTest::newRow("bookmark ids as read")
         << QByteArray("<w:p><w:bookmarkStart w:id=\"7\" w:name=\"Seven\"/><w:r><w:t>Marked</w:t></w:r>"
                       "<w:bookmarkEnd w:id=\"7\"/><w:r><w:t xml:space=\"preserve\"> and </w:t></w:r>"
@@ -430,6 +440,52 @@ void TestDocxKeptMarkup::typedParagraphKeepsItsProofingMarks()
         else if (reader.name() == u"proofErr")
             found << reader.attributes().value(kW, QStringLiteral("type")).toString();
     }
+    QVERIFY(!found.isEmpty());
+    QCOMPARE(found.takeLast(), QStringLiteral("Second."));
+    QCOMPARE(found, expected);
+}
+
+// In the paragraph the user typed into, smart tags stay around the words
+// they held, with or without a paragraph id to find them.
+void TestDocxKeptMarkup::typedParagraphKeepsItsSmartTags_data()
+{
+    QTest::addColumn<QByteArray>("paragraph");
+    QTest::addColumn<QStringList>("expected"); // words, and smart tags opened and closed
+
+    const QByteArray runs = "<w:r><w:t xml:space=\"preserve\">In </w:t></w:r><w:smartTag w:uri=\"urn:x\" "
+                            "w:element=\"country-region\"><w:smartTag w:uri=\"urn:x\" w:element=\"place\"><w:r>"
+                            "<w:t>Egypt</w:t></w:r></w:smartTag></w:smartTag><w:r><w:t xml:space=\"preserve\"> now"
+                            "</w:t></w:r><w:smartTag w:uri=\"urn:x\" w:element=\"date\"><w:r><w:t>.</w:t></w:r>"
+                            "</w:smartTag></w:p>";
+    const QStringList expected{"Typed In ", "<country-region", "<place", "Egypt", "place>", "country-region>",
+                               " now", "<date", ".", "date>"};
+    QTest::newRow("paragraph with an id")
+        << "<w:p xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\" w14:paraId=\"0A0B0C0D\">"
+               + runs << expected;
+    QTest::newRow("paragraph without an id") << "<w:p>" + runs << expected;
+}
+
+void TestDocxKeptMarkup::typedParagraphKeepsItsSmartTags()
+{
+    QFETCH(QByteArray, paragraph);
+    QFETCH(QStringList, expected);
+    const QString source = fixture(paragraph + p("Second."), {relationship("rId1", "styles", "styles.xml")});
+    const QByteArray document = typedAndSaved(source).value(QStringLiteral("word/document.xml"));
+    QStringList found;
+    QStringList open;
+    QXmlStreamReader reader(document);
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == u"smartTag") {
+            found << open.takeLast() + QLatin1Char('>');
+        } else if (token == QXmlStreamReader::StartElement && reader.name() == u"smartTag") {
+            open << reader.attributes().value(kW, QStringLiteral("element")).toString();
+            found << QLatin1Char('<') + open.constLast();
+        } else if (token == QXmlStreamReader::StartElement && reader.name() == u"t") {
+            found << reader.readElementText();
+        }
+    }
+    QVERIFY(!reader.hasError());
     QVERIFY(!found.isEmpty());
     QCOMPARE(found.takeLast(), QStringLiteral("Second."));
     QCOMPARE(found, expected);
