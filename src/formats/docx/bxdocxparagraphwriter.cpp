@@ -879,8 +879,15 @@ void BxDocxWriterPrivate::writeRun(QXmlStreamWriter &xml, const BxRun &run, bool
     const BxCharFormat *previous = run.extras->changeType == 3 && run.extras->previousCharFormat ? &*run.extras->previousCharFormat : nullptr;
     writeRunProperties(xml, run.charFormat, previous, run.extras->changeAuthor, 0,
                        previous ? run.extras->changeDate : QDateTime());
-    // A kept field's structure stands before the run's text.
+    // A kept field's structure stands before the run's text, and so does
+    // the page break Word last rendered at the run's start.
     writeKeptXml(xml, run.extras->fieldRaw);
+    QByteArray extra = run.extras->extraXml;
+    static const QByteArray renderedBreak = "<w:lastRenderedPageBreak/>";
+    if (extra.startsWith(renderedBreak) && !run.text.isEmpty()) {
+        writeKeptXml(xml, renderedBreak);
+        extra = extra.mid(renderedBreak.size()).trimmed();
+    }
     const QString &text = run.text;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -900,7 +907,7 @@ void BxDocxWriterPrivate::writeRun(QXmlStreamWriter &xml, const BxRun &run, bool
     }
     if (start < text.size())
         writeText(xml, text.mid(start));
-    writeKeptXml(xml, run.extras->extraXml);
+    writeKeptXml(xml, extra);
     xml.writeEndElement();
 }
 
@@ -1140,6 +1147,7 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
         place = splitRunsAt(runs, place);
     // Bookmarks end where they ended among the words, those begun in an
     // earlier paragraph among them.
+    placeBookmarkPoints(runs);
     QHash<QString, int> bookmarkEndPlaces = bookmarkEnds(runs, inBody);
     for (auto it = bookmarkEndPlaces.begin(); it != bookmarkEndPlaces.end(); ++it) {
         if (it.value() != kEndsLater)

@@ -617,6 +617,51 @@ QHash<QString, int> BxDocxWriterPrivate::bookmarkEnds(const QList<BxRun> &runs, 
     return ends;
 }
 
+// A bookmark the file set as a point among the words goes back to that
+// place: the model holds it on the run after it, which may begin later (a
+// deleted run takes no bookmark), so it is moved to an empty run of its own
+// there.
+void BxDocxWriterPrivate::placeBookmarkPoints(QList<BxRun> &runs)
+{
+    if (!sourceIsDocx)
+        return;
+    QStringList names;
+    QString now;
+    for (qsizetype r = 0; r < runs.size(); ++r) {
+        const QString &name = runs.at(r).extras->bookmarkName;
+        if (!name.isEmpty() && (r == 0 || runs.at(r - 1).extras->bookmarkName != name))
+            names << name;
+        now += runs.at(r).text;
+    }
+    if (names.isEmpty())
+        return;
+    readSourceMarks();
+    for (const QString &name : std::as_const(names)) {
+        const auto span = sourceBookmarkSpans.constFind(name);
+        if (span == sourceBookmarkSpans.constEnd() || span->second.first != span->second.second)
+            continue;
+        const int place = placeInEditedWords(span->first, now, span->second.first);
+        if (splitRunsAt(runs, place) != place)
+            continue;
+        qsizetype holder = -1; // the first run at or past the place
+        qsizetype held = -1;   // the run holding the bookmark
+        int offset = 0;
+        for (qsizetype r = 0; r < runs.size() && held < 0; ++r) {
+            if (holder < 0 && offset >= place)
+                holder = r;
+            if (runs.at(r).extras->bookmarkName == name)
+                held = r;
+            offset += int(runs.at(r).text.size());
+        }
+        if (holder < 0 || held <= holder || (held > 0 && runs.at(held - 1).extras->bookmarkName == name))
+            continue;
+        runs[held].extras.ref().bookmarkName.clear();
+        BxRun point;
+        point.extras.ref().bookmarkName = name;
+        runs.insert(holder, point);
+    }
+}
+
 QList<QPair<int, int>> BxDocxWriterPrivate::laterBookmarkEnds(const BxParagraph &paragraph, const QString &now)
 {
     QString id;

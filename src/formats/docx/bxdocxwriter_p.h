@@ -419,6 +419,7 @@ public:
     // and end in them.
     QHash<QString, QPair<QString, QPair<int, int>>> sourceBookmarkSpans;
     QHash<QString, int> bookmarkEnds(const QList<BxRun> &runs, bool inBody);
+    void placeBookmarkPoints(QList<BxRun> &runs);
     // The bookmarks of the source's body that end in a later paragraph than
     // the one they begin in, by name: the words as read of the paragraph
     // they end in and its id, the end's offset in them, and how many of the

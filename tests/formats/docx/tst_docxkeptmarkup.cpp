@@ -305,6 +305,14 @@ void TestDocxKeptMarkup::untouchedParagraphsStayAsRead_data()
                       "<w:smartTag w:uri=\"urn:schemas-microsoft-com:office:smarttags\" w:element=\"place\">"
                       "<w:smartTagPr><w:attr w:name=\"kind\" w:val=\"land\"/></w:smartTagPr><w:r><w:rPr><w:i/>"
                       "</w:rPr><w:t>Israel</w:t></w:r></w:smartTag></w:smartTag><w:r><w:t>.</w:t></w:r></w:p>");
+    QTest::newRow("bookmark set as a point before a deletion")
+        << QByteArray("<w:p><w:r><w:t>Kept words</w:t></w:r><w:bookmarkStart w:id=\"0\" w:name=\"_GoBack\"/>"
+                      "<w:bookmarkEnd w:id=\"0\"/><w:del w:id=\"1\" w:author=\"A\" w:date=\"2014-06-25T10:42:00Z\">"
+                      "<w:r><w:delText xml:space=\"preserve\"> gone</w:delText></w:r></w:del><w:r>"
+                      "<w:t xml:space=\"preserve\"> and after.</w:t></w:r></w:p>");
+    QTest::newRow("page break Word rendered before a run's words")
+        << QByteArray("<w:p><w:r><w:t xml:space=\"preserve\">Before the break, </w:t></w:r><w:r>"
+                      "<w:lastRenderedPageBreak/><w:t>after it.</w:t></w:r></w:p>");
     QTest::newRow("bookmark ids as read")
         << QByteArray("<w:p><w:bookmarkStart w:id=\"7\" w:name=\"Seven\"/><w:r><w:t>Marked</w:t></w:r>"
                       "<w:bookmarkEnd w:id=\"7\"/><w:r><w:t xml:space=\"preserve\"> and </w:t></w:r>"
