@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+
 namespace brixo::Rtf {
 
 using namespace brixo::Doc;
@@ -36,9 +38,14 @@ BxRtfKeptParagraphs::BxRtfKeptParagraphs(const BxDocument &document)
 
 std::pair<QString, int> BxRtfKeptParagraphs::take(const BxParagraph &paragraph, int previous)
 {
+    return take(QList<const BxBlock *>{&paragraph}, previous);
+}
+
+std::pair<QString, int> BxRtfKeptParagraphs::take(const QList<const BxBlock *> &blocks, int previous)
+{
     if (m_paragraphs.isEmpty())
         return {};
-    const auto it = m_places.find(fingerprint(paragraph));
+    const auto it = m_places.find(fingerprint(blocks));
     if (it == m_places.end() || it->isEmpty())
         return {};
     const int place = it->takeFirst();
@@ -61,9 +68,15 @@ QString BxRtfKeptParagraphs::partName()
 
 QByteArray BxRtfKeptParagraphs::fingerprint(const BxParagraph &paragraph)
 {
-    return QCryptographicHash::hash(QJsonDocument(paragraph.toJson()).toJson(QJsonDocument::Compact),
-                                    QCryptographicHash::Sha256)
-        .toHex();
+    return fingerprint(QList<const BxBlock *>{&paragraph});
+}
+
+QByteArray BxRtfKeptParagraphs::fingerprint(const QList<const BxBlock *> &blocks)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const BxBlock *block : blocks)
+        hash.addData(QJsonDocument(block->toJson()).toJson(QJsonDocument::Compact));
+    return hash.result().toHex();
 }
 
 QByteArray BxRtfKeptParagraphs::toRecord(const QList<std::pair<QByteArray, BxRtfKeptParagraph>> &paragraphs)
@@ -186,11 +199,22 @@ void BxRtfParserPrivate::paragraphSpanReachedPar()
     if (!paragraphSpan)
         return;
     if (paragraphSpan->paragraph || section != paragraphSpan->section
-        || section->blocks.size() != paragraphSpan->blocks + 1 || !section->blocks.back()
+        || section->blocks.size() < paragraphSpan->blocks + 1 || !section->blocks.back()
         || section->blocks.back()->type() != BxBlockType::Paragraph) {
         paragraphSpan.reset();
         return;
     }
+    // Pictures alone in the paragraph's line stand before it.
+    QList<const BxBlock *> pictures;
+    for (size_t b = paragraphSpan->blocks; b + 1 < section->blocks.size(); ++b) {
+        const BxBlock *block = section->blocks.at(b).get();
+        if (!block || block->type() != BxBlockType::Image || block->extras->textAnchor != 0) {
+            paragraphSpan.reset();
+            return;
+        }
+        pictures.append(block);
+    }
+    paragraphSpan->pictures = pictures;
     paragraphSpan->paragraph = static_cast<const BxParagraph *>(section->blocks.back().get());
     if (groups.size() == 2 && unkeptGroups == 0)
         closeParagraphSpan();
@@ -202,7 +226,8 @@ void BxRtfParserPrivate::closeParagraphSpan()
     // Bounds what a hostile file keeps beside its model.
     constexpr qsizetype kMaxKeptCharacters = 64LL * 1048576;
     constexpr qsizetype kMaxStateCharacters = 4096;
-    if (!span.paragraph || section != span.section || section->blocks.size() != span.blocks + 1
+    if (!span.paragraph || section != span.section
+        || section->blocks.size() != span.blocks + 1 + size_t(span.pictures.size())
         || section->blocks.back().get() != span.paragraph || openStoryBlocks() != span.stories
         || textAnchorCounter != span.anchors || commentTexts.size() != span.comments
         || kept.headDestinations.size() + kept.tailDestinations.size() != span.destinations
@@ -211,6 +236,7 @@ void BxRtfParserPrivate::closeParagraphSpan()
         return;
     KeptParagraphText entry;
     entry.paragraph = span.paragraph;
+    entry.pictures = span.pictures;
     entry.kept.text = src.mid(span.start, pos - span.start);
     static const QRegularExpression plainOpening(QStringLiteral("^\\s*\\\\pard\\s*\\\\plain(?![a-z])"));
     if (!plainOpening.match(entry.kept.text).hasMatch()) {
@@ -247,9 +273,11 @@ void BxRtfParserPrivate::keepParagraphs()
     // it still names the right one; nothing matches its fingerprint.
     QList<std::pair<QByteArray, BxRtfKeptParagraph>> record;
     for (const KeptParagraphText &entry : std::as_const(keptParagraphs)) {
-        record.append({standing.contains(entry.paragraph) ? BxRtfKeptParagraphs::fingerprint(*entry.paragraph)
-                                                           : QByteArray(),
-                       entry.kept});
+        QList<const BxBlock *> blocks = entry.pictures;
+        blocks.append(entry.paragraph);
+        const bool stands = std::all_of(blocks.cbegin(), blocks.cend(),
+                                        [&standing](const BxBlock *block) { return standing.contains(block); });
+        record.append({stands ? BxRtfKeptParagraphs::fingerprint(blocks) : QByteArray(), entry.kept});
     }
     keptParagraphs.clear();
     if (!record.isEmpty())

@@ -8,9 +8,10 @@
 // The reader keeps the text of each body paragraph that stands on its own:
 // it opens with \pard at the document's level, in the plain character
 // format or with \plain, closes there after its \par, and made nothing but
-// that one paragraph. Each is kept under a fingerprint of the paragraph it
-// was read as; a save writes the text back for a paragraph whose
-// fingerprint is still the one kept.
+// that one paragraph (and the pictures alone in its line, which stand in
+// blocks of their own before it). Each is kept under a fingerprint of the
+// paragraph it was read as, with those pictures; a save writes the text back
+// for a paragraph whose fingerprint is still the one kept.
 
 #include <QByteArray>
 #include <QHash>
@@ -21,6 +22,7 @@
 #include <utility>
 
 namespace brixo::Doc {
+class BxBlock;
 class BxDocument;
 class BxParagraph;
 }
@@ -51,6 +53,9 @@ public:
     // kept paragraph is given once, in the order the file had paragraphs of
     // the same fingerprint.
     std::pair<QString, int> take(const brixo::Doc::BxParagraph &paragraph, int previous);
+    // The same for a paragraph without words whose line holds pictures,
+    // `blocks` being the pictures and then the paragraph.
+    std::pair<QString, int> take(const QList<const brixo::Doc::BxBlock *> &blocks, int previous);
 
     // Whether the kept paragraph at `place` goes on from the one at
     // `previous`, written just before it.
@@ -61,6 +66,7 @@ public:
     // The name the paragraphs are kept under in a document.
     static QString partName();
     static QByteArray fingerprint(const brixo::Doc::BxParagraph &paragraph);
+    static QByteArray fingerprint(const QList<const brixo::Doc::BxBlock *> &blocks);
     // The record of paragraphs by fingerprint, as the reader keeps it.
     static QByteArray toRecord(const QList<std::pair<QByteArray, BxRtfKeptParagraph>> &paragraphs);
     // The words of an RTF text that stand at its own level and set a format

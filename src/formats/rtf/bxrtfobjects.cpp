@@ -515,6 +515,7 @@ void BxRtfParserPrivate::closePicture()
             image->mimeType = pictureMime;
         if (image->data.isEmpty() && !pictureHex.isEmpty() && BxDocumentBudget::takePictureBytes(pictureHex.size() / 2))
             image->data = fromHex(pictureHex);
+        keptPictures.add(*image, pictureWords);
     } else if (pictureDrop) {
         pictureDrop = false;
     } else if (!pictureMime.isEmpty() && !pictureHex.isEmpty()) {
@@ -524,6 +525,7 @@ void BxRtfParserPrivate::closePicture()
         image->height = pictureHeight;
         if (BxDocumentBudget::takePictureBytes(pictureHex.size() / 2))
             image->data = fromHex(pictureHex);
+        keptPictures.add(*image, pictureWords);
         noteLinePicture(image.get());
         addPicture(std::move(image));
     }
@@ -531,6 +533,8 @@ void BxRtfParserPrivate::closePicture()
     pictureDepth = 0;
     pictureHex.clear();
     pictureMime.clear();
+    pictureWords.clear();
+    pictureWordsFrom = -1;
     pictureWidth = pictureHeight = 0;
     runText.clear();
 }

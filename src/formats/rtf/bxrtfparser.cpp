@@ -1,5 +1,6 @@
 #include "formats/rtf/bxrtfparser.h"
 #include "formats/rtf/bxrtfparser_p.h"
+#include "formats/rtf/bxrtfasread.h"
 #include "formats/rtf/bxrtfbookmarks.h"
 
 #include "doc/bxdocumentbudget.h"
@@ -17,8 +18,6 @@ namespace brixo::Rtf {
 using namespace brixo::Doc;
 
 namespace {
-
-const QColor kLinkColour(51, 102, 204);
 
 bool isHexDigit(QChar c)
 {
@@ -181,6 +180,7 @@ void BxRtfParserPrivate::reset()
     inFieldInstruction = false;
     fieldLink.clear();
     fieldBookmark.clear();
+    fieldLinkInstruction.clear();
     pageFieldInstruction.clear();
     pageFieldText.clear();
     pageFieldDepth = 0;
@@ -222,6 +222,9 @@ void BxRtfParserPrivate::reset()
     pictureDepth = 0;
     pictureHex.clear();
     pictureMime.clear();
+    pictureWordsFrom = -1;
+    pictureWords.clear();
+    keptPictures = BxRtfKeptPictures();
     pictureWidth = pictureHeight = 0;
     resetTableState();
     nesting.clear();
@@ -550,8 +553,13 @@ void BxRtfParserPrivate::route(QChar c, bool escaped)
     if (skipDepth > 0)
         return;
     if (inPicture) {
-        if (pictureDepth == 1 && isHexDigit(c))
+        if (pictureDepth == 1 && isHexDigit(c)) {
+            // Where the data begins, the group's words end.
+            if (pictureHex.isEmpty() && !escaped && pictureWordsFrom >= 0 && pos > pictureWordsFrom
+                && pos < src.size() && src.at(pos) == c)
+                pictureWords = src.mid(pictureWordsFrom, pos - pictureWordsFrom);
             pictureHex.append(c);
+        }
         return;
     }
     if (inFontTable || inColorTable || stylesheetDepth > 0) {
@@ -637,6 +645,10 @@ void BxRtfParserPrivate::flushRun()
             x.linkTargetType = 4;
         }
         x.bookmarkName = pendingBookmark;
+        if (!top().linkTarget.isEmpty())
+            x.keptAttributes = rtfLinkAsRead(top().linkInstruction, top().linkTarget, top().linkBookmark,
+                                             top().linkLook && top().charFormat.underline == UnderlineSingle
+                                                 && top().charFormat.color == rtfLinkColour());
     });
     pendingBookmark.clear();
     runs.append(run);
@@ -770,6 +782,7 @@ void BxRtfParserPrivate::endFieldInstruction()
                     : target.isEmpty() ? QLatin1Char('#') + place
                                        : target + (target.contains(QLatin1Char('#')) ? QString() : QLatin1Char('#') + place);
         fieldBookmark = target.isEmpty() ? place : QString();
+        fieldLinkInstruction = fieldInstruction;
     }
     const QString name = instruction.section(QLatin1Char(' '), 0, 0).toUpper();
     if (ownDest == RtfOwnDest::None
@@ -934,6 +947,7 @@ bool BxRtfParserPrivate::handleStandardWord(const RtfControlWord &w)
     if (n == QLatin1String("field")) {
         fieldLink.clear();
         fieldBookmark.clear();
+        fieldLinkInstruction.clear();
         pageFieldInstruction.clear();
         pageFieldText.clear();
         pageFieldDepth = 0;
@@ -953,15 +967,21 @@ bool BxRtfParserPrivate::handleStandardWord(const RtfControlWord &w)
         }
         top().linkTarget = fieldLink;
         top().linkBookmark = fieldBookmark;
+        top().linkInstruction = fieldLinkInstruction;
         if (!fieldLink.isEmpty()) {
+            // A link the file gives no look of its own is shown as one; the
+            // look is the reader's, and no word of the file.
+            top().linkLook = top().charFormat.underline == UnderlineNone && !top().charFormat.color.isValid();
             top().charFormat.underline = UnderlineSingle;
-            top().charFormat.color = kLinkColour;
+            top().charFormat.color = rtfLinkColour();
         }
         return true;
     }
     if (n == QLatin1String("pict")) {
         inPicture = true;
         pictureDepth = 1;
+        pictureWordsFrom = pos - (w.spaceConsumed ? 1 : 0);
+        pictureWords.clear();
         pictureHex.clear();
         pictureMime.clear();
         runText.clear();
@@ -994,6 +1014,9 @@ bool BxRtfParserPrivate::handleCharacterWord(const RtfControlWord &w)
         }
         return *f;
     };
+    // A link's underline or colour stated by the file is the file's own.
+    if (n.startsWith(QLatin1String("ul")) || n == QLatin1String("cf"))
+        top().linkLook = false;
     if (n == QLatin1String("b")) fmt().bold = on;
     else if (n == QLatin1String("i")) fmt().italic = on;
     else if (n == QLatin1String("ul")) fmt().underline = on ? UnderlineSingle : UnderlineNone;
@@ -1262,6 +1285,8 @@ void BxRtfParserPrivate::endOfInput()
                                  || s.pageSetup.evenPageFooterDifferent;
     resolveBookmarks();
     keepParagraphs();
+    if (!keptPictures.isEmpty())
+        doc->setOriginalPart(BxRtfKeptPictures::partName(), keptPictures.toRecord(), BxFileFormat::Rtf);
     if (!kept.isEmpty())
         doc->setOriginalPart(BxRtfKeptHeader::partName(), kept.toRecord(), BxFileFormat::Rtf);
     if (defaultTab > 0) {

@@ -14,6 +14,7 @@
 #include "doc/bxparagraph.h"
 #include "doc/bxrun.h"
 #include "doc/bxtable.h"
+#include "formats/rtf/bxrtfasread.h"
 #include "formats/rtf/bxrtfkeptheader.h"
 #include "formats/rtf/bxrtfkeptparagraphs.h"
 #include "formats/rtf/bxrtflists.h"
@@ -49,6 +50,10 @@ struct RtfGroupState
     bool inTable = false;
     QString linkTarget;
     QString linkBookmark; // the bookmark of this document a link goes to
+    // The link's field instruction as read, and whether the link's look
+    // (underlined, in the link colour) is the reader's, not the file's.
+    QString linkInstruction;
+    bool linkLook = false;
     int pendingLineSpacing = 0;
     int pendingTabAlignment = 0;
     QChar pendingTabLeader;
@@ -291,6 +296,7 @@ private:
     std::optional<brixo::Doc::BxPageSetup> documentPageSetup;
     QString fieldLink;
     QString fieldBookmark;
+    QString fieldLinkInstruction;
     // A header's or footer's page-number field: its instruction as read, the
     // depth of its result group and the first run of its result.
     QString pageFieldInstruction;
@@ -345,10 +351,14 @@ private:
         // level; -1 for one opened by \pard.
         int after = -1;
         const brixo::Doc::BxParagraph *paragraph = nullptr;
+        // The pictures of the paragraph's line, which hold blocks of their
+        // own before it while it has no words.
+        QList<const brixo::Doc::BxBlock *> pictures;
     };
     struct KeptParagraphText
     {
         const brixo::Doc::BxParagraph *paragraph = nullptr;
+        QList<const brixo::Doc::BxBlock *> pictures;
         BxRtfKeptParagraph kept;
         QString levelWords; // the words its text leaves at the document's level
     };
@@ -361,6 +371,10 @@ private:
     int pictureDepth = 0;
     QString pictureHex;
     QString pictureMime;
+    // The words of the picture's group before its data, as read.
+    qsizetype pictureWordsFrom = -1;
+    QString pictureWords;
+    BxRtfKeptPictures keptPictures;
     double pictureWidth = 0, pictureHeight = 0;
 
     // Top-level table.

@@ -1,5 +1,6 @@
 #include "formats/rtf/bxrtfwriter.h"
 #include "formats/rtf/bxrtfwriter_p.h"
+#include "formats/rtf/bxrtfasread.h"
 #include "formats/rtf/bxrtfbookmarks.h"
 #include "formats/rtf/bxrtfkeptheader.h"
 #include "formats/rtf/bxrtfkeptparagraphs.h"
@@ -21,6 +22,7 @@
 #include "doc/bxtable.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -163,7 +165,7 @@ struct ColourAdder
     void runs(const BxParagraph &p)
     {
         for (const BxRun &run : p.runs) {
-            add(run.charFormat->color);
+            add(rtfLinkFormatToWrite(run).color);
             add(run.charFormat->bgColor);
             add(run.charFormat->charBorderColor);
         }
@@ -505,6 +507,9 @@ QList<QColor> collectRtfColors(const BxDocument &doc, const QList<QColor> &start
 QString BxRtfWriter::toRtf(const BxDocument &doc) const
 {
     const BxRtfKeptHeader kept = BxRtfKeptHeader::of(doc);
+    const BxRtfKeptPictures pictures(doc);
+    pictures.makeCurrent();
+    const auto noLongerCurrent = qScopeGuard([] { BxRtfKeptPictures::clearCurrent(); });
     BxRtfTables tables;
     tables.colours = collectRtfColors(doc, kept.colorTable.isEmpty() ? QList<QColor>() : kept.colours);
     const QString fontTable = rtfFontTableGroup(doc, kept, tables);
@@ -637,10 +642,29 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
             const BxBlock *block = section->blockAt(order.at(i));
             if (!block || inLine.contains(block))
                 continue;
-            if (block->type() == BxBlockType::Paragraph && !linePictures.contains(order.at(i))) {
-                const auto [text, place] = asRead.take(static_cast<const BxParagraph &>(*block), previousKept);
-                if (!text.isEmpty() && keptParagraphFits(text, kept, tables)
-                    && bookmarks.takeKept(static_cast<const BxParagraph &>(*block), text)) {
+            // A paragraph, or the pictures alone in a paragraph's line and
+            // the paragraph after them, as read.
+            QList<const BxBlock *> asReadBlocks;
+            int lastAsRead = i;
+            for (int j = i; j < order.size(); ++j) {
+                const BxBlock *next = section->blockAt(order.at(j));
+                if (next && next->type() == BxBlockType::Image && next->extras->textAnchor == 0
+                    && !inLine.contains(next)) {
+                    asReadBlocks.append(next);
+                    continue;
+                }
+                if (next && next->type() == BxBlockType::Paragraph && !linePictures.contains(order.at(j))) {
+                    asReadBlocks.append(next);
+                    lastAsRead = j;
+                } else {
+                    asReadBlocks.clear();
+                }
+                break;
+            }
+            if (!asReadBlocks.isEmpty() && asReadBlocks.last()->type() == BxBlockType::Paragraph) {
+                const auto &paragraph = static_cast<const BxParagraph &>(*asReadBlocks.last());
+                const auto [text, place] = asRead.take(asReadBlocks, previousKept);
+                if (!text.isEmpty() && keptParagraphFits(text, kept, tables) && bookmarks.takeKept(paragraph, text)) {
                     // One opened by \pard in the plain format needs that format;
                     // one going on from the paragraph written before it, or
                     // setting its format anew, needs nothing.
@@ -653,6 +677,7 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
                     out += text + QLatin1Char('\n');
                     levelPlain = false;
                     previousKept = place;
+                    i = lastAsRead;
                     continue;
                 }
             }

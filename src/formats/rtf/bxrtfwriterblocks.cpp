@@ -1,4 +1,5 @@
 #include "formats/rtf/bxrtfwriter_p.h"
+#include "formats/rtf/bxrtfasread.h"
 #include "formats/rtf/bxrtfbookmarks.h"
 
 #include "doc/bxpageplaceholder.h"
@@ -289,8 +290,12 @@ QString runsToRtf(const BxParagraph &paragraph, const BxRtfTables &tables)
             const QString target = internalLink.isEmpty()
                                        ? QLatin1Char('"') + escapeRtf(run.extras->linkUrl) + QLatin1Char('"')
                                        : QStringLiteral("\\\\l \"") + escapeRtf(internalLink) + QLatin1Char('"');
-            out += QStringLiteral("{\\field{\\fldinst HYPERLINK ") + target
-                   + QStringLiteral("}{\\fldrslt ") + characterPropertyWords(run.charFormat, tables)
+            // The instruction as the file wrote it while the link goes
+            // where it went; the look the reader gave the link is not written.
+            const QString asRead = rtfLinkInstructionAsRead(run);
+            out += (asRead.isEmpty() ? QStringLiteral("{\\field{\\fldinst HYPERLINK ") + target
+                                     : QStringLiteral("{\\field{\\*\\fldinst ") + escapeRtf(asRead))
+                   + QStringLiteral("}{\\fldrslt ") + characterPropertyWords(rtfLinkFormatToWrite(run), tables)
                    + escapeRtfRunText(run.text) + QStringLiteral("}}");
         }
         out += scope ? scope->after(paragraph, int(i)) : paragraphBookmarkWord(paragraph, int(i), false);
@@ -344,13 +349,10 @@ static QString pictureRecord(const BxImage &image)
 // RTF's own picture group of a picture with data.
 static QString pictureGroup(const BxImage &image, const QString &hex)
 {
-    QString pict = QStringLiteral("{\\pict");
-    pict += image.mimeType.contains(QLatin1String("png")) ? QStringLiteral("\\pngblip") : QStringLiteral("\\jpegblip");
-    if (image.width > 0)
-        pict += QStringLiteral("\\picwgoal%1").arg(rtfRound(image.width * 20));
-    if (image.height > 0)
-        pict += QStringLiteral("\\pichgoal%1").arg(rtfRound(image.height * 20));
-    return pict + QLatin1Char(' ') + hex + QLatin1Char('}');
+    // A picture as read keeps the words of the group it was read from.
+    const BxRtfKeptPictures *kept = BxRtfKeptPictures::current();
+    return QStringLiteral("{\\pict") + (kept ? kept->words(image) : rtfPictureModelWords(image)) + hex
+           + QLatin1Char('}');
 }
 
 QString writeLinePicture(const BxImage &image)

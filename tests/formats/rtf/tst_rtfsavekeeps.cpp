@@ -53,6 +53,26 @@ QString typedAndSaved(BxDocument &doc)
     return BxRtfWriter().toRtf(doc);
 }
 
+BxParagraph *paragraphAt(BxDocument &doc, int n)
+{
+    for (const auto &block : doc.sections().front().blocks) {
+        if (block && block->type() == BxBlockType::Paragraph && n-- == 0)
+            return static_cast<BxParagraph *>(block.get());
+    }
+    return nullptr;
+}
+
+// The file typed into at the start of its paragraph `n` and saved.
+QString typedAndSavedAt(BxDocument &doc, int n)
+{
+    BxParagraph *paragraph = paragraphAt(doc, n);
+    if (!paragraph || paragraph->runs.isEmpty())
+        return {};
+    paragraph->runs.first().text.prepend(QStringLiteral("Typed "));
+    doc.setModified(true);
+    return BxRtfWriter().toRtf(doc);
+}
+
 // A JPEG's opening bytes, enough to tell the picture's data in the text.
 const QString kPictureHex = QStringLiteral("ffd8ffe000104a46494600010101007800780000ffdb0043000604050605");
 
@@ -70,6 +90,12 @@ private slots:
     void tablesTheFileLacksStayOut_data();
     void tablesTheFileLacksStayOut();
     void sectionDefaultsAreKept();
+    void untouchedPictureParagraphIsWrittenAsRead_data();
+    void untouchedPictureParagraphIsWrittenAsRead();
+    void pictureGroupKeepsItsWords_data();
+    void pictureGroupKeepsItsWords();
+    void linkKeepsWhatItWasReadWith_data();
+    void linkKeepsWhatItWasReadWith();
 };
 
 void TestRtfSaveKeeps::picturesAreWrittenOnce_data()
@@ -201,6 +227,116 @@ void TestRtfSaveKeeps::sectionDefaultsAreKept()
     auto again = read(saved);
     QVERIFY(again);
     QCOMPARE(BxRtfWriter().toRtf(*again).count(sectionWords), 1);
+}
+
+void TestRtfSaveKeeps::untouchedPictureParagraphIsWrittenAsRead_data()
+{
+    QTest::addColumn<QString>("paragraph");
+    // As Pandoc writes a picture of its own paragraph.
+    QTest::newRow("in a group of its own")
+        << QStringLiteral("{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 {\\pict\\jpegblip\\picw250\\pich250"
+                          "\\picwgoal2880\\pichgoal2880 \\bin %1}\\par}");
+    QTest::newRow("opened by \\pard\\plain")
+        << QStringLiteral("\\pard\\plain \\qc\\sb120 {\\pict\\picscalex50\\picscaley50\\jpegblip\\picw250"
+                          "\\pich250\\picwgoal2880\\pichgoal1440\\bliptag255 %1}\\par");
+}
+
+// Typed into the paragraph before it, the file is saved with the paragraph
+// of the picture as it was read: its paragraph words and its picture's.
+void TestRtfSaveKeeps::untouchedPictureParagraphIsWrittenAsRead()
+{
+    QFETCH(QString, paragraph);
+    const QString asRead = paragraph.arg(kPictureHex);
+    auto doc = read(QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Helvetica;}}\n"
+                                   "{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 Words.\\par}\n")
+                    + asRead + QStringLiteral("\n}"));
+    QVERIFY(doc);
+    QVERIFY(firstImage(*doc));
+    const QString saved = typedAndSaved(*doc);
+    QVERIFY2(saved.contains(asRead), qPrintable(saved));
+    QCOMPARE(saved.count(kPictureHex), 1);
+    auto again = read(saved);
+    QVERIFY(again);
+    QCOMPARE(firstParagraph(*again)->plainText(), QStringLiteral("Typed Words."));
+    QVERIFY(firstImage(*again));
+    QCOMPARE(firstImage(*again)->data, QByteArray::fromHex(kPictureHex.toLatin1()));
+}
+
+void TestRtfSaveKeeps::pictureGroupKeepsItsWords_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::addColumn<QString>("group");
+    const QString asRead = QStringLiteral("{\\pict\\jpegblip\\picw250\\pich250\\picwgoal2880\\pichgoal1440 ");
+    QTest::newRow("as read") << 0.0 << asRead;
+    // Made 150 pt wide: the words of its size are the model's.
+    QTest::newRow("resized") << 150.0 << QStringLiteral("{\\pict\\jpegblip\\picwgoal3000\\pichgoal1440 ");
+}
+
+// A picture among the words of a paragraph the user typed into is written
+// with the words of the group it was read from while it is as read.
+void TestRtfSaveKeeps::pictureGroupKeepsItsWords()
+{
+    QFETCH(double, width);
+    QFETCH(QString, group);
+    auto doc = read(QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Helvetica;}}\n\\pard Words "
+                                   "{\\pict\\jpegblip\\picw250\\pich250\\picwgoal2880\\pichgoal1440 %1} after.\\par\n}")
+                        .arg(kPictureHex));
+    QVERIFY(doc);
+    if (width > 0)
+        const_cast<BxImage *>(firstImage(*doc))->width = width;
+    const QString saved = typedAndSaved(*doc);
+    QVERIFY2(saved.contains(group + kPictureHex + QLatin1Char('}')), qPrintable(saved));
+    QCOMPARE(saved.count(QStringLiteral("\\picw250")), width > 0 ? 0 : 1);
+}
+
+void TestRtfSaveKeeps::linkKeepsWhatItWasReadWith_data()
+{
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("typedInto");
+    QTest::addColumn<QString>("saved");
+    const QString field = QStringLiteral("{\\field{\\*\\fldinst { HYPERLINK \"https://example.com/\" }}"
+                                         "{\\fldrslt{%1}}}");
+    QTest::newRow("typed elsewhere") << QStringLiteral("click me") << 0
+                                     << QStringLiteral("\\pard\n") + field.arg(QStringLiteral("click me"))
+                                            + QStringLiteral("\n\\par");
+    QTest::newRow("typed into the link")
+        << QStringLiteral("click me") << 1
+        << QStringLiteral("{\\field{\\*\\fldinst  HYPERLINK \"https://example.com/\" }{\\fldrslt ");
+    // A look the file gives the link is the file's.
+    QTest::newRow("link the file underlines, typed into")
+        << QStringLiteral("\\ul\\cf1 click me") << 1 << QStringLiteral("\\ul\\cf1 Typed click me");
+}
+
+// A link the file gives no look is shown underlined in the link colour, and
+// saved as read: untouched, its paragraph is the file's; typed into, its
+// field keeps its instruction and gains no look and no colour.
+void TestRtfSaveKeeps::linkKeepsWhatItWasReadWith()
+{
+    QFETCH(QString, result);
+    QFETCH(int, typedInto);
+    QFETCH(QString, saved);
+    const QString colours = QStringLiteral("{\\colortbl;\\red255\\green0\\blue0;}");
+    auto doc = read(QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Helvetica;}}\n") + colours
+                    + QStringLiteral("\n\\pard\nWords.\n\\par\n\\pard\n{\\field{\\*\\fldinst { HYPERLINK "
+                                     "\"https://example.com/\" }}{\\fldrslt{%1}}}\n\\par\n}")
+                          .arg(result));
+    QVERIFY(doc);
+    BxParagraph *link = paragraphAt(*doc, 1);
+    QVERIFY(link && !link->runs.isEmpty());
+    QCOMPARE(link->runs.first().extras->linkUrl, QStringLiteral("https://example.com/"));
+    // Shown as a link.
+    QCOMPARE(link->runs.first().charFormat->underline, int(UnderlineSingle));
+    const QString text = typedAndSavedAt(*doc, typedInto);
+    QVERIFY2(text.contains(saved), qPrintable(text));
+    QVERIFY2(text.contains(colours + QLatin1Char('\n')), qPrintable(text));
+    const bool filesLook = result.contains(QLatin1String("\\ul"));
+    QCOMPARE(text.count(QRegularExpression(QStringLiteral("\\\\ul(?![a-z])"))), filesLook ? 1 : 0);
+    QCOMPARE(text.count(QRegularExpression(QStringLiteral("\\\\cf\\d"))), filesLook ? 1 : 0);
+    auto again = read(text);
+    QVERIFY(again);
+    const BxRun &run = paragraphAt(*again, 1)->runs.first();
+    QCOMPARE(run.extras->linkUrl, QStringLiteral("https://example.com/"));
+    QCOMPARE(run.charFormat->underline, int(UnderlineSingle));
 }
 
 QTEST_GUILESS_MAIN(TestRtfSaveKeeps)
