@@ -28,6 +28,7 @@ struct Figures
     int counts = 0;
     int pageWords = 0;
     int kept = 0;
+    int pictureWords = 0;
 };
 
 // The number an information entry such as {\nofwords21} holds; -1 when the
@@ -209,7 +210,7 @@ inline QStringList changedPageWords(const QString &source, const QString &saved,
 }
 
 // Each PNG or JPEG picture of the source is saved once, its data written a
-// single time; a font table, stylesheet or colour table the source does
+// single time after the words its group opened with in the source; a font table, stylesheet or colour table the source does
 // without is added only for words that name its entries; the first section's \\sectd and
 // the words after it stand as the source wrote them (line breaks aside).
 inline QStringList changedPicturesTablesAndSection(const QString &source, const QString &saved, Figures &figures)
@@ -220,7 +221,8 @@ inline QStringList changedPicturesTablesAndSection(const QString &source, const 
     const QRegularExpression picture(
         QStringLiteral("\\{\\\\pict(?:\\\\[a-z]+-?\\d* ?)*?\\\\(?:png|jpeg)blip(?:\\\\[a-z]+-?\\d* ?)*\\s*([0-9a-fA-F\\s]+)\\}"));
     for (auto it = picture.globalMatch(source); it.hasNext();) {
-        QString hex = it.next().captured(1);
+        const QRegularExpressionMatch match = it.next();
+        QString hex = match.captured(1);
         hex.remove(QRegularExpression(QStringLiteral("\\s")));
         if (hex.size() < 16)
             continue;
@@ -228,6 +230,12 @@ inline QStringList changedPicturesTablesAndSection(const QString &source, const 
         const qsizetype copies = flatSaved.count(hex);
         if (copies != 1)
             problems << QStringLiteral("a picture of %1 bytes is saved %2 times").arg(hex.size() / 2).arg(copies);
+        // Its group opens with the words it was read with.
+        QString words = source.mid(match.capturedStart(), match.capturedStart(1) - match.capturedStart());
+        words.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+        ++figures.pictureWords;
+        if (!flatSaved.contains(words + hex.left(64)))
+            problems << QStringLiteral("a picture's group \"%1\" is not saved with those words").arg(words);
     }
     const struct
     {
