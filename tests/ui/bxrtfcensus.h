@@ -176,7 +176,8 @@ inline QStringList infoEntries(const QString &info)
     return entries;
 }
 
-// The margins a file does not state stay unstated, the \\uc word opening it
+// The margins a file does not state stay unstated, widow control and
+// hyphenation it states stay stated, the \\uc word opening it
 // stands as read, and its page-number fields (PAGE, NUMPAGES, SECTIONPAGES)
 // are still fields, as many as it had.
 inline QStringList changedPageWords(const QString &source, const QString &saved, Figures &figures)
@@ -189,6 +190,15 @@ inline QStringList changedPageWords(const QString &source, const QString &saved,
         ++figures.pageWords;
         if (saved.contains(stated))
             problems << QStringLiteral("\\%1, which the file does not state, is saved").arg(QLatin1String(word));
+    }
+    // Widow control and hyphenation stand for the whole document.
+    for (const char *word : {"widowctrl", "hyphauto", "hyphcaps", "hyphconsec", "hyphhotz"}) {
+        const QRegularExpression stated(QStringLiteral("\\\\") + QLatin1String(word) + QStringLiteral("(?![a-z])"));
+        if (!source.contains(stated))
+            continue;
+        ++figures.pageWords;
+        if (!saved.contains(stated))
+            problems << QStringLiteral("\\%1, which the file states, is not saved").arg(QLatin1String(word));
     }
     const QRegularExpression opening(QStringLiteral("^\\{\\\\rtf1[^{]*?\\\\uc(\\d+)"));
     const QRegularExpressionMatch before = opening.match(source);

@@ -736,7 +736,8 @@ void TestEditCensus::cleanupTestCase()
           "typed words",
           t.rtfHeader.styles, t.rtfHeader.fonts, t.rtfHeader.infoEntries, t.rtfHeader.destinations,
           t.rtfHeader.counts);
-    qInfo("edit census RTF: %d unstated margins, opening \\uc words and page-number field counts compared as read",
+    qInfo("edit census RTF: %d unstated margins, document formatting words, opening \\uc words and page-number "
+          "field counts compared as read",
           t.rtfHeader.pageWords);
     qInfo("edit census RTF: %d bookmarks and links to bookmarks compared by their starts, ends and targets",
           t.rtfBookmarks);

@@ -333,9 +333,16 @@ void BxRtfParserPrivate::keepDocumentWord(const RtfControlWord &word)
     // Words the writer gives itself, and a bound on what a hostile file keeps.
     static const QStringList own{QStringLiteral("rtf"), QStringLiteral("ansi"), QStringLiteral("mac"),
                                  QStringLiteral("pc"), QStringLiteral("pca")};
+    // Words of the whole document's formatting that a file may give after
+    // its first words, before any paragraph or section word: they stand for
+    // the document wherever they are, and are kept with its other words.
+    static const QStringList documentWide{QStringLiteral("widowctrl"), QStringLiteral("hyphauto"),
+                                          QStringLiteral("hyphcaps"), QStringLiteral("hyphconsec"),
+                                          QStringLiteral("hyphhotz")};
     constexpr qsizetype kMaxDocumentWords = 65536;
     if ((!documentWordsOpen && !sectionWordsOpen) || groups.size() != 2 || unkeptGroups != 0
-        || ownDest != RtfOwnDest::None || headerFooter >= 0 || inPicture || inFieldInstruction || bodyBegun()
+        || ownDest != RtfOwnDest::None || headerFooter >= 0 || inPicture || inFieldInstruction
+        || (bodyBegun() && !(documentWordsOpen && !paragraphSpan && documentWide.contains(word.name)))
         || word.name.isEmpty() || own.contains(word.name))
         return;
     // The words before the first \sectd are the document's, those after it

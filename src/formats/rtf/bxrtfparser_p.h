@@ -202,7 +202,8 @@ private:
     bool bodyBegun() const;
     // Keeps a word the reader does not know that stands in the root group
     // before the first section, paragraph or text: the document's
-    // formatting (\widowctrl, \viewkind...).
+    // formatting (\widowctrl, \viewkind...). Widow control and hyphenation
+    // are kept after the first text too, before any paragraph word.
     void keepDocumentWord(const RtfControlWord &word);
     QColor colour(int index, int from = 0) const;
 

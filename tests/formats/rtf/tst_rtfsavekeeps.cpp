@@ -96,6 +96,8 @@ private slots:
     void pictureGroupKeepsItsWords();
     void linkKeepsWhatItWasReadWith_data();
     void linkKeepsWhatItWasReadWith();
+    void documentWordsAfterTheFirstWordsAreKept_data();
+    void documentWordsAfterTheFirstWordsAreKept();
 };
 
 void TestRtfSaveKeeps::picturesAreWrittenOnce_data()
@@ -337,6 +339,30 @@ void TestRtfSaveKeeps::linkKeepsWhatItWasReadWith()
     const BxRun &run = paragraphAt(*again, 1)->runs.first();
     QCOMPARE(run.extras->linkUrl, QStringLiteral("https://example.com/"));
     QCOMPARE(run.charFormat->underline, int(UnderlineSingle));
+}
+
+void TestRtfSaveKeeps::documentWordsAfterTheFirstWordsAreKept_data()
+{
+    QTest::addColumn<QString>("body");
+    // As a Pandoc template has them, after the words of its first lines.
+    QTest::newRow("after the first words") << QStringLiteral("Words $x$\n\\widowctrl\\hyphauto\nmore.\\par");
+    QTest::newRow("before the body") << QStringLiteral("\\widowctrl\\hyphauto\nWords $x$\nmore.\\par");
+}
+
+// Widow control and automatic hyphenation (RTF's document formatting
+// properties) stand for the whole document: the save keeps them once.
+void TestRtfSaveKeeps::documentWordsAfterTheFirstWordsAreKept()
+{
+    QFETCH(QString, body);
+    auto doc = read(QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Helvetica;}}\n") + body
+                    + QStringLiteral("\n}"));
+    QVERIFY(doc);
+    const QString saved = typedAndSaved(*doc);
+    QCOMPARE(saved.count(QRegularExpression(QStringLiteral("\\\\widowctrl(?![a-z])"))), 1);
+    QCOMPARE(saved.count(QRegularExpression(QStringLiteral("\\\\hyphauto(?![a-z])"))), 1);
+    auto again = read(saved);
+    QVERIFY(again);
+    QCOMPARE(firstParagraph(*again)->plainText(), QStringLiteral("Typed Words $x$more."));
 }
 
 QTEST_GUILESS_MAIN(TestRtfSaveKeeps)
