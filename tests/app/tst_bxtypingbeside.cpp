@@ -33,6 +33,7 @@
 #include "formats/epub/bxepubparser.h"
 #include "formats/hwpx/bxhwpxparser.h"
 #include "formats/odt/odttestutil.h"
+#include "formats/rtf/bxrtfparser.h"
 #include "package/bxzip.h"
 #include "text/bxextendeddocument.h"
 #include "text/bxinlineshapes_p.h"
@@ -429,6 +430,8 @@ private slots:
     void typedAtCtrlHomeGoesIntoTheLeadRun();
     void wordTypedBesideAnOdtFrameStaysInItsParagraph_data();
     void wordTypedBesideAnOdtFrameStaysInItsParagraph();
+    void wordTypedBeforeAnRtfPictureStandsBeforeIt_data();
+    void wordTypedBeforeAnRtfPictureStandsBeforeIt();
 
 private:
     // The real main window with `path` open, shown and active, and its canvas.
@@ -2084,6 +2087,86 @@ void TestBxTypingBeside::wordTypedBesideAnOdtFrameStaysInItsParagraph()
     QCOMPARE(written.last(), read.last() + QStringList{QStringLiteral(" Pennix")});
     for (qsizetype p = 0; p + 1 < read.size(); ++p)
         QCOMPARE(written.at(p), read.at(p));
+}
+
+void TestBxTypingBeside::wordTypedBeforeAnRtfPictureStandsBeforeIt_data()
+{
+    QTest::addColumn<QString>("corpusFile");
+    QTest::newRow("our picture paragraph") << QString();
+    QTest::newRow("test_rtf_image") << QStringLiteral("test_rtf_image.rtf");
+}
+
+// A word typed at the start of the line of a picture alone in its paragraph
+// (Ctrl+End, Up, Home) is saved with Ctrl+Shift+S before the picture, in its
+// paragraph; the picture's group keeps its words; read again, the word
+// stands before the picture.
+void TestBxTypingBeside::wordTypedBeforeAnRtfPictureStandsBeforeIt()
+{
+    QFETCH(QString, corpusFile);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("picture.rtf"));
+    QString group;
+    if (corpusFile.isEmpty()) {
+        group = QStringLiteral("{\\pict\\pngblip\\picw40\\pich30\\picwgoal1200\\pichgoal900 ");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Helvetica;}}\n"
+                                  "{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 Words.\\par}\n"
+                                  "{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 %1%2}\\par}\n}\n")
+                       .arg(group, QString::fromLatin1(pngBytes(Qt::red, QSize(40, 30)).toHex()))
+                       .toLatin1());
+    } else {
+        group = QStringLiteral("{\\pict\\jpegblip\\picw250\\pich250\\picwgoal2880\\pichgoal2880 \\bin ");
+        const QString source = QStringLiteral(BX_CORPUS_DIR "/rtf/") + corpusFile;
+        if (!QFile::exists(source))
+            BX_CORPUS_MISSING("no RTF corpus");
+        QVERIFY(QFile::copy(source, path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    QVERIFY(open(path));
+    QTest::keyClick(m_window, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(m_window, Qt::Key_Up);
+    QTest::keyClick(m_window, Qt::Key_Home);
+    typeWord(m_window, QStringLiteral("Pennix "));
+    // Saved as RTF under another name, through the real dialog.
+    const QString savedPath = temp.filePath(QStringLiteral("saved.rtf"));
+    QObject *vm = m_root->property("editorViewModel").value<QObject *>();
+    QObject *browser = find(m_root.data(), QStringLiteral("documentBrowser"));
+    QVERIFY(browser);
+    browser->setProperty("suppressFileDialogs", false);
+    QTest::keyClick(m_window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QObject *dialog = find(browser, QStringLiteral("saveDialog"));
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->property("visible").toBool());
+    QObject *nameField = find(dialog, QStringLiteral("fileDialogNameField"));
+    QVERIFY(nameField);
+    QTRY_VERIFY(nameField->property("activeFocus").toBool());
+    QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+    typeWord(m_window, savedPath);
+    QTest::keyClick(m_window, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(savedPath).size() > 0 && !vm->property("isModified").toBool(), 20000);
+
+    QFile file(savedPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString saved = QString::fromLatin1(file.readAll());
+    const qsizetype word = saved.indexOf(QLatin1String("Pennix "));
+    const qsizetype picture = saved.indexOf(group);
+    QVERIFY2(word >= 0 && picture > word, qPrintable(saved.left(2000)));
+    // In one paragraph.
+    QVERIFY2(!QStringView(saved).mid(word, picture - word).contains(QLatin1String("\\par")), qPrintable(saved.left(2000)));
+
+    // Read again, the paragraph of the word comes before the picture.
+    const std::optional<BxDocument> again = brixo::Rtf::BxRtfParser().parse(saved);
+    QVERIFY(again);
+    const BxSection *section = again->section(0);
+    const int paragraph = paragraphHolding(section, QStringLiteral("Pennix"));
+    int image = -1;
+    for (int b = 0; b < section->blockCount() && image < 0; ++b)
+        image = section->blockAt(b)->type() == BxBlockType::Image ? b : -1;
+    QVERIFY(paragraph >= 0 && image >= 0);
+    QVERIFY2(paragraph < image, qPrintable(QStringLiteral("the word's paragraph is block %1, the picture %2")
+                                               .arg(paragraph).arg(image)));
 }
 
 QTEST_MAIN(TestBxTypingBeside)

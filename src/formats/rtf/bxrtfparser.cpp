@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace brixo::Rtf {
 
 using namespace brixo::Doc;
@@ -708,11 +710,34 @@ void BxRtfParserPrivate::finishParagraph(bool force)
         nesting.back().blocks.push_back(std::move(paragraph));
     } else if (top().inTable) {
         cellBlocks.push_back(std::move(paragraph));
-    } else if (headerFooter >= 0) {
-        collectors[size_t(headerFooter)].push_back(std::move(paragraph));
     } else {
-        section->addBlock(std::move(paragraph));
+        const int anchor = paragraph->extras->textAnchor;
+        std::vector<std::unique_ptr<BxBlock>> &blocks =
+            headerFooter >= 0 ? collectors[size_t(headerFooter)] : section->blocks;
+        blocks.push_back(std::move(paragraph));
+        if (anchor != 0)
+            placePicturesAfterWords(blocks, pictures);
     }
+}
+
+void BxRtfParserPrivate::placePicturesAfterWords(std::vector<std::unique_ptr<BxBlock>> &blocks,
+                                                 const QList<std::pair<BxImage *, bool>> &pictures)
+{
+    // The pictures that follow words stand before the paragraph, as they
+    // were read: they go after it, as the editor holds a paragraph and the
+    // pictures of its line, so that the words come first on the page and
+    // in the next save.
+    qsizetype after = 0;
+    for (const auto &[image, beforeText] : pictures)
+        after += beforeText ? 0 : 1;
+    if (after == 0 || blocks.size() < size_t(after) + 1)
+        return;
+    const auto first = blocks.end() - 1 - after;
+    for (qsizetype k = 0; k < after; ++k) {
+        if ((first + k)->get() != pictures.at(pictures.size() - after + k).first)
+            return;
+    }
+    std::rotate(first, blocks.end() - 1, blocks.end());
 }
 
 QString BxRtfParserPrivate::readInlineText(InlineBlanks blanks)

@@ -222,6 +222,8 @@ private:
     bool openWordHeaderFooter(const RtfControlWord &word);
     bool handlePictureWord(const RtfControlWord &word);
     void closePicture();
+    void placePicturesAfterWords(std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &blocks,
+                                 const QList<std::pair<brixo::Doc::BxImage *, bool>> &pictures);
     // Files a picture in the section, or in the header or footer being read.
     void addPicture(std::unique_ptr<brixo::Doc::BxImage> image);
     // Notes a picture met in the line of the body paragraph being read.
