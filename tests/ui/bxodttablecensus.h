@@ -9,7 +9,8 @@
 // record of where its pages broke) stay in their paragraphs, before their
 // tables and before their tables' rows; the others between the blocks of
 // the text are laid out again by whoever opens the file and are not
-// compared.
+// compared. The paragraphs in the cells name the styles they named (none
+// where they named none).
 
 #include <QHash>
 #include <algorithm>
@@ -95,10 +96,38 @@ inline QStringList softPageBreakLines(const QByteArray &content)
     return lines;
 }
 
+// The style each paragraph in a table's cell names, in document order:
+// "p P3", "h Heading_20_1", "p" for one that names none.
+inline QStringList cellParagraphLines(const QByteArray &content)
+{
+    static const QString text = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+    static const QString table = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
+    QStringList lines;
+    int cells = 0; // the cells open
+    QList<bool> open; // for each open element, whether it is a cell
+    QXmlStreamReader xml(content);
+    while (!xml.atEnd() && !xml.hasError()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement && !open.isEmpty()) {
+            cells -= int(open.takeLast());
+        } else if (token == QXmlStreamReader::StartElement) {
+            const bool cell = xml.namespaceUri() == table
+                              && (xml.name() == u"table-cell" || xml.name() == u"covered-table-cell");
+            if (cells > 0 && xml.namespaceUri() == text && (xml.name() == u"p" || xml.name() == u"h")) {
+                const QString style = xml.attributes().value(text, QLatin1String("style-name")).toString();
+                lines << (style.isEmpty() ? xml.name().toString() : xml.name().toString() + QLatin1Char(' ') + style);
+            }
+            open << cell;
+            cells += int(cell);
+        }
+    }
+    return lines;
+}
+
 // The first line that differs, told as the problem; `compared` counts the
 // elements compared.
 inline QStringList changed(const QHash<QString, QByteArray> &source, const QHash<QString, QByteArray> &saved,
-                           int *tableElements, int *changeElements, int *softPageBreaks)
+                           int *tableElements, int *changeElements, int *softPageBreaks, int *cellParagraphs)
 {
     const QByteArray before = source.value(QStringLiteral("content.xml"));
     const QByteArray after = saved.value(QStringLiteral("content.xml"));
@@ -118,6 +147,8 @@ inline QStringList changed(const QHash<QString, QByteArray> &source, const QHash
     compare(tableLines(before), tableLines(after), "table", tableElements);
     compare(changeLines(before), changeLines(after), "tracked-change", changeElements);
     compare(softPageBreakLines(before), softPageBreakLines(after), "soft page break", softPageBreaks);
+    // A paragraph in a cell names the style it named, or none as it did.
+    compare(cellParagraphLines(before), cellParagraphLines(after), "paragraph in a cell", cellParagraphs);
     return problems;
 }
 

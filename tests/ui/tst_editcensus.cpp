@@ -539,6 +539,7 @@ struct Totals
     int odtTableElements = 0;
     int odtChangeElements = 0;
     int odtSoftPageBreaks = 0;
+    int odtCellParagraphs = 0;
     int odtMarks = 0;
     int odtPageFields = 0;
     int docxFields = 0;
@@ -727,6 +728,8 @@ void TestEditCensus::cleanupTestCase()
           t.odtTableElements, t.odtChangeElements);
     qInfo("edit census ODT: %d soft page breaks in paragraphs and tables compared by their places",
           t.odtSoftPageBreaks);
+    qInfo("edit census ODT: %d paragraphs in table cells compared by the style they name (or none)",
+          t.odtCellParagraphs);
     qInfo("edit census EPUB: %d elements of content documents compared with their names and attributes",
           t.epubElements);
     qInfo("edit census EPUB: %d words typed into a list item found in the item's element", t.epubItems);
@@ -1031,7 +1034,8 @@ void TestEditCensus::editSaveReopen()
             problems += BxOdtListCensus::changedNoteIds(source, savedParts, &totals().odtNoteIds);
             // Tables and tracked changes keep the file's own markup.
             problems += BxOdtTableCensus::changed(source, savedParts, &totals().odtTableElements,
-                                                  &totals().odtChangeElements, &totals().odtSoftPageBreaks);
+                                                  &totals().odtChangeElements, &totals().odtSoftPageBreaks,
+                                                  &totals().odtCellParagraphs);
         }
         if (format == QLatin1String("epub")) {
             problems += BxEpubCensus::changedChapterMarkup(source, savedParts, &totals().epubElements);

@@ -247,9 +247,11 @@ void BxOdtWriterPrivate::writeTrackedChanges(QXmlStreamWriter &writer)
             const auto kept = keptParagraphStyles.constFind(region.paragraph);
             const bool keptStyles = kept != keptParagraphStyles.constEnd();
             writer.writeStartElement(kNsText, QStringLiteral("p"));
-            writer.writeAttribute(kNsText, QStringLiteral("style-name"),
-                                  keptStyles ? *kept
-                                             : paragraphStyles.value(paragraphStyleKey(region.paragraph->paraFormat)));
+            const QString paragraphStyle = keptStyles
+                ? *kept
+                : paragraphStyles.value(paragraphStyleKey(region.paragraph->paraFormat));
+            if (!paragraphStyle.isEmpty())
+                writer.writeAttribute(kNsText, QStringLiteral("style-name"), paragraphStyle);
             for (int i = region.first; i <= region.last; ++i) {
                 const BxRun &deleted = region.paragraph->runs.at(i);
                 const QString key = keptStyles ? QString() : textStyleKey(deleted.charFormat);

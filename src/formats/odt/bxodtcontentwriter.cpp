@@ -559,7 +559,8 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
     const bool indenting = writer.autoFormatting();
     writer.setAutoFormatting(false);
     writer.writeStartElement(kNsText, heading ? QStringLiteral("h") : QStringLiteral("p"));
-    writer.writeAttribute(kNsText, QStringLiteral("style-name"), styleName);
+    if (!styleName.isEmpty())
+        writer.writeAttribute(kNsText, QStringLiteral("style-name"), styleName);
     bool bulletImageWritten = false;
     if (format.bulletType == 6 && !format.bulletImageData.isEmpty()) {
         writer.writeAttribute(bx, QStringLiteral("bullet-image"),

@@ -24,6 +24,23 @@ namespace {
 // this many comparisons.
 constexpr qint64 MaxSourceStyleWork = 1000000;
 
+// Whether the text holds a paragraph the file wrote without a style name.
+bool hasUnstyledParagraph(const QByteArray &content)
+{
+    QXmlStreamReader reader(content);
+    bool inBody = false;
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.namespaceUri() == kNsOffice && reader.name() == u"body")
+            inBody = true;
+        else if (inBody && reader.namespaceUri() == kNsText && reader.name() == u"p"
+                 && !reader.attributes().hasAttribute(kNsText, QLatin1String("style-name")))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void BxOdtWriterPrivate::readSourceStyles(const BxDocument &document)
@@ -38,8 +55,10 @@ void BxOdtWriterPrivate::readSourceStyles(const BxDocument &document)
     keptRunStyles.clear();
     sourceSpanKeys.clear();
     sourceStyleWork = 0;
+    sourceHasUnstyledParagraphs = false;
     if (sourceContent.isEmpty())
         return;
+    sourceHasUnstyledParagraphs = hasUnstyledParagraph(sourceContent);
 
     // Every name the source's automatic styles take, and the paragraph and
     // text styles that can be written again as they stand; those naming a
@@ -101,7 +120,7 @@ void BxOdtWriterPrivate::readSourceStyles(const BxDocument &document)
         }
         common.skipCurrentElement();
     }
-    if (keepableSourceStyles.isEmpty())
+    if (keepableSourceStyles.isEmpty() && !sourceHasUnstyledParagraphs)
         return;
 
     // The source's styles as the reader takes them.
@@ -122,9 +141,13 @@ void BxOdtWriterPrivate::readSourceStyles(const BxDocument &document)
 
 bool BxOdtWriterPrivate::keepSourceStyles(const BxParagraph &paragraph)
 {
+    // In a file that writes paragraphs without a style name, one without
+    // a name stays without one while its format is the one no style gives.
     const QString name = paragraph.styleName;
-    if (!sourceStyleTables || !keepableSourceStyles.contains(name)
-        || !sourceStyleTables->paragraphStyles.contains(name))
+    if (!sourceStyleTables || (name.isEmpty() && !sourceHasUnstyledParagraphs))
+        return false;
+    if (!name.isEmpty()
+        && (!keepableSourceStyles.contains(name) || !sourceStyleTables->paragraphStyles.contains(name)))
         return false;
     const BxOdtParserPrivate &tables = *sourceStyleTables;
     // A style naming a list style is the file's only in the file's own

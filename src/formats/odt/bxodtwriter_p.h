@@ -285,6 +285,10 @@ public:
     QSet<QString> keepableSourceStyles;
     QSet<QString> listSourceStyles; // those of them that name a list style
     QSet<QString> usedSourceStyles;
+    // The source's text holds paragraphs without a style name: one of
+    // them, or one the user adds, stays without one while its format is
+    // the one no style gives.
+    bool sourceHasUnstyledParagraphs = false;
     QHash<const brixo::Doc::BxParagraph *, QString> keptParagraphStyles;
     QHash<const brixo::Doc::BxRun *, QString> keptRunStyles;
     // Per paragraph style: text key of each of its spans -> span style.

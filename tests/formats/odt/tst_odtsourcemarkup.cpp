@@ -261,6 +261,8 @@ private slots:
     void frameKeepsItsChildren();
     void ownStyleTabStopsCountAsTheFileCounts_data();
     void ownStyleTabStopsCountAsTheFileCounts();
+    void paragraphsWithoutAStyleStayWithoutOne_data();
+    void paragraphsWithoutAStyleStayWithoutOne();
 };
 
 void TestOdtSourceMarkup::tableStaysAsRead_data()
@@ -882,3 +884,92 @@ void TestOdtSourceMarkup::ownStyleTabStopsCountAsTheFileCounts()
 
 QTEST_GUILESS_MAIN(TestOdtSourceMarkup)
 #include "tst_odtsourcemarkup.moc"
+
+void TestOdtSourceMarkup::paragraphsWithoutAStyleStayWithoutOne_data()
+{
+    // The paragraph typed into, by its words; and whether the user also
+    // centred it, which a style of the writer's then says.
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<bool>("centred");
+    QTest::newRow("typed into a styled cell") << QStringLiteral("b1") << false;
+    QTest::newRow("typed into a cell without a style") << QStringLiteral("a1") << false;
+    QTest::newRow("typed into the body without a style") << QStringLiteral("Plain") << false;
+    QTest::newRow("typed into a styled body paragraph") << QStringLiteral("Before") << false;
+    QTest::newRow("centred a cell without a style") << QStringLiteral("a1") << true;
+    QTest::newRow("centred the body without a style") << QStringLiteral("Plain") << true;
+}
+
+void TestOdtSourceMarkup::paragraphsWithoutAStyleStayWithoutOne()
+{
+    // A paragraph the file wrote without text:style-name, written again
+    // while its format stands, stays without one, and no style is added
+    // for it; the file's own styles stay where the paragraphs had them.
+    QFETCH(QString, words);
+    QFETCH(bool, centred);
+    const QString automatic = QStringLiteral(
+        "<style:style style:name=\"P1\" style:family=\"paragraph\" style:parent-style-name=\"Standard\">"
+        "<style:paragraph-properties fo:text-align=\"end\"/></style:style>");
+    const QHash<QString, QByteArray> source = package(
+        QStringLiteral("<text:p text:style-name=\"Standard\">Before</text:p><text:p>Plain</text:p>"
+                       "<table:table table:name=\"T\"><table:table-column table:number-columns-repeated=\"2\"/>"
+                       "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>a1</text:p>"
+                       "<text:p>a1 again</text:p></table:table-cell><table:table-cell office:value-type=\"string\">"
+                       "<text:p text:style-name=\"P1\">b1</text:p></table:table-cell></table:table-row>"
+                       "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>a2</text:p>"
+                       "</table:table-cell><table:table-cell office:value-type=\"string\"><text:p>b2</text:p>"
+                       "</table:table-cell></table:table-row></table:table><text:p>After</text:p>"),
+        automatic);
+    QTemporaryDir temp;
+    std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
+    BxSection *section = doc->section(0);
+    auto *table = static_cast<BxTable *>(section->blockAt(2));
+    QVERIFY(table && table->type() == BxBlockType::Table);
+    QList<BxParagraph *> paragraphs;
+    for (BxBlock *block : {section->blockAt(0), section->blockAt(1), section->blockAt(3)})
+        paragraphs << static_cast<BxParagraph *>(block);
+    for (int r = 0; r < table->rowCount(); ++r) {
+        for (int c = 0; c < table->columnCount(); ++c) {
+            for (const auto &block : table->cellAt(r, c)->blocks)
+                paragraphs << static_cast<BxParagraph *>(block.get());
+        }
+    }
+    const auto typed = std::find_if(paragraphs.cbegin(), paragraphs.cend(),
+                                    [&words](BxParagraph *p) { return p->plainText() == words; });
+    QVERIFY(typed != paragraphs.cend());
+    typeInto(*typed);
+    if (centred)
+        (*typed)->paraFormat->alignment = 1;
+    doc->setModified(true);
+    const QByteArray saved = savedContent(*doc, temp.filePath(QStringLiteral("saved.odt")));
+    QVERIFY(!saved.isEmpty());
+
+    // Every paragraph as the file wrote it; one the user centred names a
+    // style that centres it.
+    const QStringList paragraphElements{QStringLiteral("p")};
+    QStringList expected = elementsOf(source.value(QStringLiteral("content.xml")), kText, paragraphElements);
+    QStringList written = elementsOf(saved, kText, paragraphElements);
+    QCOMPARE(written.size(), expected.size());
+    const QStringList order{QStringLiteral("Before"), QStringLiteral("Plain"), QStringLiteral("a1"),
+                            QStringLiteral("a1 again"), QStringLiteral("b1"), QStringLiteral("a2"),
+                            QStringLiteral("b2"), QStringLiteral("After")};
+    if (centred) {
+        const qsizetype index = order.indexOf(words);
+        const QString style = written.at(index).section(u'=', 1);
+        QVERIFY2(written.at(index).startsWith(u"p text:style-name="), qPrintable(written.at(index)));
+        QVERIFY(saved.contains(QStringLiteral("style:name=\"%1\"").arg(style).toUtf8()));
+        written[index] = expected.at(index);
+    }
+    QCOMPARE(written.join(u'|'), expected.join(u'|'));
+    QVERIFY(saved.contains(QStringLiteral("typed %1<").arg(words).toUtf8()));
+    // The file's automatic style stays, and while nothing was centred no
+    // paragraph style is added.
+    const QStringList styleElements{QStringLiteral("style")};
+    const QString kStyle = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+    const QStringList stylesBefore = elementsOf(source.value(QStringLiteral("content.xml")), kStyle, styleElements);
+    const QStringList stylesAfter = elementsOf(saved, kStyle, styleElements);
+    for (const QString &style : stylesBefore)
+        QVERIFY2(stylesAfter.contains(style), qPrintable(style));
+    if (!centred)
+        QCOMPARE(stylesAfter.filter(QStringLiteral("family=paragraph")).size(), 1);
+}
