@@ -1,5 +1,8 @@
 #include "package/bxrawxml.h"
 
+#include "package/bxzip.h"
+
+#include <QFile>
 #include <QIODevice>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -106,6 +109,40 @@ QByteArray withSourceProlog(const QByteArray &written, const QByteArray &source)
         --writtenTail;
     return source.left(sourceRoot) + written.mid(writtenRoot, writtenTail - writtenRoot)
            + source.mid(sourceTail);
+}
+
+bool keepSourceXmlPrologs(const QString &dir, const std::function<QByteArray(const QString &)> &sourcePart,
+                          QString *error)
+{
+    for (const QString &name : listFilesRecursive(dir)) {
+        const QByteArray source = sourcePart(name);
+        if (!source.startsWith("<?xml"))
+            continue;
+        QFile file(dir + u'/' + name);
+        if (!file.open(QIODevice::ReadOnly)) {
+            if (error)
+                *error = QStringLiteral("Cannot read back %1: %2").arg(name, file.errorString());
+            return false;
+        }
+        const QByteArray written = file.readAll();
+        file.close();
+        const QByteArray adjusted = withSourceProlog(written, source);
+        if (adjusted == written)
+            continue;
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(adjusted) != adjusted.size()
+            || !file.flush()) {
+            if (error)
+                *error = QStringLiteral("Cannot write %1: %2").arg(name, file.errorString());
+            return false;
+        }
+        file.close();
+        if (file.error() != QFileDevice::NoError) {
+            if (error)
+                *error = QStringLiteral("Cannot write %1: %2").arg(name, file.errorString());
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace brixo::Doc

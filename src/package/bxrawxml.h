@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <initializer_list>
 
 QT_BEGIN_NAMESPACE
@@ -34,5 +35,12 @@ bool isWritableFragment(const QByteArray &fragment, const QSet<QString> &prefixe
 // is when either has no declaration or the source's names an encoding
 // other than UTF-8.
 QByteArray withSourceProlog(const QByteArray &written, const QByteArray &source);
+
+// Gives every file below `dir` whose part the source package held (as
+// `sourcePart` returns it by its name relative to `dir`) the source's XML
+// declaration and end, as withSourceProlog does. False, with `error` set,
+// when a file cannot be read or written again.
+bool keepSourceXmlPrologs(const QString &dir, const std::function<QByteArray(const QString &)> &sourcePart,
+                          QString *error);
 
 } // namespace brixo::Doc

@@ -2,8 +2,7 @@
 
 // The roots of an HWPX package's head part and sections saved after an
 // edit: each declares the namespaces its source's root declared, with the
-// same prefixes and in the same order; each opens with its source's XML
-// declaration and ends as its source ended.
+// same prefixes and in the same order.
 
 #include <QHash>
 #include <QString>
@@ -23,17 +22,8 @@ inline QStringList rootDeclarations(const QByteArray &part)
     return declarations;
 }
 
-// The XML declaration of a part and whether the part ends in white space.
-inline QString prologAndEnd(const QByteArray &part)
-{
-    const qsizetype end = part.startsWith("<?xml") ? part.indexOf("?>") : -1;
-    const QByteArray declaration = end < 0 ? QByteArray() : part.left(end + 2);
-    const bool trailingSpace = !part.isEmpty() && QByteArrayView(" \t\r\n").contains(part.back());
-    return QString::fromUtf8(declaration) + (trailingSpace ? QStringLiteral(" + white space at the end") : QString());
-}
-
 inline QStringList problems(const QHash<QString, QByteArray> &source, const QHash<QString, QByteArray> &saved,
-                            int *compared, int *prologs)
+                            int *compared)
 {
     QStringList out;
     for (auto it = source.cbegin(); it != source.cend(); ++it) {
@@ -46,10 +36,6 @@ inline QStringList problems(const QHash<QString, QByteArray> &source, const QHas
         if (after != before)
             out << QStringLiteral("%1: the root declares %2 (read: %3)")
                        .arg(it.key(), after.join(u' ').left(300), before.join(u' ').left(300));
-        ++*prologs;
-        if (prologAndEnd(saved.value(it.key())) != prologAndEnd(it.value()))
-            out << QStringLiteral("%1: opens and ends as \"%2\" (read: \"%3\")")
-                       .arg(it.key(), prologAndEnd(saved.value(it.key())), prologAndEnd(it.value()));
     }
     return out;
 }

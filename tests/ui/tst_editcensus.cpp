@@ -22,6 +22,7 @@
 #include "bxhwpxparagraphcensus.h"
 #include "bxhwpxpreviewcensus.h"
 #include "bxhwpxrootcensus.h"
+#include "bxprologcensus.h"
 #include "bxhwpxsectioncensus.h"
 #include "bxmarkupcensus.h"
 #include "bxobjectcensus.h"
@@ -564,7 +565,7 @@ struct Totals
     int hwpxPreviewLines = 0;
     int hwpxColumnControls = 0;
     int hwpxRootDeclarations = 0;
-    int hwpxPrologs = 0;
+    int xmlPrologs = 0;
     int hwpxParagraphsAsRead = 0;
     BxDocxRunCensus::Figures docxRuns;
     BxOdtPackageCensus::Figures odtPackage;
@@ -683,8 +684,7 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census: %d typed words saved outside every tracked change of the file's", t.typedOutsideChanges);
     qInfo("edit census HWPX: %d namespace declarations of head part and section roots compared in their order",
           t.hwpxRootDeclarations);
-    qInfo("edit census HWPX: %d head parts and sections compared by their XML declaration and end",
-          t.hwpxPrologs);
+    qInfo("edit census: %d XML parts compared by their XML declaration and end", t.xmlPrologs);
     qInfo("edit census DOCX: %d numbering definitions and instances, paragraph list references and settings "
           "parts compared",
           t.docxNumberingAndSettings);
@@ -1023,8 +1023,7 @@ void TestEditCensus::editSaveReopen()
             problems += BxHwpxSectionCensus::paragraphCountProblems(source, savedParts, typed, totals().hwpxSections);
             problems += BxHwpxPreviewCensus::problems(source, savedParts, typed, &totals().hwpxPreviewLines);
             problems += BxHwpxColumnsCensus::problems(source, savedParts, &totals().hwpxColumnControls);
-            problems += BxHwpxRootCensus::problems(source, savedParts, &totals().hwpxRootDeclarations,
-                                                   &totals().hwpxPrologs);
+            problems += BxHwpxRootCensus::problems(source, savedParts, &totals().hwpxRootDeclarations);
         }
         if (format == QLatin1String("odt")) {
             problems += BxPackageCensus::changedOdtElements(source, savedParts, &totals().odtElements);
@@ -1061,6 +1060,7 @@ void TestEditCensus::editSaveReopen()
         if (format == QLatin1String("odt"))
             problems += BxPackageCensus::changedOdtAutomaticStyles(source, savedParts, &totals().odtStyleNamesKept,
                                                                    &totals().odtStyleNames);
+        problems += BxPrologCensus::problems(source, savedParts, &totals().xmlPrologs);
         const QHash<QString, QString> fillsBefore = BxPackageCensus::borderFillPictures(source);
         const QHash<QString, QString> fillsAfter = BxPackageCensus::borderFillPictures(savedParts);
         for (auto it = fillsBefore.cbegin(); it != fillsBefore.cend(); ++it) {

@@ -389,30 +389,9 @@ bool BxHwpxWriterPrivate::writeKeptOrGenerated(const QString &name,
         }
         return true;
     }
-    if (!generator())
-        return false;
-    return keepSourceProlog(name);
+    return generator();
 }
 
-// A regenerated part of a package read from a file opens with the source's
-// XML declaration and ends as the source's part ended, so that a save does
-// not change them (Hancom writes standalone="yes" and no final line break).
-bool BxHwpxWriterPrivate::keepSourceProlog(const QString &name)
-{
-    const QByteArray source = document->originalPart(name, BxFileFormat::Hwpx);
-    if (!source.startsWith("<?xml"))
-        return true;
-    const QString target = packageRoot + u'/' + name;
-    QFile file(target);
-    if (!file.open(QIODevice::ReadOnly)) {
-        lastError = QStringLiteral("Cannot read back %1: %2").arg(name, file.errorString());
-        return false;
-    }
-    const QByteArray written = file.readAll();
-    file.close();
-    const QByteArray adjusted = withSourceProlog(written, source);
-    return adjusted == written || writeFileBytes(target, adjusted);
-}
 
 void BxHwpxWriterPrivate::loadSourceBinaryItems()
 {
@@ -706,6 +685,12 @@ bool BxHwpxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dir)
          && writePart(QStringLiteral("META-INF/container.xml"), fullContainer())
          && writePart(QStringLiteral("META-INF/manifest.xml"), fullManifest());
     if (!ok)
+        return false;
+    // Parts written anew open with the file's XML declaration (Hancom's
+    // standalone="yes") and end as the file's parts ended.
+    if (modified
+        && !keepSourceXmlPrologs(dir, [&doc](const QString &name) { return doc.originalPart(name, BxFileFormat::Hwpx); },
+                                 &lastError))
         return false;
     lastError.clear();
     return true;

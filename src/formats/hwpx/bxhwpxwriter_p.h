@@ -446,7 +446,6 @@ public:
     // Package assembly (bxhwpxwriter.cpp).
     bool writeToDir(const brixo::Doc::BxDocument &doc, const QString &dir);
     bool writeKeptOrGenerated(const QString &name, const std::function<bool()> &generator);
-    bool keepSourceProlog(const QString &name);
     bool writePart(const QString &name, const QByteArray &bytes);
     bool writeFileBytes(const QString &path, const QByteArray &bytes);
     bool writePreviewImage();

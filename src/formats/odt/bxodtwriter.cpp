@@ -12,6 +12,7 @@
 #include "doc/bxsection.h"
 #include "doc/bxtable.h"
 #include "doc/bxtablecell.h"
+#include "package/bxrawxml.h"
 #include "package/bxzip.h"
 
 #include <QCryptographicHash>
@@ -59,6 +60,12 @@ bool BxOdtWriter::write(const BxDocument &document, const QString &path)
         return false;
     }
     if (!d->writeToDir(document, folder.path()))
+        return false;
+    // Parts written anew open with the file's XML declaration and end as the
+    // file's parts ended.
+    if (!brixo::Doc::keepSourceXmlPrologs(
+            folder.path(), [&document](const QString &name) { return document.originalPart(name, BxFileFormat::Odt); },
+            &d->lastError))
         return false;
     // Parts read from an ODT package keep the order its archive gave them,
     // its folder entries included; parts it did not hold follow.

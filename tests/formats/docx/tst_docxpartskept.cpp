@@ -191,6 +191,7 @@ private Q_SLOTS:
     void numberingKeepsItsIds_data();
     void numberingKeepsItsIds();
     void newListComesAfterTheFilesOwn();
+    void partsOpenAndEndAsRead();
     void mirroredMarginsAreASetting_data();
     void mirroredMarginsAreASetting();
     void lastSectionStaysAsRead_data();
@@ -316,6 +317,53 @@ void TestDocxPartsKept::newListComesAfterTheFilesOwn()
     const BxParagraph *last = paragraphAt(*back, back->section(0)->blockCount() - 1);
     QVERIFY(last);
     QCOMPARE(last->paraFormat->bulletType, 3);
+}
+
+// Word opens every part with standalone="yes" and a line break and ends it
+// with no line break; the parts an edited save writes anew keep that.
+void TestDocxPartsKept::partsOpenAndEndAsRead()
+{
+    const QByteArray ours = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    const QByteArray words = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
+    const QString fixture = writeWordFixture(m_dir.filePath(QStringLiteral("prolog-fixture.docx")), p("First."));
+    // The fixture's parts as Word writes them.
+    QTemporaryDir folder;
+    const Parts fixtureParts = unpack(fixture);
+    QStringList xmlParts;
+    for (auto it = fixtureParts.cbegin(); it != fixtureParts.cend(); ++it) {
+        QByteArray bytes = it.value();
+        if (it.key().endsWith(QLatin1String(".xml")) || it.key().endsWith(QLatin1String(".rels"))) {
+            if (bytes.startsWith(ours))
+                bytes.remove(0, ours.size());
+            bytes.prepend(words);
+            xmlParts << it.key();
+        }
+        const QString target = folder.filePath(it.key());
+        QDir().mkpath(QFileInfo(target).path());
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    }
+    const QString source = m_dir.filePath(QStringLiteral("prolog.docx"));
+    QFile::remove(source);
+    QVERIFY(createZip(folder.path(), source));
+    QVERIFY(xmlParts.contains(QStringLiteral("word/document.xml")));
+
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral("Typed "));
+    const QString saved = m_dir.filePath(QStringLiteral("prolog-saved.docx"));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+    const Parts after = unpack(saved);
+    QVERIFY(after.value(QStringLiteral("word/document.xml")).contains("Typed "));
+    for (const QString &name : std::as_const(xmlParts)) {
+        const QByteArray part = after.value(name);
+        if (part.isEmpty())
+            continue;
+        QVERIFY2(part.startsWith(words + "<"), qPrintable(name + u' ' + QString::fromUtf8(part.left(80))));
+        QVERIFY2(part.endsWith('>'), qPrintable(name + u' ' + QString::fromUtf8(part.right(20))));
+    }
 }
 
 void TestDocxPartsKept::mirroredMarginsAreASetting_data()

@@ -243,6 +243,7 @@ class TestOdtSourceMarkup : public QObject
 private slots:
     void tableStaysAsRead_data();
     void tableStaysAsRead();
+    void partsOpenAndEndAsRead();
     void shortRowStaysShort_data();
     void shortRowStaysShort();
     void copiedTableTakesANameOfItsOwn();
@@ -318,6 +319,40 @@ void TestOdtSourceMarkup::tableStaysAsRead()
     QVERIFY(!saved.contains("style:family=\"table-cell\" style:name=\"TC"));
     QVERIFY(!saved.contains("style:name=\"CO"));
     QVERIFY(saved.contains(row < 0 ? "typed Before" : "typed "));
+}
+
+// LibreOffice writes its declaration, a line break and the root, and no line
+// break at the end; parts written anew for an edited document keep that
+// opening and end.
+void TestOdtSourceMarkup::partsOpenAndEndAsRead()
+{
+    const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    QHash<QString, QByteArray> source =
+        package(QStringLiteral("<text:p text:style-name=\"Standard\">Before</text:p>"));
+    for (const QString &name : {QStringLiteral("content.xml"), QStringLiteral("styles.xml"),
+                                QStringLiteral("META-INF/manifest.xml")}) {
+        QByteArray &part = source[name];
+        QVERIFY(part.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?><"));
+        part.insert(part.indexOf("?>") + 2, '\n');
+    }
+    QTemporaryDir temp;
+    std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
+    typeInto(static_cast<BxParagraph *>(doc->section(0)->blockAt(0)));
+    doc->setModified(true);
+    brixo::Odt::BxOdtWriter writer;
+    const QString path = temp.filePath(QStringLiteral("saved.odt"));
+    QVERIFY2(writer.write(*doc, path), qPrintable(writer.lastError()));
+    QHash<QString, QByteArray> saved;
+    QVERIFY(extractZipToMemory(path, &saved));
+    QVERIFY(saved.value(QStringLiteral("content.xml")).contains("typed Before"));
+    for (const QString &name : {QStringLiteral("content.xml"), QStringLiteral("styles.xml"),
+                                QStringLiteral("META-INF/manifest.xml")}) {
+        const QByteArray part = saved.value(name);
+        QVERIFY2(part.startsWith(declaration + "<"),
+                 qPrintable(name + u' ' + QString::fromUtf8(part.left(120))));
+        QVERIFY2(part.endsWith('>'), qPrintable(name + u' ' + QString::fromUtf8(part.right(20))));
+    }
 }
 
 void TestOdtSourceMarkup::shortRowStaysShort_data()
