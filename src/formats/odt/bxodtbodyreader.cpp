@@ -4,6 +4,7 @@
 
 #include "formats/odt/bxodtnames.h"
 #include "formats/odt/bxodtparser_p.h"
+#include "formats/odt/bxodtstories.h"
 
 #include "doc/bxcodeblock.h"
 #include "doc/bxcomment.h"
@@ -95,6 +96,16 @@ bool BxOdtParserPrivate::readBody(QXmlStreamReader &reader, BxDocument &doc, BxS
             ok = false;
             break;
         }
+    }
+    // The headers and footers of the pages: the first section's are those
+    // of the page the document starts on, a later section's those of the
+    // master page its break names; a section whose break names none goes
+    // on with the pages of the section before.
+    QString masterPage = standardMasterPageName;
+    readMasterPageStories(0, masterPage);
+    for (int index = 1; index < doc.sectionCount(); ++index) {
+        masterPage = sectionMasterPages.value(index, masterPage);
+        readMasterPageStories(index, masterPage);
     }
     appendNotes();
     for (BxComment &comment : annotations)
@@ -518,6 +529,9 @@ void BxOdtParserPrivate::readSectionBreak(QXmlStreamReader &reader)
     const QXmlStreamAttributes attributes = reader.attributes();
     BxSection *section = document->addSection();
     currentSectionIndex = document->sectionCount() - 1;
+    const QString masterPage = own(attributes, u"master-page");
+    if (!masterPage.isEmpty())
+        sectionMasterPages.insert(currentSectionIndex, masterPage);
     BxPageSetup &setup = section->pageSetup;
     auto number = [&](QStringView name, double &target) {
         const QString text = own(attributes, name);
@@ -545,9 +559,8 @@ void BxOdtParserPrivate::readSectionBreak(QXmlStreamReader &reader)
     reader.skipCurrentElement();
 }
 
-void BxOdtParserPrivate::readHeaderFooter(QXmlStreamReader &reader)
+BxBlockList BxOdtParserPrivate::readStoryBlocks(QXmlStreamReader &reader)
 {
-    const QString name = reader.name().toString();
     BxBlockList collected;
     const ListContext noList;
     while (!reader.atEnd()) {
@@ -569,6 +582,13 @@ void BxOdtParserPrivate::readHeaderFooter(QXmlStreamReader &reader)
             reader.skipCurrentElement();
         }
     }
+    return collected;
+}
+
+void BxOdtParserPrivate::readHeaderFooter(QXmlStreamReader &reader)
+{
+    const QString name = reader.name().toString();
+    BxBlockList collected = readStoryBlocks(reader);
     BxSection *section = document->section(currentSectionIndex);
     BxBlockList *target = nullptr;
     if (name == u"section-header")
@@ -587,6 +607,57 @@ void BxOdtParserPrivate::readHeaderFooter(QXmlStreamReader &reader)
         return;
     for (auto &block : collected)
         target->push_back(std::move(block));
+}
+
+void BxOdtParserPrivate::readMasterPageStories(int sectionIndex, const QString &masterPage)
+{
+    const QByteArray markup = masterPages.value(masterPage);
+    BxSection *section = document ? document->section(sectionIndex) : nullptr;
+    if (markup.isEmpty() || !section)
+        return;
+    // The styles its paragraphs name are those of styles.xml.
+    std::swap(textStyles, stylesPartTextStyles);
+    std::swap(paragraphStyles, stylesPartParagraphStyles);
+    std::swap(paragraphTextProperties, stylesPartParagraphText);
+    const int savedSection = currentSectionIndex;
+    const int savedAnchor = anchorBlockIndex;
+    currentSectionIndex = sectionIndex;
+    anchorBlockIndex = 0;
+    QXmlStreamReader reader(markup);
+    if (reader.readNextStartElement()) {
+        while (reader.readNextStartElement()) {
+            BxOdtStory story;
+            if (reader.namespaceUri() != kNsStyle || !odtStoryOf(reader.name(), &story)) {
+                reader.skipCurrentElement();
+                continue;
+            }
+            const bool shown = attributeValue(reader.attributes(), kNsStyle, u"display") != u"false";
+            BxBlockList blocks = readStoryBlocks(reader);
+            BxBlockList &target = odtStoryBlocks(*section, story);
+            // A section's header or footer of our own elements stands.
+            if (!target.empty())
+                continue;
+            if (shown) {
+                for (auto &block : blocks)
+                    target.push_back(std::move(block));
+                BxPageSetup &setup = section->pageSetup;
+                if (story == BxOdtStory::HeaderLeft)
+                    setup.evenPageHeaderDifferent = true;
+                else if (story == BxOdtStory::HeaderFirst)
+                    setup.firstPageHeaderDifferent = true;
+                else if (story == BxOdtStory::FooterLeft)
+                    setup.evenPageFooterDifferent = true;
+                else if (story == BxOdtStory::FooterFirst)
+                    setup.firstPageFooterDifferent = true;
+            }
+            document->setStoryAsRead(odtStoryKey(masterPage, story), odtStoryDigest(target));
+        }
+    }
+    currentSectionIndex = savedSection;
+    anchorBlockIndex = savedAnchor;
+    std::swap(textStyles, stylesPartTextStyles);
+    std::swap(paragraphStyles, stylesPartParagraphStyles);
+    std::swap(paragraphTextProperties, stylesPartParagraphText);
 }
 
 void BxOdtParserPrivate::readJsonArray(QXmlStreamReader &reader, bool styles)

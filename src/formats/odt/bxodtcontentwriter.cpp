@@ -172,6 +172,9 @@ void BxOdtWriterPrivate::writeBody(QXmlStreamWriter &writer, const BxDocument &d
             break;
         const BxPageSetup &setup = sections[i + 1].pageSetup;
         writer.writeEmptyElement(bx, QStringLiteral("section-break"));
+        const QString masterPage = sectionMasterPages.value(int(i) + 1);
+        if (!masterPage.isEmpty())
+            writer.writeAttribute(bx, QStringLiteral("master-page"), masterPage);
         auto margin = [&](const char *name, double value, double standard) {
             if (value != standard)
                 writer.writeAttribute(bx, QLatin1StringView(name), generalNumber(value));
@@ -215,11 +218,9 @@ QString parentStyleFor(const BxParagraph &paragraph)
 
 void BxOdtWriterPrivate::writeHeaderFooterList(QXmlStreamWriter &writer,
                                                const std::vector<std::unique_ptr<BxBlock>> &blocks,
-                                               const QString &elementName)
+                                               const QString &ns, const QString &elementName)
 {
-    if (blocks.empty())
-        return;
-    writer.writeStartElement(bxNamespace(), elementName);
+    writer.writeStartElement(ns, elementName);
     for (const auto &block : blocks) {
         if (block && block->type() == BxBlockType::Paragraph)
             writeParagraph(writer, *static_cast<const BxParagraph *>(block.get()),
@@ -382,12 +383,6 @@ void BxOdtWriterPrivate::writeConnector(QXmlStreamWriter &writer, const BxConnec
 void BxOdtWriterPrivate::writeSectionContent(QXmlStreamWriter &writer, const BxSection &section)
 {
     const QString bx = bxNamespace();
-    writeHeaderFooterList(writer, section.header, QStringLiteral("section-header"));
-    writeHeaderFooterList(writer, section.footer, QStringLiteral("section-footer"));
-    writeHeaderFooterList(writer, section.firstPageHeader, QStringLiteral("section-first-header"));
-    writeHeaderFooterList(writer, section.firstPageFooter, QStringLiteral("section-first-footer"));
-    writeHeaderFooterList(writer, section.evenPageHeader, QStringLiteral("section-even-header"));
-    writeHeaderFooterList(writer, section.evenPageFooter, QStringLiteral("section-even-footer"));
 
     const BxPageSetup &setup = section.pageSetup;
     if (setup.firstPageHeaderDifferent || setup.firstPageFooterDifferent
@@ -554,7 +549,11 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
     // A paragraph whose source style still holds keeps it, and its spans theirs.
     const auto kept = keptParagraphStyles.constFind(&paragraph);
     const bool keptStyles = kept != keptParagraphStyles.constEnd();
-    const QString styleName = keptStyles ? *kept : paragraphStyles.value(paragraphStyleKey(format));
+    const auto master = masterPageParagraphs.constFind(&paragraph);
+    const QString styleName = keptStyles ? *kept
+                              : master != masterPageParagraphs.constEnd()
+                                  ? masterParagraphStyles.value(paragraphKey(format) + QLatin1Char('\n') + *master)
+                                  : paragraphStyles.value(paragraphStyleKey(format));
 
     const bool indenting = writer.autoFormatting();
     writer.setAutoFormatting(false);

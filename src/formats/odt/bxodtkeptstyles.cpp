@@ -86,8 +86,10 @@ void BxOdtWriterPrivate::readSourceStyles(const BxDocument &document)
         if (!name.isEmpty())
             sourceAutomaticNames.insert(name);
         const QStringView family = attributes.value(kNsStyle, QLatin1String("family"));
+        // A style of ours that starts a section's master page goes with
+        // the section's first paragraph, whichever that is now.
         if (reader.namespaceUri() == kNsStyle && reader.name() == u"style" && !name.isEmpty()
-            && (family == u"paragraph" || family == u"text")) {
+            && (family == u"paragraph" || family == u"text") && !name.startsWith(u"BX_MP")) {
             keepableSourceStyles.insert(name);
             if (attributes.hasAttribute(kNsStyle, QLatin1String("list-style-name")))
                 listSourceStyles.insert(name);

@@ -43,6 +43,12 @@ void BxOdtParserPrivate::reset()
     pageLayouts.clear();
     standardPageLayout.clear();
     standardMasterPage = false;
+    masterPages.clear();
+    standardMasterPageName.clear();
+    sectionMasterPages.clear();
+    stylesPartTextStyles.clear();
+    stylesPartParagraphStyles.clear();
+    stylesPartParagraphText.clear();
     watermarkPictureReference.clear();
     tabsRelativeToIndent = true;
     msWordCompGridMetrics = false;
@@ -192,6 +198,7 @@ std::optional<BxDocument> BxOdtParser::parseFromDir(const QString &dir)
         d->readStyles(reader);
         d->noteXmlError(reader, QStringLiteral("styles.xml"));
     }
+    d->keepStylesPartTables();
 
     d->packageDir = dir;
 

@@ -281,6 +281,20 @@ public:
     QString standardPageLayout;
     bool standardMasterPage = false;
     void takeStandardPageLayout();
+    // The master pages of styles.xml by name, as written, and the one the
+    // standard page layout came from; the master page each later section
+    // of ours names; the paragraph and text styles of styles.xml, which its
+    // headers and footers name.
+    QHash<QString, QByteArray> masterPages;
+    QString standardMasterPageName;
+    QHash<int, QString> sectionMasterPages;
+    QMap<QString, BxOdtTextProperties> stylesPartTextStyles;
+    QMap<QString, BxOdtParagraphStyle> stylesPartParagraphStyles;
+    QHash<QString, BxOdtTextProperties> stylesPartParagraphText;
+    void keepStylesPartTables();
+    // Reads the headers and footers of the master page into the section's
+    // lists that are still empty, and keeps a digest of each as read.
+    void readMasterPageStories(int sectionIndex, const QString &masterPage);
     void readStyle(QXmlStreamReader &reader);
     void readListLevels(QXmlStreamReader &reader, const QString &name);
     // The level styles of the list or outline style the reader stands on, by
@@ -322,6 +336,8 @@ public:
     void readOwnImage(QXmlStreamReader &reader, BxBlockList &blocks);
     void readSectionBreak(QXmlStreamReader &reader);
     void readHeaderFooter(QXmlStreamReader &reader);
+    // The blocks of the header or footer element the reader stands on.
+    BxBlockList readStoryBlocks(QXmlStreamReader &reader);
     void readJsonArray(QXmlStreamReader &reader, bool styles);
     void appendNotes();
 

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace brixo::Odt {
 
@@ -283,12 +284,19 @@ QString BxOdtWriterPrivate::numberFormatFor(const QString &name)
 
 void BxOdtWriterPrivate::visitParagraph(const BxParagraph &paragraph)
 {
-    const bool kept = keepSourceStyles(paragraph);
+    // The first paragraph of a section with a master page of its own
+    // takes a style that names it.
+    const auto master = masterPageParagraphs.constFind(&paragraph);
+    const bool startsPage = master != masterPageParagraphs.constEnd();
+    const bool kept = !visitingStory && !startsPage && keepSourceStyles(paragraph);
     if (paragraph.paraFormat->outlineLevel >= 1 && paragraph.paraFormat->outlineLevel <= 6)
         usedHeadingLevels.insert(paragraph.paraFormat->outlineLevel);
     if (sourceListParagraphs.contains(paragraph.paraFormat->listId) && sourceListOf(paragraph.paraFormat))
         modelListParagraphs[paragraph.paraFormat->listId].append(&paragraph);
-    if (!kept)
+    if (startsPage)
+        registerKey(masterParagraphStyles, masterParagraphStyleCount,
+                    paragraphKey(paragraph.paraFormat) + QLatin1Char('\n') + *master, "BX_MP", sourceAutomaticNames);
+    else if (!kept)
         paragraphStyleKey(paragraph.paraFormat);
     collectChangeRegions(paragraph);
     for (const BxRun &run : paragraph.runs) {
@@ -380,18 +388,23 @@ void BxOdtWriterPrivate::visitBlock(const BxBlock *block)
 
 void BxOdtWriterPrivate::prePass(const BxDocument &document)
 {
-    for (const BxSection &section : document.sections()) {
+    const auto &sections = document.sections();
+    for (size_t index = 0; index < sections.size(); ++index) {
+        const BxSection &section = sections[index];
         for (const auto &block : section.blocks)
             visitBlock(block.get());
-        for (const auto *list : {&section.header, &section.footer, &section.firstPageHeader,
-                                 &section.firstPageFooter, &section.evenPageHeader,
-                                 &section.evenPageFooter}) {
-            // Header and footer blocks count like body blocks: their
-            // styles, their tabs (the settings that keep tab stops in place),
-            // their lists and their tables.
-            for (const auto &block : *list)
+        // The headers and footers written from the document count like
+        // body blocks: their styles, their tabs (the settings that keep tab
+        // stops in place), their lists and their tables. Those written as
+        // the file had them name the file's styles.
+        visitingStory = true;
+        for (BxOdtStory story : kOdtStories) {
+            if (!storyFromDocument(document, int(index), story))
+                continue;
+            for (const auto &block : odtStoryBlocks(section, story))
                 visitBlock(block.get());
         }
+        visitingStory = false;
     }
     matchSourceListParagraphs();
 }
@@ -399,12 +412,22 @@ void BxOdtWriterPrivate::prePass(const BxDocument &document)
 void BxOdtWriterPrivate::writeAutomaticStyles(QXmlStreamWriter &writer) const
 {
     const QString bx = bxNamespace();
-    for (auto it = paragraphStyles.constBegin(); it != paragraphStyles.constEnd(); ++it) {
-        const QStringList f = it.key().split(QLatin1Char('|'));
+    // Each paragraph style: its name, its key and the master page it starts.
+    QList<std::tuple<QString, QString, QString>> paragraphEntries;
+    for (auto it = paragraphStyles.constBegin(); it != paragraphStyles.constEnd(); ++it)
+        paragraphEntries.append({it.value(), it.key(), QString()});
+    for (auto it = masterParagraphStyles.constBegin(); it != masterParagraphStyles.constEnd(); ++it) {
+        const qsizetype cut = it.key().lastIndexOf(QLatin1Char('\n'));
+        paragraphEntries.append({it.value(), it.key().left(cut), it.key().mid(cut + 1)});
+    }
+    for (const auto &[styleName, key, masterPage] : paragraphEntries) {
+        const QStringList f = key.split(QLatin1Char('|'));
         writer.writeStartElement(kNsStyle, QStringLiteral("style"));
-        writer.writeAttribute(kNsStyle, QStringLiteral("name"), it.value());
+        writer.writeAttribute(kNsStyle, QStringLiteral("name"), styleName);
         writer.writeAttribute(kNsStyle, QStringLiteral("family"), QStringLiteral("paragraph"));
         writer.writeAttribute(kNsStyle, QStringLiteral("parent-style-name"), QStringLiteral("Normal"));
+        if (!masterPage.isEmpty())
+            writer.writeAttribute(kNsStyle, QStringLiteral("master-page-name"), masterPage);
         if (f.size() >= 6) {
             writer.writeStartElement(kNsStyle, QStringLiteral("paragraph-properties"));
             if (!f.at(0).isEmpty() && f.at(0) != u"left")

@@ -342,9 +342,33 @@ static void readPageBorder(const QXmlStreamAttributes &attributes, brixo::Doc::B
 
 void BxOdtParserPrivate::readPageLayout(QXmlStreamReader &reader, brixo::Doc::BxPageSetup &setup)
 {
+    // In a header's or footer's style: the page's margin reaches to the
+    // header (or footer), and the body stands past its height and spacing.
+    enum { Page, HeaderStyle, FooterStyle } area = Page;
     forEachDescendant(reader, [&] {
         const QXmlStreamAttributes attributes = reader.attributes();
-        if (isElement(reader, kNsStyle, u"page-layout-properties")) {
+        if (isElement(reader, kNsStyle, u"header-style")) {
+            area = HeaderStyle;
+        } else if (isElement(reader, kNsStyle, u"footer-style")) {
+            area = FooterStyle;
+        } else if (isElement(reader, kNsStyle, u"header-footer-properties") && area != Page) {
+            QString height = attributeValue(attributes, kNsFo, u"min-height");
+            if (height.isNull())
+                height = attributeValue(attributes, kNsSvg, u"height");
+            if (height.isNull())
+                return;
+            const bool header = area == HeaderStyle;
+            const double spacing =
+                parseOdfLength(attributeValue(attributes, kNsFo, header ? u"margin-bottom" : u"margin-top"));
+            const double room = std::max(0.0, parseOdfLength(height)) + std::max(0.0, spacing);
+            if (header) {
+                setup.margins.header = setup.margins.top;
+                setup.margins.top += room;
+            } else {
+                setup.margins.footer = setup.margins.bottom;
+                setup.margins.bottom += room;
+            }
+        } else if (isElement(reader, kNsStyle, u"page-layout-properties")) {
             const bool landscape = styleAttribute(attributes, "print-orientation") == u"landscape";
             const QString width = attributeValue(attributes, kNsFo, u"page-width");
             const QString height = attributeValue(attributes, kNsFo, u"page-height");
@@ -415,6 +439,13 @@ void BxOdtParserPrivate::readPageLayout(QXmlStreamReader &reader, brixo::Doc::Bx
             }
         }
     });
+}
+
+void BxOdtParserPrivate::keepStylesPartTables()
+{
+    stylesPartTextStyles = textStyles;
+    stylesPartParagraphStyles = paragraphStyles;
+    stylesPartParagraphText = paragraphTextProperties;
 }
 
 void BxOdtParserPrivate::takeStandardPageLayout()
@@ -753,7 +784,10 @@ void BxOdtParserPrivate::readStyles(QXmlStreamReader &reader)
             if (name == u"Standard" || (!standardMasterPage && standardPageLayout.isNull())) {
                 standardPageLayout = styleAttribute(attributes, "page-layout-name");
                 standardMasterPage = name == u"Standard";
+                standardMasterPageName = name;
             }
+            if (!name.isEmpty() && !masterPages.contains(name) && masterPages.size() < MaxPageLayouts)
+                masterPages.insert(name, elementMarkup(reader));
         } else if (isElement(reader, kNsText, u"list-style")) {
             const QString name = styleAttribute(attributes, "name");
             if (!name.isEmpty() && (!name.startsWith(u"BX_") || name.startsWith(u"BX_NL_")))

@@ -4,6 +4,7 @@
 // from an ODT file, every other common style of its source as it was.
 
 #include "formats/odt/bxodtnames.h"
+#include "formats/odt/bxodtstories.h"
 #include "formats/odt/bxodtwriter_p.h"
 
 #include "doc/bxdocument.h"
@@ -286,10 +287,16 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
     namespaces.declare(kNsFo, QStringLiteral("fo"));
     namespaces.declare(kNsText, QStringLiteral("text"));
     namespaces.declare(bxNamespace(), QStringLiteral("bx"));
-    if (!watermarkPicturePath.isEmpty()) {
+    // Headers and footers written from the document hold what a body holds.
+    const bool ownStories = writesStoriesFromDocument(document);
+    if (ownStories)
+        namespaces.declare(kNsTable, QStringLiteral("table"));
+    if (!watermarkPicturePath.isEmpty() || ownStories) {
         namespaces.declare(kNsXlink, QStringLiteral("xlink"));
         namespaces.declare(kNsDraw, QStringLiteral("draw"));
     }
+    if (ownStories)
+        namespaces.declare(kNsSvg, QStringLiteral("svg"));
     writer.writeStartElement(kNsOffice, QStringLiteral("document-styles"));
     writer.writeAttributes(sourceRootAttributes);
 
@@ -400,7 +407,19 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
     }, &writer);
     writer.writeEndElement(); // styles
 
-    auto points = [](double value) { return fixedNumber(value, 2) + QStringLiteral("pt"); };
+    const BxSection fallback;
+    const BxSection &firstSection = document.sectionCount() > 0 ? *document.section(0) : fallback;
+    // The master pages of ours beside the standard one, by section, and
+    // their page layouts.
+    QList<QPair<QString, const BxSection *>> ownPages;
+    for (int index = 1; index < sectionMasterPages.size() && index < document.sectionCount(); ++index) {
+        if (!sectionMasterPages.at(index).isEmpty())
+            ownPages.append({sectionMasterPages.at(index), document.section(index)});
+    }
+    const auto ownLayout = [](const QString &page) { return QStringLiteral("BX_pm_") + page; };
+    QSet<QString> ownNames;
+    for (const auto &page : std::as_const(ownPages))
+        ownNames << page.first << ownLayout(page.first);
     // The source's page layout stays as it was while the page is the one it
     // gives; otherwise the page is written from the document.
     const QString sourceLayout = fromSource && watermarkPicturePath.isEmpty()
@@ -408,85 +427,21 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
                                      : QString();
     const QString layoutName = sourceLayout.isEmpty() ? QStringLiteral("pm1") : sourceLayout;
     writer.writeStartElement(kNsOffice, QStringLiteral("automatic-styles"));
-    if (sourceLayout.isEmpty()) {
-        writer.writeStartElement(kNsStyle, QStringLiteral("page-layout"));
-        writer.writeAttribute(kNsStyle, QStringLiteral("name"), QStringLiteral("pm1"));
-        // The watermark picture is the picture behind every page, centred and
-        // paled as a watermark shows.
-        const bool pictured = !watermarkPicturePath.isEmpty();
-        writer.writeStartElement(kNsStyle, QStringLiteral("page-layout-properties"));
-        writer.writeAttribute(kNsFo, QStringLiteral("page-width"), points(setup.effectivePageWidth()));
-        writer.writeAttribute(kNsFo, QStringLiteral("page-height"), points(setup.effectivePageHeight()));
-        writer.writeAttribute(kNsFo, QStringLiteral("margin-top"), points(setup.margins.top));
-        writer.writeAttribute(kNsFo, QStringLiteral("margin-bottom"), points(setup.margins.bottom));
-        writer.writeAttribute(kNsFo, QStringLiteral("margin-left"), points(setup.margins.left));
-        writer.writeAttribute(kNsFo, QStringLiteral("margin-right"), points(setup.margins.right));
-        writer.writeAttribute(kNsStyle, QStringLiteral("print-orientation"),
-                              setup.orientation == 1 ? QStringLiteral("landscape")
-                                                     : QStringLiteral("portrait"));
-        if (setup.margins.header != 36.0)
-            writer.writeAttribute(bxNamespace(), QStringLiteral("margin-header"), points(setup.margins.header));
-        if (setup.margins.footer != 36.0)
-            writer.writeAttribute(bxNamespace(), QStringLiteral("margin-footer"), points(setup.margins.footer));
-        if (setup.pageColor.isValid())
-            writer.writeAttribute(bxNamespace(), QStringLiteral("page-color"), colorText(setup.pageColor));
-        if (setup.mirroredMargins)
-            writer.writeAttribute(bxNamespace(), QStringLiteral("mirrored-margins"), QStringLiteral("true"));
-        // The page numbers' style: "i" lower-case Roman, "a" lower-case letters,
-        // an empty value no number at all (Arabic "1" is the default).
-        if (setup.pageNumberFormat == u"roman")
-            writer.writeAttribute(kNsStyle, QStringLiteral("num-format"), QStringLiteral("i"));
-        else if (setup.pageNumberFormat == u"alpha")
-            writer.writeAttribute(kNsStyle, QStringLiteral("num-format"), QStringLiteral("a"));
-        else if (setup.pageNumberFormat == u"none")
-            writer.writeAttribute(kNsStyle, QStringLiteral("num-format"), QString());
-        // The page border: each side with its distance from the text as padding.
-        const struct
-        {
-            const char *side;
-            const brixo::Doc::BxBorderLine &line;
-            double gap;
-        } borders[] = {{"top", setup.pageBorderTop, setup.pageBorderGapTop},
-                       {"bottom", setup.pageBorderBottom, setup.pageBorderGapBottom},
-                       {"left", setup.pageBorderLeft, setup.pageBorderGapLeft},
-                       {"right", setup.pageBorderRight, setup.pageBorderGapRight}};
-        bool bordered = false;
-        for (const auto &border : borders) {
-            const QString spec = borderSpec(border.line);
-            if (spec.isEmpty())
-                continue;
-            bordered = true;
-            writer.writeAttribute(kNsFo, QStringLiteral("border-") + QLatin1String(border.side), spec);
-            writer.writeAttribute(kNsFo, QStringLiteral("padding-") + QLatin1String(border.side), points(border.gap));
-        }
-        if (bordered && setup.pageBorderFromPaper)
-            writer.writeAttribute(bxNamespace(), QStringLiteral("page-border-from-paper"), QStringLiteral("true"));
-        if (bordered && setup.pageBorderAroundHeader)
-            writer.writeAttribute(bxNamespace(), QStringLiteral("page-border-around-header"), QStringLiteral("true"));
-        if (bordered && setup.pageBorderAroundFooter)
-            writer.writeAttribute(bxNamespace(), QStringLiteral("page-border-around-footer"), QStringLiteral("true"));
-        if (pictured) {
-            writer.writeEmptyElement(kNsStyle, QStringLiteral("background-image"));
-            writer.writeAttribute(kNsXlink, QStringLiteral("href"), watermarkPicturePath);
-            writer.writeAttribute(kNsXlink, QStringLiteral("type"), QStringLiteral("simple"));
-            writer.writeAttribute(kNsXlink, QStringLiteral("actuate"), QStringLiteral("onLoad"));
-            writer.writeAttribute(kNsStyle, QStringLiteral("repeat"), QStringLiteral("no-repeat"));
-            writer.writeAttribute(kNsStyle, QStringLiteral("position"), QStringLiteral("center"));
-            writer.writeAttribute(kNsDraw, QStringLiteral("opacity"), QStringLiteral("30%"));
-        }
-        if (setup.columns > 1) {
-            writer.writeEmptyElement(kNsStyle, QStringLiteral("columns"));
-            writer.writeAttribute(kNsFo, QStringLiteral("column-count"), QString::number(setup.columns));
-            writer.writeAttribute(kNsFo, QStringLiteral("column-gap"), points(setup.columnSpacing));
-        }
-        writer.writeEndElement(); // page-layout-properties
-        writer.writeEndElement(); // page-layout
-    }
+    if (sourceLayout.isEmpty())
+        writePageLayout(writer, QStringLiteral("pm1"), firstSection, !watermarkPicturePath.isEmpty());
+    for (const auto &page : std::as_const(ownPages))
+        writePageLayout(writer, ownLayout(page.first), *page.second, false);
     // The source's other master pages (the one its endnotes are set on,
     // say) with the page layouts and styles they name.
-    copySourceChildren(source, kNsOffice, u"automatic-styles", [&sourceLayout](const QXmlStreamReader &reader) {
-        return !sourceLayout.isEmpty() || reader.attributes().value(kNsStyle, QStringLiteral("name")) != u"pm1";
+    copySourceChildren(source, kNsOffice, u"automatic-styles", [&](const QXmlStreamReader &reader) {
+        const QStringView name = reader.attributes().value(kNsStyle, QStringLiteral("name"));
+        return (!sourceLayout.isEmpty() || name != u"pm1") && !ownNames.contains(name.toString());
     }, &writer);
+    // The styles of the headers and footers written from the document.
+    if (ownStories) {
+        writeAutomaticStyles(writer);
+        writeGraphicStyles(writer);
+    }
     writer.writeEndElement(); // automatic-styles
 
     writer.writeStartElement(kNsOffice, QStringLiteral("master-styles"));
@@ -505,20 +460,125 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
         }
         return false;
     }, nullptr);
-    // The headers and footers of the source's page (a page number, say),
-    // which the document's own headers and footers do not stand for.
-    copySourceChildren(source, kNsStyle, u"master-page", [](const QXmlStreamReader &) { return true; }, &writer,
-                       u"Standard");
+    writeMasterPageStories(writer, document, firstSection, source, QStringLiteral("Standard"));
     writer.writeEndElement();
-    copySourceChildren(source, kNsOffice, u"master-styles", [](const QXmlStreamReader &reader) {
-        return reader.name() != u"master-page"
-               || reader.attributes().value(kNsStyle, QStringLiteral("name")) != u"Standard";
+    for (const auto &page : std::as_const(ownPages)) {
+        writer.writeStartElement(kNsStyle, QStringLiteral("master-page"));
+        writer.writeAttribute(kNsStyle, QStringLiteral("name"), page.first);
+        writer.writeAttribute(kNsStyle, QStringLiteral("page-layout-name"), ownLayout(page.first));
+        writeMasterPageStories(writer, document, *page.second, source, page.first);
+        writer.writeEndElement();
+    }
+    copySourceChildren(source, kNsOffice, u"master-styles", [&ownNames](const QXmlStreamReader &reader) {
+        if (reader.name() != u"master-page")
+            return true;
+        const QString name = reader.attributes().value(kNsStyle, QStringLiteral("name")).toString();
+        return name != u"Standard" && !ownNames.contains(name);
     }, &writer);
     writer.writeEndElement();
 
     writer.writeEndElement(); // document-styles
     writer.writeEndDocument();
     return finishPart(file, &writer, QStringLiteral("styles.xml"));
+}
+
+void BxOdtWriterPrivate::writePageLayout(QXmlStreamWriter &writer, const QString &name, const BxSection &section,
+                                         bool pictured) const
+{
+    const BxPageSetup &setup = section.pageSetup;
+    auto points = [](double value) { return fixedNumber(value, 2) + QStringLiteral("pt"); };
+    // A length as written, so that the margins read back add up.
+    auto rounded = [](double value) { return fixedNumber(value, 2).toDouble(); };
+    writer.writeStartElement(kNsStyle, QStringLiteral("page-layout"));
+    writer.writeAttribute(kNsStyle, QStringLiteral("name"), name);
+    // The watermark picture is the picture behind every page, centred and
+    // paled as a watermark shows.
+    writer.writeStartElement(kNsStyle, QStringLiteral("page-layout-properties"));
+    writer.writeAttribute(kNsFo, QStringLiteral("page-width"), points(setup.effectivePageWidth()));
+    writer.writeAttribute(kNsFo, QStringLiteral("page-height"), points(setup.effectivePageHeight()));
+    // With a header (or footer) the page's margin reaches to it, and the
+    // header's own height and spacing make up the rest of the body's.
+    const bool headerRoom = odtStoryAreaShown(section, true)
+                            && rounded(setup.margins.top) > rounded(setup.margins.header);
+    const bool footerRoom = odtStoryAreaShown(section, false)
+                            && rounded(setup.margins.bottom) > rounded(setup.margins.footer);
+    writer.writeAttribute(kNsFo, QStringLiteral("margin-top"),
+                          points(headerRoom ? setup.margins.header : setup.margins.top));
+    writer.writeAttribute(kNsFo, QStringLiteral("margin-bottom"),
+                          points(footerRoom ? setup.margins.footer : setup.margins.bottom));
+    writer.writeAttribute(kNsFo, QStringLiteral("margin-left"), points(setup.margins.left));
+    writer.writeAttribute(kNsFo, QStringLiteral("margin-right"), points(setup.margins.right));
+    writer.writeAttribute(kNsStyle, QStringLiteral("print-orientation"),
+                          setup.orientation == 1 ? QStringLiteral("landscape")
+                                                 : QStringLiteral("portrait"));
+    if (setup.margins.header != 36.0)
+        writer.writeAttribute(bxNamespace(), QStringLiteral("margin-header"), points(setup.margins.header));
+    if (setup.margins.footer != 36.0)
+        writer.writeAttribute(bxNamespace(), QStringLiteral("margin-footer"), points(setup.margins.footer));
+    if (setup.pageColor.isValid())
+        writer.writeAttribute(bxNamespace(), QStringLiteral("page-color"), colorText(setup.pageColor));
+    if (setup.mirroredMargins)
+        writer.writeAttribute(bxNamespace(), QStringLiteral("mirrored-margins"), QStringLiteral("true"));
+    // The page numbers' style: "i" lower-case Roman, "a" lower-case letters,
+    // an empty value no number at all (Arabic "1" is the default).
+    if (setup.pageNumberFormat == u"roman")
+        writer.writeAttribute(kNsStyle, QStringLiteral("num-format"), QStringLiteral("i"));
+    else if (setup.pageNumberFormat == u"alpha")
+        writer.writeAttribute(kNsStyle, QStringLiteral("num-format"), QStringLiteral("a"));
+    else if (setup.pageNumberFormat == u"none")
+        writer.writeAttribute(kNsStyle, QStringLiteral("num-format"), QString());
+    // The page border: each side with its distance from the text as padding.
+    const struct
+    {
+        const char *side;
+        const brixo::Doc::BxBorderLine &line;
+        double gap;
+    } borders[] = {{"top", setup.pageBorderTop, setup.pageBorderGapTop},
+                   {"bottom", setup.pageBorderBottom, setup.pageBorderGapBottom},
+                   {"left", setup.pageBorderLeft, setup.pageBorderGapLeft},
+                   {"right", setup.pageBorderRight, setup.pageBorderGapRight}};
+    bool bordered = false;
+    for (const auto &border : borders) {
+        const QString spec = borderSpec(border.line);
+        if (spec.isEmpty())
+            continue;
+        bordered = true;
+        writer.writeAttribute(kNsFo, QStringLiteral("border-") + QLatin1String(border.side), spec);
+        writer.writeAttribute(kNsFo, QStringLiteral("padding-") + QLatin1String(border.side), points(border.gap));
+    }
+    if (bordered && setup.pageBorderFromPaper)
+        writer.writeAttribute(bxNamespace(), QStringLiteral("page-border-from-paper"), QStringLiteral("true"));
+    if (bordered && setup.pageBorderAroundHeader)
+        writer.writeAttribute(bxNamespace(), QStringLiteral("page-border-around-header"), QStringLiteral("true"));
+    if (bordered && setup.pageBorderAroundFooter)
+        writer.writeAttribute(bxNamespace(), QStringLiteral("page-border-around-footer"), QStringLiteral("true"));
+    if (pictured) {
+        writer.writeEmptyElement(kNsStyle, QStringLiteral("background-image"));
+        writer.writeAttribute(kNsXlink, QStringLiteral("href"), watermarkPicturePath);
+        writer.writeAttribute(kNsXlink, QStringLiteral("type"), QStringLiteral("simple"));
+        writer.writeAttribute(kNsXlink, QStringLiteral("actuate"), QStringLiteral("onLoad"));
+        writer.writeAttribute(kNsStyle, QStringLiteral("repeat"), QStringLiteral("no-repeat"));
+        writer.writeAttribute(kNsStyle, QStringLiteral("position"), QStringLiteral("center"));
+        writer.writeAttribute(kNsDraw, QStringLiteral("opacity"), QStringLiteral("30%"));
+    }
+    if (setup.columns > 1) {
+        writer.writeEmptyElement(kNsStyle, QStringLiteral("columns"));
+        writer.writeAttribute(kNsFo, QStringLiteral("column-count"), QString::number(setup.columns));
+        writer.writeAttribute(kNsFo, QStringLiteral("column-gap"), points(setup.columnSpacing));
+    }
+    writer.writeEndElement(); // page-layout-properties
+    const auto writeRoom = [&](const char *element, bool on, double margin, double edge, const char *spacing) {
+        if (!on)
+            return;
+        writer.writeStartElement(kNsStyle, QLatin1StringView(element));
+        writer.writeEmptyElement(kNsStyle, QStringLiteral("header-footer-properties"));
+        writer.writeAttribute(kNsFo, QStringLiteral("min-height"), points(rounded(margin) - rounded(edge)));
+        writer.writeAttribute(kNsFo, QLatin1StringView(spacing), QStringLiteral("0pt"));
+        writer.writeEndElement();
+    };
+    writeRoom("header-style", headerRoom, setup.margins.top, setup.margins.header, "margin-bottom");
+    writeRoom("footer-style", footerRoom, setup.margins.bottom, setup.margins.footer, "margin-top");
+    writer.writeEndElement(); // page-layout
 }
 
 // The levels of a named list. A level's number text becomes the prefix, the

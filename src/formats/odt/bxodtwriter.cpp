@@ -131,6 +131,7 @@ bool BxOdtWriterPrivate::writeToDir(const BxDocument &document, const QString &d
     collectSourceTables(document);
     readSourceStyles(document);
     collectNotes(document);
+    collectSectionMasterPages(document);
     prePass(document);
     matchSourceChangeRegions();
     return collectPictures(document, dir) && writeFormulaObjects(dir)

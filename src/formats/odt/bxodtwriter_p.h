@@ -18,6 +18,7 @@
 
 #include "formats/odt/bxodtparser_p.h"
 #include "formats/odt/bxodtsourcetables.h"
+#include "formats/odt/bxodtstories.h"
 #include "package/bxxmlwrite.h"
 
 #include <functional>
@@ -308,10 +309,42 @@ public:
 
     // Body.
     void writeBody(QXmlStreamWriter &writer, const brixo::Doc::BxDocument &document);
+    // A section's body; its headers and footers stand on its master page
+    // (bxodtmasterpages.cpp).
     void writeSectionContent(QXmlStreamWriter &writer, const brixo::Doc::BxSection &section);
     void writeHeaderFooterList(QXmlStreamWriter &writer,
                                const std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &blocks,
-                               const QString &elementName);
+                               const QString &ns, const QString &elementName);
+    // The headers and footers of a master page: each the source's master
+    // page `sourceMaster` held and the user did not change as read, the
+    // others from the section; then the source page's other children.
+    void writeMasterPageStories(QXmlStreamWriter &writer, const brixo::Doc::BxDocument &document,
+                                const brixo::Doc::BxSection &section, const QByteArray &source,
+                                const QString &sourceMaster);
+    // Whether a header or footer is written from the document: styles.xml
+    // then holds the automatic styles its paragraphs name.
+    bool writesStoriesFromDocument(const brixo::Doc::BxDocument &document) const;
+    // Whether the section's header or footer is written from the document,
+    // on the section's own master page, rather than as the file had it.
+    bool storyFromDocument(const brixo::Doc::BxDocument &document, int sectionIndex, BxOdtStory story) const;
+    // While the pre-pass visits a header or footer: its paragraphs take
+    // styles of ours, which styles.xml can hold.
+    bool visitingStory = false;
+    // The master page of each section, by its index: the first section's
+    // is the standard one; a later section whose headers and footers are
+    // not those of the section before has one of its own, which its first
+    // paragraph names through its style (ODF 1.2, 16.2
+    // style:master-page-name); the other sections' pages go on (empty).
+    QStringList sectionMasterPages;
+    QHash<const brixo::Doc::BxParagraph *, QString> masterPageParagraphs;
+    // Paragraph styles that start a master page: key, a line break and the
+    // master page -> name.
+    QMap<QString, QString> masterParagraphStyles;
+    int masterParagraphStyleCount = 0;
+    void collectSectionMasterPages(const brixo::Doc::BxDocument &document);
+    // The page layout of a master page of ours.
+    void writePageLayout(QXmlStreamWriter &writer, const QString &name, const brixo::Doc::BxSection &section,
+                         bool pictured) const;
     void writeParagraph(QXmlStreamWriter &writer, const brixo::Doc::BxParagraph &paragraph,
                         const QString &parentStyleName);
     // The list elements the paragraph written last left open.

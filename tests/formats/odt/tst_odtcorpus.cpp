@@ -3,6 +3,7 @@
 
 #include "odttestutil.h"
 
+#include "bxcanonicalxml.h"
 #include "bxcorpus.h"
 #include "bxtextcoverage.h"
 
@@ -124,6 +125,60 @@ QString squeeze(QString text)
     return text.replace(QRegularExpression(QStringLiteral("\\s+")), QString());
 }
 
+// The headers and footers of the standard master page of a styles.xml, by
+// element name: how many paragraphs each holds at its top and its canonical
+// markup.
+QMap<QString, QPair<int, QString>> standardPageStories(const QByteArray &styles)
+{
+    const QString style = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+    static const QStringList stories = {QStringLiteral("header"), QStringLiteral("header-left"),
+                                        QStringLiteral("header-first"), QStringLiteral("footer"),
+                                        QStringLiteral("footer-left"), QStringLiteral("footer-first")};
+    QMap<QString, QPair<int, QString>> found;
+    QXmlStreamReader reader(styles);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.namespaceUri() != style
+            || reader.name() != u"master-page"
+            || reader.attributes().value(style, QStringLiteral("name")) != u"Standard")
+            continue;
+        while (reader.readNextStartElement()) {
+            const QString name = reader.name().toString();
+            if (reader.namespaceUri() != style || !stories.contains(name)) {
+                reader.skipCurrentElement();
+                continue;
+            }
+            found.insert(name, {0, BxCanonicalXml::canonicalElement(reader)});
+        }
+        break;
+    }
+    // The paragraphs at each story's top, counted in a second reading.
+    QXmlStreamReader counter(styles);
+    int depth = 0; // 1 in the standard master page, 2 in a story, 3 in its paragraphs and tables
+    QString story;
+    while (!counter.atEnd() && !counter.hasError()) {
+        const auto token = counter.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            depth = depth > 0 ? depth - 1 : 0;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (depth == 0) {
+            if (counter.namespaceUri() == style && counter.name() == u"master-page"
+                && counter.attributes().value(style, QStringLiteral("name")) == u"Standard")
+                depth = 1;
+            continue;
+        }
+        ++depth;
+        if (depth == 2)
+            story = counter.name().toString();
+        else if (depth == 3 && found.contains(story) && counter.namespaceUri() == kText
+                 && (counter.name() == u"p" || counter.name() == u"h"))
+            ++found[story].first;
+    }
+    return found;
+}
+
 } // namespace
 
 class TestOdtCorpus : public QObject
@@ -137,6 +192,8 @@ private slots:
     void corpusHoldsItsText();
     void corpusRoundTrip_data();
     void corpusRoundTrip();
+    void masterPageStoriesAreReadAndKept_data();
+    void masterPageStoriesAreReadAndKept();
     void hwpxRoundTrip_data();
     void hwpxRoundTrip();
     void hwpxEquationsSurviveOdtAndBack();
@@ -209,6 +266,62 @@ void TestOdtCorpus::corpusRoundTrip()
     const QByteArray a = QJsonDocument(OdtTest::normalisedJson(*read)).toJson();
     const QByteArray b = QJsonDocument(OdtTest::normalisedJson(*again)).toJson();
     QCOMPARE(b, a);
+}
+
+void TestOdtCorpus::masterPageStoriesAreReadAndKept_data()
+{
+    BxCorpus::addRows("odt", QStringLiteral("*.odt"), "no ODT corpus");
+}
+
+// A real file's headers and footers (LibreOffice's master pages) are read
+// into the first section with their paragraphs, so that the window shows
+// them; typed into the body and saved, each stays as the file had it.
+void TestOdtCorpus::masterPageStoriesAreReadAndKept()
+{
+    QFETCH(QString, path);
+    QHash<QString, QByteArray> parts;
+    QVERIFY(extractZipToMemory(path, &parts));
+    const QMap<QString, QPair<int, QString>> source = standardPageStories(parts.value(QStringLiteral("styles.xml")));
+    BxOdtParser parser;
+    std::optional<BxDocument> read = parser.open(path);
+    QVERIFY(read);
+    BxSection *section = read->section(0);
+    const QMap<QString, const std::vector<std::unique_ptr<BxBlock>> *> lists = {
+        {QStringLiteral("header"), &section->header},         {QStringLiteral("header-left"), &section->evenPageHeader},
+        {QStringLiteral("header-first"), &section->firstPageHeader}, {QStringLiteral("footer"), &section->footer},
+        {QStringLiteral("footer-left"), &section->evenPageFooter}, {QStringLiteral("footer-first"), &section->firstPageFooter}};
+    for (auto it = lists.constBegin(); it != lists.constEnd(); ++it) {
+        int paragraphs = 0;
+        for (const auto &block : *it.value())
+            paragraphs += block && block->type() == BxBlockType::Paragraph ? 1 : 0;
+        QCOMPARE(paragraphs, source.value(it.key()).first);
+    }
+
+    BxParagraph *typed = nullptr;
+    for (const auto &block : section->blocks) {
+        if (block && block->type() == BxBlockType::Paragraph && !static_cast<BxParagraph *>(block.get())->runs.isEmpty()) {
+            typed = static_cast<BxParagraph *>(block.get());
+            break;
+        }
+    }
+    if (typed) {
+        typed->runs.first().text.prepend(QStringLiteral("typed "));
+    } else {
+        // A body of tables and pictures alone: a typed paragraph after them.
+        auto paragraph = std::make_unique<BxParagraph>();
+        BxRun words;
+        words.text = QStringLiteral("typed");
+        paragraph->runs.append(words);
+        section->addBlock(std::move(paragraph));
+    }
+    read->setModified(true);
+    QTemporaryDir folder;
+    const QString written = folder.filePath(QStringLiteral("out.odt"));
+    BxOdtWriter writer;
+    QVERIFY2(writer.write(*read, written), qPrintable(writer.lastError()));
+    QHash<QString, QByteArray> saved;
+    QVERIFY(extractZipToMemory(written, &saved));
+    QCOMPARE(standardPageStories(saved.value(QStringLiteral("styles.xml"))), source);
 }
 
 void TestOdtCorpus::hwpxRoundTrip_data()

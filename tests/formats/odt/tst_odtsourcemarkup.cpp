@@ -3,6 +3,7 @@
 // tracked-change regions (ids and xml:id), the text's attributes, and the
 // statistics of paragraphs holding only a field. Packages of our own making.
 
+#include "bxcanonicalxml.h"
 #include "bxpng.h"
 #include "bxzipparts.h"
 #include "odttestutil.h"
@@ -234,6 +235,55 @@ QStringList textAndBreaks(const QByteArray &content)
     return found;
 }
 
+// A LibreOffice page: a header and a footer in the standard master page,
+// their paragraphs in styles of styles.xml (one named as an automatic style
+// of content.xml is, which ODF keeps apart), room made for them in the page
+// layout.
+QHash<QString, QByteArray> masterPagePackage()
+{
+    QHash<QString, QByteArray> parts = package(
+        QStringLiteral("<text:p text:style-name=\"MP1\">Body words</text:p>"),
+        QStringLiteral("<style:style style:name=\"MP1\" style:family=\"paragraph\">"
+                       "<style:paragraph-properties fo:text-align=\"end\"/></style:style>"));
+    parts.insert(QStringLiteral("styles.xml"), OdtTest::styles(QStringLiteral(
+        "<office:styles><style:style style:name=\"Standard\" style:family=\"paragraph\"/>"
+        "<style:style style:name=\"Header\" style:family=\"paragraph\" style:parent-style-name=\"Standard\"/>"
+        "</office:styles><office:automatic-styles>"
+        "<style:style style:name=\"MP1\" style:family=\"paragraph\" style:parent-style-name=\"Header\">"
+        "<style:paragraph-properties fo:text-align=\"center\"/></style:style>"
+        "<style:style style:name=\"MT1\" style:family=\"text\"><style:text-properties fo:font-weight=\"bold\"/></style:style>"
+        "<style:page-layout style:name=\"Mpm1\"><style:page-layout-properties fo:page-width=\"21cm\" "
+        "fo:page-height=\"29.7cm\" fo:margin-top=\"2cm\" fo:margin-bottom=\"2cm\" fo:margin-left=\"2cm\" "
+        "fo:margin-right=\"2cm\"/><style:header-style><style:header-footer-properties fo:min-height=\"0.1cm\" "
+        "fo:margin-bottom=\"0.25cm\"/></style:header-style><style:footer-style><style:header-footer-properties "
+        "fo:min-height=\"0.6cm\" fo:margin-top=\"0.4cm\"/></style:footer-style></style:page-layout>"
+        "</office:automatic-styles><office:master-styles>"
+        "<style:master-page style:name=\"Standard\" style:page-layout-name=\"Mpm1\">"
+        "<style:header><text:p text:style-name=\"MP1\">Company <text:span text:style-name=\"MT1\">name</text:span>"
+        "</text:p></style:header><style:footer><text:p text:style-name=\"MP1\">Page <text:page-number "
+        "text:select-page=\"current\">1</text:page-number></text:p></style:footer>"
+        "</style:master-page></office:master-styles>")));
+    return parts;
+}
+
+// The canonical form of a child of the standard master page of a styles.xml;
+// empty when it has none.
+QString masterPageChild(const QByteArray &styles, const QString &child)
+{
+    const QString style = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+    QXmlStreamReader reader(styles);
+    bool inPage = false;
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.namespaceUri() != style)
+            continue;
+        if (reader.name() == u"master-page")
+            inPage = reader.attributes().value(style, QStringLiteral("name")) == u"Standard";
+        else if (inPage && reader.name() == child)
+            return BxCanonicalXml::canonicalElement(reader);
+    }
+    return QString();
+}
+
 } // namespace
 
 class TestOdtSourceMarkup : public QObject
@@ -264,6 +314,8 @@ private slots:
     void ownStyleTabStopsCountAsTheFileCounts();
     void paragraphsWithoutAStyleStayWithoutOne_data();
     void paragraphsWithoutAStyleStayWithoutOne();
+    void masterPageHeadersAreReadAndKept_data();
+    void masterPageHeadersAreReadAndKept();
 };
 
 void TestOdtSourceMarkup::tableStaysAsRead_data()
@@ -915,6 +967,67 @@ void TestOdtSourceMarkup::ownStyleTabStopsCountAsTheFileCounts()
             positions << reader.attributes().value(style, QStringLiteral("position")).toString();
     }
     QCOMPARE(positions, QStringList{position});
+}
+
+// A LibreOffice file's headers and footers are read into the section, so
+// the window shows them, in the styles styles.xml gives them; the page's
+// margins are where the body stands: 2 cm + 0.1 cm + 0.25 cm above it and
+// 2 cm + 0.6 cm + 0.4 cm below it. A header or footer the user did not
+// change is saved as the file had it; one typed into is saved with the words.
+void TestOdtSourceMarkup::masterPageHeadersAreReadAndKept_data()
+{
+    QTest::addColumn<QString>("typedInto");
+    QTest::newRow("unedited") << QString();
+    QTest::newRow("body typed into") << QStringLiteral("body");
+    QTest::newRow("header typed into") << QStringLiteral("header");
+}
+
+void TestOdtSourceMarkup::masterPageHeadersAreReadAndKept()
+{
+    QFETCH(QString, typedInto);
+    QTemporaryDir dir;
+    const QHash<QString, QByteArray> parts = masterPagePackage();
+    std::optional<BxDocument> doc = readParts(parts, dir.filePath(QStringLiteral("in.odt")));
+    QVERIFY(doc);
+    BxSection *section = doc->section(0);
+    QCOMPARE(int(section->header.size()), 1);
+    QCOMPARE(int(section->footer.size()), 1);
+    QCOMPARE(section->header.front()->type(), BxBlockType::Paragraph);
+    auto *header = static_cast<BxParagraph *>(section->header.front().get());
+    QCOMPARE(header->plainText(), QStringLiteral("Company name"));
+    QCOMPARE(header->paraFormat->alignment, 1); // centred by styles.xml's MP1
+    QCOMPARE(header->runs.last().charFormat->bold, true);
+    QVERIFY(static_cast<BxParagraph *>(section->footer.front().get())->plainText().startsWith(u"Page "));
+    const double cm = 72.0 / 2.54;
+    QVERIFY(qAbs(section->pageSetup.margins.header - 2.0 * cm) < 0.01);
+    QVERIFY(qAbs(section->pageSetup.margins.top - 2.35 * cm) < 0.01);
+    QVERIFY(qAbs(section->pageSetup.margins.footer - 2.0 * cm) < 0.01);
+    QVERIFY(qAbs(section->pageSetup.margins.bottom - 3.0 * cm) < 0.01);
+    QCOMPARE(OdtTest::documentText(*doc), QStringList{QStringLiteral("Body words")});
+
+    if (typedInto == u"body")
+        typeInto(static_cast<BxParagraph *>(section->blocks.front().get()));
+    else if (typedInto == u"header")
+        typeInto(header);
+    const QString saved = dir.filePath(QStringLiteral("out.odt"));
+    const QByteArray content = savedContent(*doc, saved);
+    QHash<QString, QByteArray> written;
+    QVERIFY(extractZipToMemory(saved, &written));
+    const QByteArray styles = written.value(QStringLiteral("styles.xml"));
+    const QByteArray sourceStyles = parts.value(QStringLiteral("styles.xml"));
+    QVERIFY(!content.contains("Company"));
+    QCOMPARE(masterPageChild(styles, QStringLiteral("footer")), masterPageChild(sourceStyles, QStringLiteral("footer")));
+    if (typedInto == u"header") {
+        QVERIFY(masterPageChild(styles, QStringLiteral("header")).contains(QStringLiteral("typed Company")));
+    } else {
+        QCOMPARE(masterPageChild(styles, QStringLiteral("header")),
+                 masterPageChild(sourceStyles, QStringLiteral("header")));
+    }
+    brixo::Odt::BxOdtParser parser;
+    const std::optional<BxDocument> back = parser.open(saved);
+    QVERIFY(back);
+    QCOMPARE(static_cast<const BxParagraph *>(back->section(0)->header.front().get())->plainText(),
+             typedInto == u"header" ? QStringLiteral("typed Company name") : QStringLiteral("Company name"));
 }
 
 QTEST_GUILESS_MAIN(TestOdtSourceMarkup)

@@ -136,6 +136,47 @@ void compareGolden(const QByteArray &actual, const QString &name)
     QCOMPARE(QString::fromUtf8(actual), QString::fromUtf8(file.readAll()));
 }
 
+// The master pages of a styles.xml, each as "name: child=words, ..." in
+// the order they stand, read with a plain XML reader.
+QStringList masterPageStories(const QByteArray &styles)
+{
+    const QString style = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+    QStringList pages;
+    QXmlStreamReader reader(styles);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"master-page"
+            || reader.namespaceUri() != style)
+            continue;
+        QStringList children;
+        const QString name = reader.attributes().value(style, QStringLiteral("name")).toString();
+        while (reader.readNextStartElement()) {
+            const QString child = reader.name().toString();
+            QString words;
+            int depth = 1;
+            while (depth > 0 && !reader.atEnd()) {
+                const auto token = reader.readNext();
+                if (token == QXmlStreamReader::StartElement)
+                    ++depth;
+                else if (token == QXmlStreamReader::EndElement)
+                    --depth;
+                else if (token == QXmlStreamReader::Characters)
+                    words += reader.text();
+            }
+            children << child + QLatin1Char('=') + words.simplified();
+        }
+        pages << name + QStringLiteral(": ") + children.join(QStringLiteral(", "));
+    }
+    return pages;
+}
+
+QString storyWords(const std::vector<std::unique_ptr<BxBlock>> &blocks)
+{
+    QStringList words;
+    for (const auto &block : blocks)
+        OdtTest::collectText(block.get(), words);
+    return words.join(u' ');
+}
+
 } // namespace
 
 class TestOdtWriter : public QObject
@@ -152,6 +193,9 @@ private slots:
     void listsInTableCellsStayLists();
     void headerPicturesAreKept();
     void headerAndFooterTablesAreKept();
+    void headersAndFootersStandOnTheMasterPage_data();
+    void headersAndFootersStandOnTheMasterPage();
+    void sectionWithItsOwnHeaderHasItsOwnMasterPage();
     void connectorsInTableCellsAreWritten();
     void pictureCropReadsBack_data();
     void pictureCropReadsBack();
@@ -455,6 +499,129 @@ void TestOdtWriter::headerPicturesAreKept()
     QCOMPARE(imagesIn(back->blocks).size(), 0);
 }
 
+// Headers and footers are the page's, as ODF has them: children of the
+// master page in styles.xml (style:header; style:header-left for left,
+// that is even, pages; style:header-first for the first page), with room
+// made for them in the page layout; none stands in the body. Read back,
+// each is the section's again with its words.
+void TestOdtWriter::headersAndFootersStandOnTheMasterPage_data()
+{
+    QTest::addColumn<bool>("alternating");
+    QTest::addColumn<QString>("masterPage");
+    QTest::newRow("header and footer") << false << QStringLiteral("Standard: header=Head words, footer=Foot words");
+    QTest::newRow("first and even pages")
+        << true
+        << QStringLiteral("Standard: header=Head words, header-left=Even head, header-first=First head, "
+                          "footer=Foot words, footer-first=");
+}
+
+void TestOdtWriter::headersAndFootersStandOnTheMasterPage()
+{
+    QFETCH(bool, alternating);
+    QFETCH(QString, masterPage);
+    BxDocument document;
+    BxSection *section = document.addSection();
+    section->pageSetup.margins.top = 80;
+    section->pageSetup.margins.header = 30;
+    section->pageSetup.margins.bottom = 70;
+    section->pageSetup.margins.footer = 25;
+    section->addBlock(paragraph({run(QStringLiteral("Body words"))}));
+    section->header.push_back(paragraph({run(QStringLiteral("Head words"))}));
+    section->footer.push_back(paragraph({run(QStringLiteral("Foot words"))}));
+    if (alternating) {
+        section->evenPageHeader.push_back(paragraph({run(QStringLiteral("Even head"))}));
+        section->firstPageHeader.push_back(paragraph({run(QStringLiteral("First head"))}));
+        section->pageSetup.evenPageHeaderDifferent = true;
+        section->pageSetup.firstPageHeaderDifferent = true;
+        // A first page without a footer of its own shows none.
+        section->pageSetup.firstPageFooterDifferent = true;
+    }
+
+    QTemporaryDir dir;
+    QVERIFY(BxOdtWriter().writeToDir(document, dir.path()));
+    const QByteArray styles = partOf(dir.path(), QStringLiteral("styles.xml"));
+    const QByteArray content = partOf(dir.path(), QStringLiteral("content.xml"));
+    QCOMPARE(masterPageStories(styles), QStringList{masterPage});
+    QVERIFY(!content.contains("section-header"));
+    QVERIFY(!content.contains("section-footer"));
+    QVERIFY(!content.contains("Head words"));
+    // The page's margins reach to the header and the footer; their
+    // heights make up the rest: 30 + 50 = 80 and 25 + 45 = 70.
+    QVERIFY(styles.contains("fo:margin-top=\"30.00pt\""));
+    QVERIFY(styles.contains("fo:margin-bottom=\"25.00pt\""));
+    const QString written = QString::fromUtf8(styles);
+    QVERIFY(written.contains(QRegularExpression(
+        QStringLiteral("<style:header-style>\\s*<style:header-footer-properties fo:min-height=\"50.00pt\""))));
+    QVERIFY(written.contains(QRegularExpression(
+        QStringLiteral("<style:footer-style>\\s*<style:header-footer-properties fo:min-height=\"45.00pt\""))));
+
+    const std::optional<BxDocument> read = brixo::Odt::BxOdtParser().parseFromDir(dir.path());
+    QVERIFY(read);
+    const BxSection *back = read->section(0);
+    QCOMPARE(storyWords(back->header), QStringLiteral("Head words"));
+    QCOMPARE(storyWords(back->footer), QStringLiteral("Foot words"));
+    QCOMPARE(storyWords(back->evenPageHeader), alternating ? QStringLiteral("Even head") : QString());
+    QCOMPARE(storyWords(back->firstPageHeader), alternating ? QStringLiteral("First head") : QString());
+    QCOMPARE(back->pageSetup.evenPageHeaderDifferent, alternating);
+    QCOMPARE(back->pageSetup.firstPageHeaderDifferent, alternating);
+    QCOMPARE(back->pageSetup.firstPageFooterDifferent, alternating);
+    QCOMPARE(back->pageSetup.evenPageFooterDifferent, false);
+    QCOMPARE(back->pageSetup.margins.top, 80.0);
+    QCOMPARE(back->pageSetup.margins.header, 30.0);
+    QCOMPARE(back->pageSetup.margins.bottom, 70.0);
+    QCOMPARE(back->pageSetup.margins.footer, 25.0);
+    QCOMPARE(OdtTest::documentText(*read), QStringList{QStringLiteral("Body words")});
+}
+
+// A section whose headers differ from the section's before it has a
+// master page of its own, which the style of its first paragraph names
+// (style:master-page-name), as ODF starts a page style; a section with the
+// same headers goes on with the pages before. Read back, each section has
+// its headers.
+void TestOdtWriter::sectionWithItsOwnHeaderHasItsOwnMasterPage()
+{
+    BxDocument document;
+    const QStringList heads = {QStringLiteral("One head"), QStringLiteral("Two head"), QStringLiteral("Two head")};
+    for (int index = 0; index < heads.size(); ++index) {
+        BxSection *section = document.addSection();
+        section->addBlock(paragraph({run(QStringLiteral("Body %1").arg(index + 1))}));
+        section->header.push_back(paragraph({run(heads.at(index))}));
+    }
+
+    QTemporaryDir dir;
+    QVERIFY(BxOdtWriter().writeToDir(document, dir.path()));
+    const QByteArray styles = partOf(dir.path(), QStringLiteral("styles.xml"));
+    const QByteArray content = partOf(dir.path(), QStringLiteral("content.xml"));
+    QCOMPARE(masterPageStories(styles),
+             QStringList({QStringLiteral("Standard: header=One head"), QStringLiteral("BX_Section_2: header=Two head")}));
+    QVERIFY(!content.contains("head"));
+    // Each paragraph's words with the master page its style names.
+    const QString style = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+    const QString text = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+    QHash<QString, QString> masters;
+    QStringList paragraphs;
+    QXmlStreamReader reader(content);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.namespaceUri() == style && reader.name() == u"style") {
+            masters.insert(reader.attributes().value(style, QStringLiteral("name")).toString(),
+                           reader.attributes().value(style, QStringLiteral("master-page-name")).toString());
+        } else if (reader.namespaceUri() == text && reader.name() == u"p") {
+            const QString master = masters.value(reader.attributes().value(text, QStringLiteral("style-name")).toString());
+            paragraphs << reader.readElementText(QXmlStreamReader::IncludeChildElements) + u'@' + master;
+        }
+    }
+    QCOMPARE(paragraphs, QStringList({QStringLiteral("Body 1@"), QStringLiteral("Body 2@BX_Section_2"),
+                                      QStringLiteral("Body 3@")}));
+
+    const std::optional<BxDocument> read = brixo::Odt::BxOdtParser().parseFromDir(dir.path());
+    QVERIFY(read);
+    QCOMPARE(read->sectionCount(), 3);
+    for (int index = 0; index < heads.size(); ++index)
+        QCOMPARE(storyWords(read->section(index)->header), heads.at(index));
+}
+
 // A table in a header or footer (a Word or Hangul file's, say) is written
 // there and reads back there with its cells' words, the paragraphs around
 // it in their places.
@@ -694,7 +861,9 @@ void TestOdtWriter::drawingShapesAreOdfShapes()
     QVERIFY(BxOdtWriter().write(document, path));
     QHash<QString, QByteArray> parts;
     QVERIFY(extractZipToMemory(path, &parts));
-    const QByteArray content = parts.value(QStringLiteral("content.xml"));
+    // A header's shape stands on the master page, in styles.xml.
+    const QByteArray content =
+        parts.value(place == u"header" ? QStringLiteral("styles.xml") : QStringLiteral("content.xml"));
     QVERIFY2(content.contains(element), content.constData());
     QVERIFY(!content.contains("<bx:shape "));
     if (BxShapeKind(kind) != BxShapeKind::Line && BxShapeKind(kind) != BxShapeKind::Equation) {

@@ -1,0 +1,118 @@
+#include "formats/odt/bxodtstories.h"
+
+#include "doc/bxblock.h"
+#include "doc/bxsection.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace brixo::Odt {
+
+using namespace brixo::Doc;
+
+QString odtStoryElement(BxOdtStory story)
+{
+    switch (story) {
+    case BxOdtStory::Header:
+        return QStringLiteral("header");
+    case BxOdtStory::HeaderLeft:
+        return QStringLiteral("header-left");
+    case BxOdtStory::HeaderFirst:
+        return QStringLiteral("header-first");
+    case BxOdtStory::Footer:
+        return QStringLiteral("footer");
+    case BxOdtStory::FooterLeft:
+        return QStringLiteral("footer-left");
+    case BxOdtStory::FooterFirst:
+        return QStringLiteral("footer-first");
+    }
+    return QString();
+}
+
+bool odtStoryOf(QStringView element, BxOdtStory *story)
+{
+    for (BxOdtStory candidate : kOdtStories) {
+        if (element == odtStoryElement(candidate)) {
+            *story = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool isHeaderStory(BxOdtStory story)
+{
+    return story == BxOdtStory::Header || story == BxOdtStory::HeaderLeft || story == BxOdtStory::HeaderFirst;
+}
+
+std::vector<std::unique_ptr<BxBlock>> &odtStoryBlocks(BxSection &section, BxOdtStory story)
+{
+    switch (story) {
+    case BxOdtStory::Header:
+        return section.header;
+    case BxOdtStory::HeaderLeft:
+        return section.evenPageHeader;
+    case BxOdtStory::HeaderFirst:
+        return section.firstPageHeader;
+    case BxOdtStory::Footer:
+        return section.footer;
+    case BxOdtStory::FooterLeft:
+        return section.evenPageFooter;
+    case BxOdtStory::FooterFirst:
+        return section.firstPageFooter;
+    }
+    return section.header;
+}
+
+const std::vector<std::unique_ptr<BxBlock>> &odtStoryBlocks(const BxSection &section, BxOdtStory story)
+{
+    return odtStoryBlocks(const_cast<BxSection &>(section), story);
+}
+
+bool odtStoryShown(const BxSection &section, BxOdtStory story)
+{
+    const BxPageSetup &setup = section.pageSetup;
+    switch (story) {
+    case BxOdtStory::Header:
+        return !section.header.empty();
+    case BxOdtStory::HeaderLeft:
+        return setup.evenPageHeaderDifferent;
+    case BxOdtStory::HeaderFirst:
+        return setup.firstPageHeaderDifferent;
+    case BxOdtStory::Footer:
+        return !section.footer.empty();
+    case BxOdtStory::FooterLeft:
+        return setup.evenPageFooterDifferent;
+    case BxOdtStory::FooterFirst:
+        return setup.firstPageFooterDifferent;
+    }
+    return false;
+}
+
+bool odtStoryAreaShown(const BxSection &section, bool header)
+{
+    for (BxOdtStory story : kOdtStories) {
+        if (isHeaderStory(story) == header && odtStoryShown(section, story))
+            return true;
+    }
+    return false;
+}
+
+QString odtStoryKey(const QString &masterPage, BxOdtStory story)
+{
+    return QStringLiteral("styles.xml#") + masterPage + QLatin1Char('/') + odtStoryElement(story);
+}
+
+QByteArray odtStoryDigest(const std::vector<std::unique_ptr<BxBlock>> &blocks)
+{
+    QJsonArray array;
+    for (const auto &block : blocks) {
+        if (block)
+            array.append(block->toJson());
+    }
+    return QCryptographicHash::hash(QJsonDocument(array).toJson(QJsonDocument::Compact), QCryptographicHash::Sha1)
+        .toHex();
+}
+
+} // namespace brixo::Odt
