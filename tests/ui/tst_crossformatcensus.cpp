@@ -114,6 +114,9 @@ struct Census
     QSet<QString> bookmarks;
     QSet<QString> words;
     QSet<QString> shapeWords; // the words of drawing shapes' text
+    // Each section's headers and footers: "section 2 footer: words | tables
+    // pictures", the words sorted.
+    QStringList stories;
 };
 
 // EPUB chapters draw shapes as SVG outlines: their text is not carried.
@@ -263,6 +266,25 @@ Census takeCensus(const BxDocument &document)
                                  &section.firstPageHeader, &section.firstPageFooter,
                                  &section.evenPageHeader, &section.evenPageFooter})
             countBlocks(*list, census);
+    }
+    int index = 0;
+    for (const BxSection &section : document.sections()) {
+        ++index;
+        const QList<QPair<const char *, const std::vector<std::unique_ptr<BxBlock>> *>> stories = {
+            {"header", &section.header},           {"footer", &section.footer},
+            {"first header", &section.firstPageHeader}, {"first footer", &section.firstPageFooter},
+            {"even header", &section.evenPageHeader},   {"even footer", &section.evenPageFooter}};
+        for (const auto &[name, list] : stories) {
+            Census story;
+            countBlocks(*list, story);
+            QStringList words(story.words.cbegin(), story.words.cend());
+            words.sort();
+            census.stories << QStringLiteral("section %1 %2: %3 | %4 tables %5 pictures")
+                                  .arg(index)
+                                  .arg(QLatin1String(name), words.join(QLatin1Char(' ')))
+                                  .arg(story.counts[Tables])
+                                  .arg(story.counts[Pictures]);
+        }
     }
     if (document.commentManager())
         census.counts[Comments] = document.commentManager()->commentCount();
@@ -505,6 +527,15 @@ void TestCrossFormatCensus::checkSavedFile(const QString &path)
         problems << QStringLiteral("bookmarks lost: %1").arg(lostMarks.mid(0, 8).join(QLatin1Char(' ')));
     if (target == QLatin1String("epub"))
         problems += repeatedIds(saved);
+    // ODT holds each section's headers and footers on the master page its
+    // pages use: each comes back to its section with its words, tables and
+    // pictures.
+    if (target == QLatin1String("odt")) {
+        for (qsizetype i = 0; i < source.stories.size(); ++i) {
+            if (back.stories.value(i) != source.stories.at(i))
+                problems << QStringLiteral("%1, saved: %2").arg(source.stories.at(i), back.stories.value(i));
+        }
+    }
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
 }
 
