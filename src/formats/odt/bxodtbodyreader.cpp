@@ -103,10 +103,11 @@ bool BxOdtParserPrivate::readBody(QXmlStreamReader &reader, BxDocument &doc, BxS
     // on with the pages of the section before.
     QString masterPage = standardMasterPageName;
     readMasterPageStories(0, masterPage);
-    for (int index = 1; index < doc.sectionCount(); ++index) {
+    for (int index = 1; index < doc.sectionCount() && !BxDocumentBudget::exceeded(); ++index) {
         masterPage = sectionMasterPages.value(index, masterPage);
         readMasterPageStories(index, masterPage);
     }
+    readMasterPages.clear();
     appendNotes();
     for (BxComment &comment : annotations)
         doc.commentManager()->addComment(comment);
@@ -609,19 +610,20 @@ void BxOdtParserPrivate::readHeaderFooter(QXmlStreamReader &reader)
         target->push_back(std::move(block));
 }
 
-void BxOdtParserPrivate::readMasterPageStories(int sectionIndex, const QString &masterPage)
+const BxOdtParserPrivate::MasterPageStories *BxOdtParserPrivate::masterPageStories(const QString &masterPage)
 {
+    const auto known = readMasterPages.constFind(masterPage);
+    if (known != readMasterPages.constEnd())
+        return known->get();
     const QByteArray markup = masterPages.value(masterPage);
-    BxSection *section = document ? document->section(sectionIndex) : nullptr;
-    if (markup.isEmpty() || !section)
-        return;
+    if (markup.isEmpty())
+        return nullptr;
+    auto read = std::make_shared<MasterPageStories>();
     // The styles its paragraphs name are those of styles.xml.
     std::swap(textStyles, stylesPartTextStyles);
     std::swap(paragraphStyles, stylesPartParagraphStyles);
     std::swap(paragraphTextProperties, stylesPartParagraphText);
-    const int savedSection = currentSectionIndex;
     const int savedAnchor = anchorBlockIndex;
-    currentSectionIndex = sectionIndex;
     anchorBlockIndex = 0;
     QXmlStreamReader reader(markup);
     if (reader.readNextStartElement()) {
@@ -631,33 +633,59 @@ void BxOdtParserPrivate::readMasterPageStories(int sectionIndex, const QString &
                 reader.skipCurrentElement();
                 continue;
             }
+            const int slot = int(story);
             const bool shown = attributeValue(reader.attributes(), kNsStyle, u"display") != u"false";
             BxBlockList blocks = readStoryBlocks(reader);
-            BxBlockList &target = odtStoryBlocks(*section, story);
-            // A section's header or footer of our own elements stands.
-            if (!target.empty())
+            if (read->present[slot])
                 continue;
-            if (shown) {
-                for (auto &block : blocks)
-                    target.push_back(std::move(block));
-                BxPageSetup &setup = section->pageSetup;
-                if (story == BxOdtStory::HeaderLeft)
-                    setup.evenPageHeaderDifferent = true;
-                else if (story == BxOdtStory::HeaderFirst)
-                    setup.firstPageHeaderDifferent = true;
-                else if (story == BxOdtStory::FooterLeft)
-                    setup.evenPageFooterDifferent = true;
-                else if (story == BxOdtStory::FooterFirst)
-                    setup.firstPageFooterDifferent = true;
-            }
-            document->setStoryAsRead(odtStoryKey(masterPage, story), odtStoryDigest(target));
+            read->present[slot] = true;
+            read->shown[slot] = shown;
+            if (shown)
+                read->blocks[slot] = std::move(blocks);
         }
     }
-    currentSectionIndex = savedSection;
     anchorBlockIndex = savedAnchor;
     std::swap(textStyles, stylesPartTextStyles);
     std::swap(paragraphStyles, stylesPartParagraphStyles);
     std::swap(paragraphTextProperties, stylesPartParagraphText);
+    readMasterPages.insert(masterPage, read);
+    return read.get();
+}
+
+void BxOdtParserPrivate::readMasterPageStories(int sectionIndex, const QString &masterPage)
+{
+    BxSection *section = document ? document->section(sectionIndex) : nullptr;
+    if (!section)
+        return;
+    const int savedSection = currentSectionIndex;
+    currentSectionIndex = sectionIndex;
+    const MasterPageStories *read = masterPageStories(masterPage);
+    currentSectionIndex = savedSection;
+    if (!read)
+        return;
+    for (BxOdtStory story : kOdtStories) {
+        const int slot = int(story);
+        BxBlockList &target = odtStoryBlocks(*section, story);
+        // A section's header or footer of our own elements stands.
+        if (!read->present[slot] || !target.empty())
+            continue;
+        if (read->shown[slot]) {
+            for (const auto &block : read->blocks[slot]) {
+                if (block)
+                    target.push_back(block->clone());
+            }
+            BxPageSetup &setup = section->pageSetup;
+            if (story == BxOdtStory::HeaderLeft)
+                setup.evenPageHeaderDifferent = true;
+            else if (story == BxOdtStory::HeaderFirst)
+                setup.firstPageHeaderDifferent = true;
+            else if (story == BxOdtStory::FooterLeft)
+                setup.evenPageFooterDifferent = true;
+            else if (story == BxOdtStory::FooterFirst)
+                setup.firstPageFooterDifferent = true;
+        }
+        document->setStoryAsRead(odtStoryKey(masterPage, story), odtStoryDigest(target));
+    }
 }
 
 void BxOdtParserPrivate::readJsonArray(QXmlStreamReader &reader, bool styles)

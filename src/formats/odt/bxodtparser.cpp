@@ -46,6 +46,7 @@ void BxOdtParserPrivate::reset()
     masterPages.clear();
     standardMasterPageName.clear();
     sectionMasterPages.clear();
+    readMasterPages.clear();
     stylesPartTextStyles.clear();
     stylesPartParagraphStyles.clear();
     stylesPartParagraphText.clear();

@@ -15,6 +15,8 @@
 
 #include "doc/bxrun.h"
 
+#include "formats/odt/bxodtstories.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QHash>
@@ -23,6 +25,7 @@
 #include <QString>
 #include <QXmlStreamReader>
 
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -295,6 +298,18 @@ public:
     // Reads the headers and footers of the master page into the section's
     // lists that are still empty, and keeps a digest of each as read.
     void readMasterPageStories(int sectionIndex, const QString &masterPage);
+    // The headers and footers of a master page, read once for all the
+    // sections whose pages it gives, by story: whether the page has it and
+    // shows it, and its blocks.
+    struct MasterPageStories
+    {
+        static constexpr int Count = int(std::size(kOdtStories));
+        bool present[Count] = {};
+        bool shown[Count] = {};
+        BxBlockList blocks[Count];
+    };
+    QHash<QString, std::shared_ptr<MasterPageStories>> readMasterPages;
+    const MasterPageStories *masterPageStories(const QString &masterPage);
     void readStyle(QXmlStreamReader &reader);
     void readListLevels(QXmlStreamReader &reader, const QString &name);
     // The level styles of the list or outline style the reader stands on, by

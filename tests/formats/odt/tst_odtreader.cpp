@@ -5,6 +5,7 @@
 #include "bxpng.h"
 #include "odttestutil.h"
 #include "bxbudget.h"
+#include "bxgrowth.h"
 
 #include "doc/bxcodeblock.h"
 #include "doc/bxcommentmanager.h"
@@ -80,6 +81,7 @@ class TestOdtReader : public QObject
     Q_OBJECT
 
 private slots:
+    void sectionsReadTheirMasterPageOnce();
     void lengths_data();
     void lengths();
     void borders_data();
@@ -1173,6 +1175,46 @@ void TestOdtReader::pageBackgroundIsTheWatermarkPicture()
                                     {QStringLiteral("styles.xml"), layout(QStringLiteral("../../etc/passwd"))}});
     QVERIFY(outside.document);
     QCOMPARE(firstSection(outside).pageSetup.watermarkImagePath, QString());
+}
+
+// Sections whose pages go on with one master page take its header from one
+// reading of it: a file with n sections and a master page of n elements
+// is read in linear work, each section with the header.
+void TestOdtReader::sectionsReadTheirMasterPageOnce()
+{
+    const auto write = [](const QString &dir, int n) {
+        QString body;
+        for (int i = 0; i < n; ++i)
+            body += QStringLiteral("<text:p>Section %1</text:p><bx:section-break/>").arg(i);
+        const QString header = QStringLiteral("<style:header><text:p>Head</text:p>")
+                               + QStringLiteral("<text:sequence-decls/>").repeated(n)
+                               + QStringLiteral("</style:header>");
+        return OdtTest::writeParts(
+            dir, {{QStringLiteral("content.xml"), OdtTest::content(body)},
+                  {QStringLiteral("styles.xml"),
+                   OdtTest::styles(QStringLiteral("<office:master-styles><style:master-page style:name=\"Standard\">")
+                                   + header + QStringLiteral("</style:master-page></office:master-styles>"))}});
+    };
+    QTemporaryDir small;
+    QVERIFY(write(small.path(), 40));
+    const std::optional<BxDocument> read = BxOdtParser().parseFromDir(small.path());
+    QVERIFY(read);
+    QCOMPARE(read->sectionCount(), 41);
+    for (int index = 0; index < read->sectionCount(); ++index) {
+        const auto &header = read->section(index)->header;
+        QCOMPARE(int(header.size()), 1);
+        QCOMPARE(static_cast<const BxParagraph *>(header.front().get())->plainText(), QStringLiteral("Head"));
+    }
+
+    QTemporaryDir dirs;
+    const auto step = [&](int n) {
+        const QString dir = dirs.filePath(QString::number(n));
+        if (!QFileInfo::exists(dir) && !write(dir, n))
+            return qint64(0);
+        return BxGrowth::nanoseconds([&] { BxOdtParser().parseFromDir(dir); });
+    };
+    const double ratio = BxGrowth::fourfoldRatio(step, 400, 3);
+    QVERIFY2(ratio < BxGrowth::MaxLinearRatio, qPrintable(QString::number(ratio)));
 }
 
 QTEST_GUILESS_MAIN(TestOdtReader)
