@@ -345,7 +345,7 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
 
     // "Normal" is the parent of the automatic paragraph styles; a file read
     // gains it only when one is written.
-    if (!fromSource || !paragraphStyles.isEmpty()) {
+    if (!fromSource || !paragraphStyles.isEmpty() || !masterParagraphStyles.isEmpty()) {
         writer.writeEmptyElement(kNsStyle, QStringLiteral("style"));
         writer.writeAttribute(kNsStyle, QStringLiteral("name"), QStringLiteral("Normal"));
         writer.writeAttribute(kNsStyle, QStringLiteral("family"), QStringLiteral("paragraph"));
@@ -358,7 +358,7 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
     QSet<QString> written;
     if (!defaultsAsRead)
         written.insert(commonStyleKey(u"default-style", u"paragraph", u""));
-    if (!fromSource || !paragraphStyles.isEmpty())
+    if (!fromSource || !paragraphStyles.isEmpty() || !masterParagraphStyles.isEmpty())
         written.insert(commonStyleKey(u"style", u"paragraph", u"Normal"));
     const QSet<int> levels = fromSource ? usedHeadingLevels : QSet<int>{1, 2, 3, 4, 5, 6};
     for (int level = 1; level <= 6; ++level) {
