@@ -21,6 +21,19 @@ inline std::optional<QString> valueAsWritten(const QXmlStreamReader &, const QXm
     return attribute.value().toString();
 }
 
+// The start element the reader stands on as one line: its local name, then
+// its attributes as "namespace|name=value", sorted. The censuses compare
+// elements outside their subtrees this way.
+inline QString elementLine(const QXmlStreamReader &xml)
+{
+    QStringList items;
+    for (const QXmlStreamAttribute &a : xml.attributes())
+        items << a.namespaceUri().toString() + QLatin1Char('|') + a.name().toString() + QLatin1Char('=')
+                     + a.value().toString();
+    items.sort();
+    return (QStringList{xml.name().toString()} + items).join(QLatin1Char(' '));
+}
+
 // Every element's content counts.
 inline bool wholeContent(const QXmlStreamReader &)
 {

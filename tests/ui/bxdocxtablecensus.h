@@ -7,6 +7,8 @@
 // The paragraphs in the cells are compared by the run and paragraph
 // censuses; the words typed into them are the user's.
 
+#include "bxcanonicalxml.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -53,12 +55,7 @@ inline QStringList tableLines(const QByteArray &document)
             ++tables;
         if (tables == 0)
             continue;
-        QStringList items;
-        for (const QXmlStreamAttribute &a : xml.attributes())
-            items << a.namespaceUri().toString() + QLatin1Char('|') + a.name().toString() + QLatin1Char('=')
-                         + a.value().toString();
-        items.sort();
-        lines << (QStringList{xml.name().toString()} + items).join(QLatin1Char(' '));
+        lines << BxCanonicalXml::elementLine(xml);
     }
     return lines;
 }

@@ -12,6 +12,8 @@
 // compared. The paragraphs in the cells name the styles they named (none
 // where they named none).
 
+#include "bxcanonicalxml.h"
+
 #include <QHash>
 #include <algorithm>
 #include <utility>
@@ -31,12 +33,7 @@ QStringList elementLines(const QByteArray &content, Take take)
     while (!xml.atEnd() && !xml.hasError()) {
         if (xml.readNext() != QXmlStreamReader::StartElement || !take(xml.namespaceUri(), xml.name()))
             continue;
-        QStringList items;
-        for (const QXmlStreamAttribute &a : xml.attributes())
-            items << a.namespaceUri().toString() + QLatin1Char('|') + a.name().toString() + QLatin1Char('=')
-                         + a.value().toString();
-        items.sort();
-        lines << (QStringList{xml.name().toString()} + items).join(QLatin1Char(' '));
+        lines << BxCanonicalXml::elementLine(xml);
     }
     return lines;
 }

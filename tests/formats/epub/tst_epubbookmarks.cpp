@@ -16,20 +16,9 @@ using namespace brixo::Doc;
 using brixo::Epub::BxEpubParser;
 using brixo::Epub::BxEpubWriter;
 
-namespace {
+using HtmlTest::markedRun;
 
-// A run of `text`, carrying bookmark `name` when one is given.
-BxRun markedRun(const QString &text, const QString &name = QString(), const QString &link = QString())
-{
-    BxRun run = HtmlTest::run(text);
-    if (!name.isEmpty() || !link.isEmpty()) {
-        run.extras.edit([&](BxRunExtras &x) {
-            x.bookmarkName = name;
-            x.linkUrl = link;
-        });
-    }
-    return run;
-}
+namespace {
 
 // The words of the book before the first run carrying `name`, paragraphs
 // apart joined by "|", then "[" that run's words "]"; "<none>" when no run

@@ -27,6 +27,20 @@ inline brixo::Doc::BxRun run(const QString &text)
     return r;
 }
 
+// A run of `text`, carrying bookmark `name` and link `link` when given.
+inline brixo::Doc::BxRun markedRun(const QString &text, const QString &name = QString(),
+                                   const QString &link = QString())
+{
+    brixo::Doc::BxRun marked = run(text);
+    if (!name.isEmpty() || !link.isEmpty()) {
+        marked.extras.edit([&](brixo::Doc::BxRunExtras &x) {
+            x.bookmarkName = name;
+            x.linkUrl = link;
+        });
+    }
+    return marked;
+}
+
 inline std::unique_ptr<brixo::Doc::BxParagraph> paragraph(const QString &text, const QString &style = QString())
 {
     auto p = std::make_unique<brixo::Doc::BxParagraph>();

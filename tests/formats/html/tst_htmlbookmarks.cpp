@@ -15,20 +15,9 @@ using namespace brixo::Doc;
 using brixo::Html::BxHtmlParser;
 using brixo::Html::BxHtmlWriter;
 
-namespace {
+using HtmlTest::markedRun;
 
-// A run of `text`, carrying bookmark `name` when one is given.
-BxRun markedRun(const QString &text, const QString &name = QString(), const QString &link = QString())
-{
-    BxRun run = HtmlTest::run(text);
-    if (!name.isEmpty() || !link.isEmpty()) {
-        run.extras.edit([&](BxRunExtras &x) {
-            x.bookmarkName = name;
-            x.linkUrl = link;
-        });
-    }
-    return run;
-}
+namespace {
 
 // The words of the body before the first run carrying `name`, paragraphs
 // apart joined by "|"; "<none>" when no run carries it.
