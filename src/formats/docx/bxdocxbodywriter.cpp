@@ -517,6 +517,7 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
             }
             case BxBlockType::Table: {
                 writeTable(xml, *static_cast<const BxTable *>(block), 0);
+                endOpenBookmarks(xml, BookmarkEnds::AfterTable);
                 for (int q = p + 1; q < flow.size(); ++q) {
                     if (skipped(flow.at(q)))
                         continue;

@@ -1187,7 +1187,7 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
     writeKeptXml(xml, kept);
     xml.writeEndElement();
     if (inBody) {
-        endOpenBookmarks(xml, true);
+        endOpenBookmarks(xml, BookmarkEnds::AfterParagraph);
         // Those begun here count the paragraphs after this one.
         for (OpenBookmark &open : bookmarksEndingLater)
             open.paragraphsSince = std::max(open.paragraphsSince, 0);

@@ -62,10 +62,16 @@ void BxDocxWriterPrivate::readSourceMarks()
     QList<QPair<QString, QString>> startsBetween; // id, name
     QString lastBodyText; // the words and id of the body's last paragraph read
     QString lastBodyId;
+    // Tables open around the element read, and whether the body's last block
+    // read outside any table is a table (its last paragraph is a cell's).
+    int tables = 0;
+    bool lastBlockIsTable = false;
     QXmlStreamReader reader(keptPartBytes(*document, sourceMainPart(*document)));
     while (!reader.atEnd() && !reader.hasError()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::EndElement) {
+            if (reader.name() == u"tbl" && reader.namespaceUri() == W && tables > 0 && paragraphs.isEmpty())
+                lastBlockIsTable = --tables == 0;
             if (reader.name() == u"smartTag" && reader.namespaceUri() == W && !paragraphs.isEmpty()
                 && !paragraphs.last().openSmartTags.isEmpty()) {
                 Frame &frame = paragraphs.last();
@@ -76,6 +82,8 @@ void BxDocxWriterPrivate::readSourceMarks()
             if (reader.name() == u"p" && reader.namespaceUri() == W && !paragraphs.isEmpty()) {
                 Frame frame = paragraphs.takeLast();
                 if (paragraphs.isEmpty()) {
+                    if (tables == 0)
+                        lastBlockIsTable = false;
                     lastBodyText = frame.text;
                     lastBodyId = frame.id;
                     for (auto it = frame.openBookmarks.cbegin(); it != frame.openBookmarks.cend(); ++it) {
@@ -115,7 +123,9 @@ void BxDocxWriterPrivate::readSourceMarks()
         if (reader.namespaceUri() != W)
             continue;
         const QStringView name = reader.name();
-        if (name == u"p") {
+        if (name == u"tbl" && paragraphs.isEmpty()) {
+            ++tables;
+        } else if (name == u"p") {
             Frame frame;
             frame.id = reader.attributes().value(QString(kNsW14), QLatin1String("paraId")).toString();
             if (paragraphs.isEmpty()) {
@@ -131,8 +141,9 @@ void BxDocxWriterPrivate::readSourceMarks()
             const QString id = reader.attributes().value(W, QLatin1String("id")).toString();
             const auto across = openAcross.constFind(id);
             if (across != openAcross.constEnd()) {
-                sourceBookmarkSpanEnds.insert(across->first, {lastBodyText, lastBodyId, int(lastBodyText.size()),
-                                                              bodyParagraphs - across->second, true});
+                sourceBookmarkSpanEnds.insert(across->first,
+                                              {lastBodyText, lastBodyId, int(lastBodyText.size()),
+                                               bodyParagraphs - across->second, true, tables == 0 && lastBlockIsTable});
                 openAcross.remove(id);
             }
         } else if (paragraphs.isEmpty() && name == u"bookmarkStart") {
@@ -693,6 +704,9 @@ QList<QPair<int, int>> BxDocxWriterPrivate::laterBookmarkEnds(const BxParagraph 
         }
         if (!found) {
             ++i;
+        } else if (source.afterTable) {
+            open.endsAfterTable = true;
+            ++i;
         } else if (source.afterParagraph) {
             open.endsAfterThisParagraph = true;
             ++i;
@@ -705,11 +719,12 @@ QList<QPair<int, int>> BxDocxWriterPrivate::laterBookmarkEnds(const BxParagraph 
     return ends;
 }
 
-void BxDocxWriterPrivate::endOpenBookmarks(QXmlStreamWriter &xml, bool onlyAfterThisParagraph)
+void BxDocxWriterPrivate::endOpenBookmarks(QXmlStreamWriter &xml, BookmarkEnds which)
 {
     for (qsizetype i = 0; i < bookmarksEndingLater.size();) {
         const OpenBookmark open = bookmarksEndingLater.at(i);
-        if (onlyAfterThisParagraph && !open.endsAfterThisParagraph) {
+        if ((which == BookmarkEnds::AfterParagraph && !open.endsAfterThisParagraph)
+            || (which == BookmarkEnds::AfterTable && !open.endsAfterTable)) {
             ++i;
             continue;
         }

@@ -431,6 +431,7 @@ public:
         int end = 0;
         int paragraphsLater = 0;
         bool afterParagraph = false; // between that paragraph and the next block
+        bool afterTable = false;     // that paragraph is a cell's: after the body's table
     };
     QHash<QString, SpanEnd> sourceBookmarkSpanEnds;
     // Such bookmarks begun in a paragraph written and not yet ended: name,
@@ -441,6 +442,7 @@ public:
         int id = -1;
         int paragraphsSince = -1; // -1 while its own paragraph is written
         bool endsAfterThisParagraph = false;
+        bool endsAfterTable = false; // after the body's table being written
     };
     QList<OpenBookmark> bookmarksEndingLater;
     // The body's part and how deep paragraphs being written stand in it (a
@@ -520,9 +522,10 @@ public:
     // The body's table `table` is as read: its place among the source's
     // tables, or -1.
     int sourceTableOf(const QXmlStreamWriter &xml, const BxTable &table);
-    // Ends the bookmarks that end after the paragraph just written, or all
-    // that no later paragraph took, where the body ends.
-    void endOpenBookmarks(QXmlStreamWriter &xml, bool onlyAfterThisParagraph = false);
+    // Ends the bookmarks that end after the paragraph or the body's table
+    // just written, or all that no later block took, where the body ends.
+    enum class BookmarkEnds { All, AfterParagraph, AfterTable };
+    void endOpenBookmarks(QXmlStreamWriter &xml, BookmarkEnds which = BookmarkEnds::All);
     // The permission marks of the source's paragraphs by their markup: the
     // paragraph's words as read and the mark's offset in them.
     QHash<QByteArray, QPair<QString, int>> sourcePermissionPlaces;

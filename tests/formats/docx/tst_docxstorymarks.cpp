@@ -80,10 +80,12 @@ QStringList wordsBetweenMarks(const QByteArray &document,
     return out;
 }
 
-// "[5" and "5]" for the start and end of bookmark 5.
+// "[5" and "5]" for the start and end of bookmark 5, "/tbl" for a table's end.
 QStringList wordsAndBookmarks(const QByteArray &document)
 {
     return wordsBetweenMarks(document, [](const QXmlStreamReader &reader) {
+        if (reader.isEndElement() && reader.name() == u"tbl")
+            return QStringLiteral("/tbl");
         if (!reader.isStartElement())
             return QString();
         const QString id = reader.attributes().value(kW, QStringLiteral("id")).toString();
@@ -484,6 +486,14 @@ void TestDocxStoryMarks::bookmarkKeepsTheWordsItCovers_data()
     QTest::newRow("ended after its own paragraph")
         << p("First.") + start + p("One") + end + p("Two") << 0 << 0 << QStringLiteral("Typed ")
         << QStringList{"Typed First.", "|", "[5", "One", "|", "5]", "Two", "|"};
+    const QByteArray table = "<w:tbl><w:tblGrid><w:gridCol w:w=\"3000\"/></w:tblGrid><w:tr><w:tc>" + p("Cell")
+                             + "</w:tc></w:tr></w:tbl>";
+    QTest::newRow("ended after a table")
+        << p("First.") + start + p("One") + table + end + p("Last.") << 0 << 0 << QStringLiteral("Typed ")
+        << QStringList{"Typed First.", "|", "[5", "One", "|", "Cell", "|", "/tbl", "5]", "Last.", "|"};
+    QTest::newRow("ended after a table that ends the body")
+        << p("First.") + start + p("One") + table + end << 0 << 0 << QStringLiteral("Typed ")
+        << QStringList{"Typed First.", "|", "[5", "One", "|", "Cell", "|", "/tbl", "5]"};
     const QByteArray within = "<w:p>" + run("One two ") + start + run("three") + run(" four") + end + run(" five.")
                               + "</w:p>";
     QTest::newRow("words deleted before it")
