@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QIODevice>
+#include <QList>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -19,6 +21,147 @@ void writeRawXml(QXmlStreamWriter &writer, const QByteArray &fragment)
     writer.writeCharacters(QString());
     if (QIODevice *device = writer.device())
         device->write(fragment);
+}
+
+void writeRawXml(QXmlStreamWriter &writer, const QByteArray &fragment, const QHash<QString, QString> &inScope)
+{
+    writeRawXml(writer, withoutDeclarationsInScope(fragment, inScope));
+}
+
+namespace {
+
+bool isXmlSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+} // namespace
+
+QByteArray withoutDeclarationsInScope(const QByteArray &fragment, const QHash<QString, QString> &inScope)
+{
+    if (inScope.isEmpty() || !fragment.contains("xmlns"))
+        return fragment;
+    // The bindings each open element of the fragment makes; an element that
+    // makes none has an empty entry.
+    QList<QHash<QByteArray, QByteArray>> scopes;
+    const auto boundTo = [&](const QByteArray &prefix, bool *bound) {
+        for (qsizetype i = scopes.size() - 1; i >= 0; --i) {
+            const auto it = scopes.at(i).constFind(prefix);
+            if (it != scopes.at(i).cend()) {
+                *bound = true;
+                return *it;
+            }
+        }
+        const auto it = inScope.constFind(QString::fromUtf8(prefix));
+        *bound = it != inScope.cend();
+        return *bound ? it->toUtf8() : QByteArray();
+    };
+    QList<QPair<qsizetype, qsizetype>> dropped; // start, length
+    const qsizetype size = fragment.size();
+    const auto skipPast = [&](qsizetype from, const char *end) {
+        const qsizetype at = fragment.indexOf(end, from);
+        return at < 0 ? qsizetype(-1) : at + qsizetype(qstrlen(end));
+    };
+    qsizetype i = 0;
+    while (i < size) {
+        if (fragment.at(i) != '<') {
+            ++i;
+            continue;
+        }
+        if (QByteArrayView(fragment).sliced(i).startsWith("<!--")) {
+            i = skipPast(i + 4, "-->");
+        } else if (QByteArrayView(fragment).sliced(i).startsWith("<![CDATA[")) {
+            i = skipPast(i + 9, "]]>");
+        } else if (i + 1 < size && (fragment.at(i + 1) == '?' || fragment.at(i + 1) == '!')) {
+            i = skipPast(i + 2, i + 1 < size && fragment.at(i + 1) == '?' ? "?>" : ">");
+        } else if (i + 1 < size && fragment.at(i + 1) == '/') {
+            if (!scopes.isEmpty())
+                scopes.removeLast();
+            i = skipPast(i + 2, ">");
+        } else {
+            // A start tag: its name, then its attributes up to "/>" or ">".
+            qsizetype at = i + 1;
+            while (at < size && !isXmlSpace(fragment.at(at)) && fragment.at(at) != '/' && fragment.at(at) != '>')
+                ++at;
+            QHash<QByteArray, QByteArray> bindings;
+            QList<QPair<QByteArray, QPair<qsizetype, qsizetype>>> redundant; // prefix, start, length
+            QSet<QByteArray> attributePrefixes;
+            bool closed = false;
+            while (at < size) {
+                const qsizetype attributeStart = at;
+                while (at < size && isXmlSpace(fragment.at(at)))
+                    ++at;
+                if (at >= size)
+                    break;
+                if (fragment.at(at) == '>') {
+                    ++at;
+                    break;
+                }
+                if (QByteArrayView(fragment).sliced(at).startsWith("/>")) {
+                    at += 2;
+                    closed = true;
+                    break;
+                }
+                const qsizetype nameStart = at;
+                while (at < size && fragment.at(at) != '=' && !isXmlSpace(fragment.at(at)) && fragment.at(at) != '>')
+                    ++at;
+                const QByteArray name = fragment.mid(nameStart, at - nameStart);
+                while (at < size && isXmlSpace(fragment.at(at)))
+                    ++at;
+                if (at >= size || fragment.at(at) != '=')
+                    return fragment;
+                ++at;
+                while (at < size && isXmlSpace(fragment.at(at)))
+                    ++at;
+                if (at >= size || (fragment.at(at) != '"' && fragment.at(at) != '\''))
+                    return fragment;
+                const qsizetype valueEnd = fragment.indexOf(fragment.at(at), at + 1);
+                if (valueEnd < 0)
+                    return fragment;
+                const QByteArray value = fragment.mid(at + 1, valueEnd - at - 1);
+                at = valueEnd + 1;
+                if (name != "xmlns" && !name.startsWith("xmlns:")) {
+                    const qsizetype colon = name.indexOf(':');
+                    if (colon > 0)
+                        attributePrefixes.insert(name.left(colon));
+                    continue;
+                }
+                const QByteArray prefix = name.mid(6);
+                bool bound = false;
+                const QByteArray current = boundTo(prefix, &bound);
+                // A value with a reference in it is compared as it stands.
+                if (bound && current == value && !value.contains('&'))
+                    redundant.append({prefix, {attributeStart, at - attributeStart}});
+                else
+                    bindings.insert(prefix, value);
+            }
+            // Only a declaration the element's attributes use can be one a
+            // capture added; any other the file itself made, and it stays.
+            for (const auto &[prefix, span] : std::as_const(redundant)) {
+                if (attributePrefixes.contains(prefix))
+                    dropped.append(span);
+            }
+            if (at >= size && !fragment.endsWith('>'))
+                return fragment;
+            if (!closed)
+                scopes.append(bindings);
+            i = at;
+            continue;
+        }
+        if (i < 0)
+            return fragment;
+    }
+    if (dropped.isEmpty())
+        return fragment;
+    QByteArray out;
+    out.reserve(size);
+    qsizetype last = 0;
+    for (const auto &[start, length] : std::as_const(dropped)) {
+        out.append(fragment.constData() + last, start - last);
+        last = start + length;
+    }
+    out.append(fragment.constData() + last, size - last);
+    return out;
 }
 
 namespace {

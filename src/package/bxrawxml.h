@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringView>
@@ -19,6 +20,22 @@ namespace brixo::Doc {
 // is completed first. Nothing happens for empty bytes. Writers that carry
 // kept markup of a source package back into their own parts use it.
 void writeRawXml(QXmlStreamWriter &writer, const QByteArray &fragment);
+
+// The same for a fragment that goes inside an element where the namespaces
+// `inScope` (by prefix) are declared, such as a part's root: the fragment is
+// written without the declarations of its elements that repeat one of them.
+void writeRawXml(QXmlStreamWriter &writer, const QByteArray &fragment, const QHash<QString, QString> &inScope);
+
+// `fragment` without the namespace declarations that a capture of kept
+// markup adds for its elements' attributes (captureXmlSubtree) where the
+// prefix is already bound to that URI: by `inScope` (prefix to URI), unless
+// an element of the fragment around it binds the prefix anew. A declaration
+// is left out only from an element whose attributes use its prefix; any
+// other one stood in the file and stays, as does everything else, byte for
+// byte (the text, comments and the rest of each tag). A fragment may open
+// elements it does not close, or close some it did not open. `fragment` as
+// it is when its markup cannot be followed.
+QByteArray withoutDeclarationsInScope(const QByteArray &fragment, const QHash<QString, QString> &inScope);
 
 // Kept markup goes into a part as it stands, so it must be well-formed (as
 // element content) and use only the prefixes the part declares: markup that

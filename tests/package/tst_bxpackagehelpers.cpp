@@ -72,6 +72,10 @@ private slots:
 
     void sourceProlog_data();
     void sourceProlog();
+
+    void declarationsInScope_data();
+    void declarationsInScope();
+    void keptFragmentInPart();
 };
 
 void TestBxPackageHelpers::capture_data()
@@ -462,6 +466,91 @@ void TestBxPackageHelpers::sourceProlog()
     QFETCH(QByteArray, source);
     QFETCH(QByteArray, expected);
     QCOMPARE(withSourceProlog(written, source), expected);
+}
+
+namespace {
+const QString kWordUri = QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
+const QString kWord2010Uri = QStringLiteral("http://schemas.microsoft.com/office/word/2010/wordml");
+} // namespace
+
+void TestBxPackageHelpers::declarationsInScope_data()
+{
+    QTest::addColumn<QByteArray>("fragment");
+    QTest::addColumn<QByteArray>("expected");
+    const QByteArray w = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+    const QByteArray w14 = "xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\"";
+    QTest::newRow("declaration the root makes")
+        << "<w:pStyle " + w + " w:val=\"Heading2\"/>" << QByteArray("<w:pStyle w:val=\"Heading2\"/>");
+    QTest::newRow("on every element of a subtree")
+        << "<w:tcPr><w:tcW " + w + " w:w=\"3000\" w:type=\"dxa\"/><w:vAlign " + w + " w:val=\"center\"/></w:tcPr>"
+        << QByteArray("<w:tcPr><w:tcW w:w=\"3000\" w:type=\"dxa\"/><w:vAlign w:val=\"center\"/></w:tcPr>");
+    QTest::newRow("on an element no attribute of which uses it")
+        << "<w:tcPr " + w + "><w:tcW w:w=\"3000\"/></w:tcPr>" << "<w:tcPr " + w + "><w:tcW w:w=\"3000\"/></w:tcPr>";
+    QTest::newRow("a prefix the root does not declare")
+        << "<w14:x " + w14 + " w14:a=\"1\"/>" << "<w14:x " + w14 + " w14:a=\"1\"/>";
+    QTest::newRow("one of two declarations")
+        << "<w:p " + w14 + " " + w + " w14:paraId=\"1A\" w:rsidR=\"00A1\"/>"
+        << "<w:p " + w14 + " w14:paraId=\"1A\" w:rsidR=\"00A1\"/>";
+    QTest::newRow("the root's prefix for another namespace")
+        << QByteArray("<w:a xmlns:w=\"urn:other\" w:v=\"1\"/>") << QByteArray("<w:a xmlns:w=\"urn:other\" w:v=\"1\"/>");
+    QTest::newRow("bound anew inside the fragment")
+        << "<w:a xmlns:w=\"urn:other\"><w:b " + w + " w:v=\"1\"/></w:a>"
+        << "<w:a xmlns:w=\"urn:other\"><w:b " + w + " w:v=\"1\"/></w:a>";
+    QTest::newRow("after an element that bound it anew")
+        << "<w:a xmlns:w=\"urn:other\"/><w:b " + w + " w:v=\"1\"/>" << QByteArray("<w:a xmlns:w=\"urn:other\"/><w:b w:v=\"1\"/>");
+    QTest::newRow("single quotes and line breaks")
+        << QByteArray("<w:b\n  xmlns:w='http://schemas.openxmlformats.org/wordprocessingml/2006/main'\n  w:val='on'/>")
+        << QByteArray("<w:b\n  w:val='on'/>");
+    QTest::newRow("text and comments as they are")
+        << "<w:t " + w + " w:x=\"1\">a " + w + " b</w:t><!-- <w:x " + w + " w:v=\"1\"/> -->"
+        << "<w:t w:x=\"1\">a " + w + " b</w:t><!-- <w:x " + w + " w:v=\"1\"/> -->";
+    QTest::newRow("a start tag without its end")
+        << "<w:txbxContent " + w + " w:id=\"1\">" << QByteArray("<w:txbxContent w:id=\"1\">");
+    QTest::newRow("an end tag alone") << QByteArray("</w:txbxContent>") << QByteArray("</w:txbxContent>");
+    QTest::newRow("a tag cut short") << "<w:b " + w + " w:val=\"on" << "<w:b " + w + " w:val=\"on";
+    QTest::newRow("empty") << QByteArray() << QByteArray();
+}
+
+// Kept markup written back into a part leaves out what the part's root
+// already declares under the same prefix; nothing else changes.
+void TestBxPackageHelpers::declarationsInScope()
+{
+    QFETCH(QByteArray, fragment);
+    QFETCH(QByteArray, expected);
+    const QHash<QString, QString> root = {{QStringLiteral("w"), kWordUri},
+                                          {QStringLiteral("r"), QStringLiteral("urn:r")}};
+    QCOMPARE(withoutDeclarationsInScope(fragment, root), expected);
+}
+
+// Written into a part, the fragment reads back in the namespaces it had,
+// those the root does not declare included.
+void TestBxPackageHelpers::keptFragmentInPart()
+{
+    QByteArray part;
+    QXmlStreamWriter writer(&part);
+    writer.writeNamespace(kWordUri, QStringLiteral("w"));
+    writer.writeStartElement(kWordUri, QStringLiteral("document"));
+    writeRawXml(writer,
+                "<w:p xmlns:w=\"" + kWordUri.toUtf8() + "\" xmlns:w14=\"" + kWord2010Uri.toUtf8()
+                    + "\" w14:paraId=\"1A\"><w:pPr><w:pStyle xmlns:w=\"" + kWordUri.toUtf8()
+                    + "\" w:val=\"Heading2\"/></w:pPr></w:p>",
+                {{QStringLiteral("w"), kWordUri}});
+    writer.writeEndElement();
+    QVERIFY2(part.contains("<w:p xmlns:w=\"" + kWordUri.toUtf8() + "\" xmlns:w14=\"" + kWord2010Uri.toUtf8()
+                               + "\" w14:paraId=\"1A\"><w:pPr><w:pStyle w:val=\"Heading2\"/>"),
+             part.constData());
+    QXmlStreamReader reader(part);
+    QStringList names;
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement) {
+            names << reader.namespaceUri().toString() + QLatin1Char(' ') + reader.name().toString();
+            for (const QXmlStreamAttribute &a : reader.attributes())
+                names << a.namespaceUri().toString() + QLatin1Char(' ') + a.name().toString();
+        }
+    }
+    QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+    QCOMPARE(names, (QStringList{kWordUri + " document", kWordUri + " p", kWord2010Uri + " paraId", kWordUri + " pPr",
+                                 kWordUri + " pStyle", kWordUri + " val"}));
 }
 
 QTEST_GUILESS_MAIN(TestBxPackageHelpers)

@@ -59,11 +59,13 @@ void BxDocxWriterPrivate::startPartRoot(QXmlStreamWriter &xml, const QStringList
 {
     QSet<QString> prefixes;
     QSet<QString> uris;
+    QHash<QString, QString> declared;
     auto declare = [&](const QString &prefix, const QString &uri) {
         if (prefix.isEmpty() || uri.isEmpty() || prefixes.contains(prefix) || uris.contains(uri))
             return;
         prefixes.insert(prefix);
         uris.insert(uri);
+        declared.insert(prefix, uri);
         xml.writeNamespace(uri, prefix);
     };
     for (const QString &p : leading)
@@ -78,8 +80,12 @@ void BxDocxWriterPrivate::startPartRoot(QXmlStreamWriter &xml, const QStringList
         idState.rootPrefixes = prefixes;
         // Declared first so that the root element itself takes the prefix w.
         xml.writeStartElement(W, rootName);
-        for (const auto &[prefix, uri] : std::as_const(secondPrefixes))
+        for (const auto &[prefix, uri] : std::as_const(secondPrefixes)) {
             xml.writeAttribute(QStringLiteral("xmlns:") + prefix, uri);
+            declared.insert(prefix, uri);
+        }
+        idState.rootNamespaces = declared;
+        idState.rootWriter = &xml;
         QStringList declared;
         for (const QString &prefix : std::as_const(ignorable))
             if (prefixes.contains(prefix))
@@ -125,6 +131,16 @@ void BxDocxWriterPrivate::startPartRoot(QXmlStreamWriter &xml, const QStringList
         }
     }
     finish();
+}
+
+void BxDocxWriterPrivate::writeRawXml(QXmlStreamWriter &xml, const QByteArray &fragment)
+{
+    // Only into the part whose root was started last: another part's root
+    // may declare less.
+    if (&xml == idState.rootWriter)
+        brixo::Doc::writeRawXml(xml, fragment, idState.rootNamespaces);
+    else
+        brixo::Doc::writeRawXml(xml, fragment);
 }
 
 void BxDocxWriterPrivate::writeDocumentPart(QXmlStreamWriter &xml, const BxDocument &doc)

@@ -342,6 +342,10 @@ bool BxDocxWriterPrivate::writeStylesPart(const QString &dir, const BxDocument &
     xml.writeNamespace(QString(kNsR), QStringLiteral("r"));
     xml.writeNamespace(QString(kNsMc), QStringLiteral("mc"));
     xml.writeStartElement(W, QStringLiteral("styles"));
+    idState.rootNamespaces = {{QStringLiteral("w"), QString(kNsW)},
+                              {QStringLiteral("r"), QString(kNsR)},
+                              {QStringLiteral("mc"), QString(kNsMc)}};
+    idState.rootWriter = &xml;
     xml.writeStartElement(W, QStringLiteral("docDefaults"));
     xml.writeStartElement(W, QStringLiteral("rPrDefault"));
     if (explicitDefault) {

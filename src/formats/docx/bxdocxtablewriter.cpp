@@ -54,30 +54,6 @@ QString tableStyleIdOf(const QString &markup)
     return styleId.match(markup).captured(1);
 }
 
-// Kept table markup without the declarations its copy repeats on its
-// elements of namespaces the part's root declares under the same prefix.
-QByteArray withoutRootDeclarations(const QByteArray &markup, const QSet<QString> &rootPrefixes)
-{
-    static const QRegularExpression declaration(QStringLiteral(" xmlns:([A-Za-z_][\\w.-]*)=\"([^\"]*)\""));
-    const QString text = QString::fromUtf8(markup);
-    QString out;
-    qsizetype last = 0;
-    auto found = declaration.globalMatch(text);
-    while (found.hasNext()) {
-        const QRegularExpressionMatch m = found.next();
-        const QString prefix = m.captured(1);
-        bool declared = false;
-        for (int i = 0; i < kDocxNamespaceCount && rootPrefixes.contains(prefix); ++i)
-            declared = declared || (kDocxNamespaces[i].prefix == prefix && kDocxNamespaces[i].uri == m.captured(2));
-        if (!declared)
-            continue;
-        out += QStringView(text).mid(last, m.capturedStart(0) - last);
-        last = m.capturedEnd(0);
-    }
-    out += QStringView(text).mid(last);
-    return out.toUtf8();
-}
-
 bool rowCellsAll(const BxTable &table, int r, bool BxTableCell::*flag)
 {
     const int cols = table.columnCount();
@@ -193,8 +169,8 @@ void BxDocxWriterPrivate::writeTable(QXmlStreamWriter &xml, const BxTable &table
     const BxDocxSourceTable *source = sourceTableAsRead(table);
     xml.writeStartElement(W, QStringLiteral("tbl"));
     if (source) {
-        writeKeptXml(xml, withoutRootDeclarations(source->properties, idState.rootPrefixes));
-        writeKeptXml(xml, withoutRootDeclarations(source->grid, idState.rootPrefixes));
+        writeKeptXml(xml, source->properties);
+        writeKeptXml(xml, source->grid);
     } else {
         writeTableProperties(xml, table.properties);
         xml.writeStartElement(W, QStringLiteral("tblGrid"));
@@ -293,7 +269,7 @@ void BxDocxWriterPrivate::writeTableRow(QXmlStreamWriter &xml, const BxTable &ta
     if (source) {
         writeKeptAttributesOnce(xml, source->attributes);
         for (const QByteArray &markup : source->leading)
-            writeKeptXml(xml, withoutRootDeclarations(markup, idState.rootPrefixes));
+            writeKeptXml(xml, markup);
     }
     const bool height = r < table.rowHeights.size() && table.rowHeights.at(r) > 0;
     const bool header = r < rules.repeatedRows;

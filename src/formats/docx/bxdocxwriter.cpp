@@ -880,6 +880,11 @@ bool BxDocxWriterPrivate::writeCoreProperties(const QString &dir, const BxDocume
     xml.writeAttribute(QStringLiteral("xmlns:dc"), kNsDc);
     xml.writeAttribute(QStringLiteral("xmlns:dcterms"), kNsDcTerms);
     xml.writeAttribute(QStringLiteral("xmlns:xsi"), QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"));
+    idState.rootNamespaces = {{QStringLiteral("cp"), QString(kNsCoreProperties)},
+                              {QStringLiteral("dc"), QString(kNsDc)},
+                              {QStringLiteral("dcterms"), QString(kNsDcTerms)},
+                              {QStringLiteral("xsi"), QStringLiteral("http://www.w3.org/2001/XMLSchema-instance")}};
+    idState.rootWriter = &xml;
     const auto writeEntry = [&](QStringView key, const QString &value) {
         if (value.isEmpty())
             return;
@@ -915,6 +920,7 @@ bool BxDocxWriterPrivate::writeCoreProperties(const QString &dir, const BxDocume
                 if (!prefix.isEmpty() && !prefixes.contains(prefix)) {
                     prefixes.insert(prefix);
                     xml.writeAttribute(QStringLiteral("xmlns:") + prefix, ns.namespaceUri().toString());
+                    idState.rootNamespaces.insert(prefix, ns.namespaceUri().toString());
                 }
             }
             continue;

@@ -305,6 +305,10 @@ struct BxDocxIdState
     // The prefixes the root of the part being written declares: kept markup
     // that uses any other would leave the part unreadable.
     QSet<QString> rootPrefixes;
+    // The root's declarations (prefix to URI) and the writer of that part:
+    // kept markup written there leaves out what the root declares.
+    QHash<QString, QString> rootNamespaces;
+    const QXmlStreamWriter *rootWriter = nullptr;
     // The ids of the relationships of the header, footer, notes or comments
     // part being written (its source part `partSource`), and the ids its
     // kept pictures and links have been given there by their source ids.
@@ -357,6 +361,9 @@ public:
     // Starts a part's root element (in the main namespace) with every
     // namespace declaration kept XML may need.
     void startPartRoot(QXmlStreamWriter &xml, const QStringList &leading, const QString &rootName);
+    // Writes kept markup into the part `xml` writes, without the namespace
+    // declarations its root makes under the same prefixes.
+    void writeRawXml(QXmlStreamWriter &xml, const QByteArray &fragment);
 
     // Paragraphs and runs
     void writeParagraph(QXmlStreamWriter &xml, const BxParagraph &paragraph, int sectionIndex,

@@ -133,6 +133,8 @@ private Q_SLOTS:
     void editedFooterKeepsItsRelationshipIds();
     void packageListsKeepTheirOrder();
     void archiveKeepsItsEntryOrder();
+    void keptMarkupRepeatsNoRootDeclaration_data();
+    void keptMarkupRepeatsNoRootDeclaration();
 
 private:
     // A small Word file: the given body and document relationships (styles
@@ -691,6 +693,62 @@ void TestDocxKeptMarkup::archiveKeepsItsEntryOrder()
     QVERIFY(unpack(saved).value(QStringLiteral("word/document.xml")).contains("Typed First"));
     const QStringList written = zipEntryNames(saved);
     QVERIFY2(written.mid(0, order.size()) == order, qPrintable(written.join(u' ')));
+}
+
+// The elements of a part below its root that declare a prefix the root
+// declares for the same namespace, as "element prefix".
+QStringList rootDeclarationsRepeated(const QByteArray &part)
+{
+    QStringList repeated;
+    QXmlStreamReader reader(part);
+    QXmlStreamNamespaceDeclarations root;
+    bool atRoot = true;
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (std::exchange(atRoot, false)) {
+            root = reader.namespaceDeclarations();
+            continue;
+        }
+        for (const QXmlStreamNamespaceDeclaration &ns : reader.namespaceDeclarations()) {
+            if (root.contains(ns))
+                repeated << reader.qualifiedName().toString() + QLatin1Char(' ') + ns.prefix().toString();
+        }
+    }
+    if (reader.hasError())
+        repeated << reader.errorString();
+    return repeated;
+}
+
+void TestDocxKeptMarkup::keptMarkupRepeatsNoRootDeclaration_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("kept"); // what the saved body still holds
+
+    QTest::newRow("run properties")
+        << QByteArray("<w:p><w:r><w:rPr><w:noProof/><w:lang w:val=\"en-GB\" w:eastAsia=\"ko-KR\"/></w:rPr>"
+                      "<w:t>Kept</w:t></w:r></w:p>")
+        << QStringLiteral("<w:lang w:val=\"en-GB\" w:eastAsia=\"ko-KR\"/>");
+    QTest::newRow("cell properties")
+        << QByteArray("<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid><w:gridCol "
+                      "w:w=\"3000\"/></w:tblGrid><w:tr><w:tc><w:tcPr><w:tcW w:w=\"3000\" w:type=\"dxa\"/>"
+                      "<w:vAlign w:val=\"center\"/></w:tcPr><w:p><w:r><w:t>Cell</w:t></w:r></w:p></w:tc></w:tr>"
+                      "</w:tbl><w:p/>")
+        << QStringLiteral("<w:tcPr><w:tcW w:w=\"3000\" w:type=\"dxa\"/>");
+}
+
+// Markup written back as read declares no namespace the part's root already
+// declares under the same prefix: its elements stand as the file had them.
+void TestDocxKeptMarkup::keptMarkupRepeatsNoRootDeclaration()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, kept);
+    const QString source = fixture(p("First.") + body, {relationship("rId1", "styles", "styles.xml")});
+    const Parts after = typedAndSaved(source);
+    const QByteArray document = after.value(QStringLiteral("word/document.xml"));
+    QVERIFY(document.contains("Typed First."));
+    QCOMPARE(rootDeclarationsRepeated(document), QStringList());
+    QVERIFY2(document.contains(kept.toUtf8()), document.constData());
 }
 
 QTEST_MAIN(TestDocxKeptMarkup)
