@@ -327,6 +327,10 @@ bool BxExtendedCanvas::canvasGoToModelBlock(int section, int block)
         return false;
     d->cursor.setPosition(
         qBound(0, d->modelBlockStarts[section][block], d->document->characterCount() - 1));
+    // The block of an object floating from a paragraph holds no text: the
+    // caret goes to the object's place among that paragraph's characters.
+    if (const int place = Doc::placeOfFloatingObject(d->cursor.block()); place >= 0)
+        d->cursor.setPosition(place);
     d->ensureCaretVisible();
     d->scheduleCaretStateRefresh();
     update();

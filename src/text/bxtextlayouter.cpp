@@ -1,5 +1,6 @@
 #include "text/bxtextlayouter.h"
 
+#include "text/bxbridgekeys_p.h"
 #include "text/bxextendeddocument.h"
 #include "text/bxinlineshapes_p.h"
 #include "text/bxlistmarkers.h"
@@ -193,6 +194,28 @@ QRectF BxTextLayouter::frameBoundingRect(QTextFrame *frame) const
     return united.isNull() ? whole : united;
 }
 
+// The paragraph's block laid out before the block of a drawing object that
+// stood before all its words (past the paragraph's other objects), when
+// both were read from that paragraph; else an invalid block.
+static QTextBlock paragraphBefore(const QTextBlock &block)
+{
+    using P = BxExtendedDocument;
+    const QJsonObject common =
+        QJsonDocument::fromJson(block.blockFormat().stringProperty(BlockModelJson).toUtf8()).object();
+    const int anchor = common.value(QLatin1String("textAnchor")).toInt();
+    if (anchor == 0 || !common.value(QLatin1String("beforeText")).toBool())
+        return {};
+    QTextBlock holder = block.previous();
+    for (int steps = 0; holder.isValid() && holder.blockFormat().intProperty(P::BxBlockKind) == 7 && steps < 256;
+         ++steps)
+        holder = holder.previous();
+    if (!holder.isValid() || holder.blockFormat().intProperty(P::BxBlockKind) != 0)
+        return {};
+    const QJsonObject held =
+        QJsonDocument::fromJson(holder.blockFormat().stringProperty(BlockModelJson).toUtf8()).object();
+    return held.value(QLatin1String("textAnchor")).toInt() == anchor ? holder : QTextBlock();
+}
+
 bool floatsAmongWords(const QTextBlock &block)
 {
     using P = BxExtendedDocument;
@@ -207,14 +230,47 @@ bool floatsAmongWords(const QTextBlock &block)
         return record.value(QLatin1String("textAnchor")).toInt() != 0
                && record.contains(QLatin1String("anchorTextBefore"));
     }
-    if (kind != 7 || !format.hasProperty(P::BxObjectAnchor))
+    if (kind != 7)
         return false;
     const QJsonObject anchor = QJsonDocument::fromJson(format.stringProperty(P::BxObjectAnchor).toUtf8()).object();
-    if (!anchor.contains(QLatin1String("tb")) && !anchor.contains(QLatin1String("ta")))
+    if (!anchor.contains(QLatin1String("tb")) && !anchor.contains(QLatin1String("ta"))
+        && !paragraphBefore(block).isValid())
         return false;
     const QJsonObject placement = QJsonDocument::fromJson(format.stringProperty(P::BxShapePlacement).toUtf8()).object();
     return parseRawAttributes(placement.value(QLatin1String("pos")).toString()).value(QStringLiteral("treatAsChar"))
            == QLatin1String("0");
+}
+
+int placeOfFloatingObject(const QTextBlock &block)
+{
+    if (!floatsAmongWords(block))
+        return -1;
+    QTextBlock holder = block;
+    while (holder.isValid() && floatsAmongWords(holder))
+        holder = holder.previous();
+    if (!holder.isValid())
+        return -1;
+    if (paragraphBefore(block).isValid())
+        return holder.position();
+    const QTextBlockFormat format = block.blockFormat();
+    const int kind = format.intProperty(BxExtendedDocument::BxBlockKind);
+    QString before;
+    if (kind == 7) {
+        before = QJsonDocument::fromJson(format.stringProperty(BxExtendedDocument::BxObjectAnchor).toUtf8())
+                     .object()
+                     .value(QLatin1String("tb"))
+                     .toString();
+    } else {
+        const auto property = kind == 9 ? BxExtendedDocument::BxConnectorJson : BxExtendedDocument::BxShapeGroupJson;
+        before = QJsonDocument::fromJson(format.stringProperty(property).toUtf8())
+                     .object()
+                     .value(QLatin1String("anchorTextBefore"))
+                     .toString();
+    }
+    const QString text = holder.text();
+    if (!before.isEmpty() && text.startsWith(before))
+        return holder.position() + int(before.size());
+    return holder.position() + holder.length() - 1;
 }
 
 int wordlessParagraphGroup(const QTextBlock &block)

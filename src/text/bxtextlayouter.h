@@ -122,6 +122,11 @@ bool familyHasCjk(const QString &family);
 // belongs in the paragraph that holds it.
 bool floatsAmongWords(const QTextBlock &block);
 
+// Where the caret stands beside such an object: its place among the
+// characters of the paragraph that holds it, as a document position; -1
+// for any other block.
+int placeOfFloatingObject(const QTextBlock &block);
+
 // The group of drawing objects read together from one paragraph that held
 // no words, which the block of such an object belongs to; 0 for any other
 // block. The paragraph's one line is the first of the group's blocks.

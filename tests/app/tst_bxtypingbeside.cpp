@@ -432,6 +432,10 @@ private slots:
     void wordTypedBesideAnOdtFrameStaysInItsParagraph();
     void wordTypedBeforeAnRtfPictureStandsBeforeIt_data();
     void wordTypedBeforeAnRtfPictureStandsBeforeIt();
+    void typedAtCtrlEndEndsTheLastParagraph_data();
+    void typedAtCtrlEndEndsTheLastParagraph();
+    void composedCharactersStayAmongTheWords_data();
+    void composedCharactersStayAmongTheWords();
 
 private:
     // The real main window with `path` open, shown and active, and its canvas.
@@ -2167,6 +2171,159 @@ void TestBxTypingBeside::wordTypedBeforeAnRtfPictureStandsBeforeIt()
     QVERIFY(paragraph >= 0 && image >= 0);
     QVERIFY2(paragraph < image, qPrintable(QStringLiteral("the word's paragraph is block %1, the picture %2")
                                                .arg(paragraph).arg(image)));
+}
+
+// Every top-level paragraph of a section as its run elements, each in
+// canonical form; the section's properties left out (the page setup writes
+// them).
+static QList<QStringList> sectionRuns(const QByteArray &section)
+{
+    static const QRegularExpression properties(QStringLiteral("<hp:secPr\\b.*?</hp:secPr>"),
+                                               QRegularExpression::DotMatchesEverythingOption);
+    QList<QStringList> paragraphs;
+    QXmlStreamReader reader(QString::fromUtf8(section).remove(properties));
+    reader.readNextStartElement(); // the section
+    while (reader.readNextStartElement()) {
+        if (reader.name() != u"p") {
+            reader.skipCurrentElement();
+            continue;
+        }
+        QStringList runs;
+        while (reader.readNextStartElement()) {
+            if (reader.name() == u"run")
+                runs.append(BxCanonicalXml::canonicalElement(reader));
+            else
+                reader.skipCurrentElement();
+        }
+        paragraphs.append(runs);
+    }
+    return paragraphs;
+}
+
+void TestBxTypingBeside::typedAtCtrlEndEndsTheLastParagraph_data()
+{
+    QTest::addColumn<QString>("corpusFile");
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QByteArray>("lastText"); // the last text of the last paragraph, as read
+    // The last paragraph holds words, a rectangle floating before them and
+    // an ellipse floating among them.
+    QTest::newRow("rectangle before the words, ellipse among them")
+        << QString()
+        << fixtureBareSection(
+               fixtureParagraph("<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties()
+                                    + "<hp:ctrl><hp:colPr id=\"\" type=\"NEWSPAPER\" layout=\"LEFT\" colCount=\"1\" "
+                                      "sameSz=\"1\" sameGap=\"0\"/></hp:ctrl><hp:t>Title</hp:t></hp:run>",
+                                1)
+               + fixtureParagraph("<hp:run charPrIDRef=\"0\">" + FloatingRectangle + "<hp:t>Words and </hp:t>"
+                                      + floatingEllipse().replace("instid=\"112\"", "instid=\"116\"")
+                                      + "<hp:t>more</hp:t></hp:run>",
+                                  2))
+        << QByteArray("<hp:t>more</hp:t>");
+    // The same, among click-here fields, as Hancom writes them.
+    QTest::newRow("corpus sample1") << QStringLiteral("testFile_reader_writer_sample1.hwpx") << QByteArray()
+                                    << QByteArray("<hp:t>\xeb\x8d\x94</hp:t>");
+}
+
+// A word typed after Ctrl+End in a document whose last paragraph holds
+// words and floating shapes is drawn after the paragraph's last word and,
+// saved with Ctrl+S, stands in that word's text: the section differs from
+// the file read by the word alone.
+void TestBxTypingBeside::typedAtCtrlEndEndsTheLastParagraph()
+{
+    QFETCH(QString, corpusFile);
+    QFETCH(QByteArray, section);
+    QFETCH(QByteArray, lastText);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("end.hwpx"));
+    bool missing = false;
+    const bool made = makeSource(path, corpusFile, section, &missing);
+    if (missing)
+        BX_CORPUS_MISSING("no HWPX corpus");
+    QVERIFY(made);
+    QHash<QString, QByteArray> before;
+    QVERIFY(extractZipToMemory(path, &before));
+    QByteArray expected = before.value(QStringLiteral("Contents/section0.xml"));
+    const qsizetype last = expected.lastIndexOf(lastText);
+    QVERIFY(last >= 0);
+    expected.insert(last + lastText.size() - qsizetype(qstrlen("</hp:t>")), " Tail");
+
+    QVERIFY(open(path));
+    QTest::keyClick(m_window, Qt::Key_End, Qt::ControlModifier);
+    typeWord(m_window, QStringLiteral(" Tail"));
+    const QTextCursor typed = m_canvas->textDocument()->find(QStringLiteral("Tail"));
+    QVERIFY(!typed.isNull());
+    const QString lastWords = QString::fromUtf8(lastText.mid(6, lastText.size() - 13));
+    QVERIFY2(typed.block().text().contains(lastWords + QStringLiteral(" Tail")), qPrintable(typed.block().text()));
+    const QRectF typedAt = rangeRect(m_canvas, typed.selectionStart(), typed.selectionEnd());
+    QVERIFY(saveWithKeys());
+
+    QHash<QString, QByteArray> saved;
+    QVERIFY(extractZipToMemory(path, &saved));
+    QCOMPARE(sectionRuns(saved.value(QStringLiteral("Contents/section0.xml"))), sectionRuns(expected));
+
+    cleanup();
+    QVERIFY(open(path));
+    const QTextCursor shown = m_canvas->textDocument()->find(QStringLiteral("Tail"));
+    QVERIFY(!shown.isNull());
+    const QRectF shownAt = rangeRect(m_canvas, shown.selectionStart(), shown.selectionEnd());
+    QVERIFY2(std::abs(shownAt.left() - typedAt.left()) < 0.1 && std::abs(shownAt.top() - typedAt.top()) < 0.1,
+             qPrintable(QStringLiteral("typed at (%1,%2), shown at (%3,%4) once read again")
+                            .arg(typedAt.left()).arg(typedAt.top()).arg(shownAt.left()).arg(shownAt.top())));
+}
+
+void TestBxTypingBeside::composedCharactersStayAmongTheWords_data()
+{
+    QTest::addColumn<QString>("corpusFile");
+    QTest::addColumn<QByteArray>("section");
+    // The only paragraph holds two composed characters with a space between
+    // them, then the empty text Hancom writes at a paragraph's end.
+    const QByteArray compose = "<hp:compose circleType=\"CHAR\" charSz=\"-3\" composeType=\"OVERLAP\" charPrCnt=\"1\" "
+                               "composeText=\"AO\"><hp:charPr prIDRef=\"0\"/></hp:compose>";
+    QTest::newRow("two composed characters")
+        << QString()
+        << fixtureBareSection(fixtureParagraph(
+               "<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties()
+                   + "<hp:ctrl><hp:colPr id=\"\" type=\"NEWSPAPER\" layout=\"LEFT\" colCount=\"1\" sameSz=\"1\" "
+                     "sameGap=\"0\"/></hp:ctrl>"
+                   + compose + "<hp:t> </hp:t>" + QByteArray(compose).replace("AO", "12") + "<hp:t/></hp:run>",
+               1));
+    QTest::newRow("corpus compose") << QStringLiteral("testFile_reader_writer_SimpleCompose.hwpx") << QByteArray();
+}
+
+// Words typed at Ctrl+Home and at Ctrl+End of a paragraph of composed
+// characters are saved with Ctrl+S before the first and after the last; the
+// composed characters and the space between them stay as read.
+void TestBxTypingBeside::composedCharactersStayAmongTheWords()
+{
+    QFETCH(QString, corpusFile);
+    QFETCH(QByteArray, section);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("compose.hwpx"));
+    bool missing = false;
+    const bool made = makeSource(path, corpusFile, section, &missing);
+    if (missing)
+        BX_CORPUS_MISSING("no HWPX corpus");
+    QVERIFY(made);
+    QHash<QString, QByteArray> before;
+    QVERIFY(extractZipToMemory(path, &before));
+    QByteArray expected = before.value(QStringLiteral("Contents/section0.xml"));
+    const qsizetype end = expected.lastIndexOf("<hp:t/>");
+    QVERIFY(end > expected.lastIndexOf("</hp:compose>"));
+    expected.replace(end, 7, "<hp:t> Tail</hp:t>");
+    const qsizetype first = expected.indexOf("<hp:compose ");
+    QVERIFY(first >= 0);
+    expected.insert(first, "<hp:t>Pennix </hp:t>");
+
+    QVERIFY(open(path));
+    QTest::keyClick(m_window, Qt::Key_End, Qt::ControlModifier);
+    typeWord(m_window, QStringLiteral(" Tail"));
+    QTest::keyClick(m_window, Qt::Key_Home, Qt::ControlModifier);
+    typeWord(m_window, QStringLiteral("Pennix "));
+    QVERIFY(saveWithKeys());
+
+    QHash<QString, QByteArray> saved;
+    QVERIFY(extractZipToMemory(path, &saved));
+    QCOMPARE(sectionRuns(saved.value(QStringLiteral("Contents/section0.xml"))), sectionRuns(expected));
 }
 
 QTEST_MAIN(TestBxTypingBeside)

@@ -480,12 +480,11 @@ static void readRun(BxHwpxParserPrivate &d, QXmlStreamReader &reader, BxParagrap
                     // the run's controls are written in the order they stood.
                     run.extras.ref().formFieldRaw.append('\n');
                     run.extras.ref().formFieldRaw.append(raw);
-                } else if (!raw.isEmpty()) {
-                    if (run.extras->extraXml.isEmpty())
-                        run.extras.ref().extraXmlAt = int(run.text.size());
-                    else
-                        run.extras.ref().extraXml.append('\n');
-                    run.extras.ref().extraXml.append(raw);
+                } else {
+                    // Markup kept earlier in the run with words since (a
+                    // composed character, the space, another) stays with the
+                    // words before this.
+                    d.keepControlInRun(paragraph, run, raw);
                 }
             }
         }

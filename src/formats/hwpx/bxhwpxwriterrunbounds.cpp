@@ -177,6 +177,24 @@ bool isEmptyText(QStringView element)
     return element.mid(element.indexOf(u'>') + 1) == u"</hp:t>";
 }
 
+// Two texts written one after the other in one run, as one text element:
+// the writer parts the words typed from those read when their formats differ
+// only in what the run element does not say.
+QString joinedTexts(const QString &texts, const QString &element)
+{
+    static const QString open = QStringLiteral("<hp:t>");
+    static const QString close = QStringLiteral("</hp:t>");
+    if (texts.isEmpty())
+        return element;
+    if (isEmptyText(element) && texts.startsWith(open))
+        return texts;
+    if (isEmptyText(texts) && element.startsWith(open))
+        return element;
+    if (texts.endsWith(close) && element.startsWith(open))
+        return texts.chopped(close.size()) + element.mid(open.size());
+    return texts + element;
+}
+
 // An object that stands in front of or behind the words, not set as a
 // character: the words around it do not move for it.
 bool floats(QStringView element)
@@ -240,7 +258,7 @@ QString runsAsRead(const QString &written, const Paragraph &w, const QString &so
         const QList<Place> &wrote = wl.segments.at(k);
         QString texts;
         for (const Place &place : wrote)
-            texts += childText(written, w, place);
+            texts = joinedTexts(texts, childText(written, w, place));
         // The same texts in the same formats: nothing to move.
         bool same = read.size() == wrote.size();
         for (qsizetype i = 0; same && i < read.size(); ++i) {

@@ -212,13 +212,19 @@ void TestHwpxContent::runsWithoutContentAreDropped()
     QVERIFY(r.read("<hp:p><hp:run><hp:t/></hp:run><hp:run><hp:t>ab</hp:t><hp:video id=\"1\"/>"
                    "<hp:t>c</hp:t><hp:dutmal/></hp:run><hp:run><hp:chart/></hp:run></hp:p>",
                    paragraph));
-    QCOMPARE(paragraph.runs.size(), 2);
+    // The dutmal stands after "c": it goes on in a piece of the element of
+    // its own, after the text holding the video.
+    QCOMPARE(paragraph.runs.size(), 3);
     QCOMPARE(paragraph.runs.at(0).text, QStringLiteral("abc"));
     QCOMPARE(paragraph.runs.at(0).extras->extraXmlAt, 2);
-    QCOMPARE(paragraph.runs.at(0).extras->extraXml, QByteArray("<hp:video id=\"1\"/>\n<hp:dutmal/>"));
+    QCOMPARE(paragraph.runs.at(0).extras->extraXml, QByteArray("<hp:video id=\"1\"/>"));
     QVERIFY(paragraph.runs.at(1).text.isEmpty());
+    QCOMPARE(paragraph.runs.at(1).extras->sharedElement, 1);
     QCOMPARE(paragraph.runs.at(1).extras->extraXmlAt, 0);
-    QCOMPARE(paragraph.runs.at(1).extras->extraXml, QByteArray("<hp:chart/>"));
+    QCOMPARE(paragraph.runs.at(1).extras->extraXml, QByteArray("<hp:dutmal/>"));
+    QVERIFY(paragraph.runs.at(2).text.isEmpty());
+    QCOMPARE(paragraph.runs.at(2).extras->extraXmlAt, 0);
+    QCOMPARE(paragraph.runs.at(2).extras->extraXml, QByteArray("<hp:chart/>"));
 }
 
 void TestHwpxContent::trackedChangesBookmarksAndFormFields()
