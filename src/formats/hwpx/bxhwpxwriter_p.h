@@ -323,6 +323,8 @@ public:
     // group's markup.
     QHash<int, const brixo::Doc::BxShape *> groupLeadShapes;
     QSet<int> completeGroupIds;
+    // A kept group -> the places of the members the model still holds.
+    QHash<int, QList<int>> groupMembersLeft;
     QHash<const brixo::Doc::BxBlock *, QList<const brixo::Doc::BxParagraph *>> tableCaptions;
 
     // Binary items of this write.
@@ -504,6 +506,9 @@ public:
     void internKeptDefinitions(const QString &fragment);
     void writeGroupXml(QXmlStreamWriter &writer, const brixo::Doc::BxImage &first);
     void writeShapeGroupXml(QXmlStreamWriter &writer, const brixo::Doc::BxShape &first);
+    // Kept containers (bxhwpxwritergroups.cpp).
+    void collectKeptGroups();
+    QString keptContainerMarkup(int group, const QByteArray &raw) const;
 
     // Head part (bxhwpxwriterhead.cpp).
     bool writeHeader(const QString &contentsDir);

@@ -677,7 +677,7 @@ void BxHwpxWriterPrivate::writeGroupXml(QXmlStreamWriter &writer, const BxImage 
 {
     static const QRegularExpression itemPattern(QStringLiteral("binaryItemIDRef=\"[^\"]*\""));
     const QList<const BxImage *> members = groupPictures.value(first.inGroupOf);
-    const QString text = QString::fromUtf8(first.groupRaw);
+    const QString text = keptContainerMarkup(first.inGroupOf, first.groupRaw);
     QString out;
     qsizetype last = 0;
     int i = 0;
@@ -698,7 +698,7 @@ void BxHwpxWriterPrivate::writeGroupXml(QXmlStreamWriter &writer, const BxImage 
 
 void BxHwpxWriterPrivate::writeShapeGroupXml(QXmlStreamWriter &writer, const BxShape &first)
 {
-    writeRawXml(writer, rewriteKeptXml(first.groupRaw, false));
+    writeRawXml(writer, rewriteKeptXml(keptContainerMarkup(first.inGroupOf, first.groupRaw).toUtf8(), false));
 }
 
 // ---------------------------------------------------------------------------
@@ -927,6 +927,7 @@ void BxHwpxWriterPrivate::collectPropertyDefinitions()
     groupShapeIndices.clear();
     groupLeadShapes.clear();
     completeGroupIds.clear();
+    groupMembersLeft.clear();
     for (const BxSection &section : document->sections())
         collectPlacement(section.blocks, 0);
     for (const BxSection &section : document->sections()) {
@@ -948,41 +949,7 @@ void BxHwpxWriterPrivate::collectPropertyDefinitions()
         collectTableBorders(section.evenPageFooter, 0);
     }
 
-    for (auto it = groupPictures.begin(); it != groupPictures.end(); ++it) {
-        auto &members = it.value();
-        std::stable_sort(members.begin(), members.end(),
-                         [](const BxImage *a, const BxImage *b) {
-                             return a->inGroupIndex < b->inGroupIndex;
-                         });
-        // The pictures come first, then the drawing objects of the group.
-        QList<int> shapes = groupShapeIndices.value(it.key());
-        std::sort(shapes.begin(), shapes.end());
-        bool complete = !members.isEmpty() && members.constFirst()->groupSize == members.size() + shapes.size()
-                        && !members.constFirst()->groupRaw.isEmpty();
-        for (int i = 0; complete && i < members.size(); ++i)
-            complete = members.at(i)->inGroupIndex == i;
-        for (int i = 0; complete && i < shapes.size(); ++i)
-            complete = shapes.at(i) == members.size() + i;
-        if (complete) {
-            completeGroupIds.insert(it.key());
-            internKeptDefinitions(QString::fromUtf8(members.constFirst()->groupRaw));
-        }
-    }
-    // A group of drawing objects alone is complete while each of its
-    // members is there once.
-    for (auto it = groupLeadShapes.cbegin(); it != groupLeadShapes.cend(); ++it) {
-        if (groupPictures.contains(it.key()))
-            continue;
-        QList<int> shapes = groupShapeIndices.value(it.key());
-        std::sort(shapes.begin(), shapes.end());
-        bool complete = shapes.size() == it.value()->groupSize;
-        for (int i = 0; complete && i < shapes.size(); ++i)
-            complete = shapes.at(i) == i;
-        if (complete) {
-            completeGroupIds.insert(it.key());
-            internKeptDefinitions(QString::fromUtf8(it.value()->groupRaw));
-        }
-    }
+    collectKeptGroups();
     for (const QString &name : std::as_const(copiedXmlParts))
         internKeptDefinitions(QString::fromUtf8(document->originalPart(name, BxFileFormat::Hwpx)));
 

@@ -10,6 +10,8 @@
 
 #include "formats/hwpx/bxhwpxwriter_p.h"
 
+#include "doc/bxdocument.h"
+
 #include <QFile>
 #include <QXmlStreamReader>
 

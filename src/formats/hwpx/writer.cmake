@@ -3,6 +3,7 @@ target_sources(bx_hwpx PRIVATE
     bxhwpxwriter.h bxhwpxwriter.cpp
     bxhwpxwriter_p.h
     bxhwpxwriterdefs.cpp
+    bxhwpxwritergroups.cpp
     bxhwpxwriterhead.cpp
     bxhwpxwritersection.cpp
     bxhwpxwriterruns.cpp

@@ -23,3 +23,6 @@ bx_add_test(tst_hwpxcolumnsasread SOURCES ${BX_TEST_DIR}/tst_hwpxcolumnsasread.c
 # The roots of the head part and of each section declare what the source's did.
 bx_add_test(tst_hwpxrootdeclarations SOURCES ${BX_TEST_DIR}/tst_hwpxrootdeclarations.cpp
             LIBS bx_hwpx bx_package bx_doc Qt6::Core)
+# A container keeps the members the user left in it.
+bx_add_test(tst_hwpxcontainers SOURCES ${BX_TEST_DIR}/tst_hwpxcontainers.cpp
+            LIBS bx_hwpx bx_package bx_doc Qt6::Gui)
