@@ -1,6 +1,7 @@
 #include "canvas/bxextendedcanvas_p.h"
 
 #include "doc/bxcharformat.h"
+#include "text/bxinlineshapes_p.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,17 +13,46 @@ using Doc::BxProperty;
 
 // ---- tracked-change runs -------------------------------------------------------
 
+// The change mark of the character at the position.
+static int changeTypeAt(QTextDocument *doc, int position)
+{
+    QTextCursor c(doc);
+    c.setPosition(position + 1);
+    return c.charFormat().intProperty(BxProperty::HwpxTrackChangeType);
+}
+
+// Merges `change` over the text of the captions of the shapes in [start,
+// end) that carries the change of the given type: the shapes' change takes
+// their captions along.
+static void resolveShapeCaptions(QTextDocument *doc, int start, int end, int type, const QTextCharFormat &change)
+{
+    for (const QTextBlock &caption : Doc::shapeCaptionBlocks(doc, start, end)) {
+        for (auto it = caption.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (f.charFormat().intProperty(BxProperty::HwpxTrackChangeType) != type)
+                continue;
+            QTextCursor c(doc);
+            c.setPosition(f.position());
+            c.setPosition(f.position() + f.length(), QTextCursor::KeepAnchor);
+            c.mergeCharFormat(change);
+        }
+    }
+}
+
 QList<TrackedChangeRun> BxExtendedCanvasPrivate::collectTrackedChangeRuns(QTextDocument *doc)
 {
     QList<TrackedChangeRun> runs;
     if (!doc)
         return runs;
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        // The caption of a shape changed with it is part of the shape's change.
+        const int shape = Doc::shapeOfCaption(b);
+        const int shapeType = shape < 0 ? 0 : changeTypeAt(doc, shape);
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
             const QTextCharFormat cf = f.charFormat();
             const int type = cf.intProperty(BxProperty::HwpxTrackChangeType);
-            if (type < 1 || type > 3)
+            if (type < 1 || type > 3 || type == shapeType)
                 continue;
             // Adjacent fragments of one kind form one run, whoever wrote them.
             if (!runs.isEmpty() && runs.last().type == type && runs.last().end == f.position()) {
@@ -125,13 +155,15 @@ void BxExtendedCanvas::resolveTrackedChangeAt(int index, bool accept)
     c.setPosition(run.start);
     c.setPosition(run.end, QTextCursor::KeepAnchor);
     if (remove) {
-        c.removeSelectedText();
+        // A shape's captions go with it.
+        Doc::removeSelectionWithShapeCaptions(c);
     } else {
         QTextCharFormat change;
         if (!accept && run.type == 3)
             change = previousFormatChange(run.previousFormat);
         d->keepPixelSizeInStep(change);
         change.setProperty(BxProperty::HwpxTrackChangeType, 0);
+        resolveShapeCaptions(d->document, run.start, run.end, run.type, change);
         c.mergeCharFormat(change);
     }
     d->cleanUpTrackedNoteBlocks(noteKinds);
@@ -191,11 +223,17 @@ void BxExtendedCanvasPrivate::resolveAllTrackedChanges(bool accept)
                 noteKinds << kind;
         }
     }
+    // Each removal follows the text as the others go; a shape's captions go
+    // with it, whether their text was marked or not.
+    QList<QTextCursor> going;
     for (const Range &removal : std::as_const(removals)) {
-        c.setPosition(removal.start);
-        c.setPosition(removal.end, QTextCursor::KeepAnchor);
-        c.removeSelectedText();
+        QTextCursor r(document);
+        r.setPosition(removal.start);
+        r.setPosition(removal.end, QTextCursor::KeepAnchor);
+        going.append(r);
     }
+    for (QTextCursor &removal : going)
+        Doc::removeSelectionWithShapeCaptions(removal);
     cleanUpTrackedNoteBlocks(noteKinds);
     c.endEditBlock();
 }

@@ -21,8 +21,12 @@ QString BxExtendedCanvasPrivate::notesMimeType()
 
 // Shapes set as characters go with a copy apart: the copy's HTML leaves
 // their characters out. Each is kept with its place among the copied text
-// (the characters before it, the shapes left out) and its character format.
+// (the characters before it, the shapes left out) and its character format,
+// and with its captions, which stand in paragraphs of their own: the
+// paragraph format and the pieces of text of each. A caption the selection
+// reaches into comes with the HTML instead.
 using ShapeCharacterPlaces = QList<QPair<int, QTextFormat>>;
+using CaptionParagraph = QPair<QTextFormat, QList<QPair<QString, QTextFormat>>>;
 
 static QString shapeCharactersMimeType()
 {
@@ -32,44 +36,97 @@ static QString shapeCharactersMimeType()
 static QByteArray shapeCharactersPayload(QTextDocument *document, int from, int to)
 {
     ShapeCharacterPlaces places;
+    QList<QList<CaptionParagraph>> captions;
     QTextCursor at(document);
     for (int p = from; p < to; ++p) {
         if (document->characterAt(p) != QChar::ObjectReplacementCharacter)
             continue;
         at.setPosition(p + 1);
-        if (Doc::isShapeCharacter(at.charFormat()))
-            places.append({int(p - from - places.size()), at.charFormat()});
+        if (!Doc::isShapeCharacter(at.charFormat()))
+            continue;
+        places.append({int(p - from - places.size()), at.charFormat()});
+        QList<CaptionParagraph> own;
+        const QList<QTextBlock> blocks = Doc::shapeCaptionBlocks(document, p, p + 1);
+        const QList<Doc::BxShapeCaption> taken = Doc::shapeCaptionsAt(document, p);
+        for (qsizetype i = 0; i < taken.size() && i < blocks.size(); ++i) {
+            const QTextBlock &block = blocks.at(i);
+            if (block.position() < to && from <= block.position() + block.length() - 1)
+                continue;
+            QList<QPair<QString, QTextFormat>> pieces;
+            for (const auto &[text, format] : taken.at(i).pieces)
+                pieces.append({text, format});
+            own.append({taken.at(i).format, pieces});
+        }
+        captions.append(own);
     }
     if (places.isEmpty())
         return {};
     QByteArray payload;
     QDataStream out(&payload, QIODevice::WriteOnly);
-    out << places;
+    out << places << captions;
     return payload;
 }
 
+// A caption pasted with its shape carries no change of the copied text.
+static QTextCharFormat withoutChange(const QTextFormat &format)
+{
+    QTextCharFormat piece = format.toCharFormat();
+    piece.clearProperty(BxProperty::HwpxTrackChangeType);
+    piece.clearProperty(BxProperty::HwpxTrackChangeAuthor);
+    piece.clearProperty(BxProperty::BxTrackChangeDate);
+    return piece;
+}
+
 // Puts the shapes copied with the text pasted from `from` back at their
-// places in it; the cursor stays after the pasted text.
-static void pasteShapeCharacters(QTextCursor &cursor, int from, const QByteArray &payload)
+// places in it, each with its captions; the cursor stays after the pasted
+// text. Returns the captions put in, each selected.
+static QList<QTextCursor> pasteShapeCharacters(QTextCursor &cursor, int from, const QByteArray &payload)
 {
     if (payload.isEmpty())
-        return;
+        return {};
     ShapeCharacterPlaces places;
+    QList<QList<CaptionParagraph>> captions;
     QDataStream in(payload);
     in >> places;
     if (in.status() != QDataStream::Ok)
-        return;
+        return {};
+    in >> captions;
+    if (in.status() != QDataStream::Ok)
+        captions.clear();
+    QTextDocument *document = cursor.document();
     const int end = cursor.position();
-    int inserted = 0;
-    QTextCursor at(cursor.document());
-    for (const auto &[offset, format] : std::as_const(places)) {
-        const QTextCharFormat shape = format.toCharFormat();
+    // Each place follows the text as shapes and captions go in before it.
+    QList<QTextCursor> targets;
+    for (const auto &place : std::as_const(places)) {
+        QTextCursor target(document);
+        target.setPosition(qBound(from, from + place.first, end));
+        targets.append(target);
+    }
+    QList<QTextCursor> pasted;
+    for (qsizetype i = 0; i < places.size(); ++i) {
+        const QTextCharFormat shape = places.at(i).second.toCharFormat();
         if (!Doc::isShapeCharacter(shape))
             continue;
-        at.setPosition(qBound(from, from + offset + inserted, end + inserted));
+        QTextCursor &at = targets[i];
+        const int position = at.position();
         at.insertText(QString(QChar::ObjectReplacementCharacter), shape);
-        ++inserted;
+        QList<Doc::BxShapeCaption> own;
+        for (const auto &[blockFormat, pieces] : captions.value(i)) {
+            Doc::BxShapeCaption caption;
+            caption.format = blockFormat.toBlockFormat();
+            for (const auto &[text, charFormat] : pieces)
+                caption.pieces.append({text, withoutChange(charFormat)});
+            own.append(caption);
+        }
+        const QPair<int, int> range = Doc::insertShapeCaptions(document, position, own);
+        if (range.second > range.first) {
+            QTextCursor caption(document);
+            caption.setPosition(range.first);
+            caption.setPosition(range.second, QTextCursor::KeepAnchor);
+            pasted.append(caption);
+        }
     }
+    return pasted;
 }
 
 void BxExtendedCanvasPrivate::copySelectionToClipboard()
@@ -239,7 +296,7 @@ void BxExtendedCanvasPrivate::pasteHtml(const QMimeData *mime)
     leaveGridPlaceholder();
     const int start = cursor.position();
     cursor.insertFragment(QTextDocumentFragment::fromHtml(mime->html()));
-    pasteShapeCharacters(cursor, start, mime->data(shapeCharactersMimeType()));
+    const QList<QTextCursor> captions = pasteShapeCharacters(cursor, start, mime->data(shapeCharactersMimeType()));
     const int end = cursor.position();
     if (field.hasProperty(BxProperty::BxFormFieldKind)) {
         QTextCharFormat keep;
@@ -252,8 +309,11 @@ void BxExtendedCanvasPrivate::pasteHtml(const QMimeData *mime)
         c.setPosition(end, QTextCursor::KeepAnchor);
         c.mergeCharFormat(keep);
     }
-    if (tracking)
+    if (tracking) {
         markTrackedInsertion(start, end);
+        for (const QTextCursor &caption : captions)
+            markTrackedInsertion(caption.selectionStart(), caption.selectionEnd());
+    }
     pasteNotes(start, cursor.position(), mime->data(notesMimeType()), tracking);
     ensureCaretVisibleDeferred();
     overlayRevision = -1;

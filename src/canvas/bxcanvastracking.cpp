@@ -1,6 +1,9 @@
 #include "canvas/bxextendedcanvas_p.h"
 
 #include "doc/bxtrackchangesmanager.h"
+#include "text/bxinlineshapes_p.h"
+
+#include <QTextBlock>
 
 namespace brixo::Pennix {
 
@@ -48,6 +51,17 @@ void BxExtendedCanvasPrivate::markTrackedInsertion(int from, int to)
     hasTrackedChangeMarks = true;
 }
 
+// Merges the change mark over the paragraph's text.
+static void markBlockText(const QTextBlock &block, const QTextCharFormat &mark)
+{
+    if (block.length() <= 1)
+        return;
+    QTextCursor c(block);
+    c.setPosition(block.position());
+    c.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+    c.mergeCharFormat(mark);
+}
+
 void BxExtendedCanvasPrivate::deleteSelectionTracked(bool caretToEnd)
 {
     if (!document || cursor.isNull() || !cursor.hasSelection())
@@ -58,15 +72,23 @@ void BxExtendedCanvasPrivate::deleteSelectionTracked(bool caretToEnd)
     for (int p = start; p < end && allInserted; ++p)
         allInserted = q->charChangeTypeAt(p) == 1;
     if (allInserted) {
-        // The author's own unconfirmed insertion simply goes away.
-        cursor.removeSelectedText();
+        // The author's own unconfirmed insertion simply goes away, the
+        // captions of its shapes with it.
+        Doc::removeSelectionWithShapeCaptions(cursor);
         return;
     }
     QTextCharFormat mark;
     mark.setProperty(BxProperty::HwpxTrackChangeType, 2);
     mark.setProperty(BxProperty::HwpxTrackChangeAuthor, currentAuthorName());
     mark.setProperty(BxProperty::BxTrackChangeDate, brixo::Doc::trackedChangeStampNow());
+    // A shape's caption belongs to it: deleted with the shape, it is part of
+    // the same change.
+    const QList<QTextBlock> captions = Doc::shapeCaptionBlocks(document, start, end);
+    cursor.beginEditBlock();
     cursor.mergeCharFormat(mark);
+    for (const QTextBlock &caption : captions)
+        markBlockText(caption, mark);
+    cursor.endEditBlock();
     cursor.setPosition(caretToEnd ? end : start);
     hasTrackedChangeMarks = true;
 }

@@ -18,8 +18,10 @@
 
 class QPainter;
 class QRectF;
+class QTextBlock;
 class QTextCharFormat;
 class QTextCursor;
+class QTextDocument;
 
 namespace brixo::Doc {
 
@@ -82,5 +84,28 @@ void clearShapeCharacterKeys(QTextFormat &format);
 // it, that shape's caption paragraphs; the captions of the shapes after it in
 // its paragraph stay with their own shapes. One step of undo.
 void removeSelectionWithShapeCaptions(QTextCursor &cursor);
+// The caption paragraphs of the shapes set as characters in [start, end),
+// each once, in the order of the text.
+QList<QTextBlock> shapeCaptionBlocks(QTextDocument *document, int start, int end);
+// The position of the shape character whose caption the paragraph is; -1
+// when it is no caption of a shape set as a character.
+int shapeOfCaption(const QTextBlock &caption);
+
+// A caption paragraph of a shape set as a character, taken out of the text:
+// its paragraph format (without the tie to its shape) and its pieces of
+// text with their formats.
+struct BxShapeCaption
+{
+    QTextBlockFormat format;
+    QList<QPair<QString, QTextCharFormat>> pieces;
+};
+// The captions of the shape character at the position.
+QList<BxShapeCaption> shapeCaptionsAt(QTextDocument *document, int position);
+// Gives the shape character at the position the captions, as its paragraph's
+// next captions after those of the shapes before it; the captions of the
+// shapes after it stay with their own. Ties the paragraph to its captions
+// by a new anchor where it has none. Returns the span of the captions put
+// in, empty when none.
+QPair<int, int> insertShapeCaptions(QTextDocument *document, int position, const QList<BxShapeCaption> &captions);
 
 } // namespace brixo::Doc

@@ -1,0 +1,340 @@
+// The caption of a drawing object set as a character belongs to the object:
+// cut and pasted with the keys, the object comes back with its caption, and
+// with changes tracked, deleting it marks its caption deleted too, so that
+// accepting removes both and rejecting keeps both. Each case reads a small
+// HWPX package of our own making into the canvas and saves it again.
+
+#include "bxcanvasfixture.h"
+#include "bxhwpxfixture.h"
+
+#include "doc/bxtrackchangesmanager.h"
+#include "formats/hwpx/bxhwpxparser.h"
+#include "formats/hwpx/bxhwpxwriter.h"
+#include "package/bxzip.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QXmlStreamReader>
+
+using namespace BxHwpxFixture;
+
+namespace {
+
+// A view model that hands out a track-changes manager, as the real one does.
+class TrackingViewModel : public BxStubViewModel
+{
+    Q_OBJECT
+public:
+    using BxStubViewModel::BxStubViewModel;
+    BxTrackChangesManager *manager = nullptr;
+    Q_INVOKABLE brixo::Doc::BxTrackChangesManager *trackChangesManager() const { return manager; }
+};
+
+// A rectangle of 30 x 20 pt set as a character, as Hancom writes one.
+QByteArray rectangle(const QByteArray &id)
+{
+    return "<hp:rect id=\"" + id
+           + "\" zOrder=\"2\" numberingType=\"PICTURE\" textWrap=\"TOP_AND_BOTTOM\" textFlow=\"BOTH_SIDES\" "
+             "lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"0\" instid=\"121\" ratio=\"0\">"
+             "<hp:offset x=\"0\" y=\"0\"/><hp:orgSz width=\"3000\" height=\"2000\"/><hp:curSz width=\"0\" "
+             "height=\"0\"/><hp:flip horizontal=\"0\" vertical=\"0\"/><hp:rotationInfo angle=\"0\" centerX=\"1500\" "
+             "centerY=\"1000\" rotateimage=\"1\"/><hp:renderingInfo><hc:transMatrix e1=\"1\" e2=\"0\" e3=\"0\" "
+             "e4=\"0\" e5=\"1\" e6=\"0\"/><hc:scaMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/>"
+             "<hc:rotMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/></hp:renderingInfo>"
+             "<hp:lineShape color=\"#000000\" width=\"33\" style=\"SOLID\" endCap=\"FLAT\" headStyle=\"NORMAL\" "
+             "tailStyle=\"NORMAL\" headfill=\"1\" tailfill=\"1\" headSz=\"MEDIUM_MEDIUM\" tailSz=\"MEDIUM_MEDIUM\" "
+             "outlineStyle=\"NORMAL\" alpha=\"0\"/><hc:fillBrush><hc:winBrush faceColor=\"#86AFDC\" "
+             "hatchColor=\"#D8D8D8\" alpha=\"0\"/></hc:fillBrush><hp:shadow type=\"NONE\" color=\"#B2B2B2\" "
+             "offsetX=\"0\" offsetY=\"0\" alpha=\"0\"/><hc:pt0 x=\"0\" y=\"0\"/><hc:pt1 x=\"3000\" y=\"0\"/>"
+             "<hc:pt2 x=\"3000\" y=\"2000\"/><hc:pt3 x=\"0\" y=\"2000\"/><hp:sz width=\"3000\" "
+             "widthRelTo=\"ABSOLUTE\" height=\"2000\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/>"
+             "<hp:pos treatAsChar=\"1\" affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"0\" "
+             "holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" horzRelTo=\"PARA\" vertAlign=\"TOP\" horzAlign=\"LEFT\" "
+             "vertOffset=\"0\" horzOffset=\"0\"/><hp:outMargin left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"/>"
+             "<hp:shapeComment>사각형입니다.</hp:shapeComment></hp:rect>";
+}
+
+QByteArray equation(const QByteArray &id)
+{
+    return QByteArray(InlineEquation).replace("<hp:equation id=\"7\"", "<hp:equation id=\"" + id + '"');
+}
+
+// The object (rectangle or equation) with a caption below it, as Hancom
+// writes one: after the object's placing, before its comment or script.
+QByteArray captioned(const QByteArray &object, const QByteArray &caption)
+{
+    const QByteArray element =
+        "<hp:caption side=\"BOTTOM\" fullSz=\"0\" width=\"8504\" gap=\"850\" lastWidth=\"3825\"><hp:subList "
+        "id=\"\" textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" vertAlign=\"TOP\" linkListIDRef=\"0\" "
+        "linkListNextIDRef=\"0\" textWidth=\"0\" textHeight=\"0\" hasTextRef=\"0\" hasNumRef=\"0\">"
+        + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>" + caption + "</hp:t></hp:run>", 9)
+        + "</hp:subList></hp:caption>";
+    QByteArray out = object;
+    const qsizetype at = out.contains("<hp:shapeComment>") ? out.indexOf("<hp:shapeComment>") : out.indexOf("<hp:script>");
+    return out.insert(at, element);
+}
+
+// "Title", then "aaa ", the first object captioned "One", " bbb ", the
+// second captioned "Two", " ccc", then "After".
+QByteArray twoCaptionedObjects(const QByteArray &kind)
+{
+    const auto object = [&kind](const QByteArray &id) { return kind == "rect" ? rectangle(id) : equation(id); };
+    return fixtureSection(
+        fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>aaa </hp:t>" + captioned(object("7"), "One")
+                             + "<hp:t> bbb </hp:t>" + captioned(object("8"), "Two") + "<hp:t> ccc</hp:t></hp:run>",
+                         2)
+        + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>After</hp:t></hp:run>", 3));
+}
+
+// The caption text of each object of the given name in a section part, in
+// order ("" for one without a caption), each word the caption holds in a
+// tracked deletion (between deleteBegin and deleteEnd) in brackets.
+QStringList objectCaptions(const QByteArray &section, const QString &object)
+{
+    QStringList captions;
+    QXmlStreamReader reader(section);
+    int depth = 0;
+    int objectDepth = -1;
+    int captionDepth = -1;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            if (reader.name() == object && objectDepth < 0) {
+                objectDepth = depth;
+                captions.append(QString());
+            } else if (objectDepth >= 0 && captionDepth < 0 && reader.name() == u"caption") {
+                captionDepth = depth;
+            } else if (captionDepth >= 0 && reader.name() == u"deleteBegin") {
+                captions.last() += u'[';
+            } else if (captionDepth >= 0 && reader.name() == u"deleteEnd") {
+                captions.last() += u']';
+            }
+        } else if (token == QXmlStreamReader::Characters && captionDepth >= 0 && !reader.isWhitespace()) {
+            captions.last() += reader.text();
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (depth == captionDepth)
+                captionDepth = -1;
+            if (depth == objectDepth)
+                objectDepth = -1;
+            --depth;
+        }
+    }
+    return captions;
+}
+
+QStringList paragraphTexts(const QTextDocument &doc)
+{
+    QStringList texts;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+        texts.append(block.text().replace(QChar::ObjectReplacementCharacter, u'#'));
+    return texts;
+}
+
+// The position of the n-th object character of the text document, -1 if none.
+int objectCharacter(const QTextDocument &doc, int n)
+{
+    const QString text = doc.toRawText();
+    int at = -1;
+    for (int i = 0; i <= n; ++i) {
+        at = int(text.indexOf(QChar::ObjectReplacementCharacter, at + 1));
+        if (at < 0)
+            return -1;
+    }
+    return at;
+}
+
+// Moves the caret to the position with the arrow keys, as a user would,
+// selecting `selecting` characters on from there with Shift.
+bool caretTo(BxExtendedCanvas *canvas, int position, int selecting = 0)
+{
+    typeKey(canvas, Qt::Key_Home, {}, Qt::ControlModifier);
+    for (int i = 0; i < 1000 && canvas->cursorOffset() < position; ++i)
+        typeKey(canvas, Qt::Key_Right);
+    for (int i = 0; i < selecting; ++i)
+        typeKey(canvas, Qt::Key_Right, {}, Qt::ShiftModifier);
+    return canvas->cursorOffset() == position + selecting;
+}
+
+struct Opened
+{
+    QTemporaryDir dir;
+    std::optional<BxDocument> model;
+    BxTrackChangesManager manager;
+    std::unique_ptr<TrackingViewModel> vm;
+    QQuickWindow window;
+    BxExtendedCanvas *canvas = nullptr;
+
+    bool open(const QByteArray &kind)
+    {
+        const QString path = dir.filePath(QStringLiteral("source.hwpx"));
+        if (!packFixture(path, {twoCaptionedObjects(kind)}))
+            return false;
+        model = brixo::Hwpx::BxHwpxParser().open(path);
+        if (!model)
+            return false;
+        manager.setCurrentAuthor(QStringLiteral("Kim"));
+        vm = std::make_unique<TrackingViewModel>(&*model);
+        vm->manager = &manager;
+        window.resize(800, 600);
+        canvas = new BxExtendedCanvas(window.contentItem());
+        canvas->setSize(QSizeF(800, 600));
+        canvas->setViewModel(vm.get());
+        canvas->forceActiveFocus();
+        return true;
+    }
+    QTextDocument &doc() const { return *canvas->textDocument(); }
+    // The canvas written back into the model and saved: the section part.
+    QByteArray saved()
+    {
+        emit vm->aboutToSave();
+        const QString path = dir.filePath(QStringLiteral("saved.hwpx"));
+        if (!brixo::Hwpx::BxHwpxWriter().write(*model, path))
+            return {};
+        QHash<QString, QByteArray> parts;
+        brixo::Doc::extractZipToMemory(path, &parts);
+        return parts.value(QStringLiteral("Contents/section0.xml"));
+    }
+    QStringList reread() const
+    {
+        std::optional<BxDocument> back = brixo::Hwpx::BxHwpxParser().open(dir.filePath(QStringLiteral("saved.hwpx")));
+        if (!back)
+            return {};
+        BxStubViewModel vmBack(&*back);
+        QQuickWindow w;
+        auto *c = new BxExtendedCanvas(w.contentItem());
+        c->setViewModel(&vmBack);
+        return paragraphTexts(*c->textDocument());
+    }
+};
+
+QString elementName(const QByteArray &kind)
+{
+    return kind == "rect" ? QStringLiteral("rect") : QStringLiteral("equation");
+}
+
+} // namespace
+
+class TestCanvasCaptions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cutAndPastedObjectKeepsItsCaption_data();
+    void cutAndPastedObjectKeepsItsCaption();
+    void trackedDeletionTakesTheCaption_data();
+    void trackedDeletionTakesTheCaption();
+};
+
+void TestCanvasCaptions::cutAndPastedObjectKeepsItsCaption_data()
+{
+    QTest::addColumn<QByteArray>("kind");
+    QTest::addColumn<bool>("intoTheSameParagraph"); // else into "After"
+    QTest::addColumn<QStringList>("captions"); // of the objects in the saved file, in order
+    for (const QByteArray kind : {QByteArray("equation"), QByteArray("rect")}) {
+        QTest::addRow("%s into another paragraph", kind.constData()) << kind << false << QStringList{"Two", "One"};
+        QTest::addRow("%s after the other one", kind.constData()) << kind << true << QStringList{"Two", "One"};
+    }
+}
+
+// The first object is cut with Ctrl+X and pasted with Ctrl+V after the
+// second one (at the paragraph's end) or at the end of "After": its caption
+// comes along, the other keeps its own, and the saved file shows each
+// object with its caption. Undo of the paste takes both away again.
+void TestCanvasCaptions::cutAndPastedObjectKeepsItsCaption()
+{
+    QFETCH(QByteArray, kind);
+    QFETCH(bool, intoTheSameParagraph);
+    QFETCH(QStringList, captions);
+    Opened o;
+    QVERIFY(o.open(kind));
+    QVERIFY(paragraphTexts(o.doc()).contains(QStringLiteral("One")));
+    QVERIFY(caretTo(o.canvas, objectCharacter(o.doc(), 0), 1));
+    typeKey(o.canvas, Qt::Key_X, {}, Qt::ControlModifier);
+    QVERIFY2(!paragraphTexts(o.doc()).contains(QStringLiteral("One")), qPrintable(paragraphTexts(o.doc()).join(u'|')));
+    QVERIFY(paragraphTexts(o.doc()).contains(QStringLiteral("Two")));
+
+    if (intoTheSameParagraph) {
+        const int second = objectCharacter(o.doc(), 0);
+        QVERIFY(caretTo(o.canvas, o.doc().findBlock(second).position() + o.doc().findBlock(second).length() - 1));
+    } else {
+        typeKey(o.canvas, Qt::Key_End, {}, Qt::ControlModifier);
+    }
+    const QStringList beforePaste = paragraphTexts(o.doc());
+    typeKey(o.canvas, Qt::Key_V, {}, Qt::ControlModifier);
+    const QStringList shown = paragraphTexts(o.doc());
+    QVERIFY2(shown.contains(QStringLiteral("One")), qPrintable(shown.join(u'|')));
+    QCOMPARE(shown.size(), beforePaste.size() + 1);
+
+    const QByteArray section = o.saved();
+    QCOMPARE(objectCaptions(section, elementName(kind)), captions);
+    // Read again, the file shows what the editor showed.
+    QCOMPARE(o.reread(), shown);
+
+    typeKey(o.canvas, Qt::Key_Z, {}, Qt::ControlModifier);
+    QCOMPARE(paragraphTexts(o.doc()), beforePaste);
+}
+
+void TestCanvasCaptions::trackedDeletionTakesTheCaption_data()
+{
+    QTest::addColumn<QByteArray>("kind");
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<bool>("all"); // every change at once, or the one listed
+    for (const QByteArray kind : {QByteArray("equation"), QByteArray("rect")}) {
+        QTest::addRow("%s, accepted", kind.constData()) << kind << true << false;
+        QTest::addRow("%s, rejected", kind.constData()) << kind << false << false;
+        QTest::addRow("%s, all accepted", kind.constData()) << kind << true << true;
+        QTest::addRow("%s, all rejected", kind.constData()) << kind << false << true;
+    }
+}
+
+// With changes tracked, Delete on the first object marks it and its caption
+// deleted, as one change; saved before it is resolved, the caption stays in
+// its object, its words in a deletion. Accepted, both go; rejected, both
+// stay, unmarked.
+void TestCanvasCaptions::trackedDeletionTakesTheCaption()
+{
+    QFETCH(QByteArray, kind);
+    QFETCH(bool, accept);
+    QFETCH(bool, all);
+    Opened o;
+    QVERIFY(o.open(kind));
+    o.manager.setTrackingEnabled(true);
+    const QStringList asRead = paragraphTexts(o.doc());
+    const int object = objectCharacter(o.doc(), 0);
+    QVERIFY(caretTo(o.canvas, object));
+    typeKey(o.canvas, Qt::Key_Delete);
+    QCOMPARE(call(o.canvas, "charChangeTypeAt", object).toInt(), 2);
+    // The caption's words are marked deleted with their object.
+    const QTextBlock caption = o.doc().findBlock(int(o.doc().toRawText().indexOf(QStringLiteral("One"))));
+    QCOMPARE(caption.text(), QStringLiteral("One"));
+    QCOMPARE(call(o.canvas, "charChangeTypeAt", caption.position()).toInt(), 2);
+    QCOMPARE(call(o.canvas, "charChangeTypeAt", caption.position() + 2).toInt(), 2);
+    const QVariantList changes = call(o.canvas, "trackedChangeList").toList();
+    QCOMPARE(changes.size(), 1);
+
+    QCOMPARE(objectCaptions(o.saved(), elementName(kind)), (QStringList{"[One]", "Two"}));
+
+    if (all)
+        call(o.canvas, accept ? "canvasAcceptAllChanges" : "canvasRejectAllChanges");
+    else
+        call(o.canvas, "resolveTrackedChangeAt", 0, accept);
+    const QStringList shown = paragraphTexts(o.doc());
+    QVERIFY(call(o.canvas, "trackedChangeList").toList().isEmpty());
+    if (accept) {
+        QVERIFY2(!shown.contains(QStringLiteral("One")), qPrintable(shown.join(u'|')));
+        QCOMPARE(shown.size(), asRead.size() - 1);
+    } else {
+        QCOMPARE(shown, asRead);
+        QCOMPARE(call(o.canvas, "charChangeTypeAt", caption.position()).toInt(), 0);
+    }
+    const QStringList captionsLeft = accept ? QStringList{"Two"} : QStringList{"One", "Two"};
+    QCOMPARE(objectCaptions(o.saved(), elementName(kind)), captionsLeft);
+    QCOMPARE(o.reread(), shown);
+}
+
+QTEST_MAIN(TestCanvasCaptions)
+#include "tst_canvascaptions.moc"
