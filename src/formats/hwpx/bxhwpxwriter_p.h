@@ -325,6 +325,9 @@ public:
     QSet<int> completeGroupIds;
     // A kept group -> the places of the members the model still holds.
     QHash<int, QList<int>> groupMembersLeft;
+    QHash<int, QList<const brixo::Doc::BxShape *>> groupShapes; // group -> its drawing objects
+    // A kept group whose first member is gone -> the container's markup.
+    QHash<int, QByteArray> groupMarkup;
     QHash<const brixo::Doc::BxBlock *, QList<const brixo::Doc::BxParagraph *>> tableCaptions;
 
     // Binary items of this write.
@@ -508,6 +511,8 @@ public:
     void writeShapeGroupXml(QXmlStreamWriter &writer, const brixo::Doc::BxShape &first);
     // Kept containers (bxhwpxwritergroups.cpp).
     void collectKeptGroups();
+    void recoverGroupWithoutLead(int group);
+    bool isGroupLeadImage(const brixo::Doc::BxImage &image) const;
     QString keptContainerMarkup(int group, const QByteArray &raw) const;
 
     // Head part (bxhwpxwriterhead.cpp).

@@ -677,7 +677,7 @@ void BxHwpxWriterPrivate::writeGroupXml(QXmlStreamWriter &writer, const BxImage 
 {
     static const QRegularExpression itemPattern(QStringLiteral("binaryItemIDRef=\"[^\"]*\""));
     const QList<const BxImage *> members = groupPictures.value(first.inGroupOf);
-    const QString text = keptContainerMarkup(first.inGroupOf, first.groupRaw);
+    const QString text = keptContainerMarkup(first.inGroupOf, groupMarkup.value(first.inGroupOf, first.groupRaw));
     QString out;
     qsizetype last = 0;
     int i = 0;
@@ -698,7 +698,8 @@ void BxHwpxWriterPrivate::writeGroupXml(QXmlStreamWriter &writer, const BxImage 
 
 void BxHwpxWriterPrivate::writeShapeGroupXml(QXmlStreamWriter &writer, const BxShape &first)
 {
-    writeRawXml(writer, rewriteKeptXml(keptContainerMarkup(first.inGroupOf, first.groupRaw).toUtf8(), false));
+    const QByteArray raw = groupMarkup.value(first.inGroupOf, first.groupRaw);
+    writeRawXml(writer, rewriteKeptXml(keptContainerMarkup(first.inGroupOf, raw).toUtf8(), false));
 }
 
 // ---------------------------------------------------------------------------
@@ -855,8 +856,10 @@ void BxHwpxWriterPrivate::collectPlacement(const std::vector<std::unique_ptr<BxB
             const auto &shape = static_cast<const BxShape &>(*block);
             if (shape.boxId > 0 && !shape.textBlocks.empty())
                 textBoxIds.insert(shape.boxId);
-            if (shape.inGroupOf > 0)
+            if (shape.inGroupOf > 0) {
                 groupShapeIndices[shape.inGroupOf].append(shape.inGroupIndex);
+                groupShapes[shape.inGroupOf].append(&shape);
+            }
             if (shape.inGroupOf > 0 && shape.inGroupIndex == 0 && !shape.groupRaw.isEmpty())
                 groupLeadShapes.insert(shape.inGroupOf, &shape);
             if (shape.inBoxOf > 0)
@@ -928,6 +931,8 @@ void BxHwpxWriterPrivate::collectPropertyDefinitions()
     groupLeadShapes.clear();
     completeGroupIds.clear();
     groupMembersLeft.clear();
+    groupShapes.clear();
+    groupMarkup.clear();
     for (const BxSection &section : document->sections())
         collectPlacement(section.blocks, 0);
     for (const BxSection &section : document->sections()) {

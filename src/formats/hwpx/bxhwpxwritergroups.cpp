@@ -1,14 +1,18 @@
 // Containers of pictures and drawing objects (hp:container) read whole: the
-// save writes each back as a container while its first member, which keeps
-// the container's markup, is still there. Members the user deleted are left
-// out of that markup; the others stay in it as they were read.
+// save writes each back as a container with the members the model still
+// holds. Its first member keeps the container's markup; when the user
+// deleted that one, the others find the markup in the source's sections.
+// Members the user deleted are left out of the markup; the others stay in it
+// as they were read.
 
 #include "formats/hwpx/bxhwpxwriter_p.h"
 
+#include "doc/bxdocument.h"
 #include "doc/bximage.h"
 #include "doc/bxshape.h"
 #include "formats/hwpx/bxhwpxparser_p.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QXmlStreamReader>
 
@@ -27,6 +31,8 @@ struct ContainerMembers
 {
     QList<QPair<qsizetype, qsizetype>> pictures;
     QList<QPair<qsizetype, qsizetype>> shapes;
+    QStringList pictureIds; // the members' instance ids (instid)
+    QStringList shapeIds;
     bool valid = false;
 };
 
@@ -50,6 +56,8 @@ ContainerMembers containerMembers(const QString &markup)
             if (member) {
                 const qsizetype start = before - open.size();
                 const bool picture = name == u"pic" || name == u"drawingObj";
+                (picture ? members.pictureIds : members.shapeIds)
+                    .append(reader.attributes().value(QLatin1String("instid")).toString());
                 reader.skipCurrentElement();
                 --depth;
                 (picture ? members.pictures : members.shapes)
@@ -109,6 +117,100 @@ static bool keepsContainerWithout(const QByteArray &raw, int size, const QList<i
     return true;
 }
 
+// The markup of the outermost container of the source's section parts that
+// holds the object with the instance id, its captions left out as the
+// reader leaves them out of the markup it keeps; empty when none does.
+static QString sourceContainerHolding(const BxDocument &document, const QString &instid)
+{
+    if (instid.isEmpty())
+        return {};
+    for (const QString &name : document.originalPartNames(BxFileFormat::Hwpx)) {
+        if (!isSectionPartName(name))
+            continue;
+        const QString text = QString::fromUtf8(document.originalPart(name, BxFileFormat::Hwpx));
+        if (!text.contains(QStringLiteral("instid=\"%1\"").arg(instid)))
+            continue;
+        QXmlStreamReader reader(text);
+        qsizetype before = 0;
+        qsizetype containerStart = -1;
+        int depth = 0;
+        int containerDepth = 0;
+        bool holds = false;
+        while (!reader.atEnd()) {
+            const QXmlStreamReader::TokenType token = reader.readNext();
+            if (token == QXmlStreamReader::StartElement) {
+                ++depth;
+                if (containerDepth == 0 && reader.name() == u"container") {
+                    containerDepth = depth;
+                    containerStart = before;
+                    holds = false;
+                } else if (containerDepth != 0 && reader.attributes().value(QLatin1String("instid")) == instid) {
+                    holds = true;
+                }
+            } else if (token == QXmlStreamReader::EndElement) {
+                if (depth == containerDepth) {
+                    containerDepth = 0;
+                    if (holds) {
+                        static const QRegularExpression captionPattern(
+                            QStringLiteral("<((?:[A-Za-z_][\\w.-]*:)?)caption\\b[^>]*?(/>|>.*?</\\1caption>)"),
+                            QRegularExpression::DotMatchesEverythingOption);
+                        return text.mid(containerStart, reader.characterOffset() - containerStart).remove(captionPattern);
+                    }
+                }
+                --depth;
+            }
+            before = reader.characterOffset();
+        }
+    }
+    return {};
+}
+
+// A group whose first member, which kept the container's markup, the user
+// deleted: the members left find their container in the source's sections
+// by their instance ids, each at its place in it.
+void BxHwpxWriterPrivate::recoverGroupWithoutLead(int group)
+{
+    QList<const BxImage *> pictures = groupPictures.value(group);
+    QList<const BxShape *> shapes = groupShapes.value(group);
+    std::stable_sort(shapes.begin(), shapes.end(),
+                     [](const BxShape *a, const BxShape *b) { return a->inGroupIndex < b->inGroupIndex; });
+    const BxBlock *first = pictures.isEmpty() ? static_cast<const BxBlock *>(shapes.value(0))
+                                              : static_cast<const BxBlock *>(pictures.constFirst());
+    if (!first || (!pictures.isEmpty() && pictures.constFirst()->inGroupIndex == 0)
+        || (!shapes.isEmpty() && shapes.constFirst()->inGroupIndex == 0))
+        return;
+    const QString firstRaw = first->type() == BxBlockType::Image ? static_cast<const BxImage *>(first)->objectRaw
+                                                                 : static_cast<const BxShape *>(first)->objectRaw;
+    const QString markup = sourceContainerHolding(*document, keptAttributeMap(firstRaw).value(QStringLiteral("instid")));
+    if (markup.isEmpty())
+        return;
+    const ContainerMembers members = containerMembers(markup);
+    const int pictureCount = int(members.pictures.size());
+    if (!members.valid)
+        return;
+    QList<int> left;
+    for (const BxImage *picture : std::as_const(pictures)) {
+        const int at = picture->inGroupIndex;
+        if (at < 0 || at >= pictureCount || (!left.isEmpty() && left.constLast() >= at)
+            || members.pictureIds.at(at) != keptAttributeMap(picture->objectRaw).value(QStringLiteral("instid")))
+            return;
+        left.append(at);
+    }
+    for (const BxShape *shape : std::as_const(shapes)) {
+        const int at = shape->inGroupIndex - pictureCount;
+        if (at < 0 || at >= members.shapes.size() || (!left.isEmpty() && left.constLast() >= shape->inGroupIndex)
+            || members.shapeIds.at(at) != keptAttributeMap(shape->objectRaw).value(QStringLiteral("instid")))
+            return;
+        left.append(shape->inGroupIndex);
+    }
+    groupMarkup.insert(group, markup.toUtf8());
+    groupMembersLeft.insert(group, left);
+    completeGroupIds.insert(group);
+    if (pictures.isEmpty())
+        groupLeadShapes.insert(group, shapes.constFirst());
+    internKeptDefinitions(markup);
+}
+
 void BxHwpxWriterPrivate::collectKeptGroups()
 {
     for (auto it = groupPictures.begin(); it != groupPictures.end(); ++it) {
@@ -146,6 +248,22 @@ void BxHwpxWriterPrivate::collectKeptGroups()
             internKeptDefinitions(QString::fromUtf8(it.value()->groupRaw));
         }
     }
+    QSet<int> groups;
+    for (auto it = groupPictures.cbegin(); it != groupPictures.cend(); ++it)
+        groups.insert(it.key());
+    for (auto it = groupShapes.cbegin(); it != groupShapes.cend(); ++it)
+        groups.insert(it.key());
+    for (int group : std::as_const(groups)) {
+        if (!completeGroupIds.contains(group))
+            recoverGroupWithoutLead(group);
+    }
+}
+
+// The first picture of a kept group left in the model writes the container.
+bool BxHwpxWriterPrivate::isGroupLeadImage(const BxImage &image) const
+{
+    const QList<const BxImage *> members = groupPictures.value(image.inGroupOf);
+    return !members.isEmpty() && members.constFirst() == &image;
 }
 
 // The container's markup without the members the model no longer holds;

@@ -744,7 +744,7 @@ void BxHwpxWriterPrivate::writeBlockList(QXmlStreamWriter &w,
         case BxBlockType::Image: {
             const auto &image = static_cast<const BxImage &>(*block);
             if (isCompleteGroupImage(block)) {
-                if (image.inGroupIndex == 0)
+                if (isGroupLeadImage(image))
                     writeObjectParagraph(w, {block}, body && image.pageBreakBefore, !body);
                 break;
             }
@@ -1054,7 +1054,7 @@ void BxHwpxWriterPrivate::writeObjectInRun(QXmlStreamWriter &w, const BxBlock &b
         return;
     const auto &image = static_cast<const BxImage &>(block);
     if (isCompleteGroupImage(&block)) {
-        if (image.inGroupIndex == 0)
+        if (isGroupLeadImage(image))
             writeGroupXml(w, image);
         return;
     }

@@ -146,9 +146,15 @@ void TestHwpxContainers::deletedMemberLeavesTheOthersInTheContainer_data()
     QTest::newRow("the second picture") << fixture << QList<int>{1} << QStringList{"pic:red", "line"};
     QTest::newRow("the line") << fixture << QList<int>{2} << QStringList{"pic:red", "pic:blue"};
     QTest::newRow("all but the first") << fixture << QList<int>{1, 2} << QStringList{"pic:red"};
+    // The first member kept the container's markup.
+    QTest::newRow("the first picture") << fixture << QList<int>{0} << QStringList{"pic:blue", "line"};
+    QTest::newRow("both pictures") << fixture << QList<int>{0, 1} << QStringList{"line"};
     QTest::newRow("corpus, the second picture")
         << QStringLiteral("testFile_reader_writer_SimpleContainer.hwpx") << QList<int>{1}
         << QStringList{"pic:image1", "line"};
+    QTest::newRow("corpus, the first picture")
+        << QStringLiteral("testFile_reader_writer_SimpleContainer.hwpx") << QList<int>{0}
+        << QStringList{"pic:image2", "line"};
 }
 
 void TestHwpxContainers::deletedMemberLeavesTheOthersInTheContainer()
