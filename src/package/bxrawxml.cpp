@@ -9,6 +9,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <functional>
 
 namespace brixo::Doc {
@@ -254,8 +255,108 @@ QByteArray withSourceProlog(const QByteArray &written, const QByteArray &source)
            + source.mid(sourceTail);
 }
 
-bool keepSourceXmlPrologs(const QString &dir, const std::function<QByteArray(const QString &)> &sourcePart,
-                          QString *error)
+namespace {
+
+// The root start tag of a part: where it begins and ends, its name and its
+// attributes as (name, raw text) in order.
+struct RootTag
+{
+    qsizetype begin = -1;
+    qsizetype end = -1; // past '>'
+    QByteArray name;
+    QList<QPair<QByteArray, QByteArray>> attributes;
+    bool empty = false;
+};
+
+RootTag rootTag(const QByteArray &xml)
+{
+    RootTag tag;
+    qsizetype i = 0;
+    // Past the declaration, comments, processing instructions and a
+    // document type.
+    while (true) {
+        i = xml.indexOf('<', i);
+        if (i < 0 || i + 1 >= xml.size())
+            return {};
+        const char next = xml.at(i + 1);
+        if (next != '?' && next != '!')
+            break;
+        const qsizetype close = xml.indexOf(next == '!' && xml.mid(i, 4) == "<!--" ? "-->" : ">", i);
+        if (close < 0)
+            return {};
+        i = close + 1;
+    }
+    tag.begin = i;
+    qsizetype j = i + 1;
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (j < xml.size() && !isSpace(xml.at(j)) && xml.at(j) != '>' && xml.at(j) != '/')
+        ++j;
+    tag.name = xml.mid(i + 1, j - i - 1);
+    while (j < xml.size()) {
+        while (j < xml.size() && isSpace(xml.at(j)))
+            ++j;
+        if (j >= xml.size())
+            return {};
+        if (xml.at(j) == '>' || (xml.at(j) == '/' && j + 1 < xml.size() && xml.at(j + 1) == '>')) {
+            tag.empty = xml.at(j) == '/';
+            tag.end = j + (tag.empty ? 2 : 1);
+            return tag;
+        }
+        const qsizetype nameBegin = j;
+        while (j < xml.size() && !isSpace(xml.at(j)) && xml.at(j) != '=')
+            ++j;
+        const QByteArray name = xml.mid(nameBegin, j - nameBegin);
+        while (j < xml.size() && isSpace(xml.at(j)))
+            ++j;
+        if (j >= xml.size() || xml.at(j) != '=')
+            return {};
+        ++j;
+        while (j < xml.size() && isSpace(xml.at(j)))
+            ++j;
+        if (j >= xml.size() || (xml.at(j) != '"' && xml.at(j) != '\''))
+            return {};
+        const qsizetype valueEnd = xml.indexOf(xml.at(j), j + 1);
+        if (valueEnd < 0 || name.isEmpty())
+            return {};
+        tag.attributes.append({name, xml.mid(j, valueEnd + 1 - j)});
+        j = valueEnd + 1;
+    }
+    return {};
+}
+
+} // namespace
+
+QByteArray withSourceRootOrder(const QByteArray &written, const QByteArray &source)
+{
+    const RootTag ours = rootTag(written);
+    const RootTag theirs = rootTag(source);
+    if (ours.end < 0 || theirs.end < 0 || ours.name != theirs.name)
+        return written;
+    QList<QPair<QByteArray, QByteArray>> ordered;
+    for (const auto &attribute : theirs.attributes) {
+        for (const auto &own : ours.attributes) {
+            if (own.first == attribute.first) {
+                ordered.append(own);
+                break;
+            }
+        }
+    }
+    for (const auto &own : ours.attributes) {
+        if (!std::any_of(theirs.attributes.cbegin(), theirs.attributes.cend(),
+                         [&own](const auto &attribute) { return attribute.first == own.first; }))
+            ordered.append(own);
+    }
+    if (ordered == ours.attributes)
+        return written;
+    QByteArray tag = '<' + ours.name;
+    for (const auto &attribute : std::as_const(ordered))
+        tag += ' ' + attribute.first + '=' + attribute.second;
+    tag += ours.empty ? "/>" : ">";
+    return written.left(ours.begin) + tag + written.mid(ours.end);
+}
+
+bool keepSourceXmlOpenings(const QString &dir, const std::function<QByteArray(const QString &)> &sourcePart,
+                           QString *error)
 {
     for (const QString &name : listFilesRecursive(dir)) {
         const QByteArray source = sourcePart(name);
@@ -269,7 +370,7 @@ bool keepSourceXmlPrologs(const QString &dir, const std::function<QByteArray(con
         }
         const QByteArray written = file.readAll();
         file.close();
-        const QByteArray adjusted = withSourceProlog(written, source);
+        const QByteArray adjusted = withSourceRootOrder(withSourceProlog(written, source), source);
         if (adjusted == written)
             continue;
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(adjusted) != adjusted.size()

@@ -53,11 +53,18 @@ bool isWritableFragment(const QByteArray &fragment, const QSet<QString> &prefixe
 // other than UTF-8.
 QByteArray withSourceProlog(const QByteArray &written, const QByteArray &source);
 
+// `written` with the attributes and namespace declarations of its root
+// element in the order the root of `source` gives them; those `source` does
+// not have follow in their own order. Values stay as written. `written` as
+// it is when either root cannot be found.
+QByteArray withSourceRootOrder(const QByteArray &written, const QByteArray &source);
+
 // Gives every file below `dir` whose part the source package held (as
 // `sourcePart` returns it by its name relative to `dir`) the source's XML
-// declaration and end, as withSourceProlog does. False, with `error` set,
-// when a file cannot be read or written again.
-bool keepSourceXmlPrologs(const QString &dir, const std::function<QByteArray(const QString &)> &sourcePart,
-                          QString *error);
+// declaration, root attribute order and end, as withSourceProlog and
+// withSourceRootOrder do. False, with `error` set, when a file cannot be
+// read or written again.
+bool keepSourceXmlOpenings(const QString &dir, const std::function<QByteArray(const QString &)> &sourcePart,
+                           QString *error);
 
 } // namespace brixo::Doc

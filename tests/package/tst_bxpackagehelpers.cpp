@@ -72,6 +72,8 @@ private slots:
 
     void sourceProlog_data();
     void sourceProlog();
+    void sourceRootOrder_data();
+    void sourceRootOrder();
 
     void declarationsInScope_data();
     void declarationsInScope();
@@ -551,6 +553,38 @@ void TestBxPackageHelpers::keptFragmentInPart()
     QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
     QCOMPARE(names, (QStringList{kWordUri + " document", kWordUri + " p", kWord2010Uri + " paraId", kWordUri + " pPr",
                                  kWordUri + " pStyle", kWordUri + " val"}));
+}
+
+void TestBxPackageHelpers::sourceRootOrder_data()
+{
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("the source's order, ours after, our values")
+        << QByteArray("<?xml version=\"1.0\"?>\n<w:document xmlns:w=\"urn:w\" xmlns:r=\"urn:r\" "
+                      "xmlns:bx=\"urn:bx\" mc:Ignorable=\"w14\" xmlns:mc=\"urn:mc\"><w:body/></w:document>")
+        << QByteArray("<?xml version=\"1.0\"?><!-- made by hand --><w:document xmlns:mc='urn:mc' xmlns:o=\"urn:o\" "
+                      "xmlns:r=\"urn:r\"\n xmlns:w=\"urn:w\" mc:Ignorable=\"w14 wp14\"><w:body><w:p/></w:body></w:document>")
+        << QByteArray("<?xml version=\"1.0\"?>\n<w:document xmlns:mc=\"urn:mc\" xmlns:r=\"urn:r\" xmlns:w=\"urn:w\" "
+                      "mc:Ignorable=\"w14\" xmlns:bx=\"urn:bx\"><w:body/></w:document>");
+    QTest::newRow("an empty root")
+        << QByteArray("<r b=\"2\" a=\"1\"/>") << QByteArray("<r a=\"x\" b=\"y\"></r>")
+        << QByteArray("<r a=\"1\" b=\"2\"/>");
+    QTest::newRow("another root is left alone")
+        << QByteArray("<r b=\"2\" a=\"1\"/>") << QByteArray("<s a=\"x\" b=\"y\"/>")
+        << QByteArray("<r b=\"2\" a=\"1\"/>");
+    QTest::newRow("a root that does not close is left alone")
+        << QByteArray("<r b=\"2\" a=\"1") << QByteArray("<r a=\"x\" b=\"y\"/>")
+        << QByteArray("<r b=\"2\" a=\"1");
+}
+
+void TestBxPackageHelpers::sourceRootOrder()
+{
+    QFETCH(QByteArray, written);
+    QFETCH(QByteArray, source);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(withSourceRootOrder(written, source), expected);
 }
 
 QTEST_GUILESS_MAIN(TestBxPackageHelpers)

@@ -684,7 +684,7 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census: %d typed words saved outside every tracked change of the file's", t.typedOutsideChanges);
     qInfo("edit census HWPX: %d namespace declarations of head part and section roots compared in their order",
           t.hwpxRootDeclarations);
-    qInfo("edit census: %d XML parts compared by their XML declaration and end", t.xmlPrologs);
+    qInfo("edit census: %d XML parts compared by their XML declaration, root attribute order and end", t.xmlPrologs);
     qInfo("edit census DOCX: %d numbering definitions and instances, paragraph list references and settings "
           "parts compared",
           t.docxNumberingAndSettings);

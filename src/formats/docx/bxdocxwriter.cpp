@@ -357,8 +357,9 @@ bool BxDocxWriterPrivate::write(const BxDocument &doc, const QString &path)
     if (!writeToDir(doc, tmp.path()))
         return false;
     // Parts written anew open with the file's XML declaration (Word's
-    // standalone="yes") and end as the file's parts ended.
-    if (!keepSourceXmlPrologs(tmp.path(), [&doc](const QString &name) { return doc.originalPart(name, BxFileFormat::Docx); },
+    // standalone="yes"), declare their root's namespaces in the file's order
+    // and end as the file's parts ended.
+    if (!keepSourceXmlOpenings(tmp.path(), [&doc](const QString &name) { return doc.originalPart(name, BxFileFormat::Docx); },
                               &lastError))
         return false;
     // Parts read from a DOCX package keep the order its archive gave them,

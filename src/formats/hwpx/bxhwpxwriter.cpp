@@ -687,9 +687,10 @@ bool BxHwpxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dir)
     if (!ok)
         return false;
     // Parts written anew open with the file's XML declaration (Hancom's
-    // standalone="yes") and end as the file's parts ended.
+    // standalone="yes"), declare their root's namespaces in the file's order
+    // and end as the file's parts ended.
     if (modified
-        && !keepSourceXmlPrologs(dir, [&doc](const QString &name) { return doc.originalPart(name, BxFileFormat::Hwpx); },
+        && !keepSourceXmlOpenings(dir, [&doc](const QString &name) { return doc.originalPart(name, BxFileFormat::Hwpx); },
                                  &lastError))
         return false;
     lastError.clear();

@@ -61,9 +61,9 @@ bool BxOdtWriter::write(const BxDocument &document, const QString &path)
     }
     if (!d->writeToDir(document, folder.path()))
         return false;
-    // Parts written anew open with the file's XML declaration and end as the
-    // file's parts ended.
-    if (!brixo::Doc::keepSourceXmlPrologs(
+    // Parts written anew open with the file's XML declaration, declare their
+    // root's namespaces in the file's order and end as the file's parts ended.
+    if (!brixo::Doc::keepSourceXmlOpenings(
             folder.path(), [&document](const QString &name) { return document.originalPart(name, BxFileFormat::Odt); },
             &d->lastError))
         return false;

@@ -320,7 +320,8 @@ void TestDocxPartsKept::newListComesAfterTheFilesOwn()
 }
 
 // Word opens every part with standalone="yes" and a line break and ends it
-// with no line break; the parts an edited save writes anew keep that.
+// with no line break; the parts an edited save writes anew keep that, and
+// the main part's root declares the file's namespaces in the file's order.
 void TestDocxPartsKept::partsOpenAndEndAsRead()
 {
     const QByteArray ours = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
@@ -357,6 +358,20 @@ void TestDocxPartsKept::partsOpenAndEndAsRead()
     QVERIFY(editor.saveAs(saved));
     const Parts after = unpack(saved);
     QVERIFY(after.value(QStringLiteral("word/document.xml")).contains("Typed "));
+    // The root declares the file's namespaces in the file's order, its own
+    // after them.
+    const auto declarations = [](const QByteArray &part) {
+        QXmlStreamReader reader(part);
+        while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) { }
+        QStringList prefixes;
+        for (const QXmlStreamNamespaceDeclaration &ns : reader.namespaceDeclarations())
+            prefixes << ns.prefix().toString();
+        return prefixes;
+    };
+    const QStringList read = declarations(unpack(source).value(QStringLiteral("word/document.xml")));
+    const QStringList written = declarations(after.value(QStringLiteral("word/document.xml")));
+    QVERIFY(read.size() > 3);
+    QCOMPARE(written.mid(0, read.size()), read);
     for (const QString &name : std::as_const(xmlParts)) {
         const QByteArray part = after.value(name);
         if (part.isEmpty())
