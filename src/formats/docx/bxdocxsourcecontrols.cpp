@@ -5,6 +5,7 @@
 #include "doc/bxparagraph.h"
 #include "doc/bxtable.h"
 #include "package/bxxmlcapture.h"
+#include "package/bxxmlwalk.h"
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -95,17 +96,13 @@ private:
     {
         if (m_controls.size() >= kMostControls || depth >= kMostControlDepth) {
             // Too many to follow: its content is still read for its place.
-            while (!m_reader.atEnd() && !m_reader.hasError()) {
-                const QXmlStreamReader::TokenType token = m_reader.readNext();
-                if (token == QXmlStreamReader::EndElement)
-                    return;
-                if (token != QXmlStreamReader::StartElement)
-                    continue;
+            walkXmlChildren(m_reader, [&] {
                 if (isW() && m_reader.name() == u"sdtContent")
                     content();
                 else
                     skip();
-            }
+                return BxXmlStep::Consumed;
+            });
             return;
         }
         SourceControl control;
@@ -118,12 +115,7 @@ private:
         const qsizetype index = m_controls.size();
         m_controls.append(control);
         sequence.open.append(index);
-        while (!m_reader.atEnd() && !m_reader.hasError()) {
-            const QXmlStreamReader::TokenType token = m_reader.readNext();
-            if (token == QXmlStreamReader::EndElement)
-                break;
-            if (token != QXmlStreamReader::StartElement)
-                continue;
+        walkXmlChildren(m_reader, [&] {
             const QStringView name = m_reader.name();
             if (isW() && (name == u"sdtPr" || name == u"sdtEndPr"))
                 m_controls[index].properties += brixo::Doc::captureXmlSubtree(m_reader);
@@ -131,7 +123,8 @@ private:
                 content();
             else
                 skip();
-        }
+            return BxXmlStep::Consumed;
+        });
         sequence.open.removeLast();
     }
 
@@ -153,12 +146,7 @@ private:
     // The blocks up to the end of the element the reader stands in.
     void readBlocks(Sequence &sequence, QString &words, int depth)
     {
-        while (!m_reader.atEnd() && !m_reader.hasError()) {
-            const QXmlStreamReader::TokenType token = m_reader.readNext();
-            if (token == QXmlStreamReader::EndElement)
-                return;
-            if (token != QXmlStreamReader::StartElement)
-                continue;
+        walkXmlChildren(m_reader, [&] {
             const QStringView name = m_reader.name();
             if (!isW() || depth >= kMostControlDepth) {
                 skip();
@@ -181,7 +169,8 @@ private:
             } else {
                 skip();
             }
-        }
+            return BxXmlStep::Consumed;
+        });
     }
 
     // The words of the paragraph's runs, as the model gives them.
@@ -231,12 +220,7 @@ private:
 
     void readRows(Sequence &rows, QString &words, int depth)
     {
-        while (!m_reader.atEnd() && !m_reader.hasError()) {
-            const QXmlStreamReader::TokenType token = m_reader.readNext();
-            if (token == QXmlStreamReader::EndElement)
-                return;
-            if (token != QXmlStreamReader::StartElement)
-                continue;
+        walkXmlChildren(m_reader, [&] {
             const QStringView name = m_reader.name();
             if (!isW() || depth >= kMostControlDepth) {
                 skip();
@@ -253,17 +237,13 @@ private:
             } else {
                 skip();
             }
-        }
+            return BxXmlStep::Consumed;
+        });
     }
 
     void readCells(Sequence &cells, QString &words, int depth)
     {
-        while (!m_reader.atEnd() && !m_reader.hasError()) {
-            const QXmlStreamReader::TokenType token = m_reader.readNext();
-            if (token == QXmlStreamReader::EndElement)
-                return;
-            if (token != QXmlStreamReader::StartElement)
-                continue;
+        walkXmlChildren(m_reader, [&] {
             const QStringView name = m_reader.name();
             if (!isW() || depth >= kMostControlDepth) {
                 skip();
@@ -281,7 +261,8 @@ private:
             } else {
                 skip();
             }
-        }
+            return BxXmlStep::Consumed;
+        });
     }
 
     QXmlStreamReader &m_reader;

@@ -8,6 +8,7 @@
 #include "doc/bxtable.h"
 #include "doc/bxtablecell.h"
 #include "package/bxxmlcapture.h"
+#include "package/bxxmlwalk.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -117,12 +118,7 @@ private:
     // The children of the table, or of a wrapper around rows, to its end.
     void readRows(BxDocxSourceTable &table, int wrappers)
     {
-        while (!m_reader.atEnd() && !m_reader.hasError()) {
-            const QXmlStreamReader::TokenType token = m_reader.readNext();
-            if (token == QXmlStreamReader::EndElement)
-                return;
-            if (token != QXmlStreamReader::StartElement)
-                continue;
+        walkXmlChildren(m_reader, [&] {
             if (isW() && m_reader.name() == u"tblPr" && wrappers == 0) {
                 table.properties = captureXmlSubtree(m_reader);
             } else if (isW() && m_reader.name() == u"tblGrid" && wrappers == 0) {
@@ -139,7 +135,8 @@ private:
             } else {
                 m_reader.skipCurrentElement();
             }
-        }
+            return BxXmlStep::Consumed;
+        });
     }
 
     // The children of a row, or of a wrapper around cells, to its end.
@@ -147,12 +144,7 @@ private:
     {
         static const QRegularExpression gridBefore(
             QStringLiteral("<(?:[A-Za-z_][\\w.-]*:)?gridBefore\\s[^>]*?(?:[A-Za-z_][\\w.-]*:)?val=\"(\\d+)\""));
-        while (!m_reader.atEnd() && !m_reader.hasError()) {
-            const QXmlStreamReader::TokenType token = m_reader.readNext();
-            if (token == QXmlStreamReader::EndElement)
-                return;
-            if (token != QXmlStreamReader::StartElement)
-                continue;
+        walkXmlChildren(m_reader, [&] {
             if (isW() && (m_reader.name() == u"tblPrEx" || m_reader.name() == u"trPr") && wrappers == 0) {
                 const bool properties = m_reader.name() == u"trPr";
                 row.leading.append(captureXmlSubtree(m_reader));
@@ -169,24 +161,19 @@ private:
             } else {
                 m_reader.skipCurrentElement();
             }
-        }
+            return BxXmlStep::Consumed;
+        });
     }
 
     // A cell to its end, taking the tables nested in it.
     void readCell()
     {
-        int open = 1;
-        while (open > 0 && !m_reader.atEnd() && !m_reader.hasError()) {
-            const QXmlStreamReader::TokenType token = m_reader.readNext();
-            if (token == QXmlStreamReader::EndElement) {
-                --open;
-            } else if (token == QXmlStreamReader::StartElement) {
-                if (isW() && m_reader.name() == u"tbl" && m_depth < kMostDepth)
-                    readTable();
-                else
-                    ++open;
-            }
-        }
+        walkXmlChildren(m_reader, [&] {
+            if (!isW() || m_reader.name() != u"tbl" || m_depth >= kMostDepth)
+                return BxXmlStep::Descend;
+            readTable();
+            return BxXmlStep::Consumed;
+        });
     }
 
     QXmlStreamReader &m_reader;
