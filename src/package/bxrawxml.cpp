@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace brixo::Doc {
 
@@ -34,6 +35,71 @@ namespace {
 bool isXmlSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// A start tag as it stands in the text: its name, its attributes (namespace
+// declarations included) in order with the quoted value and the span from the
+// white space before each to its closing quote, and where the tag ends.
+struct StartTag
+{
+    struct Attribute
+    {
+        QByteArray name;
+        QByteArray quoted; // the value with its quotes
+        qsizetype start = 0;
+        qsizetype end = 0;
+    };
+    QByteArray name;
+    QList<Attribute> attributes;
+    qsizetype end = -1; // past its '>'
+    bool empty = false; // closed by "/>"
+};
+
+// The start tag whose '<' stands at `lt`; nothing when it is not complete
+// and well-formed.
+std::optional<StartTag> readStartTag(const QByteArray &xml, qsizetype lt)
+{
+    StartTag tag;
+    const qsizetype size = xml.size();
+    qsizetype at = lt + 1;
+    while (at < size && !isXmlSpace(xml.at(at)) && xml.at(at) != '/' && xml.at(at) != '>')
+        ++at;
+    tag.name = xml.mid(lt + 1, at - lt - 1);
+    while (at < size) {
+        const qsizetype attributeStart = at;
+        while (at < size && isXmlSpace(xml.at(at)))
+            ++at;
+        if (at >= size)
+            return std::nullopt;
+        if (xml.at(at) == '>') {
+            tag.end = at + 1;
+            return tag;
+        }
+        if (QByteArrayView(xml).sliced(at).startsWith("/>")) {
+            tag.end = at + 2;
+            tag.empty = true;
+            return tag;
+        }
+        const qsizetype nameStart = at;
+        while (at < size && xml.at(at) != '=' && !isXmlSpace(xml.at(at)) && xml.at(at) != '>')
+            ++at;
+        const QByteArray name = xml.mid(nameStart, at - nameStart);
+        while (at < size && isXmlSpace(xml.at(at)))
+            ++at;
+        if (at >= size || xml.at(at) != '=' || name.isEmpty())
+            return std::nullopt;
+        ++at;
+        while (at < size && isXmlSpace(xml.at(at)))
+            ++at;
+        if (at >= size || (xml.at(at) != '"' && xml.at(at) != '\''))
+            return std::nullopt;
+        const qsizetype valueEnd = xml.indexOf(xml.at(at), at + 1);
+        if (valueEnd < 0)
+            return std::nullopt;
+        tag.attributes.append({name, xml.mid(at, valueEnd + 1 - at), attributeStart, valueEnd + 1});
+        at = valueEnd + 1;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -80,47 +146,15 @@ QByteArray withoutDeclarationsInScope(const QByteArray &fragment, const QHash<QS
                 scopes.removeLast();
             i = skipPast(i + 2, ">");
         } else {
-            // A start tag: its name, then its attributes up to "/>" or ">".
-            qsizetype at = i + 1;
-            while (at < size && !isXmlSpace(fragment.at(at)) && fragment.at(at) != '/' && fragment.at(at) != '>')
-                ++at;
+            // A start tag: its declarations and the prefixes its attributes use.
+            const std::optional<StartTag> tag = readStartTag(fragment, i);
+            if (!tag)
+                return fragment;
             QHash<QByteArray, QByteArray> bindings;
             QList<QPair<QByteArray, QPair<qsizetype, qsizetype>>> redundant; // prefix, start, length
             QSet<QByteArray> attributePrefixes;
-            bool closed = false;
-            while (at < size) {
-                const qsizetype attributeStart = at;
-                while (at < size && isXmlSpace(fragment.at(at)))
-                    ++at;
-                if (at >= size)
-                    break;
-                if (fragment.at(at) == '>') {
-                    ++at;
-                    break;
-                }
-                if (QByteArrayView(fragment).sliced(at).startsWith("/>")) {
-                    at += 2;
-                    closed = true;
-                    break;
-                }
-                const qsizetype nameStart = at;
-                while (at < size && fragment.at(at) != '=' && !isXmlSpace(fragment.at(at)) && fragment.at(at) != '>')
-                    ++at;
-                const QByteArray name = fragment.mid(nameStart, at - nameStart);
-                while (at < size && isXmlSpace(fragment.at(at)))
-                    ++at;
-                if (at >= size || fragment.at(at) != '=')
-                    return fragment;
-                ++at;
-                while (at < size && isXmlSpace(fragment.at(at)))
-                    ++at;
-                if (at >= size || (fragment.at(at) != '"' && fragment.at(at) != '\''))
-                    return fragment;
-                const qsizetype valueEnd = fragment.indexOf(fragment.at(at), at + 1);
-                if (valueEnd < 0)
-                    return fragment;
-                const QByteArray value = fragment.mid(at + 1, valueEnd - at - 1);
-                at = valueEnd + 1;
+            for (const StartTag::Attribute &attribute : tag->attributes) {
+                const QByteArray &name = attribute.name;
                 if (name != "xmlns" && !name.startsWith("xmlns:")) {
                     const qsizetype colon = name.indexOf(':');
                     if (colon > 0)
@@ -128,11 +162,12 @@ QByteArray withoutDeclarationsInScope(const QByteArray &fragment, const QHash<QS
                     continue;
                 }
                 const QByteArray prefix = name.mid(6);
+                const QByteArray value = attribute.quoted.mid(1, attribute.quoted.size() - 2);
                 bool bound = false;
                 const QByteArray current = boundTo(prefix, &bound);
                 // A value with a reference in it is compared as it stands.
                 if (bound && current == value && !value.contains('&'))
-                    redundant.append({prefix, {attributeStart, at - attributeStart}});
+                    redundant.append({prefix, {attribute.start, attribute.end - attribute.start}});
                 else
                     bindings.insert(prefix, value);
             }
@@ -142,11 +177,9 @@ QByteArray withoutDeclarationsInScope(const QByteArray &fragment, const QHash<QS
                 if (attributePrefixes.contains(prefix))
                     dropped.append(span);
             }
-            if (at >= size && !fragment.endsWith('>'))
-                return fragment;
-            if (!closed)
+            if (!tag->empty)
                 scopes.append(bindings);
-            i = at;
+            i = tag->end;
             continue;
         }
         if (i < 0)
@@ -237,19 +270,18 @@ QByteArray withSourceProlog(const QByteArray &written, const QByteArray &source)
     const QByteArray declaration = source.left(sourceEnd).toLower();
     if (declaration.contains("encoding") && !declaration.contains("utf-8"))
         return written;
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     // The declaration and the white space up to the root element.
     qsizetype sourceRoot = sourceEnd + 2;
-    while (sourceRoot < source.size() && isSpace(source.at(sourceRoot)))
+    while (sourceRoot < source.size() && isXmlSpace(source.at(sourceRoot)))
         ++sourceRoot;
     qsizetype writtenRoot = writtenEnd + 2;
-    while (writtenRoot < written.size() && isSpace(written.at(writtenRoot)))
+    while (writtenRoot < written.size() && isXmlSpace(written.at(writtenRoot)))
         ++writtenRoot;
     qsizetype sourceTail = source.size();
-    while (sourceTail > sourceRoot && isSpace(source.at(sourceTail - 1)))
+    while (sourceTail > sourceRoot && isXmlSpace(source.at(sourceTail - 1)))
         --sourceTail;
     qsizetype writtenTail = written.size();
-    while (writtenTail > writtenRoot && isSpace(written.at(writtenTail - 1)))
+    while (writtenTail > writtenRoot && isXmlSpace(written.at(writtenTail - 1)))
         --writtenTail;
     return source.left(sourceRoot) + written.mid(writtenRoot, writtenTail - writtenRoot)
            + source.mid(sourceTail);
@@ -257,102 +289,63 @@ QByteArray withSourceProlog(const QByteArray &written, const QByteArray &source)
 
 namespace {
 
-// The root start tag of a part: where it begins and ends, its name and its
-// attributes as (name, raw text) in order.
-struct RootTag
+// Where the root element's start tag of a part begins, and the tag.
+std::optional<QPair<qsizetype, StartTag>> rootTag(const QByteArray &xml)
 {
-    qsizetype begin = -1;
-    qsizetype end = -1; // past '>'
-    QByteArray name;
-    QList<QPair<QByteArray, QByteArray>> attributes;
-    bool empty = false;
-};
-
-RootTag rootTag(const QByteArray &xml)
-{
-    RootTag tag;
     qsizetype i = 0;
     // Past the declaration, comments, processing instructions and a
     // document type.
     while (true) {
         i = xml.indexOf('<', i);
         if (i < 0 || i + 1 >= xml.size())
-            return {};
+            return std::nullopt;
         const char next = xml.at(i + 1);
         if (next != '?' && next != '!')
             break;
         const qsizetype close = xml.indexOf(next == '!' && xml.mid(i, 4) == "<!--" ? "-->" : ">", i);
         if (close < 0)
-            return {};
+            return std::nullopt;
         i = close + 1;
     }
-    tag.begin = i;
-    qsizetype j = i + 1;
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (j < xml.size() && !isSpace(xml.at(j)) && xml.at(j) != '>' && xml.at(j) != '/')
-        ++j;
-    tag.name = xml.mid(i + 1, j - i - 1);
-    while (j < xml.size()) {
-        while (j < xml.size() && isSpace(xml.at(j)))
-            ++j;
-        if (j >= xml.size())
-            return {};
-        if (xml.at(j) == '>' || (xml.at(j) == '/' && j + 1 < xml.size() && xml.at(j + 1) == '>')) {
-            tag.empty = xml.at(j) == '/';
-            tag.end = j + (tag.empty ? 2 : 1);
-            return tag;
-        }
-        const qsizetype nameBegin = j;
-        while (j < xml.size() && !isSpace(xml.at(j)) && xml.at(j) != '=')
-            ++j;
-        const QByteArray name = xml.mid(nameBegin, j - nameBegin);
-        while (j < xml.size() && isSpace(xml.at(j)))
-            ++j;
-        if (j >= xml.size() || xml.at(j) != '=')
-            return {};
-        ++j;
-        while (j < xml.size() && isSpace(xml.at(j)))
-            ++j;
-        if (j >= xml.size() || (xml.at(j) != '"' && xml.at(j) != '\''))
-            return {};
-        const qsizetype valueEnd = xml.indexOf(xml.at(j), j + 1);
-        if (valueEnd < 0 || name.isEmpty())
-            return {};
-        tag.attributes.append({name, xml.mid(j, valueEnd + 1 - j)});
-        j = valueEnd + 1;
-    }
-    return {};
+    const std::optional<StartTag> tag = readStartTag(xml, i);
+    if (!tag)
+        return std::nullopt;
+    return QPair<qsizetype, StartTag>(i, *tag);
 }
 
 } // namespace
 
 QByteArray withSourceRootOrder(const QByteArray &written, const QByteArray &source)
 {
-    const RootTag ours = rootTag(written);
-    const RootTag theirs = rootTag(source);
-    if (ours.end < 0 || theirs.end < 0 || ours.name != theirs.name)
+    const auto ours = rootTag(written);
+    const auto theirs = rootTag(source);
+    if (!ours || !theirs || ours->second.name != theirs->second.name)
         return written;
-    QList<QPair<QByteArray, QByteArray>> ordered;
-    for (const auto &attribute : theirs.attributes) {
-        for (const auto &own : ours.attributes) {
-            if (own.first == attribute.first) {
-                ordered.append(own);
-                break;
-            }
-        }
+    const QList<StartTag::Attribute> &own = ours->second.attributes;
+    const QList<StartTag::Attribute> &read = theirs->second.attributes;
+    const auto named = [](const QList<StartTag::Attribute> &attributes, const QByteArray &name) {
+        return std::find_if(attributes.cbegin(), attributes.cend(),
+                            [&name](const StartTag::Attribute &attribute) { return attribute.name == name; });
+    };
+    QList<StartTag::Attribute> ordered;
+    for (const StartTag::Attribute &attribute : read) {
+        const auto found = named(own, attribute.name);
+        if (found != own.cend())
+            ordered.append(*found);
     }
-    for (const auto &own : ours.attributes) {
-        if (!std::any_of(theirs.attributes.cbegin(), theirs.attributes.cend(),
-                         [&own](const auto &attribute) { return attribute.first == own.first; }))
-            ordered.append(own);
+    for (const StartTag::Attribute &attribute : own) {
+        if (named(read, attribute.name) == read.cend())
+            ordered.append(attribute);
     }
-    if (ordered == ours.attributes)
+    const bool same = std::equal(ordered.cbegin(), ordered.cend(), own.cbegin(), own.cend(),
+                                 [](const auto &a, const auto &b) { return a.name == b.name; });
+    if (same)
         return written;
-    QByteArray tag = '<' + ours.name;
-    for (const auto &attribute : std::as_const(ordered))
-        tag += ' ' + attribute.first + '=' + attribute.second;
-    tag += ours.empty ? "/>" : ">";
-    return written.left(ours.begin) + tag + written.mid(ours.end);
+    QByteArray tag = '<' + ours->second.name;
+    for (const StartTag::Attribute &attribute : std::as_const(ordered))
+        tag += ' ' + attribute.name + '=' + attribute.quoted;
+    tag += ours->second.empty ? "/>" : ">";
+    return written.left(ours->first) + tag + written.mid(ours->second.end);
 }
 
 bool keepSourceXmlOpenings(const QString &dir, const std::function<QByteArray(const QString &)> &sourcePart,

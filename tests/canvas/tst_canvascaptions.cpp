@@ -234,7 +234,7 @@ void TestCanvasCaptions::cutAndPastedObjectKeepsItsCaption_data()
     QTest::addColumn<QByteArray>("kind");
     QTest::addColumn<bool>("intoTheSameParagraph"); // else into "After"
     QTest::addColumn<QStringList>("captions"); // of the objects in the saved file, in order
-    for (const QByteArray kind : {QByteArray("equation"), QByteArray("rect")}) {
+    for (const QByteArray &kind : {QByteArray("equation"), QByteArray("rect")}) {
         QTest::addRow("%s into another paragraph", kind.constData()) << kind << false << QStringList{"Two", "One"};
         QTest::addRow("%s after the other one", kind.constData()) << kind << true << QStringList{"Two", "One"};
     }
@@ -283,7 +283,7 @@ void TestCanvasCaptions::trackedDeletionTakesTheCaption_data()
     QTest::addColumn<QByteArray>("kind");
     QTest::addColumn<bool>("accept");
     QTest::addColumn<bool>("all"); // every change at once, or the one listed
-    for (const QByteArray kind : {QByteArray("equation"), QByteArray("rect")}) {
+    for (const QByteArray &kind : {QByteArray("equation"), QByteArray("rect")}) {
         QTest::addRow("%s, accepted", kind.constData()) << kind << true << false;
         QTest::addRow("%s, rejected", kind.constData()) << kind << false << false;
         QTest::addRow("%s, all accepted", kind.constData()) << kind << true << true;

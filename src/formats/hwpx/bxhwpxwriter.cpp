@@ -689,9 +689,8 @@ bool BxHwpxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dir)
     // Parts written anew open with the file's XML declaration (Hancom's
     // standalone="yes"), declare their root's namespaces in the file's order
     // and end as the file's parts ended.
-    if (modified
-        && !keepSourceXmlOpenings(dir, [&doc](const QString &name) { return doc.originalPart(name, BxFileFormat::Hwpx); },
-                                 &lastError))
+    if (!keepSourceXmlOpenings(dir, [&doc](const QString &name) { return doc.originalPart(name, BxFileFormat::Hwpx); },
+                               &lastError))
         return false;
     lastError.clear();
     return true;
