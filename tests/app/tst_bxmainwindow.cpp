@@ -1152,6 +1152,8 @@ void TestBxMainWindow::saveNewDocumentThroughTheRealDialog()
     QObject *vm = window->property("editorViewModel").value<QObject *>();
     typeOnCanvas(window, QStringLiteral("saved text"));
     QTRY_VERIFY(vm->property("isModified").toBool());
+    const QString shownFamily = vm->property("currentFontFamily").toString();
+    QVERIFY(!shownFamily.isEmpty());
     QObject *browser = find(window, QStringLiteral("documentBrowser"));
     QObject *saveDialog = find(browser, QStringLiteral("saveDialog"));
     QTest::keySequence(quickWindow, QKeySequence(call(window, "_key", { QStringLiteral("file.save") }).toString()));
@@ -1180,6 +1182,13 @@ void TestBxMainWindow::saveNewDocumentThroughTheRealDialog()
     QObject *second = load(path);
     QVERIFY(second);
     QVERIFY(canvasText(second).contains(QStringLiteral("saved text")));
+    // The formats that name faces give the text back in the face it was
+    // typed in.
+    if (written.endsWith(QLatin1String(".hwpx")) || written.endsWith(QLatin1String(".docx"))
+        || written.endsWith(QLatin1String(".odt"))) {
+        QObject *secondVm = second->property("editorViewModel").value<QObject *>();
+        QTRY_COMPARE(secondVm->property("currentFontFamily").toString(), shownFamily);
+    }
 }
 
 void TestBxMainWindow::replacingAFileAsksFirst_data()

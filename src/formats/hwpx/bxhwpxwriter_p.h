@@ -486,6 +486,11 @@ public:
     void writeKeptMetadata(QXmlStreamWriter &writer, const QByteArray &sourceHpf);
 
     // Definitions (bxhwpxwriterdefs.cpp).
+    // The face a format that names none is written with, where the head is
+    // built anew: the document's default family, which the window draws such
+    // text in. Empty (the head's first face) when the source head is kept.
+    QString unnamedFace;
+    brixo::Doc::BxCharFormat withUnnamedFace(const brixo::Doc::BxCharFormat &format) const;
     int internCharPr(const brixo::Doc::BxCharFormat &format);
     int internTrackChange(const brixo::Doc::BxRun &run);
     int trackChangeId(const brixo::Doc::BxRun &run) const;

@@ -245,8 +245,18 @@ BxParaFormat anchorParagraphFormat(const BxBlock &block)
     return format;
 }
 
-int BxHwpxWriterPrivate::internCharPr(const BxCharFormat &format)
+BxCharFormat BxHwpxWriterPrivate::withUnnamedFace(const BxCharFormat &format) const
 {
+    if (unnamedFace.isEmpty() || !format.fontFamily.isEmpty() || !format.latinFontFamily.isEmpty())
+        return format;
+    BxCharFormat named = format;
+    named.fontFamily = unnamedFace;
+    return named;
+}
+
+int BxHwpxWriterPrivate::internCharPr(const BxCharFormat &given)
+{
+    const BxCharFormat format = withUnnamedFace(given);
     const QString key = charPrKey(format);
     const auto found = charPrIds.constFind(key);
     if (found != charPrIds.constEnd()) {
@@ -341,7 +351,7 @@ int BxHwpxWriterPrivate::internTrackChange(const BxRun &run)
 int BxHwpxWriterPrivate::trackChangeId(const BxRun &run) const
 {
     const int charShapeId = run.extras->changeType == 3 && run.extras->previousCharFormat
-                                ? charPrIds.value(charPrKey(*run.extras->previousCharFormat), -1)
+                                ? charPrIds.value(charPrKey(withUnnamedFace(*run.extras->previousCharFormat)), -1)
                                 : -1;
     return trackChangeIds.value(trackChangeKey(run, charShapeId), -1);
 }
@@ -896,6 +906,7 @@ void BxHwpxWriterPrivate::collectPropertyDefinitions()
     // A package of our own starts with a default of each; an edited one
     // starts with the definitions of its source.
     seedSourceDefinitions();
+    unnamedFace = keepsSourceHead ? QString() : document->defaultStyle().charFormat.fontFamily;
     if (!keepsSourceHead) {
         internStyleName(QStringLiteral("Normal"));
         registerFont(QStringLiteral("함초롬바탕"));

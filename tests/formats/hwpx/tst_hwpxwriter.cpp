@@ -170,6 +170,8 @@ private slots:
     void marginsFromWordSurvive();
     void floatingPictureNamesReferencesTheFormatHas_data();
     void floatingPictureNamesReferencesTheFormatHas();
+    void textWithoutAFaceKeepsTheDefaultFamily_data();
+    void textWithoutAFaceKeepsTheDefaultFamily();
 };
 
 void TestHwpxWriter::goldenParts_data()
@@ -256,6 +258,45 @@ void TestHwpxWriter::blockKindsSurvive()
     QCOMPARE(backCode->language, QStringLiteral("cpp"));
     QVERIFY(!backCode->showLineNumbers);
     QVERIFY(static_cast<const BxPageBreak *>(s->blockAt(3))->columnBreak);
+}
+
+// Text that names no face is drawn in the document's default family (a new
+// document's text, or a Word file's text that inherits its defaults); saved
+// and read back it keeps that family rather than taking the head's first face.
+void TestHwpxWriter::textWithoutAFaceKeepsTheDefaultFamily_data()
+{
+    QTest::addColumn<QString>("defaultFamily");
+    QTest::addColumn<QString>("runFamily");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("new document here") << "Noto Sans KR" << QString() << "Noto Sans KR";
+    QTest::newRow("new document with Malgun Gothic") << "Malgun Gothic" << QString() << "Malgun Gothic";
+    QTest::newRow("Word defaults") << "맑은 고딕" << QString() << "맑은 고딕";
+    QTest::newRow("run names its face") << "Noto Sans KR" << "함초롬바탕" << "함초롬바탕";
+    QTest::newRow("no default family") << QString() << QString() << "함초롬바탕";
+}
+
+void TestHwpxWriter::textWithoutAFaceKeepsTheDefaultFamily()
+{
+    QFETCH(QString, defaultFamily);
+    QFETCH(QString, runFamily);
+    QFETCH(QString, expected);
+    BxDocument doc;
+    doc.defaultStyle().charFormat.fontFamily = defaultFamily;
+    BxCharFormat format;
+    format.fontFamily = runFamily;
+    doc.addSection()->addBlock(paragraph(QStringLiteral("새 문서 text"), format));
+    doc.setModified(true);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("faces.hwpx"));
+    const QHash<QString, QByteArray> parts = writeAndUnpack(doc, path);
+    QVERIFY(!parts.isEmpty());
+    // Font 0 stays the head's first face whatever the text uses.
+    QVERIFY(parts.value(QStringLiteral("Contents/header.xml")).contains("<hh:font id=\"0\" face=\"함초롬바탕\""));
+    const std::optional<BxDocument> back = reread(path);
+    QVERIFY(back);
+    const auto *p = static_cast<const BxParagraph *>(back->section(0)->blockAt(0));
+    QCOMPARE(p->runs.constFirst().text, QStringLiteral("새 문서 text"));
+    QCOMPARE(p->runs.constFirst().charFormat->fontFamily, expected);
 }
 
 void TestHwpxWriter::previewTextFollowsEdits()
