@@ -1145,9 +1145,11 @@ void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParag
             w.writeEndElement();
     }
 
+    // Tabs keep the width, leader and type the file gave them while the
+    // paragraph holds as many tabs as it was read with, words typed beside
+    // them or not (the layout shows them so too).
     const QString plain = paragraph.plainText();
-    const bool useTabs = (format.authoredTextLength < 0 || format.authoredTextLength == plain.size())
-                         && !format.authoredTabWidths.isEmpty()
+    const bool useTabs = !format.authoredTabWidths.isEmpty()
                          && format.authoredTabWidths.size() == plain.count(u'\t');
     int tabIndex = 0;
     const BxParaFormat *tabFormat = useTabs ? &format : nullptr;

@@ -266,6 +266,20 @@ void TestHwpxRunsAsRead::typedWordStaysInItsRun_data()
             << run(picture(31, asCharacter)) + run(picture(32, asCharacter) + text("aaa"), 1) << false
             << run(picture(31, asCharacter)) + run(picture(32, asCharacter) + text("New aaa"), 1);
     }
+    // A tab keeps the width, leader and type the file gave it, beside
+    // words and between tracked changes as Hancom writes them, though the
+    // paragraph's text (its line segments record its length) grew.
+    const QByteArray tab = "<hp:tab width=\"3112\" leader=\"0\" type=\"1\"/>";
+    const QByteArray lines = "<hp:linesegarray><hp:lineseg textpos=\"0\" vertpos=\"0\" vertsize=\"1000\" "
+                             "textheight=\"1000\" baseline=\"850\" spacing=\"600\" horzpos=\"0\" "
+                             "horzsize=\"42520\" flags=\"393216\"/></hp:linesegarray>";
+    QTest::newRow("a tab after words") << run(text("aaa" + tab + "bbb")) + lines << false
+                                       << run(text("New aaa" + tab + "bbb"));
+    const QByteArray deleted = "<hp:deleteBegin Id=\"1\" TcId=\"1\"/> bbb<hp:deleteEnd Id=\"1\" TcId=\"1\" paraend=\"0\"/>";
+    const QByteArray inserted = "<hp:insertBegin Id=\"2\" TcId=\"2\"/>ccc<hp:insertEnd Id=\"2\" TcId=\"2\" paraend=\"0\"/>";
+    QTest::newRow("a tab between tracked changes")
+        << run(text("aaa" + deleted + " " + tab + inserted)) + lines << false
+        << run(text("New aaa" + deleted + " " + tab + inserted));
     // Set as characters, the rectangles stand in the paragraph's text: the
     // word typed at its start goes before them, in the first run.
     QTest::newRow("a rectangle's run, then a rectangle and words floating")
