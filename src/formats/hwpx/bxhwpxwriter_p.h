@@ -162,6 +162,16 @@ struct BxHwpxChangeMark
     bool end = false;
 };
 
+// Character data as Hancom writes it: only '&', '<' and '>' escaped, quotes
+// bare. With `crLf`, every line ends in a carriage return and a line feed,
+// as Hancom ends the lines of an object's comment (an XML reader takes
+// either as one line feed). Control characters XML forbids are left out.
+enum class BxHwpxLineEnds { AsGiven, CrLf };
+void writeHancomText(QXmlStreamWriter &writer, const QString &text,
+                     BxHwpxLineEnds lineEnds = BxHwpxLineEnds::AsGiven);
+// An element holding only `text`, written so.
+void writeHancomTextElement(QXmlStreamWriter &writer, const QString &name, const QString &text,
+                            BxHwpxLineEnds lineEnds = BxHwpxLineEnds::AsGiven);
 void writeTextElement(QXmlStreamWriter &writer, const QString &text,
                       const brixo::Doc::BxParaFormat *tabFormat = nullptr, int *tabIndex = nullptr,
                       const BxHwpxChangeMark *mark = nullptr);

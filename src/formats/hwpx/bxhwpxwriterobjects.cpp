@@ -89,7 +89,7 @@ void writeShapePoint(QXmlStreamWriter &w, int index, int x, int y)
 void writeShapeComment(QXmlStreamWriter &w, const QString &altText)
 {
     if (!altText.trimmed().isEmpty())
-        w.writeTextElement(QStringLiteral("hp:shapeComment"), xmlSafeText(altText));
+        writeHancomTextElement(w, QStringLiteral("hp:shapeComment"), altText, BxHwpxLineEnds::CrLf);
 }
 
 // The outer margin: as read, none for an object read from a file without
@@ -846,7 +846,7 @@ void BxHwpxWriterPrivate::writeShapeElement(QXmlStreamWriter &w, const BxShape &
         writeObjectCaption(w, shape);
         writeShapeComment(w, shape.altText);
         if (!shape.equationSource.isEmpty())
-            w.writeTextElement(QStringLiteral("hp:script"), xmlSafeText(shape.equationSource));
+            writeHancomTextElement(w, QStringLiteral("hp:script"), shape.equationSource);
         return;
     }
     if (writeReadShapeChildren(w, shape)) {
@@ -885,7 +885,7 @@ void BxHwpxWriterPrivate::writeShapeElement(QXmlStreamWriter &w, const BxShape &
     };
     const auto text = [&](const char *name, const QString &value) {
         if (!value.isEmpty())
-            w.writeTextElement(QLatin1String(name), xmlSafeText(value));
+            writeHancomTextElement(w, QLatin1String(name), value);
     };
     switch (kind) {
     case BxShapeKind::Polygon: points(shape.points); break;

@@ -198,7 +198,8 @@ void writeKeptElements(QXmlStreamWriter &w, const QList<KeptElement> &elements,
         w.writeStartElement(e.qualifiedName);
         w.writeAttributes(attributes);
         if (!e.text.isEmpty())
-            w.writeCharacters(e.text);
+            writeHancomText(w, e.text,
+                            e.name == u"shapeComment" ? BxHwpxLineEnds::CrLf : BxHwpxLineEnds::AsGiven);
     }
     close(-1);
 }
@@ -464,7 +465,7 @@ bool BxHwpxWriterPrivate::writeReadShapeChildren(QXmlStreamWriter &w, const BxSh
                 writeShapeComment(w, shape.altText);
                 return true;
             } else if (e.name == u"script" && scriptChanged) {
-                w.writeTextElement(e.qualifiedName, xmlSafeText(shape.equationSource));
+                writeHancomTextElement(w, e.qualifiedName, shape.equationSource);
                 return true;
             } else if (e.name == u"drawText") {
                 ++nestingDepth;

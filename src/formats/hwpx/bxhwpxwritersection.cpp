@@ -126,6 +126,47 @@ static void writeChangeMark(QXmlStreamWriter &w, const BxHwpxChangeMark &mark, b
         w.writeAttribute(QStringLiteral("paraend"), QStringLiteral("0"));
 }
 
+void writeHancomText(QXmlStreamWriter &w, const QString &text, BxHwpxLineEnds lineEnds)
+{
+    QString safe = xmlSafeText(text);
+    if (lineEnds == BxHwpxLineEnds::CrLf) {
+        safe.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        safe.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        safe.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    }
+    // Raw bytes need the writer's device; a writer into a string escapes
+    // as it does.
+    if (!w.device()) {
+        w.writeCharacters(safe);
+        return;
+    }
+    QString escaped;
+    escaped.reserve(safe.size());
+    for (const QChar c : std::as_const(safe)) {
+        switch (c.unicode()) {
+        case u'&': escaped += QLatin1String("&amp;"); break;
+        case u'<': escaped += QLatin1String("&lt;"); break;
+        case u'>': escaped += QLatin1String("&gt;"); break;
+        default: escaped += c; break;
+        }
+    }
+    if (escaped.isEmpty())
+        w.writeCharacters(QString());
+    else
+        writeRawXml(w, escaped.toUtf8());
+}
+
+void writeHancomTextElement(QXmlStreamWriter &w, const QString &name, const QString &text,
+                            BxHwpxLineEnds lineEnds)
+{
+    const bool formatting = w.autoFormatting();
+    w.writeStartElement(name);
+    w.setAutoFormatting(false);
+    writeHancomText(w, text, lineEnds);
+    w.writeEndElement();
+    w.setAutoFormatting(formatting);
+}
+
 void writeTextElement(QXmlStreamWriter &w, const QString &runText, const BxParaFormat *tabFormat,
                       int *tabIndex, const BxHwpxChangeMark *mark)
 {
@@ -133,7 +174,7 @@ void writeTextElement(QXmlStreamWriter &w, const QString &runText, const BxParaF
     // and with it the whole save: such code units are left out.
     const QString text = xmlSafeText(runText);
     if (!mark && std::none_of(text.cbegin(), text.cend(), isSpecialChar)) {
-        w.writeTextElement(QStringLiteral("hp:t"), text);
+        writeHancomTextElement(w, QStringLiteral("hp:t"), text);
         return;
     }
     const bool formatting = w.autoFormatting();
@@ -148,7 +189,7 @@ void writeTextElement(QXmlStreamWriter &w, const QString &runText, const BxParaF
             continue;
         }
         if (!buffer.isEmpty()) {
-            w.writeCharacters(buffer);
+            writeHancomText(w, buffer);
             buffer.clear();
         }
         switch (c.unicode()) {
@@ -175,7 +216,7 @@ void writeTextElement(QXmlStreamWriter &w, const QString &runText, const BxParaF
         }
     }
     if (!buffer.isEmpty())
-        w.writeCharacters(buffer);
+        writeHancomText(w, buffer);
     if (mark && mark->end)
         writeChangeMark(w, *mark, true);
     w.writeEndElement();

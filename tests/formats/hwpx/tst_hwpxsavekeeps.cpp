@@ -262,6 +262,8 @@ private slots:
     void shortRowOfAFileKeepsItsCells();
     void readObjectIsWrittenAsRead_data();
     void readObjectIsWrittenAsRead();
+    void textIsWrittenAsHancomWroteIt_data();
+    void textIsWrittenAsHancomWroteIt();
     void editedSaveKeepsWhatWasRead_data();
     void editedSaveKeepsWhatWasRead();
     void objectCaptionStaysWithItsObject_data();
@@ -1659,6 +1661,80 @@ void TestHwpxSaveKeeps::readObjectIsWrittenAsRead()
         }
         QCOMPARE(boxText, QStringLiteral("ABC"));
     }
+}
+
+void TestHwpxSaveKeeps::textIsWrittenAsHancomWroteIt_data()
+{
+    QTest::addColumn<QByteArray>("runContent"); // of the paragraph typed into, "beside" among its words
+    QTest::addColumn<QByteArray>("expected");   // in the saved section, byte for byte
+
+    // Hancom ends the lines of an object's comment in CR LF: written as
+    // they stood, an XML reader takes them as the same line feeds.
+    const QByteArray lines = "그림입니다.\r\n원본 그림의 이름: a.png\r\n원본 그림의 크기: 가로 544pixel";
+    const QByteArray picture = QByteArray(hancomPicture("width=\"25942\" height=\"8775\"",
+                                                        "centerX=\"12971\" centerY=\"4387\"",
+                                                        "e1=\"1.468637\" e2=\"0\" e3=\"0\" e4=\"0\" "
+                                                        "e5=\"1.468619\" e6=\"0\""))
+                                   .replace("그림입니다.", lines);
+    QTest::newRow("picture's comment over lines")
+        << picture + "<hp:t>beside</hp:t>" << "<hp:shapeComment>" + lines + "</hp:shapeComment>";
+    const QByteArray ellipse =
+        "<hp:ellipse " + objectAttributes("1143370510", " intervalDirty=\"0\" hasArcPr=\"0\" arcType=\"NORMAL\"")
+        + ">"
+        + objectSkeleton("x=\"0\" y=\"0\"", "width=\"6576\" height=\"3974\"", "width=\"0\" height=\"0\"",
+                         "centerX=\"3288\" centerY=\"1987\"", Identity, Identity)
+        + LineShape + Fill + Shadow
+        + "<hc:center x=\"3288\" y=\"1987\"/><hc:ax1 x=\"6576\" y=\"1987\"/><hc:ax2 x=\"3288\" y=\"0\"/>"
+          "<hc:start1 x=\"0\" y=\"0\"/><hc:end1 x=\"0\" y=\"0\"/><hc:start2 x=\"0\" y=\"0\"/>"
+          "<hc:end2 x=\"0\" y=\"0\"/>"
+        + objectPlacement("width=\"6576\" height=\"3974\"", "타원입니다.\r\n둘째 줄") + "</hp:ellipse>";
+    QTest::newRow("shape's comment over lines")
+        << ellipse + "<hp:t>beside</hp:t>" << QByteArray("<hp:shapeComment>타원입니다.\r\n둘째 줄</hp:shapeComment>");
+    // Quotes stand bare in character data, as Hancom writes them.
+    const QByteArray equation =
+        "<hp:equation id=\"1137177714\" zOrder=\"3\" numberingType=\"EQUATION\" textWrap=\"TOP_AND_BOTTOM\" "
+        "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" version=\"Equation Version 60\" baseLine=\"61\" "
+        "textColor=\"#0000FF\" baseUnit=\"1100\" lineMode=\"CHAR\" font=\"HYhwpEQ\">"
+        "<hp:sz width=\"3825\" widthRelTo=\"ABSOLUTE\" height=\"3311\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/>"
+        "<hp:pos treatAsChar=\"1\" affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"0\" holdAnchorAndSO=\"0\" "
+        "vertRelTo=\"PARA\" horzRelTo=\"PARA\" vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"0\" "
+        "horzOffset=\"0\"/><hp:outMargin left=\"56\" right=\"56\" top=\"0\" bottom=\"0\"/>"
+        "<hp:shapeComment>수식입니다.</hp:shapeComment>"
+        "<hp:script>{\"123\"} over {a&amp;b &lt; c}</hp:script></hp:equation>";
+    QTest::newRow("equation's script with quotes")
+        << equation + "<hp:t>beside</hp:t>" << QByteArray("<hp:script>{\"123\"} over {a&amp;b &lt; c}</hp:script>");
+    QTest::newRow("words with quotes")
+        << QByteArray("<hp:t>say \"hi\" &amp; 'bye' beside</hp:t>")
+        << QByteArray("<hp:t>say \"hi\" &amp; 'bye' beside edited</hp:t>");
+}
+
+// A word typed into a paragraph of Hancom's: its text, the comments of its
+// objects and its equations' scripts are written as Hancom wrote them.
+void TestHwpxSaveKeeps::textIsWrittenAsHancomWroteIt()
+{
+    QFETCH(QByteArray, runContent);
+    QFETCH(QByteArray, expected);
+    QTemporaryDir dir;
+    const QString path = packPackage(dir.path(), {{QStringLiteral("BinData/image1.png"), pngBytes(Qt::red)}},
+                                     headerXml(), sectionXml(paragraph(runContent, 2)),
+                                     contentHpf({{"image1", "BinData/image1.png", "image/png"}}));
+    QVERIFY(!path.isEmpty());
+    std::optional<BxDocument> document = openPackage(path);
+    QVERIFY(document);
+    BxParagraph *typed = nullptr;
+    BxSection *section = document->section(0);
+    for (int b = 0; b < section->blockCount() && !typed; ++b) {
+        if (section->blockAt(b)->type() == BxBlockType::Paragraph
+            && static_cast<BxParagraph *>(section->blockAt(b))->plainText().contains(QLatin1String("beside")))
+            typed = static_cast<BxParagraph *>(section->blockAt(b));
+    }
+    QVERIFY(typed && !typed->runs.isEmpty());
+    typed->runs.last().text += QStringLiteral(" edited");
+    document->setModified(true);
+    const QHash<QString, QByteArray> parts = saveAndUnpack(*document, dir.filePath(QStringLiteral("saved.hwpx")));
+    const QByteArray saved = parts.value(QStringLiteral("Contents/section0.xml"));
+    QVERIFY(saved.contains("beside edited"));
+    QVERIFY2(saved.contains(expected), saved.constData());
 }
 
 namespace {
