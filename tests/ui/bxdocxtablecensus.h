@@ -10,6 +10,7 @@
 #include "bxcanonicalxml.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QXmlStreamReader>
@@ -60,20 +61,40 @@ inline QStringList tableLines(const QByteArray &document)
     return lines;
 }
 
-// The first element that differs, told as the problem; `compared` counts
-// the elements compared.
-inline QStringList changed(const QHash<QString, QByteArray> &source, const QHash<QString, QByteArray> &saved,
-                           int *compared)
+// The parts that hold stories of their own: headers, footers and notes.
+inline bool isStoryPart(const QString &name)
 {
-    const QString main = QStringLiteral("word/document.xml");
-    const QStringList before = tableLines(source.value(main));
-    const QStringList after = tableLines(saved.value(main));
-    *compared += int(before.size());
-    for (qsizetype i = 0; i < std::max(before.size(), after.size()); ++i) {
-        if (before.value(i) != after.value(i))
-            return {QStringLiteral("table element %1 was \"%2\", saved \"%3\"")
-                        .arg(i)
-                        .arg(before.value(i).left(200), after.value(i).left(200))};
+    static const QRegularExpression story(
+        QStringLiteral("^word/(?:(?:header|footer)\\d*|footnotes|endnotes)\\.xml$"));
+    return story.match(name).hasMatch();
+}
+
+// The first element that differs in the main part (text boxes included) and
+// in each header, footer and notes part, told as the problem; `compared`
+// counts the elements compared in the main part, `inStories` those in the
+// other parts.
+inline QStringList changed(const QHash<QString, QByteArray> &source, const QHash<QString, QByteArray> &saved,
+                           int *compared, int *inStories)
+{
+    QStringList parts{QStringLiteral("word/document.xml")};
+    QStringList stories;
+    for (auto it = source.cbegin(); it != source.cend(); ++it) {
+        if (isStoryPart(it.key()))
+            stories << it.key();
+    }
+    std::sort(stories.begin(), stories.end());
+    parts += stories;
+    for (const QString &part : std::as_const(parts)) {
+        const QStringList before = tableLines(source.value(part));
+        const QStringList after = tableLines(saved.value(part));
+        *(part == parts.constFirst() ? compared : inStories) += int(before.size());
+        for (qsizetype i = 0; i < std::max(before.size(), after.size()); ++i) {
+            if (before.value(i) != after.value(i))
+                return {QStringLiteral("%1: table element %2 was \"%3\", saved \"%4\"")
+                            .arg(part)
+                            .arg(i)
+                            .arg(before.value(i).left(200), after.value(i).left(200))};
+        }
     }
     return {};
 }

@@ -559,6 +559,7 @@ struct Totals
     int docxNotes = 0;
     int docxRunAttributes = 0;
     int docxTableElements = 0;
+    int docxStoryTableElements = 0;
     QMap<QString, int> objectKinds;
     BxHwpxKeptCensus::Figures hwpx;
     BxHwpxSectionCensus::Figures hwpxSections;
@@ -716,8 +717,9 @@ void TestEditCensus::cleanupTestCase()
           t.docxNotes);
     qInfo("edit census DOCX: %d paragraphs compared by the attributes of their runs, typed words left out",
           t.docxRunAttributes);
-    qInfo("edit census DOCX: %d table elements (properties, grid, rows and cells) compared in their order",
-          t.docxTableElements);
+    qInfo("edit census DOCX: %d table elements (properties, grid, rows and cells) of the body and text boxes and "
+          "%d of headers, footers and notes compared in their order",
+          t.docxTableElements, t.docxStoryTableElements);
     qInfo("edit census ODT: %d font declarations, common styles, master pages, metadata entries, field "
           "declarations, settings, notes, table header rows and linked pictures compared as written",
           t.odtElements);
@@ -1007,7 +1009,8 @@ void TestEditCensus::editSaveReopen()
                                                         &totals().docxNotes);
             problems += BxDocxRunAttributesCensus::problems(source, savedParts, QStringLiteral("Pennix"),
                                                             &totals().docxRunAttributes);
-            problems += BxDocxTableCensus::changed(source, savedParts, &totals().docxTableElements);
+            problems += BxDocxTableCensus::changed(source, savedParts, &totals().docxTableElements,
+                                                   &totals().docxStoryTableElements);
         }
         const QSet<QString> stylesBefore = BxPackageCensus::styleKeys(format, source);
         const QSet<QString> stylesAfter = BxPackageCensus::styleKeys(format, savedParts);

@@ -2,6 +2,7 @@
 
 #include "bxdocxnamespaces.h"
 #include "bxdocxreader_p.h"
+#include "bxdocxstoryframe.h"
 
 #include "doc/bxcomment.h"
 #include "doc/bxcommentmanager.h"
@@ -31,11 +32,12 @@ namespace brixo::Docx {
 namespace {
 
 // Where the comment marks of a header or footer part stand: by the id each
-// comment was read with, the place among the part's top-level paragraphs of
-// the paragraph its range begins in and of the one it ends in (a mark
-// between paragraphs belongs to the next one for a start, to the one before
-// for an end); and how many such paragraphs the part has. A mark deeper
-// down (in a table) stands at the first or the last paragraph.
+// comment was read with, the place among the part's paragraphs of the
+// paragraph its range begins in and of the one it ends in (a mark between
+// paragraphs belongs to the next one for a start, to the one before for an
+// end); and how many such paragraphs the part has. The paragraphs are
+// counted as the reader takes them: each one no other paragraph holds, in a
+// table or a content control as well.
 struct StoryCommentPlaces
 {
     QHash<QString, QPair<int, int>> places;
@@ -47,29 +49,29 @@ StoryCommentPlaces storyCommentPlaces(const QByteArray &markup)
     StoryCommentPlaces out;
     QXmlStreamReader reader(markup);
     int depth = 0;
-    int paragraph = -1; // the top-level paragraph being read
+    int paragraph = -1;      // the paragraph being read
+    int paragraphDepth = -1; // and its depth
     while (!reader.atEnd() && !reader.hasError()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::EndElement) {
-            if (--depth == 1)
-                paragraph = -1;
+            if (depth-- == paragraphDepth)
+                paragraph = paragraphDepth = -1;
             continue;
         }
         if (token != QXmlStreamReader::StartElement)
             continue;
         ++depth;
         const QStringView name = reader.name();
-        if (depth == 2 && name == u"p") {
+        if (depth > 1 && paragraph < 0 && name == u"p") {
             paragraph = out.paragraphs++;
+            paragraphDepth = depth;
             continue;
         }
         const bool start = name == u"commentRangeStart";
         if (!start && name != u"commentRangeEnd" && name != u"commentReference")
             continue;
         const QString id = reader.attributes().value(QString(kNsW), QStringLiteral("id")).toString();
-        const int at = paragraph >= 0 ? paragraph
-                       : depth == 2   ? (start ? out.paragraphs : out.paragraphs - 1)
-                                      : (start ? 0 : -1);
+        const int at = paragraph >= 0 ? paragraph : (start ? out.paragraphs : out.paragraphs - 1);
         auto place = out.places.find(id);
         if (place == out.places.end())
             place = out.places.insert(id, {at, at});
@@ -406,6 +408,68 @@ std::optional<QByteArray> BxDocxWriterPrivate::storyWithIdsAnew(const QByteArray
     return out.toUtf8();
 }
 
+std::optional<QList<QByteArray>> BxDocxWriterPrivate::headerFooterFrame(const QString &partName,
+                                                                       const QString &sourceName,
+                                                                       const BxBlockList &blocks, bool watermark)
+{
+    if (!sourceIsDocx || !document || sourceName.isEmpty() || partName != sourceName || watermark || blocks.empty())
+        return std::nullopt;
+    for (const auto &block : blocks) {
+        if (!block || block->type() != BxBlockType::Paragraph)
+            return std::nullopt;
+    }
+    const std::optional<BxDocxStoryFrame> frame =
+        readDocxStoryFrame(keptPartBytes(*document, QStringLiteral("word/") + sourceName));
+    if (!frame || frame->paragraphs() != int(blocks.size()) || !frame->holdsMarkup())
+        return std::nullopt;
+    // The frame goes in as it stands: every prefix it uses must mean here
+    // what it meant in the source, and it must relate nothing (the
+    // relationships of the part are those its paragraphs make).
+    static const QRegularExpression qualified(QStringLiteral("[<\\s/]([A-Za-z_][\\w.-]*):[A-Za-z_][\\w.-]*"));
+    static const QRegularExpression declared(QStringLiteral("\\sxmlns:([A-Za-z_][\\w.-]*)\\s*="));
+    const QByteArray joined = frame->around.join('\x01');
+    const QString text = QString::fromUtf8(joined);
+    QSet<QString> ownPrefixes{QStringLiteral("xml"), QStringLiteral("xmlns")};
+    for (auto it = declared.globalMatch(text); it.hasNext();)
+        ownPrefixes.insert(it.next().captured(1));
+    for (auto it = qualified.globalMatch(text); it.hasNext();) {
+        const QString prefix = it.next().captured(1);
+        if (ownPrefixes.contains(prefix))
+            continue;
+        const QString uri = frame->rootNamespaces.value(prefix);
+        if (uri.isEmpty() || uri == kNsR || idState.rootNamespaces.value(prefix) != uri)
+            return std::nullopt;
+    }
+    // A comment stays whole: all of its marks stand in the frame, or all in
+    // the paragraphs, which write them where they stood among the words.
+    static const QRegularExpression commentMark(QStringLiteral(
+        "<(?:[A-Za-z_][\\w.-]*:)?(?:commentReference|commentRangeStart|commentRangeEnd)(?=[\\s/>])[^>]*?\\s"
+        "(?:[A-Za-z_][\\w.-]*:)?id=\"([^\"]*)\""));
+    const auto marksOf = [](const QString &markup) {
+        QHash<QString, int> counts;
+        for (auto it = commentMark.globalMatch(markup); it.hasNext();)
+            ++counts[it.next().captured(1)];
+        return counts;
+    };
+    const QHash<QString, int> inFrame = marksOf(text);
+    if (!inFrame.isEmpty()) {
+        const QHash<QString, int> inPart =
+            marksOf(QString::fromUtf8(keptPartBytes(*document, QStringLiteral("word/") + sourceName)));
+        for (auto it = inFrame.cbegin(); it != inFrame.cend(); ++it) {
+            if (inPart.value(it.key()) != it.value())
+                return std::nullopt;
+        }
+    }
+    const BxDocxStoryNames names = storyNames(*document);
+    const std::optional<QByteArray> renumbered = storyWithIdsAnew(joined, &names);
+    if (!renumbered)
+        return std::nullopt;
+    const QList<QByteArray> pieces = renumbered->split('\x01');
+    if (pieces.size() != frame->around.size())
+        return std::nullopt;
+    return pieces;
+}
+
 void BxDocxWriterPrivate::writeHeaderFooterParagraph(QXmlStreamWriter &xml, const BxParagraph &paragraph)
 {
     // Written like a body paragraph, without comment ranges.
@@ -579,8 +643,21 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
             : QHash<int, QPair<QList<int>, QList<int>>>();
     if (!commentMarks.isEmpty())
         commentMarksWrittenFor.insert(markingPart);
+    // The tables and content controls the part holds its paragraphs in stay
+    // around them while the paragraphs stand as many as read; the comment
+    // marks that stand between its paragraphs stay there too.
+    const std::optional<QList<QByteArray>> frame =
+        headerFooterFrame(partName, sourceName, blocks, !watermarkText.isEmpty() || !picture.data.isEmpty());
+    QSet<int> marksInFrame;
+    if (frame) {
+        commentMarksWrittenFor.insert(markingPart);
+        for (const QString &id : commentIdsMarkedIn(QString::fromUtf8(frame->join())))
+            marksInFrame.insert(id.toInt());
+    }
     int paragraphOrdinal = 0;
     for (const auto &block : blocks) {
+        if (frame)
+            brixo::Doc::writeRawXml(xml, frame->at(paragraphOrdinal), idState.rootNamespaces);
         if (!block || (block->type() == BxBlockType::Image && inKeptBoxes.contains(static_cast<const BxImage *>(block.get()))))
             continue;
         if (block->type() == BxBlockType::Image) {
@@ -605,15 +682,22 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
             wroteParagraph = true;
         } else if (block->type() == BxBlockType::Paragraph) {
             const int ordinal = paragraphOrdinal++;
-            const auto marks = commentMarks.constFind(ordinal);
+            auto marks = commentMarks.constFind(ordinal);
+            QPair<QList<int>, QList<int>> unframed;
+            if (marks != commentMarks.constEnd() && !marksInFrame.isEmpty()) {
+                unframed = *marks;
+                unframed.first.removeIf([&](int id) { return marksInFrame.contains(id); });
+                unframed.second.removeIf([&](int id) { return marksInFrame.contains(id); });
+                marks = unframed.first.isEmpty() && unframed.second.isEmpty() ? commentMarks.constEnd() : marks;
+            }
             if (marks == commentMarks.constEnd()) {
                 writeHeaderFooterParagraph(xml, static_cast<const BxParagraph &>(*block));
             } else {
                 // Written as a body paragraph holding comment marks is,
                 // under a key no body block has.
                 const BxBlockKey key(kStoryCommentSection, ordinal);
-                commentRangeStarts.insert(key, marks->first);
-                commentRangeEnds.insert(key, marks->second);
+                commentRangeStarts.insert(key, marksInFrame.isEmpty() ? marks->first : unframed.first);
+                commentRangeEnds.insert(key, marksInFrame.isEmpty() ? marks->second : unframed.second);
                 writeParagraph(xml, static_cast<const BxParagraph &>(*block), key.first, key.second);
                 commentRangeStarts.remove(key);
                 commentRangeEnds.remove(key);
@@ -638,6 +722,8 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
             wroteParagraph = true;
         }
     }
+    if (frame)
+        brixo::Doc::writeRawXml(xml, frame->constLast(), idState.rootNamespaces);
     // A header part must end with a paragraph, also when its blocks were of
     // kinds this part cannot hold.
     if (!wroteParagraph)

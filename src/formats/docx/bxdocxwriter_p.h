@@ -692,6 +692,14 @@ public:
                                  const QString &watermarkText, const QString &watermarkImage,
                                  const QString &sourceName);
     std::optional<QByteArray> storyWithIdsAnew(const QByteArray &bytes, const BxDocxStoryNames *names = nullptr);
+    // The markup of the source part a header or footer written from the
+    // model keeps around its paragraphs (its tables, content controls and
+    // the marks between paragraphs), with its ids numbered for this save:
+    // one piece before each of `blocks` and one after the last. None when
+    // the part's paragraphs no longer stand one for one as read, or when
+    // nothing but white space stands around them.
+    std::optional<QList<QByteArray>> headerFooterFrame(const QString &partName, const QString &sourceName,
+                                                       const BxBlockList &blocks, bool watermark);
     void writeHeaderFooterParagraph(QXmlStreamWriter &xml, const BxParagraph &paragraph);
     // `ids`: the ids of the part's source, whose order the part keeps.
     bool writePartRelationships(const QString &dir, const QString &partName, const QList<BxDocxMedia> &media,

@@ -17,4 +17,5 @@ target_sources(bx_docx PRIVATE
     bxdocxrelationshipids.cpp
     bxdocxbookmarkids.cpp
     bxdocxsourcemarks.cpp
-    bxdocxsourcecontrols.cpp)
+    bxdocxsourcecontrols.cpp
+    bxdocxstoryframe.h bxdocxstoryframe.cpp)

@@ -18,6 +18,7 @@
 #include "doc/bxsection.h"
 #include "doc/bxtable.h"
 #include "formats/docx/bxdocxreader.h"
+#include "formats/docx/bxdocxwriter.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -186,6 +187,8 @@ private Q_SLOTS:
     void tablesStayAsRead();
     void corpusTablesStayAsRead_data();
     void corpusTablesStayAsRead();
+    void editedStoriesKeepTheirTables_data();
+    void editedStoriesKeepTheirTables();
 
 private:
     // Types "Typed " at the start of the body and saves: the saved file.
@@ -289,6 +292,140 @@ void TestDocxKeptTables::corpusTablesStayAsRead()
     const QString saved = typedAndSaved(path, intoTable);
     QVERIFY(!saved.isEmpty());
     compareTables(source, unpack(saved).value(kDocument), intoTable ? 0 : -1);
+}
+
+// The body's section properties, which name the header and the footer
+// related as rId2 and rId3.
+const QByteArray kSectionWithStories =
+    "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId2\"/><w:footerReference w:type=\"default\" "
+    "r:id=\"rId3\"/><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
+    "w:bottom=\"1440\" w:left=\"1440\" w:header=\"708\" w:footer=\"708\" w:gutter=\"0\"/></w:sectPr>";
+
+// A content control around `content`, as Word writes one for a block.
+QByteArray blockControl(const QByteArray &content)
+{
+    return "<w:sdt><w:sdtPr><w:alias w:val=\"Company\"/><w:tag w:val=\"company\"/><w:id w:val=\"-1450706373\"/>"
+           "<w:lock w:val=\"sdtLocked\"/></w:sdtPr><w:sdtEndPr/><w:sdtContent>" + content
+           + "</w:sdtContent></w:sdt>";
+}
+
+// The part's root with everything in it but its paragraphs, in canonical form.
+QString frameOf(const QByteArray &part)
+{
+    QXmlStreamReader reader(part);
+    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
+    }
+    return BxCanonicalXml::canonicalElement(reader, &BxCanonicalXml::valueAsWritten,
+                                            [](const QXmlStreamReader &r) { return !isW(r, u"p"); });
+}
+
+// The comment marks of a part in order, each told by its local name, the
+// comment's id and the paragraph it stands in (counted as the reader counts
+// them, those in tables too; "-" between paragraphs).
+QStringList commentMarksOf(const QByteArray &part)
+{
+    QStringList marks;
+    QXmlStreamReader reader(part);
+    int paragraphs = 0;
+    int inParagraph = 0;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && inParagraph > 0)
+            --inParagraph;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (inParagraph > 0)
+            ++inParagraph;
+        else if (isW(reader, u"p"))
+            inParagraph = 1, ++paragraphs;
+        if (isW(reader, u"commentRangeStart") || isW(reader, u"commentRangeEnd") || isW(reader, u"commentReference"))
+            marks << QStringLiteral("%1 %2 in %3")
+                         .arg(reader.name().toString(), reader.attributes().value(kW, QStringLiteral("id")).toString(),
+                              inParagraph > 0 ? QString::number(paragraphs - 1) : QStringLiteral("-"));
+    }
+    return marks;
+}
+
+void TestDocxKeptTables::editedStoriesKeepTheirTables_data()
+{
+    QTest::addColumn<bool>("inHeader");
+    QTest::addColumn<QByteArray>("story");  // the header's or footer's content
+    QTest::addColumn<int>("edited");        // the story's paragraph typed into
+    QTest::addColumn<int>("typedIndex");    // the same among the story's tables' paragraphs; -1 for none
+    QTest::addColumn<QString>("typedText"); // that paragraph reopened
+
+    QTest::newRow("word typed in a header's table cell")
+        << true << QByteArray(table(kBandRow) + p("Head.")) << 0 << 0 << QStringLiteral("Typed Name");
+    QTest::newRow("word typed beside a footer's table leaving grid columns empty")
+        << false << QByteArray(p("Foot.") + table(kGridBeforeRow + kShortRow) + p("Tail.")) << 0 << -1
+        << QStringLiteral("Typed Foot.");
+    QTest::newRow("word typed in a header's content control")
+        << true << QByteArray(blockControl(p("Brixo") + p("Seoul")) + p("Head.")) << 1 << -1
+        << QStringLiteral("Typed Seoul");
+    QTest::newRow("word typed after a content control around a header's table")
+        << true << QByteArray(blockControl(table(kBandRow)) + p("Head.")) << 4 << -1
+        << QStringLiteral("Typed Head.");
+    // A comment on the words of the second cell.
+    const QByteArray commented = "<w:tc><w:tcPr><w:tcW w:w=\"3000\" w:type=\"dxa\"/></w:tcPr><w:p>"
+                                 "<w:commentRangeStart w:id=\"0\"/><w:r><w:t>Go on</w:t></w:r><w:commentRangeEnd "
+                                 "w:id=\"0\"/><w:r><w:commentReference w:id=\"0\"/></w:r></w:p></w:tc>";
+    QTest::newRow("word typed in a header's table holding a comment")
+        << true << QByteArray(table(row("1A000005", QByteArray(), cell("2A000007", "Cell.") + commented)) + p("Head."))
+        << 4 << -1 << QStringLiteral("Typed Head.");
+}
+
+// A Word file whose header or footer holds a table or a content control,
+// the header or footer typed into: the part keeps them as read around its
+// paragraphs, and the word stands in the paragraph it was typed into.
+void TestDocxKeptTables::editedStoriesKeepTheirTables()
+{
+    QFETCH(bool, inHeader);
+    QFETCH(QByteArray, story);
+    QFETCH(int, edited);
+    QFETCH(int, typedIndex);
+    QFETCH(QString, typedText);
+    const QString storyPart = inHeader ? QStringLiteral("word/header1.xml") : QStringLiteral("word/footer1.xml");
+    QList<QPair<QString, QByteArray>> parts = styleParts();
+    parts << qMakePair(QStringLiteral("word/header1.xml"), part("hdr", inHeader ? story : p("Head.")))
+          << qMakePair(QStringLiteral("word/footer1.xml"), part("ftr", inHeader ? p("Foot.") : story))
+          << qMakePair(QStringLiteral("word/comments.xml"),
+                       part("comments", "<w:comment w:id=\"0\" w:author=\"Ann\" w:date=\"2024-05-01T10:00:00Z\" "
+                                        "w:initials=\"A\"><w:p><w:r><w:t>Which one?</w:t></w:r></w:p></w:comment>"));
+    const QString source = writeFixture(m_dir.filePath(QStringLiteral("story%1.docx").arg(++m_files)),
+                                        p("First.") + kSectionWithStories, parts,
+                                        {rel("rId1", "styles", "styles.xml"), rel("rId2", "header", "header1.xml"),
+                                         rel("rId3", "footer", "footer1.xml"),
+                                         rel("rId4", "comments", "comments.xml")});
+    brixo::Docx::BxDocxParser parser;
+    std::optional<brixo::Doc::BxDocument> doc = parser.open(source);
+    QVERIFY(doc);
+    auto storyOf = [inHeader](brixo::Doc::BxDocument &d) -> auto & {
+        return inHeader ? d.section(0)->header : d.section(0)->footer;
+    };
+    QVERIFY(int(storyOf(*doc).size()) > edited);
+    auto *paragraph = dynamic_cast<brixo::Doc::BxParagraph *>(storyOf(*doc).at(edited).get());
+    QVERIFY(paragraph && !paragraph->runs.isEmpty());
+    paragraph->runs.first().text.prepend(kTyped + QLatin1Char(' '));
+    doc->setModified(true);
+    const QString saved = m_dir.filePath(QStringLiteral("story-saved%1.docx").arg(m_files));
+    brixo::Docx::BxDocxWriter writer;
+    QVERIFY2(writer.write(*doc, saved), qPrintable(writer.lastError()));
+
+    const QByteArray before = unpack(source).value(storyPart);
+    const Parts after = unpack(saved);
+    QCOMPARE(frameOf(after.value(storyPart)), frameOf(before));
+    compareTables(before, after.value(storyPart), typedIndex);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(commentMarksOf(after.value(storyPart)), commentMarksOf(before));
+    QVERIFY2(DocxWriterCheck::checkPackage(after).isEmpty(),
+             qPrintable(DocxWriterCheck::checkPackage(after).join(QStringLiteral("; "))));
+    std::optional<brixo::Doc::BxDocument> reopened = parser.open(saved);
+    QVERIFY(reopened);
+    QCOMPARE(storyOf(*reopened).size(), storyOf(*doc).size());
+    paragraph = dynamic_cast<brixo::Doc::BxParagraph *>(storyOf(*reopened).at(edited).get());
+    QVERIFY(paragraph);
+    QCOMPARE(paragraph->plainText(), typedText);
 }
 
 QTEST_MAIN(TestDocxKeptTables)
