@@ -4,6 +4,7 @@
 #include "formats/docx/bxdocxnamespaces.h"
 
 #include "doc/bxdocument.h"
+#include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
 #include "doc/bxtable.h"
 #include "doc/bxtablecell.h"
@@ -61,6 +62,59 @@ QByteArray gridDigest(const BxTable &table)
         .toHex();
 }
 
+QByteArray shortDigest(const QJsonValue &value)
+{
+    const QJsonDocument document = value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
+    return QCryptographicHash::hash(document.toJson(QJsonDocument::Compact), QCryptographicHash::Sha1).toHex().left(16);
+}
+
+QByteArray propertiesDigest(const BxTable &table)
+{
+    QJsonObject properties = table.properties.toJson();
+    properties.remove(QStringLiteral("sourceKey"));
+    return shortDigest(properties);
+}
+
+QByteArray columnsDigest(const BxTable &table)
+{
+    QJsonArray widths;
+    for (double width : table.columnWidths)
+        widths.append(width);
+    return shortDigest(QJsonArray{table.columnCount(), widths, table.phantomColumns});
+}
+
+// A row by its cells' places in the grid, their properties as read and
+// the words they hold, so that a row stands as read only while no word in
+// it changed either.
+QByteArray rowDigest(const BxTable &table, int r)
+{
+    QJsonArray cells;
+    for (int c = 0; c < table.columnCount(); ++c) {
+        const BxTableCell *cell = table.cellAt(r, c);
+        QJsonArray words;
+        for (const auto &block : cell->blocks) {
+            if (block && block->type() == BxBlockType::Paragraph)
+                words.append(static_cast<const BxParagraph &>(*block).plainText());
+            else
+                words.append(block ? int(block->type()) : -1);
+        }
+        cells.append(QJsonArray{cell->colSpan, cell->rowSpan, cell->isHeader, cell->cantSplit,
+                                cell->extras->gridPlaceholder, cell->extras->propertiesKey, words});
+    }
+    cells.append(r < table.rowHeights.size() ? table.rowHeights.at(r) : 0.0);
+    return shortDigest(cells);
+}
+
+// The parts of a table's key after its offset: the key of its grid and
+// properties, of its properties, of its columns and of each of its rows.
+QByteArray tableKey(const BxTable &table)
+{
+    QByteArrayList rows;
+    for (int r = 0; r < table.rowCount(); ++r)
+        rows.append(rowDigest(table, r));
+    return gridDigest(table) + ';' + propertiesDigest(table) + ';' + columnsDigest(table) + ';' + rows.join(',');
+}
+
 void keyTables(std::vector<std::unique_ptr<BxBlock>> &blocks, int depth)
 {
     if (depth >= kMostDepth)
@@ -71,7 +125,7 @@ void keyTables(std::vector<std::unique_ptr<BxBlock>> &blocks, int depth)
         auto &table = static_cast<BxTable &>(*block);
         QString &key = table.properties.sourceKey;
         if (key.startsWith(kTableTag) && key.endsWith(QLatin1Char(':')))
-            key += QString::fromLatin1(gridDigest(table));
+            key += QString::fromLatin1(tableKey(table));
         for (auto &row : table.cells) {
             for (BxTableCell &cell : row)
                 keyTables(cell.blocks, depth + 1);
@@ -194,17 +248,45 @@ void keyDocxSourceTables(BxDocument &doc)
         keyTables(doc.section(s)->blocks, 0);
 }
 
-std::optional<qint64> docxSourceTableOffset(const BxTable &table)
+BxDocxTableAsRead docxSourceTableAsRead(const BxTable &table)
 {
+    BxDocxTableAsRead asRead;
     const QString &key = table.properties.sourceKey;
     if (!key.startsWith(kTableTag))
-        return std::nullopt;
+        return asRead;
     const qsizetype colon = key.indexOf(QLatin1Char(':'), kTableTag.size());
     bool ok = false;
     const qint64 offset = key.mid(kTableTag.size(), colon - kTableTag.size()).toLongLong(&ok);
-    if (colon < 0 || !ok || key.mid(colon + 1).toLatin1() != gridDigest(table))
-        return std::nullopt;
-    return offset;
+    const QList<QByteArray> parts = key.mid(colon + 1).toLatin1().split(';');
+    if (colon < 0 || !ok || parts.size() != 4)
+        return asRead;
+    asRead.offset = offset;
+    asRead.whole = parts.at(0) == gridDigest(table);
+    asRead.properties = parts.at(1) == propertiesDigest(table);
+    asRead.grid = parts.at(2) == columnsDigest(table);
+    const int rows = table.rowCount();
+    asRead.rows = QList<int>(rows, -1);
+    const QList<QByteArray> read = parts.at(3).isEmpty() ? QList<QByteArray>() : parts.at(3).split(',');
+    if (asRead.whole && read.size() == rows) {
+        // Only the cells' content may have changed: each row is the one
+        // read in its place.
+        for (int r = 0; r < rows; ++r)
+            asRead.rows[r] = r;
+        return asRead;
+    }
+    // Rows added or taken away: those before and after the change are the
+    // rows read there.
+    int head = 0;
+    while (head < rows && head < read.size() && read.at(head) == rowDigest(table, head)) {
+        asRead.rows[head] = head;
+        ++head;
+    }
+    for (int r = rows - 1, k = int(read.size()) - 1; r >= head && k >= head; --r, --k) {
+        if (read.at(k) != rowDigest(table, r))
+            break;
+        asRead.rows[r] = k;
+    }
+    return asRead;
 }
 
 QHash<qint64, BxDocxSourceTable> readDocxSourceTables(const QByteArray &part)

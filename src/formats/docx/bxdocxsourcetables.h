@@ -41,9 +41,20 @@ void markDocxSourceTable(brixo::Doc::BxTable &table, qint64 offset);
 // included) the key of its grid and properties as read.
 void keyDocxSourceTables(brixo::Doc::BxDocument &doc);
 
-// Where a table stood in the source's main part, while its grid and
-// properties are as read; none for any other table.
-std::optional<qint64> docxSourceTableOffset(const brixo::Doc::BxTable &table);
+// How much of a table of the source's main part still stands as read.
+struct BxDocxTableAsRead
+{
+    qint64 offset = -1;      // where it stood in the main part; -1 for any other table
+    bool whole = false;      // its grid, properties and rows as read (the cells' content aside)
+    bool properties = false; // its properties as read
+    bool grid = false;       // its columns and their widths as read
+    // For each row of the table, the row as read that it still is (its
+    // cells and their content); -1 for a row the user added or changed.
+    QList<int> rows;
+};
+
+// What of `table` stands as it was read from the main part.
+BxDocxTableAsRead docxSourceTableAsRead(const brixo::Doc::BxTable &table);
 
 // The tables of a main part (nested ones and those in text boxes included)
 // by the offset just past their w:tbl start tag.

@@ -108,41 +108,23 @@ BxDocxTableRowRules BxDocxWriterPrivate::tableRowRules(const BxTable &table)
     return rules;
 }
 
-// A table of the source whose grid, properties and rows stand is written
-// with its own markup: its properties, grid, rows' attributes and
-// properties as read; the cells are the model's.
-const BxDocxSourceTable *BxDocxWriterPrivate::sourceTableAsRead(const BxTable &table)
+// A table of the source is written with its own markup where it stands as
+// read: its properties, grid, and the attributes and properties of each of
+// its rows; the cells are the model's. Rows the user added, or changed, are
+// written from the model among the others.
+BxDocxWriterPrivate::KeptTable BxDocxWriterPrivate::keptSourceTable(const BxTable &table)
 {
+    KeptTable kept;
     if (!sourceIsDocx || !document || !inDocumentPart || table.phantomColumns > 0)
-        return nullptr;
-    const std::optional<qint64> offset = docxSourceTableOffset(table);
-    if (!offset || sourceTablesWritten.contains(*offset))
-        return nullptr;
+        return kept;
+    const BxDocxTableAsRead asRead = docxSourceTableAsRead(table);
+    if (asRead.offset < 0 || sourceTablesWritten.contains(asRead.offset))
+        return kept;
     if (!sourceTableMarkup)
         sourceTableMarkup = readDocxSourceTables(keptPartBytes(*document, sourceMainPart(*document)));
-    const auto found = sourceTableMarkup->constFind(*offset);
-    if (found == sourceTableMarkup->constEnd() || found->rows.size() != table.rowCount())
-        return nullptr;
-    // Each row holds the cells it was read with, between the grid columns
-    // it leaves empty.
-    const int cols = table.columnCount();
-    for (int r = 0; r < table.rowCount(); ++r) {
-        const BxDocxSourceRow &row = found->rows.at(r);
-        int c = 0;
-        while (c < cols && table.cellAt(r, c)->extras->gridPlaceholder)
-            ++c;
-        if (c != std::min(row.gridBefore, cols))
-            return nullptr;
-        int cells = 0;
-        while (c < cols && !table.cellAt(r, c)->extras->gridPlaceholder) {
-            ++cells;
-            c += std::max(table.cellAt(r, c)->colSpan, 1);
-        }
-        while (c < cols && table.cellAt(r, c)->extras->gridPlaceholder)
-            ++c;
-        if (c < cols || cells != row.cells)
-            return nullptr;
-    }
+    const auto found = sourceTableMarkup->constFind(asRead.offset);
+    if (found == sourceTableMarkup->constEnd())
+        return kept;
     // Revision marks carry ids of their own, and the markup must be one this
     // part can hold.
     static const QRegularExpression revision(QStringLiteral(
@@ -151,28 +133,60 @@ const BxDocxSourceTable *BxDocxWriterPrivate::sourceTableAsRead(const BxTable &t
         return markup.isEmpty()
                || (!revision.match(QString::fromUtf8(markup)).hasMatch() && keptXmlText(markup).has_value());
     };
-    if (!writable(found->properties) || !writable(found->grid))
-        return nullptr;
     const QString style = tableStyleIdOf(QString::fromUtf8(found->properties));
-    if (!style.isEmpty() && !sourceDefinesStyle(style))
-        return nullptr;
-    for (const BxDocxSourceRow &row : found->rows) {
-        if (!std::all_of(row.leading.cbegin(), row.leading.cend(), writable))
-            return nullptr;
+    kept.properties = asRead.properties && writable(found->properties)
+                      && (style.isEmpty() || sourceDefinesStyle(style));
+    kept.grid = asRead.grid && writable(found->grid);
+    // Each row kept holds the cells it was read with, between the grid
+    // columns it leaves empty.
+    const int cols = table.columnCount();
+    const auto rowStands = [&](int r, const BxDocxSourceRow &row) {
+        int c = 0;
+        while (c < cols && table.cellAt(r, c)->extras->gridPlaceholder)
+            ++c;
+        if (c != std::min(row.gridBefore, cols))
+            return false;
+        int cells = 0;
+        while (c < cols && !table.cellAt(r, c)->extras->gridPlaceholder) {
+            ++cells;
+            c += std::max(table.cellAt(r, c)->colSpan, 1);
+        }
+        while (c < cols && table.cellAt(r, c)->extras->gridPlaceholder)
+            ++c;
+        return c >= cols && cells == row.cells
+               && std::all_of(row.leading.cbegin(), row.leading.cend(), writable);
+    };
+    kept.rows = QList<const BxDocxSourceRow *>(table.rowCount(), nullptr);
+    bool anyRow = false;
+    for (int r = 0; r < table.rowCount() && r < asRead.rows.size(); ++r) {
+        const int read = asRead.rows.at(r);
+        if (read < 0 || read >= found->rows.size() || !rowStands(r, found->rows.at(read)))
+            continue;
+        kept.rows[r] = &found->rows.at(read);
+        anyRow = true;
     }
-    sourceTablesWritten.insert(*offset);
-    return &*found;
+    // A table as read but for a row whose markup cannot be kept is written
+    // wholly from the model, as a table with no part left as read.
+    if (asRead.whole && !(kept.properties && kept.grid && !kept.rows.contains(nullptr)))
+        return {};
+    if (!kept.properties && !kept.grid && !anyRow)
+        return {};
+    kept.source = &*found;
+    sourceTablesWritten.insert(asRead.offset);
+    return kept;
 }
 
 void BxDocxWriterPrivate::writeTable(QXmlStreamWriter &xml, const BxTable &table, int depth)
 {
-    const BxDocxSourceTable *source = sourceTableAsRead(table);
+    const KeptTable kept = keptSourceTable(table);
     xml.writeStartElement(W, QStringLiteral("tbl"));
-    if (source) {
-        writeKeptXml(xml, source->properties);
-        writeKeptXml(xml, source->grid);
-    } else {
+    if (kept.properties)
+        writeKeptXml(xml, kept.source->properties);
+    else
         writeTableProperties(xml, table.properties);
+    if (kept.grid) {
+        writeKeptXml(xml, kept.source->grid);
+    } else {
         xml.writeStartElement(W, QStringLiteral("tblGrid"));
         for (int i = 0; i < table.columnCount(); ++i) {
             xml.writeEmptyElement(W, QStringLiteral("gridCol"));
@@ -192,7 +206,7 @@ void BxDocxWriterPrivate::writeTable(QXmlStreamWriter &xml, const BxTable &table
         rowControls = controlsOf(SourceControl::Rows, currentSourceTable, -1, -1);
     for (int r = 0; r < table.rowCount(); ++r) {
         beginControls(xml, rowControls, QString(), QString());
-        writeTableRow(xml, table, r, rules, depth, source ? &source->rows.at(r) : nullptr);
+        writeTableRow(xml, table, r, rules, depth, kept.rows.value(r));
         endControls(xml, rowControls, QString(), QString());
     }
     endAllControls(xml, rowControls);

@@ -621,10 +621,19 @@ public:
     // per save, and those this save has written with their own markup.
     std::optional<QHash<qint64, BxDocxSourceTable>> sourceTableMarkup;
     QSet<qint64> sourceTablesWritten;
-    // The source's markup of `table` while its grid, properties and rows
-    // are as read, it stands in the main part and no other table took it;
-    // null otherwise.
-    const BxDocxSourceTable *sourceTableAsRead(const BxTable &table);
+    // What of the source's markup of a table of the main part is written
+    // back: its properties while they are as read, its grid while its
+    // columns are, and for each row the row as read it still is (null for a
+    // row the user added or changed). Nothing for a table not read from the
+    // main part, or one that another table of this save took.
+    struct KeptTable
+    {
+        const BxDocxSourceTable *source = nullptr;
+        bool properties = false;
+        bool grid = false;
+        QList<const BxDocxSourceRow *> rows;
+    };
+    KeptTable keptSourceTable(const BxTable &table);
 
     // Pictures
     QString addImageMedia(const BxImage &image);

@@ -187,6 +187,8 @@ private Q_SLOTS:
     void tablesStayAsRead();
     void corpusTablesStayAsRead_data();
     void corpusTablesStayAsRead();
+    void changedTableKeepsWhatStands_data();
+    void changedTableKeepsWhatStands();
     void editedStoriesKeepTheirTables_data();
     void editedStoriesKeepTheirTables();
 
@@ -292,6 +294,116 @@ void TestDocxKeptTables::corpusTablesStayAsRead()
     const QString saved = typedAndSaved(path, intoTable);
     QVERIFY(!saved.isEmpty());
     compareTables(source, unpack(saved).value(kDocument), intoTable ? 0 : -1);
+}
+
+// The first table of a part as written: its w:tblPr and w:tblGrid, and
+// each row without its cells (its attributes, w:tblPrEx and w:trPr), in
+// canonical form.
+struct TableFrame
+{
+    QString properties;
+    QString grid;
+    QStringList rows;
+};
+
+TableFrame firstTableFrame(const QByteArray &document)
+{
+    TableFrame frame;
+    QXmlStreamReader reader(document);
+    while (!reader.atEnd() && !(reader.readNext() == QXmlStreamReader::StartElement && isW(reader, u"tbl"))) {
+    }
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && isW(reader, u"tbl"))
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (isW(reader, u"tblPr"))
+            frame.properties = BxCanonicalXml::canonicalElement(reader);
+        else if (isW(reader, u"tblGrid"))
+            frame.grid = BxCanonicalXml::canonicalElement(reader);
+        else if (isW(reader, u"tr"))
+            frame.rows << BxCanonicalXml::canonicalElement(reader, &BxCanonicalXml::valueAsWritten,
+                                                           [](const QXmlStreamReader &r) { return !isW(r, u"tc"); });
+    }
+    return frame;
+}
+
+void TestDocxKeptTables::changedTableKeepsWhatStands_data()
+{
+    QTest::addColumn<QByteArray>("rows");     // after the header row
+    QTest::addColumn<QString>("edit");        // "insert below", "insert above", "delete" or "insert column"
+    QTest::addColumn<int>("caretRow");        // the row the caret stands in
+    QTest::addColumn<QList<int>>("rowsAsRead"); // for each saved row, the source row it is; -1 for the new one
+
+    QTest::newRow("row inserted below the header row") << kBandRow << QStringLiteral("insert below") << 0
+                                                       << QList<int>{0, -1, 1};
+    QTest::newRow("row inserted above the header row") << kBandRow << QStringLiteral("insert above") << 0
+                                                       << QList<int>{-1, 0, 1};
+    QTest::newRow("row inserted below the last row")
+        << QByteArray(kBandRow + kGridBeforeRow) << QStringLiteral("insert below") << 2
+        << QList<int>{0, 1, 2, -1};
+    QTest::newRow("middle row deleted") << QByteArray(kBandRow + kGridBeforeRow + kShortRow)
+                                        << QStringLiteral("delete") << 1 << QList<int>{0, 2, 3};
+    // Every row changes; the table keeps its properties, its grid is the
+    // document's, a column wider.
+    QTest::newRow("column inserted") << kBandRow << QStringLiteral("insert column") << 0 << QList<int>{-1, -1};
+}
+
+// A Word table whose rows the user changed, through the window's commands:
+// its properties and grid stay as the file wrote them, and each row the
+// user did not touch keeps its ids, attributes and properties; only the new
+// row is written anew.
+void TestDocxKeptTables::changedTableKeepsWhatStands()
+{
+    QFETCH(QByteArray, rows);
+    QFETCH(QString, edit);
+    QFETCH(int, caretRow);
+    QFETCH(QList<int>, rowsAsRead);
+    const QString source = writeFixture(m_dir.filePath(QStringLiteral("rows%1.docx").arg(++m_files)),
+                                        table(rows) + p("Last."), styleParts(),
+                                        {rel("rId1", "styles", "styles.xml")});
+    const QString saved = m_dir.filePath(QStringLiteral("rows-saved%1.docx").arg(m_files));
+    {
+        Editor editor(source);
+        QVERIFY(editor.opened);
+        pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+        pressKey(editor.view.canvas, Qt::Key_Right);
+        for (int r = 0; r < caretRow; ++r)
+            pressKey(editor.view.canvas, Qt::Key_Down);
+        if (edit == u"delete")
+            editor.vm.deleteTableRow();
+        else if (edit == u"insert column")
+            editor.vm.insertTableColumn(true);
+        else
+            editor.vm.insertTableRow(edit == u"insert below");
+        QVERIFY(editor.vm.isModified());
+        QVERIFY(editor.saveAs(saved));
+    }
+    const TableFrame before = firstTableFrame(unpack(source).value(kDocument));
+    const Parts after = unpack(saved);
+    const TableFrame written = firstTableFrame(after.value(kDocument));
+    QCOMPARE(written.properties, before.properties);
+    if (edit == u"insert column")
+        QCOMPARE(written.grid.count(QLatin1String("|gridCol ")), 3);
+    else
+        QCOMPARE(written.grid, before.grid);
+    QCOMPARE(written.rows.size(), rowsAsRead.size());
+    for (qsizetype r = 0; r < rowsAsRead.size(); ++r) {
+        const int read = rowsAsRead.at(r);
+        if (read >= 0)
+            QVERIFY2(written.rows.at(r) == before.rows.at(read),
+                     qPrintable(QStringLiteral("row %1 was\n%2\nsaved\n%3").arg(r).arg(before.rows.at(read),
+                                                                                 written.rows.at(r))));
+        else
+            QVERIFY2(!written.rows.at(r).contains(QLatin1String("paraId")), qPrintable(written.rows.at(r)));
+    }
+    QVERIFY2(DocxWriterCheck::checkPackage(after).isEmpty(),
+             qPrintable(DocxWriterCheck::checkPackage(after).join(QStringLiteral("; "))));
+    brixo::Docx::BxDocxParser parser;
+    const std::optional<brixo::Doc::BxDocument> reopened = parser.open(saved);
+    QVERIFY(reopened);
+    QCOMPARE(firstCellText(*reopened), edit == u"insert above" ? QString() : QStringLiteral("Name"));
 }
 
 // The body's section properties, which name the header and the footer
