@@ -236,9 +236,11 @@ void BxHwpxParserPrivate::readControl(QXmlStreamReader &reader, BxParagraph &par
         } else {
             // Settings read from the attributes alone; the walk goes on inside.
             if (name == u"colPr" || name == u"columnDef") {
-                if (tableDepth != 0) {
-                    // A cell's column control sets no columns of the page:
-                    // it stays at its place in the cell's paragraph.
+                if (tableDepth != 0 || nestedContentDepth != 0) {
+                    // The column control of a cell's paragraph, or of one
+                    // in a text box, a note, a caption, a header or a
+                    // footer, sets no columns of the page: it stays at its
+                    // place in that paragraph.
                     keepControlInRun(paragraph, run, wrapControl(captureXmlSubtree(reader)));
                     return BxXmlStep::Consumed;
                 }

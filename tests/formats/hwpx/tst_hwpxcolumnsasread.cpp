@@ -10,6 +10,7 @@
 #include "doc/bxdocument.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
+#include "doc/bxshape.h"
 #include "doc/bxtable.h"
 #include "doc/bxtablecell.h"
 #include "formats/hwpx/bxhwpxparser.h"
@@ -99,6 +100,38 @@ QByteArray tableWithColumnsInACell()
              "<hp:t/></hp:run>";
 }
 
+// A rectangle floating beside "Box" whose text box's paragraph opens with
+// a column control of its own.
+QByteArray textBoxWithColumns()
+{
+    return "<hp:run charPrIDRef=\"0\"><hp:rect id=\"21\" zOrder=\"1\" numberingType=\"PICTURE\" "
+           "textWrap=\"IN_FRONT_OF_TEXT\" textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" href=\"\" "
+           "groupLevel=\"0\" instid=\"121\" ratio=\"0\"><hp:offset x=\"0\" y=\"0\"/>"
+           "<hp:orgSz width=\"20000\" height=\"6000\"/><hp:curSz width=\"0\" height=\"0\"/>"
+           "<hp:flip horizontal=\"0\" vertical=\"0\"/>"
+           "<hp:rotationInfo angle=\"0\" centerX=\"10000\" centerY=\"3000\" rotateimage=\"1\"/>"
+           "<hp:renderingInfo><hc:transMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/>"
+           "<hc:scaMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/>"
+           "<hc:rotMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/></hp:renderingInfo>"
+           "<hp:lineShape color=\"#000000\" width=\"33\" style=\"SOLID\" endCap=\"FLAT\" headStyle=\"NORMAL\" "
+           "tailStyle=\"NORMAL\" headfill=\"1\" tailfill=\"1\" headSz=\"MEDIUM_MEDIUM\" tailSz=\"MEDIUM_MEDIUM\" "
+           "outlineStyle=\"NORMAL\" alpha=\"0\"/><hc:fillBrush><hc:winBrush faceColor=\"#FFFFFF\" "
+           "hatchColor=\"#000000\" alpha=\"0\"/></hc:fillBrush>"
+           "<hp:drawText lastWidth=\"20000\" name=\"\" editable=\"0\"><hp:subList id=\"\" "
+           "textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" vertAlign=\"TOP\" linkListIDRef=\"0\" "
+           "linkListNextIDRef=\"0\" textWidth=\"0\" textHeight=\"0\" hasTextRef=\"0\" hasNumRef=\"0\">"
+           + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:ctrl>" + LaterColumns
+                                  + "</hp:ctrl><hp:t>Cell</hp:t></hp:run>",
+                              5)
+           + "</hp:subList><hp:textMargin left=\"283\" right=\"283\" top=\"283\" bottom=\"283\"/></hp:drawText>"
+             "<hc:pt0 x=\"0\" y=\"0\"/><hc:pt1 x=\"20000\" y=\"0\"/><hc:pt2 x=\"20000\" y=\"6000\"/>"
+             "<hc:pt3 x=\"0\" y=\"6000\"/><hp:sz width=\"20000\" widthRelTo=\"ABSOLUTE\" height=\"6000\" "
+             "heightRelTo=\"ABSOLUTE\" protect=\"0\"/><hp:pos treatAsChar=\"0\" affectLSpacing=\"0\" "
+             "flowWithText=\"1\" allowOverlap=\"0\" holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" "
+             "horzRelTo=\"COLUMN\" vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"0\" horzOffset=\"0\"/>"
+             "<hp:outMargin left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"/></hp:rect><hp:t>Box</hp:t></hp:run>";
+}
+
 } // namespace
 
 class TestHwpxColumnsAsRead : public QObject
@@ -108,8 +141,8 @@ class TestHwpxColumnsAsRead : public QObject
 private slots:
     void columnControlsAsSet_data();
     void columnControlsAsSet();
-    void columnControlInACellStaysWithItsParagraph_data();
-    void columnControlInACellStaysWithItsParagraph();
+    void columnControlInACellOrBoxStaysWithItsParagraph_data();
+    void columnControlInACellOrBoxStaysWithItsParagraph();
 };
 
 void TestHwpxColumnsAsRead::columnControlsAsSet_data()
@@ -184,19 +217,24 @@ void TestHwpxColumnsAsRead::columnControlsAsSet()
     QCOMPARE(columnControls(written), expected);
 }
 
-// A column control in a table cell's paragraph sets no columns of the
-// page; typed into, the cell's paragraph keeps it where it stood.
-void TestHwpxColumnsAsRead::columnControlInACellStaysWithItsParagraph_data()
+// A column control in the paragraph of a table cell or of a text box sets
+// no columns of the page; typed into, that paragraph keeps it where it
+// stood.
+void TestHwpxColumnsAsRead::columnControlInACellOrBoxStaysWithItsParagraph_data()
 {
+    QTest::addColumn<QByteArray>("holder"); // the runs of paragraph 2, the cell's or box's paragraph in them
     QTest::addColumn<bool>("atStart");
-    QTest::addColumn<QByteArray>("expected"); // the cell paragraph's text
+    QTest::addColumn<QByteArray>("expected"); // the cell's or box's paragraph's text
 
-    QTest::newRow("typed before the cell's word") << true << QByteArray("New Cell");
-    QTest::newRow("typed after the cell's word") << false << QByteArray("Cell New");
+    QTest::newRow("typed before the cell's word") << tableWithColumnsInACell() << true << QByteArray("New Cell");
+    QTest::newRow("typed after the cell's word") << tableWithColumnsInACell() << false << QByteArray("Cell New");
+    QTest::newRow("typed before the text box's word") << textBoxWithColumns() << true << QByteArray("New Cell");
+    QTest::newRow("typed after the text box's word") << textBoxWithColumns() << false << QByteArray("Cell New");
 }
 
-void TestHwpxColumnsAsRead::columnControlInACellStaysWithItsParagraph()
+void TestHwpxColumnsAsRead::columnControlInACellOrBoxStaysWithItsParagraph()
 {
+    QFETCH(QByteArray, holder);
     QFETCH(bool, atStart);
     QFETCH(QByteArray, expected);
 
@@ -204,7 +242,7 @@ void TestHwpxColumnsAsRead::columnControlInACellStaysWithItsParagraph()
         fixtureParagraph("<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties() + "<hp:ctrl>" + SectionColumns
                              + "</hp:ctrl></hp:run>" + textRun("First"),
                          1)
-        + fixtureParagraph(tableWithColumnsInACell(), 2));
+        + fixtureParagraph(holder, 2));
     QCOMPARE(columnControls(source).size(), 2);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("source.hwpx"));
@@ -215,17 +253,21 @@ void TestHwpxColumnsAsRead::columnControlInACellStaysWithItsParagraph()
     BxSection *body = model->section(0);
     QVERIFY(body);
     QCOMPARE(body->pageSetup.columns, 3);
-    BxTable *table = nullptr;
-    for (int b = 0; b < body->blockCount() && !table; ++b) {
-        if (body->blockAt(b)->type() == BxBlockType::Table)
-            table = static_cast<BxTable *>(body->blockAt(b));
-        else
-            QCOMPARE(body->blockAt(b)->extras->columnsFromHere, 0);
+    BxParagraph *paragraph = nullptr;
+    for (int b = 0; b < body->blockCount() && !paragraph; ++b) {
+        BxBlock *block = body->blockAt(b);
+        QCOMPARE(block->extras->columnsFromHere, 0);
+        if (block->type() == BxBlockType::Table) {
+            BxTableCell *cell = static_cast<BxTable *>(block)->cellAt(0, 0);
+            if (cell && cell->blocks.size() == 1 && cell->blocks.front()->type() == BxBlockType::Paragraph)
+                paragraph = static_cast<BxParagraph *>(cell->blocks.front().get());
+        } else if (block->type() == BxBlockType::Shape) {
+            auto *shape = static_cast<BxShape *>(block);
+            if (shape->textBlocks.size() == 1)
+                paragraph = shape->textBlocks.front().get();
+        }
     }
-    QVERIFY(table);
-    BxTableCell *cell = table->cellAt(0, 0);
-    QVERIFY(cell && cell->blocks.size() == 1 && cell->blocks.front()->type() == BxBlockType::Paragraph);
-    auto *paragraph = static_cast<BxParagraph *>(cell->blocks.front().get());
+    QVERIFY(paragraph);
     QCOMPARE(paragraph->extras->columnsFromHere, 0);
     QCOMPARE(paragraph->plainText(), QStringLiteral("Cell"));
     if (atStart)
@@ -241,8 +283,8 @@ void TestHwpxColumnsAsRead::columnControlInACellStaysWithItsParagraph()
     QVERIFY(extractZipToMemory(saved, &parts));
     const QByteArray written = parts.value(QStringLiteral("Contents/section0.xml"));
     QVERIFY2(written.contains("<hp:t>" + expected + "</hp:t>"), written.constData());
-    // The section's columns stand as read; the cell's control stands in
-    // the cell's paragraph before its text.
+    // The section's columns stand as read; the cell's or box's control
+    // stands in its paragraph before its text.
     QCOMPARE(columnControls(written), (QStringList{canonical(SectionColumns), canonical(LaterColumns)}));
     const qsizetype cellStart = written.indexOf("<hp:subList");
     const qsizetype control = written.indexOf("<hp:colPr", cellStart);
