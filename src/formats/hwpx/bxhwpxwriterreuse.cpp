@@ -193,38 +193,35 @@ void BxHwpxWriterPrivate::loadSourceDefinitions()
 }
 
 // Hancom gives many paragraphs one id (2147483648, 0): their references
-// are kept in their order.
+// are kept in their order. Each paragraph takes its place where it opens,
+// so that one inside another's run (a text box's, a cell's) follows the
+// paragraph holding it, as a save writes them.
 void BxHwpxWriterPrivate::loadSourceParagraphRefs()
 {
     for (const QString &name : document->originalPartNames(BxFileFormat::Hwpx)) {
         if (!isSectionPartName(name))
             continue;
         QXmlStreamReader reader(document->originalPart(name, BxFileFormat::Hwpx));
-        QList<QPair<QString, SourceParagraphRefs>> open;
+        // The paragraphs open around the reader: id and place in its list.
+        QList<QPair<QString, qsizetype>> open;
         while (!reader.atEnd() && !reader.hasError()) {
             const QXmlStreamReader::TokenType token = reader.readNext();
             if (token == QXmlStreamReader::EndElement && reader.name() == u"p" && !open.isEmpty()) {
-                const auto paragraph = open.takeLast();
-                const auto known = sourceParagraphRefs.find(paragraph.first);
-                if (known == sourceParagraphRefs.end()) {
-                    sourceParagraphRefs.insert(paragraph.first, paragraph.second);
-                    continue;
-                }
-                known->paraPrs += paragraph.second.paraPrs;
-                known->charPrs += paragraph.second.charPrs;
+                open.removeLast();
                 continue;
             }
             if (token != QXmlStreamReader::StartElement)
                 continue;
             const QXmlStreamAttributes a = reader.attributes();
             if (reader.name() == u"p") {
-                SourceParagraphRefs refs;
+                const QString id = a.value(QLatin1String("id")).toString();
+                SourceParagraphRefs &refs = sourceParagraphRefs[id];
                 refs.paraPrs.append(hwpxInt(a.value(QLatin1String("paraPrIDRef"))));
                 refs.charPrs.append(QList<int>());
-                open.append({a.value(QLatin1String("id")).toString(), refs});
+                open.append({id, refs.paraPrs.size() - 1});
             } else if (reader.name() == u"run" && !open.isEmpty()) {
                 const int id = hwpxInt(a.value(QLatin1String("charPrIDRef")));
-                QList<int> &runs = open.last().second.charPrs.last();
+                QList<int> &runs = sourceParagraphRefs[open.constLast().first].charPrs[open.constLast().second];
                 if (!runs.contains(id) && runs.size() < 64)
                     runs.append(id);
             }

@@ -13,6 +13,7 @@
 #include "doc/bxdocument.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
+#include "doc/bxshape.h"
 #include "formats/hwpx/bxhwpxparser.h"
 #include "formats/hwpx/bxhwpxwriter.h"
 #include "hwpxpackagecheck.h"
@@ -105,6 +106,59 @@ QString expectedSegment(const Line &line, bool withPlace)
                             "flags=393216");
 }
 
+// Hancom's paragraphs all with the id 0: "Title" holding a text box whose
+// paragraph "Inside" names another paragraph property, then "Middle" and
+// "Last"; each with its one segment (`segments`, in that order).
+QByteArray sectionWithATextBox(const QList<QByteArray> &segments)
+{
+    const auto paragraph = [](const QByteArray &content, int paraPr) {
+        return "<hp:p id=\"0\" paraPrIDRef=\"" + QByteArray::number(paraPr)
+               + "\" styleIDRef=\"0\" pageBreak=\"0\" columnBreak=\"0\" merged=\"0\">" + content + "</hp:p>";
+    };
+    const auto lines = [](const QByteArray &segment) { return "<hp:linesegarray>" + segment + "</hp:linesegarray>"; };
+    const QByteArray box =
+        "<hp:rect id=\"21\" zOrder=\"1\" numberingType=\"PICTURE\" textWrap=\"IN_FRONT_OF_TEXT\" "
+        "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"0\" instid=\"121\" "
+        "ratio=\"0\"><hp:offset x=\"0\" y=\"0\"/><hp:orgSz width=\"20800\" height=\"6000\"/>"
+        "<hp:curSz width=\"0\" height=\"0\"/><hp:flip horizontal=\"0\" vertical=\"0\"/>"
+        "<hp:rotationInfo angle=\"0\" centerX=\"10400\" centerY=\"3000\" rotateimage=\"1\"/>"
+        "<hp:renderingInfo><hc:transMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/>"
+        "<hc:scaMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/>"
+        "<hc:rotMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/></hp:renderingInfo>"
+        "<hp:lineShape color=\"#000000\" width=\"33\" style=\"SOLID\" endCap=\"FLAT\" headStyle=\"NORMAL\" "
+        "tailStyle=\"NORMAL\" headfill=\"1\" tailfill=\"1\" headSz=\"MEDIUM_MEDIUM\" tailSz=\"MEDIUM_MEDIUM\" "
+        "outlineStyle=\"NORMAL\" alpha=\"0\"/><hc:fillBrush><hc:winBrush faceColor=\"#FFFFFF\" "
+        "hatchColor=\"#000000\" alpha=\"0\"/></hc:fillBrush>"
+        "<hp:drawText lastWidth=\"20800\" name=\"\" editable=\"0\"><hp:subList id=\"\" "
+        "textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" vertAlign=\"TOP\" linkListIDRef=\"0\" "
+        "linkListNextIDRef=\"0\" textWidth=\"0\" textHeight=\"0\" hasTextRef=\"0\" hasNumRef=\"0\">"
+        + paragraph("<hp:run charPrIDRef=\"0\"><hp:t>Inside</hp:t></hp:run>" + lines(segments.at(1)), 1)
+        + "</hp:subList><hp:textMargin left=\"283\" right=\"283\" top=\"283\" bottom=\"283\"/></hp:drawText>"
+          "<hc:pt0 x=\"0\" y=\"0\"/><hc:pt1 x=\"20800\" y=\"0\"/><hc:pt2 x=\"20800\" y=\"6000\"/>"
+          "<hc:pt3 x=\"0\" y=\"6000\"/><hp:sz width=\"20800\" widthRelTo=\"ABSOLUTE\" height=\"6000\" "
+          "heightRelTo=\"ABSOLUTE\" protect=\"0\"/><hp:pos treatAsChar=\"0\" affectLSpacing=\"0\" "
+          "flowWithText=\"1\" allowOverlap=\"0\" holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" horzRelTo=\"COLUMN\" "
+          "vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"0\" horzOffset=\"0\"/>"
+          "<hp:outMargin left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"/></hp:rect>";
+    return fixtureBareSection(
+        paragraph("<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties() + box + "<hp:t>Title</hp:t></hp:run>"
+                      + lines(segments.at(0)),
+                  0)
+        + paragraph("<hp:run charPrIDRef=\"0\"><hp:t>Middle</hp:t></hp:run>" + lines(segments.at(2)), 0)
+        + paragraph("<hp:run charPrIDRef=\"0\"><hp:t>Last</hp:t></hp:run>" + lines(segments.at(3)), 0));
+}
+
+// The fixture's head part with a second paragraph property, centred.
+QByteArray headerWithTwoParagraphProperties()
+{
+    return fixtureHeader(1).replace(
+        "<hh:paraProperties itemCnt=\"1\"><hh:paraPr id=\"0\"><hh:align horizontal=\"LEFT\" "
+        "vertical=\"BASELINE\"/></hh:paraPr></hh:paraProperties>",
+        "<hh:paraProperties itemCnt=\"2\"><hh:paraPr id=\"0\"><hh:align horizontal=\"LEFT\" "
+        "vertical=\"BASELINE\"/></hh:paraPr><hh:paraPr id=\"1\"><hh:align horizontal=\"CENTER\" "
+        "vertical=\"BASELINE\"/></hh:paraPr></hh:paraProperties>");
+}
+
 } // namespace
 
 class TestHwpxLineSegments : public QObject
@@ -114,6 +168,8 @@ class TestHwpxLineSegments : public QObject
 private slots:
     void segmentsAfterEdits_data();
     void segmentsAfterEdits();
+    void typedParagraphBesideATextBoxKeepsItsSegment_data();
+    void typedParagraphBesideATextBoxKeepsItsSegment();
 };
 
 void TestHwpxLineSegments::segmentsAfterEdits_data()
@@ -181,6 +237,59 @@ void TestHwpxLineSegments::segmentsAfterEdits()
             want.append(expectedSegment(lines.at(i), expected.at(p) > 0));
         QVERIFY2(written.at(p) == want, qPrintable(QStringLiteral("paragraph %1: %2").arg(p).arg(written.at(p).join(u'|'))));
     }
+}
+
+void TestHwpxLineSegments::typedParagraphBesideATextBoxKeepsItsSegment_data()
+{
+    QTest::addColumn<QString>("typedInto"); // the words of the paragraph typed into
+
+    QTest::newRow("the paragraph holding the text box") << QStringLiteral("Title");
+    QTest::newRow("the text box's paragraph") << QStringLiteral("Inside");
+    QTest::newRow("the paragraph after the text box") << QStringLiteral("Middle");
+}
+
+// Each paragraph, typed into on one line or not, keeps its one segment as
+// read (its place, width and flags among them), whatever paragraph
+// property the paragraph inside the text box names.
+void TestHwpxLineSegments::typedParagraphBesideATextBoxKeepsItsSegment()
+{
+    QFETCH(QString, typedInto);
+    const QList<QByteArray> segments = {
+        segment(0, 0),
+        QByteArray(segment(0, 0)).replace("horzsize=\"42520\"", "horzsize=\"20232\""),
+        segment(0, 1600),
+        segment(0, 3200),
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("source.hwpx"));
+    QVERIFY(packFixture(path, {sectionWithATextBox(segments)}, {}, headerWithTwoParagraphProperties()));
+    BxHwpxParser parser;
+    std::optional<BxDocument> document = parser.open(path);
+    QVERIFY2(document, qPrintable(parser.lastError()));
+    BxParagraph *typed = nullptr;
+    BxSection *body = document->section(0);
+    for (int b = 0; b < body->blockCount() && !typed; ++b) {
+        BxBlock *block = body->blockAt(b);
+        if (block->type() == BxBlockType::Paragraph
+            && static_cast<BxParagraph *>(block)->plainText() == typedInto)
+            typed = static_cast<BxParagraph *>(block);
+        else if (block->type() == BxBlockType::Shape && !static_cast<BxShape *>(block)->textBlocks.empty()
+                 && static_cast<BxShape *>(block)->textBlocks.front()->plainText() == typedInto)
+            typed = static_cast<BxShape *>(block)->textBlocks.front().get();
+    }
+    QVERIFY(typed && !typed->runs.isEmpty());
+    typed->runs.last().text += QStringLiteral(" typed");
+    document->setModified(true);
+
+    const QString saved = dir.filePath(QStringLiteral("saved.hwpx"));
+    BxHwpxWriter writer;
+    QVERIFY2(writer.write(*document, saved), qPrintable(writer.lastError()));
+    QHash<QString, QByteArray> parts;
+    QVERIFY(extractZipToMemory(saved, &parts));
+    const QByteArray section = parts.value(QStringLiteral("Contents/section0.xml"));
+    QVERIFY(section.contains(typedInto.toUtf8() + " typed"));
+    for (const QByteArray &read : segments)
+        QVERIFY2(section.count(read) == 1, section.constData());
 }
 
 QTEST_MAIN(TestHwpxLineSegments)
