@@ -283,8 +283,12 @@ bool BxDocument::removeSection(int index)
 
 void BxDocument::convertMarginsForFormat(int targetFormat)
 {
+    // A new document (no format yet) is laid out with the body at its top
+    // margin, as every format outside the HWP family is: saved into that
+    // family, its margins are converted like theirs, so the body stays
+    // where the user saw it.
     const int source = d->sourceFormat;
-    if (source == Unknown || targetFormat == Unknown)
+    if (targetFormat == Unknown)
         return;
     const bool fromHwp = isHwpFamily(source);
     const bool toHwp = isHwpFamily(targetFormat);

@@ -1154,6 +1154,10 @@ void TestBxMainWindow::saveNewDocumentThroughTheRealDialog()
     QTRY_VERIFY(vm->property("isModified").toBool());
     const QString shownFamily = vm->property("currentFontFamily").toString();
     QVERIFY(!shownFamily.isEmpty());
+    QRectF shownCaret;
+    QMetaObject::invokeMethod(find(window, QStringLiteral("editorCanvas")), "canvasCaretScreenRect",
+                              Q_RETURN_ARG(QRectF, shownCaret));
+    QVERIFY(shownCaret.isValid());
     QObject *browser = find(window, QStringLiteral("documentBrowser"));
     QObject *saveDialog = find(browser, QStringLiteral("saveDialog"));
     QTest::keySequence(quickWindow, QKeySequence(call(window, "_key", { QStringLiteral("file.save") }).toString()));
@@ -1189,6 +1193,11 @@ void TestBxMainWindow::saveNewDocumentThroughTheRealDialog()
         QObject *secondVm = second->property("editorViewModel").value<QObject *>();
         QTRY_COMPARE(secondVm->property("currentFontFamily").toString(), shownFamily);
     }
+    // Every format gives the line back where it stood on the page.
+    QRectF reopenedCaret;
+    QMetaObject::invokeMethod(find(second, QStringLiteral("editorCanvas")), "canvasCaretScreenRect",
+                              Q_RETURN_ARG(QRectF, reopenedCaret));
+    QCOMPARE(reopenedCaret.top(), shownCaret.top());
 }
 
 void TestBxMainWindow::replacingAFileAsksFirst_data()

@@ -468,7 +468,10 @@ void TestBxDocument::convertMargins_data()
                                 << QList<double>{36, 0, 36, 36};
     QTest::newRow("odt to docx") << 2 << 1 << office << office;
     QTest::newRow("hwp to hwpx") << 10 << 0 << office << office;
-    QTest::newRow("unknown source") << 11 << 0 << office << office;
+    // A new document's body starts at its top margin; saved as HWPX it
+    // keeps its place.
+    QTest::newRow("new document to hwpx") << 11 << 0 << office << QList<double>{36, 36, 36, 36};
+    QTest::newRow("new document to docx") << 11 << 1 << office << office;
     QTest::newRow("unknown target") << 1 << 11 << office << office;
 }
 
