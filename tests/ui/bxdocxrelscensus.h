@@ -16,6 +16,8 @@
 #include <QStringList>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace BxDocxRelsCensus {
 
 // The ids of a relationships part by what they relate: the last word of the
@@ -113,6 +115,70 @@ inline QStringList changedBookmarkIds(const QHash<QString, QByteArray> &source,
                             .arg(it.key(), it.value().constFirst(), now.join(u','));
     }
     return problems;
+}
+
+// The bookmark starts and ends of a story part in the part's order, each
+// by its bookmark's name: "[name" for a start, "name]" for an end, and a
+// start made between blocks rather than among a paragraph's runs as
+// "|[name".
+inline QStringList bookmarkMarks(const QByteArray &part)
+{
+    QStringList marks;
+    QHash<QString, QString> names; // by id
+    int paragraphs = 0;
+    QXmlStreamReader reader(part);
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == u"p")
+            --paragraphs;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == u"p") {
+            ++paragraphs;
+            continue;
+        }
+        if (reader.name() != u"bookmarkStart" && reader.name() != u"bookmarkEnd")
+            continue;
+        QString id;
+        QString name;
+        for (const QXmlStreamAttribute &a : reader.attributes()) {
+            if (a.name() == u"id")
+                id = a.value().toString();
+            else if (a.name() == u"name")
+                name = a.value().toString();
+        }
+        if (reader.name() == u"bookmarkStart") {
+            names.insert(id, name);
+            marks << (paragraphs > 0 ? QString() : QStringLiteral("|")) + QLatin1Char('[') + name;
+        } else {
+            marks << names.value(id, QStringLiteral("?")) + QLatin1Char(']');
+        }
+    }
+    return marks;
+}
+
+// What an edited save changed of the order of the bookmarks' starts and
+// ends in the main part, with the words typed into its paragraphs: each
+// start and end stays where it was among the others, between blocks where
+// it stood between blocks. `compared` counts the marks.
+inline QStringList changedBookmarkOrder(const QHash<QString, QByteArray> &source,
+                                        const QHash<QString, QByteArray> &saved, int *compared)
+{
+    const QString main = QStringLiteral("word/document.xml");
+    if (!source.contains(main) || !saved.contains(main))
+        return {};
+    const QStringList before = bookmarkMarks(source.value(main));
+    const QStringList after = bookmarkMarks(saved.value(main));
+    *compared += int(before.size());
+    if (before == after)
+        return {};
+    qsizetype differ = 0;
+    while (differ < before.size() && differ < after.size() && before.at(differ) == after.at(differ))
+        ++differ;
+    const auto around = [differ](const QStringList &marks) {
+        return marks.mid(std::max<qsizetype>(0, differ - 2), 5).join(QLatin1Char(' '));
+    };
+    return {QStringLiteral("bookmark marks in the order \"%1\", saved \"%2\"").arg(around(before), around(after))};
 }
 
 // The entries of a content types or relationships part, in order: what

@@ -550,6 +550,7 @@ struct Totals
     int docxSections = 0;
     int docxRelationshipIds = 0;
     int docxBookmarkIds = 0;
+    int docxBookmarkMarks = 0;
     int docxBookmarkWords = 0;
     int docxBookmarkWordsAcross = 0;
     int docxListEntries = 0;
@@ -695,6 +696,8 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census DOCX: %d bookmarks of the main part compared by their ids, %d content types and "
           "relationships compared by their order",
           t.docxBookmarkIds, t.docxListEntries);
+    qInfo("edit census DOCX: %d bookmark starts and ends of the main part compared by their order and place",
+          t.docxBookmarkMarks);
     qInfo("edit census DOCX: %d bookmarks within a paragraph compared by the words they cover",
           t.docxBookmarkWords);
     qInfo("edit census DOCX: %d bookmarks across paragraphs compared by the words they cover",
@@ -996,6 +999,7 @@ void TestEditCensus::editSaveReopen()
             problems += BxDocxPartsCensus::changedSections(source, savedParts, &totals().docxSections);
             problems += BxDocxRelsCensus::changedRelationshipIds(source, savedParts, &totals().docxRelationshipIds);
             problems += BxDocxRelsCensus::changedBookmarkIds(source, savedParts, &totals().docxBookmarkIds);
+            problems += BxDocxRelsCensus::changedBookmarkOrder(source, savedParts, &totals().docxBookmarkMarks);
             problems += BxDocxRelsCensus::changedBookmarkWords(source, savedParts, &totals().docxBookmarkWords);
             problems += BxDocxRelsCensus::changedBookmarkWordsAcross(source, savedParts,
                                                                      &totals().docxBookmarkWordsAcross);

@@ -42,15 +42,6 @@ void writeOnOff(QXmlStreamWriter &xml, const char *name, bool value)
         xml.writeAttribute(W, QStringLiteral("val"), QStringLiteral("0"));
 }
 
-void writeText(QXmlStreamWriter &xml, const QString &piece)
-{
-    xml.writeStartElement(W, QStringLiteral("t"));
-    if (piece.startsWith(QLatin1Char(' ')) || piece.endsWith(QLatin1Char(' ')))
-        xml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-    xml.writeCharacters(xmlSafeText(piece));
-    xml.writeEndElement();
-}
-
 bool sameLink(const BxRun &a, const BxRun &b)
 {
     return a.extras->linkUrl == b.extras->linkUrl && a.extras->linkTooltip == b.extras->linkTooltip && a.extras->linkTarget == b.extras->linkTarget
@@ -840,6 +831,18 @@ std::optional<QString> BxDocxWriterPrivate::keptXmlText(const QByteArray &bytes)
 
 // ---------------------------------------------------------------- paragraphs and runs
 
+void BxDocxWriterPrivate::writeText(QXmlStreamWriter &xml, const QString &piece)
+{
+    if (sourceIsDocx)
+        readSourceMarks();
+    xml.writeStartElement(W, QStringLiteral("t"));
+    if (piece.startsWith(QLatin1Char(' ')) || piece.endsWith(QLatin1Char(' ')) || sourcePreservesEveryText
+        || sourcePreservedTexts.contains(piece))
+        xml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+    xml.writeCharacters(xmlSafeText(piece));
+    xml.writeEndElement();
+}
+
 // An empty run is written too: it holds the format typed text takes there,
 // and a bookmark may sit on it. The page placeholders the model keeps for page
 // fields become those fields again.
@@ -1073,6 +1076,23 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
     const QString breakAfter = std::exchange(trailingBreakRun, {});
     const BxParagraph *breakAfterOwner = std::exchange(trailingBreakOwner, nullptr);
     const bool inBody = &xml == bodyXml && ++paragraphDepth == 1;
+    // A bookmark the file began between blocks, right before this
+    // paragraph, begins there again.
+    if (sourceIsDocx) {
+        const auto marked = std::find_if(paragraph.runs.cbegin(), paragraph.runs.cend(),
+                                         [](const BxRun &run) { return !run.extras->bookmarkName.isEmpty(); });
+        if (marked != paragraph.runs.cend()) {
+            readSourceMarks();
+            const QString &name = marked->extras->bookmarkName;
+            if (sourceBookmarkStartsBetween.contains(name) && !bookmarkStartsBeforeParagraph.contains(name)) {
+                const int id = bookmarkId(name);
+                xml.writeEmptyElement(W, QStringLiteral("bookmarkStart"));
+                xml.writeAttribute(W, QStringLiteral("id"), QString::number(id));
+                xml.writeAttribute(W, QStringLiteral("name"), xmlSafeText(name));
+                bookmarkStartsBeforeParagraph.insert(name, id);
+            }
+        }
+    }
     xml.writeStartElement(W, QStringLiteral("p"));
     writeKeptParagraphAttributes(xml, paragraph.paraFormat);
     if (!writeKeptParagraphProperties(xml, paragraph)) {
@@ -1155,9 +1175,11 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
     }
     // Permission marks go back among the words they stood among.
     QList<QPair<int, QByteArray>> permissionMarks = placedPermissionMarks(text, kept);
+    QList<QPair<int, int>> laterEnds;
     if (inBody) {
-        for (const auto &[place, id] : laterBookmarkEnds(paragraph, text))
-            permissionMarks.append({place, "<w:bookmarkEnd w:id=\"" + QByteArray::number(id) + "\"/>"});
+        laterEnds = laterBookmarkEnds(paragraph, text);
+        for (auto &[place, id] : laterEnds)
+            place = splitRunsAt(runs, place);
         permissionMarks += commentMarks;
         std::stable_sort(permissionMarks.begin(), permissionMarks.end(),
                          [](const auto &a, const auto &b) { return a.first < b.first; });
@@ -1170,7 +1192,7 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
         tag.start = splitRunsAt(runs, tag.start);
         tag.end = splitRunsAt(runs, tag.end);
     }
-    writeParagraphRuns(xml, runs, 0, amongWords, proofMarks, bookmarkEndPlaces, permissionMarks, smartTags);
+    writeParagraphRuns(xml, runs, 0, amongWords, proofMarks, bookmarkEndPlaces, permissionMarks, smartTags, laterEnds);
     for (const BxBlock *drawing : std::as_const(atTheEnd))
         writeAnchoredRun(xml, *drawing);
 
@@ -1231,7 +1253,8 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
                                              const QList<QPair<int, QString>> &proofMarks,
                                              const QHash<QString, int> &bookmarkEnds,
                                              const QList<QPair<int, QByteArray>> &keptMarks,
-                                             const QList<BxDocxSmartTag> &smartTags)
+                                             const QList<BxDocxSmartTag> &smartTags,
+                                             const QList<QPair<int, int>> &laterEnds)
 {
     // Smart tags open around runs: each opens where a run starts at its
     // start (one whose start falls inside a link or change is left out)
@@ -1259,19 +1282,42 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
     };
     qsizetype mark = 0;
     qsizetype keptMark = 0;
-    // Bookmarks begun and still open, with the offset they end at.
-    QList<QPair<int, int>> openEnds;
+    // Bookmarks open, with the offset they end at and their id: those begun
+    // in earlier paragraphs and those begun here.
+    QList<QPair<int, int>> openEnds = laterEnds;
     QSet<QString> pointsWritten;
-    const auto writeProofMarks = [&](int upTo) {
+    // The bookmark ends due by `upTo`, in the order the source had them;
+    // with `before`, only those the source had before its mark of that
+    // place in its order.
+    const auto writeEnds = [&](int upTo, int before = INT_MAX) {
+        QList<QPair<int, int>> ending; // order, id
         for (qsizetype e = 0; e < openEnds.size();) {
-            if (openEnds.at(e).first > upTo) {
+            const int order = sourceBookmarkEndOrder.value(openEnds.at(e).second, INT_MAX);
+            if (openEnds.at(e).first > upTo || (before != INT_MAX && order >= before)) {
                 ++e;
                 continue;
             }
-            xml.writeEmptyElement(W, QStringLiteral("bookmarkEnd"));
-            xml.writeAttribute(W, QStringLiteral("id"), QString::number(openEnds.takeAt(e).second));
+            ending.append({order, openEnds.takeAt(e).second});
         }
+        std::stable_sort(ending.begin(), ending.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (const auto &[order, id] : std::as_const(ending)) {
+            xml.writeEmptyElement(W, QStringLiteral("bookmarkEnd"));
+            xml.writeAttribute(W, QStringLiteral("id"), QString::number(id));
+        }
+    };
+    // The marks up to `upTo`, the bookmark ends among them as writeEnds
+    // writes them; of the proofing marks at `upTo` itself, no more than
+    // `proofsAtPlace` (those the source had before a bookmark set as a
+    // point there; the rest, and what follows them, after it).
+    const auto writeProofMarks = [&](int upTo, int proofsAtPlace = INT_MAX, int endsBefore = INT_MAX) {
+        writeEnds(upTo, endsBefore);
+        int atPlace = 0;
+        for (qsizetype before = mark - 1; before >= 0 && proofMarks.at(before).first == upTo; --before)
+            ++atPlace;
         for (; mark < proofMarks.size() && proofMarks.at(mark).first <= upTo; ++mark) {
+            if (proofMarks.at(mark).first == upTo && atPlace++ >= proofsAtPlace)
+                return;
             xml.writeEmptyElement(W, QStringLiteral("proofErr"));
             xml.writeAttribute(W, QStringLiteral("type"), xmlSafeText(proofMarks.at(mark).second));
         }
@@ -1304,25 +1350,45 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
         closeSmartTags(offset);
         while (openBookmark < 0 && picture < pictures.size() && pictures.at(picture).first <= offset)
             writeAnchoredRun(xml, *pictures.at(picture++).second);
-        writeProofMarks(offset);
-        openSmartTags(offset);
         const BxRun &run = runs.at(i);
+        const bool opensBookmark = !(openBookmark >= 0 && run.extras->bookmarkName == openBookmarkName)
+                                   && !run.extras->bookmarkName.isEmpty()
+                                   && !pointsWritten.contains(run.extras->bookmarkName);
+        // A bookmark set as a point stands among the proofing marks at its
+        // place where it stood.
+        const int pointEnd = opensBookmark ? bookmarkEnds.value(run.extras->bookmarkName, -1) : -1;
+        writeProofMarks(offset,
+                        pointEnd >= 0 && pointEnd <= offset
+                            ? sourcePointProofMarksBefore.value(run.extras->bookmarkName, INT_MAX)
+                            : INT_MAX,
+                        opensBookmark ? sourceBookmarkStartOrder.value(run.extras->bookmarkName, INT_MAX) : INT_MAX);
+        openSmartTags(offset);
         int bookmark = -1;
         if (openBookmark >= 0 && run.extras->bookmarkName == openBookmarkName) {
             bookmark = openBookmark;
-        } else if (!run.extras->bookmarkName.isEmpty() && !pointsWritten.contains(run.extras->bookmarkName)) {
-            bookmark = bookmarkId(run.extras->bookmarkName);
-            xml.writeEmptyElement(W, QStringLiteral("bookmarkStart"));
-            xml.writeAttribute(W, QStringLiteral("id"), QString::number(bookmark));
-            xml.writeAttribute(W, QStringLiteral("name"), xmlSafeText(run.extras->bookmarkName));
+        } else if (opensBookmark) {
+            // One begun before the paragraph is begun already.
+            const auto begun = bookmarkStartsBeforeParagraph.constFind(run.extras->bookmarkName);
+            if (begun != bookmarkStartsBeforeParagraph.constEnd()) {
+                bookmark = begun.value();
+                bookmarkStartsBeforeParagraph.erase(begun);
+            } else {
+                bookmark = bookmarkId(run.extras->bookmarkName);
+                xml.writeEmptyElement(W, QStringLiteral("bookmarkStart"));
+                xml.writeAttribute(W, QStringLiteral("id"), QString::number(bookmark));
+                xml.writeAttribute(W, QStringLiteral("name"), xmlSafeText(run.extras->bookmarkName));
+            }
             // A bookmark the file set as a point before words stays a point.
             const int end = bookmarkEnds.value(run.extras->bookmarkName, -1);
             if (end >= 0 && end <= offset) {
+                writeEnds(offset, sourceBookmarkEndOrder.value(bookmark, INT_MAX));
                 xml.writeEmptyElement(W, QStringLiteral("bookmarkEnd"));
                 xml.writeAttribute(W, QStringLiteral("id"), QString::number(bookmark));
                 pointsWritten.insert(run.extras->bookmarkName);
                 bookmark = -1;
             }
+            // The ends the source had after this start.
+            writeEnds(offset);
         }
         int next = i + 1;
         const QRegularExpressionMatch note = noteRe.match(run.extras->linkUrl);
@@ -1465,6 +1531,8 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
             } else if (end > offset) {
                 openEnds.append({end, bookmark});
             } else {
+                // After the ends due here that the source had before it.
+                writeEnds(offset, sourceBookmarkEndOrder.value(bookmark, INT_MAX));
                 xml.writeEmptyElement(W, QStringLiteral("bookmarkEnd"));
                 xml.writeAttribute(W, QStringLiteral("id"), QString::number(bookmark));
             }

@@ -46,6 +46,7 @@ void BxDocxWriterPrivate::readSourceMarks()
         QList<BxDocxSmartTag> smartTags;
         QList<qsizetype> openSmartTags; // their places in smartTags; -1 for one not kept
         QList<std::tuple<int, bool, int>> commentMarks; // id, whether a start, offset
+        QHash<QString, int> proofMarksBeforeStart;      // by bookmark id: the proofing marks at its start
         QByteArray runTag;        // the start tag of the run being read
         QByteArray runProperties; // and its properties
     };
@@ -60,6 +61,10 @@ void BxDocxWriterPrivate::readSourceMarks()
     int bodyParagraphs = 0;
     QHash<QString, QPair<QString, int>> openAcross;
     QList<QPair<QString, QString>> startsBetween; // id, name
+    int tablesAtStartsBetween = 0; // the tables open where they were begun
+    int bookmarkMarks = 0;         // starts and ends, counted in the part's order
+    int texts = 0;                 // w:t written without xml:space="preserve", and with it
+    int preservedTexts = 0;
     QString lastBodyText; // the words and id of the body's last paragraph read
     QString lastBodyId;
     // Tables open around the element read, and whether the body's last block
@@ -130,8 +135,14 @@ void BxDocxWriterPrivate::readSourceMarks()
             frame.id = reader.attributes().value(QString(kNsW14), QLatin1String("paraId")).toString();
             if (paragraphs.isEmpty()) {
                 ++bodyParagraphs;
-                for (const auto &[id, bookmark] : std::exchange(startsBetween, {}))
+                // Those begun right before the paragraph, at the level it
+                // stands at, stay before it.
+                const bool rightBefore = tables == tablesAtStartsBetween;
+                for (const auto &[id, bookmark] : std::exchange(startsBetween, {})) {
                     frame.openBookmarks.insert(id, {bookmark, 0});
+                    if (rightBefore && !bookmark.isEmpty())
+                        sourceBookmarkStartsBetween.insert(bookmark);
+                }
             }
             paragraphs.append(frame);
             seenParagraph = true;
@@ -139,6 +150,7 @@ void BxDocxWriterPrivate::readSourceMarks()
             // A bookmark begun in a paragraph that ends after a later one (or
             // after its own).
             const QString id = reader.attributes().value(W, QLatin1String("id")).toString();
+            sourceBookmarkEndOrder.insert(id.toInt(), bookmarkMarks++);
             const auto across = openAcross.constFind(id);
             if (across != openAcross.constEnd()) {
                 sourceBookmarkSpanEnds.insert(across->first,
@@ -148,6 +160,9 @@ void BxDocxWriterPrivate::readSourceMarks()
             }
         } else if (paragraphs.isEmpty() && name == u"bookmarkStart") {
             const QXmlStreamAttributes a = reader.attributes();
+            if (startsBetween.isEmpty())
+                tablesAtStartsBetween = tables;
+            sourceBookmarkStartOrder.insert(a.value(W, QLatin1String("name")).toString(), bookmarkMarks++);
             if (startsBetween.size() < kMostBookmarksOpenAcross)
                 startsBetween.append({a.value(W, QLatin1String("id")).toString(),
                                       a.value(W, QLatin1String("name")).toString()});
@@ -224,17 +239,25 @@ void BxDocxWriterPrivate::readSourceMarks()
                 frame.smartTags[frame.openSmartTags.constLast()].properties = properties;
         } else if (name == u"bookmarkStart") {
             const QXmlStreamAttributes a = reader.attributes();
-            paragraphs.last().openBookmarks.insert(a.value(W, QLatin1String("id")).toString(),
-                                                   {a.value(W, QLatin1String("name")).toString(),
-                                                    int(paragraphs.last().text.size())});
+            Frame &frame = paragraphs.last();
+            const QString id = a.value(W, QLatin1String("id")).toString();
+            const int at = int(frame.text.size());
+            frame.openBookmarks.insert(id, {a.value(W, QLatin1String("name")).toString(), at});
+            sourceBookmarkStartOrder.insert(a.value(W, QLatin1String("name")).toString(), bookmarkMarks++);
+            frame.proofMarksBeforeStart.insert(
+                id, int(std::count_if(frame.marks.cbegin(), frame.marks.cend(),
+                                      [at](const QPair<int, QString> &mark) { return mark.first == at; })));
         } else if (name == u"bookmarkEnd") {
             // A bookmark that ends in the paragraph it began in, or in a later
             // paragraph of the body.
             Frame &frame = paragraphs.last();
             const QString id = reader.attributes().value(W, QLatin1String("id")).toString();
+            sourceBookmarkEndOrder.insert(id.toInt(), bookmarkMarks++);
             const auto begun = frame.openBookmarks.constFind(id);
             if (begun != frame.openBookmarks.constEnd() && !begun->first.isEmpty()) {
                 frame.bookmarks.append({begun->first, begun->second, int(frame.text.size())});
+                if (begun->second == frame.text.size())
+                    sourcePointProofMarksBefore.insert(begun->first, frame.proofMarksBeforeStart.value(id));
                 frame.openBookmarks.remove(id);
             } else if (paragraphs.size() == 1) {
                 const auto across = openAcross.constFind(id);
@@ -244,7 +267,13 @@ void BxDocxWriterPrivate::readSourceMarks()
                 }
             }
         } else if ((name == u"t" || name == u"delText") && parent == QLatin1String("r")) {
-            paragraphs.last().text += reader.readElementText(QXmlStreamReader::IncludeChildElements);
+            const bool preserved = reader.attributes().value(QLatin1String("xml:space")) == u"preserve";
+            const QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+            if (preserved && name == u"t" && !text.startsWith(QLatin1Char(' ')) && !text.endsWith(QLatin1Char(' ')))
+                sourcePreservedTexts.insert(text);
+            if (name == u"t")
+                ++(preserved ? preservedTexts : texts);
+            paragraphs.last().text += text;
             open.removeLast();
         } else if (name == u"tab" && parent == QLatin1String("r")) {
             paragraphs.last().text += QChar(0x0009);
@@ -256,6 +285,7 @@ void BxDocxWriterPrivate::readSourceMarks()
                                                                            : QChar(0x2028);
         }
     }
+    sourcePreservesEveryText = texts == 0 && preservedTexts > 0;
 }
 
 namespace {
@@ -721,6 +751,8 @@ QList<QPair<int, int>> BxDocxWriterPrivate::laterBookmarkEnds(const BxParagraph 
 
 void BxDocxWriterPrivate::endOpenBookmarks(QXmlStreamWriter &xml, BookmarkEnds which)
 {
+    // In the order the source had them.
+    QList<QPair<int, int>> ending; // order, id
     for (qsizetype i = 0; i < bookmarksEndingLater.size();) {
         const OpenBookmark open = bookmarksEndingLater.at(i);
         if ((which == BookmarkEnds::AfterParagraph && !open.endsAfterThisParagraph)
@@ -728,9 +760,13 @@ void BxDocxWriterPrivate::endOpenBookmarks(QXmlStreamWriter &xml, BookmarkEnds w
             ++i;
             continue;
         }
-        xml.writeEmptyElement(W, QStringLiteral("bookmarkEnd"));
-        xml.writeAttribute(W, QStringLiteral("id"), QString::number(open.id));
+        ending.append({sourceBookmarkEndOrder.value(open.id, INT_MAX), open.id});
         bookmarksEndingLater.removeAt(i);
+    }
+    std::stable_sort(ending.begin(), ending.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &[order, id] : std::as_const(ending)) {
+        xml.writeEmptyElement(W, QStringLiteral("bookmarkEnd"));
+        xml.writeAttribute(W, QStringLiteral("id"), QString::number(id));
     }
 }
 

@@ -479,6 +479,13 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     sourceProofMarks.reset();
     sourceLeadingMarks.clear();
     sourceBookmarkSpans.clear();
+    sourceBookmarkStartsBetween.clear();
+    sourceBookmarkStartOrder.clear();
+    sourceBookmarkEndOrder.clear();
+    sourcePointProofMarksBefore.clear();
+    sourcePreservedTexts.clear();
+    sourcePreservesEveryText = false;
+    bookmarkStartsBeforeParagraph.clear();
     sourceBookmarkSpanEnds.clear();
     bookmarksEndingLater.clear();
     sourceControls.clear();

@@ -382,7 +382,11 @@ public:
                             const QList<QPair<int, QString>> &proofMarks = {},
                             const QHash<QString, int> &bookmarkEnds = {},
                             const QList<QPair<int, QByteArray>> &keptMarks = {},
-                            const QList<BxDocxSmartTag> &smartTags = {});
+                            const QList<BxDocxSmartTag> &smartTags = {},
+                            const QList<QPair<int, int>> &laterEnds = {});
+    // A run's words as a w:t, marked to keep their spaces where they need it
+    // or the source wrote them so.
+    void writeText(QXmlStreamWriter &xml, const QString &piece);
     // Proofing marks of the source's paragraphs by paragraph id: the words
     // as read and each mark's offset in them and kind.
     std::optional<QHash<QString, QPair<QString, QList<QPair<int, QString>>>>> sourceProofMarks;
@@ -425,6 +429,25 @@ public:
     // begin in, by name: the paragraph's words as read, the bookmark's start
     // and end in them.
     QHash<QString, QPair<QString, QPair<int, int>>> sourceBookmarkSpans;
+    // The bookmarks the source began between blocks, right before a
+    // paragraph rather than inside it (by name); the place of each bookmark
+    // start and end among the source's (starts by name, ends by the id as
+    // read), which orders the marks written at one place; and, for a
+    // bookmark set as a point, how many proofing marks at its place stood
+    // before it (by name).
+    QSet<QString> sourceBookmarkStartsBetween;
+    QHash<QString, int> sourceBookmarkStartOrder;
+    QHash<int, int> sourceBookmarkEndOrder;
+    QHash<QString, int> sourcePointProofMarksBefore;
+    // The words the source's main part wrote as w:t with xml:space="preserve"
+    // though they have no space at an edge (as some programs write every
+    // w:t): written the same way while they stand as read; all words so
+    // when the source wrote every w:t so.
+    QSet<QString> sourcePreservedTexts;
+    bool sourcePreservesEveryText = false;
+    // The bookmarks this save began before the paragraph being written: ids
+    // by name.
+    QHash<QString, int> bookmarkStartsBeforeParagraph;
     QHash<QString, int> bookmarkEnds(const QList<BxRun> &runs, bool inBody);
     void placeBookmarkPoints(QList<BxRun> &runs);
     // The bookmarks of the source's body that end in a later paragraph than

@@ -2341,8 +2341,9 @@ void TestDocxEditedSave::bookmarksSurviveAnEditedSave()
     QFile::remove(saved);
     QVERIFY(editor.saveAs(saved));
 
-    // The paragraph of the saved main part that starts the bookmark, by
-    // the text of its runs.
+    // The paragraph of the saved main part that starts the bookmark (or
+    // that it starts right before, between paragraphs), by the text of its
+    // runs.
     const QByteArray xml = unpack(saved).value(QStringLiteral("word/document.xml"));
     QXmlStreamReader reader(xml);
     QString text;
@@ -2352,14 +2353,15 @@ void TestDocxEditedSave::bookmarksSurviveAnEditedSave()
         reader.readNext();
         if (reader.isStartElement() && reader.name() == u"p") {
             text.clear();
-            holds = false;
         } else if (reader.isStartElement() && reader.name() == u"t") {
             text += reader.readElementText();
         } else if (reader.isStartElement() && reader.name() == u"bookmarkStart"
                    && reader.attributes().value(QString::fromLatin1(kW), QStringLiteral("name")) == name) {
             holds = true;
-        } else if (reader.isEndElement() && reader.name() == u"p" && holds) {
-            holder = text;
+        } else if (reader.isEndElement() && reader.name() == u"p") {
+            if (holds)
+                holder = text;
+            holds = false;
         }
     }
     QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));

@@ -7,6 +7,7 @@
 
 #include "ui/bxcorpuseditor.h"
 
+#include "bxcorpus.h"
 #include "bxpng.h"
 #include "doc/bxcommentmanager.h"
 #include "formats/docx/bxdocxwriter.h"
@@ -182,6 +183,8 @@ private slots:
     void removedHeaderLeavesItsCommentUnmarked();
     void sharedHeaderCommentIsMarkedOnce_data();
     void sharedHeaderCommentIsMarkedOnce();
+    void typedBodyStaysAsRead_data();
+    void typedBodyStaysAsRead();
 
 private:
     QTemporaryDir m_dir;
@@ -772,6 +775,121 @@ void TestDocxStoryMarks::removedHeaderLeavesItsCommentUnmarked()
     const QByteArray written = after.value(QStringLiteral("word/comments.xml"));
     QVERIFY2(written.contains("Check the heading."), written.constData());
     QVERIFY2(written.contains("w:id=\"3\""), written.constData());
+}
+
+void TestDocxStoryMarks::typedBodyStaysAsRead_data()
+{
+    QTest::addColumn<QString>("path"); // a corpus document, or empty for `body`
+    QTest::addColumn<QByteArray>("body");
+    const auto run = [](const QByteArray &text) {
+        return "<w:r><w:t xml:space=\"preserve\">" + text + "</w:t></w:r>";
+    };
+    const QByteArray last = "<w:p><w:r><w:t>Last.</w:t></w:r></w:p>";
+    QTest::newRow("bookmark begun before the first paragraph")
+        << QString() << "<w:bookmarkStart w:id=\"0\" w:name=\"Top\"/><w:p><w:r><w:t>First.</w:t></w:r>"
+                        "<w:bookmarkEnd w:id=\"0\"/></w:p>" + last;
+    QTest::newRow("bookmark begun between paragraphs")
+        << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:bookmarkStart w:id=\"0\" w:name=\"Middle\"/>"
+                        "<w:p><w:r><w:t>Second.</w:t></w:r><w:bookmarkEnd w:id=\"0\"/></w:p>" + last;
+    QTest::newRow("bookmark ends at one place, the outer first")
+        << QString() << "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"Outer\"/><w:r><w:t>First.</w:t></w:r></w:p>"
+                        "<w:p><w:bookmarkStart w:id=\"1\" w:name=\"Inner\"/><w:r><w:t>Second.</w:t></w:r>"
+                        "<w:bookmarkEnd w:id=\"0\"/><w:bookmarkEnd w:id=\"1\"/></w:p>" + last;
+    QTest::newRow("bookmark ends at one place, the inner first")
+        << QString() << "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"Outer\"/><w:r><w:t>First.</w:t></w:r></w:p>"
+                        "<w:p><w:bookmarkStart w:id=\"1\" w:name=\"Inner\"/><w:r><w:t>Second.</w:t></w:r>"
+                        "<w:bookmarkEnd w:id=\"1\"/><w:bookmarkEnd w:id=\"0\"/></w:p>" + last;
+    QTest::newRow("bookmark ends between paragraphs, the inner first")
+        << QString() << "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"Outer\"/><w:r><w:t>First.</w:t></w:r></w:p>"
+                        "<w:bookmarkStart w:id=\"1\" w:name=\"Inner\"/><w:p><w:r><w:t>Second.</w:t></w:r></w:p>"
+                        "<w:bookmarkEnd w:id=\"1\"/><w:bookmarkEnd w:id=\"0\"/>" + last;
+    QTest::newRow("another bookmark ends inside a point")
+        << QString() << "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"Outer\"/><w:r><w:t>First.</w:t></w:r></w:p>"
+                        "<w:p><w:r><w:t>Second.</w:t></w:r><w:bookmarkStart w:id=\"1\" w:name=\"_Toc1\"/>"
+                        "<w:bookmarkEnd w:id=\"0\"/><w:bookmarkEnd w:id=\"1\"/></w:p>" + last;
+    QTest::newRow("point bookmark before a proofing mark")
+        << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p><w:proofErr w:type=\"gramStart\"/>"
+                        "<w:r><w:t>Words wot</w:t></w:r><w:bookmarkStart w:id=\"0\" w:name=\"_GoBack\"/>"
+                        "<w:bookmarkEnd w:id=\"0\"/><w:proofErr w:type=\"gramEnd\"/></w:p>" + last;
+    QTest::newRow("point bookmark after a proofing mark")
+        << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p><w:proofErr w:type=\"gramStart\"/>"
+                        "<w:r><w:t>Words wot</w:t></w:r><w:proofErr w:type=\"gramEnd\"/>"
+                        "<w:bookmarkStart w:id=\"0\" w:name=\"_GoBack\"/><w:bookmarkEnd w:id=\"0\"/></w:p>" + last;
+    QTest::newRow("point bookmark at the start typed at")
+        << QString() << "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"_GoBack\"/><w:bookmarkEnd w:id=\"0\"/>"
+                        + run("First ") + "<w:r><w:rPr><w:b/></w:rPr><w:t>words.</w:t></w:r></w:p>" + last;
+    QTest::newRow("words kept with their spaces though they have none at an edge")
+        << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p>" + run("Kept") + "<w:r><w:t>as</w:t></w:r>"
+                        + run(" written.") + "</w:p>" + last;
+
+    const QDir dir(QStringLiteral(BX_CORPUS_DIR "/docx"));
+    const QStringList names{QStringLiteral("test_docx_pageref"), QStringLiteral("test_docx_comments_warning"),
+                            QStringLiteral("test_docx_links"), QStringLiteral("test_docx_table_captions_no_field"),
+                            QStringLiteral("test_docx_golden_inline_formatting"),
+                            QStringLiteral("test_docx_german-reference")};
+    for (const QString &name : names) {
+        const QString path = dir.filePath(name + QStringLiteral(".docx"));
+        if (!QFile::exists(path))
+            BX_CORPUS_MISSING("the DOCX corpus is not here");
+        QTest::newRow(qPrintable(name)) << path << QByteArray();
+    }
+}
+
+// Words typed at the end and the start of a document, as the edit census
+// types them, are the only change to its body: every bookmark start and
+// end, between the blocks or among the words, and every proofing mark keeps
+// its place and its order among the marks at that place, and every run the
+// user did not touch keeps its markup as the file wrote it (xml:space
+// included).
+void TestDocxStoryMarks::typedBodyStaysAsRead()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, body);
+    if (path.isEmpty())
+        path = writeFixture(m_dir.filePath(QStringLiteral("typed-body.docx")), body);
+    Editor editor(path);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_End, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral(" Tail"));
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral("Typed "));
+    const QString saved = m_dir.filePath(QStringLiteral("typed-body-saved.docx"));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+    // The main part in canonical form, one line per start and end tag.
+    const auto lines = [](const QByteArray &document) {
+        return DocxEditor::canonicalPart(document).split(QLatin1Char('<'));
+    };
+    QStringList after = lines(unpack(saved).value(QStringLiteral("word/document.xml")));
+    const QStringList before = lines(unpack(path).value(QStringLiteral("word/document.xml")));
+    // The typed words, taken out of the runs they went into (a run that
+    // holds only them, with it).
+    static const QRegularExpression words(QStringLiteral(".*\\|t( [^>]*)?>(.*)"));
+    static const QRegularExpression runStart(QStringLiteral(".*\\|r( [^>]*)?>"));
+    for (const QString &typed : {QStringLiteral("Typed "), QStringLiteral(" Tail")}) {
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < after.size() && at < 0; ++i) {
+            const QRegularExpressionMatch match = words.match(after.at(i));
+            if (match.hasMatch() && match.captured(2).contains(typed))
+                at = i;
+        }
+        QVERIFY2(at >= 0, qPrintable(typed));
+        if (words.match(after.at(at)).captured(2) != typed) {
+            after[at].remove(after.at(at).lastIndexOf(typed), typed.size());
+            continue;
+        }
+        qsizetype run = at;
+        while (run > 0 && !runStart.match(after.at(run)).hasMatch())
+            --run;
+        after.remove(run, at + 3 - run); // the run, up to the ends of w:t and w:r
+    }
+    qsizetype differ = 0;
+    while (differ < before.size() && differ < after.size() && before.at(differ) == after.at(differ))
+        ++differ;
+    const auto around = [differ](const QStringList &lines) {
+        return lines.mid(std::max<qsizetype>(0, differ - 4), 9).join(QLatin1Char('<')).replace(kW, QLatin1String("w"));
+    };
+    QVERIFY2(after == before, qPrintable(QStringLiteral("read\n%1\nsaved\n%2").arg(around(before), around(after))));
 }
 
 QTEST_MAIN(TestDocxStoryMarks)
