@@ -1,0 +1,57 @@
+#pragma once
+
+// Character data and marks of an HWPX section as Hancom wrote them, after
+// an edit that only typed words: every tab with its width, leader and type,
+// every object's comment (its lines ending as written) and every equation's
+// script (its quotes bare) comes back byte for byte. Where the objects stand
+// is another census's: the marks are compared as sets of their bytes.
+
+#include <QHash>
+#include <QList>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+namespace BxHwpxTextCensus {
+
+inline QStringList marksOf(const QByteArray &part)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("<hp:tab\\b[^>]*/>|<hp:shapeComment>.*?</hp:shapeComment>|<hp:script>.*?</hp:script>"),
+        QRegularExpression::DotMatchesEverythingOption);
+    QStringList marks;
+    const QString text = QString::fromUtf8(part);
+    for (QRegularExpressionMatchIterator it = pattern.globalMatch(text); it.hasNext();)
+        marks.append(it.next().captured(0));
+    return marks;
+}
+
+inline QStringList problems(const QHash<QString, QByteArray> &source, const QHash<QString, QByteArray> &saved,
+                            int *compared)
+{
+    QStringList out;
+    for (auto it = source.cbegin(); it != source.cend(); ++it) {
+        if (!it.key().startsWith(QLatin1String("Contents/section")) || !it.key().endsWith(QLatin1String(".xml")))
+            continue;
+        QStringList before = marksOf(it.value());
+        QStringList after = marksOf(saved.value(it.key()));
+        before.sort();
+        after.sort();
+        *compared += int(before.size());
+        for (qsizetype i = 0; i < std::max(before.size(), after.size()); ++i) {
+            if (after.value(i) != before.value(i)) {
+                const auto shown = [](const QString &mark) {
+                    return mark.isEmpty() ? QStringLiteral("nothing")
+                                          : mark.left(200).replace(QLatin1Char('\r'), QLatin1String("\\r"));
+                };
+                out << QStringLiteral("%1: a text mark is written as %2 (read as %3)")
+                           .arg(it.key())
+                           .arg(shown(after.value(i)), shown(before.value(i)));
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace BxHwpxTextCensus
