@@ -2,6 +2,7 @@
 
 #include "bxdocxnamespaces.h"
 #include "bxdocxreader_p.h"
+#include "bxdocxstoryframe.h"
 
 #include "doc/bxequationscript.h"
 #include "doc/bximage.h"
@@ -26,6 +27,27 @@ QString emu(double points)
 QString formatCropValue(double fraction)
 {
     return QString::number(roundHalfAway(fraction * 100000.0));
+}
+
+// The markup of a kept text box's content around its paragraphs (see
+// BxDocxStoryFrame): one piece before each of the shape's paragraphs and
+// one after the last. None when the paragraphs no longer stand one for one
+// as read, when nothing but white space stands around them, or when that
+// markup holds marks numbered across the document.
+std::optional<QList<QByteArray>> textBoxFrame(QStringView content, const BxShape &shape)
+{
+    int paragraphs = 0;
+    for (const auto &paragraph : shape.textBlocks)
+        paragraphs += paragraph ? 1 : 0;
+    const std::optional<BxDocxStoryFrame> frame =
+        readDocxStoryFrame(wrapWithNamespaces(content.toString().toUtf8()));
+    if (!frame || frame->paragraphs() != paragraphs || paragraphs == 0 || !frame->holdsMarkup())
+        return std::nullopt;
+    for (const QByteArray &piece : frame->around) {
+        if (!textBoxMarkupStandsAlone(QString::fromUtf8(piece)))
+            return std::nullopt;
+    }
+    return frame->around;
 }
 
 } // namespace
@@ -149,10 +171,20 @@ void BxDocxWriterPrivate::writeShapeRun(QXmlStreamWriter &xml, const BxShape &sh
         // A text box holds at least one paragraph.
         if (!hasParagraphs)
             xml.writeEmptyElement(W, QStringLiteral("p"));
+        // The tables and content controls of the box stay around its
+        // paragraphs while those stand as many as read.
+        const std::optional<QList<QByteArray>> frame =
+            box.empty ? std::nullopt : textBoxFrame(QStringView(*kept).mid(box.start, box.end - box.start), shape);
+        int written = 0;
         for (const auto &paragraph : shape.textBlocks) {
-            if (paragraph)
-                writeTextBoxParagraph(*paragraph);
+            if (!paragraph)
+                continue;
+            if (frame)
+                writeRawXml(xml, frame->at(written++));
+            writeTextBoxParagraph(*paragraph);
         }
+        if (frame)
+            writeRawXml(xml, frame->constLast());
         if (box.empty)
             writeRawXml(xml, QStringLiteral("</%1>").arg(box.qualifiedName).toUtf8());
     }

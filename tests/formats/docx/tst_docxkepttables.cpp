@@ -16,6 +16,7 @@
 #include "doc/bxdocument.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
+#include "doc/bxshape.h"
 #include "doc/bxtable.h"
 #include "formats/docx/bxdocxreader.h"
 #include "formats/docx/bxdocxwriter.h"
@@ -189,6 +190,8 @@ private Q_SLOTS:
     void corpusTablesStayAsRead();
     void changedTableKeepsWhatStands_data();
     void changedTableKeepsWhatStands();
+    void editedTextBoxKeepsItsTable_data();
+    void editedTextBoxKeepsItsTable();
     void editedStoriesKeepTheirTables_data();
     void editedStoriesKeepTheirTables();
 
@@ -538,6 +541,73 @@ void TestDocxKeptTables::editedStoriesKeepTheirTables()
     paragraph = dynamic_cast<brixo::Doc::BxParagraph *>(storyOf(*reopened).at(edited).get());
     QVERIFY(paragraph);
     QCOMPARE(paragraph->plainText(), typedText);
+}
+
+// A text box drawn as VML in a run of its own paragraph, holding `content`.
+QByteArray textBox(const QByteArray &content)
+{
+    return "<w:p><w:r><w:pict><v:shape id=\"Box1\" type=\"#_x0000_t202\" style=\"position:absolute;"
+           "margin-left:0;margin-top:0;width:300pt;height:120pt;z-index:1\"><v:textbox><w:txbxContent>"
+           + content + "</w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>";
+}
+
+void TestDocxKeptTables::editedTextBoxKeepsItsTable_data()
+{
+    QTest::addColumn<QByteArray>("content"); // the text box's
+    QTest::addColumn<int>("edited");         // its paragraph typed into
+    QTest::addColumn<int>("typedIndex");     // the same among its tables' paragraphs; -1 for none
+
+    QTest::newRow("word typed after the table") << QByteArray(table(kBandRow) + p("Boxed.")) << 4 << -1;
+    QTest::newRow("word typed in a cell") << QByteArray(p("Boxed.") + table(kGridBeforeRow + kShortRow) + p(""))
+                                          << 1 << 0;
+    QTest::newRow("word typed in a content control")
+        << QByteArray(blockControl(p("Brixo")) + p("Boxed.")) << 0 << -1;
+}
+
+// A Word text box holding a table or a content control, typed into: the
+// box keeps them as read around its paragraphs.
+void TestDocxKeptTables::editedTextBoxKeepsItsTable()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, edited);
+    QFETCH(int, typedIndex);
+    const QString source = writeFixture(m_dir.filePath(QStringLiteral("box%1.docx").arg(++m_files)),
+                                        p("First.") + textBox(content) + p("Last."), styleParts(),
+                                        {rel("rId1", "styles", "styles.xml")});
+    brixo::Docx::BxDocxParser parser;
+    std::optional<brixo::Doc::BxDocument> doc = parser.open(source);
+    QVERIFY(doc);
+    brixo::Doc::BxShape *box = nullptr;
+    for (auto &block : doc->section(0)->blocks) {
+        if (block->type() == brixo::Doc::BxBlockType::Shape)
+            box = static_cast<brixo::Doc::BxShape *>(block.get());
+    }
+    QVERIFY(box && int(box->textBlocks.size()) > edited);
+    brixo::Doc::BxParagraph &paragraph = *box->textBlocks.at(edited);
+    QVERIFY(!paragraph.runs.isEmpty());
+    paragraph.runs.first().text.prepend(kTyped + QLatin1Char(' '));
+    doc->setModified(true);
+    const QString saved = m_dir.filePath(QStringLiteral("box-saved%1.docx").arg(m_files));
+    brixo::Docx::BxDocxWriter writer;
+    QVERIFY2(writer.write(*doc, saved), qPrintable(writer.lastError()));
+
+    const QByteArray before = unpack(source).value(kDocument);
+    const Parts after = unpack(saved);
+    QCOMPARE(after.value(kDocument).count("<w:sdt>"), before.count("<w:sdt>"));
+    compareTables(before, after.value(kDocument), typedIndex);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(DocxWriterCheck::checkPackage(after).isEmpty(),
+             qPrintable(DocxWriterCheck::checkPackage(after).join(QStringLiteral("; "))));
+    std::optional<brixo::Doc::BxDocument> reopened = parser.open(saved);
+    QVERIFY(reopened);
+    const brixo::Doc::BxShape *again = nullptr;
+    for (const auto &block : reopened->section(0)->blocks) {
+        if (block->type() == brixo::Doc::BxBlockType::Shape)
+            again = static_cast<const brixo::Doc::BxShape *>(block.get());
+    }
+    QVERIFY(again && again->textBlocks.size() == box->textBlocks.size());
+    QCOMPARE(again->textBlocks.at(edited)->plainText(), paragraph.plainText());
 }
 
 QTEST_MAIN(TestDocxKeptTables)
