@@ -176,7 +176,7 @@ inline QStringList infoEntries(const QString &info)
     return entries;
 }
 
-// The margins a file does not state stay unstated, widow control and
+// The margins and the size a file does not state stay unstated, widow control and
 // hyphenation it states stay stated, the \\uc word opening it
 // stands as read, and its page-number fields (PAGE, NUMPAGES, SECTIONPAGES)
 // are still fields, as many as it had.
@@ -199,6 +199,14 @@ inline QStringList changedPageWords(const QString &source, const QString &saved,
         ++figures.pageWords;
         if (!saved.contains(stated))
             problems << QStringLiteral("\\%1, which the file states, is not saved").arg(QLatin1String(word));
+    }
+    // A file that never states a size leaves every size to RTF's plain
+    // one, and typed words take their runs' words: it states none saved.
+    const QRegularExpression size(QStringLiteral("\\\\fs\\d"));
+    if (!source.contains(size)) {
+        ++figures.pageWords;
+        if (saved.contains(size))
+            problems << QStringLiteral("\\fs, which the file never states, is saved");
     }
     const QRegularExpression opening(QStringLiteral("^\\{\\\\rtf1[^{]*?\\\\uc(\\d+)"));
     const QRegularExpressionMatch before = opening.match(source);

@@ -71,6 +71,32 @@ BxCharFormat rtfLinkFormatToWrite(const BxRun &run)
     return format;
 }
 
+namespace {
+// The mark a run's kept properties carry; other formats' marks start
+// otherwise.
+constexpr QLatin1String kUnstatedMark("rtf:unstated");
+} // namespace
+
+BxCharFormat rtfWithUnstatedWords(const BxCharFormat &format, bool size, bool face)
+{
+    BxCharFormat marked = format;
+    if (!size && !face)
+        return marked;
+    marked.keptProperties = kUnstatedMark;
+    if (size)
+        marked.keptProperties += QLatin1String(" fs");
+    if (face)
+        marked.keptProperties += QLatin1String(" f");
+    return marked;
+}
+
+bool rtfLeftUnstated(const BxCharFormat &format, QLatin1String word)
+{
+    const QString &kept = format.keptProperties;
+    return kept.startsWith(kUnstatedMark)
+           && (kept + QLatin1Char(' ')).contains(QLatin1Char(' ') + word + QLatin1Char(' '));
+}
+
 QString rtfPictureModelWords(const BxImage &image)
 {
     QString words = image.mimeType.contains(QLatin1String("png")) ? QStringLiteral("\\pngblip")

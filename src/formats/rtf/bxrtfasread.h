@@ -42,6 +42,19 @@ QString rtfLinkInstructionAsRead(const brixo::Doc::BxRun &run);
 // run still has it.
 brixo::Doc::BxCharFormat rtfLinkFormatToWrite(const brixo::Doc::BxRun &run);
 
+// The size of text that sets none (\plain, and the document's opening).
+constexpr double kRtfPlainFontSize = 12.0;
+
+// Runs: a run whose size or face the file left to RTF's plain format (no
+// \fs, no \f since the last \plain) is saved without the word while it
+// still has the plain value, and text typed into it with it.
+//
+// The format of a run read with its size (`size`) or face (`face`) left
+// unstated, marked so; unmarked when both were stated.
+brixo::Doc::BxCharFormat rtfWithUnstatedWords(const brixo::Doc::BxCharFormat &format, bool size, bool face);
+// Whether the run's format was read with `word` ("fs" or "f") unstated.
+bool rtfLeftUnstated(const brixo::Doc::BxCharFormat &format, QLatin1String word);
+
 // The words of a picture's group the model gives it, between "{\pict" and
 // its data: its kind and its shown size.
 QString rtfPictureModelWords(const brixo::Doc::BxImage &image);

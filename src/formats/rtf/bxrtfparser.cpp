@@ -149,7 +149,7 @@ std::optional<BxDocument> BxRtfParser::parse(const QString &text)
 BxCharFormat BxRtfParserPrivate::plainCharFormat() const
 {
     BxCharFormat format;
-    format.fontSize = 12.0;
+    format.fontSize = kRtfPlainFontSize;
     if (defaultFontNumber >= 0 && defaultFontNumber < fontTable.size())
         format.fontFamily = fontTable.at(defaultFontNumber);
     return format;
@@ -638,7 +638,10 @@ void BxRtfParserPrivate::flushRun()
         return;
     BxRun run;
     run.text = runText;
-    run.charFormat = top().charFormat;
+    const BxCharFormat plain = plainCharFormat();
+    run.charFormat = rtfWithUnstatedWords(top().charFormat,
+                                          !top().sizeStated && top().charFormat.fontSize == plain.fontSize,
+                                          !top().faceStated && top().charFormat.fontFamily == plain.fontFamily);
     // Most runs have neither: edit() keeps no record for them.
     run.extras.edit([this](BxRunExtras &x) {
         x.linkUrl = top().linkTarget;
@@ -1060,6 +1063,7 @@ bool BxRtfParserPrivate::handleCharacterWord(const RtfControlWord &w)
     else if (n == QLatin1String("nosupersub")) fmt().verticalAlign = VerticalBaseline;
     else if (n == QLatin1String("plain")) {
         fmt() = plainCharFormat();
+        top().sizeStated = top().faceStated = false;
         charBorderPending = false;
     } else if (n == QLatin1String("chbrdr")) {
         fmt().charBorder = true;
@@ -1076,10 +1080,13 @@ bool BxRtfParserPrivate::handleCharacterWord(const RtfControlWord &w)
         const int p = w.param;
         if (n == QLatin1String("fs")) {
             format.fontSize = p * 0.5;
+            top().sizeStated = true;
         } else if (n == QLatin1String("f") || n == QLatin1String("af")) {
             // A number the table does not name leaves the face as it stands.
             if (p >= 0 && p < fontTable.size() && !fontTable.at(p).isEmpty())
                 (n == QLatin1String("f") ? format.fontFamily : format.latinFontFamily) = fontTable.at(p);
+            if (n == QLatin1String("f"))
+                top().faceStated = true;
         } else if (n == QLatin1String("cf")) {
             if (p >= 0 && p < colorTable.size())
                 format.color = colorTable.at(p);

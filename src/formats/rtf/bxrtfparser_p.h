@@ -59,6 +59,10 @@ struct RtfGroupState
     QChar pendingTabLeader;
     int listOverride = -1; // \ls
     int unicodeSkip = 1;   // \uc, which ends with its group
+    // The file stated the size (\fs) or the face (\f) since the last
+    // \plain; a run without them has them from the plain format.
+    bool sizeStated = false;
+    bool faceStated = false;
 };
 
 struct RtfControlWord

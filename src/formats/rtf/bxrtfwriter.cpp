@@ -513,6 +513,7 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
     BxRtfTables tables;
     tables.colours = collectRtfColors(doc, kept.colorTable.isEmpty() ? QList<QColor>() : kept.colours);
     const QString fontTable = rtfFontTableGroup(doc, kept, tables);
+    tables.plainFont = std::max(0, kept.defaultFont);
     prepareKeptStyles(kept, tables);
     tables.keptLists = !kept.listTable.isEmpty() && !kept.listOverrides.isEmpty();
     const BxSection *first = doc.sectionCount() > 0 ? doc.section(0) : nullptr;

@@ -27,8 +27,10 @@ namespace brixo::Rtf {
 
 struct BxRtfTables
 {
-    // Each font's number in the written table.
+    // Each font's number in the written table, and the number of the face
+    // of text that states none (\deff).
     QHash<QString, int> fontNumbers;
+    int plainFont = 0;
     QList<QColor> colours;
     // A file's own stylesheet is written back: its paragraph styles' heading
     // levels by number, and the style each heading level is written with.

@@ -159,11 +159,14 @@ QString paragraphPropertyWords(const BxParaFormat &f, const BxRtfTables &tables)
 QString characterPropertyWords(const BxCharFormat &f, const BxRtfTables &tables)
 {
     QString out;
-    if (!f.fontFamily.isEmpty())
-        out += QStringLiteral("\\f%1").arg(rtfFontIndex(tables, f.fontFamily));
+    // What the file left to the plain format stays unstated while the run
+    // has the plain value.
+    const int face = rtfFontIndex(tables, f.fontFamily);
+    if (!f.fontFamily.isEmpty() && !(face == tables.plainFont && rtfLeftUnstated(f, QLatin1String("f"))))
+        out += QStringLiteral("\\f%1").arg(face);
     if (!f.latinFontFamily.isEmpty())
         out += QStringLiteral("\\af%1").arg(rtfFontIndex(tables, f.latinFontFamily));
-    if (f.fontSize > 0)
+    if (f.fontSize > 0 && !(f.fontSize == kRtfPlainFontSize && rtfLeftUnstated(f, QLatin1String("fs"))))
         out += QStringLiteral("\\fs%1").arg(rtfRound(f.fontSize * 2));
     if (f.bold)
         out += QStringLiteral("\\b");

@@ -611,8 +611,8 @@ void TestBxRtfParser::defaultsSurviveASave()
     typed->runs.first().text.prepend(QStringLiteral("Typed "));
     const QString saved = brixo::Rtf::BxRtfWriter().toRtf(*doc);
     QVERIFY2(saved.contains(QLatin1String("Helvetica;")), qPrintable(saved));
-    // The run itself is written at \fs24 (half-points).
-    QVERIFY2(saved.contains(QRegularExpression(QStringLiteral("\\\\fs24[^{}]* Words"))), qPrintable(saved));
+    // The run states neither, as the file did: RTF's plain format gives both.
+    QVERIFY2(saved.contains(QLatin1String("{Typed Words.}")), qPrintable(saved));
     const auto again = read(saved);
     QVERIFY(again);
     const BxParagraph *p = paragraph(*again, 0);

@@ -98,6 +98,8 @@ private slots:
     void linkKeepsWhatItWasReadWith();
     void documentWordsAfterTheFirstWordsAreKept_data();
     void documentWordsAfterTheFirstWordsAreKept();
+    void typedWordTakesItsRunsWords_data();
+    void typedWordTakesItsRunsWords();
 };
 
 void TestRtfSaveKeeps::picturesAreWrittenOnce_data()
@@ -363,6 +365,49 @@ void TestRtfSaveKeeps::documentWordsAfterTheFirstWordsAreKept()
     auto again = read(saved);
     QVERIFY(again);
     QCOMPARE(firstParagraph(*again)->plainText(), QStringLiteral("Typed Words $x$more."));
+}
+
+// A word typed into a run is written with the words the run was read with:
+// a size or face the file left to the plain format (12 pt, the \deff font)
+// stays unstated, one it stated stays stated, and one the user changed is
+// written.
+void TestRtfSaveKeeps::typedWordTakesItsRunsWords_data()
+{
+    QTest::addColumn<QString>("rtf");
+    QTest::addColumn<double>("size"); // the size the user gives the run; 0 for none
+    QTest::addColumn<QString>("written");
+    const QString fonts = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Helvetica;}{\\f1\\fmodern Courier;}}");
+    QTest::newRow("size and face unstated") << fonts + QStringLiteral("\\pard Words.\\par}") << 0.0
+                                            << QStringLiteral("{Typed Words.}");
+    QTest::newRow("no font table") << QStringLiteral("{\\rtf1\\ansi\\pard {\\b Words.}\\par}") << 0.0
+                                   << QStringLiteral("{\\b Typed Words.}");
+    QTest::newRow("default size stated") << fonts + QStringLiteral("\\pard {\\f0\\fs24 Words.}\\par}") << 0.0
+                                         << QStringLiteral("{\\f0\\fs24 Typed Words.}");
+    QTest::newRow("stated, then plain") << fonts + QStringLiteral("\\pard {\\fs24\\f1 A}{\\plain Words.}\\par}") << 0.0
+                                        << QStringLiteral("{\\f1\\fs24 Typed A}{Words.}");
+    QTest::newRow("unstated, resized by the user") << fonts + QStringLiteral("\\pard Words.\\par}") << 14.0
+                                                   << QStringLiteral("{\\fs28 Typed Words.}");
+}
+
+void TestRtfSaveKeeps::typedWordTakesItsRunsWords()
+{
+    QFETCH(QString, rtf);
+    QFETCH(double, size);
+    QFETCH(QString, written);
+    auto doc = read(rtf);
+    QVERIFY(doc);
+    BxParagraph *paragraph = firstParagraph(*doc);
+    QVERIFY(paragraph && !paragraph->runs.isEmpty());
+    if (size > 0)
+        paragraph->runs.first().charFormat->fontSize = size;
+    const QString saved = typedAndSaved(*doc);
+    QVERIFY2(saved.contains(written), qPrintable(saved));
+    // It reads back as it was.
+    auto again = read(saved);
+    QVERIFY(again);
+    BxParagraph *back = firstParagraph(*again);
+    QVERIFY(back && !back->runs.isEmpty());
+    QCOMPARE(back->runs.first().charFormat->fontSize, size > 0 ? size : 12.0);
 }
 
 QTEST_GUILESS_MAIN(TestRtfSaveKeeps)
