@@ -218,16 +218,26 @@ void resolveBookmarkBoundaries(const QList<BxParagraph *> &story)
 
 BxRtfBookmarkScope::BxRtfBookmarkScope(const BxDocument &document) : m_previous(t_scope)
 {
-    for (const BxSection &section : document.sections()) {
-        for (const BxParagraph *paragraph : rtfStoryParagraphs(section.blocks, section.blockFlowOrder())) {
-            for (int i = 0; i < paragraph->runs.size(); ++i) {
-                const QString &name = nameOf(paragraph->runs.at(i));
-                if (!name.isEmpty())
-                    m_last.insert(name, {paragraph, i});
-            }
+    for (const BxSection &section : document.sections())
+        note(rtfStoryParagraphs(section.blocks, section.blockFlowOrder()));
+    t_scope = this;
+}
+
+BxRtfBookmarkScope::BxRtfBookmarkScope(const std::vector<std::unique_ptr<BxBlock>> &story) : m_previous(t_scope)
+{
+    note(rtfStoryParagraphs(story));
+    t_scope = this;
+}
+
+void BxRtfBookmarkScope::note(const QList<BxParagraph *> &story)
+{
+    for (const BxParagraph *paragraph : story) {
+        for (int i = 0; i < paragraph->runs.size(); ++i) {
+            const QString &name = nameOf(paragraph->runs.at(i));
+            if (!name.isEmpty())
+                m_last.insert(name, {paragraph, i});
         }
     }
-    t_scope = this;
 }
 
 BxRtfBookmarkScope::~BxRtfBookmarkScope()

@@ -39,14 +39,15 @@ QString bookmarkBoundary(bool start, const QString &name);
 void resolveBookmarkBoundaries(const QList<brixo::Doc::BxParagraph *> &story);
 
 // The writer's side. While one stands (in this thread), the runs written
-// from the model write each bookmark of the document's body once, from its
-// first run to its last: {\*\bkmkstart} before the first, {\*\bkmkend} after
-// the last. A paragraph written as the file wrote it is written so only where
+// from the model write each bookmark of the document's body (or of one
+// header or footer) once, from its first run to its last: {\*\bkmkstart}
+// before the first, {\*\bkmkend} after the last. A paragraph written as the file wrote it is written so only where
 // the bookmark words it holds are those the model asks there.
 class BxRtfBookmarkScope
 {
 public:
     explicit BxRtfBookmarkScope(const brixo::Doc::BxDocument &document);
+    explicit BxRtfBookmarkScope(const std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &story);
     ~BxRtfBookmarkScope();
     BxRtfBookmarkScope(const BxRtfBookmarkScope &) = delete;
     BxRtfBookmarkScope &operator=(const BxRtfBookmarkScope &) = delete;
@@ -67,6 +68,8 @@ public:
     QString closeOpen();
 
 private:
+    void note(const QList<brixo::Doc::BxParagraph *> &story);
+
     struct Place
     {
         const brixo::Doc::BxParagraph *paragraph = nullptr;

@@ -240,6 +240,8 @@ void writeHeaderFooterGroup(QString &out, const std::vector<std::unique_ptr<BxBl
     if (blocks.empty())
         return;
     out += QLatin1Char('{') + opening + QLatin1Char('\n');
+    // The story's bookmarks start and end within it.
+    BxRtfBookmarkScope bookmarks(blocks);
     const std::vector<BxLinePictures> lines = storyLinePictures(blocks);
     QSet<const BxBlock *> inLine;
     for (const BxLinePictures &line : lines) {
@@ -260,13 +262,20 @@ void writeHeaderFooterGroup(QString &out, const std::vector<std::unique_ptr<BxBl
         out += paragraphPropertyWords(paragraph.paraFormat, tables);
         for (const BxImage *image : lines.at(i).before)
             out += writeLinePicture(*image);
-        for (const BxRun &run : paragraph.runs)
-            out += QLatin1Char('{') + characterPropertyWords(run.charFormat, tables) + pageFieldRunText(run)
-                   + QLatin1Char('}');
+        for (int r = 0; r < paragraph.runs.size(); ++r) {
+            const BxRun &run = paragraph.runs.at(r);
+            out += bookmarks.before(paragraph, r);
+            // An empty run carrying a bookmark marks its place alone.
+            if (!run.text.isEmpty() || run.extras->bookmarkName.isEmpty())
+                out += QLatin1Char('{') + characterPropertyWords(run.charFormat, tables) + pageFieldRunText(run)
+                       + QLatin1Char('}');
+            out += bookmarks.after(paragraph, r);
+        }
         for (const BxImage *image : lines.at(i).after)
             out += writeLinePicture(*image);
         out += QStringLiteral("\\par\n");
     }
+    out += bookmarks.closeOpen();
     out += QStringLiteral("}\n");
 }
 

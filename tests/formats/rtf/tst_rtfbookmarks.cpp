@@ -123,6 +123,8 @@ private slots:
     void hyperlinkToABookmarkIsAnInternalLink_data();
     void hyperlinkToABookmarkIsAnInternalLink();
     void manyBookmarksTakeLinearWork();
+    void headerAndFooterKeepTheirBookmarks_data();
+    void headerAndFooterKeepTheirBookmarks();
 };
 
 void TestRtfBookmarks::editedParagraphKeepsItsBookmarks_data()
@@ -352,6 +354,74 @@ void TestRtfBookmarks::manyBookmarksTakeLinearWork()
     };
     const double ratio = BxGrowth::fourfoldRatio(step, 4000, 3);
     QVERIFY2(ratio < BxGrowth::MaxLinearRatio, qPrintable(QString::number(ratio)));
+}
+
+// The words the runs of a header or footer carrying `name` hold, "|" where a
+// paragraph ends between them.
+QString storyCovered(const std::vector<std::unique_ptr<BxBlock>> &story, const QString &name)
+{
+    QStringList paragraphs;
+    for (const auto &block : story) {
+        if (!block || block->type() != BxBlockType::Paragraph)
+            continue;
+        QString words;
+        for (const BxRun &run : static_cast<const BxParagraph &>(*block).runs)
+            if (run.extras->bookmarkName == name)
+                words += run.text;
+        if (!words.isEmpty() || !paragraphs.isEmpty())
+            paragraphs << words;
+    }
+    while (!paragraphs.isEmpty() && paragraphs.constLast().isEmpty())
+        paragraphs.removeLast();
+    return paragraphs.join(QLatin1Char('|'));
+}
+
+// A header or footer keeps its bookmarks through a save of the typed-into
+// body: one start and one end each, inside its group, around the words
+// they covered.
+void TestRtfBookmarks::headerAndFooterKeepTheirBookmarks_data()
+{
+    QTest::addColumn<QString>("story");   // the header or footer group
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("covered"); // read as RTF defines it
+    QTest::newRow("around a word") << QStringLiteral("{\\header\\pard Page {\\*\\bkmkstart hb}Head{\\*\\bkmkend hb} end\\par}")
+                                   << QStringLiteral("hb") << QStringLiteral("Head");
+    QTest::newRow("across paragraphs")
+        << QStringLiteral("{\\footer\\pard {\\*\\bkmkstart two}One\\par\\pard Two{\\*\\bkmkend two}\\par}")
+        << QStringLiteral("two") << QStringLiteral("One|Two");
+    QTest::newRow("a point") << QStringLiteral("{\\headerf\\pard Foot{\\*\\bkmkstart pt}{\\*\\bkmkend pt} after\\par}")
+                             << QStringLiteral("pt") << QString();
+}
+
+void TestRtfBookmarks::headerAndFooterKeepTheirBookmarks()
+{
+    QFETCH(QString, story);
+    QFETCH(QString, name);
+    QFETCH(QString, covered);
+    const QString file = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\\titlepg\n") + story
+                         + QStringLiteral("\n\\pard\\plain Body\\par\n}");
+    auto doc = BxRtfParser().parse(file);
+    QVERIFY(doc);
+    const auto storyOf = [](const BxDocument &d) -> const std::vector<std::unique_ptr<BxBlock>> & {
+        const BxSection &s = *d.section(0);
+        return !s.header.empty() ? s.header : !s.footer.empty() ? s.footer : s.firstPageHeader;
+    };
+    QCOMPARE(storyCovered(storyOf(*doc), name), covered);
+    firstParagraph(*doc).runs.first().text.prepend(QStringLiteral("Typed "));
+    doc->setModified(true);
+    const QString saved = BxRtfWriter().toRtf(*doc);
+    const qsizetype bodyAt = saved.indexOf(QLatin1String("Typed "));
+    QVERIFY2(bodyAt > 0, qPrintable(saved));
+    const QString start = QStringLiteral("{\\*\\bkmkstart ") + name + QLatin1Char('}');
+    const QString end = QStringLiteral("{\\*\\bkmkend ") + name + QLatin1Char('}');
+    QVERIFY2(saved.count(start) == 1 && saved.count(end) == 1, qPrintable(saved));
+    QVERIFY2(saved.indexOf(start) < saved.indexOf(end) && saved.indexOf(end) < bodyAt, qPrintable(saved));
+    auto again = BxRtfParser().parse(saved);
+    QVERIFY(again);
+    QCOMPARE(storyCovered(storyOf(*again), name), covered);
+    // A point stays a point, where it stood.
+    if (covered.isEmpty())
+        QVERIFY2(saved.contains(QStringLiteral("Foot}") + start + end), qPrintable(saved));
 }
 
 QTEST_GUILESS_MAIN(TestRtfBookmarks)
