@@ -29,6 +29,7 @@ struct Figures
     int pageWords = 0;
     int kept = 0;
     int pictureWords = 0;
+    int headTokens = 0;
 };
 
 // The number an information entry such as {\nofwords21} holds; -1 when the
@@ -282,6 +283,62 @@ inline QStringList changedPicturesTablesAndSection(const QString &source, const 
     return problems;
 }
 
+// What a file writes before its body, in its order: the words of the root
+// group (with their numbers) and the names of its groups, up to the body's
+// first paragraph, row or list label; the information group, which a save
+// dates, left out.
+inline QStringList headTokens(const QString &text)
+{
+    static const QStringList body{QStringLiteral("pard"), QStringLiteral("trowd"), QStringLiteral("par"),
+                                  QStringLiteral("intbl"), QStringLiteral("listtext")};
+    static const QRegularExpression word(QStringLiteral("^\\\\([a-z]+-?\\d*)"));
+    static const QRegularExpression group(QStringLiteral("^\\{\\s*(?:\\\\\\*\\s*)?\\\\([a-z]+)"));
+    QStringList tokens;
+    int depth = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar c = text.at(at);
+        if (c == QLatin1Char('{')) {
+            if (++depth == 2) {
+                const QRegularExpressionMatch name = group.match(QStringView(text).mid(at));
+                if (name.hasMatch() && body.contains(name.captured(1)))
+                    break;
+                if (!name.hasMatch() || name.captured(1) != QLatin1String("info"))
+                    tokens << QLatin1Char('{') + (name.hasMatch() ? name.captured(1) : QString());
+            }
+        } else if (c == QLatin1Char('}')) {
+            --depth;
+        } else if (c == QLatin1Char('\\')) {
+            const QRegularExpressionMatch control = word.match(QStringView(text).mid(at));
+            static const QRegularExpression letters(QStringLiteral("^[a-z]+"));
+            if (control.hasMatch() && body.contains(letters.match(control.captured(1)).captured()))
+                break;
+            if (depth == 1 && control.hasMatch())
+                tokens << control.captured(1);
+            ++at;
+        }
+    }
+    return tokens;
+}
+
+// The head of `source` stands in `saved` in its order; a save may add words
+// and groups among its own.
+inline QStringList changedHeadOrder(const QString &source, const QString &saved, Figures &figures)
+{
+    const QStringList before = headTokens(source);
+    const QStringList after = headTokens(saved);
+    qsizetype next = 0;
+    for (const QString &token : before) {
+        ++figures.headTokens;
+        while (next < after.size() && after.at(next) != token)
+            ++next;
+        if (next == after.size())
+            return {QStringLiteral("the head's \"%1\" is not saved in the file's order: \"%2\" is saved as \"%3\"")
+                        .arg(token, before.join(QLatin1Char(' ')).left(400), after.join(QLatin1Char(' ')).left(400))};
+        ++next;
+    }
+    return {};
+}
+
 inline QString textOf(const QString &path)
 {
     QFile file(path);
@@ -339,6 +396,7 @@ inline QStringList changedHeader(const QString &sourcePath, const QString &saved
                               figures);
     problems += changedPageWords(source, saved, figures);
     problems += changedPicturesTablesAndSection(source, saved, figures);
+    problems += changedHeadOrder(source, saved, figures);
     return problems;
 }
 

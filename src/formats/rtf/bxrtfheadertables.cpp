@@ -273,6 +273,7 @@ void BxRtfParserPrivate::keepStylesheet()
     if (kept.stylesheet.isEmpty())
         return;
     haveStylesheet = true;
+    noteHead(QStringLiteral("stylesheet"));
     styleHeadingLevels.clear();
     for (const BxRtfStyleEntry &entry : rtfStylesheetEntries(kept.stylesheet)) {
         if (entry.kind == 's' && !styleHeadingLevels.contains(entry.number))
@@ -283,6 +284,8 @@ void BxRtfParserPrivate::keepStylesheet()
 void BxRtfParserPrivate::keepInfo()
 {
     kept.info = keptGroupText();
+    if (!kept.info.isEmpty())
+        noteHead(QStringLiteral("info"));
     kept.infoAsRead = rtfInfoValues(metadata);
 }
 
@@ -306,15 +309,21 @@ void BxRtfParserPrivate::keepDestination()
     switch (keptDestination) {
     case KeptDestination::ListTable:
         kept.listTable = text;
+        noteHead(QStringLiteral("listtable"));
         lists.read(kept.listTable, kept.listOverrides);
         break;
     case KeptDestination::ListOverrides:
         kept.listOverrides = text;
+        noteHead(QStringLiteral("listoverridetable"));
         lists.read(kept.listTable, kept.listOverrides);
         break;
     case KeptDestination::Document: {
-        if (!text.isEmpty())
-            (bodyBegun() ? kept.tailDestinations : kept.headDestinations).append(text);
+        if (!text.isEmpty() && !bodyBegun()) {
+            noteHead(QStringLiteral("dest:%1").arg(kept.headDestinations.size()));
+            kept.headDestinations.append(text);
+        } else if (!text.isEmpty()) {
+            kept.tailDestinations.append(text);
+        }
         break;
     }
     case KeptDestination::None:
@@ -350,11 +359,34 @@ void BxRtfParserPrivate::keepDocumentWord(const RtfControlWord &word)
     QString &words = documentWordsOpen ? kept.documentWords : kept.sectionWords;
     if (words.size() > kMaxDocumentWords)
         return;
+    const qsizetype from = words.size();
     words += QLatin1Char('\\') + word.name;
     if (word.hasParam)
         words += QString::number(word.param);
     if (word.spaceConsumed)
         words += QLatin1Char(' ');
+    if (!documentWordsOpen || bodyBegun())
+        return;
+    // Words in a row are one stretch.
+    const QString previous = QStringLiteral("words:%1:").arg(from);
+    if (!kept.headOrder.isEmpty() && kept.headOrder.constLast().startsWith(QLatin1String("words:"))
+        && kept.headOrder.constLast().endsWith(QLatin1Char(':') + QString::number(from)))
+        kept.headOrder.last() = kept.headOrder.constLast().section(QLatin1Char(':'), 0, 1) + QLatin1Char(':')
+                                + QString::number(words.size());
+    else
+        noteHead(previous + QString::number(words.size()));
+}
+
+void BxRtfParserPrivate::noteHead(const QString &entry)
+{
+    constexpr qsizetype kMaxHeadEntries = 4096;
+    if (bodyBegun() || kept.headOrder.size() >= kMaxHeadEntries)
+        return;
+    // A group or word the writer writes once is noted where it first stood.
+    if (!entry.startsWith(QLatin1String("dest:")) && !entry.startsWith(QLatin1String("words:"))
+        && kept.headOrder.contains(entry))
+        return;
+    kept.headOrder.append(entry);
 }
 
 QColor BxRtfParserPrivate::colour(int index, int from) const

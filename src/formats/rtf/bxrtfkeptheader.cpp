@@ -99,7 +99,7 @@ bool BxRtfKeptHeader::isEmpty() const
 {
     return fontTable.isEmpty() && colorTable.isEmpty() && stylesheet.isEmpty() && info.isEmpty() && listTable.isEmpty()
            && listOverrides.isEmpty() && headDestinations.isEmpty() && tailDestinations.isEmpty()
-           && documentWords.isEmpty() && sectionWords.isEmpty() && !wordHeaders && unicodeSkip < 0 && !paperUnstated
+           && documentWords.isEmpty() && sectionWords.isEmpty() && headOrder.isEmpty() && !wordHeaders && unicodeSkip < 0 && !paperUnstated
            && unstatedMargins.isEmpty() && !fontTableUnstated && !stylesheetUnstated && !colorTableUnstated;
 }
 
@@ -125,6 +125,8 @@ QByteArray BxRtfKeptHeader::toRecord() const
     record.insert(QStringLiteral("headDestinations"), QJsonArray::fromStringList(headDestinations));
     record.insert(QStringLiteral("tailDestinations"), QJsonArray::fromStringList(tailDestinations));
     record.insert(QStringLiteral("documentWords"), documentWords);
+    if (!headOrder.isEmpty())
+        record.insert(QStringLiteral("headOrder"), QJsonArray::fromStringList(headOrder));
     if (!sectionWords.isEmpty())
         record.insert(QStringLiteral("sectionWords"), sectionWords);
     if (wordHeaders)
@@ -185,6 +187,8 @@ BxRtfKeptHeader BxRtfKeptHeader::fromRecord(const QByteArray &bytes)
     for (const QJsonValue &value : record.value(QStringLiteral("tailDestinations")).toArray())
         header.tailDestinations.append(value.toString());
     header.documentWords = record.value(QStringLiteral("documentWords")).toString();
+    for (const QJsonValue &value : record.value(QStringLiteral("headOrder")).toArray())
+        header.headOrder.append(value.toString());
     header.sectionWords = record.value(QStringLiteral("sectionWords")).toString();
     header.wordHeaders = record.value(QStringLiteral("wordHeaders")).toBool();
     for (const QJsonValue &value : record.value(QStringLiteral("storyOrder")).toArray()) {

@@ -54,6 +54,15 @@ struct BxRtfKeptHeader
     QStringList tailDestinations;
     // The words of the document's formatting the model does not hold.
     QString documentWords;
+    // What the file wrote before its body, in its order, so that a save
+    // writes it so: the header groups by name ("fonttbl", "colortbl",
+    // "stylesheet", "info", "listtable", "listoverridetable"), the k-th
+    // kept destination ("dest:k"), a stretch of the document's words
+    // ("words:from:to", of documentWords) and the words the writer gives
+    // values of its own ("=ansicpg", "=deff", "=paperw", "=margl", "=sectd"
+    // for the section's words...; with a blank after it where the file
+    // wrote one).
+    QStringList headOrder;
     // The file's \sectd before its body with the words of the first
     // section's formatting the model does not hold; empty when it has none.
     QString sectionWords;

@@ -515,6 +515,8 @@ void BxRtfParserPrivate::handleCloseBrace()
             tableText.clear();
             inFontTable = false;
             kept.fontTable = keptGroupText();
+            if (groups.size() == 3 && unkeptGroups == 0)
+                noteHead(QStringLiteral("fonttbl"));
             kept.fonts.clear();
             for (int number = 0; number < fontTable.size(); ++number) {
                 if (!fontTable.at(number).isEmpty())
@@ -539,6 +541,8 @@ void BxRtfParserPrivate::handleCloseBrace()
         if (!kept.colours.isEmpty() && !tableText.section(QLatin1Char(';'), -1).contains(QLatin1Char('\\')))
             kept.colours.removeLast();
         kept.colorTable = keptGroupText();
+        if (groups.size() == 3 && unkeptGroups == 0)
+            noteHead(QStringLiteral("colortbl"));
         tableText.clear();
         inColorTable = false;
     } else if (stylesheetDepth > 0) {
@@ -888,10 +892,22 @@ void BxRtfParserPrivate::handleWord(const RtfControlWord &word)
         // The first \sectd before the body opens the section's own words.
         sectionWordsOpen = word.name == QLatin1String("sectd") && documentWordsOpen && groups.size() == 2
                            && unkeptGroups == 0 && headerFooter < 0 && !bodyBegun();
-        if (sectionWordsOpen)
+        if (sectionWordsOpen) {
             kept.sectionWords = QStringLiteral("\\sectd ");
+            noteHead(QStringLiteral("=sectd"));
+        }
         documentWordsOpen = false;
     }
+    // The words the writer writes with values of its own, where the file
+    // stated them before its body.
+    static const QStringList headWords{QStringLiteral("ansi"),    QStringLiteral("ansicpg"), QStringLiteral("uc"),
+                                       QStringLiteral("deff"),    QStringLiteral("deftab"),  QStringLiteral("paperw"),
+                                       QStringLiteral("paperh"),  QStringLiteral("margt"),   QStringLiteral("margb"),
+                                       QStringLiteral("margl"),   QStringLiteral("margr"),   QStringLiteral("headery"),
+                                       QStringLiteral("footery"), QStringLiteral("landscape")};
+    if (groups.size() == 2 && unkeptGroups == 0 && ownDest == RtfOwnDest::None && headerFooter < 0
+        && headWords.contains(word.name))
+        noteHead(QLatin1Char('=') + word.name + (word.spaceConsumed ? QStringLiteral(" ") : QString()));
     if (word.name == QLatin1String("mmathPr") && lastOpenBrace >= 0 && isKeptDocumentDestination(word.name)) {
         // Word's mathematics settings, a group of its own without \*.
         skipDepth = 1;

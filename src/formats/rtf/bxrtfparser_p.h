@@ -209,6 +209,10 @@ private:
     // formatting (\widowctrl, \viewkind...). Widow control and hyphenation
     // are kept after the first text too, before any paragraph word.
     void keepDocumentWord(const RtfControlWord &word);
+    // Notes `entry` in the order of what the file wrote before its body
+    // (the kept header's headOrder); a group's while it closes in the root
+    // group, a word's while it stands there.
+    void noteHead(const QString &entry);
     QColor colour(int index, int from = 0) const;
 
     // Own destinations and pictures (bxrtfobjects.cpp).

@@ -175,13 +175,14 @@ struct ColourAdder
 // The page words of a section. A file that stated no paper size is read
 // on RTF's Letter, and leaves the size unstated while the page is that; a
 // margin the file did not state stays unstated while it is RTF's own.
-QString sectionPageWords(const BxPageSetup &setup, const BxRtfKeptHeader &kept)
+// Each word by its name, in the writer's order.
+QList<BxRtfHeadPiece> sectionPageWordList(const BxPageSetup &setup, const BxRtfKeptHeader &kept)
 {
-    QString out;
-    if (!kept.paperUnstated || setup.paperSize != PaperLetter)
-        out = QStringLiteral("\\paperw%1\\paperh%2")
-                  .arg(rtfRound(setup.effectivePageWidth() * 20))
-                  .arg(rtfRound(setup.effectivePageHeight() * 20));
+    QList<BxRtfHeadPiece> out;
+    if (!kept.paperUnstated || setup.paperSize != PaperLetter) {
+        out.append({QStringLiteral("=paperw"), QStringLiteral("\\paperw%1").arg(rtfRound(setup.effectivePageWidth() * 20))});
+        out.append({QStringLiteral("=paperh"), QStringLiteral("\\paperh%1").arg(rtfRound(setup.effectivePageHeight() * 20))});
+    }
     BxPageMargins asRead;
     asRead.left = asRead.right = kRtfUnstatedSideMargin;
     const struct
@@ -196,12 +197,22 @@ QString sectionPageWords(const BxPageSetup &setup, const BxRtfKeptHeader &kept)
         const qint64 twips = rtfRound(margin.value * 20);
         if (twips == rtfRound(margin.unstated * 20) && kept.unstatedMargins.contains(QLatin1String(margin.word)))
             continue;
-        out += QLatin1Char('\\') + QLatin1String(margin.word) + QString::number(twips);
+        out.append({QLatin1Char('=') + QLatin1String(margin.word),
+                    QLatin1Char('\\') + QLatin1String(margin.word) + QString::number(twips)});
     }
     if (setup.orientation == 1)
-        out += QStringLiteral("\\landscape");
+        out.append({QStringLiteral("=landscape"), QStringLiteral("\\landscape")});
     if (setup.columns > 1)
-        out += QStringLiteral("\\cols%1\\colsx%2").arg(setup.columns).arg(rtfRound(setup.columnSpacing * 20));
+        out.append({QStringLiteral("=cols"),
+                    QStringLiteral("\\cols%1\\colsx%2").arg(setup.columns).arg(rtfRound(setup.columnSpacing * 20))});
+    return out;
+}
+
+QString sectionPageWords(const BxPageSetup &setup, const BxRtfKeptHeader &kept)
+{
+    QString out;
+    for (const BxRtfHeadPiece &word : sectionPageWordList(setup, kept))
+        out += word.text;
     return out;
 }
 
@@ -527,46 +538,50 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
     tables.keptLists = !kept.listTable.isEmpty() && !kept.listOverrides.isEmpty();
     const BxSection *first = doc.sectionCount() > 0 ? doc.section(0) : nullptr;
 
-    QString out = QStringLiteral("{\\rtf1\\ansi");
+    // What stands before the body, piece by piece: a file's own pieces are
+    // written back in its order.
+    QList<BxRtfHeadPiece> head;
+    head.append({QStringLiteral("=ansi"), QStringLiteral("\\ansi")});
     if (kept.codePage > 0)
-        out += QStringLiteral("\\ansicpg%1").arg(kept.codePage);
+        head.append({QStringLiteral("=ansicpg"), QStringLiteral("\\ansicpg%1").arg(kept.codePage)});
     // The file's \uc stands as read, and every \u word written carries as
     // many replacement characters as it says.
     const int replacements = kept.unicodeSkip >= 0 ? std::clamp(kept.unicodeSkip, 0, 8) : 1;
     const BxRtfUnicodeSkip unicodeSkip(replacements);
     if (kept.unicodeSkip >= 0)
-        out += QStringLiteral("\\uc%1").arg(replacements);
+        head.append({QStringLiteral("=uc"), QStringLiteral("\\uc%1").arg(replacements)});
     // \deff is the file's; a file that gave none is written without one,
     // unless the font table is ours.
     if (kept.defaultFont >= 0 || (kept.fontTable.isEmpty() && !fontTable.isEmpty()))
-        out += QStringLiteral("\\deff%1").arg(std::max(0, kept.defaultFont));
+        head.append({QStringLiteral("=deff"), QStringLiteral("\\deff%1").arg(std::max(0, kept.defaultFont))});
     if (first && first->pageSetup.defaultTabStop > 0)
-        out += QStringLiteral("\\deftab%1").arg(rtfRound(first->pageSetup.defaultTabStop * 20));
-    out += QLatin1Char('\n');
-    out += fontTable;
+        head.append({QStringLiteral("=deftab"),
+                     QStringLiteral("\\deftab%1").arg(rtfRound(first->pageSetup.defaultTabStop * 20))});
+    head.append({QString(), QStringLiteral("\n")});
+    head.append({QStringLiteral("fonttbl"), fontTable});
 
     // A file's own stylesheet is written back as it was read; heading
     // styles it lacks go at its end once the body is written.
-    qsizetype addedStylesAt = -1;
-    qsizetype ownStylesAt = -1;
+    qsizetype stylesheetPiece = -1;
+    qsizetype ownStylesPiece = -1;
     if (tables.keptStyles) {
-        out += kept.stylesheet.chopped(1);
-        addedStylesAt = out.size();
-        out += QStringLiteral("}\n");
+        stylesheetPiece = head.size();
+        head.append({QStringLiteral("stylesheet"), kept.stylesheet});
     } else if (kept.stylesheetUnstated) {
         // A file without a stylesheet gains ours only for a heading.
-        ownStylesAt = out.size();
+        ownStylesPiece = head.size();
+        head.append({QString(), QString()});
     } else {
-        out += rtfOwnStylesheet();
+        head.append({QStringLiteral("stylesheet"), rtfOwnStylesheet()});
     }
 
     if (!doc.styles().isEmpty()) {
         QJsonArray styles;
         for (const BxStyle &style : doc.styles())
             styles.append(style.toJson());
-        out += QStringLiteral("{\\*\\bxdocstyles ")
-               + escapeRtf(QString::fromUtf8(QJsonDocument(styles).toJson(QJsonDocument::Compact)))
-               + QStringLiteral("}\n");
+        head.append({QString(), QStringLiteral("{\\*\\bxdocstyles ")
+                                    + escapeRtf(QString::fromUtf8(QJsonDocument(styles).toJson(QJsonDocument::Compact)))
+                                    + QStringLiteral("}\n")});
     }
 
     // A file's colour table is written back as read, the colours the user
@@ -582,15 +597,16 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
     }
     colourTable += QStringLiteral("}\n");
     // A file without one gains it only for a colour the words written name.
-    const qsizetype colourTableAt = out.size();
-    if (!kept.colorTableUnstated)
-        out += colourTable;
+    const qsizetype colourPiece = head.size();
+    head.append({QStringLiteral("colortbl"), kept.colorTableUnstated ? QString() : colourTable});
 
-    if (tables.keptLists)
-        out += kept.listTable + QLatin1Char('\n') + kept.listOverrides + QLatin1Char('\n');
-    out += rtfInfoGroup(doc, kept);
-    for (const QString &destination : kept.headDestinations)
-        out += destination + QLatin1Char('\n');
+    if (tables.keptLists) {
+        head.append({QStringLiteral("listtable"), kept.listTable + QLatin1Char('\n')});
+        head.append({QStringLiteral("listoverridetable"), kept.listOverrides + QLatin1Char('\n')});
+    }
+    head.append({QStringLiteral("info"), rtfInfoGroup(doc, kept)});
+    for (qsizetype k = 0; k < kept.headDestinations.size(); ++k)
+        head.append({QStringLiteral("dest:%1").arg(k), kept.headDestinations.at(k) + QLatin1Char('\n')});
     // Left pages have headers of their own only where facing pages are on:
     // \facingp is written while some section has them, and the file's own
     // goes once the last of those it was read with is gone.
@@ -599,21 +615,43 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
     for (const BxSection &section : doc.sections())
         evenStories = evenStories || section.pageSetup.evenPageHeaderDifferent
                       || section.pageSetup.evenPageFooterDifferent;
-    QString documentWords = kept.documentWords;
-    if (!evenStories && kept.evenStoriesAsRead) {
-        // The word goes with its blank, which would be text of its own.
-        static const QRegularExpression facingWithBlank(QStringLiteral("\\\\facingp(?![a-z]) ?"));
-        documentWords.remove(facingWithBlank);
+    const auto documentWordsToWrite = [&](QString words) {
+        if (!evenStories && kept.evenStoriesAsRead) {
+            // The word goes with its blank, which would be text of its own.
+            static const QRegularExpression facingWithBlank(QStringLiteral("\\\\facingp(?![a-z]) ?"));
+            words.remove(facingWithBlank);
+        }
+        return words;
+    };
+    // The document's words in the stretches the file wrote them in, those
+    // it wrote after its first text together.
+    QString otherWords;
+    qsizetype wordsAt = 0;
+    for (const QString &entry : kept.headOrder) {
+        if (!entry.startsWith(QLatin1String("words:")))
+            continue;
+        const qsizetype from = entry.section(QLatin1Char(':'), 1, 1).toLongLong();
+        const qsizetype to = entry.section(QLatin1Char(':'), 2, 2).toLongLong();
+        if (from < wordsAt || to < from || to > kept.documentWords.size())
+            continue;
+        otherWords += kept.documentWords.mid(wordsAt, from - wordsAt);
+        head.append({entry, documentWordsToWrite(kept.documentWords.mid(from, to - from))});
+        wordsAt = to;
     }
-    if (!documentWords.trimmed().isEmpty())
-        out += documentWords + QLatin1Char('\n');
-    if (evenStories && !documentWords.contains(facingWord))
-        out += QStringLiteral("\\facingp\n");
+    otherWords = documentWordsToWrite(otherWords + kept.documentWords.mid(wordsAt));
+    if (!otherWords.trimmed().isEmpty())
+        head.append({QString(), otherWords + QLatin1Char('\n')});
+    if (evenStories && !documentWordsToWrite(kept.documentWords).contains(facingWord))
+        head.append({QString(), QStringLiteral("\\facingp\n")});
 
-    out += sectionPageWords(first ? first->pageSetup : BxPageSetup(), kept) + QLatin1Char('\n');
+    head += sectionPageWordList(first ? first->pageSetup : BxPageSetup(), kept);
+    head.append({QString(), QStringLiteral("\n")});
     // The first section's defaults as the file stated them.
     if (!kept.sectionWords.isEmpty())
-        out += kept.sectionWords + QLatin1Char('\n');
+        head.append({QStringLiteral("=sectd"), kept.sectionWords + QLatin1Char('\n')});
+
+    // What follows the head (the first section's stories, the body...).
+    QString out;
     if (first)
         writeSectionExtras(out, *first, tables, kept);
     if (first && !first->pageSetup.watermarkText.isEmpty())
@@ -720,19 +758,24 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
     out += QStringLiteral("}\n");
     static const QRegularExpression colourWord(
         QStringLiteral("\\\\(?:cf|cb|chcbpat|chcfpat|cbpat|cfpat|clcbpat|clcfpat|highlight|brdrcf|ulc)[1-9]"));
-    if (kept.colorTableUnstated && QStringView(out).mid(colourTableAt).contains(colourWord))
-        out.insert(colourTableAt, colourTable);
-    if (addedStylesAt >= 0) {
+    if (kept.colorTableUnstated) {
+        bool named = out.contains(colourWord);
+        for (qsizetype i = colourPiece + 1; i < head.size() && !named; ++i)
+            named = head.at(i).text.contains(colourWord);
+        if (named)
+            head[colourPiece].text = colourTable;
+    }
+    if (stylesheetPiece >= 0) {
         QString added;
         for (int level = 1; level <= 6; ++level) {
             if (tables.addedHeadingStyles.contains(level))
                 added += addedHeadingDefinition(tables.addedHeadingStyles.value(level), level);
         }
-        out.insert(addedStylesAt, added);
+        head[stylesheetPiece].text = kept.stylesheet.chopped(1) + added + QStringLiteral("}\n");
     }
-    if (ownStylesAt >= 0 && tables.ownStylesUsed)
-        out.insert(ownStylesAt, rtfOwnStylesheet());
-    return out;
+    if (ownStylesPiece >= 0 && tables.ownStylesUsed)
+        head[ownStylesPiece].text = rtfOwnStylesheet();
+    return QStringLiteral("{\\rtf1") + rtfHeadInOrder(head, kept.headOrder) + out;
 }
 
 bool BxRtfWriter::write(const BxDocument &doc, const QString &path)

@@ -74,6 +74,18 @@ QList<QColor> collectRtfColors(const brixo::Doc::BxDocument &doc, const QList<QC
 int rtfFontIndex(const BxRtfTables &tables, const QString &name);
 int rtfColorIndex(const QList<QColor> &colours, const QColor &colour);
 
+// One piece of what is written before the body: its name in a kept
+// header's headOrder, and its text.
+struct BxRtfHeadPiece
+{
+    QString key;
+    QString text;
+};
+// The pieces in the order `order` gives (see BxRtfKeptHeader::headOrder),
+// each piece it does not name right after the one before it in `pieces`;
+// in the order of `pieces` when `order` is empty.
+QString rtfHeadInOrder(const QList<BxRtfHeadPiece> &pieces, const QStringList &order);
+
 // The header groups (bxrtfwriterheader.cpp). A font table and a stylesheet
 // kept from an RTF file are written back as read.
 struct BxRtfKeptHeader;

@@ -201,4 +201,45 @@ QString rtfInfoGroup(const BxDocument &doc, const BxRtfKeptHeader &kept)
     return out + QStringLiteral("}\n");
 }
 
+QString rtfHeadInOrder(const QList<BxRtfHeadPiece> &pieces, const QStringList &order)
+{
+    // Which piece each entry of the order names: the first of its name not
+    // yet named.
+    QHash<QString, QList<int>> byKey;
+    for (int i = 0; i < pieces.size(); ++i) {
+        if (!pieces.at(i).key.isEmpty())
+            byKey[pieces.at(i).key].append(i);
+    }
+    QList<int> named;
+    QList<bool> isNamed(pieces.size(), false);
+    QList<bool> blankAfter(pieces.size(), false);
+    for (const QString &entry : order) {
+        // A word the file ended with a blank is written with it.
+        const bool blank = entry.startsWith(QLatin1Char('=')) && entry.endsWith(QLatin1Char(' '));
+        const auto it = byKey.find(blank ? entry.chopped(1) : entry);
+        if (it == byKey.end() || it->isEmpty())
+            continue;
+        const int at = it->takeFirst();
+        named.append(at);
+        isNamed[at] = true;
+        blankAfter[at] = blank && !pieces.at(at).text.endsWith(QLatin1Char(' '));
+    }
+    // The others follow the named piece before them; those before every
+    // named one open the text.
+    QString out;
+    QHash<int, QString> following;
+    int anchor = -1;
+    for (int i = 0; i < pieces.size(); ++i) {
+        if (isNamed.at(i))
+            anchor = i;
+        else if (anchor < 0)
+            out += pieces.at(i).text;
+        else
+            following[anchor] += pieces.at(i).text;
+    }
+    for (int at : std::as_const(named))
+        out += pieces.at(at).text + (blankAfter.at(at) ? QStringLiteral(" ") : QString()) + following.value(at);
+    return out;
+}
+
 } // namespace brixo::Rtf

@@ -94,6 +94,8 @@ private slots:
     void unstatedMarginsStayUnstated();
     void unicodeSkipIsKept_data();
     void unicodeSkipIsKept();
+    void headKeepsTheFilesOrder_data();
+    void headKeepsTheFilesOrder();
 };
 
 // Typed into, the document is saved with each header group of the source
@@ -471,6 +473,45 @@ void TestRtfKeptHeader::unicodeSkipIsKept()
     auto again = read(saved);
     QVERIFY(again);
     QCOMPARE(paragraphAt(*again, 0)->plainText(), QStringLiteral("N\u00e9 Caf\u00e9 cr\u00e9me"));
+}
+
+// What a file writes before its body stands in its order after a word is
+// typed: the opening words among the header groups, the words after the
+// generator and the destinations, and the section's numbering groups after
+// its \sectd. Only the information group, which the save dates, may move.
+void TestRtfKeptHeader::headKeepsTheFilesOrder_data()
+{
+    QTest::addColumn<QString>("head");
+    QTest::newRow("Word") << QStringLiteral(
+        "{\\rtf1\\adeflang1025\\ansi\\ansicpg1252\\uc1\\adeff31507\\deff0\\stshfdbch31505\\deflang1033"
+        "{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}}{\\colortbl;\\red0\\green0\\blue0;}"
+        "{\\*\\defchp \\fs22 }\\noqfpromote {\\stylesheet{\\ql \\snext0 Normal;}}{\\*\\rsidtbl \\rsid2168431}"
+        "{\\info{\\author A}}\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt1440\\margb1440\\gutter0\\ltrsect "
+        "\\widowctrl\\fet0{\\*\\wgrffmtfilter 2450}\\ilfomacatclnup0\\ltrpar \\sectd \\ltrsect\\linex0\\sftnbj "
+        "{\\*\\pnseclvl1\\pnucrm\\pnstart1\\pnindent720\\pnhang {\\pntxta .}}"
+        "{\\*\\pnseclvl2\\pnucltr\\pnstart1\\pnindent720\\pnhang {\\pntxta .}}");
+    QTest::newRow("WordPad") << QStringLiteral(
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Calibri;}}"
+        "{\\*\\generator Riched20 10.0.19041}\\viewkind4\\uc1 ");
+}
+
+void TestRtfKeptHeader::headKeepsTheFilesOrder()
+{
+    QFETCH(QString, head);
+    auto doc = read(head + QStringLiteral("\\pard\\plain Words.\\par}"));
+    QVERIFY(doc);
+    BxParagraph *paragraph = paragraphAt(*doc, 0);
+    QVERIFY(paragraph && !paragraph->runs.isEmpty());
+    paragraph->runs.first().text.prepend(QStringLiteral("Typed "));
+    doc->setModified(true);
+    QString saved = BxRtfWriter().toRtf(*doc);
+    saved.remove(QLatin1Char('\n'));
+    static const QRegularExpression info(QStringLiteral("\\{\\\\info(?:\\{[^{}]*\\}|[^{}])*\\}"));
+    QString expected = head;
+    expected.remove(info);
+    saved.remove(info);
+    QVERIFY2(saved.startsWith(expected), qPrintable(saved));
+    QVERIFY2(saved.mid(expected.size()).startsWith(QLatin1String("\\pard")), qPrintable(saved));
 }
 
 QTEST_GUILESS_MAIN(TestRtfKeptHeader)
