@@ -30,6 +30,7 @@ struct Figures
     int kept = 0;
     int pictureWords = 0;
     int headTokens = 0;
+    int tableRows = 0;
 };
 
 // The number an information entry such as {\nofwords21} holds; -1 when the
@@ -339,6 +340,49 @@ inline QStringList changedHeadOrder(const QString &source, const QString &saved,
     return {};
 }
 
+// The rows a file writes as groups of their own at the document's level
+// ({\trowd … \row}, as Pandoc does), each as written.
+inline QStringList rowGroups(const QString &text)
+{
+    static const QRegularExpression opening(QStringLiteral("^\\{\\s*\\\\trowd(?![a-z])"));
+    QStringList rows;
+    int depth = 0;
+    qsizetype start = -1;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar c = text.at(at);
+        if (c == QLatin1Char('\\')) {
+            ++at;
+        } else if (c == QLatin1Char('{')) {
+            if (++depth == 2 && opening.match(QStringView(text).mid(at)).hasMatch())
+                start = at;
+        } else if (c == QLatin1Char('}')) {
+            if (depth-- == 2 && start >= 0) {
+                rows << text.mid(start, at - start + 1);
+                start = -1;
+            }
+        }
+    }
+    return rows;
+}
+
+// Every such row stands in the saved file as written, but those a typed
+// word went into (one each at most).
+inline QStringList changedRows(const QString &source, const QString &saved, const QStringList &typed,
+                               Figures &figures)
+{
+    const QStringList rows = rowGroups(source);
+    qsizetype kept = 0;
+    for (const QString &row : rows)
+        kept += saved.contains(row) ? 1 : 0;
+    figures.tableRows += int(rows.size());
+    if (kept + typed.size() < rows.size())
+        return {QStringLiteral("%1 of %2 table rows are saved as written, though %3 words were typed")
+                    .arg(kept)
+                    .arg(rows.size())
+                    .arg(typed.size())};
+    return {};
+}
+
 inline QString textOf(const QString &path)
 {
     QFile file(path);
@@ -397,6 +441,7 @@ inline QStringList changedHeader(const QString &sourcePath, const QString &saved
     problems += changedPageWords(source, saved, figures);
     problems += changedPicturesTablesAndSection(source, saved, figures);
     problems += changedHeadOrder(source, saved, figures);
+    problems += changedRows(source, saved, typed, figures);
     return problems;
 }
 

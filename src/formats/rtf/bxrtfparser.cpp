@@ -446,6 +446,7 @@ void BxRtfParserPrivate::handleOpenBrace()
 
 void BxRtfParserPrivate::handleCloseBrace()
 {
+    noteTableGroupClosing();
     const auto popGroup = [this] {
         if (unkeptGroups > 0)
             --unkeptGroups;
@@ -1333,6 +1334,7 @@ void BxRtfParserPrivate::endOfInput()
                                  || s.pageSetup.evenPageFooterDifferent;
     resolveBookmarks();
     keepParagraphs();
+    keepTables();
     if (!keptPictures.isEmpty())
         doc->setOriginalPart(BxRtfKeptPictures::partName(), keptPictures.toRecord(), BxFileFormat::Rtf);
     if (!kept.isEmpty())

@@ -250,6 +250,15 @@ private:
     void keepParagraphs();
     size_t openStoryBlocks() const;
 
+    // Tables kept as the file wrote them (bxrtfkepttables.cpp): a first row
+    // alone in its group opens one, each \row and the close of its group
+    // end it so far, and finishing the table keeps its text.
+    void noteTableRowOpening();
+    void noteTableRowEnd();
+    void noteTableGroupClosing();
+    void keepTableText(const brixo::Doc::BxTable *done);
+    void keepTables();
+
     // Tables (bxrtftables.cpp).
     bool handleTableWord(const RtfControlWord &word);
     brixo::Doc::BxBorderLine *currentBorder();
@@ -406,6 +415,20 @@ private:
     int cellBorderTarget = 0;
     int tableBorderTarget = 0;
     std::vector<std::unique_ptr<brixo::Doc::BxBlock>> cellBlocks;
+
+    // The top-level table being kept: where its text opens and, so far,
+    // ends; a \row waits for its group's close.
+    struct KeptTableSpan
+    {
+        qsizetype start = -1;
+        qsizetype end = -1;
+        bool keepable = false;
+        bool rowClosing = false;
+        qsizetype rowStart = -1;
+        QStringList rows;
+    };
+    KeptTableSpan keptTable;
+    QList<std::pair<const brixo::Doc::BxTable *, QStringList>> keptTables;
 
     // Nested tables.
     std::vector<RtfNestLevel> nesting;

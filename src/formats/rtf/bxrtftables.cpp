@@ -139,6 +139,7 @@ bool BxRtfParserPrivate::handleTableWord(const RtfControlWord &w)
     } else if (n == QLatin1String("trowd")) {
         if (nestedProps)
             return true;
+        noteTableRowOpening();
         cellBorderTarget = 0;
         tableBorderTarget = 0;
         cellx.clear();
@@ -219,6 +220,7 @@ bool BxRtfParserPrivate::handleTableWord(const RtfControlWord &w)
     } else if (n == QLatin1String("row")) {
         popNestingLevels(1);
         finishRow();
+        noteTableRowEnd();
     } else if (n == QLatin1String("itap")) {
         const int level = has ? v : 1;
         if (level > 0)
@@ -330,6 +332,7 @@ void BxRtfParserPrivate::finishTable()
     if (table->rowCount() > rowIndex)
         table->resize(rowIndex, table->columnCount());
     std::unique_ptr<BxTable> done = std::move(table);
+    keepTableText(done.get());
     resetTableState();
     section->addBlock(std::move(done));
 }

@@ -4,6 +4,7 @@
 #include "formats/rtf/bxrtfbookmarks.h"
 #include "formats/rtf/bxrtfkeptheader.h"
 #include "formats/rtf/bxrtfkeptparagraphs.h"
+#include "formats/rtf/bxrtfkepttables.h"
 
 #include "doc/bxcodeblock.h"
 #include "doc/bxcomment.h"
@@ -429,9 +430,57 @@ void writeBlock(QString &out, const BxBlock &block, const BxRtfTables &tables)
     }
 }
 
+bool keptParagraphFits(const QString &text, const BxRtfKeptHeader &kept, const BxRtfTables &tables);
+
+// Whether a row's cells hold a bookmark, which the body's bookmark scope
+// writes.
+bool rowHoldsBookmarks(const BxTable &table, int row)
+{
+    bool found = false;
+    struct TableVisit
+    {
+        void operator()(const BxTable &) {}
+        void cell(const BxTableCell &) {}
+    };
+    for (int c = 0; c < table.columnCount() && !found; ++c) {
+        const BxTableCell *cell = table.cellAt(row, c);
+        if (!cell)
+            continue;
+        for (const auto &block : cell->blocks) {
+            if (block && block->type() == BxBlockType::Paragraph) {
+                for (const BxRun &run : static_cast<const BxParagraph &>(*block).runs)
+                    found = found || !run.extras->bookmarkName.isEmpty();
+            } else if (block && block->type() == BxBlockType::Table) {
+                walkTable(static_cast<const BxTable &>(*block), TableVisit(), [&found](const BxParagraph &p) {
+                    for (const BxRun &run : p.runs)
+                        found = found || !run.extras->bookmarkName.isEmpty();
+                });
+            }
+        }
+    }
+    return found;
+}
+
+// A top-level table, the rows the user left as read in the words the file
+// wrote them in.
+void writeTableRowsAsRead(QString &out, const BxTable &table, BxRtfKeptTables &asRead, const BxRtfKeptHeader &kept,
+                          const BxRtfTables &tables)
+{
+    QStringList rows = asRead.take(table);
+    for (int r = 0; r < rows.size(); ++r) {
+        const QString &text = rows.at(r);
+        if (!text.isEmpty()
+            && (!keptParagraphFits(text, kept, tables) || rowHoldsBookmarks(table, r)
+                || text.contains(QLatin1String("\\bkmk"))))
+            rows[r].clear();
+    }
+    writeTopLevelTable(out, table, tables, rows);
+}
+
 // Whether a paragraph's text as the file wrote it reads the same in the
 // file being written: the fonts, colours, styles and lists it names by
-// number are the file's, written back as read, or it names none.
+// number are the file's, written back as read, or it names none (or names
+// fonts where neither file has a font table).
 bool keptParagraphFits(const QString &text, const BxRtfKeptHeader &kept, const BxRtfTables &tables)
 {
     static const QRegularExpression fontWord(QStringLiteral("\\\\a?f\\d"));
@@ -439,7 +488,7 @@ bool keptParagraphFits(const QString &text, const BxRtfKeptHeader &kept, const B
         QStringLiteral("\\\\(?:cf|cb|chcbpat|chcfpat|cbpat|cfpat|highlight|brdrcf|ulc)\\d"));
     static const QRegularExpression styleWord(QStringLiteral("\\\\(?:s|cs)\\d"));
     static const QRegularExpression listWord(QStringLiteral("\\\\ls\\d"));
-    return (!kept.fontTable.isEmpty() || !text.contains(fontWord))
+    return (!kept.fontTable.isEmpty() || tables.fontNumbers.isEmpty() || !text.contains(fontWord))
            && (!kept.colorTable.isEmpty() || !text.contains(colourWord))
            && (tables.keptStyles || !text.contains(styleWord)) && (tables.keptLists || !text.contains(listWord));
 }
@@ -668,6 +717,7 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
     // Their words may leave the document's level in a format of their own,
     // which the next paragraph written from the model must not inherit.
     BxRtfKeptParagraphs asRead(doc);
+    BxRtfKeptTables tablesAsRead(doc);
     BxRtfBookmarkScope bookmarks(doc);
     static const QRegularExpression plainOpening(QStringLiteral("^\\s*\\\\pard\\s*\\\\plain(?![a-z])"));
     bool levelPlain = true;
@@ -730,7 +780,9 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
                 }
             }
             plainLevel();
-            if (linePictures.contains(order.at(i)))
+            if (block->type() == BxBlockType::Table)
+                writeTableRowsAsRead(out, static_cast<const BxTable &>(*block), tablesAsRead, kept, tables);
+            else if (linePictures.contains(order.at(i)))
                 writeParagraphBlock(out, static_cast<const BxParagraph &>(*block), tables,
                                     linePictures.value(order.at(i)));
             else

@@ -108,6 +108,9 @@ QString writePicture(const brixo::Doc::BxImage &image, bool inTable);
 QString writeLinePicture(const brixo::Doc::BxImage &image);
 void writeShape(QString &out, const brixo::Doc::BxShape &shape);
 QString writeNestedTable(const brixo::Doc::BxTable &table, int level, const BxRtfTables &tables);
-void writeTopLevelTable(QString &out, const brixo::Doc::BxTable &table, const BxRtfTables &tables);
+// `keptRows` gives the rows to write as the file wrote them (empty for
+// those written from the model).
+void writeTopLevelTable(QString &out, const brixo::Doc::BxTable &table, const BxRtfTables &tables,
+                        const QStringList &keptRows = {});
 
 } // namespace brixo::Rtf

@@ -483,7 +483,7 @@ QString writeNestedTable(const BxTable &table, int level, const BxRtfTables &tab
     return out;
 }
 
-void writeTopLevelTable(QString &out, const BxTable &table, const BxRtfTables &tables)
+void writeTopLevelTable(QString &out, const BxTable &table, const BxRtfTables &tables, const QStringList &keptRows)
 {
     const int rows = table.rowCount();
     const int cols = table.columnCount();
@@ -527,6 +527,10 @@ void writeTopLevelTable(QString &out, const BxTable &table, const BxRtfTables &t
     }
 
     for (int r = 0; r < rows; ++r) {
+        if (r < keptRows.size() && !keptRows.at(r).isEmpty()) {
+            out += keptRows.at(r) + QLatin1Char('\n');
+            continue;
+        }
         out += QStringLiteral("\\trowd\\trgaph108") + shared;
         if (r == 0 && pr.repeatHeaderRows)
             out += QStringLiteral("\\trhdr");

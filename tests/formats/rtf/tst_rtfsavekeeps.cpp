@@ -7,8 +7,11 @@
 #include "doc/bximage.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
+#include "doc/bxtable.h"
 #include "formats/rtf/bxrtfparser.h"
 #include "formats/rtf/bxrtfwriter.h"
+
+#include "bxgrowth.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -100,6 +103,9 @@ private slots:
     void documentWordsAfterTheFirstWordsAreKept();
     void typedWordTakesItsRunsWords_data();
     void typedWordTakesItsRunsWords();
+    void untouchedTableKeepsItsRows_data();
+    void untouchedTableKeepsItsRows();
+    void keptRowsTakeLinearWork();
 };
 
 void TestRtfSaveKeeps::picturesAreWrittenOnce_data()
@@ -408,6 +414,79 @@ void TestRtfSaveKeeps::typedWordTakesItsRunsWords()
     BxParagraph *back = firstParagraph(*again);
     QVERIFY(back && !back->runs.isEmpty());
     QCOMPARE(back->runs.first().charFormat->fontSize, size > 0 ? size : 12.0);
+}
+
+// A table whose rows are groups of their own, as Pandoc writes them, is
+// saved in those rows while the user leaves them as read; a row typed into
+// is written from the model, with the typed word in its cell.
+void TestRtfSaveKeeps::untouchedTableKeepsItsRows_data()
+{
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<bool>("typedInCell");
+    const QString rows = QStringLiteral(
+        "{\\trowd \\trgaph120 \\clbrdrb\\brdrs\\cellx4320\\clbrdrb\\brdrs\\cellx8640 \\trkeep\\intbl { {{\\pard\\intbl \\qr "
+        "\\f0 \\sa0 \\li0 \\fi0 Code\\par} \\cell} {{\\pard\\intbl \\ql \\f0 \\sa0 \\li0 \\fi0 Error\\par} \\cell} } "
+        "\\intbl\\row}\n{\\trowd \\trgaph120 \\cellx4320\\cellx8640 \\trkeep\\intbl { {{\\pard\\intbl \\qr \\f0 \\sa0 "
+        "\\li0 \\fi0 3\\par} \\cell} {{\\pard\\intbl \\ql \\f0 \\sa0 \\li0 \\fi0 Fail\\par} \\cell} } \\intbl\\row}");
+    QTest::newRow("typed before the table") << rows << false;
+    QTest::newRow("typed into a cell") << rows << true;
+}
+
+void TestRtfSaveKeeps::untouchedTableKeepsItsRows()
+{
+    QFETCH(QString, rows);
+    QFETCH(bool, typedInCell);
+    const QString file = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 \\fswiss Helvetica;}}\n"
+                                        "{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 Before\\par}\n")
+                         + rows + QStringLiteral("\n{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 After\\par}\n}");
+    auto doc = read(file);
+    QVERIFY(doc);
+    BxTable *table = nullptr;
+    for (const auto &block : doc->sections().front().blocks)
+        if (block && block->type() == BxBlockType::Table)
+            table = static_cast<BxTable *>(block.get());
+    QVERIFY(table && table->rowCount() == 2);
+    if (typedInCell) {
+        auto *cell = static_cast<BxParagraph *>(table->cellAt(1, 1)->blocks.front().get());
+        cell->runs.first().text.prepend(QStringLiteral("Typed "));
+    }
+    const QString cellText = static_cast<const BxParagraph *>(table->cellAt(1, 1)->blocks.front().get())->plainText();
+    QVERIFY(cellText.simplified().contains(typedInCell ? QStringLiteral("Typed Fail") : QStringLiteral("Fail")));
+    const QString saved = typedAndSaved(*doc);
+    // Each row the user left as read is written as the file wrote it.
+    QVERIFY2(saved.contains(rows.section(QLatin1Char('\n'), 0, 0)), qPrintable(saved));
+    QCOMPARE(saved.contains(rows.section(QLatin1Char('\n'), 1, 1)), !typedInCell);
+    auto again = read(saved);
+    QVERIFY(again);
+    const BxTable *back = nullptr;
+    for (const auto &block : again->sections().front().blocks)
+        if (block && block->type() == BxBlockType::Table)
+            back = static_cast<const BxTable *>(block.get());
+    QVERIFY(back && back->rowCount() == 2 && back->columnCount() == 2);
+    const auto *last = static_cast<const BxParagraph *>(back->cellAt(1, 1)->blocks.front().get());
+    QCOMPARE(last->plainText().simplified(), cellText.simplified());
+}
+
+// A long table kept row by row is read and saved in work that grows with
+// its rows, not with their number squared.
+void TestRtfSaveKeeps::keptRowsTakeLinearWork()
+{
+    const auto step = [](int n) {
+        QString file = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 \\fswiss Helvetica;}}\n"
+                                      "{\\pard \\ql \\f0 Before\\par}\n");
+        for (int i = 0; i < n; ++i)
+            file += QStringLiteral("{\\trowd \\trgaph120 \\cellx4320 \\trkeep\\intbl {{{\\pard\\intbl \\ql \\f0 "
+                                   "Row %1\\par} \\cell}} \\intbl\\row}\n")
+                        .arg(i);
+        file += QLatin1Char('}');
+        return BxGrowth::nanoseconds([&] {
+            std::optional<BxDocument> doc = read(file);
+            QVERIFY(doc);
+            QVERIFY(typedAndSaved(*doc).contains(QLatin1String("Row 1\\par")));
+        });
+    };
+    const double ratio = BxGrowth::fourfoldRatio(step, 1000, 3);
+    QVERIFY2(ratio < BxGrowth::MaxLinearRatio, qPrintable(QString::number(ratio)));
 }
 
 QTEST_GUILESS_MAIN(TestRtfSaveKeeps)
