@@ -159,13 +159,15 @@ QString paragraphPropertyWords(const BxParaFormat &f, const BxRtfTables &tables)
 QString characterPropertyWords(const BxCharFormat &f, const BxRtfTables &tables)
 {
     QString out;
-    // What the file left to the plain format stays unstated while the run
-    // has the plain value.
+    // The associated face goes first: a reader that takes a bare \af for
+    // the run's own face (LibreOffice does) then still ends on \f, as Word
+    // writes them. What the file left to the plain format stays unstated
+    // while the run has the plain value.
+    if (!f.latinFontFamily.isEmpty())
+        out += QStringLiteral("\\af%1").arg(rtfFontIndex(tables, f.latinFontFamily));
     const int face = rtfFontIndex(tables, f.fontFamily);
     if (!f.fontFamily.isEmpty() && !(face == tables.plainFont && rtfLeftUnstated(f, QLatin1String("f"))))
         out += QStringLiteral("\\f%1").arg(face);
-    if (!f.latinFontFamily.isEmpty())
-        out += QStringLiteral("\\af%1").arg(rtfFontIndex(tables, f.latinFontFamily));
     if (f.fontSize > 0 && !(f.fontSize == kRtfPlainFontSize && rtfLeftUnstated(f, QLatin1String("fs"))))
         out += QStringLiteral("\\fs%1").arg(rtfRound(f.fontSize * 2));
     if (f.bold)

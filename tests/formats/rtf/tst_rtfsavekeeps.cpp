@@ -391,6 +391,10 @@ void TestRtfSaveKeeps::typedWordTakesItsRunsWords_data()
                                          << QStringLiteral("{\\f0\\fs24 Typed Words.}");
     QTest::newRow("stated, then plain") << fonts + QStringLiteral("\\pard {\\fs24\\f1 A}{\\plain Words.}\\par}") << 0.0
                                         << QStringLiteral("{\\f1\\fs24 Typed A}{Words.}");
+    // Word writes the associated face first, so that readers which take a
+    // bare \af for the run's face still end on \f.
+    QTest::newRow("associated face first") << fonts + QStringLiteral("\\pard {\\af0\\f1 Words.}\\par}") << 0.0
+                                           << QStringLiteral("{\\af0\\f1 Typed Words.}");
     QTest::newRow("unstated, resized by the user") << fonts + QStringLiteral("\\pard Words.\\par}") << 14.0
                                                    << QStringLiteral("{\\fs28 Typed Words.}");
 }
