@@ -429,6 +429,10 @@ std::optional<QList<QByteArray>> BxDocxWriterPrivate::headerFooterFrame(const QS
     static const QRegularExpression declared(QStringLiteral("\\sxmlns:([A-Za-z_][\\w.-]*)\\s*="));
     const QByteArray joined = frame->around.join('\x01');
     const QString text = QString::fromUtf8(joined);
+    // An element in a default namespace would land in none here.
+    static const QRegularExpression unprefixed(QStringLiteral("</?[A-Za-z_][\\w.-]*[\\s/>]"));
+    if (unprefixed.match(text).hasMatch())
+        return std::nullopt;
     QSet<QString> ownPrefixes{QStringLiteral("xml"), QStringLiteral("xmlns")};
     for (auto it = declared.globalMatch(text); it.hasNext();)
         ownPrefixes.insert(it.next().captured(1));

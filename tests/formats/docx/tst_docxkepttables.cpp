@@ -190,6 +190,7 @@ private Q_SLOTS:
     void corpusTablesStayAsRead();
     void changedTableKeepsWhatStands_data();
     void changedTableKeepsWhatStands();
+    void unprefixedHeaderStaysInItsNamespace();
     void editedTextBoxKeepsItsTable_data();
     void editedTextBoxKeepsItsTable();
     void editedStoriesKeepTheirTables_data();
@@ -608,6 +609,48 @@ void TestDocxKeptTables::editedTextBoxKeepsItsTable()
     }
     QVERIFY(again && again->textBlocks.size() == box->textBlocks.size());
     QCOMPARE(again->textBlocks.at(edited)->plainText(), paragraph.plainText());
+}
+
+// A header whose part names WordprocessingML as its default namespace
+// (no prefix), holding a table, typed into: every element of the saved part
+// stays in a namespace, and the words reopen.
+void TestDocxKeptTables::unprefixedHeaderStaysInItsNamespace()
+{
+    const QByteArray header = "<hdr xmlns=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><tbl>"
+                              "<tblPr><tblW w=\"0\" type=\"auto\"/></tblPr><tblGrid><gridCol w=\"3000\"/>"
+                              "</tblGrid><tr><tc><p><r><t>Cell</t></r></p></tc></tr></tbl><p><r><t>Head.</t></r></p>"
+                              "</hdr>";
+    QList<QPair<QString, QByteArray>> parts = styleParts();
+    parts << qMakePair(QStringLiteral("word/header1.xml"), header)
+          << qMakePair(QStringLiteral("word/footer1.xml"), part("ftr", p("Foot.")));
+    const QString source = writeFixture(m_dir.filePath(QStringLiteral("default%1.docx").arg(++m_files)),
+                                        p("First.") + kSectionWithStories, parts,
+                                        {rel("rId1", "styles", "styles.xml"), rel("rId2", "header", "header1.xml"),
+                                         rel("rId3", "footer", "footer1.xml")});
+    brixo::Docx::BxDocxParser parser;
+    std::optional<brixo::Doc::BxDocument> doc = parser.open(source);
+    QVERIFY(doc && !doc->section(0)->header.empty());
+    auto *paragraph = dynamic_cast<brixo::Doc::BxParagraph *>(doc->section(0)->header.back().get());
+    QVERIFY(paragraph && !paragraph->runs.isEmpty());
+    paragraph->runs.first().text.prepend(kTyped + QLatin1Char(' '));
+    doc->setModified(true);
+    const QString saved = m_dir.filePath(QStringLiteral("default-saved%1.docx").arg(m_files));
+    brixo::Docx::BxDocxWriter writer;
+    QVERIFY2(writer.write(*doc, saved), qPrintable(writer.lastError()));
+    QXmlStreamReader reader(unpack(saved).value(QStringLiteral("word/header1.xml")));
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement)
+            QVERIFY2(!reader.namespaceUri().isEmpty(), qPrintable(reader.name().toString()));
+    }
+    QVERIFY(!reader.hasError());
+    const std::optional<brixo::Doc::BxDocument> reopened = parser.open(saved);
+    QVERIFY(reopened);
+    QStringList words;
+    for (const auto &block : reopened->section(0)->header) {
+        if (const auto *q = dynamic_cast<const brixo::Doc::BxParagraph *>(block.get()))
+            words << q->plainText();
+    }
+    QCOMPARE(words, QStringList({QStringLiteral("Cell"), QStringLiteral("Typed Head.")}));
 }
 
 QTEST_MAIN(TestDocxKeptTables)
