@@ -1,7 +1,8 @@
 #pragma once
 
-// RTF: a file saved back as RTF starts and ends each of its bookmarks once,
-// the start before the end ({\*\bkmkstart name}…{\*\bkmkend name}), and
+// RTF: a file saved back as RTF starts and ends each of its bookmarks once
+// (two of one name twice), the start before the end ({\*\bkmkstart name}…
+// {\*\bkmkend name}), and
 // keeps each link to a bookmark as a HYPERLINK field's \l.
 
 #include <QRegularExpression>
@@ -41,7 +42,8 @@ inline QStringList changed(const QString &source, const QString &saved, int *com
     const QStringList sourceStarts = bookmarkWords(source, QStringLiteral("bkmkstart"));
     for (const QString &name : QSet<QString>(sourceStarts.cbegin(), sourceStarts.cend())) {
         ++*compared;
-        if (starts.count(name) != 1 || ends.count(name) != 1)
+        const qsizetype asRead = sourceStarts.count(name);
+        if (starts.count(name) != asRead || ends.count(name) != asRead)
             problems << QStringLiteral("bookmark \"%1\" is saved with %2 starts and %3 ends")
                             .arg(name)
                             .arg(starts.count(name))

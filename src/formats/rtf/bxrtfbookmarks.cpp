@@ -165,6 +165,13 @@ void resolveBookmarkBoundaries(const QList<BxParagraph *> &story)
         }
     }
 
+    // A name two bookmarks share keeps every boundary as an empty run: its
+    // words alone would join the two into one.
+    QHash<QString, int> pairs;
+    for (const Boundary &mark : marks) {
+        if (mark.start && mark.partner >= 0)
+            ++pairs[mark.name];
+    }
     // A boundary stays as an empty run where its words do not tell it: a
     // start not followed in its paragraph by words carrying its name, an end
     // not preceded there by a run carrying it.
@@ -173,6 +180,8 @@ void resolveBookmarkBoundaries(const QList<BxParagraph *> &story)
         const QList<BxRun> &runs = mark.paragraph->runs;
         if (mark.partner == -2) {
             mark.keep = false;
+        } else if (mark.partner >= 0 && pairs.value(mark.name) > 1) {
+            mark.keep = true;
         } else if (mark.partner == -1) {
             mark.keep = true; // never ended: a point
         } else if (mark.start) {
@@ -231,12 +240,24 @@ BxRtfBookmarkScope::BxRtfBookmarkScope(const std::vector<std::unique_ptr<BxBlock
 
 void BxRtfBookmarkScope::note(const QList<BxParagraph *> &story)
 {
+    QHash<QString, int> boundaries;
     for (const BxParagraph *paragraph : story) {
         for (int i = 0; i < paragraph->runs.size(); ++i) {
             const QString &name = nameOf(paragraph->runs.at(i));
-            if (!name.isEmpty())
-                m_last.insert(name, {paragraph, i});
+            if (name.isEmpty())
+                continue;
+            m_last.insert(name, {paragraph, i});
+            if (paragraph->runs.at(i).text.isEmpty())
+                ++boundaries[name];
         }
+    }
+    // A name whose bookmarks the reader kept boundary by boundary (two
+    // bookmarks of one name, a start and an end each): each empty run
+    // carrying it starts one and the next ends it. One bookmark has two at
+    // most.
+    for (auto it = boundaries.cbegin(); it != boundaries.cend(); ++it) {
+        if (it.value() >= 4 && it.value() % 2 == 0)
+            m_shared.insert(it.key());
     }
 }
 
@@ -255,6 +276,15 @@ QString BxRtfBookmarkScope::before(const BxParagraph &paragraph, int index)
     const QString &name = nameOf(paragraph.runs.at(index));
     if (name.isEmpty())
         return {};
+    if (m_shared.contains(name)) {
+        if (!paragraph.runs.at(index).text.isEmpty())
+            return {};
+        if (m_open.remove(name))
+            return endWord(name);
+        m_open.insert(name);
+        m_openOrder.append(name);
+        return startWord(name);
+    }
     if (!m_last.contains(name))
         return paragraphBookmarkWord(paragraph, index, true);
     if (m_started.contains(name))
@@ -269,6 +299,8 @@ QString BxRtfBookmarkScope::after(const BxParagraph &paragraph, int index)
 {
     const QString &name = nameOf(paragraph.runs.at(index));
     if (name.isEmpty())
+        return {};
+    if (m_shared.contains(name))
         return {};
     const auto last = m_last.constFind(name);
     if (last == m_last.cend())
@@ -287,6 +319,9 @@ bool BxRtfBookmarkScope::takeKept(const BxParagraph &paragraph, const QString &t
     QSet<QString> startSet, endSet;
     for (const BxRun &run : paragraph.runs) {
         const QString &name = nameOf(run);
+        // Bookmarks sharing a name are written from the model.
+        if (m_shared.contains(name))
+            return false;
         const auto last = m_last.constFind(name);
         if (name.isEmpty() || last == m_last.cend())
             continue;

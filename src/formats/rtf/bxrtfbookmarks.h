@@ -79,6 +79,7 @@ private:
     QSet<QString> m_started;
     QSet<QString> m_open;      // started and not ended
     QList<QString> m_openOrder; // every name started, in the order begun
+    QSet<QString> m_shared;     // names of more than one bookmark
     BxRtfBookmarkScope *m_previous = nullptr;
 };
 

@@ -125,6 +125,8 @@ private slots:
     void manyBookmarksTakeLinearWork();
     void headerAndFooterKeepTheirBookmarks_data();
     void headerAndFooterKeepTheirBookmarks();
+    void bookmarksSharingANameStayApart_data();
+    void bookmarksSharingANameStayApart();
 };
 
 void TestRtfBookmarks::editedParagraphKeepsItsBookmarks_data()
@@ -422,6 +424,54 @@ void TestRtfBookmarks::headerAndFooterKeepTheirBookmarks()
     // A point stays a point, where it stood.
     if (covered.isEmpty())
         QVERIFY2(saved.contains(QStringLiteral("Foot}") + start + end), qPrintable(saved));
+}
+
+// Two bookmarks of one name (a file may have them) stay two through a save,
+// each around its own words: merged, the one would cover the words between.
+void TestRtfBookmarks::bookmarksSharingANameStayApart_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::newRow("in one paragraph") << QStringLiteral(
+        "\\pard\\plain {\\*\\bkmkstart dup}One{\\*\\bkmkend dup} mid {\\*\\bkmkstart dup}Two{\\*\\bkmkend dup} end\\par\n");
+    QTest::newRow("in two paragraphs") << QStringLiteral(
+        "\\pard\\plain Lead {\\*\\bkmkstart dup}One{\\*\\bkmkend dup} mid\\par\n"
+        "\\pard\\plain Next {\\*\\bkmkstart dup}Two{\\*\\bkmkend dup} end\\par\n");
+    QTest::newRow("a point, then a range") << QStringLiteral(
+        "\\pard\\plain Lead {\\*\\bkmkstart dup}{\\*\\bkmkend dup}mid {\\*\\bkmkstart dup}Two{\\*\\bkmkend dup} end\\par\n");
+}
+
+void TestRtfBookmarks::bookmarksSharingANameStayApart()
+{
+    QFETCH(QString, body);
+    auto doc = BxRtfParser().parse(
+        QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\n") + body + QLatin1Char('}'));
+    QVERIFY(doc);
+    // The words each bookmark covers, in the file as read and as saved.
+    const auto covered = [](const QString &rtf) {
+        static const QRegularExpression range(
+            QStringLiteral("\\{\\\\\\*\\\\bkmkstart dup\\}(.*?)\\{\\\\\\*\\\\bkmkend dup\\}"),
+            QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression words(QStringLiteral("\\\\[a-z]+-?\\d* ?|[{}\\n]"));
+        QStringList ranges;
+        for (auto it = range.globalMatch(rtf); it.hasNext();)
+            ranges << it.next().captured(1).remove(words).trimmed();
+        return ranges;
+    };
+    const QString source = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\n") + body;
+    BxParagraph &first = firstParagraph(*doc);
+    first.runs.last().text.append(QStringLiteral(" Typed"));
+    doc->setModified(true);
+    const QString saved = BxRtfWriter().toRtf(*doc);
+    QVERIFY2(saved.contains(QLatin1String(" Typed")), qPrintable(saved));
+    QCOMPARE(saved.count(QLatin1String("\\bkmkstart dup}")), 2);
+    QCOMPARE(saved.count(QLatin1String("\\bkmkend dup}")), 2);
+    QCOMPARE(covered(saved), covered(source));
+    // And so again once reopened and saved.
+    auto again = BxRtfParser().parse(saved);
+    QVERIFY(again);
+    firstParagraph(*again).runs.last().text.append(QStringLiteral(" More"));
+    again->setModified(true);
+    QCOMPARE(covered(BxRtfWriter().toRtf(*again)), covered(source));
 }
 
 QTEST_GUILESS_MAIN(TestRtfBookmarks)
