@@ -4,7 +4,8 @@
 // an edit that only typed words: every tab with its width, leader and type,
 // every object's comment (its lines ending as written) and every equation's
 // script (its quotes bare) comes back byte for byte. Where the objects stand
-// is another census's: the marks are compared as sets of their bytes.
+// is another census's: the marks are compared as sets of their bytes. A
+// section Hancom wrote on one line is saved on one line.
 
 #include <QHash>
 #include <QList>
@@ -26,13 +27,25 @@ inline QStringList marksOf(const QByteArray &part)
     return marks;
 }
 
+// Whether a line break stands between two elements of the part.
+inline bool hasLinesBetweenElements(const QByteArray &part)
+{
+    static const QRegularExpression line(QStringLiteral(">[ \\t]*\\r?\\n[ \\t\\r\\n]*<"));
+    return line.match(QString::fromUtf8(part)).hasMatch();
+}
+
 inline QStringList problems(const QHash<QString, QByteArray> &source, const QHash<QString, QByteArray> &saved,
-                            int *compared)
+                            int *compared, int *oneLineSections)
 {
     QStringList out;
     for (auto it = source.cbegin(); it != source.cend(); ++it) {
         if (!it.key().startsWith(QLatin1String("Contents/section")) || !it.key().endsWith(QLatin1String(".xml")))
             continue;
+        if (!hasLinesBetweenElements(it.value())) {
+            ++*oneLineSections;
+            if (hasLinesBetweenElements(saved.value(it.key())))
+                out << QStringLiteral("%1: read on one line, written on several").arg(it.key());
+        }
         QStringList before = marksOf(it.value());
         QStringList after = marksOf(saved.value(it.key()));
         before.sort();

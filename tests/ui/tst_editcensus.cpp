@@ -568,6 +568,7 @@ struct Totals
     int hwpxPreviewLines = 0;
     int hwpxColumnControls = 0;
     int hwpxTextMarks = 0;
+    int hwpxOneLineSections = 0;
     int hwpxRootDeclarations = 0;
     int xmlPrologs = 0;
     int hwpxParagraphsAsRead = 0;
@@ -685,7 +686,9 @@ void TestEditCensus::cleanupTestCase()
           "in the saved preview",
           t.hwpxPreviewLines);
     qInfo("edit census HWPX: %d column controls (widths, gaps, lines) compared as read", t.hwpxColumnControls);
-    qInfo("edit census HWPX: %d tabs, object comments and equation scripts compared byte for byte", t.hwpxTextMarks);
+    qInfo("edit census HWPX: %d tabs, object comments and equation scripts compared byte for byte, %d sections "
+          "read on one line saved on one line",
+          t.hwpxTextMarks, t.hwpxOneLineSections);
     qInfo("edit census: %d typed words saved outside every tracked change of the file's", t.typedOutsideChanges);
     qInfo("edit census HWPX: %d namespace declarations of head part and section roots compared in their order",
           t.hwpxRootDeclarations);
@@ -1035,7 +1038,8 @@ void TestEditCensus::editSaveReopen()
             problems += BxHwpxSectionCensus::paragraphCountProblems(source, savedParts, typed, totals().hwpxSections);
             problems += BxHwpxPreviewCensus::problems(source, savedParts, typed, &totals().hwpxPreviewLines);
             problems += BxHwpxColumnsCensus::problems(source, savedParts, &totals().hwpxColumnControls);
-            problems += BxHwpxTextCensus::problems(source, savedParts, &totals().hwpxTextMarks);
+            problems += BxHwpxTextCensus::problems(source, savedParts, &totals().hwpxTextMarks,
+                                                   &totals().hwpxOneLineSections);
             problems += BxHwpxRootCensus::problems(source, savedParts, &totals().hwpxRootDeclarations);
         }
         if (format == QLatin1String("odt")) {

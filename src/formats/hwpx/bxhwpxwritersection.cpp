@@ -415,7 +415,16 @@ bool BxHwpxWriterPrivate::writeSectionFile(const BxSection &section, int index,
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         QXmlStreamWriter w(&buffer);
-        w.setAutoFormatting(true);
+        // A section Hancom wrote on one line is written again on one line:
+        // line breaks and indents between its elements would be changes the
+        // user did not make.
+        const QByteArray sourceSection =
+            sourceHasSections
+                ? document->originalPart(QStringLiteral("Contents/section%1.xml").arg(index), BxFileFormat::Hwpx)
+                : QByteArray();
+        static const QRegularExpression lineBetweenElements(QStringLiteral(">[ \\t]*\\r?\\n[ \\t\\r\\n]*<"));
+        w.setAutoFormatting(sourceSection.isEmpty()
+                            || lineBetweenElements.match(QString::fromUtf8(sourceSection)).hasMatch());
         w.setAutoFormattingIndent(2);
         w.writeStartDocument();
         segmentsNeedRepair = false;
@@ -423,10 +432,8 @@ bool BxHwpxWriterPrivate::writeSectionFile(const BxSection &section, int index,
         bodyLinesRead = false;
         sectionRunEnd = -1;
         // The root declares what the source's section declared, in its order.
-        sectionRootNamespaces = sourceHasSections
-            ? rootNamespaces(document->originalPart(QStringLiteral("Contents/section%1.xml").arg(index),
-                                                    BxFileFormat::Hwpx))
-            : QList<QPair<QString, QString>>();
+        sectionRootNamespaces =
+            sourceHasSections ? rootNamespaces(sourceSection) : QList<QPair<QString, QString>>();
         writeSection(w, section);
         w.writeEndDocument();
         if (w.hasError()) {

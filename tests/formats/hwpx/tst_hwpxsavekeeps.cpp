@@ -264,6 +264,8 @@ private slots:
     void readObjectIsWrittenAsRead();
     void textIsWrittenAsHancomWroteIt_data();
     void textIsWrittenAsHancomWroteIt();
+    void sectionOnOneLineStaysOnOneLine_data();
+    void sectionOnOneLineStaysOnOneLine();
     void editedSaveKeepsWhatWasRead_data();
     void editedSaveKeepsWhatWasRead();
     void objectCaptionStaysWithItsObject_data();
@@ -1735,6 +1737,39 @@ void TestHwpxSaveKeeps::textIsWrittenAsHancomWroteIt()
     const QByteArray saved = parts.value(QStringLiteral("Contents/section0.xml"));
     QVERIFY(saved.contains("beside edited"));
     QVERIFY2(saved.contains(expected), saved.constData());
+}
+
+void TestHwpxSaveKeeps::sectionOnOneLineStaysOnOneLine_data()
+{
+    QTest::addColumn<QByteArray>("runContent"); // of the paragraph typed into, "beside" among its words
+
+    QTest::newRow("words") << QByteArray("<hp:t>beside</hp:t>");
+    // The line ends of a comment are its text's, not the layout of the part.
+    QTest::newRow("a picture whose comment has two lines")
+        << QByteArray(hancomPicture("width=\"25942\" height=\"8775\"", "centerX=\"12971\" centerY=\"4387\"",
+                                    "e1=\"1.468637\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1.468619\" e6=\"0\""))
+                  .replace("그림입니다.", "그림입니다.\r\n원본 그림의 이름: a.png")
+               + "<hp:t>beside</hp:t>";
+}
+
+// Hancom writes a section on one line; typed into, it is saved on one line,
+// with no line break or indent between its elements.
+void TestHwpxSaveKeeps::sectionOnOneLineStaysOnOneLine()
+{
+    QFETCH(QByteArray, runContent);
+    QTemporaryDir dir;
+    const QByteArray source = sectionXml(paragraph(runContent, 2) + paragraph("<hp:t>After</hp:t>", 3));
+    const QString path = packPackage(dir.path(), {{QStringLiteral("BinData/image1.png"), pngBytes(Qt::red)}},
+                                     headerXml(), source, contentHpf({{"image1", "BinData/image1.png", "image/png"}}));
+    QVERIFY(!path.isEmpty());
+    std::optional<BxDocument> document = openPackage(path);
+    QVERIFY(document);
+    typeAWord(*document);
+    const QHash<QString, QByteArray> parts = saveAndUnpack(*document, dir.filePath(QStringLiteral("saved.hwpx")));
+    const QByteArray saved = parts.value(QStringLiteral("Contents/section0.xml"));
+    QVERIFY(saved.contains("Title edited"));
+    QCOMPARE(saved.count('\n'), source.count('\n'));
+    QVERIFY(!saved.contains(">\n") && !saved.contains("> "));
 }
 
 namespace {
