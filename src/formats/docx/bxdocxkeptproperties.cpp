@@ -85,6 +85,26 @@ QString keptCharacterStyle(const QString &properties)
     return style.match(properties).captured(1);
 }
 
+qsizetype keptSymbolAt(const QString &properties)
+{
+    static const QRegularExpression symbol(QStringLiteral("<(?:[A-Za-z_][\\w.-]*:)?sym[\\s/>]"));
+    const QRegularExpressionMatch match = symbol.match(properties);
+    return match.hasMatch() ? match.capturedStart() : -1;
+}
+
+QString keptSymbolCharacter(const QString &properties, qsizetype at)
+{
+    static const QRegularExpression code(QStringLiteral("\\s(?:[A-Za-z_][\\w.-]*:)?char=\"([0-9A-Fa-f]{1,6})\""));
+    if (at < 0)
+        return {};
+    bool ok = false;
+    const uint value = code.match(properties, at).captured(1).toUInt(&ok, 16);
+    if (!ok || value == 0 || value >= 0x110000 || (value >= 0xD800 && value < 0xE000))
+        return {};
+    const char32_t character = value;
+    return QString::fromUcs4(&character, 1);
+}
+
 QString keptParagraphPropertiesKey(const brixo::Doc::BxParaFormat &format, const QString &styleName)
 {
     brixo::Doc::BxParaFormat bare = format;

@@ -36,6 +36,14 @@ bool cellPropertiesWritable(const QByteArray &properties);
 // The w:rStyle the kept properties name; empty for none.
 QString keptCharacterStyle(const QString &properties);
 
+// Where the symbol a run of one symbol character was read as (its w:sym)
+// stands in the run's kept properties, after its properties element; -1
+// when they hold none. Such properties are written only with the symbol.
+qsizetype keptSymbolAt(const QString &properties);
+
+// The character the kept w:sym at `at` names; empty when it names none.
+QString keptSymbolCharacter(const QString &properties, qsizetype at);
+
 // The key of a paragraph's format and style without what is kept of its
 // markup: while it stands, the paragraph's properties element is written
 // back as read.

@@ -824,6 +824,7 @@ bool BxDocxParserPrivate::parseRun(QXmlStreamReader &reader, BxRun &run)
         format.color = inheritedRunFormat.color;
     QString keptProperties = kNoKeptProperties;
     bool symbolFace = false;
+    QByteArray symbol; // the markup of the symbol that gave the run its face
 
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
@@ -907,23 +908,35 @@ bool BxDocxParserPrivate::parseRun(QXmlStreamReader &reader, BxRun &run)
             // font when the run has nothing else to show.
             bool ok = false;
             const uint code = wAttr(reader, "char").toUInt(&ok, 16);
+            const QString font = wAttr(reader, "font");
+            const QByteArray markup = brixo::Doc::captureXmlSubtree(reader);
             if (ok && code > 0 && code < 0x110000 && !(code >= 0xD800 && code < 0xE000)) {
-                const QString font = wAttr(reader, "font");
                 if (run.text.isEmpty() && !font.isEmpty()) {
                     format.fontFamily = font;
                     format.latinFontFamily = font;
                     // The face is the symbol's, which the run's properties do not say.
                     symbolFace = true;
+                    symbol = markup;
+                } else {
+                    symbol.clear();
                 }
                 run.text += QString::fromUcs4(reinterpret_cast<const char32_t *>(&code), 1);
             }
-            skipElement(reader);
         } else {
             appendExtra(run.extras.ref().extraXml, brixo::Doc::captureXmlSubtree(reader));
         }
     }
-    if (!symbolFace)
+    if (!symbolFace) {
         format.keptProperties = keptProperties;
+    } else if (!symbol.isEmpty() && !keptProperties.isEmpty() && run.extras->extraXml.isEmpty()
+               && run.extras->fieldRaw.isEmpty() && run.text.size() <= 2
+               && run.text.toUcs4().size() == 1) {
+        // A run of one symbol alone is written back as the symbol it was
+        // read as, with its properties as read, while its format and its
+        // character stay.
+        format.keptProperties = (keptProperties == kNoKeptProperties ? QString() : keptProperties)
+                                + QString::fromUtf8(symbol);
+    }
     run.charFormat = runFormats.shared(format, formatKey(format));
     if (!pendingBookmarkName.isEmpty()) {
         run.extras.ref().bookmarkName = pendingBookmarkName;

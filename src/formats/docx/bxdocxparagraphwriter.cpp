@@ -468,6 +468,9 @@ bool BxDocxWriterPrivate::writeKeptRunProperties(QXmlStreamWriter &xml, const QS
         return false;
     if (properties == kNoKeptProperties)
         return true;
+    // Those of a symbol go with the symbol only (writeKeptSymbol).
+    if (keptSymbolAt(properties) >= 0)
+        return false;
     const QString style = keptCharacterStyle(properties);
     if (!style.isEmpty() && !sourceDefinesStyle(style))
         return false;
@@ -854,6 +857,8 @@ void BxDocxWriterPrivate::writeRun(QXmlStreamWriter &xml, const BxRun &run, bool
         writeInlineMath(xml, run, pageFields);
         return;
     }
+    if (writeKeptSymbol(xml, run))
+        return;
     const qsizetype placeholder = pageFields ? run.text.indexOf(QLatin1String("{page")) : -1;
     if (placeholder >= 0) {
         const QString &text = run.text;
@@ -912,6 +917,29 @@ void BxDocxWriterPrivate::writeRun(QXmlStreamWriter &xml, const BxRun &run, bool
         writeText(xml, text.mid(start));
     writeKeptXml(xml, extra);
     xml.writeEndElement();
+}
+
+// A run of one symbol the file wrote as a w:sym, its character and format
+// as read: the run as the file had it, properties and symbol.
+bool BxDocxWriterPrivate::writeKeptSymbol(QXmlStreamWriter &xml, const BxRun &run)
+{
+    const BxCharFormat &format = run.charFormat;
+    const qsizetype symbol = keptSymbolAt(format.keptProperties);
+    if (symbol < 0 || !sourceIsDocx || writingStyleDefinition || !run.extras->extraXml.isEmpty()
+        || !run.extras->fieldRaw.isEmpty() || run.text != keptSymbolCharacter(format.keptProperties, symbol)
+        || format.keptPropertiesKey.isEmpty() || keptPropertiesKey(format) != format.keptPropertiesKey)
+        return false;
+    const QString style = keptCharacterStyle(format.keptProperties);
+    if (!style.isEmpty() && !sourceDefinesStyle(style))
+        return false;
+    const std::optional<QString> markup = keptXmlText(format.keptProperties.toUtf8());
+    if (!markup)
+        return false;
+    xml.writeStartElement(W, QStringLiteral("r"));
+    writeKeptRunAttributes(xml, run.extras->keptAttributes);
+    writeRawXml(xml, markup->toUtf8());
+    xml.writeEndElement();
+    return true;
 }
 
 // Whether the page reference's instruction as read still names its target.

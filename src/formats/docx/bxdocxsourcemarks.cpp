@@ -277,6 +277,14 @@ void BxDocxWriterPrivate::readSourceMarks()
             open.removeLast();
         } else if (name == u"tab" && parent == QLatin1String("r")) {
             paragraphs.last().text += QChar(0x0009);
+        } else if (name == u"sym" && parent == QLatin1String("r")) {
+            // The character the reader takes a symbol as.
+            bool ok = false;
+            const uint code = reader.attributes().value(W, QLatin1String("char")).toUInt(&ok, 16);
+            if (ok && code > 0 && code < 0x110000 && !(code >= 0xD800 && code < 0xE000)) {
+                const char32_t character = code;
+                paragraphs.last().text += QString::fromUcs4(&character, 1);
+            }
         } else if ((name == u"br" || name == u"cr") && parent == QLatin1String("r")) {
             // As the reader takes them: a page or column break, else a line break.
             const QStringView type = reader.attributes().value(W, QLatin1String("type"));

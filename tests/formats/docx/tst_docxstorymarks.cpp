@@ -821,12 +821,20 @@ void TestDocxStoryMarks::typedBodyStaysAsRead_data()
     QTest::newRow("words kept with their spaces though they have none at an edge")
         << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p>" + run("Kept") + "<w:r><w:t>as</w:t></w:r>"
                         + run(" written.") + "</w:p>" + last;
+    QTest::newRow("symbol alone in its run")
+        << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p>" + run("Sign ")
+                        + "<w:r w:rsidR=\"00A1B2C3\"><w:rPr><w:sz w:val=\"28\"/></w:rPr>"
+                          "<w:sym w:font=\"Wingdings\" w:char=\"F04A\"/></w:r>" + run(" here.") + "</w:p>" + last;
+    QTest::newRow("symbol before a proofing mark, typed at both ends")
+        << QString() << "<w:p>" + run("Sign ") + "<w:r><w:sym w:font=\"Symbol\" w:char=\"F0B7\"/></w:r>"
+                        "<w:proofErr w:type=\"spellStart\"/><w:r><w:t>Wordz</w:t></w:r>"
+                        "<w:proofErr w:type=\"spellEnd\"/>" + run(" end.") + "</w:p>";
 
     const QDir dir(QStringLiteral(BX_CORPUS_DIR "/docx"));
     const QStringList names{QStringLiteral("test_docx_pageref"), QStringLiteral("test_docx_comments_warning"),
                             QStringLiteral("test_docx_links"), QStringLiteral("test_docx_table_captions_no_field"),
                             QStringLiteral("test_docx_golden_inline_formatting"),
-                            QStringLiteral("test_docx_german-reference")};
+                            QStringLiteral("test_docx_german-reference"), QStringLiteral("test_docx_unicode")};
     for (const QString &name : names) {
         const QString path = dir.filePath(name + QStringLiteral(".docx"));
         if (!QFile::exists(path))
