@@ -74,6 +74,8 @@ QJsonObject BxImage::toJson() const
         json.insert(QStringLiteral("placementRaw"), placementRaw);
     if (!posRaw.isEmpty())
         json.insert(QStringLiteral("posRaw"), posRaw);
+    if (!alignRaw.isEmpty())
+        json.insert(QStringLiteral("alignRaw"), alignRaw);
     if (!outMarginRaw.isEmpty())
         json.insert(QStringLiteral("outMarginRaw"), outMarginRaw);
     if (!transformRaw.isEmpty())
@@ -118,6 +120,7 @@ std::unique_ptr<BxImage> BxImage::fromJson(const QJsonObject &json)
     image->inBoxOffset = image->inBoxOf > 0 ? readInt(json, "inBoxOffset", -1) : -1;
     image->placementRaw = readString(json, "placementRaw");
     image->posRaw = readString(json, "posRaw");
+    image->alignRaw = readString(json, "alignRaw");
     image->outMarginRaw = readString(json, "outMarginRaw");
     image->transformRaw = readString(json, "transformRaw");
     image->objectRaw = readString(json, "objectRaw");

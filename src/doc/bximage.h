@@ -48,7 +48,9 @@ public:
     // Where Word's wp:align places a floating picture (ECMA-376 20.4.2.10,
     // 20.4.2.11), as kept attributes: "h" and "v" the alignment, "hFrom"
     // and "vFrom" what it is measured against; empty when neither axis is
-    // aligned. Read from the file each time, never written.
+    // aligned. A picture on a line of its own takes "h" alone ("center" or
+    // "right"), as an OpenDocument frame's graphic style places it. Read
+    // from the file each time, never written to one.
     QString alignRaw;
     int inBoxOf = 0;
     int inBoxParagraph = 0;

@@ -785,6 +785,14 @@ void Builder::emitImage(QTextCursor &cursor, bool &first, const BxImage &image, 
             format.setAlignment(Qt::AlignHCenter);
         else if (image.extras->anchorParaFormat->alignment == 2)
             format.setAlignment(Qt::AlignRight);
+    } else if (image.placement == 0 && !image.alignRaw.isEmpty()) {
+        // A picture on a line of its own that the file placed across the
+        // column.
+        const QString across = keptAttributeMap(image.alignRaw).value(QStringLiteral("h"));
+        if (across == QLatin1String("center"))
+            format.setAlignment(Qt::AlignHCenter);
+        else if (across == QLatin1String("right"))
+            format.setAlignment(Qt::AlignRight);
     }
     if (image.pageBreakBefore)
         format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);

@@ -563,6 +563,9 @@ private:
     // (BxBlockExtras::anchorGroup), where text was typed on the line of one
     // of them: group -> the anchor that ties the text and them.
     QHash<int, int> typedGroups;
+    // Paragraphs of words typed on the line of a picture whose paragraph
+    // follows it.
+    QSet<const BxBlock *> typedAheadOfPictures;
     void tieTypedGroups(BxSection &section) const;
     // Text typed beside a picture that sits in a text box: it belongs to
     // the box's paragraph, which is placed once the whole section is read.
@@ -1653,7 +1656,7 @@ BxDocument Reader::read(QList<QList<int>> *positions)
         blocksOf(block, produced, true);
         keepTypedBesideAmongWords(*current(), produced);
         keepTypedBesideGroupTogether(*current(), produced);
-        keepTypedInPictureParagraph(*current(), produced, block);
+        keepTypedInPictureParagraph(*current(), produced, block, &typedAheadOfPictures);
         const int held = produced.empty() || !produced[0] || produced[0]->type() != BxBlockType::Shape
                                  || !floatsHeldByWords(static_cast<const BxShape &>(*produced[0]))
                              ? 0
@@ -1679,6 +1682,8 @@ BxDocument Reader::read(QList<QList<int>> *positions)
         }
     }
     addTypedBesideFloats();
+    for (int s = 0; s < model.sectionCount() && !typedAheadOfPictures.isEmpty(); ++s)
+        keepTypedAheadInPictureParagraphs(*model.section(s), typedAheadOfPictures);
     while (nextFloat < floatOrder.size()) {
         current()->addBlock(imageOfFloat(floatOrder.at(nextFloat)));
         ++nextFloat;

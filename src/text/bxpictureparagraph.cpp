@@ -21,7 +21,7 @@ BxParagraph *paragraphTiedBy(BxSection &section, int anchor)
 }
 
 void keepTypedInPictureParagraph(BxSection &section, std::vector<std::unique_ptr<BxBlock>> &produced,
-                                 const QTextBlock &block)
+                                 const QTextBlock &block, QSet<const BxBlock *> *ahead)
 {
     using P = BxExtendedDocument;
     if (produced.size() != 2 || !produced[0] || !produced[1] || !block.blockFormat().hasProperty(P::BxBeforeText))
@@ -53,12 +53,44 @@ void keepTypedInPictureParagraph(BxSection &section, std::vector<std::unique_ptr
     if (!pictureSeen || textBefore == textAfter)
         return;
     BxParagraph *paragraph = paragraphTiedBy(section, anchor);
+    if (!paragraph && ahead && block.blockFormat().boolProperty(P::BxBeforeText)) {
+        produced[size_t(picture)]->extras.ref().beforeText = true;
+        ahead->insert(produced[size_t(typed)].get());
+        return;
+    }
     if (!paragraph || !paragraph->plainText().trimmed().isEmpty())
         return;
     const auto *words = static_cast<const BxParagraph *>(produced[size_t(typed)].get());
     paragraph->runs.append(words->runs);
     produced[size_t(picture)]->extras.ref().beforeText = textAfter;
     produced.erase(produced.begin() + typed);
+}
+
+void keepTypedAheadInPictureParagraphs(BxSection &section, const QSet<const BxBlock *> &ahead)
+{
+    for (int b = 0; b < section.blockCount() && !ahead.isEmpty(); ++b) {
+        BxBlock *words = section.blockAt(b);
+        if (!words || !ahead.contains(words) || words->type() != BxBlockType::Paragraph)
+            continue;
+        const int anchor = words->extras->textAnchor;
+        int next = b + 1;
+        while (next < section.blockCount() && section.blockAt(next)->type() == BxBlockType::Image
+               && section.blockAt(next)->extras->textAnchor == anchor)
+            ++next;
+        BxBlock *holder = next < section.blockCount() ? section.blockAt(next) : nullptr;
+        const BxBlock *before = b > 0 ? section.blockAt(b - 1) : nullptr;
+        const bool besidePicture = next > b + 1
+                                   || (before && before->type() == BxBlockType::Image
+                                       && before->extras->textAnchor == anchor);
+        if (anchor == 0 || !besidePicture)
+            continue;
+        if (!holder || holder->type() != BxBlockType::Paragraph || holder->extras->textAnchor != anchor)
+            continue;
+        auto *paragraph = static_cast<BxParagraph *>(holder);
+        paragraph->runs = static_cast<const BxParagraph *>(words)->runs + paragraph->runs;
+        section.takeBlock(b);
+        --b;
+    }
 }
 
 } // namespace brixo::Doc

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QTextBlock>
 
 #include <memory>
@@ -24,7 +25,17 @@ BxParagraph *paragraphTiedBy(BxSection &section, int anchor);
 // on the side of the picture they were typed, and the paragraph made for
 // them is dropped. Nothing changes where the words stand on both sides of
 // the picture or that paragraph holds words of its own.
+// A picture that stood before its paragraph's words has that paragraph
+// after it, not yet read: the paragraph made for the words is added to
+// `ahead`, for keepTypedAheadInPictureParagraphs.
 void keepTypedInPictureParagraph(BxSection &section, std::vector<std::unique_ptr<BxBlock>> &produced,
-                                 const QTextBlock &block);
+                                 const QTextBlock &block, QSet<const BxBlock *> *ahead = nullptr);
+
+// Each paragraph of `ahead` in `section`, made for words typed on the line of
+// a picture that stands before its paragraph's words, gives its words to the
+// start of that paragraph (the next paragraph tied to the picture, past the
+// picture and the others tied with it) and is dropped; the picture stays
+// before the words. One that no paragraph follows so stays as it is.
+void keepTypedAheadInPictureParagraphs(BxSection &section, const QSet<const BxBlock *> &ahead);
 
 } // namespace brixo::Doc

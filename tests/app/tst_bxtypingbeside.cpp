@@ -430,6 +430,8 @@ private slots:
     void typedAtCtrlHomeGoesIntoTheLeadRun();
     void wordTypedBesideAnOdtFrameStaysInItsParagraph_data();
     void wordTypedBesideAnOdtFrameStaysInItsParagraph();
+    void odtFrameIsDrawnWhereItsStylePlacesIt_data();
+    void odtFrameIsDrawnWhereItsStylePlacesIt();
     void wordTypedBeforeAnRtfPictureStandsBeforeIt_data();
     void wordTypedBeforeAnRtfPictureStandsBeforeIt();
     void typedAtCtrlEndEndsTheLastParagraph_data();
@@ -2014,7 +2016,15 @@ static QList<QStringList> odtBodyParagraphs(const QByteArray &content)
 // A small ODF text of our own: a paragraph of words, then a paragraph of the
 // default style holding only a picture's frame anchored to it, as
 // LibreOffice and OpenOffice write a picture placed on a line of its own.
-static bool packOdtFrameFixture(const QString &path)
+// A LibreOffice page: a paragraph of words, then a picture's frame in a
+// paragraph of its own (`wordsAfter` after it), placed by its graphic style
+// `fr1` (`placement`, its graphic properties, over the parent's) and
+// anchored by `anchor`.
+static bool packOdtFrameFixture(const QString &path,
+                                const QString &placement = QStringLiteral(
+                                    "style:horizontal-pos=\"center\" style:horizontal-rel=\"paragraph\""),
+                                const QString &anchor = QStringLiteral("paragraph"),
+                                const QString &wordsAfter = QString())
 {
     const QByteArray ns =
         " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
@@ -2032,19 +2042,23 @@ static bool packOdtFrameFixture(const QString &path)
                      + " office:version=\"1.3\"><office:styles><style:style style:name=\"Standard\" "
                        "style:family=\"paragraph\" style:class=\"text\"/><style:style style:name=\"Graphics\" "
                        "style:family=\"graphic\"><style:graphic-properties text:anchor-type=\"paragraph\" "
-                       "style:wrap=\"none\"/></style:style></office:styles></office:document-styles>");
+                       "style:wrap=\"none\" style:horizontal-pos=\"center\"/></style:style></office:styles>"
+                       "</office:document-styles>");
     parts.insert(QStringLiteral("content.xml"),
                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content" + ns
                      + " office:version=\"1.3\"><office:automatic-styles><style:style style:name=\"fr1\" "
                        "style:family=\"graphic\" style:parent-style-name=\"Graphics\"><style:graphic-properties "
-                       "style:horizontal-pos=\"center\" style:horizontal-rel=\"paragraph\"/></style:style>"
-                       "</office:automatic-styles><office:body><office:text>"
+                     + placement.toUtf8()
+                     + "/></style:style></office:automatic-styles><office:body><office:text>"
                        "<text:p text:style-name=\"Standard\">Words before the picture.</text:p>"
                        "<text:p text:style-name=\"Standard\"><draw:frame draw:style-name=\"fr1\" "
-                       "draw:name=\"Picture1\" text:anchor-type=\"paragraph\" svg:width=\"3cm\" svg:height=\"2cm\" "
+                       "draw:name=\"Picture1\" text:anchor-type=\""
+                     + anchor.toUtf8()
+                     + "\" svg:width=\"3cm\" svg:height=\"2cm\" "
                        "draw:z-index=\"0\"><draw:image xlink:href=\"Pictures/a.png\" xlink:type=\"simple\" "
-                       "xlink:show=\"embed\" xlink:actuate=\"onLoad\"/></draw:frame></text:p>"
-                       "</office:text></office:body></office:document-content>");
+                       "xlink:show=\"embed\" xlink:actuate=\"onLoad\"/></draw:frame>"
+                     + wordsAfter.toUtf8()
+                     + "</text:p></office:text></office:body></office:document-content>");
     parts.insert(QStringLiteral("Pictures/a.png"), pngBytes(Qt::darkBlue, QSize(30, 20)));
     return zipParts(parts, path);
 }
@@ -2091,6 +2105,68 @@ void TestBxTypingBeside::wordTypedBesideAnOdtFrameStaysInItsParagraph()
     QCOMPARE(written.last(), read.last() + QStringList{QStringLiteral(" Pennix")});
     for (qsizetype p = 0; p + 1 < read.size(); ++p)
         QCOMPARE(written.at(p), read.at(p));
+}
+
+void TestBxTypingBeside::odtFrameIsDrawnWhereItsStylePlacesIt_data()
+{
+    // Where the frame stands across the text column: -1 at its start, 0 in
+    // its middle, 1 at its end (ODF's style:horizontal-pos within the area
+    // style:horizontal-rel names; a frame set as a character stands in the
+    // line instead, and one in a margin beside the area or placed by an
+    // offset is not moved across the column).
+    QTest::addColumn<QString>("placement");
+    QTest::addColumn<QString>("anchor");
+    QTest::addColumn<int>("across");
+    const QString centre = QStringLiteral("style:horizontal-pos=\"center\" style:horizontal-rel=\"paragraph\"");
+    QTest::newRow("centred on its paragraph") << centre << QStringLiteral("paragraph") << 0;
+    QTest::newRow("right of the page's text, on a character")
+        << QStringLiteral("style:horizontal-pos=\"right\" style:horizontal-rel=\"page-content\"")
+        << QStringLiteral("char") << 1;
+    QTest::newRow("centred by its parent style")
+        << QStringLiteral("style:horizontal-rel=\"paragraph-content\"") << QStringLiteral("paragraph") << 0;
+    QTest::newRow("left of its paragraph")
+        << QStringLiteral("style:horizontal-pos=\"left\" style:horizontal-rel=\"paragraph\"")
+        << QStringLiteral("paragraph") << -1;
+    QTest::newRow("from the left by an offset")
+        << QStringLiteral("style:horizontal-pos=\"from-left\" style:horizontal-rel=\"paragraph\"")
+        << QStringLiteral("paragraph") << -1;
+    QTest::newRow("centred in the page's start margin")
+        << QStringLiteral("style:horizontal-pos=\"center\" style:horizontal-rel=\"page-start-margin\"")
+        << QStringLiteral("paragraph") << -1;
+    QTest::newRow("set as a character") << centre << QStringLiteral("as-char") << -1;
+}
+
+// A frame set before the words of its paragraph is drawn above them, as
+// LibreOffice draws a frame anchored there with no wrap, and across the
+// column where its graphic style places it.
+void TestBxTypingBeside::odtFrameIsDrawnWhereItsStylePlacesIt()
+{
+    QFETCH(QString, placement);
+    QFETCH(QString, anchor);
+    QFETCH(int, across);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("frame.odt"));
+    QVERIFY(packOdtFrameFixture(path, placement, anchor, QStringLiteral("Words after the frame.")));
+    QVERIFY(open(path));
+
+    const QRectF picture = objectRect(m_canvas);
+    QVERIFY(picture.isValid());
+    QTextDocument *doc = m_canvas->textDocument();
+    const QTextCursor found = doc->find(QStringLiteral("Words after"));
+    QVERIFY(!found.isNull());
+    const QRectF words = rangeRect(m_canvas, found.selectionStart(), found.selectionEnd());
+    QVERIFY2(picture.bottom() <= words.top() + 0.5,
+             qPrintable(QStringLiteral("picture %1..%2, words at %3").arg(picture.top()).arg(picture.bottom())
+                            .arg(words.top())));
+    auto *layouter = qobject_cast<BxTextLayouter *>(doc->documentLayout());
+    const QRectF column = layouter->blockBoundingRect(found.block());
+    QVERIFY(column.width() > picture.width() * 2);
+    const qreal side = across < 0 ? picture.left() - column.left()
+                       : across > 0 ? picture.right() - column.right()
+                                    : picture.center().x() - column.center().x();
+    QVERIFY2(qAbs(side) < 1.0, qPrintable(QStringLiteral("picture %1..%2 in the column %3..%4")
+                                               .arg(picture.left()).arg(picture.right())
+                                               .arg(column.left()).arg(column.right())));
 }
 
 void TestBxTypingBeside::wordTypedBeforeAnRtfPictureStandsBeforeIt_data()

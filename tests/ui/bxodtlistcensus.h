@@ -6,7 +6,8 @@
 // value), and the list styles it names keep their definitions; every
 // picture frame anchored elsewhere than in the line keeps its attributes
 // (anchor, position, size, name, graphic style) and its graphic style its
-// definition. Typed words change no list and no frame.
+// definition, and a frame that stood before all the words of its paragraph
+// still does. Typed words change no list and no frame.
 
 #include "bxcanonicalxml.h"
 
@@ -44,6 +45,9 @@ inline Shape shapeOf(const QByteArray &content)
     int depth = 0;
     QXmlStreamAttributes frame;
     bool inFrame = false;
+    // For each paragraph open, whether words came in it yet.
+    QList<bool> wordsSeen;
+    bool frameAfterWords = false;
     const auto attributesText = [](const QXmlStreamAttributes &attributes) {
         QStringList items;
         for (const QXmlStreamAttribute &a : attributes)
@@ -58,7 +62,13 @@ inline Shape shapeOf(const QByteArray &content)
         const bool list = xml.namespaceUri() == textNs()
                           && (xml.name() == QLatin1String("list") || xml.name() == QLatin1String("list-item")
                               || xml.name() == QLatin1String("list-header"));
+        const bool paragraph = xml.namespaceUri() == textNs()
+                               && (xml.name() == QLatin1String("p") || xml.name() == QLatin1String("h"));
+        if (token == QXmlStreamReader::Characters && !xml.isWhitespace() && !wordsSeen.isEmpty())
+            wordsSeen.last() = true;
         if (token == QXmlStreamReader::EndElement) {
+            if (paragraph && !wordsSeen.isEmpty())
+                wordsSeen.removeLast();
             if (list)
                 --depth;
             else if (xml.namespaceUri() == draw && xml.name() == QLatin1String("frame"))
@@ -67,6 +77,8 @@ inline Shape shapeOf(const QByteArray &content)
         }
         if (token != QXmlStreamReader::StartElement)
             continue;
+        if (paragraph)
+            wordsSeen.append(false);
         if (list) {
             shape.lists << QString(depth * 2, QLatin1Char(' ')) + xml.name().toString() + QLatin1Char(' ')
                                + attributesText(xml.attributes());
@@ -79,12 +91,16 @@ inline Shape shapeOf(const QByteArray &content)
         } else if (xml.namespaceUri() == draw && xml.name() == QLatin1String("frame")) {
             frame = xml.attributes();
             inFrame = true;
+            frameAfterWords = !wordsSeen.isEmpty() && wordsSeen.last();
         } else if (inFrame && xml.namespaceUri() == draw && xml.name() == QLatin1String("image")) {
             inFrame = false;
             const QStringView anchor = frame.value(textNs(), QLatin1String("anchor-type"));
             if (anchor.isEmpty() || anchor == QLatin1String("as-char"))
                 continue;
-            shape.frames << attributesText(frame);
+            // Where it stands among its paragraph's words: before them all,
+            // or after some.
+            shape.frames << attributesText(frame)
+                                + (frameAfterWords ? QStringLiteral(" after words") : QStringLiteral(" before words"));
             shape.frameStyles.insert(frame.value(draw, QLatin1String("style-name")).toString());
         }
     }

@@ -369,12 +369,22 @@ void BxOdtParserPrivate::readParagraphElement(QXmlStreamReader &reader, BxBlockL
             });
         }
     }
-    for (std::size_t i = 0; i < above; ++i)
-        blocks.push_back(std::move(pendingImages[i]));
+    // Those set before the paragraph's first words stand above them, as
+    // the pictures of a text box's paragraph do.
+    const auto tiedBeforeText = [&](std::size_t i) {
+        const BxBlock *block = pendingImages[i].get();
+        return i < above
+               || (block && paragraph->extras->textAnchor != 0 && block->extras->textAnchor == paragraph->extras->textAnchor
+                   && block->extras->beforeText);
+    };
+    for (std::size_t i = 0; i < pendingImages.size(); ++i)
+        if (tiedBeforeText(i))
+            blocks.push_back(std::move(pendingImages[i]));
     if (!anchorOnly)
         blocks.push_back(std::move(paragraph));
-    for (std::size_t i = above; i < pendingImages.size(); ++i)
-        blocks.push_back(std::move(pendingImages[i]));
+    for (std::size_t i = 0; i < pendingImages.size(); ++i)
+        if (pendingImages[i])
+            blocks.push_back(std::move(pendingImages[i]));
     pendingImages.clear();
     imagesBeforeText = 0;
 }

@@ -10,6 +10,7 @@
 #include "doc/bxdocumentbudget.h"
 #include "doc/bxequationmathml.h"
 #include "doc/bximage.h"
+#include "doc/bxkeptattributes.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
 #include "doc/bxshape.h"
@@ -626,6 +627,9 @@ std::unique_ptr<BxImage> BxOdtParserPrivate::readFrame(QXmlStreamReader &reader,
     const QString mime = attributeValue(attributes, bxNamespace(), u"mime-type");
     if (!mime.isEmpty())
         image->mimeType = mime;
+    const QString alignment = frameAlignment(attributes);
+    if (!alignment.isEmpty())
+        image->alignRaw = brixo::Doc::keptAttributesText({qMakePair(QStringLiteral("h"), alignment)});
     const QStringList crop = attributeValue(attributes, bxNamespace(), u"crop").split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (crop.size() == 4) {
         // Each side cuts a fraction of the picture; together they leave some of it.

@@ -34,6 +34,8 @@ void BxOdtParserPrivate::reset()
     fontFaces.clear();
     paragraphTextProperties.clear();
     defaultTextProperties = BxOdtTextProperties();
+    graphicStyles.clear();
+    defaultGraphicStyle = BxOdtGraphicStyle();
     pendingImages.clear();
     formControls.clear();
     changeRegions.clear();

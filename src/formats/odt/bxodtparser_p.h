@@ -129,6 +129,15 @@ struct BxOdtCellStyle
     QString verticalAlign;
 };
 
+// Where a graphic style places a frame across its anchor's area, as
+// written; empty where the style leaves it to its parent.
+struct BxOdtGraphicStyle
+{
+    QString parentStyleName;
+    QString horizontalPos;
+    QString horizontalRel;
+};
+
 // What a list style's name says about its items.
 struct BxOdtListStyle
 {
@@ -207,6 +216,8 @@ public:
     QMap<QString, BxOdtCellStyle> cellStyles;
     QMap<QString, double> columnWidths;
     QMap<QString, double> rowHeights;
+    QHash<QString, BxOdtGraphicStyle> graphicStyles;
+    BxOdtGraphicStyle defaultGraphicStyle;
     QMap<QString, BxOdtListStyle> listStyles;
     // The level styles (by level from 1) of list styles other than our own,
     // whose names say nothing.
@@ -322,6 +333,7 @@ public:
     void applyParagraphTextProperties(const QString &name, brixo::Doc::BxCharFormat &format,
                                       int depth = 0) const;
     void applyTextStyle(const QString &name, brixo::Doc::BxCharFormat &format) const;
+    QString frameAlignment(const QXmlStreamAttributes &frame) const;
     void applyTabsRelativeToIndent(brixo::Doc::BxParaFormat &format) const;
 
     // Body.

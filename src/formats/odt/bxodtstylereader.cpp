@@ -459,6 +459,18 @@ void BxOdtParserPrivate::takeStandardPageLayout()
     pageSetup.defaultTabStop = tabStop;
 }
 
+// The horizontal placement a graphic style's properties give, read through
+// the style's end tag.
+static void readGraphicPlacement(QXmlStreamReader &reader, BxOdtGraphicStyle &record)
+{
+    forEachDescendant(reader, [&] {
+        if (!isElement(reader, kNsStyle, u"graphic-properties"))
+            return;
+        record.horizontalPos = styleAttribute(reader.attributes(), "horizontal-pos");
+        record.horizontalRel = styleAttribute(reader.attributes(), "horizontal-rel");
+    });
+}
+
 void BxOdtParserPrivate::readStyle(QXmlStreamReader &reader)
 {
     const QXmlStreamAttributes attributes = reader.attributes();
@@ -466,7 +478,13 @@ void BxOdtParserPrivate::readStyle(QXmlStreamReader &reader)
     const QString family = styleAttribute(attributes, "family");
     const QString parent = styleAttribute(attributes, "parent-style-name");
 
-    if (family == u"text") {
+    if (family == u"graphic") {
+        BxOdtGraphicStyle record;
+        record.parentStyleName = parent;
+        readGraphicPlacement(reader, record);
+        if (!name.isEmpty())
+            graphicStyles.insert(name, record);
+    } else if (family == u"text") {
         BxOdtTextProperties record;
         forEachDescendant(reader, [&] {
             if (isElement(reader, kNsStyle, u"text-properties"))
@@ -747,6 +765,10 @@ void BxOdtParserPrivate::readStyles(QXmlStreamReader &reader)
             if (!name.isEmpty())
                 fontFaces.insert(name, family.isEmpty() ? name : family);
         } else if (isElement(reader, kNsStyle, u"default-style")) {
+            if (styleAttribute(attributes, "family") == u"graphic") {
+                readGraphicPlacement(reader, defaultGraphicStyle);
+                continue;
+            }
             if (styleAttribute(attributes, "family") != u"paragraph") {
                 reader.skipCurrentElement();
                 continue;
@@ -888,6 +910,41 @@ void BxOdtParserPrivate::applyTabsRelativeToIndent(BxParaFormat &format) const
         format.leftIndent + (format.firstLineIndent < 0 ? -format.firstLineIndent : 0.0);
     for (BxTabStop &stop : format.tabStops)
         stop.position += offset;
+}
+
+QString BxOdtParserPrivate::frameAlignment(const QXmlStreamAttributes &frame) const
+{
+    // A frame set as a character stands in the line; elsewhere its graphic
+    // style's horizontal position and relation, through its parents and
+    // the family's default, place it left, centred or right across the area
+    // it is placed against. The margins beside an area and the anchor
+    // character are no area of the text column: such a frame stays at the
+    // column's start, as does one placed by an offset or by the page side.
+    if (attributeValue(frame, kNsText, u"anchor-type") == u"as-char")
+        return {};
+    QString pos;
+    QString rel;
+    QString name = attributeValue(frame, kNsDraw, u"style-name");
+    for (int depth = 0; !name.isEmpty() && depth < MaxStyleChain && (pos.isEmpty() || rel.isEmpty()); ++depth) {
+        const auto it = graphicStyles.constFind(name);
+        if (it == graphicStyles.constEnd())
+            break;
+        if (pos.isEmpty())
+            pos = it->horizontalPos;
+        if (rel.isEmpty())
+            rel = it->horizontalRel;
+        name = it->parentStyleName;
+    }
+    if (pos.isEmpty())
+        pos = defaultGraphicStyle.horizontalPos;
+    if (rel.isEmpty())
+        rel = defaultGraphicStyle.horizontalRel;
+    static const QStringList areas{QStringLiteral("paragraph"), QStringLiteral("paragraph-content"),
+                                   QStringLiteral("page"), QStringLiteral("page-content"),
+                                   QStringLiteral("frame"), QStringLiteral("frame-content")};
+    if (!rel.isEmpty() && !areas.contains(rel))
+        return {};
+    return pos == u"center" || pos == u"right" ? pos : QString();
 }
 
 } // namespace brixo::Odt
