@@ -305,6 +305,8 @@ void BxOdtWriterPrivate::writeSourceListedParagraph(QXmlStreamWriter &writer, co
         // user split further goes on from the last of them.
         const QList<SourceList> &elements = sourceLists.value(format.listId);
         int &written = sourceListsWritten[format.listId];
+        if (written < elements.size() && elements.at(written).softPageBreakBefore)
+            writer.writeEmptyElement(kNsText, QStringLiteral("soft-page-break"));
         writer.writeStartElement(kNsText, QStringLiteral("list"));
         if (written < elements.size()) {
             writer.writeAttributes(elements.at(written).attributes);

@@ -13,6 +13,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <utility>
 
 namespace brixo::Odt {
 
@@ -76,10 +77,21 @@ void BxOdtWriterPrivate::collectSourceLists(const BxDocument &document)
     QList<QList<int>> items{{}};
     QHash<QString, QList<int>> lastItems; // by list: the items of its paragraph before
     int itemCount = 0;
+    // Whether the element met comes right after a soft page break (a break
+    // that ends a paragraph is the paragraph's own).
+    bool pageBreak = false;
     QXmlStreamReader reader(content);
     while (!reader.atEnd() && !reader.hasError()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         const bool list = reader.namespaceUri() == kNsText && reader.name() == u"list";
+        const bool softPageBreak = reader.namespaceUri() == kNsText && reader.name() == u"soft-page-break";
+        const bool breakBefore = token == QXmlStreamReader::StartElement && std::exchange(pageBreak, false);
+        if (token == QXmlStreamReader::EndElement)
+            pageBreak = pageBreak && softPageBreak;
+        else if (token == QXmlStreamReader::Characters)
+            pageBreak = pageBreak && reader.isWhitespace();
+        else if (token == QXmlStreamReader::StartElement && softPageBreak)
+            pageBreak = true;
         if (token == QXmlStreamReader::StartElement) {
             const bool item = reader.namespaceUri() == kNsText
                               && (reader.name() == u"list-item" || reader.name() == u"list-header");
@@ -119,7 +131,7 @@ void BxOdtWriterPrivate::collectSourceLists(const BxDocument &document)
                 if (!id.startsWith(u"xml:") || style.isEmpty())
                     continue;
                 topIds.last() = id;
-                sourceLists[id].append({style, attributes});
+                sourceLists[id].append({style, attributes, breakBefore});
                 if (style.startsWith(u"BX_NL_"))
                     reservedNamedLists.insert(style.mid(6).toInt());
                 const QString xmlId = attributeValue(attributes, kNsXml, u"id");

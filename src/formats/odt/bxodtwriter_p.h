@@ -113,6 +113,8 @@ public:
     {
         QString styleName;
         QXmlStreamAttributes attributes;
+        // A soft page break right before the list element in the text.
+        bool softPageBreakBefore = false;
     };
     QHash<QString, QList<SourceList>> sourceLists;
     QHash<QString, int> sourceListsWritten;

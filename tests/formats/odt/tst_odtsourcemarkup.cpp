@@ -210,14 +210,16 @@ QHash<QString, QByteArray> groupedRowsPackage()
                                         "<style:table-row-properties style:min-row-height=\"1cm\"/></style:style>"));
 }
 
-// The paragraphs, tables, rows, cells and soft page breaks of the content
-// in document order, each paragraph's words (trimmed) after its name:
+// The paragraphs, tables, rows, cells, lists, list items and soft page
+// breaks of the content in document order, each paragraph's words
+// (trimmed) after its name:
 // "p", "Words", "soft-page-break", "table-row"...
 QStringList textAndBreaks(const QByteArray &content)
 {
     static const QStringList names{QStringLiteral("p"), QStringLiteral("h"), QStringLiteral("soft-page-break"),
                                    QStringLiteral("table"), QStringLiteral("table-row"),
-                                   QStringLiteral("table-cell")};
+                                   QStringLiteral("table-cell"), QStringLiteral("list"),
+                                   QStringLiteral("list-item")};
     QStringList found;
     QXmlStreamReader reader(content);
     bool inText = false;
@@ -303,6 +305,8 @@ private slots:
     void repeatedRowsAndCellsStayRepeated();
     void softPageBreaksStayWhereTheFileHadThem_data();
     void softPageBreaksStayWhereTheFileHadThem();
+    void softPageBreakBeforeAListStays_data();
+    void softPageBreakBeforeAListStays();
     void trackedChangesKeepTheirIds_data();
     void trackedChangesKeepTheirIds();
     void textAttributesStayAsRead();
@@ -679,6 +683,54 @@ void TestOdtSourceMarkup::softPageBreaksStayWhereTheFileHadThem()
     const qsizetype typed = expected.indexOf(words.mid(6));
     QVERIFY(typed > 0);
     expected[typed] = words;
+    QCOMPARE(textAndBreaks(saved).join(u'|'), expected.join(u'|'));
+}
+
+void TestOdtSourceMarkup::softPageBreakBeforeAListStays_data()
+{
+    // The body after a first paragraph: LibreOffice writes a page that
+    // breaks right before a list as a soft page break before the list
+    // element (ODF 1.2, 5.6); the words are typed before the break or
+    // after it.
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("word");
+    const QString list = QStringLiteral("<text:list xml:id=\"list%1\" text:style-name=\"L1\"><text:list-item>"
+                                        "<text:p text:style-name=\"Standard\">%2</text:p></text:list-item></text:list>");
+    const QString twoLists = list.arg(QStringLiteral("1"), QStringLiteral("One")) + QStringLiteral("<text:soft-page-break/>")
+                             + list.arg(QStringLiteral("2"), QStringLiteral("Two"));
+    QTest::newRow("between two lists") << twoLists << QStringLiteral("Before");
+    QTest::newRow("between two lists, typed after") << twoLists << QStringLiteral("Two");
+    QTest::newRow("after a paragraph")
+        << QStringLiteral("<text:soft-page-break/>") + list.arg(QStringLiteral("1"), QStringLiteral("One"))
+        << QStringLiteral("One");
+}
+
+void TestOdtSourceMarkup::softPageBreakBeforeAListStays()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, word);
+    const QHash<QString, QByteArray> source = package(
+        QStringLiteral("<text:p text:style-name=\"Standard\">Before</text:p>") + body,
+        QStringLiteral("<text:list-style style:name=\"L1\"><text:list-level-style-bullet text:level=\"1\" "
+                       "text:bullet-char=\"•\"><style:list-level-properties/></text:list-level-style-bullet>"
+                       "</text:list-style>"));
+    QTemporaryDir temp;
+    std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
+    BxSection *section = doc->section(0);
+    BxParagraph *typed = nullptr;
+    for (int b = 0; b < section->blockCount() && !typed; ++b) {
+        auto *paragraph = dynamic_cast<BxParagraph *>(section->blockAt(b));
+        if (paragraph && paragraph->plainText() == word)
+            typed = paragraph;
+    }
+    typeInto(typed);
+    doc->setModified(true);
+    const QByteArray saved = savedContent(*doc, temp.filePath(QStringLiteral("saved.odt")));
+    QStringList expected = textAndBreaks(source.value(QStringLiteral("content.xml")));
+    const qsizetype at = expected.indexOf(word);
+    QVERIFY(at > 0);
+    expected[at] = QStringLiteral("typed ") + word;
     QCOMPARE(textAndBreaks(saved).join(u'|'), expected.join(u'|'));
 }
 
