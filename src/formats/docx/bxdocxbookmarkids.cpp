@@ -2,6 +2,7 @@
 
 #include "doc/bxdocument.h"
 
+#include <QDateTime>
 #include <QXmlStreamReader>
 
 namespace brixo::Docx {
@@ -17,15 +18,29 @@ bool holdsStory(const QString &type)
            || kind == QLatin1String("endnotes") || kind == QLatin1String("comments");
 }
 
+// A tracked change's date as this writer writes it; empty for none.
+QString changeDateText(const QDateTime &date)
+{
+    return date.isValid() ? date.toUTC().toString(Qt::ISODate) : QString();
+}
+
+QString changeMark(const QString &kind, QStringView author, const QString &date)
+{
+    return kind + QLatin1Char('\n') + author.toString() + QLatin1Char('\n') + date;
+}
+
 } // namespace
 
-// A save keeps the ids the file gave its bookmarks: other programs, and
-// markup kept as read, may name a bookmark by its id.
+// A save keeps the ids the file gave its bookmarks and its tracked changes:
+// other programs, and markup kept as read, may name them by their ids.
 void BxDocxWriterPrivate::collectSourceBookmarkIds(const BxDocument &doc)
 {
     sourceBookmarkIdsByName.clear();
     sourceBookmarkIds.clear();
     idState.givenBookmarkIds.clear();
+    sourceChangeIdsByMark.clear();
+    sourceChangeIds.clear();
+    idState.changeIdsTaken.clear();
     if (!sourceIsDocx)
         return;
     const QString main = sourceMainPart(doc);
@@ -37,8 +52,46 @@ void BxDocxWriterPrivate::collectSourceBookmarkIds(const BxDocument &doc)
     }
     for (const QString &story : std::as_const(stories)) {
         QXmlStreamReader reader(keptPartBytes(doc, story));
+        QStringList open; // the local names of the open elements
         while (!reader.atEnd() && !reader.hasError()) {
-            if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"bookmarkStart")
+            const QXmlStreamReader::TokenType token = reader.readNext();
+            if (token == QXmlStreamReader::EndElement && !open.isEmpty())
+                open.removeLast();
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            const QString parent = open.isEmpty() ? QString() : open.constLast();
+            open.append(reader.name().toString());
+            if (reader.namespaceUri() == W && reader.name().endsWith(u"Change")) {
+                bool ok = false;
+                const int id = reader.attributes().value(W, QLatin1String("id")).toInt(&ok);
+                if (ok && id >= 0)
+                    sourceChangeIds.insert(id);
+            }
+            if (reader.namespaceUri() == W
+                && (reader.name() == u"ins" || reader.name() == u"del" || reader.name() == u"moveTo"
+                    || reader.name() == u"moveFrom" || reader.name() == u"rPrChange")) {
+                const QXmlStreamAttributes a = reader.attributes();
+                bool ok = false;
+                const int id = a.value(W, QLatin1String("id")).toInt(&ok);
+                if (!ok || id < 0)
+                    continue;
+                sourceChangeIds.insert(id);
+                // Those of runs in the main part, as the reader takes them (a
+                // move as an insertion or a deletion); not those of
+                // paragraph marks.
+                const bool ofMark = parent == QLatin1String("rPr") && open.size() >= 3
+                                    && open.at(open.size() - 3) == QLatin1String("pPr");
+                if (story != main || ofMark)
+                    continue;
+                const QString kind = reader.name() == u"moveTo"     ? QStringLiteral("ins")
+                                     : reader.name() == u"moveFrom" ? QStringLiteral("del")
+                                                                    : reader.name().toString();
+                const QString date =
+                    changeDateText(QDateTime::fromString(a.value(W, QLatin1String("date")).toString(), Qt::ISODate));
+                sourceChangeIdsByMark[changeMark(kind, a.value(W, QLatin1String("author")), date)].append(id);
+                continue;
+            }
+            if (reader.name() != u"bookmarkStart")
                 continue;
             const QXmlStreamAttributes attributes = reader.attributes();
             QStringView idText;
@@ -62,9 +115,24 @@ void BxDocxWriterPrivate::collectSourceBookmarkIds(const BxDocument &doc)
 
 int BxDocxWriterPrivate::takeAnnotationId()
 {
-    while (sourceBookmarkIds.contains(idState.nextAnnotationId) || idState.givenBookmarkIds.contains(idState.nextAnnotationId))
+    while (sourceBookmarkIds.contains(idState.nextAnnotationId) || idState.givenBookmarkIds.contains(idState.nextAnnotationId)
+           || sourceChangeIds.contains(idState.nextAnnotationId))
         ++idState.nextAnnotationId;
     return idState.nextAnnotationId++;
+}
+
+int BxDocxWriterPrivate::changeId(QLatin1StringView kind, const QString &author, const QDateTime &date)
+{
+    // The source's changes of this mark take its ids in order, as read
+    // (two of them may share one); new ones take ids the source has not.
+    const QString mark = changeMark(QString(kind), author, changeDateText(date));
+    const auto found = sourceChangeIdsByMark.constFind(mark);
+    if (found != sourceChangeIdsByMark.constEnd()) {
+        int &taken = idState.changeIdsTaken[mark];
+        if (taken < found->size())
+            return found->at(taken++);
+    }
+    return takeAnnotationId();
 }
 
 int BxDocxWriterPrivate::bookmarkId(const QString &name)

@@ -446,7 +446,7 @@ void BxDocxWriterPrivate::writeRunProperties(QXmlStreamWriter &xml, const BxChar
     }
     if (previous) {
         xml.writeStartElement(W, QStringLiteral("rPrChange"));
-        xml.writeAttribute(W, QStringLiteral("id"), QString::number(takeAnnotationId()));
+        xml.writeAttribute(W, QStringLiteral("id"), QString::number(changeId(QLatin1StringView("rPrChange"), author, changeDate)));
         if (!author.isEmpty())
             xml.writeAttribute(W, QStringLiteral("author"), xmlSafeText(author));
         writeChangeDate(xml, changeDate);
@@ -996,7 +996,10 @@ void BxDocxWriterPrivate::writeDeletedRun(QXmlStreamWriter &xml, const BxRun &ru
         return;
     }
     xml.writeStartElement(W, QStringLiteral("delText"));
-    if (run.text.startsWith(QLatin1Char(' ')) || run.text.endsWith(QLatin1Char(' ')))
+    if (sourceIsDocx)
+        readSourceMarks();
+    if (run.text.startsWith(QLatin1Char(' ')) || run.text.endsWith(QLatin1Char(' ')) || sourcePreservesEveryText
+        || sourcePreservedTexts.contains(run.text))
         xml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
     xml.writeCharacters(xmlSafeText(run.text));
     xml.writeEndElement();
@@ -1024,7 +1027,9 @@ void BxDocxWriterPrivate::writeTrackedRuns(QXmlStreamWriter &xml, const QList<Bx
         }
         const bool inserted = run.extras->changeType == 1;
         xml.writeStartElement(W, inserted ? QStringLiteral("ins") : QStringLiteral("del"));
-        xml.writeAttribute(W, QStringLiteral("id"), QString::number(takeAnnotationId()));
+        xml.writeAttribute(W, QStringLiteral("id"),
+                           QString::number(changeId(inserted ? QLatin1StringView("ins") : QLatin1StringView("del"),
+                                                    run.extras->changeAuthor, run.extras->changeDate)));
         if (!run.extras->changeAuthor.isEmpty())
             xml.writeAttribute(W, QStringLiteral("author"), xmlSafeText(run.extras->changeAuthor));
         writeChangeDate(xml, run.extras->changeDate);

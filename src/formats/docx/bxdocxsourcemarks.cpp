@@ -269,7 +269,7 @@ void BxDocxWriterPrivate::readSourceMarks()
         } else if ((name == u"t" || name == u"delText") && parent == QLatin1String("r")) {
             const bool preserved = reader.attributes().value(QLatin1String("xml:space")) == u"preserve";
             const QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
-            if (preserved && name == u"t" && !text.startsWith(QLatin1Char(' ')) && !text.endsWith(QLatin1Char(' ')))
+            if (preserved && !text.startsWith(QLatin1Char(' ')) && !text.endsWith(QLatin1Char(' ')))
                 sourcePreservedTexts.insert(text);
             if (name == u"t")
                 ++(preserved ? preservedTexts : texts);

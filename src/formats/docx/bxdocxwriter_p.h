@@ -298,6 +298,7 @@ struct BxDocxIdState
 {
     int nextAnnotationId = 0;   // tracked changes and new bookmarks
     QSet<int> givenBookmarkIds;
+    QHash<QString, int> changeIdsTaken; // of each kind, author and date: how many of the source's ids
     int nextRelId = 100;
     int nextDrawingId = 1;
     QSet<int> usedDrawingIds;
@@ -872,8 +873,17 @@ public:
     // The id of a kept story's bookmark read as `id`: that id while no other
     // bookmark has taken it, else a new one.
     int keptBookmarkId(int id);
-    // A new id for a tracked change or a new bookmark: one no bookmark of
-    // the source has.
+    // The ids the source's main part gave its tracked changes of runs, by
+    // kind (ins, del, rPrChange), author and date as this writer writes
+    // them, in the part's order; and the ids of every tracked change of the
+    // source's stories.
+    QHash<QString, QList<int>> sourceChangeIdsByMark;
+    QSet<int> sourceChangeIds;
+    // The id of a tracked change of a run: the one the source gave a change
+    // of that kind, author and date, else a new one.
+    int changeId(QLatin1StringView kind, const QString &author, const QDateTime &date);
+    // A new id for a tracked change or a new bookmark: one no bookmark or
+    // tracked change of the source has.
     int takeAnnotationId();
     int openSimpleFields = 0;  // kept simple fields open around the runs being written
     int simpleFieldFloor = 0;  // those opened outside the structure being written

@@ -829,6 +829,16 @@ void TestDocxStoryMarks::typedBodyStaysAsRead_data()
         << QString() << "<w:p>" + run("Sign ") + "<w:r><w:sym w:font=\"Symbol\" w:char=\"F0B7\"/></w:r>"
                         "<w:proofErr w:type=\"spellStart\"/><w:r><w:t>Wordz</w:t></w:r>"
                         "<w:proofErr w:type=\"spellEnd\"/>" + run(" end.") + "</w:p>";
+    const QByteArray change = "w:author=\"Kim\" w:date=\"2020-01-02T03:04:00Z\"";
+    QTest::newRow("tracked changes keep their ids")
+        << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p>" + run("Kept ") + "<w:ins w:id=\"7\" " + change
+                        + "><w:r><w:t>new</w:t></w:r></w:ins><w:del w:id=\"3\" " + change
+                        + "><w:r><w:delText xml:space=\"preserve\">old</w:delText></w:r></w:del>" + run(" words.")
+                        + "<w:ins w:id=\"5\" " + change + "><w:r><w:t>more</w:t></w:r></w:ins></w:p>" + last;
+    QTest::newRow("format change keeps its id")
+        << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p>" + run("Kept ")
+                        + "<w:r><w:rPr><w:i/><w:rPrChange w:id=\"12\" " + change
+                        + "><w:rPr/></w:rPrChange></w:rPr><w:t>slanted</w:t></w:r>" + run(" words.") + "</w:p>" + last;
 
     const QDir dir(QStringLiteral(BX_CORPUS_DIR "/docx"));
     const QStringList names{QStringLiteral("test_docx_pageref"), QStringLiteral("test_docx_comments_warning"),
