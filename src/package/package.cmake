@@ -6,6 +6,7 @@ target_sources(bx_package PRIVATE
     bxxmlcheck.h bxxmlcheck.cpp
     bxvaluetext.h bxvaluetext.cpp
     bxrawxml.h bxrawxml.cpp
+    bxopcparts.h bxopcparts.cpp
     bxxmlwrite.h bxxmlwrite.cpp
     # Loops over the content of an XML element (header only).
     bxxmlwalk.h

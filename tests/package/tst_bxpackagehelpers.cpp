@@ -1,3 +1,4 @@
+#include "package/bxopcparts.h"
 #include "package/bxpackagepath.h"
 #include "package/bxrawxml.h"
 #include "package/bxstylenamemap.h"
@@ -78,6 +79,11 @@ private slots:
     void declarationsInScope_data();
     void declarationsInScope();
     void keptFragmentInPart();
+
+    void sameRelationships_data();
+    void sameRelationships();
+    void sameContentTypes_data();
+    void sameContentTypes();
 };
 
 void TestBxPackageHelpers::capture_data()
@@ -585,6 +591,103 @@ void TestBxPackageHelpers::sourceRootOrder()
     QFETCH(QByteArray, source);
     QFETCH(QByteArray, expected);
     QCOMPARE(withSourceRootOrder(written, source), expected);
+}
+
+namespace {
+
+QByteArray rels(const QByteArray &body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+           "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+           + body + "</Relationships>";
+}
+
+QByteArray types(const QByteArray &body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+           "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+           + body + "</Types>";
+}
+
+} // namespace
+
+void TestBxPackageHelpers::sameRelationships_data()
+{
+    QTest::addColumn<QByteArray>("a");
+    QTest::addColumn<QByteArray>("b");
+    QTest::addColumn<bool>("same");
+    const QByteArray styles = "<Relationship Id=\"rId1\" Type=\"http://t/styles\" Target=\"styles.xml\"/>";
+    const QByteArray link = "<Relationship Id=\"rId2\" Type=\"http://t/hyperlink\" Target=\"http://x/\" "
+                            "TargetMode=\"External\"/>";
+    QTest::newRow("other order, attribute order and spacing")
+        << rels(styles + link)
+        << rels("<Relationship Target=\"http://x/\" TargetMode=\"External\" Type=\"http://t/hyperlink\" Id=\"rId2\" />"
+                "\n<Relationship Type=\"http://t/styles\" Id=\"rId1\" Target=\"styles.xml\" />")
+        << true;
+    QTest::newRow("internal stated or not")
+        << rels(styles)
+        << rels("<Relationship Id=\"rId1\" Type=\"http://t/styles\" Target=\"styles.xml\" TargetMode=\"Internal\"/>")
+        << true;
+    QTest::newRow("one more relationship") << rels(styles) << rels(styles + link) << false;
+    QTest::newRow("another target")
+        << rels(styles) << rels("<Relationship Id=\"rId1\" Type=\"http://t/styles\" Target=\"styles2.xml\"/>") << false;
+    QTest::newRow("another id")
+        << rels(styles) << rels("<Relationship Id=\"rId7\" Type=\"http://t/styles\" Target=\"styles.xml\"/>") << false;
+    QTest::newRow("external against internal")
+        << rels(link)
+        << rels("<Relationship Id=\"rId2\" Type=\"http://t/hyperlink\" Target=\"http://x/\"/>") << false;
+    QTest::newRow("unreadable") << rels(styles) << QByteArray("<Relationships><Relationship") << false;
+    QTest::newRow("empty") << QByteArray() << QByteArray() << false;
+}
+
+void TestBxPackageHelpers::sameRelationships()
+{
+    QFETCH(QByteArray, a);
+    QFETCH(QByteArray, b);
+    QFETCH(bool, same);
+    QCOMPARE(brixo::Doc::sameRelationships(a, b), same);
+    QCOMPARE(brixo::Doc::sameRelationships(b, a), same);
+}
+
+void TestBxPackageHelpers::sameContentTypes_data()
+{
+    QTest::addColumn<QByteArray>("a");
+    QTest::addColumn<QByteArray>("b");
+    QTest::addColumn<QStringList>("parts");
+    QTest::addColumn<bool>("same");
+    const QByteArray xml = "<Default Extension=\"xml\" ContentType=\"application/xml\"/>";
+    const QByteArray doc = "<Override PartName=\"/word/document.xml\" ContentType=\"main+xml\"/>";
+    const QStringList parts{QStringLiteral("word/document.xml"), QStringLiteral("word/media/rId9.jpg"),
+                            QStringLiteral("docProps/app.xml")};
+    QTest::newRow("a picture typed by its own override or by its extension")
+        << types(xml + doc + "<Override PartName=\"/word/media/rId9.jpg\" ContentType=\"image/jpeg\"/>")
+        << types(xml + "<Default Extension=\"jpg\" ContentType=\"image/jpeg\"/>" + doc) << parts << true;
+    QTest::newRow("names and extensions without case")
+        << types(xml + doc + "<Default Extension=\"JPG\" ContentType=\"image/jpeg\"/>")
+        << types(xml + "<Override PartName=\"/WORD/media/rId9.JPG\" ContentType=\"image/jpeg\"/>"
+                 + "<Override PartName=\"/word/Document.xml\" ContentType=\"main+xml\"/>")
+        << parts << true;
+    QTest::newRow("a part typed differently")
+        << types(xml + doc + "<Default Extension=\"jpg\" ContentType=\"image/jpeg\"/>")
+        << types(xml + doc + "<Default Extension=\"jpg\" ContentType=\"image/png\"/>") << parts << false;
+    QTest::newRow("a part one table does not type")
+        << types(xml + doc + "<Default Extension=\"jpg\" ContentType=\"image/jpeg\"/>") << types(xml + doc) << parts
+        << false;
+    QTest::newRow("an override for a part the package lacks")
+        << types(xml + doc + "<Default Extension=\"jpg\" ContentType=\"image/jpeg\"/>"
+                 + "<Override PartName=\"/word/comments.xml\" ContentType=\"comments+xml\"/>")
+        << types(xml + doc + "<Default Extension=\"jpg\" ContentType=\"image/jpeg\"/>") << parts << false;
+    QTest::newRow("unreadable") << types(xml) << QByteArray("<Types><Default") << parts << false;
+}
+
+void TestBxPackageHelpers::sameContentTypes()
+{
+    QFETCH(QByteArray, a);
+    QFETCH(QByteArray, b);
+    QFETCH(QStringList, parts);
+    QFETCH(bool, same);
+    QCOMPARE(brixo::Doc::sameContentTypes(a, b, parts), same);
+    QCOMPARE(brixo::Doc::sameContentTypes(b, a, parts), same);
 }
 
 QTEST_GUILESS_MAIN(TestBxPackageHelpers)

@@ -73,6 +73,56 @@ inline QStringList changedRelationshipIds(const QHash<QString, QByteArray> &sour
 }
 
 // The bookmarks of a story part: the ids of each name, in order.
+// The relationships of a relationships part, each as its id, type, target
+// and target mode, sorted: what the part says, whatever its formatting.
+inline QStringList relationshipLines(const QByteArray &rels)
+{
+    QStringList lines;
+    QXmlStreamReader reader(rels);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"Relationship")
+            continue;
+        const QXmlStreamAttributes a = reader.attributes();
+        const QString mode = a.value(QLatin1String("TargetMode")).toString();
+        lines << QStringList{a.value(QLatin1String("Id")).toString(), a.value(QLatin1String("Type")).toString(),
+                             a.value(QLatin1String("Target")).toString(), mode.isEmpty() ? QStringLiteral("Internal") : mode}
+                     .join(u' ');
+    }
+    lines.sort();
+    return lines;
+}
+
+// What an edited save rewrote of the package's plumbing without need: a
+// relationships part that relates what the source's related is written as
+// the source wrote it, and so is the content-type table of a package that
+// holds the parts the source held. `compared` counts the parts looked at.
+inline QStringList rewrittenPlumbing(const QHash<QString, QByteArray> &source, const QHash<QString, QByteArray> &saved,
+                                     int *compared)
+{
+    QStringList problems;
+    for (auto it = saved.cbegin(); it != saved.cend(); ++it) {
+        if (!it.key().endsWith(QLatin1String(".rels")) || !source.contains(it.key()))
+            continue;
+        const QByteArray before = source.value(it.key());
+        if (relationshipLines(before) != relationshipLines(it.value()))
+            continue;
+        ++*compared;
+        if (before != it.value())
+            problems << QStringLiteral("%1 relates what it did but was written anew").arg(it.key());
+    }
+    const QString types = QStringLiteral("[Content_Types].xml");
+    QStringList before = source.keys();
+    QStringList after = saved.keys();
+    before.sort();
+    after.sort();
+    if (source.contains(types) && before == after) {
+        ++*compared;
+        if (source.value(types) != saved.value(types))
+            problems << QStringLiteral("%1 was written anew for the parts the file held").arg(types);
+    }
+    return problems;
+}
+
 inline QHash<QString, QStringList> bookmarkIds(const QByteArray &part)
 {
     QHash<QString, QStringList> ids;

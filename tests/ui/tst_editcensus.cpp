@@ -550,6 +550,7 @@ struct Totals
     int docxNumberingAndSettings = 0;
     int docxSections = 0;
     int docxRelationshipIds = 0;
+    int docxPlumbingParts = 0;
     int docxBookmarkIds = 0;
     int docxBookmarkMarks = 0;
     int docxBookmarkWords = 0;
@@ -699,6 +700,9 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census DOCX: %d section properties compared, header and footer references with their parts",
           t.docxSections);
     qInfo("edit census DOCX: %d relationships of the main part compared by their ids", t.docxRelationshipIds);
+    qInfo("edit census DOCX: %d relationship parts and content-type tables compared byte for byte where they say "
+          "what the file's said",
+          t.docxPlumbingParts);
     qInfo("edit census DOCX: %d bookmarks of the main part compared by their ids, %d content types and "
           "relationships compared by their order",
           t.docxBookmarkIds, t.docxListEntries);
@@ -1006,6 +1010,7 @@ void TestEditCensus::editSaveReopen()
                                                                        &totals().docxNumberingAndSettings);
             problems += BxDocxPartsCensus::changedSections(source, savedParts, &totals().docxSections);
             problems += BxDocxRelsCensus::changedRelationshipIds(source, savedParts, &totals().docxRelationshipIds);
+            problems += BxDocxRelsCensus::rewrittenPlumbing(source, savedParts, &totals().docxPlumbingParts);
             problems += BxDocxRelsCensus::changedBookmarkIds(source, savedParts, &totals().docxBookmarkIds);
             problems += BxDocxRelsCensus::changedBookmarkOrder(source, savedParts, &totals().docxBookmarkMarks);
             problems += BxDocxRelsCensus::changedBookmarkWords(source, savedParts, &totals().docxBookmarkWords);

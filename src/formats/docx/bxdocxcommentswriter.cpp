@@ -258,12 +258,31 @@ bool BxDocxWriterPrivate::writeCommentAsRead(QXmlStreamWriter &xml, const BxComm
     return true;
 }
 
+// True when a comments part holds at least one comment, or cannot be read.
+static bool holdsComment(const QByteArray &part)
+{
+    QXmlStreamReader reader(part);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == QLatin1String("comment"))
+            return true;
+    }
+    return reader.hasError();
+}
+
 bool BxDocxWriterPrivate::writeCommentsPart(const QString &dir, const BxDocument &doc)
 {
     const BxCommentManager *manager = doc.commentManager();
     const bool none = !manager || manager->commentCount() == 0;
     if (none && !writeComments)
         return true;
+    // A comments part the file held without a comment in it (Pandoc writes
+    // one) stays as the file wrote it while the document has none.
+    if (none && sourceIsDocx) {
+        const QByteArray source = keptPartBytes(doc, QStringLiteral("word/comments.xml"));
+        if (!source.isEmpty() && !holdsComment(source)
+            && keptPartBytes(doc, QStringLiteral("word/_rels/comments.xml.rels")).isEmpty())
+            return writeBinaryPart(dir + QStringLiteral("/word/comments.xml"), source, QStringLiteral("word/comments.xml"));
+    }
     QFile file(dir + QStringLiteral("/word/comments.xml"));
     if (!openPart(file, QString())) {
         lastError = QStringLiteral("Failed to create word/comments.xml: %1").arg(file.errorString());

@@ -12,6 +12,7 @@
 #include "doc/bxstyle.h"
 #include "package/bxpackagepath.h"
 #include "package/bxrawxml.h"
+#include "package/bxopcparts.h"
 #include "package/bxxmlcapture.h"
 #include "package/bxxmlcheck.h"
 #include "package/bxzip.h"
@@ -356,11 +357,15 @@ bool BxDocxWriterPrivate::write(const BxDocument &doc, const QString &path)
     }
     if (!writeToDir(doc, tmp.path()))
         return false;
+    const auto sourcePart = [&doc](const QString &name) { return doc.originalPart(name, BxFileFormat::Docx); };
+    // Relationships and content types that say what the file's said stay
+    // in the file's words.
+    if (!keepEquivalentPackagePlumbing(tmp.path(), sourcePart, &lastError))
+        return false;
     // Parts written anew open with the file's XML declaration (Word's
     // standalone="yes"), declare their root's namespaces in the file's order
     // and end as the file's parts ended.
-    if (!keepSourceXmlOpenings(tmp.path(), [&doc](const QString &name) { return doc.originalPart(name, BxFileFormat::Docx); },
-                              &lastError))
+    if (!keepSourceXmlOpenings(tmp.path(), sourcePart, &lastError))
         return false;
     // Parts read from a DOCX package keep the order its archive gave them,
     // its folder entries included; parts it did not hold follow.

@@ -214,6 +214,7 @@ private Q_SLOTS:
     void untouchedNotesStayAsRead_data();
     void untouchedNotesStayAsRead();
     void corePropertiesAndIgnorablePrefixesStayAsRead();
+    void plumbingAndEmptyCommentsStayAsRead();
 
 private:
     QTemporaryDir m_dir;
@@ -1047,6 +1048,72 @@ void TestDocxPartsKept::noteWithBookmarksAndChangesStaysAsRead()
 // an edited save renews. The main part keeps telling a reader which prefixes
 // it may ignore: the paragraphs still carry Word's w14 ids, and a reader that
 // does not know that namespace must be allowed to pass them by.
+// Pandoc writes its relationships with the type before the id and a blank
+// before "/>", types its pictures one by one and gives every document an
+// empty comments part. After a typed word they relate, type and hold what
+// they did, so each is saved as the file wrote it.
+void TestDocxPartsKept::plumbingAndEmptyCommentsStayAsRead()
+{
+    const QString plain = writeWordFixture(m_dir.filePath(QStringLiteral("plumbing-plain.docx")), p("First."));
+    Parts parts = unpack(plain);
+    const QByteArray comments = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                "<w:comments xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+                                "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" />";
+    parts.insert(QStringLiteral("word/comments.xml"), comments);
+    // Word's documents all have core properties; the fixture gets them too.
+    parts.insert(QStringLiteral("docProps/core.xml"),
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<cp:coreProperties xmlns:cp=\"http://schemas."
+                 "openxmlformats.org/package/2006/metadata/core-properties\" xmlns:dc=\"http://purl.org/dc/elements/"
+                 "1.1/\"><dc:title>Plumbing</dc:title></cp:coreProperties>");
+    QByteArray packageRels = parts.value(QStringLiteral("_rels/.rels"));
+    packageRels.replace("</Relationships>",
+                        "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/package/2006/"
+                        "relationships/metadata/core-properties\" Target=\"docProps/core.xml\"/></Relationships>");
+    parts.insert(QStringLiteral("_rels/.rels"), packageRels);
+    // The fixture's relationships in Pandoc's words, and one to the comments.
+    QString documentRels = QString::fromUtf8(parts.value(QStringLiteral("word/_rels/document.xml.rels")));
+    documentRels.replace(QRegularExpression(QStringLiteral("<Relationship Id=\"([^\"]*)\" Type=\"([^\"]*)\"")),
+                         QStringLiteral("<Relationship Type=\"\\2\" Id=\"\\1\""));
+    documentRels.replace(QStringLiteral("\"/>"), QStringLiteral("\" />"));
+    QVERIFY(documentRels.contains(QLatin1String("<Relationship Type=")));
+    documentRels.replace(QStringLiteral("</Relationships>"),
+                         QStringLiteral("<Relationship Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                                        "relationships/comments\" Id=\"rId90\" Target=\"comments.xml\" />"
+                                        "</Relationships>"));
+    parts.insert(QStringLiteral("word/_rels/document.xml.rels"), documentRels.toUtf8());
+    QByteArray types = parts.value(QStringLiteral("[Content_Types].xml"));
+    QVERIFY(types.contains("</Types>"));
+    types.replace("</Types>", "<Override PartName=\"/word/comments.xml\" ContentType=\"application/"
+                              "vnd.openxmlformats-officedocument.wordprocessingml.comments+xml\" />"
+                              "<Override PartName=\"/docProps/core.xml\" ContentType=\"application/"
+                              "vnd.openxmlformats-package.core-properties+xml\" /></Types>");
+    parts.insert(QStringLiteral("[Content_Types].xml"), types);
+    QTemporaryDir packed;
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
+        const QString path = packed.filePath(it.key());
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(it.value());
+    }
+    const QString source = m_dir.filePath(QStringLiteral("plumbing.docx"));
+    QFile::remove(source);
+    QVERIFY(createZip(packed.path(), source));
+
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_End, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral(" Tail"));
+    const QString saved = m_dir.filePath(QStringLiteral("plumbing-saved.docx"));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+    const Parts after = unpack(saved);
+    QVERIFY(after.value(QStringLiteral("word/document.xml")).contains("Tail"));
+    for (const QString &name : {QStringLiteral("word/_rels/document.xml.rels"), QStringLiteral("_rels/.rels"),
+                                QStringLiteral("[Content_Types].xml"), QStringLiteral("word/comments.xml")})
+        QVERIFY2(after.value(name) == parts.value(name), qPrintable(name + u'\n' + QString::fromUtf8(after.value(name))));
+}
+
 void TestDocxPartsKept::corePropertiesAndIgnorablePrefixesStayAsRead()
 {
     const QByteArray core =
