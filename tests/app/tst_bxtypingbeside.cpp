@@ -137,7 +137,7 @@ const QByteArray FloatingRectangle =
 
 // What the top-level paragraphs of a section part hold at their own level
 // (not in a table's cells): each object ("equation", "tbl", "arc", "pic",
-// "rect", "ellipse", "connectLine") and each text,
+// "rect", "ellipse", "connectLine", "video") and each text,
 // with the character format of its run, in document order.
 struct PartItem
 {
@@ -172,7 +172,7 @@ QList<QList<PartItem>> topLevelParagraphs(const QByteArray &section)
         }
         if (at == u"sec/p/run"
             && (name == u"equation" || name == u"tbl" || name == u"arc" || name == u"pic" || name == u"rect"
-                || name == u"ellipse" || name == u"connectLine"))
+                || name == u"ellipse" || name == u"connectLine" || name == u"video"))
             paragraphs.last().append(PartItem{name, QString(), charPr});
         path.append(name);
     }
@@ -1545,6 +1545,25 @@ static QByteArray floatingRectangleHoldingARectangle()
 }
 
 // FloatingRectangle with a caption of its own under it.
+// A video of 60 x 40 pt floating beside the words, its file and its poster
+// the binary item "poster", as Hancom writes one.
+static QByteArray floatingVideo()
+{
+    return "<hp:video id=\"41\" zOrder=\"0\" numberingType=\"PICTURE\" textWrap=\"SQUARE\" "
+           "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"0\" "
+           "instid=\"141\" videotype=\"Local\" fileIDRef=\"poster\" imageIDRef=\"poster\" tag=\"\">"
+           "<hp:orgSz width=\"6000\" height=\"4000\"/><hp:curSz width=\"0\" height=\"0\"/>"
+           "<hp:flip horizontal=\"0\" vertical=\"0\"/><hp:rotationInfo angle=\"0\" centerX=\"3000\" "
+           "centerY=\"2000\" rotateimage=\"1\"/><hp:renderingInfo><hc:transMatrix e1=\"1\" e2=\"0\" e3=\"0\" "
+           "e4=\"0\" e5=\"1\" e6=\"0\"/><hc:scaMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/>"
+           "<hc:rotMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/></hp:renderingInfo>"
+           "<hp:sz width=\"6000\" widthRelTo=\"ABSOLUTE\" height=\"4000\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/>"
+           "<hp:pos treatAsChar=\"0\" affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"0\" "
+           "holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" horzRelTo=\"COLUMN\" vertAlign=\"TOP\" horzAlign=\"LEFT\" "
+           "vertOffset=\"0\" horzOffset=\"0\"/><hp:outMargin left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"/>"
+           "<hp:shapeComment>동영상입니다.</hp:shapeComment></hp:video>";
+}
+
 static QByteArray floatingRectangleWithCaption()
 {
     QByteArray rect = FloatingRectangle;
@@ -1577,14 +1596,11 @@ void TestBxTypingBeside::wordTypedAfterCtrlEndStandsWhereItIsSaved_data()
     // The document's only paragraph holds the section properties, a column
     // control and one floating rectangle whose text box holds another, and
     // no words.
+    const QByteArray columns = "<hp:ctrl><hp:colPr id=\"\" type=\"NEWSPAPER\" layout=\"LEFT\" colCount=\"1\" "
+                               "sameSz=\"1\" sameGap=\"0\"/></hp:ctrl>";
     QTest::newRow("a rectangle in a rectangle beside the section properties")
         << QString()
-        << fixtureBareSection(fixtureParagraph(
-               start
-                   + "<hp:ctrl><hp:colPr id=\"\" type=\"NEWSPAPER\" layout=\"LEFT\" colCount=\"1\" "
-                     "sameSz=\"1\" sameGap=\"0\"/></hp:ctrl>"
-                   + floatingRectangleHoldingARectangle() + "<hp:t/></hp:run>",
-               1))
+        << fixtureBareSection(fixtureParagraph(start + columns + floatingRectangleHoldingARectangle() + "<hp:t/></hp:run>", 1))
         << false;
     // The document's last paragraph holds a table with its caption under it.
     QTest::newRow("a table with a caption")
@@ -1594,7 +1610,15 @@ void TestBxTypingBeside::wordTypedAfterCtrlEndStandsWhereItIsSaved_data()
                                                      + "<hp:t/></hp:run>",
                                                  2))
         << false;
+    // The section properties, a column control, a video (kept as markup,
+    // not an object of the document) and a rectangle at the same place.
+    QTest::newRow("a video, then a rectangle")
+        << QString()
+        << fixtureBareSection(fixtureParagraph(start + columns + floatingVideo() + FloatingRectangle + "<hp:t/></hp:run>", 1))
+        << false;
     QTest::newRow("corpus finder") << QStringLiteral("testFile_tool_finder_TestFinder.hwpx") << QByteArray() << false;
+    QTest::newRow("corpus video") << QStringLiteral("testFile_reader_writer_SimpleVideo.hwpx") << QByteArray()
+                                  << false;
     QTest::newRow("corpus connector") << QStringLiteral("testFile_reader_writer_SimpleConnectLine.hwpx")
                                       << QByteArray() << false;
     QTest::newRow("corpus rectangle with text and a caption")

@@ -8,12 +8,14 @@
 // typed into a table cell does not count against the paragraph holding the
 // table. White space between elements does not count, and neither does the
 // vertical place of a line (`vertpos` of hp:lineseg): a word typed above
-// may move the lines below it down.
+// may move the lines below it down. Every paragraph, typed into or not,
+// keeps the objects, controls and kept markup of its runs in their order.
 
 #include "bxhwpxkeptcensus.h"
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QXmlStreamReader>
@@ -103,6 +105,70 @@ inline QStringList problems(const QHash<QString, QByteArray> &source, const QHas
             if (was != is)
                 problems << QStringLiteral("%1: untouched paragraph \"%2\" is not written as read: %3")
                                 .arg(name, before.at(pair.first).second.left(40), firstDifference(was, is));
+        }
+    }
+    return problems;
+}
+
+// The top-level paragraphs of a section part whose id stands once, each as
+// the names of what its runs hold beside their texts, in order: objects,
+// controls and markup kept as read.
+inline QHash<QString, QStringList> runElementsById(const QByteArray &section)
+{
+    QHash<QString, QStringList> out;
+    QSet<QString> repeated;
+    QXmlStreamReader reader(section);
+    if (!reader.readNextStartElement())
+        return out;
+    while (reader.readNextStartElement()) {
+        if (reader.name() != QLatin1String("p")) {
+            reader.skipCurrentElement();
+            continue;
+        }
+        const QString id = reader.attributes().value(QLatin1String("id")).toString();
+        QStringList elements;
+        while (reader.readNextStartElement()) {
+            if (reader.name() != QLatin1String("run")) {
+                reader.skipCurrentElement();
+                continue;
+            }
+            while (reader.readNextStartElement()) {
+                if (reader.name() != QLatin1String("t"))
+                    elements.append(reader.name().toString());
+                reader.skipCurrentElement();
+            }
+        }
+        if (out.contains(id))
+            repeated.insert(id);
+        out.insert(id, elements);
+    }
+    for (const QString &id : std::as_const(repeated))
+        out.remove(id);
+    return out;
+}
+
+// Every paragraph at a section's own level, typed into or not, holds the
+// objects, controls and kept markup it was read with in the order read:
+// the words typed beside them are texts and move none of them.
+inline QStringList runElementOrderProblems(const QHash<QString, QByteArray> &source,
+                                           const QHash<QString, QByteArray> &saved, int *compared)
+{
+    QStringList problems;
+    QStringList names = source.keys();
+    names.sort();
+    for (const QString &name : std::as_const(names)) {
+        if (!name.startsWith(QLatin1String("Contents/section")) || !name.endsWith(QLatin1String(".xml")))
+            continue;
+        const QHash<QString, QStringList> before = runElementsById(source.value(name));
+        const QHash<QString, QStringList> after = runElementsById(saved.value(name));
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            const auto found = after.constFind(it.key());
+            if (it.value().isEmpty() || found == after.cend())
+                continue;
+            ++*compared;
+            if (*found != it.value())
+                problems << QStringLiteral("%1: paragraph %2 held %3, saved it holds %4")
+                                .arg(name, it.key(), it.value().join(u' '), found->join(u' '));
         }
     }
     return problems;

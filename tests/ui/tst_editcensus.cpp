@@ -573,6 +573,7 @@ struct Totals
     int hwpxRootDeclarations = 0;
     int xmlPrologs = 0;
     int hwpxParagraphsAsRead = 0;
+    int hwpxRunElementOrders = 0;
     BxDocxRunCensus::Figures docxRuns;
     BxOdtPackageCensus::Figures odtPackage;
     BxRtfCensus::Figures rtfHeader;
@@ -674,6 +675,8 @@ void TestEditCensus::cleanupTestCase()
           t.hwpx.definitions);
     qInfo("edit census HWPX: %d untouched paragraphs compared element for element (lines' vertical places aside)",
           t.hwpxParagraphsAsRead);
+    qInfo("edit census HWPX: %d paragraphs' objects, controls and kept markup compared in their order",
+          t.hwpxRunElementOrders);
     qInfo("edit census HWPX package description: %d content.hpf items, spine entries and META-INF parts "
           "compared as read",
           t.hwpx.packageEntries);
@@ -1039,6 +1042,8 @@ void TestEditCensus::editSaveReopen()
             problems += typedBeforeShapeCharactersProblems(savedParts, beforeShapeCharacters);
             problems += BxHwpxKeptCensus::problems(source, savedParts, totals().hwpx);
             problems += BxHwpxParagraphCensus::problems(source, savedParts, &totals().hwpxParagraphsAsRead);
+            problems += BxHwpxParagraphCensus::runElementOrderProblems(source, savedParts,
+                                                                       &totals().hwpxRunElementOrders);
             problems += BxHwpxSectionCensus::problems(path, target, source, savedParts, totals().hwpxSections);
             problems += BxHwpxSectionCensus::paragraphCountProblems(source, savedParts, typed, totals().hwpxSections);
             problems += BxHwpxPreviewCensus::problems(source, savedParts, typed, &totals().hwpxPreviewLines);

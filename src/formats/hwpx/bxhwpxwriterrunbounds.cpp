@@ -204,6 +204,62 @@ bool floats(QStringView element)
            && element.contains(u"treatAsChar=\"0\"") && !element.contains(u"treatAsChar=\"1\"");
 }
 
+// Whether a segment holds no words: no texts, or only empty ones.
+bool holdsNoWords(const QString &text, const Paragraph &paragraph, const QList<Place> &segment)
+{
+    for (const Place &place : segment) {
+        if (!isEmptyText(childText(text, paragraph, place)))
+            return false;
+    }
+    return true;
+}
+
+// Puts the written objects in the order the file held them where the writer
+// wrote objects standing at one place (no words between them, on either
+// side) in another order: a drawing object before markup kept from the file
+// that stood before it, say. Objects are matched by element name, in order;
+// the empty texts the writer left between objects it reorders go. False
+// when the objects do not pair off so.
+bool alignObjects(const QString &written, const Paragraph &w, Layout &wl, const QString &source,
+                  const Paragraph &s, const Layout &sl)
+{
+    const qsizetype count = wl.objects.size();
+    qsizetype from = 0;
+    while (from < count) {
+        // The stretch of objects from `from` with no words between them,
+        // written and read.
+        qsizetype to = from + 1;
+        while (to < count && holdsNoWords(written, w, wl.segments.at(to))
+               && holdsNoWords(source, s, sl.segments.at(to)))
+            ++to;
+        // The written objects of the stretch by name, each name's in order.
+        QHash<QString, QList<Place>> byName;
+        for (qsizetype k = from; k < to; ++k)
+            byName[elementName(childText(written, w, wl.objects.at(k))).toString()].append(wl.objects.at(k));
+        QList<Place> order;
+        for (qsizetype k = from; k < to; ++k) {
+            QList<Place> &named = byName[elementName(childText(source, s, sl.objects.at(k))).toString()];
+            if (named.isEmpty())
+                return false;
+            order.append(named.takeFirst());
+        }
+        bool moved = false;
+        for (qsizetype k = from; k < to; ++k) {
+            moved = moved || order.at(k - from).run != wl.objects.at(k).run
+                    || order.at(k - from).child != wl.objects.at(k).child;
+        }
+        if (moved) {
+            for (qsizetype k = from; k < to; ++k) {
+                wl.objects[k] = order.at(k - from);
+                if (k > from)
+                    wl.segments[k].clear();
+            }
+        }
+        from = to;
+    }
+    return true;
+}
+
 // The written paragraph's runs cut as the read one's were; empty when that
 // cannot be done without moving a word, an object or a format.
 QString runsAsRead(const QString &written, const Paragraph &w, const QString &source, const Paragraph &s)
@@ -216,12 +272,8 @@ QString runsAsRead(const QString &written, const Paragraph &w, const QString &so
     }
     Layout wl = layoutOf(w);
     const Layout sl = layoutOf(s);
-    if (wl.objects.size() != sl.objects.size())
+    if (wl.objects.size() != sl.objects.size() || !alignObjects(written, w, wl, source, s, sl))
         return {};
-    for (qsizetype k = 0; k < wl.objects.size(); ++k) {
-        if (elementName(childText(written, w, wl.objects.at(k))) != elementName(childText(source, s, sl.objects.at(k))))
-            return {};
-    }
     // Words written before a floating object, where the file had none but
     // held an empty text after it, go into that text: the object's place
     // among the characters is only where it is anchored.

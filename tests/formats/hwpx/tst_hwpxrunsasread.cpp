@@ -103,6 +103,24 @@ QByteArray picture(int id, bool asCharacter)
         .replace("instid=\"109\"", "instid=\"1" + QByteArray::number(id) + "\"");
 }
 
+// A video of 60 x 40 pt floating beside the words, its file and its poster
+// the binary item "image1", as Hancom writes one. The reader keeps it as
+// markup, not as an object of the document.
+const QByteArray Video =
+    "<hp:video id=\"41\" zOrder=\"0\" numberingType=\"PICTURE\" textWrap=\"SQUARE\" textFlow=\"BOTH_SIDES\" "
+    "lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"0\" instid=\"141\" videotype=\"Local\" "
+    "fileIDRef=\"image1\" imageIDRef=\"image1\" tag=\"\"><hp:orgSz width=\"6000\" height=\"4000\"/>"
+    "<hp:curSz width=\"0\" height=\"0\"/><hp:flip horizontal=\"0\" vertical=\"0\"/>"
+    "<hp:rotationInfo angle=\"0\" centerX=\"3000\" centerY=\"2000\" rotateimage=\"1\"/>"
+    "<hp:renderingInfo><hc:transMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/>"
+    "<hc:scaMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/>"
+    "<hc:rotMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/></hp:renderingInfo>"
+    "<hp:sz width=\"6000\" widthRelTo=\"ABSOLUTE\" height=\"4000\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/>"
+    "<hp:pos treatAsChar=\"0\" affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"0\" holdAnchorAndSO=\"0\" "
+    "vertRelTo=\"PARA\" horzRelTo=\"COLUMN\" vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"0\" "
+    "horzOffset=\"0\"/><hp:outMargin left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"/>"
+    "<hp:shapeComment>동영상입니다.</hp:shapeComment></hp:video>";
+
 QByteArray run(const QByteArray &content, int charPr = 0)
 {
     return "<hp:run charPrIDRef=\"" + QByteArray::number(charPr) + "\">" + content + "</hp:run>";
@@ -288,6 +306,14 @@ void TestHwpxRunsAsRead::typedWordStaysInItsRun_data()
     QTest::newRow("a rectangle's run, then a rectangle and words set as characters")
         << run(rectangle(21, true)) + run(rectangle(22, true) + text("aaa")) << false
         << run(text("New ") + rectangle(21, true)) + run(rectangle(22, true) + text("aaa"));
+    // A video, kept as markup, then a rectangle at the same place: the word
+    // goes in after both, which stay in the order read.
+    QTest::newRow("a video, then a floating rectangle and words")
+        << run(Video + rectangle(21, false) + text("aaa")) << false
+        << run(Video + rectangle(21, false) + text("New aaa"));
+    QTest::newRow("a floating rectangle, then a video and words")
+        << run(rectangle(21, false) + Video + text("aaa")) << false
+        << run(rectangle(21, false) + Video + text("New aaa"));
 }
 
 // "New " typed at the start of the paragraph goes into the run element it
