@@ -387,6 +387,14 @@ bool standsInWordParagraph(const BxBlock &object)
     return object.extras->anchorParaFormat && !object.extras->anchorParaFormat->keptProperties.isEmpty();
 }
 
+// A drawing object of a container read from a paragraph that held no
+// words, only the container and the objects set with it.
+bool inContainerOfWordlessParagraph(const BxShape &shape)
+{
+    return shape.inGroupOf >= 1 && shape.inBoxOf == 0 && shape.extras->anchorGroup != 0
+           && shape.extras->anchorParaFormat;
+}
+
 // Such an object read from a paragraph that held nothing else.
 bool floatsAloneInItsParagraph(const BxShape &shape)
 {
@@ -787,10 +795,12 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
             paragraph->extras.ref().textAnchor = id;
             out.push_back(std::move(paragraph));
         } else if (paragraph && topLevel && object->type() == BxBlockType::Shape && object->extras->textAnchor == 0
-                   && standsInWordParagraph(*object)) {
-            // Beside drawings a Word file set in a paragraph without words
-            // the text goes into that paragraph, after them: the shape, the
-            // other drawings of its group and the text share it.
+                   && (standsInWordParagraph(*object)
+                       || inContainerOfWordlessParagraph(static_cast<const BxShape &>(*object)))) {
+            // Beside drawings a Word file set in a paragraph without words,
+            // or a container an HWPX paragraph without words held, the text
+            // goes into that paragraph, after them: the shape, the other
+            // drawings of its group and the text share it.
             const int id = nextAnchor++;
             object->extras.ref().textAnchor = id;
             object->extras.ref().beforeText = true;

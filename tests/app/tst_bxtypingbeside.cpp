@@ -438,6 +438,8 @@ private slots:
     void typedAtCtrlEndEndsTheLastParagraph();
     void composedCharactersStayAmongTheWords_data();
     void composedCharactersStayAmongTheWords();
+    void typedAtCtrlEndBesideAContainerJoinsItsParagraph_data();
+    void typedAtCtrlEndBesideAContainerJoinsItsParagraph();
 
 private:
     // The real main window with `path` open, shown and active, and its canvas.
@@ -2419,6 +2421,94 @@ void TestBxTypingBeside::composedCharactersStayAmongTheWords()
     typeWord(m_window, QStringLiteral(" Tail"));
     QTest::keyClick(m_window, Qt::Key_Home, Qt::ControlModifier);
     typeWord(m_window, QStringLiteral("Pennix "));
+    QVERIFY(saveWithKeys());
+
+    QHash<QString, QByteArray> saved;
+    QVERIFY(extractZipToMemory(path, &saved));
+    QCOMPARE(sectionRuns(saved.value(QStringLiteral("Contents/section0.xml"))), sectionRuns(expected));
+}
+
+// A container floating over the page that groups a rectangle and a line,
+// as Hancom writes one.
+static QByteArray floatingDrawingContainer()
+{
+    const auto frame = [](const QByteArray &x, const QByteArray &width, const QByteArray &height) {
+        return "<hp:offset x=\"" + x + "\" y=\"0\"/><hp:orgSz width=\"" + width + "\" height=\"" + height
+               + "\"/><hp:curSz width=\"0\" height=\"0\"/><hp:flip horizontal=\"0\" vertical=\"0\"/>"
+                 "<hp:rotationInfo angle=\"0\" centerX=\"0\" centerY=\"0\" rotateimage=\"1\"/><hp:renderingInfo>"
+                 "<hc:transMatrix e1=\"1\" e2=\"0\" e3=\""
+               + x
+               + "\" e4=\"0\" e5=\"1\" e6=\"0\"/><hc:scaMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" "
+                 "e6=\"0\"/><hc:rotMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/></hp:renderingInfo>";
+    };
+    const QByteArray lineShape =
+        "<hp:lineShape color=\"#000000\" width=\"33\" style=\"SOLID\" endCap=\"FLAT\" headStyle=\"NORMAL\" "
+        "tailStyle=\"NORMAL\" headfill=\"1\" tailfill=\"1\" headSz=\"MEDIUM_MEDIUM\" tailSz=\"MEDIUM_MEDIUM\" "
+        "outlineStyle=\"NORMAL\" alpha=\"0\"/><hp:shadow type=\"NONE\" color=\"#B2B2B2\" offsetX=\"0\" "
+        "offsetY=\"0\" alpha=\"0\"/>";
+    return "<hp:container id=\"51\" zOrder=\"4\" numberingType=\"PICTURE\" textWrap=\"IN_FRONT_OF_TEXT\" "
+           "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"0\" instid=\"151\">"
+           + frame("0", "9000", "3000")
+           + "<hp:rect id=\"2\" zOrder=\"0\" numberingType=\"NONE\" textWrap=\"TOP_AND_BOTTOM\" "
+             "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"1\" instid=\"152\" "
+             "ratio=\"0\">"
+           + frame("0", "4000", "3000") + lineShape
+           + "<hc:pt0 x=\"0\" y=\"0\"/><hc:pt1 x=\"4000\" y=\"0\"/><hc:pt2 x=\"4000\" y=\"3000\"/>"
+             "<hc:pt3 x=\"0\" y=\"3000\"/></hp:rect><hp:line id=\"2\" zOrder=\"1\" numberingType=\"NONE\" "
+             "textWrap=\"TOP_AND_BOTTOM\" textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" href=\"\" "
+             "groupLevel=\"1\" instid=\"153\" isReverseHV=\"0\">"
+           + frame("5000", "4000", "200") + lineShape
+           + "<hc:startPt x=\"0\" y=\"0\"/><hc:endPt x=\"4000\" y=\"200\"/></hp:line><hp:sz width=\"9000\" "
+             "widthRelTo=\"ABSOLUTE\" height=\"3000\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/><hp:pos "
+             "treatAsChar=\"0\" affectLSpacing=\"0\" flowWithText=\"0\" allowOverlap=\"1\" holdAnchorAndSO=\"0\" "
+             "vertRelTo=\"PAPER\" horzRelTo=\"PAPER\" vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"15000\" "
+             "horzOffset=\"11000\"/><hp:outMargin left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"/>"
+             "<hp:shapeComment>묶음 개체입니다.</hp:shapeComment></hp:container>";
+}
+
+void TestBxTypingBeside::typedAtCtrlEndBesideAContainerJoinsItsParagraph_data()
+{
+    QTest::addColumn<QString>("corpusFile");
+    QTest::addColumn<QByteArray>("section");
+    // The document's only paragraph holds the section properties, a column
+    // control and a container, then the empty text Hancom writes.
+    QTest::newRow("a rectangle and a line in a container")
+        << QString()
+        << fixtureBareSection(fixtureParagraph(
+               "<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties()
+                   + "<hp:ctrl><hp:colPr id=\"\" type=\"NEWSPAPER\" layout=\"LEFT\" colCount=\"1\" sameSz=\"1\" "
+                     "sameGap=\"0\"/></hp:ctrl>"
+                   + floatingDrawingContainer() + "<hp:t/></hp:run>",
+               1));
+    QTest::newRow("corpus container") << QStringLiteral("testFile_reader_writer_SimpleContainer.hwpx") << QByteArray();
+}
+
+// A word typed after Ctrl+End in a document whose last paragraph holds a
+// container and no words joins that paragraph: saved with Ctrl+S, it stands
+// in the paragraph's empty text, in its run, and the section differs from
+// the file read by the word alone.
+void TestBxTypingBeside::typedAtCtrlEndBesideAContainerJoinsItsParagraph()
+{
+    QFETCH(QString, corpusFile);
+    QFETCH(QByteArray, section);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("container.hwpx"));
+    bool missing = false;
+    const bool made = makeSource(path, corpusFile, section, &missing);
+    if (missing)
+        BX_CORPUS_MISSING("no HWPX corpus");
+    QVERIFY(made);
+    QHash<QString, QByteArray> before;
+    QVERIFY(extractZipToMemory(path, &before));
+    QByteArray expected = before.value(QStringLiteral("Contents/section0.xml"));
+    const qsizetype last = expected.lastIndexOf("<hp:t/>");
+    QVERIFY(last > expected.lastIndexOf("</hp:container>"));
+    expected.replace(last, qsizetype(qstrlen("<hp:t/>")), "<hp:t>Tail</hp:t>");
+
+    QVERIFY(open(path));
+    QTest::keyClick(m_window, Qt::Key_End, Qt::ControlModifier);
+    typeWord(m_window, QStringLiteral("Tail"));
+    QVERIFY(!m_canvas->textDocument()->find(QStringLiteral("Tail")).isNull());
     QVERIFY(saveWithKeys());
 
     QHash<QString, QByteArray> saved;
