@@ -96,7 +96,58 @@ bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
     return false;
 }
 
+// The elements of a part in document order, each with its sorted attributes
+// and the text it holds; white space between elements left out.
+std::optional<QStringList> elementLines(const QByteArray &part)
+{
+    if (part.isEmpty())
+        return std::nullopt;
+    QStringList lines;
+    QXmlStreamReader reader(part);
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            QStringList attributes;
+            for (const QXmlStreamAttribute &a : reader.attributes())
+                attributes << a.namespaceUri().toString() + u'|' + a.name().toString() + u'=' + a.value().toString();
+            attributes.sort();
+            lines << u'<' + reader.namespaceUri().toString() + u'|' + reader.name().toString() + u' '
+                         + attributes.join(u' ');
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            lines << QStringLiteral("/");
+            break;
+        case QXmlStreamReader::Characters:
+            if (!reader.isWhitespace())
+                lines << u'"' + reader.text().toString();
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError())
+        return std::nullopt;
+    return lines;
+}
+
 } // namespace
+
+bool sameElements(const QByteArray &a, const QByteArray &b)
+{
+    const auto first = elementLines(a);
+    const auto second = elementLines(b);
+    return first && second && *first == *second;
+}
+
+bool keepEquivalentPart(const QString &dir, const QString &name, const QByteArray &sourcePart, QString *error)
+{
+    const QString path = QDir(dir).filePath(name);
+    const QByteArray written = readFile(path);
+    if (written.isEmpty() || sourcePart.isEmpty() || written == sourcePart || !sameElements(written, sourcePart))
+        return true;
+    return writeFile(path, sourcePart, error);
+}
 
 bool sameRelationships(const QByteArray &a, const QByteArray &b)
 {

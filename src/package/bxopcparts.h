@@ -8,8 +8,9 @@
 
 namespace brixo::Doc {
 
-// The plumbing of an Open Packaging Conventions package (a Word document):
-// the relationship parts and the content-type table. A writer that builds
+// The plumbing of a package: for an Open Packaging Conventions package (a
+// Word document) the relationship parts and the content-type table, for an
+// OpenDocument package its manifest. A writer that builds
 // them anew for an edited save says the same as the file did in its own
 // words; these helpers let the file's words stand where nothing changed.
 
@@ -23,6 +24,17 @@ bool sameRelationships(const QByteArray &a, const QByteArray &b);
 // neither names a part by an override that is not in `partNames`. Part
 // names and extensions compare without case, as the conventions say.
 bool sameContentTypes(const QByteArray &a, const QByteArray &b, const QStringList &partNames);
+
+// True when two XML parts hold the same elements in the same order, each
+// with the same attributes in any order, and the same text: what differs is
+// white space between elements, the order of attributes and the way a tag
+// is closed. False when either cannot be read.
+bool sameElements(const QByteArray &a, const QByteArray &b);
+
+// Gives the file `name` below `dir` the source's bytes (`sourcePart`) when
+// it holds the same elements as the source's (sameElements). False, with
+// `error` set, when the file cannot be written again.
+bool keepEquivalentPart(const QString &dir, const QString &name, const QByteArray &sourcePart, QString *error);
 
 // Gives every relationship part below `dir` and its content-type table the
 // source's bytes (as `sourcePart` returns them by their names relative to

@@ -84,6 +84,8 @@ private slots:
     void sameRelationships();
     void sameContentTypes_data();
     void sameContentTypes();
+    void sameElements_data();
+    void sameElements();
 };
 
 void TestBxPackageHelpers::capture_data()
@@ -688,6 +690,59 @@ void TestBxPackageHelpers::sameContentTypes()
     QFETCH(bool, same);
     QCOMPARE(brixo::Doc::sameContentTypes(a, b, parts), same);
     QCOMPARE(brixo::Doc::sameContentTypes(b, a, parts), same);
+}
+
+void TestBxPackageHelpers::sameElements_data()
+{
+    QTest::addColumn<QByteArray>("a");
+    QTest::addColumn<QByteArray>("b");
+    QTest::addColumn<bool>("same");
+    const QByteArray manifest =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<m:manifest xmlns:m=\"urn:m\" m:version=\"1.2\">\n"
+        " <m:file-entry m:media-type=\"text/xml\" m:full-path=\"content.xml\"/>\n"
+        " <m:file-entry m:media-type=\"image/png\" m:full-path=\"Pictures/a.png\"/>\n</m:manifest>";
+    QTest::newRow("indented otherwise, attributes in another order, a blank before />")
+        << manifest
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><m:manifest m:version=\"1.2\" xmlns:m=\"urn:m\">"
+                      "<m:file-entry m:full-path=\"content.xml\" m:media-type=\"text/xml\" />"
+                      "    <m:file-entry m:full-path=\"Pictures/a.png\" m:media-type=\"image/png\"></m:file-entry>"
+                      "</m:manifest>")
+        << true;
+    QTest::newRow("another prefix for the same namespace")
+        << manifest
+        << QByteArray("<x:manifest xmlns:x=\"urn:m\" x:version=\"1.2\">"
+                      "<x:file-entry x:media-type=\"text/xml\" x:full-path=\"content.xml\"/>"
+                      "<x:file-entry x:media-type=\"image/png\" x:full-path=\"Pictures/a.png\"/></x:manifest>")
+        << true;
+    QTest::newRow("entries in another order")
+        << manifest
+        << QByteArray("<m:manifest xmlns:m=\"urn:m\" m:version=\"1.2\">"
+                      "<m:file-entry m:media-type=\"image/png\" m:full-path=\"Pictures/a.png\"/>"
+                      "<m:file-entry m:media-type=\"text/xml\" m:full-path=\"content.xml\"/></m:manifest>")
+        << false;
+    QTest::newRow("an entry fewer")
+        << manifest
+        << QByteArray("<m:manifest xmlns:m=\"urn:m\" m:version=\"1.2\">"
+                      "<m:file-entry m:media-type=\"text/xml\" m:full-path=\"content.xml\"/></m:manifest>")
+        << false;
+    QTest::newRow("another value")
+        << manifest
+        << QByteArray("<m:manifest xmlns:m=\"urn:m\" m:version=\"1.3\">"
+                      "<m:file-entry m:media-type=\"text/xml\" m:full-path=\"content.xml\"/>"
+                      "<m:file-entry m:media-type=\"image/png\" m:full-path=\"Pictures/a.png\"/></m:manifest>")
+        << false;
+    QTest::newRow("text that differs") << QByteArray("<a><b>x</b></a>") << QByteArray("<a><b>y</b></a>") << false;
+    QTest::newRow("text against none") << QByteArray("<a><b>x</b></a>") << QByteArray("<a><b/></a>") << false;
+    QTest::newRow("unreadable") << manifest << QByteArray("<m:manifest xmlns:m=\"urn:m\"><m:file-entry") << false;
+}
+
+void TestBxPackageHelpers::sameElements()
+{
+    QFETCH(QByteArray, a);
+    QFETCH(QByteArray, b);
+    QFETCH(bool, same);
+    QCOMPARE(brixo::Doc::sameElements(a, b), same);
+    QCOMPARE(brixo::Doc::sameElements(b, a), same);
 }
 
 QTEST_GUILESS_MAIN(TestBxPackageHelpers)

@@ -29,6 +29,7 @@ struct Figures
     int commonStyles = 0;
     int pageStyles = 0;
     int manifestEntries = 0;
+    int manifestsAsWritten = 0;
     int paragraphs = 0;
     int automaticStyles = 0;
     int archiveEntries = 0;
@@ -339,6 +340,13 @@ inline QStringList changed(const QHash<QString, QByteArray> &source, const QHash
         figures.manifestEntries += int(kept.size());
         if (kept != written)
             problems << QStringLiteral("the manifest's entries changed or moved");
+        // A manifest that lists what the file's listed is the file's, byte
+        // for byte (its indentation and the way it closes its tags).
+        if (kept == written && pathsBefore == pathsAfter && entriesBefore.size() == entriesAfter.size()) {
+            ++figures.manifestsAsWritten;
+            if (source.value(manifest) != saved.value(manifest))
+                problems << QStringLiteral("the manifest lists what the file's did but was written anew");
+        }
         problems += lostManifestFolders(entriesBefore, pathsAfter);
     }
 

@@ -781,6 +781,8 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census ODT: %d automatic styles of content.xml as read, %d archive entries in their order, %d "
           "elements of meta.xml as read",
           t.odtPackage.automaticStyles, t.odtPackage.archiveEntries, t.odtPackage.metadata);
+    qInfo("edit census ODT: %d manifests listing what the file's listed compared byte for byte",
+          t.odtPackage.manifestsAsWritten);
 }
 
 void TestEditCensus::addRows(const char *folder, bool columns)

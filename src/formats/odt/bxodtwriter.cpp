@@ -12,6 +12,7 @@
 #include "doc/bxsection.h"
 #include "doc/bxtable.h"
 #include "doc/bxtablecell.h"
+#include "package/bxopcparts.h"
 #include "package/bxrawxml.h"
 #include "package/bxzip.h"
 
@@ -60,6 +61,11 @@ bool BxOdtWriter::write(const BxDocument &document, const QString &path)
         return false;
     }
     if (!d->writeToDir(document, folder.path()))
+        return false;
+    // A manifest that lists what the file's listed stays in the file's words.
+    const QString manifest = QStringLiteral("META-INF/manifest.xml");
+    if (!brixo::Doc::keepEquivalentPart(folder.path(), manifest, document.originalPart(manifest, BxFileFormat::Odt),
+                                        &d->lastError))
         return false;
     // Parts written anew open with the file's XML declaration, declare their
     // root's namespaces in the file's order and end as the file's parts ended.
