@@ -1048,6 +1048,40 @@ void TestDocxPartsKept::noteWithBookmarksAndChangesStaysAsRead()
 // an edited save renews. The main part keeps telling a reader which prefixes
 // it may ignore: the paragraphs still carry Word's w14 ids, and a reader that
 // does not know that namespace must be allowed to pass them by.
+namespace {
+
+// The fixture with core properties, related from the package and typed.
+void addCoreProperties(Parts &parts, const QByteArray &core)
+{
+    parts.insert(QStringLiteral("docProps/core.xml"), core);
+    QByteArray packageRels = parts.value(QStringLiteral("_rels/.rels"));
+    packageRels.replace("</Relationships>",
+                        "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/package/2006/"
+                        "relationships/metadata/core-properties\" Target=\"docProps/core.xml\"/></Relationships>");
+    parts.insert(QStringLiteral("_rels/.rels"), packageRels);
+    QByteArray types = parts.value(QStringLiteral("[Content_Types].xml"));
+    types.replace("</Types>", "<Override PartName=\"/docProps/core.xml\" ContentType=\"application/"
+                              "vnd.openxmlformats-package.core-properties+xml\"/></Types>");
+    parts.insert(QStringLiteral("[Content_Types].xml"), types);
+}
+
+// The parts zipped into a package at `path`.
+bool pack(const Parts &parts, const QString &path)
+{
+    QTemporaryDir packed;
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
+        const QString target = packed.filePath(it.key());
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile file(target);
+        if (!file.open(QIODevice::WriteOnly) || file.write(it.value()) != it.value().size())
+            return false;
+    }
+    QFile::remove(path);
+    return createZip(packed.path(), path);
+}
+
+} // namespace
+
 // Pandoc writes its relationships with the type before the id and a blank
 // before "/>", types its pictures one by one and gives every document an
 // empty comments part. After a typed word they relate, type and hold what
@@ -1061,15 +1095,9 @@ void TestDocxPartsKept::plumbingAndEmptyCommentsStayAsRead()
                                 "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" />";
     parts.insert(QStringLiteral("word/comments.xml"), comments);
     // Word's documents all have core properties; the fixture gets them too.
-    parts.insert(QStringLiteral("docProps/core.xml"),
-                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<cp:coreProperties xmlns:cp=\"http://schemas."
-                 "openxmlformats.org/package/2006/metadata/core-properties\" xmlns:dc=\"http://purl.org/dc/elements/"
-                 "1.1/\"><dc:title>Plumbing</dc:title></cp:coreProperties>");
-    QByteArray packageRels = parts.value(QStringLiteral("_rels/.rels"));
-    packageRels.replace("</Relationships>",
-                        "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/package/2006/"
-                        "relationships/metadata/core-properties\" Target=\"docProps/core.xml\"/></Relationships>");
-    parts.insert(QStringLiteral("_rels/.rels"), packageRels);
+    addCoreProperties(parts, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<cp:coreProperties xmlns:cp=\"http://"
+                             "schemas.openxmlformats.org/package/2006/metadata/core-properties\" xmlns:dc=\"http://"
+                             "purl.org/dc/elements/1.1/\"><dc:title>Plumbing</dc:title></cp:coreProperties>");
     // The fixture's relationships in Pandoc's words, and one to the comments.
     QString documentRels = QString::fromUtf8(parts.value(QStringLiteral("word/_rels/document.xml.rels")));
     documentRels.replace(QRegularExpression(QStringLiteral("<Relationship Id=\"([^\"]*)\" Type=\"([^\"]*)\"")),
@@ -1084,21 +1112,10 @@ void TestDocxPartsKept::plumbingAndEmptyCommentsStayAsRead()
     QByteArray types = parts.value(QStringLiteral("[Content_Types].xml"));
     QVERIFY(types.contains("</Types>"));
     types.replace("</Types>", "<Override PartName=\"/word/comments.xml\" ContentType=\"application/"
-                              "vnd.openxmlformats-officedocument.wordprocessingml.comments+xml\" />"
-                              "<Override PartName=\"/docProps/core.xml\" ContentType=\"application/"
-                              "vnd.openxmlformats-package.core-properties+xml\" /></Types>");
+                              "vnd.openxmlformats-officedocument.wordprocessingml.comments+xml\" /></Types>");
     parts.insert(QStringLiteral("[Content_Types].xml"), types);
-    QTemporaryDir packed;
-    for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
-        const QString path = packed.filePath(it.key());
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(it.value());
-    }
     const QString source = m_dir.filePath(QStringLiteral("plumbing.docx"));
-    QFile::remove(source);
-    QVERIFY(createZip(packed.path(), source));
+    QVERIFY(pack(parts, source));
 
     Editor editor(source);
     QVERIFY(editor.opened);
@@ -1133,27 +1150,9 @@ void TestDocxPartsKept::corePropertiesAndIgnorablePrefixesStayAsRead()
                                      "mc:Ignorable=\"w14\" ");
     document.replace("<w:p>", "<w:p w14:paraId=\"1A2B3C4D\" w14:textId=\"77777777\">");
     parts.insert(QStringLiteral("word/document.xml"), document);
-    parts.insert(QStringLiteral("docProps/core.xml"), core);
-    QByteArray packageRels = parts.value(QStringLiteral("_rels/.rels"));
-    packageRels.replace("</Relationships>",
-                        "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/package/2006/"
-                        "relationships/metadata/core-properties\" Target=\"docProps/core.xml\"/></Relationships>");
-    parts.insert(QStringLiteral("_rels/.rels"), packageRels);
-    QByteArray types = parts.value(QStringLiteral("[Content_Types].xml"));
-    types.replace("</Types>", "<Override PartName=\"/docProps/core.xml\" ContentType=\"application/"
-                              "vnd.openxmlformats-package.core-properties+xml\"/></Types>");
-    parts.insert(QStringLiteral("[Content_Types].xml"), types);
-    QTemporaryDir packed;
-    for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
-        const QString path = packed.filePath(it.key());
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(it.value());
-    }
+    addCoreProperties(parts, core);
     const QString source = m_dir.filePath(QStringLiteral("core.docx"));
-    QFile::remove(source);
-    QVERIFY(createZip(packed.path(), source));
+    QVERIFY(pack(parts, source));
 
     Editor editor(source);
     QVERIFY(editor.opened);
