@@ -51,7 +51,8 @@ bool BxBlockExtras::operator==(const BxBlockExtras &other) const
         && anchorRunAttributes == other.anchorRunAttributes
         && columnGapFromHere == other.columnGapFromHere && anchorGroup == other.anchorGroup
         && textAnchor == other.textAnchor && columnsFromHere == other.columnsFromHere
-        && beforeText == other.beforeText && columnsRawFromHere == other.columnsRawFromHere;
+        && beforeText == other.beforeText && columnsRawFromHere == other.columnsRawFromHere
+        && changeType == other.changeType && changeAuthor == other.changeAuthor && changeDate == other.changeDate;
 }
 
 // A block pays a pointer for the fields few blocks set.

@@ -6,6 +6,7 @@
 #include "doc/bxrun.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -32,6 +33,12 @@ struct BxBlockExtras
     // The attributes of the run element the object stood in, as read
     // (BxRunExtras::keptAttributes).
     QString anchorRunAttributes;
+    // A tracked change of an object that stands among the words as a
+    // character, as a run carries one: 1 inserted, 2 deleted (0 none), its
+    // author and when it was made (invalid when not known).
+    QString changeAuthor;
+    QDateTime changeDate;
+    int changeType = 0;
     double columnGapFromHere = 0.0;
     int anchorGroup = 0;
     int textAnchor = 0;

@@ -890,6 +890,7 @@ void Builder::emitImage(QTextCursor &cursor, bool &first, const BxImage &image, 
                                 QVariantList{image.placement, image.hasPosition, image.position.x(),
                                              image.position.y(), image.anchorRelation,
                                              image.wrapsTopAndBottom, image.zOrder});
+    objectChangeToTextFormat(imageFormat, image);
     cursor.insertImage(imageFormat);
 }
 

@@ -353,6 +353,30 @@ void runAttributesToTextFormat(QTextFormat &format, const BxRun &run)
     setOrClear(format, P::BxRunKeptAttributes, run.extras->keptAttributes);
 }
 
+void objectChangeToTextFormat(QTextFormat &format, const BxBlock &object)
+{
+    for (int key : {int(P::HwpxTrackChangeType), int(P::HwpxTrackChangeAuthor), int(P::BxTrackChangeDate),
+                    int(P::BxTrackPrevFormat)})
+        format.clearProperty(key);
+    const BxBlockExtras &x = object.extras;
+    if (x.changeType != 1 && x.changeType != 2)
+        return;
+    format.setProperty(P::HwpxTrackChangeType, x.changeType);
+    setOrClear(format, P::HwpxTrackChangeAuthor, x.changeAuthor);
+    if (x.changeDate.isValid())
+        format.setProperty(P::BxTrackChangeDate, x.changeDate);
+}
+
+void objectChangeFromTextFormat(const QTextFormat &format, BxBlock &object)
+{
+    const int type = format.intProperty(P::HwpxTrackChangeType);
+    object.extras.edit([&](BxBlockExtras &x) {
+        x.changeType = type == 1 || type == 2 ? type : 0;
+        x.changeAuthor = x.changeType != 0 ? format.stringProperty(P::HwpxTrackChangeAuthor) : QString();
+        x.changeDate = x.changeType != 0 ? format.property(P::BxTrackChangeDate).toDateTime() : QDateTime();
+    });
+}
+
 void runAttributesFromTextFormat(const QTextCharFormat &format, BxRun &run)
 {
     // Most fragments carry none of these: edit() keeps no record for them.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "doc/bxblock.h"
 #include "doc/bxborderline.h"
 #include "doc/bxcharformat.h"
 #include "doc/bxparaformat.h"
@@ -24,6 +25,11 @@ void runAttributesToTextFormat(QTextFormat &format, const BxRun &run);
 BxCharFormat charFormatFromTextFormat(const QTextCharFormat &format);
 BxParaFormat paraFormatFromBlockFormat(const QTextBlockFormat &format);
 void runAttributesFromTextFormat(const QTextCharFormat &format, BxRun &run);
+// The tracked insertion or deletion of an object that stands as a character
+// among the words, on its character's format and back; a format with no
+// change of its own clears the block's, and the other way round.
+void objectChangeToTextFormat(QTextFormat &format, const BxBlock &object);
+void objectChangeFromTextFormat(const QTextFormat &format, BxBlock &object);
 
 // A cell paragraph's spacing before and after as the text "before,after";
 // no key when both are 0.

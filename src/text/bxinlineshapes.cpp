@@ -185,6 +185,8 @@ QTextCharFormat shapeCharacterFormat(const BxShape &shape, const QTextCharFormat
         format.clearProperty(key);
     format.setObjectType(ShapeCharacterObject);
     format.setProperty(P::BxShapeGroupJson, compactJson(shape.toJson()));
+    // The shape's own tracked change, not that of the words it stands by.
+    objectChangeToTextFormat(format, shape);
     keepRecordFieldCodes(format, shape);
     QTextBlockFormat keys;
     applyShapeToBlockFormat(keys, shape);
@@ -219,6 +221,7 @@ std::unique_ptr<BxShape> shapeFromCharacter(const QTextFormat &format)
         return nullptr;
     std::unique_ptr<BxShape> shape(static_cast<BxShape *>(block.release()));
     restoreRecordFieldCodes(format, *shape);
+    objectChangeFromTextFormat(format, *shape);
     return shape;
 }
 

@@ -124,6 +124,7 @@ std::unique_ptr<BxImage> imageFromFragment(const QTextDocument &doc, const QText
     }
     readImageBlockProperties(blockFormat, *image);
     restoreRecordFieldCodes(format, *image);
+    objectChangeFromTextFormat(format, *image);
     if (blockFormat.hasProperty(P::BxTextAnchor))
         image->extras.ref().textAnchor = blockFormat.intProperty(P::BxTextAnchor);
     if (blockFormat.hasProperty(P::BxBeforeText))

@@ -11,7 +11,7 @@ set_target_properties(tst_canvastracking PROPERTIES AUTOMOC ON)
 bx_add_test(tst_canvascaptions
             SOURCES ${BX_TEST_DIR}/tst_canvascaptions.cpp ${BX_TEST_DIR}/bxstubviewmodel.h
                     ${BX_TEST_DIR}/bxcanvasfixture.h ${BX_TEST_DIR}/bxcanvastestsupport.h
-            LIBS bx_canvas bx_hwpx bx_package Qt6::Quick)
+            LIBS bx_canvas bx_hwpx bx_docx bx_odt bx_package Qt6::Quick)
 set_target_properties(tst_canvascaptions PROPERTIES AUTOMOC ON)
 bx_add_test(tst_canvasobjects
             SOURCES ${BX_TEST_DIR}/tst_canvasobjects.cpp ${BX_TEST_DIR}/bxstubviewmodel.h

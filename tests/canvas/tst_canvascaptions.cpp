@@ -1,19 +1,29 @@
 // The caption of a drawing object set as a character belongs to the object:
 // cut and pasted with the keys, the object comes back with its caption, and
 // with changes tracked, deleting it marks its caption deleted too, so that
-// accepting removes both and rejecting keeps both. Each case reads a small
-// HWPX package of our own making into the canvas and saves it again.
+// accepting removes both and rejecting keeps both. A tracked deletion of an
+// object, captioned or not, is saved as one and read back as one. Each case
+// reads a small package of our own making into the canvas and saves it
+// again.
 
 #include "bxcanvasfixture.h"
 #include "bxhwpxfixture.h"
+#include "formats/docx/docxtestutil.h"
+#include "formats/odt/odttestutil.h"
 
 #include "doc/bxtrackchangesmanager.h"
+#include "formats/docx/bxdocxreader.h"
+#include "formats/docx/bxdocxwriter.h"
 #include "formats/hwpx/bxhwpxparser.h"
 #include "formats/hwpx/bxhwpxwriter.h"
+#include "formats/odt/bxodtparser.h"
+#include "formats/odt/bxodtwriter.h"
 #include "package/bxzip.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -87,6 +97,73 @@ QByteArray twoCaptionedObjects(const QByteArray &kind)
                              + "<hp:t> bbb </hp:t>" + captioned(object("8"), "Two") + "<hp:t> ccc</hp:t></hp:run>",
                          2)
         + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>After</hp:t></hp:run>", 3));
+}
+
+// A picture of 120 x 40 pt (the item "image1") set as a character.
+QByteArray inlinePicture()
+{
+    return floatingPictureFixture("image1", "allowOverlap=\"0\" holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" "
+                                            "horzRelTo=\"PARA\" vertAlign=\"TOP\" horzAlign=\"LEFT\" "
+                                            "vertOffset=\"0\" horzOffset=\"0\"")
+        .replace("treatAsChar=\"0\"", "treatAsChar=\"1\"")
+        .replace("textWrap=\"SQUARE\"", "textWrap=\"TOP_AND_BOTTOM\"");
+}
+
+// "Title", then "aaa ", an object, " bbb ", another, " ccc", then "After";
+// no captions. (The Word and OpenDocument packages of Opened::open hold the
+// same text with two pictures.)
+QByteArray twoObjects(const QByteArray &kind)
+{
+    const auto object = [&kind](const QByteArray &id) {
+        return kind == "rect" ? rectangle(id) : kind == "pic" ? inlinePicture() : equation(id);
+    };
+    return fixtureSection(
+        fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>aaa </hp:t>" + object("7") + "<hp:t> bbb </hp:t>"
+                             + object("8") + "<hp:t> ccc</hp:t></hp:run>",
+                         2)
+        + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>After</hp:t></hp:run>", 3));
+}
+
+QByteArray pngBytes()
+{
+    QImage image(12, 4, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The text of twoObjects with two pictures in their line, as Word writes it.
+bool packTwoPicturesDocx(const QString &path)
+{
+    const QByteArray text = "<w:r><w:t xml:space=\"preserve\">";
+    const QByteArray picture = "<w:r>" + DocxTest::inlinePicture("rId9") + "</w:r>";
+    DocxTest::writeFixture(path,
+                           DocxTest::p("Title") + "<w:p>" + text + "aaa </w:t></w:r>" + picture + text
+                               + " bbb </w:t></w:r>" + picture + text + " ccc</w:t></w:r></w:p>" + DocxTest::p("After"),
+                           {{QStringLiteral("word/media/image1.png"), pngBytes()}},
+                           {DocxTest::rel("rId9", "image", "media/image1.png")});
+    return QFileInfo::exists(path);
+}
+
+// The same as an OpenDocument text, the pictures framed as characters.
+bool packTwoPicturesOdt(const QString &path)
+{
+    const QString frame = QStringLiteral(
+        "<draw:frame draw:name=\"Image%1\" text:anchor-type=\"as-char\" svg:width=\"2cm\" svg:height=\"1cm\" "
+        "draw:z-index=\"0\"><draw:image xlink:href=\"Pictures/image1.png\" xlink:type=\"simple\" "
+        "xlink:show=\"embed\" xlink:actuate=\"onLoad\" draw:mime-type=\"image/png\"/></draw:frame>");
+    const QString body = QStringLiteral("<text:p>Title</text:p><text:p>aaa ") + frame.arg(1) + QStringLiteral(" bbb ")
+                         + frame.arg(2) + QStringLiteral(" ccc</text:p><text:p>After</text:p>");
+    return zipParts({{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text"},
+                     {QStringLiteral("META-INF/manifest.xml"),
+                      OdtTest::manifest({{QStringLiteral("Pictures/image1.png"), QStringLiteral("image/png")}})},
+                     {QStringLiteral("styles.xml"), OdtTest::styles(QString())},
+                     {QStringLiteral("Pictures/image1.png"), pngBytes()},
+                     {QStringLiteral("content.xml"), OdtTest::content(body)}},
+                    path);
 }
 
 // The caption text of each object of the given name in a section part, in
@@ -168,12 +245,26 @@ struct Opened
     QQuickWindow window;
     BxExtendedCanvas *canvas = nullptr;
 
-    bool open(const QByteArray &kind)
+    bool open(const QByteArray &kind, bool captions = true)
     {
         const QString path = dir.filePath(QStringLiteral("source.hwpx"));
-        if (!packFixture(path, {twoCaptionedObjects(kind)}))
+        if (kind == "picture") {
+            const QString docx = dir.filePath(QStringLiteral("source.docx"));
+            return packTwoPicturesDocx(docx) && show(brixo::Docx::BxDocxParser().open(docx));
+        }
+        if (kind == "frame") {
+            const QString odt = dir.filePath(QStringLiteral("source.odt"));
+            return packTwoPicturesOdt(odt) && show(brixo::Odt::BxOdtParser().open(odt));
+        }
+        const QMap<QString, QByteArray> pictures = {{QStringLiteral("image1"), pngBytes()}};
+        if (!packFixture(path, {captions ? twoCaptionedObjects(kind) : twoObjects(kind)},
+                         kind == "pic" ? pictures : QMap<QString, QByteArray>()))
             return false;
-        model = brixo::Hwpx::BxHwpxParser().open(path);
+        return show(brixo::Hwpx::BxHwpxParser().open(path));
+    }
+    bool show(std::optional<BxDocument> read)
+    {
+        model = std::move(read);
         if (!model)
             return false;
         manager.setCurrentAuthor(QStringLiteral("Kim"));
@@ -209,7 +300,102 @@ struct Opened
         c->setViewModel(&vmBack);
         return paragraphTexts(*c->textDocument());
     }
+    // The canvas written back into the model and saved in the format; the
+    // file's path.
+    QString savedAs(const QByteArray &format)
+    {
+        emit vm->aboutToSave();
+        const QString path = dir.filePath(QStringLiteral("saved.") + QString::fromLatin1(format));
+        const bool written = format == "docx"   ? brixo::Docx::BxDocxWriter().write(*model, path)
+                             : format == "odt" ? brixo::Odt::BxOdtWriter().write(*model, path)
+                                               : brixo::Hwpx::BxHwpxWriter().write(*model, path);
+        return written ? path : QString();
+    }
 };
+
+std::optional<BxDocument> readAs(const QByteArray &format, const QString &path)
+{
+    if (format == "docx")
+        return brixo::Docx::BxDocxParser().open(path);
+    if (format == "odt")
+        return brixo::Odt::BxOdtParser().open(path);
+    return brixo::Hwpx::BxHwpxParser().open(path);
+}
+
+// The body part of a saved package of the format.
+QByteArray bodyPart(const QByteArray &format, const QString &path)
+{
+    QHash<QString, QByteArray> parts;
+    brixo::Doc::extractZipToMemory(path, &parts);
+    return parts.value(format == "docx"   ? QStringLiteral("word/document.xml")
+                       : format == "odt" ? QStringLiteral("content.xml")
+                                         : QStringLiteral("Contents/section0.xml"));
+}
+
+// The objects of a body part (drawings, pictures, equations; each counted
+// once, whatever it holds), and how many of them stand in a tracked
+// deletion: between an HWPX deleteBegin and deleteEnd, inside a Word w:del,
+// inside an ODF deletion region.
+QPair<int, int> objectsDeleted(const QByteArray &format, const QByteArray &body)
+{
+    const QStringList objects = format == "docx" ? QStringList{"drawing", "pict", "object", "oMath"}
+                                : format == "odt" ? QStringList{"frame", "rect", "custom-shape"}
+                                                  : QStringList{"rect", "equation", "pic"};
+    QXmlStreamReader reader(body);
+    int depth = 0;
+    int objectDepth = -1;
+    int deletionDepth = -1; // the element that holds the deletion, or 0 between marks
+    int all = 0;
+    int deleted = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            const QStringView name = reader.name();
+            if (format == "hwpx" && objectDepth < 0 && name == u"deleteBegin")
+                deletionDepth = 0;
+            else if (format == "hwpx" && objectDepth < 0 && name == u"deleteEnd")
+                deletionDepth = -1;
+            else if (format != "hwpx" && deletionDepth < 0 && name == (format == "docx" ? u"del" : u"deletion"))
+                deletionDepth = depth;
+            else if (objectDepth < 0 && objects.contains(name.toString())) {
+                objectDepth = depth;
+                ++all;
+                if (deletionDepth >= 0)
+                    ++deleted;
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (depth == objectDepth)
+                objectDepth = -1;
+            if (depth == deletionDepth)
+                deletionDepth = -1;
+            --depth;
+        }
+    }
+    return {all, deleted};
+}
+
+int objectCount(const QTextDocument &doc)
+{
+    return int(doc.toRawText().count(QChar::ObjectReplacementCharacter));
+}
+
+// The tracked-change mark of every character of the canvas's text, as the
+// canvas tells it, one digit each.
+QString changeMarks(BxExtendedCanvas *canvas)
+{
+    QString marks;
+    const int count = canvas->textDocument()->characterCount();
+    for (int p = 0; p < count; ++p)
+        marks += QString::number(call(canvas, "charChangeTypeAt", p).toInt());
+    return marks;
+}
+
+// The words of the text, without its objects and paragraph ends.
+QString words(const QTextDocument &doc)
+{
+    return doc.toRawText().remove(QChar::ObjectReplacementCharacter).remove(QChar::ParagraphSeparator);
+}
 
 QString elementName(const QByteArray &kind)
 {
@@ -227,6 +413,8 @@ private slots:
     void cutAndPastedObjectKeepsItsCaption();
     void trackedDeletionTakesTheCaption_data();
     void trackedDeletionTakesTheCaption();
+    void trackedDeletionOfAnObjectIsSaved_data();
+    void trackedDeletionOfAnObjectIsSaved();
 };
 
 void TestCanvasCaptions::cutAndPastedObjectKeepsItsCaption_data()
@@ -334,6 +522,70 @@ void TestCanvasCaptions::trackedDeletionTakesTheCaption()
     const QStringList captionsLeft = accept ? QStringList{"Two"} : QStringList{"One", "Two"};
     QCOMPARE(objectCaptions(o.saved(), elementName(kind)), captionsLeft);
     QCOMPARE(o.reread(), shown);
+}
+
+void TestCanvasCaptions::trackedDeletionOfAnObjectIsSaved_data()
+{
+    QTest::addColumn<QByteArray>("kind");
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<bool>("accept");
+    const QList<QPair<QByteArray, QByteArray>> objects = {
+        {"equation", "hwpx"}, {"rect", "hwpx"}, {"pic", "hwpx"}, {"picture", "docx"}, {"frame", "odt"}};
+    for (const auto &[kind, format] : objects) {
+        QTest::addRow("%s in %s, accepted", kind.constData(), format.constData()) << kind << format << true;
+        QTest::addRow("%s in %s, rejected", kind.constData(), format.constData()) << kind << format << false;
+    }
+}
+
+// With changes tracked, Delete on the first of two objects that stand as
+// characters (no captions; drawing objects and pictures of an HWPX
+// document, pictures of a Word or an OpenDocument one) marks it deleted.
+// Saved in the document's format, the file holds that object inside a
+// deletion and the other outside; reopened, the text shows the same marks,
+// one change by the same author. Accepted there, the object goes; rejected,
+// it stays, unmarked; saved again, the file says so.
+void TestCanvasCaptions::trackedDeletionOfAnObjectIsSaved()
+{
+    QFETCH(QByteArray, kind);
+    QFETCH(QByteArray, format);
+    QFETCH(bool, accept);
+    Opened o;
+    QVERIFY(o.open(kind, false));
+    QCOMPARE(objectCount(o.doc()), 2);
+    o.manager.setTrackingEnabled(true);
+    const QStringList asRead = paragraphTexts(o.doc());
+    const int object = objectCharacter(o.doc(), 0);
+    QVERIFY(caretTo(o.canvas, object));
+    typeKey(o.canvas, Qt::Key_Delete);
+    QCOMPARE(call(o.canvas, "charChangeTypeAt", object).toInt(), 2);
+    QCOMPARE(paragraphTexts(o.doc()), asRead);
+
+    const QString path = o.savedAs(format);
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(objectsDeleted(format, bodyPart(format, path)), (QPair<int, int>(2, 1)));
+
+    // Read again: the same text, the first object deleted, the second not.
+    Opened back;
+    QVERIFY(back.show(readAs(format, path)));
+    back.manager.setCurrentAuthor(QStringLiteral("Lee"));
+    QCOMPARE(paragraphTexts(back.doc()), asRead);
+    const int first = objectCharacter(back.doc(), 0);
+    QCOMPARE(first, object);
+    QCOMPARE(call(back.canvas, "charChangeTypeAt", first).toInt(), 2);
+    QCOMPARE(call(back.canvas, "charChangeTypeAt", objectCharacter(back.doc(), 1)).toInt(), 0);
+    QCOMPARE(changeMarks(back.canvas), changeMarks(o.canvas));
+    const QVariantList changes = call(back.canvas, "trackedChangeList").toList();
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes.first().toMap().value(QStringLiteral("author")).toString(), QStringLiteral("Kim"));
+
+    call(back.canvas, "resolveTrackedChangeAt", 0, accept);
+    QVERIFY(call(back.canvas, "trackedChangeList").toList().isEmpty());
+    QCOMPARE(objectCount(back.doc()), accept ? 1 : 2);
+    QCOMPARE(words(back.doc()), words(o.doc()));
+    QCOMPARE(call(back.canvas, "charChangeTypeAt", objectCharacter(back.doc(), 0)).toInt(), 0);
+    const QString again = back.savedAs(format);
+    QVERIFY(!again.isEmpty());
+    QCOMPARE(objectsDeleted(format, bodyPart(format, again)), (QPair<int, int>(accept ? 1 : 2, 0)));
 }
 
 QTEST_MAIN(TestCanvasCaptions)

@@ -753,6 +753,36 @@ void BxDocxParserPrivate::readHyperlink(QXmlStreamReader &reader, BxParagraph &p
     readInlineContent(reader, paragraph, u"hyperlink", context);
 }
 
+// A picture or shape in a deleted run: read as one among the words is, and
+// marked with the deletion.
+void BxDocxParserPrivate::readDeletedDrawing(QXmlStreamReader &reader, const BxRun &run,
+                                             const BxDocxInlineContext &deletion)
+{
+    const size_t images = pendingImages.size();
+    const size_t shapes = pendingShapes.size();
+    BxRun holder = run;
+    if (reader.name() == u"drawing")
+        readDrawing(reader, holder);
+    else if (reader.name() == u"AlternateContent")
+        readAlternateContent(reader, holder);
+    else
+        readPict(reader);
+    if (pendingImages.size() == images + 1)
+        pictureOffsetsInRun.insert(pendingImages.back().get(), int(run.text.size()));
+    noteShapesTextBefore(shapes, run);
+    const auto mark = [&deletion](BxBlock *object) {
+        object->extras.edit([&deletion](brixo::Doc::BxBlockExtras &x) {
+            x.changeType = 2;
+            x.changeAuthor = deletion.changeAuthor;
+            x.changeDate = deletion.changeDate;
+        });
+    };
+    for (size_t i = images; i < pendingImages.size(); ++i)
+        mark(pendingImages[i].get());
+    for (size_t i = shapes; i < pendingShapes.size(); ++i)
+        mark(pendingShapes[i].get());
+}
+
 void BxDocxParserPrivate::readDeletedText(QXmlStreamReader &reader, BxParagraph &paragraph,
                                           QStringView endName,
                                           const BxDocxInlineContext &deletion)
@@ -788,6 +818,8 @@ void BxDocxParserPrivate::readDeletedText(QXmlStreamReader &reader, BxParagraph 
                 readFieldChar(reader, run);
             else if (reader.name() == u"delInstrText" || reader.name() == u"instrText")
                 readInstructionText(reader, run);
+            else if (reader.name() == u"drawing" || reader.name() == u"AlternateContent" || reader.name() == u"pict")
+                readDeletedDrawing(reader, run, deletion);
             else
                 skipElement(reader);
         }

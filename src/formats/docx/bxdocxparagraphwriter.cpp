@@ -1602,15 +1602,44 @@ void BxDocxWriterPrivate::writePictureParagraph(QXmlStreamWriter &xml, const QLi
         }
     }
     for (const BxBlock *member : members) {
+        const bool changed = startDrawingChange(xml, *member);
         if (member->type() == BxBlockType::Image)
             writePictureRun(xml, *static_cast<const BxImage *>(member));
         else
             writeShapeRun(xml, *static_cast<const BxShape *>(member), writeTextBoxParagraph);
+        if (changed)
+            xml.writeEndElement();
     }
     xml.writeEndElement();
 }
 
+// A drawing inserted or deleted with changes tracked stands in a w:ins or
+// w:del of its own, as a run of words does: opens it, false for a drawing
+// without such a change.
+bool BxDocxWriterPrivate::startDrawingChange(QXmlStreamWriter &xml, const BxBlock &drawing)
+{
+    const int change = drawing.extras->changeType;
+    if (change != 1 && change != 2)
+        return false;
+    xml.writeStartElement(W, change == 1 ? QStringLiteral("ins") : QStringLiteral("del"));
+    xml.writeAttribute(W, QStringLiteral("id"),
+                       QString::number(changeId(change == 1 ? QLatin1StringView("ins") : QLatin1StringView("del"),
+                                                drawing.extras->changeAuthor, drawing.extras->changeDate)));
+    if (!drawing.extras->changeAuthor.isEmpty())
+        xml.writeAttribute(W, QStringLiteral("author"), xmlSafeText(drawing.extras->changeAuthor));
+    writeChangeDate(xml, drawing.extras->changeDate);
+    return true;
+}
+
 void BxDocxWriterPrivate::writeAnchoredRun(QXmlStreamWriter &xml, const BxBlock &drawing)
+{
+    const bool changed = startDrawingChange(xml, drawing);
+    writeDrawingRun(xml, drawing);
+    if (changed)
+        xml.writeEndElement();
+}
+
+void BxDocxWriterPrivate::writeDrawingRun(QXmlStreamWriter &xml, const BxBlock &drawing)
 {
     if (drawing.type() == BxBlockType::Image) {
         writePictureRun(xml, static_cast<const BxImage &>(drawing));

@@ -378,6 +378,8 @@ public:
     void writePictureRun(QXmlStreamWriter &xml, const BxImage &image);
     // The run of a picture or shape the paragraph being written holds.
     void writeAnchoredRun(QXmlStreamWriter &xml, const BxBlock &drawing);
+    void writeDrawingRun(QXmlStreamWriter &xml, const BxBlock &drawing);
+    bool startDrawingChange(QXmlStreamWriter &xml, const BxBlock &drawing);
     void writeParagraphRuns(QXmlStreamWriter &xml, const QList<BxRun> &runs, int from,
                             const QList<QPair<int, const BxBlock *>> &pictures = {},
                             const QList<QPair<int, QString>> &proofMarks = {},

@@ -122,6 +122,21 @@ static void forEachNewObject(const BxHwpxParserPrivate &d, const PendingSizes &b
         visit(d.pendingConnectors[i].get());
 }
 
+// Gives every object that joined a pending list after `before` the tracked
+// insertion or deletion it stood in.
+static void applyObjectChange(BxHwpxParserPrivate &d, const PendingSizes &before, const BxHwpxOpenChange &change)
+{
+    if (change.type != 1 && change.type != 2)
+        return;
+    forEachNewObject(d, before, [&](BxBlock *block) {
+        block->extras.edit([&](BxBlockExtras &x) {
+            x.changeType = change.type;
+            x.changeAuthor = change.author;
+            x.changeDate = change.date;
+        });
+    });
+}
+
 // Gives every object that joined a pending list after `before` the anchor of
 // the run child that brought it in.
 static void anchorNewObjects(BxHwpxParserPrivate &d, const PendingSizes &before, int runCount,
@@ -470,7 +485,15 @@ static void readRun(BxHwpxParserPrivate &d, QXmlStreamReader &reader, BxParagrap
         } else {
             // An object may take the paragraph's format as its anchor's.
             tabs.moveInto(paragraph);
-            if (!d.readRunObject(reader, paragraph, run)) {
+            // An object between the marks of an insertion or deletion is
+            // part of it; the marks inside it (its caption's) end none of
+            // the text's.
+            const BxHwpxOpenChange atObject = d.openChange;
+            const bool isObject = d.readRunObject(reader, paragraph, run);
+            if (isObject) {
+                d.openChange = atObject;
+                applyObjectChange(d, before, atObject);
+            } else {
                 QByteArray raw = captureXmlSubtree(reader);
                 // Kept markup names character properties by the source's ids:
                 // carry the formats along so that a writer can renumber them.

@@ -504,6 +504,9 @@ public:
     int internCharPr(const brixo::Doc::BxCharFormat &format);
     int internTrackChange(const brixo::Doc::BxRun &run);
     int trackChangeId(const brixo::Doc::BxRun &run) const;
+    // The tracked change of an object set among the words, as a run without
+    // text would carry it.
+    static brixo::Doc::BxRun objectChange(const brixo::Doc::BxBlock &object);
     int internParaPr(const brixo::Doc::BxParaFormat &format);
     int internBorderFill(const brixo::Doc::BxTableCell &spec);
     int internCellZoneFill(const QByteArray &fill, const QByteArray &image, const QString &mime);
@@ -573,6 +576,11 @@ public:
                           const brixo::Doc::BxParaFormat *tabFormat, int *tabIndex,
                           const QList<BxRunPlace> &objectsInside = {}, BxRunElement element = {});
     BxHwpxChangeMark writeRunChange(QXmlStreamWriter &writer, const brixo::Doc::BxRun &run);
+    // The marks of a tracked insertion or deletion in the text: their name,
+    // their own id and the head part's entry.
+    BxHwpxChangeMark textChangeMark(const brixo::Doc::BxRun &run);
+    // Whether the object carries the change the text marks stand for.
+    bool sameChangeAs(const brixo::Doc::BxBlock &object, const BxHwpxChangeMark &mark) const;
     // A run's text with the objects that stand between its characters (at
     // their offsets into it), a change's marks opening before the first
     // text and closing after the last.
@@ -590,6 +598,7 @@ public:
     void writeBxParagraph(QXmlStreamWriter &writer, const brixo::Doc::BxBlock &block);
     void writeAnchorRuns(QXmlStreamWriter &writer, const QList<brixo::Doc::BxRun> &runs);
     void writeObjectInRun(QXmlStreamWriter &writer, const brixo::Doc::BxBlock &block);
+    void writeObjectElement(QXmlStreamWriter &writer, const brixo::Doc::BxBlock &block);
     void writeObjectsInRun(QXmlStreamWriter &writer, const QList<BxRunPlace> &places);
     void writeBlockLineSegArray(QXmlStreamWriter &writer, const brixo::Doc::BxBlock &block);
     // Closes a drawing object, its run and the paragraph it stands in.

@@ -348,6 +348,18 @@ int BxHwpxWriterPrivate::internTrackChange(const BxRun &run)
     return id;
 }
 
+BxRun BxHwpxWriterPrivate::objectChange(const BxBlock &object)
+{
+    BxRun run;
+    if (object.extras->changeType != 0) {
+        BxRunExtras &x = run.extras.ref();
+        x.changeType = object.extras->changeType;
+        x.changeAuthor = object.extras->changeAuthor;
+        x.changeDate = object.extras->changeDate;
+    }
+    return run;
+}
+
 int BxHwpxWriterPrivate::trackChangeId(const BxRun &run) const
 {
     const int charShapeId = run.extras->changeType == 3 && run.extras->previousCharFormat
@@ -728,6 +740,8 @@ void BxHwpxWriterPrivate::internAnchorFormat(const BxBlock &block, bool heldByPa
     }
     if (block.extras->anchorMarkFormat)
         internCharPr(*block.extras->anchorMarkFormat);
+    if (block.extras->changeType != 0)
+        internTrackChange(objectChange(block));
 }
 
 void BxHwpxWriterPrivate::collectParagraph(const BxParagraph &paragraph)

@@ -64,6 +64,14 @@ static QByteArray boxesAsShown(QByteArray box, QStringView text)
     return box;
 }
 
+bool BxHwpxWriterPrivate::sameChangeAs(const BxBlock &object, const BxHwpxChangeMark &mark) const
+{
+    const int change = object.extras->changeType;
+    return (change == 1 || change == 2)
+           && mark.name == (change == 1 ? QLatin1String("insert") : QLatin1String("delete"))
+           && trackChangeId(objectChange(object)) == mark.changeId;
+}
+
 void BxHwpxWriterPrivate::writeTextWithObjects(QXmlStreamWriter &w, const QString &text,
                                                const QList<BxRunPlace> &objects, const BxParaFormat *tabFormat,
                                                int *tabIndex, const BxHwpxChangeMark *mark)
@@ -79,7 +87,13 @@ void BxHwpxWriterPrivate::writeTextWithObjects(QXmlStreamWriter &w, const QStrin
             open.begin = false;
         }
         from = to;
-        if (place.object)
+        if (!place.object)
+            continue;
+        // An object of the change whose marks the text has opened stands
+        // inside them, as it was read.
+        if (mark && !open.begin && sameChangeAs(*place.object, *mark))
+            writeObjectElement(w, *place.object);
+        else
             writeObjectInRun(w, *place.object);
     }
     writeRunText(w, text.mid(from), tabFormat, tabIndex, mark ? &open : nullptr);

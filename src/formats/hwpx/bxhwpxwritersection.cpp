@@ -1070,7 +1070,27 @@ void BxHwpxWriterPrivate::writeAnchorRuns(QXmlStreamWriter &w, const QList<BxRun
     }
 }
 
+// An object inserted or deleted with changes tracked stands between the
+// marks of its change, each in a text element of its own, as the marks of
+// words stand around them.
 void BxHwpxWriterPrivate::writeObjectInRun(QXmlStreamWriter &w, const BxBlock &block)
+{
+    const int change = block.extras->changeType;
+    if (change != 1 && change != 2) {
+        writeObjectElement(w, block);
+        return;
+    }
+    const BxHwpxChangeMark mark = textChangeMark(objectChange(block));
+    BxHwpxChangeMark begin = mark;
+    begin.end = false;
+    writeTextElement(w, QString(), nullptr, nullptr, &begin);
+    writeObjectElement(w, block);
+    BxHwpxChangeMark end = mark;
+    end.begin = false;
+    writeTextElement(w, QString(), nullptr, nullptr, &end);
+}
+
+void BxHwpxWriterPrivate::writeObjectElement(QXmlStreamWriter &w, const BxBlock &block)
 {
     if (block.type() == BxBlockType::Table) {
         writeTable(w, static_cast<const BxTable &>(block));
@@ -1372,6 +1392,25 @@ void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParag
     w.writeEndElement();
 }
 
+BxHwpxChangeMark BxHwpxWriterPrivate::textChangeMark(const BxRun &run)
+{
+    BxHwpxChangeMark mark;
+    mark.name = run.extras->changeType == 1 ? QStringLiteral("insert") : QStringLiteral("delete");
+    mark.changeId = trackChangeId(run);
+    // The first marks of a change take its id, as Hancom writes them;
+    // more marks of one change take numbers after every change's.
+    if (mark.changeId > 0 && !trackMarkIdsUsed.contains(mark.changeId)) {
+        mark.id = mark.changeId;
+    } else {
+        trackMarkCounter = std::max(trackMarkCounter, nextTrackChangeId() - 1) + 1;
+        mark.id = trackMarkCounter;
+    }
+    trackMarkIdsUsed.insert(mark.id);
+    mark.begin = true;
+    mark.end = true;
+    return mark;
+}
+
 // Insertions and deletions are marked in the text; a format change, which the
 // text marks cannot carry, on the run (open in `w`), with the head part's entry
 // for its author, time and previous format. Returns the text's mark.
@@ -1380,19 +1419,7 @@ BxHwpxChangeMark BxHwpxWriterPrivate::writeRunChange(QXmlStreamWriter &w, const 
     BxHwpxChangeMark mark;
     const bool textElements = !run.text.isEmpty() && run.extras->formFieldKind != 2;
     if ((run.extras->changeType == 1 || run.extras->changeType == 2) && textElements) {
-        mark.name = run.extras->changeType == 1 ? QStringLiteral("insert") : QStringLiteral("delete");
-        mark.changeId = trackChangeId(run);
-        // The first marks of a change take its id, as Hancom writes them;
-        // more marks of one change take numbers after every change's.
-        if (mark.changeId > 0 && !trackMarkIdsUsed.contains(mark.changeId)) {
-            mark.id = mark.changeId;
-        } else {
-            trackMarkCounter = std::max(trackMarkCounter, nextTrackChangeId() - 1) + 1;
-            mark.id = trackMarkCounter;
-        }
-        trackMarkIdsUsed.insert(mark.id);
-        mark.begin = true;
-        mark.end = true;
+        mark = textChangeMark(run);
     } else if (run.extras->changeType >= 1 && run.extras->changeType <= 3) {
         // (Also an insertion or deletion that writes no text element.)
         w.writeAttribute(QStringLiteral("hp:bxTrackType"),

@@ -81,7 +81,13 @@ void BxOdtParserPrivate::readChangedRegion(QXmlStreamReader &reader)
                         reader.skipCurrentElement();
                 }
             } else if (region.type == 2) {
+                const std::size_t before = pendingImages.size();
                 readDeletedText(reader, region, containerDepth);
+                // The pictures of the deleted text go back with it.
+                for (std::size_t i = before; i < pendingImages.size(); ++i) {
+                    if (pendingImages[i] && pendingImages[i]->type() == BxBlockType::Image)
+                        region.deletedPictures.append(std::shared_ptr<const BxBlock>(std::move(pendingImages[i])));
+                }
             } else {
                 reader.skipCurrentElement();
             }
@@ -91,7 +97,7 @@ void BxOdtParserPrivate::readChangedRegion(QXmlStreamReader &reader)
     // known id does not replace the first.
     if (!id.isEmpty() && region.type != 0 && !changeRegions.contains(id))
         changeRegions.insert(id, std::move(region));
-    // Pictures met in deleted text belong to no paragraph of the body.
+    // Whatever else deleted text held belongs to no paragraph of the body.
     pendingImages.clear();
 }
 
@@ -155,6 +161,15 @@ QList<QList<BxRun>> BxOdtParserPrivate::readChangeMark(QXmlStreamReader &reader)
                     extras.changeDate = found->date;
                 }
                 deleted.append(runs);
+            }
+            for (const std::shared_ptr<const BxBlock> &picture : std::as_const(found->deletedPictures)) {
+                std::unique_ptr<BxBlock> copy = picture->clone();
+                copy->extras.edit([&](BxBlockExtras &x) {
+                    x.changeType = 2;
+                    x.changeAuthor = found->author;
+                    x.changeDate = found->date;
+                });
+                pendingImages.push_back(std::move(copy));
             }
         }
     }

@@ -8,6 +8,7 @@
 #include "formats/odt/bxodtparser_p.h"
 #include "formats/odt/bxodtwriter_p.h"
 
+#include "doc/bximage.h"
 #include "doc/bxparagraph.h"
 
 #include <QJsonDocument>
@@ -148,7 +149,7 @@ void BxOdtWriterPrivate::matchSourceChangeRegions()
     qsizetype next = 0;
     int fresh = 0;
     for (const ChangeRegion &region : std::as_const(changeRegions)) {
-        const BxRun &run = region.paragraph->runs.at(region.first);
+        const BxRun run = regionChange(region);
         qsizetype match = -1;
         for (qsizetype i = next; i < source.regions.size() && match < 0; ++i) {
             const SourceRegion &candidate = source.regions.at(i);
@@ -192,6 +193,31 @@ void BxOdtWriterPrivate::collectChangeRegions(const BxParagraph &paragraph)
     }
 }
 
+void BxOdtWriterPrivate::collectPictureChange(const BxImage &image)
+{
+    // Only a picture the package holds is written as a frame that the
+    // region and its marks can hold.
+    const int type = image.extras->changeType;
+    if ((type != 1 && type != 2) || image.data.isEmpty() || changeRegionOfPicture.contains(&image))
+        return;
+    ChangeRegion region;
+    region.picture = &image;
+    changeRegionOfPicture.insert(&image, int(changeRegions.size()));
+    changeRegions.append(region);
+}
+
+BxRun BxOdtWriterPrivate::regionChange(const ChangeRegion &region) const
+{
+    if (!region.picture)
+        return region.paragraph->runs.at(region.first);
+    BxRun change;
+    BxRunExtras &x = change.extras.ref();
+    x.changeType = region.picture->extras->changeType;
+    x.changeAuthor = region.picture->extras->changeAuthor;
+    x.changeDate = region.picture->extras->changeDate;
+    return change;
+}
+
 void BxOdtWriterPrivate::writeTrackedChanges(QXmlStreamWriter &writer)
 {
     if (changeRegions.isEmpty())
@@ -208,7 +234,7 @@ void BxOdtWriterPrivate::writeTrackedChanges(QXmlStreamWriter &writer)
         writer.writeAttribute(kNsText, QStringLiteral("track-changes"), QStringLiteral("false"));
     for (int index = 0; index < changeRegions.size(); ++index) {
         const ChangeRegion &region = changeRegions.at(index);
-        const BxRun &run = region.paragraph->runs.at(region.first);
+        const BxRun run = regionChange(region);
         writer.writeStartElement(kNsText, QStringLiteral("changed-region"));
         // A region read from the file keeps its attributes (xml:id too).
         const QXmlStreamAttributes read = changeRegionAttributes.value(index);
@@ -239,7 +265,16 @@ void BxOdtWriterPrivate::writeTrackedChanges(QXmlStreamWriter &writer)
             date = time.isValid() ? time.toUTC().toString(Qt::ISODate) : QStringLiteral("1970-01-01");
         writer.writeTextElement(kNsDc, QStringLiteral("date"), date);
         writer.writeEndElement();
-        if (run.extras->changeType == 2) {
+        if (run.extras->changeType == 2 && region.picture) {
+            // A deleted picture stands in its region's paragraph.
+            const bool indenting = writer.autoFormatting();
+            writer.setAutoFormatting(false);
+            writer.writeStartElement(kNsText, QStringLiteral("p"));
+            writeFrameElement(writer, *region.picture,
+                              picturePaths.value(region.picture, region.picture->sourcePath));
+            writer.writeEndElement();
+            writer.setAutoFormatting(indenting);
+        } else if (run.extras->changeType == 2) {
             const bool indenting = writer.autoFormatting();
             writer.setAutoFormatting(false);
             // The deleted text takes the styles of its paragraph, the file's

@@ -864,6 +864,23 @@ void BxOdtWriterPrivate::writeImageFrame(QXmlStreamWriter &writer, const BxImage
 
 void BxOdtWriterPrivate::writeFrame(QXmlStreamWriter &writer, const BxImage &image, const QString &path)
 {
+    const int region = changeRegionOfPicture.value(&image, -1);
+    if (region < 0) {
+        writeFrameElement(writer, image, path);
+        return;
+    }
+    const bool deleted = image.extras->changeType == 2;
+    writer.writeEmptyElement(kNsText, deleted ? QStringLiteral("change") : QStringLiteral("change-start"));
+    writer.writeAttribute(kNsText, QStringLiteral("change-id"), changeRegionId(region));
+    if (deleted)
+        return;
+    writeFrameElement(writer, image, path);
+    writer.writeEmptyElement(kNsText, QStringLiteral("change-end"));
+    writer.writeAttribute(kNsText, QStringLiteral("change-id"), changeRegionId(region));
+}
+
+void BxOdtWriterPrivate::writeFrameElement(QXmlStreamWriter &writer, const BxImage &image, const QString &path)
+{
     const QString bx = bxNamespace();
     auto frameLength = [](double value) { return fixedNumber(value, 2) + QStringLiteral("pt"); };
     writer.writeStartElement(kNsDraw, QStringLiteral("frame"));

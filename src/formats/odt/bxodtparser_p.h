@@ -201,6 +201,8 @@ struct BxOdtChangeRegion
     QDateTime date;
     std::optional<brixo::Doc::BxCharFormat> previousFormat;
     QList<QList<brixo::Doc::BxRun>> deletedParagraphs;
+    // The pictures the deletion holds, in their order.
+    QList<std::shared_ptr<const brixo::Doc::BxBlock>> deletedPictures;
     // A deletion's text goes into the document at its first text:change only.
     bool placed = false;
 };

@@ -355,6 +355,8 @@ void BxOdtWriterPrivate::visitBlock(const BxBlock *block)
         return;
     if (block->type() == BxBlockType::Paragraph) {
         visitParagraph(*static_cast<const BxParagraph *>(block));
+    } else if (block->type() == BxBlockType::Image) {
+        collectPictureChange(*static_cast<const BxImage *>(block));
     } else if (block->type() == BxBlockType::Shape) {
         visitShape(*static_cast<const BxShape *>(block));
     } else if (block->type() == BxBlockType::ShapeGroup) {

@@ -109,6 +109,7 @@ bool BxOdtWriterPrivate::writeToDir(const BxDocument &document, const QString &d
     formControlIds.clear();
     changeRegions.clear();
     changeRegionOfRun.clear();
+    changeRegionOfPicture.clear();
     keptRangeStarts.clear();
     keptRangeEnds.clear();
     textStyleCount = paragraphStyleCount = cellStyleCount = rowStyleCount = columnStyleCount = 0;

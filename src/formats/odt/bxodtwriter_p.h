@@ -72,14 +72,20 @@ public:
     // Tracked changes as ODF changed regions (text:changed-region): the
     // consecutive runs of one paragraph that carry one change form a region;
     // regions are numbered in the order the pre-pass meets them.
+    // A picture inserted or deleted in the line forms a region of its own.
     struct ChangeRegion
     {
         const brixo::Doc::BxParagraph *paragraph = nullptr;
         int first = 0;
         int last = 0;
+        const brixo::Doc::BxImage *picture = nullptr;
     };
     QList<ChangeRegion> changeRegions;
     QHash<const brixo::Doc::BxRun *, int> changeRegionOfRun;
+    QHash<const brixo::Doc::BxImage *, int> changeRegionOfPicture;
+    void collectPictureChange(const brixo::Doc::BxImage &image);
+    // The change of a region, as its (first) run carries it.
+    brixo::Doc::BxRun regionChange(const ChangeRegion &region) const;
     // The ranges whose start and end marks the document holds ("bookmark|
     // name", "reference-mark|name"...): a range with one of them lost is
     // not written half.
@@ -370,7 +376,11 @@ public:
                                     const SourceList &source, OpenList &openList);
     void writeImageFrame(QXmlStreamWriter &writer, const brixo::Doc::BxImage &image);
     // The frame of a picture, in the paragraph being written.
+    // A picture's frame; one inserted or deleted with changes tracked with
+    // the marks of its region (a deleted one only the mark: the frame
+    // stands in the region).
     void writeFrame(QXmlStreamWriter &writer, const brixo::Doc::BxImage &image, const QString &path);
+    void writeFrameElement(QXmlStreamWriter &writer, const brixo::Doc::BxImage &image, const QString &path);
     void writeImageElement(QXmlStreamWriter &writer, const brixo::Doc::BxImage &image);
     void writeTable(QXmlStreamWriter &writer, const brixo::Doc::BxTable &table);
     // A cell's blocks; an empty paragraph for a cell with none written.

@@ -47,6 +47,7 @@ private slots:
     void bookmarksAtOneSpotAreAllKept();
     void trackedChanges();
     void formatChangeKeepsTheFormerFormat();
+    void deletedPictureIsKeptInItsDeletion();
     void deletedRunKeepsItsOwnFormat_data();
     void deletedRunKeepsItsOwnFormat();
     void formatChangeWithoutFormerProperties();
@@ -203,6 +204,32 @@ void TestDocxReaderContent::trackedChanges()
     QCOMPARE(runs[2].extras->changeType, 2);
     QCOMPARE(runs[2].extras->changeAuthor, QStringLiteral("A"));
     QVERIFY(runs[2].charFormat->bold);
+}
+
+// A picture Word deleted with changes tracked (its run in a w:del) is no
+// loss: it is read as a picture of the paragraph that carries the deletion,
+// its author and time, beside the one left as it was.
+void TestDocxReaderContent::deletedPictureIsKeptInItsDeletion()
+{
+    Package package;
+    package.write(QStringLiteral("word/_rels/document.xml.rels"), rels({rel("rId9", "image", "media/image1.png")}));
+    package.write(QStringLiteral("word/media/image1.png"), pngBytes(Qt::red));
+    package.body("<w:p><w:r><w:t xml:space=\"preserve\">kept </w:t></w:r><w:del w:id=\"1\" w:author=\"A\" "
+                 "w:date=\"2024-05-01T10:00:00Z\"><w:r>" + inlinePicture("rId9") + "</w:r></w:del><w:r>"
+                 + inlinePicture("rId9") + "</w:r></w:p>");
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    QList<const BxImage *> pictures;
+    for (const auto &block : doc->sections().front().blocks) {
+        if (block->type() == BxBlockType::Image)
+            pictures.append(static_cast<const BxImage *>(block.get()));
+    }
+    QCOMPARE(pictures.size(), 2);
+    QCOMPARE(pictures[0]->extras->changeType, 2);
+    QCOMPARE(pictures[0]->extras->changeAuthor, QStringLiteral("A"));
+    QCOMPARE(pictures[0]->extras->changeDate, QDateTime(QDate(2024, 5, 1), QTime(10, 0), Qt::UTC));
+    QVERIFY(!pictures[0]->data.isEmpty());
+    QCOMPARE(pictures[1]->extras->changeType, 0);
 }
 
 // A deleted run's format is the run's own: its strike line comes from the

@@ -122,6 +122,7 @@ private slots:
     void tableNestingIsBounded();
     void ownBlocksAndSections();
     void libreOfficeTrackedChanges();
+    void deletedPictureIsKeptInItsDeletion();
     void trackedChangeMarks_data();
     void trackedChangeMarks();
     void pageBackgroundIsTheWatermarkPicture();
@@ -1075,6 +1076,36 @@ void TestOdtReader::libreOfficeTrackedChanges()
     QCOMPARE(paragraph->runs.at(2).extras->changeDate, QDateTime(QDate(2024, 3, 2), QTime(11, 0), Qt::UTC));
     QVERIFY(paragraph->runs.at(3).charFormat->bold);
     QVERIFY(!paragraph->runs.at(0).charFormat->bold);
+}
+
+// A picture deleted with changes tracked, as LibreOffice writes one (its
+// frame in the paragraph of the deletion's region, a text:change where it
+// stood), is no loss: it comes back at its mark, with the deletion's author
+// and time, beside the picture left as it was.
+void TestOdtReader::deletedPictureIsKeptInItsDeletion()
+{
+    const QString frame = QStringLiteral(
+        "<draw:frame draw:name=\"%1\" text:anchor-type=\"as-char\" svg:width=\"2cm\" svg:height=\"1cm\">"
+        "<draw:image xlink:href=\"Pictures/%1.png\" xlink:type=\"simple\"/></draw:frame>");
+    const Read read = readBody(QStringLiteral("<text:tracked-changes><text:changed-region text:id=\"d\"><text:deletion>")
+                               + changeInfo(QStringLiteral("A")) + QStringLiteral("<text:p>") + frame.arg(u"gone")
+                               + QStringLiteral("</text:p></text:deletion></text:changed-region></text:tracked-changes>"
+                                                "<text:p>kept <text:change text:change-id=\"d\"/>")
+                               + frame.arg(u"left") + QStringLiteral("</text:p>"));
+    QVERIFY(read.document);
+    QList<const BxImage *> pictures;
+    const BxSection &section = firstSection(read);
+    for (int i = 0; i < section.blockCount(); ++i) {
+        if (section.blockAt(i)->type() == BxBlockType::Image)
+            pictures.append(static_cast<const BxImage *>(section.blockAt(i)));
+    }
+    QCOMPARE(pictures.size(), 2);
+    QCOMPARE(pictures[0]->sourcePath, QStringLiteral("Pictures/gone.png"));
+    QCOMPARE(pictures[0]->extras->changeType, 2);
+    QCOMPARE(pictures[0]->extras->changeAuthor, QStringLiteral("A"));
+    QCOMPARE(pictures[0]->extras->changeDate, QDateTime(QDate(2024, 3, 1), QTime(10, 0), Qt::UTC));
+    QCOMPARE(pictures[1]->sourcePath, QStringLiteral("Pictures/left.png"));
+    QCOMPARE(pictures[1]->extras->changeType, 0);
 }
 
 // Marks that refer to nothing, regions used twice and deletions of whole
