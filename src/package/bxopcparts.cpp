@@ -1,7 +1,8 @@
 #include "package/bxopcparts.h"
 
+#include "package/bxzip.h"
+
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QHash>
 #include <QMap>
@@ -181,10 +182,7 @@ bool keepEquivalentPackagePlumbing(const QString &dir, const std::function<QByte
                                    QString *error)
 {
     const QDir root(dir);
-    QStringList parts;
-    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        parts << root.relativeFilePath(it.next());
+    const QStringList parts = listFilesRecursive(dir);
     QStringList partNames;
     for (const QString &name : std::as_const(parts)) {
         if (name != kContentTypes)
