@@ -796,6 +796,10 @@ void BxDocxParserPrivate::readDeletedText(QXmlStreamReader &reader, BxParagraph 
         if (token != QXmlStreamReader::StartElement || reader.name() != u"r")
             continue;
         BxRun run;
+        // It takes its paragraph's style as the runs around it do; one
+        // that states no properties is written back stating none.
+        inheritParagraphRunFormat(*run.charFormat);
+        run.charFormat->keptProperties = kNoKeptProperties;
         const QString runAttributes = keptElementAttributes(reader.attributes());
         if (!runAttributes.isEmpty())
             run.extras.ref().keptAttributes = runAttributes;
@@ -839,13 +843,9 @@ void BxDocxParserPrivate::readDeletedText(QXmlStreamReader &reader, BxParagraph 
     }
 }
 
-bool BxDocxParserPrivate::parseRun(QXmlStreamReader &reader, BxRun &run)
+// What a run takes from its paragraph's style before its own properties.
+void BxDocxParserPrivate::inheritParagraphRunFormat(BxCharFormat &format) const
 {
-    runHeldReferenceMark = false;
-    trailingFieldMarkup.clear();
-    // Built here and then shared: most runs of a document use one of a few
-    // formats, and a run whose format is already pooled costs no copy.
-    BxCharFormat format = run.charFormat.constRef();
     if (paragraphStyleFontSize > 0)
         format.fontSize = paragraphStyleFontSize;
     format.bold = inheritedRunFormat.bold;
@@ -854,6 +854,16 @@ bool BxDocxParserPrivate::parseRun(QXmlStreamReader &reader, BxRun &run)
     format.strikethrough = inheritedRunFormat.strikethrough;
     if (inheritedRunFormat.color.isValid())
         format.color = inheritedRunFormat.color;
+}
+
+bool BxDocxParserPrivate::parseRun(QXmlStreamReader &reader, BxRun &run)
+{
+    runHeldReferenceMark = false;
+    trailingFieldMarkup.clear();
+    // Built here and then shared: most runs of a document use one of a few
+    // formats, and a run whose format is already pooled costs no copy.
+    BxCharFormat format = run.charFormat.constRef();
+    inheritParagraphRunFormat(format);
     QString keptProperties = kNoKeptProperties;
     bool symbolFace = false;
     QByteArray symbol; // the markup of the symbol that gave the run its face

@@ -256,6 +256,7 @@ public:
     // `paragraph`, takes the run's place: it then keeps the words before it
     // and the run's properties, and the run is not kept apart.
     bool placePictureAmongWords(const BxParagraph &paragraph, const BxRun &run, BxImage &image);
+    void inheritParagraphRunFormat(BxCharFormat &format) const;
     bool parseRun(QXmlStreamReader &reader, BxRun &run);
     void readFieldChar(QXmlStreamReader &reader, BxRun &run);
     void readDrawing(QXmlStreamReader &reader, BxRun &run);
