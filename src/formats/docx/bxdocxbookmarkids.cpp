@@ -40,6 +40,7 @@ void BxDocxWriterPrivate::collectSourceBookmarkIds(const BxDocument &doc)
     idState.givenBookmarkIds.clear();
     sourceChangeIdsByMark.clear();
     sourceChangeIds.clear();
+    sourceMoves.clear();
     idState.changeIdsTaken.clear();
     if (!sourceIsDocx)
         return;
@@ -53,13 +54,24 @@ void BxDocxWriterPrivate::collectSourceBookmarkIds(const BxDocument &doc)
     for (const QString &story : std::as_const(stories)) {
         QXmlStreamReader reader(keptPartBytes(doc, story));
         QStringList open; // the local names of the open elements
+        int move = -1; // the id of the move being read, and how deep it stands
+        qsizetype moveDepth = 0;
         while (!reader.atEnd() && !reader.hasError()) {
             const QXmlStreamReader::TokenType token = reader.readNext();
-            if (token == QXmlStreamReader::EndElement && !open.isEmpty())
+            if (token == QXmlStreamReader::EndElement && !open.isEmpty()) {
                 open.removeLast();
+                if (open.size() < moveDepth)
+                    move = -1;
+            }
             if (token != QXmlStreamReader::StartElement)
                 continue;
             const QString parent = open.isEmpty() ? QString() : open.constLast();
+            if (move >= 0 && reader.namespaceUri() == W && (reader.name() == u"t" || reader.name() == u"delText")) {
+                SourceMove &moved = sourceMoves[move];
+                moved.deletedText = moved.deletedText || reader.name() == u"delText";
+                moved.text += reader.readElementText(QXmlStreamReader::SkipChildElements);
+                continue;
+            }
             open.append(reader.name().toString());
             if (reader.namespaceUri() == W && reader.name().endsWith(u"Change")) {
                 bool ok = false;
@@ -83,6 +95,11 @@ void BxDocxWriterPrivate::collectSourceBookmarkIds(const BxDocument &doc)
                                     && open.at(open.size() - 3) == QLatin1String("pPr");
                 if (story != main || ofMark)
                     continue;
+                if (reader.name() == u"moveTo" || reader.name() == u"moveFrom") {
+                    move = id;
+                    sourceMoves[id] = SourceMove{reader.name() == u"moveFrom", false, QString()};
+                    moveDepth = open.size();
+                }
                 const QString kind = reader.name() == u"moveTo"     ? QStringLiteral("ins")
                                      : reader.name() == u"moveFrom" ? QStringLiteral("del")
                                                                     : reader.name().toString();

@@ -982,7 +982,7 @@ void BxDocxWriterPrivate::writePageField(QXmlStreamWriter &xml, const BxCharForm
     }
 }
 
-void BxDocxWriterPrivate::writeDeletedRun(QXmlStreamWriter &xml, const BxRun &run)
+void BxDocxWriterPrivate::writeDeletedRun(QXmlStreamWriter &xml, const BxRun &run, bool asText)
 {
     if (run.text.isEmpty() && run.extras->fieldRaw.isEmpty())
         return;
@@ -995,7 +995,7 @@ void BxDocxWriterPrivate::writeDeletedRun(QXmlStreamWriter &xml, const BxRun &ru
         xml.writeEndElement();
         return;
     }
-    xml.writeStartElement(W, QStringLiteral("delText"));
+    xml.writeStartElement(W, asText ? QStringLiteral("t") : QStringLiteral("delText"));
     if (sourceIsDocx)
         readSourceMarks();
     if (run.text.startsWith(QLatin1Char(' ')) || run.text.endsWith(QLatin1Char(' ')) || sourcePreservesEveryText
@@ -1026,10 +1026,18 @@ void BxDocxWriterPrivate::writeTrackedRuns(QXmlStreamWriter &xml, const QList<Bx
             continue;
         }
         const bool inserted = run.extras->changeType == 1;
-        xml.writeStartElement(W, inserted ? QStringLiteral("ins") : QStringLiteral("del"));
-        xml.writeAttribute(W, QStringLiteral("id"),
-                           QString::number(changeId(inserted ? QLatin1StringView("ins") : QLatin1StringView("del"),
-                                                    run.extras->changeAuthor, run.extras->changeDate)));
+        int end = i;
+        QString words;
+        while (end < to && sameChange(runs.at(end), run))
+            words += runs.at(end++).text;
+        const int id = changeId(inserted ? QLatin1StringView("ins") : QLatin1StringView("del"),
+                                run.extras->changeAuthor, run.extras->changeDate);
+        // A move of the file's, over the words it moved, stays a move.
+        const auto found = sourceMoves.constFind(id);
+        const bool moved = found != sourceMoves.constEnd() && found->away != inserted && found->text == words;
+        xml.writeStartElement(W, moved ? (inserted ? QStringLiteral("moveTo") : QStringLiteral("moveFrom"))
+                                       : (inserted ? QStringLiteral("ins") : QStringLiteral("del")));
+        xml.writeAttribute(W, QStringLiteral("id"), QString::number(id));
         if (!run.extras->changeAuthor.isEmpty())
             xml.writeAttribute(W, QStringLiteral("author"), xmlSafeText(run.extras->changeAuthor));
         writeChangeDate(xml, run.extras->changeDate);
@@ -1040,7 +1048,7 @@ void BxDocxWriterPrivate::writeTrackedRuns(QXmlStreamWriter &xml, const QList<Bx
             if (inserted)
                 writeRun(xml, runs.at(j));
             else
-                writeDeletedRun(xml, runs.at(j));
+                writeDeletedRun(xml, runs.at(j), moved && !found->deletedText);
             ++j;
         }
         closeFieldScope(xml, fieldFloor);

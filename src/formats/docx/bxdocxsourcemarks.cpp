@@ -19,6 +19,20 @@ namespace {
 // Bookmarks left open at a paragraph's end that are followed to a later
 // paragraph; a hostile file may leave any number open.
 constexpr qsizetype kMostBookmarksOpenAcross = 4096;
+
+// The marks that open and close a range among a paragraph's runs and are
+// kept with the paragraph's markup: permission ranges, and the ranges a
+// tracked move names at its old and new places.
+bool isRangeMark(QStringView name)
+{
+    return name == u"permStart" || name == u"permEnd" || name == u"moveFromRangeStart" || name == u"moveFromRangeEnd"
+           || name == u"moveToRangeStart" || name == u"moveToRangeEnd";
+}
+
+bool keepsRangeMarks(const QByteArray &kept)
+{
+    return kept.contains("perm") || kept.contains("RangeStart") || kept.contains("RangeEnd");
+}
 } // namespace
 
 // Word's marks among the runs of a paragraph (proofing marks, permission
@@ -172,10 +186,10 @@ void BxDocxWriterPrivate::readSourceMarks()
             open.removeLast();
         } else if (paragraphs.isEmpty()) {
             continue;
-        } else if ((name == u"permStart" || name == u"permEnd")
+        } else if (isRangeMark(name)
                    && (parent == QLatin1String("p") || parent == QLatin1String("smartTag")
                        || parent == QLatin1String("customXml"))) {
-            // A permission mark among a paragraph's runs.
+            // A permission or move range mark among a paragraph's runs.
             Frame &frame = paragraphs.last();
             frame.permissionMarks.append({int(frame.text.size()), brixo::Doc::captureXmlSubtree(reader)});
             open.removeLast();
@@ -785,7 +799,7 @@ void BxDocxWriterPrivate::endOpenBookmarks(QXmlStreamWriter &xml, BookmarkEnds w
 // them, an end before them.
 QList<QPair<int, QByteArray>> BxDocxWriterPrivate::placedPermissionMarks(const QString &now, QByteArray &kept)
 {
-    if (!sourceIsDocx || !kept.contains("perm"))
+    if (!sourceIsDocx || !keepsRangeMarks(kept))
         return {};
     readSourceMarks();
     QList<QPair<int, QByteArray>> placed;
@@ -795,7 +809,7 @@ QList<QPair<int, QByteArray>> BxDocxWriterPrivate::placedPermissionMarks(const Q
         int place = -1;
         if (source != sourcePermissionPlaces.constEnd()) {
             const QList<Stretch> stretches = stretchesKept(source->first, now);
-            const bool opens = piece.contains("permStart");
+            const bool opens = piece.contains("permStart") || piece.contains("RangeStart");
             if (keptLength(stretches) >= source->first.size()) {
                 for (const Stretch &stretch : stretches) {
                     const int offset = source->second;

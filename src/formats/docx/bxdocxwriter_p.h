@@ -569,7 +569,7 @@ public:
     void writePageField(QXmlStreamWriter &xml, const BxCharFormat &format, const QString &instruction);
     static QString pageFieldInstruction(const BxRun &run, bool pages);
     static bool pageReferenceKept(const BxRun &run);
-    void writeDeletedRun(QXmlStreamWriter &xml, const BxRun &run);
+    void writeDeletedRun(QXmlStreamWriter &xml, const BxRun &run, bool asText = false);
     // `between` is called before each run but the first with the offset of
     // the run's text in the paragraph (`offset` being that of the first).
     void writeTrackedRuns(QXmlStreamWriter &xml, const QList<BxRun> &runs, int from, int to,
@@ -881,6 +881,17 @@ public:
     // source's stories.
     QHash<QString, QList<int>> sourceChangeIdsByMark;
     QSet<int> sourceChangeIds;
+    // The moves of the source's main part by their ids: the words moved
+    // here (w:moveTo) or away (w:moveFrom), which the reader takes as an
+    // insertion or a deletion. A change written with such an id, over the
+    // same words, is written back as the move.
+    struct SourceMove
+    {
+        bool away = false;        // w:moveFrom
+        bool deletedText = false; // its words in w:delText rather than w:t
+        QString text;
+    };
+    QHash<int, SourceMove> sourceMoves;
     // The id of a tracked change of a run: the one the source gave a change
     // of that kind, author and date, else a new one.
     int changeId(QLatin1StringView kind, const QString &author, const QDateTime &date);

@@ -27,6 +27,8 @@ using DocxEditor::Editor;
 using DocxEditor::unpack;
 using DocxEditor::wml;
 
+using FixtureParts = QList<QPair<QString, QByteArray>>;
+
 namespace {
 
 const QString kW = QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
@@ -781,65 +783,65 @@ void TestDocxStoryMarks::typedBodyStaysAsRead_data()
 {
     QTest::addColumn<QString>("path"); // a corpus document, or empty for `body`
     QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<QByteArray>("styles"); // the styles part's content, if any
+    QTest::addColumn<FixtureParts>("parts"); // the styles part and pictures, if any
     const auto run = [](const QByteArray &text) {
         return "<w:r><w:t xml:space=\"preserve\">" + text + "</w:t></w:r>";
     };
     const QByteArray last = "<w:p><w:r><w:t>Last.</w:t></w:r></w:p>";
     QTest::newRow("bookmark begun before the first paragraph")
         << QString() << "<w:bookmarkStart w:id=\"0\" w:name=\"Top\"/><w:p><w:r><w:t>First.</w:t></w:r>"
-                        "<w:bookmarkEnd w:id=\"0\"/></w:p>" + last << QByteArray();
+                        "<w:bookmarkEnd w:id=\"0\"/></w:p>" + last << FixtureParts();
     QTest::newRow("bookmark begun between paragraphs")
         << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:bookmarkStart w:id=\"0\" w:name=\"Middle\"/>"
-                        "<w:p><w:r><w:t>Second.</w:t></w:r><w:bookmarkEnd w:id=\"0\"/></w:p>" + last << QByteArray();
+                        "<w:p><w:r><w:t>Second.</w:t></w:r><w:bookmarkEnd w:id=\"0\"/></w:p>" + last << FixtureParts();
     QTest::newRow("bookmark ends at one place, the outer first")
         << QString() << "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"Outer\"/><w:r><w:t>First.</w:t></w:r></w:p>"
                         "<w:p><w:bookmarkStart w:id=\"1\" w:name=\"Inner\"/><w:r><w:t>Second.</w:t></w:r>"
-                        "<w:bookmarkEnd w:id=\"0\"/><w:bookmarkEnd w:id=\"1\"/></w:p>" + last << QByteArray();
+                        "<w:bookmarkEnd w:id=\"0\"/><w:bookmarkEnd w:id=\"1\"/></w:p>" + last << FixtureParts();
     QTest::newRow("bookmark ends at one place, the inner first")
         << QString() << "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"Outer\"/><w:r><w:t>First.</w:t></w:r></w:p>"
                         "<w:p><w:bookmarkStart w:id=\"1\" w:name=\"Inner\"/><w:r><w:t>Second.</w:t></w:r>"
-                        "<w:bookmarkEnd w:id=\"1\"/><w:bookmarkEnd w:id=\"0\"/></w:p>" + last << QByteArray();
+                        "<w:bookmarkEnd w:id=\"1\"/><w:bookmarkEnd w:id=\"0\"/></w:p>" + last << FixtureParts();
     QTest::newRow("bookmark ends between paragraphs, the inner first")
         << QString() << "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"Outer\"/><w:r><w:t>First.</w:t></w:r></w:p>"
                         "<w:bookmarkStart w:id=\"1\" w:name=\"Inner\"/><w:p><w:r><w:t>Second.</w:t></w:r></w:p>"
-                        "<w:bookmarkEnd w:id=\"1\"/><w:bookmarkEnd w:id=\"0\"/>" + last << QByteArray();
+                        "<w:bookmarkEnd w:id=\"1\"/><w:bookmarkEnd w:id=\"0\"/>" + last << FixtureParts();
     QTest::newRow("another bookmark ends inside a point")
         << QString() << "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"Outer\"/><w:r><w:t>First.</w:t></w:r></w:p>"
                         "<w:p><w:r><w:t>Second.</w:t></w:r><w:bookmarkStart w:id=\"1\" w:name=\"_Toc1\"/>"
-                        "<w:bookmarkEnd w:id=\"0\"/><w:bookmarkEnd w:id=\"1\"/></w:p>" + last << QByteArray();
+                        "<w:bookmarkEnd w:id=\"0\"/><w:bookmarkEnd w:id=\"1\"/></w:p>" + last << FixtureParts();
     QTest::newRow("point bookmark before a proofing mark")
         << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p><w:proofErr w:type=\"gramStart\"/>"
                         "<w:r><w:t>Words wot</w:t></w:r><w:bookmarkStart w:id=\"0\" w:name=\"_GoBack\"/>"
-                        "<w:bookmarkEnd w:id=\"0\"/><w:proofErr w:type=\"gramEnd\"/></w:p>" + last << QByteArray();
+                        "<w:bookmarkEnd w:id=\"0\"/><w:proofErr w:type=\"gramEnd\"/></w:p>" + last << FixtureParts();
     QTest::newRow("point bookmark after a proofing mark")
         << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p><w:proofErr w:type=\"gramStart\"/>"
                         "<w:r><w:t>Words wot</w:t></w:r><w:proofErr w:type=\"gramEnd\"/>"
-                        "<w:bookmarkStart w:id=\"0\" w:name=\"_GoBack\"/><w:bookmarkEnd w:id=\"0\"/></w:p>" + last << QByteArray();
+                        "<w:bookmarkStart w:id=\"0\" w:name=\"_GoBack\"/><w:bookmarkEnd w:id=\"0\"/></w:p>" + last << FixtureParts();
     QTest::newRow("point bookmark at the start typed at")
         << QString() << "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"_GoBack\"/><w:bookmarkEnd w:id=\"0\"/>"
-                        + run("First ") + "<w:r><w:rPr><w:b/></w:rPr><w:t>words.</w:t></w:r></w:p>" + last << QByteArray();
+                        + run("First ") + "<w:r><w:rPr><w:b/></w:rPr><w:t>words.</w:t></w:r></w:p>" + last << FixtureParts();
     QTest::newRow("words kept with their spaces though they have none at an edge")
         << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p>" + run("Kept") + "<w:r><w:t>as</w:t></w:r>"
-                        + run(" written.") + "</w:p>" + last << QByteArray();
+                        + run(" written.") + "</w:p>" + last << FixtureParts();
     QTest::newRow("symbol alone in its run")
         << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p>" + run("Sign ")
                         + "<w:r w:rsidR=\"00A1B2C3\"><w:rPr><w:sz w:val=\"28\"/></w:rPr>"
-                          "<w:sym w:font=\"Wingdings\" w:char=\"F04A\"/></w:r>" + run(" here.") + "</w:p>" + last << QByteArray();
+                          "<w:sym w:font=\"Wingdings\" w:char=\"F04A\"/></w:r>" + run(" here.") + "</w:p>" + last << FixtureParts();
     QTest::newRow("symbol before a proofing mark, typed at both ends")
         << QString() << "<w:p>" + run("Sign ") + "<w:r><w:sym w:font=\"Symbol\" w:char=\"F0B7\"/></w:r>"
                         "<w:proofErr w:type=\"spellStart\"/><w:r><w:t>Wordz</w:t></w:r>"
-                        "<w:proofErr w:type=\"spellEnd\"/>" + run(" end.") + "</w:p>" << QByteArray();
+                        "<w:proofErr w:type=\"spellEnd\"/>" + run(" end.") + "</w:p>" << FixtureParts();
     const QByteArray change = "w:author=\"Kim\" w:date=\"2020-01-02T03:04:00Z\"";
     QTest::newRow("tracked changes keep their ids")
         << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p>" + run("Kept ") + "<w:ins w:id=\"7\" " + change
                         + "><w:r><w:t>new</w:t></w:r></w:ins><w:del w:id=\"3\" " + change
                         + "><w:r><w:delText xml:space=\"preserve\">old</w:delText></w:r></w:del>" + run(" words.")
-                        + "<w:ins w:id=\"5\" " + change + "><w:r><w:t>more</w:t></w:r></w:ins></w:p>" + last << QByteArray();
+                        + "<w:ins w:id=\"5\" " + change + "><w:r><w:t>more</w:t></w:r></w:ins></w:p>" + last << FixtureParts();
     QTest::newRow("format change keeps its id")
         << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p>" + run("Kept ")
                         + "<w:r><w:rPr><w:i/><w:rPrChange w:id=\"12\" " + change
-                        + "><w:rPr/></w:rPrChange></w:rPr><w:t>slanted</w:t></w:r>" + run(" words.") + "</w:p>" + last << QByteArray();
+                        + "><w:rPr/></w:rPrChange></w:rPr><w:t>slanted</w:t></w:r>" + run(" words.") + "</w:p>" + last << FixtureParts();
     // Runs in a deletion as the file wrote them, over defaults that give
     // every run a face and a size.
     const QByteArray defaults = "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Aptos\" "
@@ -848,23 +850,38 @@ void TestDocxStoryMarks::typedBodyStaysAsRead_data()
     QTest::newRow("deleted run stating no properties")
         << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p>" + run("Kept ") + "<w:del w:id=\"3\" "
                         + change + "><w:r><w:delText xml:space=\"preserve\">old </w:delText></w:r></w:del>"
-                        + run("words.") + "</w:p>" + last << defaults;
+                        + run("words.") + "</w:p>" + last << FixtureParts{{QStringLiteral("word/styles.xml"), part("styles", defaults)}};
     QTest::newRow("deleted run stating its own properties")
         << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p>" + run("Kept ") + "<w:del w:id=\"3\" "
                         + change + "><w:r><w:rPr><w:b/></w:rPr><w:delText>old</w:delText></w:r></w:del>"
-                        + run(" words.") + "</w:p>" + last << defaults;
-
+                        + run(" words.") + "</w:p>" + last << FixtureParts{{QStringLiteral("word/styles.xml"), part("styles", defaults)}};
+    // A move: its words at their new place and, struck, at their old one,
+    // each between the range marks that name the move.
+    const QByteArray moveTo = "<w:p><w:moveToRangeStart w:id=\"0\" " + change + " w:name=\"move1\"/><w:moveTo w:id=\"1\" "
+                              + change + "><w:r><w:t>Moved words.</w:t></w:r></w:moveTo><w:moveToRangeEnd w:id=\"0\"/></w:p>";
+    const QByteArray moveFrom = "<w:p><w:moveFromRangeStart w:id=\"2\" " + change + " w:name=\"move1\"/><w:moveFrom "
+                                "w:id=\"3\" " + change + "><w:r><w:t>Moved words.</w:t></w:r></w:moveFrom>"
+                                "<w:moveFromRangeEnd w:id=\"2\"/></w:p>";
+    QTest::newRow("move")
+        << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p>" + moveTo + p("Between.") + moveFrom + last
+        << FixtureParts();
+    QTest::newRow("move among changes of the same author and time")
+        << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p><w:ins w:id=\"7\" " + change
+                        + "><w:r><w:t>Inserted.</w:t></w:r></w:ins></w:p>" + moveTo + "<w:p><w:del w:id=\"8\" "
+                        + change + "><w:r><w:delText>Moved words.</w:delText></w:r></w:del></w:p>" + moveFrom + last
+        << FixtureParts();
     const QDir dir(QStringLiteral(BX_CORPUS_DIR "/docx"));
     const QStringList names{QStringLiteral("test_docx_pageref"), QStringLiteral("test_docx_comments_warning"),
                             QStringLiteral("test_docx_links"), QStringLiteral("test_docx_table_captions_no_field"),
                             QStringLiteral("test_docx_golden_inline_formatting"),
                             QStringLiteral("test_docx_german-reference"), QStringLiteral("test_docx_unicode"),
-                            QStringLiteral("test_docx_golden_track_changes_deletion")};
+                            QStringLiteral("test_docx_golden_track_changes_deletion"),
+                            QStringLiteral("test_docx_golden_track_changes_move")};
     for (const QString &name : names) {
         const QString path = dir.filePath(name + QStringLiteral(".docx"));
         if (!QFile::exists(path))
             BX_CORPUS_MISSING("the DOCX corpus is not here");
-        QTest::newRow(qPrintable(name)) << path << QByteArray() << QByteArray();
+        QTest::newRow(qPrintable(name)) << path << QByteArray() << FixtureParts();
     }
 }
 
@@ -878,13 +895,15 @@ void TestDocxStoryMarks::typedBodyStaysAsRead()
 {
     QFETCH(QString, path);
     QFETCH(QByteArray, body);
-    QFETCH(QByteArray, styles);
+    QFETCH(FixtureParts, parts);
     if (path.isEmpty()) {
-        QList<QPair<QString, QByteArray>> parts;
+        // The styles part related as rId9, a picture as rId8.
         QList<QByteArray> partRels;
-        if (!styles.isEmpty()) {
-            parts.append({QStringLiteral("word/styles.xml"), part("styles", styles)});
-            partRels.append(rel("rId9", "styles", "styles.xml"));
+        for (const auto &[name, bytes] : std::as_const(parts)) {
+            if (name == u"word/styles.xml")
+                partRels.append(rel("rId9", "styles", "styles.xml"));
+            else if (name == u"word/media/image1.png")
+                partRels.append(rel("rId8", "image", "media/image1.png"));
         }
         path = writeFixture(m_dir.filePath(QStringLiteral("typed-body.docx")), body, parts, partRels);
     }
