@@ -31,6 +31,7 @@ struct Figures
     int pictureWords = 0;
     int headTokens = 0;
     int tableRows = 0;
+    int paragraphGroups = 0;
 };
 
 // The number an information entry such as {\nofwords21} holds; -1 when the
@@ -383,6 +384,62 @@ inline QStringList changedRows(const QString &source, const QString &saved, cons
     return {};
 }
 
+// The groups of a file in which a paragraph ends and the next begins (Word's
+// "{… \par \loch x}"), each as written: innermost groups, not destinations,
+// with words after their last \par.
+inline QStringList paragraphGroups(const QString &text)
+{
+    static const QRegularExpression lastPar(QStringLiteral("\\\\par(?![a-z])(?!.*\\\\par(?![a-z]))"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression words(QStringLiteral("\\\\[a-z]+-?\\d* ?|\\s"));
+    QStringList groups;
+    QList<qsizetype> starts;
+    QList<bool> inner;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar c = text.at(at);
+        if (c == QLatin1Char('\\')) {
+            ++at;
+        } else if (c == QLatin1Char('{')) {
+            if (!inner.isEmpty())
+                inner.last() = false;
+            starts.append(at);
+            inner.append(true);
+        } else if (c == QLatin1Char('}') && !starts.isEmpty()) {
+            const qsizetype start = starts.takeLast();
+            if (inner.takeLast()) {
+                const QString group = text.mid(start, at - start + 1);
+                const QRegularExpressionMatch par = lastPar.match(group);
+                if (!group.startsWith(QLatin1String("{\\*")) && par.hasMatch()
+                    && !group.mid(par.capturedEnd(), group.size() - 1 - par.capturedEnd()).remove(words).isEmpty())
+                    groups << group;
+            }
+        }
+    }
+    return groups;
+}
+
+// Each such group stands in the saved file as written, the words typed into
+// it aside: typed beside its words, they are added to the file's words.
+inline QStringList changedParagraphGroups(const QString &source, const QString &saved, const QStringList &typed,
+                                          Figures &figures)
+{
+    QString flatSaved = saved;
+    flatSaved.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    QString withoutTyped = flatSaved;
+    for (const QString &word : typed)
+        withoutTyped.remove(QLatin1Char(' ') + word).remove(word + QLatin1Char(' ')).remove(word);
+    QStringList problems;
+    for (QString group : paragraphGroups(source)) {
+        ++figures.paragraphGroups;
+        group.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+        if (!flatSaved.contains(group) && !withoutTyped.contains(group))
+            problems << QStringLiteral("the group \"%1\", in which a paragraph begins after the \\par of the one "
+                                       "before, is not saved as written")
+                            .arg(group.left(300));
+    }
+    return problems;
+}
+
 inline QString textOf(const QString &path)
 {
     QFile file(path);
@@ -442,6 +499,7 @@ inline QStringList changedHeader(const QString &sourcePath, const QString &saved
     problems += changedPicturesTablesAndSection(source, saved, figures);
     problems += changedHeadOrder(source, saved, figures);
     problems += changedRows(source, saved, typed, figures);
+    problems += changedParagraphGroups(source, saved, typed, figures);
     return problems;
 }
 

@@ -767,6 +767,8 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census RTF: %d picture groups compared by the words they open with", t.rtfHeader.pictureWords);
     qInfo("edit census RTF: %d words and groups before the body compared by their order", t.rtfHeader.headTokens);
     qInfo("edit census RTF: %d table rows written as groups of their own compared as read", t.rtfHeader.tableRows);
+    qInfo("edit census RTF: %d groups where a paragraph begins after the \\par of the one before compared as read",
+          t.rtfHeader.paragraphGroups);
     qInfo("edit census ODT: %d marks and fields compared with their attributes and text", t.odtMarks);
     qInfo("edit census ODT: %d header and footer fields compared with their attributes and content",
           t.odtPageFields);

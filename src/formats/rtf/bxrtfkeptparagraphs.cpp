@@ -13,10 +13,48 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
 
 namespace brixo::Rtf {
 
 using namespace brixo::Doc;
+
+namespace {
+
+// Bounds the paragraphs one kept text stands for.
+constexpr int kMaxParagraphsInOneText = 16;
+
+const BxParagraph *asParagraph(const BxBlock *block)
+{
+    return block && block->type() == BxBlockType::Paragraph ? static_cast<const BxParagraph *>(block) : nullptr;
+}
+
+// Typed words written into a kept text: escaped, and with Unicode written
+// in a group of its own that states how many replacements follow, whatever
+// the text around says.
+QString typedWordsText(const QString &typed)
+{
+    QString out;
+    bool wide = false;
+    for (QChar c : typed) {
+        const char16_t unit = c.unicode();
+        if (unit == u'\\' || unit == u'{' || unit == u'}') {
+            out += QLatin1Char('\\') + c;
+        } else if (unit == u'\n') {
+            out += QStringLiteral("\\line ");
+        } else if (unit == u'\t') {
+            out += QStringLiteral("\\tab ");
+        } else if (unit > 127 || unit < 32) {
+            out += QStringLiteral("\\u%1?").arg(qint16(unit));
+            wide = true;
+        } else {
+            out += c;
+        }
+    }
+    return wide ? QStringLiteral("{\\uc1 ") + out + QLatin1Char('}') : out;
+}
+
+} // namespace
 
 BxRtfKeptParagraphs::BxRtfKeptParagraphs(const BxDocument &document)
 {
@@ -25,35 +63,125 @@ BxRtfKeptParagraphs::BxRtfKeptParagraphs(const BxDocument &document)
         return;
     for (const QJsonValue &value : QJsonDocument::fromJson(record).array()) {
         const QJsonArray entry = value.toArray();
-        if (entry.size() != 4)
+        if (entry.size() != 4 && entry.size() != 5)
             continue;
         BxRtfKeptParagraph paragraph;
         paragraph.text = entry.at(1).toString();
         paragraph.state = entry.at(2).toString();
         paragraph.after = entry.at(3).toInt(-1);
-        m_places[entry.at(0).toString().toLatin1()].append(int(m_paragraphs.size()));
+        for (const QJsonValue &spot : entry.at(4).toArray()) {
+            const QJsonArray words = spot.toArray();
+            if (words.size() == 3)
+                paragraph.words.append({qsizetype(words.at(0).toDouble()), qsizetype(words.at(1).toDouble(-1)),
+                                        qsizetype(words.at(2).toDouble(-1))});
+        }
+        if (paragraph.words.size() > kMaxParagraphsInOneText)
+            continue;
+        const int count = std::max(1, int(paragraph.words.size()));
+        m_mostParagraphs = std::max(m_mostParagraphs, count);
+        if (!m_counts.contains(count))
+            m_counts.append(count);
+        const QByteArray print = entry.at(0).toString().toLatin1();
+        m_places[print].append(int(m_paragraphs.size()));
+        m_prints.append(print);
         m_paragraphs.append(paragraph);
     }
+    std::sort(m_counts.begin(), m_counts.end(), std::greater<int>());
 }
 
-std::pair<QString, int> BxRtfKeptParagraphs::take(const BxParagraph &paragraph, int previous)
+QString BxRtfKeptParagraphs::opening(int place, int previous) const
 {
-    return take(QList<const BxBlock *>{&paragraph}, previous);
+    const BxRtfKeptParagraph &kept = m_paragraphs.at(place);
+    if (kept.after < 0 || kept.after == previous)
+        return {};
+    // Its neighbour is gone or changed: the format it left is set anew.
+    return QStringLiteral("\\pard\\plain ") + kept.state;
 }
 
-std::pair<QString, int> BxRtfKeptParagraphs::take(const QList<const BxBlock *> &blocks, int previous)
+BxRtfKeptText BxRtfKeptParagraphs::takeFrom(const QList<const BxBlock *> &blocks, int previous)
 {
     if (m_paragraphs.isEmpty())
         return {};
-    const auto it = m_places.find(fingerprint(blocks));
-    if (it == m_places.end() || it->isEmpty())
+    qsizetype pictures = 0;
+    while (pictures < blocks.size() && !asParagraph(blocks.at(pictures)))
+        ++pictures;
+    const int offered = int(blocks.size() - pictures);
+    // The longest run of paragraphs kept as one text first.
+    for (const int count : std::as_const(m_counts)) {
+        if (count > offered)
+            continue;
+        const auto it = m_places.find(fingerprint(blocks.mid(0, pictures + count)));
+        if (it == m_places.end() || it->isEmpty())
+            continue;
+        const int place = it->takeFirst();
+        m_lastTaken = std::max(m_lastTaken, place);
+        return {opening(place, previous) + m_paragraphs.at(place).text, place, count};
+    }
+    // The next kept text, typed into.
+    const int place = m_lastTaken + 1;
+    if (place >= m_paragraphs.size() || m_paragraphs.at(place).words.size() < 2)
         return {};
-    const int place = it->takeFirst();
+    const int count = int(m_paragraphs.at(place).words.size());
+    if (count > offered)
+        return {};
+    const QString text = withTypedWords(place, blocks.mid(0, pictures + count));
+    if (text.isEmpty())
+        return {};
+    QList<int> &same = m_places[m_prints.at(place)];
+    same.removeOne(place);
+    m_lastTaken = place;
+    return {opening(place, previous) + text, place, count};
+}
+
+// The kept text at `place` with the words typed at the start or the end of
+// one of its paragraphs added there, where `blocks` are its paragraphs as
+// read but for those words; empty otherwise.
+QString BxRtfKeptParagraphs::withTypedWords(int place, const QList<const BxBlock *> &blocks) const
+{
     const BxRtfKeptParagraph &kept = m_paragraphs.at(place);
-    if (kept.after < 0 || kept.after == previous)
-        return {kept.text, place};
-    // Its neighbour is gone or changed: the format it left is set anew.
-    return {QStringLiteral("\\pard\\plain ") + kept.state + kept.text, place};
+    const qsizetype first = blocks.size() - kept.words.size();
+    int typedInto = -1;
+    for (int k = 0; k < kept.words.size(); ++k) {
+        const BxParagraph *paragraph = asParagraph(blocks.at(first + k));
+        if (!paragraph)
+            return {};
+        const qsizetype grown = paragraph->plainText().size() - kept.words.at(k).characters;
+        if (grown < 0 || (grown > 0 && typedInto >= 0))
+            return {};
+        if (grown > 0)
+            typedInto = k;
+    }
+    if (typedInto < 0)
+        return {};
+    const BxRtfParagraphWords &words = kept.words.at(typedInto);
+    const auto *paragraph = static_cast<const BxParagraph *>(blocks.at(first + typedInto));
+    const qsizetype grown = paragraph->plainText().size() - words.characters;
+    if (paragraph->runs.isEmpty() || words.from < 0 || words.to < words.from || words.to > kept.text.size())
+        return {};
+    // The words typed at the end join its last run, those typed at the
+    // start its first: without them the paragraph is as read.
+    for (const bool atEnd : {true, false}) {
+        BxParagraph asRead = *paragraph;
+        BxRun &run = atEnd ? asRead.runs.last() : asRead.runs.first();
+        if (run.text.size() < grown)
+            continue;
+        const QString typed = atEnd ? run.text.right(grown) : run.text.left(grown);
+        if (atEnd)
+            run.text.chop(grown);
+        else
+            run.text.remove(0, grown);
+        QList<const BxBlock *> withoutThem = blocks;
+        withoutThem[first + typedInto] = &asRead;
+        if (fingerprint(withoutThem) != m_prints.at(place))
+            continue;
+        const qsizetype at = atEnd ? words.to : words.from;
+        // A control word right before the place needs its blank.
+        static const QRegularExpression openWord(QStringLiteral("\\\\[A-Za-z]+-?\\d*$"));
+        const bool blank = openWord.match(QStringView(kept.text).left(at)).hasMatch();
+        return kept.text.left(at) + (blank ? QStringLiteral(" ") : QString()) + typedWordsText(typed)
+               + kept.text.mid(at);
+    }
+    return {};
 }
 
 bool BxRtfKeptParagraphs::continues(int place, int previous) const
@@ -82,8 +210,17 @@ QByteArray BxRtfKeptParagraphs::fingerprint(const QList<const BxBlock *> &blocks
 QByteArray BxRtfKeptParagraphs::toRecord(const QList<std::pair<QByteArray, BxRtfKeptParagraph>> &paragraphs)
 {
     QJsonArray record;
-    for (const auto &[print, paragraph] : paragraphs)
-        record.append(QJsonArray{QString::fromLatin1(print), paragraph.text, paragraph.state, paragraph.after});
+    for (const auto &[print, paragraph] : paragraphs) {
+        QJsonArray entry{QString::fromLatin1(print), paragraph.text, paragraph.state, paragraph.after};
+        // The words of a text holding one paragraph are not needed.
+        if (paragraph.words.size() > 1) {
+            QJsonArray words;
+            for (const BxRtfParagraphWords &spot : paragraph.words)
+                words.append(QJsonArray{double(spot.characters), double(spot.from), double(spot.to)});
+            entry.append(words);
+        }
+        record.append(entry);
+    }
     return QJsonDocument(record).toJson(QJsonDocument::Compact);
 }
 
@@ -194,11 +331,49 @@ bool BxRtfParserPrivate::openParagraphSpanAt(qsizetype start, int after, size_t 
     return true;
 }
 
+void BxRtfParserPrivate::noteTextRead(qsizetype from, qsizetype had)
+{
+    if (runText.size() <= had)
+        return;
+    if (textFrom < 0)
+        textFrom = from;
+    textTo = pos;
+    textCharacters += runText.size() - had;
+}
+
 void BxRtfParserPrivate::paragraphSpanReachedPar()
 {
     if (!paragraphSpan)
         return;
-    if (paragraphSpan->paragraph || section != paragraphSpan->section
+    // Where the paragraph's words stand in the kept text, while the reader
+    // saw each of its characters come.
+    const auto wordsOf = [this](const BxParagraph *paragraph) {
+        BxRtfParagraphWords words{paragraph->plainText().size(), -1, -1};
+        if (lastParagraphWords.characters == words.characters && lastParagraphWords.from >= paragraphSpan->start
+            && lastParagraphWords.to >= lastParagraphWords.from) {
+            words.from = lastParagraphWords.from - paragraphSpan->start;
+            words.to = lastParagraphWords.to - paragraphSpan->start;
+        }
+        return words;
+    };
+    if (paragraphSpan->paragraph) {
+        // A paragraph that began inside the group the one before it ended
+        // in is kept with that one.
+        constexpr qsizetype kMaxParagraphsInOneSpan = 16;
+        ParagraphSpan &span = *paragraphSpan;
+        if (section != span.section || span.following.size() + 1 >= kMaxParagraphsInOneSpan
+            || section->blocks.size() != span.blocks + 2 + size_t(span.pictures.size() + span.following.size())
+            || !section->blocks.back() || section->blocks.back()->type() != BxBlockType::Paragraph) {
+            paragraphSpan.reset();
+            return;
+        }
+        span.following.append(static_cast<const BxParagraph *>(section->blocks.back().get()));
+        span.words.append(wordsOf(span.following.last()));
+        if (groups.size() == 2 && unkeptGroups == 0)
+            closeParagraphSpan();
+        return;
+    }
+    if (section != paragraphSpan->section
         || section->blocks.size() < paragraphSpan->blocks + 1 || !section->blocks.back()
         || section->blocks.back()->type() != BxBlockType::Paragraph) {
         paragraphSpan.reset();
@@ -216,6 +391,7 @@ void BxRtfParserPrivate::paragraphSpanReachedPar()
     }
     paragraphSpan->pictures = pictures;
     paragraphSpan->paragraph = static_cast<const BxParagraph *>(section->blocks.back().get());
+    paragraphSpan->words.append(wordsOf(paragraphSpan->paragraph));
     if (groups.size() == 2 && unkeptGroups == 0)
         closeParagraphSpan();
 }
@@ -226,9 +402,10 @@ void BxRtfParserPrivate::closeParagraphSpan()
     // Bounds what a hostile file keeps beside its model.
     constexpr qsizetype kMaxKeptCharacters = 64LL * 1048576;
     constexpr qsizetype kMaxStateCharacters = 4096;
+    const BxParagraph *last = span.following.isEmpty() ? span.paragraph : span.following.last();
     if (!span.paragraph || section != span.section
-        || section->blocks.size() != span.blocks + 1 + size_t(span.pictures.size())
-        || section->blocks.back().get() != span.paragraph || openStoryBlocks() != span.stories
+        || section->blocks.size() != span.blocks + 1 + size_t(span.pictures.size() + span.following.size())
+        || section->blocks.back().get() != last || openStoryBlocks() != span.stories
         || textAnchorCounter != span.anchors || commentTexts.size() != span.comments
         || kept.headDestinations.size() + kept.tailDestinations.size() != span.destinations
         || unicodeSkip != span.unicodeSkip || codePage != span.codePage || !runs.isEmpty() || !runText.isEmpty()
@@ -237,7 +414,10 @@ void BxRtfParserPrivate::closeParagraphSpan()
     KeptParagraphText entry;
     entry.paragraph = span.paragraph;
     entry.pictures = span.pictures;
+    entry.following = span.following;
     entry.kept.text = src.mid(span.start, pos - span.start);
+    if (!span.following.isEmpty())
+        entry.kept.words = span.words;
     static const QRegularExpression plainOpening(QStringLiteral("^\\s*\\\\pard\\s*\\\\plain(?![a-z])"));
     if (!plainOpening.match(entry.kept.text).hasMatch()) {
         if (span.after >= 0) {
@@ -275,6 +455,8 @@ void BxRtfParserPrivate::keepParagraphs()
     for (const KeptParagraphText &entry : std::as_const(keptParagraphs)) {
         QList<const BxBlock *> blocks = entry.pictures;
         blocks.append(entry.paragraph);
+        for (const BxParagraph *paragraph : entry.following)
+            blocks.append(paragraph);
         const bool stands = std::all_of(blocks.cbegin(), blocks.cend(),
                                         [&standing](const BxBlock *block) { return standing.contains(block); });
         record.append({stands ? BxRtfKeptParagraphs::fingerprint(blocks) : QByteArray(), entry.kept});

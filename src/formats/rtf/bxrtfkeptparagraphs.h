@@ -29,6 +29,16 @@ class BxParagraph;
 
 namespace brixo::Rtf {
 
+// Where one kept paragraph's words stand in its text: before the first
+// character and after the last (-1 where the reader could not tell), and
+// how many characters it was read with.
+struct BxRtfParagraphWords
+{
+    qsizetype characters = 0;
+    qsizetype from = -1;
+    qsizetype to = -1;
+};
+
 // One paragraph as the file wrote it. A paragraph that does not open with
 // \pard\plain goes on in the format the one before it left at the
 // document's level: `after` is that paragraph's place among the kept ones,
@@ -39,6 +49,18 @@ struct BxRtfKeptParagraph
     QString text;
     QString state;
     int after = -1;
+    // The paragraphs the text holds: more than one where each next began
+    // inside the group the one before it ended in; and their words.
+    QList<BxRtfParagraphWords> words;
+};
+
+// What a save writes for the paragraphs from one place on: the kept text,
+// its place among the kept ones and how many paragraphs it stands for.
+struct BxRtfKeptText
+{
+    QString text;
+    int place = -1;
+    int paragraphs = 0;
 };
 
 class BxRtfKeptParagraphs
@@ -47,15 +69,16 @@ public:
     // The paragraphs kept in `document` by the RTF reader; none otherwise.
     explicit BxRtfKeptParagraphs(const brixo::Doc::BxDocument &document);
 
-    // The text to write for `paragraph` while it is as it was read, and its
-    // place among the kept ones; an empty text otherwise. `previous` is the
-    // place of the kept paragraph written just before, -1 for none. Each
-    // kept paragraph is given once, in the order the file had paragraphs of
-    // the same fingerprint.
-    std::pair<QString, int> take(const brixo::Doc::BxParagraph &paragraph, int previous);
-    // The same for a paragraph without words whose line holds pictures,
-    // `blocks` being the pictures and then the paragraph.
-    std::pair<QString, int> take(const QList<const brixo::Doc::BxBlock *> &blocks, int previous);
+    // The text to write for the paragraphs `blocks` begin with (the
+    // pictures alone in the first one's line, that paragraph and those
+    // after it) while they are as read. Paragraphs kept as one text, where
+    // each next began inside the group the one before ended in, are given
+    // together; one of them the user typed into at its start or end keeps
+    // the file's words with the typed ones added there. None when the first
+    // paragraph is not kept as read.
+    BxRtfKeptText takeFrom(const QList<const brixo::Doc::BxBlock *> &blocks, int previous);
+    // The most paragraphs one kept text stands for.
+    int mostParagraphs() const { return m_mostParagraphs; }
 
     // Whether the kept paragraph at `place` goes on from the one at
     // `previous`, written just before it.
@@ -74,8 +97,15 @@ public:
     static QString levelWords(QStringView text);
 
 private:
+    QString withTypedWords(int place, const QList<const brixo::Doc::BxBlock *> &blocks) const;
+    QString opening(int place, int previous) const;
+
     QList<BxRtfKeptParagraph> m_paragraphs;
+    QList<QByteArray> m_prints;
     QHash<QByteArray, QList<int>> m_places;
+    QList<int> m_counts; // how many paragraphs the kept texts stand for, most first
+    int m_mostParagraphs = 1;
+    int m_lastTaken = -1;
 };
 
 } // namespace brixo::Rtf

@@ -212,6 +212,9 @@ void BxRtfParserPrivate::reset()
     facingPages = false;
     statedMargins.clear();
     paragraphSpan.reset();
+    textFrom = textTo = -1;
+    textCharacters = 0;
+    lastParagraphWords = BxRtfParagraphWords();
     keptParagraphs.clear();
     keptParagraphCharacters = 0;
     for (auto &collector : collectors)
@@ -267,14 +270,22 @@ std::optional<BxDocument> BxRtfParserPrivate::parse(const QString &text)
         } else if (c == QLatin1Char('}')) {
             handleCloseBrace();
             ++pos;
-            if (paragraphSpan && paragraphSpan->paragraph && groups.size() == 2 && unkeptGroups == 0)
+            // Words after the paragraph's \par in its group begin the next
+            // one, which is kept with it.
+            if (paragraphSpan && paragraphSpan->paragraph && groups.size() == 2 && unkeptGroups == 0
+                && runs.isEmpty() && runText.isEmpty())
                 closeParagraphSpan();
         } else if (c == QLatin1Char('\\')) {
+            const qsizetype had = runText.size();
+            const qsizetype from = pos;
             handleBackslash();
+            noteTextRead(from, had);
         } else {
+            const qsizetype had = runText.size();
             if (skipDepth == 0)
                 route(c);
             ++pos;
+            noteTextRead(pos - 1, had);
         }
     }
     endOfInput();
@@ -668,6 +679,9 @@ void BxRtfParserPrivate::flushRun()
 void BxRtfParserPrivate::finishParagraph(bool force)
 {
     flushRun();
+    lastParagraphWords = {textCharacters, textFrom, textTo};
+    textFrom = textTo = -1;
+    textCharacters = 0;
     const QList<std::pair<brixo::Doc::BxImage *, bool>> pictures = std::exchange(linePictures, {});
     if (runs.isEmpty() && !force)
         return;

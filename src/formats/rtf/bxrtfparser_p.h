@@ -374,15 +374,28 @@ private:
         // The pictures of the paragraph's line, which hold blocks of their
         // own before it while it has no words.
         QList<const brixo::Doc::BxBlock *> pictures;
+        // The paragraphs that began inside the group the one before them
+        // ended in (Word's "\par \loch x}"): kept with it, as one text.
+        QList<const brixo::Doc::BxParagraph *> following;
+        // Where the words of each paragraph stand in the text.
+        QList<BxRtfParagraphWords> words;
     };
     struct KeptParagraphText
     {
         const brixo::Doc::BxParagraph *paragraph = nullptr;
         QList<const brixo::Doc::BxBlock *> pictures;
+        QList<const brixo::Doc::BxParagraph *> following;
         BxRtfKeptParagraph kept;
         QString levelWords; // the words its text leaves at the document's level
     };
     std::optional<ParagraphSpan> paragraphSpan;
+    // Where the words of the body paragraph being read stand in the file:
+    // before its first character, after its last, and how many it has.
+    void noteTextRead(qsizetype from, qsizetype had);
+    qsizetype textFrom = -1;
+    qsizetype textTo = -1;
+    qsizetype textCharacters = 0;
+    BxRtfParagraphWords lastParagraphWords;
     QList<KeptParagraphText> keptParagraphs;
     qsizetype keptParagraphCharacters = 0;
 

@@ -481,6 +481,14 @@ void writeTableRowsAsRead(QString &out, const BxTable &table, BxRtfKeptTables &a
 // file being written: the fonts, colours, styles and lists it names by
 // number are the file's, written back as read, or it names none (or names
 // fonts where neither file has a font table).
+// A paragraph none of whose runs starts or ends a bookmark: one kept with
+// the paragraph before it needs no bookmark written of its own.
+bool withoutBookmarks(const BxParagraph &paragraph)
+{
+    return std::all_of(paragraph.runs.cbegin(), paragraph.runs.cend(),
+                       [](const BxRun &run) { return run.extras->bookmarkName.isEmpty(); });
+}
+
 bool keptParagraphFits(const QString &text, const BxRtfKeptHeader &kept, const BxRtfTables &tables)
 {
     static const QRegularExpression fontWord(QStringLiteral("\\\\a?f\\d"));
@@ -761,8 +769,22 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
             }
             if (!asReadBlocks.isEmpty() && asReadBlocks.last()->type() == BxBlockType::Paragraph) {
                 const auto &paragraph = static_cast<const BxParagraph &>(*asReadBlocks.last());
-                const auto [text, place] = asRead.take(asReadBlocks, previousKept);
+                // The paragraphs after it, which the file may have kept with it.
+                QList<int> following;
+                for (int j = lastAsRead + 1; j < order.size() && following.size() + 1 < asRead.mostParagraphs(); ++j) {
+                    const BxBlock *next = section->blockAt(order.at(j));
+                    if (!next || next->type() != BxBlockType::Paragraph || linePictures.contains(order.at(j))
+                        || !withoutBookmarks(static_cast<const BxParagraph &>(*next)))
+                        break;
+                    asReadBlocks.append(next);
+                    following.append(j);
+                }
+                const BxRtfKeptText taken = asRead.takeFrom(asReadBlocks, previousKept);
+                const QString &text = taken.text;
+                const int place = taken.place;
                 if (!text.isEmpty() && keptParagraphFits(text, kept, tables) && bookmarks.takeKept(paragraph, text)) {
+                    if (taken.paragraphs > 1)
+                        lastAsRead = following.at(taken.paragraphs - 2);
                     // One opened by \pard in the plain format needs that format;
                     // one going on from the paragraph written before it, or
                     // setting its format anew, needs nothing.

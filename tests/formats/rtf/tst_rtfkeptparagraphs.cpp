@@ -68,6 +68,8 @@ private slots:
     void paragraphsWithoutTheirOwnPardKeepTheirFormat();
     void paragraphsInGroupsOfTheirOwnAreWrittenAsRead_data();
     void paragraphsInGroupsOfTheirOwnAreWrittenAsRead();
+    void paragraphBegunInTheGroupBeforeKeepsItsWords_data();
+    void paragraphBegunInTheGroupBeforeKeepsItsWords();
 };
 
 void TestRtfKeptParagraphs::untouchedParagraphsAreWrittenAsRead_data()
@@ -207,6 +209,80 @@ void TestRtfKeptParagraphs::paragraphsInGroupsOfTheirOwnAreWrittenAsRead()
     QCOMPARE(paragraphAt(*again, 0).runs.last().charFormat->fontSize, 18.0);
     QCOMPARE(paragraphAt(*again, 1).runs.last().charFormat->bold, false);
     QCOMPARE(paragraphAt(*again, 2).paraFormat->leftIndent, 36.0);
+}
+
+// Word goes on with the next paragraph inside the group its \\par stood in
+// ("\\par \\loch x}"). The paragraphs sharing that group are saved in the
+// file's words and groups; words typed at the start or the end of one of
+// them are added there, in the format the file gives that place.
+void TestRtfKeptParagraphs::paragraphBegunInTheGroupBeforeKeepsItsWords_data()
+{
+    QTest::addColumn<int>("edited");   // -1: none
+    QTest::addColumn<bool>("atEnd");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved"); // the body as the save must write it
+    const QString head = QStringLiteral("{\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 \\insrsid5 One\\par }\n");
+    const QString pair = QStringLiteral(
+        "{\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 \\insrsid5 \\loch\\f0 x}{\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 \\super\\insrsid5 "
+        "\\loch\\f0 up}{\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 \\insrsid5 \n\\par \\loch\\f0 x}{\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 "
+        "\\sub\\insrsid5 \\loch\\f0 down}{\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 \\insrsid5 \n\\par }");
+    QTest::newRow("none typed") << -1 << true << QString() << head + pair;
+    QTest::newRow("typed into the paragraph before") << 0 << true << QStringLiteral(" more") << pair;
+    QTest::newRow("typed at the end of the last")
+        << 2 << true << QStringLiteral(" Typed") << QString(pair).replace(QStringLiteral("down}"), QStringLiteral("down Typed}"));
+    QTest::newRow("typed at the start of the one begun in the group")
+        << 2 << false << QStringLiteral("Typed ")
+        << QString(pair).replace(QStringLiteral("\\par \\loch\\f0 x}"), QStringLiteral("\\par \\loch\\f0 Typed x}"));
+    QTest::newRow("typed at the end of the first of them")
+        << 1 << true << QStringLiteral(" Typed") << QString(pair).replace(QStringLiteral("up}"), QStringLiteral("up Typed}"));
+    QTest::newRow("Hangul typed at the end")
+        << 2 << true << QStringLiteral("\\uD55C") // a stand-in, replaced below
+        << QString(pair).replace(QStringLiteral("down}"), QStringLiteral("down{\\uc1 \\u-10916?}}"));
+}
+
+void TestRtfKeptParagraphs::paragraphBegunInTheGroupBeforeKeepsItsWords()
+{
+    QFETCH(int, edited);
+    QFETCH(bool, atEnd);
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    if (typed == QLatin1String("\\uD55C"))
+        typed = QString(QChar(0xD55C));
+    const QString head = QStringLiteral("{\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 \\insrsid5 One\\par }\n");
+    const QString pair = QStringLiteral(
+        "{\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 \\insrsid5 \\loch\\f0 x}{\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 \\super\\insrsid5 "
+        "\\loch\\f0 up}{\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 \\insrsid5 \n\\par \\loch\\f0 x}{\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 "
+        "\\sub\\insrsid5 \\loch\\f0 down}{\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 \\insrsid5 \n\\par }");
+    std::optional<BxDocument> doc = BxRtfParser().parse(
+        QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}\n"
+                       "\\pard\\plain \\ltrpar\\ql \\li0\\ri0\\itap0 \\rtlch\\fcs1 \\af0\\afs24 \\ltrch\\fcs0 \\fs24\\lang1033 ")
+        + head + pair + QStringLiteral("\n}"));
+    QVERIFY(doc);
+    QCOMPARE(doc->section(0)->blocks.size(), size_t(3));
+    QString texts[] = {QStringLiteral("One"), QStringLiteral("xup"), QStringLiteral("xdown")};
+    if (edited >= 0) {
+        QList<BxRun> &runs = paragraphAt(*doc, edited).runs;
+        if (atEnd) {
+            runs.last().text.append(typed);
+            texts[edited].append(typed);
+        } else {
+            runs.first().text.prepend(typed);
+            texts[edited].prepend(typed);
+        }
+    }
+    doc->setModified(true);
+    const QString written = BxRtfWriter().toRtf(*doc);
+    QVERIFY2(written.contains(saved), qPrintable(written));
+    std::optional<BxDocument> again = BxRtfParser().parse(written);
+    QVERIFY(again);
+    QCOMPARE(again->section(0)->blocks.size(), size_t(3));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(paragraphAt(*again, i).plainText(), texts[i]);
+    // The typed words take the format of the run they joined.
+    QCOMPARE(paragraphAt(*again, 1).runs.last().charFormat->verticalAlign, int(VerticalSuperscript));
+    QCOMPARE(paragraphAt(*again, 2).runs.last().charFormat->verticalAlign, int(VerticalSubscript));
+    QCOMPARE(paragraphAt(*again, 2).runs.first().charFormat->verticalAlign, int(VerticalBaseline));
+    QCOMPARE(paragraphAt(*again, 2).runs.first().charFormat->fontSize, 12.0);
 }
 
 QTEST_GUILESS_MAIN(TestRtfKeptParagraphs)
