@@ -219,12 +219,19 @@ inline QHash<QString, QString> notesOf(const QByteArray &part)
     return notes;
 }
 
-// What an edited save changed of the notes no word was typed into; a note
-// holding what a save numbers anew (bookmarks, tracked changes) is written
-// from the model and left out. `compared` counts the notes compared.
+// What an edited save changed of the notes: one no word was typed into
+// stays as read; one typed into stays as read but for the typed words
+// (its paragraphs, tables, content controls and runs). A note holding what
+// a save numbers anew (bookmarks, tracked changes) is written from the
+// model and left out, and so is one typed into that holds a formula.
+// `compared` counts the notes compared untouched, `typedInto` those typed
+// into.
 inline QStringList changedNotes(const QHash<QString, QByteArray> &source, const QHash<QString, QByteArray> &saved,
-                                const QString &typedMark, int *compared)
+                                const QString &typedMark, int *compared, int *typedInto)
 {
+    const QRegularExpression typedBefore(QRegularExpression::escape(typedMark) + QStringLiteral("\\w* "));
+    const QRegularExpression typedAfter(QStringLiteral(" ?") + QRegularExpression::escape(typedMark)
+                                        + QStringLiteral("\\w*"));
     static const QRegularExpression numbered(QStringLiteral(
         "\\|(?:bookmarkStart|bookmarkEnd|commentRangeStart|commentRangeEnd|commentReference|ins|del|moveFrom|moveTo|"
         "permStart|permEnd)[ >]"));
@@ -237,9 +244,21 @@ inline QStringList changedNotes(const QHash<QString, QByteArray> &source, const 
         QStringList keys = before.keys();
         keys.sort();
         for (const QString &key : std::as_const(keys)) {
-            const QString now = after.value(key);
-            if (now.contains(typedMark) || before.value(key).contains(numbered))
+            QString now = after.value(key);
+            if (before.value(key).contains(numbered))
                 continue;
+            if (now.contains(typedMark)) {
+                // A formula's words are read as its script: a note typed
+                // beside one is written from the model.
+                if (before.value(key).contains(QLatin1String("|oMath")))
+                    continue;
+                ++*typedInto;
+                now.remove(typedBefore).remove(typedAfter);
+                if (now != before.value(key))
+                    problems << QStringLiteral("%1: %2, typed into, changed beyond the typed words: %3")
+                                    .arg(name, key, now.left(600));
+                continue;
+            }
             ++*compared;
             if (now != before.value(key))
                 problems << QStringLiteral("%1: %2 changed though no word was typed into it").arg(name, key);

@@ -560,6 +560,7 @@ struct Totals
     int docxTagsAndCommentRanges = 0;
     int docxArchiveEntries = 0;
     int docxNotes = 0;
+    int docxTypedNotes = 0;
     int docxRunAttributes = 0;
     int docxTableElements = 0;
     int docxStoryTableElements = 0;
@@ -731,6 +732,8 @@ void TestEditCensus::cleanupTestCase()
           t.docxRuns.paragraphHeads);
     qInfo("edit census DOCX: %d footnotes, endnotes and separators no word was typed into compared as read",
           t.docxNotes);
+    qInfo("edit census DOCX: %d footnotes and endnotes typed into compared as read but for the typed words",
+          t.docxTypedNotes);
     qInfo("edit census DOCX: %d paragraphs compared by the attributes of their runs, typed words left out",
           t.docxRunAttributes);
     qInfo("edit census DOCX: %d table elements (properties, grid, rows and cells) of the body and text boxes and "
@@ -1030,7 +1033,7 @@ void TestEditCensus::editSaveReopen()
                 source, savedParts, BxDocxRelsCensus::Marks::TagsAndCommentRanges, &totals().docxTagsAndCommentRanges);
             problems += BxPackageCensus::changedEntryOrder(path, target, &totals().docxArchiveEntries);
             problems += BxDocxPartsCensus::changedNotes(source, savedParts, QStringLiteral("Pennix"),
-                                                        &totals().docxNotes);
+                                                        &totals().docxNotes, &totals().docxTypedNotes);
             problems += BxDocxRunAttributesCensus::problems(source, savedParts, QStringLiteral("Pennix"),
                                                             &totals().docxRunAttributes);
             problems += BxDocxTableCensus::changed(source, savedParts, &totals().docxTableElements,

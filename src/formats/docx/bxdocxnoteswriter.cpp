@@ -2,6 +2,7 @@
 
 #include "bxdocxnamespaces.h"
 #include "bxdocxreader_p.h"
+#include "bxdocxtypednote.h"
 
 #include "doc/bxcomment.h"
 #include "doc/bxcommentmanager.h"
@@ -275,6 +276,8 @@ void BxDocxWriterPrivate::collectNotes(const BxDocument &doc)
     notesUnchanged[1].clear();
     noteDrawingBlocks[0].clear();
     noteDrawingBlocks[1].clear();
+    notesTyped[0].clear();
+    notesTyped[1].clear();
     if (!sourceIsDocx)
         return;
     // The blocks that stand after each note in the body up to the next
@@ -330,6 +333,15 @@ void BxDocxWriterPrivate::collectNotes(const BxDocument &doc)
                 }
             } else if (!asRead.isEmpty() && asRead == noteParagraphDigest(*it.value())) {
                 notesUnchanged[kind].insert(it.key());
+            } else if (const std::optional<QByteArray> typed =
+                           noteWithTypedWords(source.notes.value(it.key()), *it.value(), asRead, after);
+                       typed && noteWritableAsRead(doc, *typed, names, name + QLatin1Char('s'))) {
+                // Words typed into a note go into it as read, with its
+                // paragraphs, tables and content controls, and the drawings
+                // read with it.
+                notesTyped[kind].insert(it.key(), *typed);
+                for (const BxBlock *block : after)
+                    noteBodyBlocks.insert(block);
             } else if (!after.isEmpty()
                        && doc.storyAsRead(noteDrawingsKey(noteStoryKey(kind == 1, it.key())))
                               == noteDrawingsDigest(after)
@@ -494,9 +506,10 @@ bool BxDocxWriterPrivate::writeNotesPart(const QString &dir, const BxDocument &d
     for (auto it = notes.cbegin(); it != notes.cend(); ++it) {
         const BxParagraph &p = *it.value();
         const int k = isEndnotes ? 1 : 0;
-        if (notesUnchanged[k].contains(it.key())) {
-            if (const std::optional<QString> text =
-                    storyMarkupAsRead(source.notes.value(it.key()), sourceStyleIds, &names)) {
+        const QByteArray asRead = notesUnchanged[k].contains(it.key()) ? source.notes.value(it.key())
+                                                                         : notesTyped[k].value(it.key());
+        if (!asRead.isEmpty()) {
+            if (const std::optional<QString> text = storyMarkupAsRead(asRead, sourceStyleIds, &names)) {
                 writeRawXml(xml, text->toUtf8());
                 continue;
             }

@@ -929,6 +929,9 @@ public:
     // such a note, which go back inside it rather than into the body.
     QSet<int> notesUnchanged[2];
     QHash<int, QList<const BxBlock *>> noteDrawingBlocks[2];
+    // The notes the user typed words into, by id: each as read with the
+    // words in it.
+    QHash<int, QByteArray> notesTyped[2];
     bool writeNumbering = false;
     QList<QPair<QString, QString>> carriedRels;
     QHash<int, QString> carriedRelIds;       // index in carriedRels -> id given while kept XML referred to it

@@ -18,4 +18,5 @@ target_sources(bx_docx PRIVATE
     bxdocxbookmarkids.cpp
     bxdocxsourcemarks.cpp
     bxdocxsourcecontrols.cpp
-    bxdocxstoryframe.h bxdocxstoryframe.cpp)
+    bxdocxstoryframe.h bxdocxstoryframe.cpp
+    bxdocxtypednote.h bxdocxtypednote.cpp)

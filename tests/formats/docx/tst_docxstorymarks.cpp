@@ -870,13 +870,44 @@ void TestDocxStoryMarks::typedBodyStaysAsRead_data()
                         + "><w:r><w:t>Inserted.</w:t></w:r></w:ins></w:p>" + moveTo + "<w:p><w:del w:id=\"8\" "
                         + change + "><w:r><w:delText>Moved words.</w:delText></w:r></w:del></w:p>" + moveFrom + last
         << FixtureParts();
+    // Footnote 1, typed into at its end: its mark, then `content`.
+    const auto note = [](const QByteArray &content) {
+        return "<w:footnote w:id=\"1\"><w:p w:rsidR=\"00A1B2C3\" w:rsidRDefault=\"00A1B2C3\"><w:pPr><w:pStyle "
+               "w:val=\"FootnoteText\"/></w:pPr><w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr>"
+               "<w:footnoteRef/></w:r>" + content + "</w:footnote>";
+    };
+    const QByteArray table = "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid>"
+                             "<w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"2000\"/></w:tblGrid><w:tr><w:tc><w:tcPr>"
+                             "<w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr><w:p><w:r><w:t>Cell A</w:t></w:r></w:p>"
+                             "</w:tc><w:tc><w:tcPr><w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr><w:p><w:r><w:t>"
+                             "Cell B</w:t></w:r></w:p></w:tc></w:tr></w:tbl>";
+    const auto notesPart = [&](const QByteArray &content) {
+        return FixtureParts{{QStringLiteral("word/footnotes.xml"), footnotesPart(note(content))}};
+    };
+    const QByteArray control = "<w:sdt><w:sdtPr><w:alias w:val=\"Citation\"/><w:id w:val=\"-1120914356\"/>"
+                               "</w:sdtPr><w:sdtEndPr/><w:sdtContent>";
+    QTest::newRow("note holding a table, typed after it")
+        << QString() << NotedParagraph + last
+        << notesPart(run(" See the table.") + "</w:p>" + table + "<w:p w:rsidR=\"00D4E5F6\"><w:pPr><w:pStyle "
+                     "w:val=\"FootnoteText\"/></w:pPr><w:r><w:t>After it.</w:t></w:r></w:p>");
+    QTest::newRow("note holding a content control among its words")
+        << QString() << NotedParagraph + last
+        << notesPart(run(" ") + control + "<w:r><w:rPr><w:i/></w:rPr><w:t>Kim</w:t></w:r>" + run(" 2020, p. 5.")
+                     + "</w:sdtContent></w:sdt></w:p>");
+    QTest::newRow("note holding a content control around a paragraph")
+        << QString() << NotedParagraph + last
+        << notesPart(run(" Before.") + "</w:p>" + control + "<w:p><w:r><w:t>Inside.</w:t></w:r></w:p>"
+                     "</w:sdtContent></w:sdt><w:p><w:r><w:t>Outside.</w:t></w:r></w:p>");
+
     const QDir dir(QStringLiteral(BX_CORPUS_DIR "/docx"));
     const QStringList names{QStringLiteral("test_docx_pageref"), QStringLiteral("test_docx_comments_warning"),
                             QStringLiteral("test_docx_links"), QStringLiteral("test_docx_table_captions_no_field"),
                             QStringLiteral("test_docx_golden_inline_formatting"),
                             QStringLiteral("test_docx_german-reference"), QStringLiteral("test_docx_unicode"),
                             QStringLiteral("test_docx_golden_track_changes_deletion"),
-                            QStringLiteral("test_docx_golden_track_changes_move")};
+                            QStringLiteral("test_docx_golden_track_changes_move"),
+                            QStringLiteral("test_docx_sdt_in_footnote"), QStringLiteral("test_docx_notes"),
+                            QStringLiteral("test_docx_golden_link_in_notes")};
     for (const QString &name : names) {
         const QString path = dir.filePath(name + QStringLiteral(".docx"));
         if (!QFile::exists(path))
@@ -897,13 +928,15 @@ void TestDocxStoryMarks::typedBodyStaysAsRead()
     QFETCH(QByteArray, body);
     QFETCH(FixtureParts, parts);
     if (path.isEmpty()) {
-        // The styles part related as rId9, a picture as rId8.
+        // The styles part related as rId9, a picture as rId8, the notes as rId4.
         QList<QByteArray> partRels;
         for (const auto &[name, bytes] : std::as_const(parts)) {
             if (name == u"word/styles.xml")
                 partRels.append(rel("rId9", "styles", "styles.xml"));
             else if (name == u"word/media/image1.png")
                 partRels.append(rel("rId8", "image", "media/image1.png"));
+            else if (name == u"word/footnotes.xml")
+                partRels.append(rel("rId4", "footnotes", "footnotes.xml"));
         }
         path = writeFixture(m_dir.filePath(QStringLiteral("typed-body.docx")), body, parts, partRels);
     }
@@ -916,12 +949,19 @@ void TestDocxStoryMarks::typedBodyStaysAsRead()
     const QString saved = m_dir.filePath(QStringLiteral("typed-body-saved.docx"));
     QFile::remove(saved);
     QVERIFY(editor.saveAs(saved));
-    // The main part in canonical form, one line per start and end tag.
-    const auto lines = [](const QByteArray &document) {
-        return DocxEditor::canonicalPart(document).split(QLatin1Char('<'));
+    // The main part and the notes parts in canonical form, one line per
+    // start and end tag.
+    const auto lines = [](const DocxWriterCheck::Parts &parts) {
+        QStringList out;
+        for (const QString &name : {QStringLiteral("word/document.xml"), QStringLiteral("word/footnotes.xml"),
+                                    QStringLiteral("word/endnotes.xml")}) {
+            if (parts.contains(name))
+                out << name << DocxEditor::canonicalPart(parts.value(name)).split(QLatin1Char('<'));
+        }
+        return out;
     };
-    QStringList after = lines(unpack(saved).value(QStringLiteral("word/document.xml")));
-    const QStringList before = lines(unpack(path).value(QStringLiteral("word/document.xml")));
+    QStringList after = lines(unpack(saved));
+    const QStringList before = lines(unpack(path));
     // The typed words, taken out of the runs they went into (a run that
     // holds only them, with it).
     static const QRegularExpression words(QStringLiteral(".*\\|t( [^>]*)?>(.*)"));
