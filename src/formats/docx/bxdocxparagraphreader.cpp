@@ -754,17 +754,17 @@ void BxDocxParserPrivate::readHyperlink(QXmlStreamReader &reader, BxParagraph &p
 }
 
 // A picture or shape in a deleted run: read as one among the words is, and
-// marked with the deletion.
-void BxDocxParserPrivate::readDeletedDrawing(QXmlStreamReader &reader, const BxRun &run,
+// marked with the deletion. A drawing the model keeps as its run's markup
+// stays on the deleted run.
+void BxDocxParserPrivate::readDeletedDrawing(QXmlStreamReader &reader, BxRun &run,
                                              const BxDocxInlineContext &deletion)
 {
     const size_t images = pendingImages.size();
     const size_t shapes = pendingShapes.size();
-    BxRun holder = run;
     if (reader.name() == u"drawing")
-        readDrawing(reader, holder);
+        readDrawing(reader, run);
     else if (reader.name() == u"AlternateContent")
-        readAlternateContent(reader, holder);
+        readAlternateContent(reader, run);
     else
         readPict(reader);
     if (pendingImages.size() == images + 1)
@@ -827,7 +827,7 @@ void BxDocxParserPrivate::readDeletedText(QXmlStreamReader &reader, BxParagraph 
             else
                 skipElement(reader);
         }
-        if (!run.text.isEmpty() || !run.extras->fieldRaw.isEmpty()) {
+        if (!run.text.isEmpty() || !run.extras->fieldRaw.isEmpty() || !run.extras->extraXml.isEmpty()) {
             // The run keeps its own look: deleted text shows struck through
             // because of its change mark, which a rejection or another
             // format's writer must not find in its format. A deletion

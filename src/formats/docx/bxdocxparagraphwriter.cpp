@@ -984,14 +984,16 @@ void BxDocxWriterPrivate::writePageField(QXmlStreamWriter &xml, const BxCharForm
 
 void BxDocxWriterPrivate::writeDeletedRun(QXmlStreamWriter &xml, const BxRun &run, bool asText)
 {
-    if (run.text.isEmpty() && run.extras->fieldRaw.isEmpty())
+    if (run.text.isEmpty() && run.extras->fieldRaw.isEmpty() && run.extras->extraXml.isEmpty())
         return;
     xml.writeStartElement(W, QStringLiteral("r"));
     writeKeptRunAttributes(xml, run.extras->keptAttributes);
     writeRunProperties(xml, run.charFormat, nullptr, QString(), 0);
-    // A deleted field's structure stands before the run's text.
+    // A deleted field's structure stands before the run's text, a drawing
+    // kept as the run's markup after it.
     writeKeptXml(xml, run.extras->fieldRaw);
     if (run.text.isEmpty()) {
+        writeKeptXml(xml, run.extras->extraXml);
         xml.writeEndElement();
         return;
     }
@@ -1003,6 +1005,7 @@ void BxDocxWriterPrivate::writeDeletedRun(QXmlStreamWriter &xml, const BxRun &ru
         xml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
     xml.writeCharacters(xmlSafeText(run.text));
     xml.writeEndElement();
+    writeKeptXml(xml, run.extras->extraXml);
     xml.writeEndElement();
 }
 

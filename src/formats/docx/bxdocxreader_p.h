@@ -243,7 +243,7 @@ public:
     void readHyperlink(QXmlStreamReader &reader, BxParagraph &paragraph,
                        const BxDocxInlineContext &outer);
     // A picture or shape of a deleted run, its objects in the deletion.
-    void readDeletedDrawing(QXmlStreamReader &reader, const BxRun &run, const BxDocxInlineContext &deletion);
+    void readDeletedDrawing(QXmlStreamReader &reader, BxRun &run, const BxDocxInlineContext &deletion);
     // The deleted runs of a w:del or w:moveFrom, in `deletion`'s change and
     // link.
     void readDeletedText(QXmlStreamReader &reader, BxParagraph &paragraph, QStringView endName,

@@ -898,6 +898,33 @@ void TestDocxStoryMarks::typedBodyStaysAsRead_data()
         << QString() << NotedParagraph + last
         << notesPart(run(" Before.") + "</w:p>" + control + "<w:p><w:r><w:t>Inside.</w:t></w:r></w:p>"
                      "</w:sdtContent></w:sdt><w:p><w:r><w:t>Outside.</w:t></w:r></w:p>");
+    // A floating shape deleted with its words: a rectangle the model keeps
+    // as its run's markup, alone and as Word writes it for older readers.
+    const QByteArray rectangle =
+        "<w:drawing><wp:anchor distT=\"0\" distB=\"0\" distL=\"114300\" distR=\"114300\" simplePos=\"0\" "
+        "relativeHeight=\"251661312\" behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\">"
+        "<wp:simplePos x=\"0\" y=\"0\"/><wp:positionH relativeFrom=\"column\"><wp:posOffset>3657600"
+        "</wp:posOffset></wp:positionH><wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset>"
+        "</wp:positionV><wp:extent cx=\"914400\" cy=\"457200\"/><wp:wrapNone/><wp:docPr id=\"5\" name=\"Rectangle 5\"/>"
+        "<a:graphic><a:graphicData uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\">"
+        "<wps:wsp><wps:cNvSpPr/><wps:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"914400\" cy=\"457200\"/>"
+        "</a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom><a:solidFill><a:srgbClr val=\"0000FF\"/>"
+        "</a:solidFill></wps:spPr><wps:bodyPr/></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing>";
+    QTest::newRow("floating shape deleted")
+        << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p>" + run("Kept ") + "<w:del w:id=\"3\" " + change
+                        + "><w:r>" + rectangle + "</w:r></w:del>" + run("words.") + "</w:p>" + last
+        << FixtureParts();
+    QTest::newRow("floating shape deleted with words")
+        << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p>" + run("Kept ") + "<w:del w:id=\"3\" " + change
+                        + "><w:r><w:delText xml:space=\"preserve\">old </w:delText></w:r><w:r>" + rectangle
+                        + "</w:r></w:del>" + run("words.") + "</w:p>" + last
+        << FixtureParts();
+    QTest::newRow("floating shape in alternate content deleted")
+        << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p>" + run("Kept ") + "<w:del w:id=\"3\" " + change
+                        + "><w:r><mc:AlternateContent><mc:Choice Requires=\"wps\">" + rectangle
+                        + "</mc:Choice><mc:Fallback><w:pict/></mc:Fallback></mc:AlternateContent></w:r></w:del>"
+                        + run("words.") + "</w:p>" + last
+        << FixtureParts();
 
     const QDir dir(QStringLiteral(BX_CORPUS_DIR "/docx"));
     const QStringList names{QStringLiteral("test_docx_pageref"), QStringLiteral("test_docx_comments_warning"),
@@ -928,13 +955,11 @@ void TestDocxStoryMarks::typedBodyStaysAsRead()
     QFETCH(QByteArray, body);
     QFETCH(FixtureParts, parts);
     if (path.isEmpty()) {
-        // The styles part related as rId9, a picture as rId8, the notes as rId4.
+        // The styles part related as rId9, the notes as rId4.
         QList<QByteArray> partRels;
         for (const auto &[name, bytes] : std::as_const(parts)) {
             if (name == u"word/styles.xml")
                 partRels.append(rel("rId9", "styles", "styles.xml"));
-            else if (name == u"word/media/image1.png")
-                partRels.append(rel("rId8", "image", "media/image1.png"));
             else if (name == u"word/footnotes.xml")
                 partRels.append(rel("rId4", "footnotes", "footnotes.xml"));
         }
