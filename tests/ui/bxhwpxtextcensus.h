@@ -5,7 +5,8 @@
 // every object's comment (its lines ending as written) and every equation's
 // script (its quotes bare) comes back byte for byte. Where the objects stand
 // is another census's: the marks are compared as sets of their bytes. A
-// section Hancom wrote on one line is saved on one line.
+// section Hancom wrote on one line is saved on one line, and an empty text
+// element closes on itself as Hancom writes it.
 
 #include <QHash>
 #include <QList>
@@ -35,7 +36,7 @@ inline bool hasLinesBetweenElements(const QByteArray &part)
 }
 
 inline QStringList problems(const QHash<QString, QByteArray> &source, const QHash<QString, QByteArray> &saved,
-                            int *compared, int *oneLineSections)
+                            int *compared, int *oneLineSections, int *emptyTexts)
 {
     QStringList out;
     for (auto it = source.cbegin(); it != source.cend(); ++it) {
@@ -46,6 +47,11 @@ inline QStringList problems(const QHash<QString, QByteArray> &source, const QHas
             if (hasLinesBetweenElements(saved.value(it.key())))
                 out << QStringLiteral("%1: read on one line, written on several").arg(it.key());
         }
+        // Hancom writes an empty text as <hp:t/>; a section that did not
+        // hold the open and closed form does not gain it.
+        *emptyTexts += int(it.value().count("<hp:t/>"));
+        if (!it.value().contains("<hp:t></hp:t>") && saved.value(it.key()).contains("<hp:t></hp:t>"))
+            out << QStringLiteral("%1: an empty text is written <hp:t></hp:t> (read as <hp:t/>)").arg(it.key());
         QStringList before = marksOf(it.value());
         QStringList after = marksOf(saved.value(it.key()));
         before.sort();

@@ -571,6 +571,7 @@ struct Totals
     int hwpxColumnControls = 0;
     int hwpxTextMarks = 0;
     int hwpxOneLineSections = 0;
+    int hwpxEmptyTexts = 0;
     int hwpxRootDeclarations = 0;
     int xmlPrologs = 0;
     int hwpxParagraphsAsRead = 0;
@@ -692,8 +693,8 @@ void TestEditCensus::cleanupTestCase()
           t.hwpxPreviewLines);
     qInfo("edit census HWPX: %d column controls (widths, gaps, lines) compared as read", t.hwpxColumnControls);
     qInfo("edit census HWPX: %d tabs, object comments and equation scripts compared byte for byte, %d sections "
-          "read on one line saved on one line",
-          t.hwpxTextMarks, t.hwpxOneLineSections);
+          "read on one line saved on one line, %d empty texts in sections that keep Hancom's form",
+          t.hwpxTextMarks, t.hwpxOneLineSections, t.hwpxEmptyTexts);
     qInfo("edit census: %d typed words saved outside every tracked change of the file's", t.typedOutsideChanges);
     qInfo("edit census HWPX: %d namespace declarations of head part and section roots compared in their order",
           t.hwpxRootDeclarations);
@@ -1056,7 +1057,7 @@ void TestEditCensus::editSaveReopen()
             problems += BxHwpxPreviewCensus::problems(source, savedParts, typed, &totals().hwpxPreviewLines);
             problems += BxHwpxColumnsCensus::problems(source, savedParts, &totals().hwpxColumnControls);
             problems += BxHwpxTextCensus::problems(source, savedParts, &totals().hwpxTextMarks,
-                                                   &totals().hwpxOneLineSections);
+                                                   &totals().hwpxOneLineSections, &totals().hwpxEmptyTexts);
             problems += BxHwpxRootCensus::problems(source, savedParts, &totals().hwpxRootDeclarations);
         }
         if (format == QLatin1String("odt")) {

@@ -173,6 +173,11 @@ void writeTextElement(QXmlStreamWriter &w, const QString &runText, const BxParaF
     // A control character or a lone surrogate would stop the stream writer
     // and with it the whole save: such code units are left out.
     const QString text = xmlSafeText(runText);
+    // Hancom closes an empty text element on itself.
+    if (!mark && text.isEmpty()) {
+        w.writeEmptyElement(QStringLiteral("hp:t"));
+        return;
+    }
     if (!mark && std::none_of(text.cbegin(), text.cend(), isSpecialChar)) {
         writeHancomTextElement(w, QStringLiteral("hp:t"), text);
         return;

@@ -1705,6 +1705,9 @@ void TestHwpxSaveKeeps::textIsWrittenAsHancomWroteIt_data()
         "<hp:script>{\"123\"} over {a&amp;b &lt; c}</hp:script></hp:equation>";
     QTest::newRow("equation's script with quotes")
         << equation + "<hp:t>beside</hp:t>" << QByteArray("<hp:script>{\"123\"} over {a&amp;b &lt; c}</hp:script>");
+    // Hancom closes an empty text element on itself.
+    QTest::newRow("empty text after an equation")
+        << "<hp:t>beside</hp:t>" + equation + "<hp:t/>" << QByteArray("</hp:equation><hp:t/></hp:run>");
     QTest::newRow("words with quotes")
         << QByteArray("<hp:t>say \"hi\" &amp; 'bye' beside</hp:t>")
         << QByteArray("<hp:t>say \"hi\" &amp; 'bye' beside edited</hp:t>");
