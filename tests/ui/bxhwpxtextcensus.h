@@ -5,12 +5,14 @@
 // every object's comment (its lines ending as written) and every equation's
 // script (its quotes bare) comes back byte for byte. Where the objects stand
 // is another census's: the marks are compared as sets of their bytes. A
-// section Hancom wrote on one line is saved on one line, and an empty text
+// section Hancom wrote on one line is saved on one line, one laid out on
+// lines keeps its line ends and indents, and an empty text
 // element closes on itself as Hancom writes it.
 
 #include <QHash>
 #include <QList>
 #include <QRegularExpression>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -35,8 +37,29 @@ inline bool hasLinesBetweenElements(const QByteArray &part)
     return line.match(QString::fromUtf8(part)).hasMatch();
 }
 
+// The kinds of line break and indent between the part's elements: "CR LF"
+// or "LF", then "tab" or "space" for each indent character used.
+inline QSet<QString> layoutKinds(const QByteArray &part)
+{
+    static const QRegularExpression line(QStringLiteral(">([ \\t]*\\r?\\n[ \\t\\r\\n]*)<"));
+    QSet<QString> kinds;
+    const QString text = QString::fromUtf8(part);
+    for (QRegularExpressionMatchIterator it = line.globalMatch(text); it.hasNext();) {
+        const QString space = it.next().captured(1);
+        for (qsizetype i = 0; i < space.size(); ++i) {
+            if (space.at(i) == u'\n')
+                kinds.insert(i > 0 && space.at(i - 1) == u'\r' ? QStringLiteral("CR LF") : QStringLiteral("LF"));
+            else if (space.at(i) == u'\t')
+                kinds.insert(QStringLiteral("tab"));
+            else if (space.at(i) == u' ')
+                kinds.insert(QStringLiteral("space"));
+        }
+    }
+    return kinds;
+}
+
 inline QStringList problems(const QHash<QString, QByteArray> &source, const QHash<QString, QByteArray> &saved,
-                            int *compared, int *oneLineSections, int *emptyTexts)
+                            int *compared, int *oneLineSections, int *emptyTexts, int *laidOutSections)
 {
     QStringList out;
     for (auto it = source.cbegin(); it != source.cend(); ++it) {
@@ -46,6 +69,18 @@ inline QStringList problems(const QHash<QString, QByteArray> &source, const QHas
             ++*oneLineSections;
             if (hasLinesBetweenElements(saved.value(it.key())))
                 out << QStringLiteral("%1: read on one line, written on several").arg(it.key());
+        } else {
+            // Laid out on lines: the saved part's line ends and indents are
+            // of the kinds the file's are.
+            ++*laidOutSections;
+            const QSet<QString> read = layoutKinds(it.value());
+            const QSet<QString> written = layoutKinds(saved.value(it.key()));
+            if (!read.contains(written)) {
+                QStringList added = (written - read).values();
+                added.sort();
+                out << QStringLiteral("%1: laid out with %2, which the file's part does not use")
+                           .arg(it.key(), added.join(QStringLiteral(", ")));
+            }
         }
         // Hancom writes an empty text as <hp:t/>; a section that did not
         // hold the open and closed form does not gain it.

@@ -572,6 +572,7 @@ struct Totals
     int hwpxTextMarks = 0;
     int hwpxOneLineSections = 0;
     int hwpxEmptyTexts = 0;
+    int hwpxLaidOutSections = 0;
     int hwpxRootDeclarations = 0;
     int xmlPrologs = 0;
     int hwpxParagraphsAsRead = 0;
@@ -693,8 +694,9 @@ void TestEditCensus::cleanupTestCase()
           t.hwpxPreviewLines);
     qInfo("edit census HWPX: %d column controls (widths, gaps, lines) compared as read", t.hwpxColumnControls);
     qInfo("edit census HWPX: %d tabs, object comments and equation scripts compared byte for byte, %d sections "
-          "read on one line saved on one line, %d empty texts in sections that keep Hancom's form",
-          t.hwpxTextMarks, t.hwpxOneLineSections, t.hwpxEmptyTexts);
+          "read on one line saved on one line, %d laid out on lines saved with their line ends and indents, "
+          "%d empty texts in sections that keep Hancom's form",
+          t.hwpxTextMarks, t.hwpxOneLineSections, t.hwpxLaidOutSections, t.hwpxEmptyTexts);
     qInfo("edit census: %d typed words saved outside every tracked change of the file's", t.typedOutsideChanges);
     qInfo("edit census HWPX: %d namespace declarations of head part and section roots compared in their order",
           t.hwpxRootDeclarations);
@@ -1057,7 +1059,8 @@ void TestEditCensus::editSaveReopen()
             problems += BxHwpxPreviewCensus::problems(source, savedParts, typed, &totals().hwpxPreviewLines);
             problems += BxHwpxColumnsCensus::problems(source, savedParts, &totals().hwpxColumnControls);
             problems += BxHwpxTextCensus::problems(source, savedParts, &totals().hwpxTextMarks,
-                                                   &totals().hwpxOneLineSections, &totals().hwpxEmptyTexts);
+                                                   &totals().hwpxOneLineSections, &totals().hwpxEmptyTexts,
+                                                   &totals().hwpxLaidOutSections);
             problems += BxHwpxRootCensus::problems(source, savedParts, &totals().hwpxRootDeclarations);
         }
         if (format == QLatin1String("odt")) {

@@ -137,6 +137,11 @@ void regroupLeadControls(QByteArray &section, const QByteArray &source);
 // the objects and controls read, in their order, and no word changes its
 // format or run.
 void restoreRunBounds(QByteArray &section, const QByteArray &source);
+// The written section given the source section's layout: its paragraphs
+// that hold what the source's held take the source's bytes, the others are
+// laid out as the source's are (on one line, or each element on a line of
+// its own with the source's indent and line ends).
+void keepSectionLayout(QByteArray &section, const QByteArray &source);
 
 // Small conversions shared by the writer's parts.
 int hwpUnit(double points);                     // points to HWPUNIT, halves away from zero

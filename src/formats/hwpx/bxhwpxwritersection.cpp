@@ -455,6 +455,9 @@ bool BxHwpxWriterPrivate::writeSectionFile(const BxSection &section, int index,
     }
     if (segmentsNeedRepair)
         repairLineSegments(bytes);
+    if (sourceHasSections)
+        keepSectionLayout(bytes, document->originalPart(QStringLiteral("Contents/section%1.xml").arg(index),
+                                                        BxFileFormat::Hwpx));
     if (file.write(bytes) != bytes.size() || !file.flush()) {
         lastError = QStringLiteral("Cannot write section file: %1 (%2)").arg(path, file.errorString());
         return false;

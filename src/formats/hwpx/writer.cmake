@@ -9,6 +9,7 @@ target_sources(bx_hwpx PRIVATE
     bxhwpxwriterruns.cpp
     bxhwpxwriterleadrun.cpp
     bxhwpxwriterrunbounds.cpp
+    bxhwpxwriterlayout.cpp
     bxhwpxwriterobjects.cpp
     bxhwpxwriterpagefields.cpp
     bxhwpxwriterreadobjects.cpp

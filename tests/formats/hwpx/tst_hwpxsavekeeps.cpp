@@ -266,6 +266,8 @@ private slots:
     void textIsWrittenAsHancomWroteIt();
     void sectionOnOneLineStaysOnOneLine_data();
     void sectionOnOneLineStaysOnOneLine();
+    void sectionKeepsItsLayout_data();
+    void sectionKeepsItsLayout();
     void editedSaveKeepsWhatWasRead_data();
     void editedSaveKeepsWhatWasRead();
     void objectCaptionStaysWithItsObject_data();
@@ -1773,6 +1775,73 @@ void TestHwpxSaveKeeps::sectionOnOneLineStaysOnOneLine()
     QVERIFY(saved.contains("Title edited"));
     QCOMPARE(saved.count('\n'), source.count('\n'));
     QVERIFY(!saved.contains(">\n") && !saved.contains("> "));
+}
+
+void TestHwpxSaveKeeps::sectionKeepsItsLayout_data()
+{
+    QTest::addColumn<QByteArray>("indent");
+    QTest::addColumn<QByteArray>("lineEnd");
+
+    QTest::newRow("tabs, CR LF (Hancom's)") << QByteArray("\t") << QByteArray("\r\n");
+    QTest::newRow("tabs, LF") << QByteArray("\t") << QByteArray("\n");
+    QTest::newRow("four spaces, CR LF") << QByteArray("    ") << QByteArray("\r\n");
+}
+
+// A section laid out on lines, each element on its own, indented: typed
+// into, its paragraphs keep their bytes and the one typed into keeps the
+// layout, so that the part differs from the file's only by the typed word.
+void TestHwpxSaveKeeps::sectionKeepsItsLayout()
+{
+    QFETCH(QByteArray, indent);
+    QFETCH(QByteArray, lineEnd);
+    const QByteArray paragraphStart = " paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"0\" columnBreak=\"0\" "
+                                      "merged=\"0\">\n";
+    QByteArray source = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
+                        "<hs:sec " + Namespaces + ">\n"
+                        "\t<hp:p id=\"1\"" + paragraphStart +
+                        "\t\t<hp:run charPrIDRef=\"0\">\n"
+                        "\t\t\t<hp:secPr id=\"\" textDirection=\"HORIZONTAL\" spaceColumns=\"1134\" tabStop=\"8000\">\n"
+                        "\t\t\t\t<hp:pagePr landscape=\"WIDELY\" width=\"59528\" height=\"84188\" "
+                        "gutterType=\"LEFT_ONLY\">\n"
+                        "\t\t\t\t\t<hp:margin header=\"4252\" footer=\"4252\" gutter=\"0\" left=\"8504\" "
+                        "right=\"8504\" top=\"5668\" bottom=\"4252\"/>\n"
+                        "\t\t\t\t</hp:pagePr>\n"
+                        "\t\t\t</hp:secPr>\n"
+                        "\t\t\t<hp:t>Title</hp:t>\n"
+                        "\t\t</hp:run>\n"
+                        "\t</hp:p>\n"
+                        "\t<hp:p id=\"2\"" + paragraphStart +
+                        "\t\t<hp:run charPrIDRef=\"0\">\n"
+                        "\t\t\t<hp:t>say \"beside\"</hp:t>\n"
+                        "\t\t</hp:run>\n"
+                        "\t</hp:p>\n"
+                        "\t<hp:p id=\"3\"" + paragraphStart +
+                        "\t\t<hp:run charPrIDRef=\"0\">\n"
+                        "\t\t\t<hp:t>After  <hp:tab width=\"4000\" leader=\"0\" type=\"1\"/> it</hp:t>\n"
+                        "\t\t</hp:run>\n"
+                        "\t</hp:p>\n"
+                        "</hs:sec>";
+    source.replace("\t", indent).replace("\n", lineEnd);
+    QTemporaryDir dir;
+    const QString path = packPackage(dir.path(), {}, headerXml(), source, contentHpf({}));
+    QVERIFY(!path.isEmpty());
+    std::optional<BxDocument> document = openPackage(path);
+    QVERIFY(document);
+    auto *typed = static_cast<BxParagraph *>(document->section(0)->blockAt(1));
+    QVERIFY(typed->type() == BxBlockType::Paragraph && typed->plainText().startsWith(QLatin1String("say")));
+    typed->runs.first().text.replace(QLatin1String("say"), QLatin1String("say it"));
+    document->setModified(true);
+    const QHash<QString, QByteArray> parts = saveAndUnpack(*document, dir.filePath(QStringLiteral("saved.hwpx")));
+    // The section's properties are completed on writing; from the paragraph
+    // typed into on, the part is the file's with the typed word.
+    const QByteArray saved = parts.value(QStringLiteral("Contents/section0.xml"));
+    const QByteArray typedOn = indent + "<hp:p id=\"2\"";
+    QVERIFY(saved.startsWith(source.left(source.indexOf(indent + "<hp:p id=\"1\""))));
+    QVERIFY(saved.contains(typedOn));
+    QCOMPARE(saved.mid(saved.indexOf(typedOn)), source.mid(source.indexOf(typedOn)).replace("say ", "say it "));
+    // The paragraph holding them is laid out as the file's is.
+    const QByteArray margin = lineEnd + indent + indent + indent + indent + indent + "<hp:margin ";
+    QVERIFY(saved.contains(margin));
 }
 
 namespace {
