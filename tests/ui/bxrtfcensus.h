@@ -32,6 +32,7 @@ struct Figures
     int headTokens = 0;
     int tableRows = 0;
     int paragraphGroups = 0;
+    int picturesAmongWords = 0;
 };
 
 // The number an information entry such as {\nofwords21} holds; -1 when the
@@ -440,6 +441,78 @@ inline QStringList changedParagraphGroups(const QString &source, const QString &
     return problems;
 }
 
+// The words of a file's body as a reader shows them, each picture as a
+// U+FFFC in their line: groups of the head and destinations left out,
+// control words dropped but for the paragraph's end.
+inline QString wordsWithPictures(const QString &text)
+{
+    static const QRegularExpression skipped(
+        QStringLiteral("^\\{\\s*(?:\\\\\\*|\\\\(?:fonttbl|colortbl|stylesheet|info|nonshppict|header|footer)[a-z]*(?![a-z]))"));
+    static const QRegularExpression picture(QStringLiteral("^\\{\\s*\\\\pict(?![a-z])"));
+    static const QRegularExpression word(QStringLiteral("^\\\\([a-z]+)-?\\d* ?"));
+    QString out;
+    const auto skipGroup = [&text](qsizetype at) {
+        int depth = 0;
+        for (; at < text.size(); ++at) {
+            const QChar c = text.at(at);
+            if (c == QLatin1Char('\\'))
+                ++at;
+            else if (c == QLatin1Char('{'))
+                ++depth;
+            else if (c == QLatin1Char('}') && --depth == 0)
+                return at;
+        }
+        return at;
+    };
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar c = text.at(at);
+        if (c == QLatin1Char('{')) {
+            const QStringView rest = QStringView(text).mid(at, 64);
+            if (picture.match(rest).hasMatch()) {
+                out += QChar(0xFFFC);
+                at = skipGroup(at);
+            } else if (skipped.match(rest).hasMatch()) {
+                at = skipGroup(at);
+            }
+        } else if (c == QLatin1Char('\\')) {
+            const QRegularExpressionMatch control = word.match(QStringView(text).mid(at, 64));
+            if (control.hasMatch()) {
+                if (control.captured(1) == QLatin1String("par"))
+                    out += QLatin1Char('\n');
+                at += control.capturedLength() - 1;
+            } else {
+                if (at + 1 < text.size() && text.at(at + 1) != QLatin1Char('\''))
+                    out += text.at(at + 1);
+                at += at + 1 < text.size() && text.at(at + 1) == QLatin1Char('\'') ? 3 : 1;
+            }
+        } else if (c != QLatin1Char('}') && c != QLatin1Char('\r') && c != QLatin1Char('\n')) {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// A picture the file sets among the words of a paragraph stands between the
+// same words in the saved file (the typed words aside).
+inline QStringList changedPicturesAmongWords(const QString &source, const QString &saved, const QStringList &typed,
+                                             Figures &figures)
+{
+    const QString before = wordsWithPictures(source);
+    QString after = wordsWithPictures(saved);
+    for (const QString &word : typed)
+        after.remove(QLatin1Char(' ') + word).remove(word + QLatin1Char(' ')).remove(word);
+    static const QRegularExpression among(QStringLiteral("[A-Za-z][^\\n\\x{FFFC}]{0,11}\\x{FFFC}[^\\n\\x{FFFC}]{0,11}[A-Za-z]"));
+    QStringList problems;
+    for (auto it = among.globalMatch(before); it.hasNext();) {
+        const QString place = it.next().captured();
+        ++figures.picturesAmongWords;
+        if (!after.contains(place))
+            problems << QStringLiteral("a picture among the words \"%1\" is not saved between them")
+                            .arg(QString(place).replace(QChar(0xFFFC), QStringLiteral("[picture]")));
+    }
+    return problems;
+}
+
 inline QString textOf(const QString &path)
 {
     QFile file(path);
@@ -500,6 +573,7 @@ inline QStringList changedHeader(const QString &sourcePath, const QString &saved
     problems += changedHeadOrder(source, saved, figures);
     problems += changedRows(source, saved, typed, figures);
     problems += changedParagraphGroups(source, saved, typed, figures);
+    problems += changedPicturesAmongWords(source, saved, typed, figures);
     return problems;
 }
 

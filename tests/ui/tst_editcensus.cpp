@@ -775,6 +775,8 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census RTF: %d table rows written as groups of their own compared as read", t.rtfHeader.tableRows);
     qInfo("edit census RTF: %d groups where a paragraph begins after the \\par of the one before compared as read",
           t.rtfHeader.paragraphGroups);
+    qInfo("edit census RTF: %d pictures among the words of their paragraphs compared by the words around them",
+          t.rtfHeader.picturesAmongWords);
     qInfo("edit census ODT: %d marks and fields compared with their attributes and text", t.odtMarks);
     qInfo("edit census ODT: %d header and footer fields compared with their attributes and content",
           t.odtPageFields);

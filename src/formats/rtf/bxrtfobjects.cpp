@@ -492,9 +492,17 @@ void BxRtfParserPrivate::noteLinePicture(BxImage *image)
 {
     if (!nesting.empty() || top().inTable)
         return;
-    bool textBefore = !runText.trimmed().isEmpty();
+    QString before;
     for (const BxRun &run : std::as_const(runs))
-        textBefore = textBefore || !run.text.trimmed().isEmpty();
+        before += run.text;
+    before += runText;
+    const bool textBefore = !before.trimmed().isEmpty();
+    // The words before it, so that it goes back among them (the words
+    // after it are known when the paragraph ends).
+    if (textBefore && anchorCharacters + before.size() <= kRtfMaxAnchorCharacters) {
+        anchorCharacters += before.size();
+        image->extras.ref().anchorTextBefore = before;
+    }
     linePictures.append({image, !textBefore});
 }
 

@@ -212,6 +212,7 @@ void BxRtfParserPrivate::reset()
     facingPages = false;
     statedMargins.clear();
     paragraphSpan.reset();
+    anchorCharacters = 0;
     textFrom = textTo = -1;
     textCharacters = 0;
     lastParagraphWords = BxRtfParagraphWords();
@@ -695,10 +696,22 @@ void BxRtfParserPrivate::finishParagraph(bool force)
         && !top().inTable) {
         const int anchor = ++textAnchorCounter;
         paragraph->extras.set(&BxBlockExtras::textAnchor, anchor);
+        const QString text = paragraph->plainText();
         for (const auto &[image, beforeText] : pictures) {
-            image->extras.edit([anchor, before = beforeText](BxBlockExtras &x) {
+            image->extras.edit([this, anchor, before = beforeText, &text](BxBlockExtras &x) {
                 x.textAnchor = anchor;
                 x.beforeText = before;
+                // One among the words knows those after it too; one after
+                // the last word is simply at the end.
+                const qsizetype after = text.size() - x.anchorTextBefore.size();
+                if (!x.anchorTextBefore.isEmpty() && text.startsWith(x.anchorTextBefore)
+                    && !text.mid(x.anchorTextBefore.size()).trimmed().isEmpty()
+                    && anchorCharacters + after <= kRtfMaxAnchorCharacters) {
+                    anchorCharacters += after;
+                    x.anchorTextAfter = text.mid(x.anchorTextBefore.size());
+                } else {
+                    x.anchorTextBefore.clear();
+                }
             });
         }
     }

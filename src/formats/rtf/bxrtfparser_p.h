@@ -352,6 +352,10 @@ private:
     // paragraph and its pictures.
     QList<std::pair<brixo::Doc::BxImage *, bool>> linePictures;
     int textAnchorCounter = 0;
+    // The words pictures keep of their paragraphs, within bounds for a
+    // hostile file's.
+    static constexpr qsizetype kRtfMaxAnchorCharacters = 8LL * 1048576;
+    qsizetype anchorCharacters = 0;
 
     // The body paragraph being kept: where its text opened, what the reader
     // had made so far, and the paragraph its \par finished.

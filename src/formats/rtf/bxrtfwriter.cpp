@@ -274,16 +274,39 @@ void writeHeaderFooterGroup(QString &out, const std::vector<std::unique_ptr<BxBl
         out += paragraphPropertyWords(paragraph.paraFormat, tables);
         for (const BxImage *image : lines.at(i).before)
             out += writeLinePicture(*image);
+        QList<std::pair<int, const BxImage *>> among;
+        QList<const BxImage *> atTheEnd;
+        placeLinePictures(paragraph, lines.at(i).after, &among, &atTheEnd);
+        qsizetype next = 0;
+        int at = 0;
         for (int r = 0; r < paragraph.runs.size(); ++r) {
             const BxRun &run = paragraph.runs.at(r);
             out += bookmarks.before(paragraph, r);
-            // An empty run carrying a bookmark marks its place alone.
-            if (!run.text.isEmpty() || run.extras->bookmarkName.isEmpty())
-                out += QLatin1Char('{') + characterPropertyWords(run.charFormat, tables) + pageFieldRunText(run)
-                       + QLatin1Char('}');
+            // An empty run carrying a bookmark marks its place alone; a
+            // picture among the run's words splits it there.
+            const int end = at + int(run.text.size());
+            if (!run.text.isEmpty() || run.extras->bookmarkName.isEmpty()) {
+                const QString words = characterPropertyWords(run.charFormat, tables);
+                int from = 0;
+                while (next < among.size() && among.at(next).first <= end && among.at(next).first - at < run.text.size()
+                       && !run.text.contains(QLatin1String("{page"))) {
+                    const int cut = std::max(0, among.at(next).first - at);
+                    if (cut > from)
+                        out += QLatin1Char('{') + words + escapeRtfRunText(run.text.mid(from, cut - from))
+                               + QLatin1Char('}');
+                    out += writeLinePicture(*among.at(next++).second);
+                    from = cut;
+                }
+                BxRun rest = run;
+                rest.text = run.text.mid(from);
+                out += QLatin1Char('{') + words + pageFieldRunText(rest) + QLatin1Char('}');
+            }
+            at = end;
             out += bookmarks.after(paragraph, r);
         }
-        for (const BxImage *image : lines.at(i).after)
+        for (; next < among.size(); ++next)
+            out += writeLinePicture(*among.at(next).second);
+        for (const BxImage *image : std::as_const(atTheEnd))
             out += writeLinePicture(*image);
         out += QStringLiteral("\\par\n");
     }
@@ -344,8 +367,11 @@ void writeParagraphBlock(QString &out, const BxParagraph &paragraph, const BxRtf
         out += QStringLiteral("{\\*\\bxpstyle ") + escapeRtf(paragraph.styleName) + QLatin1Char('}');
     for (const BxImage *image : pictures.before)
         out += writeLinePicture(*image);
-    out += runsToRtf(paragraph, tables);
-    for (const BxImage *image : pictures.after)
+    QList<std::pair<int, const BxImage *>> among;
+    QList<const BxImage *> atTheEnd;
+    placeLinePictures(paragraph, pictures.after, &among, &atTheEnd);
+    out += runsToRtf(paragraph, tables, among);
+    for (const BxImage *image : std::as_const(atTheEnd))
         out += writeLinePicture(*image);
     out += QStringLiteral("\\par\n");
 }

@@ -100,7 +100,16 @@ QString characterPropertyWords(const brixo::Doc::BxCharFormat &format, const BxR
 // A run's text with its page numbers ("{page}", "{pages}") written as
 // fields, with the instruction the file gave where it still fits.
 QString pageFieldRunText(const brixo::Doc::BxRun &run);
-QString runsToRtf(const brixo::Doc::BxParagraph &paragraph, const BxRtfTables &tables);
+// The paragraph's runs, with `among` (pictures by the character they stand
+// before, in that order) written among them.
+QString runsToRtf(const brixo::Doc::BxParagraph &paragraph, const BxRtfTables &tables,
+                  const QList<std::pair<int, const brixo::Doc::BxImage *>> &among = {});
+// The pictures of a paragraph's line set after its first words: those that
+// go back among its words by the words around them (`among`, by character),
+// and the rest, which stand after its text.
+void placeLinePictures(const brixo::Doc::BxParagraph &paragraph, const QList<const brixo::Doc::BxImage *> &after,
+                       QList<std::pair<int, const brixo::Doc::BxImage *>> *among,
+                       QList<const brixo::Doc::BxImage *> *atTheEnd);
 
 QString borderWords(const BxRtfTables &tables, const char *prefix, const brixo::Doc::BxBorderLine &line);
 QString writePicture(const brixo::Doc::BxImage &image, bool inTable);

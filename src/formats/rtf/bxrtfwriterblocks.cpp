@@ -9,8 +9,11 @@
 #include "doc/bxparagraph.h"
 #include "doc/bxshape.h"
 #include "doc/bxtable.h"
+#include "doc/bxwordplace.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -255,12 +258,38 @@ QString pageFieldRunText(const BxRun &run)
     return out + escapeRtfRunText(text.mid(pos));
 }
 
-QString runsToRtf(const BxParagraph &paragraph, const BxRtfTables &tables)
+void placeLinePictures(const BxParagraph &paragraph, const QList<const BxImage *> &after,
+                       QList<std::pair<int, const BxImage *>> *among, QList<const BxImage *> *atTheEnd)
+{
+    const QString text = paragraph.plainText();
+    for (const BxImage *image : after) {
+        const int place = placeAmongWords(text, image->extras->anchorTextBefore, image->extras->anchorTextAfter);
+        if (place > 0 && place < text.size())
+            among->append({place, image});
+        else
+            atTheEnd->append(image);
+    }
+    std::stable_sort(among->begin(), among->end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+}
+
+QString runsToRtf(const BxParagraph &paragraph, const BxRtfTables &tables,
+                  const QList<std::pair<int, const BxImage *>> &among)
 {
     QString out;
     const QList<BxRun> &runs = paragraph.runs;
+    qsizetype next = 0; // the next picture among the words
+    qsizetype at = 0;   // where the run's text starts in the paragraph's
+    const auto picturesTo = [&among, &next](qsizetype offset) {
+        QString pictures;
+        while (next < among.size() && among.at(next).first <= offset)
+            pictures += writeLinePicture(*among.at(next++).second);
+        return pictures;
+    };
     for (qsizetype i = 0; i < runs.size(); ++i) {
         const BxRun &run = runs.at(i);
+        out += picturesTo(at);
+        const qsizetype start = at;
+        at += run.text.size();
         // A bookmark reaches from the first run carrying its name to the
         // last; an empty run alone marks a point.
         const QString &bookmark = run.extras->bookmarkName;
@@ -287,9 +316,18 @@ QString runsToRtf(const BxParagraph &paragraph, const BxRtfTables &tables)
                    + QStringLiteral("}{\\fldrslt {") + characterPropertyWords(run.charFormat, tables)
                    + escapeRtfRunText(run.text) + QStringLiteral("}}}");
         } else if (run.extras->linkUrl.isEmpty() && internalLink.isEmpty()) {
-            const QString text = run.extras->fieldInstruction.isEmpty() ? escapeRtfRunText(run.text)
+            const QString words = characterPropertyWords(run.charFormat, tables);
+            // A picture among the run's words splits it there.
+            qsizetype from = 0;
+            while (run.extras->fieldInstruction.isEmpty() && next < among.size() && among.at(next).first < at) {
+                const qsizetype cut = among.at(next).first - start;
+                out += QLatin1Char('{') + words + escapeRtfRunText(run.text.mid(from, cut - from)) + QLatin1Char('}');
+                out += writeLinePicture(*among.at(next++).second);
+                from = cut;
+            }
+            const QString text = run.extras->fieldInstruction.isEmpty() ? escapeRtfRunText(run.text.mid(from))
                                                                          : pageFieldRunText(run);
-            out += QLatin1Char('{') + characterPropertyWords(run.charFormat, tables) + text + QLatin1Char('}');
+            out += QLatin1Char('{') + words + text + QLatin1Char('}');
         } else {
             // A link to a bookmark of this document names it with \l.
             const QString target = internalLink.isEmpty()
@@ -305,7 +343,7 @@ QString runsToRtf(const BxParagraph &paragraph, const BxRtfTables &tables)
         }
         out += scope ? scope->after(paragraph, int(i)) : paragraphBookmarkWord(paragraph, int(i), false);
     }
-    return out;
+    return out + picturesTo(std::numeric_limits<qsizetype>::max());
 }
 
 QString borderWords(const BxRtfTables &tables, const char *prefix, const BxBorderLine &line)

@@ -106,6 +106,8 @@ private slots:
     void untouchedTableKeepsItsRows_data();
     void untouchedTableKeepsItsRows();
     void keptRowsTakeLinearWork();
+    void pictureAmongWordsKeepsItsPlace_data();
+    void pictureAmongWordsKeepsItsPlace();
 };
 
 void TestRtfSaveKeeps::picturesAreWrittenOnce_data()
@@ -491,6 +493,62 @@ void TestRtfSaveKeeps::keptRowsTakeLinearWork()
     };
     const double ratio = BxGrowth::fourfoldRatio(step, 1000, 3);
     QVERIFY2(ratio < BxGrowth::MaxLinearRatio, qPrintable(QString::number(ratio)));
+}
+
+void TestRtfSaveKeeps::pictureAmongWordsKeepsItsPlace_data()
+{
+    QTest::addColumn<QString>("body");   // %1: the picture's data
+    QTest::addColumn<bool>("atEnd");     // typed at the end of the paragraph, else at its start
+    QTest::addColumn<QString>("before"); // the words before the picture after the save
+    QTest::addColumn<QString>("after");  // and after it
+    const QString picture = QStringLiteral("{\\pict\\jpegblip\\picwgoal400\\pichgoal440 %1}");
+    const QString paragraph = QStringLiteral("{\\pard \\ql \\f0 Here is a movie ") + picture
+                              + QStringLiteral(" icon.\\par}\n");
+    QTest::newRow("typed at the start") << paragraph << false << QStringLiteral("Typed Here is a movie ")
+                                        << QStringLiteral(" icon.");
+    QTest::newRow("typed at the end") << paragraph << true << QStringLiteral("Here is a movie ")
+                                      << QStringLiteral(" icon. Typed");
+    QTest::newRow("in a run of its own")
+        << QStringLiteral("\\pard {\\b Bold }{A movie ") + picture + QStringLiteral(" icon.}\\par\n") << true
+        << QStringLiteral("Bold A movie ") << QStringLiteral(" icon. Typed");
+}
+
+// A picture set among the words of its paragraph ("a movie {\\pict} icon.")
+// is saved there after words were typed at either end of the paragraph,
+// not after its last word; read again, it stands there still.
+void TestRtfSaveKeeps::pictureAmongWordsKeepsItsPlace()
+{
+    QFETCH(QString, body);
+    QFETCH(bool, atEnd);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    auto doc = read(QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Helvetica;}}\n") + body.arg(kPictureHex)
+                    + QLatin1Char('}'));
+    QVERIFY(doc);
+    BxParagraph *paragraph = firstParagraph(*doc);
+    QVERIFY(paragraph && !paragraph->runs.isEmpty());
+    if (atEnd)
+        paragraph->runs.last().text.append(QStringLiteral(" Typed"));
+    else
+        paragraph->runs.first().text.prepend(QStringLiteral("Typed "));
+    doc->setModified(true);
+    const QString saved = BxRtfWriter().toRtf(*doc);
+    // In the saved text: the words before, the picture, the words after.
+    QString flat = saved;
+    flat.remove(QRegularExpression(QStringLiteral("\\{\\\\\\*\\\\bximg[^}]*\\}")));
+    const QString words = before.section(QLatin1Char(' '), -2, -2);
+    const qsizetype wordAt = flat.indexOf(words);
+    const qsizetype pictureAt = flat.indexOf(kPictureHex);
+    const qsizetype afterAt = flat.indexOf(after.section(QLatin1Char(' '), 1, 1));
+    QVERIFY2(wordAt >= 0 && pictureAt > wordAt && afterAt > pictureAt, qPrintable(saved));
+    auto again = read(saved);
+    QVERIFY(again);
+    const BxImage *image = firstImage(*again);
+    QVERIFY(image);
+    QCOMPARE(image->data, QByteArray::fromHex(kPictureHex.toLatin1()));
+    QCOMPARE(image->extras->anchorTextBefore, before);
+    QCOMPARE(image->extras->anchorTextAfter, after);
+    QCOMPARE(firstParagraph(*again)->plainText(), before + after);
 }
 
 QTEST_GUILESS_MAIN(TestRtfSaveKeeps)
