@@ -1207,6 +1207,7 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
     // Proofing marks go back between the runs they stood between while the
     // paragraph's words are as read.
     QList<QPair<int, QString>> proofMarks = placedProofMarks(paragraph, kept);
+    keptRunProofs = proofMarks.isEmpty() ? QList<QPair<int, int>>() : proofsBeforeKeptRuns(paragraph);
     for (auto &[place, type] : proofMarks)
         place = splitRunsAt(runs, place);
     // Bookmarks end where they ended among the words, those begun in an
@@ -1237,6 +1238,7 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
         tag.end = splitRunsAt(runs, tag.end);
     }
     writeParagraphRuns(xml, runs, 0, amongWords, proofMarks, bookmarkEndPlaces, permissionMarks, smartTags, laterEnds);
+    keptRunProofs.clear();
     for (const BxBlock *drawing : std::as_const(atTheEnd))
         writeAnchoredRun(xml, *drawing);
 
@@ -1401,10 +1403,17 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
         // A bookmark set as a point stands among the proofing marks at its
         // place where it stood.
         const int pointEnd = opensBookmark ? bookmarkEnds.value(run.extras->bookmarkName, -1) : -1;
-        writeProofMarks(offset,
-                        pointEnd >= 0 && pointEnd <= offset
-                            ? sourcePointProofMarksBefore.value(run.extras->bookmarkName, INT_MAX)
-                            : INT_MAX,
+        int proofsAtPlace = pointEnd >= 0 && pointEnd <= offset
+                                ? sourcePointProofMarksBefore.value(run.extras->bookmarkName, INT_MAX)
+                                : INT_MAX;
+        // So does a run of no words that holds markup kept as read.
+        if (run.text.isEmpty() && !run.extras->extraXml.isEmpty()) {
+            while (!keptRunProofs.isEmpty() && keptRunProofs.constFirst().first < offset)
+                keptRunProofs.removeFirst();
+            if (!keptRunProofs.isEmpty() && keptRunProofs.constFirst().first == offset)
+                proofsAtPlace = std::min(proofsAtPlace, keptRunProofs.takeFirst().second);
+        }
+        writeProofMarks(offset, proofsAtPlace,
                         opensBookmark ? sourceBookmarkStartOrder.value(run.extras->bookmarkName, INT_MAX) : INT_MAX);
         openSmartTags(offset);
         int bookmark = -1;

@@ -63,6 +63,12 @@ void BxDocxWriterPrivate::readSourceMarks()
         QHash<QString, int> proofMarksBeforeStart;      // by bookmark id: the proofing marks at its start
         QByteArray runTag;        // the start tag of the run being read
         QByteArray runProperties; // and its properties
+        // The run being read: where its words start, the proofing marks
+        // there before it, and whether it holds markup kept as read.
+        int runStart = 0;
+        int runProofs = 0;
+        bool runKeptMarkup = false;
+        QList<QPair<int, int>> keptRuns; // those of no words: offset, marks before
     };
     int commentMarkOrder = 0;
     QList<Frame> paragraphs;
@@ -89,6 +95,11 @@ void BxDocxWriterPrivate::readSourceMarks()
     while (!reader.atEnd() && !reader.hasError()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::EndElement) {
+            if (reader.name() == u"r" && reader.namespaceUri() == W && !paragraphs.isEmpty()) {
+                Frame &frame = paragraphs.last();
+                if (std::exchange(frame.runKeptMarkup, false) && frame.text.size() == frame.runStart)
+                    frame.keptRuns.append({frame.runStart, frame.runProofs});
+            }
             if (reader.name() == u"tbl" && reader.namespaceUri() == W && tables > 0 && paragraphs.isEmpty())
                 lastBlockIsTable = --tables == 0;
             if (reader.name() == u"smartTag" && reader.namespaceUri() == W && !paragraphs.isEmpty()
@@ -112,6 +123,8 @@ void BxDocxWriterPrivate::readSourceMarks()
                 }
                 if (!frame.id.isEmpty() && !frame.marks.isEmpty())
                     sourceProofMarks->insert(frame.id, {frame.text, frame.marks});
+                if (!frame.id.isEmpty() && !frame.marks.isEmpty() && !frame.keptRuns.isEmpty())
+                    sourceProofsBeforeKeptRuns.insert(frame.id, {frame.text, frame.keptRuns});
                 else if (!frame.marks.isEmpty())
                     sourceUnnamedProofMarks.append({frame.text, frame.marks});
                 for (const auto &[name, start, end] : std::as_const(frame.bookmarks))
@@ -139,6 +152,9 @@ void BxDocxWriterPrivate::readSourceMarks()
             continue;
         const QString parent = open.isEmpty() ? QString() : open.constLast();
         open.append(reader.name().toString());
+        // Word's alternate content in a run is markup the reader keeps.
+        if (reader.name() == u"AlternateContent" && parent == QLatin1String("r") && !paragraphs.isEmpty())
+            paragraphs.last().runKeptMarkup = true;
         if (reader.namespaceUri() != W)
             continue;
         const QStringView name = reader.name();
@@ -237,6 +253,13 @@ void BxDocxWriterPrivate::readSourceMarks()
             }
             frame.runTag += '>';
             frame.runProperties.clear();
+            frame.runStart = int(frame.text.size());
+            frame.runProofs = int(std::count_if(frame.marks.cbegin(), frame.marks.cend(), [&frame](const auto &mark) {
+                return mark.first == frame.runStart;
+            }));
+            frame.runKeptMarkup = false;
+        } else if ((name == u"drawing" || name == u"pict" || name == u"object") && parent == QLatin1String("r")) {
+            paragraphs.last().runKeptMarkup = true;
         } else if (name == u"rPr" && parent == QLatin1String("r")) {
             paragraphs.last().runProperties = brixo::Doc::captureXmlSubtree(reader);
             open.removeLast();
@@ -649,6 +672,28 @@ int placeInEditedWords(const QString &read, const QString &now, int offset)
 }
 
 } // namespace
+
+// Where the runs of a paragraph that hold only markup kept as read stood
+// among the proofing marks at their places, at the offsets of its words now.
+QList<QPair<int, int>> BxDocxWriterPrivate::proofsBeforeKeptRuns(const BxParagraph &paragraph)
+{
+    QString id;
+    for (const auto &[name, value] : splitKeptAttributes(paragraph.paraFormat->keptAttributes)) {
+        if (name == u"w14:paraId")
+            id = value;
+    }
+    readSourceMarks();
+    const auto source = sourceProofsBeforeKeptRuns.constFind(id);
+    if (id.isEmpty() || source == sourceProofsBeforeKeptRuns.constEnd())
+        return {};
+    const QString now = paragraph.plainText();
+    QList<QPair<int, int>> runs = source->second;
+    if (source->first != now) {
+        for (auto &[offset, proofs] : runs)
+            offset = placeInEditedWords(source->first, now, offset);
+    }
+    return runs;
+}
 
 // Where the bookmarks of a paragraph that began and ended among its words in
 // the source end among its words now (by name): the model holds a bookmark

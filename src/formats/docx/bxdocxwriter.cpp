@@ -488,6 +488,7 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     sourceBookmarkStartOrder.clear();
     sourceBookmarkEndOrder.clear();
     sourcePointProofMarksBefore.clear();
+    sourceProofsBeforeKeptRuns.clear();
     sourcePreservedTexts.clear();
     sourcePreservesEveryText = false;
     bookmarkStartsBeforeParagraph.clear();

@@ -442,6 +442,14 @@ public:
     QHash<QString, int> sourceBookmarkStartOrder;
     QHash<int, int> sourceBookmarkEndOrder;
     QHash<QString, int> sourcePointProofMarksBefore;
+    // Where a run holding only markup kept as read (a drawing, an emoji Word
+    // wrote for older readers too) stood among the proofing marks at its
+    // place: by paragraph id, the words as read and, for each such run, its
+    // offset and the marks at that offset before it.
+    QHash<QString, QPair<QString, QList<QPair<int, int>>>> sourceProofsBeforeKeptRuns;
+    QList<QPair<int, int>> proofsBeforeKeptRuns(const BxParagraph &paragraph);
+    // Those of the paragraph being written, at the offsets of its words now.
+    QList<QPair<int, int>> keptRunProofs;
     // The words the source's main part wrote as w:t with xml:space="preserve"
     // though they have no space at an edge (as some programs write every
     // w:t): written the same way while they stand as read; all words so

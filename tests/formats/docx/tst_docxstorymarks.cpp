@@ -925,6 +925,22 @@ void TestDocxStoryMarks::typedBodyStaysAsRead_data()
                         + "</mc:Choice><mc:Fallback><w:pict/></mc:Fallback></mc:AlternateContent></w:r></w:del>"
                         + run("words.") + "</w:p>" + last
         << FixtureParts();
+    // An emoji Word wrote with a fallback for older readers: a run the
+    // model keeps as read, among proofing marks.
+    const QByteArray named = "<w:p xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\" "
+                             "xmlns:w16se=\"http://schemas.microsoft.com/office/word/2015/wordml/symex\" "
+                             "w14:paraId=\"1A2B3C4D\">";
+    const QByteArray emoji = "<w:r><mc:AlternateContent><mc:Choice Requires=\"w16se\"><w16se:symEx "
+                             "w16se:font=\"Segoe UI Emoji\" w16se:char=\"2764\"/></mc:Choice><mc:Fallback>"
+                             "<w:t>\u2764</w:t></mc:Fallback></mc:AlternateContent></w:r>";
+    QTest::newRow("proofing mark after a run kept as read")
+        << QString() << named + "<w:proofErr w:type=\"gramStart\"/><w:r><w:t>Colored:</w:t></w:r>" + emoji
+                        + "<w:proofErr w:type=\"gramEnd\"/>" + run(" end.") + "</w:p>" + last
+        << FixtureParts();
+    QTest::newRow("proofing mark before a run kept as read")
+        << QString() << named + "<w:proofErr w:type=\"gramStart\"/><w:r><w:t>Colored:</w:t></w:r>"
+                        "<w:proofErr w:type=\"gramEnd\"/>" + emoji + run(" end.") + "</w:p>" + last
+        << FixtureParts();
 
     const QDir dir(QStringLiteral(BX_CORPUS_DIR "/docx"));
     const QStringList names{QStringLiteral("test_docx_pageref"), QStringLiteral("test_docx_comments_warning"),
@@ -932,7 +948,7 @@ void TestDocxStoryMarks::typedBodyStaysAsRead_data()
                             QStringLiteral("test_docx_golden_inline_formatting"),
                             QStringLiteral("test_docx_german-reference"), QStringLiteral("test_docx_unicode"),
                             QStringLiteral("test_docx_golden_track_changes_deletion"),
-                            QStringLiteral("test_docx_golden_track_changes_move"),
+                            QStringLiteral("test_docx_golden_track_changes_move"), QStringLiteral("test_command_11113"),
                             QStringLiteral("test_docx_sdt_in_footnote"), QStringLiteral("test_docx_notes"),
                             QStringLiteral("test_docx_golden_link_in_notes")};
     for (const QString &name : names) {
