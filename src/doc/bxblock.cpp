@@ -48,7 +48,7 @@ bool BxBlockExtras::operator==(const BxBlockExtras &other) const
         && anchorMarkFormat == other.anchorMarkFormat && anchorRunsBefore == other.anchorRunsBefore
         && anchorRunsAfter == other.anchorRunsAfter && anchorTextBefore == other.anchorTextBefore
         && anchorTextAfter == other.anchorTextAfter && anchorLeadFormat == other.anchorLeadFormat
-        && anchorRunAttributes == other.anchorRunAttributes
+        && anchorRunAttributes == other.anchorRunAttributes && keptSections == other.keptSections
         && columnGapFromHere == other.columnGapFromHere && anchorGroup == other.anchorGroup
         && textAnchor == other.textAnchor && columnsFromHere == other.columnsFromHere
         && beforeText == other.beforeText && columnsRawFromHere == other.columnsRawFromHere
@@ -91,6 +91,8 @@ void BxBlock::writeCommonJson(QJsonObject &json) const
         json.insert(QStringLiteral("anchorLeadFormat"), x.anchorLeadFormat->toJson());
     if (!x.anchorRunAttributes.isEmpty())
         json.insert(QStringLiteral("anchorRunAttributes"), x.anchorRunAttributes);
+    if (!x.keptSections.isEmpty())
+        json.insert(QStringLiteral("keptSections"), x.keptSections);
     if (x.textAnchor != 0) {
         json.insert(QStringLiteral("textAnchor"), x.textAnchor);
         if (x.beforeText)
@@ -122,6 +124,7 @@ void BxBlock::readCommonJson(const QJsonObject &json, BxBlock &block)
     if (json.contains(QLatin1String("anchorLeadFormat")))
         x.anchorLeadFormat = BxCharFormat::fromJson(json.value(QLatin1String("anchorLeadFormat")).toObject());
     x.anchorRunAttributes = readString(json, "anchorRunAttributes");
+    x.keptSections = readString(json, "keptSections");
     x.textAnchor = readInt(json, "textAnchor", 0);
     x.beforeText = readBool(json, "beforeText", false);
     x.columnsFromHere = readInt(json, "columnsFromHere", 0);

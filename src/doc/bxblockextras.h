@@ -33,6 +33,11 @@ struct BxBlockExtras
     // The attributes of the run element the object stood in, as read
     // (BxRunExtras::keptAttributes).
     QString anchorRunAttributes;
+    // The sections of an ODF text (text:section) the block stood in as
+    // read, outermost first, as kept attributes: each item names where the
+    // section starts in content.xml and holds the section's name. The
+    // writer of the same format puts the block back inside them.
+    QString keptSections;
     // A tracked change of an object that stands among the words as a
     // character, as a run carries one: 1 inserted, 2 deleted (0 none), its
     // author and when it was made (invalid when not known).

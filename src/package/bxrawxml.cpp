@@ -348,6 +348,44 @@ QByteArray withSourceRootOrder(const QByteArray &written, const QByteArray &sour
     return written.left(ours->first) + tag + written.mid(ours->second.end);
 }
 
+QByteArray withoutUnusedRootNamespace(const QByteArray &written, const QString &uri)
+{
+    QXmlStreamReader reader(written);
+    QString prefix;
+    bool declared = false;
+    bool root = true;
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (root) {
+            for (const QXmlStreamNamespaceDeclaration &declaration : reader.namespaceDeclarations()) {
+                if (declaration.namespaceUri() == uri && !declaration.prefix().isEmpty()) {
+                    prefix = declaration.prefix().toString();
+                    declared = true;
+                }
+            }
+            root = false;
+        }
+        if (reader.namespaceUri() == uri)
+            return written;
+        for (const QXmlStreamAttribute &attribute : reader.attributes()) {
+            if (attribute.namespaceUri() == uri)
+                return written;
+        }
+    }
+    if (reader.hasError() || !declared)
+        return written;
+    const auto tag = rootTag(written);
+    if (!tag)
+        return written;
+    const QByteArray name = "xmlns:" + prefix.toUtf8();
+    for (const StartTag::Attribute &attribute : tag->second.attributes) {
+        if (attribute.name == name && attribute.quoted.mid(1, attribute.quoted.size() - 2) == uri.toUtf8())
+            return written.left(attribute.start) + written.mid(attribute.end);
+    }
+    return written;
+}
+
 bool keepSourceXmlOpenings(const QString &dir, const std::function<QByteArray(const QString &)> &sourcePart,
                            QString *error)
 {

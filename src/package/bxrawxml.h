@@ -59,6 +59,11 @@ QByteArray withSourceProlog(const QByteArray &written, const QByteArray &source)
 // it is when either root cannot be found.
 QByteArray withSourceRootOrder(const QByteArray &written, const QByteArray &source);
 
+// `written` without its root's declaration of the namespace `uri` when no
+// element or attribute of the part is in it; as it is otherwise, and when
+// the root declares it as the default namespace.
+QByteArray withoutUnusedRootNamespace(const QByteArray &written, const QString &uri);
+
 // Gives every file below `dir` whose part the source package held (as
 // `sourcePart` returns it by its name relative to `dir`) the source's XML
 // declaration, root attribute order and end, as withSourceProlog and

@@ -430,6 +430,8 @@ private slots:
     void typedAtCtrlHomeGoesIntoTheLeadRun();
     void wordTypedBesideAnOdtFrameStaysInItsParagraph_data();
     void wordTypedBesideAnOdtFrameStaysInItsParagraph();
+    void wordTypedInAnOdtSectionStaysInIt_data();
+    void wordTypedInAnOdtSectionStaysInIt();
     void odtFrameIsDrawnWhereItsStylePlacesIt_data();
     void odtFrameIsDrawnWhereItsStylePlacesIt();
     void wordTypedBeforeAnRtfPictureStandsBeforeIt_data();
@@ -2131,6 +2133,72 @@ void TestBxTypingBeside::wordTypedBesideAnOdtFrameStaysInItsParagraph()
     QCOMPARE(written.last(), read.last() + QStringList{QStringLiteral(" Pennix")});
     for (qsizetype p = 0; p + 1 < read.size(); ++p)
         QCOMPARE(written.at(p), read.at(p));
+}
+
+void TestBxTypingBeside::wordTypedInAnOdtSectionStaysInIt_data()
+{
+    // The keys pressed before typing "Tail", and the paragraph the text
+    // then holds in its place (by the words it had).
+    QTest::addColumn<QKeyCombination>("go");
+    QTest::addColumn<bool>("newParagraph");
+    QTest::addColumn<QString>("paragraph");
+    QTest::addColumn<QString>("becomes");
+    QTest::newRow("Ctrl+End, into the inner section")
+        << QKeyCombination(Qt::ControlModifier, Qt::Key_End) << false << QStringLiteral("Two")
+        << QStringLiteral("Two Tail");
+    QTest::newRow("Ctrl+End and Return, a paragraph of the inner section")
+        << QKeyCombination(Qt::ControlModifier, Qt::Key_End) << true << QStringLiteral("Two")
+        << QStringLiteral("Two\n    p Tail");
+    QTest::newRow("Ctrl+Home, before the sections")
+        << QKeyCombination(Qt::ControlModifier, Qt::Key_Home) << false << QStringLiteral("Before")
+        << QStringLiteral("Tail Before");
+}
+
+// A LibreOffice text whose last paragraphs stand in a section and a section
+// nested in it (ODF 1.2, 5.4): a word typed in the window and saved with
+// Ctrl+S stands in the paragraph it was typed into, inside its sections;
+// the sections keep their names, styles and paragraphs.
+void TestBxTypingBeside::wordTypedInAnOdtSectionStaysInIt()
+{
+    QFETCH(QKeyCombination, go);
+    QFETCH(bool, newParagraph);
+    QFETCH(QString, paragraph);
+    QFETCH(QString, becomes);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("sections.odt"));
+    QHash<QString, QByteArray> parts;
+    parts.insert(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text");
+    parts.insert(QStringLiteral("META-INF/manifest.xml"), OdtTest::manifest());
+    parts.insert(QStringLiteral("styles.xml"),
+                 OdtTest::styles(QStringLiteral("<office:styles><style:style style:name=\"Standard\" "
+                                                "style:family=\"paragraph\" style:class=\"text\"/></office:styles>")));
+    parts.insert(QStringLiteral("content.xml"),
+                 OdtTest::content(QStringLiteral("<text:p text:style-name=\"Standard\">Before</text:p>"
+                                                 "<text:section text:style-name=\"Sect1\" text:name=\"Section1\">"
+                                                 "<text:p text:style-name=\"Standard\">One</text:p>"
+                                                 "<text:section text:name=\"Inner\">"
+                                                 "<text:p text:style-name=\"Standard\">Two</text:p>"
+                                                 "</text:section></text:section>"),
+                                  QStringLiteral("<style:style style:name=\"Sect1\" style:family=\"section\">"
+                                                 "<style:section-properties text:dont-balance-text-columns=\"false\"/>"
+                                                 "</style:style>")));
+    QVERIFY(zipParts(parts, path));
+    QStringList expected = OdtTest::sectionOutline(parts.value(QStringLiteral("content.xml")));
+    const qsizetype at = expected.indexOf(QRegularExpression(QStringLiteral("^ *p ") + paragraph + u'$'));
+    QVERIFY(at >= 0);
+    expected[at].replace(QStringLiteral("p ") + paragraph, QStringLiteral("p ") + becomes);
+
+    QVERIFY(open(path));
+    QTest::keyClick(m_window, go.key(), go.keyboardModifiers());
+    if (newParagraph)
+        QTest::keyClick(m_window, Qt::Key_Return);
+    typeWord(m_window, go.key() == Qt::Key_Home ? QStringLiteral("Tail ") : newParagraph ? QStringLiteral("Tail")
+                                                                                          : QStringLiteral(" Tail"));
+    QVERIFY(saveWithKeys());
+
+    QHash<QString, QByteArray> saved;
+    QVERIFY(extractZipToMemory(path, &saved));
+    QCOMPARE(OdtTest::sectionOutline(saved.value(QStringLiteral("content.xml"))).join(u'\n'), expected.join(u'\n'));
 }
 
 void TestBxTypingBeside::odtFrameIsDrawnWhereItsStylePlacesIt_data()

@@ -28,6 +28,7 @@
 #include "bxmarkupcensus.h"
 #include "bxobjectcensus.h"
 #include "bxodtlistcensus.h"
+#include "bxodtsectioncensus.h"
 #include "bxodtpackagecensus.h"
 #include "bxodttablecensus.h"
 #include "bxpackagecensus.h"
@@ -47,6 +48,7 @@
 #include "doc/bxshape.h"
 #include "doc/bxshapegroup.h"
 #include "doc/bxstyle.h"
+#include "doc/bxtextconstants.h"
 #include "text/bxextendeddocument.h"
 #include "text/bxinlineshapes_p.h"
 #include "ui/bxeditorviewmodel.h"
@@ -537,6 +539,9 @@ struct Totals
     int epubItems = 0;
     int epubArchiveEntries = 0;
     int odtListsAndFrames = 0;
+    int odtSections = 0;
+    int odtFontDeclarations = 0;
+    int odtRootsWithoutOurs = 0;
     int odtNoteIds = 0;
     int odtTableElements = 0;
     int odtChangeElements = 0;
@@ -748,6 +753,11 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census ODT: %d list elements, paragraphs in lists, anchored picture frames and their list and "
           "graphic styles compared as written", t.odtListsAndFrames);
     qInfo("edit census ODT: %d note ids and note references compared as written", t.odtNoteIds);
+    qInfo("edit census ODT: %d sections compared by their attributes, nesting and paragraphs", t.odtSections);
+    qInfo("edit census ODT: %d font declarations of content.xml and styles.xml compared byte for byte",
+          t.odtFontDeclarations);
+    qInfo("edit census ODT: %d roots of content.xml and styles.xml checked to declare our namespace only where used",
+          t.odtRootsWithoutOurs);
     qInfo("edit census ODT: %d table elements and %d tracked-change elements compared with their attributes",
           t.odtTableElements, t.odtChangeElements);
     qInfo("edit census ODT: %d soft page breaks in paragraphs and tables compared by their places",
@@ -1071,6 +1081,12 @@ void TestEditCensus::editSaveReopen()
             problems += BxOdtListCensus::changed(source, savedParts, &totals().odtListsAndFrames);
             // Notes keep their ids, which note references name.
             problems += BxOdtListCensus::changedNoteIds(source, savedParts, &totals().odtNoteIds);
+            // Sections keep their elements around the paragraphs they hold.
+            problems += BxOdtSectionCensus::changed(source, savedParts, &totals().odtSections);
+            problems += BxOdtSectionCensus::changedFontDeclarations(source, savedParts,
+                                                                    &totals().odtFontDeclarations);
+            problems += BxOdtSectionCensus::unusedOwnNamespace(source, savedParts, brixo::Doc::extensionNamespaceUri,
+                                                               &totals().odtRootsWithoutOurs);
             // Tables and tracked changes keep the file's own markup.
             problems += BxOdtTableCensus::changed(source, savedParts, &totals().odtTableElements,
                                                   &totals().odtChangeElements, &totals().odtSoftPageBreaks,

@@ -22,7 +22,7 @@ bx_add_test(tst_editcensus
                     ${BX_TEST_DIR}/bxmarkupcensus.h
                     ${BX_TEST_DIR}/bxhwpxkeptcensus.h ${BX_TEST_DIR}/bxhwpxparagraphcensus.h ${BX_TEST_DIR}/bxhwpxcaptioncensus.h
                     ${BX_TEST_DIR}/bxhwpxsectioncensus.h ${BX_TEST_DIR}/bxepubcensus.h
-                    ${BX_TEST_DIR}/bxodtlistcensus.h ${BX_TEST_DIR}/bxrtfcensus.h
+                    ${BX_TEST_DIR}/bxodtlistcensus.h ${BX_TEST_DIR}/bxodtsectioncensus.h ${BX_TEST_DIR}/bxrtfcensus.h
                     ${BX_TEST_DIR}/bxtypedbeforecensus.h
                     ${BX_TEST_DIR}/bxrtfbookmarkcensus.h
                     ${BX_TEST_DIR}/bxsamplefiles.h

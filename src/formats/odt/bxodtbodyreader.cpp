@@ -13,6 +13,7 @@
 #include "doc/bxdocument.h"
 #include "doc/bxdocumentbudget.h"
 #include "doc/bxhorizontalrule.h"
+#include "doc/bxkeptattributes.h"
 #include "doc/bximage.h"
 #include "doc/bxmathblock.h"
 #include "doc/bxpagebreak.h"
@@ -156,6 +157,21 @@ bool BxOdtParserPrivate::readBlockElement(QXmlStreamReader &reader, BxBlockList 
             readParagraphElement(reader, *blocks, list);
         } else if (name == u"list") {
             readList(reader, *blocks, list);
+        } else if (name == u"section" && readingContentText) {
+            // The blocks keep the section they stood in, so that a save
+            // puts them back inside it.
+            const qint64 start = reader.characterOffset();
+            const QString sectionName = attributeValue(attributes, kNsText, u"name");
+            const size_t first = blocks->size();
+            readBlockContent(reader, *blocks, false);
+            const QString item = keptAttributeItem(QString::number(start), sectionName);
+            for (size_t i = first; i < blocks->size(); ++i) {
+                BxBlock *block = (*blocks)[i].get();
+                if (!block)
+                    continue;
+                const QString inner = block->extras->keptSections;
+                block->extras.ref().keptSections = inner.isEmpty() ? item : item + u'|' + inner;
+            }
         } else if (isBlockContainer(name)) {
             readBlockContent(reader, *blocks, false);
         } else if (name == u"tracked-changes") {

@@ -360,11 +360,15 @@ void BxOdtWriterPrivate::writeSourceListedParagraph(QXmlStreamWriter &writer, co
             writer.writeStartElement(kNsText, QStringLiteral("list"));
             openList.items.append(false);
         }
+        if (softPageBreakBeforeItem.contains(&paragraph))
+            writer.writeEmptyElement(kNsText, QStringLiteral("soft-page-break"));
         writer.writeStartElement(kNsText, unnumbered ? QStringLiteral("list-header") : QStringLiteral("list-item"));
         openList.items.last() = true;
         if (format.bulletType == 0 && format.numberingType != 0 && format.numberingStart != level.start)
             writer.writeAttribute(kNsText, QStringLiteral("start-value"), QString::number(format.numberingStart));
     }
+    if (softPageBreakInItem.contains(&paragraph))
+        writer.writeEmptyElement(kNsText, QStringLiteral("soft-page-break"));
     writeParagraph(writer, paragraph, parentStyleFor(paragraph));
 }
 
@@ -409,11 +413,24 @@ void BxOdtWriterPrivate::writeSectionContent(QXmlStreamWriter &writer, const BxS
 
     OpenList openList;
     auto closeList = [&] { closeListElement(writer, openList); };
-    const QList<int> order = section.blockFlowOrder();
-    for (int index : order) {
+    QList<int> order;
+    QList<const BxBlock *> written;
+    for (int index : section.blockFlowOrder()) {
         const BxBlock *block = section.blockAt(index);
         if (!block || inParagraph.contains(block) || noteParagraphs.contains(block))
             continue;
+        order.append(index);
+        written.append(block);
+    }
+    const QList<QList<qint64>> chains = sourceSectionsOf(written);
+    for (qsizetype at = 0; at < order.size(); ++at) {
+        const int index = order.at(at);
+        const BxBlock *block = written.at(at);
+        const QList<qint64> &sections = chains.at(at);
+        if (sections != openSections) {
+            closeList();
+            writeSectionsFor(writer, sections);
+        }
         switch (block->type()) {
         case BxBlockType::Paragraph: {
             const BxLinePictures line = linePictures.value(index);
@@ -484,6 +501,7 @@ void BxOdtWriterPrivate::writeSectionContent(QXmlStreamWriter &writer, const BxS
         }
     }
     closeList();
+    writeSectionsFor(writer, {});
 }
 
 namespace {

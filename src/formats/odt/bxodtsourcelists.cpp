@@ -42,6 +42,8 @@ void BxOdtWriterPrivate::collectSourceLists(const BxDocument &document)
     sourceListParagraphs.clear();
     modelListParagraphs.clear();
     ownItemFrom.clear();
+    softPageBreakBeforeItem.clear();
+    softPageBreakInItem.clear();
     sourceListLevels.clear();
     usedSourceListStyles.clear();
     reservedNamedLists.clear();
@@ -80,6 +82,9 @@ void BxOdtWriterPrivate::collectSourceLists(const BxDocument &document)
     // Whether the element met comes right after a soft page break (a break
     // that ends a paragraph is the paragraph's own).
     bool pageBreak = false;
+    // A soft page break right before the item opened last, which goes with
+    // the item's first paragraph.
+    bool breakBeforeItem = false;
     QXmlStreamReader reader(content);
     while (!reader.atEnd() && !reader.hasError()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
@@ -96,6 +101,9 @@ void BxOdtWriterPrivate::collectSourceLists(const BxDocument &document)
             const bool item = reader.namespaceUri() == kNsText
                               && (reader.name() == u"list-item" || reader.name() == u"list-header");
             const bool paragraph = reader.namespaceUri() == kNsText && (reader.name() == u"p" || reader.name() == u"h");
+            if (item)
+                breakBeforeItem = breakBefore;
+            const bool itemBreak = paragraph && std::exchange(breakBeforeItem, false);
             // Levels past the tenth are written as the tenth: such a list
             // takes no items from the source.
             if (item && depths.last() > 0 && depths.last() <= MaxListLevels) {
@@ -113,7 +121,8 @@ void BxOdtWriterPrivate::collectSourceLists(const BxDocument &document)
                         own = int(level) + 1;
                 }
                 const int level = depths.last() <= MaxListLevels ? int(open.size()) : 0;
-                sourceListParagraphs[topIds.last()].append({level, own});
+                sourceListParagraphs[topIds.last()].append(
+                    {level, own, itemBreak, breakBefore});
                 before = open;
             }
             if (startsOwnText(reader)) {
@@ -165,9 +174,14 @@ void BxOdtWriterPrivate::matchSourceListParagraphs()
             same = source.at(i).level == std::clamp(paragraphs.at(i)->paraFormat->numberingLevel, 0, 9) + 1;
         if (!same)
             continue;
-        for (qsizetype i = 0; i < source.size(); ++i)
+        for (qsizetype i = 0; i < source.size(); ++i) {
             if (source.at(i).ownItemFrom > 0)
                 ownItemFrom.insert(paragraphs.at(i), source.at(i).ownItemFrom);
+            if (source.at(i).softPageBreakBeforeItem)
+                softPageBreakBeforeItem.insert(paragraphs.at(i));
+            if (source.at(i).softPageBreakBefore)
+                softPageBreakInItem.insert(paragraphs.at(i));
+        }
     }
 }
 

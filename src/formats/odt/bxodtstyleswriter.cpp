@@ -10,6 +10,7 @@
 #include "doc/bxdocument.h"
 #include "doc/bxfileformat.h"
 #include "doc/bxsection.h"
+#include "package/bxrawxml.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -168,10 +169,76 @@ int copySourceChildren(const QByteArray &source, const QString &ns, QStringView 
     return copied;
 }
 
+namespace {
+
+// The bytes of the first element `name` (in `ns`) of a part, from its '<'
+// to the end of its end tag, as the file wrote them; empty when there is
+// none or its bytes cannot be told (the part is not UTF-8, the element
+// declares a namespace of its own).
+QByteArray sourceElementBytes(const QByteArray &source, const QString &ns, QStringView name)
+{
+    QXmlStreamReader reader(source);
+    qint64 before = 0;
+    while (!reader.atEnd() && !reader.hasError()) {
+        before = reader.characterOffset();
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.namespaceUri() == ns
+            && reader.name() == name)
+            break;
+    }
+    if (reader.tokenType() != QXmlStreamReader::StartElement || !reader.namespaceDeclarations().isEmpty())
+        return {};
+    const QByteArray qualified = reader.qualifiedName().toUtf8();
+    const QString encoding = reader.documentEncoding().toString();
+    reader.skipCurrentElement();
+    if (reader.hasError() || (!encoding.isEmpty() && encoding.compare(u"UTF-8", Qt::CaseInsensitive) != 0))
+        return {};
+    // The reader counts characters, and may stand a character past where a
+    // token began; the part's bytes before them are their UTF-8 form.
+    const QString text = QString::fromUtf8(source);
+    const qint64 after = reader.characterOffset();
+    if (after > text.size() || before >= after)
+        return {};
+    const QString tagName = QString::fromUtf8(qualified);
+    const qsizetype open = text.lastIndexOf(u'<', qsizetype(before));
+    if (open < 0 || !QStringView(text).sliced(open).startsWith(u'<' + tagName))
+        return {};
+    const QString endTag = QStringLiteral("</") + tagName + u'>';
+    qsizetype close = text.lastIndexOf(endTag, qsizetype(after));
+    qsizetype end = close + endTag.size();
+    if (close < open) {
+        // An empty element: its start tag is all of it.
+        end = text.indexOf(u'>', open) + 1;
+        if (end <= 0 || text.at(end - 2) != u'/')
+            return {};
+    }
+    const qsizetype start = QStringView(text).first(open).toUtf8().size();
+    const QByteArray bytes = source.mid(start, QStringView(text).sliced(open, end - open).toUtf8().size());
+    if (!bytes.startsWith('<' + qualified))
+        return {};
+    return bytes;
+}
+
+} // namespace
+
 void copySourceFontFaces(const QByteArray &source, QXmlStreamWriter &writer)
 {
     if (!source.contains("font-face-decls"))
         return;
+    // The declarations as the file wrote them: the names of families, with
+    // the quotes LibreOffice writes as &apos;, stay byte for byte.
+    // The part's root is written with the source's namespace declarations,
+    // so the prefixes the bytes use are bound as they were.
+    const QByteArray kept = sourceElementBytes(source, kNsOffice, u"font-face-decls");
+    QXmlStreamNamespaceDeclarations declared;
+    QXmlStreamAttributes rootAttributes;
+    readSourceRoot(source, &declared, &rootAttributes);
+    QSet<QString> prefixes;
+    for (const QXmlStreamNamespaceDeclaration &declaration : std::as_const(declared))
+        prefixes.insert(declaration.prefix().toString());
+    if (!kept.isEmpty() && isWritableFragment(kept, prefixes)) {
+        writeRawXml(writer, (writer.autoFormatting() ? QByteArray("\n ") : QByteArray()) + kept);
+        return;
+    }
     writer.writeStartElement(kNsOffice, QStringLiteral("font-face-decls"));
     copySourceChildren(source, kNsOffice, u"font-face-decls", [](const QXmlStreamReader &) { return true; },
                        &writer);

@@ -60,7 +60,7 @@ bool BxOdtWriter::write(const BxDocument &document, const QString &path)
         d->lastError = QStringLiteral("Cannot create temp dir for ODT packaging");
         return false;
     }
-    if (!d->writeToDir(document, folder.path()))
+    if (!d->writeToDir(document, folder.path()) || !d->declareOwnNamespaceWhereUsed(document, folder.path()))
         return false;
     // A manifest that lists what the file's listed stays in the file's words.
     const QString manifest = QStringLiteral("META-INF/manifest.xml");
@@ -80,6 +80,32 @@ bool BxOdtWriter::write(const BxDocument &document, const QString &path)
                                    document.originalPartOrder(int(BxFileFormat::Odt)))) {
         d->lastError = QStringLiteral("ODT ZIP packaging failed: %1").arg(error);
         return false;
+    }
+    return true;
+}
+
+bool BxOdtWriterPrivate::declareOwnNamespaceWhereUsed(const BxDocument &document, const QString &dir)
+{
+    for (const QString name : {QStringLiteral("content.xml"), QStringLiteral("styles.xml")}) {
+        // A file that declared it keeps its declaration.
+        QXmlStreamNamespaceDeclarations declared;
+        QXmlStreamAttributes attributes;
+        readSourceRoot(document.originalPart(name, BxFileFormat::Odt), &declared, &attributes);
+        if (std::any_of(declared.cbegin(), declared.cend(), [](const QXmlStreamNamespaceDeclaration &declaration) {
+                return declaration.namespaceUri() == bxNamespace();
+            }))
+            continue;
+        QFile file(QDir(dir).filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray written = file.readAll();
+        file.close();
+        const QByteArray kept = withoutUnusedRootNamespace(written, bxNamespace());
+        if (kept == written)
+            continue;
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(kept) != kept.size()
+            || !finishPart(file, nullptr, name))
+            return false;
     }
     return true;
 }
@@ -136,6 +162,7 @@ bool BxOdtWriterPrivate::writeToDir(const BxDocument &document, const QString &d
     collectSourceLists(document);
     collectSourceFrames(document);
     collectSourceTables(document);
+    collectSourceSections(document);
     readSourceStyles(document);
     collectNotes(document);
     collectSectionMasterPages(document);

@@ -130,14 +130,20 @@ public:
     // every level). The model's paragraphs of a list whose levels are still
     // these take them, so that an item holding only a deeper list stays an
     // item of its own.
+    // Whether LibreOffice recorded a page break (text:soft-page-break)
+    // right before the paragraph's item, or in its item right before it.
     struct SourceListParagraph
     {
         int level = 0;
         int ownItemFrom = 0;
+        bool softPageBreakBeforeItem = false;
+        bool softPageBreakBefore = false;
     };
     QHash<QString, QList<SourceListParagraph>> sourceListParagraphs;
     QHash<QString, QList<const brixo::Doc::BxParagraph *>> modelListParagraphs;
     QHash<const brixo::Doc::BxParagraph *, int> ownItemFrom;
+    QSet<const brixo::Doc::BxParagraph *> softPageBreakBeforeItem;
+    QSet<const brixo::Doc::BxParagraph *> softPageBreakInItem;
     void matchSourceListParagraphs();
     QHash<QString, QMap<int, BxOdtListStyle>> sourceListLevels;
     QSet<QString> usedSourceListStyles;
@@ -198,6 +204,32 @@ public:
     // from `row` on.
     void writeSourceRow(QXmlStreamWriter &writer, const brixo::Doc::BxTable &table,
                         const BxOdtSourceTable::Row &row, int modelRow, int repeat);
+    // Sections of the source's text (bxodtsourcesections.cpp), by where
+    // they start in content.xml: the start tag's attributes and the links
+    // to a source that stand before the text, as read; the section it
+    // stands in (-1: none) and whether a soft page break came right before.
+    struct SourceSection
+    {
+        QString name;
+        QXmlStreamAttributes attributes;
+        QList<QByteArray> leading;
+        qint64 parent = -1;
+        bool softPageBreakBefore = false;
+    };
+    QHash<qint64, SourceSection> sourceSections;
+    // The sections open in the text being written, outermost first, and
+    // those already closed, which are not opened again.
+    QList<qint64> openSections;
+    QSet<qint64> closedSections;
+    void collectSourceSections(const brixo::Doc::BxDocument &document);
+    // The source's sections the block was read in that are still to be
+    // written around it, outermost first.
+    QList<qint64> sourceSectionsOf(const brixo::Doc::BxBlock &block) const;
+    // The same for the blocks of a text in their order.
+    QList<QList<qint64>> sourceSectionsOf(const QList<const brixo::Doc::BxBlock *> &blocks) const;
+    // Closes and opens sections so that the block written next stands in
+    // `chain`, as far as its sections are not closed already.
+    void writeSectionsFor(QXmlStreamWriter &writer, QList<qint64> chain);
     bool usesTabs = false;
     bool wordCompGridMetrics = false;
     QHash<const brixo::Doc::BxImage *, QString> picturePaths;
@@ -241,6 +273,10 @@ public:
     QString lastError;
 
     bool writeToDir(const brixo::Doc::BxDocument &document, const QString &dir);
+    // content.xml and styles.xml declare our namespace on their roots only
+    // where an element or attribute of theirs is in it, or the file's part
+    // declared it.
+    bool declareOwnNamespaceWhereUsed(const brixo::Doc::BxDocument &document, const QString &dir);
 
     // Package parts.
     bool collectPictures(const brixo::Doc::BxDocument &document, const QString &dir);

@@ -4,6 +4,8 @@
 // its JSON form with the parts that differ by nature between two reads left
 // out.
 
+#include "bxcanonicalxml.h"
+
 #include "doc/bxdocument.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
@@ -20,6 +22,7 @@
 #include <QPair>
 #include <QRegularExpression>
 #include <QString>
+#include <QXmlStreamReader>
 
 namespace OdtTest {
 
@@ -173,6 +176,50 @@ inline QJsonObject normalisedJson(const brixo::Doc::BxDocument &document)
     QJsonValueRef ref = root[QStringLiteral("sections")];
     normalise(ref);
     return root;
+}
+
+// The sections of the text with the blocks they hold, in document order,
+// each line indented by the sections it stands in: a section with its
+// attributes sorted, a link to its source, a paragraph with its words
+// (trimmed), a list, a table, a soft page break.
+inline QStringList sectionOutline(const QByteArray &content)
+{
+    static const QString kText = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+    static const QString kTable = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
+    QStringList found;
+    QXmlStreamReader reader(content);
+    int depth = 0;
+    int paragraphs = 0;
+    QString words;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const auto token = reader.readNext();
+        const QString name = reader.name().toString();
+        const bool text = reader.namespaceUri() == kText;
+        const bool section = text && name == u"section";
+        const bool paragraph = text && (name == u"p" || name == u"h");
+        const QString indent(depth * 2, u' ');
+        if (token == QXmlStreamReader::EndElement) {
+            if (section)
+                --depth;
+            if (paragraph && --paragraphs == 0)
+                found << indent + QStringLiteral("p ") + words.simplified();
+            continue;
+        }
+        if (token == QXmlStreamReader::Characters && paragraphs > 0)
+            words += reader.text();
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (paragraph) {
+            if (paragraphs++ == 0)
+                words.clear();
+        } else if (paragraphs == 0 && (section || (text && (name == u"section-source" || name == u"list" || name == u"soft-page-break"))
+                   || (reader.namespaceUri() == kTable && name == u"table"))) {
+            found << indent + BxCanonicalXml::elementLine(reader);
+            if (section)
+                ++depth;
+        }
+    }
+    return found;
 }
 
 } // namespace OdtTest

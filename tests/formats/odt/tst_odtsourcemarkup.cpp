@@ -8,6 +8,7 @@
 #include "bxzipparts.h"
 #include "odttestutil.h"
 
+#include "doc/bxcodeblock.h"
 #include "doc/bxdocument.h"
 #include "doc/bximage.h"
 #include "doc/bxparagraph.h"
@@ -307,9 +308,15 @@ private slots:
     void softPageBreaksStayWhereTheFileHadThem();
     void softPageBreakBeforeAListStays_data();
     void softPageBreakBeforeAListStays();
+    void sectionsStayAsRead_data();
+    void sectionsStayAsRead();
     void trackedChangesKeepTheirIds_data();
     void trackedChangesKeepTheirIds();
     void textAttributesStayAsRead();
+    void fontDeclarationsKeepTheFilesBytes_data();
+    void fontDeclarationsKeepTheFilesBytes();
+    void ownNamespaceIsDeclaredOnlyWhereUsed_data();
+    void ownNamespaceIsDeclaredOnlyWhereUsed();
     void paragraphHoldingOnlyAFieldIsCounted();
     void pictureTextAlternativeIsTheFramesDescription();
     void frameKeepsItsChildren_data();
@@ -703,6 +710,18 @@ void TestOdtSourceMarkup::softPageBreakBeforeAListStays_data()
     QTest::newRow("after a paragraph")
         << QStringLiteral("<text:soft-page-break/>") + list.arg(QStringLiteral("1"), QStringLiteral("One"))
         << QStringLiteral("One");
+    // Inside a list: between two items, or in an item before its paragraph.
+    const QString item = QStringLiteral("<text:list-item><text:p text:style-name=\"Standard\">%1</text:p></text:list-item>");
+    const QString betweenItems = QStringLiteral("<text:list xml:id=\"list1\" text:style-name=\"L1\">")
+                                 + item.arg(QStringLiteral("One")) + QStringLiteral("<text:soft-page-break/>")
+                                 + item.arg(QStringLiteral("Two")) + QStringLiteral("</text:list>");
+    QTest::newRow("between two items") << betweenItems << QStringLiteral("One");
+    QTest::newRow("between two items, typed after") << betweenItems << QStringLiteral("Two");
+    QTest::newRow("in an item, before its paragraph")
+        << QStringLiteral("<text:list xml:id=\"list1\" text:style-name=\"L1\">") + item.arg(QStringLiteral("One"))
+               + QStringLiteral("<text:list-item><text:soft-page-break/><text:p text:style-name=\"Standard\">Two</text:p>"
+                                "</text:list-item></text:list>")
+        << QStringLiteral("Two");
 }
 
 void TestOdtSourceMarkup::softPageBreakBeforeAListStays()
@@ -732,6 +751,106 @@ void TestOdtSourceMarkup::softPageBreakBeforeAListStays()
     QVERIFY(at > 0);
     expected[at] = QStringLiteral("typed ") + word;
     QCOMPARE(textAndBreaks(saved).join(u'|'), expected.join(u'|'));
+}
+
+void TestOdtSourceMarkup::sectionsStayAsRead_data()
+{
+    // The body, and the paragraph typed into (by its words). Sections
+    // (ODF 1.2, 5.4) keep their element, name and style around the blocks
+    // they hold, nested sections and links to a source included.
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("word");
+    // Whether a paragraph "New" of the model's own is added after that
+    // paragraph instead (as a paste adds one).
+    QTest::addColumn<bool>("added");
+    const QString before = QStringLiteral("<text:p text:style-name=\"Standard\">Before</text:p>");
+    const QString after = QStringLiteral("<text:p text:style-name=\"Standard\">After</text:p>");
+    const QString s1 = QStringLiteral("<text:section text:style-name=\"Sect1\" text:name=\"Section1\">"
+                                      "<text:p text:style-name=\"Standard\">One</text:p>"
+                                      "<text:p text:style-name=\"Standard\">Two</text:p></text:section>");
+    QTest::newRow("typed at the end of a section") << before + s1 + after << QStringLiteral("Two") << false;
+    QTest::newRow("typed before a section") << before + s1 + after << QStringLiteral("Before") << false;
+    QTest::newRow("section ends the text") << before + s1 << QStringLiteral("Two") << false;
+    QTest::newRow("a paragraph added in a section before the one nested in it")
+        << before
+               + QStringLiteral("<text:section text:name=\"Outer\"><text:p text:style-name=\"Standard\">A</text:p>"
+                                "<text:section text:name=\"Inner\"><text:p text:style-name=\"Standard\">B</text:p>"
+                                "</text:section></text:section>")
+        << QStringLiteral("A") << true;
+    QTest::newRow("nested sections")
+        << before
+               + QStringLiteral("<text:section text:name=\"Outer\"><text:p text:style-name=\"Standard\">A</text:p>"
+                                "<text:section text:name=\"Inner\" text:protected=\"true\">"
+                                "<text:p text:style-name=\"Standard\">B</text:p></text:section>"
+                                "<text:p text:style-name=\"Standard\">C</text:p></text:section>")
+               + after
+        << QStringLiteral("B") << false;
+    QTest::newRow("two sections side by side")
+        << s1
+               + QStringLiteral("<text:section text:name=\"Section2\" text:style-name=\"Sect1\">"
+                                "<text:p text:style-name=\"Standard\">Three</text:p></text:section>")
+        << QStringLiteral("Three") << false;
+    QTest::newRow("a table and a list in a section")
+        << before
+               + QStringLiteral("<text:section text:name=\"Held\"><table:table table:name=\"T\"><table:table-column/>"
+                                "<table:table-row><table:table-cell office:value-type=\"string\">"
+                                "<text:p text:style-name=\"Standard\">cell</text:p></table:table-cell>"
+                                "</table:table-row></table:table><text:list xml:id=\"list1\" text:style-name=\"L1\">"
+                                "<text:list-item><text:p text:style-name=\"Standard\">Item</text:p></text:list-item>"
+                                "</text:list><text:p text:style-name=\"Standard\">Last</text:p></text:section>")
+        << QStringLiteral("Last") << false;
+    QTest::newRow("a section linked to its source")
+        << before
+               + QStringLiteral("<text:section text:name=\"Linked\"><text:section-source xlink:href=\"other.odt\" "
+                                "text:filter-name=\"writer8\"/><text:p text:style-name=\"Standard\">Copied</text:p>"
+                                "</text:section>")
+        << QStringLiteral("Copied") << false;
+    QTest::newRow("a paragraph added between two of a section") << before + s1 + after << QStringLiteral("One") << true;
+    QTest::newRow("soft page break before a section")
+        << before + QStringLiteral("<text:soft-page-break/>") + s1 << QStringLiteral("One") << false;
+}
+
+void TestOdtSourceMarkup::sectionsStayAsRead()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, word);
+    QFETCH(bool, added);
+    const QHash<QString, QByteArray> source =
+        package(body, QStringLiteral("<style:style style:name=\"Sect1\" style:family=\"section\">"
+                                     "<style:section-properties text:dont-balance-text-columns=\"false\"/></style:style>"
+                                     "<text:list-style style:name=\"L1\"><text:list-level-style-bullet text:level=\"1\" "
+                                     "text:bullet-char=\"•\"><style:list-level-properties/></text:list-level-style-bullet>"
+                                     "</text:list-style>"));
+    QTemporaryDir temp;
+    std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
+    BxSection *section = doc->section(0);
+    int typedAt = -1;
+    for (int b = 0; b < section->blockCount() && typedAt < 0; ++b) {
+        auto *paragraph = dynamic_cast<BxParagraph *>(section->blockAt(b));
+        if (paragraph && paragraph->plainText() == word)
+            typedAt = b;
+    }
+    QVERIFY(typedAt >= 0);
+    if (added) {
+        auto paragraph = std::make_unique<BxParagraph>();
+        BxRun run;
+        run.text = QStringLiteral("New");
+        paragraph->runs.append(run);
+        section->blocks.insert(section->blocks.begin() + typedAt + 1, std::move(paragraph));
+    } else {
+        typeInto(static_cast<BxParagraph *>(section->blockAt(typedAt)));
+    }
+    doc->setModified(true);
+    const QByteArray saved = savedContent(*doc, temp.filePath(QStringLiteral("saved.odt")));
+    QStringList expected = OdtTest::sectionOutline(source.value(QStringLiteral("content.xml")));
+    const qsizetype at = expected.indexOf(QRegularExpression(QStringLiteral("^ *p ") + word + u'$'));
+    QVERIFY(at >= 0);
+    if (added)
+        expected.insert(at + 1, QString(expected.at(at)).replace(QStringLiteral("p ") + word, QStringLiteral("p New")));
+    else
+        expected[at].replace(QStringLiteral("p ") + word, QStringLiteral("p typed ") + word);
+    QCOMPARE(OdtTest::sectionOutline(saved).join(u'\n'), expected.join(u'\n'));
 }
 
 void TestOdtSourceMarkup::trackedChangesKeepTheirIds_data()
@@ -789,6 +908,104 @@ void TestOdtSourceMarkup::textAttributesStayAsRead()
     const QByteArray saved = savedContent(*doc, temp.filePath(QStringLiteral("saved.odt")));
     QCOMPARE(elementsOf(saved, kOffice, {QStringLiteral("text")}),
              QStringList{QStringLiteral("text text:use-soft-page-breaks=true")});
+}
+
+void TestOdtSourceMarkup::fontDeclarationsKeepTheFilesBytes_data()
+{
+    // The part whose font declarations are looked at. LibreOffice quotes a
+    // family name holding a space and writes the quotes as &apos;.
+    QTest::addColumn<QString>("part");
+    // Whether the parts are indented (as some builds of LibreOffice and
+    // OpenOffice write them).
+    QTest::addColumn<bool>("indented");
+    QTest::newRow("content.xml") << QStringLiteral("content.xml") << false;
+    QTest::newRow("styles.xml") << QStringLiteral("styles.xml") << false;
+    QTest::newRow("content.xml, indented") << QStringLiteral("content.xml") << true;
+    QTest::newRow("styles.xml, indented") << QStringLiteral("styles.xml") << true;
+}
+
+void TestOdtSourceMarkup::fontDeclarationsKeepTheFilesBytes()
+{
+    QFETCH(QString, part);
+    QFETCH(bool, indented);
+    const QByteArray indent = indented ? "\n  " : "";
+    const QByteArray declarations =
+        "<office:font-face-decls>" + indent + "<style:font-face style:name=\"Noto Sans\" "
+        "svg:font-family=\"&apos;Noto Sans&apos;\" style:font-family-generic=\"swiss\" style:font-pitch=\"variable\"/>"
+        + indent + "<style:font-face style:name=\"Liberation Serif\" svg:font-family=\"&apos;Liberation Serif&apos;\" "
+        "style:font-family-generic=\"roman\"/>" + indent + "</office:font-face-decls>";
+    QHash<QString, QByteArray> source = package(QStringLiteral("<text:p text:style-name=\"Standard\">Words</text:p>"));
+    source[QStringLiteral("content.xml")].replace("<office:automatic-styles>",
+                                                  indent + declarations + indent + "<office:automatic-styles>");
+    source[QStringLiteral("styles.xml")].replace("<office:styles>", indent + declarations + indent + "<office:styles>");
+    QTemporaryDir temp;
+    std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
+    typeInto(static_cast<BxParagraph *>(doc->section(0)->blockAt(0)));
+    doc->setModified(true);
+    brixo::Odt::BxOdtWriter writer;
+    QHash<QString, QByteArray> saved;
+    QVERIFY2(writer.write(*doc, temp.filePath(QStringLiteral("saved.odt"))), qPrintable(writer.lastError()));
+    QVERIFY(extractZipToMemory(temp.filePath(QStringLiteral("saved.odt")), &saved));
+    QVERIFY2(saved.value(part).contains(declarations), saved.value(part).constData());
+    QCOMPARE(saved.value(part).count("font-face-decls"), 2);
+}
+
+void TestOdtSourceMarkup::ownNamespaceIsDeclaredOnlyWhereUsed_data()
+{
+    // Whether the file's parts declared our namespace; a code block is
+    // written in it (no ODF element says what it is).
+    QTest::addColumn<bool>("fileDeclared");
+    QTest::addColumn<bool>("codeBlock");
+    QTest::addColumn<bool>("contentDeclares");
+    QTest::addColumn<bool>("stylesDeclare");
+    QTest::newRow("LibreOffice's file") << false << false << false << false;
+    QTest::newRow("LibreOffice's file with a code block added") << false << true << true << false;
+    QTest::newRow("a file that declared it") << true << false << true << true;
+}
+
+void TestOdtSourceMarkup::ownNamespaceIsDeclaredOnlyWhereUsed()
+{
+    QFETCH(bool, fileDeclared);
+    QFETCH(bool, codeBlock);
+    QFETCH(bool, contentDeclares);
+    QFETCH(bool, stylesDeclare);
+    const QByteArray declaration = " xmlns:bx=\"" + extensionNamespaceUri.toUtf8() + '"';
+    QHash<QString, QByteArray> source = package(QStringLiteral("<text:p text:style-name=\"Standard\">Words</text:p>"));
+    if (!fileDeclared) {
+        for (QByteArray &part : source)
+            part.replace(declaration, "");
+    }
+    QTemporaryDir temp;
+    std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
+    typeInto(static_cast<BxParagraph *>(doc->section(0)->blockAt(0)));
+    if (codeBlock) {
+        auto block = std::make_unique<BxCodeBlock>();
+        block->code = QStringLiteral("int main() {}");
+        doc->section(0)->blocks.push_back(std::move(block));
+    }
+    doc->setModified(true);
+    brixo::Odt::BxOdtWriter writer;
+    QHash<QString, QByteArray> saved;
+    QVERIFY2(writer.write(*doc, temp.filePath(QStringLiteral("saved.odt"))), qPrintable(writer.lastError()));
+    QVERIFY(extractZipToMemory(temp.filePath(QStringLiteral("saved.odt")), &saved));
+    const auto rootDeclares = [](const QByteArray &part) {
+        QXmlStreamReader reader(part);
+        while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
+        }
+        const QXmlStreamNamespaceDeclarations declarations = reader.namespaceDeclarations();
+        return std::any_of(declarations.cbegin(), declarations.cend(), [](const QXmlStreamNamespaceDeclaration &d) {
+            return d.namespaceUri() == extensionNamespaceUri;
+        });
+    };
+    QCOMPARE(rootDeclares(saved.value(QStringLiteral("content.xml"))), contentDeclares);
+    QCOMPARE(rootDeclares(saved.value(QStringLiteral("styles.xml"))), stylesDeclare);
+    // Read again, the text is as written.
+    std::optional<BxDocument> again = readParts(saved, temp.filePath(QStringLiteral("again.odt")));
+    QVERIFY(again);
+    QCOMPARE(static_cast<BxParagraph *>(again->section(0)->blockAt(0))->plainText(), QStringLiteral("typed Words"));
+    QCOMPARE(again->section(0)->blockCount(), codeBlock ? 2 : 1);
 }
 
 void TestOdtSourceMarkup::paragraphHoldingOnlyAFieldIsCounted()

@@ -1,0 +1,175 @@
+// The sections of the source's text (text:section). The model holds no
+// section of an ODF text: each block keeps the sections it was read in
+// (BxBlockExtras::keptSections), and the writer puts it back inside them,
+// each section written with its start tag and its links to a source as the
+// file had them.
+
+#include "formats/odt/bxodtkeptmarkup.h"
+#include "formats/odt/bxodtnames.h"
+#include "formats/odt/bxodtwriter_p.h"
+
+#include "doc/bxblock.h"
+#include "doc/bxdocument.h"
+#include "doc/bxfileformat.h"
+#include "doc/bxkeptattributes.h"
+
+namespace brixo::Odt {
+
+using namespace brixo::Doc;
+
+namespace {
+
+// What a section holds before its text: the link to the file or DDE source
+// its content comes from.
+bool isSectionSource(const QXmlStreamReader &reader)
+{
+    return (reader.namespaceUri() == kNsText && reader.name() == u"section-source")
+           || (reader.namespaceUri() == kNsOffice && reader.name() == u"dde-source");
+}
+
+using SourceSection = BxOdtWriterPrivate::SourceSection;
+
+// The sections of a content.xml's text by the character offset at which a
+// reader stands after their start tags.
+QHash<qint64, SourceSection> readSourceSections(const QByteArray &content)
+{
+    QHash<qint64, SourceSection> sections;
+    QXmlStreamReader reader(content);
+    bool inBody = false;
+    // The sections open where the reader stands, innermost last.
+    QList<qint64> open;
+    // The section whose start tag came last, while only its sources follow.
+    qint64 leading = -1;
+    // Whether the element met comes right after a soft page break (a break
+    // that ends a paragraph is the paragraph's own).
+    bool pageBreak = false;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const auto token = reader.readNext();
+        const bool section = reader.namespaceUri() == kNsText && reader.name() == u"section";
+        if (token == QXmlStreamReader::EndElement) {
+            pageBreak = pageBreak && reader.name() == u"soft-page-break";
+            leading = -1;
+            if (section && !open.isEmpty())
+                open.removeLast();
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement) {
+            pageBreak = pageBreak && (token != QXmlStreamReader::Characters || reader.isWhitespace());
+            continue;
+        }
+        const bool breakBefore = std::exchange(pageBreak, false);
+        if (reader.namespaceUri() == kNsOffice && reader.name() == u"body") {
+            inBody = true;
+        } else if (leading >= 0 && isSectionSource(reader)) {
+            sections[leading].leading.append(captureKeptElement(reader));
+            continue;
+        } else if (inBody && section && open.size() < MaxContainerDepth) {
+            const qint64 offset = reader.characterOffset();
+            SourceSection &record = sections[offset];
+            record.name = reader.attributes().value(kNsText, QStringLiteral("name")).toString();
+            record.attributes = reader.attributes();
+            record.parent = open.isEmpty() ? -1 : open.last();
+            record.softPageBreakBefore = breakBefore;
+            open.append(offset);
+            leading = offset;
+            continue;
+        } else if (reader.namespaceUri() == kNsText && reader.name() == u"soft-page-break") {
+            pageBreak = true;
+        }
+        leading = -1;
+    }
+    if (reader.hasError())
+        sections.clear();
+    return sections;
+}
+
+} // namespace
+
+void BxOdtWriterPrivate::collectSourceSections(const BxDocument &document)
+{
+    openSections.clear();
+    closedSections.clear();
+    sourceSections =
+        readSourceSections(document.originalPart(QStringLiteral("content.xml"), BxFileFormat::Odt));
+}
+
+QList<qint64> BxOdtWriterPrivate::sourceSectionsOf(const BxBlock &block) const
+{
+    QList<qint64> chain;
+    if (sourceSections.isEmpty() || block.extras->keptSections.isEmpty())
+        return chain;
+    // Each section must be one of the file's and stand in the one before.
+    qint64 parent = -1;
+    for (const auto &[where, name] : splitKeptAttributes(block.extras->keptSections)) {
+        bool ok = false;
+        const qint64 offset = where.toLongLong(&ok);
+        const auto found = sourceSections.constFind(offset);
+        if (!ok || found == sourceSections.constEnd() || found->name != name || found->parent != parent)
+            break;
+        chain.append(offset);
+        parent = offset;
+    }
+    return chain;
+}
+
+QList<QList<qint64>> BxOdtWriterPrivate::sourceSectionsOf(const QList<const BxBlock *> &blocks) const
+{
+    QList<QList<qint64>> chains;
+    chains.reserve(blocks.size());
+    for (const BxBlock *block : blocks)
+        chains.append(sourceSectionsOf(*block));
+    // Blocks the user added between two blocks of a section (a table, a
+    // pasted paragraph) stand in that section: they take the sections the
+    // blocks before and after them share.
+    for (qsizetype at = 0; at < chains.size();) {
+        if (!chains.at(at).isEmpty() || at == 0) {
+            ++at;
+            continue;
+        }
+        qsizetype next = at;
+        while (next < chains.size() && chains.at(next).isEmpty())
+            ++next;
+        if (next < chains.size()) {
+            const QList<qint64> &before = chains.at(at - 1);
+            const QList<qint64> &after = chains.at(next);
+            qsizetype shared = 0;
+            while (shared < before.size() && shared < after.size() && before.at(shared) == after.at(shared))
+                ++shared;
+            for (qsizetype gap = at; gap < next; ++gap)
+                chains[gap] = before.first(shared);
+        }
+        at = next;
+    }
+    return chains;
+}
+
+void BxOdtWriterPrivate::writeSectionsFor(QXmlStreamWriter &writer, QList<qint64> chain)
+{
+    // A section is written once: blocks that come back to one already
+    // closed (moved out of their place) stand outside it.
+    for (qsizetype i = 0; i < chain.size(); ++i) {
+        if (closedSections.contains(chain.at(i)) && !openSections.contains(chain.at(i))) {
+            chain.resize(i);
+            break;
+        }
+    }
+    qsizetype common = 0;
+    while (common < openSections.size() && common < chain.size() && openSections.at(common) == chain.at(common))
+        ++common;
+    while (openSections.size() > common) {
+        writer.writeEndElement();
+        closedSections.insert(openSections.takeLast());
+    }
+    for (qsizetype i = common; i < chain.size(); ++i) {
+        const SourceSection &section = sourceSections[chain.at(i)];
+        if (section.softPageBreakBefore)
+            writer.writeEmptyElement(kNsText, QStringLiteral("soft-page-break"));
+        writer.writeStartElement(kNsText, QStringLiteral("section"));
+        writer.writeAttributes(section.attributes);
+        for (const QByteArray &source : section.leading)
+            writeKeptElement(writer, source);
+        openSections.append(chain.at(i));
+    }
+}
+
+} // namespace brixo::Odt
