@@ -1269,8 +1269,12 @@ std::unique_ptr<BxTable> Reader::tableOf(QTextTable *text, int depth)
     if (!table || table->rows != rows || table->cols != cols) {
         // The table changed shape in the editor: rebuild its grid.
         auto fresh = std::make_unique<BxTable>(rows, cols);
-        if (table)
+        if (table) {
             fresh->properties = table->properties;
+            // It stays in the sections of the text it stood in.
+            if (!table->extras->keptSections.isEmpty())
+                fresh->extras.ref().keptSections = table->extras->keptSections;
+        }
         table = std::move(fresh);
     }
     double percentOf = 0;

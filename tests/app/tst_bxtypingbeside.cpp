@@ -432,6 +432,7 @@ private slots:
     void wordTypedBesideAnOdtFrameStaysInItsParagraph();
     void wordTypedInAnOdtSectionStaysInIt_data();
     void wordTypedInAnOdtSectionStaysInIt();
+    void rowAddedToATableOfAnOdtSectionKeepsItThere();
     void odtFrameIsDrawnWhereItsStylePlacesIt_data();
     void odtFrameIsDrawnWhereItsStylePlacesIt();
     void wordTypedBeforeAnRtfPictureStandsBeforeIt_data();
@@ -2199,6 +2200,48 @@ void TestBxTypingBeside::wordTypedInAnOdtSectionStaysInIt()
     QHash<QString, QByteArray> saved;
     QVERIFY(extractZipToMemory(path, &saved));
     QCOMPARE(OdtTest::sectionOutline(saved.value(QStringLiteral("content.xml"))).join(u'\n'), expected.join(u'\n'));
+}
+
+// A LibreOffice text whose section holds only a table: a row added with
+// the window's command leaves the table, and its section, where they were.
+void TestBxTypingBeside::rowAddedToATableOfAnOdtSectionKeepsItThere()
+{
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("section-table.odt"));
+    QHash<QString, QByteArray> parts;
+    parts.insert(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text");
+    parts.insert(QStringLiteral("META-INF/manifest.xml"), OdtTest::manifest());
+    parts.insert(QStringLiteral("styles.xml"),
+                 OdtTest::styles(QStringLiteral("<office:styles><style:style style:name=\"Standard\" "
+                                                "style:family=\"paragraph\" style:class=\"text\"/></office:styles>")));
+    parts.insert(QStringLiteral("content.xml"),
+                 OdtTest::content(QStringLiteral("<text:p text:style-name=\"Standard\">Before</text:p>"
+                                                 "<text:section text:name=\"Held\"><table:table table:name=\"T\">"
+                                                 "<table:table-column/><table:table-row><table:table-cell "
+                                                 "office:value-type=\"string\"><text:p text:style-name=\"Standard\">"
+                                                 "cell</text:p></table:table-cell></table:table-row></table:table>"
+                                                 "</text:section>")));
+    QVERIFY(zipParts(parts, path));
+
+    QVERIFY(open(path));
+    QTest::keyClick(m_window, Qt::Key_End, Qt::ControlModifier);
+    const QTextCursor cell = m_canvas->textDocument()->find(QStringLiteral("cell"));
+    QVERIFY(!cell.isNull());
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier,
+                      windowPoint(m_canvas, rangeRect(m_canvas, cell.selectionStart(), cell.selectionEnd()).center()));
+    QObject *vm = m_root->property("editorViewModel").value<QObject *>();
+    QVERIFY(vm);
+    QVERIFY(QMetaObject::invokeMethod(vm, "insertTableRow", Q_ARG(bool, true)));
+    QVERIFY(vm->property("isModified").toBool());
+    QVERIFY(saveWithKeys());
+
+    QHash<QString, QByteArray> saved;
+    QVERIFY(extractZipToMemory(path, &saved));
+    const QStringList outline = OdtTest::sectionOutline(saved.value(QStringLiteral("content.xml")));
+    QCOMPARE(outline.value(0), QStringLiteral("p Before"));
+    QVERIFY2(outline.value(1).startsWith(QStringLiteral("section ")), qPrintable(outline.join(u'\n')));
+    QVERIFY2(outline.value(2).startsWith(QStringLiteral("  table ")), qPrintable(outline.join(u'\n')));
+    QCOMPARE(saved.value(QStringLiteral("content.xml")).count("<table:table-row"), 2);
 }
 
 void TestBxTypingBeside::odtFrameIsDrawnWhereItsStylePlacesIt_data()
