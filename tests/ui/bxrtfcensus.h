@@ -14,8 +14,11 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace BxRtfCensus {
 
@@ -33,6 +36,7 @@ struct Figures
     int tableRows = 0;
     int paragraphGroups = 0;
     int picturesAmongWords = 0;
+    int headLines = 0;
 };
 
 // The number an information entry such as {\nofwords21} holds; -1 when the
@@ -513,6 +517,45 @@ inline QStringList changedPicturesAmongWords(const QString &source, const QStrin
     return problems;
 }
 
+// The lines a file writes before its body (up to the line of its first
+// paragraph or row, or the first line of words) stand as lines of the saved
+// file, but those holding the revision time and the counts, which a save
+// updates; the information group a save adds to date a file without one,
+// and the colours it adds at the colour table's end, aside.
+inline QStringList changedHeadLines(const QString &source, const QString &saved, Figures &figures)
+{
+    static const QRegularExpression body(QStringLiteral("\\\\(?:pard|trowd)(?![a-z])"));
+    static const QRegularExpression updated(QStringLiteral("\\\\(?:revtim|nofwords|nofchars|nofcharsws)(?![a-z])"));
+    static const QRegularExpression lineEnd(QStringLiteral("\\r?\\n|\\r"));
+    static const QRegularExpression dated(QStringLiteral("\\{\\\\info\\{\\\\revtim[^{}]*\\}\\}"));
+    const qsizetype bodyAt = source.indexOf(body);
+    const QStringList lines = source.left(bodyAt < 0 ? source.size() : bodyAt).split(lineEnd);
+    QString savedText = saved;
+    if (!source.contains(QLatin1String("{\\info")))
+        savedText.remove(dated);
+    const QStringList savedLines = savedText.split(lineEnd);
+    const QSet<QString> written(savedLines.cbegin(), savedLines.cend());
+    QStringList problems;
+    // The last line goes on into the body.
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        const QString &line = lines.at(i);
+        if (!line.isEmpty() && !line.startsWith(QLatin1Char('{')) && !line.startsWith(QLatin1Char('\\'))
+            && !line.startsWith(QLatin1Char('}')))
+            break;
+        if (line.trimmed().isEmpty() || line.contains(updated))
+            continue;
+        ++figures.headLines;
+        const bool colours = line.startsWith(QLatin1String("{\\colortbl")) && line.endsWith(QLatin1Char('}'));
+        const bool kept = written.contains(line)
+                          || (colours && std::any_of(savedLines.cbegin(), savedLines.cend(), [&line](const QString &s) {
+                                 return s.startsWith(line.chopped(1)) && s.endsWith(QLatin1Char('}'));
+                             }));
+        if (!kept)
+            problems << QStringLiteral("the head's line \"%1\" is not saved as a line of its own").arg(line.left(200));
+    }
+    return problems;
+}
+
 inline QString textOf(const QString &path)
 {
     QFile file(path);
@@ -574,6 +617,7 @@ inline QStringList changedHeader(const QString &sourcePath, const QString &saved
     problems += changedRows(source, saved, typed, figures);
     problems += changedParagraphGroups(source, saved, typed, figures);
     problems += changedPicturesAmongWords(source, saved, typed, figures);
+    problems += changedHeadLines(source, saved, figures);
     return problems;
 }
 

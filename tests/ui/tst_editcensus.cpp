@@ -787,6 +787,7 @@ void TestEditCensus::cleanupTestCase()
           t.rtfHeader.paragraphGroups);
     qInfo("edit census RTF: %d pictures among the words of their paragraphs compared by the words around them",
           t.rtfHeader.picturesAmongWords);
+    qInfo("edit census RTF: %d lines before the body compared as lines of the saved file", t.rtfHeader.headLines);
     qInfo("edit census ODT: %d marks and fields compared with their attributes and text", t.odtMarks);
     qInfo("edit census ODT: %d header and footer fields compared with their attributes and content",
           t.odtPageFields);

@@ -155,6 +155,8 @@ QByteArray BxRtfKeptHeader::toRecord() const
         record.insert(QStringLiteral("counts"), QJsonArray{double(wordsAsRead), double(charactersAsRead),
                                                            double(charactersWithSpacesAsRead)});
     }
+    if (headBreaksAsRead)
+        record.insert(QStringLiteral("headBreaks"), QJsonArray::fromStringList(headBreaks));
     QJsonObject read;
     for (auto it = infoAsRead.cbegin(); it != infoAsRead.cend(); ++it)
         read.insert(it.key(), it.value());
@@ -210,10 +212,144 @@ BxRtfKeptHeader BxRtfKeptHeader::fromRecord(const QByteArray &bytes)
         header.charactersAsRead = qint64(counts.at(1).toDouble());
         header.charactersWithSpacesAsRead = qint64(counts.at(2).toDouble());
     }
+    header.headBreaksAsRead = record.contains(QStringLiteral("headBreaks"));
+    for (const QJsonValue &value : record.value(QStringLiteral("headBreaks")).toArray())
+        header.headBreaks.append(value.toString());
     const QJsonObject read = record.value(QStringLiteral("infoAsRead")).toObject();
     for (auto it = read.constBegin(); it != read.constEnd(); ++it)
         header.infoAsRead.insert(it.key(), it.value().toString());
     return header;
+}
+
+namespace {
+
+// Bounds the breaks kept and the text searched for each.
+constexpr qsizetype kMaxLineBreaks = 4096;
+constexpr qsizetype kLineBreakContext = 80;
+constexpr qsizetype kLineBreakWindow = 8192;
+constexpr qsizetype kLineBreakAfter = 64;
+// Between the characters before a break and those after it in its record.
+constexpr QChar kAfterBreak(0x1);
+
+bool isLineBreak(QChar c)
+{
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+
+// Whether the break between `before` and the character `next` may go: it
+// neither follows a backslash nor ends a control word that the next
+// character would go on.
+bool breakMayGo(QStringView before, QChar next)
+{
+    if (before.isEmpty())
+        return true;
+    if (before.back() == QLatin1Char('\\'))
+        return false;
+    if (!next.isLetterOrNumber() && next != QLatin1Char(' ') && next != QLatin1Char('-'))
+        return true;
+    qsizetype k = before.size();
+    while (k > 0 && before.at(k - 1).isDigit())
+        --k;
+    if (k > 0 && before.at(k - 1) == QLatin1Char('-'))
+        --k;
+    qsizetype letters = k;
+    while (letters > 0 && before.at(letters - 1).isLetter())
+        --letters;
+    return !(letters < k && letters > 0 && before.at(letters - 1) == QLatin1Char('\\'));
+}
+
+// `text` without the breaks that may go, and where each stood in what is
+// left, with its characters.
+QString withoutLineBreaks(QStringView text, QList<std::pair<qsizetype, QString>> *places, QChar next = QChar())
+{
+    QString flat;
+    flat.reserve(text.size());
+    for (qsizetype at = 0; at < text.size();) {
+        if (!isLineBreak(text.at(at))) {
+            flat += text.at(at++);
+            continue;
+        }
+        qsizetype end = at;
+        while (end < text.size() && isLineBreak(text.at(end)))
+            ++end;
+        if (breakMayGo(flat, end < text.size() ? text.at(end) : next)) {
+            if (places && places->size() < kMaxLineBreaks)
+                places->append({flat.size(), text.mid(at, end - at).toString()});
+        } else {
+            flat += text.mid(at, end - at);
+        }
+        at = end;
+    }
+    return flat;
+}
+
+} // namespace
+
+QStringList rtfLineBreaks(QStringView text)
+{
+    QList<std::pair<qsizetype, QString>> places;
+    const QString flat = withoutLineBreaks(text, &places);
+    QStringList breaks;
+    for (const auto &[place, characters] : std::as_const(places)) {
+        const qsizetype from = std::max<qsizetype>(0, place - kLineBreakContext);
+        breaks.append(characters + flat.mid(from, place - from) + kAfterBreak + flat.mid(place, kLineBreakAfter));
+    }
+    return breaks;
+}
+
+QString rtfWithLineBreaks(const QString &text, const QStringList &breaks, QChar next)
+{
+    const QString flat = withoutLineBreaks(text, nullptr, next);
+    QString out;
+    out.reserve(flat.size() + 2 * breaks.size());
+    qsizetype at = 0;
+    for (const QString &entry : breaks) {
+        qsizetype split = 0;
+        while (split < entry.size() && isLineBreak(entry.at(split)))
+            ++split;
+        const qsizetype mark = entry.indexOf(kAfterBreak, split);
+        const QStringView before = QStringView(entry).mid(split, mark < 0 ? -1 : mark - split);
+        const QStringView after = mark < 0 ? QStringView() : QStringView(entry).mid(mark + 1);
+        if (split == 0 || before.isEmpty())
+            continue;
+        // Where the characters on both sides stand as they did; else where
+        // those before it do.
+        // The characters before it may reach back past the break before.
+        const qsizetype start = std::max<qsizetype>(0, at - before.size());
+        const QStringView window = QStringView(flat).mid(start, at - start + kLineBreakWindow + before.size());
+        qsizetype found = -1;
+        for (qsizetype from = window.indexOf(before); from >= 0; from = window.indexOf(before, from + 1)) {
+            if (start + from + before.size() <= at && at > 0)
+                continue;
+            if (found < 0)
+                found = from;
+            if (QStringView(flat).mid(start + from + before.size()).startsWith(after)) {
+                found = from;
+                break;
+            }
+        }
+        qsizetype place = found < 0 ? -1 : start + found + before.size();
+        // Where what the save added stands among the characters before it:
+        // where those after it stand, after the last one before it.
+        for (qsizetype from = after.size() < 16 || found >= 0 ? -1 : window.indexOf(after); from >= 0 && place < 0;
+             from = window.indexOf(after, from + 1)) {
+            if ((start + from > at || at == 0) && QStringView(flat).left(start + from).endsWith(before.right(1)))
+                place = start + from;
+        }
+        // One that ended the file's head ends it still.
+        if (place < 0 && after.isEmpty() && flat.size() > at && flat.endsWith(before.right(8)))
+            place = flat.size();
+        if (place < 0)
+            continue;
+        // Set where it cannot split a control word from its letters.
+        if (!breakMayGo(QStringView(flat).left(place), place < flat.size() ? flat.at(place) : next))
+            continue;
+        out += QStringView(flat).mid(at, place - at);
+        out += QStringView(entry).left(split);
+        at = place;
+    }
+    out += QStringView(flat).mid(at);
+    return out;
 }
 
 QString BxRtfKeptHeader::partName()

@@ -91,6 +91,11 @@ struct BxRtfKeptHeader
     // The information entries the model holds (title, author, ... and the
     // two dates as ISO text), by their control words, as they were read.
     QHash<QString, QString> infoAsRead;
+    // The line breaks of what the file wrote before its body, each as its
+    // characters and the text before it (see rtfLineBreaks()); kept for a
+    // file whose head was read, though it had none.
+    QStringList headBreaks;
+    bool headBreaksAsRead = false;
 
     bool isEmpty() const;
     QByteArray toRecord() const;
@@ -101,6 +106,17 @@ struct BxRtfKeptHeader
     // The header kept in `document` by the RTF reader; empty for none.
     static BxRtfKeptHeader of(const brixo::Doc::BxDocument &document);
 };
+
+// Line breaks mean nothing to an RTF reader but where they end a control
+// word or follow a backslash; a save keeps a file's where it keeps what is
+// around them. rtfLineBreaks() gives the breaks of `text` that may go, each
+// as its characters followed by the (up to 80) characters before it, with
+// such breaks left out.
+QStringList rtfLineBreaks(QStringView text);
+// `text` with those breaks of its own left out and `breaks` set where the
+// same characters stand before them, in their order. `next` is the
+// character that will follow the text.
+QString rtfWithLineBreaks(const QString &text, const QStringList &breaks, QChar next);
 
 // One entry of a stylesheet: its number and kind (\s paragraph, \cs
 // character, \ts table, \ds section; 's' 'c' 't' 'd'), its name, and the

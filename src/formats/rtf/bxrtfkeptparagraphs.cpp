@@ -297,6 +297,8 @@ void BxRtfParserPrivate::openParagraphSpan(const RtfControlWord &word)
     const qsizetype start = pos - 5 - (word.spaceConsumed ? 1 : 0);
     if (start < 0 || QStringView(src).mid(start, 5) != QLatin1String("\\pard"))
         return;
+    if (headEnd < 0 && groups.size() <= 3 && headerFooter < 0 && ownDest == RtfOwnDest::None)
+        headEnd = groups.size() == 3 && lastOpenBrace >= 0 ? lastOpenBrace : start;
     // A paragraph in a group of its own, {\pard ... \par}, as Pandoc writes
     // them, is kept with its braces: it leaves the document's level as it
     // found it.
@@ -335,6 +337,8 @@ void BxRtfParserPrivate::noteTextRead(qsizetype from, qsizetype had)
 {
     if (runText.size() <= had)
         return;
+    if (headEnd < 0)
+        headEnd = from;
     if (textFrom < 0)
         textFrom = from;
     textTo = pos;

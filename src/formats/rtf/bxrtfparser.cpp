@@ -212,6 +212,7 @@ void BxRtfParserPrivate::reset()
     facingPages = false;
     statedMargins.clear();
     paragraphSpan.reset();
+    headEnd = -1;
     anchorCharacters = 0;
     textFrom = textTo = -1;
     textCharacters = 0;
@@ -1359,6 +1360,13 @@ void BxRtfParserPrivate::endOfInput()
     for (const BxSection &s : doc->sections())
         kept.evenStoriesAsRead = kept.evenStoriesAsRead || s.pageSetup.evenPageHeaderDifferent
                                  || s.pageSetup.evenPageFooterDifferent;
+    // The line breaks of what the file wrote before its body.
+    constexpr qsizetype kMaxHeadCharacters = 4LL * 1048576;
+    const qsizetype head = headEnd >= 0 ? headEnd : src.size();
+    if (head <= kMaxHeadCharacters) {
+        kept.headBreaks = rtfLineBreaks(QStringView(src).left(head));
+        kept.headBreaksAsRead = true;
+    }
     resolveBookmarks();
     keepParagraphs();
     keepTables();

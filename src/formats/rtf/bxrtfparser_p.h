@@ -396,6 +396,8 @@ private:
     // Where the words of the body paragraph being read stand in the file:
     // before its first character, after its last, and how many it has.
     void noteTextRead(qsizetype from, qsizetype had);
+    // Where the body begins: its first paragraph or words.
+    qsizetype headEnd = -1;
     qsizetype textFrom = -1;
     qsizetype textTo = -1;
     qsizetype textCharacters = 0;

@@ -817,8 +817,9 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
                     if (!plainOpening.match(text).hasMatch() && !asRead.continues(place, previousKept))
                         plainLevel();
                     // One going on from the paragraph before brings the
-                    // line break the file had between them.
-                    if (text.startsWith(QLatin1Char('\n')) && out.endsWith(QLatin1Char('\n')))
+                    // line break the file had between them, if it had one.
+                    if ((text.startsWith(QLatin1Char('\n')) || asRead.continues(place, previousKept))
+                        && out.endsWith(QLatin1Char('\n')))
                         out.chop(1);
                     out += text + QLatin1Char('\n');
                     levelPlain = false;
@@ -875,7 +876,11 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
     }
     if (ownStylesPiece >= 0 && tables.ownStylesUsed)
         head[ownStylesPiece].text = rtfOwnStylesheet();
-    return QStringLiteral("{\\rtf1") + rtfHeadInOrder(head, kept.headOrder) + out;
+    QString opening = QStringLiteral("{\\rtf1") + rtfHeadInOrder(head, kept.headOrder);
+    // The file's line breaks where what it wrote before its body is kept.
+    if (kept.headBreaksAsRead)
+        opening = rtfWithLineBreaks(opening, kept.headBreaks, out.isEmpty() ? QChar() : out.at(0));
+    return opening + out;
 }
 
 bool BxRtfWriter::write(const BxDocument &doc, const QString &path)

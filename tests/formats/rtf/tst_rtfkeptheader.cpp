@@ -96,6 +96,8 @@ private slots:
     void unicodeSkipIsKept();
     void headKeepsTheFilesOrder_data();
     void headKeepsTheFilesOrder();
+    void headKeepsTheFilesLineBreaks_data();
+    void headKeepsTheFilesLineBreaks();
 };
 
 // Typed into, the document is saved with each header group of the source
@@ -512,6 +514,54 @@ void TestRtfKeptHeader::headKeepsTheFilesOrder()
     saved.remove(info);
     QVERIFY2(saved.startsWith(expected), qPrintable(saved));
     QVERIFY2(saved.mid(expected.size()).startsWith(QLatin1String("\\pard")), qPrintable(saved));
+}
+
+// What a file writes before its body is saved on the lines the file wrote
+// it on, wherever its words stand as read: Word breaks its lines after
+// about 250 characters, inside groups and between words; Pandoc after each
+// group; others not at all.
+void TestRtfKeptHeader::headKeepsTheFilesLineBreaks_data()
+{
+    QTest::addColumn<QString>("head");
+    QTest::addColumn<QString>("body");
+    QTest::newRow("as Word breaks them")
+        << QStringLiteral(
+               "{\\rtf1\\adeflang1025\\ansi\\ansicpg1252\\uc1\\adeff0\\deff0\\stshfdbch0\\stshfloch0\\deflang1033"
+               "{\\fonttbl{\\f0\\fbidi \\froman\\fcharset0\\fprq2 Times New Roman;}\r\n{\\f1\\fbidi \\fswiss"
+               "\\fcharset0\\fprq2 Arial;}}{\\colortbl;\\red0\\green0\\blue0;\\red0\\green0\\blue255;\r\n"
+               "\\red255\\green0\\blue0;}{\\*\\defchp \\fs24\\loch\\af0 }{\\*\\defpap \r\n\\ql \\li0\\ri0 }"
+               "\\noqfpromote {\\stylesheet{\\ql \\li0\\ri0\\fs24\\lang1033 \\snext0 \\sqformat Normal;}}\r\n"
+               "{\\*\\rsidtbl \\rsid2168431\\rsid14113975}\\paperw12240\\paperh15840\\margl1440\\margr1440"
+               "\\margt1440\\margb1440\\gutter0\\ltrsect \r\n\\widowctrl\\ftnbj\\aenddoc\\viewkind1\\viewscale100 "
+               "\\fet0\\ilfomacatclnup0\\ltrpar \\sectd \\ltrsect\\linex0\\sectdefaultcl\\sftnbj ")
+        << QStringLiteral("\\pard\\plain \\ltrpar\\ql \\fs24 {\\insrsid1 Words.\\par }}");
+    QTest::newRow("as Pandoc breaks them")
+        << QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 \\fswiss Helvetica;}{\\f1 \\fmodern Courier;}}\n"
+                          "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\n\\widowctrl\\hyphauto\n\n")
+        << QStringLiteral("{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 Words.\\par}\n}\n");
+    QTest::newRow("on one line")
+        << QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Helvetica;}}{\\colortbl;\\red255\\green0\\blue0;}")
+        << QStringLiteral("\\pard Words.\\par}");
+}
+
+void TestRtfKeptHeader::headKeepsTheFilesLineBreaks()
+{
+    QFETCH(QString, head);
+    QFETCH(QString, body);
+    std::optional<BxDocument> doc = read(head + body);
+    QVERIFY(doc);
+    BxParagraph *paragraph = paragraphAt(*doc, 0);
+    QVERIFY(paragraph && !paragraph->runs.isEmpty());
+    paragraph->runs.first().text.prepend(QStringLiteral("Typed "));
+    doc->setModified(true);
+    QString saved = BxRtfWriter().toRtf(*doc);
+    // A file without an information group gains one that dates the save.
+    if (!head.contains(QLatin1String("{\\info")))
+        saved.remove(QRegularExpression(QStringLiteral("\\{\\\\info\\{\\\\revtim[^{}]*\\}\\}")));
+    QCOMPARE(saved.left(head.size()), head);
+    std::optional<BxDocument> again = read(saved);
+    QVERIFY(again);
+    QCOMPARE(paragraphAt(*again, 0)->plainText(), QStringLiteral("Typed Words."));
 }
 
 QTEST_GUILESS_MAIN(TestRtfKeptHeader)
