@@ -342,6 +342,25 @@ std::optional<BxImage> pictureOfDrawing(const QByteArray &markup)
     return std::nullopt;
 }
 
+std::optional<BxImage> pictureOfPict(const QByteArray &markup)
+{
+    if (!markup.startsWith("<w:pict"))
+        return std::nullopt;
+    QXmlStreamReader reader(wrapWithNamespaces(markup));
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"pict")
+            continue;
+        BxDocxParserPrivate parser;
+        parser.rereadingKeptPicture = true;
+        parser.parsePict(reader);
+        if (reader.hasError() || parser.pendingImages.size() != 1 || !parser.pendingShapes.empty()
+            || !parser.pendingConnectors.empty())
+            return std::nullopt;
+        return *parser.pendingImages.front();
+    }
+    return std::nullopt;
+}
+
 // Lengths to a hundredth of a point: what the editor's own arithmetic may
 // add to a length read is no move of the user's.
 QString shapeSignature(const BxShape &shape)
@@ -792,7 +811,9 @@ void BxDocxParserPrivate::parsePict(QXmlStreamReader &reader)
         }
         if (name == u"imagedata") {
             const QString id = attrs.value(QLatin1String("r:id")).toString();
-            if (!id.isEmpty() && relationships.contains(id) && parts) {
+            if (!id.isEmpty() && rereadingKeptPicture) {
+                loaded = true;
+            } else if (!id.isEmpty() && relationships.contains(id) && parts) {
                 const QString target = relationships.value(id);
                 QString full;
                 const QByteArray bytes = loadTargetBytes(target, &full);

@@ -63,13 +63,16 @@ QString BxDocxWriterPrivate::addImageMedia(const BxImage &image)
 bool BxDocxWriterPrivate::keptDrawingHolds(const BxImage &image) const
 {
     const QByteArray &kept = image.extras->extraXml;
-    if (!sourceIsDocx || !document || !kept.startsWith("<w:drawing"))
+    const bool vml = kept.startsWith("<w:pict");
+    if (!sourceIsDocx || !document || !(vml || kept.startsWith("<w:drawing")))
         return false;
-    const std::optional<BxImage> read = pictureOfDrawing(kept);
+    const std::optional<BxImage> read = vml ? pictureOfPict(kept) : pictureOfDrawing(kept);
     if (!read || drawingSignature(*read) != drawingSignature(image))
         return false;
     static const QRegularExpression embed(QStringLiteral("\\sr:embed=\"([^\"]*)\""));
-    const QRegularExpressionMatch m = embed.match(QString::fromUtf8(kept));
+    static const QRegularExpression imageData(
+        QStringLiteral("<(?:[A-Za-z_][\\w.-]*:)?imagedata\\s[^>]*?\\sr:id=\"([^\"]*)\""));
+    const QRegularExpressionMatch m = (vml ? imageData : embed).match(QString::fromUtf8(kept));
     if (!m.hasMatch())
         return false;
     const QString part = keptReferencedPart(m.captured(1));

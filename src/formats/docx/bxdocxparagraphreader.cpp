@@ -1045,6 +1045,11 @@ void BxDocxParserPrivate::readPict(QXmlStreamReader &reader)
         parsePict(inner);
         break;
     }
+    // A picture alone keeps the markup it was read from, as one of a
+    // DrawingML drawing does.
+    if (pendingImages.size() == images + 1 && pendingShapes.size() == shapes && pendingConnectors.size() == connectors
+        && !picturesInTextBoxes.contains(pendingImages.back().get()))
+        pendingImages.back()->extras.ref().extraXml = captured;
     keepShapeDrawing(captured, images, shapes, connectors);
 }
 

@@ -376,6 +376,9 @@ public:
     // Package, result and errors
     // The parts of the package being read; null outside a read.
     const BxDocxParts *parts = nullptr;
+    // Reading a VML picture again from markup kept as read: its picture
+    // counts though its bytes are not read.
+    bool rereadingKeptPicture = false;
     // Header and footer parts already read, by part name: a part referenced
     // by many sections is read once and its blocks copied.
     struct ReadHeaderPart
@@ -614,6 +617,8 @@ QString officeMathLatex(const QByteArray &markup, QString *error = nullptr);
 // (size, crop, stacking, description, placement, place), as one text.
 QString drawingSignature(const brixo::Doc::BxImage &image);
 std::optional<brixo::Doc::BxImage> pictureOfDrawing(const QByteArray &markup);
+// The values a kept VML picture (w:pict) gives a picture, read again from it.
+std::optional<brixo::Doc::BxImage> pictureOfPict(const QByteArray &markup);
 // The values of a shape that a Word drawing gives and the user can change
 // (kind, place, size, stacking, fill and line, description), as one text.
 QString shapeSignature(const brixo::Doc::BxShape &shape);

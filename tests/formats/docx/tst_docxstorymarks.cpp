@@ -941,6 +941,19 @@ void TestDocxStoryMarks::typedBodyStaysAsRead_data()
         << QString() << named + "<w:proofErr w:type=\"gramStart\"/><w:r><w:t>Colored:</w:t></w:r>"
                         "<w:proofErr w:type=\"gramEnd\"/>" + emoji + run(" end.") + "</w:p>" + last
         << FixtureParts();
+    // A picture as Word wrote it for its older versions, in VML.
+    const FixtureParts picture{{QStringLiteral("word/media/image1.png"), pngBytes(Qt::red)}};
+    QTest::newRow("VML picture in the line")
+        << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p>" + run("Kept ") + "<w:r><w:pict><v:shape "
+                        "id=\"_x0000_i1025\" type=\"#_x0000_t75\" style=\"width:60pt;height:45pt\"><v:imagedata "
+                        "r:id=\"rId8\" o:title=\"logo\"/></v:shape></w:pict></w:r>" + run(" words.") + "</w:p>" + last
+        << picture;
+    QTest::newRow("VML picture placed on the page")
+        << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p>" + run("Kept ") + "<w:r><w:pict><v:rect "
+                        "id=\"shape_0\" stroked=\"f\" style=\"position:absolute;margin-left:164.15pt;margin-top:"
+                        "19.8pt;width:126.25pt;height:187.35pt\"><v:imagedata r:id=\"rId8\" o:detectmouseclick=\"t\"/>"
+                        "<v:wrap v:type=\"none\"/></v:rect></w:pict></w:r>" + run(" words.") + "</w:p>" + last
+        << picture;
 
     const QDir dir(QStringLiteral(BX_CORPUS_DIR "/docx"));
     const QStringList names{QStringLiteral("test_docx_pageref"), QStringLiteral("test_docx_comments_warning"),
@@ -948,7 +961,7 @@ void TestDocxStoryMarks::typedBodyStaysAsRead_data()
                             QStringLiteral("test_docx_golden_inline_formatting"),
                             QStringLiteral("test_docx_german-reference"), QStringLiteral("test_docx_unicode"),
                             QStringLiteral("test_docx_golden_track_changes_deletion"),
-                            QStringLiteral("test_docx_golden_track_changes_move"), QStringLiteral("test_command_11113"),
+                            QStringLiteral("test_docx_golden_track_changes_move"), QStringLiteral("test_command_11113"), QStringLiteral("test_docx_image_vml"),
                             QStringLiteral("test_docx_sdt_in_footnote"), QStringLiteral("test_docx_notes"),
                             QStringLiteral("test_docx_golden_link_in_notes")};
     for (const QString &name : names) {
@@ -971,11 +984,13 @@ void TestDocxStoryMarks::typedBodyStaysAsRead()
     QFETCH(QByteArray, body);
     QFETCH(FixtureParts, parts);
     if (path.isEmpty()) {
-        // The styles part related as rId9, the notes as rId4.
+        // The styles part related as rId9, a picture as rId8, the notes as rId4.
         QList<QByteArray> partRels;
         for (const auto &[name, bytes] : std::as_const(parts)) {
             if (name == u"word/styles.xml")
                 partRels.append(rel("rId9", "styles", "styles.xml"));
+            else if (name == u"word/media/image1.png")
+                partRels.append(rel("rId8", "image", "media/image1.png"));
             else if (name == u"word/footnotes.xml")
                 partRels.append(rel("rId4", "footnotes", "footnotes.xml"));
         }

@@ -377,7 +377,7 @@ void TestDocxWriterRoundTrip::fixtureRoundTrip_data()
                        QStringLiteral("word/document.xml|w:anchor=\"part\"|1")};
 
     // A VML rectangle filled with a picture is the picture: the picture
-    // part is written again.
+    // part is written again, and the picture, untouched, as the VML it was.
     QTest::newRow("vmlRectangleWithPictureIsAPicture")
         << QStringList{body,
                        QString::fromUtf8(DocxTest::document(
@@ -389,7 +389,7 @@ void TestDocxWriterRoundTrip::fixtureRoundTrip_data()
                                                "officeDocument/2006/relationships/image\" Target=\"media/image4.jpeg\"/>"})),
                        QStringLiteral("word/media/image4.jpeg"), QStringLiteral("picture bytes")}
         << QStringList{QStringLiteral("word/_rels/document.xml.rels|relationships/image\"|1"),
-                       QStringLiteral("word/document.xml|<v:imagedata|0")};
+                       QStringLiteral("word/document.xml|<v:imagedata|1")};
 
     // Text boxes keep their stacking order (a drawing's relativeHeight, VML's
     // z-index) and a stated stroke of no width: the one read from a drawing
