@@ -7,6 +7,7 @@
 
 #include "bxviewmodeltestfiles.h"
 #include "bxcorpuseditor.h"
+#include "bxobjectplaces.h"
 
 #include "bxcorpus.h"
 #include "canvas/bxextendedcanvas.h"
@@ -33,6 +34,9 @@ using namespace brixo::Doc;
 using brixo::Ui::BxEditorViewModel;
 
 namespace {
+
+// How many objects' places among the words the census compared.
+int s_placesCompared = 0;
 
 // The kinds of object the census counts.
 enum Kind {
@@ -302,6 +306,7 @@ class TestCrossFormatCensus : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void cleanupTestCase();
     void savedFileHoldsTheSource_data();
     void savedFileHoldsTheSource();
     void ownFixturesHoldTheirObjects_data();
@@ -319,6 +324,11 @@ void TestCrossFormatCensus::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(m_dir.isValid());
+}
+
+void TestCrossFormatCensus::cleanupTestCase()
+{
+    qInfo("%d objects' places among their paragraphs' words compared", s_placesCompared);
 }
 
 void TestCrossFormatCensus::savedFileHoldsTheSource_data()
@@ -481,6 +491,7 @@ void TestCrossFormatCensus::checkSavedFile(const QString &path)
     QVERIFY(vm.document());
     Q_EMIT vm.aboutToSave();
     const Census source = takeCensus(*vm.document());
+    const QStringList sourcePlaces = BxObjectPlaces::objectPlaces(*vm.document());
 
     // BX_CENSUS_OUT keeps the saved files for a look with other programs
     // (scripts/interop/); by default they go with the temporary folder.
@@ -527,6 +538,19 @@ void TestCrossFormatCensus::checkSavedFile(const QString &path)
         problems << QStringLiteral("bookmarks lost: %1").arg(lostMarks.mid(0, 8).join(QLatin1Char(' ')));
     if (target == QLatin1String("epub"))
         problems += repeatedIds(saved);
+    // Each picture, rectangle, ellipse and line that stood among a
+    // paragraph's words stands between the same words, as the same kind.
+    if (target != QLatin1String("epub")) {
+        QStringList unplaced = sourcePlaces;
+        for (const QString &place : BxObjectPlaces::objectPlaces(*reopened.document()))
+            unplaced.removeOne(place);
+        if (!unplaced.isEmpty())
+            problems << QStringLiteral("objects not at their place among the words (%1 of %2): %3")
+                            .arg(unplaced.size())
+                            .arg(sourcePlaces.size())
+                            .arg(unplaced.mid(0, 4).join(QStringLiteral("; ")));
+        s_placesCompared += int(sourcePlaces.size());
+    }
     // ODT holds each section's headers and footers on the master page its
     // pages use: each comes back to its section with its words, tables and
     // pictures.

@@ -36,9 +36,14 @@ bx_add_test(tst_keptmarkup SOURCES ${BX_TEST_DIR}/tst_keptmarkup.cpp LIBS bx_ui 
 foreach(census_target hwpx docx odt epub)
     bx_add_test(tst_crossformatcensus_${census_target}
                 SOURCES ${BX_TEST_DIR}/tst_crossformatcensus.cpp ${BX_TEST_DIR}/bxviewmodeltestfiles.h
+                        ${BX_TEST_DIR}/bxobjectplaces.h
                         ${BX_TEST_DIR}/bxsamplefiles.h
                 LIBS bx_ui bx_canvas bx_package Qt6::Quick
                 TIMEOUT 900)
     target_compile_definitions(tst_crossformatcensus_${census_target} PRIVATE
                                BX_CENSUS_TARGET="${census_target}")
 endforeach()
+bx_add_test(tst_crossobjectplaces
+            SOURCES ${BX_TEST_DIR}/tst_crossobjectplaces.cpp ${BX_TEST_DIR}/bxviewmodeltestfiles.h
+                    ${BX_TEST_DIR}/bxobjectplaces.h
+            LIBS bx_ui bx_canvas bx_package Qt6::Quick)

@@ -431,7 +431,8 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
             // Drawing shapes kept as the file wrote them stand among the
             // paragraph's words as well.
             if (blk->type() == BxBlockType::Shape)
-                return keptShapeHolds(*static_cast<const BxShape *>(blk));
+                return keptShapeHolds(*static_cast<const BxShape *>(blk))
+                       || drawsAsWordShape(*static_cast<const BxShape *>(blk));
             if (blk->type() != BxBlockType::Image)
                 return false;
             // Positioned pictures and pictures set in the paragraph's line.
@@ -442,11 +443,22 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
             const BxBlock *blk = section->blockAt(k);
             if (!blk || blk->type() != BxBlockType::Paragraph || blk->extras->textAnchor == 0)
                 continue;
+            // Objects of the paragraph it does not hold (a text box) stand
+            // beside it and do not part it from those it holds.
+            const int anchor = blk->extras->textAnchor;
+            const auto sharesAnchor = [&](int i) {
+                const BxBlock *other = section->blockAt(i);
+                return other && other->type() != BxBlockType::Paragraph && other->extras->textAnchor == anchor;
+            };
             QList<int> found;
-            for (int i = k - 1; i >= 0 && isPositionedPictureWithAnchor(i, blk->extras->textAnchor); --i)
-                found.prepend(i);
-            for (int i = k + 1; i < count && isPositionedPictureWithAnchor(i, blk->extras->textAnchor); ++i)
-                found.append(i);
+            for (int i = k - 1; i >= 0 && sharesAnchor(i); --i) {
+                if (isPositionedPictureWithAnchor(i, anchor))
+                    found.prepend(i);
+            }
+            for (int i = k + 1; i < count && sharesAnchor(i); ++i) {
+                if (isPositionedPictureWithAnchor(i, anchor))
+                    found.append(i);
+            }
             for (int i : found) {
                 claimedImages.insert(i);
                 anchoredImagesByParagraph[k].append(section->blockAt(i));

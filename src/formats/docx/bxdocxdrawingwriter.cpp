@@ -397,26 +397,42 @@ void writeVmlShape(QXmlStreamWriter &xml, const BxShape &shape,
 void writeVmlShapeRun(QXmlStreamWriter &xml, const BxShape &shape,
                       const std::function<void(const BxParagraph &)> &writeTextBoxParagraph)
 {
+    xml.writeStartElement(W, QStringLiteral("r"));
+    writeVmlPict(xml, shape, writeTextBoxParagraph, false);
+    xml.writeEndElement();
+}
+
+void writeVmlPict(QXmlStreamWriter &xml, const BxShape &shape,
+                  const std::function<void(const BxParagraph &)> &writeTextBoxParagraph, bool inLine,
+                  std::optional<QPointF> at)
+{
+    const QPointF origin = at.value_or(QPointF(shape.x, shape.y));
     const QString v = QString(kNsV);
     QString element = QStringLiteral("rect");
     if (shape.kind == BxShapeKind::Ellipse || shape.kind == BxShapeKind::Arc || shape.kind == BxShapeKind::Curve)
         element = QStringLiteral("oval");
     else if (shape.kind == BxShapeKind::Line)
         element = QStringLiteral("line");
-    xml.writeStartElement(W, QStringLiteral("r"));
     xml.writeStartElement(W, QStringLiteral("pict"));
     xml.writeStartElement(v, element);
+    // A shape set in the line has no position of its own (VML's default,
+    // static positioning).
+    const QString position = inLine ? QString() : QStringLiteral("position:absolute");
     if (shape.kind == BxShapeKind::Line) {
-        xml.writeAttribute(QStringLiteral("style"), shape.zOrder != 0
-                                                        ? QStringLiteral("position:absolute;z-index:%1").arg(shape.zOrder)
-                                                        : QStringLiteral("position:absolute"));
-        xml.writeAttribute(QStringLiteral("from"), QStringLiteral("%1pt,%2pt").arg(numberText(shape.x), numberText(shape.y)));
+        QString style = position;
+        if (shape.zOrder != 0)
+            style += (style.isEmpty() ? QString() : QStringLiteral(";")) + QStringLiteral("z-index:%1").arg(shape.zOrder);
+        if (!style.isEmpty())
+            xml.writeAttribute(QStringLiteral("style"), style);
+        xml.writeAttribute(QStringLiteral("from"), QStringLiteral("%1pt,%2pt").arg(numberText(origin.x()), numberText(origin.y())));
         xml.writeAttribute(QStringLiteral("to"), QStringLiteral("%1pt,%2pt")
-                                                     .arg(numberText(shape.x + shape.width), numberText(shape.y + shape.height)));
+                                                     .arg(numberText(origin.x() + shape.width),
+                                                          numberText(origin.y() + shape.height)));
     } else {
-        QString style = QStringLiteral("position:absolute;left:%1pt;top:%2pt;width:%3pt;height:%4pt")
-                            .arg(numberText(shape.x), numberText(shape.y), numberText(shape.width),
-                                 numberText(shape.height));
+        QString style = inLine ? QStringLiteral("width:%1pt;height:%2pt").arg(numberText(shape.width), numberText(shape.height))
+                               : QStringLiteral("position:absolute;left:%1pt;top:%2pt;width:%3pt;height:%4pt")
+                                     .arg(numberText(origin.x()), numberText(origin.y()), numberText(shape.width),
+                                          numberText(shape.height));
         if (shape.zOrder != 0)
             style += QStringLiteral(";z-index:%1").arg(shape.zOrder);
         xml.writeAttribute(QStringLiteral("style"), style);
@@ -433,7 +449,7 @@ void writeVmlShapeRun(QXmlStreamWriter &xml, const BxShape &shape,
     } else {
         xml.writeAttribute(QStringLiteral("stroked"), QStringLiteral("f"));
     }
-    if (!shape.textBlocks.empty() && shape.kind != BxShapeKind::Line) {
+    if (!shape.textBlocks.empty() && shape.kind != BxShapeKind::Line && writeTextBoxParagraph) {
         xml.writeStartElement(v, QStringLiteral("textbox"));
         xml.writeStartElement(W, QStringLiteral("txbxContent"));
         for (const auto &paragraph : shape.textBlocks) {
@@ -443,7 +459,6 @@ void writeVmlShapeRun(QXmlStreamWriter &xml, const BxShape &shape,
         xml.writeEndElement();
         xml.writeEndElement();
     }
-    xml.writeEndElement();
     xml.writeEndElement();
     xml.writeEndElement();
 }

@@ -1202,8 +1202,13 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
     }
     std::stable_sort(amongWords.begin(), amongWords.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
+    // Kept markup that is not written here (another format's) does not
+    // keep its run from splitting.
+    const auto writtenHere = [this](const QByteArray &kept) {
+        return sourceIsDocx && isWritableFragment(kept, idState.rootPrefixes);
+    };
     for (auto &[place, image] : amongWords)
-        place = splitRunsAt(runs, place);
+        place = splitRunsAt(runs, place, writtenHere);
     // Proofing marks go back between the runs they stood between while the
     // paragraph's words are as read.
     QList<QPair<int, QString>> proofMarks = placedProofMarks(paragraph, kept);
@@ -1268,7 +1273,8 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
 // Makes `offset` of the text of `runs` fall between two runs, splitting a
 // run of plain words there; the offset where it falls, which is the end of
 // the run it was inside when that run holds more than words.
-int BxDocxWriterPrivate::splitRunsAt(QList<BxRun> &runs, int offset)
+int BxDocxWriterPrivate::splitRunsAt(QList<BxRun> &runs, int offset,
+                                     const std::function<bool(const QByteArray &)> &written)
 {
     int start = 0;
     for (qsizetype r = 0; r < runs.size(); ++r) {
@@ -1278,12 +1284,21 @@ int BxDocxWriterPrivate::splitRunsAt(QList<BxRun> &runs, int offset)
             continue;
         }
         const BxRun &run = runs.at(r);
-        if (!run.extras->extraXml.isEmpty() || !run.extras->fieldRaw.isEmpty() || run.extras->formFieldKind != 0
+        // Kept markup of another format (an HWPX control) is not written
+        // here: its run splits as plain words do.
+        const auto writtenHere = [&written](const QByteArray &kept) {
+            return !kept.isEmpty() && (!written || written(kept));
+        };
+        if (writtenHere(run.extras->extraXml) || writtenHere(run.extras->fieldRaw) || run.extras->formFieldKind != 0
             || !run.extras->crossRefTarget.isEmpty() || !run.extras->linkUrl.isEmpty())
             return start + length;
         BxRun tail = run;
         tail.text = run.text.mid(offset - start);
-        tail.extras.ref().bookmarkName.clear();
+        tail.extras.edit([](BxRunExtras &x) {
+            x.bookmarkName.clear();
+            x.extraXml.clear();
+            x.fieldRaw.clear();
+        });
         runs[r].text.truncate(offset - start);
         runs.insert(r + 1, tail);
         return offset;
@@ -1667,7 +1682,12 @@ void BxDocxWriterPrivate::writeDrawingRun(QXmlStreamWriter &xml, const BxBlock &
     }
     if (drawing.type() != BxBlockType::Shape)
         return;
-    writeShapeRun(xml, static_cast<const BxShape &>(drawing),
+    const auto &shape = static_cast<const BxShape &>(drawing);
+    if (!keptShapeHolds(shape) && drawsAsWordShape(shape)) {
+        writeWordShapeRun(xml, shape);
+        return;
+    }
+    writeShapeRun(xml, shape,
                   [&](const BxParagraph &paragraph) { writeParagraph(xml, paragraph, -1, -1); });
 }
 

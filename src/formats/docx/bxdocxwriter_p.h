@@ -21,6 +21,7 @@
 #include <QList>
 #include <QMap>
 #include <QPair>
+#include <QPointF>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -264,6 +265,16 @@ void writeVmlShape(QXmlStreamWriter &xml, const BxShape &shape,
 // The same VML shape as a run (no equation).
 void writeVmlShapeRun(QXmlStreamWriter &xml, const BxShape &shape,
                       const std::function<void(const BxParagraph &)> &writeTextBoxParagraph);
+// The same shape's w:pict alone; one set in the line has no position, a
+// floating one stands at `at` when given, else at the shape's own offset.
+void writeVmlPict(QXmlStreamWriter &xml, const BxShape &shape,
+                  const std::function<void(const BxParagraph &)> &writeTextBoxParagraph, bool inLine,
+                  std::optional<QPointF> at = std::nullopt);
+// A rectangle, ellipse or line without a text box, outside groups and
+// boxes: it can stand among a paragraph's words as a DrawingML shape.
+bool drawsAsWordShape(const BxShape &shape);
+// A shape its source set in the line as a character.
+bool standsInLineAsCharacter(const BxShape &shape);
 // A connector as a VML line carrying its kind.
 void writeConnector(QXmlStreamWriter &xml, const brixo::Doc::BxConnector &connector);
 QString bulletGlyph(const BxParaFormat &format);
@@ -571,7 +582,10 @@ public:
     // paragraph's words as read and the mark's offset in them.
     QHash<QByteArray, QPair<QString, int>> sourcePermissionPlaces;
     QList<QPair<int, QByteArray>> placedPermissionMarks(const QString &now, QByteArray &kept);
-    static int splitRunsAt(QList<BxRun> &runs, int offset);
+    // A run holding kept markup is split only where `written`, when given,
+    // says that markup is not written here (another format's).
+    static int splitRunsAt(QList<BxRun> &runs, int offset,
+                           const std::function<bool(const QByteArray &)> &written = {});
     void writeRun(QXmlStreamWriter &xml, const BxRun &run, bool pageFields = true);
     void writeInlineMath(QXmlStreamWriter &xml, const BxRun &run, bool pageFields);
     void writePageField(QXmlStreamWriter &xml, const BxCharFormat &format, const QString &instruction);
@@ -786,6 +800,10 @@ public:
     // paragraphs in each of its text boxes; else as VML.
     void writeShape(QXmlStreamWriter &xml, const BxShape &shape,
                     const std::function<void(const BxParagraph &)> &writeTextBoxParagraph);
+    // A shape of another format that stands among a paragraph's words, as
+    // a run holding a DrawingML shape in the line or floating from the
+    // paragraph, with its VML fallback.
+    void writeWordShapeRun(QXmlStreamWriter &xml, const BxShape &shape);
     // The same shape as a run of a paragraph holding other drawings.
     void writeShapeRun(QXmlStreamWriter &xml, const BxShape &shape,
                        const std::function<void(const BxParagraph &)> &writeTextBoxParagraph);

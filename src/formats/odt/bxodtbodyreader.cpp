@@ -307,6 +307,7 @@ void BxOdtParserPrivate::readParagraphElement(QXmlStreamReader &reader, BxBlockL
     const QString styleName = attributeValue(attributes, kNsText, u"style-name");
     const QString ownStyleName = own(attributes, u"para-style-name");
     pendingImages.clear();
+    pendingImageOffsets.clear();
     imagesBeforeText = 0;
 
     if (document && &blocks == &document->section(currentSectionIndex)->blocks)
@@ -379,12 +380,50 @@ void BxOdtParserPrivate::readParagraphElement(QXmlStreamReader &reader, BxBlockL
                 anchor = ++textAnchorCounter;
                 paragraph->extras.set(&BxBlockExtras::textAnchor, anchor);
             }
-            block->extras.edit([anchor, before = i < imagesBeforeText](BxBlockExtras &x) {
+            // One among the words keeps the words before and after it, so
+            // that it goes back between them.
+            const qsizetype offset = pendingImageOffsets.value(block, -1);
+            const QString text = paragraph->plainText();
+            const bool amongWords = i >= imagesBeforeText && offset > 0 && offset < text.size();
+            block->extras.edit([&, before = i < imagesBeforeText](BxBlockExtras &x) {
                 x.textAnchor = anchor;
                 x.beforeText = before;
+                if (amongWords) {
+                    x.anchorTextBefore = text.left(offset);
+                    x.anchorTextAfter = text.mid(offset);
+                }
             });
         }
     }
+    // So do drawing shapes set in its line or floating from it, each at its
+    // place among the words.
+    if (textBoxDepth == 0 && withText) {
+        const QString text = paragraph->plainText();
+        for (const auto &pending : pendingImages) {
+            BxBlock *block = pending.get();
+            const qsizetype offset = pendingImageOffsets.value(block, -1);
+            if (!block || block->type() != BxBlockType::Shape || offset < 0)
+                continue;
+            const auto *shape = static_cast<const BxShape *>(block);
+            if (shape->kind == BxShapeKind::Equation || !shape->textBlocks.empty()
+                || !shape->posRaw.contains(QLatin1String("treatAsChar=")))
+                continue;
+            if (paragraph->extras->textAnchor == 0)
+                paragraph->extras.set(&BxBlockExtras::textAnchor, ++textAnchorCounter);
+            const int anchor = paragraph->extras->textAnchor;
+            block->extras.edit([&](BxBlockExtras &x) {
+                x.textAnchor = anchor;
+                x.beforeText = offset == 0;
+                x.anchorTextBefore.clear();
+                x.anchorTextAfter.clear();
+                if (offset > 0 && offset < text.size()) {
+                    x.anchorTextBefore = text.left(offset);
+                    x.anchorTextAfter = text.mid(offset);
+                }
+            });
+        }
+    }
+    pendingImageOffsets.clear();
     // Those set before the paragraph's first words stand above them, as
     // the pictures of a text box's paragraph do.
     const auto tiedBeforeText = [&](std::size_t i) {

@@ -26,6 +26,9 @@
 #include "doc/bxstyle.h"
 #include "doc/bxtable.h"
 #include "doc/bxtablecell.h"
+#include "doc/bxwordplace.h"
+
+#include <functional>
 
 #include <QDir>
 #include <QHash>
@@ -386,6 +389,8 @@ void BxOdtWriterPrivate::writeConnector(QXmlStreamWriter &writer, const BxConnec
     writer.writeAttribute(bx, QStringLiteral("stroke-width"), generalNumber(connector.strokeWidth));
 }
 
+static QHash<int, QList<const BxShape *>> shapesAmongWords(const BxSection &section);
+
 void BxOdtWriterPrivate::writeSectionContent(QXmlStreamWriter &writer, const BxSection &section)
 {
     const QString bx = bxNamespace();
@@ -409,7 +414,12 @@ void BxOdtWriterPrivate::writeSectionContent(QXmlStreamWriter &writer, const BxS
     const QHash<int, BxLinePictures> linePictures = linePicturesOf(section, [this](const BxImage &image) {
         return picturePaths.contains(&image) || (image.data.isEmpty() && !image.sourcePath.isEmpty());
     });
-    const QSet<const BxBlock *> inParagraph = picturesInLines(linePictures);
+    QSet<const BxBlock *> inParagraph = picturesInLines(linePictures);
+    const QHash<int, QList<const BxShape *>> lineShapes = shapesAmongWords(section);
+    for (const QList<const BxShape *> &shapes : lineShapes) {
+        for (const BxShape *shape : shapes)
+            inParagraph.insert(shape);
+    }
 
     OpenList openList;
     auto closeList = [&] { closeListElement(writer, openList); };
@@ -436,6 +446,7 @@ void BxOdtWriterPrivate::writeSectionContent(QXmlStreamWriter &writer, const BxS
             const BxLinePictures line = linePictures.value(index);
             paragraphPicturesBefore = line.before;
             paragraphPicturesAfter = line.after;
+            paragraphShapes = lineShapes.value(index);
             writeListedParagraph(writer, *static_cast<const BxParagraph *>(block), openList);
             break;
         }
@@ -560,6 +571,65 @@ void writeRunText(QXmlStreamWriter &writer, const QString &runText, bool afterTe
     }
 }
 
+// Writes a run's text starting at `start` of its paragraph's text, broken
+// where `nextPlace` gives a place before the end offset it is asked about,
+// with `writeObjectsAt` writing what stands there.
+// The drawing shapes of a section that stand among a paragraph's words (set
+// in its line, or floating from it): blocks beside the paragraph that share
+// its anchor, by the paragraph's block index.
+static QHash<int, QList<const BxShape *>> shapesAmongWords(const BxSection &section)
+{
+    QHash<int, QList<const BxShape *>> lines;
+    QSet<int> claimed;
+    const auto tied = [&](int i, int anchor) {
+        const BxBlock *block = section.blockAt(i);
+        return block && block->extras->textAnchor == anchor
+               && (block->type() == BxBlockType::Image || block->type() == BxBlockType::Shape);
+    };
+    for (int k = 0; k < section.blockCount(); ++k) {
+        const BxBlock *block = section.blockAt(k);
+        if (!block || block->type() != BxBlockType::Paragraph || block->extras->textAnchor == 0)
+            continue;
+        const int anchor = block->extras->textAnchor;
+        const auto take = [&](int i) {
+            const BxBlock *next = section.blockAt(i);
+            if (next->type() != BxBlockType::Shape || claimed.contains(i))
+                return;
+            const auto *shape = static_cast<const BxShape *>(next);
+            if (shape->kind == BxShapeKind::Equation || !shape->textBlocks.empty() || shape->inGroupOf >= 1
+                || shape->inBoxOf != 0 || shape->boxId > 0 || !shape->posRaw.contains(QLatin1String("treatAsChar=")))
+                return;
+            claimed.insert(i);
+            lines[k].append(shape);
+        };
+        int first = k;
+        while (first - 1 >= 0 && tied(first - 1, anchor))
+            --first;
+        for (int i = first; i < k; ++i)
+            take(i);
+        for (int i = k + 1; i < section.blockCount() && tied(i, anchor); ++i)
+            take(i);
+    }
+    return lines;
+}
+
+static void writeRunTextAround(QXmlStreamWriter &writer, const QString &runText, qsizetype start, bool afterText,
+                        bool beforeText, const std::function<qsizetype(qsizetype)> &nextPlace,
+                        const std::function<void(qsizetype)> &writeObjectsAt)
+{
+    QString rest = runText;
+    qsizetype at = start;
+    for (qsizetype place = nextPlace(at + rest.size()); place > at; place = nextPlace(at + rest.size())) {
+        writeRunText(writer, rest.left(place - at), afterText, true);
+        writeObjectsAt(place);
+        rest = rest.mid(place - at);
+        at = place;
+        // What follows an object opens with spaces that nothing collapses.
+        afterText = false;
+    }
+    writeRunText(writer, rest, afterText, beforeText);
+}
+
 void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagraph &paragraph,
                                         const QString &parentStyleName)
 {
@@ -619,7 +689,47 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
         }
         return false;
     };
+    // Those set among the words, and the drawing shapes there, go back
+    // between the words they stood between, the rest after the text.
+    const QList<const BxShape *> shapes = std::exchange(paragraphShapes, {});
+    const QString paragraphText = paragraph.plainText();
+    QList<QPair<qsizetype, const BxBlock *>> amongWords;
+    QList<const BxBlock *> atTheEnd;
+    QList<const BxBlock *> placed(picturesAfter.cbegin(), picturesAfter.cend());
+    for (const BxShape *shape : shapes) {
+        if (shape->extras->beforeText)
+            writeShape(writer, *shape, false, true);
+        else
+            placed.append(shape);
+    }
+    for (const BxBlock *object : std::as_const(placed)) {
+        const int place = placeAmongWords(paragraphText, object->extras->anchorTextBefore, object->extras->anchorTextAfter);
+        if (place > 0 && place < paragraphText.size())
+            amongWords.append({place, object});
+        else
+            atTheEnd.append(object);
+    }
+    std::stable_sort(amongWords.begin(), amongWords.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    const auto writeObject = [&](const BxBlock *object) {
+        if (object->type() == BxBlockType::Image) {
+            const auto *image = static_cast<const BxImage *>(object);
+            writeFrame(writer, *image, picturePaths.value(image, image->sourcePath));
+        } else {
+            writeShape(writer, *static_cast<const BxShape *>(object), false, true);
+        }
+    };
+    qsizetype nextPicture = 0;
+    const auto writePicturesUpTo = [&](qsizetype offset) {
+        for (; nextPicture < amongWords.size() && amongWords.at(nextPicture).first <= offset; ++nextPicture) {
+            writeObject(amongWords.at(nextPicture).second);
+            afterText = false;
+        }
+    };
+    qsizetype runEnd = 0;
     for (int index = 0; index < paragraph.runs.size(); ++index) {
+        const qsizetype runStart = std::exchange(runEnd, runEnd + paragraph.runs.at(index).text.size());
+        writePicturesUpTo(runStart);
         if (index == 0 && &paragraph == noteMarkParagraph)
             continue;
         const BxRun &run = paragraph.runs.at(index);
@@ -726,7 +836,13 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
             writeKeptElement(writer, run.extras->fieldRaw,
                              run.text == keptFieldShownText(run.extras->fieldRaw) ? nullptr : &run.text);
         else
-            writeRunText(writer, run.text, afterText, textFollows(index));
+            writeRunTextAround(writer, run.text, runStart, afterText, textFollows(index),
+                               [&](qsizetype offset) {
+                                   if (nextPicture < amongWords.size() && amongWords.at(nextPicture).first < offset)
+                                       return amongWords.at(nextPicture).first;
+                                   return qsizetype(-1);
+                               },
+                               writePicturesUpTo);
         if (!run.text.isEmpty())
             afterText = !run.text.back().isSpace();
         if (crossReference)
@@ -742,8 +858,9 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
             writer.writeAttribute(kNsText, QStringLiteral("change-id"), changeRegionId(region));
         }
     }
-    for (const BxImage *image : picturesAfter)
-        writeFrame(writer, *image, picturePaths.value(image, image->sourcePath));
+    writePicturesUpTo(paragraphText.size());
+    for (const BxBlock *object : std::as_const(atTheEnd))
+        writeObject(object);
     writer.writeEndElement();
     writer.setAutoFormatting(indenting);
 }

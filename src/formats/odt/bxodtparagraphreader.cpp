@@ -343,7 +343,10 @@ void BxOdtInlineReader::readContent(const RunAttributes &attributes, int depth)
         } else if (ns == kNsDraw
                    && (isDrawingShapeElement(name) || (name == u"frame" && isOwnShapeFrame(r.attributes())))) {
             flush(attributes);
+            const std::size_t first = p.pendingImages.size();
             p.readDrawing(r, p.pendingImages);
+            if (first < p.pendingImages.size())
+                p.pendingImageOffsets.insert(p.pendingImages[first].get(), paragraph.plainText().size());
         } else if (ns == kNsDraw && name == u"control") {
             // A form control: the text after it is the field's.
             flush(attributes);
@@ -353,7 +356,10 @@ void BxOdtInlineReader::readContent(const RunAttributes &attributes, int depth)
             flush(attributes);
             const bool beforeText =
                 paragraph.runs.isEmpty() && p.pendingImages.size() == p.imagesBeforeText;
+            const std::size_t first = p.pendingImages.size();
             p.appendFrame(r, p.pendingImages);
+            if (first < p.pendingImages.size())
+                p.pendingImageOffsets.insert(p.pendingImages[first].get(), paragraph.plainText().size());
             if (beforeText)
                 p.imagesBeforeText = p.pendingImages.size();
         } else if (ns == kNsDraw && name == u"a" && nested) {
@@ -682,10 +688,12 @@ std::unique_ptr<BxImage> BxOdtParserPrivate::readFrame(QXmlStreamReader &reader,
                 BxBlockList outerImages;
                 outerImages.swap(pendingImages);
                 const std::size_t outerBeforeText = imagesBeforeText;
+                const QHash<const BxBlock *, qsizetype> outerOffsets = std::exchange(pendingImageOffsets, {});
                 ++textBoxDepth;
                 readBlockContent(reader, textBlocks, false);
                 --textBoxDepth;
                 imagesBeforeText = outerBeforeText;
+                pendingImageOffsets = outerOffsets;
                 pendingImages.swap(outerImages);
                 continue;
             }

@@ -242,6 +242,8 @@ public:
     // How many of the pending pictures came before the paragraph's first
     // text, and how deep the reader is in frames' text boxes.
     std::size_t imagesBeforeText = 0;
+    // Where each pending picture stood among its paragraph's characters.
+    QHash<const brixo::Doc::BxBlock *, qsizetype> pendingImageOffsets;
     // The last id given to a paragraph and the pictures set in its line.
     int textAnchorCounter = 0;
     int textBoxDepth = 0;

@@ -149,6 +149,9 @@ std::unique_ptr<BxShape> BxOdtParserPrivate::readShape(QXmlStreamReader &reader)
     }
     const int z = attributeValue(a, kNsDraw, u"z-index").toInt();
     shape->zOrder = z;
+    // One anchored as a character stands in its paragraph's line.
+    if (attributeValue(a, kNsText, u"anchor-type") == u"as-char")
+        shape->posRaw = QStringLiteral("treatAsChar=1");
 
     // The shape's text: its paragraphs (a custom shape's geometry and the
     // rest are not read).

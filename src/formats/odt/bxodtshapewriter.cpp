@@ -112,7 +112,7 @@ void BxOdtWriterPrivate::writeGraphicStyles(QXmlStreamWriter &writer) const
     }
 }
 
-void BxOdtWriterPrivate::writeShape(QXmlStreamWriter &writer, const BxShape &shape, bool inGroup)
+void BxOdtWriterPrivate::writeShape(QXmlStreamWriter &writer, const BxShape &shape, bool inGroup, bool inParagraph)
 {
     if (shape.kind == BxShapeKind::Equation) {
         writeEquation(writer, shape, inGroup);
@@ -120,8 +120,11 @@ void BxOdtWriterPrivate::writeShape(QXmlStreamWriter &writer, const BxShape &sha
     }
     const QString element = elementFor(shape);
     writer.writeStartElement(kNsDraw, element);
+    // One set in its paragraph's line as a character is anchored as one.
+    const bool asCharacter = inParagraph && shape.posRaw.split(QLatin1Char('|')).contains(QLatin1String("treatAsChar=1"));
     if (!inGroup)
-        writer.writeAttribute(kNsText, QStringLiteral("anchor-type"), QStringLiteral("paragraph"));
+        writer.writeAttribute(kNsText, QStringLiteral("anchor-type"),
+                              asCharacter ? QStringLiteral("as-char") : QStringLiteral("paragraph"));
     writer.writeAttribute(kNsDraw, QStringLiteral("z-index"), QString::number(std::max(0, shape.zOrder)));
     writer.writeAttribute(kNsDraw, QStringLiteral("style-name"), graphicStyles.value(graphicStyleKey(shape)));
     if (element == u"line") {

@@ -237,6 +237,9 @@ public:
     // and after its text.
     QList<const brixo::Doc::BxImage *> paragraphPicturesBefore;
     QList<const brixo::Doc::BxImage *> paragraphPicturesAfter;
+    // The drawing shapes the paragraph being written holds in its line or
+    // floating from it, each written at its place among the words.
+    QList<const brixo::Doc::BxShape *> paragraphShapes;
     QList<QPair<QString, QString>> manifestPictures;
     // The pictures the source's content.xml links to, by their links.
     QSet<QString> sourceLinkedPictures;
@@ -426,7 +429,8 @@ public:
     static QString graphicStyleKey(const brixo::Doc::BxShape &shape);
     void visitShape(const brixo::Doc::BxShape &shape);
     void writeGraphicStyles(QXmlStreamWriter &writer) const;
-    void writeShape(QXmlStreamWriter &writer, const brixo::Doc::BxShape &shape, bool inGroup = false);
+    void writeShape(QXmlStreamWriter &writer, const brixo::Doc::BxShape &shape, bool inGroup = false,
+                    bool inParagraph = false);
     void writeEquation(QXmlStreamWriter &writer, const brixo::Doc::BxShape &shape, bool inGroup);
     void writeShapeGroup(QXmlStreamWriter &writer, const brixo::Doc::BxShapeGroup &group);
     void writeDrawingBlock(QXmlStreamWriter &writer, const brixo::Doc::BxBlock &block);

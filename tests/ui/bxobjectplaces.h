@@ -1,0 +1,117 @@
+#pragma once
+
+// The objects of a document that stand among a paragraph's words (pictures,
+// rectangles, ellipses and lines set in the line or floating from the
+// paragraph), each with its kind and its place: the letters and digits of
+// the paragraph's text before it and after it. Two documents hold their
+// objects at the same places when the lists are equal; a format that writes
+// spaces or marks differently does not change them.
+
+#include "doc/bxdocument.h"
+#include "doc/bximage.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
+#include "doc/bxshape.h"
+#include "doc/bxtable.h"
+#include "doc/bxwordplace.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace BxObjectPlaces {
+
+using brixo::Doc::BxBlock;
+using brixo::Doc::BxBlockType;
+using BlockList = std::vector<std::unique_ptr<BxBlock>>;
+
+inline QString lettersOf(QStringView text)
+{
+    QString letters;
+    for (const QChar c : text) {
+        if (c.isLetterOrNumber())
+            letters += c;
+    }
+    return letters;
+}
+
+// "picture", "rect", "ellipse" or "line"; empty for any other block.
+inline QString kindOf(const BxBlock &block)
+{
+    if (block.type() == BxBlockType::Image)
+        return QStringLiteral("picture");
+    if (block.type() != BxBlockType::Shape)
+        return QString();
+    const auto &shape = static_cast<const brixo::Doc::BxShape &>(block);
+    if (!shape.textBlocks.empty() || shape.inGroupOf >= 1 || shape.inBoxOf != 0)
+        return QString();
+    switch (shape.kind) {
+    case brixo::Doc::BxShapeKind::Rectangle:
+        return QStringLiteral("rect");
+    case brixo::Doc::BxShapeKind::Ellipse:
+        return QStringLiteral("ellipse");
+    case brixo::Doc::BxShapeKind::Line:
+        return QStringLiteral("line");
+    default:
+        return QString();
+    }
+}
+
+inline void collectPlaces(const BlockList &blocks, QStringList &places, int depth)
+{
+    if (depth > 8)
+        return;
+    const int count = int(blocks.size());
+    for (int k = 0; k < count; ++k) {
+        const BxBlock *block = blocks[size_t(k)].get();
+        if (block->type() == BxBlockType::Table) {
+            for (const auto &row : static_cast<const brixo::Doc::BxTable &>(*block).cells) {
+                for (const brixo::Doc::BxTableCell &cell : row)
+                    collectPlaces(cell.blocks, places, depth + 1);
+            }
+            continue;
+        }
+        if (block->type() != BxBlockType::Paragraph || block->extras->textAnchor == 0)
+            continue;
+        const int anchor = block->extras->textAnchor;
+        const QString text = static_cast<const brixo::Doc::BxParagraph &>(*block).plainText();
+        // Without words there is no place among them.
+        if (lettersOf(text).isEmpty())
+            continue;
+        const auto place = [&](const BxBlock &object) {
+            const QString kind = kindOf(object);
+            if (kind.isEmpty() || object.extras->textAnchor != anchor)
+                return;
+            qsizetype offset = text.size();
+            if (object.extras->beforeText) {
+                offset = 0;
+            } else {
+                const int among = brixo::Doc::placeAmongWords(text, object.extras->anchorTextBefore,
+                                                              object.extras->anchorTextAfter);
+                if (among > 0)
+                    offset = among;
+            }
+            places << QStringLiteral("%1 after \"%2\" before \"%3\"")
+                          .arg(kind, lettersOf(QStringView(text).left(offset)).right(24),
+                               lettersOf(QStringView(text).mid(offset)).left(24));
+        };
+        for (int i = k - 1; i >= 0 && blocks[size_t(i)]->extras->textAnchor == anchor
+                            && blocks[size_t(i)]->type() != BxBlockType::Paragraph; --i)
+            place(*blocks[size_t(i)]);
+        for (int i = k + 1; i < count && blocks[size_t(i)]->extras->textAnchor == anchor
+                            && blocks[size_t(i)]->type() != BxBlockType::Paragraph; ++i)
+            place(*blocks[size_t(i)]);
+    }
+}
+
+// The places of the objects of every section's body, sorted.
+inline QStringList objectPlaces(const brixo::Doc::BxDocument &document)
+{
+    QStringList places;
+    for (const brixo::Doc::BxSection &section : document.sections())
+        collectPlaces(section.blocks, places, 0);
+    places.sort();
+    return places;
+}
+
+} // namespace BxObjectPlaces

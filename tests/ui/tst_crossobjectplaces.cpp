@@ -1,0 +1,397 @@
+// An object that stands among a paragraph's words (a picture, a rectangle,
+// an ellipse, a line) keeps its place among them and its kind when the
+// document is saved in another format: the saved paragraph holds the same
+// words before it and after it, and the object is set in the line when the
+// source had it so. Each source is a small document of our own making,
+// opened in the editor and saved as each other format through the view
+// model, as a user saves.
+
+#include "bxviewmodeltestfiles.h"
+#include "bxcorpuseditor.h"
+#include "bxhwpxfixture.h"
+#include "bxobjectplaces.h"
+#include "bxpng.h"
+#include "bxzipparts.h"
+
+#include "package/bxzip.h"
+#include "ui/bxeditorviewmodel.h"
+
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+using brixo::Ui::BxEditorViewModel;
+using namespace BxHwpxFixture;
+
+namespace {
+
+// The attributes every drawing object of Hancom's carries before its own
+// children, for an object of 30 x 20 pt set as a character (treatAsChar
+// "1") or floating 40 pt right of and 10 pt below its paragraph's start.
+QByteArray hwpxObjectHead(const QByteArray &element, bool inLine)
+{
+    return "<hp:" + element
+           + " id=\"21\" zOrder=\"2\" numberingType=\"PICTURE\" textWrap=\""
+           + (inLine ? "TOP_AND_BOTTOM" : "IN_FRONT_OF_TEXT")
+           + "\" textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"0\" "
+             "instid=\"121\"";
+}
+
+QByteArray hwpxObjectTail(bool inLine)
+{
+    return "<hp:sz width=\"3000\" widthRelTo=\"ABSOLUTE\" height=\"2000\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/>"
+           "<hp:pos treatAsChar=\""
+           + QByteArray(inLine ? "1" : "0")
+           + "\" affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"1\" holdAnchorAndSO=\"0\" "
+             "vertRelTo=\"PARA\" horzRelTo=\"PARA\" vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\""
+           + (inLine ? "0" : "1000") + "\" horzOffset=\"" + (inLine ? "0" : "4000")
+           + "\"/><hp:outMargin left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"/>";
+}
+
+QByteArray hwpxShapeCommon()
+{
+    return "<hp:offset x=\"0\" y=\"0\"/><hp:orgSz width=\"3000\" height=\"2000\"/>"
+           "<hp:curSz width=\"0\" height=\"0\"/><hp:flip horizontal=\"0\" vertical=\"0\"/>"
+           "<hp:rotationInfo angle=\"0\" centerX=\"1500\" centerY=\"1000\" rotateimage=\"1\"/>"
+           "<hp:renderingInfo><hc:transMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/>"
+           "<hc:scaMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/>"
+           "<hc:rotMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/></hp:renderingInfo>"
+           "<hp:lineShape color=\"#000000\" width=\"33\" style=\"SOLID\" endCap=\"FLAT\" headStyle=\"NORMAL\" "
+           "tailStyle=\"NORMAL\" headfill=\"1\" tailfill=\"1\" headSz=\"MEDIUM_MEDIUM\" tailSz=\"MEDIUM_MEDIUM\" "
+           "outlineStyle=\"NORMAL\" alpha=\"0\"/>";
+}
+
+const QByteArray HwpxFill = "<hc:fillBrush><hc:winBrush faceColor=\"#86AFDC\" hatchColor=\"#D8D8D8\" alpha=\"0\"/>"
+                            "</hc:fillBrush><hp:shadow type=\"NONE\" color=\"#B2B2B2\" offsetX=\"0\" offsetY=\"0\" "
+                            "alpha=\"0\"/>";
+
+// A drawing object as Hancom writes one: "rect", "ellipse" or "line".
+QByteArray hwpxShape(const QByteArray &kind, bool inLine)
+{
+    QByteArray body;
+    if (kind == "rect") {
+        body = hwpxObjectHead("rect", inLine) + " ratio=\"0\">" + hwpxShapeCommon() + HwpxFill
+               + "<hc:pt0 x=\"0\" y=\"0\"/><hc:pt1 x=\"3000\" y=\"0\"/><hc:pt2 x=\"3000\" y=\"2000\"/>"
+                 "<hc:pt3 x=\"0\" y=\"2000\"/>";
+    } else if (kind == "ellipse") {
+        body = hwpxObjectHead("ellipse", inLine)
+               + " intervalDirty=\"0\" hasArcPr=\"0\" arcType=\"NORMAL\">" + hwpxShapeCommon() + HwpxFill
+               + "<hc:center x=\"1500\" y=\"1000\"/><hc:ax1 x=\"3000\" y=\"1000\"/><hc:ax2 x=\"1500\" y=\"0\"/>"
+                 "<hc:start1 x=\"0\" y=\"0\"/><hc:end1 x=\"0\" y=\"0\"/><hc:start2 x=\"0\" y=\"0\"/>"
+                 "<hc:end2 x=\"0\" y=\"0\"/>";
+    } else {
+        body = hwpxObjectHead("line", inLine) + " isReverseHV=\"0\">" + hwpxShapeCommon()
+               + "<hp:shadow type=\"NONE\" color=\"#B2B2B2\" offsetX=\"0\" offsetY=\"0\" alpha=\"0\"/>"
+                 "<hc:startPt x=\"0\" y=\"0\"/><hc:endPt x=\"3000\" y=\"2000\"/>";
+    }
+    return body + hwpxObjectTail(inLine) + "</hp:" + kind + '>';
+}
+
+// "Before " [object] " after" in one paragraph of an HWPX document.
+QByteArray hwpxSection(const QByteArray &object)
+{
+    return fixtureSection(fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Before </hp:t>" + object
+                                               + "<hp:t> after</hp:t></hp:run>",
+                                           2)
+                          + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Next</hp:t></hp:run>", 3));
+}
+
+const QByteArray WordNamespaces =
+    "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+    "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
+    "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+    "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"";
+
+// A Word document whose paragraph holds "Before " [a picture of 30 x 20 pt
+// set in the line] " after", as Word writes one.
+bool writeDocx(const QString &path)
+{
+    const QByteArray drawing =
+        "<w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\"><wp:extent cx=\"381000\" "
+        "cy=\"254000\"/><wp:docPr id=\"1\" name=\"Picture 1\"/><a:graphic><a:graphicData "
+        "uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic><pic:nvPicPr><pic:cNvPr "
+        "id=\"1\" name=\"a.png\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip r:embed=\"rIdPic\"/>"
+        "<a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/>"
+        "<a:ext cx=\"381000\" cy=\"254000\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom>"
+        "</pic:spPr></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing>";
+    QHash<QString, QByteArray> parts;
+    parts.insert(QStringLiteral("[Content_Types].xml"),
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                 "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                 "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                 "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                 "<Default Extension=\"png\" ContentType=\"image/png\"/>"
+                 "<Override PartName=\"/word/document.xml\" "
+                 "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+                 "</Types>");
+    parts.insert(QStringLiteral("_rels/.rels"),
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                 "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                 "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                 "relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>");
+    parts.insert(QStringLiteral("word/_rels/document.xml.rels"),
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                 "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                 "<Relationship Id=\"rIdPic\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                 "relationships/image\" Target=\"media/image1.png\"/></Relationships>");
+    parts.insert(QStringLiteral("word/media/image1.png"), pngBytes(Qt::darkBlue, QSize(30, 20)));
+    parts.insert(QStringLiteral("word/document.xml"),
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:document " + WordNamespaces
+                     + "><w:body><w:p><w:r><w:t>Title</w:t></w:r></w:p><w:p><w:r><w:t xml:space=\"preserve\">Before "
+                       "</w:t></w:r><w:r>"
+                     + drawing
+                     + "</w:r><w:r><w:t xml:space=\"preserve\"> after</w:t></w:r></w:p><w:p><w:r><w:t>Next</w:t>"
+                       "</w:r></w:p><w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr></w:body></w:document>");
+    return zipParts(parts, path);
+}
+
+// An OpenDocument text whose paragraph holds "Before " [a picture of
+// 30 x 20 pt anchored as a character] " after", as LibreOffice writes one.
+bool writeOdt(const QString &path)
+{
+    QHash<QString, QByteArray> parts;
+    parts.insert(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text");
+    parts.insert(QStringLiteral("META-INF/manifest.xml"),
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<manifest:manifest "
+                 "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.3\">"
+                 "<manifest:file-entry manifest:full-path=\"/\" manifest:version=\"1.3\" "
+                 "manifest:media-type=\"application/vnd.oasis.opendocument.text\"/>"
+                 "<manifest:file-entry manifest:full-path=\"Pictures/a.png\" manifest:media-type=\"image/png\"/>"
+                 "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
+                 "</manifest:manifest>");
+    parts.insert(QStringLiteral("Pictures/a.png"), pngBytes(Qt::darkBlue, QSize(30, 20)));
+    parts.insert(QStringLiteral("content.xml"),
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content "
+                 "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                 "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+                 "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                 "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+                 "xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                 "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" office:version=\"1.3\">"
+                 "<office:body><office:text><text:p text:style-name=\"Standard\">Title</text:p>"
+                 "<text:p text:style-name=\"Standard\">Before <draw:frame draw:name=\"Image1\" "
+                 "text:anchor-type=\"as-char\" svg:width=\"30pt\" svg:height=\"20pt\" draw:z-index=\"0\">"
+                 "<draw:image xlink:href=\"Pictures/a.png\" xlink:type=\"simple\" xlink:show=\"embed\" "
+                 "xlink:actuate=\"onLoad\"/></draw:frame><text:s/>after</text:p>"
+                 "<text:p text:style-name=\"Standard\">Next</text:p></office:text></office:body>"
+                 "</office:document-content>");
+    return zipParts(parts, path);
+}
+
+// The main part of a saved package.
+QByteArray mainPart(const QString &path, const QString &format)
+{
+    QHash<QString, QByteArray> entries;
+    if (!brixo::Doc::extractZipToMemory(path, &entries))
+        return {};
+    if (format == QLatin1String("docx"))
+        return entries.value(QStringLiteral("word/document.xml"));
+    if (format == QLatin1String("odt"))
+        return entries.value(QStringLiteral("content.xml"));
+    return entries.value(QStringLiteral("Contents/section0.xml"));
+}
+
+// What an object element is, and how it is set: "in line" or "floating".
+struct Object
+{
+    QString kind;
+    QString setting;
+};
+
+// Reads the object element the reader stands on to its end.
+Object readObject(QXmlStreamReader &reader, const QString &format)
+{
+    Object object;
+    const QString element = reader.name().toString();
+    if (format == QLatin1String("odt")) {
+        object.setting = reader.attributes().value(QLatin1String("text:anchor-type")) == u"as-char"
+                             ? QStringLiteral("in line") : QStringLiteral("floating");
+        object.kind = element == u"frame" ? QString() : element;
+    }
+    if (format == QLatin1String("hwpx"))
+        object.kind = element == u"pic" ? QStringLiteral("picture") : element;
+    int depth = 1;
+    while (depth > 0 && !reader.atEnd()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        ++depth;
+        const QStringView name = reader.name();
+        const QXmlStreamAttributes a = reader.attributes();
+        if (format == QLatin1String("docx")) {
+            // The first choice of a markup-compatibility wrapper is Word's.
+            if (object.setting.isEmpty() && (name == u"inline" || name == u"anchor"))
+                object.setting = name == u"inline" ? QStringLiteral("in line") : QStringLiteral("floating");
+            if (object.kind.isEmpty() && name == u"pic")
+                object.kind = QStringLiteral("picture");
+            if (object.kind.isEmpty() && name == u"prstGeom")
+                object.kind = a.value(QLatin1String("prst")).toString();
+        } else if (format == QLatin1String("odt")) {
+            if (object.kind.isEmpty() && name == u"image")
+                object.kind = QStringLiteral("picture");
+            if (name == u"enhanced-geometry")
+                object.kind = a.value(QLatin1String("draw:type")).toString();
+        } else if (name == u"pos") {
+            object.setting = a.value(QLatin1String("treatAsChar")) == u"1" ? QStringLiteral("in line")
+                                                                            : QStringLiteral("floating");
+        }
+    }
+    if (object.kind == QLatin1String("rectangle"))
+        object.kind = QStringLiteral("rect");
+    return object;
+}
+
+// The paragraph of the main part that holds `word`, from that word on, with
+// each object in it shown where it stands among the words: "Before [in line
+// rect] after".
+QString paragraphWithObjects(const QByteArray &part, const QString &format, const QString &word)
+{
+    const QString paragraphName = QStringLiteral("p");
+    const QSet<QString> objects = format == QLatin1String("docx")
+                                      ? QSet<QString>{QStringLiteral("drawing"), QStringLiteral("pict"),
+                                                      QStringLiteral("AlternateContent")}
+                                  : format == QLatin1String("odt")
+                                      ? QSet<QString>{QStringLiteral("frame"), QStringLiteral("rect"),
+                                                      QStringLiteral("ellipse"), QStringLiteral("line"),
+                                                      QStringLiteral("custom-shape")}
+                                      : QSet<QString>{QStringLiteral("pic"), QStringLiteral("rect"),
+                                                      QStringLiteral("ellipse"), QStringLiteral("line")};
+    QXmlStreamReader reader(part);
+    QString shown;
+    int depth = 0; // of paragraphs
+    bool inText = false; // in a w:t or hp:t
+    while (!reader.atEnd() && !reader.hasError()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            const QStringView name = reader.name();
+            if (name == paragraphName) {
+                if (depth++ == 0)
+                    shown.clear();
+            } else if (depth > 0 && objects.contains(name.toString())) {
+                const Object object = readObject(reader, format);
+                shown += QStringLiteral("[%1 %2]").arg(object.setting, object.kind);
+            } else if (depth > 0 && format == QLatin1String("odt") && name == u"s") {
+                shown += QLatin1Char(' ');
+            } else if (name == u"t") {
+                inText = true;
+            }
+        } else if (token == QXmlStreamReader::EndElement && reader.name() == u"t") {
+            inText = false;
+        } else if (token == QXmlStreamReader::EndElement && reader.name() == paragraphName) {
+            if (--depth == 0 && shown.contains(word))
+                return shown.mid(shown.indexOf(word));
+        } else if (token == QXmlStreamReader::Characters && depth > 0
+                   && (format == QLatin1String("odt") || inText)) {
+            shown += reader.text();
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
+class TestCrossObjectPlaces : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void objectKeepsItsPlaceAndKind_data();
+    void objectKeepsItsPlaceAndKind();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestCrossObjectPlaces::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_dir.isValid());
+}
+
+void TestCrossObjectPlaces::objectKeepsItsPlaceAndKind_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("expected");
+
+    const auto hwpx = [this](const QByteArray &kind, bool inLine) {
+        const QString path = m_dir.filePath(QStringLiteral("%1-%2.hwpx").arg(QLatin1String(kind), inLine ? u"inline" : u"floating"));
+        return packFixture(path, {hwpxSection(hwpxShape(kind, inLine))}) ? path : QString();
+    };
+    const QString docx = m_dir.filePath(QStringLiteral("picture.docx"));
+    const QString odt = m_dir.filePath(QStringLiteral("picture.odt"));
+    QVERIFY(writeDocx(docx));
+    QVERIFY(writeOdt(odt));
+
+    for (const char *kind : {"rect", "ellipse", "line"}) {
+        for (const char *target : {"docx", "odt"}) {
+            QTest::addRow("hwpx %s in line to %s", kind, target)
+                << hwpx(kind, true) << QString::fromLatin1(target)
+                << QStringLiteral("Before [in line %1] after").arg(QLatin1String(kind));
+        }
+    }
+    QTest::newRow("hwpx floating rect to docx") << hwpx("rect", false) << QStringLiteral("docx")
+                                                << QStringLiteral("Before [floating rect] after");
+    // After a field, in the run that ends it (as Hancom writes a click-here
+    // field): the run's control is HWPX's alone.
+    const QString afterField = m_dir.filePath(QStringLiteral("after-field.hwpx"));
+    QVERIFY(packFixture(afterField,
+                        {fixtureSection(fixtureParagraph(
+                            "<hp:run charPrIDRef=\"0\"><hp:ctrl><hp:fieldBegin id=\"5\" type=\"CLICK_HERE\" name=\"\" "
+                            "editable=\"1\" dirty=\"0\" zorder=\"-1\" fieldid=\"7\"/></hp:ctrl><hp:t>Field</hp:t></hp:run>"
+                            "<hp:run charPrIDRef=\"0\"><hp:ctrl><hp:fieldEnd beginIDRef=\"5\" fieldid=\"7\"/></hp:ctrl>"
+                            "<hp:t> Before </hp:t>"
+                                + hwpxShape("ellipse", false) + "<hp:t> after</hp:t></hp:run>",
+                            2))}));
+    QTest::newRow("hwpx floating ellipse after a field to docx")
+        << afterField << QStringLiteral("docx") << QStringLiteral("Before [floating ellipse] after");
+    QTest::newRow("docx picture to odt") << docx << QStringLiteral("odt") << QStringLiteral("Before [in line picture] after");
+    QTest::newRow("docx picture to hwpx") << docx << QStringLiteral("hwpx") << QStringLiteral("Before [in line picture] after");
+    QTest::newRow("odt picture to docx") << odt << QStringLiteral("docx") << QStringLiteral("Before [in line picture] after");
+    QTest::newRow("odt picture to hwpx") << odt << QStringLiteral("hwpx") << QStringLiteral("Before [in line picture] after");
+    QTest::newRow("odt picture to odt") << odt << QStringLiteral("odt") << QStringLiteral("Before [in line picture] after");
+}
+
+void TestCrossObjectPlaces::objectKeepsItsPlaceAndKind()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, target);
+    QFETCH(QString, expected);
+    QVERIFY2(!source.isEmpty(), "the fixture was not written");
+
+    BxEditorViewModel vm;
+    BxCorpusEditor::EditorView view(&vm);
+    QSignalSpy openFailed(&vm, &BxEditorViewModel::openFailed);
+    vm.openDocument(QUrl::fromLocalFile(source));
+    QCOMPARE(openFailed.count(), 0);
+    QVERIFY(vm.document());
+
+    const QFileInfo info(source);
+    const QString saved = m_dir.filePath(QStringLiteral("%1-%2.%3").arg(info.completeBaseName(), info.suffix(), target));
+    QSignalSpy succeeded(&vm, &BxEditorViewModel::saveSucceeded);
+    vm.saveDocumentAs(QUrl::fromLocalFile(saved));
+    QCOMPARE(succeeded.count(), 1);
+    if (qEnvironmentVariableIsSet("BX_KEEP_SAVED"))
+        QFile::copy(saved, QDir(qEnvironmentVariable("BX_KEEP_SAVED")).filePath(QFileInfo(saved).fileName()));
+
+    QCOMPARE(paragraphWithObjects(mainPart(saved, target), target, QStringLiteral("Before")), expected);
+
+    // Opened again, the object stands where it stood, as what it was.
+    const QStringList places = BxObjectPlaces::objectPlaces(*vm.document());
+    QCOMPARE(places.size(), 1);
+    BxEditorViewModel reopened;
+    reopened.openDocument(QUrl::fromLocalFile(saved));
+    QVERIFY(reopened.document());
+    QCOMPARE(BxObjectPlaces::objectPlaces(*reopened.document()), places);
+}
+
+QTEST_MAIN(TestCrossObjectPlaces)
+#include "tst_crossobjectplaces.moc"
