@@ -52,6 +52,30 @@ QString keptPropertiesKey(const brixo::Doc::BxCharFormat &format)
     return QString::fromLatin1(QCryptographicHash::hash(json, QCryptographicHash::Sha1).toHex());
 }
 
+void completeRunFaces(brixo::Doc::BxCharFormat &target, const brixo::Doc::BxCharFormat &style,
+                      const brixo::Doc::BxCharFormat &defaults)
+{
+    if (target.fontFamily.isEmpty())
+        target.fontFamily = !style.fontFamily.isEmpty() ? style.fontFamily : defaults.fontFamily;
+    if (target.latinFontFamily.isEmpty()) {
+        const brixo::Doc::BxCharFormat &source =
+            style.fontFamily.isEmpty() && style.latinFontFamily.isEmpty() ? defaults : style;
+        target.latinFontFamily = !source.latinFontFamily.isEmpty() ? source.latinFontFamily : source.fontFamily;
+    }
+    if (target.otherFontFamily.isEmpty())
+        target.otherFontFamily = !style.otherFontFamily.isEmpty() ? style.otherFontFamily : defaults.otherFontFamily;
+    if (target.fontFamily.isEmpty())
+        target.fontFamily = target.latinFontFamily;
+    if (target.latinFontFamily == target.fontFamily)
+        target.latinFontFamily.clear();
+}
+
+bool keptPropertiesStateFaces(const QString &properties)
+{
+    static const QRegularExpression faces(QStringLiteral("<(?:[A-Za-z_][\\w.-]*:)?rFonts[\\s/>]"));
+    return faces.match(properties).hasMatch();
+}
+
 bool keptPropertiesWritable(const QByteArray &properties)
 {
     static const QRegularExpression revision(

@@ -21,6 +21,16 @@ inline constexpr QLatin1StringView kNoKeptProperties("-");
 // The key of a format without its kept properties: equal keys, equal formats.
 QString keptPropertiesKey(const brixo::Doc::BxCharFormat &format);
 
+// Completes the faces of a run format read from a file: those its own
+// properties leave out come from its paragraph's style, then from the
+// document's defaults. The East Asian face stands in for a Latin face that
+// is the same.
+void completeRunFaces(brixo::Doc::BxCharFormat &target, const brixo::Doc::BxCharFormat &style,
+                      const brixo::Doc::BxCharFormat &defaults);
+
+// Whether run properties as read state the run's faces (a w:rFonts).
+bool keptPropertiesStateFaces(const QString &properties);
+
 // Whether run properties as read may be written back in another package:
 // markup naming revisions (with ids of their own) is written from the model.
 bool keptPropertiesWritable(const QByteArray &properties);

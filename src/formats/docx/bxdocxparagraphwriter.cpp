@@ -347,7 +347,15 @@ void BxDocxWriterPrivate::writeRunProperties(QXmlStreamWriter &xml, const BxChar
         return;
     const BxCharFormat defaults;
     const BxCharFormat &b = baseRunFormat ? *baseRunFormat : defaults;
-    const bool fonts = !f.fontFamily.isEmpty() || !f.latinFontFamily.isEmpty() || !f.otherFontFamily.isEmpty();
+    // A run the file gave no faces of its own was read with its style's:
+    // while it has them still, it states none.
+    const bool styleGivesFaces = styleFaces && !f.keptProperties.isEmpty()
+                                 && !keptPropertiesStateFaces(f.keptProperties)
+                                 && f.fontFamily == styleFaces->fontFamily
+                                 && f.latinFontFamily == styleFaces->latinFontFamily
+                                 && f.otherFontFamily == styleFaces->otherFontFamily;
+    const bool fonts = !styleGivesFaces
+                       && (!f.fontFamily.isEmpty() || !f.latinFontFamily.isEmpty() || !f.otherFontFamily.isEmpty());
     const bool size = f.fontSize != b.fontSize && f.fontSize > 0;
     const bool underline = f.underline != b.underline
                            || (f.underline != 0 && f.underlineColor != b.underlineColor);
@@ -1149,6 +1157,16 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
     const BxCharFormat *savedBase = baseRunFormat;
     const BxCharFormat styleRunFormat = resolvedStyleRunFormat(paragraph.styleName);
     baseRunFormat = &styleRunFormat;
+    const BxCharFormat *savedFaces = styleFaces;
+    BxCharFormat faces;
+    styleFaces = nullptr;
+    if (sourceIsDocx && document && int(document->sourceFormat()) == 1) {
+        const BxCharFormat style = paragraph.styleName.isEmpty()
+                                       ? BxCharFormat()
+                                       : document->resolvedStyle(paragraph.styleName).charFormat;
+        completeRunFaces(faces, style, document->defaultStyle().charFormat);
+        styleFaces = &faces;
+    }
 
     // Permission marks that stood before the paragraph stand at its start.
     QByteArray kept = paragraph.extras->extraXml;
@@ -1268,6 +1286,7 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
     if (&xml == bodyXml)
         --paragraphDepth;
     baseRunFormat = savedBase;
+    styleFaces = savedFaces;
 }
 
 // Makes `offset` of the text of `runs` fall between two runs, splitting a

@@ -640,27 +640,6 @@ void BxDocxParserPrivate::appendNotes(BxSection &section, int sectionIndex, bool
 // ---------------------------------------------------------------------------
 // Format completion
 
-namespace {
-
-void fillFontFallbacks(BxCharFormat &target, const BxCharFormat &style, const BxCharFormat &defaults)
-{
-    if (target.fontFamily.isEmpty())
-        target.fontFamily = !style.fontFamily.isEmpty() ? style.fontFamily : defaults.fontFamily;
-    if (target.latinFontFamily.isEmpty()) {
-        const BxCharFormat &source =
-            style.fontFamily.isEmpty() && style.latinFontFamily.isEmpty() ? defaults : style;
-        target.latinFontFamily = !source.latinFontFamily.isEmpty() ? source.latinFontFamily : source.fontFamily;
-    }
-    if (target.otherFontFamily.isEmpty())
-        target.otherFontFamily = !style.otherFontFamily.isEmpty() ? style.otherFontFamily : defaults.otherFontFamily;
-    if (target.fontFamily.isEmpty())
-        target.fontFamily = target.latinFontFamily;
-    if (target.latinFontFamily == target.fontFamily)
-        target.latinFontFamily.clear();
-}
-
-} // namespace
-
 void BxDocxParserPrivate::completeParagraphFormat(BxParagraph &paragraph, const BxCharFormat &defaults)
 {
     BxCharFormat style;
@@ -677,7 +656,7 @@ void BxDocxParserPrivate::completeParagraphFormat(BxParagraph &paragraph, const 
     // A format read with its properties kept takes the key of what it was
     // read as, by which the writer knows it unchanged.
     const auto complete = [&](BxCharFormat &format) {
-        fillFontFallbacks(format, style, defaults);
+        completeRunFaces(format, style, defaults);
         if (format.fontSize <= 0)
             format.fontSize = fallbackSize;
         if (!format.keptProperties.isEmpty())

@@ -767,6 +767,9 @@ public:
     BxDocxIdState idState;
     const BxDocument *document = nullptr;
     const BxCharFormat *baseRunFormat = nullptr;
+    // The faces a run of the paragraph being written was read with when the
+    // file gave it none of its own (those of the paragraph's style).
+    const BxCharFormat *styleFaces = nullptr;
     BxBorderLine cellEdgeBorders[4];
     BxCharFormat defaultRunFormat;
     bool hasDefaultRunFormat = false;

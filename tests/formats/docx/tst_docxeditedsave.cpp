@@ -375,6 +375,8 @@ private Q_SLOTS:
     void paragraphsKeepTheirPropertiesAndAttributes_data();
     void paragraphsKeepTheirPropertiesAndAttributes();
     void splitParagraphDoesNotRepeatItsIds();
+    void formattedRunStatesOnlyWhatTheUserChanged_data();
+    void formattedRunStatesOnlyWhatTheUserChanged();
     void cleanupTestCase();
 
 private:
@@ -2797,6 +2799,104 @@ void TestDocxEditedSave::splitParagraphDoesNotRepeatItsIds()
     QVERIFY2(heads.at(1).contains(w14 + QStringLiteral("textId=77A1B2C3")), qPrintable(heads.at(1)));
     QVERIFY2(!heads.at(2).contains(w14), qPrintable(heads.at(2)));
     QVERIFY2(heads.at(2).contains(QStringLiteral("rsidR=00A1B2C3")), qPrintable(heads.at(2)));
+}
+
+// The properties each run of a main part states: its text, the names of the
+// elements of its w:rPr and the faces its w:rFonts names (attribute=value).
+struct StatedRun
+{
+    QString text;
+    QStringList elements;
+    QStringList faces;
+};
+
+QList<StatedRun> statedRunsOf(const QByteArray &xml)
+{
+    QList<StatedRun> runs;
+    QXmlStreamReader reader(xml);
+    bool inProperties = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement() && reader.name() == u"rPr") {
+            inProperties = false;
+            continue;
+        }
+        if (!reader.isStartElement())
+            continue;
+        if (reader.name() == u"r") {
+            runs.append(StatedRun());
+        } else if (runs.isEmpty()) {
+            continue;
+        } else if (reader.name() == u"rPr") {
+            inProperties = true;
+        } else if (inProperties) {
+            runs.last().elements << reader.name().toString();
+            if (reader.name() == u"rFonts") {
+                for (const QXmlStreamAttribute &attribute : reader.attributes())
+                    runs.last().faces << attribute.name().toString() + QLatin1Char('=') + attribute.value().toString();
+            }
+        } else if (reader.name() == u"t") {
+            runs.last().text += reader.readElementText();
+        }
+    }
+    return runs;
+}
+
+void TestDocxEditedSave::formattedRunStatesOnlyWhatTheUserChanged_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("element"); // what the formatted run must state
+    QTest::addColumn<QStringList>("faces"); // its w:rFonts; none for no element
+
+    // The file's runs state no faces: theirs are the defaults' Arial.
+    QTest::newRow("bold with ctrl+b") << QStringLiteral("bold") << QStringLiteral("b") << QStringList();
+    QTest::newRow("size from the size box") << QStringLiteral("size") << QStringLiteral("sz") << QStringList();
+    QTest::newRow("face from the font box")
+        << QStringLiteral("face") << QStringLiteral("rFonts") << QStringList{QStringLiteral("ascii=Courier New")};
+}
+
+// Formatting a word of a run that states no faces adds what the user chose
+// and no faces the file did not state: East Asian and complex-script text in
+// it keeps the faces the file's defaults give it. A face chosen in the font
+// box is stated.
+void TestDocxEditedSave::formattedRunStatesOnlyWhatTheUserChanged()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, element);
+    QFETCH(QStringList, faces);
+
+    const QString source = wordFixture(p("Plain words here.") + p("Second."));
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 5; ++i)
+        pressKey(editor.view.canvas, Qt::Key_Right, Qt::ShiftModifier);
+    if (change == u"bold")
+        pressKey(editor.view.canvas, Qt::Key_B, Qt::ControlModifier);
+    else if (change == u"size")
+        editor.vm.setFontSize(14);
+    else
+        editor.vm.setFontFamily(QStringLiteral("Courier New"));
+    const QString saved = m_dir.filePath(QStringLiteral("formatted-%1.docx").arg(change));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+
+    const QList<StatedRun> runs = statedRunsOf(unpack(saved).value(QStringLiteral("word/document.xml")));
+    QStringList texts;
+    for (const StatedRun &run : runs)
+        texts << run.text;
+    QCOMPARE(texts, (QStringList{QStringLiteral("Plain"), QStringLiteral(" words here."),
+                                 QStringLiteral("Second.")}));
+    QVERIFY2(runs.at(0).elements.contains(element), qPrintable(runs.at(0).elements.join(u' ')));
+    if (faces.isEmpty()) {
+        QVERIFY2(!runs.at(0).elements.contains(QStringLiteral("rFonts")), qPrintable(runs.at(0).faces.join(u' ')));
+    } else {
+        for (const QString &face : faces)
+            QVERIFY2(runs.at(0).faces.contains(face), qPrintable(runs.at(0).faces.join(u' ')));
+    }
+    // The words around it are written as read.
+    QCOMPARE(runs.at(1).elements, QStringList());
+    QCOMPARE(runs.at(2).elements, QStringList());
 }
 
 QTEST_MAIN(TestDocxEditedSave)
