@@ -501,6 +501,7 @@ void BxExtendedCanvas::keyPressEvent(QKeyEvent *event)
                           || op == QTextCursor::StartOfBlock || op == QTextCursor::End;
         d->stepOverFloatBlocks(!back, mode);
         d->stepOverHiddenText(op, mode);
+        d->stepIntoLeadingTable();
         d->ensureCaretVisible();
         update();
         emit isInTableChanged();

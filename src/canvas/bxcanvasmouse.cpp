@@ -318,6 +318,7 @@ void BxExtendedCanvas::mousePressEvent(QMouseEvent *event)
             (event->modifiers() & Qt::ShiftModifier) ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
         d->cursor.setPosition(position, mode);
         d->stepOverHiddenText(QTextCursor::NoMove, mode);
+        d->stepIntoLeadingTable();
         if ((event->modifiers() & Qt::ControlModifier) && d->followLink(d->linkFormatAtCaret())) {
             event->accept();
             return;

@@ -11,6 +11,7 @@
 #include <QKeySequence>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTextTable>
 
 #include <cmath>
 
@@ -280,6 +281,35 @@ void BxExtendedCanvasPrivate::stepBackFromTrailingCaptions(QTextCursor::MoveMode
         cursor.setPosition(object.position() + object.length() - 1, mode);
 }
 
+void BxExtendedCanvasPrivate::stepIntoLeadingTable()
+{
+    using P = Doc::BxExtendedDocument;
+    if (cursor.isNull() || cursor.hasSelection() || cursor.currentTable())
+        return;
+    const QTextBlock block = cursor.block();
+    if (!block.isValid() || block.previous().isValid() || block.length() != 1)
+        return;
+    // A line the document keeps for itself, which the model would drop;
+    // an empty paragraph the file holds, or the one a table is anchored in,
+    // is a place of its own.
+    const QTextBlockFormat format = block.blockFormat();
+    if (format.hasProperty(P::BxBlockKind) || format.hasProperty(P::BxAuthoredEmptyPara)
+        || format.boolProperty(P::BxFloatParagraph) || format.boolProperty(P::BxColumnBreak))
+        return;
+    const QTextBlock next = block.next();
+    if (!next.isValid())
+        return;
+    QTextCursor at(document);
+    at.setPosition(next.position());
+    QTextTable *table = at.currentTable();
+    if (!table || table->rows() < 1 || table->columns() < 1)
+        return;
+    const QTextTableCell first = table->cellAt(0, 0);
+    if (!first.isValid() || first.firstPosition() != next.position())
+        return;
+    cursor.setPosition(first.firstPosition());
+}
+
 void BxExtendedCanvasPrivate::runNavigationAction(const QString &action, bool extend)
 {
     Doc::BxTextLayouter *l = layouter();
@@ -293,6 +323,7 @@ void BxExtendedCanvasPrivate::runNavigationAction(const QString &action, bool ex
     const QTextCursor::MoveMode mode = extend ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
     if (action == QLatin1String("navigate.docStart") && !cursor.isNull()) {
         cursor.movePosition(QTextCursor::Start, mode);
+        stepIntoLeadingTable();
         ensureCaretVisible();
     } else if (action == QLatin1String("navigate.docEnd") && !cursor.isNull()) {
         cursor.movePosition(QTextCursor::End, mode);

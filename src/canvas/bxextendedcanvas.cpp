@@ -616,6 +616,7 @@ void BxExtendedCanvas::setViewModel(QObject *vm)
         d->cursor = QTextCursor(d->document);
         d->cursor.setPosition(qBound(0, caret.first, n));
         d->cursor.setPosition(qBound(0, caret.second, n), QTextCursor::KeepAnchor);
+        d->stepIntoLeadingTable();
         d->scheduleCaretStateRefresh();
         setGridColumns(d->gridColumnsByViewModel.value(vm, 1));
     }
@@ -765,6 +766,7 @@ void BxExtendedCanvasPrivate::showTextDocument(int anchor, int position)
     const int n = document->characterCount() - 1;
     cursor.setPosition(qBound(0, anchor, n));
     cursor.setPosition(qBound(0, position, n), QTextCursor::KeepAnchor);
+    stepIntoLeadingTable();
     q->setImplicitHeight(document->size().height() + 40);
     if (viewModel) {
         QMetaObject::invokeMethod(viewModel, "setPageCount", Qt::DirectConnection,

@@ -434,6 +434,10 @@ public:
     // follows the last drawing object, the caret goes back to the object's
     // paragraph.
     void stepBackFromTrailingCaptions(QTextCursor::MoveMode mode);
+    // A body that opens with a table has no place before it: the empty line
+    // the text document keeps above such a table stands for nothing, and a
+    // caret there goes into the table's first cell, as in Word.
+    void stepIntoLeadingTable();
     bool goToPage(int page, bool extend);
     int pageStartPosition(int page) const;
     void scrollByPage(bool down, bool extend);

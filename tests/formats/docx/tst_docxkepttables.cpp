@@ -195,12 +195,13 @@ private Q_SLOTS:
     void editedTextBoxKeepsItsTable();
     void editedStoriesKeepTheirTables_data();
     void editedStoriesKeepTheirTables();
+    void typedAtTheStartGoesIntoALeadingTable_data();
+    void typedAtTheStartGoesIntoALeadingTable();
 
 private:
     // Types "Typed " at the start of the body and saves: the saved file.
-    // Where the body opens with a table, the caret is first moved on into
-    // its first cell.
-    QString typedAndSaved(const QString &source, bool intoTable);
+    // Where the body opens with a table, the start is in its first cell.
+    QString typedAndSaved(const QString &source);
 
     QTemporaryDir m_dir;
     int m_files = 0;
@@ -212,14 +213,12 @@ void TestDocxKeptTables::initTestCase()
     QVERIFY(m_dir.isValid());
 }
 
-QString TestDocxKeptTables::typedAndSaved(const QString &source, bool intoTable)
+QString TestDocxKeptTables::typedAndSaved(const QString &source)
 {
     Editor editor(source);
     if (!editor.opened)
         return {};
     pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
-    if (intoTable)
-        pressKey(editor.view.canvas, Qt::Key_Right);
     typeText(editor.view.canvas, kTyped + QLatin1Char(' '));
     const QString saved = m_dir.filePath(QStringLiteral("saved%1.docx").arg(++m_files));
     return editor.saveAs(saved) ? saved : QString();
@@ -248,7 +247,7 @@ void TestDocxKeptTables::tablesStayAsRead()
     QFETCH(QString, firstCell);
     const QString source = writeFixture(m_dir.filePath(QStringLiteral("source%1.docx").arg(m_files)), body,
                                         styleParts(), {rel("rId1", "styles", "styles.xml")});
-    const QString saved = typedAndSaved(source, typedIndex >= 0);
+    const QString saved = typedAndSaved(source);
     QVERIFY(!saved.isEmpty());
     const Parts after = unpack(saved);
     compareTables(unpack(source).value(kDocument), after.value(kDocument), typedIndex);
@@ -295,7 +294,7 @@ void TestDocxKeptTables::corpusTablesStayAsRead()
     while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
     }
     const bool intoTable = isW(reader, u"tbl");
-    const QString saved = typedAndSaved(path, intoTable);
+    const QString saved = typedAndSaved(path);
     QVERIFY(!saved.isEmpty());
     compareTables(source, unpack(saved).value(kDocument), intoTable ? 0 : -1);
 }
@@ -372,7 +371,6 @@ void TestDocxKeptTables::changedTableKeepsWhatStands()
         Editor editor(source);
         QVERIFY(editor.opened);
         pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
-        pressKey(editor.view.canvas, Qt::Key_Right);
         for (int r = 0; r < caretRow; ++r)
             pressKey(editor.view.canvas, Qt::Key_Down);
         if (edit == u"delete")
@@ -651,6 +649,74 @@ void TestDocxKeptTables::unprefixedHeaderStaysInItsNamespace()
             words << q->plainText();
     }
     QCOMPARE(words, QStringList({QStringLiteral("Cell"), QStringLiteral("Typed Head.")}));
+}
+
+void TestDocxKeptTables::typedAtTheStartGoesIntoALeadingTable_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("keys"); // pressed before typing: "" (as opened), "ctrl+home", "up", "left"
+    const QByteArray body = table(kBandRow) + p("Last.");
+    QTest::newRow("as opened") << body << QString();
+    QTest::newRow("Ctrl+Home") << body << QStringLiteral("ctrl+home");
+    QTest::newRow("Up from the first row") << body << QStringLiteral("up");
+    QTest::newRow("Left from the first cell's start") << body << QStringLiteral("left");
+    QTest::newRow("Ctrl+Home, rows leaving grid columns empty")
+        << QByteArray(table(kGridBeforeRow + kShortRow) + p("Last.")) << QStringLiteral("ctrl+home");
+}
+
+// A Word file whose body opens with a table has no place before the table:
+// as in Word, the caret at the document's start stands in the first cell,
+// and a word typed there is saved in that cell, with no paragraph added
+// before the table.
+void TestDocxKeptTables::typedAtTheStartGoesIntoALeadingTable()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, keys);
+    const QString source = writeFixture(m_dir.filePath(QStringLiteral("leading%1.docx").arg(++m_files)), body,
+                                        styleParts(), {rel("rId1", "styles", "styles.xml")});
+    const QString saved = m_dir.filePath(QStringLiteral("leading-saved%1.docx").arg(m_files));
+    {
+        Editor editor(source);
+        QVERIFY(editor.opened);
+        if (keys == u"ctrl+home") {
+            pressKey(editor.view.canvas, Qt::Key_End, Qt::ControlModifier);
+            pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+        } else if (keys == u"up") {
+            pressKey(editor.view.canvas, Qt::Key_Up);
+            pressKey(editor.view.canvas, Qt::Key_Up);
+            pressKey(editor.view.canvas, Qt::Key_Home);
+        } else if (keys == u"left") {
+            pressKey(editor.view.canvas, Qt::Key_Left);
+        }
+        typeText(editor.view.canvas, kTyped + QLatin1Char(' '));
+        QVERIFY(editor.saveAs(saved));
+    }
+    const QByteArray before = unpack(source).value(kDocument);
+    const QByteArray after = unpack(saved).value(kDocument);
+    // The body's blocks: the table first, no paragraph added.
+    const auto bodyBlocks = [](const QByteArray &document) {
+        QStringList blocks;
+        QXmlStreamReader reader(document);
+        int depth = 0;
+        while (!reader.atEnd() && !reader.hasError()) {
+            const QXmlStreamReader::TokenType token = reader.readNext();
+            if (token == QXmlStreamReader::EndElement)
+                --depth;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            if (++depth == 3 && (isW(reader, u"p") || isW(reader, u"tbl")))
+                blocks << reader.name().toString();
+        }
+        return blocks;
+    };
+    QCOMPARE(bodyBlocks(after), bodyBlocks(before));
+    compareTables(before, after, 0);
+    if (QTest::currentTestFailed())
+        return;
+    brixo::Docx::BxDocxParser parser;
+    const std::optional<brixo::Doc::BxDocument> reopened = parser.open(saved);
+    QVERIFY(reopened);
+    QCOMPARE(firstCellText(*reopened), QStringLiteral("Typed Name"));
 }
 
 QTEST_MAIN(TestDocxKeptTables)

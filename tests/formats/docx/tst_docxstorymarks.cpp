@@ -200,8 +200,8 @@ void TestDocxStoryMarks::initTestCase()
 void TestDocxStoryMarks::permissionBetweenBlocksStaysThere_data()
 {
     QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<QStringList>("expected"); // after "Typed " at the start (before a leading table, in
-                                               // a paragraph of its own)
+    QTest::addColumn<QStringList>("expected"); // after "Typed " at the start (in the first cell of a
+                                               // leading table, as in Word)
     const QByteArray start = "<w:permStart w:id=\"7\" w:edGrp=\"everyone\"/>";
     const QByteArray end = "<w:permEnd w:id=\"7\"/>";
     const QByteArray table = "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid>"
@@ -230,7 +230,7 @@ void TestDocxStoryMarks::permissionBetweenBlocksStaysThere_data()
         << QStringList{"perm+ 7", "Typed Open.", "perm- 7", "Last."};
     QTest::newRow("before a table at the body's start")
         << start + table + end + p("Last.")
-        << QStringList{"Typed ", "perm+ 7", "A", "B", "perm- 7", "Last."};
+        << QStringList{"perm+ 7", "Typed A", "B", "perm- 7", "Last."};
     const QByteArray control = "<w:sdt><w:sdtPr><w:alias w:val=\"Box\"/></w:sdtPr><w:sdtContent>";
     QTest::newRow("inside a content control")
         << p("First.") + control + start + p("Open.") + p("Also open.") + end + "</w:sdtContent></w:sdt>"
