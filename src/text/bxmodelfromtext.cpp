@@ -1242,6 +1242,51 @@ static void takeCellPaddings(BxTableCell &cell, const QTextTableCellFormat &cf,
     }
 }
 
+// A cell of a table whose rows changed in the editor takes back the record
+// it was read with: that of the cell of its column read with the same
+// properties (the nearest to its row), whose format it still carries. A
+// new row's cells carry the format of the row they were made beside, and
+// take its record. The words and spans are the editor's.
+static void takeReadCell(const BxTable &read, int row, int column, const QTextTableCellFormat &format,
+                         BxTableCell &cell)
+{
+    const QString raw = format.stringProperty(P::BxCellPropertiesRaw);
+    const QString key = format.stringProperty(P::BxCellPropertiesKey);
+    const QString cellRaw = format.stringProperty(P::BxCellRaw);
+    if (raw.isEmpty() && cellRaw.isEmpty())
+        return;
+    const BxTableCell *found = nullptr;
+    int distance = 0;
+    for (int r = 0; r < read.rows; ++r) {
+        const BxTableCell *candidate = read.cellAt(r, column);
+        if (!candidate || candidate->rowSpan < 1 || candidate->colSpan < 1
+            || candidate->extras->propertiesRaw != raw || candidate->extras->propertiesKey != key
+            || candidate->extras->cellRaw != cellRaw)
+            continue;
+        if (!found || std::abs(r - row) < distance) {
+            found = candidate;
+            distance = std::abs(r - row);
+        }
+    }
+    if (!found)
+        return;
+    cell.borderTop = found->borderTop;
+    cell.borderBottom = found->borderBottom;
+    cell.borderLeft = found->borderLeft;
+    cell.borderRight = found->borderRight;
+    cell.bgColor = found->bgColor;
+    cell.paddingTop = found->paddingTop;
+    cell.paddingBottom = found->paddingBottom;
+    cell.paddingLeft = found->paddingLeft;
+    cell.paddingRight = found->paddingRight;
+    cell.preferredWidth = found->preferredWidth;
+    cell.verticalAlign = found->verticalAlign;
+    cell.paddingStated = found->paddingStated;
+    cell.isHeader = found->isHeader;
+    cell.cantSplit = found->cantSplit;
+    cell.extras = found->extras;
+}
+
 std::unique_ptr<BxTable> Reader::tableOf(QTextTable *text, int depth)
 {
     const QTextTableFormat format = text->format();
@@ -1266,6 +1311,9 @@ std::unique_ptr<BxTable> Reader::tableOf(QTextTable *text, int depth)
             }
         }
     }
+    // Rows added or taken away in the editor: the cells as read, which the
+    // cells that stand give back their records from.
+    std::unique_ptr<BxTable> readCells;
     if (!table || table->rows != rows || table->cols != cols) {
         // The table changed shape in the editor: rebuild its grid.
         auto fresh = std::make_unique<BxTable>(rows, cols);
@@ -1275,6 +1323,8 @@ std::unique_ptr<BxTable> Reader::tableOf(QTextTable *text, int depth)
             if (!table->extras->keptSections.isEmpty())
                 fresh->extras.ref().keptSections = table->extras->keptSections;
         }
+        if (table && table->cols == cols)
+            readCells = std::move(table);
         table = std::move(fresh);
     }
     double percentOf = 0;
@@ -1336,6 +1386,8 @@ std::unique_ptr<BxTable> Reader::tableOf(QTextTable *text, int depth)
                 cell->colSpan = 0;
                 continue;
             }
+            if (readCells)
+                takeReadCell(*readCells, r, c, cf, *cell);
             cell->rowSpan = textCell.rowSpan();
             cell->colSpan = textCell.columnSpan();
             const QBrush bg = cf.background();

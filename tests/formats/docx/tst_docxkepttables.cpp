@@ -299,14 +299,15 @@ void TestDocxKeptTables::corpusTablesStayAsRead()
     compareTables(source, unpack(saved).value(kDocument), intoTable ? 0 : -1);
 }
 
-// The first table of a part as written: its w:tblPr and w:tblGrid, and
-// each row without its cells (its attributes, w:tblPrEx and w:trPr), in
-// canonical form.
+// The first table of a part as written: its w:tblPr and w:tblGrid, each
+// row without its cells (its attributes, w:tblPrEx and w:trPr) and the
+// properties of each row's cells (w:tcPr), in canonical form.
 struct TableFrame
 {
     QString properties;
     QString grid;
     QStringList rows;
+    QList<QStringList> cells;
 };
 
 TableFrame firstTableFrame(const QByteArray &document)
@@ -328,6 +329,23 @@ TableFrame firstTableFrame(const QByteArray &document)
         else if (isW(reader, u"tr"))
             frame.rows << BxCanonicalXml::canonicalElement(reader, &BxCanonicalXml::valueAsWritten,
                                                            [](const QXmlStreamReader &r) { return !isW(r, u"tc"); });
+    }
+    // Again for the cells' properties, row by row.
+    QXmlStreamReader cells(document);
+    while (!cells.atEnd() && !(cells.readNext() == QXmlStreamReader::StartElement && isW(cells, u"tbl"))) {
+    }
+    while (!cells.atEnd() && !cells.hasError()) {
+        const QXmlStreamReader::TokenType token = cells.readNext();
+        if (token == QXmlStreamReader::EndElement && isW(cells, u"tbl"))
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (isW(cells, u"tr"))
+            frame.cells << QStringList();
+        else if (isW(cells, u"tcPr") && !frame.cells.isEmpty())
+            frame.cells.last() << BxCanonicalXml::canonicalElement(cells);
+        else if (isW(cells, u"p"))
+            cells.skipCurrentElement();
     }
     return frame;
 }
@@ -399,6 +417,13 @@ void TestDocxKeptTables::changedTableKeepsWhatStands()
                                                                                  written.rows.at(r))));
         else
             QVERIFY2(!written.rows.at(r).contains(QLatin1String("paraId")), qPrintable(written.rows.at(r)));
+        // The cells keep their properties as read; a new row's cells take
+        // those of the row it was made beside. (A new column changes the
+        // widths of every cell.)
+        if (edit == u"insert column")
+            continue;
+        const int like = read >= 0 ? read : caretRow;
+        QCOMPARE(written.cells.value(r), before.cells.value(like));
     }
     QVERIFY2(DocxWriterCheck::checkPackage(after).isEmpty(),
              qPrintable(DocxWriterCheck::checkPackage(after).join(QStringLiteral("; "))));
