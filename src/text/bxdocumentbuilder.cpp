@@ -225,6 +225,7 @@ std::unique_ptr<BxExtendedDocument> buildExtendedDocument(const BxDocument &mode
     doc->setUndoRedoEnabled(false);
     Builder builder(doc.get(), model);
     builder.build();
+    doc->followAnchors();
     doc->clearUndoRedoStacks();
     doc->setUndoRedoEnabled(true);
     return doc;

@@ -3,6 +3,8 @@
 #include "doc/bximage.h"
 #include "text/bxtextlayouter.h"
 
+#include <QTextBlock>
+
 #include <algorithm>
 #include <numeric>
 
@@ -12,6 +14,30 @@ BxExtendedDocument::BxExtendedDocument(QObject *parent)
     : QTextDocument(parent)
 {
     setDocumentLayout(new BxTextLayouter(this));
+}
+
+void BxExtendedDocument::followAnchors()
+{
+    if (m_anchoredBlockCount < 0)
+        connect(this, &QTextDocument::contentsChange, this, [this](int position, int, int) { moveAnchors(position); });
+    m_anchoredBlockCount = blockCount();
+}
+
+void BxExtendedDocument::moveAnchors(int position)
+{
+    const int count = blockCount();
+    const int added = count - m_anchoredBlockCount;
+    m_anchoredBlockCount = count;
+    if (added == 0 || floats.isEmpty())
+        return;
+    // Paragraphs were added or removed where the change began: a float
+    // anchored after that paragraph moves with its own, one anchored in a
+    // removed paragraph comes to the paragraph the change left.
+    const int changed = qMax(0, findBlock(position).blockNumber());
+    for (BxFloatingObject &f : floats) {
+        if (f.anchorBlock > changed)
+            f.anchorBlock = qMax(changed, f.anchorBlock + added);
+    }
 }
 
 BxExtendedDocument::~BxExtendedDocument() = default;

@@ -161,6 +161,9 @@ public:
         BxTableRowHeights = 0x100070,
         BxParaTabStops = 0x100071,
         BxShapeEquation = 0x100072,
+        // An equation's base size in points and where its baseline stands,
+        // in percent of its height, as "size|baseline".
+        BxShapeEquationLook = 0x100191,
         BxShapeTextArt = 0x100073,
         BxShapeOleMime = 0x100074,
         BxShapeOleData = 0x100075,
@@ -304,12 +307,19 @@ public:
 
     // Indices of floats in painting order: stable by ascending zOrder.
     QList<int> floatIndicesByZOrder() const;
+    // From now on, keeps each float's anchor on its paragraph as paragraphs
+    // before it come and go (the document's build is done).
+    void followAnchors();
 
     QList<BxFloatingObject> floats;
     QHash<QString, QStringList> fontSubstitutes;
     bool balanceSingleByteDoubleByteWidth = false;
     QString headerText;
     QString footerText;
+
+private:
+    void moveAnchors(int position);
+    int m_anchoredBlockCount = -1; // -1 while anchors are not followed
 };
 
 using BxProperty = BxExtendedDocument::BxProperty;

@@ -32,7 +32,8 @@ constexpr int ShapeCharacterRoom = 0x10003a;
 // The keys the shape painter draws a shape from.
 constexpr int PaintKeys[] = {P::BxShapeKind,  P::BxShapeX,    P::BxShapeY,           P::BxShapeWidth,
                              P::BxShapeHeight, P::BxShapeFill, P::BxShapeStroke,      P::BxShapeStrokeWidth,
-                             P::BxShapeStrokeStyle, P::BxShapeArcAngles, P::BxShapeArcGeometry};
+                             P::BxShapeStrokeStyle, P::BxShapeArcAngles, P::BxShapeArcGeometry,
+                             P::BxShapeEquation, P::BxShapeEquationLook};
 
 const BxShape *asShape(const BxBlock *block)
 {

@@ -338,6 +338,8 @@ void applyShapeToBlockFormat(QTextFormat &format, const BxShape &shape)
             format.setProperty(P::BxAuthoredLinePitch, anchor.authoredLinePitch);
             if (anchor.authoredLineGap > 0)
                 format.setProperty(P::BxAuthoredLineGap, anchor.authoredLineGap);
+            if (anchor.authoredBaseline > 0)
+                format.setProperty(P::BxAuthoredBaseline, anchor.authoredBaseline);
             QVariantList starts;
             for (int start : anchor.authoredLineStarts)
                 starts.append(start);
@@ -396,8 +398,14 @@ void applyShapeToBlockFormat(QTextFormat &format, const BxShape &shape)
         }
         format.setProperty(P::BxShapeTextJson, compactJson(text));
     }
-    if (!shape.equationSource.isEmpty())
+    if (!shape.equationSource.isEmpty()) {
         format.setProperty(P::BxShapeEquation, shape.equationSource);
+        const QHash<QString, QString> object = keptAttributeMap(shape.objectRaw);
+        const double baseUnit = object.value(QStringLiteral("baseUnit")).toDouble();
+        const double baseLine = object.value(QStringLiteral("baseLine")).toDouble();
+        if (baseUnit > 0 || baseLine > 0)
+            format.setProperty(P::BxShapeEquationLook, QStringLiteral("%1|%2").arg(number(baseUnit / 100.0), number(baseLine)));
+    }
     if (!shape.textArtText.isEmpty())
         format.setProperty(P::BxShapeTextArt, shape.textArtText);
     if (!shape.oleMimeType.isEmpty())

@@ -217,7 +217,8 @@ void paintShape(QPainter *painter, const QTextBlockFormat &format, const QPointF
             painter->drawLine(rect.topLeft(), rect.bottomRight());
         break;
     case 7:
-        drawObjectPlaceholder(painter, rect, QColor(107, 91, 149), QStringLiteral("수식"));
+        if (!paintEquationShape(painter, format, rect))
+            drawObjectPlaceholder(painter, rect, QColor(107, 91, 149), QStringLiteral("수식"));
         break;
     case 8:
         drawObjectPlaceholder(painter, rect, QColor(139, 125, 107), QStringLiteral("OLE"));

@@ -48,6 +48,9 @@ QRectF shapeRect(const QTextBlockFormat &format, const QPointF &p, const BxShape
 // Draws the shape a shape paragraph (block kind 7) carries.
 void paintShape(QPainter *painter, const QTextBlockFormat &format, const QPointF &p,
                 const BxShapePage &page);
+// Draws an equation shape's script (BxShapeEquation) as its formula in the
+// rectangle; false, drawing nothing, when it has none.
+bool paintEquationShape(QPainter *painter, const QTextFormat &format, const QRectF &rect);
 // A filled, framed box with a label, standing for an object.
 void drawObjectPlaceholder(QPainter *painter, const QRectF &rect, const QColor &color,
                            const QString &label);

@@ -124,6 +124,17 @@ void BxHwpxParserPrivate::readObjectContainer(QXmlStreamReader &reader)
         return BxXmlStep::Consumed;
     });
 
+    // The members stand where the container puts them, not in the text.
+    std::vector<BxImage *> pictures;
+    for (size_t i = picturesBefore; i < pendingPictures.size(); ++i)
+        pictures.push_back(pendingPictures[i].get());
+    std::vector<BxShape *> shapes;
+    for (size_t i = shapesBefore; i < pendingShapes.size(); ++i)
+        shapes.push_back(pendingShapes[i].get());
+    if (pendingTables.size() == tablesBefore && pendingShapeGroups.size() == groupsBefore
+        && pendingConnectors.size() == connectorsBefore)
+        placeContainerMembers(markup, pictures, shapes, currentSection ? &currentSection->pageSetup.margins : nullptr);
+
     // A container of pictures and drawing objects is kept whole with its
     // first picture (or, holding no picture, its first drawing object); its
     // members stay objects of their own for everything but an HWPX save,

@@ -43,6 +43,7 @@ struct BxCellZone;
 class BxConnector;
 class BxDocument;
 class BxImage;
+struct BxPageMargins;
 struct BxPageSetup;
 class BxParagraph;
 class BxRun;
@@ -499,6 +500,14 @@ void readObjectSize(const QXmlStreamAttributes &attributes, double &width, doubl
 // The shape kind (a BxShapeKind value) of a drawing-object element name, -1
 // for any other name. Defined with the drawing-object reader.
 int drawingKind(QStringView name);
+// Places the members the reader took from a container's markup (its
+// pictures and its drawing objects, each in the markup's order) where the
+// container puts them: at the container's place, each at its own offset and
+// size inside it. Members of a container set in the flow of the text, or of
+// one the reader cannot follow, are left as they are.
+void placeContainerMembers(const QByteArray &markup, const std::vector<brixo::Doc::BxImage *> &pictures,
+                           const std::vector<brixo::Doc::BxShape *> &shapes,
+                           const brixo::Doc::BxPageMargins *margins);
 // The child elements of an object element's markup (as captured, the
 // element itself included) that the writer keeps: all of them but a
 // caption, with a text box's sub-list emptied of its paragraphs.

@@ -4,6 +4,7 @@
 // content.hpf with the entries the model does not hold.
 
 #include "formats/hwpx/bxhwpxwriter_p.h"
+#include "formats/hwpx/bxhwpxhelpers.h"
 
 #include "doc/bxdocument.h"
 #include "doc/bxdocumentmetadata.h"

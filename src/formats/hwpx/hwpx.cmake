@@ -6,6 +6,7 @@ target_sources(bx_hwpx PRIVATE
     bxhwpxnotes.cpp
     bxhwpxpicture.cpp
     bxhwpxdrawing.cpp
+    bxhwpxcontainerplace.cpp
     bxhwpxsimplerunprops.cpp
     bxhwpxanchoring.cpp
     # Reader frame, manifest, comments, document information and header

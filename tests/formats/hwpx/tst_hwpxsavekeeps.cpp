@@ -762,8 +762,12 @@ void TestHwpxSaveKeeps::containerMembersKeepWhatTheyWereRead()
             QCOMPARE(image->outMarginRaw, QString());
             ++compared;
         } else if (block->type() == BxBlockType::Shape) {
+            // The line stands where the container does: the model places it
+            // with the container's position.
             const auto *shape = static_cast<const BxShape *>(block);
-            QCOMPARE(shape->posRaw, QString());
+            QCOMPARE(shape->posRaw, QStringLiteral("treatAsChar=0|affectLSpacing=0|flowWithText=0|allowOverlap=1|"
+                                                   "holdAnchorAndSO=0|vertRelTo=PAPER|horzRelTo=PAPER|vertAlign=TOP|"
+                                                   "horzAlign=LEFT|vertOffset=15300|horzOffset=11314"));
             QCOMPARE(shape->outMarginRaw, QString());
             ++compared;
         }

@@ -1,0 +1,480 @@
+// HWPX objects drawn where the file puts them, in the program's own window:
+// the members of a container at the container's place, each at its offset
+// and size inside it, with a word typed in the container's paragraph on that
+// paragraph's line; an equation drawn from its script.
+
+#include <QtTest>
+
+#include <QFile>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include "bxcorpus.h"
+#include "bxhwpxfixture.h"
+#include "bxpng.h"
+#include "bxqmlharness.h"
+#include "canvas/bxextendedcanvas.h"
+#include "text/bxextendeddocument.h"
+#include "text/bxinlineshapes_p.h"
+#include "text/bxtextlayouter.h"
+
+using namespace BxQmlHarness;
+using namespace BxHwpxFixture;
+using namespace brixo::Doc;
+using brixo::Pennix::BxExtendedCanvas;
+using P = brixo::Doc::BxExtendedDocument;
+
+namespace {
+
+// A member picture of a container: offset (x, y), original size w x h and
+// scale s, all in HWP units but s, as Hancom writes one.
+QByteArray containerPicture(const QByteArray &item, int x, int y, int w, int h, const QByteArray &s)
+{
+    const QByteArray X = QByteArray::number(x), Y = QByteArray::number(y), W = QByteArray::number(w),
+                     H = QByteArray::number(h);
+    const QByteArray identity = "e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"";
+    return "<hp:pic id=\"2\" zOrder=\"0\" numberingType=\"NONE\" textWrap=\"TOP_AND_BOTTOM\" textFlow=\"BOTH_SIDES\" "
+           "lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"1\" instid=\"3"
+           + item.toHex() + "\" reverse=\"0\"><hp:offset x=\"" + X + "\" y=\"" + Y + "\"/><hp:orgSz width=\"" + W
+           + "\" height=\"" + H
+           + "\"/><hp:curSz width=\"0\" height=\"0\"/><hp:flip horizontal=\"0\" vertical=\"0\"/>"
+             "<hp:rotationInfo angle=\"0\" centerX=\"0\" centerY=\"0\" rotateimage=\"1\"/><hp:renderingInfo>"
+             "<hc:transMatrix e1=\"1\" e2=\"0\" e3=\""
+           + X + "\" e4=\"0\" e5=\"1\" e6=\"" + Y + "\"/><hc:scaMatrix " + identity + "/><hc:rotMatrix " + identity
+           + "/><hc:scaMatrix e1=\"" + s + "\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"" + s + "\" e6=\"0\"/><hc:rotMatrix "
+           + identity + "/></hp:renderingInfo><hp:imgRect><hc:pt0 x=\"0\" y=\"0\"/><hc:pt1 x=\"" + W
+           + "\" y=\"0\"/><hc:pt2 x=\"" + W + "\" y=\"" + H + "\"/><hc:pt3 x=\"0\" y=\"" + H
+           + "\"/></hp:imgRect><hp:imgClip left=\"0\" right=\"" + W + "\" top=\"0\" bottom=\"" + H
+           + "\"/><hp:inMargin left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"/><hp:imgDim dimwidth=\"" + W
+           + "\" dimheight=\"" + H + "\"/><hc:img binaryItemIDRef=\"" + item
+           + "\" bright=\"0\" contrast=\"0\" effect=\"REAL_PIC\" alpha=\"0\"/><hp:effects/></hp:pic>";
+}
+
+// A container of 90 x 45 pt floating in front of the text, 110 pt from the
+// paper's left edge and 150 pt from its top: picture "a" (40 x 30 pt drawn
+// half again as large) at its corner, picture "b" (40 x 20 pt drawn half as
+// large) 70 pt across and 5 pt down.
+QByteArray pictureContainer()
+{
+    const QByteArray identity = "e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"";
+    return "<hp:container id=\"61\" zOrder=\"4\" numberingType=\"PICTURE\" textWrap=\"IN_FRONT_OF_TEXT\" "
+           "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"0\" instid=\"161\">"
+           "<hp:offset x=\"0\" y=\"0\"/><hp:orgSz width=\"9000\" height=\"4500\"/><hp:curSz width=\"0\" "
+           "height=\"0\"/><hp:flip horizontal=\"0\" vertical=\"0\"/><hp:rotationInfo angle=\"0\" centerX=\"4500\" "
+           "centerY=\"2250\" rotateimage=\"1\"/><hp:renderingInfo><hc:transMatrix "
+           + identity + "/><hc:scaMatrix " + identity + "/><hc:rotMatrix " + identity + "/></hp:renderingInfo>"
+           + containerPicture("a", 0, 0, 4000, 3000, "1.5") + containerPicture("b", 7000, 500, 4000, 2000, "0.5")
+           + "<hp:sz width=\"9000\" widthRelTo=\"ABSOLUTE\" height=\"4500\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/>"
+             "<hp:pos treatAsChar=\"0\" affectLSpacing=\"0\" flowWithText=\"0\" allowOverlap=\"1\" "
+             "holdAnchorAndSO=\"0\" vertRelTo=\"PAPER\" horzRelTo=\"PAPER\" vertAlign=\"TOP\" horzAlign=\"LEFT\" "
+             "vertOffset=\"15000\" horzOffset=\"11000\"/><hp:outMargin left=\"0\" right=\"0\" top=\"0\" "
+             "bottom=\"0\"/><hp:shapeComment>묶음 개체입니다.</hp:shapeComment></hp:container>";
+}
+
+// A rectangle of 60 x 40 pt filled #86AFDC, floating in front of the text
+// 20 pt below the top of its paragraph and 40 pt from the column's edge.
+const QByteArray RectangleBelowItsParagraph =
+    "<hp:rect id=\"12\" zOrder=\"1\" numberingType=\"PICTURE\" textWrap=\"IN_FRONT_OF_TEXT\" "
+    "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"0\" instid=\"112\" "
+    "ratio=\"0\"><hp:offset x=\"0\" y=\"0\"/><hp:orgSz width=\"6000\" height=\"4000\"/>"
+    "<hp:curSz width=\"0\" height=\"0\"/><hp:flip horizontal=\"0\" vertical=\"0\"/>"
+    "<hp:rotationInfo angle=\"0\" centerX=\"3000\" centerY=\"2000\" rotateimage=\"1\"/>"
+    "<hp:renderingInfo><hc:transMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/>"
+    "<hc:scaMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/>"
+    "<hc:rotMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/></hp:renderingInfo>"
+    "<hp:lineShape color=\"#86AFDC\" width=\"33\" style=\"SOLID\" endCap=\"FLAT\" headStyle=\"NORMAL\" "
+    "tailStyle=\"NORMAL\" headfill=\"1\" tailfill=\"1\" headSz=\"MEDIUM_MEDIUM\" tailSz=\"MEDIUM_MEDIUM\" "
+    "outlineStyle=\"NORMAL\" alpha=\"0\"/><hc:fillBrush><hc:winBrush faceColor=\"#86AFDC\" "
+    "hatchColor=\"#D8D8D8\" alpha=\"0\"/></hc:fillBrush><hp:shadow type=\"NONE\" color=\"#B2B2B2\" "
+    "offsetX=\"0\" offsetY=\"0\" alpha=\"0\"/><hc:pt0 x=\"0\" y=\"0\"/><hc:pt1 x=\"6000\" y=\"0\"/>"
+    "<hc:pt2 x=\"6000\" y=\"4000\"/><hc:pt3 x=\"0\" y=\"4000\"/><hp:sz width=\"6000\" "
+    "widthRelTo=\"ABSOLUTE\" height=\"4000\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/>"
+    "<hp:pos treatAsChar=\"0\" affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"1\" "
+    "holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" horzRelTo=\"COLUMN\" vertAlign=\"TOP\" horzAlign=\"LEFT\" "
+    "vertOffset=\"2000\" horzOffset=\"4000\"/><hp:outMargin left=\"0\" right=\"0\" top=\"0\" "
+    "bottom=\"0\"/></hp:rect>";
+
+// The rows of the window's picture that hold the colour (within a few
+// steps each way): the first and the last; (-1, -1) for none.
+QPair<int, int> rowsOfColour(const QImage &image, const QColor &colour)
+{
+    int first = -1, last = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) < 6 && std::abs(c.green() - colour.green()) < 6
+                && std::abs(c.blue() - colour.blue()) < 6) {
+                if (first < 0)
+                    first = y;
+                last = y;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+// The file a test opens, at path: the fixture packed, or the named corpus
+// file copied and made writable. *missing when the corpus file is not there.
+bool makeSource(const QString &path, const QString &corpusFile, const QByteArray &section,
+                const QMap<QString, QByteArray> &pictures, bool *missing)
+{
+    if (corpusFile.isEmpty())
+        return packFixture(path, {section}, pictures);
+    const QString source = QStringLiteral(BX_CORPUS_DIR "/hwpx/") + corpusFile;
+    if (!QFile::exists(source)) {
+        *missing = true;
+        return false;
+    }
+    if (!QFile::copy(source, path))
+        return false;
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return true;
+}
+
+// Where a text position of the canvas's document stands, in layout space.
+QRectF rangeRect(BxExtendedCanvas *canvas, int from, int to)
+{
+    QTextDocument *doc = canvas->textDocument();
+    auto *layouter = qobject_cast<BxTextLayouter *>(doc->documentLayout());
+    const QTextBlock block = doc->findBlock(from);
+    const QRectF r = layouter->blockBoundingRect(block);
+    const QTextLine line = block.layout()->lineForTextPosition(from - block.position());
+    const qreal x0 = line.cursorToX(from - block.position());
+    const qreal x1 = line.cursorToX(to - block.position());
+    return QRectF(r.x() + x0, r.y() + layouter->topMargin() + line.y(), x1 - x0, line.height());
+}
+
+// The box of the document's first drawing object (here an equation), in
+// layout space: a shape paragraph's shape or a shape set as a character.
+QRectF equationRect(BxExtendedCanvas *canvas)
+{
+    QTextDocument *doc = canvas->textDocument();
+    auto *layouter = qobject_cast<BxTextLayouter *>(doc->documentLayout());
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat format = block.blockFormat();
+        if (format.intProperty(P::BxBlockKind) == 7) {
+            const QRectF r = layouter->blockBoundingRect(block);
+            return QRectF(r.x() + format.doubleProperty(P::BxShapeX),
+                          r.y() + layouter->topMargin() + format.doubleProperty(P::BxShapeY),
+                          format.doubleProperty(P::BxShapeWidth), format.doubleProperty(P::BxShapeHeight));
+        }
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat chars = it.fragment().charFormat();
+            if (isShapeCharacter(chars)) {
+                const int at = it.fragment().position();
+                const QTextLine line = block.layout()->lineForTextPosition(at - block.position());
+                const QRectF room = rangeRect(canvas, at, at + 1);
+                const qreal height = shapeCharacterSize(chars).height();
+                return QRectF(room.x(), room.y() + line.ascent() - height, room.width(), height);
+            }
+        }
+    }
+    return {};
+}
+
+// A point of layout space as a point of the window.
+QPointF windowPoint(BxExtendedCanvas *canvas, const QPointF &layout)
+{
+    const double zoom = canvas->zoom();
+    const double page = canvas->pageHeightPt();
+    const double offset = qMax(0.0, (canvas->width() / zoom - canvas->textDocument()->size().width()) / 2);
+    const QPointF item((layout.x() + offset) * zoom,
+                       zoom * (layout.y() + canvas->pageGap() * std::floor(layout.y() / page)) - canvas->scrollY());
+    return canvas->mapToScene(item);
+}
+
+QString rectText(const QRectF &r)
+{
+    return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+bool near(const QRectF &a, const QRectF &b)
+{
+    return std::abs(a.x() - b.x()) < 0.1 && std::abs(a.y() - b.y()) < 0.1 && std::abs(a.width() - b.width()) < 0.1
+           && std::abs(a.height() - b.height()) < 0.1;
+}
+
+} // namespace
+
+class TestHwpxObjectPlaces : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void containerMembersStandWhereTheContainerPutsThem_data();
+    void containerMembersStandWhereTheContainerPutsThem();
+    void floatingObjectMovesWithItsParagraph_data();
+    void floatingObjectMovesWithItsParagraph();
+    void equationIsDrawnFromItsScript_data();
+    void equationIsDrawnFromItsScript();
+
+private:
+    bool open(const QString &path);
+    bool saveWithKeys();
+    // The rectangles of the document's floating pictures, in layout space.
+    QList<QRectF> pictureRects() const;
+
+    QTemporaryDir m_home;
+    QScopedPointer<QObject> m_root;
+    QQuickWindow *m_window = nullptr;
+    BxExtendedCanvas *m_canvas = nullptr;
+};
+
+void TestHwpxObjectPlaces::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    useSettingsIn(m_home.filePath(QStringLiteral("config")), QStringLiteral("brixo Pennix"));
+    qputenv("XDG_CACHE_HOME", m_home.filePath(QStringLiteral("cache")).toLocal8Bit());
+}
+
+void TestHwpxObjectPlaces::cleanup()
+{
+    m_root.reset();
+    m_window = nullptr;
+    m_canvas = nullptr;
+    QCoreApplication::processEvents();
+}
+
+bool TestHwpxObjectPlaces::open(const QString &path)
+{
+    m_root.reset(createMainWindow(path, QString(), true));
+    m_window = showMainWindow(m_root.data());
+    m_canvas = qobject_cast<BxExtendedCanvas *>(find(m_root.data(), QStringLiteral("editorCanvas")));
+    if (!m_window || !m_canvas || !m_canvas->textDocument())
+        return false;
+    settle(m_window);
+    return true;
+}
+
+bool TestHwpxObjectPlaces::saveWithKeys()
+{
+    QObject *vm = m_root->property("editorViewModel").value<QObject *>();
+    QTest::keyClick(m_window, Qt::Key_S, Qt::ControlModifier);
+    return QTest::qWaitFor([vm] { return !vm->property("isModified").toBool(); }, 20000);
+}
+
+QList<QRectF> TestHwpxObjectPlaces::pictureRects() const
+{
+    QList<QRectF> rects;
+    auto *document = qobject_cast<BxExtendedDocument *>(m_canvas->textDocument());
+    auto *layouter = qobject_cast<BxTextLayouter *>(m_canvas->textDocument()->documentLayout());
+    for (int i = 0; document && layouter && i < document->floats.size(); ++i)
+        rects.append(layouter->floatRect(i));
+    return rects;
+}
+
+void TestHwpxObjectPlaces::containerMembersStandWhereTheContainerPutsThem_data()
+{
+    QTest::addColumn<QString>("corpusFile");
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QList<QRectF>>("pictures"); // on the paper, in points
+    QTest::newRow("two scaled pictures in a container")
+        << QString()
+        << fixtureBareSection(fixtureParagraph("<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties()
+                                                   + pictureContainer() + "<hp:t/></hp:run>",
+                                               1))
+        // The container at (110, 150); "a" 40 x 30 at 1.5, "b" at (70, 5),
+        // 40 x 20 at 0.5.
+        << QList<QRectF>{QRectF(110, 150, 60, 45), QRectF(180, 155, 20, 10)};
+    // The container at (113.14, 153); its first picture 41.18 x 21.5 pt at
+    // 1.511656 x 1.511628, its second 204 x 69 pt at 0.427549 x 0.427536,
+    // 86.5 pt across and 3 down.
+    QTest::newRow("corpus container") << QStringLiteral("testFile_reader_writer_SimpleContainer.hwpx") << QByteArray()
+                                      << QList<QRectF>{QRectF(113.14, 153, 62.25, 32.5),
+                                                       QRectF(199.64, 156, 87.22, 29.5)};
+}
+
+// The pictures of a container stand at the container's place, each where
+// its transform puts it and as large as it makes it, not in the text. A
+// word typed after Ctrl+End stands on the line of the container's
+// paragraph, above the pictures (they float in front of the text); saved
+// with Ctrl+S and opened again, the word stands on that line and the
+// pictures where they were.
+void TestHwpxObjectPlaces::containerMembersStandWhereTheContainerPutsThem()
+{
+    QFETCH(QString, corpusFile);
+    QFETCH(QByteArray, section);
+    QFETCH(QList<QRectF>, pictures);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("container.hwpx"));
+    bool missing = false;
+    const bool made = makeSource(path, corpusFile, section,
+                                 {{QStringLiteral("a"), pngBytes(Qt::darkGreen, QSize(40, 30))},
+                                  {QStringLiteral("b"), pngBytes(Qt::darkBlue, QSize(40, 20))}},
+                                 &missing);
+    if (missing)
+        BX_CORPUS_MISSING("no HWPX corpus");
+    QVERIFY(made);
+
+    QVERIFY(open(path));
+    const auto checkPictures = [&](const QString &when) {
+        const QList<QRectF> shown = pictureRects();
+        QCOMPARE(shown.size(), pictures.size());
+        for (int i = 0; i < shown.size(); ++i)
+            QVERIFY2(near(shown.at(i), pictures.at(i)),
+                     qPrintable(when + QStringLiteral(": picture %1 at %2, not %3")
+                                           .arg(i).arg(rectText(shown.at(i)), rectText(pictures.at(i)))));
+    };
+    checkPictures(QStringLiteral("read"));
+    if (QTest::currentTestFailed())
+        return;
+
+    QTest::keyClick(m_window, Qt::Key_End, Qt::ControlModifier);
+    for (const char ch : {'T', 'a', 'i', 'l'})
+        QTest::keyClick(m_window, ch);
+    const QTextCursor typed = m_canvas->textDocument()->find(QStringLiteral("Tail"));
+    QVERIFY(!typed.isNull());
+    const QRectF word = rangeRect(m_canvas, typed.selectionStart(), typed.selectionEnd());
+    // The paragraph's first line, at the top of the body.
+    QCOMPARE(m_canvas->textDocument()->findBlock(typed.selectionStart()).layout()->lineForTextPosition(
+                 typed.selectionStart() - m_canvas->textDocument()->findBlock(typed.selectionStart()).position())
+                 .lineNumber(),
+             0);
+    QVERIFY2(word.bottom() < pictures.constFirst().top(),
+             qPrintable(QStringLiteral("word at %1, pictures from %2").arg(rectText(word)).arg(pictures.constFirst().top())));
+    checkPictures(QStringLiteral("typed"));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(saveWithKeys());
+
+    cleanup();
+    QVERIFY(open(path));
+    const QTextCursor shown = m_canvas->textDocument()->find(QStringLiteral("Tail"));
+    QVERIFY(!shown.isNull());
+    const QRectF again = rangeRect(m_canvas, shown.selectionStart(), shown.selectionEnd());
+    // On the paragraph's first line still, where it was typed.
+    QCOMPARE(m_canvas->textDocument()->findBlock(shown.selectionStart()).layout()->lineForTextPosition(
+                 shown.selectionStart() - m_canvas->textDocument()->findBlock(shown.selectionStart()).position())
+                 .lineNumber(),
+             0);
+    QVERIFY2(std::abs(again.left() - word.left()) < 0.1 && std::abs(again.top() - word.top()) < 0.1,
+             qPrintable(QStringLiteral("typed at %1, shown at %2").arg(rectText(word), rectText(again))));
+    checkPictures(QStringLiteral("read again"));
+}
+
+void TestHwpxObjectPlaces::floatingObjectMovesWithItsParagraph_data()
+{
+    QTest::addColumn<QByteArray>("object");
+    QTest::addColumn<QColor>("colour"); // what it is drawn in
+    QTest::newRow("picture below its paragraph")
+        << floatingPictureFixture("poster", "allowOverlap=\"1\" holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" "
+                                            "horzRelTo=\"COLUMN\" vertAlign=\"TOP\" horzAlign=\"LEFT\" "
+                                            "vertOffset=\"2000\" horzOffset=\"4000\"")
+        << QColor(Qt::darkGreen);
+    QTest::newRow("rectangle below its paragraph") << RectangleBelowItsParagraph << QColor(0x86, 0xAF, 0xDC);
+}
+
+// An object placed against its paragraph moves with it: once the three
+// paragraphs above are deleted, it stands as far above where it stood as
+// the paragraph's words do.
+void TestHwpxObjectPlaces::floatingObjectMovesWithItsParagraph()
+{
+    QFETCH(QByteArray, object);
+    QFETCH(QColor, colour);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("anchored.hwpx"));
+    QVERIFY(packFixture(path,
+                        {fixtureSection(fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>One</hp:t></hp:run>", 1)
+                                        + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Two</hp:t></hp:run>", 2)
+                                        + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Three</hp:t></hp:run>", 3)
+                                        + fixtureParagraph("<hp:run charPrIDRef=\"0\">" + object
+                                                               + "<hp:t>Anchor</hp:t></hp:run>",
+                                                           4))},
+                        {{QStringLiteral("poster"), pngBytes(Qt::darkGreen, QSize(120, 40))}}));
+    QVERIFY(open(path));
+    const auto wordTop = [this] {
+        const QTextCursor word = m_canvas->textDocument()->find(QStringLiteral("Anchor"));
+        return word.isNull() ? -1.0
+                             : windowPoint(m_canvas, rangeRect(m_canvas, word.selectionStart(), word.selectionEnd()).topLeft()).y();
+    };
+    const qreal ratio = m_window->grabWindow().devicePixelRatio();
+    const qreal wordBefore = wordTop() * ratio;
+    const QPair<int, int> before = rowsOfColour(m_window->grabWindow(), colour);
+    QVERIFY(wordBefore > 0);
+    QVERIFY(before.first > 0);
+
+    // "One", "Two" and "Three" selected from the start and deleted.
+    QTest::keyClick(m_window, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(m_window, Qt::Key_Down);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(m_window, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(m_window, Qt::Key_Delete);
+    settle(m_window);
+    QVERIFY(m_canvas->textDocument()->find(QStringLiteral("Two")).isNull());
+
+    const qreal wordAfter = wordTop() * ratio;
+    const QPair<int, int> after = rowsOfColour(m_window->grabWindow(), colour);
+    QVERIFY2(wordAfter < wordBefore - 10, qPrintable(QStringLiteral("%1 -> %2").arg(wordBefore).arg(wordAfter)));
+    QVERIFY2(std::abs((after.first - before.first) - (wordAfter - wordBefore)) <= 1.5,
+             qPrintable(QStringLiteral("the words moved %1, the object %2 (rows %3 -> %4)")
+                            .arg(wordAfter - wordBefore)
+                            .arg(after.first - before.first)
+                            .arg(before.first)
+                            .arg(after.first)));
+}
+
+void TestHwpxObjectPlaces::equationIsDrawnFromItsScript_data()
+{
+    QTest::addColumn<QString>("corpusFile");
+    QTest::addColumn<QByteArray>("section");
+    QTest::newRow("a over b")
+        << QString()
+        << fixtureBareSection(fixtureParagraph("<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties()
+                                                   + InlineEquation + "<hp:t/></hp:run>",
+                                               1));
+    QTest::newRow("corpus equation") << QStringLiteral("testFile_reader_writer_SimpleEquation.hwpx") << QByteArray();
+}
+
+// An equation is drawn as its formula, in black ink within its box: ink
+// across many columns of the box (more than a caret), and none of the
+// tinted box that stands for an object the program cannot draw.
+void TestHwpxObjectPlaces::equationIsDrawnFromItsScript()
+{
+    QFETCH(QString, corpusFile);
+    QFETCH(QByteArray, section);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("equation.hwpx"));
+    bool missing = false;
+    const bool made = makeSource(path, corpusFile, section, {}, &missing);
+    if (missing)
+        BX_CORPUS_MISSING("no HWPX corpus");
+    QVERIFY(made);
+    QVERIFY(open(path));
+    const QRectF box = equationRect(m_canvas);
+    QVERIFY(box.width() > 10 && box.height() > 10);
+
+    const QImage window = m_window->grabWindow();
+    const qreal ratio = window.devicePixelRatio();
+    const QRect area = QRectF(windowPoint(m_canvas, box.topLeft()) * ratio, windowPoint(m_canvas, box.bottomRight()) * ratio)
+                           .toAlignedRect()
+                           .intersected(window.rect());
+    QVERIFY(area.width() > 10);
+    int inkColumns = 0;
+    int tinted = 0;
+    for (int x = area.left(); x <= area.right(); ++x) {
+        bool ink = false;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const QColor c = window.pixelColor(x, y);
+            const int high = std::max({c.red(), c.green(), c.blue()});
+            const int low = std::min({c.red(), c.green(), c.blue()});
+            if (high < 160 && high - low < 24)
+                ink = true;
+            if (c.blue() - c.green() > 30)
+                ++tinted;
+        }
+        inkColumns += ink ? 1 : 0;
+    }
+    QVERIFY2(inkColumns >= area.width() / 3,
+             qPrintable(QStringLiteral("ink in %1 of %2 columns").arg(inkColumns).arg(area.width())));
+    QCOMPARE(tinted, 0);
+}
+
+QTEST_MAIN(TestHwpxObjectPlaces)
+#include "tst_hwpxobjectplaces.moc"
