@@ -1,5 +1,7 @@
 #include "package/bxxmlcapture.h"
 
+#include "package/bxrawxml.h"
+
 #include <QList>
 #include <QSet>
 #include <QXmlStreamReader>
@@ -50,9 +52,36 @@ void writeStart(QXmlStreamWriter &writer, const QXmlStreamReader &reader, QList<
     scopes.append(declared);
 }
 
+// Character data escaped as the file escapes it. A carriage return the
+// file gave as a reference stays one: written bare, a reader would take it
+// for a line end.
+void writeText(QXmlStreamWriter &writer, QStringView text, BxTextQuotes quotes)
+{
+    if (text.isEmpty())
+        return;
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'&': escaped += QLatin1String("&amp;"); break;
+        case u'<': escaped += QLatin1String("&lt;"); break;
+        case u'>': escaped += QLatin1String("&gt;"); break;
+        case u'\r': escaped += QLatin1String("&#13;"); break;
+        case u'"':
+            escaped += quotes == BxTextQuotes::Escaped ? QLatin1String("&quot;") : QLatin1String("\"");
+            break;
+        case u'\'':
+            escaped += quotes == BxTextQuotes::Escaped ? QLatin1String("&apos;") : QLatin1String("'");
+            break;
+        default: escaped += c; break;
+        }
+    }
+    writeRawXml(writer, escaped.toUtf8());
+}
+
 } // namespace
 
-QByteArray captureXmlSubtree(QXmlStreamReader &reader)
+QByteArray captureXmlSubtree(QXmlStreamReader &reader, BxTextQuotes quotes)
 {
     if (reader.tokenType() != QXmlStreamReader::StartElement)
         return QByteArray();
@@ -78,7 +107,7 @@ QByteArray captureXmlSubtree(QXmlStreamReader &reader)
             --depth;
             break;
         case QXmlStreamReader::Characters:
-            writer.writeCharacters(reader.text().toString());
+            writeText(writer, reader.text(), quotes);
             break;
         case QXmlStreamReader::Comment:
             writer.writeComment(reader.text().toString());

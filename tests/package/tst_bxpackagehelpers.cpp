@@ -52,6 +52,7 @@ private slots:
     void captureLeavesReaderOnEndTag();
     void captureOutsideStartElement();
     void captureStopsAtParseError();
+    void captureWritesQuotesAsLibreOffice();
 
     void styleMapTables();
     void styleLookup_data();
@@ -117,6 +118,13 @@ void TestBxPackageHelpers::capture_data()
     QTest::newRow("text escaped, CDATA as text")
         << QByteArray("<r><t a=\"x&amp;y&quot;\">a &lt; b &amp; c &gt; 'd'<![CDATA[<raw>]]></t></r>") << "t"
         << QByteArray("<t a=\"x&amp;y&quot;\">a &lt; b &amp; c &gt; 'd'&lt;raw&gt;</t>");
+    // Hancom and Word leave quotes bare in text; a carriage return given
+    // as a reference stays one.
+    QTest::newRow("quotes in text bare")
+        << QByteArray("<r><t a=\"q&quot;\">say \"hi\", it's &quot;me&quot;</t></r>") << "t"
+        << QByteArray("<t a=\"q&quot;\">say \"hi\", it's \"me\"</t>");
+    QTest::newRow("carriage return reference")
+        << QByteArray("<r><t>a&#13;\nb</t></r>") << "t" << QByteArray("<t>a&#13;\nb</t>");
     QTest::newRow("comments and processing instructions")
         << QByteArray("<r><c><!-- kept --><?app some data?>x</c></r>") << "c"
         << QByteArray("<c><!-- kept --><?app some data?>x</c>");
@@ -169,6 +177,16 @@ void TestBxPackageHelpers::captureOutsideStartElement()
     QCOMPARE(captureXmlSubtree(reader), QByteArray());
     QVERIFY(reader.isCharacters());
     QCOMPARE(reader.text().toString(), QStringLiteral("text"));
+}
+
+// LibreOffice writes quotes and apostrophes in text as references; so does
+// a capture of its markup.
+void TestBxPackageHelpers::captureWritesQuotesAsLibreOffice()
+{
+    QXmlStreamReader reader(QByteArray("<r xmlns:text=\"urn:t\"><text:p a=\"x\">printf(&quot;hi&quot;); It&apos;s \"so\"</text:p></r>"));
+    QVERIFY(seek(reader, "p"));
+    QCOMPARE(captureXmlSubtree(reader, BxTextQuotes::Escaped),
+             QByteArray("<text:p a=\"x\">printf(&quot;hi&quot;); It&apos;s &quot;so&quot;</text:p>"));
 }
 
 void TestBxPackageHelpers::captureStopsAtParseError()

@@ -6,8 +6,8 @@
 // script (its quotes bare) comes back byte for byte. Where the objects stand
 // is another census's: the marks are compared as sets of their bytes. A
 // section Hancom wrote on one line is saved on one line, one laid out on
-// lines keeps its line ends and indents, and an empty text
-// element closes on itself as Hancom writes it.
+// lines keeps its line ends and indents, an empty text element closes on
+// itself and quotes in text stay bare, as Hancom writes them.
 
 #include <QHash>
 #include <QList>
@@ -87,6 +87,11 @@ inline QStringList problems(const QHash<QString, QByteArray> &source, const QHas
         *emptyTexts += int(it.value().count("<hp:t/>"));
         if (!it.value().contains("<hp:t></hp:t>") && saved.value(it.key()).contains("<hp:t></hp:t>"))
             out << QStringLiteral("%1: an empty text is written <hp:t></hp:t> (read as <hp:t/>)").arg(it.key());
+        // Hancom leaves quotes bare in text; kept markup does too.
+        static const QRegularExpression quoteReference(QStringLiteral(">[^<]*&(quot|apos);[^<]*<"));
+        if (!quoteReference.match(QString::fromUtf8(it.value())).hasMatch()
+            && quoteReference.match(QString::fromUtf8(saved.value(it.key()))).hasMatch())
+            out << QStringLiteral("%1: a quote in text is written as a reference (read bare)").arg(it.key());
         QStringList before = marksOf(it.value());
         QStringList after = marksOf(saved.value(it.key()));
         before.sort();

@@ -126,7 +126,8 @@ QString keptRangeKey(const BxOdtKeptElement &element, bool *start)
 
 QByteArray captureKeptElement(QXmlStreamReader &reader)
 {
-    return brixo::Doc::captureXmlSubtree(reader);
+    // LibreOffice writes quotes and apostrophes in text as references.
+    return brixo::Doc::captureXmlSubtree(reader, brixo::Doc::BxTextQuotes::Escaped);
 }
 
 bool readKeptElement(const QByteArray &markup, BxOdtKeptElement *element)

@@ -1714,6 +1714,17 @@ void TestHwpxSaveKeeps::textIsWrittenAsHancomWroteIt_data()
     // Hancom closes an empty text element on itself.
     QTest::newRow("empty text after an equation")
         << "<hp:t>beside</hp:t>" + equation + "<hp:t/>" << QByteArray("</hp:equation><hp:t/></hp:run>");
+    // A field's parameters are kept as read, their quotes bare too.
+    const QByteArray command = "<hp:stringParam name=\"Command\" xml:space=\"preserve\">Clickhere:set:14:"
+                               "Direction:wstring:9:\"a\" it's HelpState:wstring:0:  </hp:stringParam>";
+    QTest::newRow("field's parameters with quotes")
+        << "<hp:ctrl><hp:fieldBegin id=\"1191555209\" type=\"CLICK_HERE\" name=\"\" editable=\"1\" dirty=\"0\" "
+           "zorder=\"-1\" fieldid=\"627272811\"><hp:parameters cnt=\"2\" name=\"\">"
+           "<hp:integerParam name=\"Prop\">9</hp:integerParam>"
+               + command
+               + "</hp:parameters></hp:fieldBegin></hp:ctrl><hp:t>in</hp:t><hp:ctrl><hp:fieldEnd "
+                 "beginIDRef=\"1191555209\" fieldid=\"627272811\"/></hp:ctrl><hp:t>beside</hp:t>"
+        << command;
     QTest::newRow("words with quotes")
         << QByteArray("<hp:t>say \"hi\" &amp; 'bye' beside</hp:t>")
         << QByteArray("<hp:t>say \"hi\" &amp; 'bye' beside edited</hp:t>");
