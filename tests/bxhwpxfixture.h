@@ -153,6 +153,55 @@ inline QByteArray floatingPictureFixture(const QByteArray &binaryId, const QByte
            + placing + "/><hp:outMargin left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"/></hp:pic>";
 }
 
+// A rectangle as Hancom writes one, `width` x `height` HWP units, framed by
+// a thin black line and filled with `faceColor`.
+struct Rectangle
+{
+    QByteArray id;
+    QByteArray zOrder;
+    QByteArray instid;
+    QByteArray textWrap = "IN_FRONT_OF_TEXT";
+    int width = 3000;
+    int height = 2000;
+    QByteArray translation = "0"; // e3 of the transformation matrix
+    QByteArray faceColor = "#FFFFFF";
+    QByteArray hatchColor = "#000000";
+    bool shadow = true;
+    QByteArray drawText;          // the text box's hp:drawText element, or none
+    QByteArray placing;           // the attributes of hp:pos
+    QByteArray comment;           // the hp:shapeComment's text, or none
+};
+
+inline QByteArray rectangleMarkup(const Rectangle &r)
+{
+    const QByteArray w = QByteArray::number(r.width);
+    const QByteArray h = QByteArray::number(r.height);
+    const QByteArray identity = "e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"";
+    return "<hp:rect id=\"" + r.id + "\" zOrder=\"" + r.zOrder + "\" numberingType=\"PICTURE\" textWrap=\""
+           + r.textWrap
+           + "\" textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"0\" instid=\""
+           + r.instid + "\" ratio=\"0\"><hp:offset x=\"0\" y=\"0\"/><hp:orgSz width=\"" + w + "\" height=\"" + h
+           + "\"/><hp:curSz width=\"0\" height=\"0\"/><hp:flip horizontal=\"0\" vertical=\"0\"/>"
+             "<hp:rotationInfo angle=\"0\" centerX=\""
+           + QByteArray::number(r.width / 2) + "\" centerY=\"" + QByteArray::number(r.height / 2)
+           + "\" rotateimage=\"1\"/><hp:renderingInfo><hc:transMatrix e1=\"1\" e2=\"0\" e3=\"" + r.translation
+           + "\" e4=\"0\" e5=\"1\" e6=\"0\"/><hc:scaMatrix " + identity + "/><hc:rotMatrix " + identity
+           + "/></hp:renderingInfo>"
+             "<hp:lineShape color=\"#000000\" width=\"33\" style=\"SOLID\" endCap=\"FLAT\" headStyle=\"NORMAL\" "
+             "tailStyle=\"NORMAL\" headfill=\"1\" tailfill=\"1\" headSz=\"MEDIUM_MEDIUM\" tailSz=\"MEDIUM_MEDIUM\" "
+             "outlineStyle=\"NORMAL\" alpha=\"0\"/><hc:fillBrush><hc:winBrush faceColor=\""
+           + r.faceColor + "\" hatchColor=\"" + r.hatchColor + "\" alpha=\"0\"/></hc:fillBrush>"
+           + (r.shadow ? QByteArray("<hp:shadow type=\"NONE\" color=\"#B2B2B2\" offsetX=\"0\" offsetY=\"0\" "
+                                    "alpha=\"0\"/>")
+                       : QByteArray())
+           + r.drawText + "<hc:pt0 x=\"0\" y=\"0\"/><hc:pt1 x=\"" + w + "\" y=\"0\"/><hc:pt2 x=\"" + w + "\" y=\"" + h
+           + "\"/><hc:pt3 x=\"0\" y=\"" + h + "\"/><hp:sz width=\"" + w + "\" widthRelTo=\"ABSOLUTE\" height=\"" + h
+           + "\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/><hp:pos " + r.placing
+           + "/><hp:outMargin left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"/>"
+           + (r.comment.isEmpty() ? QByteArray() : "<hp:shapeComment>" + r.comment + "</hp:shapeComment>")
+           + "</hp:rect>";
+}
+
 // An equation of 38.25 x 33.11 pt set as a character in a paragraph of its
 // own, as Hancom writes one.
 inline const QByteArray InlineEquation =

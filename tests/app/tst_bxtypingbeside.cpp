@@ -114,26 +114,21 @@ QByteArray captionedParagraphTable()
 
 // A rectangle of 60 x 40 pt floating in front of the text, placed against
 // the paper, as Hancom writes one drawn among a paragraph's words.
-const QByteArray FloatingRectangle =
-    "<hp:rect id=\"12\" zOrder=\"1\" numberingType=\"PICTURE\" textWrap=\"IN_FRONT_OF_TEXT\" "
-    "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"0\" instid=\"112\" "
-    "ratio=\"0\"><hp:offset x=\"0\" y=\"0\"/><hp:orgSz width=\"6000\" height=\"4000\"/>"
-    "<hp:curSz width=\"0\" height=\"0\"/><hp:flip horizontal=\"0\" vertical=\"0\"/>"
-    "<hp:rotationInfo angle=\"0\" centerX=\"3000\" centerY=\"2000\" rotateimage=\"1\"/>"
-    "<hp:renderingInfo><hc:transMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/>"
-    "<hc:scaMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/>"
-    "<hc:rotMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/></hp:renderingInfo>"
-    "<hp:lineShape color=\"#000000\" width=\"33\" style=\"SOLID\" endCap=\"FLAT\" headStyle=\"NORMAL\" "
-    "tailStyle=\"NORMAL\" headfill=\"1\" tailfill=\"1\" headSz=\"MEDIUM_MEDIUM\" tailSz=\"MEDIUM_MEDIUM\" "
-    "outlineStyle=\"NORMAL\" alpha=\"0\"/><hc:fillBrush><hc:winBrush faceColor=\"#86AFDC\" "
-    "hatchColor=\"#D8D8D8\" alpha=\"0\"/></hc:fillBrush><hp:shadow type=\"NONE\" color=\"#B2B2B2\" "
-    "offsetX=\"0\" offsetY=\"0\" alpha=\"0\"/><hc:pt0 x=\"0\" y=\"0\"/><hc:pt1 x=\"6000\" y=\"0\"/>"
-    "<hc:pt2 x=\"6000\" y=\"4000\"/><hc:pt3 x=\"0\" y=\"4000\"/><hp:sz width=\"6000\" "
-    "widthRelTo=\"ABSOLUTE\" height=\"4000\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/>"
-    "<hp:pos treatAsChar=\"0\" affectLSpacing=\"0\" flowWithText=\"0\" allowOverlap=\"1\" "
-    "holdAnchorAndSO=\"0\" vertRelTo=\"PAPER\" horzRelTo=\"PAPER\" vertAlign=\"TOP\" horzAlign=\"LEFT\" "
-    "vertOffset=\"30000\" horzOffset=\"20000\"/><hp:outMargin left=\"0\" right=\"0\" top=\"0\" "
-    "bottom=\"0\"/><hp:shapeComment>사각형입니다.</hp:shapeComment></hp:rect>";
+const QByteArray FloatingRectangle = [] {
+    Rectangle r;
+    r.id = "12";
+    r.zOrder = "1";
+    r.instid = "112";
+    r.width = 6000;
+    r.height = 4000;
+    r.faceColor = "#86AFDC";
+    r.hatchColor = "#D8D8D8";
+    r.placing = "treatAsChar=\"0\" affectLSpacing=\"0\" flowWithText=\"0\" allowOverlap=\"1\" holdAnchorAndSO=\"0\" "
+                "vertRelTo=\"PAPER\" horzRelTo=\"PAPER\" vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"30000\" "
+                "horzOffset=\"20000\"";
+    r.comment = "사각형입니다.";
+    return rectangleMarkup(r);
+}();
 
 // What the top-level paragraphs of a section part hold at their own level
 // (not in a table's cells): each object ("equation", "tbl", "arc", "pic",

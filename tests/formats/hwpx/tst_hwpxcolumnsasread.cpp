@@ -104,32 +104,24 @@ QByteArray tableWithColumnsInACell()
 // a column control of its own.
 QByteArray textBoxWithColumns()
 {
-    return "<hp:run charPrIDRef=\"0\"><hp:rect id=\"21\" zOrder=\"1\" numberingType=\"PICTURE\" "
-           "textWrap=\"IN_FRONT_OF_TEXT\" textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" href=\"\" "
-           "groupLevel=\"0\" instid=\"121\" ratio=\"0\"><hp:offset x=\"0\" y=\"0\"/>"
-           "<hp:orgSz width=\"20000\" height=\"6000\"/><hp:curSz width=\"0\" height=\"0\"/>"
-           "<hp:flip horizontal=\"0\" vertical=\"0\"/>"
-           "<hp:rotationInfo angle=\"0\" centerX=\"10000\" centerY=\"3000\" rotateimage=\"1\"/>"
-           "<hp:renderingInfo><hc:transMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/>"
-           "<hc:scaMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/>"
-           "<hc:rotMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/></hp:renderingInfo>"
-           "<hp:lineShape color=\"#000000\" width=\"33\" style=\"SOLID\" endCap=\"FLAT\" headStyle=\"NORMAL\" "
-           "tailStyle=\"NORMAL\" headfill=\"1\" tailfill=\"1\" headSz=\"MEDIUM_MEDIUM\" tailSz=\"MEDIUM_MEDIUM\" "
-           "outlineStyle=\"NORMAL\" alpha=\"0\"/><hc:fillBrush><hc:winBrush faceColor=\"#FFFFFF\" "
-           "hatchColor=\"#000000\" alpha=\"0\"/></hc:fillBrush>"
-           "<hp:drawText lastWidth=\"20000\" name=\"\" editable=\"0\"><hp:subList id=\"\" "
-           "textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" vertAlign=\"TOP\" linkListIDRef=\"0\" "
-           "linkListNextIDRef=\"0\" textWidth=\"0\" textHeight=\"0\" hasTextRef=\"0\" hasNumRef=\"0\">"
-           + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:ctrl>" + LaterColumns
-                                  + "</hp:ctrl><hp:t>Cell</hp:t></hp:run>",
-                              5)
-           + "</hp:subList><hp:textMargin left=\"283\" right=\"283\" top=\"283\" bottom=\"283\"/></hp:drawText>"
-             "<hc:pt0 x=\"0\" y=\"0\"/><hc:pt1 x=\"20000\" y=\"0\"/><hc:pt2 x=\"20000\" y=\"6000\"/>"
-             "<hc:pt3 x=\"0\" y=\"6000\"/><hp:sz width=\"20000\" widthRelTo=\"ABSOLUTE\" height=\"6000\" "
-             "heightRelTo=\"ABSOLUTE\" protect=\"0\"/><hp:pos treatAsChar=\"0\" affectLSpacing=\"0\" "
-             "flowWithText=\"1\" allowOverlap=\"0\" holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" "
-             "horzRelTo=\"COLUMN\" vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"0\" horzOffset=\"0\"/>"
-             "<hp:outMargin left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"/></hp:rect><hp:t>Box</hp:t></hp:run>";
+    Rectangle box;
+    box.id = "21";
+    box.zOrder = "1";
+    box.instid = "121";
+    box.width = 20000;
+    box.height = 6000;
+    box.shadow = false;
+    box.drawText = "<hp:drawText lastWidth=\"20000\" name=\"\" editable=\"0\"><hp:subList id=\"\" "
+                   "textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" vertAlign=\"TOP\" linkListIDRef=\"0\" "
+                   "linkListNextIDRef=\"0\" textWidth=\"0\" textHeight=\"0\" hasTextRef=\"0\" hasNumRef=\"0\">"
+                   + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:ctrl>" + LaterColumns
+                                          + "</hp:ctrl><hp:t>Cell</hp:t></hp:run>",
+                                      5)
+                   + "</hp:subList><hp:textMargin left=\"283\" right=\"283\" top=\"283\" bottom=\"283\"/></hp:drawText>";
+    box.placing = "treatAsChar=\"0\" affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"0\" holdAnchorAndSO=\"0\" "
+                  "vertRelTo=\"PARA\" horzRelTo=\"COLUMN\" vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"0\" "
+                  "horzOffset=\"0\"";
+    return "<hp:run charPrIDRef=\"0\">" + rectangleMarkup(box) + "<hp:t>Box</hp:t></hp:run>";
 }
 
 } // namespace

@@ -31,31 +31,18 @@ namespace {
 // (treatAsChar 0) or set as a character, as Hancom writes one.
 QByteArray rectangle(int id, bool asCharacter = false)
 {
-    const QByteArray n = QByteArray::number(id);
-    return "<hp:rect id=\"" + n + "\" zOrder=\"" + n + "\" numberingType=\"PICTURE\" textWrap=\""
-           + (asCharacter ? "TOP_AND_BOTTOM" : "IN_FRONT_OF_TEXT")
-           + "\" textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"0\" instid=\"1"
-           + n
-           + "\" ratio=\"0\"><hp:offset x=\"0\" y=\"0\"/><hp:orgSz width=\"3000\" height=\"2000\"/>"
-             "<hp:curSz width=\"0\" height=\"0\"/><hp:flip horizontal=\"0\" vertical=\"0\"/>"
-             "<hp:rotationInfo angle=\"0\" centerX=\"1500\" centerY=\"1000\" rotateimage=\"1\"/>"
-             "<hp:renderingInfo><hc:transMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/>"
-             "<hc:scaMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/>"
-             "<hc:rotMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/></hp:renderingInfo>"
-             "<hp:lineShape color=\"#000000\" width=\"33\" style=\"SOLID\" endCap=\"FLAT\" headStyle=\"NORMAL\" "
-             "tailStyle=\"NORMAL\" headfill=\"1\" tailfill=\"1\" headSz=\"MEDIUM_MEDIUM\" tailSz=\"MEDIUM_MEDIUM\" "
-             "outlineStyle=\"NORMAL\" alpha=\"0\"/><hc:fillBrush><hc:winBrush faceColor=\"#86AFDC\" "
-             "hatchColor=\"#D8D8D8\" alpha=\"0\"/></hc:fillBrush><hp:shadow type=\"NONE\" color=\"#B2B2B2\" "
-             "offsetX=\"0\" offsetY=\"0\" alpha=\"0\"/><hc:pt0 x=\"0\" y=\"0\"/><hc:pt1 x=\"3000\" y=\"0\"/>"
-             "<hc:pt2 x=\"3000\" y=\"2000\"/><hc:pt3 x=\"0\" y=\"2000\"/><hp:sz width=\"3000\" "
-             "widthRelTo=\"ABSOLUTE\" height=\"2000\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/>"
-             "<hp:pos treatAsChar=\""
-           + (asCharacter ? "1" : "0")
-           + "\" affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"1\" holdAnchorAndSO=\"0\" "
-             "vertRelTo=\"PARA\" horzRelTo=\"PARA\" vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\""
-           + QByteArray::number(id * 100)
-           + "\" horzOffset=\"0\"/><hp:outMargin left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"/>"
-             "<hp:shapeComment>사각형입니다.</hp:shapeComment></hp:rect>";
+    Rectangle r;
+    r.id = r.zOrder = QByteArray::number(id);
+    r.instid = "1" + r.id;
+    r.textWrap = asCharacter ? "TOP_AND_BOTTOM" : "IN_FRONT_OF_TEXT";
+    r.faceColor = "#86AFDC";
+    r.hatchColor = "#D8D8D8";
+    r.placing = "treatAsChar=\"" + QByteArray(asCharacter ? "1" : "0")
+                + "\" affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"1\" holdAnchorAndSO=\"0\" "
+                  "vertRelTo=\"PARA\" horzRelTo=\"PARA\" vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\""
+                + QByteArray::number(id * 100) + "\" horzOffset=\"0\"";
+    r.comment = "사각형입니다.";
+    return rectangleMarkup(r);
 }
 
 // The transform, placement and size children every member of a container
