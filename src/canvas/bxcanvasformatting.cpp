@@ -1,10 +1,15 @@
 #include "canvas/bxextendedcanvas_p.h"
 
+#include "doc/bxstyle.h"
 #include "doc/bxtrackchangesmanager.h"
+#include "text/bxconversioncontext.h"
+#include "text/bxformatconversion.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QTextBlock>
+
+#include <algorithm>
 
 namespace brixo::Pennix {
 
@@ -151,8 +156,6 @@ void BxExtendedCanvasPrivate::mergeCharChange(const QTextCharFormat &change)
 
 void BxExtendedCanvasPrivate::applyParagraphStyle(const QString &name)
 {
-    QTextBlockFormat block;
-    block.setProperty(BxProperty::BxStyleName, name);
     int level = 0;
     Doc::BxStyle style;
     if (modelDocument) {
@@ -166,38 +169,105 @@ void BxExtendedCanvasPrivate::applyParagraphStyle(const QString &name)
         if (ok && n >= 1 && n <= 6)
             level = n;
     }
-    block.setHeadingLevel(level);
-    if (modelDocument) {
-        const Doc::BxCharFormat &sf = style.charFormat;
-        QTextCharFormat change;
-        change.setFontWeight(sf.bold ? QFont::Bold : QFont::Normal);
-        change.setFontItalic(sf.italic);
-        if (sf.fontSize > 0)
-            change.setFontPointSize(sf.fontSize);
-        keepPixelSizeInStep(change);
-        if (!sf.fontFamily.isEmpty())
-            change.setFontFamilies(QStringList{sf.fontFamily});
-        if (sf.color.isValid())
-            change.setForeground(QBrush(sf.color));
-        if (cursor.hasSelection()) {
-            cursor.mergeCharFormat(change);
-        } else {
-            const QTextBlock b = cursor.block();
-            QTextCursor whole(document);
-            whole.setPosition(b.position());
-            whole.setPosition(b.position() + b.length() - 1, QTextCursor::KeepAnchor);
-            whole.mergeCharFormat(change);
-            cursor.mergeBlockCharFormat(change);
-            cursor.mergeCharFormat(change);
-        }
-        switch (style.paraFormat.alignment) {
-        case 1: block.setAlignment(Qt::AlignHCenter); break;
-        case 2: block.setAlignment(Qt::AlignRight); break;
-        case 3: block.setAlignment(Qt::AlignJustify); break;
-        default: break;
-        }
+    if (!modelDocument) {
+        QTextBlockFormat block;
+        block.setProperty(BxProperty::BxStyleName, name);
+        block.setHeadingLevel(level);
+        cursor.mergeBlockFormat(block);
+        return;
     }
-    cursor.mergeBlockFormat(block);
+    // Each paragraph the selection touches moves from its style to this
+    // one: what it took from its old style it takes from the new, what it
+    // states of its own stays. The words that move are the selection's, or
+    // without one the whole paragraph's and the typing format.
+    Doc::BxConversionScope scope;
+    Doc::BxConversionContext::current().substitutionTable = &document->fontSubstitutes;
+    Doc::BxConversionContext::current().docxSource = int(modelDocument->sourceFormat()) == 1;
+    QTextBlock b = document->findBlock(cursor.selectionStart());
+    const QTextBlock last = document->findBlock(cursor.selectionEnd());
+    QTextCharFormat typing = cursor.charFormat();
+    for (; b.isValid(); b = b.next()) {
+        const int from = cursor.hasSelection() ? std::max(cursor.selectionStart(), b.position()) : b.position();
+        const int to = cursor.hasSelection() ? std::min(cursor.selectionEnd(), b.position() + b.length() - 1)
+                                             : b.position() + b.length() - 1;
+        restyleParagraph(b, name, style, level, from, to, cursor.hasSelection() ? nullptr : &typing);
+        if (b == last)
+            break;
+    }
+    if (!cursor.hasSelection())
+        cursor.setCharFormat(typing);
+}
+
+// Moves one paragraph from the style it is in to the style `name`
+// (resolved: `style`), with `level` as the heading level it shows; the
+// words from `start` to `end` move with it, and so do the paragraph's own
+// character format and `typing` (the format the next typed words take)
+// when `typing` is given.
+void BxExtendedCanvasPrivate::restyleParagraph(const QTextBlock &block, const QString &name,
+                                                const Doc::BxStyle &style, int level, int start, int end,
+                                                QTextCharFormat *typing)
+{
+    const QTextBlockFormat old = block.blockFormat();
+    const Doc::BxStyle from = modelDocument->resolvedStyle(old.stringProperty(BxProperty::BxStyleName));
+    QTextCursor at(block);
+    const bool inCell = at.currentTable() != nullptr;
+    const Doc::BxParaFormat before = inCell ? Doc::cellParaFormatFromBlockFormat(old)
+                                            : Doc::paraFormatFromBlockFormat(old);
+    Doc::BxParaFormat pf = Doc::restyledParaFormat(before, from.paraFormat, style.paraFormat);
+    if (level > 0)
+        pf.outlineLevel = level;
+    QTextBlockFormat format = old;
+    Doc::paraFormatToBlockFormat(format, pf);
+    if (inCell) {
+        // A cell paragraph's spacing travels in its own key; its margins
+        // stay as the cell draws them.
+        format.setTopMargin(old.topMargin() == 0 ? 0 : pf.spaceBefore);
+        format.setBottomMargin(old.bottomMargin() == 0 ? 0 : pf.spaceAfter);
+        Doc::applyCellParaSpacing(format, pf);
+    }
+    format.setHeadingLevel(level);
+    format.setProperty(BxProperty::BxStyleName, name);
+    at.setBlockFormat(format);
+
+    auto restyled = [&](QTextCharFormat f) {
+        Doc::BxCharFormat cf = Doc::restyledCharFormat(Doc::charFormatFromTextFormat(f), from.charFormat,
+                                                       style.charFormat);
+        // The style's weight, slant, size, face and colour are the words'
+        // whatever they had.
+        const Doc::BxCharFormat &sf = style.charFormat;
+        cf.bold = sf.bold;
+        cf.italic = sf.italic;
+        if (sf.fontSize > 0)
+            cf.fontSize = sf.fontSize;
+        if (!sf.fontFamily.isEmpty())
+            cf.fontFamily = sf.fontFamily;
+        if (sf.color.isValid())
+            cf.color = sf.color;
+        // What the conversion sets only when the record has it goes first.
+        for (const int id : {int(QTextFormat::ForegroundBrush), int(QTextFormat::BackgroundBrush),
+                             int(QTextFormat::TextOutline), int(QTextFormat::FontCapitalization),
+                             int(BxProperty::BxCharHidden)})
+            f.clearProperty(id);
+        Doc::charFormatToTextFormat(f, cf);
+        keepPixelSizeInStep(f);
+        return f;
+    };
+    if (typing) {
+        at.setBlockCharFormat(restyled(block.charFormat()));
+        *typing = restyled(*typing);
+    }
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const int first = std::max(start, fragment.position());
+        const int past = std::min(end, fragment.position() + fragment.length());
+        if (!fragment.isValid() || first >= past || fragment.charFormat().isImageFormat()
+            || fragment.text().contains(QChar::ObjectReplacementCharacter))
+            continue;
+        QTextCursor run(document);
+        run.setPosition(first);
+        run.setPosition(past, QTextCursor::KeepAnchor);
+        run.setCharFormat(restyled(fragment.charFormat()));
+    }
 }
 
 // Applies one request of the table; false when the value is refused.

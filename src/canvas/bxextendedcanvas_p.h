@@ -172,6 +172,8 @@ public:
     void recordTrackedFormatChange(const QString &op, const QVariant &value);
     void mergeCharChange(const QTextCharFormat &change);
     void applyParagraphStyle(const QString &name);
+    void restyleParagraph(const QTextBlock &block, const QString &name, const Doc::BxStyle &style, int level,
+                          int start, int end, QTextCharFormat *typing);
     // HWPX text is drawn at whole pixel sizes that stand for its point sizes
     // (the rebuild sets them); true when `document` is such a document.
     bool usesWholePixelFonts() const;

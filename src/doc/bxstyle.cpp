@@ -1,5 +1,9 @@
 #include "doc/bxstyle.h"
 
+#include <QStringList>
+
+#include <utility>
+
 namespace brixo::Doc {
 
 QJsonObject BxStyle::toJson() const
@@ -27,6 +31,38 @@ bool BxStyle::operator==(const BxStyle &other) const
 {
     return name == other.name && displayName == other.displayName && basedOn == other.basedOn
         && charFormat == other.charFormat && paraFormat == other.paraFormat;
+}
+
+namespace {
+
+// Key by key over the formats' records: a value the format shares with
+// `from` (absent in both included) becomes `to`'s.
+QJsonObject restyled(const QJsonObject &format, const QJsonObject &from, const QJsonObject &to)
+{
+    QJsonObject result = format;
+    QStringList keys = format.keys() + from.keys() + to.keys();
+    keys.removeDuplicates();
+    for (const QString &key : std::as_const(keys)) {
+        if (format.value(key) != from.value(key))
+            continue;
+        if (to.contains(key))
+            result.insert(key, to.value(key));
+        else
+            result.remove(key);
+    }
+    return result;
+}
+
+} // namespace
+
+BxParaFormat restyledParaFormat(const BxParaFormat &format, const BxParaFormat &from, const BxParaFormat &to)
+{
+    return BxParaFormat::fromJson(restyled(format.toJson(), from.toJson(), to.toJson()));
+}
+
+BxCharFormat restyledCharFormat(const BxCharFormat &format, const BxCharFormat &from, const BxCharFormat &to)
+{
+    return BxCharFormat::fromJson(restyled(format.toJson(), from.toJson(), to.toJson()));
 }
 
 } // namespace brixo::Doc

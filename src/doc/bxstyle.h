@@ -27,4 +27,10 @@ struct BxStyle
     bool operator!=(const BxStyle &other) const { return !(*this == other); }
 };
 
+// A format of a paragraph (or run) that was in the style `from` and is now
+// in the style `to`: what it took from `from` it takes from `to`; what it
+// states of its own, unlike `from`, it keeps. Both styles resolved.
+BxParaFormat restyledParaFormat(const BxParaFormat &format, const BxParaFormat &from, const BxParaFormat &to);
+BxCharFormat restyledCharFormat(const BxCharFormat &format, const BxCharFormat &from, const BxCharFormat &to);
+
 } // namespace brixo::Doc

@@ -328,6 +328,8 @@ private Q_SLOTS:
     void initTestCase();
     void typedSaveKeepsStyleIdsAndNames();
     void headingAndBodyStylesAreTheFilesOwn();
+    void restyledParagraphTakesTheNewStylesOutline_data();
+    void restyledParagraphTakesTheNewStylesOutline();
     void newTextTakesTheFilesDefaultSize();
     void commentLineBreaksAreKept();
     void untouchedCommentIsWrittenAsRead_data();
@@ -511,6 +513,70 @@ void TestDocxEditedSave::headingAndBodyStylesAreTheFilesOwn()
     QVERIFY(second);
     QVERIFY(second->styleName.isEmpty() || second->styleName == QLatin1String("Normal"));
     QCOMPARE(second->runs.first().charFormat->fontSize, 10.0);
+}
+
+// A paragraph given another style takes what that style gives: it keeps
+// no outline level, keeping or colour of the style it had (a heading made
+// body text would stay blue and still show as a heading in Word's
+// navigation), and states none of the new style's as its own.
+void TestDocxEditedSave::restyledParagraphTakesTheNewStylesOutline_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("paragraph"); // the text of the restyled paragraph when saved
+    QTest::addColumn<QString>("style");     // its style id when saved
+    QTest::addColumn<int>("level");         // its outline level read back (-1: none)
+
+    QTest::newRow("heading made body") << "heading to body" << "Intro" << "Normal" << -1;
+    QTest::newRow("new paragraph after a heading made body") << "return to body" << "Typed" << "Normal" << -1;
+    QTest::newRow("body made heading") << "body to heading" << "Body." << "Heading1" << 1;
+}
+
+void TestDocxEditedSave::restyledParagraphTakesTheNewStylesOutline()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, paragraph);
+    QFETCH(QString, style);
+    QFETCH(int, level);
+
+    const QString source = wordFixture(
+        "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:r><w:t>Intro</w:t></w:r></w:p>" + p("Body."));
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    if (edit == QLatin1String("heading to body")) {
+        pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+        editor.vm.applyStyle(QStringLiteral("Normal"));
+    } else if (edit == QLatin1String("return to body")) {
+        pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+        pressKey(editor.view.canvas, Qt::Key_End);
+        pressKey(editor.view.canvas, Qt::Key_Return);
+        typeText(editor.view.canvas, QStringLiteral("Typed"));
+        editor.vm.applyStyle(QStringLiteral("Normal"));
+    } else {
+        pressKey(editor.view.canvas, Qt::Key_End, Qt::ControlModifier);
+        editor.vm.applyStyle(QStringLiteral("Heading 1"));
+    }
+    const QString saved = m_dir.filePath(QStringLiteral("restyled-%1.docx").arg(QTest::currentDataTag()));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+
+    // The file states no outline level, no keeping with the next paragraph
+    // and no colour on any paragraph or run: the styles give them, and so
+    // they stay.
+    const QByteArray document = unpack(saved).value(QStringLiteral("word/document.xml"));
+    const QByteArray body = document.mid(document.indexOf("<w:body>")).simplified().replace("> <", "><");
+    for (const char *stated : {"outlineLvl", "keepNext", "w:color"})
+        QVERIFY2(!document.contains(stated), body.constData());
+
+    const std::optional<BxDocument> reopened = readDocx(saved);
+    QVERIFY(reopened);
+    const BxParagraph *found = nullptr;
+    for (int i = 0; const BxParagraph *candidate = paragraphAt(*reopened, i); ++i) {
+        if (candidate->plainText() == paragraph)
+            found = candidate;
+    }
+    QVERIFY2(found, qPrintable(paragraph));
+    QCOMPARE(found->styleName.isEmpty() ? QStringLiteral("Normal") : found->styleName, style);
+    QCOMPARE(std::max(found->paraFormat->outlineLevel, -1), level);
 }
 
 // A new paragraph and the text of a new table are drawn and saved at the
