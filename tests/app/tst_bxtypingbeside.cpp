@@ -23,6 +23,7 @@
 #include "bxhwpxfixture.h"
 #include "bxpng.h"
 #include "bxqmlharness.h"
+#include "bxwindowtest.h"
 #include "bxzipparts.h"
 #include "canvas/bxextendedcanvas.h"
 #include "doc/bxdocument.h"
@@ -42,6 +43,7 @@
 using namespace BxQmlHarness;
 using namespace BxEpubFixture;
 using namespace BxHwpxFixture;
+using namespace BxWindowTesting;
 using namespace brixo::Doc;
 using brixo::Pennix::BxExtendedCanvas;
 using P = brixo::Doc::BxExtendedDocument;
@@ -237,19 +239,6 @@ QString charPrSummary(const QByteArray &header, const QString &id)
     return summary;
 }
 
-// Where a text position of the canvas's document stands, in layout space.
-QRectF rangeRect(BxExtendedCanvas *canvas, int from, int to)
-{
-    QTextDocument *doc = canvas->textDocument();
-    auto *layouter = qobject_cast<BxTextLayouter *>(doc->documentLayout());
-    const QTextBlock block = doc->findBlock(from);
-    const QRectF r = layouter->blockBoundingRect(block);
-    const QTextLine line = block.layout()->lineForTextPosition(from - block.position());
-    const qreal x0 = line.cursorToX(from - block.position());
-    const qreal x1 = line.cursorToX(to - block.position());
-    return QRectF(r.x() + x0, r.y() + layouter->topMargin() + line.y(), x1 - x0, line.height());
-}
-
 // The rectangle of the first drawn object of the canvas's document, in
 // layout space: a picture set in the text, or an equation's box.
 QRectF objectRect(BxExtendedCanvas *canvas, int *position = nullptr)
@@ -311,15 +300,10 @@ int paragraphHolding(const BxSection *section, const QString &word)
     return -1;
 }
 
-// A point of layout space as a point of the window.
+// A point of layout space as a point of the window, in whole pixels.
 QPoint windowPoint(BxExtendedCanvas *canvas, const QPointF &layout)
 {
-    const double zoom = canvas->zoom();
-    const double page = canvas->pageHeightPt();
-    const double offset = qMax(0.0, (canvas->width() / zoom - canvas->textDocument()->size().width()) / 2);
-    const QPointF item((layout.x() + offset) * zoom,
-                       zoom * (layout.y() + canvas->pageGap() * std::floor(layout.y() / page)) - canvas->scrollY());
-    return canvas->mapToScene(item).toPoint();
+    return windowPointOf(canvas, layout).toPoint();
 }
 
 // Types the word key by key into the window.
@@ -349,24 +333,6 @@ QString charPrOfObject(const QList<QList<PartItem>> &paragraphs, const QString &
     return QString();
 }
 
-// The file a test edits, at path: the fixture section packed, or the named
-// corpus file copied and made writable. *missing when the corpus file is
-// not there.
-bool makeSource(const QString &path, const QString &corpusFile, const QByteArray &section, bool *missing)
-{
-    if (corpusFile.isEmpty())
-        return packFixture(path, {section});
-    const QString source = QStringLiteral(BX_CORPUS_DIR "/hwpx/") + corpusFile;
-    if (!QFile::exists(source)) {
-        *missing = true;
-        return false;
-    }
-    if (!QFile::copy(source, path))
-        return false;
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    return true;
-}
-
 // The run elements of the section's first paragraph, each in canonical
 // form, the section's properties left out (the page setup writes them).
 QStringList firstParagraphRuns(const QByteArray &section)
@@ -388,7 +354,7 @@ QStringList firstParagraphRuns(const QByteArray &section)
 
 } // namespace
 
-class TestBxTypingBeside : public QObject
+class TestBxTypingBeside : public WindowTest
 {
     Q_OBJECT
 
@@ -441,7 +407,6 @@ private slots:
 
 private:
     // The real main window with `path` open, shown and active, and its canvas.
-    bool open(const QString &path);
     // Clicks right of the object, `gap` points from its right edge, halfway
     // down it, and types the word.
     void clickRightOfObjectAndType(const QString &word, qreal gap = 40);
@@ -456,37 +421,16 @@ private:
     // where it was typed.
     void checkTailSavedWhereTyped(const QString &source, const QByteArray &readSection, const QRectF &typed,
                                   const QString &savedAs = QString());
-
-    QTemporaryDir m_home;
-    QScopedPointer<QObject> m_root;
-    QQuickWindow *m_window = nullptr;
-    BxExtendedCanvas *m_canvas = nullptr;
 };
 
 void TestBxTypingBeside::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    useSettingsIn(m_home.filePath(QStringLiteral("config")), QStringLiteral("brixo Pennix"));
-    qputenv("XDG_CACHE_HOME", m_home.filePath(QStringLiteral("cache")).toLocal8Bit());
+    useOwnHome();
 }
 
 void TestBxTypingBeside::cleanup()
 {
-    m_root.reset();
-    m_window = nullptr;
-    m_canvas = nullptr;
-    QCoreApplication::processEvents();
-}
-
-bool TestBxTypingBeside::open(const QString &path)
-{
-    m_root.reset(createMainWindow(path, QString(), true));
-    m_window = showMainWindow(m_root.data());
-    m_canvas = qobject_cast<BxExtendedCanvas *>(find(m_root.data(), QStringLiteral("editorCanvas")));
-    if (!m_window || !m_canvas || !m_canvas->textDocument())
-        return false;
-    settle(m_window);
-    return true;
+    closeWindow();
 }
 
 void TestBxTypingBeside::clickRightOfObjectAndType(const QString &word, qreal gap)

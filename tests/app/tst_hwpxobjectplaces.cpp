@@ -17,6 +17,7 @@
 #include "bxhwpxfixture.h"
 #include "bxpng.h"
 #include "bxqmlharness.h"
+#include "bxwindowtest.h"
 #include "canvas/bxextendedcanvas.h"
 #include "text/bxextendeddocument.h"
 #include "text/bxinlineshapes_p.h"
@@ -24,6 +25,7 @@
 
 using namespace BxQmlHarness;
 using namespace BxHwpxFixture;
+using namespace BxWindowTesting;
 using namespace brixo::Doc;
 using brixo::Pennix::BxExtendedCanvas;
 using P = brixo::Doc::BxExtendedDocument;
@@ -118,37 +120,6 @@ QPair<int, int> rowsOfColour(const QImage &image, const QColor &colour)
     return {first, last};
 }
 
-// The file a test opens, at path: the fixture packed, or the named corpus
-// file copied and made writable. *missing when the corpus file is not there.
-bool makeSource(const QString &path, const QString &corpusFile, const QByteArray &section,
-                const QMap<QString, QByteArray> &pictures, bool *missing)
-{
-    if (corpusFile.isEmpty())
-        return packFixture(path, {section}, pictures);
-    const QString source = QStringLiteral(BX_CORPUS_DIR "/hwpx/") + corpusFile;
-    if (!QFile::exists(source)) {
-        *missing = true;
-        return false;
-    }
-    if (!QFile::copy(source, path))
-        return false;
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    return true;
-}
-
-// Where a text position of the canvas's document stands, in layout space.
-QRectF rangeRect(BxExtendedCanvas *canvas, int from, int to)
-{
-    QTextDocument *doc = canvas->textDocument();
-    auto *layouter = qobject_cast<BxTextLayouter *>(doc->documentLayout());
-    const QTextBlock block = doc->findBlock(from);
-    const QRectF r = layouter->blockBoundingRect(block);
-    const QTextLine line = block.layout()->lineForTextPosition(from - block.position());
-    const qreal x0 = line.cursorToX(from - block.position());
-    const qreal x1 = line.cursorToX(to - block.position());
-    return QRectF(r.x() + x0, r.y() + layouter->topMargin() + line.y(), x1 - x0, line.height());
-}
-
 // The box of the document's first drawing object (here an equation), in
 // layout space: a shape paragraph's shape or a shape set as a character.
 QRectF equationRect(BxExtendedCanvas *canvas)
@@ -177,17 +148,6 @@ QRectF equationRect(BxExtendedCanvas *canvas)
     return {};
 }
 
-// A point of layout space as a point of the window.
-QPointF windowPoint(BxExtendedCanvas *canvas, const QPointF &layout)
-{
-    const double zoom = canvas->zoom();
-    const double page = canvas->pageHeightPt();
-    const double offset = qMax(0.0, (canvas->width() / zoom - canvas->textDocument()->size().width()) / 2);
-    const QPointF item((layout.x() + offset) * zoom,
-                       zoom * (layout.y() + canvas->pageGap() * std::floor(layout.y() / page)) - canvas->scrollY());
-    return canvas->mapToScene(item);
-}
-
 QString rectText(const QRectF &r)
 {
     return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
@@ -201,7 +161,7 @@ bool near(const QRectF &a, const QRectF &b)
 
 } // namespace
 
-class TestHwpxObjectPlaces : public QObject
+class TestHwpxObjectPlaces : public WindowTest
 {
     Q_OBJECT
 
@@ -216,41 +176,19 @@ private slots:
     void equationIsDrawnFromItsScript();
 
 private:
-    bool open(const QString &path);
     bool saveWithKeys();
     // The rectangles of the document's floating pictures, in layout space.
     QList<QRectF> pictureRects() const;
-
-    QTemporaryDir m_home;
-    QScopedPointer<QObject> m_root;
-    QQuickWindow *m_window = nullptr;
-    BxExtendedCanvas *m_canvas = nullptr;
 };
 
 void TestHwpxObjectPlaces::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    useSettingsIn(m_home.filePath(QStringLiteral("config")), QStringLiteral("brixo Pennix"));
-    qputenv("XDG_CACHE_HOME", m_home.filePath(QStringLiteral("cache")).toLocal8Bit());
+    useOwnHome();
 }
 
 void TestHwpxObjectPlaces::cleanup()
 {
-    m_root.reset();
-    m_window = nullptr;
-    m_canvas = nullptr;
-    QCoreApplication::processEvents();
-}
-
-bool TestHwpxObjectPlaces::open(const QString &path)
-{
-    m_root.reset(createMainWindow(path, QString(), true));
-    m_window = showMainWindow(m_root.data());
-    m_canvas = qobject_cast<BxExtendedCanvas *>(find(m_root.data(), QStringLiteral("editorCanvas")));
-    if (!m_window || !m_canvas || !m_canvas->textDocument())
-        return false;
-    settle(m_window);
-    return true;
+    closeWindow();
 }
 
 bool TestHwpxObjectPlaces::saveWithKeys()
@@ -305,10 +243,9 @@ void TestHwpxObjectPlaces::containerMembersStandWhereTheContainerPutsThem()
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("container.hwpx"));
     bool missing = false;
-    const bool made = makeSource(path, corpusFile, section,
+    const bool made = makeSource(path, corpusFile, section, &missing,
                                  {{QStringLiteral("a"), pngBytes(Qt::darkGreen, QSize(40, 30))},
-                                  {QStringLiteral("b"), pngBytes(Qt::darkBlue, QSize(40, 20))}},
-                                 &missing);
+                                  {QStringLiteral("b"), pngBytes(Qt::darkBlue, QSize(40, 20))}});
     if (missing)
         BX_CORPUS_MISSING("no HWPX corpus");
     QVERIFY(made);
@@ -392,7 +329,7 @@ void TestHwpxObjectPlaces::floatingObjectMovesWithItsParagraph()
     const auto wordTop = [this] {
         const QTextCursor word = m_canvas->textDocument()->find(QStringLiteral("Anchor"));
         return word.isNull() ? -1.0
-                             : windowPoint(m_canvas, rangeRect(m_canvas, word.selectionStart(), word.selectionEnd()).topLeft()).y();
+                             : windowPointOf(m_canvas, rangeRect(m_canvas, word.selectionStart(), word.selectionEnd()).topLeft()).y();
     };
     const qreal ratio = m_window->grabWindow().devicePixelRatio();
     const qreal wordBefore = wordTop() * ratio;
@@ -442,7 +379,7 @@ void TestHwpxObjectPlaces::equationIsDrawnFromItsScript()
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("equation.hwpx"));
     bool missing = false;
-    const bool made = makeSource(path, corpusFile, section, {}, &missing);
+    const bool made = makeSource(path, corpusFile, section, &missing);
     if (missing)
         BX_CORPUS_MISSING("no HWPX corpus");
     QVERIFY(made);
@@ -452,7 +389,7 @@ void TestHwpxObjectPlaces::equationIsDrawnFromItsScript()
 
     const QImage window = m_window->grabWindow();
     const qreal ratio = window.devicePixelRatio();
-    const QRect area = QRectF(windowPoint(m_canvas, box.topLeft()) * ratio, windowPoint(m_canvas, box.bottomRight()) * ratio)
+    const QRect area = QRectF(windowPointOf(m_canvas, box.topLeft()) * ratio, windowPointOf(m_canvas, box.bottomRight()) * ratio)
                            .toAlignedRect()
                            .intersected(window.rect());
     QVERIFY(area.width() > 10);

@@ -1,0 +1,109 @@
+#pragma once
+
+// What the tests that open a file in the real main window, type into it and
+// look at where things are drawn share: the window and its canvas, the file
+// they open and the places of text on the canvas.
+
+#include <QtTest>
+
+#include <QFile>
+#include <QMap>
+#include <QQuickWindow>
+#include <QScopedPointer>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <cmath>
+
+#include "bxcorpus.h"
+#include "bxhwpxfixture.h"
+#include "bxqmlharness.h"
+#include "canvas/bxextendedcanvas.h"
+#include "text/bxextendeddocument.h"
+#include "text/bxtextlayouter.h"
+
+namespace BxWindowTesting {
+
+// The main window opened on one file at a time, with settings and caches in
+// a folder of the test's own.
+class WindowTest : public QObject
+{
+protected:
+    // For initTestCase.
+    void useOwnHome()
+    {
+        QVERIFY(m_home.isValid());
+        BxQmlHarness::useSettingsIn(m_home.filePath(QStringLiteral("config")), QStringLiteral("brixo Pennix"));
+        qputenv("XDG_CACHE_HOME", m_home.filePath(QStringLiteral("cache")).toLocal8Bit());
+    }
+    // For cleanup.
+    void closeWindow()
+    {
+        m_root.reset();
+        m_window = nullptr;
+        m_canvas = nullptr;
+        QCoreApplication::processEvents();
+    }
+    bool open(const QString &path)
+    {
+        m_root.reset(BxQmlHarness::createMainWindow(path, QString(), true));
+        m_window = BxQmlHarness::showMainWindow(m_root.data());
+        m_canvas = qobject_cast<brixo::Pennix::BxExtendedCanvas *>(BxQmlHarness::find(m_root.data(), QStringLiteral("editorCanvas")));
+        if (!m_window || !m_canvas || !m_canvas->textDocument())
+            return false;
+        BxQmlHarness::settle(m_window);
+        return true;
+    }
+
+    QTemporaryDir m_home;
+    QScopedPointer<QObject> m_root;
+    QQuickWindow *m_window = nullptr;
+    brixo::Pennix::BxExtendedCanvas *m_canvas = nullptr;
+};
+
+// The file a test opens, at path: the fixture section packed (with its
+// pictures), or the named corpus file copied and made writable. *missing
+// when the corpus file is not there.
+inline bool makeSource(const QString &path, const QString &corpusFile, const QByteArray &section, bool *missing,
+                       const QMap<QString, QByteArray> &pictures = {})
+{
+    if (corpusFile.isEmpty())
+        return BxHwpxFixture::packFixture(path, {section}, pictures);
+    const QString source = QStringLiteral(BX_CORPUS_DIR "/hwpx/") + corpusFile;
+    if (!QFile::exists(source)) {
+        *missing = true;
+        return false;
+    }
+    if (!QFile::copy(source, path))
+        return false;
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return true;
+}
+
+// Where a text range of the canvas's document stands, in layout space.
+inline QRectF rangeRect(brixo::Pennix::BxExtendedCanvas *canvas, int from, int to)
+{
+    QTextDocument *doc = canvas->textDocument();
+    auto *layouter = qobject_cast<brixo::Doc::BxTextLayouter *>(doc->documentLayout());
+    const QTextBlock block = doc->findBlock(from);
+    const QRectF r = layouter->blockBoundingRect(block);
+    const QTextLine line = block.layout()->lineForTextPosition(from - block.position());
+    const qreal x0 = line.cursorToX(from - block.position());
+    const qreal x1 = line.cursorToX(to - block.position());
+    return QRectF(r.x() + x0, r.y() + layouter->topMargin() + line.y(), x1 - x0, line.height());
+}
+
+// A point of layout space as a point of the window.
+inline QPointF windowPointOf(brixo::Pennix::BxExtendedCanvas *canvas, const QPointF &layout)
+{
+    const double zoom = canvas->zoom();
+    const double page = canvas->pageHeightPt();
+    const double offset = qMax(0.0, (canvas->width() / zoom - canvas->textDocument()->size().width()) / 2);
+    const QPointF item((layout.x() + offset) * zoom,
+                       zoom * (layout.y() + canvas->pageGap() * std::floor(layout.y() / page)) - canvas->scrollY());
+    return canvas->mapToScene(item);
+}
+
+} // namespace BxWindowTesting
