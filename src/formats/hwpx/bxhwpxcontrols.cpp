@@ -244,6 +244,10 @@ void BxHwpxParserPrivate::readControl(QXmlStreamReader &reader, BxParagraph &par
             pendingFieldPath.clear();
         } else if ((name == u"header" || name == u"footer") && bodySection) {
             readControlHeaderFooter(reader);
+        } else if (name == u"bookmark" || name == u"indexmark" || name == u"hiddenComment") {
+            // Marks the model does not hold stay at their place among the
+            // run's characters, as read.
+            keepControlInRun(paragraph, run, wrapControl(captureXmlSubtree(reader)));
         } else {
             // Settings read from the attributes alone; the walk goes on inside.
             if (name == u"colPr" || name == u"columnDef") {

@@ -1725,6 +1725,23 @@ void TestHwpxSaveKeeps::textIsWrittenAsHancomWroteIt_data()
                + "</hp:parameters></hp:fieldBegin></hp:ctrl><hp:t>in</hp:t><hp:ctrl><hp:fieldEnd "
                  "beginIDRef=\"1191555209\" fieldid=\"627272811\"/></hp:ctrl><hp:t>beside</hp:t>"
         << command;
+    // Marks kept as read where they stood among the words: a bookmark, an
+    // index entry, a hidden comment.
+    const QByteArray bookmark = "<hp:ctrl><hp:bookmark name=\"here\"/></hp:ctrl>";
+    QTest::newRow("bookmark among the words")
+        << "<hp:t>in</hp:t>" + bookmark + "<hp:t>beside</hp:t>" << "<hp:t>in</hp:t>" + bookmark + "<hp:t>beside";
+    const QByteArray index = "<hp:ctrl><hp:indexmark><hp:firstKey>색인</hp:firstKey><hp:secondKey>둘째</hp:secondKey>"
+                             "</hp:indexmark></hp:ctrl>";
+    QTest::newRow("index entry among the words")
+        << "<hp:t>in</hp:t>" + index + "<hp:t>beside</hp:t>" << "<hp:t>in</hp:t>" + index + "<hp:t>beside";
+    const QByteArray hidden =
+        "<hp:ctrl><hp:hiddenComment><hp:subList id=\"\" textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" "
+        "vertAlign=\"TOP\" linkListIDRef=\"0\" linkListNextIDRef=\"0\" textWidth=\"0\" textHeight=\"0\" "
+        "hasTextRef=\"0\" hasNumRef=\"0\"><hp:p id=\"0\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"0\" "
+        "columnBreak=\"0\" merged=\"0\"><hp:run charPrIDRef=\"0\"><hp:t>숨은 설명</hp:t></hp:run></hp:p>"
+        "</hp:subList></hp:hiddenComment></hp:ctrl>";
+    QTest::newRow("hidden comment among the words")
+        << "<hp:t>in</hp:t>" + hidden + "<hp:t>beside</hp:t>" << "<hp:t>in</hp:t>" + hidden + "<hp:t>beside";
     QTest::newRow("words with quotes")
         << QByteArray("<hp:t>say \"hi\" &amp; 'bye' beside</hp:t>")
         << QByteArray("<hp:t>say \"hi\" &amp; 'bye' beside edited</hp:t>");
