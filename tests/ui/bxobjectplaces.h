@@ -1,7 +1,7 @@
 #pragma once
 
 // The objects of a document that stand among a paragraph's words (pictures,
-// rectangles, ellipses and lines set in the line or floating from the
+// rectangles, ellipses, lines and polygons set in the line or floating from the
 // paragraph), each with its kind and its place: the letters and digits of
 // the paragraph's text before it and after it. Two documents hold their
 // objects at the same places when the lists are equal; a format that writes
@@ -35,7 +35,8 @@ inline QString lettersOf(QStringView text)
     return letters;
 }
 
-// "picture", "rect", "ellipse" or "line"; empty for any other block.
+// "picture", "rect", "ellipse", "line" or "polygon"; empty for any other
+// block.
 inline QString kindOf(const BxBlock &block)
 {
     if (block.type() == BxBlockType::Image)
@@ -52,6 +53,9 @@ inline QString kindOf(const BxBlock &block)
         return QStringLiteral("ellipse");
     case brixo::Doc::BxShapeKind::Line:
         return QStringLiteral("line");
+    case brixo::Doc::BxShapeKind::Polygon:
+        // One with fewer than two corners is written as its box.
+        return shape.points.size() >= 2 ? QStringLiteral("polygon") : QString();
     default:
         return QString();
     }

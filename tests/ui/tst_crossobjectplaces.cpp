@@ -81,6 +81,10 @@ QByteArray hwpxShape(const QByteArray &kind, bool inLine)
                + "<hc:center x=\"1500\" y=\"1000\"/><hc:ax1 x=\"3000\" y=\"1000\"/><hc:ax2 x=\"1500\" y=\"0\"/>"
                  "<hc:start1 x=\"0\" y=\"0\"/><hc:end1 x=\"0\" y=\"0\"/><hc:start2 x=\"0\" y=\"0\"/>"
                  "<hc:end2 x=\"0\" y=\"0\"/>";
+    } else if (kind == "polygon") {
+        // A triangle: bottom left, top middle, bottom right of its box.
+        body = hwpxObjectHead("polygon", inLine) + '>' + hwpxShapeCommon() + HwpxFill
+               + "<hc:pt x=\"0\" y=\"2000\"/><hc:pt x=\"1500\" y=\"0\"/><hc:pt x=\"3000\" y=\"2000\"/>";
     } else {
         body = hwpxObjectHead("line", inLine) + " isReverseHV=\"0\">" + hwpxShapeCommon()
                + "<hp:shadow type=\"NONE\" color=\"#B2B2B2\" offsetX=\"0\" offsetY=\"0\" alpha=\"0\"/>"
@@ -210,6 +214,10 @@ Object readObject(QXmlStreamReader &reader, const QString &format)
         object.setting = reader.attributes().value(QLatin1String("text:anchor-type")) == u"as-char"
                              ? QStringLiteral("in line") : QStringLiteral("floating");
         object.kind = element == u"frame" ? QString() : element;
+        // A polygon shows its view box and corners: "polygon 0 0 W H: 0,1 2,3".
+        if (element == u"polygon")
+            object.kind += QStringLiteral(" %1: %2").arg(reader.attributes().value(QLatin1String("svg:viewBox")),
+                                                         reader.attributes().value(QLatin1String("draw:points")));
     }
     if (format == QLatin1String("hwpx"))
         object.kind = element == u"pic" ? QStringLiteral("picture") : element;
@@ -233,6 +241,17 @@ Object readObject(QXmlStreamReader &reader, const QString &format)
                 object.kind = QStringLiteral("picture");
             if (object.kind.isEmpty() && name == u"prstGeom")
                 object.kind = a.value(QLatin1String("prst")).toString();
+            // A custom outline shows its path: "path WxH M0,1 L2,3 Z".
+            if (name == u"custGeom")
+                object.kind = QStringLiteral("path");
+            else if (name == u"path" && object.kind == u"path")
+                object.kind += QStringLiteral(" %1x%2").arg(a.value(QLatin1String("w")), a.value(QLatin1String("h")));
+            else if (name == u"moveTo" || name == u"lnTo")
+                object.kind += name == u"moveTo" ? QStringLiteral(" M") : QStringLiteral(" L");
+            else if (name == u"pt" && object.kind.startsWith(u"path"))
+                object.kind += QStringLiteral("%1,%2").arg(a.value(QLatin1String("x")), a.value(QLatin1String("y")));
+            else if (name == u"close" && object.kind.startsWith(u"path"))
+                object.kind += QStringLiteral(" Z");
         } else if (format == QLatin1String("odt")) {
             if (object.kind.isEmpty() && name == u"image")
                 object.kind = QStringLiteral("picture");
@@ -260,7 +279,7 @@ QString paragraphWithObjects(const QByteArray &part, const QString &format, cons
                                   : format == QLatin1String("odt")
                                       ? QSet<QString>{QStringLiteral("frame"), QStringLiteral("rect"),
                                                       QStringLiteral("ellipse"), QStringLiteral("line"),
-                                                      QStringLiteral("custom-shape")}
+                                                      QStringLiteral("custom-shape"), QStringLiteral("polygon")}
                                       : QSet<QString>{QStringLiteral("pic"), QStringLiteral("rect"),
                                                       QStringLiteral("ellipse"), QStringLiteral("line")};
     QXmlStreamReader reader(part);
@@ -338,6 +357,14 @@ void TestCrossObjectPlaces::objectKeepsItsPlaceAndKind_data()
                 << QStringLiteral("Before [in line %1] after").arg(QLatin1String(kind));
         }
     }
+    // The triangle's corners, worked out by hand: in DOCX in EMU of its
+    // 30 x 20 pt box (12,700 to the point), in ODT in hundredths of a point.
+    QTest::newRow("hwpx polygon to docx") << hwpx("polygon", true) << QStringLiteral("docx")
+                                          << QStringLiteral("Before [in line path 381000x254000 M0,254000 "
+                                                            "L190500,0 L381000,254000 Z] after");
+    QTest::newRow("hwpx polygon to odt") << hwpx("polygon", true) << QStringLiteral("odt")
+                                         << QStringLiteral("Before [in line polygon 0 0 3000 2000: "
+                                                           "0,2000 1500,0 3000,2000] after");
     QTest::newRow("hwpx floating rect to docx") << hwpx("rect", false) << QStringLiteral("docx")
                                                 << QStringLiteral("Before [floating rect] after");
     // After a field, in the run that ends it (as Hancom writes a click-here

@@ -80,6 +80,19 @@ struct VmlBox
     int zIndex = 0; // the stacking order, as the style's z-index gives it
 };
 
+// A polyline's corners (x,y pairs, commas or spaces between them) in its
+// box; a count beyond what a drawing holds is not read.
+QList<QPointF> vmlCorners(const QString &text, const VmlBox &box)
+{
+    constexpr qsizetype MaxCorners = 4096;
+    static const QRegularExpression separators(QStringLiteral("[,\\s]+"));
+    const QStringList numbers = text.split(separators, Qt::SkipEmptyParts);
+    QList<QPointF> corners;
+    for (qsizetype i = 0; i + 1 < numbers.size() && corners.size() < MaxCorners; i += 2)
+        corners.append(QPointF(vmlLength(numbers.at(i)) - box.x, vmlLength(numbers.at(i + 1)) - box.y));
+    return corners;
+}
+
 VmlBox vmlStyleBox(const QString &style)
 {
     VmlBox box;
@@ -855,10 +868,12 @@ void BxDocxParserPrivate::parsePict(QXmlStreamReader &reader)
             const QString weight = attrs.value(QLatin1String("strokeweight")).toString();
             if (!weight.isEmpty())
                 connector->strokeWidth = vmlLength(weight);
-        } else if (name == u"rect" || name == u"oval" || name == u"line" || name == u"roundrect") {
-            shape = std::make_unique<BxShape>(name == u"oval"   ? BxShapeKind::Ellipse
-                                              : name == u"line" ? BxShapeKind::Line
-                                                                : BxShapeKind::Rectangle);
+        } else if (name == u"rect" || name == u"oval" || name == u"line" || name == u"roundrect"
+                   || name == u"polyline") {
+            shape = std::make_unique<BxShape>(name == u"oval"       ? BxShapeKind::Ellipse
+                                              : name == u"line"     ? BxShapeKind::Line
+                                              : name == u"polyline" ? BxShapeKind::Polygon
+                                                                    : BxShapeKind::Rectangle);
             if (name == u"line") {
                 double fx = 0, fy = 0, tx = 0, ty = 0;
                 if (!vmlPoint(attrs.value(QLatin1String("from")).toString(), fx, fy))
@@ -880,6 +895,8 @@ void BxDocxParserPrivate::parsePict(QXmlStreamReader &reader)
                     shape->height = box.height;
                 shape->zOrder = box.zIndex;
                 lastBox = box;
+                if (name == u"polyline")
+                    shape->points = vmlCorners(attrs.value(QLatin1String("points")).toString(), box);
             }
             const QString fill = attrs.value(QLatin1String("fillcolor")).toString();
             if (!fill.isEmpty())
@@ -918,6 +935,7 @@ void BxDocxParserPrivate::parsePict(QXmlStreamReader &reader)
             textBox->strokeColor = shape->strokeColor;
             textBox->strokeWidth = shape->strokeWidth;
             textBox->zOrder = shape->zOrder;
+            textBox->points = shape->points;
         } else {
             textBox->x = lastBox.x;
             textBox->y = lastBox.y;

@@ -413,6 +413,8 @@ void writeVmlPict(QXmlStreamWriter &xml, const BxShape &shape,
         element = QStringLiteral("oval");
     else if (shape.kind == BxShapeKind::Line)
         element = QStringLiteral("line");
+    else if (shape.kind == BxShapeKind::Polygon && shape.points.size() >= 2)
+        element = QStringLiteral("polyline");
     xml.writeStartElement(W, QStringLiteral("pict"));
     xml.writeStartElement(v, element);
     // A shape set in the line has no position of its own (VML's default,
@@ -436,6 +438,16 @@ void writeVmlPict(QXmlStreamWriter &xml, const BxShape &shape,
         if (shape.zOrder != 0)
             style += QStringLiteral(";z-index:%1").arg(shape.zOrder);
         xml.writeAttribute(QStringLiteral("style"), style);
+    }
+    if (element == u"polyline") {
+        // The corners stand where the box puts them (VML points are in the
+        // coordinates the box's own left and top are given in).
+        const QPointF corner = inLine ? QPointF() : origin;
+        QStringList points;
+        for (const QPointF &point : shape.points)
+            points << numberText(corner.x() + point.x()) + QStringLiteral("pt,")
+                          + numberText(corner.y() + point.y()) + QStringLiteral("pt");
+        xml.writeAttribute(QStringLiteral("points"), points.join(QLatin1Char(',')));
     }
     if (shape.fillColor.isValid())
         xml.writeAttribute(QStringLiteral("fillcolor"), shape.fillColor.name());

@@ -1,7 +1,7 @@
-// A drawing shape of another format (a rectangle, an ellipse, a line) that
-// stands in a paragraph among its words, written as Word writes one: a
-// DrawingML shape (ECMA-376 Part 1, 20.4 and the Office 2010 wps
-// extension) set in the line (wp:inline) or floating from the paragraph
+// A drawing shape of another format (a rectangle, an ellipse, a line, a
+// polygon) that stands in a paragraph among its words, written as Word
+// writes one: a DrawingML shape (ECMA-376 Part 1, 20.4 and the Office 2010
+// wps extension) set in the line (wp:inline) or floating from the paragraph
 // (wp:anchor), in a markup-compatibility wrapper whose fallback is the same
 // shape in VML for consumers without the extension.
 
@@ -13,6 +13,8 @@
 #include "doc/bxshape.h"
 
 #include <QXmlStreamWriter>
+
+#include <cmath>
 
 using namespace brixo::Doc;
 
@@ -36,6 +38,55 @@ QString presetGeometry(BxShapeKind kind)
     default:
         return QStringLiteral("rect");
     }
+}
+
+// A polygon with fewer than two corners is drawn as its box.
+bool hasOutline(const BxShape &shape)
+{
+    return shape.kind == BxShapeKind::Polygon && shape.points.size() >= 2;
+}
+
+QString pathCoordinate(double points)
+{
+    return QString::number(std::isfinite(points) ? qRound64(points * 12700.0) : 0);
+}
+
+// The shape's outline: a preset (ECMA-376 Part 1, 20.1.9.18) for a box
+// shape, or a custom geometry (20.1.9.8) whose one closed path runs through
+// a polygon's corners, in EMU of the shape's box.
+void writeGeometry(QXmlStreamWriter &xml, const BxShape &shape, double width, double height)
+{
+    const QString a = QString(kNsA);
+    if (!hasOutline(shape)) {
+        xml.writeStartElement(a, QStringLiteral("prstGeom"));
+        xml.writeAttribute(QStringLiteral("prst"), presetGeometry(shape.kind));
+        xml.writeEmptyElement(a, QStringLiteral("avLst"));
+        xml.writeEndElement();
+        return;
+    }
+    xml.writeStartElement(a, QStringLiteral("custGeom"));
+    for (const char *list : {"avLst", "gdLst", "ahLst", "cxnLst"})
+        xml.writeEmptyElement(a, QLatin1String(list));
+    xml.writeEmptyElement(a, QStringLiteral("rect"));
+    xml.writeAttribute(QStringLiteral("l"), QStringLiteral("l"));
+    xml.writeAttribute(QStringLiteral("t"), QStringLiteral("t"));
+    xml.writeAttribute(QStringLiteral("r"), QStringLiteral("r"));
+    xml.writeAttribute(QStringLiteral("b"), QStringLiteral("b"));
+    xml.writeStartElement(a, QStringLiteral("pathLst"));
+    xml.writeStartElement(a, QStringLiteral("path"));
+    xml.writeAttribute(QStringLiteral("w"), pathCoordinate(width));
+    xml.writeAttribute(QStringLiteral("h"), pathCoordinate(height));
+    for (qsizetype i = 0; i < shape.points.size(); ++i) {
+        xml.writeStartElement(a, i == 0 ? QStringLiteral("moveTo") : QStringLiteral("lnTo"));
+        xml.writeEmptyElement(a, QStringLiteral("pt"));
+        xml.writeAttribute(QStringLiteral("x"), pathCoordinate(shape.points.at(i).x()));
+        xml.writeAttribute(QStringLiteral("y"), pathCoordinate(shape.points.at(i).y()));
+        xml.writeEndElement();
+    }
+    xml.writeEmptyElement(a, QStringLiteral("close"));
+    xml.writeEndElement(); // a:path
+    xml.writeEndElement(); // a:pathLst
+    xml.writeEndElement(); // a:custGeom
 }
 
 // An HWPX length in hundredths of a point.
@@ -118,7 +169,7 @@ void writePosition(QXmlStreamWriter &xml, const QString &axis, const QString &fr
 bool drawsAsWordShape(const BxShape &shape)
 {
     return (shape.kind == BxShapeKind::Rectangle || shape.kind == BxShapeKind::Ellipse
-            || shape.kind == BxShapeKind::Line)
+            || shape.kind == BxShapeKind::Line || hasOutline(shape))
            && shape.textBlocks.empty() && shape.inGroupOf < 1 && shape.inBoxOf == 0 && shape.boxId <= 0;
 }
 
@@ -201,10 +252,7 @@ void BxDocxWriterPrivate::writeWordShapeRun(QXmlStreamWriter &xml, const BxShape
     xml.writeAttribute(QStringLiteral("cx"), emuText(width));
     xml.writeAttribute(QStringLiteral("cy"), emuText(height));
     xml.writeEndElement(); // a:xfrm
-    xml.writeStartElement(a, QStringLiteral("prstGeom"));
-    xml.writeAttribute(QStringLiteral("prst"), presetGeometry(shape.kind));
-    xml.writeEmptyElement(a, QStringLiteral("avLst"));
-    xml.writeEndElement();
+    writeGeometry(xml, shape, width, height);
     if (shape.kind != BxShapeKind::Line)
         writeColourFill(xml, shape.fillColor);
     xml.writeStartElement(a, QStringLiteral("ln"));
