@@ -905,6 +905,9 @@ void BxDocxWriterPrivate::writeRun(QXmlStreamWriter &xml, const BxRun &run, bool
         extra = extra.mid(renderedBreak.size()).trimmed();
     }
     const QString &text = run.text;
+    // The breaks the file wrote with more than their character tells go
+    // back as it wrote them.
+    const auto kept = keptBreaks.constFind(&run);
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text.at(i).unicode();
@@ -912,8 +915,21 @@ void BxDocxWriterPrivate::writeRun(QXmlStreamWriter &xml, const BxRun &run, bool
             continue;
         if (i > start)
             writeText(xml, text.mid(start, i - start));
+        const SourceBreak *asRead = nullptr;
+        if (c != 0x9 && kept != keptBreaks.constEnd()) {
+            const auto found = kept->constFind(int(i));
+            asRead = found != kept->constEnd() ? &*found : nullptr;
+        }
         if (c == 0x9) {
             xml.writeEmptyElement(W, QStringLiteral("tab"));
+        } else if (asRead && asRead->carriageReturn) {
+            xml.writeEmptyElement(W, QStringLiteral("cr"));
+        } else if (asRead) {
+            xml.writeEmptyElement(W, QStringLiteral("br"));
+            if (!asRead->type.isEmpty())
+                xml.writeAttribute(W, QStringLiteral("type"), xmlSafeText(asRead->type));
+            if (!asRead->clear.isEmpty())
+                xml.writeAttribute(W, QStringLiteral("clear"), xmlSafeText(asRead->clear));
         } else {
             xml.writeEmptyElement(W, QStringLiteral("br"));
             if (c == 0xC)
@@ -1260,7 +1276,11 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
         tag.start = splitRunsAt(runs, tag.start);
         tag.end = splitRunsAt(runs, tag.end);
     }
+    // Breaks as the file wrote them, in the main part.
+    const auto savedBreaks = std::exchange(
+        keptBreaks, &xml == bodyXml ? placedBreaks(paragraph, runs) : QHash<const BxRun *, QHash<int, SourceBreak>>());
     writeParagraphRuns(xml, runs, 0, amongWords, proofMarks, bookmarkEndPlaces, permissionMarks, smartTags, laterEnds);
+    keptBreaks = savedBreaks;
     keptRunProofs.clear();
     for (const BxBlock *drawing : std::as_const(atTheEnd))
         writeAnchoredRun(xml, *drawing);

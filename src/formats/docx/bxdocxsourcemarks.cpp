@@ -69,6 +69,7 @@ void BxDocxWriterPrivate::readSourceMarks()
         int runProofs = 0;
         bool runKeptMarkup = false;
         QList<QPair<int, int>> keptRuns; // those of no words: offset, marks before
+        QList<SourceBreak> breaks;
     };
     int commentMarkOrder = 0;
     QList<Frame> paragraphs;
@@ -127,6 +128,12 @@ void BxDocxWriterPrivate::readSourceMarks()
                     sourceProofsBeforeKeptRuns.insert(frame.id, {frame.text, frame.keptRuns});
                 else if (!frame.marks.isEmpty())
                     sourceUnnamedProofMarks.append({frame.text, frame.marks});
+                if (!frame.breaks.isEmpty() && !frame.id.isEmpty())
+                    sourceBreaks.insert(frame.id, {frame.text, frame.breaks});
+                else if (!frame.breaks.isEmpty()) {
+                    sourceUnnamedBreakPlaces[frame.text].append(sourceUnnamedBreaks.size());
+                    sourceUnnamedBreaks.append({frame.text, frame.breaks});
+                }
                 for (const auto &[name, start, end] : std::as_const(frame.bookmarks))
                     sourceBookmarkSpans.insert(name, {frame.text, {start, end}});
                 for (const auto &[offset, markup] : std::as_const(frame.permissionMarks))
@@ -323,11 +330,16 @@ void BxDocxWriterPrivate::readSourceMarks()
                 paragraphs.last().text += QString::fromUcs4(&character, 1);
             }
         } else if ((name == u"br" || name == u"cr") && parent == QLatin1String("r")) {
-            // As the reader takes them: a page or column break, else a line break.
+            // As the reader takes them: a page or column break, else a line
+            // break. Those a break character alone does not tell are kept.
+            Frame &frame = paragraphs.last();
             const QStringView type = reader.attributes().value(W, QLatin1String("type"));
-            paragraphs.last().text += name == u"br" && type == u"page"     ? QChar(0x000C)
-                                      : name == u"br" && type == u"column" ? QChar(0x000B)
-                                                                           : QChar(0x2028);
+            const QStringView clear = reader.attributes().value(W, QLatin1String("clear"));
+            if (name == u"cr" || !clear.isEmpty() || !(type.isEmpty() || type == u"page"))
+                frame.breaks.append({int(frame.text.size()), name == u"cr", type.toString(), clear.toString()});
+            frame.text += name == u"br" && type == u"page"     ? QChar(0x000C)
+                          : name == u"br" && type == u"column" ? QChar(0x000B)
+                                                               : QChar(0x2028);
         }
     }
     sourcePreservesEveryText = texts == 0 && preservedTexts > 0;
@@ -874,6 +886,80 @@ QList<QPair<int, QByteArray>> BxDocxWriterPrivate::placedPermissionMarks(const Q
         return {};
     kept = rest.join('\n');
     std::stable_sort(placed.begin(), placed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    return placed;
+}
+
+namespace {
+bool isBreak(QChar c)
+{
+    return c == QChar(0x2028) || c == QChar(0x000C) || c == QChar(0x000A);
+}
+} // namespace
+
+// The breaks of a main-part paragraph that the source wrote with more than
+// its break character tells, on the runs (of `runs`, the paragraph's runs
+// as they are written) that hold them now. The source paragraph is found by
+// its id, or by its words as read in order; a break among words the user
+// changed is written as its character says.
+QHash<const BxRun *, QHash<int, BxDocxWriterPrivate::SourceBreak>>
+BxDocxWriterPrivate::placedBreaks(const BxParagraph &paragraph, const QList<BxRun> &runs)
+{
+    QHash<const BxRun *, QHash<int, SourceBreak>> placed;
+    if (!sourceIsDocx)
+        return placed;
+    readSourceMarks();
+    if (sourceBreaks.isEmpty() && sourceUnnamedBreaks.isEmpty())
+        return placed;
+    QString now;
+    for (const BxRun &run : runs)
+        now += run.text;
+    if (!std::any_of(now.cbegin(), now.cend(), isBreak))
+        return placed;
+    QString id;
+    for (const auto &[name, value] : splitKeptAttributes(paragraph.paraFormat->keptAttributes)) {
+        if (name == u"w14:paraId")
+            id = value;
+    }
+    const SourceBreaks *source = nullptr;
+    if (!id.isEmpty()) {
+        const auto named = sourceBreaks.constFind(id);
+        if (named != sourceBreaks.constEnd())
+            source = &*named;
+    } else {
+        // The next paragraph with these words; else the next one in order
+        // when words were typed among them.
+        const QList<qsizetype> places = sourceUnnamedBreakPlaces.value(now);
+        const auto next = std::lower_bound(places.cbegin(), places.cend(), nextUnnamedBreaks);
+        qsizetype at = next != places.cend() ? *next : -1;
+        if (at < 0 && nextUnnamedBreaks < sourceUnnamedBreaks.size()) {
+            const QString &read = sourceUnnamedBreaks.at(nextUnnamedBreaks).first;
+            if (keptLength(stretchesKept(read, now)) >= read.size())
+                at = nextUnnamedBreaks;
+        }
+        if (at >= 0) {
+            source = &sourceUnnamedBreaks.at(at);
+            nextUnnamedBreaks = at + 1;
+        }
+    }
+    if (!source)
+        return placed;
+    // The breaks come in the order of their places: one walk over the runs.
+    const QList<Stretch> stretches = stretchesKept(source->first, now);
+    qsizetype run = 0;
+    int start = 0;
+    for (const SourceBreak &kept : source->second) {
+        int place = -1;
+        for (const Stretch &stretch : stretches) {
+            if (kept.offset >= stretch.from && kept.offset < stretch.to)
+                place = stretch.at + kept.offset - stretch.from;
+        }
+        if (place < start || place >= now.size() || !isBreak(now.at(place)))
+            continue;
+        while (run < runs.size() && place >= start + runs.at(run).text.size())
+            start += int(runs.at(run++).text.size());
+        if (run < runs.size())
+            placed[&runs.at(run)].insert(place - start, kept);
+    }
     return placed;
 }
 

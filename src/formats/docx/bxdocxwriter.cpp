@@ -491,6 +491,11 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     sourceProofsBeforeKeptRuns.clear();
     sourcePreservedTexts.clear();
     sourcePreservesEveryText = false;
+    sourceBreaks.clear();
+    sourceUnnamedBreaks.clear();
+    sourceUnnamedBreakPlaces.clear();
+    nextUnnamedBreaks = 0;
+    keptBreaks.clear();
     bookmarkStartsBeforeParagraph.clear();
     sourceBookmarkSpanEnds.clear();
     bookmarksEndingLater.clear();

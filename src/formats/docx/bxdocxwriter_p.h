@@ -467,6 +467,29 @@ public:
     // when the source wrote every w:t so.
     QSet<QString> sourcePreservedTexts;
     bool sourcePreservesEveryText = false;
+    // The breaks of the source's main part that the model's break
+    // characters do not tell whole (a line break written with its type, one
+    // that clears floating objects, a column break, a carriage return): by
+    // paragraph id, and those of paragraphs without one in the order read,
+    // with the paragraph's words as read and each break's offset in them
+    // (and the places in that order of each paragraph's words).
+    struct SourceBreak
+    {
+        int offset = 0;
+        bool carriageReturn = false;
+        QString type;
+        QString clear;
+    };
+    using SourceBreaks = QPair<QString, QList<SourceBreak>>;
+    QHash<QString, SourceBreaks> sourceBreaks;
+    QList<SourceBreaks> sourceUnnamedBreaks;
+    QHash<QString, QList<qsizetype>> sourceUnnamedBreakPlaces;
+    qsizetype nextUnnamedBreaks = 0;
+    // Those of the paragraph being written, by the run that holds each and
+    // its offset in the run's words.
+    QHash<const BxRun *, QHash<int, SourceBreak>> keptBreaks;
+    QHash<const BxRun *, QHash<int, SourceBreak>> placedBreaks(const BxParagraph &paragraph,
+                                                               const QList<BxRun> &runs);
     // The bookmarks this save began before the paragraph being written: ids
     // by name.
     QHash<QString, int> bookmarkStartsBeforeParagraph;

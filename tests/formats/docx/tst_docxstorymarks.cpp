@@ -832,6 +832,23 @@ void TestDocxStoryMarks::typedBodyStaysAsRead_data()
         << QString() << "<w:p>" + run("Sign ") + "<w:r><w:sym w:font=\"Symbol\" w:char=\"F0B7\"/></w:r>"
                         "<w:proofErr w:type=\"spellStart\"/><w:r><w:t>Wordz</w:t></w:r>"
                         "<w:proofErr w:type=\"spellEnd\"/>" + run(" end.") + "</w:p>" << FixtureParts();
+    // Breaks written with more than a line break says: its type named, the
+    // floating objects it clears, a carriage return.
+    QTest::newRow("line break written with its type")
+        << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p>" + run("One line")
+                        + "<w:r><w:br w:type=\"textWrapping\"/></w:r>" + run("next line.") + "</w:p>" + last
+        << FixtureParts();
+    QTest::newRow("break clearing floating objects among words")
+        << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p><w:r><w:t>Beside</w:t><w:br w:clear=\"all\"/>"
+                        "<w:t>below.</w:t><w:br/><w:t>Plain.</w:t></w:r></w:p>" + last << FixtureParts();
+    QTest::newRow("carriage return")
+        << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p><w:r><w:t>Carried</w:t><w:cr/><w:t>on.</w:t>"
+                        "</w:r></w:p>" + last << FixtureParts();
+    QTest::newRow("typed into a paragraph with a break that clears")
+        << QString() << QByteArray("<w:p><w:r><w:t>First</w:t><w:br w:type=\"textWrapping\" w:clear=\"left\"/>"
+                                   "<w:t>words.</w:t></w:r></w:p><w:p><w:r><w:t>Last</w:t><w:br w:clear=\"right\"/>"
+                                   "<w:t>words.</w:t></w:r></w:p>")
+        << FixtureParts();
     const QByteArray change = "w:author=\"Kim\" w:date=\"2020-01-02T03:04:00Z\"";
     QTest::newRow("tracked changes keep their ids")
         << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p>" + run("Kept ") + "<w:ins w:id=\"7\" " + change
@@ -963,7 +980,7 @@ void TestDocxStoryMarks::typedBodyStaysAsRead_data()
                             QStringLiteral("test_docx_golden_track_changes_deletion"),
                             QStringLiteral("test_docx_golden_track_changes_move"), QStringLiteral("test_command_11113"), QStringLiteral("test_docx_image_vml"),
                             QStringLiteral("test_docx_sdt_in_footnote"), QStringLiteral("test_docx_notes"),
-                            QStringLiteral("test_docx_golden_link_in_notes")};
+                            QStringLiteral("test_docx_golden_link_in_notes"), QStringLiteral("test_docx_codeblock")};
     for (const QString &name : names) {
         const QString path = dir.filePath(name + QStringLiteral(".docx"));
         if (!QFile::exists(path))
