@@ -4,6 +4,7 @@
 // content, picture frames and tables.
 
 #include "formats/odt/bxodtkeptmarkup.h"
+#include "formats/odt/bxodtframeclip.h"
 #include "formats/odt/bxodtnames.h"
 #include "formats/odt/bxodtparser_p.h"
 #include "formats/odt/bxodtwriter_p.h"
@@ -1017,36 +1018,31 @@ void BxOdtWriterPrivate::writeFrame(QXmlStreamWriter &writer, const BxImage &ima
 void BxOdtWriterPrivate::writeFrameElement(QXmlStreamWriter &writer, const BxImage &image, const QString &path)
 {
     const QString bx = bxNamespace();
-    auto frameLength = [](double value) { return fixedNumber(value, 2) + QStringLiteral("pt"); };
     writer.writeStartElement(kNsDraw, QStringLiteral("frame"));
     const SourceFrame *source = sourceFrameOf(path);
     if (source && frameStandsAsRead(*source, image)) {
         // Anchored, placed and styled as the file had it.
         writeSourceFrameAttributes(writer, *source, image);
     } else {
-        writer.writeAttribute(kNsText, QStringLiteral("anchor-type"), QStringLiteral("as-char"));
-        if (image.width > 0)
-            writer.writeAttribute(kNsSvg, QStringLiteral("width"), frameLength(image.width));
-        if (image.height > 0)
-            writer.writeAttribute(kNsSvg, QStringLiteral("height"), frameLength(image.height));
+        writeFramePlacement(writer, image);
     }
     // The picture's own source and type where the frame does not say them:
     // the picture it shows is its source, and a picture in the package has
     // the type its name gives.
     if (!image.sourcePath.isEmpty() && image.sourcePath != path)
         writer.writeAttribute(bx, QStringLiteral("src"), image.sourcePath);
+    // Which of our placements the frame stands for (ODF's anchor, offsets
+    // and wrap do not tell a float from a picture set at a place).
     if (image.placement != 0)
         writer.writeAttribute(bx, QStringLiteral("placement"), imagePlacementName(image.placement));
-    if (image.hasPosition) {
-        writer.writeAttribute(bx, QStringLiteral("abs-x"), fixedNumber(image.position.x(), 2));
-        writer.writeAttribute(bx, QStringLiteral("abs-y"), fixedNumber(image.position.y(), 2));
-    }
     if (!image.mimeType.isEmpty()
         && (image.data.isEmpty() || BxOdtParserPrivate::pictureMimeType(path) != image.mimeType))
         writer.writeAttribute(bx, QStringLiteral("mime-type"), image.mimeType);
-    // The crop as fractions of the picture cut from each side: left, top,
+    // A crop ODF cannot measure (the bytes are no picture we can size)
+    // travels as fractions of the picture cut from each side: left, top,
     // right, bottom.
-    if (image.cropLeft > 0 || image.cropTop > 0 || image.cropRight > 0 || image.cropBottom > 0)
+    if ((image.cropLeft > 0 || image.cropTop > 0 || image.cropRight > 0 || image.cropBottom > 0)
+        && pictureNaturalSize(image.data).isEmpty())
         writer.writeAttribute(bx, QStringLiteral("crop"),
                               QStringList{generalNumber(image.cropLeft), generalNumber(image.cropTop),
                                           generalNumber(image.cropRight), generalNumber(image.cropBottom)}

@@ -2,6 +2,7 @@
 // breaks, bookmarks, tracked-change marks, notes, annotations and the
 // frames that the body reader places after the paragraph.
 
+#include "formats/odt/bxodtframeclip.h"
 #include "formats/odt/bxodtkeptmarkup.h"
 #include "formats/odt/bxodtnames.h"
 #include "formats/odt/bxodtparser_p.h"
@@ -627,17 +628,31 @@ std::unique_ptr<BxImage> BxOdtParserPrivate::readFrame(QXmlStreamReader &reader,
     const QString x = attributeValue(attributes, bxNamespace(), u"abs-x");
     const QString y = attributeValue(attributes, bxNamespace(), u"abs-y");
     if (!x.isEmpty() || !y.isEmpty()) {
+        // Our files of before: the place in our own attributes.
         image->hasPosition = true;
         image->position = QPointF(decimalNumber(x), decimalNumber(y));
+    } else if (image->placement != 0) {
+        // A picture we set off its line stands where the frame's offsets
+        // put it, from the page's corner for a frame anchored to the page.
+        const QString svgX = attributeValue(attributes, kNsSvg, u"x");
+        const QString svgY = attributeValue(attributes, kNsSvg, u"y");
+        if (!svgX.isEmpty() || !svgY.isEmpty()) {
+            image->hasPosition = true;
+            image->position = QPointF(parseOdfLength(svgX), parseOdfLength(svgY));
+            if (attributeValue(attributes, kNsText, u"anchor-type") == u"page")
+                image->anchorRelation = 0;
+        }
     }
     const QString mime = attributeValue(attributes, bxNamespace(), u"mime-type");
     if (!mime.isEmpty())
         image->mimeType = mime;
-    const QString alignment = frameAlignment(attributes);
+    // A picture we set off its line is placed by its offsets.
+    const QString alignment = image->placement == 0 ? frameAlignment(attributes) : QString();
     if (!alignment.isEmpty())
         image->alignRaw = brixo::Doc::keptAttributesText({qMakePair(QStringLiteral("h"), alignment)});
     const QStringList crop = attributeValue(attributes, bxNamespace(), u"crop").split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (crop.size() == 4) {
+    const bool ownCrop = crop.size() == 4;
+    if (ownCrop) {
         // Each side cuts a fraction of the picture; together they leave some of it.
         double sides[4];
         for (int i = 0; i < 4; ++i)
@@ -724,7 +739,23 @@ std::unique_ptr<BxImage> BxOdtParserPrivate::readFrame(QXmlStreamReader &reader,
         if (!image->data.isEmpty() && !type.isEmpty())
             image->mimeType = type;
     }
+    if (!ownCrop)
+        applyFrameClip(attributes, *image);
     return image;
+}
+
+void BxOdtParserPrivate::applyFrameClip(const QXmlStreamAttributes &frame, BxImage &image) const
+{
+    // The part of the picture its graphic style's clip leaves showing.
+    const auto style = graphicStyles.constFind(attributeValue(frame, kNsDraw, u"style-name"));
+    if (style == graphicStyles.constEnd() || style->clip.isEmpty() || image.data.isEmpty())
+        return;
+    if (const std::optional<BxOdtCrop> crop = cropFromClip(style->clip, pictureNaturalSize(image.data))) {
+        image.cropLeft = crop->left;
+        image.cropTop = crop->top;
+        image.cropRight = crop->right;
+        image.cropBottom = crop->bottom;
+    }
 }
 
 QByteArray BxOdtParserPrivate::readPackagePicture(const QString &reference)

@@ -136,6 +136,7 @@ struct BxOdtGraphicStyle
     QString parentStyleName;
     QString horizontalPos;
     QString horizontalRel;
+    QString clip; // fo:clip, as written
 };
 
 // What a list style's name says about its items.
@@ -388,6 +389,8 @@ public:
     // The bytes of a picture file of the package; nothing for a reference
     // that leads out of the package or past the picture budget.
     QByteArray readPackagePicture(const QString &reference);
+    // The crop the frame's graphic style cuts from the picture (fo:clip).
+    void applyFrameClip(const QXmlStreamAttributes &frame, brixo::Doc::BxImage &image) const;
     // The MIME type a picture file's name says; empty when it says none.
     static QString pictureMimeType(const QString &reference);
 

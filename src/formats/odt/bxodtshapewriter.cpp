@@ -110,6 +110,7 @@ void BxOdtWriterPrivate::writeGraphicStyles(QXmlStreamWriter &writer) const
         writer.writeAttribute(kNsSvg, QStringLiteral("stroke-width"), f.at(2) + QStringLiteral("pt"));
         writer.writeEndElement();
     }
+    writeFrameStyles(writer);
 }
 
 void BxOdtWriterPrivate::writeShape(QXmlStreamWriter &writer, const BxShape &shape, bool inGroup, bool inParagraph)

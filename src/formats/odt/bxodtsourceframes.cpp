@@ -3,6 +3,7 @@
 // picture stands as read, and its children (a title, a contour, an image
 // map, a fallback picture, event listeners) whatever the user did to it.
 
+#include "formats/odt/bxodtframeclip.h"
 #include "formats/odt/bxodtnames.h"
 #include "formats/odt/bxodtwriter_p.h"
 
@@ -14,6 +15,7 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace brixo::Odt {
 
@@ -106,12 +108,27 @@ void BxOdtWriterPrivate::collectSourceFrames(const BxDocument &document)
     if (content.isEmpty())
         return;
     QXmlStreamReader reader(content);
+    // The clips of the automatic graphic styles, which come before the text.
+    QHash<QString, QString> clips;
+    QString styleName;
     while (!reader.atEnd() && !reader.hasError()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement || reader.namespaceUri() != kNsDraw
-            || reader.name() != u"frame")
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.namespaceUri() == kNsStyle && reader.name() == u"style") {
+            styleName = attributeValue(reader.attributes(), kNsStyle, u"name");
+            continue;
+        }
+        if (reader.namespaceUri() == kNsStyle && reader.name() == u"graphic-properties") {
+            const QString clip = attributeValue(reader.attributes(), kNsFo, u"clip");
+            if (!clip.isEmpty() && !styleName.isEmpty())
+                clips.insert(styleName, clip);
+            continue;
+        }
+        if (reader.namespaceUri() != kNsDraw || reader.name() != u"frame")
             continue;
         SourceFrame frame;
         frame.attributes = reader.attributes();
+        frame.clip = clips.value(attributeValue(frame.attributes, kNsDraw, u"style-name"));
         // A frame of our own making says all in our attributes.
         frame.own = std::any_of(frame.attributes.cbegin(), frame.attributes.cend(),
                                 [](const QXmlStreamAttribute &a) { return a.namespaceUri() == bxNamespace(); });
@@ -167,13 +184,32 @@ const BxOdtWriterPrivate::SourceFrame *BxOdtWriterPrivate::sourceFrameOf(const Q
 
 bool BxOdtWriterPrivate::frameStandsAsRead(const SourceFrame &frame, const BxImage &image) const
 {
-    // The reader places such a picture in the line; a picture the user
-    // placed elsewhere or cropped is written as the model has it.
-    const bool asRead = image.placement == 0 && !image.hasPosition && image.cropLeft == 0 && image.cropTop == 0
-                        && image.cropRight == 0 && image.cropBottom == 0;
     // A graphic style named as one of ours would show ours.
     const QString style = attributeValue(frame.attributes, kNsDraw, u"style-name");
-    return asRead && (style.isEmpty() || !graphicStyleNames().contains(style));
+    return placedAndCutAsRead(frame, image) && (style.isEmpty() || !graphicStyleNames().contains(style));
+}
+
+bool BxOdtWriterPrivate::placedAndCutAsRead(const SourceFrame &frame, const BxImage &image)
+{
+    // The reader places such a picture in the line, cut as its style's
+    // clip cuts it; a picture the user placed elsewhere or cropped anew is
+    // written as the model has it.
+    BxOdtCrop read;
+    if (!frame.clip.isEmpty()) {
+        if (const std::optional<BxOdtCrop> clip = cropFromClip(frame.clip, pictureNaturalSize(image.data)))
+            read = *clip;
+    }
+    const auto same = [](double a, double b) { return std::abs(a - b) < 1e-9; };
+    return image.placement == 0 && !image.hasPosition && same(image.cropLeft, read.left)
+           && same(image.cropTop, read.top) && same(image.cropRight, read.right)
+           && same(image.cropBottom, read.bottom);
+}
+
+bool BxOdtWriterPrivate::mayStandAsRead(const QString &path, const BxImage &image) const
+{
+    const QList<SourceFrame> frames = sourceFrames.value(path);
+    return std::any_of(frames.cbegin(), frames.cend(),
+                       [&](const SourceFrame &frame) { return !frame.own && placedAndCutAsRead(frame, image); });
 }
 
 void BxOdtWriterPrivate::writeSourceFrameAttributes(QXmlStreamWriter &writer, const SourceFrame &frame,
@@ -231,7 +267,10 @@ void BxOdtWriterPrivate::writeSourceFrameChildren(QXmlStreamWriter &writer, cons
 
 QSet<QString> BxOdtWriterPrivate::graphicStyleNames() const
 {
-    return QSet<QString>(graphicStyles.cbegin(), graphicStyles.cend());
+    QSet<QString> names(graphicStyles.cbegin(), graphicStyles.cend());
+    for (const QString &name : frameStyles)
+        names.insert(name);
+    return names;
 }
 
 } // namespace brixo::Odt

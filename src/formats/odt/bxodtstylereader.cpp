@@ -468,6 +468,7 @@ static void readGraphicPlacement(QXmlStreamReader &reader, BxOdtGraphicStyle &re
             return;
         record.horizontalPos = styleAttribute(reader.attributes(), "horizontal-pos");
         record.horizontalRel = styleAttribute(reader.attributes(), "horizontal-rel");
+        record.clip = foAttribute(reader.attributes(), "clip");
     });
 }
 

@@ -131,6 +131,7 @@ bool BxOdtWriterPrivate::writeToDir(const BxDocument &document, const QString &d
     rowStyles.clear();
     columnStyles.clear();
     graphicStyles.clear();
+    frameStyles.clear();
     formControls.clear();
     formControlIds.clear();
     changeRegions.clear();
@@ -262,8 +263,11 @@ bool BxOdtWriterPrivate::collectPictures(const BxDocument &document, const QStri
             if (image->data.isEmpty())
                 return;
             const QString path = store(image->data, image->mimeType);
-            if (!path.isEmpty())
+            if (!path.isEmpty()) {
                 picturePaths.insert(image, path);
+                if (!mayStandAsRead(path, *image))
+                    registerFrameStyle(*image);
+            }
         } else if (block->type() == BxBlockType::Table) {
             const auto *table = static_cast<const BxTable *>(block);
             for (int r = 0; r < table->rowCount(); ++r) {

@@ -170,6 +170,7 @@ public:
         int imageChild = -1;
         int descriptionChild = -1;
         QString description;
+        QString clip; // fo:clip of the frame's graphic style
         bool own = false; // written by an earlier build of ours
     };
     QHash<QString, QList<SourceFrame>> sourceFrames;
@@ -181,11 +182,21 @@ public:
     // Whether the frame keeps the file's anchor, place and style: the
     // picture stands where it was read, uncropped as read.
     bool frameStandsAsRead(const SourceFrame &frame, const brixo::Doc::BxImage &image) const;
+    static bool placedAndCutAsRead(const SourceFrame &frame, const brixo::Doc::BxImage &image);
+    // Whether a frame of the source at `path` could show the picture as read.
+    bool mayStandAsRead(const QString &path, const brixo::Doc::BxImage &image) const;
     void writeSourceFrameAttributes(QXmlStreamWriter &writer, const SourceFrame &frame,
                                     const brixo::Doc::BxImage &image) const;
     void writeSourceFrameChildren(QXmlStreamWriter &writer, const SourceFrame &frame,
                                   const brixo::Doc::BxImage &image) const;
     QSet<QString> graphicStyleNames() const;
+    // Picture frames we place (bxodtframeplace.cpp): the graphic style that
+    // sets a frame off its line or cuts its picture, by what it says.
+    QMap<QString, QString> frameStyles;
+    static QString frameStyleKey(const brixo::Doc::BxImage &image);
+    void registerFrameStyle(const brixo::Doc::BxImage &image);
+    void writeFramePlacement(QXmlStreamWriter &writer, const brixo::Doc::BxImage &image) const;
+    void writeFrameStyles(QXmlStreamWriter &writer) const;
     // Tables of the source's text (bxodtsourcetables.cpp), by where they
     // start in content.xml, and the names they have.
     QHash<qint64, BxOdtSourceTable> sourceTables;

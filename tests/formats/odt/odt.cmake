@@ -1,6 +1,6 @@
 # ODT reader and writer: hand-made packages for the reader, golden parts for
 # the writer, and the corpus of real files with the round trips.
-foreach(_bx_test tst_odtreader tst_odtwriter tst_odtcorpus tst_odtsourcemarkup)
+foreach(_bx_test tst_odtreader tst_odtwriter tst_odtcorpus tst_odtsourcemarkup tst_odtframeplace)
   bx_add_test(${_bx_test} SOURCES ${BX_TEST_DIR}/${_bx_test}.cpp ${BX_TEST_DIR}/odttestutil.h
               LIBS bx_odt bx_hwpx bx_package bx_doc)
 endforeach()
