@@ -614,15 +614,15 @@ QList<QPair<int, QByteArray>> BxDocxWriterPrivate::placedCommentMarks(const QStr
             QByteArray markup = start ? "<w:commentRangeStart w:id=\"" + number + "\"/>"
                                       : "<w:commentRangeEnd w:id=\"" + number + "\"/>";
             if (!start) {
-                // The run of its reference as the file had it.
+                // The run of its reference as the file had it, its style
+                // included: one the source's styles part lacks (Word's
+                // comment reference style, say) is named as the file named it.
                 const auto run = sourceCommentReferenceRuns.constFind(id);
                 QByteArray tag = "<w:r>";
                 QByteArray properties;
                 if (run != sourceCommentReferenceRuns.constEnd()) {
                     tag = run->first;
-                    const QString style = keptCharacterStyle(QString::fromUtf8(run->second));
-                    if (isWritableFragment(run->second, idState.rootPrefixes)
-                        && (style.isEmpty() || sourceDefinesStyle(style)))
+                    if (isWritableFragment(run->second, idState.rootPrefixes))
                         properties = run->second;
                 }
                 markup += tag + properties + "<w:commentReference w:id=\"" + number + "\"/></w:r>";

@@ -783,7 +783,7 @@ void TestDocxStoryMarks::typedBodyStaysAsRead_data()
 {
     QTest::addColumn<QString>("path"); // a corpus document, or empty for `body`
     QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<FixtureParts>("parts"); // the styles part and pictures, if any
+    QTest::addColumn<FixtureParts>("parts"); // the styles part, pictures, notes and comments, if any
     const auto run = [](const QByteArray &text) {
         return "<w:r><w:t xml:space=\"preserve\">" + text + "</w:t></w:r>";
     };
@@ -849,6 +849,22 @@ void TestDocxStoryMarks::typedBodyStaysAsRead_data()
                                    "<w:t>words.</w:t></w:r></w:p><w:p><w:r><w:t>Last</w:t><w:br w:clear=\"right\"/>"
                                    "<w:t>words.</w:t></w:r></w:p>")
         << FixtureParts();
+    // A comment's reference run in the style Word gives it, which the
+    // file's styles part may or may not define.
+    const QByteArray comments = part("comments", "<w:comment w:id=\"0\" w:author=\"Kim\" w:date=\"2020-01-02T03:04:00Z\">"
+                                                 "<w:p><w:r><w:t>See?</w:t></w:r></w:p></w:comment>");
+    const QByteArray commented = "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p>" + run("Kept ")
+                                 + "<w:commentRangeStart w:id=\"0\"/><w:r><w:t>marked</w:t></w:r>"
+                                   "<w:commentRangeEnd w:id=\"0\"/><w:r><w:rPr><w:rStyle w:val=\"CommentReference\"/>"
+                                   "</w:rPr><w:commentReference w:id=\"0\"/></w:r>" + run(" words.") + "</w:p>" + last;
+    const QByteArray referenceStyle = "<w:style w:type=\"character\" w:styleId=\"CommentReference\"><w:name "
+                                      "w:val=\"annotation reference\"/><w:rPr><w:sz w:val=\"16\"/></w:rPr></w:style>";
+    QTest::newRow("comment reference in a style the file lacks")
+        << QString() << commented << FixtureParts{{QStringLiteral("word/comments.xml"), comments}};
+    QTest::newRow("comment reference in a style the file defines")
+        << QString() << commented
+        << FixtureParts{{QStringLiteral("word/comments.xml"), comments},
+                        {QStringLiteral("word/styles.xml"), part("styles", referenceStyle)}};
     const QByteArray change = "w:author=\"Kim\" w:date=\"2020-01-02T03:04:00Z\"";
     QTest::newRow("tracked changes keep their ids")
         << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p>" + run("Kept ") + "<w:ins w:id=\"7\" " + change
@@ -980,7 +996,8 @@ void TestDocxStoryMarks::typedBodyStaysAsRead_data()
                             QStringLiteral("test_docx_golden_track_changes_deletion"),
                             QStringLiteral("test_docx_golden_track_changes_move"), QStringLiteral("test_command_11113"), QStringLiteral("test_docx_image_vml"),
                             QStringLiteral("test_docx_sdt_in_footnote"), QStringLiteral("test_docx_notes"),
-                            QStringLiteral("test_docx_golden_link_in_notes"), QStringLiteral("test_docx_codeblock")};
+                            QStringLiteral("test_docx_golden_link_in_notes"), QStringLiteral("test_docx_codeblock"),
+                            QStringLiteral("test_docx_golden_comments")};
     for (const QString &name : names) {
         const QString path = dir.filePath(name + QStringLiteral(".docx"));
         if (!QFile::exists(path))
@@ -1010,6 +1027,8 @@ void TestDocxStoryMarks::typedBodyStaysAsRead()
                 partRels.append(rel("rId8", "image", "media/image1.png"));
             else if (name == u"word/footnotes.xml")
                 partRels.append(rel("rId4", "footnotes", "footnotes.xml"));
+            else if (name == u"word/comments.xml")
+                partRels.append(rel("rId5", "comments", "comments.xml"));
         }
         path = writeFixture(m_dir.filePath(QStringLiteral("typed-body.docx")), body, parts, partRels);
     }
