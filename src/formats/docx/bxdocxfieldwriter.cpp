@@ -327,10 +327,15 @@ QString BxDocxWriterPrivate::writeLinkTarget(QXmlStreamWriter &xml, const QStrin
         target = url.left(hash);
         anchor = url.mid(hash + 1);
     }
-    const QString id = partHyperlinks ? partRelationshipId(QStringLiteral("hyperlink"), xmlSafeText(target), true)
-                                      : relationshipId(QStringLiteral("hyperlink"), xmlSafeText(target), true);
+    // Links to one target the file related once share that relationship.
+    const BxDocxRelationshipIds &ids = partHyperlinks ? idState.partRelIds : mainRelIds;
+    QString id = ids.shared(QStringLiteral("hyperlink"), xmlSafeText(target), true);
+    if (id.isEmpty()) {
+        id = partHyperlinks ? partRelationshipId(QStringLiteral("hyperlink"), xmlSafeText(target), true)
+                            : relationshipId(QStringLiteral("hyperlink"), xmlSafeText(target), true);
+        (partHyperlinks ? *partHyperlinks : hyperlinkRels).append({id, xmlSafeText(target)});
+    }
     xml.writeAttribute(QString(kNsR), QStringLiteral("id"), id);
-    (partHyperlinks ? *partHyperlinks : hyperlinkRels).append({id, xmlSafeText(target)});
     if (!anchor.isEmpty())
         xml.writeAttribute(W, QStringLiteral("anchor"), xmlSafeText(anchor));
     return partHyperlinks ? QString() : id;

@@ -61,6 +61,15 @@ QString BxDocxRelationshipIds::take(const QString &type, const QString &target, 
     return id;
 }
 
+QString BxDocxRelationshipIds::shared(const QString &type, const QString &target, bool external) const
+{
+    const QStringList source = target.isEmpty() ? QStringList()
+                                                : m_byKey.value(relationshipKey(type, target, external));
+    const bool allTaken = std::all_of(source.cbegin(), source.cend(),
+                                      [this](const QString &id) { return m_given.contains(id); });
+    return allTaken && !source.isEmpty() ? source.constLast() : QString();
+}
+
 int BxDocxRelationshipIds::sourceIndex(const QString &id) const
 {
     return m_order.value(id, -1);

@@ -161,6 +161,11 @@ public:
     // gave the same relationship (`wanted` among several), else `wanted`
     // when the source does not use it, else one the source does not use.
     QString take(const QString &type, const QString &target, bool external, const QString &wanted = QString());
+    // The id of a relationship the source part names from several places
+    // (one link target for several links) once every id the source gave it
+    // is taken: the places named it by one id, and still do. Empty when an
+    // id of the source's for it is free, or it had none.
+    QString shared(const QString &type, const QString &target, bool external) const;
     bool isSourceId(const QString &id) const { return m_source.contains(id); }
     // The place of `id` among the source part's relationships; -1 for an id
     // the source did not have.

@@ -865,6 +865,16 @@ void TestDocxStoryMarks::typedBodyStaysAsRead_data()
         << QString() << commented
         << FixtureParts{{QStringLiteral("word/comments.xml"), comments},
                         {QStringLiteral("word/styles.xml"), part("styles", referenceStyle)}};
+    // Links to one target, related once or once for each link.
+    const auto link = [](const QByteArray &id, const QByteArray &words) {
+        return "<w:hyperlink r:id=\"" + id + "\"><w:r><w:t>" + words + "</w:t></w:r></w:hyperlink>";
+    };
+    QTest::newRow("links sharing one relationship")
+        << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p>" + link("rId10", "One") + run(" and ")
+                        + link("rId10", "the same") + run(" link.") + "</w:p>" + last << FixtureParts();
+    QTest::newRow("links to one target related for each")
+        << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p>" + link("rId10", "One") + run(" and ")
+                        + link("rId11", "another") + run(" link.") + "</w:p>" + last << FixtureParts();
     const QByteArray change = "w:author=\"Kim\" w:date=\"2020-01-02T03:04:00Z\"";
     QTest::newRow("tracked changes keep their ids")
         << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p>" + run("Kept ") + "<w:ins w:id=\"7\" " + change
@@ -997,7 +1007,8 @@ void TestDocxStoryMarks::typedBodyStaysAsRead_data()
                             QStringLiteral("test_docx_golden_track_changes_move"), QStringLiteral("test_command_11113"), QStringLiteral("test_docx_image_vml"),
                             QStringLiteral("test_docx_sdt_in_footnote"), QStringLiteral("test_docx_notes"),
                             QStringLiteral("test_docx_golden_link_in_notes"), QStringLiteral("test_docx_codeblock"),
-                            QStringLiteral("test_docx_golden_comments")};
+                            QStringLiteral("test_docx_golden_comments"),
+                            QStringLiteral("test_docx_golden_custom_style_preserve")};
     for (const QString &name : names) {
         const QString path = dir.filePath(name + QStringLiteral(".docx"));
         if (!QFile::exists(path))
@@ -1029,6 +1040,13 @@ void TestDocxStoryMarks::typedBodyStaysAsRead()
                 partRels.append(rel("rId4", "footnotes", "footnotes.xml"));
             else if (name == u"word/comments.xml")
                 partRels.append(rel("rId5", "comments", "comments.xml"));
+        }
+        // Links to example.com related as rId10 and rId11.
+        for (const char *id : {"rId10", "rId11"}) {
+            if (body.contains(QByteArray("r:id=\"") + id + '"'))
+                partRels.append(QByteArray("<Relationship Id=\"") + id + "\" Type=\"http://schemas.openxmlformats.org/"
+                                "officeDocument/2006/relationships/hyperlink\" Target=\"http://example.com/\" "
+                                "TargetMode=\"External\"/>");
         }
         path = writeFixture(m_dir.filePath(QStringLiteral("typed-body.docx")), body, parts, partRels);
     }
@@ -1082,6 +1100,31 @@ void TestDocxStoryMarks::typedBodyStaysAsRead()
         return lines.mid(std::max<qsizetype>(0, differ - 4), 9).join(QLatin1Char('<')).replace(kW, QLatin1String("w"));
     };
     QVERIFY2(after == before, qPrintable(QStringLiteral("read\n%1\nsaved\n%2").arg(around(before), around(after))));
+    // The body's links in order, each by the id the file gave its
+    // relationship and that relationship's target, and the relationships
+    // of links that the part holds (each once).
+    const auto links = [](const DocxWriterCheck::Parts &parts) {
+        QHash<QString, QStringList> targets;
+        QXmlStreamReader rels(parts.value(QStringLiteral("word/_rels/document.xml.rels")));
+        while (!rels.atEnd() && !rels.hasError()) {
+            if (rels.readNext() == QXmlStreamReader::StartElement
+                && rels.attributes().value(QStringLiteral("Type")).endsWith(u"/hyperlink"))
+                targets[rels.attributes().value(QStringLiteral("Id")).toString()]
+                    << rels.attributes().value(QStringLiteral("Target")).toString();
+        }
+        QStringList out;
+        QXmlStreamReader reader(parts.value(QStringLiteral("word/document.xml")));
+        const QString r = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+        while (!reader.atEnd() && !reader.hasError()) {
+            if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"hyperlink"
+                && reader.attributes().hasAttribute(r, QStringLiteral("id"))) {
+                const QString id = reader.attributes().value(r, QStringLiteral("id")).toString();
+                out << id + QLatin1Char(' ') + targets.value(id).join(QLatin1Char(' '));
+            }
+        }
+        return out;
+    };
+    QCOMPARE(links(unpack(saved)), links(unpack(path)));
 }
 
 QTEST_MAIN(TestDocxStoryMarks)
