@@ -22,7 +22,6 @@ using P = BxExtendedDocument;
 
 // Kilobytes of laid-out equations kept per thread.
 constexpr int KeptKilobytes = 8 * 1024;
-constexpr double MeasuredPixels = 72.0;
 constexpr double DrawnPixels = 160.0;
 
 BxEquationBox laidOut(const QString &latex, double pixels)
@@ -49,37 +48,30 @@ bool paintEquationShape(QPainter *painter, const QTextFormat &format, const QRec
     const double stated = look.value(0).toDouble();
     const double size = stated > 0 ? qBound(1.0, stated, 400.0) : 10.0;
     const double baseline = look.value(1).toDouble();
-    // Measured at the base size, never beyond the equation's box, then laid
-    // out again at the size it is drawn at and the painter's resolution, so
-    // that a small or zoomed page stays sharp. Pictures stay small: measured
-    // at no more than MeasuredPixels and drawn at no more than DrawnPixels a
-    // character, whatever the file states and however far the page is zoomed.
-    const double measuredSize = std::min(size, MeasuredPixels);
-    const BxEquationBox measured = laidOut(latex, measuredSize);
-    if (measured.image.isNull())
-        return false;
-    const double grown = size / measuredSize;
-    const double fit = std::min({1.0, rect.width() / (measured.image.width() * grown),
-                                 rect.height() / (measured.image.height() * grown)});
-    const double drawnSize = std::max(size * fit, 1.0);
+    // Drawn at the base size: the equation's box is what Hancom measured of
+    // its own rendering, and ours may be wider or taller. A formula that
+    // does not fit is centred across its box and keeps its baseline, never
+    // shrunk below the size the file states. The picture is laid out at the
+    // painter's resolution, so that a zoomed page stays sharp, and stays
+    // small: no more than DrawnPixels a character, however far the page is
+    // zoomed.
     const QTransform device = painter->deviceTransform();
     const double scale = qBound(1.0, std::sqrt(std::abs(device.determinant())), 8.0);
-    const double pixels = std::min(drawnSize * scale, DrawnPixels);
+    const double pixels = std::min(size * scale, DrawnPixels);
     const BxEquationBox box = laidOut(latex, pixels);
     if (box.image.isNull())
         return false;
-    const double perPoint = pixels / drawnSize;
-    QSizeF shown = QSizeF(box.image.size()) / perPoint;
-    double ascent = box.ascent / perPoint;
-    const double within = std::min({1.0, rect.width() / shown.width(), rect.height() / shown.height()});
-    shown *= within;
-    ascent *= within;
+    const double perPoint = pixels / size;
+    const QSizeF shown = QSizeF(box.image.size()) / perPoint;
+    const double ascent = box.ascent / perPoint;
+    const double left = shown.width() > rect.width() ? rect.center().x() - shown.width() / 2 : rect.left();
     double top = baseline > 0 && baseline <= 100 ? rect.top() + rect.height() * baseline / 100.0 - ascent
                                                  : rect.top() + (rect.height() - shown.height()) / 2;
-    top = qBound(rect.top(), top, rect.bottom() - shown.height());
+    if (shown.height() <= rect.height())
+        top = qBound(rect.top(), top, rect.bottom() - shown.height());
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter->drawImage(QRectF(QPointF(rect.left(), top), shown), box.image);
+    painter->drawImage(QRectF(QPointF(left, top), shown), box.image);
     painter->restore();
     return true;
 }

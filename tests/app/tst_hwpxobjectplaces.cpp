@@ -361,21 +361,43 @@ void TestHwpxObjectPlaces::equationIsDrawnFromItsScript_data()
 {
     QTest::addColumn<QString>("corpusFile");
     QTest::addColumn<QByteArray>("section");
-    QTest::newRow("a over b")
-        << QString()
-        << fixtureBareSection(fixtureParagraph("<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties()
-                                                   + InlineEquation + "<hp:t/></hp:run>",
-                                               1));
-    QTest::newRow("corpus equation") << QStringLiteral("testFile_reader_writer_SimpleEquation.hwpx") << QByteArray();
+    // The height of the formula's ink, in points, at the equation's base
+    // size (baseUnit 1100: 11 pt).
+    QTest::addColumn<double>("leastInk");
+    QTest::addColumn<double>("mostInk");
+    const auto alone = [](const QByteArray &equation) {
+        return fixtureBareSection(fixtureParagraph("<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties()
+                                                       + equation + "<hp:t/></hp:run>",
+                                                   1));
+    };
+    // "a" over "b" at 0.9 x 11 pt: an x-height (0.45 em) and an ascender
+    // (0.68 em) of 9.9 pt with the rule's gap between them, well within the
+    // box.
+    QTest::newRow("a over b") << QString() << alone(InlineEquation) << 10.0 << 30.0;
+    // Ten capitals in a box Hancom measured for a narrower formula: they are
+    // as high as a capital of 11 pt (the cap height of a Times face, 0.662
+    // em: 7.3 pt, give or take a pixel), not shrunk to fit the box's width.
+    QByteArray capitals = InlineEquation;
+    capitals.replace("a over b", "HHHHHHHHHH");
+    QTest::newRow("wider than its box") << QString() << alone(capitals) << 6.3 << 8.3;
+    // Hancom's box is 38.25 x 33.11 pt; the fraction stacks "123" over
+    // "123 sqrt 3466", each at 0.9 x 11 pt: two rows of digits 0.676 em high
+    // (6.7 pt each) with the rule's gap (at least 3 pt) between them.
+    QTest::newRow("corpus equation") << QStringLiteral("testFile_reader_writer_SimpleEquation.hwpx") << QByteArray()
+                                     << 16.4 << 45.0;
 }
 
 // An equation is drawn as its formula, in black ink within its box: ink
 // across many columns of the box (more than a caret), and none of the
-// tinted box that stands for an object the program cannot draw.
+// tinted box that stands for an object the program cannot draw. The
+// formula is drawn at the equation's base size, whatever room the box
+// gives it.
 void TestHwpxObjectPlaces::equationIsDrawnFromItsScript()
 {
     QFETCH(QString, corpusFile);
     QFETCH(QByteArray, section);
+    QFETCH(double, leastInk);
+    QFETCH(double, mostInk);
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("equation.hwpx"));
     bool missing = false;
@@ -389,9 +411,17 @@ void TestHwpxObjectPlaces::equationIsDrawnFromItsScript()
 
     const QImage window = m_window->grabWindow();
     const qreal ratio = window.devicePixelRatio();
-    const QRect area = QRectF(windowPointOf(m_canvas, box.topLeft()) * ratio, windowPointOf(m_canvas, box.bottomRight()) * ratio)
-                           .toAlignedRect()
-                           .intersected(window.rect());
+    const auto onScreen = [&](const QRectF &r) {
+        return QRectF(windowPointOf(m_canvas, r.topLeft()) * ratio, windowPointOf(m_canvas, r.bottomRight()) * ratio)
+            .toAlignedRect()
+            .intersected(window.rect());
+    };
+    const auto isInk = [](const QColor &c) {
+        const int high = std::max({c.red(), c.green(), c.blue()});
+        const int low = std::min({c.red(), c.green(), c.blue()});
+        return high < 160 && high - low < 24;
+    };
+    const QRect area = onScreen(box);
     QVERIFY(area.width() > 10);
     int inkColumns = 0;
     int tinted = 0;
@@ -399,9 +429,7 @@ void TestHwpxObjectPlaces::equationIsDrawnFromItsScript()
         bool ink = false;
         for (int y = area.top(); y <= area.bottom(); ++y) {
             const QColor c = window.pixelColor(x, y);
-            const int high = std::max({c.red(), c.green(), c.blue()});
-            const int low = std::min({c.red(), c.green(), c.blue()});
-            if (high < 160 && high - low < 24)
+            if (isInk(c))
                 ink = true;
             if (c.blue() - c.green() > 30)
                 ++tinted;
@@ -411,6 +439,25 @@ void TestHwpxObjectPlaces::equationIsDrawnFromItsScript()
     QVERIFY2(inkColumns >= area.width() / 3,
              qPrintable(QStringLiteral("ink in %1 of %2 columns").arg(inkColumns).arg(area.width())));
     QCOMPARE(tinted, 0);
+
+    // The formula's ink, wherever it stands about its box (nothing else is
+    // on these lines but the caret, at the box's left edge).
+    const QRect around = onScreen(box.adjusted(-box.width(), -box.height() / 2, box.width(), box.height() / 2));
+    const int caret = area.left();
+    int top = -1, bottom = -1;
+    for (int y = around.top(); y <= around.bottom(); ++y) {
+        for (int x = around.left(); x <= around.right(); ++x) {
+            if (std::abs(x - caret) > 3 * ratio && isInk(window.pixelColor(x, y))) {
+                top = top < 0 ? y : top;
+                bottom = y;
+                break;
+            }
+        }
+    }
+    QVERIFY(top >= 0);
+    const double inkPoints = (bottom - top + 1) / (ratio * m_canvas->zoom());
+    QVERIFY2(inkPoints >= leastInk && inkPoints <= mostInk,
+             qPrintable(QStringLiteral("ink %1 pt high, not %2 to %3").arg(inkPoints).arg(leastInk).arg(mostInk)));
 }
 
 QTEST_MAIN(TestHwpxObjectPlaces)
