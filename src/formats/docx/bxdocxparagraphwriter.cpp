@@ -1047,8 +1047,11 @@ void BxDocxWriterPrivate::writeTrackedRuns(QXmlStreamWriter &xml, const QList<Bx
     while (i < to) {
         const BxRun &run = runs.at(i);
         if (run.extras->changeType != 1 && run.extras->changeType != 2) {
+            const int at = offset;
             before(i);
+            openLinksInLink(xml, run, at);
             writeRun(xml, run);
+            closeLinksInLink(xml, offset);
             ++i;
             continue;
         }
@@ -1082,6 +1085,7 @@ void BxDocxWriterPrivate::writeTrackedRuns(QXmlStreamWriter &xml, const QList<Bx
         xml.writeEndElement();
         i = j;
     }
+    closeLinksInLink(xml, INT_MAX);
 }
 
 void BxDocxWriterPrivate::writeDropCapParagraph(QXmlStreamWriter &xml, const BxParagraph &paragraph)
@@ -1276,11 +1280,19 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
         tag.start = splitRunsAt(runs, tag.start);
         tag.end = splitRunsAt(runs, tag.end);
     }
+    // Links the file held inside links go back around the words they held.
+    QList<BxDocxSmartTag> innerLinks = inBody ? placedLinksInLinks(paragraph) : QList<BxDocxSmartTag>();
+    for (BxDocxSmartTag &link : innerLinks) {
+        link.start = splitLinkRunsAt(runs, link.start);
+        link.end = splitLinkRunsAt(runs, link.end);
+    }
+    const auto savedLinks = std::exchange(linksInLinks, innerLinks);
     // Breaks as the file wrote them, in the main part.
     const auto savedBreaks = std::exchange(
         keptBreaks, &xml == bodyXml ? placedBreaks(paragraph, runs) : QHash<const BxRun *, QHash<int, SourceBreak>>());
     writeParagraphRuns(xml, runs, 0, amongWords, proofMarks, bookmarkEndPlaces, permissionMarks, smartTags, laterEnds);
     keptBreaks = savedBreaks;
+    linksInLinks = savedLinks;
     keptRunProofs.clear();
     for (const BxBlock *drawing : std::as_const(atTheEnd))
         writeAnchoredRun(xml, *drawing);
@@ -1343,6 +1355,58 @@ int BxDocxWriterPrivate::splitRunsAt(QList<BxRun> &runs, int offset,
         return offset;
     }
     return offset;
+}
+
+// Makes `offset` fall between two runs where it falls inside a link's run
+// of plain words, which splitRunsAt leaves whole; the offset where it falls.
+int BxDocxWriterPrivate::splitLinkRunsAt(QList<BxRun> &runs, int offset)
+{
+    int start = 0;
+    for (qsizetype r = 0; r < runs.size(); ++r) {
+        const BxRun &run = runs.at(r);
+        const int length = int(run.text.size());
+        if (offset <= start || offset >= start + length) {
+            start += length;
+            continue;
+        }
+        if (run.extras->linkUrl.isEmpty() || !run.extras->extraXml.isEmpty() || !run.extras->fieldRaw.isEmpty()
+            || run.extras->formFieldKind != 0 || !run.extras->crossRefTarget.isEmpty())
+            return splitRunsAt(runs, offset);
+        BxRun tail = run;
+        tail.text = run.text.mid(offset - start);
+        tail.extras.ref().bookmarkName.clear();
+        runs[r].text.truncate(offset - start);
+        runs.insert(r + 1, tail);
+        return offset;
+    }
+    return offset;
+}
+
+// A link the file held inside the link being written opens at the run that
+// starts where it did, and closes after the run that ends where it did.
+void BxDocxWriterPrivate::openLinksInLink(QXmlStreamWriter &xml, const BxRun &run, int at)
+{
+    if (run.extras->linkUrl.isEmpty() || !openLinksInLinks.isEmpty())
+        return;
+    for (qsizetype i = 0; i < linksInLinks.size(); ++i) {
+        const BxDocxSmartTag link = linksInLinks.at(i);
+        if (link.start != at || link.end <= at)
+            continue;
+        linksInLinks.removeAt(i);
+        xml.writeStartElement(W, QStringLiteral("hyperlink"));
+        for (const auto &[name, value] : link.attributes)
+            xml.writeAttribute(W, name, xmlSafeText(value));
+        openLinksInLinks.append({link.end, openFieldScope()});
+        return;
+    }
+}
+
+void BxDocxWriterPrivate::closeLinksInLink(QXmlStreamWriter &xml, int upTo)
+{
+    while (!openLinksInLinks.isEmpty() && openLinksInLinks.constLast().first <= upTo) {
+        closeFieldScope(xml, openLinksInLinks.takeLast().second);
+        xml.writeEndElement();
+    }
 }
 
 // The runs of a paragraph from `from` on, with the links, fields, notes,

@@ -70,6 +70,8 @@ void BxDocxWriterPrivate::readSourceMarks()
         bool runKeptMarkup = false;
         QList<QPair<int, int>> keptRuns; // those of no words: offset, marks before
         QList<SourceBreak> breaks;
+        QList<BxDocxSmartTag> linksInLinks;
+        QList<qsizetype> openLinks; // their places in linksInLinks; -1 for one not kept
     };
     int commentMarkOrder = 0;
     QList<Frame> paragraphs;
@@ -103,6 +105,13 @@ void BxDocxWriterPrivate::readSourceMarks()
             }
             if (reader.name() == u"tbl" && reader.namespaceUri() == W && tables > 0 && paragraphs.isEmpty())
                 lastBlockIsTable = --tables == 0;
+            if (reader.name() == u"hyperlink" && reader.namespaceUri() == W && !paragraphs.isEmpty()
+                && !paragraphs.last().openLinks.isEmpty()) {
+                Frame &frame = paragraphs.last();
+                const qsizetype link = frame.openLinks.takeLast();
+                if (link >= 0)
+                    frame.linksInLinks[link].end = int(frame.text.size());
+            }
             if (reader.name() == u"smartTag" && reader.namespaceUri() == W && !paragraphs.isEmpty()
                 && !paragraphs.last().openSmartTags.isEmpty()) {
                 Frame &frame = paragraphs.last();
@@ -143,6 +152,13 @@ void BxDocxWriterPrivate::readSourceMarks()
                 for (const auto &[id, start, offset] : std::as_const(frame.commentMarks))
                     (start ? sourceCommentStarts : sourceCommentEnds)
                         .insert(id, {frame.text, offset, commentMarkOrder++});
+                frame.linksInLinks.removeIf([](const BxDocxSmartTag &link) { return link.end < link.start; });
+                if (!frame.linksInLinks.isEmpty() && !frame.id.isEmpty()) {
+                    sourceLinksInLinks.insert(frame.id, {frame.text, frame.linksInLinks});
+                } else if (!frame.linksInLinks.isEmpty()) {
+                    sourceUnnamedLinksInLinksPlaces[frame.text].append(sourceUnnamedLinksInLinks.size());
+                    sourceUnnamedLinksInLinks.append({frame.text, frame.linksInLinks});
+                }
                 frame.smartTags.removeIf([](const BxDocxSmartTag &tag) { return tag.end < tag.start; });
                 if (!frame.smartTags.isEmpty() && !frame.id.isEmpty()) {
                     sourceSmartTags.insert(frame.id, {frame.text, frame.smartTags});
@@ -222,6 +238,26 @@ void BxDocxWriterPrivate::readSourceMarks()
             // Wrappers that only label runs are read through, their marks with them.
             paragraphs.last().marks.append({int(paragraphs.last().text.size()),
                                             reader.attributes().value(W, QLatin1String("type")).toString()});
+        } else if (name == u"hyperlink") {
+            // One inside a link (to a place of this document: one naming a
+            // relationship is not kept) among the paragraph's runs.
+            Frame &frame = paragraphs.last();
+            const QXmlStreamAttributes attributes = reader.attributes();
+            const bool outside = std::any_of(attributes.cbegin(), attributes.cend(), [](const QXmlStreamAttribute &a) {
+                return a.namespaceUri() != W;
+            });
+            if (parent != QLatin1String("hyperlink") || outside || frame.openLinks.size() != 1
+                || frame.openLinks.constLast() >= 0) {
+                frame.openLinks.append(-1);
+                continue;
+            }
+            BxDocxSmartTag link;
+            link.start = int(frame.text.size());
+            link.end = -1;
+            for (const QXmlStreamAttribute &a : attributes)
+                link.attributes.append({a.name().toString(), a.value().toString()});
+            frame.openLinks.append(frame.linksInLinks.size());
+            frame.linksInLinks.append(link);
         } else if (name == u"smartTag") {
             // One among the paragraph's runs, or in one such, is kept by the
             // words it covers; one inside a link or a change is not.
@@ -511,7 +547,26 @@ QList<BxDocxSmartTag> BxDocxWriterPrivate::placedSmartTags(const BxParagraph &pa
     if (!sourceIsDocx)
         return {};
     readSourceMarks();
-    if (sourceSmartTags.isEmpty() && sourceUnnamedSmartTags.isEmpty())
+    return placedSpans(paragraph, sourceSmartTags, sourceUnnamedSmartTags, sourceUnnamedSmartTagPlaces,
+                       nextUnnamedSmartTags);
+}
+
+// The same for the links the source's body paragraphs held inside links.
+QList<BxDocxSmartTag> BxDocxWriterPrivate::placedLinksInLinks(const BxParagraph &paragraph)
+{
+    if (!sourceIsDocx)
+        return {};
+    readSourceMarks();
+    return placedSpans(paragraph, sourceLinksInLinks, sourceUnnamedLinksInLinks, sourceUnnamedLinksInLinksPlaces,
+                       nextUnnamedLinksInLinks);
+}
+
+QList<BxDocxSmartTag> BxDocxWriterPrivate::placedSpans(
+    const BxParagraph &paragraph, const QHash<QString, QPair<QString, QList<BxDocxSmartTag>>> &named,
+    const QList<QPair<QString, QList<BxDocxSmartTag>>> &unnamed, const QHash<QString, QList<qsizetype>> &places,
+    qsizetype &nextUnnamed)
+{
+    if (named.isEmpty() && unnamed.isEmpty())
         return {};
     QString id;
     for (const auto &[name, value] : splitKeptAttributes(paragraph.paraFormat->keptAttributes)) {
@@ -521,21 +576,21 @@ QList<BxDocxSmartTag> BxDocxWriterPrivate::placedSmartTags(const BxParagraph &pa
     const QString now = paragraph.plainText();
     const QPair<QString, QList<BxDocxSmartTag>> *source = nullptr;
     if (!id.isEmpty()) {
-        const auto named = sourceSmartTags.constFind(id);
-        if (named != sourceSmartTags.constEnd())
-            source = &*named;
+        const auto found = named.constFind(id);
+        if (found != named.constEnd())
+            source = &*found;
     } else {
-        const QList<qsizetype> places = sourceUnnamedSmartTagPlaces.value(now);
-        const auto next = std::lower_bound(places.cbegin(), places.cend(), nextUnnamedSmartTags);
-        qsizetype at = next != places.cend() ? *next : -1;
-        if (at < 0 && nextUnnamedSmartTags < sourceUnnamedSmartTags.size()) {
-            const QString &read = sourceUnnamedSmartTags.at(nextUnnamedSmartTags).first;
+        const QList<qsizetype> placesOfNow = places.value(now);
+        const auto next = std::lower_bound(placesOfNow.cbegin(), placesOfNow.cend(), nextUnnamed);
+        qsizetype at = next != placesOfNow.cend() ? *next : -1;
+        if (at < 0 && nextUnnamed < unnamed.size()) {
+            const QString &read = unnamed.at(nextUnnamed).first;
             if (read != now && keptLength(stretchesKept(read, now)) >= read.size())
-                at = nextUnnamedSmartTags;
+                at = nextUnnamed;
         }
         if (at >= 0) {
-            source = &sourceUnnamedSmartTags.at(at);
-            nextUnnamedSmartTags = at + 1;
+            source = &unnamed.at(at);
+            nextUnnamed = at + 1;
         }
     }
     if (!source)

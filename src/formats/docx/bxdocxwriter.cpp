@@ -521,6 +521,12 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     sourceUnnamedSmartTags.clear();
     sourceUnnamedSmartTagPlaces.clear();
     nextUnnamedSmartTags = 0;
+    sourceLinksInLinks.clear();
+    sourceUnnamedLinksInLinks.clear();
+    sourceUnnamedLinksInLinksPlaces.clear();
+    nextUnnamedLinksInLinks = 0;
+    linksInLinks.clear();
+    openLinksInLinks.clear();
     nextHeaderFooterNumber = 1;
     usedHeaderFooterNames.clear();
     headerFooterSource = -1;

@@ -424,6 +424,25 @@ public:
     // The smart tags of a paragraph at their offsets in its words as they are
     // now; those around words the user changed are left out.
     QList<BxDocxSmartTag> placedSmartTags(const BxParagraph &paragraph);
+    // Links the source's body paragraphs held inside other links (the model
+    // holds one link on each run), kept as smart tags are: their attributes
+    // in the main namespace and the words they held.
+    QHash<QString, QPair<QString, QList<BxDocxSmartTag>>> sourceLinksInLinks;
+    QList<QPair<QString, QList<BxDocxSmartTag>>> sourceUnnamedLinksInLinks;
+    QHash<QString, QList<qsizetype>> sourceUnnamedLinksInLinksPlaces;
+    qsizetype nextUnnamedLinksInLinks = 0;
+    QList<BxDocxSmartTag> placedLinksInLinks(const BxParagraph &paragraph);
+    QList<BxDocxSmartTag> placedSpans(const BxParagraph &paragraph,
+                                      const QHash<QString, QPair<QString, QList<BxDocxSmartTag>>> &named,
+                                      const QList<QPair<QString, QList<BxDocxSmartTag>>> &unnamed,
+                                      const QHash<QString, QList<qsizetype>> &places, qsizetype &nextUnnamed);
+    // Those of the paragraph being written, at the offsets of its words now;
+    // and those open.
+    QList<BxDocxSmartTag> linksInLinks;
+    QList<QPair<int, int>> openLinksInLinks; // end, field scope outside it
+    int splitLinkRunsAt(QList<BxRun> &runs, int offset);
+    void openLinksInLink(QXmlStreamWriter &xml, const BxRun &run, int at);
+    void closeLinksInLink(QXmlStreamWriter &xml, int upTo);
     // Where the source's comment ranges start and end among the words of
     // their paragraphs (by comment id): the words as read, the offset in them
     // and the place in the body's order; and the start tag and properties of

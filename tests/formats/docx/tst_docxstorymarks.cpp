@@ -875,6 +875,31 @@ void TestDocxStoryMarks::typedBodyStaysAsRead_data()
     QTest::newRow("links to one target related for each")
         << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p>" + link("rId10", "One") + run(" and ")
                         + link("rId11", "another") + run(" link.") + "</w:p>" + last << FixtureParts();
+    // A link to a bookmark of the document, and one as some programs write
+    // it, inside another to the same place (links may hold links).
+    const auto anchorLink = [](const QByteArray &words, const QByteArray &inside) {
+        return "<w:hyperlink w:anchor=\"Target\"><w:r><w:rPr><w:rStyle w:val=\"Hyperlink\"/></w:rPr><w:t "
+               "xml:space=\"preserve\">" + words + "</w:t></w:r>" + inside + "</w:hyperlink>";
+    };
+    const QByteArray target = "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"Target\"/><w:r><w:t>There.</w:t></w:r>"
+                              "<w:bookmarkEnd w:id=\"0\"/></w:p>";
+    const FixtureParts linkStyle{{QStringLiteral("word/styles.xml"),
+                                  part("styles", "<w:style w:type=\"character\" w:styleId=\"Hyperlink\"><w:name "
+                                                 "w:val=\"Hyperlink\"/><w:rPr><w:color w:val=\"0000FF\"/></w:rPr>"
+                                                 "</w:style>")}};
+    QTest::newRow("link to a bookmark")
+        << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p>" + anchorLink("Go", "") + run(" here.") + "</w:p>"
+                        + target + last << linkStyle;
+    QTest::newRow("link in a link")
+        << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p>" + anchorLink("Go ", anchorLink("1", ""))
+                        + run(" here.") + "</w:p>" + target + last << linkStyle;
+    QTest::newRow("link in a link, typed before")
+        << QString() << QByteArray("<w:p>" + anchorLink("Go ", anchorLink("1", "")) + "</w:p>" + target + last)
+        << linkStyle;
+    QTest::newRow("link in a link in the middle")
+        << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p>"
+                        + anchorLink("Go ", anchorLink("to", "") + "<w:r><w:t xml:space=\"preserve\"> it</w:t></w:r>")
+                        + "</w:p>" + target + last << linkStyle;
     const QByteArray change = "w:author=\"Kim\" w:date=\"2020-01-02T03:04:00Z\"";
     QTest::newRow("tracked changes keep their ids")
         << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p>" + run("Kept ") + "<w:ins w:id=\"7\" " + change
@@ -1008,7 +1033,8 @@ void TestDocxStoryMarks::typedBodyStaysAsRead_data()
                             QStringLiteral("test_docx_sdt_in_footnote"), QStringLiteral("test_docx_notes"),
                             QStringLiteral("test_docx_golden_link_in_notes"), QStringLiteral("test_docx_codeblock"),
                             QStringLiteral("test_docx_golden_comments"),
-                            QStringLiteral("test_docx_golden_custom_style_preserve")};
+                            QStringLiteral("test_docx_golden_custom_style_preserve"),
+                            QStringLiteral("test_docx_golden_nested_anchors_in_header")};
     for (const QString &name : names) {
         const QString path = dir.filePath(name + QStringLiteral(".docx"));
         if (!QFile::exists(path))
