@@ -386,12 +386,119 @@ QByteArray withoutUnusedRootNamespace(const QByteArray &written, const QString &
     return written;
 }
 
+namespace {
+
+// The prefix a qualified name uses; empty for none.
+QStringView prefixOf(QStringView qualifiedName)
+{
+    const qsizetype colon = qualifiedName.indexOf(u':');
+    return colon > 0 ? qualifiedName.left(colon) : QStringView();
+}
+
+constexpr QLatin1StringView kMarkupCompatibility("http://schemas.openxmlformats.org/markup-compatibility/2006");
+
+} // namespace
+
+QByteArray withSourceRootNamespaces(const QByteArray &written, const QByteArray &source)
+{
+    const auto ours = rootTag(written);
+    const auto theirs = rootTag(source);
+    if (!ours || !theirs || ours->second.name != theirs->second.name)
+        return written;
+    // The prefixes the part uses: in the names of its elements and
+    // attributes, and in the attributes by which markup compatibility names
+    // namespaces a reader must know or may ignore (all but the root's
+    // Ignorable, which is what is decided here).
+    QSet<QString> used;
+    QString ignorablePrefix; // the root's Ignorable, by its prefixed name
+    QStringList ignorable;
+    QXmlStreamReader reader(written);
+    bool root = true;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        used.insert(prefixOf(reader.qualifiedName()).toString());
+        const bool compatibilityElement = reader.namespaceUri() == kMarkupCompatibility;
+        for (const QXmlStreamAttribute &attribute : reader.attributes()) {
+            used.insert(prefixOf(attribute.qualifiedName()).toString());
+            // A choice's Requires stands without a prefix; Ignorable and the
+            // like on other elements in the namespace.
+            const bool namesPrefixes = attribute.namespaceUri() == kMarkupCompatibility
+                                       || (compatibilityElement && attribute.name() == u"Requires");
+            if (!namesPrefixes)
+                continue;
+            const QStringList names = attribute.value().toString().split(u' ', Qt::SkipEmptyParts);
+            if (root && attribute.name() == u"Ignorable") {
+                ignorablePrefix = prefixOf(attribute.qualifiedName()).toString();
+                ignorable = names;
+                used.remove(ignorablePrefix);
+                continue;
+            }
+            for (const QString &name : names) {
+                const QStringView prefix = prefixOf(name);
+                used.insert((prefix.isEmpty() ? QStringView(name) : prefix).toString());
+            }
+        }
+        root = false;
+    }
+    if (reader.hasError())
+        return written;
+    // The root as read: its declarations and the prefixes it let a reader ignore.
+    QSet<QByteArray> declaredAsRead;
+    QSet<QString> ignorableAsRead;
+    for (const StartTag::Attribute &attribute : theirs->second.attributes) {
+        if (attribute.name.startsWith("xmlns:"))
+            declaredAsRead.insert(attribute.name.mid(6));
+        else if (!ignorablePrefix.isEmpty() && attribute.name == ignorablePrefix.toUtf8() + ":Ignorable")
+            for (const QByteArray &name : attribute.quoted.mid(1, attribute.quoted.size() - 2).split(' '))
+                ignorableAsRead.insert(QString::fromUtf8(name));
+    }
+    QStringList keptIgnorable;
+    for (const QString &prefix : std::as_const(ignorable)) {
+        if (ignorableAsRead.contains(prefix) || used.contains(prefix))
+            keptIgnorable.append(prefix);
+    }
+    for (const QString &prefix : std::as_const(keptIgnorable))
+        used.insert(prefix);
+    if (!keptIgnorable.isEmpty())
+        used.insert(ignorablePrefix);
+    QByteArray tag = '<' + ours->second.name;
+    bool changed = false;
+    for (const StartTag::Attribute &attribute : ours->second.attributes) {
+        QByteArray quoted = attribute.quoted;
+        if (attribute.name.startsWith("xmlns:")) {
+            const QByteArray prefix = attribute.name.mid(6);
+            if (!declaredAsRead.contains(prefix) && !used.contains(QString::fromUtf8(prefix))) {
+                changed = true;
+                continue;
+            }
+        } else if (!ignorablePrefix.isEmpty() && attribute.name == ignorablePrefix.toUtf8() + ":Ignorable") {
+            if (keptIgnorable.isEmpty()) {
+                changed = true;
+                continue;
+            }
+            if (keptIgnorable != ignorable) {
+                quoted = quoted.left(1) + keptIgnorable.join(u' ').toUtf8() + quoted.right(1);
+                changed = true;
+            }
+        }
+        tag += written.mid(attribute.start, attribute.end - attribute.start - attribute.quoted.size()) + quoted;
+    }
+    if (!changed)
+        return written;
+    tag += ours->second.empty ? "/>" : ">";
+    return written.left(ours->first) + tag + written.mid(ours->second.end);
+}
+
 bool keepSourceXmlOpenings(const QString &dir, const std::function<QByteArray(const QString &)> &sourcePart,
-                           QString *error)
+                           QString *error, RootNamespaces rootNamespaces)
 {
     for (const QString &name : listFilesRecursive(dir)) {
         const QByteArray source = sourcePart(name);
-        if (!source.startsWith("<?xml"))
+        const bool markup = name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive)
+                            || name.endsWith(QLatin1String(".rels"), Qt::CaseInsensitive);
+        const bool declared = source.startsWith("<?xml");
+        if (!declared && (rootNamespaces == RootNamespaces::AsWritten || !markup || source.isEmpty()))
             continue;
         QFile file(dir + u'/' + name);
         if (!file.open(QIODevice::ReadOnly)) {
@@ -401,7 +508,9 @@ bool keepSourceXmlOpenings(const QString &dir, const std::function<QByteArray(co
         }
         const QByteArray written = file.readAll();
         file.close();
-        const QByteArray adjusted = withSourceRootOrder(withSourceProlog(written, source), source);
+        QByteArray adjusted = declared ? withSourceRootOrder(withSourceProlog(written, source), source) : written;
+        if (rootNamespaces == RootNamespaces::AsReadOrUsed && markup && adjusted != source)
+            adjusted = withSourceRootNamespaces(adjusted, source);
         if (adjusted == written)
             continue;
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(adjusted) != adjusted.size()

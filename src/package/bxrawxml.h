@@ -64,12 +64,22 @@ QByteArray withSourceRootOrder(const QByteArray &written, const QByteArray &sour
 // the root declares it as the default namespace.
 QByteArray withoutUnusedRootNamespace(const QByteArray &written, const QString &uri);
 
+// `written` without the namespace declarations and the prefixes of markup
+// compatibility's Ignorable on its root that the root of `source` did not
+// have and that nothing in `written` uses (by an element's or attribute's
+// name, or by a prefix markup compatibility names elsewhere, as in a
+// choice's Requires). Everything else stays byte for byte. `written` as it
+// is when either root cannot be found or `written` cannot be read.
+QByteArray withSourceRootNamespaces(const QByteArray &written, const QByteArray &source);
+
 // Gives every file below `dir` whose part the source package held (as
 // `sourcePart` returns it by its name relative to `dir`) the source's XML
 // declaration, root attribute order and end, as withSourceProlog and
-// withSourceRootOrder do. False, with `error` set, when a file cannot be
-// read or written again.
+// withSourceRootOrder do; with `AsReadOrUsed`, also only the root
+// declarations and ignorable prefixes withSourceRootNamespaces leaves.
+// False, with `error` set, when a file cannot be read or written again.
+enum class RootNamespaces { AsWritten, AsReadOrUsed };
 bool keepSourceXmlOpenings(const QString &dir, const std::function<QByteArray(const QString &)> &sourcePart,
-                           QString *error);
+                           QString *error, RootNamespaces rootNamespaces = RootNamespaces::AsWritten);
 
 } // namespace brixo::Doc

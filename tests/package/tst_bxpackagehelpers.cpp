@@ -76,6 +76,8 @@ private slots:
     void sourceProlog();
     void sourceRootOrder_data();
     void sourceRootOrder();
+    void sourceRootNamespaces_data();
+    void sourceRootNamespaces();
 
     void declarationsInScope_data();
     void declarationsInScope();
@@ -611,6 +613,52 @@ void TestBxPackageHelpers::sourceRootOrder()
     QFETCH(QByteArray, source);
     QFETCH(QByteArray, expected);
     QCOMPARE(withSourceRootOrder(written, source), expected);
+}
+
+void TestBxPackageHelpers::sourceRootNamespaces_data()
+{
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArray mc = "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\"";
+    QTest::newRow("unused and not read: left out")
+        << "<w:document xmlns:w=\"urn:w\" xmlns:wps=\"urn:wps\" " + mc + " xmlns:w14=\"urn:w14\" "
+           "mc:Ignorable=\"w14\"><w:body/></w:document>"
+        << QByteArray("<w:document xmlns:w=\"urn:w\"><w:body><w:p/></w:body></w:document>")
+        << QByteArray("<w:document xmlns:w=\"urn:w\"><w:body/></w:document>");
+    QTest::newRow("as read, though unused: kept")
+        << "<w:document xmlns:w=\"urn:w\" " + mc + " xmlns:w14=\"urn:w14\" xmlns:o=\"urn:o\" "
+           "mc:Ignorable=\"w14\"><w:body/></w:document>"
+        << "<w:document xmlns:w=\"urn:w\" " + mc + " xmlns:w14=\"urn:w14\" xmlns:o=\"urn:o\" "
+           "mc:Ignorable=\"w14\"/>"
+        << "<w:document xmlns:w=\"urn:w\" " + mc + " xmlns:w14=\"urn:w14\" xmlns:o=\"urn:o\" "
+           "mc:Ignorable=\"w14\"><w:body/></w:document>";
+    // A paragraph's id read where its paragraph declared the namespace.
+    QTest::newRow("used by an attribute: kept, and ignorable")
+        << "<w:document xmlns:w=\"urn:w\" " + mc + " xmlns:w14=\"urn:w14\" xmlns:w15=\"urn:w15\" "
+           "mc:Ignorable=\"w14 w15\"><w:p w14:paraId=\"1\"/></w:document>"
+        << QByteArray("<w:document xmlns:w=\"urn:w\"/>")
+        << "<w:document xmlns:w=\"urn:w\" " + mc + " xmlns:w14=\"urn:w14\" "
+           "mc:Ignorable=\"w14\"><w:p w14:paraId=\"1\"/></w:document>";
+    QTest::newRow("named by a choice: kept")
+        << "<w:document xmlns:w=\"urn:w\" " + mc + " xmlns:wps=\"urn:wps\" xmlns:v=\"urn:v\"><mc:AlternateContent>"
+           "<mc:Choice Requires=\"wps\"/></mc:AlternateContent></w:document>"
+        << QByteArray("<w:document xmlns:w=\"urn:w\"/>")
+        << "<w:document xmlns:w=\"urn:w\" " + mc + " xmlns:wps=\"urn:wps\"><mc:AlternateContent>"
+           "<mc:Choice Requires=\"wps\"/></mc:AlternateContent></w:document>";
+    QTest::newRow("another root is left alone")
+        << QByteArray("<r xmlns:a=\"urn:a\"/>") << QByteArray("<s/>") << QByteArray("<r xmlns:a=\"urn:a\"/>");
+}
+
+// A part written anew declares on its root what the root read declared
+// and what the part uses, and lets a reader ignore no more than that.
+void TestBxPackageHelpers::sourceRootNamespaces()
+{
+    QFETCH(QByteArray, written);
+    QFETCH(QByteArray, source);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(withSourceRootNamespaces(written, source), expected);
 }
 
 namespace {

@@ -364,8 +364,9 @@ bool BxDocxWriterPrivate::write(const BxDocument &doc, const QString &path)
         return false;
     // Parts written anew open with the file's XML declaration (Word's
     // standalone="yes"), declare their root's namespaces in the file's order
-    // and end as the file's parts ended.
-    if (!keepSourceXmlOpenings(tmp.path(), sourcePart, &lastError))
+    // and end as the file's parts ended. Their roots declare, and let a
+    // reader ignore, what the file's did and what the part uses: no more.
+    if (!keepSourceXmlOpenings(tmp.path(), sourcePart, &lastError, RootNamespaces::AsReadOrUsed))
         return false;
     // Parts read from a DOCX package keep the order its archive gave them,
     // its folder entries included; parts it did not hold follow.

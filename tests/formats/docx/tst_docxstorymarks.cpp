@@ -1034,7 +1034,8 @@ void TestDocxStoryMarks::typedBodyStaysAsRead_data()
                             QStringLiteral("test_docx_golden_link_in_notes"), QStringLiteral("test_docx_codeblock"),
                             QStringLiteral("test_docx_golden_comments"),
                             QStringLiteral("test_docx_golden_custom_style_preserve"),
-                            QStringLiteral("test_docx_golden_nested_anchors_in_header")};
+                            QStringLiteral("test_docx_golden_nested_anchors_in_header"),
+                            QStringLiteral("test_docx_verbatim_subsuper"), QStringLiteral("test_command_7691")};
     for (const QString &name : names) {
         const QString path = dir.filePath(name + QStringLiteral(".docx"));
         if (!QFile::exists(path))
@@ -1097,7 +1098,23 @@ void TestDocxStoryMarks::typedBodyStaysAsRead()
         return out;
     };
     QStringList after = lines(unpack(saved));
-    const QStringList before = lines(unpack(path));
+    // A strict file (ISO/IEC 29500 Strict) comes back a transitional one:
+    // our own markup speaks the transitional class (left and right, VML
+    // fallbacks, widths in fiftieths of a percent), so the package keeps one
+    // class throughout and no longer claims strict conformance. Its names are
+    // the transitional names of the same things (ECMA-376 Part 1, with the
+    // year after the first step), its values stay as read.
+    DocxWriterCheck::Parts source = unpack(path);
+    static const QRegularExpression strictName(QStringLiteral("http://purl\\.oclc\\.org/ooxml/([^/\"]+)/"));
+    static const QRegularExpression strictClaim(QStringLiteral("\\s\\w+:conformance=\"strict\""));
+    for (QByteArray &bytes : source)
+        bytes = QString::fromUtf8(bytes)
+                    .replace(strictName, QStringLiteral("http://schemas.openxmlformats.org/\\1/2006/"))
+                    .remove(strictClaim)
+                    .toUtf8();
+    const QStringList before = lines(source);
+    for (const auto &[name, bytes] : unpack(saved).asKeyValueRange())
+        QVERIFY2(!bytes.contains("http://purl.oclc.org/ooxml/"), qPrintable(name));
     // The typed words, taken out of the runs they went into (a run that
     // holds only them, with it).
     static const QRegularExpression words(QStringLiteral(".*\\|t( [^>]*)?>(.*)"));
@@ -1151,6 +1168,34 @@ void TestDocxStoryMarks::typedBodyStaysAsRead()
         return out;
     };
     QCOMPARE(links(unpack(saved)), links(unpack(path)));
+    // The roots declare the prefixes they declared, and others only for
+    // markup of the part that names them (a paragraph's kept w14:paraId
+    // whose declaration stood on the paragraph); typed words need none.
+    const DocxWriterCheck::Parts savedParts = unpack(saved);
+    const DocxWriterCheck::Parts sourceParts = unpack(path);
+    for (const QString &name : {QStringLiteral("word/document.xml"), QStringLiteral("word/footnotes.xml"),
+                                QStringLiteral("word/endnotes.xml")}) {
+        const auto declared = [](const QByteArray &part) {
+            QStringList out;
+            QXmlStreamReader reader(part);
+            while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
+            }
+            for (const QXmlStreamNamespaceDeclaration &declaration : reader.namespaceDeclarations())
+                out << declaration.prefix().toString();
+            out.sort();
+            return out;
+        };
+        const QByteArray part = savedParts.value(name);
+        const QByteArray content = part.mid(part.indexOf('>', part.indexOf("<w:")));
+        QStringList expected = declared(sourceParts.value(name));
+        for (const QString &prefix : declared(part)) {
+            const QRegularExpression use(QStringLiteral("[<\\s]%1:\\w").arg(QRegularExpression::escape(prefix)));
+            if (!expected.contains(prefix) && QString::fromUtf8(content).contains(use))
+                expected << prefix;
+        }
+        expected.sort();
+        QCOMPARE(declared(part), expected);
+    }
 }
 
 QTEST_MAIN(TestDocxStoryMarks)
