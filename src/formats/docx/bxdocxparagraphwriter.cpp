@@ -347,12 +347,12 @@ void BxDocxWriterPrivate::writeRunProperties(QXmlStreamWriter &xml, const BxChar
         return;
     const BxCharFormat defaults;
     const BxCharFormat &b = baseRunFormat ? *baseRunFormat : defaults;
-    // A run the file gave no faces of its own was read with its style's:
-    // while it has them still, it states none.
-    const bool styleGivesFaces = styleFaces && !f.keptProperties.isEmpty()
-                                 && !keptPropertiesStateFaces(f.keptProperties)
-                                 && f.fontFamily == styleFaces->fontFamily
-                                 && f.latinFontFamily == styleFaces->latinFontFamily
+    // A run the file gave no faces of its own was read with its style's,
+    // and a new run is given them with its paragraph's style: while it has
+    // them still, it states none.
+    const auto latinOf = [](const BxCharFormat &c) { return c.latinFontFamily.isEmpty() ? c.fontFamily : c.latinFontFamily; };
+    const bool styleGivesFaces = styleFaces && !keptPropertiesStateFaces(f.keptProperties)
+                                 && f.fontFamily == styleFaces->fontFamily && latinOf(f) == latinOf(*styleFaces)
                                  && f.otherFontFamily == styleFaces->otherFontFamily;
     const bool fonts = !styleGivesFaces
                        && (!f.fontFamily.isEmpty() || !f.latinFontFamily.isEmpty() || !f.otherFontFamily.isEmpty());

@@ -379,6 +379,8 @@ private Q_SLOTS:
     void splitParagraphDoesNotRepeatItsIds();
     void formattedRunStatesOnlyWhatTheUserChanged_data();
     void formattedRunStatesOnlyWhatTheUserChanged();
+    void restyledNewWordsStateNoFaces_data();
+    void restyledNewWordsStateNoFaces();
     void cleanupTestCase();
 
 private:
@@ -2963,6 +2965,114 @@ void TestDocxEditedSave::formattedRunStatesOnlyWhatTheUserChanged()
     // The words around it are written as read.
     QCOMPARE(runs.at(1).elements, QStringList());
     QCOMPARE(runs.at(2).elements, QStringList());
+}
+
+namespace {
+
+// A theme whose major and minor fonts name a Latin and an East Asian face.
+QByteArray themePart()
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><a:theme xmlns:a=\""
+           "http://schemas.openxmlformats.org/drawingml/2006/main\" name=\"Office\"><a:themeElements>"
+           "<a:clrScheme name=\"Office\"><a:dk1><a:sysClr val=\"windowText\" lastClr=\"000000\"/></a:dk1>"
+           "<a:lt1><a:sysClr val=\"window\" lastClr=\"FFFFFF\"/></a:lt1><a:dk2><a:srgbClr val=\"44546A\"/></a:dk2>"
+           "<a:lt2><a:srgbClr val=\"E7E6E6\"/></a:lt2><a:accent1><a:srgbClr val=\"5B9BD5\"/></a:accent1>"
+           "<a:accent2><a:srgbClr val=\"ED7D31\"/></a:accent2><a:accent3><a:srgbClr val=\"A5A5A5\"/></a:accent3>"
+           "<a:accent4><a:srgbClr val=\"FFC000\"/></a:accent4><a:accent5><a:srgbClr val=\"4472C4\"/></a:accent5>"
+           "<a:accent6><a:srgbClr val=\"70AD47\"/></a:accent6><a:hlink><a:srgbClr val=\"0563C1\"/></a:hlink>"
+           "<a:folHlink><a:srgbClr val=\"954F72\"/></a:folHlink></a:clrScheme><a:fontScheme name=\"Office\">"
+           "<a:majorFont><a:latin typeface=\"Calibri Light\"/><a:ea typeface=\"Gulim\"/><a:cs typeface=\"\"/>"
+           "</a:majorFont><a:minorFont><a:latin typeface=\"Calibri\"/><a:ea typeface=\"Batang\"/>"
+           "<a:cs typeface=\"\"/></a:minorFont></a:fontScheme><a:fmtScheme name=\"Office\"><a:fillStyleLst/>"
+           "<a:lnStyleLst/><a:effectStyleLst/><a:bgFillStyleLst/></a:fmtScheme></a:themeElements></a:theme>";
+}
+
+} // namespace
+
+void TestDocxEditedSave::restyledNewWordsStateNoFaces_data()
+{
+    QTest::addColumn<QString>("style"); // the interface's style given to the new paragraph
+    QTest::addColumn<QString>("id");    // the file's style it is saved as
+    QTest::addColumn<QByteArray>("styles"); // the file's styles part
+    QTest::addColumn<QString>("path");      // a corpus document in place of the fixture
+
+    const QByteArray plain = wordStyles();
+    // Faces as Word gives them: the defaults' from the theme's minor fonts,
+    // the heading's from its major ones, every slot named.
+    QByteArray themed = plain;
+    themed.replace("<w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\"/>",
+                   "<w:rFonts w:asciiTheme=\"minorHAnsi\" w:eastAsiaTheme=\"minorEastAsia\" "
+                   "w:hAnsiTheme=\"minorHAnsi\" w:cstheme=\"minorBidi\"/>");
+    themed.replace("<w:rPr><w:b/><w:color w:val=\"2E74B5\"/>",
+                   "<w:rPr><w:rFonts w:asciiTheme=\"majorHAnsi\" w:eastAsiaTheme=\"majorEastAsia\" "
+                   "w:hAnsiTheme=\"majorHAnsi\" w:cstheme=\"majorBidi\"/><w:b/><w:color w:val=\"2E74B5\"/>");
+    // Faces named outright, East Asian ones too.
+    QByteArray named = plain;
+    named.replace("<w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\"/>",
+                  "<w:rFonts w:ascii=\"Arial\" w:eastAsia=\"Batang\" w:hAnsi=\"Arial\" w:cs=\"Arial\"/>");
+    named.replace("<w:rPr><w:b/><w:color w:val=\"2E74B5\"/>",
+                  "<w:rPr><w:rFonts w:ascii=\"Georgia\" w:eastAsia=\"Dotum\" w:hAnsi=\"Georgia\" "
+                  "w:cs=\"Georgia\"/><w:b/><w:color w:val=\"2E74B5\"/>");
+    for (const auto &[name, styles] : {std::pair{", theme faces", themed}, std::pair{", named faces", named}}) {
+        QTest::addRow("new paragraph made 제목 1%s", name) << QStringLiteral("Heading 1") << QStringLiteral("Heading1")
+                                                         << styles << QString();
+        QTest::addRow("new paragraph after a heading made 본문%s", name)
+            << QStringLiteral("Normal") << QStringLiteral("Normal") << styles << QString();
+    }
+    // A heading whose words state no faces, followed by body text, under a
+    // default style that names faces and theme faces in one.
+    const QString lists = QStringLiteral(BX_CORPUS_DIR "/docx/test_docx_lists.docx");
+    if (!QFile::exists(lists))
+        BX_CORPUS_MISSING("the DOCX corpus is not here");
+    QTest::newRow("new paragraph after a heading made 본문, test_docx_lists")
+        << QStringLiteral("Normal") << QStringLiteral("Normal") << QByteArray() << lists;
+}
+
+// Words typed into a new paragraph and then given a style take the style's
+// faces from the style: their run states none (the file's defaults give
+// Arial to Latin text and leave East Asian and complex-script text to the
+// reader), so Word shows each script in the face the file gives it.
+void TestDocxEditedSave::restyledNewWordsStateNoFaces()
+{
+    QFETCH(QString, style);
+    QFETCH(QString, id);
+    QFETCH(QByteArray, styles);
+    QFETCH(QString, path);
+
+    const QString source = !path.isEmpty() ? path : wordFixture(
+        "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:r><w:t>Intro</w:t></w:r></w:p>" + p("Body."),
+        {{QStringLiteral("word/styles.xml"), styles}, {QStringLiteral("word/theme/theme1.xml"), themePart()}},
+        {rel("rId2", "theme", "theme/theme1.xml")},
+        {"/word/theme/theme1.xml|application/vnd.openxmlformats-officedocument.theme+xml"});
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    if (id == u"Heading1")
+        pressKey(editor.view.canvas, Qt::Key_Down);
+    pressKey(editor.view.canvas, Qt::Key_End);
+    pressKey(editor.view.canvas, Qt::Key_Return);
+    typeText(editor.view.canvas, QStringLiteral("Typed"));
+    editor.vm.applyStyle(style);
+    const QString saved = m_dir.filePath(QStringLiteral("restyled-new-%1.docx").arg(QTest::currentDataTag()));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+
+    const QByteArray document = unpack(saved).value(QStringLiteral("word/document.xml"));
+    const QList<StatedRun> runs = statedRunsOf(document);
+    const auto typed = std::find_if(runs.cbegin(), runs.cend(), [](const StatedRun &run) { return run.text == u"Typed"; });
+    QVERIFY2(typed != runs.cend(), document.constData());
+    QVERIFY2(!typed->elements.contains(QStringLiteral("rFonts")), qPrintable(typed->faces.join(u' ')));
+    QCOMPARE(typed->elements, QStringList());
+
+    const std::optional<BxDocument> reopened = readDocx(saved);
+    QVERIFY(reopened);
+    const BxParagraph *found = nullptr;
+    for (int i = 0; const BxParagraph *candidate = paragraphAt(*reopened, i); ++i) {
+        if (candidate->plainText() == u"Typed")
+            found = candidate;
+    }
+    QVERIFY(found);
+    QCOMPARE(found->styleName.isEmpty() ? QStringLiteral("Normal") : found->styleName, id);
 }
 
 QTEST_MAIN(TestDocxEditedSave)
