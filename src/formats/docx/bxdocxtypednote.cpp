@@ -1,6 +1,7 @@
 #include "formats/docx/bxdocxtypednote.h"
 
 #include "bxdocxreader_p.h"
+#include "bxdocxwriter_p.h"
 
 #include "doc/bxparagraph.h"
 
@@ -15,7 +16,8 @@ namespace {
 
 // What a note's markup shows as words, element by element, as the reader
 // takes them: each paragraph no other paragraph holds, and in it the words
-// of its w:t and w:delText, its tabs, breaks and symbols.
+// of its w:t and w:delText, its tabs, breaks and symbols, and each formula
+// as one character.
 struct NoteWords
 {
     struct Piece
@@ -28,6 +30,9 @@ struct NoteWords
         qsizetype contentStart = 0;  // its words
         qsizetype contentEnd = 0;
         bool preserved = false;      // xml:space="preserve"
+        bool isFormula = false;      // an m:oMath, one character among the words
+        qsizetype elementEnd = 0;    // past a formula's end tag
+        QString runOpening;          // a w:t's run: its start tag and properties
     };
     QList<Piece> pieces;
     QStringList paragraphs;
@@ -47,9 +52,14 @@ std::optional<NoteWords> noteWordsOf(const QString &text)
     reader.setNamespaceProcessing(false);
     int depth = 0;
     int paragraphDepth = -1;
+    qsizetype runStart = -1; // the start tag of the run the reader is in
+    qsizetype runOpeningEnd = -1;
+    int runDepth = -1;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::EndElement) {
+            if (depth == runDepth)
+                runDepth = -1;
             if (depth-- == paragraphDepth)
                 paragraphDepth = -1;
             continue;
@@ -68,13 +78,34 @@ std::optional<NoteWords> noteWordsOf(const QString &text)
         NoteWords::Piece piece;
         piece.paragraph = int(out.paragraphs.size()) - 1;
         piece.at = out.paragraphs.last().size();
-        if (name == u"t" || name == u"delText") {
+        if (name == u"r") {
+            runDepth = depth;
+            runOpeningEnd = reader.characterOffset();
+            runStart = text.lastIndexOf(QLatin1Char('<'), runOpeningEnd - 1);
+            continue;
+        }
+        if (name == u"rPr" && depth == runDepth + 1) {
+            reader.skipCurrentElement();
+            --depth;
+            runOpeningEnd = reader.characterOffset();
+            continue;
+        }
+        if (name == u"oMath") {
+            piece.isFormula = true;
+            piece.tagStart = text.lastIndexOf(QLatin1Char('<'), reader.characterOffset() - 1);
+            reader.skipCurrentElement();
+            --depth;
+            piece.elementEnd = reader.characterOffset();
+            piece.text = QChar(QChar::ObjectReplacementCharacter);
+        } else if (name == u"t" || name == u"delText") {
             piece.isText = name == u"t";
             // The reader may have read on past a tag's first character:
             // each tag is found back from where the reader ends it.
             piece.contentStart = reader.characterOffset();
             piece.tagStart = text.lastIndexOf(QLatin1Char('<'), piece.contentStart - 1);
             piece.preserved = reader.attributes().value(QLatin1String("xml:space")) == u"preserve";
+            if (runDepth >= 0 && runStart >= 0 && runOpeningEnd > runStart)
+                piece.runOpening = text.mid(runStart, runOpeningEnd - runStart);
             while (!reader.atEnd()) {
                 const QXmlStreamReader::TokenType inner = reader.readNext();
                 if (inner == QXmlStreamReader::EndElement) {
@@ -101,7 +132,7 @@ std::optional<NoteWords> noteWordsOf(const QString &text)
                 continue;
             piece.text = QString::fromUcs4(reinterpret_cast<const char32_t *>(&code), 1);
         } else if (name == u"drawing" || name == u"pict" || name == u"AlternateContent" || name == u"object"
-                   || name == u"instrText" || name == u"oMath" || name == u"oMathPara") {
+                   || name == u"instrText" || name == u"oMathPara") {
             // Pictures, shapes and their text boxes, field codes and
             // formulas are not the paragraph's words as they stand.
             reader.skipCurrentElement();
@@ -145,9 +176,16 @@ std::optional<QByteArray> noteWithTypedWords(const QByteArray &markup, const BxP
         starts.append(was.size());
         was += words->paragraphs.at(i);
     }
+    // A formula's run stands for its one character, as in the markup.
+    const auto runText = [&](qsizetype r) {
+        const BxRun &run = note.runs.at(r);
+        return keptOfficeMathRoot(run.extras->extraXml) == u"oMath"
+                   ? QString(QChar(QChar::ObjectReplacementCharacter))
+                   : run.text;
+    };
     QString now;
     for (qsizetype r = 1; r < note.runs.size(); ++r)
-        now += note.runs.at(r).text;
+        now += runText(r);
     const qsizetype typed = now.size() - was.size();
     if (typed <= 0)
         return std::nullopt;
@@ -166,7 +204,7 @@ std::optional<QByteArray> noteWithTypedWords(const QByteArray &markup, const BxP
     const auto runAt = [&](qsizetype offset) {
         qsizetype run = 1;
         for (qsizetype start = 0; run < note.runs.size(); ++run) {
-            start += note.runs.at(run).text.size();
+            start += runText(run).size();
             if (offset < start)
                 break;
         }
@@ -175,8 +213,8 @@ std::optional<QByteArray> noteWithTypedWords(const QByteArray &markup, const BxP
     const qsizetype run = runAt(at);
     qsizetype runStart = 0;
     for (qsizetype r = 1; r < run; ++r)
-        runStart += note.runs.at(r).text.size();
-    if (run >= note.runs.size() || runStart + note.runs.at(run).text.size() < at + typed)
+        runStart += runText(r).size();
+    if (run >= note.runs.size() || runStart + runText(run).size() < at + typed || runText(run) != note.runs.at(run).text)
         return std::nullopt;
     std::unique_ptr<BxBlock> copy = note.clone();
     auto &untyped = static_cast<BxParagraph &>(*copy);
@@ -221,6 +259,47 @@ std::optional<QByteArray> noteWithTypedWords(const QByteArray &markup, const BxP
         within = local - piece->at;
     } else if ((piece = pieceAt(local)) && piece->isText && sameRun(at + typed)) {
         within = local - piece->at;
+    } else if (alone) {
+        // Words of their own beside a formula: a run of theirs after or
+        // before it, opened as a run of the paragraph with their format.
+        const NoteWords::Piece *before = local > 0 ? pieceAt(local - 1) : nullptr;
+        const NoteWords::Piece *after = pieceAt(local);
+        qsizetype insertAt = -1;
+        if (before && before->isFormula)
+            insertAt = before->elementEnd;
+        else if (after && after->isFormula)
+            insertAt = after->tagStart;
+        if (insertAt < 0)
+            return std::nullopt;
+        QJsonObject typedRun = note.runs.at(run).toJson();
+        typedRun.remove(QLatin1String("text"));
+        const NoteWords::Piece *model = nullptr;
+        for (const NoteWords::Piece &candidate : words->pieces) {
+            if (candidate.paragraph != paragraph || !candidate.isText || candidate.runOpening.isEmpty()
+                || candidate.runOpening.endsWith(QLatin1String("/>")))
+                continue;
+            const qsizetype other = runAt(starts.at(paragraph) + candidate.at);
+            if (other >= note.runs.size() || other == run)
+                continue;
+            QJsonObject otherRun = note.runs.at(other).toJson();
+            otherRun.remove(QLatin1String("text"));
+            if (otherRun == typedRun) {
+                model = &candidate;
+                break;
+            }
+        }
+        if (!model)
+            return std::nullopt;
+        const QString tag = text.mid(model->tagStart, model->contentStart - model->tagStart);
+        const qsizetype name = tag.indexOf(QLatin1Char(' '));
+        const QString tName = tag.mid(1, (name > 0 ? name : tag.size() - 1) - 1);
+        const QString rName = tName.chopped(1) + QLatin1Char('r');
+        if (!tName.endsWith(QLatin1Char('t')) || !model->runOpening.startsWith(u'<' + rName))
+            return std::nullopt;
+        const QString added = model->runOpening + u'<' + tName + QLatin1String(" xml:space=\"preserve\">")
+                              + inserted.toHtmlEscaped() + QLatin1String("</") + tName + QLatin1String("></") + rName
+                              + u'>';
+        return (text.left(insertAt) + added + text.mid(insertAt)).toUtf8();
     } else {
         return std::nullopt;
     }

@@ -21,7 +21,9 @@ namespace brixo::Docx {
 // words of every paragraph of the note, a U+2028 between two); `asRead` its
 // digest as read, with `drawings`, the blocks read with it. None unless the
 // only change since reading is one run of words typed inside one of the
-// note's runs, among the words of a w:t.
+// note's runs, among the words of a w:t, or a run of its own beside a
+// formula (m:oMath), written with the properties of a run of the paragraph
+// that has its format.
 std::optional<QByteArray> noteWithTypedWords(const QByteArray &markup, const brixo::Doc::BxParagraph &note,
                                              const QByteArray &asRead,
                                              const QList<const brixo::Doc::BxBlock *> &drawings);

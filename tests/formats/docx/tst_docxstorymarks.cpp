@@ -962,6 +962,10 @@ void TestDocxStoryMarks::typedBodyStaysAsRead_data()
         << QString() << NotedParagraph + last
         << notesPart(run(" ") + control + "<w:r><w:rPr><w:i/></w:rPr><w:t>Kim</w:t></w:r>" + run(" 2020, p. 5.")
                      + "</w:sdtContent></w:sdt></w:p>");
+    QTest::newRow("note typed into right after a formula")
+        << QString() << NotedParagraph + last
+        << notesPart(run(" Area ") + "<m:oMath xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\">"
+                     "<m:r><m:t>x</m:t></m:r></m:oMath></w:p>");
     QTest::newRow("note holding a content control around a paragraph")
         << QString() << NotedParagraph + last
         << notesPart(run(" Before.") + "</w:p>" + control + "<w:p><w:r><w:t>Inside.</w:t></w:r></w:p>"
