@@ -394,6 +394,7 @@ private slots:
     void wordTypedInAnOdtSectionStaysInIt_data();
     void wordTypedInAnOdtSectionStaysInIt();
     void rowAddedToATableOfAnOdtSectionKeepsItThere();
+    void odtSectionsInCellsAndEmptyOnesStay();
     void odtFrameIsDrawnWhereItsStylePlacesIt_data();
     void odtFrameIsDrawnWhereItsStylePlacesIt();
     void wordTypedBeforeAnRtfPictureStandsBeforeIt_data();
@@ -2134,6 +2135,47 @@ void TestBxTypingBeside::wordTypedInAnOdtSectionStaysInIt()
         QTest::keyClick(m_window, Qt::Key_Return);
     typeWord(m_window, go.key() == Qt::Key_Home ? QStringLiteral("Tail ") : newParagraph ? QStringLiteral("Tail")
                                                                                           : QStringLiteral(" Tail"));
+    QVERIFY(saveWithKeys());
+
+    QHash<QString, QByteArray> saved;
+    QVERIFY(extractZipToMemory(path, &saved));
+    QCOMPARE(OdtTest::sectionOutline(saved.value(QStringLiteral("content.xml"))).join(u'\n'), expected.join(u'\n'));
+}
+
+// A LibreOffice text with a section that holds nothing and a section in a
+// table cell: a word typed at Ctrl+End and saved with Ctrl+S leaves both
+// where they were, as they were.
+void TestBxTypingBeside::odtSectionsInCellsAndEmptyOnesStay()
+{
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("cell-sections.odt"));
+    QHash<QString, QByteArray> parts;
+    parts.insert(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text");
+    parts.insert(QStringLiteral("META-INF/manifest.xml"), OdtTest::manifest());
+    parts.insert(QStringLiteral("styles.xml"),
+                 OdtTest::styles(QStringLiteral("<office:styles><style:style style:name=\"Standard\" "
+                                                "style:family=\"paragraph\" style:class=\"text\"/></office:styles>")));
+    parts.insert(QStringLiteral("content.xml"),
+                 OdtTest::content(QStringLiteral("<text:p text:style-name=\"Standard\">Before</text:p>"
+                                                 "<text:section text:style-name=\"Sect1\" text:name=\"Empty\"/>"
+                                                 "<table:table table:name=\"T\"><table:table-column/>"
+                                                 "<table:table-row><table:table-cell office:value-type=\"string\">"
+                                                 "<text:p text:style-name=\"Standard\">Cell</text:p>"
+                                                 "<text:section text:name=\"InCell\"><text:p "
+                                                 "text:style-name=\"Standard\">Held</text:p></text:section>"
+                                                 "</table:table-cell></table:table-row></table:table>"
+                                                 "<text:p text:style-name=\"Standard\">After</text:p>"),
+                                  QStringLiteral("<style:style style:name=\"Sect1\" style:family=\"section\">"
+                                                 "<style:section-properties text:dont-balance-text-columns=\"false\"/>"
+                                                 "</style:style>")));
+    QVERIFY(zipParts(parts, path));
+    QStringList expected = OdtTest::sectionOutline(parts.value(QStringLiteral("content.xml")));
+    QCOMPARE(expected.last(), QStringLiteral("p After"));
+    expected.last() = QStringLiteral("p After Tail");
+
+    QVERIFY(open(path));
+    QTest::keyClick(m_window, Qt::Key_End, Qt::ControlModifier);
+    typeWord(m_window, QStringLiteral(" Tail"));
     QVERIFY(saveWithKeys());
 
     QHash<QString, QByteArray> saved;

@@ -93,11 +93,18 @@ bool BxOdtParserPrivate::readBody(QXmlStreamReader &reader, BxDocument &doc, BxS
             reader.skipCurrentElement();
             continue;
         }
+        BxBlockList *before = blocks;
+        const size_t count = blocks->size();
         if (!readBlockElement(reader, blocks, true, noList)) {
             ok = false;
             break;
         }
+        if (!emptySections.isEmpty() && before == blocks && blocks->size() > count && (*blocks)[count])
+            keepEmptySections(*(*blocks)[count], u"before");
     }
+    if (!emptySections.isEmpty() && !blocks->empty() && blocks->back())
+        keepEmptySections(*blocks->back(), u"after");
+    emptySections.clear();
     // The headers and footers of the pages: the first section's are those
     // of the page the document starts on, a later section's those of the
     // master page its break names; a section whose break names none goes
@@ -126,6 +133,10 @@ bool BxOdtParserPrivate::readBlockContent(QXmlStreamReader &reader, BxBlockList 
     }
     ++containerDepth;
     BxBlockList *target = &blocks;
+    const size_t start = blocks.size();
+    // Empty sections met before the container stand beside the block it
+    // becomes part of (its table, its frame), not inside it.
+    const QList<QPair<qint64, QString>> outerEmpty = std::exchange(emptySections, {});
     const ListContext noList;
     bool ok = true;
     while (!reader.atEnd()) {
@@ -136,13 +147,34 @@ bool BxOdtParserPrivate::readBlockContent(QXmlStreamReader &reader, BxBlockList 
             reader.skipCurrentElement();
             continue;
         }
+        BxBlockList *before = target;
+        const size_t count = target->size();
         if (token == QXmlStreamReader::StartElement && !readBlockElement(reader, target, body, noList)) {
             ok = false;
             break;
         }
+        // Empty sections met before stand before the first block read since.
+        if (!emptySections.isEmpty() && before == target && target->size() > count && (*target)[count])
+            keepEmptySections(*(*target)[count], u"before");
     }
+    // Those the container ends with stand after its last block.
+    if (!emptySections.isEmpty() && blocks.size() > start && blocks.back())
+        keepEmptySections(*blocks.back(), u"after");
+    emptySections = outerEmpty + emptySections;
     --containerDepth;
     return ok;
+}
+
+void BxOdtParserPrivate::keepEmptySections(BxBlock &block, QStringView where)
+{
+    QString kept = block.extras->keptSections;
+    for (const auto &[offset, name] : std::as_const(emptySections)) {
+        if (!kept.isEmpty())
+            kept += u'|';
+        kept += keptAttributeItem(where.toString() + u':' + QString::number(offset), name);
+    }
+    block.extras.ref().keptSections = kept;
+    emptySections.clear();
 }
 
 bool BxOdtParserPrivate::readBlockElement(QXmlStreamReader &reader, BxBlockList *&blocks,
@@ -163,7 +195,19 @@ bool BxOdtParserPrivate::readBlockElement(QXmlStreamReader &reader, BxBlockList 
             const qint64 start = reader.characterOffset();
             const QString sectionName = attributeValue(attributes, kNsText, u"name");
             const size_t first = blocks->size();
+            const qsizetype emptyBefore = emptySections.size();
             readBlockContent(reader, *blocks, false);
+            if (blocks->size() == first) {
+                // A section holding no block (the empty sections in it
+                // included) is kept beside the blocks around it.
+                emptySections.resize(std::min(emptySections.size(), emptyBefore));
+                emptySections.append({start, sectionName});
+                return true;
+            }
+            if (!emptySections.isEmpty() && (*blocks)[first]) {
+                // Those met before the section stand before its first block.
+                keepEmptySections(*(*blocks)[first], u"before");
+            }
             const QString item = keptAttributeItem(QString::number(start), sectionName);
             for (size_t i = first; i < blocks->size(); ++i) {
                 BxBlock *block = (*blocks)[i].get();

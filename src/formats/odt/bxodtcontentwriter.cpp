@@ -438,8 +438,9 @@ void BxOdtWriterPrivate::writeSectionContent(QXmlStreamWriter &writer, const BxS
         const int index = order.at(at);
         const BxBlock *block = written.at(at);
         const QList<qint64> &sections = chains.at(at);
-        if (sections != openSections) {
+        if (sections != openSections || hasEmptySections(*block, u"before")) {
             closeList();
+            writeEmptySections(writer, *block, u"before", sections);
             writeSectionsFor(writer, sections);
         }
         switch (block->type()) {
@@ -510,6 +511,10 @@ void BxOdtWriterPrivate::writeSectionContent(QXmlStreamWriter &writer, const BxS
         default:
             closeList();
             break;
+        }
+        if (hasEmptySections(*block, u"after")) {
+            closeList();
+            writeEmptySections(writer, *block, u"after", openSections);
         }
     }
     closeList();
@@ -1272,34 +1277,59 @@ void BxOdtWriterPrivate::writeTable(QXmlStreamWriter &writer, const BxTable &tab
 void BxOdtWriterPrivate::writeCellContent(QXmlStreamWriter &writer, const BxTableCell &cell)
 {
     bool wrote = false;
-    // A cell holds lists as the body does.
+    // A cell holds lists as the body does, and sections: its own, inside
+    // those standing around its table.
     OpenList openList;
+    QList<const BxBlock *> blocks;
     for (const auto &block : cell.blocks) {
-        if (!block)
-            continue;
-        if (block->type() == BxBlockType::Paragraph) {
-            writeListedParagraph(writer, *static_cast<const BxParagraph *>(block.get()), openList);
-            wrote = true;
-            continue;
+        if (block)
+            blocks.append(block.get());
+    }
+    const qint64 outerBase = std::exchange(sectionBase, openSections.isEmpty() ? sectionBase : openSections.last());
+    const QList<qint64> outerOpen = std::exchange(openSections, {});
+    const QList<QList<qint64>> chains = sourceSectionsOf(blocks);
+    for (qsizetype at = 0; at < blocks.size(); ++at) {
+        const BxBlock *block = blocks.at(at);
+        if (chains.at(at) != openSections || hasEmptySections(*block, u"before")) {
+            closeListElement(writer, openList);
+            writeEmptySections(writer, *block, u"before", chains.at(at));
+            writeSectionsFor(writer, chains.at(at));
         }
-        closeListElement(writer, openList);
-        if (block->type() == BxBlockType::Table) {
-            writeTable(writer, *static_cast<const BxTable *>(block.get()));
-            wrote = true;
-        } else if (block->type() == BxBlockType::Image) {
-            writeImageFrame(writer, *static_cast<const BxImage *>(block.get()));
-            wrote = true;
-        } else if (block->type() == BxBlockType::Shape
-                   || block->type() == BxBlockType::ShapeGroup) {
-            writeDrawingBlock(writer, *block);
-            wrote = true;
-        } else if (block->type() == BxBlockType::Connector) {
-            writeConnector(writer, *static_cast<const BxConnector *>(block.get()));
+        writeCellBlock(writer, *block, openList, wrote);
+        if (hasEmptySections(*block, u"after")) {
+            closeListElement(writer, openList);
+            writeEmptySections(writer, *block, u"after", openSections);
         }
     }
     closeListElement(writer, openList);
+    writeSectionsFor(writer, {});
+    openSections = outerOpen;
+    sectionBase = outerBase;
     if (!wrote)
         writer.writeEmptyElement(kNsText, QStringLiteral("p"));
+}
+
+void BxOdtWriterPrivate::writeCellBlock(QXmlStreamWriter &writer, const BxBlock &block, OpenList &openList,
+                                        bool &wrote)
+{
+    if (block.type() == BxBlockType::Paragraph) {
+        writeListedParagraph(writer, static_cast<const BxParagraph &>(block), openList);
+        wrote = true;
+        return;
+    }
+    closeListElement(writer, openList);
+    if (block.type() == BxBlockType::Table) {
+        writeTable(writer, static_cast<const BxTable &>(block));
+        wrote = true;
+    } else if (block.type() == BxBlockType::Image) {
+        writeImageFrame(writer, static_cast<const BxImage &>(block));
+        wrote = true;
+    } else if (block.type() == BxBlockType::Shape || block.type() == BxBlockType::ShapeGroup) {
+        writeDrawingBlock(writer, block);
+        wrote = true;
+    } else if (block.type() == BxBlockType::Connector) {
+        writeConnector(writer, static_cast<const BxConnector &>(block));
+    }
 }
 
 } // namespace brixo::Odt

@@ -37,6 +37,7 @@ void BxOdtParserPrivate::reset()
     graphicStyles.clear();
     defaultGraphicStyle = BxOdtGraphicStyle();
     pendingImages.clear();
+    emptySections.clear();
     formControls.clear();
     changeRegions.clear();
     openChangeId.clear();

@@ -358,6 +358,11 @@ public:
     // Reads the block content of the element the reader stands on into
     // `blocks`; `body` allows the elements that only the top level carries.
     bool readBlockContent(QXmlStreamReader &reader, BxBlockList &blocks, bool body);
+    // Sections of the text that held no block, by where their start tags
+    // end and their names, waiting for a block to stand beside; kept in that
+    // block's sections as "before:offset" or "after:offset".
+    QList<QPair<qint64, QString>> emptySections;
+    void keepEmptySections(brixo::Doc::BxBlock &block, QStringView where);
     // One start element of block content; false only when a table was refused
     // at the top level.
     bool readBlockElement(QXmlStreamReader &reader, BxBlockList *&blocks, bool body,

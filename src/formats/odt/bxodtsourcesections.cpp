@@ -12,6 +12,9 @@
 #include "doc/bxdocument.h"
 #include "doc/bxfileformat.h"
 #include "doc/bxkeptattributes.h"
+#include "doc/bxsection.h"
+#include "doc/bxtable.h"
+#include "doc/bxtablecell.h"
 
 namespace brixo::Odt {
 
@@ -31,7 +34,7 @@ using SourceSection = BxOdtWriterPrivate::SourceSection;
 
 // The sections of a content.xml's text by the character offset at which a
 // reader stands after their start tags.
-QHash<qint64, SourceSection> readSourceSections(const QByteArray &content)
+QHash<qint64, SourceSection> readSourceSections(const QByteArray &content, const QSet<qint64> &empty)
 {
     QHash<qint64, SourceSection> sections;
     QXmlStreamReader reader(content);
@@ -70,6 +73,12 @@ QHash<qint64, SourceSection> readSourceSections(const QByteArray &content)
             record.attributes = reader.attributes();
             record.parent = open.isEmpty() ? -1 : open.last();
             record.softPageBreakBefore = breakBefore;
+            if (empty.contains(offset)) {
+                // Held no block: written again whole.
+                record.markup = captureKeptElement(reader);
+                leading = -1;
+                continue;
+            }
             open.append(offset);
             leading = offset;
             continue;
@@ -83,15 +92,98 @@ QHash<qint64, SourceSection> readSourceSections(const QByteArray &content)
     return sections;
 }
 
+// Where a kept empty section stood beside its block: "before:offset".
+bool isEmptySectionItem(const QString &where, QStringView side, qint64 *offset = nullptr)
+{
+    if (!where.startsWith(side) || where.size() <= side.size() || where.at(side.size()) != u':')
+        return false;
+    bool ok = false;
+    const qint64 value = QStringView(where).sliced(side.size() + 1).toLongLong(&ok);
+    if (offset)
+        *offset = value;
+    return ok;
+}
+
+void collectEmptySections(const BxBlock *block, QSet<qint64> &offsets, int depth = 0)
+{
+    if (!block || depth > MaxContainerDepth)
+        return;
+    for (const auto &[where, name] : splitKeptAttributes(block->extras->keptSections)) {
+        qint64 offset = 0;
+        if (isEmptySectionItem(where, u"before", &offset) || isEmptySectionItem(where, u"after", &offset))
+            offsets.insert(offset);
+    }
+    if (block->type() != BxBlockType::Table)
+        return;
+    const auto *table = static_cast<const BxTable *>(block);
+    for (int r = 0; r < table->rowCount(); ++r) {
+        for (int c = 0; c < table->columnCount(); ++c) {
+            if (const BxTableCell *cell = table->cellAt(r, c)) {
+                for (const auto &inner : cell->blocks)
+                    collectEmptySections(inner.get(), offsets, depth + 1);
+            }
+        }
+    }
+}
+
 } // namespace
 
 void BxOdtWriterPrivate::collectSourceSections(const BxDocument &document)
 {
     openSections.clear();
     closedSections.clear();
+    writtenEmptySections.clear();
+    sectionBase = -1;
+    QSet<qint64> empty;
+    for (const BxSection &section : document.sections()) {
+        for (const auto &block : section.blocks)
+            collectEmptySections(block.get(), empty);
+    }
     sourceSections =
-        readSourceSections(document.originalPart(QStringLiteral("content.xml"), BxFileFormat::Odt));
+        readSourceSections(document.originalPart(QStringLiteral("content.xml"), BxFileFormat::Odt), empty);
 }
+
+bool BxOdtWriterPrivate::hasEmptySections(const BxBlock &block, QStringView where) const
+{
+    if (sourceSections.isEmpty() || block.extras->keptSections.isEmpty())
+        return false;
+    for (const auto &[item, name] : splitKeptAttributes(block.extras->keptSections)) {
+        if (isEmptySectionItem(item, where))
+            return true;
+    }
+    return false;
+}
+
+void BxOdtWriterPrivate::writeEmptySections(QXmlStreamWriter &writer, const BxBlock &block, QStringView where,
+                                            const QList<qint64> &chain)
+{
+    if (!hasEmptySections(block, where))
+        return;
+    for (const auto &[item, name] : splitKeptAttributes(block.extras->keptSections)) {
+        qint64 offset = 0;
+        if (!isEmptySectionItem(item, where, &offset))
+            continue;
+        const auto found = sourceSections.constFind(offset);
+        if (found == sourceSections.constEnd() || found->markup.isEmpty() || found->name != name
+            || writtenEmptySections.contains(offset))
+            continue;
+        // In the section it stood in, where that one is open or opens for
+        // the block; else where the text stands.
+        const qint64 parent = found->parent;
+        if (parent == sectionBase) {
+            writeSectionsFor(writer, {});
+        } else if (const qsizetype open = openSections.indexOf(parent); open >= 0) {
+            writeSectionsFor(writer, openSections.first(open + 1));
+        } else if (const qsizetype inChain = chain.indexOf(parent); inChain >= 0) {
+            writeSectionsFor(writer, chain.first(inChain + 1));
+        }
+        if (found->softPageBreakBefore)
+            writer.writeEmptyElement(kNsText, QStringLiteral("soft-page-break"));
+        writeKeptElement(writer, found->markup);
+        writtenEmptySections.insert(offset);
+    }
+}
+
 
 QList<qint64> BxOdtWriterPrivate::sourceSectionsOf(const BxBlock &block) const
 {
@@ -99,8 +191,10 @@ QList<qint64> BxOdtWriterPrivate::sourceSectionsOf(const BxBlock &block) const
     if (sourceSections.isEmpty() || block.extras->keptSections.isEmpty())
         return chain;
     // Each section must be one of the file's and stand in the one before.
-    qint64 parent = -1;
+    qint64 parent = sectionBase;
     for (const auto &[where, name] : splitKeptAttributes(block.extras->keptSections)) {
+        if (isEmptySectionItem(where, u"before") || isEmptySectionItem(where, u"after"))
+            continue;
         bool ok = false;
         const qint64 offset = where.toLongLong(&ok);
         const auto found = sourceSections.constFind(offset);

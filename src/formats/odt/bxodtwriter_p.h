@@ -226,6 +226,7 @@ public:
         QList<QByteArray> leading;
         qint64 parent = -1;
         bool softPageBreakBefore = false;
+        QByteArray markup; // a section that held no block, whole
     };
     QHash<qint64, SourceSection> sourceSections;
     // The sections open in the text being written, outermost first, and
@@ -241,6 +242,16 @@ public:
     // Closes and opens sections so that the block written next stands in
     // `chain`, as far as its sections are not closed already.
     void writeSectionsFor(QXmlStreamWriter &writer, QList<qint64> chain);
+    // The innermost section standing around the text being written (a
+    // table cell's sections stand in the ones around the table); -1 for
+    // none.
+    qint64 sectionBase = -1;
+    // Writes the sections that held no block and stood `where` ("before",
+    // "after") the block, each in the section it stood in.
+    void writeEmptySections(QXmlStreamWriter &writer, const brixo::Doc::BxBlock &block, QStringView where,
+                            const QList<qint64> &chain);
+    bool hasEmptySections(const brixo::Doc::BxBlock &block, QStringView where) const;
+    QSet<qint64> writtenEmptySections;
     bool usesTabs = false;
     bool wordCompGridMetrics = false;
     QHash<const brixo::Doc::BxImage *, QString> picturePaths;
@@ -435,6 +446,8 @@ public:
     void writeTable(QXmlStreamWriter &writer, const brixo::Doc::BxTable &table);
     // A cell's blocks; an empty paragraph for a cell with none written.
     void writeCellContent(QXmlStreamWriter &writer, const brixo::Doc::BxTableCell &cell);
+    void writeCellBlock(QXmlStreamWriter &writer, const brixo::Doc::BxBlock &block, OpenList &openList,
+                        bool &wrote);
     void writeConnector(QXmlStreamWriter &writer, const brixo::Doc::BxConnector &connector);
     // Drawing shapes.
     static QString graphicStyleKey(const brixo::Doc::BxShape &shape);

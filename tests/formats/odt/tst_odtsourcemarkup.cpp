@@ -808,6 +808,44 @@ void TestOdtSourceMarkup::sectionsStayAsRead_data()
     QTest::newRow("a paragraph added between two of a section") << before + s1 + after << QStringLiteral("One") << true;
     QTest::newRow("soft page break before a section")
         << before + QStringLiteral("<text:soft-page-break/>") + s1 << QStringLiteral("One") << false;
+    const QString cellSection = QStringLiteral(
+        "<table:table table:name=\"T\"><table:table-column/><table:table-row><table:table-cell "
+        "office:value-type=\"string\"><text:p text:style-name=\"Standard\">Cell</text:p>"
+        "<text:section text:name=\"InCell\" text:style-name=\"Sect1\"><text:p text:style-name=\"Standard\">Held"
+        "</text:p></text:section></table:table-cell></table:table-row></table:table>");
+    QTest::newRow("a section in a table cell, typed before the table")
+        << before + cellSection + after << QStringLiteral("Before") << false;
+    QTest::newRow("a section in a table cell, typed in it")
+        << before + cellSection + after << QStringLiteral("Held") << false;
+    QTest::newRow("a section in a table cell inside a section")
+        << before + QStringLiteral("<text:section text:name=\"Around\">") + cellSection
+               + QStringLiteral("</text:section>") + after
+        << QStringLiteral("After") << false;
+    QTest::newRow("an empty section")
+        << before + QStringLiteral("<text:section text:name=\"Empty\" text:style-name=\"Sect1\"/>") + after
+        << QStringLiteral("Before") << false;
+    QTest::newRow("an empty section before a section")
+        << before + QStringLiteral("<text:section text:name=\"Empty\"/>") + s1 + after << QStringLiteral("One")
+        << false;
+    QTest::newRow("an empty section before a table")
+        << before + QStringLiteral("<text:section text:name=\"Empty\"/>") + cellSection + after
+        << QStringLiteral("After") << false;
+    QTest::newRow("an empty section ends the text")
+        << before + QStringLiteral("<text:section text:name=\"Empty\"/>") << QStringLiteral("Before") << false;
+    QTest::newRow("an empty section ends the section it stands in")
+        << before
+               + QStringLiteral("<text:section text:name=\"Outer\"><text:p text:style-name=\"Standard\">A</text:p>"
+                                "<text:section text:name=\"Empty\"><text:section text:name=\"Emptier\"/>"
+                                "</text:section></text:section>")
+               + after
+        << QStringLiteral("A") << false;
+    QTest::newRow("an empty section in a table cell")
+        << before
+               + QStringLiteral("<table:table table:name=\"T\"><table:table-column/><table:table-row><table:table-cell "
+                                "office:value-type=\"string\"><text:section text:name=\"Empty\"/>"
+                                "<text:p text:style-name=\"Standard\">Cell</text:p></table:table-cell>"
+                                "</table:table-row></table:table>")
+        << QStringLiteral("Cell") << false;
 }
 
 void TestOdtSourceMarkup::sectionsStayAsRead()
@@ -826,13 +864,23 @@ void TestOdtSourceMarkup::sectionsStayAsRead()
     QVERIFY(doc);
     BxSection *section = doc->section(0);
     int typedAt = -1;
-    for (int b = 0; b < section->blockCount() && typedAt < 0; ++b) {
+    BxParagraph *inCell = nullptr;
+    for (int b = 0; b < section->blockCount() && typedAt < 0 && !inCell; ++b) {
         auto *paragraph = dynamic_cast<BxParagraph *>(section->blockAt(b));
         if (paragraph && paragraph->plainText() == word)
             typedAt = b;
+        if (const auto *table = dynamic_cast<const BxTable *>(section->blockAt(b))) {
+            OdtTest::forEachCellBlock(*table, [&](const BxBlock *block) {
+                if (!inCell && block->type() == BxBlockType::Paragraph
+                    && static_cast<const BxParagraph *>(block)->plainText() == word)
+                    inCell = const_cast<BxParagraph *>(static_cast<const BxParagraph *>(block));
+            });
+        }
     }
-    QVERIFY(typedAt >= 0);
-    if (added) {
+    QVERIFY(typedAt >= 0 || inCell);
+    if (inCell) {
+        typeInto(inCell);
+    } else if (added) {
         auto paragraph = std::make_unique<BxParagraph>();
         BxRun run;
         run.text = QStringLiteral("New");
