@@ -22,6 +22,15 @@ using brixo::Doc::BxPageBreak;
 
 namespace {
 
+// The marks the body may hold between its blocks that mark a range:
+// permission ranges, and the ranges a tracked move names at its old and new
+// places. They are kept where they stood.
+bool isMarkBetweenBlocks(QStringView name)
+{
+    return name == u"permStart" || name == u"permEnd" || name == u"moveFromRangeStart" || name == u"moveFromRangeEnd"
+           || name == u"moveToRangeStart" || name == u"moveToRangeEnd";
+}
+
 bool segmentIsBlank(const QList<BxRun> &runs)
 {
     for (const BxRun &run : runs) {
@@ -330,7 +339,7 @@ bool BxDocxParserPrivate::parseBody(QXmlStreamReader &reader, BxDocument &doc)
                 map.insert(id, qMakePair(currentSectionIndex,
                                          start ? section->blockCount() : std::max(0, section->blockCount() - 1)));
             skipElement(reader);
-        } else if (name == u"permStart" || name == u"permEnd") {
+        } else if (isMarkBetweenBlocks(name)) {
             keepMarkBetweenBlocks(doc, brixo::Doc::captureXmlSubtree(reader));
         } else if (name == u"bookmarkStart") {
             // A bookmark between paragraphs marks the start of the next one.
@@ -505,7 +514,7 @@ void BxDocxParserPrivate::readBodyWrapper(QXmlStreamReader &reader, BxSection *&
                 section->addBlock(std::move(table));
             }
             placeAllPending(section->blocks);
-        } else if ((name == u"permStart" || name == u"permEnd") && document) {
+        } else if (isMarkBetweenBlocks(name) && document) {
             keepMarkBetweenBlocks(*document, brixo::Doc::captureXmlSubtree(reader));
         } else if (name == u"sdt" && depth + 1 < MaxInlineDepth) {
             readBodyContentControl(reader, section, depth + 1);

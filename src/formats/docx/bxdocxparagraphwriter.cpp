@@ -1287,12 +1287,23 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
         link.end = splitLinkRunsAt(runs, link.end);
     }
     const auto savedLinks = std::exchange(linksInLinks, innerLinks);
+    // A paragraph the file wrote with marks and no run gains none for them.
+    bool withoutRuns = false;
+    if (sourceIsDocx && &xml == bodyXml) {
+        readSourceMarks();
+        for (const auto &[name, value] : splitKeptAttributes(paragraph.paraFormat->keptAttributes)) {
+            if (name == u"w14:paraId")
+                withoutRuns = sourceParagraphsWithoutRuns.contains(value);
+        }
+    }
+    const bool savedWithoutRuns = std::exchange(writingParagraphWithoutRuns, withoutRuns);
     // Breaks as the file wrote them, in the main part.
     const auto savedBreaks = std::exchange(
         keptBreaks, &xml == bodyXml ? placedBreaks(paragraph, runs) : QHash<const BxRun *, QHash<int, SourceBreak>>());
     writeParagraphRuns(xml, runs, 0, amongWords, proofMarks, bookmarkEndPlaces, permissionMarks, smartTags, laterEnds);
     keptBreaks = savedBreaks;
     linksInLinks = savedLinks;
+    writingParagraphWithoutRuns = savedWithoutRuns;
     keptRunProofs.clear();
     for (const BxBlock *drawing : std::as_const(atTheEnd))
         writeAnchoredRun(xml, *drawing);
@@ -1307,8 +1318,18 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
     }
     if (!breakAfter.isEmpty() && sourceIsDocx && writeKeptXml(xml, breakAfter.toUtf8()))
         breakWrittenBefore = breakAfterOwner;
+    // Range marks the file held after the paragraph stand after it again.
+    QList<QByteArray> after;
+    if (sourceIsDocx && &xml == bodyXml && !sourceMarksBetweenBlocks.isEmpty() && !kept.isEmpty()) {
+        QList<QByteArray> inside;
+        for (const QByteArray &piece : kept.split('\n'))
+            (sourceMarksBetweenBlocks.contains(piece) ? after : inside).append(piece);
+        kept = inside.join('\n');
+    }
     writeKeptXml(xml, kept);
     xml.writeEndElement();
+    for (const QByteArray &mark : std::as_const(after))
+        writeKeptXml(xml, mark);
     if (inBody) {
         endOpenBookmarks(xml, BookmarkEnds::AfterParagraph);
         // Those begun here count the paragraphs after this one.
@@ -1485,8 +1506,14 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
             xml.writeEmptyElement(W, QStringLiteral("proofErr"));
             xml.writeAttribute(W, QStringLiteral("type"), xmlSafeText(proofMarks.at(mark).second));
         }
-        for (; keptMark < keptMarks.size() && keptMarks.at(keptMark).first <= upTo; ++keptMark)
+        // Range marks at `upTo` the source had after the bookmark begun
+        // there wait for it.
+        for (; keptMark < keptMarks.size() && keptMarks.at(keptMark).first <= upTo; ++keptMark) {
+            if (endsBefore != INT_MAX && keptMarks.at(keptMark).first == upTo
+                && sourceRangeMarkOrder.value(keptMarks.at(keptMark).second, -1) > endsBefore)
+                break;
             writeKeptXml(xml, keptMarks.at(keptMark).second);
+        }
     };
     static const QRegularExpression noteRe(QStringLiteral("^#(fn|en)-(\\d+)$"));
     // A kept simple field ends in the paragraph it began in.
@@ -1558,8 +1585,10 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
                 pointsWritten.insert(run.extras->bookmarkName);
                 bookmark = -1;
             }
-            // The ends the source had after this start.
+            // The ends the source had after this start, and the range marks.
             writeEnds(offset);
+            for (; keptMark < keptMarks.size() && keptMarks.at(keptMark).first <= offset; ++keptMark)
+                writeKeptXml(xml, keptMarks.at(keptMark).second);
         }
         int next = i + 1;
         const QRegularExpressionMatch note = noteRe.match(run.extras->linkUrl);
@@ -1683,7 +1712,7 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
             while (next < runs.size() && sameChange(runs.at(next), run) && !opensStructure(runs.at(next)))
                 ++next;
             writeTrackedRuns(xml, runs, i, next, picturesInside, offset);
-        } else if (!holdsOnlyBookmark(run) || !hasText) {
+        } else if (!holdsOnlyBookmark(run) || (!hasText && !writingParagraphWithoutRuns)) {
             writeRun(xml, run);
         }
         openBookmark = -1;

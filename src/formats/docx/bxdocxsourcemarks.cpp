@@ -72,6 +72,7 @@ void BxDocxWriterPrivate::readSourceMarks()
         QList<SourceBreak> breaks;
         QList<BxDocxSmartTag> linksInLinks;
         QList<qsizetype> openLinks; // their places in linksInLinks; -1 for one not kept
+        bool hadRun = false;
     };
     int commentMarkOrder = 0;
     QList<Frame> paragraphs;
@@ -137,6 +138,8 @@ void BxDocxWriterPrivate::readSourceMarks()
                     sourceProofsBeforeKeptRuns.insert(frame.id, {frame.text, frame.keptRuns});
                 else if (!frame.marks.isEmpty())
                     sourceUnnamedProofMarks.append({frame.text, frame.marks});
+                if (!frame.hadRun && !frame.id.isEmpty())
+                    sourceParagraphsWithoutRuns.insert(frame.id);
                 if (!frame.breaks.isEmpty() && !frame.id.isEmpty())
                     sourceBreaks.insert(frame.id, {frame.text, frame.breaks});
                 else if (!frame.breaks.isEmpty()) {
@@ -223,6 +226,10 @@ void BxDocxWriterPrivate::readSourceMarks()
             // A permission mark before the body's first paragraph.
             sourceLeadingMarks.append(brixo::Doc::captureXmlSubtree(reader));
             open.removeLast();
+        } else if (paragraphs.isEmpty() && isRangeMark(name)) {
+            // A range mark between blocks, kept with the paragraph before it.
+            sourceMarksBetweenBlocks.insert(brixo::Doc::captureXmlSubtree(reader));
+            open.removeLast();
         } else if (paragraphs.isEmpty()) {
             continue;
         } else if (isRangeMark(name)
@@ -231,6 +238,7 @@ void BxDocxWriterPrivate::readSourceMarks()
             // A permission or move range mark among a paragraph's runs.
             Frame &frame = paragraphs.last();
             frame.permissionMarks.append({int(frame.text.size()), brixo::Doc::captureXmlSubtree(reader)});
+            sourceRangeMarkOrder.insert(frame.permissionMarks.constLast().second, bookmarkMarks++);
             open.removeLast();
         } else if (name == u"proofErr"
                    && (parent == QLatin1String("p") || parent == QLatin1String("smartTag")
@@ -289,6 +297,7 @@ void BxDocxWriterPrivate::readSourceMarks()
         } else if (name == u"r") {
             // Its start tag, in the main namespace's attributes.
             Frame &frame = paragraphs.last();
+            frame.hadRun = true;
             frame.runTag = "<w:r";
             for (const QXmlStreamAttribute &a : reader.attributes()) {
                 if (a.namespaceUri() == W)

@@ -513,6 +513,10 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     bodyXml = nullptr;
     paragraphDepth = 0;
     sourcePermissionPlaces.clear();
+    sourceRangeMarkOrder.clear();
+    sourceParagraphsWithoutRuns.clear();
+    sourceMarksBetweenBlocks.clear();
+    writingParagraphWithoutRuns = false;
     sourceUnnamedProofMarks.clear();
     nextUnnamedProofMarks = 0;
     sourceSmartTags.clear();

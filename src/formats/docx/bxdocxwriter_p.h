@@ -628,6 +628,15 @@ public:
     // The permission marks of the source's paragraphs by their markup: the
     // paragraph's words as read and the mark's offset in them.
     QHash<QByteArray, QPair<QString, int>> sourcePermissionPlaces;
+    // Where each such mark stood among the bookmark starts and ends (in
+    // their order, sourceBookmarkStartOrder's), by its markup.
+    QHash<QByteArray, int> sourceRangeMarkOrder;
+    // The source's paragraphs (by id) that held no run, only marks; and
+    // whether the paragraph being written is one.
+    QSet<QString> sourceParagraphsWithoutRuns;
+    // The range marks the source's body held between its blocks, by markup.
+    QSet<QByteArray> sourceMarksBetweenBlocks;
+    bool writingParagraphWithoutRuns = false;
     QList<QPair<int, QByteArray>> placedPermissionMarks(const QString &now, QByteArray &kept);
     // A run holding kept markup is split only where `written`, when given,
     // says that markup is not written here (another format's).

@@ -933,6 +933,27 @@ void TestDocxStoryMarks::typedBodyStaysAsRead_data()
     QTest::newRow("move")
         << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p>" + moveTo + p("Between.") + moveFrom + last
         << FixtureParts();
+    QTest::newRow("move range ending after a point bookmark")
+        << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p><w:moveToRangeStart w:id=\"0\" " + change
+                        + " w:name=\"move1\"/></w:p><w:p><w:moveTo w:id=\"1\" " + change + "><w:r><w:t>Moved words."
+                        "</w:t></w:r></w:moveTo></w:p><w:p xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/"
+                        "wordml\" w14:paraId=\"39D36278\"><w:bookmarkStart w:id=\"2\" w:name=\"_GoBack\"/>"
+                        "<w:bookmarkEnd w:id=\"2\"/><w:moveToRangeEnd w:id=\"0\"/></w:p>" + p("Between.") + moveFrom + last
+        << FixtureParts();
+    QTest::newRow("move range ending between paragraphs")
+        << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p>" + moveTo + p("Between.") + "<w:p><w:moveFromRangeStart "
+                        "w:id=\"2\" " + change + " w:name=\"move1\"/></w:p><w:p><w:moveFrom w:id=\"3\" " + change
+                        + "><w:r><w:t>Moved words.</w:t></w:r></w:moveFrom></w:p><w:moveFromRangeEnd w:id=\"2\"/>" + last
+        << FixtureParts();
+    const QByteArray permStart = "<w:permStart w:id=\"5\" w:edGrp=\"everyone\"/>";
+    QTest::newRow("permission ending after a point bookmark")
+        << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p>" + permStart + run("Free words")
+                        + "<w:bookmarkStart w:id=\"2\" w:name=\"_GoBack\"/><w:bookmarkEnd w:id=\"2\"/>"
+                          "<w:permEnd w:id=\"5\"/>" + run(" end.") + "</w:p>" + last << FixtureParts();
+    QTest::newRow("permission ending before a point bookmark")
+        << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p>" + permStart + run("Free words")
+                        + "<w:permEnd w:id=\"5\"/><w:bookmarkStart w:id=\"2\" w:name=\"_GoBack\"/>"
+                          "<w:bookmarkEnd w:id=\"2\"/>" + run(" end.") + "</w:p>" + last << FixtureParts();
     QTest::newRow("move among changes of the same author and time")
         << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p><w:ins w:id=\"7\" " + change
                         + "><w:r><w:t>Inserted.</w:t></w:r></w:ins></w:p>" + moveTo + "<w:p><w:del w:id=\"8\" "
@@ -1039,7 +1060,8 @@ void TestDocxStoryMarks::typedBodyStaysAsRead_data()
                             QStringLiteral("test_docx_golden_comments"),
                             QStringLiteral("test_docx_golden_custom_style_preserve"),
                             QStringLiteral("test_docx_golden_nested_anchors_in_header"),
-                            QStringLiteral("test_docx_verbatim_subsuper"), QStringLiteral("test_command_7691")};
+                            QStringLiteral("test_docx_verbatim_subsuper"), QStringLiteral("test_command_7691"),
+                            QStringLiteral("test_docx_track_changes_move")};
     for (const QString &name : names) {
         const QString path = dir.filePath(name + QStringLiteral(".docx"));
         if (!QFile::exists(path))
