@@ -970,11 +970,25 @@ bool BxOdtWriterPrivate::writeNote(QXmlStreamWriter &writer, const BxRun &run)
                           endnote ? QStringLiteral("endnote") : QStringLiteral("footnote"));
     writer.writeTextElement(kNsText, QStringLiteral("note-citation"), xmlSafeText(run.text));
     writer.writeStartElement(kNsText, QStringLiteral("note-body"));
-    for (const BxParagraph *paragraph : paragraphs) {
+    // The note's own sections, inside those around the paragraph citing it.
+    const qint64 outerBase = std::exchange(sectionBase, openSections.isEmpty() ? sectionBase : openSections.last());
+    const QList<qint64> outerOpen = std::exchange(openSections, {});
+    const QList<QList<qint64>> chains =
+        sourceSectionsOf(QList<const BxBlock *>(paragraphs.cbegin(), paragraphs.cend()));
+    for (qsizetype at = 0; at < paragraphs.size(); ++at) {
+        const BxParagraph *paragraph = paragraphs.at(at);
+        if (chains.at(at) != openSections || hasEmptySections(*paragraph, u"before")) {
+            writeEmptySections(writer, *paragraph, u"before", chains.at(at));
+            writeSectionsFor(writer, chains.at(at));
+        }
         // The mark is the citation's; the reader puts it back.
         noteMarkParagraph = paragraph == paragraphs.first() ? paragraph : nullptr;
         writeParagraph(writer, *paragraph, paragraph->styleName);
+        writeEmptySections(writer, *paragraph, u"after", openSections);
     }
+    writeSectionsFor(writer, {});
+    openSections = outerOpen;
+    sectionBase = outerBase;
     noteMarkParagraph = nullptr;
     writer.writeEndElement();
     writer.writeEndElement();

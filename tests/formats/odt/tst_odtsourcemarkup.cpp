@@ -310,6 +310,8 @@ private slots:
     void softPageBreakBeforeAListStays();
     void sectionsStayAsRead_data();
     void sectionsStayAsRead();
+    void sectionsInANoteStayAsRead_data();
+    void sectionsInANoteStayAsRead();
     void trackedChangesKeepTheirIds_data();
     void trackedChangesKeepTheirIds();
     void textAttributesStayAsRead();
@@ -899,6 +901,69 @@ void TestOdtSourceMarkup::sectionsStayAsRead()
     else
         expected[at].replace(QStringLiteral("p ") + word, QStringLiteral("p typed ") + word);
     QCOMPARE(OdtTest::sectionOutline(saved).join(u'\n'), expected.join(u'\n'));
+}
+
+// The elements of a note's body, one a line, indented by their depth
+// (sections by name, paragraphs by their words).
+QStringList noteBodyOutline(const QByteArray &content)
+{
+    QStringList found;
+    QXmlStreamReader reader(content);
+    int depth = -1;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const auto token = reader.readNext();
+        if (depth < 0) {
+            if (token == QXmlStreamReader::StartElement && reader.name() == u"note-body")
+                depth = 0;
+            continue;
+        }
+        if (token == QXmlStreamReader::EndElement && --depth < 0)
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QString indent(depth * 2, u' ');
+        if (reader.name() == u"p") {
+            found << indent + QStringLiteral("p ") + reader.readElementText(QXmlStreamReader::IncludeChildElements);
+            continue;
+        }
+        found << indent + reader.name().toString() + u' '
+                     + reader.attributes().value(kText, QStringLiteral("name")).toString();
+        ++depth;
+    }
+    return found;
+}
+
+void TestOdtSourceMarkup::sectionsInANoteStayAsRead_data()
+{
+    QTest::addColumn<QString>("noteBody");
+    QTest::newRow("a section in a note")
+        << QStringLiteral("<text:p text:style-name=\"Standard\">First</text:p><text:section text:name=\"InNote\">"
+                          "<text:p text:style-name=\"Standard\">Noted</text:p></text:section>");
+    QTest::newRow("an empty section in a note")
+        << QStringLiteral("<text:p text:style-name=\"Standard\">First</text:p>"
+                          "<text:section text:name=\"Empty\"/>");
+}
+
+// Typed into the paragraph citing it, a footnote keeps the sections of its
+// body (ODF 1.2, 5.4 and 6.3.4).
+void TestOdtSourceMarkup::sectionsInANoteStayAsRead()
+{
+    QFETCH(QString, noteBody);
+    const QHash<QString, QByteArray> source = package(
+        QStringLiteral("<text:p text:style-name=\"Standard\">Before<text:note text:id=\"ftn1\" "
+                       "text:note-class=\"footnote\"><text:note-citation>1</text:note-citation><text:note-body>")
+        + noteBody + QStringLiteral("</text:note-body></text:note> words</text:p>"));
+    QTemporaryDir temp;
+    std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
+    auto *paragraph = static_cast<BxParagraph *>(doc->section(0)->blockAt(0));
+    QVERIFY(paragraph->type() == BxBlockType::Paragraph && paragraph->plainText().startsWith(u"Before"));
+    typeInto(paragraph);
+    doc->setModified(true);
+    const QByteArray saved = savedContent(*doc, temp.filePath(QStringLiteral("saved.odt")));
+    QVERIFY(saved.contains("typed Before"));
+    QCOMPARE(noteBodyOutline(saved).join(u'\n'),
+             noteBodyOutline(source.value(QStringLiteral("content.xml"))).join(u'\n'));
 }
 
 void TestOdtSourceMarkup::trackedChangesKeepTheirIds_data()
