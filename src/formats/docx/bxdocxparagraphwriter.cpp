@@ -842,12 +842,12 @@ std::optional<QString> BxDocxWriterPrivate::keptXmlText(const QByteArray &bytes)
 
 // ---------------------------------------------------------------- paragraphs and runs
 
-void BxDocxWriterPrivate::writeText(QXmlStreamWriter &xml, const QString &piece)
+void BxDocxWriterPrivate::writeText(QXmlStreamWriter &xml, const QString &piece, bool preserved)
 {
     if (sourceIsDocx)
         readSourceMarks();
     xml.writeStartElement(W, QStringLiteral("t"));
-    if (piece.startsWith(QLatin1Char(' ')) || piece.endsWith(QLatin1Char(' ')) || sourcePreservesEveryText
+    if (preserved || piece.startsWith(QLatin1Char(' ')) || piece.endsWith(QLatin1Char(' ')) || sourcePreservesEveryText
         || sourcePreservedTexts.contains(piece))
         xml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
     xml.writeCharacters(xmlSafeText(piece));
@@ -908,13 +908,14 @@ void BxDocxWriterPrivate::writeRun(QXmlStreamWriter &xml, const BxRun &run, bool
     // The breaks the file wrote with more than their character tells go
     // back as it wrote them.
     const auto kept = keptBreaks.constFind(&run);
+    const bool preserved = keptPreservedRuns.contains(&run);
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text.at(i).unicode();
         if (c != 0x9 && c != 0xA && c != 0xC && c != 0x2028)
             continue;
         if (i > start)
-            writeText(xml, text.mid(start, i - start));
+            writeText(xml, text.mid(start, i - start), preserved);
         const SourceBreak *asRead = nullptr;
         if (c != 0x9 && kept != keptBreaks.constEnd()) {
             const auto found = kept->constFind(int(i));
@@ -938,7 +939,7 @@ void BxDocxWriterPrivate::writeRun(QXmlStreamWriter &xml, const BxRun &run, bool
         start = i + 1;
     }
     if (start < text.size())
-        writeText(xml, text.mid(start));
+        writeText(xml, text.mid(start), preserved);
     writeKeptXml(xml, extra);
     xml.writeEndElement();
 }
@@ -1300,7 +1301,10 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
     // Breaks as the file wrote them, in the main part.
     const auto savedBreaks = std::exchange(
         keptBreaks, &xml == bodyXml ? placedBreaks(paragraph, runs) : QHash<const BxRun *, QHash<int, SourceBreak>>());
+    const auto savedPreserved = std::exchange(
+        keptPreservedRuns, &xml == bodyXml ? preservedRuns(paragraph, runs) : QSet<const BxRun *>());
     writeParagraphRuns(xml, runs, 0, amongWords, proofMarks, bookmarkEndPlaces, permissionMarks, smartTags, laterEnds);
+    keptPreservedRuns = savedPreserved;
     keptBreaks = savedBreaks;
     linksInLinks = savedLinks;
     writingParagraphWithoutRuns = savedWithoutRuns;

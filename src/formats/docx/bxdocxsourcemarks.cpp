@@ -70,6 +70,7 @@ void BxDocxWriterPrivate::readSourceMarks()
         bool runKeptMarkup = false;
         QList<QPair<int, int>> keptRuns; // those of no words: offset, marks before
         QList<SourceBreak> breaks;
+        QList<QPair<int, int>> preservedTexts; // the w:t marked to keep their spaces: start, end
         QList<BxDocxSmartTag> linksInLinks;
         QList<qsizetype> openLinks; // their places in linksInLinks; -1 for one not kept
         bool hadRun = false;
@@ -138,6 +139,12 @@ void BxDocxWriterPrivate::readSourceMarks()
                     sourceProofsBeforeKeptRuns.insert(frame.id, {frame.text, frame.keptRuns});
                 else if (!frame.marks.isEmpty())
                     sourceUnnamedProofMarks.append({frame.text, frame.marks});
+                if (!frame.preservedTexts.isEmpty() && !frame.id.isEmpty()) {
+                    sourcePreservedRanges.insert(frame.id, {frame.text, frame.preservedTexts});
+                } else if (!frame.preservedTexts.isEmpty()) {
+                    sourceUnnamedPreservedPlaces[frame.text].append(sourceUnnamedPreservedRanges.size());
+                    sourceUnnamedPreservedRanges.append({frame.text, frame.preservedTexts});
+                }
                 if (!frame.hadRun && !frame.id.isEmpty())
                     sourceParagraphsWithoutRuns.insert(frame.id);
                 if (!frame.breaks.isEmpty() && !frame.id.isEmpty())
@@ -362,7 +369,10 @@ void BxDocxWriterPrivate::readSourceMarks()
                 sourcePreservedTexts.insert(text);
             if (name == u"t")
                 ++(preserved ? preservedTexts : texts);
-            paragraphs.last().text += text;
+            Frame &frame = paragraphs.last();
+            if (preserved && name == u"t" && !text.isEmpty())
+                frame.preservedTexts.append({int(frame.text.size()), int(frame.text.size() + text.size())});
+            frame.text += text;
             open.removeLast();
         } else if (name == u"tab" && parent == QLatin1String("r")) {
             paragraphs.last().text += QChar(0x0009);
@@ -954,6 +964,44 @@ QList<QPair<int, QByteArray>> BxDocxWriterPrivate::placedPermissionMarks(const Q
 }
 
 namespace {
+// The source paragraph of marks kept by paragraph: the one of `id`; for a
+// paragraph without one the next with the words `now`, else the next in
+// order when words were typed among its words.
+template <typename Entry>
+const QPair<QString, QList<Entry>> *sourceParagraphOf(const QString &id, const QString &now,
+                                                      const QHash<QString, QPair<QString, QList<Entry>>> &named,
+                                                      const QList<QPair<QString, QList<Entry>>> &unnamed,
+                                                      const QHash<QString, QList<qsizetype>> &places,
+                                                      qsizetype &next)
+{
+    if (!id.isEmpty()) {
+        const auto found = named.constFind(id);
+        return found != named.constEnd() ? &*found : nullptr;
+    }
+    const QList<qsizetype> placesOfNow = places.value(now);
+    const auto following = std::lower_bound(placesOfNow.cbegin(), placesOfNow.cend(), next);
+    qsizetype at = following != placesOfNow.cend() ? *following : -1;
+    if (at < 0 && next < unnamed.size()) {
+        const QString &read = unnamed.at(next).first;
+        if (keptLength(stretchesKept(read, now)) >= read.size())
+            at = next;
+    }
+    if (at < 0)
+        return nullptr;
+    next = at + 1;
+    return &unnamed.at(at);
+}
+
+QString wordParagraphId(const BxParagraph &paragraph)
+{
+    QString id;
+    for (const auto &[name, value] : splitKeptAttributes(paragraph.paraFormat->keptAttributes)) {
+        if (name == u"w14:paraId")
+            id = value;
+    }
+    return id;
+}
+
 bool isBreak(QChar c)
 {
     return c == QChar(0x2028) || c == QChar(0x000C) || c == QChar(0x000A);
@@ -979,32 +1027,8 @@ BxDocxWriterPrivate::placedBreaks(const BxParagraph &paragraph, const QList<BxRu
         now += run.text;
     if (!std::any_of(now.cbegin(), now.cend(), isBreak))
         return placed;
-    QString id;
-    for (const auto &[name, value] : splitKeptAttributes(paragraph.paraFormat->keptAttributes)) {
-        if (name == u"w14:paraId")
-            id = value;
-    }
-    const SourceBreaks *source = nullptr;
-    if (!id.isEmpty()) {
-        const auto named = sourceBreaks.constFind(id);
-        if (named != sourceBreaks.constEnd())
-            source = &*named;
-    } else {
-        // The next paragraph with these words; else the next one in order
-        // when words were typed among them.
-        const QList<qsizetype> places = sourceUnnamedBreakPlaces.value(now);
-        const auto next = std::lower_bound(places.cbegin(), places.cend(), nextUnnamedBreaks);
-        qsizetype at = next != places.cend() ? *next : -1;
-        if (at < 0 && nextUnnamedBreaks < sourceUnnamedBreaks.size()) {
-            const QString &read = sourceUnnamedBreaks.at(nextUnnamedBreaks).first;
-            if (keptLength(stretchesKept(read, now)) >= read.size())
-                at = nextUnnamedBreaks;
-        }
-        if (at >= 0) {
-            source = &sourceUnnamedBreaks.at(at);
-            nextUnnamedBreaks = at + 1;
-        }
-    }
+    const SourceBreaks *source = sourceParagraphOf(wordParagraphId(paragraph), now, sourceBreaks, sourceUnnamedBreaks,
+                                                   sourceUnnamedBreakPlaces, nextUnnamedBreaks);
     if (!source)
         return placed;
     // The breaks come in the order of their places: one walk over the runs.
@@ -1025,6 +1049,51 @@ BxDocxWriterPrivate::placedBreaks(const BxParagraph &paragraph, const QList<BxRu
             placed[&runs.at(run)].insert(place - start, kept);
     }
     return placed;
+}
+
+// The runs (of `runs`, the paragraph's runs as they are written) that hold
+// words the source's main part wrote in a w:t with xml:space="preserve": a
+// run the user typed into keeps it, though its words may no longer begin or
+// end with a space.
+QSet<const BxRun *> BxDocxWriterPrivate::preservedRuns(const BxParagraph &paragraph, const QList<BxRun> &runs)
+{
+    QSet<const BxRun *> preserved;
+    if (!sourceIsDocx)
+        return preserved;
+    readSourceMarks();
+    if (sourcePreservesEveryText || (sourcePreservedRanges.isEmpty() && sourceUnnamedPreservedRanges.isEmpty()))
+        return preserved;
+    QString now;
+    for (const BxRun &run : runs)
+        now += run.text;
+    const auto *source = sourceParagraphOf(wordParagraphId(paragraph), now, sourcePreservedRanges,
+                                           sourceUnnamedPreservedRanges, sourceUnnamedPreservedPlaces,
+                                           nextUnnamedPreservedRanges);
+    if (!source || source->first == now)
+        return preserved; // words as read are written as read already
+    // Where the first and last words of each such w:t stand now; the ranges
+    // come in order: one walk over the runs.
+    const QList<Stretch> stretches = stretchesKept(source->first, now);
+    const auto placeOf = [&stretches](int offset) {
+        for (const Stretch &stretch : stretches) {
+            if (offset >= stretch.from && offset < stretch.to)
+                return stretch.at + offset - stretch.from;
+        }
+        return -1;
+    };
+    qsizetype run = 0;
+    int start = 0;
+    for (const auto &[from, to] : source->second) {
+        for (const int place : {placeOf(from), placeOf(to - 1)}) {
+            if (place < start)
+                continue;
+            while (run < runs.size() && place >= start + runs.at(run).text.size())
+                start += int(runs.at(run++).text.size());
+            if (run < runs.size())
+                preserved.insert(&runs.at(run));
+        }
+    }
+    return preserved;
 }
 
 } // namespace brixo::Docx

@@ -494,6 +494,11 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     sourcePreservesEveryText = false;
     sourceBreaks.clear();
     sourceUnnamedBreaks.clear();
+    sourcePreservedRanges.clear();
+    sourceUnnamedPreservedRanges.clear();
+    sourceUnnamedPreservedPlaces.clear();
+    nextUnnamedPreservedRanges = 0;
+    keptPreservedRuns.clear();
     sourceUnnamedBreakPlaces.clear();
     nextUnnamedBreaks = 0;
     keptBreaks.clear();

@@ -405,7 +405,7 @@ public:
                             const QList<QPair<int, int>> &laterEnds = {});
     // A run's words as a w:t, marked to keep their spaces where they need it
     // or the source wrote them so.
-    void writeText(QXmlStreamWriter &xml, const QString &piece);
+    void writeText(QXmlStreamWriter &xml, const QString &piece, bool preserved = false);
     // Proofing marks of the source's paragraphs by paragraph id: the words
     // as read and each mark's offset in them and kind.
     std::optional<QHash<QString, QPair<QString, QList<QPair<int, QString>>>>> sourceProofMarks;
@@ -491,6 +491,15 @@ public:
     // when the source wrote every w:t so.
     QSet<QString> sourcePreservedTexts;
     bool sourcePreservesEveryText = false;
+    // Where such w:t stood among their paragraphs' words as read (start,
+    // end): by paragraph id, and in the order read for those without one;
+    // and the runs of the paragraph being written that hold their words.
+    QHash<QString, QPair<QString, QList<QPair<int, int>>>> sourcePreservedRanges;
+    QList<QPair<QString, QList<QPair<int, int>>>> sourceUnnamedPreservedRanges;
+    QHash<QString, QList<qsizetype>> sourceUnnamedPreservedPlaces;
+    qsizetype nextUnnamedPreservedRanges = 0;
+    QSet<const BxRun *> preservedRuns(const BxParagraph &paragraph, const QList<BxRun> &runs);
+    QSet<const BxRun *> keptPreservedRuns;
     // The breaks of the source's main part that the model's break
     // characters do not tell whole (a line break written with its type, one
     // that clears floating objects, a column break, a carriage return): by

@@ -824,6 +824,15 @@ void TestDocxStoryMarks::typedBodyStaysAsRead_data()
     QTest::newRow("words kept with their spaces though they have none at an edge")
         << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p>" + run("Kept") + "<w:r><w:t>as</w:t></w:r>"
                         + run(" written.") + "</w:p>" + last << FixtureParts();
+    QTest::newRow("typed after words that end in a space")
+        << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p>" + run("Words that end in a space ") + "</w:p>"
+        << FixtureParts();
+    QTest::newRow("typed before words that begin with a space")
+        << QString() << "<w:p>" + run(" words that begin with a space.") + "</w:p>" + last << FixtureParts();
+    QTest::newRow("typed beside words kept with their spaces among others")
+        << QString() << "<w:p>" + run("Kept") + "<w:r><w:t>as</w:t></w:r>" + run(" written.") + "</w:p><w:p>"
+                        + "<w:r><w:t>Plain</w:t></w:r>" + run(" spaced ") + "<w:r><w:t>end</w:t></w:r></w:p>"
+        << FixtureParts();
     QTest::newRow("symbol alone in its run")
         << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p>" + run("Sign ")
                         + "<w:r w:rsidR=\"00A1B2C3\"><w:rPr><w:sz w:val=\"28\"/></w:rPr>"
@@ -1061,7 +1070,8 @@ void TestDocxStoryMarks::typedBodyStaysAsRead_data()
                             QStringLiteral("test_docx_golden_custom_style_preserve"),
                             QStringLiteral("test_docx_golden_nested_anchors_in_header"),
                             QStringLiteral("test_docx_verbatim_subsuper"), QStringLiteral("test_command_7691"),
-                            QStringLiteral("test_docx_track_changes_move")};
+                            QStringLiteral("test_docx_track_changes_move"),
+                            QStringLiteral("test_docx_relative_indentation_blockquotes")};
     for (const QString &name : names) {
         const QString path = dir.filePath(name + QStringLiteral(".docx"));
         if (!QFile::exists(path))
