@@ -3,6 +3,7 @@
 #include "doc/bxstyle.h"
 #include "doc/bxtrackchangesmanager.h"
 #include "text/bxconversioncontext.h"
+#include "text/bxfontfamilies.h"
 #include "text/bxformatconversion.h"
 
 #include <QDateTime>
@@ -308,6 +309,15 @@ bool BxExtendedCanvasPrivate::applyFormatOp(const QString &op, const QVariant &v
         if (family.isEmpty())
             return false;
         c.setFontFamilies(QStringList{family});
+        // A Word file names a face for each script: the face chosen is the
+        // words' face in every one, Latin text included, not the East
+        // Asian one alone.
+        if (modelDocument && int(modelDocument->sourceFormat()) == 1) {
+            c.setProperty(BxProperty::HwpxLatinFont, family);
+            c.setProperty(BxProperty::BxOtherFont, family);
+            c.setProperty(BxProperty::BxLatinFamilies, Doc::fontFallbackFamilies(family));
+            c.setProperty(BxProperty::BxOtherFamilies, Doc::fontFallbackFamilies(family));
+        }
     } else if (op == QLatin1String("fontSize")) {
         const double size = value.toDouble();
         if (size <= 0)

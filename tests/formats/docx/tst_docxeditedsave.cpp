@@ -381,6 +381,8 @@ private Q_SLOTS:
     void formattedRunStatesOnlyWhatTheUserChanged();
     void restyledNewWordsStateNoFaces_data();
     void restyledNewWordsStateNoFaces();
+    void faceFromTheFontBoxReachesEverySlot_data();
+    void faceFromTheFontBoxReachesEverySlot();
     void cleanupTestCase();
 
 private:
@@ -3073,6 +3075,52 @@ void TestDocxEditedSave::restyledNewWordsStateNoFaces()
     }
     QVERIFY(found);
     QCOMPARE(found->styleName.isEmpty() ? QStringLiteral("Normal") : found->styleName, id);
+}
+
+void TestDocxEditedSave::faceFromTheFontBoxReachesEverySlot_data()
+{
+    QTest::addColumn<QByteArray>("properties"); // of the run the face is chosen for
+
+    QTest::newRow("run naming the theme's faces")
+        << QByteArray("<w:rPr><w:rFonts w:asciiTheme=\"minorHAnsi\" w:eastAsiaTheme=\"minorEastAsia\" "
+                      "w:hAnsiTheme=\"minorHAnsi\" w:cstheme=\"minorBidi\"/></w:rPr>");
+    QTest::newRow("run naming no faces") << QByteArray();
+}
+
+// A face chosen in the font box for words of a file whose faces come from
+// its theme is the words' face in every slot their text uses: Word takes a
+// theme attribute over the face beside it (ECMA-376 Part 1, 17.3.2.26), so
+// none may stay for the slots the user set.
+void TestDocxEditedSave::faceFromTheFontBoxReachesEverySlot()
+{
+    QFETCH(QByteArray, properties);
+
+    QByteArray styles = wordStyles();
+    styles.replace("<w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\"/>",
+                   "<w:rFonts w:asciiTheme=\"minorHAnsi\" w:eastAsiaTheme=\"minorEastAsia\" "
+                   "w:hAnsiTheme=\"minorHAnsi\" w:cstheme=\"minorBidi\"/>");
+    const QString source = wordFixture(
+        "<w:p><w:r>" + properties + "<w:t>Plain words here.</w:t></w:r></w:p>" + p("Second."),
+        {{QStringLiteral("word/styles.xml"), styles}, {QStringLiteral("word/theme/theme1.xml"), themePart()}},
+        {rel("rId2", "theme", "theme/theme1.xml")},
+        {"/word/theme/theme1.xml|application/vnd.openxmlformats-officedocument.theme+xml"});
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 5; ++i)
+        pressKey(editor.view.canvas, Qt::Key_Right, Qt::ShiftModifier);
+    editor.vm.setFontFamily(QStringLiteral("Courier New"));
+    const QString saved = m_dir.filePath(QStringLiteral("font-box-%1.docx").arg(QTest::currentDataTag()));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+
+    const QList<StatedRun> runs = statedRunsOf(unpack(saved).value(QStringLiteral("word/document.xml")));
+    QVERIFY(!runs.isEmpty());
+    QCOMPARE(runs.at(0).text, QStringLiteral("Plain"));
+    QStringList faces = runs.at(0).faces;
+    faces.sort();
+    QCOMPARE(faces, (QStringList{QStringLiteral("ascii=Courier New"), QStringLiteral("cs=Courier New"),
+                                 QStringLiteral("eastAsia=Courier New"), QStringLiteral("hAnsi=Courier New")}));
 }
 
 QTEST_MAIN(TestDocxEditedSave)
