@@ -17,6 +17,7 @@
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 
+#include <algorithm>
 #include <cmath>
 
 namespace brixo::Doc {
@@ -197,8 +198,12 @@ QTextCharFormat shapeCharacterFormat(const BxShape &shape, const QTextCharFormat
     }
     const double right = qBound(0.0, parseRawAttributes(shape.outMarginRaw).value(QStringLiteral("right")).toDouble() / 100.0,
                                 100.0);
-    format.setProperty(ShapeCharacterRoom, QSizeF(qMax(shape.x, 0.0) + qMax(shape.width, 1.0) + right,
-                                                  qMax(shape.y, 0.0) + qMax(shape.height, 1.0)));
+    // An equation's box is what Hancom measured of its own rendering; ours
+    // may be larger, and the line makes room for all of it.
+    const QSizeF drawn = equationShapeDrawnSize(format);
+    format.setProperty(ShapeCharacterRoom,
+                       QSizeF(qMax(shape.x, 0.0) + std::max({shape.width, drawn.width(), 1.0}) + right,
+                              qMax(shape.y, 0.0) + std::max({shape.height, drawn.height(), 1.0})));
     return format;
 }
 

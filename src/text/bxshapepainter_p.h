@@ -51,6 +51,9 @@ void paintShape(QPainter *painter, const QTextBlockFormat &format, const QPointF
 // Draws an equation shape's script (BxShapeEquation) as its formula in the
 // rectangle; false, drawing nothing, when it has none.
 bool paintEquationShape(QPainter *painter, const QTextFormat &format, const QRectF &rect);
+// The size, in points, of an equation shape's formula drawn at its base
+// size; empty when it has no script.
+QSizeF equationShapeDrawnSize(const QTextFormat &format);
 // A filled, framed box with a label, standing for an object.
 void drawObjectPlaceholder(QPainter *painter, const QRectF &rect, const QColor &color,
                            const QString &label);

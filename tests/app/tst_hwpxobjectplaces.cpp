@@ -174,6 +174,8 @@ private slots:
     void floatingObjectMovesWithItsParagraph();
     void equationIsDrawnFromItsScript_data();
     void equationIsDrawnFromItsScript();
+    void equationStandsClearOfItsNeighbours_data();
+    void equationStandsClearOfItsNeighbours();
 
 private:
     bool saveWithKeys();
@@ -458,6 +460,91 @@ void TestHwpxObjectPlaces::equationIsDrawnFromItsScript()
     const double inkPoints = (bottom - top + 1) / (ratio * m_canvas->zoom());
     QVERIFY2(inkPoints >= leastInk && inkPoints <= mostInk,
              qPrintable(QStringLiteral("ink %1 pt high, not %2 to %3").arg(inkPoints).arg(leastInk).arg(mostInk)));
+}
+
+void TestHwpxObjectPlaces::equationStandsClearOfItsNeighbours_data()
+{
+    QTest::addColumn<QString>("corpusFile");
+    QTest::addColumn<QByteArray>("section");
+    // The least width, in points, the formula takes at its base size; more
+    // than the 38.25 pt box Hancom measured in both rows.
+    QTest::addColumn<double>("leastWidth");
+    // Ten capitals of 11 pt: a capital H is about 0.72 em wide in a serif
+    // face, so the row is near 79 pt.
+    QByteArray capitals = InlineEquation;
+    capitals.replace("a over b", "HHHHHHHHHH");
+    QTest::newRow("wider than its box")
+        << QString()
+        << fixtureBareSection(fixtureParagraph("<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties() + capitals
+                                                   + "<hp:t/></hp:run>",
+                                               1))
+        << 60.0;
+    // The denominator alone, "123 sqrt 3466" at 0.9 x 11 pt, is seven
+    // digits of half an em (34.7 pt) and a radical sign; the sum with its
+    // limits follows.
+    QTest::newRow("corpus equation") << QStringLiteral("testFile_reader_writer_SimpleEquation.hwpx") << QByteArray()
+                                     << 44.0;
+}
+
+// An equation set as a character whose formula is wider than its box takes
+// the room of its formula in the line: its ink starts where it stands, and a
+// word typed after it (Ctrl+End and keys) starts after the ink, not on it.
+void TestHwpxObjectPlaces::equationStandsClearOfItsNeighbours()
+{
+    QFETCH(QString, corpusFile);
+    QFETCH(QByteArray, section);
+    QFETCH(double, leastWidth);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("equation.hwpx"));
+    bool missing = false;
+    const bool made = makeSource(path, corpusFile, section, &missing);
+    if (missing)
+        BX_CORPUS_MISSING("no HWPX corpus");
+    QVERIFY(made);
+    QVERIFY(open(path));
+    const QRectF box = equationRect(m_canvas);
+    QVERIFY2(box.width() >= leastWidth, qPrintable(rectText(box)));
+
+    QImage window = m_window->grabWindow();
+    const qreal ratio = window.devicePixelRatio();
+    const auto onScreen = [&](const QPointF &p) { return windowPointOf(m_canvas, p) * ratio; };
+    const auto isInk = [](const QColor &c) {
+        const int high = std::max({c.red(), c.green(), c.blue()});
+        const int low = std::min({c.red(), c.green(), c.blue()});
+        return high < 160 && high - low < 24;
+    };
+    // The ink on the equation's rows, a box's width either side of it; the
+    // caret stands at the box's left edge.
+    const QRect rows = QRectF(onScreen(box.topLeft() - QPointF(box.width(), 0)),
+                              onScreen(box.bottomRight() + QPointF(box.width(), 0)))
+                           .toAlignedRect()
+                           .intersected(window.rect());
+    const int caret = qRound(onScreen(box.topLeft()).x());
+    int left = -1, right = -1;
+    for (int x = rows.left(); x <= rows.right(); ++x) {
+        if (std::abs(x - caret) <= 3 * ratio)
+            continue;
+        for (int y = rows.top(); y <= rows.bottom(); ++y) {
+            if (isInk(window.pixelColor(x, y))) {
+                left = left < 0 ? x : left;
+                right = x;
+                break;
+            }
+        }
+    }
+    QVERIFY(right > left);
+    QVERIFY2(left >= caret - 1, qPrintable(QStringLiteral("ink from %1, the equation from %2").arg(left).arg(caret)));
+
+    QTest::keyClick(m_window, Qt::Key_End, Qt::ControlModifier);
+    for (const char ch : {'T', 'a', 'i', 'l'})
+        QTest::keyClick(m_window, ch);
+    const QTextCursor typed = m_canvas->textDocument()->find(QStringLiteral("Tail"));
+    QVERIFY(!typed.isNull());
+    const QRectF word = rangeRect(m_canvas, typed.selectionStart(), typed.selectionEnd());
+    QVERIFY(word.bottom() > box.top() && word.top() < box.bottom()); // on the equation's line
+    const qreal wordLeft = onScreen(word.topLeft()).x();
+    QVERIFY2(wordLeft >= right - 1,
+             qPrintable(QStringLiteral("the word from %1, the equation's ink to %2").arg(wordLeft).arg(right)));
 }
 
 QTEST_MAIN(TestHwpxObjectPlaces)
