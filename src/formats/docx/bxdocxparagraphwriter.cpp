@@ -1411,19 +1411,18 @@ int BxDocxWriterPrivate::splitLinkRunsAt(QList<BxRun> &runs, int offset)
 // starts where it did, and closes after the run that ends where it did.
 void BxDocxWriterPrivate::openLinksInLink(QXmlStreamWriter &xml, const BxRun &run, int at)
 {
-    if (run.extras->linkUrl.isEmpty() || !openLinksInLinks.isEmpty())
+    // They come in the order of their starts; one whose start was passed
+    // inside another run is left out.
+    while (!linksInLinks.isEmpty() && (linksInLinks.constFirst().start < at || linksInLinks.constFirst().end <= at))
+        linksInLinks.removeFirst();
+    if (run.extras->linkUrl.isEmpty() || !openLinksInLinks.isEmpty() || linksInLinks.isEmpty()
+        || linksInLinks.constFirst().start != at)
         return;
-    for (qsizetype i = 0; i < linksInLinks.size(); ++i) {
-        const BxDocxSmartTag link = linksInLinks.at(i);
-        if (link.start != at || link.end <= at)
-            continue;
-        linksInLinks.removeAt(i);
-        xml.writeStartElement(W, QStringLiteral("hyperlink"));
-        for (const auto &[name, value] : link.attributes)
-            xml.writeAttribute(W, name, xmlSafeText(value));
-        openLinksInLinks.append({link.end, openFieldScope()});
-        return;
-    }
+    const BxDocxSmartTag link = linksInLinks.takeFirst();
+    xml.writeStartElement(W, QStringLiteral("hyperlink"));
+    for (const auto &[name, value] : link.attributes)
+        xml.writeAttribute(W, name, xmlSafeText(value));
+    openLinksInLinks.append({link.end, openFieldScope()});
 }
 
 void BxDocxWriterPrivate::closeLinksInLink(QXmlStreamWriter &xml, int upTo)
