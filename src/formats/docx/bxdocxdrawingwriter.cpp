@@ -1,5 +1,6 @@
 #include "bxdocxwriter_p.h"
 
+#include "bxdocxdrawingframe.h"
 #include "bxdocxnamespaces.h"
 #include "bxdocxreader_p.h"
 #include "bxdocxstoryframe.h"
@@ -18,11 +19,6 @@ using namespace brixo::Doc;
 namespace brixo::Docx {
 
 namespace {
-
-QString emu(double points)
-{
-    return QString::number(qint64(points * 12700.0));
-}
 
 QString formatCropValue(double fraction)
 {
@@ -274,76 +270,45 @@ int BxDocxWriterPrivate::takeDrawingId(int wanted)
 
 void BxDocxWriterPrivate::writeDrawing(QXmlStreamWriter &xml, const BxImage &image, const QString &relId)
 {
-    const QString wp = QString(kNsWp);
     const QString a = QString(kNsA);
     const QString pic = QString(kNsPic);
-    const QString cx = emu(image.width > 0 ? image.width : 300.0);
-    const QString cy = emu(image.height > 0 ? image.height : 200.0);
     // A picture the user did not touch goes back as the drawing it was read
     // from, its references pointed at this package's relationships.
     if (keptDrawingHolds(image) && writeKeptXml(xml, image.extras->extraXml))
         return;
+    BxDocxDrawingFrame frame;
+    frame.width = image.width > 0 ? image.width : 300.0;
+    frame.height = image.height > 0 ? image.height : 200.0;
+    if (image.hasPosition) {
+        const bool relative = image.anchorRelation != 0;
+        frame.inLine = false;
+        frame.zOrder = image.zOrder;
+        frame.fromH = relative ? QStringLiteral("column") : QStringLiteral("page");
+        frame.fromV = relative ? QStringLiteral("paragraph") : QStringLiteral("page");
+        if (relative && image.placement == int(BxImagePlacement::FloatRight))
+            frame.alignH = QStringLiteral("right");
+        frame.offset = image.position;
+        if (image.wrapsTopAndBottom)
+            frame.wrap = BxDocxDrawingFrame::Wrap::TopAndBottom;
+        else if (image.placement == int(BxImagePlacement::FloatLeft)
+                 || image.placement == int(BxImagePlacement::FloatRight))
+            frame.wrap = BxDocxDrawingFrame::Wrap::Square;
+    }
     // Drawing ids are unique in the whole package, headers and footers included.
-    const int id = takeDrawingId(0);
+    frame.id = takeDrawingId(0);
+    frame.name = QStringLiteral("Image %1").arg(frame.id);
+    frame.description = image.altText;
 
     xml.writeStartElement(W, QStringLiteral("drawing"));
-    if (image.hasPosition) {
-        xml.writeStartElement(wp, QStringLiteral("anchor"));
-        for (const char *dist : {"distT", "distB", "distL", "distR"})
-            xml.writeAttribute(QLatin1String(dist), QStringLiteral("0"));
-        xml.writeAttribute(QStringLiteral("simplePos"), QStringLiteral("0"));
-        xml.writeAttribute(QStringLiteral("relativeHeight"), QString::number(image.zOrder >= 1 ? image.zOrder : 0));
-        xml.writeAttribute(QStringLiteral("behindDoc"), QStringLiteral("0"));
-        xml.writeAttribute(QStringLiteral("locked"), QStringLiteral("0"));
-        xml.writeAttribute(QStringLiteral("layoutInCell"), QStringLiteral("1"));
-        xml.writeAttribute(QStringLiteral("allowOverlap"), QStringLiteral("1"));
-        xml.writeEmptyElement(wp, QStringLiteral("simplePos"));
-        xml.writeAttribute(QStringLiteral("x"), QStringLiteral("0"));
-        xml.writeAttribute(QStringLiteral("y"), QStringLiteral("0"));
-        const bool relative = image.anchorRelation != 0;
-        xml.writeStartElement(wp, QStringLiteral("positionH"));
-        xml.writeAttribute(QStringLiteral("relativeFrom"), relative ? QStringLiteral("column") : QStringLiteral("page"));
-        if (relative && image.placement == int(BxImagePlacement::FloatRight))
-            xml.writeTextElement(wp, QStringLiteral("align"), QStringLiteral("right"));
-        else
-            xml.writeTextElement(wp, QStringLiteral("posOffset"), emu(image.position.x()));
-        xml.writeEndElement();
-        xml.writeStartElement(wp, QStringLiteral("positionV"));
-        xml.writeAttribute(QStringLiteral("relativeFrom"), relative ? QStringLiteral("paragraph") : QStringLiteral("page"));
-        xml.writeTextElement(wp, QStringLiteral("posOffset"), emu(image.position.y()));
-        xml.writeEndElement();
-    } else {
-        xml.writeStartElement(wp, QStringLiteral("inline"));
-        for (const char *dist : {"distT", "distB", "distL", "distR"})
-            xml.writeAttribute(QLatin1String(dist), QStringLiteral("0"));
-    }
-    xml.writeEmptyElement(wp, QStringLiteral("extent"));
-    xml.writeAttribute(QStringLiteral("cx"), cx);
-    xml.writeAttribute(QStringLiteral("cy"), cy);
-    if (image.hasPosition) {
-        if (image.wrapsTopAndBottom) {
-            xml.writeEmptyElement(wp, QStringLiteral("wrapTopAndBottom"));
-        } else if (image.placement == int(BxImagePlacement::FloatLeft)
-                   || image.placement == int(BxImagePlacement::FloatRight)) {
-            xml.writeEmptyElement(wp, QStringLiteral("wrapSquare"));
-            xml.writeAttribute(QStringLiteral("wrapText"), QStringLiteral("bothSides"));
-        } else {
-            xml.writeEmptyElement(wp, QStringLiteral("wrapNone"));
-        }
-    }
-    xml.writeEmptyElement(wp, QStringLiteral("docPr"));
-    xml.writeAttribute(QStringLiteral("id"), QString::number(id));
-    xml.writeAttribute(QStringLiteral("name"), QStringLiteral("Image %1").arg(id));
-    if (!image.altText.isEmpty())
-        xml.writeAttribute(QStringLiteral("descr"), xmlSafeText(image.altText));
+    writeDrawingFrameStart(xml, frame);
     xml.writeStartElement(a, QStringLiteral("graphic"));
     xml.writeStartElement(a, QStringLiteral("graphicData"));
     xml.writeAttribute(QStringLiteral("uri"), QString(kNsPic));
     xml.writeStartElement(pic, QStringLiteral("pic"));
     xml.writeStartElement(pic, QStringLiteral("nvPicPr"));
     xml.writeEmptyElement(pic, QStringLiteral("cNvPr"));
-    xml.writeAttribute(QStringLiteral("id"), QString::number(id));
-    xml.writeAttribute(QStringLiteral("name"), QStringLiteral("Image %1").arg(id));
+    xml.writeAttribute(QStringLiteral("id"), QString::number(frame.id));
+    xml.writeAttribute(QStringLiteral("name"), frame.name);
     xml.writeEmptyElement(pic, QStringLiteral("cNvPicPr"));
     xml.writeEndElement();
     xml.writeStartElement(pic, QStringLiteral("blipFill"));
@@ -361,14 +326,7 @@ void BxDocxWriterPrivate::writeDrawing(QXmlStreamWriter &xml, const BxImage &ima
     xml.writeEndElement();
     xml.writeEndElement();
     xml.writeStartElement(pic, QStringLiteral("spPr"));
-    xml.writeStartElement(a, QStringLiteral("xfrm"));
-    xml.writeEmptyElement(a, QStringLiteral("off"));
-    xml.writeAttribute(QStringLiteral("x"), QStringLiteral("0"));
-    xml.writeAttribute(QStringLiteral("y"), QStringLiteral("0"));
-    xml.writeEmptyElement(a, QStringLiteral("ext"));
-    xml.writeAttribute(QStringLiteral("cx"), cx);
-    xml.writeAttribute(QStringLiteral("cy"), cy);
-    xml.writeEndElement();
+    writeDrawingTransform(xml, frame);
     xml.writeStartElement(a, QStringLiteral("prstGeom"));
     xml.writeAttribute(QStringLiteral("prst"), QStringLiteral("rect"));
     xml.writeEndElement();

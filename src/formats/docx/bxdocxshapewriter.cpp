@@ -7,6 +7,7 @@
 
 #include "bxdocxwriter_p.h"
 
+#include "bxdocxdrawingframe.h"
 #include "bxdocxnamespaces.h"
 
 #include "doc/bxkeptattributes.h"
@@ -21,11 +22,6 @@ using namespace brixo::Doc;
 namespace brixo::Docx {
 
 namespace {
-
-QString emuText(double points)
-{
-    return QString::number(qint64(points * 12700.0));
-}
 
 // The preset geometry (ECMA-376 Part 1, 20.1.10.56) of a shape kind.
 QString presetGeometry(BxShapeKind kind)
@@ -110,58 +106,45 @@ void writeColourFill(QXmlStreamWriter &xml, const QColor &colour)
     xml.writeEndElement();
 }
 
-// Where a floating shape stands: what each axis is measured from in Word's
-// terms (20.4.3.4, 20.4.3.5), and the offset or the alignment there.
-struct WordPlacing
-{
-    QString fromH = QStringLiteral("column");
-    QString fromV = QStringLiteral("paragraph");
-    QString alignH;
-    QString alignV;
-    double x = 0.0;
-    double y = 0.0;
-};
-
-WordPlacing placingOf(const BxShape &shape)
+// The frame of a floating shape: what each axis is measured from in Word's
+// terms (20.4.3.4, 20.4.3.5) and the offset or the alignment there, from
+// the source's place; the way the text flows around it from its wrap.
+BxDocxDrawingFrame floatingFrameOf(const BxShape &shape)
 {
     const QHash<QString, QString> pos = keptAttributeMap(shape.posRaw);
-    WordPlacing placing;
-    placing.x = pos.contains(QStringLiteral("horzOffset")) ? hundredths(pos.value(QStringLiteral("horzOffset"))) : shape.x;
-    placing.y = pos.contains(QStringLiteral("vertOffset")) ? hundredths(pos.value(QStringLiteral("vertOffset"))) : shape.y;
+    BxDocxDrawingFrame frame;
+    frame.inLine = false;
+    frame.offset.setX(pos.contains(QStringLiteral("horzOffset")) ? hundredths(pos.value(QStringLiteral("horzOffset")))
+                                                                 : shape.x);
+    frame.offset.setY(pos.contains(QStringLiteral("vertOffset")) ? hundredths(pos.value(QStringLiteral("vertOffset")))
+                                                                 : shape.y);
     const QString horz = pos.value(QStringLiteral("horzRelTo"));
     const QString vert = pos.value(QStringLiteral("vertRelTo"));
     if (horz == QLatin1String("PAPER"))
-        placing.fromH = QStringLiteral("page");
+        frame.fromH = QStringLiteral("page");
     else if (horz == QLatin1String("PAGE"))
-        placing.fromH = QStringLiteral("margin");
+        frame.fromH = QStringLiteral("margin");
     if (vert == QLatin1String("PAPER"))
-        placing.fromV = QStringLiteral("page");
+        frame.fromV = QStringLiteral("page");
     else if (vert == QLatin1String("PAGE"))
-        placing.fromV = QStringLiteral("margin");
+        frame.fromV = QStringLiteral("margin");
     const QString horzAlign = pos.value(QStringLiteral("horzAlign"));
     const QString vertAlign = pos.value(QStringLiteral("vertAlign"));
     if (horzAlign == QLatin1String("CENTER"))
-        placing.alignH = QStringLiteral("center");
+        frame.alignH = QStringLiteral("center");
     else if (horzAlign == QLatin1String("RIGHT"))
-        placing.alignH = QStringLiteral("right");
+        frame.alignH = QStringLiteral("right");
     if (vertAlign == QLatin1String("CENTER"))
-        placing.alignV = QStringLiteral("center");
+        frame.alignV = QStringLiteral("center");
     else if (vertAlign == QLatin1String("BOTTOM"))
-        placing.alignV = QStringLiteral("bottom");
-    return placing;
-}
-
-void writePosition(QXmlStreamWriter &xml, const QString &axis, const QString &from, const QString &align,
-                   double offset)
-{
-    const QString wp = QString(kNsWp);
-    xml.writeStartElement(wp, axis);
-    xml.writeAttribute(QStringLiteral("relativeFrom"), from);
-    if (align.isEmpty())
-        xml.writeTextElement(wp, QStringLiteral("posOffset"), emuText(offset));
-    else
-        xml.writeTextElement(wp, QStringLiteral("align"), align);
-    xml.writeEndElement();
+        frame.alignV = QStringLiteral("bottom");
+    const QString wrap = keptAttributeMap(shape.placementRaw).value(QStringLiteral("textWrap"));
+    frame.behindText = wrap == QLatin1String("BEHIND_TEXT");
+    if (wrap == QLatin1String("TOP_AND_BOTTOM"))
+        frame.wrap = BxDocxDrawingFrame::Wrap::TopAndBottom;
+    else if (wrap == QLatin1String("SQUARE"))
+        frame.wrap = BxDocxDrawingFrame::Wrap::Square;
+    return frame;
 }
 
 } // namespace
@@ -180,15 +163,18 @@ bool standsInLineAsCharacter(const BxShape &shape)
 
 void BxDocxWriterPrivate::writeWordShapeRun(QXmlStreamWriter &xml, const BxShape &shape)
 {
-    const QString wp = QString(kNsWp);
     const QString a = QString(kNsA);
     const QString wps = QString(kNsWps);
     const QString mc = QString(kNsMc);
     const bool inLine = standsInLineAsCharacter(shape);
-    const double width = qMax(0.0, shape.width);
-    const double height = qMax(0.0, shape.height);
-    const int id = takeDrawingId(0);
-    const QString name = QStringLiteral("Shape %1").arg(id);
+    const BxDocxDrawingFrame floating = floatingFrameOf(shape);
+    BxDocxDrawingFrame frame = inLine ? BxDocxDrawingFrame() : floating;
+    frame.width = qMax(0.0, shape.width);
+    frame.height = qMax(0.0, shape.height);
+    frame.zOrder = shape.zOrder;
+    frame.id = takeDrawingId(0);
+    frame.name = QStringLiteral("Shape %1").arg(frame.id);
+    frame.description = shape.altText;
 
     xml.writeStartElement(W, QStringLiteral("r"));
     writeKeptRunAttributes(xml, shape.extras->anchorRunAttributes);
@@ -196,63 +182,15 @@ void BxDocxWriterPrivate::writeWordShapeRun(QXmlStreamWriter &xml, const BxShape
     xml.writeStartElement(mc, QStringLiteral("Choice"));
     xml.writeAttribute(QStringLiteral("Requires"), QStringLiteral("wps"));
     xml.writeStartElement(W, QStringLiteral("drawing"));
-    if (inLine) {
-        xml.writeStartElement(wp, QStringLiteral("inline"));
-        for (const char *dist : {"distT", "distB", "distL", "distR"})
-            xml.writeAttribute(QLatin1String(dist), QStringLiteral("0"));
-    } else {
-        const QString wrap = keptAttributeMap(shape.placementRaw).value(QStringLiteral("textWrap"));
-        xml.writeStartElement(wp, QStringLiteral("anchor"));
-        for (const char *dist : {"distT", "distB", "distL", "distR"})
-            xml.writeAttribute(QLatin1String(dist), QStringLiteral("0"));
-        xml.writeAttribute(QStringLiteral("simplePos"), QStringLiteral("0"));
-        xml.writeAttribute(QStringLiteral("relativeHeight"), QString::number(qMax(0, shape.zOrder)));
-        xml.writeAttribute(QStringLiteral("behindDoc"),
-                           wrap == QLatin1String("BEHIND_TEXT") ? QStringLiteral("1") : QStringLiteral("0"));
-        xml.writeAttribute(QStringLiteral("locked"), QStringLiteral("0"));
-        xml.writeAttribute(QStringLiteral("layoutInCell"), QStringLiteral("1"));
-        xml.writeAttribute(QStringLiteral("allowOverlap"), QStringLiteral("1"));
-        xml.writeEmptyElement(wp, QStringLiteral("simplePos"));
-        xml.writeAttribute(QStringLiteral("x"), QStringLiteral("0"));
-        xml.writeAttribute(QStringLiteral("y"), QStringLiteral("0"));
-        const WordPlacing placing = placingOf(shape);
-        writePosition(xml, QStringLiteral("positionH"), placing.fromH, placing.alignH, placing.x);
-        writePosition(xml, QStringLiteral("positionV"), placing.fromV, placing.alignV, placing.y);
-    }
-    xml.writeEmptyElement(wp, QStringLiteral("extent"));
-    xml.writeAttribute(QStringLiteral("cx"), emuText(width));
-    xml.writeAttribute(QStringLiteral("cy"), emuText(height));
-    if (!inLine) {
-        const QString wrap = keptAttributeMap(shape.placementRaw).value(QStringLiteral("textWrap"));
-        if (wrap == QLatin1String("TOP_AND_BOTTOM")) {
-            xml.writeEmptyElement(wp, QStringLiteral("wrapTopAndBottom"));
-        } else if (wrap == QLatin1String("SQUARE")) {
-            xml.writeEmptyElement(wp, QStringLiteral("wrapSquare"));
-            xml.writeAttribute(QStringLiteral("wrapText"), QStringLiteral("bothSides"));
-        } else {
-            xml.writeEmptyElement(wp, QStringLiteral("wrapNone"));
-        }
-    }
-    xml.writeEmptyElement(wp, QStringLiteral("docPr"));
-    xml.writeAttribute(QStringLiteral("id"), QString::number(id));
-    xml.writeAttribute(QStringLiteral("name"), name);
-    if (!shape.altText.isEmpty())
-        xml.writeAttribute(QStringLiteral("descr"), xmlSafeText(shape.altText));
+    writeDrawingFrameStart(xml, frame);
     xml.writeStartElement(a, QStringLiteral("graphic"));
     xml.writeStartElement(a, QStringLiteral("graphicData"));
     xml.writeAttribute(QStringLiteral("uri"), wps);
     xml.writeStartElement(wps, QStringLiteral("wsp"));
     xml.writeEmptyElement(wps, QStringLiteral("cNvSpPr"));
     xml.writeStartElement(wps, QStringLiteral("spPr"));
-    xml.writeStartElement(a, QStringLiteral("xfrm"));
-    xml.writeEmptyElement(a, QStringLiteral("off"));
-    xml.writeAttribute(QStringLiteral("x"), QStringLiteral("0"));
-    xml.writeAttribute(QStringLiteral("y"), QStringLiteral("0"));
-    xml.writeEmptyElement(a, QStringLiteral("ext"));
-    xml.writeAttribute(QStringLiteral("cx"), emuText(width));
-    xml.writeAttribute(QStringLiteral("cy"), emuText(height));
-    xml.writeEndElement(); // a:xfrm
-    writeGeometry(xml, shape, width, height);
+    writeDrawingTransform(xml, frame);
+    writeGeometry(xml, shape, frame.width, frame.height);
     if (shape.kind != BxShapeKind::Line)
         writeColourFill(xml, shape.fillColor);
     xml.writeStartElement(a, QStringLiteral("ln"));
@@ -270,8 +208,7 @@ void BxDocxWriterPrivate::writeWordShapeRun(QXmlStreamWriter &xml, const BxShape
     xml.writeEndElement(); // w:drawing
     xml.writeEndElement(); // mc:Choice
     xml.writeStartElement(mc, QStringLiteral("Fallback"));
-    const WordPlacing placing = placingOf(shape);
-    writeVmlPict(xml, shape, {}, inLine, QPointF(placing.x, placing.y));
+    writeVmlPict(xml, shape, {}, inLine, floating.offset);
     xml.writeEndElement(); // mc:Fallback
     xml.writeEndElement(); // mc:AlternateContent
     xml.writeEndElement(); // w:r

@@ -10,6 +10,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+using namespace brixo::Doc;
+
 namespace brixo::Docx {
 
 namespace {

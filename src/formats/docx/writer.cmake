@@ -6,6 +6,7 @@ target_sources(bx_docx PRIVATE
     bxdocxfieldwriter.cpp
     bxdocxtablewriter.cpp
     bxdocxdrawingwriter.cpp
+    bxdocxdrawingframe.h bxdocxdrawingframe.cpp
     bxdocxshapewriter.cpp
     bxdocxmathwriter.cpp
     bxdocxnumberingwriter.cpp
