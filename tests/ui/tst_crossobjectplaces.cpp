@@ -102,6 +102,33 @@ QByteArray hwpxSection(const QByteArray &object)
                           + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Next</hp:t></hp:run>", 3));
 }
 
+// A table of one cell whose paragraph holds "Before " [object] " after", as
+// Hancom writes one, then "Next".
+QByteArray hwpxCellSection(const QByteArray &object)
+{
+    const QByteArray cellParagraph =
+        fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Before </hp:t>" + object + "<hp:t> after</hp:t></hp:run>", 5);
+    const QByteArray table =
+        "<hp:tbl id=\"30\" zOrder=\"1\" numberingType=\"TABLE\" textWrap=\"TOP_AND_BOTTOM\" "
+        "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" pageBreak=\"CELL\" repeatHeader=\"1\" "
+        "rowCnt=\"1\" colCnt=\"1\" cellSpacing=\"0\" borderFillIDRef=\"1\" noAdjust=\"0\">"
+        "<hp:sz width=\"30000\" widthRelTo=\"ABSOLUTE\" height=\"4000\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/>"
+        "<hp:pos treatAsChar=\"1\" affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"0\" "
+        "holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" horzRelTo=\"COLUMN\" vertAlign=\"TOP\" horzAlign=\"LEFT\" "
+        "vertOffset=\"0\" horzOffset=\"0\"/><hp:outMargin left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"/>"
+        "<hp:inMargin left=\"510\" right=\"510\" top=\"141\" bottom=\"141\"/><hp:tr>"
+        "<hp:tc name=\"\" header=\"0\" hasMargin=\"0\" protect=\"0\" editable=\"0\" dirty=\"0\" "
+        "borderFillIDRef=\"1\"><hp:subList id=\"\" textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" "
+        "vertAlign=\"CENTER\" linkListIDRef=\"0\" linkListNextIDRef=\"0\" textWidth=\"0\" textHeight=\"0\" "
+        "hasTextRef=\"0\" hasNumRef=\"0\">"
+        + cellParagraph
+        + "</hp:subList><hp:cellAddr colAddr=\"0\" rowAddr=\"0\"/><hp:cellSpan colSpan=\"1\" rowSpan=\"1\"/>"
+          "<hp:cellSz width=\"30000\" height=\"4000\"/><hp:cellMargin left=\"510\" right=\"510\" top=\"141\" "
+          "bottom=\"141\"/></hp:tc></hp:tr></hp:tbl>";
+    return fixtureSection(fixtureParagraph("<hp:run charPrIDRef=\"0\">" + table + "<hp:t/></hp:run>", 2)
+                          + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Next</hp:t></hp:run>", 3));
+}
+
 const QByteArray WordNamespaces =
     "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
     "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
@@ -367,6 +394,19 @@ void TestCrossObjectPlaces::objectKeepsItsPlaceAndKind_data()
                                                            "0,2000 1500,0 3000,2000] after");
     QTest::newRow("hwpx floating rect to docx") << hwpx("rect", false) << QStringLiteral("docx")
                                                 << QStringLiteral("Before [floating rect] after");
+    // In a table's cell, as in the body.
+    const auto hwpxInCell = [this](const QByteArray &kind, bool inLine) {
+        const QString path = m_dir.filePath(
+            QStringLiteral("%1-%2-in-cell.hwpx").arg(QLatin1String(kind), inLine ? u"inline" : u"floating"));
+        return packFixture(path, {hwpxCellSection(hwpxShape(kind, inLine))}) ? path : QString();
+    };
+    for (const char *kind : {"rect", "ellipse", "line"}) {
+        QTest::addRow("hwpx %s in line in a cell to docx", kind)
+            << hwpxInCell(kind, true) << QStringLiteral("docx")
+            << QStringLiteral("Before [in line %1] after").arg(QLatin1String(kind));
+    }
+    QTest::newRow("hwpx floating ellipse in a cell to docx")
+        << hwpxInCell("ellipse", false) << QStringLiteral("docx") << QStringLiteral("Before [floating ellipse] after");
     // After a field, in the run that ends it (as Hancom writes a click-here
     // field): the run's control is HWPX's alone.
     const QString afterField = m_dir.filePath(QStringLiteral("after-field.hwpx"));

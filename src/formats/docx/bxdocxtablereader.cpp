@@ -393,10 +393,24 @@ void BxDocxParserPrivate::readCellContent(QXmlStreamReader &reader, BxTableCell 
                                         && !pendingImages.empty();
                 if (anchorOnly)
                     applyAnchorRule(*paragraph);
-                if (!spacer && !anchorOnly && (!covered || !paragraph->plainText().isEmpty()))
+                // Drawing shapes set among the paragraph's words stay beside
+                // it in the cell, as in the body.
+                const bool stands = !spacer && !anchorOnly && (!covered || !paragraph->plainText().isEmpty());
+                int anchor = 0;
+                if (stands && hasVisibleText(*paragraph))
+                    tiePendingShapes(*paragraph, anchor);
+                if (stands)
                     cell.blocks.push_back(std::move(paragraph));
                 else if (!spacer && !anchorOnly && !pendingMarkParagraph)
                     pendingMarkParagraph = std::move(paragraph);
+                if (anchor != 0) {
+                    for (auto &shape : pendingShapes) {
+                        if (shape->extras->textAnchor == anchor)
+                            cell.blocks.push_back(std::move(shape));
+                    }
+                    pendingShapes.erase(std::remove(pendingShapes.begin(), pendingShapes.end(), nullptr),
+                                        pendingShapes.end());
+                }
             }
             for (auto &image : pendingImages)
                 cell.blocks.push_back(std::move(image));

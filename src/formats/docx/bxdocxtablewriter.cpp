@@ -397,6 +397,45 @@ void BxDocxWriterPrivate::writeTableRow(QXmlStreamWriter &xml, const BxTable &ta
     xml.writeEndElement();
 }
 
+// The drawing shapes of a cell that stand among a paragraph's words there,
+// by the index of that paragraph: those the file set in the paragraph's line
+// or floating from it, and Word's drawings kept as read, as in the body.
+QHash<size_t, QList<const BxBlock *>>
+BxDocxWriterPrivate::shapesAmongWords(const std::vector<std::unique_ptr<BxBlock>> &blocks) const
+{
+    QHash<size_t, QList<const BxBlock *>> found;
+    const auto standsAmongWords = [&](size_t i, int anchor) {
+        const BxBlock *block = blocks[i].get();
+        if (!block || block->type() != BxBlockType::Shape || block->extras->textAnchor != anchor)
+            return false;
+        const auto &shape = static_cast<const BxShape &>(*block);
+        return keptShapeHolds(shape) || drawsAsWordShape(shape);
+    };
+    const auto sharesAnchor = [&](size_t i, int anchor) {
+        const BxBlock *other = blocks[i].get();
+        return other && other->type() != BxBlockType::Paragraph && other->extras->textAnchor == anchor;
+    };
+    for (size_t k = 0; k < blocks.size(); ++k) {
+        const BxBlock *block = blocks[k].get();
+        if (!block || block->type() != BxBlockType::Paragraph || block->extras->textAnchor == 0
+            || noteBodyBlocks.contains(block))
+            continue;
+        const int anchor = block->extras->textAnchor;
+        QList<const BxBlock *> shapes;
+        for (size_t i = k; i-- > 0 && sharesAnchor(i, anchor);) {
+            if (standsAmongWords(i, anchor))
+                shapes.prepend(blocks[i].get());
+        }
+        for (size_t i = k + 1; i < blocks.size() && sharesAnchor(i, anchor); ++i) {
+            if (standsAmongWords(i, anchor))
+                shapes.append(blocks[i].get());
+        }
+        if (!shapes.isEmpty())
+            found.insert(k, shapes);
+    }
+    return found;
+}
+
 void BxDocxWriterPrivate::writeTableCell(QXmlStreamWriter &xml, const BxTableCell &cell, int depth)
 {
     const auto textBoxParagraph = [&](const BxParagraph &paragraph) {
@@ -409,10 +448,14 @@ void BxDocxWriterPrivate::writeTableCell(QXmlStreamWriter &xml, const BxTableCel
     bool lastIsTable = false;
     bool somethingWritten = false;
     const auto &blocks = cell.blocks;
+    const QHash<size_t, QList<const BxBlock *>> amongWords = shapesAmongWords(blocks);
+    QSet<const BxBlock *> claimed;
+    for (const QList<const BxBlock *> &shapes : amongWords)
+        claimed.unite(QSet<const BxBlock *>(shapes.cbegin(), shapes.cend()));
     ControlCursor *const controls = cellControls;
     for (size_t i = 0; i < blocks.size(); ++i) {
         const BxBlock *block = blocks[i].get();
-        if (!block)
+        if (!block || claimed.contains(block))
             continue;
         lastIsTable = block->type() == BxBlockType::Table;
         beginBlockControls(xml, controls, *block);
@@ -420,6 +463,7 @@ void BxDocxWriterPrivate::writeTableCell(QXmlStreamWriter &xml, const BxTableCel
         case BxBlockType::Paragraph:
             if (noteBodyBlocks.contains(block))
                 break;
+            paragraphAnchoredImages = amongWords.value(i);
             writeParagraph(xml, *static_cast<const BxParagraph *>(block), -1, -1);
             somethingWritten = true;
             break;

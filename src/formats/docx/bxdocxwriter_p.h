@@ -730,6 +730,8 @@ public:
     void writeTableRow(QXmlStreamWriter &xml, const BxTable &table, int row,
                        const BxDocxTableRowRules &rules, int depth, const BxDocxSourceRow *source);
     void writeTableCell(QXmlStreamWriter &xml, const BxTableCell &cell, int depth);
+    QHash<size_t, QList<const BxBlock *>>
+    shapesAmongWords(const std::vector<std::unique_ptr<BxBlock>> &blocks) const;
     void writeCellProperties(QXmlStreamWriter &xml, const BxTableCell &cell);
     // The tables of the source's main part by where they stood, read once
     // per save, and those this save has written with their own markup.

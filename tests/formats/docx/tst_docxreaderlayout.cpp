@@ -160,10 +160,17 @@ void TestDocxReaderLayout::drawingsOutsideBodyParagraphsAreKept()
     QList<int> types;
     for (const auto &block : doc->section(0)->blocks)
         types << int(block->type());
-    QCOMPARE(types, QList<int>({int(BxBlockType::Table), int(BxBlockType::Shape), int(BxBlockType::Paragraph),
-                                int(BxBlockType::Image), int(BxBlockType::Paragraph), int(BxBlockType::Paragraph),
-                                int(BxBlockType::Image)}));
+    QCOMPARE(types, QList<int>({int(BxBlockType::Table), int(BxBlockType::Paragraph), int(BxBlockType::Image),
+                                int(BxBlockType::Paragraph), int(BxBlockType::Paragraph), int(BxBlockType::Image)}));
     QCOMPARE(static_cast<const BxImage *>(doc->section(0)->blocks.back().get())->data, PngBytes);
+    // The shape among the cell's words stays in the cell, after them.
+    const BxTable *table = tableAt(*doc, 0);
+    QVERIFY(table);
+    const auto &cellBlocks = table->cellAt(0, 0)->blocks;
+    QCOMPARE(cellBlocks.size(), size_t(2));
+    QCOMPARE(cellBlocks[0]->type(), BxBlockType::Paragraph);
+    QCOMPARE(cellBlocks[1]->type(), BxBlockType::Shape);
+    QCOMPARE(cellBlocks[1]->extras->textAnchor, cellBlocks[0]->extras->textAnchor);
 }
 
 void TestDocxReaderLayout::spansAndMerges()
