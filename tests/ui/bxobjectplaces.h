@@ -9,6 +9,7 @@
 
 #include "doc/bxdocument.h"
 #include "doc/bximage.h"
+#include "doc/bxkeptattributes.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
 #include "doc/bxshape.h"
@@ -61,7 +62,29 @@ inline QString kindOf(const BxBlock &block)
     }
 }
 
-inline void collectPlaces(const BlockList &blocks, QStringList &places, int depth)
+// How the text wraps around an object that floats, as the document model
+// keeps it ("SQUARE", "TIGHT", "THROUGH", "TOP_AND_BOTTOM", "BEHIND_TEXT",
+// "IN_FRONT_OF_TEXT"); empty for one set in the line or with no wrap kept.
+inline QString floatingWrapOf(const BxBlock &block)
+{
+    QString placement;
+    if (block.type() == BxBlockType::Image) {
+        const auto &image = static_cast<const brixo::Doc::BxImage &>(block);
+        if (!image.hasPosition)
+            return QString();
+        placement = image.placementRaw;
+    } else if (block.type() == BxBlockType::Shape) {
+        const auto &shape = static_cast<const brixo::Doc::BxShape &>(block);
+        if (brixo::Doc::keptAttributeMap(shape.posRaw).value(QStringLiteral("treatAsChar")) == QLatin1String("1"))
+            return QString();
+        placement = shape.placementRaw;
+    }
+    return brixo::Doc::keptAttributeMap(placement).value(QStringLiteral("textWrap"));
+}
+
+// With `wraps`, each floating object with a wrap is listed there too, as
+// its kind and its wrap: "rect wraps SQUARE".
+inline void collectPlaces(const BlockList &blocks, QStringList &places, int depth, QStringList *wraps = nullptr)
 {
     if (depth > 8)
         return;
@@ -71,7 +94,7 @@ inline void collectPlaces(const BlockList &blocks, QStringList &places, int dept
         if (block->type() == BxBlockType::Table) {
             for (const auto &row : static_cast<const brixo::Doc::BxTable &>(*block).cells) {
                 for (const brixo::Doc::BxTableCell &cell : row)
-                    collectPlaces(cell.blocks, places, depth + 1);
+                    collectPlaces(cell.blocks, places, depth + 1, wraps);
             }
             continue;
         }
@@ -95,9 +118,13 @@ inline void collectPlaces(const BlockList &blocks, QStringList &places, int dept
                 if (among > 0)
                     offset = among;
             }
-            places << QStringLiteral("%1 after \"%2\" before \"%3\"")
-                          .arg(kind, lettersOf(QStringView(text).left(offset)).right(24),
-                               lettersOf(QStringView(text).mid(offset)).left(24));
+            const QString place = QStringLiteral("%1 after \"%2\" before \"%3\"")
+                                      .arg(kind, lettersOf(QStringView(text).left(offset)).right(24),
+                                           lettersOf(QStringView(text).mid(offset)).left(24));
+            places << place;
+            const QString wrap = wraps ? floatingWrapOf(object) : QString();
+            if (!wrap.isEmpty())
+                *wraps << kind + QStringLiteral(" wraps ") + wrap;
         };
         for (int i = k - 1; i >= 0 && blocks[size_t(i)]->extras->textAnchor == anchor
                             && blocks[size_t(i)]->type() != BxBlockType::Paragraph; --i)
@@ -116,6 +143,48 @@ inline QStringList objectPlaces(const brixo::Doc::BxDocument &document)
         collectPlaces(section.blocks, places, 0);
     places.sort();
     return places;
+}
+
+// The floating objects with a wrap that stand among a paragraph's words,
+// each as its kind and its wrap, sorted.
+inline QStringList objectWraps(const brixo::Doc::BxDocument &document)
+{
+    QStringList places;
+    QStringList wraps;
+    for (const brixo::Doc::BxSection &section : document.sections())
+        collectPlaces(section.blocks, places, 0, &wraps);
+    wraps.sort();
+    return wraps;
+}
+
+inline void collectWraps(const BlockList &blocks, QStringList &wraps, int depth)
+{
+    if (depth > 8)
+        return;
+    for (const auto &block : blocks) {
+        if (block->type() == BxBlockType::Table) {
+            for (const auto &row : static_cast<const brixo::Doc::BxTable &>(*block).cells) {
+                for (const brixo::Doc::BxTableCell &cell : row)
+                    collectWraps(cell.blocks, wraps, depth + 1);
+            }
+            continue;
+        }
+        const QString kind = kindOf(*block);
+        const QString wrap = kind.isEmpty() ? QString() : floatingWrapOf(*block);
+        if (!wrap.isEmpty())
+            wraps << kind + QStringLiteral(" wraps ") + wrap;
+    }
+}
+
+// Every floating object with a wrap, wherever it stands, as its kind and
+// its wrap, sorted.
+inline QStringList allObjectWraps(const brixo::Doc::BxDocument &document)
+{
+    QStringList wraps;
+    for (const brixo::Doc::BxSection &section : document.sections())
+        collectWraps(section.blocks, wraps, 0);
+    wraps.sort();
+    return wraps;
 }
 
 } // namespace BxObjectPlaces

@@ -37,6 +37,7 @@ namespace {
 
 // How many objects' places among the words the census compared.
 int s_placesCompared = 0;
+int s_wrapsCompared = 0;
 
 // The kinds of object the census counts.
 enum Kind {
@@ -329,6 +330,7 @@ void TestCrossFormatCensus::initTestCase()
 void TestCrossFormatCensus::cleanupTestCase()
 {
     qInfo("%d objects' places among their paragraphs' words compared", s_placesCompared);
+    qInfo("%d floating objects' wraps compared", s_wrapsCompared);
 }
 
 void TestCrossFormatCensus::savedFileHoldsTheSource_data()
@@ -492,6 +494,7 @@ void TestCrossFormatCensus::checkSavedFile(const QString &path)
     Q_EMIT vm.aboutToSave();
     const Census source = takeCensus(*vm.document());
     const QStringList sourcePlaces = BxObjectPlaces::objectPlaces(*vm.document());
+    const QStringList sourceWraps = BxObjectPlaces::objectWraps(*vm.document());
 
     // BX_CENSUS_OUT keeps the saved files for a look with other programs
     // (scripts/interop/); by default they go with the temporary folder.
@@ -550,6 +553,19 @@ void TestCrossFormatCensus::checkSavedFile(const QString &path)
                             .arg(sourcePlaces.size())
                             .arg(unplaced.mid(0, 4).join(QStringLiteral("; ")));
         s_placesCompared += int(sourcePlaces.size());
+    }
+    // A floating object among the words keeps the way the text wraps
+    // around it in the formats that say so of every such object.
+    if (target == QLatin1String("docx") || target == QLatin1String("hwpx")) {
+        QStringList unwrapped = sourceWraps;
+        for (const QString &wrap : BxObjectPlaces::allObjectWraps(*reopened.document()))
+            unwrapped.removeOne(wrap);
+        if (!unwrapped.isEmpty())
+            problems << QStringLiteral("floating objects without their wrap (%1 of %2): %3")
+                            .arg(unwrapped.size())
+                            .arg(sourceWraps.size())
+                            .arg(unwrapped.mid(0, 4).join(QStringLiteral("; ")));
+        s_wrapsCompared += int(sourceWraps.size());
     }
     // ODT holds each section's headers and footers on the master page its
     // pages use: each comes back to its section with its words, tables and

@@ -30,11 +30,11 @@ namespace {
 // The attributes every drawing object of Hancom's carries before its own
 // children, for an object of 30 x 20 pt set as a character (treatAsChar
 // "1") or floating 40 pt right of and 10 pt below its paragraph's start.
-QByteArray hwpxObjectHead(const QByteArray &element, bool inLine)
+QByteArray hwpxObjectHead(const QByteArray &element, bool inLine, const QByteArray &wrap)
 {
     return "<hp:" + element
            + " id=\"21\" zOrder=\"2\" numberingType=\"PICTURE\" textWrap=\""
-           + (inLine ? "TOP_AND_BOTTOM" : "IN_FRONT_OF_TEXT")
+           + (!wrap.isEmpty() ? wrap : QByteArray(inLine ? "TOP_AND_BOTTOM" : "IN_FRONT_OF_TEXT"))
            + "\" textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"0\" "
              "instid=\"121\"";
 }
@@ -67,26 +67,28 @@ const QByteArray HwpxFill = "<hc:fillBrush><hc:winBrush faceColor=\"#86AFDC\" ha
                             "</hc:fillBrush><hp:shadow type=\"NONE\" color=\"#B2B2B2\" offsetX=\"0\" offsetY=\"0\" "
                             "alpha=\"0\"/>";
 
-// A drawing object as Hancom writes one: "rect", "ellipse" or "line".
-QByteArray hwpxShape(const QByteArray &kind, bool inLine)
+// A drawing object as Hancom writes one: "rect", "ellipse" or "line", with
+// the text wrapping around it as `wrap` says (by default above and below one
+// set in the line, none around a floating one).
+QByteArray hwpxShape(const QByteArray &kind, bool inLine, const QByteArray &wrap = {})
 {
     QByteArray body;
     if (kind == "rect") {
-        body = hwpxObjectHead("rect", inLine) + " ratio=\"0\">" + hwpxShapeCommon() + HwpxFill
+        body = hwpxObjectHead("rect", inLine, wrap) + " ratio=\"0\">" + hwpxShapeCommon() + HwpxFill
                + "<hc:pt0 x=\"0\" y=\"0\"/><hc:pt1 x=\"3000\" y=\"0\"/><hc:pt2 x=\"3000\" y=\"2000\"/>"
                  "<hc:pt3 x=\"0\" y=\"2000\"/>";
     } else if (kind == "ellipse") {
-        body = hwpxObjectHead("ellipse", inLine)
+        body = hwpxObjectHead("ellipse", inLine, wrap)
                + " intervalDirty=\"0\" hasArcPr=\"0\" arcType=\"NORMAL\">" + hwpxShapeCommon() + HwpxFill
                + "<hc:center x=\"1500\" y=\"1000\"/><hc:ax1 x=\"3000\" y=\"1000\"/><hc:ax2 x=\"1500\" y=\"0\"/>"
                  "<hc:start1 x=\"0\" y=\"0\"/><hc:end1 x=\"0\" y=\"0\"/><hc:start2 x=\"0\" y=\"0\"/>"
                  "<hc:end2 x=\"0\" y=\"0\"/>";
     } else if (kind == "polygon") {
         // A triangle: bottom left, top middle, bottom right of its box.
-        body = hwpxObjectHead("polygon", inLine) + '>' + hwpxShapeCommon() + HwpxFill
+        body = hwpxObjectHead("polygon", inLine, wrap) + '>' + hwpxShapeCommon() + HwpxFill
                + "<hc:pt x=\"0\" y=\"2000\"/><hc:pt x=\"1500\" y=\"0\"/><hc:pt x=\"3000\" y=\"2000\"/>";
     } else {
-        body = hwpxObjectHead("line", inLine) + " isReverseHV=\"0\">" + hwpxShapeCommon()
+        body = hwpxObjectHead("line", inLine, wrap) + " isReverseHV=\"0\">" + hwpxShapeCommon()
                + "<hp:shadow type=\"NONE\" color=\"#B2B2B2\" offsetX=\"0\" offsetY=\"0\" alpha=\"0\"/>"
                  "<hc:startPt x=\"0\" y=\"0\"/><hc:endPt x=\"3000\" y=\"2000\"/>";
     }
@@ -137,10 +139,11 @@ const QByteArray WordNamespaces =
     "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"";
 
 // A Word document whose paragraph holds "Before " [a picture of 30 x 20 pt
-// set in the line] " after", as Word writes one.
-bool writeDocx(const QString &path)
+// set in the line, or the drawing given] " after", as Word writes one.
+bool writeDocx(const QString &path, QByteArray drawing = {})
 {
-    const QByteArray drawing =
+    if (drawing.isEmpty())
+        drawing =
         "<w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\"><wp:extent cx=\"381000\" "
         "cy=\"254000\"/><wp:docPr id=\"1\" name=\"Picture 1\"/><a:graphic><a:graphicData "
         "uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic><pic:nvPicPr><pic:cNvPr "
@@ -210,6 +213,29 @@ bool writeOdt(const QString &path)
                  "<text:p text:style-name=\"Standard\">Next</text:p></office:text></office:body>"
                  "</office:document-content>");
     return zipParts(parts, path);
+}
+
+// A Word document whose paragraph holds "Before " [a picture of 30 x 20 pt
+// floating 40 pt right of and 10 pt below the column's and paragraph's
+// start, with `wrap` (a wp:wrap* element) and `behindDoc`] " after".
+bool writeFloatingDocx(const QString &path, const QByteArray &wrap, bool behind)
+{
+    const QByteArray drawing =
+        "<w:drawing><wp:anchor distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\" simplePos=\"0\" "
+        "relativeHeight=\"3\" behindDoc=\""
+        + QByteArray(behind ? "1" : "0")
+        + "\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\"><wp:simplePos x=\"0\" y=\"0\"/>"
+          "<wp:positionH relativeFrom=\"column\"><wp:posOffset>508000</wp:posOffset></wp:positionH>"
+          "<wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>127000</wp:posOffset></wp:positionV>"
+          "<wp:extent cx=\"381000\" cy=\"254000\"/>"
+        + wrap
+        + "<wp:docPr id=\"1\" name=\"Picture 1\"/><a:graphic><a:graphicData "
+          "uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic><pic:nvPicPr><pic:cNvPr "
+          "id=\"1\" name=\"a.png\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip r:embed=\"rIdPic\"/>"
+          "<a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/>"
+          "<a:ext cx=\"381000\" cy=\"254000\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom>"
+          "</pic:spPr></pic:pic></a:graphicData></a:graphic></wp:anchor></w:drawing>";
+    return writeDocx(path, drawing);
 }
 
 // The main part of a saved package.
@@ -341,6 +367,44 @@ QString paragraphWithObjects(const QByteArray &part, const QString &format, cons
     return QString();
 }
 
+// The wrap element of the first floating drawing of a saved Word document
+// ("wrapSquare"), "behind" after it when the drawing stands behind the text.
+QString writtenWrap(const QByteArray &part)
+{
+    QXmlStreamReader reader(part);
+    bool inAnchor = false;
+    bool behind = false;
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == u"anchor") {
+            inAnchor = true;
+            const QStringView behindDoc = reader.attributes().value(QLatin1String("behindDoc"));
+            behind = behindDoc == u"1" || behindDoc == u"true";
+        } else if (inAnchor && reader.name().startsWith(u"wrap") && reader.name() != u"wrapPolygon") {
+            return reader.name().toString() + (behind ? QStringLiteral(" behind") : QString());
+        }
+    }
+    return QString();
+}
+
+// Saves the document of `vm` as a Word document at `path`: the wrap element
+// written, and the floating objects' wraps read again from it.
+QPair<QString, QStringList> saveAsDocx(BxEditorViewModel &vm, const QString &path)
+{
+    QSignalSpy succeeded(&vm, &BxEditorViewModel::saveSucceeded);
+    vm.saveDocumentAs(QUrl::fromLocalFile(path));
+    if (succeeded.count() != 1)
+        return {};
+    if (qEnvironmentVariableIsSet("BX_KEEP_SAVED"))
+        QFile::copy(path, QDir(qEnvironmentVariable("BX_KEEP_SAVED")).filePath(QFileInfo(path).fileName()));
+    BxEditorViewModel reopened;
+    reopened.openDocument(QUrl::fromLocalFile(path));
+    if (!reopened.document())
+        return {};
+    return {writtenWrap(mainPart(path, QStringLiteral("docx"))), BxObjectPlaces::allObjectWraps(*reopened.document())};
+}
+
 } // namespace
 
 class TestCrossObjectPlaces : public QObject
@@ -351,6 +415,8 @@ private Q_SLOTS:
     void initTestCase();
     void objectKeepsItsPlaceAndKind_data();
     void objectKeepsItsPlaceAndKind();
+    void floatingObjectKeepsItsWrap_data();
+    void floatingObjectKeepsItsWrap();
 
 private:
     QTemporaryDir m_dir;
@@ -458,6 +524,93 @@ void TestCrossObjectPlaces::objectKeepsItsPlaceAndKind()
     reopened.openDocument(QUrl::fromLocalFile(saved));
     QVERIFY(reopened.document());
     QCOMPARE(BxObjectPlaces::objectPlaces(*reopened.document()), places);
+}
+
+// A floating object keeps the way the text wraps around it when saved as
+// DOCX, opened again, and saved as DOCX again untouched and after an edit.
+// The wrap elements are ECMA-376 Part 1, 20.4.2.16 to 20.4.2.20, with
+// behindDoc (20.4.2.3) for a drawing behind the text.
+void TestCrossObjectPlaces::floatingObjectKeepsItsWrap_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("wrap");
+    QTest::addColumn<QString>("element");
+
+    const struct
+    {
+        const char *wrap;
+        const char *element;
+    } wraps[] = {{"SQUARE", "wrapSquare"},
+                 {"TIGHT", "wrapTight"},
+                 {"THROUGH", "wrapThrough"},
+                 {"TOP_AND_BOTTOM", "wrapTopAndBottom"},
+                 {"BEHIND_TEXT", "wrapNone behind"},
+                 {"IN_FRONT_OF_TEXT", "wrapNone"}};
+    for (const auto &w : wraps) {
+        const QString path = m_dir.filePath(QStringLiteral("rect-%1.hwpx").arg(QLatin1String(w.wrap)));
+        QVERIFY(packFixture(path, {hwpxSection(hwpxShape("rect", false, w.wrap))}));
+        QTest::addRow("hwpx rect %s", w.wrap)
+            << path << QStringLiteral("rect wraps %1").arg(QLatin1String(w.wrap))
+            << QString::fromLatin1(w.element);
+    }
+    for (const char *wrap : {"SQUARE", "BEHIND_TEXT"}) {
+        const QString path = m_dir.filePath(QStringLiteral("picture-%1.hwpx").arg(QLatin1String(wrap)));
+        const QByteArray picture =
+            floatingPictureFixture("pic1", "allowOverlap=\"1\" holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" "
+                                           "horzRelTo=\"PARA\" vertAlign=\"TOP\" horzAlign=\"LEFT\" "
+                                           "vertOffset=\"1000\" horzOffset=\"4000\"")
+                .replace("textWrap=\"SQUARE\"", "textWrap=\"" + QByteArray(wrap) + '"');
+        QVERIFY(packFixture(path, {hwpxSection(picture)},
+                            {{QStringLiteral("pic1"), pngBytes(Qt::darkBlue, QSize(120, 40))}}));
+        QTest::addRow("hwpx picture %s", wrap)
+            << path << QStringLiteral("picture wraps %1").arg(QLatin1String(wrap))
+            << (QByteArray(wrap) == "SQUARE" ? QStringLiteral("wrapSquare") : QStringLiteral("wrapNone behind"));
+    }
+    const QString tight = m_dir.filePath(QStringLiteral("tight.docx"));
+    QVERIFY(writeFloatingDocx(tight,
+                              "<wp:wrapTight wrapText=\"bothSides\"><wp:wrapPolygon edited=\"0\"><wp:start x=\"0\" "
+                              "y=\"0\"/><wp:lineTo x=\"0\" y=\"21600\"/><wp:lineTo x=\"21600\" y=\"21600\"/>"
+                              "<wp:lineTo x=\"21600\" y=\"0\"/><wp:lineTo x=\"0\" y=\"0\"/></wp:wrapPolygon>"
+                              "</wp:wrapTight>",
+                              false));
+    QTest::newRow("docx picture tight") << tight << QStringLiteral("picture wraps TIGHT")
+                                        << QStringLiteral("wrapTight");
+    const QString behind = m_dir.filePath(QStringLiteral("behind.docx"));
+    QVERIFY(writeFloatingDocx(behind, "<wp:wrapNone/>", true));
+    QTest::newRow("docx picture behind the text")
+        << behind << QStringLiteral("picture wraps BEHIND_TEXT")
+        << QStringLiteral("wrapNone behind");
+}
+
+void TestCrossObjectPlaces::floatingObjectKeepsItsWrap()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, wrap);
+    QFETCH(QString, element);
+    const QString name = QFileInfo(source).completeBaseName() + QLatin1Char('-') + QFileInfo(source).suffix();
+
+    BxEditorViewModel vm;
+    vm.openDocument(QUrl::fromLocalFile(source));
+    QVERIFY(vm.document());
+    QCOMPARE(BxObjectPlaces::allObjectWraps(*vm.document()), QStringList{wrap});
+
+    const auto saved = saveAsDocx(vm, m_dir.filePath(name + QStringLiteral(".docx")));
+    QCOMPARE(saved.first, element);
+    QCOMPARE(saved.second, QStringList{wrap});
+
+    // The saved document, saved again untouched, then after typing a word.
+    BxEditorViewModel again;
+    BxCorpusEditor::EditorView view(&again);
+    again.openDocument(QUrl::fromLocalFile(m_dir.filePath(name + QStringLiteral(".docx"))));
+    QVERIFY(again.document());
+    const auto untouched = saveAsDocx(again, m_dir.filePath(name + QStringLiteral("-again.docx")));
+    QCOMPARE(untouched.first, element);
+    QCOMPARE(untouched.second, QStringList{wrap});
+    BxCorpusEditor::typeText(view.canvas, QStringLiteral("Typed "));
+    QVERIFY(again.document()->sections().front().blocks.front()->type() == brixo::Doc::BxBlockType::Paragraph);
+    const auto edited = saveAsDocx(again, m_dir.filePath(name + QStringLiteral("-edited.docx")));
+    QCOMPARE(edited.first, element);
+    QCOMPARE(edited.second, QStringList{wrap});
 }
 
 QTEST_MAIN(TestCrossObjectPlaces)

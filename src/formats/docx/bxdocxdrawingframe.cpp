@@ -23,6 +23,22 @@ void writePosition(QXmlStreamWriter &xml, const QString &axis, const QString &fr
     xml.writeEndElement();
 }
 
+// The wrap polygon of a tight or through wrap (20.4.2.17): the drawing's
+// edges, in Word's 21600 units across each side.
+void writeWrapPolygon(QXmlStreamWriter &xml)
+{
+    const QString wp = QString(kNsWp);
+    xml.writeStartElement(wp, QStringLiteral("wrapPolygon"));
+    xml.writeAttribute(QStringLiteral("edited"), QStringLiteral("0"));
+    const char *corners[5][2] = {{"0", "0"}, {"0", "21600"}, {"21600", "21600"}, {"21600", "0"}, {"0", "0"}};
+    for (int i = 0; i < 5; ++i) {
+        xml.writeEmptyElement(wp, i == 0 ? QStringLiteral("start") : QStringLiteral("lineTo"));
+        xml.writeAttribute(QStringLiteral("x"), QLatin1String(corners[i][0]));
+        xml.writeAttribute(QStringLiteral("y"), QLatin1String(corners[i][1]));
+    }
+    xml.writeEndElement();
+}
+
 void writeWrap(QXmlStreamWriter &xml, BxDocxDrawingFrame::Wrap wrap)
 {
     const QString wp = QString(kNsWp);
@@ -34,13 +50,73 @@ void writeWrap(QXmlStreamWriter &xml, BxDocxDrawingFrame::Wrap wrap)
         xml.writeEmptyElement(wp, QStringLiteral("wrapSquare"));
         xml.writeAttribute(QStringLiteral("wrapText"), QStringLiteral("bothSides"));
         break;
+    case BxDocxDrawingFrame::Wrap::Tight:
+    case BxDocxDrawingFrame::Wrap::Through:
+        xml.writeStartElement(wp, wrap == BxDocxDrawingFrame::Wrap::Tight ? QStringLiteral("wrapTight")
+                                                                          : QStringLiteral("wrapThrough"));
+        xml.writeAttribute(QStringLiteral("wrapText"), QStringLiteral("bothSides"));
+        writeWrapPolygon(xml);
+        xml.writeEndElement();
+        break;
     case BxDocxDrawingFrame::Wrap::None:
         xml.writeEmptyElement(wp, QStringLiteral("wrapNone"));
         break;
     }
 }
 
+// The model's wraps and Word's, one for one; the text runs over or under a
+// drawing of no wrap, as behindDoc says.
+struct WrapName
+{
+    QLatin1StringView model;
+    BxDocxDrawingFrame::Wrap wrap;
+    bool behindText;
+};
+
+constexpr WrapName kWrapNames[] = {
+    {QLatin1StringView("SQUARE"), BxDocxDrawingFrame::Wrap::Square, false},
+    {QLatin1StringView("TIGHT"), BxDocxDrawingFrame::Wrap::Tight, false},
+    {QLatin1StringView("THROUGH"), BxDocxDrawingFrame::Wrap::Through, false},
+    {QLatin1StringView("TOP_AND_BOTTOM"), BxDocxDrawingFrame::Wrap::TopAndBottom, false},
+    {QLatin1StringView("BEHIND_TEXT"), BxDocxDrawingFrame::Wrap::None, true},
+    {QLatin1StringView("IN_FRONT_OF_TEXT"), BxDocxDrawingFrame::Wrap::None, false},
+};
+
 } // namespace
+
+bool BxDocxDrawingFrame::takeTextWrap(QStringView textWrap)
+{
+    for (const WrapName &name : kWrapNames) {
+        if (textWrap == name.model) {
+            wrap = name.wrap;
+            behindText = name.behindText;
+            return true;
+        }
+    }
+    return false;
+}
+
+QString textWrapOfDrawing(QStringView wrapElement, bool behindText)
+{
+    BxDocxDrawingFrame::Wrap wrap;
+    if (wrapElement == u"wrapSquare")
+        wrap = BxDocxDrawingFrame::Wrap::Square;
+    else if (wrapElement == u"wrapTight")
+        wrap = BxDocxDrawingFrame::Wrap::Tight;
+    else if (wrapElement == u"wrapThrough")
+        wrap = BxDocxDrawingFrame::Wrap::Through;
+    else if (wrapElement == u"wrapTopAndBottom")
+        wrap = BxDocxDrawingFrame::Wrap::TopAndBottom;
+    else if (wrapElement == u"wrapNone")
+        wrap = BxDocxDrawingFrame::Wrap::None;
+    else
+        return {};
+    for (const WrapName &name : kWrapNames) {
+        if (name.wrap == wrap && (wrap != BxDocxDrawingFrame::Wrap::None || name.behindText == behindText))
+            return QString(name.model);
+    }
+    return {};
+}
 
 QString emuText(double points)
 {

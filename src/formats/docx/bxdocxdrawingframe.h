@@ -17,7 +17,7 @@ QString emuText(double points);
 struct BxDocxDrawingFrame
 {
     // How the text flows around a floating drawing (20.4.2.16 to 20.4.2.20).
-    enum class Wrap { None, Square, TopAndBottom };
+    enum class Wrap { None, Square, Tight, Through, TopAndBottom };
 
     bool inLine = true;
     double width = 0.0; // points
@@ -35,7 +35,18 @@ struct BxDocxDrawingFrame
     int id = 0;
     QString name;
     QString description;
+
+    // Takes the wrap the document model keeps for a floating object, in
+    // Hancom's words ("SQUARE", "TIGHT", "THROUGH", "TOP_AND_BOTTOM",
+    // "BEHIND_TEXT", "IN_FRONT_OF_TEXT"); false, and nothing taken, for
+    // another or none.
+    bool takeTextWrap(QStringView textWrap);
 };
+
+// The wrap of a floating drawing in the document model's words (see
+// BxDocxDrawingFrame::takeTextWrap), from the name of its wrap element and
+// its behindDoc; empty for an element of another name.
+QString textWrapOfDrawing(QStringView wrapElement, bool behindText);
 
 // Opens the frame's wp:inline or wp:anchor and writes what stands in it
 // before the graphic, wp:docPr the last; the caller writes the a:graphic and

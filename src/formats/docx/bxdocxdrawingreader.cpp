@@ -1,4 +1,5 @@
 #include "formats/docx/bxdocxreader_p.h"
+#include "formats/docx/bxdocxdrawingframe.h"
 
 #include "doc/bxkeptattributes.h"
 
@@ -683,6 +684,8 @@ bool BxDocxParserPrivate::parseDrawing(QXmlStreamReader &reader, BxImage &image)
             image.placement = int(BxImagePlacement::Inline);
         } else if (name == u"anchor") {
             image.placement = int(BxImagePlacement::Anchor);
+            const bool behindText = docxOnOffStated(reader.attributes().value(QLatin1String("behindDoc")));
+            QString textWrap;
             bool ok = false;
             const int z = reader.attributes().value(QLatin1String("relativeHeight")).toInt(&ok, 10);
             image.zOrder = ok ? z : 0;
@@ -757,8 +760,9 @@ bool BxDocxParserPrivate::parseDrawing(QXmlStreamReader &reader, BxImage &image)
                     fromV = reader.attributes().value(QLatin1String("relativeFrom")).toString();
                     vertical = true;
                     horizontal = false;
-                } else if (child == u"wrapTopAndBottom") {
-                    image.wrapsTopAndBottom = true;
+                } else if (const QString wrap = textWrapOfDrawing(child, behindText); !wrap.isEmpty()) {
+                    textWrap = wrap;
+                    image.wrapsTopAndBottom = child == u"wrapTopAndBottom";
                 } else if (child == u"extent") {
                     readExtent();
                 } else if (child == u"srcRect") {
@@ -772,6 +776,10 @@ bool BxDocxParserPrivate::parseDrawing(QXmlStreamReader &reader, BxImage &image)
                 }
             }
             image.alignRaw = drawingAlignment(fromH, alignH, fromV, alignV);
+            // The wrap, in the model's words, for every format to write.
+            if (!textWrap.isEmpty())
+                image.placementRaw = brixo::Doc::keptAttributesText({qMakePair(QStringLiteral("textWrap"), textWrap)});
+            drawingTextWrap = textWrap;
         }
     }
     if (textBox) {
@@ -784,6 +792,7 @@ bool BxDocxParserPrivate::parseDrawing(QXmlStreamReader &reader, BxImage &image)
         textBox->zOrder = image.zOrder;
         textBox->altText = image.altText;
         textBox->alignRaw = image.alignRaw;
+        textBox->placementRaw = image.placementRaw;
         pendingShapes.push_back(std::move(textBox));
         if (image.data.isEmpty())
             return false;

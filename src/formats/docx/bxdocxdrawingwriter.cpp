@@ -288,10 +288,12 @@ void BxDocxWriterPrivate::writeDrawing(QXmlStreamWriter &xml, const BxImage &ima
         if (relative && image.placement == int(BxImagePlacement::FloatRight))
             frame.alignH = QStringLiteral("right");
         frame.offset = image.position;
-        if (image.wrapsTopAndBottom)
+        // The wrap the picture's file gave it, else the one its placement says.
+        const bool kept = frame.takeTextWrap(keptAttributeMap(image.placementRaw).value(QStringLiteral("textWrap")));
+        if (!kept && image.wrapsTopAndBottom)
             frame.wrap = BxDocxDrawingFrame::Wrap::TopAndBottom;
-        else if (image.placement == int(BxImagePlacement::FloatLeft)
-                 || image.placement == int(BxImagePlacement::FloatRight))
+        else if (!kept && (image.placement == int(BxImagePlacement::FloatLeft)
+                           || image.placement == int(BxImagePlacement::FloatRight)))
             frame.wrap = BxDocxDrawingFrame::Wrap::Square;
     }
     // Drawing ids are unique in the whole package, headers and footers included.

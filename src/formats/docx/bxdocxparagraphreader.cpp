@@ -1090,6 +1090,7 @@ void BxDocxParserPrivate::readAlternateContent(QXmlStreamReader &reader, BxRun &
     const size_t connectors = pendingConnectors.size();
     QXmlStreamReader inner(wrapWithNamespaces(captured));
     bool produced = false;
+    drawingTextWrap.clear();
     while (!inner.atEnd() && !produced) {
         if (inner.readNext() != QXmlStreamReader::StartElement)
             continue;
@@ -1115,6 +1116,13 @@ void BxDocxParserPrivate::readAlternateContent(QXmlStreamReader &reader, BxRun &
     }
     if (!produced)
         appendExtra(run.extras.ref().extraXml, captured);
+    // A shape read from the fallback floats with the wrap of Word's own
+    // drawing.
+    for (size_t i = shapes; !drawingTextWrap.isEmpty() && i < pendingShapes.size(); ++i) {
+        if (pendingShapes[i]->placementRaw.isEmpty())
+            pendingShapes[i]->placementRaw =
+                brixo::Doc::keptAttributesText({qMakePair(QStringLiteral("textWrap"), drawingTextWrap)});
+    }
     keepShapeDrawing(captured, images, shapes, connectors);
 }
 

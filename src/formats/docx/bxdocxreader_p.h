@@ -454,6 +454,9 @@ public:
     QHash<const brixo::Doc::BxImage *, int> pictureOffsetsInRun; // where among its run's words
     // The words of its paragraph before each drawing shape read in it.
     QHash<const brixo::Doc::BxShape *, QString> shapeTextBefore;
+    // The wrap of the last floating DrawingML drawing read, in the model's
+    // words: a shape its fallback gives floats with it.
+    QString drawingTextWrap;
     // The order the drawings being read stood in, and whether they are
     // placed in it: so they are when they share their paragraph again.
     QHash<const BxBlock *, int> pendingReadOrder;

@@ -138,12 +138,7 @@ BxDocxDrawingFrame floatingFrameOf(const BxShape &shape)
         frame.alignV = QStringLiteral("center");
     else if (vertAlign == QLatin1String("BOTTOM"))
         frame.alignV = QStringLiteral("bottom");
-    const QString wrap = keptAttributeMap(shape.placementRaw).value(QStringLiteral("textWrap"));
-    frame.behindText = wrap == QLatin1String("BEHIND_TEXT");
-    if (wrap == QLatin1String("TOP_AND_BOTTOM"))
-        frame.wrap = BxDocxDrawingFrame::Wrap::TopAndBottom;
-    else if (wrap == QLatin1String("SQUARE"))
-        frame.wrap = BxDocxDrawingFrame::Wrap::Square;
+    frame.takeTextWrap(keptAttributeMap(shape.placementRaw).value(QStringLiteral("textWrap")));
     return frame;
 }
 
