@@ -62,7 +62,15 @@ BxParaFormat restyledParaFormat(const BxParaFormat &format, const BxParaFormat &
 
 BxCharFormat restyledCharFormat(const BxCharFormat &format, const BxCharFormat &from, const BxCharFormat &to)
 {
-    return BxCharFormat::fromJson(restyled(format.toJson(), from.toJson(), to.toJson()));
+    // No Latin face of its own is the main face used for Latin text too:
+    // compared as that face, so that words which took both from `from` take
+    // both from `to`.
+    const auto latinStated = [](BxCharFormat f) {
+        if (f.latinFontFamily.isEmpty())
+            f.latinFontFamily = f.fontFamily;
+        return f.toJson();
+    };
+    return BxCharFormat::fromJson(restyled(latinStated(format), latinStated(from), latinStated(to)));
 }
 
 } // namespace brixo::Doc

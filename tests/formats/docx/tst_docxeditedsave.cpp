@@ -2997,6 +2997,7 @@ void TestDocxEditedSave::restyledNewWordsStateNoFaces_data()
     QTest::addColumn<QString>("id");    // the file's style it is saved as
     QTest::addColumn<QByteArray>("styles"); // the file's styles part
     QTest::addColumn<QString>("path");      // a corpus document in place of the fixture
+    QTest::addColumn<bool>("atTheEnd");     // the new paragraph after the last one, not after the first
 
     const QByteArray plain = wordStyles();
     // Faces as Word gives them: the defaults' from the theme's minor fonts,
@@ -3017,9 +3018,9 @@ void TestDocxEditedSave::restyledNewWordsStateNoFaces_data()
                   "w:cs=\"Georgia\"/><w:b/><w:color w:val=\"2E74B5\"/>");
     for (const auto &[name, styles] : {std::pair{", theme faces", themed}, std::pair{", named faces", named}}) {
         QTest::addRow("new paragraph made 제목 1%s", name) << QStringLiteral("Heading 1") << QStringLiteral("Heading1")
-                                                         << styles << QString();
+                                                         << styles << QString() << false;
         QTest::addRow("new paragraph after a heading made 본문%s", name)
-            << QStringLiteral("Normal") << QStringLiteral("Normal") << styles << QString();
+            << QStringLiteral("Normal") << QStringLiteral("Normal") << styles << QString() << false;
     }
     // A heading whose words state no faces, followed by body text, under a
     // default style that names faces and theme faces in one.
@@ -3027,7 +3028,12 @@ void TestDocxEditedSave::restyledNewWordsStateNoFaces_data()
     if (!QFile::exists(lists))
         BX_CORPUS_MISSING("the DOCX corpus is not here");
     QTest::newRow("new paragraph after a heading made 본문, test_docx_lists")
-        << QStringLiteral("Normal") << QStringLiteral("Normal") << QByteArray() << lists;
+        << QStringLiteral("Normal") << QStringLiteral("Normal") << QByteArray() << lists << false;
+    // After its last list item, whose words take Cambria from the defaults:
+    // its Heading 1 (id "1") names Calibri for Latin text and leaves the East
+    // Asian face to the theme, which names none but a Hangul one.
+    QTest::newRow("new paragraph after a list made 제목 1, test_docx_lists")
+        << QStringLiteral("Heading 1") << QStringLiteral("1") << QByteArray() << lists << true;
 }
 
 // Words typed into a new paragraph and then given a style take the style's
@@ -3040,6 +3046,7 @@ void TestDocxEditedSave::restyledNewWordsStateNoFaces()
     QFETCH(QString, id);
     QFETCH(QByteArray, styles);
     QFETCH(QString, path);
+    QFETCH(bool, atTheEnd);
 
     const QString source = !path.isEmpty() ? path : wordFixture(
         "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:r><w:t>Intro</w:t></w:r></w:p>" + p("Body."),
@@ -3048,7 +3055,7 @@ void TestDocxEditedSave::restyledNewWordsStateNoFaces()
         {"/word/theme/theme1.xml|application/vnd.openxmlformats-officedocument.theme+xml"});
     Editor editor(source);
     QVERIFY(editor.opened);
-    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    pressKey(editor.view.canvas, atTheEnd ? Qt::Key_End : Qt::Key_Home, Qt::ControlModifier);
     if (id == u"Heading1")
         pressKey(editor.view.canvas, Qt::Key_Down);
     pressKey(editor.view.canvas, Qt::Key_End);
