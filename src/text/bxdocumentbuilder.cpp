@@ -16,6 +16,7 @@
 #include "text/bxformatconversion.h"
 #include "text/bxinlineshapes_p.h"
 #include "text/bxobjectkeys_p.h"
+#include "text/bxshapetext_p.h"
 #include "text/bxtablekeys_p.h"
 #include "text/bxtextlayouter.h"
 
@@ -57,6 +58,8 @@ private:
     void emitRuns(QTextCursor &cursor, const BxParagraph &paragraph);
     void emitShapesAlone(QTextCursor &cursor, bool &first, const BxShape &shape, bool inCell);
     void placeInTextBox(QTextBlockFormat &format, const BxShape &shape) const;
+    QString boxObjectRooms(int boxId) const;
+    QString placeInBoxRoom(const BxBlock &object, int boxId) const;
     void markShapeCaption(QTextCursor &cursor, const BxBlock *block);
     const BxParagraph *textBesideShape(const BxShape &shape) const;
     void emitImage(QTextCursor &cursor, bool &first, const BxImage &image, bool topLevel,
@@ -83,6 +86,11 @@ private:
     QHash<QPair<int, int>, QList<const BxImage *>> m_boxPictures;
     // The drawing objects in each box, in block order.
     QHash<int, QList<const BxShape *>> m_boxShapes;
+    // The pictures and drawing objects set as characters in each box, at a
+    // known place among its words, in block order.
+    QHash<int, QList<const BxBlock *>> m_boxRooms;
+    // Where those objects stand in each box's rectangle, once asked.
+    mutable QHash<int, QList<QRectF>> m_boxRoomRects;
     // Text boxes moved before their pictures: block index, pictures passed.
     QHash<int, int> m_boxMovedOver;
     // Paragraphs built into the line of the shape before them.
@@ -265,6 +273,8 @@ void Builder::build()
         m_boxes.clear();
         m_boxPictures.clear();
         m_boxShapes.clear();
+        m_boxRooms.clear();
+        m_boxRoomRects.clear();
         m_boxMovedOver.clear();
         for (int b = 0; b < section->blockCount(); ++b) {
             const BxBlock *block = section->blockAt(b);
@@ -275,10 +285,14 @@ void Builder::build()
             if (block && block->type() == BxBlockType::Shape && static_cast<const BxShape *>(block)->inBoxOf > 0) {
                 const auto *shape = static_cast<const BxShape *>(block);
                 m_boxShapes[shape->inBoxOf].append(shape);
+                if (shape->inBoxOffset >= 0 && setAsCharacter(shape->posRaw))
+                    m_boxRooms[shape->inBoxOf].append(shape);
             } else if (block && block->type() == BxBlockType::Image
                        && static_cast<const BxImage *>(block)->inBoxOf > 0) {
                 const auto *image = static_cast<const BxImage *>(block);
                 m_boxPictures[{image->inBoxOf, image->inBoxParagraph}].append(image);
+                if (image->inBoxOffset >= 0 && setAsCharacter(image->posRaw))
+                    m_boxRooms[image->inBoxOf].append(image);
             }
         }
         m_shapeCharacters = shapeCharactersOf(*section);
@@ -638,11 +652,57 @@ void Builder::placeInTextBox(QTextBlockFormat &format, const BxShape &shape) con
     const BxShape *box = shape.inBoxOf > 0 ? m_boxes.value(shape.inBoxOf) : nullptr;
     if (!box)
         return;
-    const QString place = boxShapePlacement(shape, *box, boxContentExtent(*box, m_boxShapes.value(box->boxId)));
+    QString place = placeInBoxRoom(shape, shape.inBoxOf);
+    if (place.isEmpty())
+        place = boxShapePlacement(shape, *box, boxContentExtent(*box, m_boxShapes.value(box->boxId)));
     if (place.isEmpty())
         return;
     format.setProperty(P::BxBoxPicturePlace, place);
     format.setProperty(P::BxShapeInBox, shape.inBoxOf);
+}
+
+// The rooms of the box's objects set as characters (BxBoxObjectRooms), or
+// an empty text.
+QString Builder::boxObjectRooms(int boxId) const
+{
+    const BxShape *box = m_boxes.value(boxId);
+    if (!box || !boxPlacesItsObjects(*box))
+        return {};
+    QStringList rooms;
+    for (const BxBlock *object : m_boxRooms.value(boxId)) {
+        if (object->type() == BxBlockType::Image) {
+            const auto *image = static_cast<const BxImage *>(object);
+            rooms << boxObjectRoom(image->inBoxParagraph, image->inBoxOffset, image->width, image->height);
+        } else {
+            const auto *shape = static_cast<const BxShape *>(object);
+            rooms << boxObjectRoom(shape->inBoxParagraph, shape->inBoxOffset, shape->width, shape->height);
+        }
+    }
+    return rooms.join(QLatin1Char(';'));
+}
+
+// Where a picture or drawing object set as a character in a floating text
+// box stands: in its room among the box's words, as the box's text is laid
+// out (BxBoxPicturePlace); an empty text when it has no room there.
+QString Builder::placeInBoxRoom(const BxBlock &object, int boxId) const
+{
+    const BxShape *box = m_boxes.value(boxId);
+    const qsizetype index = m_boxRooms.value(boxId).indexOf(&object);
+    if (!box || index < 0 || !boxPlacesItsObjects(*box))
+        return {};
+    auto found = m_boxRoomRects.constFind(boxId);
+    if (found == m_boxRoomRects.constEnd()) {
+        // The box's keys as its own block has them: its text is laid out
+        // once for both.
+        QTextBlockFormat format;
+        applyShapeToBlockFormat(format, *box);
+        placeInTextBox(format, *box);
+        format.setProperty(P::BxBoxObjectRooms, boxObjectRooms(boxId));
+        const int source = int(m_model.sourceFormat());
+        found = m_boxRoomRects.insert(boxId, shapeTextRooms(format, QRectF(0, 0, box->width, box->height),
+                                                            source == Docx || source == Odt ? source : 0));
+    }
+    return boxRoomPlacement(*box, found->value(index));
 }
 
 void Builder::emitShapesAlone(QTextCursor &cursor, bool &first, const BxShape &shape, bool inCell)
@@ -806,8 +866,9 @@ void Builder::emitImage(QTextCursor &cursor, bool &first, const BxImage &image, 
     applyPictureLineKeys(format, image);
     if (topLevel && image.inBoxOf >= 1) {
         if (const BxShape *box = m_boxes.value(image.inBoxOf)) {
-            const QString place = boxPicturePlacement(
-                image, *box, m_boxPictures.value({image.inBoxOf, image.inBoxParagraph}));
+            QString place = placeInBoxRoom(image, image.inBoxOf);
+            if (place.isEmpty())
+                place = boxPicturePlacement(image, *box, m_boxPictures.value({image.inBoxOf, image.inBoxParagraph}));
             if (!place.isEmpty())
                 format.setProperty(P::BxBoxPicturePlace, place);
         }
@@ -1189,6 +1250,11 @@ void Builder::emitBlock(QTextCursor &cursor, bool &first, const BxBlock &block, 
         format.setProperty(P::BxShapeGroupJson, compactJson(block.toJson()));
         if (topLevel)
             placeInTextBox(format, static_cast<const BxShape &>(block));
+        if (topLevel && static_cast<const BxShape &>(block).boxId > 0) {
+            const QString rooms = boxObjectRooms(static_cast<const BxShape &>(block).boxId);
+            if (!rooms.isEmpty())
+                format.setProperty(P::BxBoxObjectRooms, rooms);
+        }
         if (topLevel && m_boxMovedOver.contains(m_blockIndex))
             format.setProperty(P::BxBoxAfterPictures, m_boxMovedOver.value(m_blockIndex));
         keepRecordFieldCodes(format, block);

@@ -151,6 +151,11 @@ public:
         // is aligned with.
         BxShapeInBox = 0x100172,
         BxBoxContentExtent = 0x100173,
+        // On a text box: the room its pictures and drawing objects set as
+        // characters take among its paragraphs' words, each as
+        // "paragraph:offset:width:height" (pt), joined by ";", in the order
+        // of the objects.
+        BxBoxObjectRooms = 0x100174,
         // A run read from the same run element of the file as what stands
         // before it (BxRunExtras::sharedElement).
         BxRunSharedElement = 0x100181,

@@ -217,6 +217,14 @@ QTextCharFormat resizedShapeCharacterFormat(const QTextCharFormat &format, doubl
     return shapeCharacterFormat(*shape, format);
 }
 
+QTextCharFormat roomCharacterFormat(const QTextCharFormat &text, const QSizeF &room)
+{
+    QTextCharFormat format = text;
+    format.setObjectType(ShapeCharacterObject);
+    format.setProperty(ShapeCharacterRoom, room);
+    return format;
+}
+
 std::unique_ptr<BxShape> shapeFromCharacter(const QTextFormat &format)
 {
     if (!isShapeCharacter(format))
@@ -239,6 +247,9 @@ QSizeF shapeCharacterSize(const QTextFormat &format)
 
 void paintShapeCharacter(QPainter *painter, const QRectF &rect, const QTextFormat &format)
 {
+    // A room only.
+    if (!format.hasProperty(P::BxShapeKind))
+        return;
     QTextBlockFormat keys;
     for (int key : PaintKeys) {
         if (format.hasProperty(key))

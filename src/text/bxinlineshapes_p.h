@@ -71,6 +71,10 @@ QTextCharFormat shapeCharacterFormat(const BxShape &shape, const QTextCharFormat
 // the record, the drawing and the room on the line follow; a plain format
 // when the character carries no shape.
 QTextCharFormat resizedShapeCharacterFormat(const QTextCharFormat &format, double width, double height);
+// A character that only keeps `room` (width, height above the baseline) on
+// its line among words in the `text` format, and draws nothing: the place of
+// an object drawn elsewhere.
+QTextCharFormat roomCharacterFormat(const QTextCharFormat &text, const QSizeF &room);
 // The shape a character carries; null when it carries none.
 std::unique_ptr<BxShape> shapeFromCharacter(const QTextFormat &format);
 // The room the character takes on its line (width, height above the

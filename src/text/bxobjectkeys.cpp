@@ -284,6 +284,33 @@ QString boxShapePlacement(const BxShape &shape, const BxShape &box, double exten
              number(offsetPoints(pos.value(QStringLiteral("horzOffset"))) + left + across + shape.x));
 }
 
+bool boxPlacesItsObjects(const BxShape &box)
+{
+    return isFloatingInFrontOrBehind(parseRawAttributes(box.posRaw),
+                                     parseRawAttributes(box.placementRaw).value(QStringLiteral("textWrap")));
+}
+
+bool setAsCharacter(const QString &posRaw)
+{
+    return parseRawAttributes(posRaw).value(QStringLiteral("treatAsChar")) == QLatin1String("1");
+}
+
+QString boxObjectRoom(int paragraph, int offset, double width, double height)
+{
+    return QStringLiteral("%1:%2:%3:%4").arg(paragraph).arg(offset).arg(number(width), number(height));
+}
+
+QString boxRoomPlacement(const BxShape &box, const QRectF &room)
+{
+    if (room.isNull() || !boxPlacesItsObjects(box))
+        return {};
+    const QHash<QString, QString> pos = parseRawAttributes(box.posRaw);
+    return QStringLiteral("%1|%2|%3|%4")
+        .arg(pos.value(QStringLiteral("vertRelTo")), pos.value(QStringLiteral("horzRelTo")),
+             number(offsetPoints(pos.value(QStringLiteral("vertOffset"))) + room.y()),
+             number(offsetPoints(pos.value(QStringLiteral("horzOffset"))) + room.x()));
+}
+
 void readImageBlockProperties(const QTextFormat &format, BxImage &image)
 {
     objectAnchorFromJson(format.stringProperty(P::BxObjectAnchor), image);

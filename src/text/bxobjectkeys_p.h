@@ -5,6 +5,7 @@
 // raw attribute texts of HWPX objects.
 
 #include <QHash>
+#include <QRectF>
 #include <QString>
 
 #include <memory>
@@ -43,6 +44,21 @@ double boxContentExtent(const BxShape &box, const QList<const BxShape *> &inner)
 // vertical alignment gives content reaching `extent` down; empty when the
 // box or the object is placed otherwise.
 QString boxShapePlacement(const BxShape &shape, const BxShape &box, double extent);
+// Whether the pictures and drawing objects in the box's text are placed
+// inside it: the box floats in front of or behind the text, placed from the
+// top left of its frames.
+bool boxPlacesItsObjects(const BxShape &box);
+// Whether a picture or drawing object stands as a character among its
+// paragraph's words (treatAsChar="1" in its kept position attributes).
+bool setAsCharacter(const QString &posRaw);
+// A room an object set as a character takes in a text box's paragraph, as
+// one item of BxBoxObjectRooms.
+QString boxObjectRoom(int paragraph, int offset, double width, double height);
+// Where an object set as a character in a floating text box stands, as
+// boxPicturePlacement gives it: `room` is its place in the box's rectangle,
+// as the box's text is laid out; empty when the box is placed otherwise or
+// the room is unknown (null).
+QString boxRoomPlacement(const BxShape &box, const QRectF &room);
 // The keys of an inline picture's paragraph read back into the picture.
 void readImageBlockProperties(const QTextFormat &format, BxImage &image);
 

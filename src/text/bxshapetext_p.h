@@ -2,6 +2,7 @@
 
 // The text a drawing object holds in its text box, drawn inside it.
 
+#include <QList>
 #include <QRectF>
 
 class QPainter;
@@ -19,6 +20,12 @@ namespace brixo::Doc {
 // box's text is laid out once and drawn again from that layout until the
 // box or its text changes.
 void paintShapeText(QPainter *painter, const QTextFormat &format, const QRectF &rect, int sourceFormat = 0);
+
+// Where the rooms of the box's objects set as characters (BxBoxObjectRooms)
+// stand once its text is laid out as paintShapeText lays it out in `rect`:
+// one rectangle for each room, in its order; none when the box's text is
+// not drawn.
+QList<QRectF> shapeTextRooms(const QTextFormat &format, const QRectF &rect, int sourceFormat = 0);
 
 // How many box texts this thread has laid out (each reuse of a layout
 // counts nothing).

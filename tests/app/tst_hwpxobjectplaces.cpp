@@ -14,6 +14,7 @@
 #include <QTextLayout>
 
 #include "bxcorpus.h"
+#include "package/bxzip.h"
 #include "bxhwpxfixture.h"
 #include "bxpng.h"
 #include "bxqmlharness.h"
@@ -100,6 +101,55 @@ const QByteArray RectangleBelowItsParagraph =
     "vertOffset=\"2000\" horzOffset=\"4000\"/><hp:outMargin left=\"0\" right=\"0\" top=\"0\" "
     "bottom=\"0\"/></hp:rect>";
 
+// A picture of 40 x 20 pt (the binary item `item`) set as a character, as
+// Hancom writes one; `translation` is e3 of its transformation matrix.
+QByteArray pictureAsCharacter(const QByteArray &item, const QByteArray &translation = "0")
+{
+    const QByteArray identity = "e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"";
+    return "<hp:pic id=\"30\" zOrder=\"2\" numberingType=\"PICTURE\" textWrap=\"TOP_AND_BOTTOM\" "
+           "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"0\" instid=\"130\" "
+           "reverse=\"0\"><hp:offset x=\"0\" y=\"0\"/><hp:orgSz width=\"4000\" height=\"2000\"/>"
+           "<hp:curSz width=\"4000\" height=\"2000\"/><hp:flip horizontal=\"0\" vertical=\"0\"/>"
+           "<hp:rotationInfo angle=\"0\" centerX=\"2000\" centerY=\"1000\" rotateimage=\"1\"/>"
+           "<hp:renderingInfo><hc:transMatrix e1=\"1\" e2=\"0\" e3=\""
+           + translation + "\" e4=\"0\" e5=\"1\" e6=\"0\"/><hc:scaMatrix " + identity + "/><hc:rotMatrix "
+           + identity
+           + "/></hp:renderingInfo><hc:img binaryItemIDRef=\"" + item
+           + "\" bright=\"0\" contrast=\"0\" effect=\"REAL_PIC\" alpha=\"0\"/><hp:imgRect><hc:pt0 x=\"0\" y=\"0\"/>"
+             "<hc:pt1 x=\"4000\" y=\"0\"/><hc:pt2 x=\"4000\" y=\"2000\"/><hc:pt3 x=\"0\" y=\"2000\"/></hp:imgRect>"
+             "<hp:imgClip left=\"0\" right=\"4000\" top=\"0\" bottom=\"2000\"/><hp:inMargin left=\"0\" right=\"0\" "
+             "top=\"0\" bottom=\"0\"/><hp:imgDim dimwidth=\"4000\" dimheight=\"2000\"/><hp:effects/>"
+             "<hp:sz width=\"4000\" widthRelTo=\"ABSOLUTE\" height=\"2000\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/>"
+             "<hp:pos treatAsChar=\"1\" affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"0\" "
+             "holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" horzRelTo=\"PARA\" vertAlign=\"TOP\" horzAlign=\"LEFT\" "
+             "vertOffset=\"0\" horzOffset=\"0\"/><hp:outMargin left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"/></hp:pic>";
+}
+
+// A text box of 300 x 120 pt floating in front of the text, 110 pt from the
+// paper's left edge and 150 pt from its top, with margins of 2.83 pt: its
+// first paragraph "First", its second "Left ", `object`, " right".
+QByteArray boxWithObjectInItsSecondParagraph(const QByteArray &object)
+{
+    Rectangle box;
+    box.id = "20";
+    box.zOrder = "0";
+    box.instid = "120";
+    box.width = 30000;
+    box.height = 12000;
+    box.drawText = "<hp:drawText lastWidth=\"30000\" name=\"\" editable=\"0\"><hp:subList id=\"\" "
+                   "textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" vertAlign=\"TOP\" linkListIDRef=\"0\" "
+                   "linkListNextIDRef=\"0\" textWidth=\"0\" textHeight=\"0\" hasTextRef=\"0\" hasNumRef=\"0\">"
+                   + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>First</hp:t></hp:run>", 10)
+                   + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Left </hp:t>" + object
+                                          + "<hp:t> right</hp:t></hp:run>",
+                                      11)
+                   + "</hp:subList><hp:textMargin left=\"283\" right=\"283\" top=\"283\" bottom=\"283\"/></hp:drawText>";
+    box.placing = "treatAsChar=\"0\" affectLSpacing=\"0\" flowWithText=\"0\" allowOverlap=\"1\" holdAnchorAndSO=\"0\" "
+                  "vertRelTo=\"PAPER\" horzRelTo=\"PAPER\" vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"15000\" "
+                  "horzOffset=\"11000\"";
+    return rectangleMarkup(box);
+}
+
 // The rows of the window's picture that hold the colour (within a few
 // steps each way): the first and the last; (-1, -1) for none.
 QPair<int, int> rowsOfColour(const QImage &image, const QColor &colour)
@@ -176,6 +226,8 @@ private slots:
     void equationIsDrawnFromItsScript();
     void equationStandsClearOfItsNeighbours_data();
     void equationStandsClearOfItsNeighbours();
+    void objectInALaterBoxParagraphStandsAmongItsWords_data();
+    void objectInALaterBoxParagraphStandsAmongItsWords();
 
 private:
     bool saveWithKeys();
@@ -545,6 +597,112 @@ void TestHwpxObjectPlaces::equationStandsClearOfItsNeighbours()
     const qreal wordLeft = onScreen(word.topLeft()).x();
     QVERIFY2(wordLeft >= right - 1,
              qPrintable(QStringLiteral("the word from %1, the equation's ink to %2").arg(wordLeft).arg(right)));
+}
+
+void TestHwpxObjectPlaces::objectInALaterBoxParagraphStandsAmongItsWords_data()
+{
+    QTest::addColumn<QByteArray>("object");
+    QTest::addColumn<QColor>("colour"); // what it is drawn in
+    QTest::newRow("picture") << pictureAsCharacter("green", "-164") << QColor(Qt::darkGreen);
+    Rectangle rectangle;
+    rectangle.id = "30";
+    rectangle.zOrder = "2";
+    rectangle.instid = "130";
+    rectangle.textWrap = "TOP_AND_BOTTOM";
+    rectangle.width = 4000;
+    rectangle.height = 2000;
+    rectangle.translation = "-164";
+    rectangle.faceColor = "#86AFDC";
+    rectangle.placing = "treatAsChar=\"1\" affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"0\" "
+                        "holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" horzRelTo=\"PARA\" vertAlign=\"TOP\" "
+                        "horzAlign=\"LEFT\" vertOffset=\"0\" horzOffset=\"0\"";
+    QTest::newRow("rectangle") << rectangleMarkup(rectangle) << QColor(0x86, 0xAF, 0xDC);
+}
+
+// An object set as a character in the second paragraph of a floating text
+// box is drawn in that paragraph, between its words: below the first
+// paragraph's line, standing on the baseline of "Left" with "Left" before
+// it and "right" after it. Saved with Ctrl+S after a word typed in the
+// body, the box's paragraphs and the object are written as they were read.
+void TestHwpxObjectPlaces::objectInALaterBoxParagraphStandsAmongItsWords()
+{
+    QFETCH(QByteArray, object);
+    QFETCH(QColor, colour);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("box.hwpx"));
+    const QByteArray section = fixtureBareSection(fixtureParagraph(
+        "<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties() + boxWithObjectInItsSecondParagraph(object)
+            + "<hp:t>Body</hp:t></hp:run>",
+        1));
+    QVERIFY(packFixture(path, {section}, {{QStringLiteral("green"), pngBytes(Qt::darkGreen, QSize(40, 20))}}));
+    QVERIFY(open(path));
+
+    const QImage window = m_window->grabWindow();
+    const qreal ratio = window.devicePixelRatio();
+    // The box's inside, within its margins, on the screen.
+    const QRect box = QRectF(windowPointOf(m_canvas, QPointF(112.83, 152.83)) * ratio,
+                             windowPointOf(m_canvas, QPointF(407.17, 267.17)) * ratio)
+                          .toAlignedRect()
+                          .intersected(window.rect());
+    QVERIFY(box.width() > 100);
+    const auto near = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) < 6 && std::abs(a.green() - b.green()) < 6
+               && std::abs(a.blue() - b.blue()) < 6;
+    };
+    const auto isInk = [](const QColor &c) {
+        return std::max({c.red(), c.green(), c.blue()}) < 110;
+    };
+    QRect drawn;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            if (near(window.pixelColor(x, y), colour))
+                drawn |= QRect(x, y, 1, 1);
+        }
+    }
+    QVERIFY2(drawn.width() > 10, "the object is not drawn in the box");
+    // The rows and columns of word ink in a part of the box, outside the
+    // object and its frame.
+    const auto inkIn = [&](const QRect &part) {
+        QRect ink;
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            for (int x = part.left(); x <= part.right(); ++x) {
+                if (!drawn.adjusted(-2, -2, 2, 2).contains(x, y) && isInk(window.pixelColor(x, y)))
+                    ink |= QRect(x, y, 1, 1);
+            }
+        }
+        return ink;
+    };
+    // "First": the ink of the box's first line, above the object.
+    const QRect first = inkIn(QRect(box.left(), box.top(), box.width(), int(8 * ratio)));
+    QVERIFY2(!first.isEmpty() && drawn.top() > first.bottom(),
+             qPrintable(QStringLiteral("first line's ink %1..%2, object from %3")
+                            .arg(first.top()).arg(first.bottom()).arg(drawn.top())));
+    // "Left" before it, its letters standing on the line's baseline as the
+    // object does; "right" after it, on the same line.
+    const QRect left = inkIn(QRect(box.left(), drawn.top(), drawn.left() - box.left(), drawn.height()));
+    const QRect right = inkIn(QRect(drawn.right() + 1, drawn.top(), box.right() - drawn.right(), drawn.height()));
+    QVERIFY2(!left.isEmpty() && !right.isEmpty(), "the object's line has no words on both sides of it");
+    QVERIFY2(std::abs(left.bottom() - drawn.bottom()) <= 2 * ratio,
+             qPrintable(QStringLiteral("\"Left\" stands on row %1, the object on row %2")
+                            .arg(left.bottom()).arg(drawn.bottom())));
+
+    // A word typed at the start of the body, saved.
+    QTest::keyClick(m_window, Qt::Key_Home, Qt::ControlModifier);
+    for (const char ch : {'T', 'o', 'p'})
+        QTest::keyClick(m_window, ch);
+    QVERIFY(saveWithKeys());
+    QHash<QString, QByteArray> saved;
+    QVERIFY(brixo::Doc::extractZipToMemory(path, &saved));
+    const QByteArray written = saved.value(QStringLiteral("Contents/section0.xml"));
+    QVERIFY(written.contains("<hp:t>TopBody</hp:t>"));
+    // The box's paragraphs and the object, as read.
+    const auto boxText = [](const QByteArray &xml) {
+        const qsizetype from = xml.indexOf("<hp:subList");
+        const qsizetype to = xml.indexOf("</hp:subList>");
+        return from >= 0 && to > from ? xml.mid(from, to - from) : QByteArray();
+    };
+    QVERIFY(!boxText(section).isEmpty());
+    QCOMPARE(boxText(written), boxText(section));
 }
 
 QTEST_MAIN(TestHwpxObjectPlaces)
