@@ -710,8 +710,10 @@ void BxDocxParserPrivate::tiePendingPictures(BxParagraph &paragraph, BlockList &
         return;
     int anchor = 0;
     for (auto &image : pendingImages) {
-        // A picture in a text box is the box's.
-        if ((!besideKeptMarkup && image->placement != int(brixo::Doc::BxImagePlacement::Inline))
+        // A picture in a text box is the box's. A floating one is the
+        // paragraph's where it stood among the words.
+        const bool floatsAmongWords = image->hasPosition && !image->extras->anchorTextBefore.isEmpty();
+        if ((!besideKeptMarkup && image->placement != int(brixo::Doc::BxImagePlacement::Inline) && !floatsAmongWords)
             || picturesInTextBoxes.contains(image.get()))
             continue;
         if (anchor == 0) {

@@ -680,8 +680,12 @@ bool BxDocxParserPrivate::placePictureAmongWords(const BxParagraph &paragraph, c
     if (!hasVisibleText(before) || !run.extras->extraXml.isEmpty()
         || !run.extras->fieldRaw.isEmpty() || (!run.extras->bookmarkName.isEmpty() && !run.text.isEmpty())
         || run.extras->formFieldKind != 0 || run.extras->changeType != 0 || !run.extras->linkUrl.isEmpty()
-        || runHeldReferenceMark || image.placement != int(brixo::Doc::BxImagePlacement::Inline)
-        || image.hasPosition || !fieldFrames.isEmpty())
+        || runHeldReferenceMark || !fieldFrames.isEmpty())
+        return false;
+    // A floating picture anchored in its run among the words goes back into
+    // that run too, unless the page places it.
+    const bool inLine = image.placement == int(brixo::Doc::BxImagePlacement::Inline) && !image.hasPosition;
+    if (!inLine && (!image.hasPosition || image.anchorRelation == 0))
         return false;
     brixo::Doc::BxBlockExtras &extras = image.extras.ref();
     extras.anchorTextBefore = before;

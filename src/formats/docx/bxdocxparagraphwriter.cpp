@@ -1215,7 +1215,9 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
         if (drawing->type() != BxBlockType::Image)
             return !drawing->extras->beforeText;
         const auto *image = static_cast<const BxImage *>(drawing);
-        return image->placement == 0 && !image->hasPosition && !image->extras->beforeText;
+        // A floating one that stood among the words goes back there.
+        const bool amongWords = image->hasPosition && !image->extras->anchorTextBefore.isEmpty();
+        return ((image->placement == 0 && !image->hasPosition) || amongWords) && !image->extras->beforeText;
     };
     for (const BxBlock *drawing : anchored) {
         if (afterText(drawing))

@@ -1056,6 +1056,33 @@ void TestDocxStoryMarks::typedBodyStaysAsRead_data()
                         "19.8pt;width:126.25pt;height:187.35pt\"><v:imagedata r:id=\"rId8\" o:detectmouseclick=\"t\"/>"
                         "<v:wrap v:type=\"none\"/></v:rect></w:pict></w:r>" + run(" words.") + "</w:p>" + last
         << picture;
+    // A picture of 1 x 0.5 in floating 1.5 in right of the column's edge and
+    // 0.25 in below its paragraph's top, text wrapping on both sides, in a
+    // run among the paragraph's words; and one set in the line there.
+    const QByteArray graphic =
+        "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic>"
+        "<pic:nvPicPr><pic:cNvPr id=\"0\" name=\"logo.png\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill>"
+        "<a:blip r:embed=\"rId8\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm>"
+        "<a:off x=\"0\" y=\"0\"/><a:ext cx=\"914400\" cy=\"457200\"/></a:xfrm><a:prstGeom prst=\"rect\">"
+        "<a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic>";
+    QTest::newRow("floating picture among words")
+        << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p>" + run("Kept ") + "<w:r><w:drawing>"
+                        "<wp:anchor distT=\"0\" distB=\"0\" distL=\"114300\" distR=\"114300\" simplePos=\"0\" "
+                        "relativeHeight=\"251659264\" behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" "
+                        "allowOverlap=\"1\"><wp:simplePos x=\"0\" y=\"0\"/><wp:positionH relativeFrom=\"column\">"
+                        "<wp:posOffset>1371600</wp:posOffset></wp:positionH><wp:positionV relativeFrom=\"paragraph\">"
+                        "<wp:posOffset>228600</wp:posOffset></wp:positionV><wp:extent cx=\"914400\" cy=\"457200\"/>"
+                        "<wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/><wp:wrapSquare wrapText=\"bothSides\"/>"
+                        "<wp:docPr id=\"3\" name=\"Picture 3\"/><wp:cNvGraphicFramePr/>" + graphic
+                        + "</wp:anchor></w:drawing></w:r>" + run(" words.") + "</w:p>" + last
+        << picture;
+    QTest::newRow("picture in the line among words")
+        << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p>" + run("Kept ") + "<w:r><w:drawing>"
+                        "<wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\"><wp:extent cx=\"914400\" "
+                        "cy=\"457200\"/><wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/><wp:docPr id=\"4\" "
+                        "name=\"Picture 4\"/><wp:cNvGraphicFramePr/>" + graphic + "</wp:inline></w:drawing></w:r>"
+                        + run(" words.") + "</w:p>" + last
+        << picture;
 
     const QDir dir(QStringLiteral(BX_CORPUS_DIR "/docx"));
     const QStringList names{QStringLiteral("test_docx_pageref"), QStringLiteral("test_docx_comments_warning"),
