@@ -62,11 +62,14 @@ bool BxOdtWriter::write(const BxDocument &document, const QString &path)
     }
     if (!d->writeToDir(document, folder.path()) || !d->declareOwnNamespaceWhereUsed(document, folder.path()))
         return false;
-    // A manifest that lists what the file's listed stays in the file's words.
-    const QString manifest = QStringLiteral("META-INF/manifest.xml");
-    if (!brixo::Doc::keepEquivalentPart(folder.path(), manifest, document.originalPart(manifest, BxFileFormat::Odt),
-                                        &d->lastError))
-        return false;
+    // A manifest that lists what the file's listed, and styles the user did
+    // not change, stay in the file's words: its indentation, the way it
+    // closes empty tags.
+    for (const QString &part : {QStringLiteral("META-INF/manifest.xml"), QStringLiteral("styles.xml")}) {
+        if (!brixo::Doc::keepEquivalentPart(folder.path(), part, document.originalPart(part, BxFileFormat::Odt),
+                                            &d->lastError))
+            return false;
+    }
     // Parts written anew open with the file's XML declaration, declare their
     // root's namespaces in the file's order and end as the file's parts ended.
     if (!brixo::Doc::keepSourceXmlOpenings(

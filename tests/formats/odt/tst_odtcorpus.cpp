@@ -275,7 +275,8 @@ void TestOdtCorpus::masterPageStoriesAreReadAndKept_data()
 
 // A real file's headers and footers (LibreOffice's master pages) are read
 // into the first section with their paragraphs, so that the window shows
-// them; typed into the body and saved, each stays as the file had it.
+// them; typed into the body and saved, each stays as the file had it, and
+// so does the whole styles part.
 void TestOdtCorpus::masterPageStoriesAreReadAndKept()
 {
     QFETCH(QString, path);
@@ -322,6 +323,13 @@ void TestOdtCorpus::masterPageStoriesAreReadAndKept()
     QHash<QString, QByteArray> saved;
     QVERIFY(extractZipToMemory(written, &saved));
     QCOMPARE(standardPageStories(saved.value(QStringLiteral("styles.xml"))), source);
+    // Typed into a paragraph of the body: the styles part is the file's,
+    // byte for byte, its indentation and the way it closes empty tags
+    // included. (A paragraph made here with no format at all may add a
+    // style.)
+    if (typed)
+        QVERIFY2(saved.value(QStringLiteral("styles.xml")) == parts.value(QStringLiteral("styles.xml")),
+                 "styles.xml was written anew");
 }
 
 void TestOdtCorpus::hwpxRoundTrip_data()
