@@ -553,6 +553,8 @@ BxDocxParserPrivate::splitParagraphAtBreaks(std::unique_ptr<BxParagraph> paragra
         columnFlags.append(false);
     }
     const BxRun *breakRun = nullptr; // the run of the last page break
+    QStringList columnPlaces; // where each segment's column break stood (see kColumnBreakInRun)
+    columnPlaces.resize(segments.size());
     for (const BxRun &run : paragraph->runs) {
         if (run.text.isEmpty()) {
             segments.last().append(run);
@@ -561,8 +563,23 @@ BxDocxParserPrivate::splitParagraphAtBreaks(std::unique_ptr<BxParagraph> paragra
         if (run.text.contains(QChar(0x000C)))
             breakRun = &run;
         QString piece;
-        for (const QChar c : run.text) {
+        for (qsizetype at = 0; at < run.text.size(); ++at) {
+            const QChar c = run.text.at(at);
             if (c == QChar(0x000B) || c == QChar(0x000C)) {
+                const bool wordsBefore = !piece.isEmpty();
+                const bool wordsAfter = at + 1 < run.text.size() && run.text.at(at + 1) != QChar(0x000B)
+                                        && run.text.at(at + 1) != QChar(0x000C);
+                QString place;
+                if (c == QChar(0x000B)) {
+                    if (wordsBefore)
+                        place = wordsAfter ? kColumnBreakInRun : kColumnBreakEndsRun;
+                    else if (wordsAfter)
+                        place = kColumnBreakStartsRun;
+                    else if (run.text.size() == 1 && !segments.last().isEmpty()
+                             && segments.last().last().charFormat == run.charFormat
+                             && segments.last().last().extras.value() == run.extras.value())
+                        place = kColumnBreakOwnRun;
+                }
                 if (!piece.isEmpty()) {
                     BxRun copy = run;
                     copy.text = piece;
@@ -571,6 +588,7 @@ BxDocxParserPrivate::splitParagraphAtBreaks(std::unique_ptr<BxParagraph> paragra
                 }
                 segments.append(QList<BxRun>());
                 columnFlags.append(c == QChar(0x000B));
+                columnPlaces.append(place);
             } else {
                 piece += c;
             }
@@ -600,6 +618,10 @@ BxDocxParserPrivate::splitParagraphAtBreaks(std::unique_ptr<BxParagraph> paragra
             piece->paraFormat->pageBreakBefore = true;
         if (i == 1 && brokenBefore && !statedBreak)
             piece->paraFormat->keptBreakBefore = breakBefore;
+        // Split from the piece just before: the writer joins them again.
+        if (i > 0 && !columnPlaces.at(i).isEmpty() && !result.empty() && !(i == 1 && brokenBefore)
+            && (i > 1 || !segmentIsBlank(segments.at(0))))
+            piece->paraFormat->keptBreakBefore = columnPlaces.at(i);
         if (columnFlags.at(i))
             splitScratch.insert(piece.get());
         result.push_back(std::move(piece));

@@ -29,6 +29,58 @@ namespace brixo::Docx {
 
 namespace {
 
+// Whether a paragraph split from `before` at a column break still stands as
+// read: the same format, style and kept markup, its break aside.
+bool splitAsRead(const BxParagraph &before, const BxParagraph &piece)
+{
+    BxParaFormat a = *before.paraFormat;
+    BxParaFormat b = *piece.paraFormat;
+    a.pageBreakBefore = b.pageBreakBefore = false;
+    a.keptBreakBefore.clear();
+    b.keptBreakBefore.clear();
+    return a == b && before.styleName == piece.styleName && before.extras.value() == piece.extras.value();
+}
+
+// Whether two runs differ in their text alone.
+bool sameRunButText(BxRun a, BxRun b)
+{
+    a.text.clear();
+    b.text.clear();
+    return a == b;
+}
+
+// Appends to `paragraph` the runs of `piece`, split from it at a column
+// break, with the break (U+000B) where it stood among the runs.
+void joinAtColumnBreak(BxParagraph &paragraph, const BxParagraph &piece)
+{
+    const QString &place = piece.paraFormat->keptBreakBefore;
+    const QChar mark(0x000B);
+    QList<BxRun> runs = piece.runs;
+    QList<BxRun> &into = paragraph.runs;
+    const bool endsBefore = (place == kColumnBreakInRun || place == kColumnBreakEndsRun) && !into.isEmpty()
+                            && !into.last().text.isEmpty();
+    const bool startsAfter = (place == kColumnBreakInRun || place == kColumnBreakStartsRun) && !runs.isEmpty()
+                             && !runs.first().text.isEmpty();
+    if (place == kColumnBreakInRun && endsBefore && startsAfter && sameRunButText(into.last(), runs.first())) {
+        into.last().text += mark + runs.takeFirst().text;
+    } else if (endsBefore) {
+        into.last().text += mark;
+    } else if (startsAfter) {
+        runs.first().text.prepend(mark);
+    } else {
+        // A run of its own, formatted as the run before it.
+        BxRun own;
+        if (!into.isEmpty()) {
+            own.charFormat = into.last().charFormat;
+            own.extras.ref().keptAttributes = into.last().extras->keptAttributes;
+        }
+        own.text = mark;
+        into.append(own);
+    }
+    into.append(runs);
+    paragraph.markFormat = piece.markFormat;
+}
+
 QString uriOf(const QString &prefix)
 {
     for (int i = 0; i < kDocxNamespaceCount; ++i) {
@@ -494,11 +546,56 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
             return !blk || groupedImages.contains(b) || claimedImages.contains(b) || noteBodyBlocks.contains(blk)
                    || (blk->type() == BxBlockType::Image && inKeptBoxes.contains(static_cast<const BxImage *>(blk)));
         };
+        // A paragraph the reading split at the file's column breaks, whole
+        // again with the breaks among its words, while its pieces stand as
+        // read: the paragraph at flow position `p` joined with the pieces
+        // after it (`p` moves to the last one joined); null when none joins.
+        const auto joinedAtColumnBreaks = [&](int &p) -> std::unique_ptr<BxBlock> {
+            std::unique_ptr<BxBlock> whole;
+            const auto *first = static_cast<const BxParagraph *>(section->blockAt(flow.at(p)));
+            int q = p + 1;
+            const auto next = [&]() -> const BxBlock * {
+                while (q < flow.size() && skipped(flow.at(q)))
+                    ++q;
+                return q < flow.size() ? section->blockAt(flow.at(q)) : nullptr;
+            };
+            for (;;) {
+                const BxBlock *between = next();
+                // In a section of columns the break is a block of its own;
+                // in one of a single column, a page break before the piece.
+                const bool columnBlock = between && between->type() == BxBlockType::PageBreak
+                                         && static_cast<const BxPageBreak *>(between)->columnBreak
+                                         && between->extras->columnsFromHere < 1;
+                if (columnBlock)
+                    ++q;
+                const BxBlock *after = columnBlock ? next() : between;
+                if (!after || after->type() != BxBlockType::Paragraph || after->extras->columnsFromHere >= 1)
+                    break;
+                const auto *piece = static_cast<const BxParagraph *>(after);
+                const QString &place = piece->paraFormat->keptBreakBefore;
+                const int index = flow.at(q);
+                if (!place.startsWith(kColumnBreakInRun) || columnBlock == piece->paraFormat->pageBreakBefore
+                    || !splitAsRead(whole ? *static_cast<const BxParagraph *>(whole.get()) : *first, *piece)
+                    || commentRangeStarts.contains({s, index}) || commentRangeEnds.contains({s, index})
+                    || anchoredImagesByParagraph.contains(index))
+                    break;
+                if (!whole)
+                    whole = first->clone();
+                joinAtColumnBreak(*static_cast<BxParagraph *>(whole.get()), *piece);
+                p = q++;
+            }
+            return whole;
+        };
         for (int p = 0; p < flow.size(); ++p) {
             const int b = flow.at(p);
             if (skipped(b))
                 continue;
             const BxBlock *block = section->blockAt(b);
+            std::unique_ptr<BxBlock> joined;
+            if (block->type() == BxBlockType::Paragraph && block->extras->columnsFromHere < 1)
+                joined = joinedAtColumnBreaks(p);
+            if (joined)
+                block = joined.get();
             if (b >= 1 && block->extras->columnsFromHere >= 1) {
                 endControlAfter(xml, nullptr);
                 sectionBreak(true);

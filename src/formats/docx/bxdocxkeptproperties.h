@@ -18,6 +18,17 @@ namespace brixo::Docx {
 // keeps this mark in place of markup, so that it is written without any.
 inline constexpr QLatin1StringView kNoKeptProperties("-");
 
+// A paragraph the reader split from the one before at a column break of
+// the file keeps where the break stood as its break before
+// (BxParaFormat::keptBreakBefore), so that the writer joins the two again
+// with the break among their words: inside one run with words on both
+// sides, ending the run before, starting the run after, or in a run of its
+// own formatted as the run before.
+inline constexpr QLatin1StringView kColumnBreakInRun("column");
+inline constexpr QLatin1StringView kColumnBreakEndsRun("column-end");
+inline constexpr QLatin1StringView kColumnBreakStartsRun("column-start");
+inline constexpr QLatin1StringView kColumnBreakOwnRun("column-run");
+
 // The key of a format without its kept properties: equal keys, equal formats.
 QString keptPropertiesKey(const brixo::Doc::BxCharFormat &format);
 

@@ -912,7 +912,7 @@ void BxDocxWriterPrivate::writeRun(QXmlStreamWriter &xml, const BxRun &run, bool
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text.at(i).unicode();
-        if (c != 0x9 && c != 0xA && c != 0xC && c != 0x2028)
+        if (c != 0x9 && c != 0xA && c != 0xB && c != 0xC && c != 0x2028)
             continue;
         if (i > start)
             writeText(xml, text.mid(start, i - start), preserved);
@@ -935,6 +935,8 @@ void BxDocxWriterPrivate::writeRun(QXmlStreamWriter &xml, const BxRun &run, bool
             xml.writeEmptyElement(W, QStringLiteral("br"));
             if (c == 0xC)
                 xml.writeAttribute(W, QStringLiteral("type"), QStringLiteral("page"));
+            else if (c == 0xB)
+                xml.writeAttribute(W, QStringLiteral("type"), QStringLiteral("column"));
         }
         start = i + 1;
     }

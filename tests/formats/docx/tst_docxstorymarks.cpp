@@ -9,6 +9,7 @@
 
 #include "bxcorpus.h"
 #include "bxpng.h"
+#include "doc/bxpagebreak.h"
 #include "doc/bxcommentmanager.h"
 #include "formats/docx/bxdocxwriter.h"
 
@@ -858,6 +859,32 @@ void TestDocxStoryMarks::typedBodyStaysAsRead_data()
                                    "<w:t>words.</w:t></w:r></w:p><w:p><w:r><w:t>Last</w:t><w:br w:clear=\"right\"/>"
                                    "<w:t>words.</w:t></w:r></w:p>")
         << FixtureParts();
+    // Column breaks among a paragraph's words, in a section of two columns
+    // and in one of a single column: inside a run, ending one, in a run of
+    // their own, two in one paragraph.
+    const QByteArray twoColumns = "<w:sectPr><w:cols w:num=\"2\" w:space=\"720\"/></w:sectPr>";
+    const QByteArray columnBreak = "<w:br w:type=\"column\"/>";
+    QTest::newRow("column break among words")
+        << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p><w:r><w:t>Left</w:t>" + columnBreak
+                        + "<w:t>Right</w:t></w:r></w:p>" + last + twoColumns
+        << FixtureParts();
+    QTest::newRow("column break ending a run")
+        << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p><w:r><w:t>Left</w:t>" + columnBreak
+                        + "</w:r><w:r><w:rPr><w:b/></w:rPr><w:t>Right</w:t></w:r></w:p>" + last + twoColumns
+        << FixtureParts();
+    QTest::newRow("column break in a run of its own")
+        << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p>" + run("Left ") + "<w:r>" + columnBreak
+                        + "</w:r>" + run("right.") + "</w:p>" + last + twoColumns
+        << FixtureParts();
+    QTest::newRow("two column breaks in one paragraph")
+        << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p><w:r><w:t>One</w:t>" + columnBreak
+                        + "<w:t>two</w:t>" + columnBreak + "<w:t>three</w:t></w:r></w:p>" + last
+                        + "<w:sectPr><w:cols w:num=\"3\" w:space=\"720\"/></w:sectPr>"
+        << FixtureParts();
+    QTest::newRow("column break in a single column")
+        << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p><w:r><w:t>Left</w:t>" + columnBreak
+                        + "<w:t>Right</w:t></w:r></w:p>" + last
+        << FixtureParts();
     // A comment's reference run in the style Word gives it, which the
     // file's styles part may or may not define.
     const QByteArray comments = part("comments", "<w:comment w:id=\"0\" w:author=\"Kim\" w:date=\"2020-01-02T03:04:00Z\">"
@@ -1206,6 +1233,33 @@ void TestDocxStoryMarks::typedBodyStaysAsRead()
         return lines.mid(std::max<qsizetype>(0, differ - 4), 9).join(QLatin1Char('<')).replace(kW, QLatin1String("w"));
     };
     QVERIFY2(after == before, qPrintable(QStringLiteral("read\n%1\nsaved\n%2").arg(around(before), around(after))));
+    // Reopened, the body holds the blocks it was read as: a column break
+    // among a paragraph's words is still the break (in a section of columns
+    // a break block) between the words it stood between.
+    if (body.contains("w:type=\"column\"")) {
+        const auto outline = [](const QString &file) {
+            QStringList out;
+            brixo::Docx::BxDocxParser parser;
+            const std::optional<brixo::Doc::BxDocument> doc = parser.open(file);
+            if (!doc)
+                return out;
+            const brixo::Doc::BxSection &section = *doc->section(0);
+            for (int i = 0; i < section.blockCount(); ++i) {
+                const brixo::Doc::BxBlock *block = section.blockAt(i);
+                if (const auto *paragraph = dynamic_cast<const brixo::Doc::BxParagraph *>(block))
+                    out << (paragraph->paraFormat->pageBreakBefore ? QStringLiteral("page break, ") : QString())
+                               + paragraph->plainText().remove(QStringLiteral("Typed ")).remove(QStringLiteral(" Tail"));
+                else if (const auto *pageBreak = dynamic_cast<const brixo::Doc::BxPageBreak *>(block))
+                    out << (pageBreak->columnBreak ? QStringLiteral("column break") : QStringLiteral("page break"));
+                else
+                    out << QString::number(int(block->type()));
+            }
+            return out;
+        };
+        const QStringList read = outline(path);
+        QVERIFY(!read.isEmpty());
+        QCOMPARE(outline(saved), read);
+    }
     // The body's links in order, each by the id the file gave its
     // relationship and that relationship's target, and the relationships
     // of links that the part holds (each once).
