@@ -669,7 +669,7 @@ void BxOdtParserPrivate::readSectionBreak(QXmlStreamReader &reader)
     reader.skipCurrentElement();
 }
 
-BxBlockList BxOdtParserPrivate::readStoryBlocks(QXmlStreamReader &reader)
+BxBlockList BxOdtParserPrivate::readStoryBlocks(QXmlStreamReader &reader, int depth)
 {
     BxBlockList collected;
     const ListContext noList;
@@ -688,6 +688,19 @@ BxBlockList BxOdtParserPrivate::readStoryBlocks(QXmlStreamReader &reader)
             std::unique_ptr<BxBlock> table;
             if (parseTable(reader, table) && table)
                 collected.push_back(std::move(table));
+        } else if (reader.namespaceUri() == kNsText && reader.name() == u"section" && storySectionCount >= 0
+                   && depth < MaxContainerDepth) {
+            // The blocks keep the section they stood in, by its place among
+            // the story's sections, so that a save puts them back inside it.
+            const QString item = keptAttributeItem(QString::number(storySectionCount++),
+                                                   attributeValue(reader.attributes(), kNsText, u"name"));
+            for (auto &block : readStoryBlocks(reader, depth + 1)) {
+                if (!block)
+                    continue;
+                const QString inner = block->extras->keptSections;
+                block->extras.ref().keptSections = inner.isEmpty() ? item : item + u'|' + inner;
+                collected.push_back(std::move(block));
+            }
         } else {
             reader.skipCurrentElement();
         }
@@ -744,7 +757,9 @@ const BxOdtParserPrivate::MasterPageStories *BxOdtParserPrivate::masterPageStori
             }
             const int slot = int(story);
             const bool shown = attributeValue(reader.attributes(), kNsStyle, u"display") != u"false";
+            storySectionCount = 0;
             BxBlockList blocks = readStoryBlocks(reader);
+            storySectionCount = -1;
             if (read->present[slot])
                 continue;
             read->present[slot] = true;

@@ -222,20 +222,39 @@ QString parentStyleFor(const BxParagraph &paragraph)
 
 void BxOdtWriterPrivate::writeHeaderFooterList(QXmlStreamWriter &writer,
                                                const std::vector<std::unique_ptr<BxBlock>> &blocks,
-                                               const QString &ns, const QString &elementName)
+                                               const QString &ns, const QString &elementName,
+                                               const QHash<qint64, SourceSection> &sections)
 {
     writer.writeStartElement(ns, elementName);
+    // The story's sections are its own: the body's stay as they are.
+    const QHash<qint64, SourceSection> bodySections = std::exchange(sourceSections, sections);
+    const QList<qint64> bodyOpen = std::exchange(openSections, {});
+    const QSet<qint64> bodyClosed = std::exchange(closedSections, {});
+    const qint64 bodyBase = std::exchange(sectionBase, -1);
+    QList<const BxBlock *> written;
     for (const auto &block : blocks) {
-        if (block && block->type() == BxBlockType::Paragraph)
-            writeParagraph(writer, *static_cast<const BxParagraph *>(block.get()),
+        if (block)
+            written.append(block.get());
+    }
+    const QList<QList<qint64>> chains = sourceSectionsOf(written);
+    for (qsizetype at = 0; at < written.size(); ++at) {
+        const BxBlock *block = written.at(at);
+        writeSectionsFor(writer, chains.at(at));
+        if (block->type() == BxBlockType::Paragraph)
+            writeParagraph(writer, *static_cast<const BxParagraph *>(block),
                            QStringLiteral("Default_20_Style"));
-        else if (block && block->type() == BxBlockType::Image)
-            writeImageFrame(writer, *static_cast<const BxImage *>(block.get()));
-        else if (block && block->type() == BxBlockType::Table)
-            writeTable(writer, *static_cast<const BxTable *>(block.get()));
-        else if (block)
+        else if (block->type() == BxBlockType::Image)
+            writeImageFrame(writer, *static_cast<const BxImage *>(block));
+        else if (block->type() == BxBlockType::Table)
+            writeTable(writer, *static_cast<const BxTable *>(block));
+        else
             writeDrawingBlock(writer, *block);
     }
+    writeSectionsFor(writer, {});
+    sourceSections = bodySections;
+    openSections = bodyOpen;
+    closedSections = bodyClosed;
+    sectionBase = bodyBase;
     writer.writeEndElement();
 }
 

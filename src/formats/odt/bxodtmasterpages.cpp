@@ -98,7 +98,8 @@ void BxOdtWriterPrivate::writeMasterPageStories(QXmlStreamWriter &writer, const 
                 return reader.namespaceUri() == kNsStyle && reader.name() == element;
             }, &writer, sourceMaster);
         } else if (storyWritten(section, story)) {
-            writeHeaderFooterList(writer, odtStoryBlocks(section, story), kNsStyle, element);
+            writeHeaderFooterList(writer, odtStoryBlocks(section, story), kNsStyle, element,
+                                  readStorySections(source, sourceMaster, element));
         }
     }
     // What else the source's page held (its drawings, say) stays.

@@ -374,7 +374,10 @@ public:
     void readSectionBreak(QXmlStreamReader &reader);
     void readHeaderFooter(QXmlStreamReader &reader);
     // The blocks of the header or footer element the reader stands on.
-    BxBlockList readStoryBlocks(QXmlStreamReader &reader);
+    BxBlockList readStoryBlocks(QXmlStreamReader &reader, int depth = 0);
+    // The sections met so far in the master page's header or footer being
+    // read (its blocks keep them by that count); -1 when none is read.
+    qint64 storySectionCount = -1;
     void readJsonArray(QXmlStreamReader &reader, bool styles);
     void appendNotes();
 

@@ -128,6 +128,78 @@ void collectEmptySections(const BxBlock *block, QSet<qint64> &offsets, int depth
 
 } // namespace
 
+QHash<qint64, BxOdtWriterPrivate::SourceSection>
+BxOdtWriterPrivate::readStorySections(const QByteArray &styles, QStringView master, QStringView element)
+{
+    QHash<qint64, SourceSection> sections;
+    QXmlStreamReader reader(styles);
+    // Inside the master page: 1; inside its story: 2; deeper: more.
+    int depth = 0;
+    // The sections open where the reader stands, innermost last, while
+    // every element around it in the story is a section.
+    QList<qint64> open;
+    int openDepth = 2; // the depth whose elements are read
+    qint64 leading = -1;
+    qint64 count = 0;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            if (depth == 2)
+                break; // the end of the story: only the first is read
+            if (depth == 1) {
+                depth = 0; // a master page without it
+                continue;
+            }
+            if (depth > 2 && depth == openDepth) {
+                open.removeLast();
+                --openDepth;
+            }
+            depth = std::max(depth - 1, 0);
+            leading = -1;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (depth == 0) {
+            if (reader.namespaceUri() == kNsStyle && reader.name() == u"master-page"
+                && reader.attributes().value(kNsStyle, QStringLiteral("name")) == master)
+                depth = 1;
+            continue;
+        }
+        if (depth == 1) {
+            if (reader.namespaceUri() == kNsStyle && reader.name() == element)
+                depth = 2;
+            else
+                reader.skipCurrentElement();
+            continue;
+        }
+        if (depth != openDepth) {
+            reader.skipCurrentElement();
+            continue;
+        }
+        if (leading >= 0 && isSectionSource(reader)) {
+            sections[leading].leading.append(captureKeptElement(reader));
+            continue;
+        }
+        leading = -1;
+        if (reader.namespaceUri() != kNsText || reader.name() != u"section" || open.size() >= MaxContainerDepth) {
+            reader.skipCurrentElement();
+            continue;
+        }
+        SourceSection &record = sections[count];
+        record.name = reader.attributes().value(kNsText, QStringLiteral("name")).toString();
+        record.attributes = reader.attributes();
+        record.parent = open.isEmpty() ? -1 : open.last();
+        open.append(count);
+        leading = count++;
+        ++depth;
+        ++openDepth;
+    }
+    if (reader.hasError())
+        sections.clear();
+    return sections;
+}
+
 void BxOdtWriterPrivate::collectSourceSections(const BxDocument &document)
 {
     openSections.clear();

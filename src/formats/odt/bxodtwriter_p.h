@@ -234,6 +234,11 @@ public:
     QList<qint64> openSections;
     QSet<qint64> closedSections;
     void collectSourceSections(const brixo::Doc::BxDocument &document);
+    // The sections of the first `element` (a header or footer) of the
+    // source's master page `master` in styles.xml, by their place among
+    // that story's sections.
+    static QHash<qint64, SourceSection> readStorySections(const QByteArray &styles, QStringView master,
+                                                          QStringView element);
     // The source's sections the block was read in that are still to be
     // written around it, outermost first.
     QList<qint64> sourceSectionsOf(const brixo::Doc::BxBlock &block) const;
@@ -381,9 +386,12 @@ public:
     // A section's body; its headers and footers stand on its master page
     // (bxodtmasterpages.cpp).
     void writeSectionContent(QXmlStreamWriter &writer, const brixo::Doc::BxSection &section);
+    // `sections`: the source's sections of the story, as readStorySections
+    // gives them.
     void writeHeaderFooterList(QXmlStreamWriter &writer,
                                const std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &blocks,
-                               const QString &ns, const QString &elementName);
+                               const QString &ns, const QString &elementName,
+                               const QHash<qint64, SourceSection> &sections = {});
     // The headers and footers of a master page: each the source's master
     // page `sourceMaster` held and the user did not change as read, the
     // others from the section; then the source page's other children.

@@ -312,6 +312,8 @@ private slots:
     void sectionsStayAsRead();
     void sectionsInANoteStayAsRead_data();
     void sectionsInANoteStayAsRead();
+    void sectionsInHeadersAndFootersStayAsRead_data();
+    void sectionsInHeadersAndFootersStayAsRead();
     void trackedChangesKeepTheirIds_data();
     void trackedChangesKeepTheirIds();
     void textAttributesStayAsRead();
@@ -964,6 +966,103 @@ void TestOdtSourceMarkup::sectionsInANoteStayAsRead()
     QVERIFY(saved.contains("typed Before"));
     QCOMPARE(noteBodyOutline(saved).join(u'\n'),
              noteBodyOutline(source.value(QStringLiteral("content.xml"))).join(u'\n'));
+}
+
+void TestOdtSourceMarkup::sectionsInHeadersAndFootersStayAsRead_data()
+{
+    // The standard master page's header and footer, and the paragraph
+    // typed into (by its words; "Body words" is the body's).
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("footer");
+    QTest::addColumn<QString>("word");
+    const QString top = QStringLiteral("<text:p text:style-name=\"MP1\">Top</text:p>");
+    const QString headerSection = QStringLiteral(
+        "<text:section text:style-name=\"Sect1\" text:name=\"InHeader\">"
+        "<text:p text:style-name=\"MP1\">Held</text:p></text:section>");
+    const QString page = QStringLiteral("<text:p text:style-name=\"MP1\">Page</text:p>");
+    const QString nested = QStringLiteral(
+        "<text:section text:name=\"Outer\"><text:p text:style-name=\"MP1\">A</text:p>"
+        "<text:section text:name=\"Inner\" text:protected=\"true\"><text:p text:style-name=\"MP1\">B</text:p>"
+        "</text:section><text:p text:style-name=\"MP1\">C</text:p></text:section>");
+    QTest::newRow("a section in the header, typed in it") << top + headerSection << page << QStringLiteral("Held");
+    QTest::newRow("nested sections in the footer, typed in the body")
+        << top << nested << QStringLiteral("Body words");
+    QTest::newRow("nested sections in the footer, typed in the inner one") << top << nested << QStringLiteral("B");
+    QTest::newRow("a section in the footer linked to its source, typed in it")
+        << top
+        << QStringLiteral("<text:section text:name=\"Linked\"><text:section-source xlink:href=\"other.odt\" "
+                          "text:filter-name=\"writer8\"/><text:p text:style-name=\"MP1\">Copied</text:p>"
+                          "</text:section><text:p text:style-name=\"MP1\">Last</text:p>")
+        << QStringLiteral("Copied");
+    QTest::newRow("sections in both, typed in the header before its section")
+        << top + headerSection << nested << QStringLiteral("Top");
+}
+
+// The sections of a master page's header and footer (ODF 1.2, 5.4 and
+// 16.9) keep their element, name, style and the paragraphs inside them
+// through an edited save, and their paragraphs are read.
+void TestOdtSourceMarkup::sectionsInHeadersAndFootersStayAsRead()
+{
+    QFETCH(QString, header);
+    QFETCH(QString, footer);
+    QFETCH(QString, word);
+    QHash<QString, QByteArray> source =
+        package(QStringLiteral("<text:p text:style-name=\"Standard\">Body words</text:p>"));
+    source.insert(QStringLiteral("styles.xml"), OdtTest::styles(
+        QStringLiteral("<office:styles><style:style style:name=\"Standard\" style:family=\"paragraph\"/>"
+                       "</office:styles><office:automatic-styles>"
+                       "<style:style style:name=\"MP1\" style:family=\"paragraph\" style:parent-style-name=\"Standard\">"
+                       "<style:paragraph-properties fo:text-align=\"center\"/></style:style>"
+                       "<style:style style:name=\"Sect1\" style:family=\"section\"><style:section-properties "
+                       "text:dont-balance-text-columns=\"false\"/></style:style>"
+                       "<style:page-layout style:name=\"Mpm1\"><style:page-layout-properties fo:page-width=\"21cm\" "
+                       "fo:page-height=\"29.7cm\"/></style:page-layout></office:automatic-styles><office:master-styles>"
+                       "<style:master-page style:name=\"Standard\" style:page-layout-name=\"Mpm1\"><style:header>")
+        + header + QStringLiteral("</style:header><style:footer>") + footer
+        + QStringLiteral("</style:footer></style:master-page></office:master-styles>")));
+    const QByteArray sourceStyles = source.value(QStringLiteral("styles.xml"));
+    QStringList expected = OdtTest::sectionOutline(sourceStyles);
+    QTemporaryDir temp;
+    std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
+    BxSection *section = doc->section(0);
+
+    // Every paragraph of the header and footer is read, those in sections
+    // included.
+    QStringList read;
+    BxParagraph *typed = nullptr;
+    for (std::vector<std::unique_ptr<BxBlock>> *story : {&section->header, &section->footer, &section->blocks}) {
+        for (const auto &block : *story) {
+            auto *paragraph = dynamic_cast<BxParagraph *>(block.get());
+            if (!paragraph)
+                continue;
+            if (story != &section->blocks)
+                read << QStringLiteral("p ") + paragraph->plainText();
+            if (paragraph->plainText() == word)
+                typed = paragraph;
+        }
+    }
+    QStringList paragraphs = expected.filter(QRegularExpression(QStringLiteral("^ *p ")));
+    for (QString &line : paragraphs)
+        line = line.trimmed();
+    QCOMPARE(read.join(u'\n'), paragraphs.join(u'\n'));
+    QVERIFY(typed);
+    typeInto(typed);
+    doc->setModified(true);
+
+    const QString path = temp.filePath(QStringLiteral("saved.odt"));
+    const QByteArray content = savedContent(*doc, path);
+    QVERIFY(!content.isEmpty());
+    QHash<QString, QByteArray> saved;
+    QVERIFY(extractZipToMemory(path, &saved));
+    if (word != u"Body words") {
+        const qsizetype at = expected.indexOf(QRegularExpression(QStringLiteral("^ *p ") + word + u'$'));
+        QVERIFY(at >= 0);
+        expected[at].replace(QStringLiteral("p ") + word, QStringLiteral("p typed ") + word);
+    } else {
+        QVERIFY(content.contains("typed Body words"));
+    }
+    QCOMPARE(OdtTest::sectionOutline(saved.value(QStringLiteral("styles.xml"))).join(u'\n'), expected.join(u'\n'));
 }
 
 void TestOdtSourceMarkup::trackedChangesKeepTheirIds_data()
