@@ -307,6 +307,20 @@ QPoint windowPoint(BxExtendedCanvas *canvas, const QPointF &layout)
 }
 
 // Types the word key by key into the window.
+// A LibreOffice text package whose content.xml holds `body` and
+// `automaticStyles`, with the one paragraph style the body names.
+QHash<QString, QByteArray> libreOfficeText(const QString &body, const QString &automaticStyles = QString())
+{
+    QHash<QString, QByteArray> parts;
+    parts.insert(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text");
+    parts.insert(QStringLiteral("META-INF/manifest.xml"), OdtTest::manifest());
+    parts.insert(QStringLiteral("styles.xml"),
+                 OdtTest::styles(QStringLiteral("<office:styles><style:style style:name=\"Standard\" "
+                                                "style:family=\"paragraph\" style:class=\"text\"/></office:styles>")));
+    parts.insert(QStringLiteral("content.xml"), OdtTest::content(body, automaticStyles));
+    return parts;
+}
+
 void typeWord(QQuickWindow *window, const QString &word)
 {
     for (const QChar ch : word)
@@ -2107,22 +2121,15 @@ void TestBxTypingBeside::wordTypedInAnOdtSectionStaysInIt()
     QFETCH(QString, becomes);
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("sections.odt"));
-    QHash<QString, QByteArray> parts;
-    parts.insert(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text");
-    parts.insert(QStringLiteral("META-INF/manifest.xml"), OdtTest::manifest());
-    parts.insert(QStringLiteral("styles.xml"),
-                 OdtTest::styles(QStringLiteral("<office:styles><style:style style:name=\"Standard\" "
-                                                "style:family=\"paragraph\" style:class=\"text\"/></office:styles>")));
-    parts.insert(QStringLiteral("content.xml"),
-                 OdtTest::content(QStringLiteral("<text:p text:style-name=\"Standard\">Before</text:p>"
-                                                 "<text:section text:style-name=\"Sect1\" text:name=\"Section1\">"
-                                                 "<text:p text:style-name=\"Standard\">One</text:p>"
-                                                 "<text:section text:name=\"Inner\">"
-                                                 "<text:p text:style-name=\"Standard\">Two</text:p>"
-                                                 "</text:section></text:section>"),
-                                  QStringLiteral("<style:style style:name=\"Sect1\" style:family=\"section\">"
-                                                 "<style:section-properties text:dont-balance-text-columns=\"false\"/>"
-                                                 "</style:style>")));
+    QHash<QString, QByteArray> parts = libreOfficeText(QStringLiteral("<text:p text:style-name=\"Standard\">Before</text:p>"
+                                                                      "<text:section text:style-name=\"Sect1\" text:name=\"Section1\">"
+                                                                      "<text:p text:style-name=\"Standard\">One</text:p>"
+                                                                      "<text:section text:name=\"Inner\">"
+                                                                      "<text:p text:style-name=\"Standard\">Two</text:p>"
+                                                                      "</text:section></text:section>"),
+                                                       QStringLiteral("<style:style style:name=\"Sect1\" style:family=\"section\">"
+                                                                      "<style:section-properties text:dont-balance-text-columns=\"false\"/>"
+                                                                      "</style:style>"));
     QVERIFY(zipParts(parts, path));
     QStringList expected = OdtTest::sectionOutline(parts.value(QStringLiteral("content.xml")));
     const qsizetype at = expected.indexOf(QRegularExpression(QStringLiteral("^ *p ") + paragraph + u'$'));
@@ -2134,7 +2141,7 @@ void TestBxTypingBeside::wordTypedInAnOdtSectionStaysInIt()
     if (newParagraph)
         QTest::keyClick(m_window, Qt::Key_Return);
     typeWord(m_window, go.key() == Qt::Key_Home ? QStringLiteral("Tail ") : newParagraph ? QStringLiteral("Tail")
-                                                                                          : QStringLiteral(" Tail"));
+                                                                                         : QStringLiteral(" Tail"));
     QVERIFY(saveWithKeys());
 
     QHash<QString, QByteArray> saved;
@@ -2149,25 +2156,18 @@ void TestBxTypingBeside::odtSectionsInCellsAndEmptyOnesStay()
 {
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("cell-sections.odt"));
-    QHash<QString, QByteArray> parts;
-    parts.insert(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text");
-    parts.insert(QStringLiteral("META-INF/manifest.xml"), OdtTest::manifest());
-    parts.insert(QStringLiteral("styles.xml"),
-                 OdtTest::styles(QStringLiteral("<office:styles><style:style style:name=\"Standard\" "
-                                                "style:family=\"paragraph\" style:class=\"text\"/></office:styles>")));
-    parts.insert(QStringLiteral("content.xml"),
-                 OdtTest::content(QStringLiteral("<text:p text:style-name=\"Standard\">Before</text:p>"
-                                                 "<text:section text:style-name=\"Sect1\" text:name=\"Empty\"/>"
-                                                 "<table:table table:name=\"T\"><table:table-column/>"
-                                                 "<table:table-row><table:table-cell office:value-type=\"string\">"
-                                                 "<text:p text:style-name=\"Standard\">Cell</text:p>"
-                                                 "<text:section text:name=\"InCell\"><text:p "
-                                                 "text:style-name=\"Standard\">Held</text:p></text:section>"
-                                                 "</table:table-cell></table:table-row></table:table>"
-                                                 "<text:p text:style-name=\"Standard\">After</text:p>"),
-                                  QStringLiteral("<style:style style:name=\"Sect1\" style:family=\"section\">"
-                                                 "<style:section-properties text:dont-balance-text-columns=\"false\"/>"
-                                                 "</style:style>")));
+    QHash<QString, QByteArray> parts = libreOfficeText(QStringLiteral("<text:p text:style-name=\"Standard\">Before</text:p>"
+                                                                      "<text:section text:style-name=\"Sect1\" text:name=\"Empty\"/>"
+                                                                      "<table:table table:name=\"T\"><table:table-column/>"
+                                                                      "<table:table-row><table:table-cell office:value-type=\"string\">"
+                                                                      "<text:p text:style-name=\"Standard\">Cell</text:p>"
+                                                                      "<text:section text:name=\"InCell\"><text:p "
+                                                                      "text:style-name=\"Standard\">Held</text:p></text:section>"
+                                                                      "</table:table-cell></table:table-row></table:table>"
+                                                                      "<text:p text:style-name=\"Standard\">After</text:p>"),
+                                                       QStringLiteral("<style:style style:name=\"Sect1\" style:family=\"section\">"
+                                                                      "<style:section-properties text:dont-balance-text-columns=\"false\"/>"
+                                                                      "</style:style>"));
     QVERIFY(zipParts(parts, path));
     QStringList expected = OdtTest::sectionOutline(parts.value(QStringLiteral("content.xml")));
     QCOMPARE(expected.last(), QStringLiteral("p After"));
@@ -2189,19 +2189,12 @@ void TestBxTypingBeside::rowAddedToATableOfAnOdtSectionKeepsItThere()
 {
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("section-table.odt"));
-    QHash<QString, QByteArray> parts;
-    parts.insert(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text");
-    parts.insert(QStringLiteral("META-INF/manifest.xml"), OdtTest::manifest());
-    parts.insert(QStringLiteral("styles.xml"),
-                 OdtTest::styles(QStringLiteral("<office:styles><style:style style:name=\"Standard\" "
-                                                "style:family=\"paragraph\" style:class=\"text\"/></office:styles>")));
-    parts.insert(QStringLiteral("content.xml"),
-                 OdtTest::content(QStringLiteral("<text:p text:style-name=\"Standard\">Before</text:p>"
-                                                 "<text:section text:name=\"Held\"><table:table table:name=\"T\">"
-                                                 "<table:table-column/><table:table-row><table:table-cell "
-                                                 "office:value-type=\"string\"><text:p text:style-name=\"Standard\">"
-                                                 "cell</text:p></table:table-cell></table:table-row></table:table>"
-                                                 "</text:section>")));
+    QHash<QString, QByteArray> parts = libreOfficeText(QStringLiteral("<text:p text:style-name=\"Standard\">Before</text:p>"
+                                                                      "<text:section text:name=\"Held\"><table:table table:name=\"T\">"
+                                                                      "<table:table-column/><table:table-row><table:table-cell "
+                                                                      "office:value-type=\"string\"><text:p text:style-name=\"Standard\">"
+                                                                      "cell</text:p></table:table-cell></table:table-row></table:table>"
+                                                                      "</text:section>"));
     QVERIFY(zipParts(parts, path));
 
     QVERIFY(open(path));

@@ -2,6 +2,7 @@
 // places and cuts a frame, so that LibreOffice shows them where and as our
 // window does; and read back from there.
 
+#include "bxpng.h"
 #include "bxzipparts.h"
 #include "odttestutil.h"
 
@@ -13,8 +14,6 @@
 #include "formats/odt/bxodtwriter.h"
 #include "package/bxzip.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -33,15 +32,7 @@ const QString kFo = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo
 // A PNG of `pixels` that states `dotsPerMeter` in its pHYs chunk.
 QByteArray png(const QSize &pixels, int dotsPerMeter)
 {
-    QImage image(pixels, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    image.setDotsPerMeterX(dotsPerMeter);
-    image.setDotsPerMeterY(dotsPerMeter);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return pngBytes(Qt::darkCyan, pixels, dotsPerMeter);
 }
 
 // The first frame of content.xml, its attributes and those of the graphic
