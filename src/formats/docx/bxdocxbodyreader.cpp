@@ -553,8 +553,8 @@ BxDocxParserPrivate::splitParagraphAtBreaks(std::unique_ptr<BxParagraph> paragra
         columnFlags.append(false);
     }
     const BxRun *breakRun = nullptr; // the run of the last page break
-    QStringList columnPlaces; // where each segment's column break stood (see kColumnBreakInRun)
-    columnPlaces.resize(segments.size());
+    QStringList breakPlaces; // where each segment's break stood (see kColumnBreakInRun)
+    breakPlaces.resize(segments.size());
     for (const BxRun &run : paragraph->runs) {
         if (run.text.isEmpty()) {
             segments.last().append(run);
@@ -569,17 +569,17 @@ BxDocxParserPrivate::splitParagraphAtBreaks(std::unique_ptr<BxParagraph> paragra
                 const bool wordsBefore = !piece.isEmpty();
                 const bool wordsAfter = at + 1 < run.text.size() && run.text.at(at + 1) != QChar(0x000B)
                                         && run.text.at(at + 1) != QChar(0x000C);
+                const bool column = c == QChar(0x000B);
                 QString place;
-                if (c == QChar(0x000B)) {
-                    if (wordsBefore)
-                        place = wordsAfter ? kColumnBreakInRun : kColumnBreakEndsRun;
-                    else if (wordsAfter)
-                        place = kColumnBreakStartsRun;
-                    else if (run.text.size() == 1 && !segments.last().isEmpty()
-                             && segments.last().last().charFormat == run.charFormat
-                             && segments.last().last().extras.value() == run.extras.value())
-                        place = kColumnBreakOwnRun;
-                }
+                if (wordsBefore)
+                    place = wordsAfter ? (column ? kColumnBreakInRun : kPageBreakInRun)
+                                       : (column ? kColumnBreakEndsRun : kPageBreakEndsRun);
+                else if (wordsAfter)
+                    place = column ? kColumnBreakStartsRun : kPageBreakStartsRun;
+                else if (run.text.size() == 1 && !segments.last().isEmpty()
+                         && segments.last().last().charFormat == run.charFormat
+                         && segments.last().last().extras.value() == run.extras.value())
+                    place = column ? kColumnBreakOwnRun : kPageBreakOwnRun;
                 if (!piece.isEmpty()) {
                     BxRun copy = run;
                     copy.text = piece;
@@ -588,7 +588,7 @@ BxDocxParserPrivate::splitParagraphAtBreaks(std::unique_ptr<BxParagraph> paragra
                 }
                 segments.append(QList<BxRun>());
                 columnFlags.append(c == QChar(0x000B));
-                columnPlaces.append(place);
+                breakPlaces.append(place);
             } else {
                 piece += c;
             }
@@ -619,9 +619,9 @@ BxDocxParserPrivate::splitParagraphAtBreaks(std::unique_ptr<BxParagraph> paragra
         if (i == 1 && brokenBefore && !statedBreak)
             piece->paraFormat->keptBreakBefore = breakBefore;
         // Split from the piece just before: the writer joins them again.
-        if (i > 0 && !columnPlaces.at(i).isEmpty() && !result.empty() && !(i == 1 && brokenBefore)
+        if (i > 0 && !breakPlaces.at(i).isEmpty() && !result.empty() && !(i == 1 && brokenBefore)
             && (i > 1 || !segmentIsBlank(segments.at(0))))
-            piece->paraFormat->keptBreakBefore = columnPlaces.at(i);
+            piece->paraFormat->keptBreakBefore = breakPlaces.at(i);
         if (columnFlags.at(i))
             splitScratch.insert(piece.get());
         result.push_back(std::move(piece));

@@ -29,8 +29,8 @@ namespace brixo::Docx {
 
 namespace {
 
-// Whether a paragraph split from `before` at a column break still stands as
-// read: the same format, style and kept markup, its break aside.
+// Whether a paragraph split from `before` at a column or page break still
+// stands as read: the same format, style and kept markup, its break aside.
 bool splitAsRead(const BxParagraph &before, const BxParagraph &piece)
 {
     BxParaFormat a = *before.paraFormat;
@@ -49,19 +49,29 @@ bool sameRunButText(BxRun a, BxRun b)
     return a == b;
 }
 
-// Appends to `paragraph` the runs of `piece`, split from it at a column
-// break, with the break (U+000B) where it stood among the runs.
-void joinAtColumnBreak(BxParagraph &paragraph, const BxParagraph &piece)
+// Whether a break kept before a paragraph is a page break among the words
+// of the paragraph before (see kPageBreakInRun).
+bool pageBreakAmongWords(const QString &place)
+{
+    return place == kPageBreakInRun || place == kPageBreakEndsRun || place == kPageBreakStartsRun
+           || place == kPageBreakOwnRun;
+}
+
+// Appends to `paragraph` the runs of `piece`, split from it at a column or
+// page break, with the break (U+000B or U+000C) where it stood among the runs.
+void joinAtBreak(BxParagraph &paragraph, const BxParagraph &piece)
 {
     const QString &place = piece.paraFormat->keptBreakBefore;
-    const QChar mark(0x000B);
+    const bool page = pageBreakAmongWords(place);
+    const QChar mark(page ? 0x000C : 0x000B);
+    const bool inRun = place == (page ? kPageBreakInRun : kColumnBreakInRun);
+    const bool endsRun = place == (page ? kPageBreakEndsRun : kColumnBreakEndsRun);
+    const bool startsRun = place == (page ? kPageBreakStartsRun : kColumnBreakStartsRun);
     QList<BxRun> runs = piece.runs;
     QList<BxRun> &into = paragraph.runs;
-    const bool endsBefore = (place == kColumnBreakInRun || place == kColumnBreakEndsRun) && !into.isEmpty()
-                            && !into.last().text.isEmpty();
-    const bool startsAfter = (place == kColumnBreakInRun || place == kColumnBreakStartsRun) && !runs.isEmpty()
-                             && !runs.first().text.isEmpty();
-    if (place == kColumnBreakInRun && endsBefore && startsAfter && sameRunButText(into.last(), runs.first())) {
+    const bool endsBefore = (inRun || endsRun) && !into.isEmpty() && !into.last().text.isEmpty();
+    const bool startsAfter = (inRun || startsRun) && !runs.isEmpty() && !runs.first().text.isEmpty();
+    if (inRun && endsBefore && startsAfter && sameRunButText(into.last(), runs.first())) {
         into.last().text += mark + runs.takeFirst().text;
     } else if (endsBefore) {
         into.last().text += mark;
@@ -546,11 +556,11 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
             return !blk || groupedImages.contains(b) || claimedImages.contains(b) || noteBodyBlocks.contains(blk)
                    || (blk->type() == BxBlockType::Image && inKeptBoxes.contains(static_cast<const BxImage *>(blk)));
         };
-        // A paragraph the reading split at the file's column breaks, whole
-        // again with the breaks among its words, while its pieces stand as
-        // read: the paragraph at flow position `p` joined with the pieces
+        // A paragraph the reading split at the file's column and page
+        // breaks, whole again with the breaks among its words, while its
+        // pieces stand as read: the paragraph at flow position `p` joined with the pieces
         // after it (`p` moves to the last one joined); null when none joins.
-        const auto joinedAtColumnBreaks = [&](int &p) -> std::unique_ptr<BxBlock> {
+        const auto joinedAtBreaks = [&](int &p) -> std::unique_ptr<BxBlock> {
             std::unique_ptr<BxBlock> whole;
             const auto *first = static_cast<const BxParagraph *>(section->blockAt(flow.at(p)));
             int q = p + 1;
@@ -574,14 +584,16 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
                 const auto *piece = static_cast<const BxParagraph *>(after);
                 const QString &place = piece->paraFormat->keptBreakBefore;
                 const int index = flow.at(q);
-                if (!place.startsWith(kColumnBreakInRun) || columnBlock == piece->paraFormat->pageBreakBefore
+                const bool page = pageBreakAmongWords(place);
+                if (!(page || place.startsWith(kColumnBreakInRun)) || (page && columnBlock)
+                    || columnBlock == piece->paraFormat->pageBreakBefore
                     || !splitAsRead(whole ? *static_cast<const BxParagraph *>(whole.get()) : *first, *piece)
                     || commentRangeStarts.contains({s, index}) || commentRangeEnds.contains({s, index})
                     || anchoredImagesByParagraph.contains(index))
                     break;
                 if (!whole)
                     whole = first->clone();
-                joinAtColumnBreak(*static_cast<BxParagraph *>(whole.get()), *piece);
+                joinAtBreak(*static_cast<BxParagraph *>(whole.get()), *piece);
                 p = q++;
             }
             return whole;
@@ -593,7 +605,7 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
             const BxBlock *block = section->blockAt(b);
             std::unique_ptr<BxBlock> joined;
             if (block->type() == BxBlockType::Paragraph && block->extras->columnsFromHere < 1)
-                joined = joinedAtColumnBreaks(p);
+                joined = joinedAtBreaks(p);
             if (joined)
                 block = joined.get();
             if (b >= 1 && block->extras->columnsFromHere >= 1) {

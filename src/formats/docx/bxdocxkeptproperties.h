@@ -28,6 +28,11 @@ inline constexpr QLatin1StringView kColumnBreakInRun("column");
 inline constexpr QLatin1StringView kColumnBreakEndsRun("column-end");
 inline constexpr QLatin1StringView kColumnBreakStartsRun("column-start");
 inline constexpr QLatin1StringView kColumnBreakOwnRun("column-run");
+// The same for a page break among a paragraph's words.
+inline constexpr QLatin1StringView kPageBreakInRun("page");
+inline constexpr QLatin1StringView kPageBreakEndsRun("page-end");
+inline constexpr QLatin1StringView kPageBreakStartsRun("page-start");
+inline constexpr QLatin1StringView kPageBreakOwnRun("page-run");
 
 // The key of a format without its kept properties: equal keys, equal formats.
 QString keptPropertiesKey(const brixo::Doc::BxCharFormat &format);

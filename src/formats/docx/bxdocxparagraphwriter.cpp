@@ -1134,7 +1134,7 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
     // the paragraph, or was written at the end of the one before: then the
     // paragraph itself states no break.
     const QString &breakBefore = paragraph.paraFormat->keptBreakBefore;
-    if (paragraph.paraFormat->pageBreakBefore && !breakBefore.isEmpty()) {
+    if (paragraph.paraFormat->pageBreakBefore && breakBefore.startsWith(QLatin1Char('<'))) {
         const bool written = breakBefore.startsWith(QLatin1String("<w:p"))
                                  ? sourceIsDocx && writeKeptXml(xml, breakBefore.toUtf8())
                                  : std::exchange(breakWrittenBefore, nullptr) == &paragraph;

@@ -885,6 +885,29 @@ void TestDocxStoryMarks::typedBodyStaysAsRead_data()
         << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p><w:r><w:t>Left</w:t>" + columnBreak
                         + "<w:t>Right</w:t></w:r></w:p>" + last
         << FixtureParts();
+    // Page breaks among a paragraph's words: inside a run, ending one, in
+    // a run of its own; and a paragraph that states its own break before.
+    const QByteArray pageBreak = "<w:br w:type=\"page\"/>";
+    QTest::newRow("page break among words")
+        << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p><w:r><w:t>Above</w:t>" + pageBreak
+                        + "<w:t>below.</w:t></w:r></w:p>" + last
+        << FixtureParts();
+    QTest::newRow("page break ending a run")
+        << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p><w:r><w:t>Above</w:t>" + pageBreak
+                        + "</w:r><w:r><w:rPr><w:i/></w:rPr><w:t>below.</w:t></w:r></w:p>" + last
+        << FixtureParts();
+    QTest::newRow("page break in a run of its own")
+        << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p>" + run("Above ") + "<w:r>" + pageBreak
+                        + "</w:r>" + run("below.") + "</w:p>" + last
+        << FixtureParts();
+    QTest::newRow("page break stated before a paragraph")
+        << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p><w:pPr><w:pageBreakBefore/></w:pPr>"
+                        "<w:r><w:t>Second.</w:t></w:r></w:p>" + last
+        << FixtureParts();
+    QTest::newRow("page break among the words of a paragraph broken before")
+        << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p><w:pPr><w:pageBreakBefore/></w:pPr>"
+                        "<w:r><w:t>Above</w:t>" + pageBreak + "<w:t>below.</w:t></w:r></w:p>" + last
+        << FixtureParts();
     // A comment's reference run in the style Word gives it, which the
     // file's styles part may or may not define.
     const QByteArray comments = part("comments", "<w:comment w:id=\"0\" w:author=\"Kim\" w:date=\"2020-01-02T03:04:00Z\">"
@@ -1233,10 +1256,10 @@ void TestDocxStoryMarks::typedBodyStaysAsRead()
         return lines.mid(std::max<qsizetype>(0, differ - 4), 9).join(QLatin1Char('<')).replace(kW, QLatin1String("w"));
     };
     QVERIFY2(after == before, qPrintable(QStringLiteral("read\n%1\nsaved\n%2").arg(around(before), around(after))));
-    // Reopened, the body holds the blocks it was read as: a column break
-    // among a paragraph's words is still the break (in a section of columns
-    // a break block) between the words it stood between.
-    if (body.contains("w:type=\"column\"")) {
+    // Reopened, the body holds the blocks it was read as: a column or page
+    // break among a paragraph's words is still the break (in a section of
+    // columns a break block) between the words it stood between.
+    if (body.contains("w:type=\"column\"") || body.contains("w:pageBreakBefore") || body.contains("w:type=\"page\"")) {
         const auto outline = [](const QString &file) {
             QStringList out;
             brixo::Docx::BxDocxParser parser;
