@@ -62,15 +62,6 @@ inline QString kindOf(const BxBlock &block)
     }
 }
 
-// The letters of `text` without the words the user typed (`typed`).
-inline QString lettersWithout(QStringView text, const QStringList &typed)
-{
-    QString letters = lettersOf(text);
-    for (const QString &word : typed)
-        letters.remove(word);
-    return letters;
-}
-
 // How the text wraps around an object that floats, as the document model
 // keeps it ("SQUARE", "TIGHT", "THROUGH", "TOP_AND_BOTTOM", "BEHIND_TEXT",
 // "IN_FRONT_OF_TEXT"); empty for one set in the line or with no wrap kept.
@@ -92,10 +83,8 @@ inline QString floatingWrapOf(const BxBlock &block)
 }
 
 // With `wraps`, each floating object with a wrap is listed there too, as
-// its kind and its wrap: "rect wraps SQUARE". The words the user typed
-// (`typed`) are left out of the places.
-inline void collectPlaces(const BlockList &blocks, QStringList &places, int depth, QStringList *wraps = nullptr,
-                          const QStringList &typed = {})
+// its kind and its wrap: "rect wraps SQUARE".
+inline void collectPlaces(const BlockList &blocks, QStringList &places, int depth, QStringList *wraps = nullptr)
 {
     if (depth > 8)
         return;
@@ -105,7 +94,7 @@ inline void collectPlaces(const BlockList &blocks, QStringList &places, int dept
         if (block->type() == BxBlockType::Table) {
             for (const auto &row : static_cast<const brixo::Doc::BxTable &>(*block).cells) {
                 for (const brixo::Doc::BxTableCell &cell : row)
-                    collectPlaces(cell.blocks, places, depth + 1, wraps, typed);
+                    collectPlaces(cell.blocks, places, depth + 1, wraps);
             }
             continue;
         }
@@ -114,7 +103,7 @@ inline void collectPlaces(const BlockList &blocks, QStringList &places, int dept
         const int anchor = block->extras->textAnchor;
         const QString text = static_cast<const brixo::Doc::BxParagraph &>(*block).plainText();
         // Without words there is no place among them.
-        if (lettersWithout(text, typed).isEmpty())
+        if (lettersOf(text).isEmpty())
             continue;
         const auto place = [&](const BxBlock &object) {
             const QString kind = kindOf(object);
@@ -130,8 +119,8 @@ inline void collectPlaces(const BlockList &blocks, QStringList &places, int dept
                     offset = among;
             }
             const QString place = QStringLiteral("%1 after \"%2\" before \"%3\"")
-                                      .arg(kind, lettersWithout(QStringView(text).left(offset), typed).right(24),
-                                           lettersWithout(QStringView(text).mid(offset), typed).left(24));
+                                      .arg(kind, lettersOf(QStringView(text).left(offset)).right(24),
+                                           lettersOf(QStringView(text).mid(offset)).left(24));
             places << place;
             const QString wrap = wraps ? floatingWrapOf(object) : QString();
             if (!wrap.isEmpty())
@@ -146,13 +135,12 @@ inline void collectPlaces(const BlockList &blocks, QStringList &places, int dept
     }
 }
 
-// The places of the objects of every section's body, sorted; the words the
-// user typed (`typed`) left out of them.
-inline QStringList objectPlaces(const brixo::Doc::BxDocument &document, const QStringList &typed = {})
+// The places of the objects of every section's body, sorted.
+inline QStringList objectPlaces(const brixo::Doc::BxDocument &document)
 {
     QStringList places;
     for (const brixo::Doc::BxSection &section : document.sections())
-        collectPlaces(section.blocks, places, 0, nullptr, typed);
+        collectPlaces(section.blocks, places, 0);
     places.sort();
     return places;
 }
