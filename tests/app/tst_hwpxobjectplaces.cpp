@@ -150,6 +150,21 @@ QByteArray boxWithObjectInItsSecondParagraph(const QByteArray &object)
     return rectangleMarkup(box);
 }
 
+// Whether two colours are the same within a few steps each way, as a
+// colour comes back from the window's picture.
+bool nearColour(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) < 6 && std::abs(a.green() - b.green()) < 6 && std::abs(a.blue() - b.blue()) < 6;
+}
+
+// A formula's ink: dark grey to black, with no tint.
+bool isFormulaInk(const QColor &c)
+{
+    const int high = std::max({c.red(), c.green(), c.blue()});
+    const int low = std::min({c.red(), c.green(), c.blue()});
+    return high < 160 && high - low < 24;
+}
+
 // The rows of the window's picture that hold the colour (within a few
 // steps each way): the first and the last; (-1, -1) for none.
 QPair<int, int> rowsOfColour(const QImage &image, const QColor &colour)
@@ -157,9 +172,7 @@ QPair<int, int> rowsOfColour(const QImage &image, const QColor &colour)
     int first = -1, last = -1;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (std::abs(c.red() - colour.red()) < 6 && std::abs(c.green() - colour.green()) < 6
-                && std::abs(c.blue() - colour.blue()) < 6) {
+            if (nearColour(image.pixelColor(x, y), colour)) {
                 if (first < 0)
                     first = y;
                 last = y;
@@ -470,11 +483,6 @@ void TestHwpxObjectPlaces::equationIsDrawnFromItsScript()
             .toAlignedRect()
             .intersected(window.rect());
     };
-    const auto isInk = [](const QColor &c) {
-        const int high = std::max({c.red(), c.green(), c.blue()});
-        const int low = std::min({c.red(), c.green(), c.blue()});
-        return high < 160 && high - low < 24;
-    };
     const QRect area = onScreen(box);
     QVERIFY(area.width() > 10);
     int inkColumns = 0;
@@ -483,7 +491,7 @@ void TestHwpxObjectPlaces::equationIsDrawnFromItsScript()
         bool ink = false;
         for (int y = area.top(); y <= area.bottom(); ++y) {
             const QColor c = window.pixelColor(x, y);
-            if (isInk(c))
+            if (isFormulaInk(c))
                 ink = true;
             if (c.blue() - c.green() > 30)
                 ++tinted;
@@ -501,7 +509,7 @@ void TestHwpxObjectPlaces::equationIsDrawnFromItsScript()
     int top = -1, bottom = -1;
     for (int y = around.top(); y <= around.bottom(); ++y) {
         for (int x = around.left(); x <= around.right(); ++x) {
-            if (std::abs(x - caret) > 3 * ratio && isInk(window.pixelColor(x, y))) {
+            if (std::abs(x - caret) > 3 * ratio && isFormulaInk(window.pixelColor(x, y))) {
                 top = top < 0 ? y : top;
                 bottom = y;
                 break;
@@ -560,11 +568,6 @@ void TestHwpxObjectPlaces::equationStandsClearOfItsNeighbours()
     QImage window = m_window->grabWindow();
     const qreal ratio = window.devicePixelRatio();
     const auto onScreen = [&](const QPointF &p) { return windowPointOf(m_canvas, p) * ratio; };
-    const auto isInk = [](const QColor &c) {
-        const int high = std::max({c.red(), c.green(), c.blue()});
-        const int low = std::min({c.red(), c.green(), c.blue()});
-        return high < 160 && high - low < 24;
-    };
     // The ink on the equation's rows, a box's width either side of it; the
     // caret stands at the box's left edge.
     const QRect rows = QRectF(onScreen(box.topLeft() - QPointF(box.width(), 0)),
@@ -577,7 +580,7 @@ void TestHwpxObjectPlaces::equationStandsClearOfItsNeighbours()
         if (std::abs(x - caret) <= 3 * ratio)
             continue;
         for (int y = rows.top(); y <= rows.bottom(); ++y) {
-            if (isInk(window.pixelColor(x, y))) {
+            if (isFormulaInk(window.pixelColor(x, y))) {
                 left = left < 0 ? x : left;
                 right = x;
                 break;
@@ -645,17 +648,13 @@ void TestHwpxObjectPlaces::objectInALaterBoxParagraphStandsAmongItsWords()
                           .toAlignedRect()
                           .intersected(window.rect());
     QVERIFY(box.width() > 100);
-    const auto near = [](const QColor &a, const QColor &b) {
-        return std::abs(a.red() - b.red()) < 6 && std::abs(a.green() - b.green()) < 6
-               && std::abs(a.blue() - b.blue()) < 6;
-    };
     const auto isInk = [](const QColor &c) {
         return std::max({c.red(), c.green(), c.blue()}) < 110;
     };
     QRect drawn;
     for (int y = box.top(); y <= box.bottom(); ++y) {
         for (int x = box.left(); x <= box.right(); ++x) {
-            if (near(window.pixelColor(x, y), colour))
+            if (nearColour(window.pixelColor(x, y), colour))
                 drawn |= QRect(x, y, 1, 1);
         }
     }
