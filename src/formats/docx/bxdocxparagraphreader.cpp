@@ -467,6 +467,11 @@ void BxDocxParserPrivate::appendRun(BxParagraph &paragraph, BxRun run, const BxD
     }
     if (!context.crossRefTarget.isEmpty())
         run.extras.ref().crossRefTarget = context.crossRefTarget;
+    // A run made here for markup without words (a field's tags, a bookmark
+    // alone) was read with no properties: it takes its paragraph's, as
+    // words typed beside it do.
+    if (run.text.isEmpty() && run.charFormat->keptProperties.isEmpty() && run.charFormat.constRef() == BxCharFormat())
+        inheritParagraphRunFormat(*run.charFormat);
     runFormats.share(run.charFormat, formatKey(run.charFormat.constRef()));
     paragraph.runs.append(std::move(run));
 }
@@ -717,6 +722,7 @@ void BxDocxParserPrivate::flushPendingBookmarks(BxParagraph &paragraph)
     BxRun holder;
     holder.extras.ref().bookmarkName = pendingBookmarkName;
     pendingBookmarkName.clear();
+    inheritParagraphRunFormat(*holder.charFormat);
     paragraph.runs.append(holder);
 }
 

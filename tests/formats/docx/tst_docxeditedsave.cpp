@@ -383,6 +383,8 @@ private Q_SLOTS:
     void restyledNewWordsStateNoFaces();
     void faceFromTheFontBoxReachesEverySlot_data();
     void faceFromTheFontBoxReachesEverySlot();
+    void wordsTypedWhereNoWordsStoodTakeTheFilesSize_data();
+    void wordsTypedWhereNoWordsStoodTakeTheFilesSize();
     void cleanupTestCase();
 
 private:
@@ -3130,5 +3132,49 @@ void TestDocxEditedSave::faceFromTheFontBoxReachesEverySlot()
                                  QStringLiteral("eastAsia=Courier New"), QStringLiteral("hAnsi=Courier New")}));
 }
 
+void TestDocxEditedSave::wordsTypedWhereNoWordsStoodTakeTheFilesSize_data()
+{
+    QTest::addColumn<QByteArray>("last");     // the body's last paragraph, where the words are typed
+    QTest::addColumn<double>("size");         // the size the file gives them, in points
+
+    // Document defaults of 12 pt (w:sz 24); "Title" states 28 pt (w:sz 56).
+    QTest::newRow("empty paragraph") << QByteArray("<w:p/>") << 12.0;
+    QTest::newRow("paragraph holding only an empty field")
+        << QByteArray("<w:p><w:fldSimple w:instr=\"REF elsewhere\"/></w:p>") << 12.0;
+    QTest::newRow("styled paragraph holding only an empty field")
+        << QByteArray("<w:p><w:pPr><w:pStyle w:val=\"Title\"/></w:pPr><w:fldSimple w:instr=\"REF elsewhere\"/></w:p>")
+        << 28.0;
+    QTest::newRow("paragraph holding only a bookmark")
+        << QByteArray("<w:p><w:bookmarkStart w:id=\"0\" w:name=\"mark\"/><w:bookmarkEnd w:id=\"0\"/></w:p>") << 12.0;
+}
+
+// Words typed into a paragraph that holds no words take the size the file
+// gives that paragraph (its style, else the document defaults): they are
+// shown at it and saved stating no size of their own.
+void TestDocxEditedSave::wordsTypedWhereNoWordsStoodTakeTheFilesSize()
+{
+    QFETCH(QByteArray, last);
+    QFETCH(double, size);
+
+    QByteArray styles = wordStyles();
+    styles.replace("<w:sz w:val=\"20\"/></w:rPr></w:rPrDefault>", "<w:sz w:val=\"24\"/></w:rPr></w:rPrDefault>");
+    const QString source = wordFixture(p("First.") + last, {{QStringLiteral("word/styles.xml"), styles}});
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_End, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral("Typed"));
+    QCOMPARE(editor.vm.currentFontSize(), size);
+    const QString saved = m_dir.filePath(QStringLiteral("typed-size-%1.docx").arg(QTest::currentDataTag()));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+
+    const QByteArray document = unpack(saved).value(QStringLiteral("word/document.xml"));
+    const QList<StatedRun> runs = statedRunsOf(document);
+    const auto typed = std::find_if(runs.cbegin(), runs.cend(), [](const StatedRun &run) { return run.text == u"Typed"; });
+    QVERIFY2(typed != runs.cend(), document.constData());
+    QCOMPARE(typed->elements, QStringList());
+}
+
 QTEST_MAIN(TestDocxEditedSave)
+
 #include "tst_docxeditedsave.moc"
