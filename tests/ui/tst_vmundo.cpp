@@ -438,10 +438,12 @@ const QList<AttachedCase> &attachedCases()
          [](const BxDocument &doc) {
              const auto *t = firstBlock<BxTable>(doc, BxBlockType::Table);
              const BxTableCell *cell = t ? t->cellAt(0, 0) : nullptr;
-             // The first heading level, by its English or its Korean name
-             // (as a DOCX written here is read back).
+             // The first heading level, by its English or its Korean name,
+             // or by the id Word gives it (as a DOCX written here is read
+             // back).
              return cell && !cell->blocks.empty()
                  && (cell->blocks.front()->styleName == QLatin1String("Heading 1")
+                     || cell->blocks.front()->styleName == QLatin1String("Heading1")
                      || cell->blocks.front()->styleName == QStringLiteral("개요 1"));
          }},
         {"deleting a table control",

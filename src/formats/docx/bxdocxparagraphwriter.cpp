@@ -163,6 +163,7 @@ void BxDocxWriterPrivate::writeParagraphProperties(QXmlStreamWriter &xml, const 
             id = paragraphStyleId(styleName);
         else
             id = paragraphStyleId(QStringLiteral("Heading%1").arg(f.outlineLevel));
+        id = styleIdOf(id);
         if (!isMarkerStyleId(id))
             referencedStyleIds.insert(id);
         xml.writeEmptyElement(W, QStringLiteral("pStyle"));

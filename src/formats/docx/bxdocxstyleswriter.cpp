@@ -297,6 +297,48 @@ bool BxDocxWriterPrivate::sourceDefinesStyle(const QString &id)
     return sourceStyleIds->contains(id);
 }
 
+QString BxDocxWriterPrivate::styleIdOf(const QString &styleName)
+{
+    if (styleName.isEmpty() || isMarkerStyleId(styleName))
+        return styleName;
+    if (styleNamesById.isEmpty()) {
+        // The ids that stand as they are: the source's, and every style name
+        // that is an id as it is.
+        if (document) {
+            if (!sourceStyleIds)
+                sourceDefinesStyle(QString());
+            for (const QString &id : std::as_const(*sourceStyleIds))
+                styleNamesById.insert(id, id);
+        }
+        QStringList names = {defaultStyleId};
+        if (document) {
+            for (const BxStyle &style : document->styles())
+                names.append(style.name);
+        }
+        for (const QString &name : std::as_const(names)) {
+            if (!name.isEmpty() && !std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.isSpace(); }))
+                styleNamesById.insert(name, name);
+        }
+    }
+    if (const auto it = styleIdsByName.constFind(styleName); it != styleIdsByName.cend())
+        return *it;
+    QString id;
+    if (styleNamesById.value(styleName) == styleName) {
+        id = styleName;
+    } else {
+        QString base = styleName;
+        base.removeIf([](QChar c) { return c.isSpace(); });
+        if (base.isEmpty())
+            base = QStringLiteral("Style");
+        id = base;
+        for (int n = 1; styleNamesById.contains(id) && n < 100000; ++n)
+            id = base + QString::number(n);
+        styleNamesById.insert(id, styleName);
+    }
+    styleIdsByName.insert(styleName, id);
+    return id;
+}
+
 // The source's styles part, when the styles stand as they were read and it
 // defines every style the written parts refer to: the save then keeps it as
 // it was. A part whose styles name lists stays only beside the file's own
@@ -376,7 +418,7 @@ bool BxDocxWriterPrivate::writeStylesPart(const QString &dir, const BxDocument &
     xml.writeStartElement(W, QStringLiteral("style"));
     xml.writeAttribute(W, QStringLiteral("type"), QStringLiteral("paragraph"));
     xml.writeAttribute(W, QStringLiteral("default"), QStringLiteral("1"));
-    xml.writeAttribute(W, QStringLiteral("styleId"), xmlSafeText(defaultStyleId));
+    xml.writeAttribute(W, QStringLiteral("styleId"), xmlSafeText(styleIdOf(defaultStyleId)));
     xml.writeEmptyElement(W, QStringLiteral("name"));
     xml.writeAttribute(W, QStringLiteral("val"),
                        xmlSafeText(defaultDisplayName.isEmpty() ? defaultStyleId : defaultDisplayName));
@@ -400,13 +442,13 @@ bool BxDocxWriterPrivate::writeStylesPart(const QString &dir, const BxDocument &
         xml.writeAttribute(W, QStringLiteral("type"), isKept ? kept->type : QStringLiteral("paragraph"));
         if (isKept && !kept->isDefault.isEmpty())
             xml.writeAttribute(W, QStringLiteral("default"), kept->isDefault);
-        xml.writeAttribute(W, QStringLiteral("styleId"), xmlSafeText(style.name));
+        xml.writeAttribute(W, QStringLiteral("styleId"), xmlSafeText(styleIdOf(style.name)));
         xml.writeEmptyElement(W, QStringLiteral("name"));
         xml.writeAttribute(W, QStringLiteral("val"),
                            xmlSafeText(style.displayName.isEmpty() ? style.name : style.displayName));
         if (!style.basedOn.isEmpty()) {
             xml.writeEmptyElement(W, QStringLiteral("basedOn"));
-            xml.writeAttribute(W, QStringLiteral("val"), xmlSafeText(style.basedOn));
+            xml.writeAttribute(W, QStringLiteral("val"), xmlSafeText(styleIdOf(style.basedOn)));
         }
         if (isKept)
             writeRawXml(xml, kept->leading.toUtf8());
@@ -449,9 +491,12 @@ bool BxDocxWriterPrivate::writeStylesPart(const QString &dir, const BxDocument &
     // Paragraphs may name styles the list lacks (a heading level without its
     // style, a name from another program): define each, so that no
     // reference points at nothing.
+    QSet<QString> definedIds;
+    for (const QString &name : std::as_const(defined))
+        definedIds.insert(styleIdOf(name));
     QStringList missing;
     for (const QString &id : std::as_const(referencedStyleIds)) {
-        if (!defined.contains(id) && !id.isEmpty())
+        if (!definedIds.contains(id) && !id.isEmpty())
             missing.append(id);
     }
     std::sort(missing.begin(), missing.end());
@@ -461,9 +506,9 @@ bool BxDocxWriterPrivate::writeStylesPart(const QString &dir, const BxDocument &
         xml.writeAttribute(W, QStringLiteral("type"), QStringLiteral("paragraph"));
         xml.writeAttribute(W, QStringLiteral("styleId"), xmlSafeText(id));
         xml.writeEmptyElement(W, QStringLiteral("name"));
-        xml.writeAttribute(W, QStringLiteral("val"), xmlSafeText(id));
+        xml.writeAttribute(W, QStringLiteral("val"), xmlSafeText(styleNamesById.value(id, id)));
         xml.writeEmptyElement(W, QStringLiteral("basedOn"));
-        xml.writeAttribute(W, QStringLiteral("val"), xmlSafeText(defaultStyleId));
+        xml.writeAttribute(W, QStringLiteral("val"), xmlSafeText(styleIdOf(defaultStyleId)));
         const QRegularExpressionMatch heading = headingRe.match(id);
         if (heading.hasMatch()) {
             xml.writeStartElement(W, QStringLiteral("pPr"));

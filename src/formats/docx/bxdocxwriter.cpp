@@ -470,6 +470,8 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     keptExternalRelIds.clear();
     keptExtraRels.clear();
     referencedStyleIds.clear();
+    styleIdsByName.clear();
+    styleNamesById.clear();
     boxesWithPicturesChanged.clear();
     writtenParagraphIds.clear();
     sourceTableMarkup.reset();

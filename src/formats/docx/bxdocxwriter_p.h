@@ -708,6 +708,10 @@ public:
                                       const BxCharFormat *mark);
     QString paragraphStyleId(const QString &styleName) const;
     bool sourceDefinesStyle(const QString &id);
+    // The id a style of the model is written with: a style of the Word
+    // source keeps its own; another is given the id Word would give it, its
+    // name without blanks, made unique in the part.
+    QString styleIdOf(const QString &styleName);
     // Writes markup kept from a Word source; false when it wrote nothing.
     bool writeKeptXml(QXmlStreamWriter &xml, const QByteArray &bytes);
     // The kept markup as it is to be written, its relationship references
@@ -1038,6 +1042,8 @@ public:
     QSet<QString> replacedKeptParts;         // kept parts the generated ones replace
     bool inDocumentPart = false;             // kept XML may refer to the document part's relationships
     QSet<QString> referencedStyleIds;
+    QHash<QString, QString> styleIdsByName; // model style name -> id written, as given by styleIdOf
+    QHash<QString, QString> styleNamesById; // and back
     QSet<QString> writtenParagraphIds;      // w14:paraId values this write gave
     // Writes the properties of the section the next paragraph closes, into
     // that paragraph's properties; taken by the paragraph that writes them.

@@ -36,6 +36,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -328,6 +329,8 @@ private Q_SLOTS:
     void initTestCase();
     void typedSaveKeepsStyleIdsAndNames();
     void headingAndBodyStylesAreTheFilesOwn();
+    void addedStyleTakesAnIdWordWouldGive_data();
+    void addedStyleTakesAnIdWordWouldGive();
     void restyledParagraphTakesTheNewStylesOutline_data();
     void restyledParagraphTakesTheNewStylesOutline();
     void newTextTakesTheFilesDefaultSize();
@@ -519,6 +522,119 @@ void TestDocxEditedSave::headingAndBodyStylesAreTheFilesOwn()
     QVERIFY(second);
     QVERIFY(second->styleName.isEmpty() || second->styleName == QLatin1String("Normal"));
     QCOMPARE(second->runs.first().charFormat->fontSize, 10.0);
+}
+
+// The outline level (w:outlineLvl) the style of id `id` states in a styles
+// part; -1 when it states none.
+static int styleOutlineLevel(const QByteArray &stylesXml, const QString &id)
+{
+    QXmlStreamReader reader(stylesXml);
+    bool inside = false;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == u"style")
+            inside = false;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes a = reader.attributes();
+        if (reader.name() == u"style")
+            inside = a.value(QLatin1String(kW), QLatin1String("styleId")) == id;
+        else if (inside && reader.name() == u"outlineLvl")
+            return a.value(QLatin1String(kW), QLatin1String("val")).toInt();
+    }
+    return -1;
+}
+
+void TestDocxEditedSave::addedStyleTakesAnIdWordWouldGive_data()
+{
+    QTest::addColumn<QString>("edit");       // the style the user gives the second paragraph
+    QTest::addColumn<QByteArray>("ownStyle"); // a style of the file's beside the usual ones
+    QTest::addColumn<QString>("id");         // the id the style is saved with
+    QTest::addColumn<QString>("name");       // and its name
+    QTest::addColumn<int>("outline");        // the style's w:outlineLvl (-1: none)
+
+    QTest::newRow("제목 1 from the gallery") << "style Heading 1" << QByteArray() << "Heading1" << "Heading 1" << 0;
+    QTest::newRow("제목 2 from the gallery") << "style Heading 2" << QByteArray() << "Heading2" << "Heading 2" << 1;
+    QTest::newRow("outline level 3") << "outline 3" << QByteArray() << "Heading3" << "Heading 3" << 2;
+    QTest::newRow("a style the user added") << "add Pennix Body" << QByteArray() << "PennixBody" << "Pennix Body"
+                                            << -1;
+    // Ids and names are apart: the file's table style has the id the new
+    // style's name would give.
+    QTest::newRow("a style the user added, its id the file's")
+        << "add Pennix Body"
+        << QByteArray("<w:style w:type=\"table\" w:styleId=\"PennixBody\"><w:name w:val=\"Pennix table\"/></w:style>")
+        << "PennixBody1" << "Pennix Body" << -1;
+}
+
+// A style the file does not have, added when the user gives it to a
+// paragraph, is saved with the id Word would give it: its name without
+// blanks ("Heading1" for "Heading 1"), unique in the part, and the name
+// itself as its name. The file's own ids stay as they were.
+void TestDocxEditedSave::addedStyleTakesAnIdWordWouldGive()
+{
+    QFETCH(QString, edit);
+    QFETCH(QByteArray, ownStyle);
+    QFETCH(QString, id);
+    QFETCH(QString, name);
+    QFETCH(int, outline);
+
+    // The usual styles without Word's heading 1.
+    QByteArray styles = wordStyles();
+    const qsizetype start = styles.indexOf("<w:style w:type=\"paragraph\" w:styleId=\"Heading1\">");
+    QVERIFY(start > 0);
+    styles.remove(start, styles.indexOf("</w:style>", start) + 10 - start);
+    styles.replace("</w:styles>", ownStyle + "</w:styles>");
+    const QString source = wordFixture(p("First.") + p("Second."), {{QStringLiteral("word/styles.xml"), styles}});
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    pressKey(editor.view.canvas, Qt::Key_Down);
+    typeText(editor.view.canvas, QStringLiteral("Typed "));
+    if (edit.startsWith(u"style ")) {
+        editor.vm.applyStyle(edit.mid(6));
+    } else if (edit.startsWith(u"outline ")) {
+        editor.vm.applyOutlineLevel(edit.mid(8).toInt());
+    } else {
+        editor.vm.addCustomStyle(edit.mid(4));
+        editor.vm.applyStyle(edit.mid(4));
+    }
+    const QString saved = m_dir.filePath(QStringLiteral("added-style-%1.docx").arg(QTest::currentDataTag()));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+
+    const Parts after = unpack(saved);
+    const QByteArray stylesAfter = after.value(QStringLiteral("word/styles.xml"));
+    const QStringList problems = styleDifferences(styles, stylesAfter);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+    QSet<QString> ids;
+    std::optional<StyleEntry> added;
+    for (const StyleEntry &e : stylesOf(stylesAfter)) {
+        QVERIFY2(!ids.contains(e.id), qPrintable(e.id));
+        QVERIFY2(!e.id.contains(QLatin1Char(' ')), qPrintable(e.id));
+        ids.insert(e.id);
+        if (e.id == id)
+            added = e;
+    }
+    QVERIFY2(added, stylesAfter.constData());
+    QCOMPARE(added->type, QStringLiteral("paragraph"));
+    QCOMPARE(added->name, name);
+    QCOMPARE(styleOutlineLevel(stylesAfter, id), outline);
+
+    // Every paragraph names a style the part defines.
+    const QByteArray document = after.value(QStringLiteral("word/document.xml"));
+    static const QRegularExpression pStyle(QStringLiteral("<w:pStyle w:val=\"([^\"]*)\""));
+    for (auto it = pStyle.globalMatch(QString::fromUtf8(document)); it.hasNext();) {
+        const QString named = it.next().captured(1);
+        QVERIFY2(ids.contains(named), qPrintable(named));
+    }
+
+    const std::optional<BxDocument> reopened = readDocx(saved);
+    QVERIFY(reopened);
+    const BxParagraph *second = paragraphAt(*reopened, 1);
+    QVERIFY(second);
+    QCOMPARE(second->plainText(), QStringLiteral("Typed Second."));
+    QCOMPARE(second->styleName, id);
+    QCOMPARE(std::max(second->paraFormat->outlineLevel, -1), outline < 0 ? -1 : outline + 1);
 }
 
 // A paragraph given another style takes what that style gives: it keeps

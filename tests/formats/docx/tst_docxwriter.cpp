@@ -622,10 +622,14 @@ void TestDocxWriter::styleReferencesNameDefinedStyles()
     const Parts parts = writeParts(doc);
     const QByteArray document = parts.value(QStringLiteral("word/document.xml"));
     const QByteArray styles = parts.value(QStringLiteral("word/styles.xml"));
-    QVERIFY(document.contains(QStringLiteral("w:pStyle w:val=\"개요 1\"").toUtf8()));
-    QVERIFY(styles.contains(QStringLiteral("w:styleId=\"개요 1\"").toUtf8()));
+    // Ids as Word makes them, without blanks; the names stay.
+    QVERIFY(document.contains(QStringLiteral("w:pStyle w:val=\"개요1\"").toUtf8()));
+    QVERIFY(styles.contains(QStringLiteral("w:styleId=\"개요1\"").toUtf8()));
+    QVERIFY(styles.contains(QStringLiteral("<w:name w:val=\"개요 1\"/>").toUtf8()));
     QVERIFY(styles.contains("w:styleId=\"Heading2\""));
-    QVERIFY(styles.contains("w:styleId=\"Someone Else's Style\""));
+    QVERIFY(document.contains("w:pStyle w:val=\"SomeoneElse'sStyle\""));
+    QVERIFY(styles.contains("w:styleId=\"SomeoneElse'sStyle\""));
+    QVERIFY(styles.contains("<w:name w:val=\"Someone Else's Style\"/>"));
     const QStringList problems = checkPackage(parts);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
