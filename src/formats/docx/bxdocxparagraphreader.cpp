@@ -688,9 +688,10 @@ bool BxDocxParserPrivate::placePictureAmongWords(const BxParagraph &paragraph, c
         || runHeldReferenceMark || !fieldFrames.isEmpty())
         return false;
     // A floating picture anchored in its run among the words goes back into
-    // that run too, unless the page places it.
+    // that run too, wherever its offsets are measured from: the run's
+    // paragraph is its anchor all the same.
     const bool inLine = image.placement == int(brixo::Doc::BxImagePlacement::Inline) && !image.hasPosition;
-    if (!inLine && (!image.hasPosition || image.anchorRelation == 0))
+    if (!inLine && !image.hasPosition)
         return false;
     brixo::Doc::BxBlockExtras &extras = image.extras.ref();
     extras.anchorTextBefore = before;

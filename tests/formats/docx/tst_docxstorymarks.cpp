@@ -1126,6 +1126,23 @@ void TestDocxStoryMarks::typedBodyStaysAsRead_data()
                         "<wp:docPr id=\"3\" name=\"Picture 3\"/><wp:cNvGraphicFramePr/>" + graphic
                         + "</wp:anchor></w:drawing></w:r>" + run(" words.") + "</w:p>" + last
         << picture;
+    // The same picture placed from the page's edges, and from the margins:
+    // it stands in its run among the words all the same (ECMA-376 Part 1,
+    // 20.4.2.3: the anchor is the paragraph whose run holds it).
+    for (const char *from : {"page", "margin"}) {
+        QTest::addRow("floating picture among words, placed from the %s", from)
+            << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p>" + run("Kept ") + "<w:r><w:drawing>"
+                            "<wp:anchor distT=\"0\" distB=\"0\" distL=\"114300\" distR=\"114300\" simplePos=\"0\" "
+                            "relativeHeight=\"251659264\" behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" "
+                            "allowOverlap=\"1\"><wp:simplePos x=\"0\" y=\"0\"/><wp:positionH relativeFrom=\""
+                            + QByteArray(from) + "\"><wp:posOffset>1371600</wp:posOffset></wp:positionH>"
+                            "<wp:positionV relativeFrom=\"" + QByteArray(from) + "\"><wp:posOffset>-228600"
+                            "</wp:posOffset></wp:positionV><wp:extent cx=\"914400\" cy=\"457200\"/>"
+                            "<wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/><wp:wrapSquare wrapText=\"bothSides\"/>"
+                            "<wp:docPr id=\"5\" name=\"Picture 5\"/><wp:cNvGraphicFramePr/>" + graphic
+                            + "</wp:anchor></w:drawing></w:r>" + run(" words.") + "</w:p>" + last
+            << picture;
+    }
     QTest::newRow("picture in the line among words")
         << QString() << "<w:p><w:r><w:t>First.</w:t></w:r></w:p><w:p>" + run("Kept ") + "<w:r><w:drawing>"
                         "<wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\"><wp:extent cx=\"914400\" "
