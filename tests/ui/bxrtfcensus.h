@@ -6,7 +6,7 @@
 // entry of the information group stands as the source wrote it, but the
 // revision time, which a save updates, and the counts of words and
 // characters, which follow the typed words. The colour table (a save may add
-// colours at its end), the list tables and the document's own destinations
+// colours at its end, each one a word of the saved file names), the list tables and the document's own destinations
 // (revision ids, defaults, theme, data store, mathematics settings, section
 // numbering) stand as the source wrote them; a file that states no paper
 // size is saved without one.
@@ -37,6 +37,8 @@ struct Figures
     int paragraphGroups = 0;
     int picturesAmongWords = 0;
     int headLines = 0;
+    int ownParagraphs = 0;
+    int addedColours = 0;
 };
 
 // The number an information entry such as {\nofwords21} holds; -1 when the
@@ -389,6 +391,88 @@ inline QStringList changedRows(const QString &source, const QString &saved, cons
     return {};
 }
 
+// The paragraphs a file writes as groups of their own at the document's
+// level ({\pard … \par}, as Pandoc does), each as written: those after the
+// end of a paragraph, not after words of the document's level, which begin
+// the paragraph.
+inline QStringList ownParagraphGroups(const QString &text)
+{
+    static const QRegularExpression opening(QStringLiteral("^\\{\\s*\\\\pard(?![a-z])"));
+    static const QRegularExpression closing(QStringLiteral("\\\\par\\s*\\}$"));
+    static const QRegularExpression word(QStringLiteral("^\\\\([a-z]+)-?\\d* ?"));
+    QStringList paragraphs;
+    int depth = 0;
+    qsizetype start = -1;
+    bool wordsBefore = false; // words at the document's level since the last paragraph ended
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar c = text.at(at);
+        if (c == QLatin1Char('\\')) {
+            const QRegularExpressionMatch control = word.match(QStringView(text).mid(at, 40));
+            if (depth == 1 && control.hasMatch() && control.captured(1) == QLatin1String("par"))
+                wordsBefore = false;
+            else if (depth == 1 && !control.hasMatch())
+                wordsBefore = true;
+            at += control.hasMatch() ? control.capturedLength() - 1 : 1;
+        } else if (c == QLatin1Char('{')) {
+            if (++depth == 2 && !wordsBefore && opening.match(QStringView(text).mid(at, 16)).hasMatch())
+                start = at;
+        } else if (c == QLatin1Char('}')) {
+            if (depth-- == 2 && start >= 0) {
+                const QString group = text.mid(start, at - start + 1);
+                if (closing.match(group).hasMatch())
+                    paragraphs << group;
+                start = -1;
+            }
+        } else if (depth == 1 && !c.isSpace()) {
+            wordsBefore = true;
+        }
+    }
+    return paragraphs;
+}
+
+// Every such paragraph stands in the saved file as written, pictures among
+// its words included, but those a typed word went into (one each at most).
+inline QStringList changedOwnParagraphs(const QString &source, const QString &saved, const QStringList &typed,
+                                        Figures &figures)
+{
+    const QStringList paragraphs = ownParagraphGroups(source);
+    QStringList lost;
+    for (const QString &paragraph : paragraphs) {
+        if (!saved.contains(paragraph))
+            lost << paragraph;
+    }
+    figures.ownParagraphs += int(paragraphs.size());
+    if (lost.size() > typed.size())
+        return {QStringLiteral("%1 of %2 paragraphs in groups of their own are not saved as written, though %3 "
+                               "words were typed; the first: \"%4\"")
+                    .arg(lost.size())
+                    .arg(paragraphs.size())
+                    .arg(typed.size())
+                    .arg(lost.first().left(300))};
+    return {};
+}
+
+// The colours a save adds after the entries of the file's colour table are
+// each named by a word of the saved file.
+inline QStringList unnamedAddedColours(const QString &source, const QString &saved, Figures &figures)
+{
+    const qsizetype asRead = groupOf(source, QStringLiteral("colortbl")).count(QLatin1Char(';'));
+    const qsizetype written = groupOf(saved, QStringLiteral("colortbl")).count(QLatin1Char(';'));
+    if (asRead == 0)
+        return {};
+    QStringList problems;
+    for (qsizetype index = asRead; index < written; ++index) {
+        ++figures.addedColours;
+        const QRegularExpression named(
+            QStringLiteral("\\\\(?:cf|cb|chcbpat|chcfpat|cbpat|cfpat|clcbpat|clcfpat|highlight|brdrcf|ulc)%1(?![0-9])")
+                .arg(index));
+        if (!saved.contains(named))
+            problems << QStringLiteral("the colour table gains entry %1, though no word of the saved file names it")
+                            .arg(index);
+    }
+    return problems;
+}
+
 // The groups of a file in which a paragraph ends and the next begins (Word's
 // "{… \par \loch x}"), each as written: innermost groups, not destinations,
 // with words after their last \par.
@@ -618,6 +702,8 @@ inline QStringList changedHeader(const QString &sourcePath, const QString &saved
     problems += changedParagraphGroups(source, saved, typed, figures);
     problems += changedPicturesAmongWords(source, saved, typed, figures);
     problems += changedHeadLines(source, saved, figures);
+    problems += changedOwnParagraphs(source, saved, typed, figures);
+    problems += unnamedAddedColours(source, saved, figures);
     return problems;
 }
 

@@ -19,7 +19,12 @@ namespace {
 
 const QString kInstruction = QStringLiteral("rtf:fldinst");
 const QString kTarget = QStringLiteral("rtf:link");
+// Whose look a link has: "1" the reader's underline and colour, or only
+// the reader's "underline" or "colour".
 const QString kLook = QStringLiteral("rtf:linklook");
+const QString kBothLooks = QStringLiteral("1");
+const QString kUnderlineLook = QStringLiteral("underline");
+const QString kColourLook = QStringLiteral("colour");
 
 QString linkTargetOf(const QString &target, const QString &bookmark)
 {
@@ -38,15 +43,16 @@ QColor rtfLinkColour()
     return QColor(51, 102, 204);
 }
 
-QString rtfLinkAsRead(const QString &instruction, const QString &target, const QString &bookmark, bool readersLook)
+QString rtfLinkAsRead(const QString &instruction, const QString &target, const QString &bookmark,
+                      bool readersUnderline, bool readersColour)
 {
     BxKeptAttributes items;
     if (!instruction.trimmed().isEmpty()) {
         items.append({kInstruction, instruction});
         items.append({kTarget, linkTargetOf(target, bookmark)});
     }
-    if (readersLook)
-        items.append({kLook, QStringLiteral("1")});
+    if (readersUnderline || readersColour)
+        items.append({kLook, !readersColour ? kUnderlineLook : !readersUnderline ? kColourLook : kBothLooks});
     return keptAttributesText(items);
 }
 
@@ -63,11 +69,18 @@ QString rtfLinkInstructionAsRead(const BxRun &run)
 BxCharFormat rtfLinkFormatToWrite(const BxRun &run)
 {
     BxCharFormat format = run.charFormat;
-    if (keptAttributeMap(run.extras->keptAttributes).value(kLook) == QLatin1String("1")
-        && format.underline == UnderlineSingle && format.color == rtfLinkColour()) {
+    const QString look = keptAttributeMap(run.extras->keptAttributes).value(kLook);
+    if (look.isEmpty())
+        return format;
+    const bool underline = look == kBothLooks || look == kUnderlineLook;
+    const bool colour = look == kBothLooks || look == kColourLook;
+    // The look goes while the run has all of it the reader gave it.
+    if ((underline && format.underline != UnderlineSingle) || (colour && format.color != rtfLinkColour()))
+        return format;
+    if (underline)
         format.underline = UnderlineNone;
+    if (colour)
         format.color = QColor();
-    }
     return format;
 }
 

@@ -31,15 +31,15 @@ namespace brixo::Rtf {
 QColor rtfLinkColour();
 
 // The kept attributes of a link run read with `instruction` going to
-// `target` (a bookmark of this document: `bookmark`); `readersLook` when the
-// run's underline and colour are the reader's.
+// `target` (a bookmark of this document: `bookmark`); `readersUnderline` and
+// `readersColour` when the run's underline and its colour are the reader's.
 QString rtfLinkAsRead(const QString &instruction, const QString &target, const QString &bookmark,
-                      bool readersLook);
+                      bool readersUnderline, bool readersColour);
 // The instruction to write for a link run: as read while the run still goes
 // where it went; empty otherwise.
 QString rtfLinkInstructionAsRead(const brixo::Doc::BxRun &run);
-// The format to write for a link run: without the reader's look while the
-// run still has it.
+// The format to write for a link run: without the underline and the colour
+// the reader gave it while the run still has them.
 brixo::Doc::BxCharFormat rtfLinkFormatToWrite(const brixo::Doc::BxRun &run);
 
 // The size of text that sets none (\plain, and the document's opening).

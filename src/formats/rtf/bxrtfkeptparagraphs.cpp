@@ -3,6 +3,7 @@
 
 #include "doc/bxdocument.h"
 #include "doc/bxfileformat.h"
+#include "doc/bximage.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
 
@@ -105,21 +106,26 @@ BxRtfKeptText BxRtfKeptParagraphs::takeFrom(const QList<const BxBlock *> &blocks
     qsizetype pictures = 0;
     while (pictures < blocks.size() && !asParagraph(blocks.at(pictures)))
         ++pictures;
-    const int offered = int(blocks.size() - pictures);
+    // The pictures set among the first paragraph's words, after it.
+    qsizetype among = 0;
+    while (pictures + 1 + among < blocks.size() && !asParagraph(blocks.at(pictures + 1 + among)))
+        ++among;
+    const int offered = int(blocks.size() - pictures - among);
     // The longest run of paragraphs kept as one text first.
     for (const int count : std::as_const(m_counts)) {
         if (count > offered)
             continue;
-        const auto it = m_places.find(fingerprint(blocks.mid(0, pictures + count)));
+        const auto it = m_places.find(fingerprint(blocks.mid(0, pictures + among + count)));
         if (it == m_places.end() || it->isEmpty())
             continue;
         const int place = it->takeFirst();
         m_lastTaken = std::max(m_lastTaken, place);
         return {opening(place, previous) + m_paragraphs.at(place).text, place, count};
     }
-    // The next kept text, typed into.
+    // The next kept text, typed into: paragraphs without pictures among
+    // their words.
     const int place = m_lastTaken + 1;
-    if (place >= m_paragraphs.size() || m_paragraphs.at(place).words.size() < 2)
+    if (among > 0 || place >= m_paragraphs.size() || m_paragraphs.at(place).words.size() < 2)
         return {};
     const int count = int(m_paragraphs.at(place).words.size());
     if (count > offered)
@@ -366,6 +372,7 @@ void BxRtfParserPrivate::paragraphSpanReachedPar()
         constexpr qsizetype kMaxParagraphsInOneSpan = 16;
         ParagraphSpan &span = *paragraphSpan;
         if (section != span.section || span.following.size() + 1 >= kMaxParagraphsInOneSpan
+            || !span.picturesAfter.isEmpty()
             || section->blocks.size() != span.blocks + 2 + size_t(span.pictures.size() + span.following.size())
             || !section->blocks.back() || section->blocks.back()->type() != BxBlockType::Paragraph) {
             paragraphSpan.reset();
@@ -377,24 +384,44 @@ void BxRtfParserPrivate::paragraphSpanReachedPar()
             closeParagraphSpan();
         return;
     }
-    if (section != paragraphSpan->section
-        || section->blocks.size() < paragraphSpan->blocks + 1 || !section->blocks.back()
-        || section->blocks.back()->type() != BxBlockType::Paragraph) {
+    if (section != paragraphSpan->section || section->blocks.size() < paragraphSpan->blocks + 1) {
         paragraphSpan.reset();
         return;
     }
-    // Pictures alone in the paragraph's line stand before it.
+    // The paragraph and the pictures of its line: those alone in it stand
+    // before it; those set among its words share its anchor, and stand
+    // before it where no word came before them, after it otherwise.
+    const BxParagraph *paragraph = nullptr;
     QList<const BxBlock *> pictures;
-    for (size_t b = paragraphSpan->blocks; b + 1 < section->blocks.size(); ++b) {
+    QList<const BxBlock *> picturesAfter;
+    bool picturesBeside = true;
+    for (size_t b = paragraphSpan->blocks; b < section->blocks.size() && picturesBeside; ++b) {
         const BxBlock *block = section->blocks.at(b).get();
-        if (!block || block->type() != BxBlockType::Image || block->extras->textAnchor != 0) {
-            paragraphSpan.reset();
-            return;
-        }
-        pictures.append(block);
+        if (block && block->type() == BxBlockType::Paragraph && !paragraph)
+            paragraph = static_cast<const BxParagraph *>(block);
+        else if (block && block->type() == BxBlockType::Image)
+            (paragraph ? picturesAfter : pictures).append(block);
+        else
+            picturesBeside = false;
+    }
+    const int anchor = paragraph ? paragraph->extras->textAnchor : 0;
+    const auto inItsLine = [anchor](const BxBlock *block, bool beforeWords) {
+        const auto *image = static_cast<const BxImage *>(block);
+        if (anchor == 0)
+            return beforeWords && image->extras->textAnchor == 0;
+        return image->extras->textAnchor == anchor && image->extras->beforeText == beforeWords
+               && image->placement == 0 && !image->hasPosition;
+    };
+    if (!paragraph || !picturesBeside || (anchor != 0 && anchor != paragraphSpan->anchors + 1)
+        || !std::all_of(pictures.cbegin(), pictures.cend(), [&](const BxBlock *b) { return inItsLine(b, true); })
+        || !std::all_of(picturesAfter.cbegin(), picturesAfter.cend(),
+                        [&](const BxBlock *b) { return inItsLine(b, false); })) {
+        paragraphSpan.reset();
+        return;
     }
     paragraphSpan->pictures = pictures;
-    paragraphSpan->paragraph = static_cast<const BxParagraph *>(section->blocks.back().get());
+    paragraphSpan->picturesAfter = picturesAfter;
+    paragraphSpan->paragraph = paragraph;
     paragraphSpan->words.append(wordsOf(paragraphSpan->paragraph));
     if (groups.size() == 2 && unkeptGroups == 0)
         closeParagraphSpan();
@@ -406,11 +433,17 @@ void BxRtfParserPrivate::closeParagraphSpan()
     // Bounds what a hostile file keeps beside its model.
     constexpr qsizetype kMaxKeptCharacters = 64LL * 1048576;
     constexpr qsizetype kMaxStateCharacters = 4096;
-    const BxParagraph *last = span.following.isEmpty() ? span.paragraph : span.following.last();
+    const BxBlock *last = !span.picturesAfter.isEmpty() ? span.picturesAfter.last()
+                          : span.following.isEmpty()    ? span.paragraph
+                                                        : span.following.last();
+    // The paragraph's own anchor, for the pictures among its words, is the
+    // only one read since it opened.
+    const int anchors = span.anchors + (span.paragraph && span.paragraph->extras->textAnchor != 0 ? 1 : 0);
     if (!span.paragraph || section != span.section
-        || section->blocks.size() != span.blocks + 1 + size_t(span.pictures.size() + span.following.size())
+        || section->blocks.size()
+               != span.blocks + 1 + size_t(span.pictures.size() + span.picturesAfter.size() + span.following.size())
         || section->blocks.back().get() != last || openStoryBlocks() != span.stories
-        || textAnchorCounter != span.anchors || commentTexts.size() != span.comments
+        || textAnchorCounter != anchors || commentTexts.size() != span.comments
         || kept.headDestinations.size() + kept.tailDestinations.size() != span.destinations
         || unicodeSkip != span.unicodeSkip || codePage != span.codePage || !runs.isEmpty() || !runText.isEmpty()
         || !pendingBookmark.isEmpty() || table || !nesting.empty())
@@ -418,6 +451,7 @@ void BxRtfParserPrivate::closeParagraphSpan()
     KeptParagraphText entry;
     entry.paragraph = span.paragraph;
     entry.pictures = span.pictures;
+    entry.picturesAfter = span.picturesAfter;
     entry.following = span.following;
     entry.kept.text = src.mid(span.start, pos - span.start);
     if (!span.following.isEmpty())
@@ -459,6 +493,7 @@ void BxRtfParserPrivate::keepParagraphs()
     for (const KeptParagraphText &entry : std::as_const(keptParagraphs)) {
         QList<const BxBlock *> blocks = entry.pictures;
         blocks.append(entry.paragraph);
+        blocks += entry.picturesAfter;
         for (const BxParagraph *paragraph : entry.following)
             blocks.append(paragraph);
         const bool stands = std::all_of(blocks.cbegin(), blocks.cend(),

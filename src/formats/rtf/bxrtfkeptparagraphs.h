@@ -8,10 +8,11 @@
 // The reader keeps the text of each body paragraph that stands on its own:
 // it opens with \pard at the document's level, in the plain character
 // format or with \plain, closes there after its \par, and made nothing but
-// that one paragraph (and the pictures alone in its line, which stand in
-// blocks of their own before it). Each is kept under a fingerprint of the
-// paragraph it was read as, with those pictures; a save writes the text back
-// for a paragraph whose fingerprint is still the one kept.
+// that one paragraph (and the pictures of its line: alone in it, in blocks
+// of their own before it, or set among its words, beside it with its
+// anchor). Each is kept under a fingerprint of the paragraph it was read
+// as, with those pictures; a save writes the text back for a paragraph
+// whose fingerprint is still the one kept.
 
 #include <QByteArray>
 #include <QHash>
@@ -70,8 +71,8 @@ public:
     explicit BxRtfKeptParagraphs(const brixo::Doc::BxDocument &document);
 
     // The text to write for the paragraphs `blocks` begin with (the
-    // pictures alone in the first one's line, that paragraph and those
-    // after it) while they are as read. Paragraphs kept as one text, where
+    // pictures alone in the first one's line, that paragraph, the pictures
+    // among its words and the paragraphs after it) while they are as read. Paragraphs kept as one text, where
     // each next began inside the group the one before ended in, are given
     // together; one of them the user typed into at its start or end keeps
     // the file's words with the typed ones added there. None when the first

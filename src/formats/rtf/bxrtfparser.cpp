@@ -669,9 +669,10 @@ void BxRtfParserPrivate::flushRun()
         }
         x.bookmarkName = pendingBookmark;
         if (!top().linkTarget.isEmpty())
-            x.keptAttributes = rtfLinkAsRead(top().linkInstruction, top().linkTarget, top().linkBookmark,
-                                             top().linkLook && top().charFormat.underline == UnderlineSingle
-                                                 && top().charFormat.color == rtfLinkColour());
+            x.keptAttributes = rtfLinkAsRead(
+                top().linkInstruction, top().linkTarget, top().linkBookmark,
+                top().linkUnderlineLook && top().charFormat.underline == UnderlineSingle,
+                top().linkColourLook && top().charFormat.color == rtfLinkColour());
     });
     pendingBookmark.clear();
     runs.append(run);
@@ -1042,11 +1043,15 @@ bool BxRtfParserPrivate::handleStandardWord(const RtfControlWord &w)
         top().linkBookmark = fieldBookmark;
         top().linkInstruction = fieldLinkInstruction;
         if (!fieldLink.isEmpty()) {
-            // A link the file gives no look of its own is shown as one; the
-            // look is the reader's, and no word of the file.
-            top().linkLook = top().charFormat.underline == UnderlineNone && !top().charFormat.color.isValid();
-            top().charFormat.underline = UnderlineSingle;
-            top().charFormat.color = rtfLinkColour();
+            // A link is shown underlined in the link colour where the file
+            // gives it no underline or no colour of its own; that look is the
+            // reader's, and no word of the file.
+            top().linkUnderlineLook = top().charFormat.underline == UnderlineNone;
+            top().linkColourLook = !top().charFormat.color.isValid();
+            if (top().linkUnderlineLook)
+                top().charFormat.underline = UnderlineSingle;
+            if (top().linkColourLook)
+                top().charFormat.color = rtfLinkColour();
         }
         return true;
     }
@@ -1088,8 +1093,10 @@ bool BxRtfParserPrivate::handleCharacterWord(const RtfControlWord &w)
         return *f;
     };
     // A link's underline or colour stated by the file is the file's own.
-    if (n.startsWith(QLatin1String("ul")) || n == QLatin1String("cf"))
-        top().linkLook = false;
+    if (n.startsWith(QLatin1String("ul")))
+        top().linkUnderlineLook = false;
+    if (n == QLatin1String("cf"))
+        top().linkColourLook = false;
     if (n == QLatin1String("b")) fmt().bold = on;
     else if (n == QLatin1String("i")) fmt().italic = on;
     else if (n == QLatin1String("ul")) fmt().underline = on ? UnderlineSingle : UnderlineNone;

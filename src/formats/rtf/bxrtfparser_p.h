@@ -50,10 +50,11 @@ struct RtfGroupState
     bool inTable = false;
     QString linkTarget;
     QString linkBookmark; // the bookmark of this document a link goes to
-    // The link's field instruction as read, and whether the link's look
-    // (underlined, in the link colour) is the reader's, not the file's.
+    // The link's field instruction as read, and whether the link's
+    // underline and its colour are the reader's, not the file's.
     QString linkInstruction;
-    bool linkLook = false;
+    bool linkUnderlineLook = false;
+    bool linkColourLook = false;
     int pendingLineSpacing = 0;
     int pendingTabAlignment = 0;
     QChar pendingTabLeader;
@@ -376,8 +377,10 @@ private:
         int after = -1;
         const brixo::Doc::BxParagraph *paragraph = nullptr;
         // The pictures of the paragraph's line, which hold blocks of their
-        // own before it while it has no words.
+        // own before it while it has no words; and those set among its words
+        // or after them, which stand after it.
         QList<const brixo::Doc::BxBlock *> pictures;
+        QList<const brixo::Doc::BxBlock *> picturesAfter;
         // The paragraphs that began inside the group the one before them
         // ended in (Word's "\par \loch x}"): kept with it, as one text.
         QList<const brixo::Doc::BxParagraph *> following;
@@ -388,6 +391,7 @@ private:
     {
         const brixo::Doc::BxParagraph *paragraph = nullptr;
         QList<const brixo::Doc::BxBlock *> pictures;
+        QList<const brixo::Doc::BxBlock *> picturesAfter;
         QList<const brixo::Doc::BxParagraph *> following;
         BxRtfKeptParagraph kept;
         QString levelWords; // the words its text leaves at the document's level

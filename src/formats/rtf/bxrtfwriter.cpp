@@ -775,8 +775,10 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
             if (!block || inLine.contains(block))
                 continue;
             // A paragraph, or the pictures alone in a paragraph's line and
-            // the paragraph after them, as read.
+            // the paragraph after them, or a paragraph with the pictures set
+            // among its words, as read.
             QList<const BxBlock *> asReadBlocks;
+            const BxParagraph *asReadParagraph = nullptr;
             int lastAsRead = i;
             for (int j = i; j < order.size(); ++j) {
                 const BxBlock *next = section->blockAt(order.at(j));
@@ -785,16 +787,23 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
                     asReadBlocks.append(next);
                     continue;
                 }
-                if (next && next->type() == BxBlockType::Paragraph && !linePictures.contains(order.at(j))) {
+                const auto line = linePictures.constFind(order.at(j));
+                if (next && next->type() == BxBlockType::Paragraph
+                    && (line == linePictures.constEnd() || asReadBlocks.isEmpty())) {
+                    if (line != linePictures.constEnd())
+                        asReadBlocks.append({line->before.cbegin(), line->before.cend()});
                     asReadBlocks.append(next);
+                    if (line != linePictures.constEnd())
+                        asReadBlocks.append({line->after.cbegin(), line->after.cend()});
+                    asReadParagraph = static_cast<const BxParagraph *>(next);
                     lastAsRead = j;
                 } else {
                     asReadBlocks.clear();
                 }
                 break;
             }
-            if (!asReadBlocks.isEmpty() && asReadBlocks.last()->type() == BxBlockType::Paragraph) {
-                const auto &paragraph = static_cast<const BxParagraph &>(*asReadBlocks.last());
+            if (asReadParagraph) {
+                const BxParagraph &paragraph = *asReadParagraph;
                 // The paragraphs after it, which the file may have kept with it.
                 QList<int> following;
                 for (int j = lastAsRead + 1; j < order.size() && following.size() + 1 < asRead.mostParagraphs(); ++j) {

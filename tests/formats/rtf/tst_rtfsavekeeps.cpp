@@ -65,6 +65,16 @@ BxParagraph *paragraphAt(BxDocument &doc, int n)
     return nullptr;
 }
 
+BxParagraph *lastParagraph(BxDocument &doc)
+{
+    const auto &blocks = doc.sections().front().blocks;
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) {
+        if (*it && (*it)->type() == BxBlockType::Paragraph)
+            return static_cast<BxParagraph *>(it->get());
+    }
+    return nullptr;
+}
+
 // The file typed into at the start of its paragraph `n` and saved.
 QString typedAndSavedAt(BxDocument &doc, int n)
 {
@@ -244,32 +254,77 @@ void TestRtfSaveKeeps::sectionDefaultsAreKept()
 void TestRtfSaveKeeps::untouchedPictureParagraphIsWrittenAsRead_data()
 {
     QTest::addColumn<QString>("paragraph");
-    // As Pandoc writes a picture of its own paragraph.
-    QTest::newRow("in a group of its own")
-        << QStringLiteral("{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 {\\pict\\jpegblip\\picw250\\pich250"
-                          "\\picwgoal2880\\pichgoal2880 \\bin %1}\\par}");
-    QTest::newRow("opened by \\pard\\plain")
-        << QStringLiteral("\\pard\\plain \\qc\\sb120 {\\pict\\picscalex50\\picscaley50\\jpegblip\\picw250"
-                          "\\pich250\\picwgoal2880\\pichgoal1440\\bliptag255 %1}\\par");
+    QTest::addColumn<bool>("typedAfter"); // typed at the end of the paragraph after it, else before it
+    QTest::addColumn<QString>("words");   // the paragraph's words, read again
+    const struct
+    {
+        const char *name;
+        QString paragraph;
+        QString words;
+    } paragraphs[] = {
+        // As Pandoc writes a picture of its own paragraph.
+        {"in a group of its own",
+         QStringLiteral("{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 {\\pict\\jpegblip\\picw250\\pich250"
+                        "\\picwgoal2880\\pichgoal2880 \\bin %1}\\par}"),
+         QString()},
+        {"opened by \\pard\\plain",
+         QStringLiteral("\\pard\\plain \\qc\\sb120 {\\pict\\picscalex50\\picscaley50\\jpegblip\\picw250"
+                        "\\pich250\\picwgoal2880\\pichgoal1440\\bliptag255 %1}\\par"),
+         QString()},
+        // As Pandoc writes a picture among words ("a movie {picture} icon.").
+        {"among words, in a group of its own",
+         QStringLiteral("{\\pard \\ql \\f0 \\fs24 \\sa180 \\li0 \\fi0 Here is a movie {\\pict\\jpegblip\\picw20"
+                        "\\pich22\\picwgoal400\\pichgoal440 %1} icon.\\par}"),
+         QStringLiteral("Here is a movie  icon.")},
+        {"among words, opened by \\pard\\plain",
+         QStringLiteral("\\pard\\plain \\qj {\\b Bold} words {\\pict\\jpegblip\\picwgoal400\\pichgoal440 %1}"
+                        "{\\i  and more.}\\par"),
+         QStringLiteral("Bold words  and more.")},
+        {"before the words",
+         QStringLiteral("{\\pard \\qc {\\pict\\jpegblip\\picwgoal400\\pichgoal440 %1} A caption.\\par}"),
+         QStringLiteral(" A caption.")},
+    };
+    for (const auto &row : paragraphs) {
+        for (const bool typedAfter : {false, true})
+            QTest::addRow("%s, typed %s", row.name, typedAfter ? "after it" : "before it")
+                << row.paragraph << typedAfter << row.words;
+    }
 }
 
-// Typed into the paragraph before it, the file is saved with the paragraph
-// of the picture as it was read: its paragraph words and its picture's.
+// Typed into the paragraph before or after it, the file is saved with the
+// paragraph of the picture as it was read: its paragraph words, its words
+// and its picture's, the picture between the same words.
 void TestRtfSaveKeeps::untouchedPictureParagraphIsWrittenAsRead()
 {
     QFETCH(QString, paragraph);
+    QFETCH(bool, typedAfter);
+    QFETCH(QString, words);
     const QString asRead = paragraph.arg(kPictureHex);
     auto doc = read(QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Helvetica;}}\n"
                                    "{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 Words.\\par}\n")
-                    + asRead + QStringLiteral("\n}"));
+                    + asRead + QStringLiteral("\n{\\pard \\ql \\f0 Last.\\par}\n}"));
     QVERIFY(doc);
     QVERIFY(firstImage(*doc));
-    const QString saved = typedAndSaved(*doc);
+    QString saved;
+    if (typedAfter) {
+        // As Ctrl+End and a word do.
+        BxParagraph *last = lastParagraph(*doc);
+        QVERIFY(last && last->plainText() == QStringLiteral("Last."));
+        last->runs.last().text.append(QStringLiteral(" Typed"));
+        doc->setModified(true);
+        saved = BxRtfWriter().toRtf(*doc);
+    } else {
+        saved = typedAndSaved(*doc);
+    }
     QVERIFY2(saved.contains(asRead), qPrintable(saved));
     QCOMPARE(saved.count(kPictureHex), 1);
+    QVERIFY2(!saved.contains(QLatin1String("\\bximg")), qPrintable(saved));
     auto again = read(saved);
     QVERIFY(again);
-    QCOMPARE(firstParagraph(*again)->plainText(), QStringLiteral("Typed Words."));
+    QCOMPARE(firstParagraph(*again)->plainText(), typedAfter ? QStringLiteral("Words.") : QStringLiteral("Typed Words."));
+    QCOMPARE(lastParagraph(*again)->plainText(), typedAfter ? QStringLiteral("Last. Typed") : QStringLiteral("Last."));
+    if (!words.isEmpty())
+        QCOMPARE(paragraphAt(*again, 1)->plainText(), words);
     QVERIFY(firstImage(*again));
     QCOMPARE(firstImage(*again)->data, QByteArray::fromHex(kPictureHex.toLatin1()));
 }
@@ -317,11 +372,20 @@ void TestRtfSaveKeeps::linkKeepsWhatItWasReadWith_data()
     // A look the file gives the link is the file's.
     QTest::newRow("link the file underlines, typed into")
         << QStringLiteral("\\ul\\cf1 click me") << 1 << QStringLiteral("\\ul\\cf1 Typed click me");
+    // As Pandoc writes links: underlined, in no colour of the file's.
+    QTest::newRow("link the file only underlines, typed elsewhere")
+        << QStringLiteral("\\ul click me") << 0 << QStringLiteral("{\\fldrslt{\\ul click me}}}\n\\par");
+    QTest::newRow("link the file only underlines, typed into")
+        << QStringLiteral("\\ul click me") << 1 << QStringLiteral("\\ul Typed click me");
+    QTest::newRow("link the file only colours, typed into")
+        << QStringLiteral("\\cf1 click me") << 1 << QStringLiteral("\\cf1 Typed click me");
 }
 
-// A link the file gives no look is shown underlined in the link colour, and
-// saved as read: untouched, its paragraph is the file's; typed into, its
-// field keeps its instruction and gains no look and no colour.
+// A link is shown underlined in the link colour where the file gives it no
+// underline or no colour, and saved as read: untouched, its paragraph is the
+// file's; typed into, its field keeps its instruction and gains no
+// underline and no colour the file did not give it: the colour table stays
+// as read.
 void TestRtfSaveKeeps::linkKeepsWhatItWasReadWith()
 {
     QFETCH(QString, result);
@@ -341,14 +405,17 @@ void TestRtfSaveKeeps::linkKeepsWhatItWasReadWith()
     const QString text = typedAndSavedAt(*doc, typedInto);
     QVERIFY2(text.contains(saved), qPrintable(text));
     QVERIFY2(text.contains(colours + QLatin1Char('\n')), qPrintable(text));
-    const bool filesLook = result.contains(QLatin1String("\\ul"));
-    QCOMPARE(text.count(QRegularExpression(QStringLiteral("\\\\ul(?![a-z])"))), filesLook ? 1 : 0);
-    QCOMPARE(text.count(QRegularExpression(QStringLiteral("\\\\cf\\d"))), filesLook ? 1 : 0);
+    const bool filesUnderline = result.contains(QLatin1String("\\ul"));
+    const bool filesColour = result.contains(QLatin1String("\\cf"));
+    QCOMPARE(text.count(QRegularExpression(QStringLiteral("\\\\ul(?![a-z])"))), filesUnderline ? 1 : 0);
+    QCOMPARE(text.count(QRegularExpression(QStringLiteral("\\\\cf\\d"))), filesColour ? 1 : 0);
     auto again = read(text);
     QVERIFY(again);
     const BxRun &run = paragraphAt(*again, 1)->runs.first();
     QCOMPARE(run.extras->linkUrl, QStringLiteral("https://example.com/"));
     QCOMPARE(run.charFormat->underline, int(UnderlineSingle));
+    if (filesColour)
+        QCOMPARE(run.charFormat->color, QColor(255, 0, 0));
 }
 
 void TestRtfSaveKeeps::documentWordsAfterTheFirstWordsAreKept_data()
