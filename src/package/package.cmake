@@ -7,6 +7,7 @@ target_sources(bx_package PRIVATE
     bxvaluetext.h bxvaluetext.cpp
     bxrawxml.h bxrawxml.cpp
     bxopcparts.h bxopcparts.cpp
+    bxsourcebytes.h bxsourcebytes.cpp
     bxxmlwrite.h bxxmlwrite.cpp
     # Loops over the content of an XML element (header only).
     bxxmlwalk.h

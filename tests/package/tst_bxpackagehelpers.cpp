@@ -1,6 +1,7 @@
 #include "package/bxopcparts.h"
 #include "package/bxpackagepath.h"
 #include "package/bxrawxml.h"
+#include "package/bxsourcebytes.h"
 #include "package/bxstylenamemap.h"
 #include "package/bxvaluetext.h"
 #include "package/bxxmlcapture.h"
@@ -89,6 +90,8 @@ private slots:
     void sameContentTypes();
     void sameElements_data();
     void sameElements();
+    void sourceBytesKept_data();
+    void sourceBytesKept();
 };
 
 void TestBxPackageHelpers::capture_data()
@@ -809,6 +812,103 @@ void TestBxPackageHelpers::sameElements()
     QFETCH(bool, same);
     QCOMPARE(brixo::Doc::sameElements(a, b), same);
     QCOMPARE(brixo::Doc::sameElements(b, a), same);
+}
+
+void TestBxPackageHelpers::sourceBytesKept_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<QByteArray>("expected");
+    const QByteArray body = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n"
+                            "<o:body xmlns:o=\"urn:o\" xmlns:t=\"urn:t\" o:version=\"1.3\">\n"
+                            "  <o:styles>\n    <o:style o:name=\"A\" />\n  </o:styles>\n"
+                            "<o:text>\n<t:p t:style=\"A\">One <t:span>two</t:span></t:p>\n"
+                            "<t:p t:style=\"A\" />\n<t:list>\n  <t:p>Item</t:p>\n</t:list>\n</o:text>\n</o:body>\n";
+    QTest::newRow("nothing changed")
+        << body
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><o:body o:version=\"1.3\" xmlns:o=\"urn:o\" "
+                      "xmlns:t=\"urn:t\"><o:styles><o:style o:name=\"A\"/></o:styles><o:text>"
+                      "<t:p t:style=\"A\">One <t:span>two</t:span></t:p><t:p t:style=\"A\"></t:p>"
+                      "<t:list><t:p>Item</t:p></t:list></o:text></o:body>")
+        << body;
+    QTest::newRow("a word typed into the first paragraph")
+        << body
+        << QByteArray("<o:body xmlns:o=\"urn:o\" xmlns:t=\"urn:t\" o:version=\"1.3\"><o:styles><o:style o:name=\"A\"/>"
+                      "</o:styles><o:text><t:p t:style=\"A\">One <t:span>two</t:span> three</t:p><t:p t:style=\"A\"/>"
+                      "<t:list><t:p>Item</t:p></t:list></o:text></o:body>")
+        << QByteArray(body).replace("two</t:span></t:p>", "two</t:span> three</t:p>");
+    QTest::newRow("a word typed into a list item, with a style of its own")
+        << body
+        << QByteArray("<o:body xmlns:o=\"urn:o\" xmlns:t=\"urn:t\" o:version=\"1.3\"><o:styles><o:style o:name=\"A\"/>"
+                      "<o:style o:name=\"B\"><o:bold/></o:style></o:styles><o:text><t:p t:style=\"A\">One "
+                      "<t:span>two</t:span></t:p><t:p t:style=\"A\"/><t:list><t:p t:style=\"B\">Item X</t:p>"
+                      "</t:list></o:text></o:body>")
+        << QByteArray(body)
+               .replace("<o:style o:name=\"A\" />\n", "<o:style o:name=\"A\" />\n    <o:style o:name=\"B\"><o:bold/></o:style>\n")
+               .replace("<t:p>Item</t:p>", "<t:p t:style=\"B\">Item X</t:p>");
+    QTest::newRow("a paragraph added between two, one taken away")
+        << body
+        << QByteArray("<o:body xmlns:o=\"urn:o\" xmlns:t=\"urn:t\" o:version=\"1.3\"><o:styles><o:style o:name=\"A\"/>"
+                      "</o:styles><o:text><t:p t:style=\"A\">One <t:span>two</t:span></t:p><t:p>New</t:p>"
+                      "<t:list><t:p>Item</t:p></t:list></o:text></o:body>")
+        << QByteArray(body).replace("<t:p t:style=\"A\" />", "<t:p>New</t:p>");
+    QTest::newRow("a paragraph added after the last")
+        << body
+        << QByteArray("<o:body xmlns:o=\"urn:o\" xmlns:t=\"urn:t\" o:version=\"1.3\"><o:styles><o:style o:name=\"A\"/>"
+                      "</o:styles><o:text><t:p t:style=\"A\">One <t:span>two</t:span></t:p><t:p t:style=\"A\"/>"
+                      "<t:list><t:p>Item</t:p></t:list><t:p>End</t:p></o:text></o:body>")
+        << QByteArray(body).replace("</t:list>\n</o:text>", "</t:list>\n<t:p>End</t:p>\n</o:text>");
+    QTest::newRow("a container whose attributes changed keeps its children's bytes")
+        << body
+        << QByteArray("<o:body xmlns:o=\"urn:o\" xmlns:t=\"urn:t\" o:version=\"1.3\"><o:styles><o:style o:name=\"A\"/>"
+                      "</o:styles><o:text><t:p t:style=\"A\">One <t:span>two</t:span></t:p><t:p t:style=\"A\"/>"
+                      "<t:list t:continue=\"true\"><t:p>Item</t:p><t:p>More</t:p></t:list></o:text></o:body>")
+        << QByteArray(body).replace("<t:list>\n  <t:p>Item</t:p>\n</t:list>",
+                                    "<t:list t:continue=\"true\">\n  <t:p>Item</t:p>\n  <t:p>More</t:p>\n</t:list>");
+    QTest::newRow("the root declares a namespace more")
+        << body
+        << QByteArray("<o:body xmlns:o=\"urn:o\" xmlns:t=\"urn:t\" xmlns:x=\"urn:x&amp;y\" o:version=\"1.3\"><o:styles>"
+                      "<o:style o:name=\"A\"/></o:styles><o:text><t:p t:style=\"A\" x:own=\"1\">One "
+                      "<t:span>two</t:span></t:p><t:p t:style=\"A\"/><t:list><t:p>Item</t:p></t:list></o:text></o:body>")
+        << QByteArray(body)
+               .replace("o:version=\"1.3\">", "o:version=\"1.3\" xmlns:x=\"urn:x&amp;y\">")
+               .replace("<t:p t:style=\"A\">One", "<t:p t:style=\"A\" x:own=\"1\">One");
+    // Among a paragraph's words a space counts: one taken away is a change.
+    const QByteArray words = "<t:p xmlns:t=\"urn:t\">\n <t:p>a<t:span>b</t:span> <t:span>c</t:span></t:p>\n</t:p>";
+    QTest::newRow("a space among words taken away")
+        << words << QByteArray("<t:p xmlns:t=\"urn:t\"><t:p>a<t:span>b</t:span><t:span>c</t:span></t:p></t:p>")
+        << QByteArray("<t:p xmlns:t=\"urn:t\"><t:p>a<t:span>b</t:span><t:span>c</t:span></t:p></t:p>");
+    QTest::newRow("white space alone in an element is its text")
+        << QByteArray("<o:body xmlns:o=\"urn:o\">\n  <o:sep> </o:sep>\n  <o:q/>\n</o:body>")
+        << QByteArray("<o:body xmlns:o=\"urn:o\"><o:sep>  </o:sep><o:q/></o:body>")
+        << QByteArray("<o:body xmlns:o=\"urn:o\">\n  <o:sep>  </o:sep>\n  <o:q/>\n</o:body>");
+    const QByteArray changed = "<o:body xmlns:o=\"urn:o\"><o:text><o:q>New</o:q></o:text></o:body>";
+    QTest::newRow("a prefix bound to another namespace")
+        << QByteArray("<o:body xmlns:o=\"urn:other\">\n  <o:text>\n    <o:q>Old</o:q>\n  </o:text>\n</o:body>")
+        << changed << changed;
+    QTest::newRow("another root") << QByteArray("<o:doc xmlns:o=\"urn:o\">\n  <o:text/>\n</o:doc>") << changed
+                                  << changed;
+    QTest::newRow("an unreadable source") << QByteArray("<o:body xmlns:o=\"urn:o\">\n  <o:text>") << changed
+                                          << changed;
+    QTest::newRow("a source in another encoding")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<o:body xmlns:o=\"urn:o\">\n  "
+                      "<o:text>\n    <o:q>Old</o:q>\n  </o:text>\n  <o:end/>\n</o:body>")
+        << changed << changed;
+    QTest::newRow("letters beyond ASCII before the change")
+        << QByteArray("<o:body xmlns:o=\"urn:o\">\n  <o:q>\xea\xb8\x80 \xf0\x9f\x98\x80</o:q>\n  <o:q>Old</o:q>\n</o:body>")
+        << QByteArray("<o:body xmlns:o=\"urn:o\"><o:q>\xea\xb8\x80 \xf0\x9f\x98\x80</o:q><o:q>New</o:q></o:body>")
+        << QByteArray("<o:body xmlns:o=\"urn:o\">\n  <o:q>\xea\xb8\x80 \xf0\x9f\x98\x80</o:q>\n  <o:q>New</o:q>\n</o:body>");
+}
+
+// The source's bytes stand wherever the written part holds what it held;
+// what changed is written as written, in the source's layout.
+void TestBxPackageHelpers::sourceBytesKept()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(QByteArray, written);
+    QFETCH(QByteArray, expected);
+    const auto paragraph = [](QStringView uri, QStringView name) { return uri == u"urn:t" && name == u"p"; };
+    QCOMPARE(withSourceBytesKept(written, source, paragraph), expected);
 }
 
 QTEST_GUILESS_MAIN(TestBxPackageHelpers)

@@ -14,6 +14,7 @@
 #include "doc/bxtablecell.h"
 #include "package/bxopcparts.h"
 #include "package/bxrawxml.h"
+#include "package/bxsourcebytes.h"
 #include "package/bxzip.h"
 
 #include <QCryptographicHash>
@@ -75,6 +76,16 @@ bool BxOdtWriter::write(const BxDocument &document, const QString &path)
     if (!brixo::Doc::keepSourceXmlOpenings(
             folder.path(), [&document](const QString &name) { return document.originalPart(name, BxFileFormat::Odt); },
             &d->lastError))
+        return false;
+    // What the user did not change in the body, the automatic styles and
+    // the declarations keeps the file's bytes; a paragraph is written anew
+    // as a whole once anything in it changed.
+    const auto isParagraph = [](QStringView namespaceUri, QStringView name) {
+        return namespaceUri == kNsText && (name == u"p" || name == u"h");
+    };
+    if (!brixo::Doc::keepSourceBytes(folder.path(), QStringLiteral("content.xml"),
+                                     document.originalPart(QStringLiteral("content.xml"), BxFileFormat::Odt),
+                                     isParagraph, &d->lastError))
         return false;
     // Parts read from an ODT package keep the order its archive gave them,
     // its folder entries included; parts it did not hold follow.

@@ -179,6 +179,69 @@ QMap<QString, QPair<int, QString>> standardPageStories(const QByteArray &styles)
     return found;
 }
 
+// Where the last paragraph of the body that no other paragraph holds (the
+// one Ctrl+End reaches) stands in a content part: its start and its end,
+// in characters of the part's text; {-1, -1} when there is none.
+QPair<qsizetype, qsizetype> lastBodyParagraph(const QString &content)
+{
+    QPair<qsizetype, qsizetype> found{-1, -1};
+    QXmlStreamReader reader(content);
+    bool inBody = false;
+    int paragraphDepth = 0;
+    qsizetype start = -1;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const auto token = reader.readNext();
+        const bool paragraph = reader.namespaceUri() == kText && (reader.name() == u"p" || reader.name() == u"h");
+        if (token == QXmlStreamReader::StartElement) {
+            if (reader.namespaceUri() == kOffice && reader.name() == u"text")
+                inBody = true;
+            else if (inBody && paragraph && paragraphDepth++ == 0)
+                start = content.lastIndexOf(u'<', reader.characterOffset() - 1); // no '<' inside a tag
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (reader.namespaceUri() == kOffice && reader.name() == u"text")
+                inBody = false;
+            else if (inBody && paragraph && --paragraphDepth == 0)
+                found = {start, reader.characterOffset()};
+        }
+    }
+    return found;
+}
+
+// A content part without the automatic styles (and the white space before
+// each) whose names `source` does not hold, and without the namespace
+// declarations it does not hold: what a typed word may add.
+QString withoutAddedAutomaticStyles(QString content, const QString &source)
+{
+    static const QRegularExpression declaration(QStringLiteral(" xmlns:[A-Za-z0-9_.-]+=\"[^\"]*\""));
+    for (qsizetype from = 0;;) {
+        const QRegularExpressionMatch match = declaration.match(content, from);
+        if (!match.hasMatch())
+            break;
+        if (source.contains(match.captured(0))) {
+            from = match.capturedEnd();
+            continue;
+        }
+        content.remove(match.capturedStart(), match.capturedLength());
+        from = match.capturedStart();
+    }
+    static const QRegularExpression style(
+        QStringLiteral("\\s*<style:style style:name=\"([^\"]+)\"[^>]*?(/>|>.*?</style:style>)"),
+        QRegularExpression::DotMatchesEverythingOption);
+    qsizetype from = 0;
+    for (;;) {
+        const QRegularExpressionMatch match = style.match(content, from);
+        if (!match.hasMatch())
+            break;
+        if (source.contains(QStringLiteral("style:name=\"%1\"").arg(match.captured(1)))) {
+            from = match.capturedEnd();
+            continue;
+        }
+        content.remove(match.capturedStart(), match.capturedLength());
+        from = match.capturedStart();
+    }
+    return content;
+}
+
 } // namespace
 
 class TestOdtCorpus : public QObject
@@ -194,6 +257,8 @@ private slots:
     void corpusRoundTrip();
     void masterPageStoriesAreReadAndKept_data();
     void masterPageStoriesAreReadAndKept();
+    void typedWordLeavesTheRestOfTheContentAsRead_data();
+    void typedWordLeavesTheRestOfTheContentAsRead();
     void hwpxRoundTrip_data();
     void hwpxRoundTrip();
     void hwpxEquationsSurviveOdtAndBack();
@@ -330,6 +395,63 @@ void TestOdtCorpus::masterPageStoriesAreReadAndKept()
     if (typed)
         QVERIFY2(saved.value(QStringLiteral("styles.xml")) == parts.value(QStringLiteral("styles.xml")),
                  "styles.xml was written anew");
+}
+
+void TestOdtCorpus::typedWordLeavesTheRestOfTheContentAsRead_data()
+{
+    BxCorpus::addRows("odt", QStringLiteral("*.odt"), "no ODT corpus");
+}
+
+// A word typed at Ctrl+End changes the last paragraph of the body; the
+// content part keeps the file's bytes everywhere else (its indentation and
+// the way it closes empty tags included), apart from an automatic style the
+// changed paragraph may need.
+void TestOdtCorpus::typedWordLeavesTheRestOfTheContentAsRead()
+{
+    QFETCH(QString, path);
+    QHash<QString, QByteArray> parts;
+    QVERIFY(extractZipToMemory(path, &parts));
+    const QString source = QString::fromUtf8(parts.value(QStringLiteral("content.xml")));
+    BxOdtParser parser;
+    std::optional<BxDocument> read = parser.open(path);
+    QVERIFY(read);
+    BxParagraph *last = nullptr;
+    for (BxSection &section : read->sections()) {
+        if (!section.blocks.empty() && section.blocks.back()->type() == BxBlockType::Paragraph)
+            last = static_cast<BxParagraph *>(section.blocks.back().get());
+    }
+    QVERIFY(last);
+    // The word continues the last run's text, in its format; after a
+    // field, a note or a picture it starts a run of its own, and in an
+    // empty paragraph it takes the format of the paragraph's mark, as the
+    // editor types.
+    if (!last->runs.isEmpty() && last->runs.last().extras.isNull()) {
+        last->runs.last().text += QStringLiteral(" Typed");
+    } else {
+        BxRun words;
+        if (!last->runs.isEmpty())
+            words.charFormat = last->runs.last().charFormat;
+        else if (last->markFormat)
+            words.charFormat = *last->markFormat;
+        words.text = last->runs.isEmpty() ? QStringLiteral("Typed") : QStringLiteral(" Typed");
+        last->runs.append(words);
+    }
+    read->setModified(true);
+    QTemporaryDir folder;
+    const QString written = folder.filePath(QStringLiteral("out.odt"));
+    BxOdtWriter writer;
+    QVERIFY2(writer.write(*read, written), qPrintable(writer.lastError()));
+    QHash<QString, QByteArray> saved;
+    QVERIFY(extractZipToMemory(written, &saved));
+    const QString content = QString::fromUtf8(saved.value(QStringLiteral("content.xml")));
+
+    const auto [from, to] = lastBodyParagraph(source);
+    const auto [savedFrom, savedTo] = lastBodyParagraph(content);
+    QVERIFY(from >= 0 && savedFrom >= 0);
+    QVERIFY2(content.mid(savedFrom, savedTo - savedFrom).contains(u"Typed"), "the word is not in the last paragraph");
+    QVERIFY2(content.mid(savedTo) == source.mid(to), "the content after the typed paragraph was written anew");
+    QVERIFY2(withoutAddedAutomaticStyles(content.left(savedFrom), source) == source.left(from),
+             "the content before the typed paragraph was written anew");
 }
 
 void TestOdtCorpus::hwpxRoundTrip_data()
