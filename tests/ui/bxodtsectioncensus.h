@@ -1,7 +1,7 @@
 #pragma once
 
-// ODT: what an edited save must still hold of the text's sections. Every
-// section (text:section) keeps its element with its attributes (name,
+// ODT: what an edited save must still hold of the sections of the text and
+// of the pages' headers and footers. Every section (text:section) keeps its element with its attributes (name,
 // style, protection), stands in the section it stood in, and holds as many
 // paragraphs as it held: typed words go into the paragraphs they were typed
 // into, inside their sections. The font declarations of content.xml and
@@ -51,18 +51,21 @@ inline QStringList sectionsOf(const QByteArray &content)
     return lines;
 }
 
+// The text's sections, and those of the pages' headers and footers.
 inline QStringList changed(const QHash<QString, QByteArray> &source, const QHash<QString, QByteArray> &saved,
                            int *compared = nullptr)
 {
-    const QString content = QStringLiteral("content.xml");
-    const QStringList before = sectionsOf(source.value(content));
-    const QStringList after = sectionsOf(saved.value(content));
-    if (compared)
-        *compared += int(before.size());
-    if (after == before)
-        return {};
-    return {QStringLiteral("content.xml: sections %1 became %2")
-                .arg(before.join(QLatin1Char(';')).left(400), after.join(QLatin1Char(';')).left(400))};
+    QStringList problems;
+    for (const QString &part : {QStringLiteral("content.xml"), QStringLiteral("styles.xml")}) {
+        const QStringList before = sectionsOf(source.value(part));
+        const QStringList after = sectionsOf(saved.value(part));
+        if (compared)
+            *compared += int(before.size());
+        if (after != before)
+            problems << QStringLiteral("%1: sections %2 became %3")
+                            .arg(part, before.join(QLatin1Char(';')).left(400), after.join(QLatin1Char(';')).left(400));
+    }
+    return problems;
 }
 
 // The bytes of a part's font declarations, from the start tag to the end
@@ -84,7 +87,7 @@ inline QStringList changedFontDeclarations(const QHash<QString, QByteArray> &sou
                                            const QHash<QString, QByteArray> &saved, int *compared = nullptr)
 {
     QStringList problems;
-    for (const QString part : {QStringLiteral("content.xml"), QStringLiteral("styles.xml")}) {
+    for (const QString &part : {QStringLiteral("content.xml"), QStringLiteral("styles.xml")}) {
         const QByteArray before = fontDeclarations(source.value(part));
         if (before.isEmpty())
             continue;
@@ -123,7 +126,7 @@ inline QStringList unusedOwnNamespace(const QHash<QString, QByteArray> &source, 
                                       const QString &uri, int *compared = nullptr)
 {
     QStringList problems;
-    for (const QString part : {QStringLiteral("content.xml"), QStringLiteral("styles.xml")}) {
+    for (const QString &part : {QStringLiteral("content.xml"), QStringLiteral("styles.xml")}) {
         if (!source.contains(part) || declaresAndUses(source.value(part), uri).first)
             continue;
         if (compared)

@@ -69,6 +69,38 @@ bool isBlockContainer(QStringView name)
     return false;
 }
 
+// The elements `name` (sections, tables) of each header and footer of a
+// master page's markup: where each start tag ends, with its place among
+// its story's elements of that name in document order; and where the
+// start tags of the stories holding any end.
+QHash<qint64, qint64> storyPlaces(const QByteArray &markup, QStringView ns, QStringView name,
+                                  QSet<qint64> &holding)
+{
+    QHash<qint64, qint64> places;
+    QXmlStreamReader reader(markup);
+    int depth = 0;
+    qint64 story = -1;
+    qint64 count = 0;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (++depth == 2) {
+            // A story: a child of the master page.
+            story = reader.characterOffset();
+            count = 0;
+        } else if (depth > 2 && reader.namespaceUri() == ns && reader.name() == name) {
+            places.insert(reader.characterOffset(), count++);
+            holding.insert(story);
+        }
+    }
+    return places;
+}
+
 } // namespace
 
 bool BxOdtParserPrivate::readBody(QXmlStreamReader &reader, BxDocument &doc, BxSection &section)
@@ -177,6 +209,36 @@ void BxOdtParserPrivate::keepEmptySections(BxBlock &block, QStringView where)
     emptySections.clear();
 }
 
+qint64 BxOdtParserPrivate::sectionKey(const QXmlStreamReader &reader) const
+{
+    if (readingContentText)
+        return reader.characterOffset();
+    return storySections.value(reader.characterOffset(), -1);
+}
+
+void BxOdtParserPrivate::keepSection(BxBlockList &blocks, size_t first, qsizetype emptyBefore, qint64 key,
+                                     const QString &name)
+{
+    if (blocks.size() <= first) {
+        // A section holding no block (the empty sections in it included)
+        // is kept beside the blocks around it.
+        emptySections.resize(std::min(emptySections.size(), emptyBefore));
+        emptySections.append({key, name});
+        return;
+    }
+    // Those met before the section stand before its first block.
+    if (!emptySections.isEmpty() && blocks[first])
+        keepEmptySections(*blocks[first], u"before");
+    const QString item = keptAttributeItem(QString::number(key), name);
+    for (size_t i = first; i < blocks.size(); ++i) {
+        BxBlock *block = blocks[i].get();
+        if (!block)
+            continue;
+        const QString inner = block->extras->keptSections;
+        block->extras.ref().keptSections = inner.isEmpty() ? item : item + u'|' + inner;
+    }
+}
+
 bool BxOdtParserPrivate::readBlockElement(QXmlStreamReader &reader, BxBlockList *&blocks,
                                           bool body, const ListContext &list)
 {
@@ -189,33 +251,13 @@ bool BxOdtParserPrivate::readBlockElement(QXmlStreamReader &reader, BxBlockList 
             readParagraphElement(reader, *blocks, list);
         } else if (name == u"list") {
             readList(reader, *blocks, list);
-        } else if (name == u"section" && readingContentText) {
+        } else if (const qint64 key = name == u"section" ? sectionKey(reader) : -1; key >= 0) {
             // The blocks keep the section they stood in, so that a save
             // puts them back inside it.
-            const qint64 start = reader.characterOffset();
-            const QString sectionName = attributeValue(attributes, kNsText, u"name");
             const size_t first = blocks->size();
             const qsizetype emptyBefore = emptySections.size();
             readBlockContent(reader, *blocks, false);
-            if (blocks->size() == first) {
-                // A section holding no block (the empty sections in it
-                // included) is kept beside the blocks around it.
-                emptySections.resize(std::min(emptySections.size(), emptyBefore));
-                emptySections.append({start, sectionName});
-                return true;
-            }
-            if (!emptySections.isEmpty() && (*blocks)[first]) {
-                // Those met before the section stand before its first block.
-                keepEmptySections(*(*blocks)[first], u"before");
-            }
-            const QString item = keptAttributeItem(QString::number(start), sectionName);
-            for (size_t i = first; i < blocks->size(); ++i) {
-                BxBlock *block = (*blocks)[i].get();
-                if (!block)
-                    continue;
-                const QString inner = block->extras->keptSections;
-                block->extras.ref().keptSections = inner.isEmpty() ? item : item + u'|' + inner;
-            }
+            keepSection(*blocks, first, emptyBefore, key, attributeValue(attributes, kNsText, u"name"));
         } else if (isBlockContainer(name)) {
             readBlockContent(reader, *blocks, false);
         } else if (name == u"tracked-changes") {
@@ -673,12 +715,16 @@ BxBlockList BxOdtParserPrivate::readStoryBlocks(QXmlStreamReader &reader, int de
 {
     BxBlockList collected;
     const ListContext noList;
+    // Empty sections met before this content stand beside the blocks
+    // around it, not inside it.
+    const QList<QPair<qint64, QString>> outerEmpty = std::exchange(emptySections, {});
     while (!reader.atEnd()) {
         const auto token = reader.readNext();
         if (token == QXmlStreamReader::EndElement)
             break;
         if (token != QXmlStreamReader::StartElement)
             continue;
+        const size_t count = collected.size();
         if (reader.namespaceUri() == kNsText && (reader.name() == u"p" || reader.name() == u"h")) {
             readParagraphElement(reader, collected, noList);
         } else if (reader.namespaceUri() == kNsDraw
@@ -688,23 +734,31 @@ BxBlockList BxOdtParserPrivate::readStoryBlocks(QXmlStreamReader &reader, int de
             std::unique_ptr<BxBlock> table;
             if (parseTable(reader, table) && table)
                 collected.push_back(std::move(table));
-        } else if (reader.namespaceUri() == kNsText && reader.name() == u"section" && storySectionCount >= 0
-                   && depth < MaxContainerDepth) {
+        } else if (const qint64 key = reader.namespaceUri() == kNsText && reader.name() == u"section"
+                                          && depth < MaxContainerDepth
+                                          ? sectionKey(reader)
+                                          : -1;
+                   key >= 0) {
             // The blocks keep the section they stood in, by its place among
             // the story's sections, so that a save puts them back inside it.
-            const QString item = keptAttributeItem(QString::number(storySectionCount++),
-                                                   attributeValue(reader.attributes(), kNsText, u"name"));
+            const QString name = attributeValue(reader.attributes(), kNsText, u"name");
+            const qsizetype emptyBefore = emptySections.size();
             for (auto &block : readStoryBlocks(reader, depth + 1)) {
-                if (!block)
-                    continue;
-                const QString inner = block->extras->keptSections;
-                block->extras.ref().keptSections = inner.isEmpty() ? item : item + u'|' + inner;
-                collected.push_back(std::move(block));
+                if (block)
+                    collected.push_back(std::move(block));
             }
+            keepSection(collected, count, emptyBefore, key, name);
         } else {
             reader.skipCurrentElement();
         }
+        // Empty sections met before stand before the first block read since.
+        if (!emptySections.isEmpty() && collected.size() > count && collected[count])
+            keepEmptySections(*collected[count], u"before");
     }
+    // Those the content ends with stand after its last block.
+    if (!emptySections.isEmpty() && !collected.empty() && collected.back())
+        keepEmptySections(*collected.back(), u"after");
+    emptySections = outerEmpty + emptySections;
     return collected;
 }
 
@@ -747,6 +801,16 @@ const BxOdtParserPrivate::MasterPageStories *BxOdtParserPrivate::masterPageStori
     std::swap(paragraphTextProperties, stylesPartParagraphText);
     const int savedAnchor = anchorBlockIndex;
     anchorBlockIndex = 0;
+    // Its tables and sections are found again in styles.xml, not in
+    // content.xml.
+    const bool savedContentText = std::exchange(readingContentText, false);
+    const QList<QPair<qint64, QString>> savedEmpty = std::exchange(emptySections, {});
+    // The stories whose blocks name where they were read: those holding
+    // sections or tables, so that a writer finds them again whatever page
+    // the blocks stand on.
+    QSet<qint64> naming;
+    storySections = storyPlaces(markup, kNsText, u"section", naming);
+    storyTables = storyPlaces(markup, kNsTable, u"table", naming);
     QXmlStreamReader reader(markup);
     if (reader.readNextStartElement()) {
         while (reader.readNextStartElement()) {
@@ -757,9 +821,19 @@ const BxOdtParserPrivate::MasterPageStories *BxOdtParserPrivate::masterPageStori
             }
             const int slot = int(story);
             const bool shown = attributeValue(reader.attributes(), kNsStyle, u"display") != u"false";
-            storySectionCount = 0;
+            const bool named = naming.contains(reader.characterOffset());
             BxBlockList blocks = readStoryBlocks(reader);
-            storySectionCount = -1;
+            // A story of empty sections only keeps none.
+            emptySections.clear();
+            if (named) {
+                const QString item = odtStorySourceItem(masterPage, story);
+                for (auto &block : blocks) {
+                    if (!block)
+                        continue;
+                    const QString kept = block->extras->keptSections;
+                    block->extras.ref().keptSections = kept.isEmpty() ? item : kept + u'|' + item;
+                }
+            }
             if (read->present[slot])
                 continue;
             read->present[slot] = true;
@@ -769,6 +843,10 @@ const BxOdtParserPrivate::MasterPageStories *BxOdtParserPrivate::masterPageStori
         }
     }
     anchorBlockIndex = savedAnchor;
+    readingContentText = savedContentText;
+    emptySections = savedEmpty;
+    storySections.clear();
+    storyTables.clear();
     std::swap(textStyles, stylesPartTextStyles);
     std::swap(paragraphStyles, stylesPartParagraphStyles);
     std::swap(paragraphTextProperties, stylesPartParagraphText);

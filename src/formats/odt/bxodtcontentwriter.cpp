@@ -231,6 +231,7 @@ void BxOdtWriterPrivate::writeHeaderFooterList(QXmlStreamWriter &writer,
     const QList<qint64> bodyOpen = std::exchange(openSections, {});
     const QSet<qint64> bodyClosed = std::exchange(closedSections, {});
     const qint64 bodyBase = std::exchange(sectionBase, -1);
+    const QSet<qint64> bodyEmpty = std::exchange(writtenEmptySections, {});
     QList<const BxBlock *> written;
     for (const auto &block : blocks) {
         if (block)
@@ -239,6 +240,7 @@ void BxOdtWriterPrivate::writeHeaderFooterList(QXmlStreamWriter &writer,
     const QList<QList<qint64>> chains = sourceSectionsOf(written);
     for (qsizetype at = 0; at < written.size(); ++at) {
         const BxBlock *block = written.at(at);
+        writeEmptySections(writer, *block, u"before", chains.at(at));
         writeSectionsFor(writer, chains.at(at));
         if (block->type() == BxBlockType::Paragraph)
             writeParagraph(writer, *static_cast<const BxParagraph *>(block),
@@ -249,12 +251,14 @@ void BxOdtWriterPrivate::writeHeaderFooterList(QXmlStreamWriter &writer,
             writeTable(writer, *static_cast<const BxTable *>(block));
         else
             writeDrawingBlock(writer, *block);
+        writeEmptySections(writer, *block, u"after", openSections);
     }
     writeSectionsFor(writer, {});
     sourceSections = bodySections;
     openSections = bodyOpen;
     closedSections = bodyClosed;
     sectionBase = bodyBase;
+    writtenEmptySections = bodyEmpty;
     writer.writeEndElement();
 }
 

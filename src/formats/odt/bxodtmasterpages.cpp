@@ -98,8 +98,14 @@ void BxOdtWriterPrivate::writeMasterPageStories(QXmlStreamWriter &writer, const 
                 return reader.namespaceUri() == kNsStyle && reader.name() == element;
             }, &writer, sourceMaster);
         } else if (storyWritten(section, story)) {
-            writeHeaderFooterList(writer, odtStoryBlocks(section, story), kNsStyle, element,
-                                  readStorySections(source, sourceMaster, element));
+            // Its sections are those of the source's story it was read
+            // from, whatever page it stands on now.
+            const auto &blocks = odtStoryBlocks(section, story);
+            QString readFrom = sourceMaster;
+            QString readElement = element;
+            odtStorySourceOf(blocks, &readFrom, &readElement);
+            writeHeaderFooterList(writer, blocks, kNsStyle, element,
+                                  readStorySections(source, readFrom, readElement, blocks));
         }
     }
     // What else the source's page held (its drawings, say) stays.

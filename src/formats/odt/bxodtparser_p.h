@@ -375,9 +375,21 @@ public:
     void readHeaderFooter(QXmlStreamReader &reader);
     // The blocks of the header or footer element the reader stands on.
     BxBlockList readStoryBlocks(QXmlStreamReader &reader, int depth = 0);
-    // The sections met so far in the master page's header or footer being
-    // read (its blocks keep them by that count); -1 when none is read.
-    qint64 storySectionCount = -1;
+    // While a master page's header or footer is read: its sections by
+    // where their start tags end in the master page's markup, each with its
+    // place among the story's sections in document order (those in tables
+    // and in other sections included), by which its blocks keep it.
+    QHash<qint64, qint64> storySections;
+    // Its tables alike, by which a writer finds their markup again.
+    QHash<qint64, qint64> storyTables;
+    // What the blocks of the section the reader stands on keep it by: where
+    // its start tag ends in content.xml, or its place in the story being
+    // read; -1 for a section no block keeps.
+    qint64 sectionKey(const QXmlStreamReader &reader) const;
+    // After the content of a section was read into `blocks` from `first`
+    // on: its blocks keep it, or, when it held none, it waits in
+    // emptySections (in place of those met inside it, from `emptyBefore` on).
+    void keepSection(BxBlockList &blocks, size_t first, qsizetype emptyBefore, qint64 key, const QString &name);
     void readJsonArray(QXmlStreamReader &reader, bool styles);
     void appendNotes();
 

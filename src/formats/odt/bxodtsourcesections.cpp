@@ -6,6 +6,7 @@
 
 #include "formats/odt/bxodtkeptmarkup.h"
 #include "formats/odt/bxodtnames.h"
+#include "formats/odt/bxodtstories.h"
 #include "formats/odt/bxodtwriter_p.h"
 
 #include "doc/bxblock.h"
@@ -126,20 +127,40 @@ void collectEmptySections(const BxBlock *block, QSet<qint64> &offsets, int depth
     }
 }
 
+// The sections inside kept markup of a section, itself left out.
+qint64 sectionsInside(const QByteArray &markup)
+{
+    QXmlStreamReader reader(keptMarkupDocument(markup));
+    if (!openKeptMarkup(reader))
+        return 0;
+    qint64 count = 0;
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.namespaceUri() == kNsText
+            && reader.name() == u"section")
+            ++count;
+    }
+    return count;
+}
+
 } // namespace
 
 QHash<qint64, BxOdtWriterPrivate::SourceSection>
-BxOdtWriterPrivate::readStorySections(const QByteArray &styles, QStringView master, QStringView element)
+BxOdtWriterPrivate::readStorySections(const QByteArray &styles, QStringView master, QStringView element,
+                                      const std::vector<std::unique_ptr<BxBlock>> &blocks)
 {
+    QSet<qint64> empty;
+    for (const auto &block : blocks)
+        collectEmptySections(block.get(), empty);
     QHash<qint64, SourceSection> sections;
     QXmlStreamReader reader(styles);
     // Inside the master page: 1; inside its story: 2; deeper: more.
     int depth = 0;
-    // The sections open where the reader stands, innermost last, while
-    // every element around it in the story is a section.
-    QList<qint64> open;
-    int openDepth = 2; // the depth whose elements are read
+    // The sections open where the reader stands, innermost last, with the
+    // depth inside them.
+    QList<QPair<qint64, int>> open;
     qint64 leading = -1;
+    // The sections met in the story so far, in document order: those in
+    // tables and in sections held whole included, as the reader counts.
     qint64 count = 0;
     while (!reader.atEnd() && !reader.hasError()) {
         const auto token = reader.readNext();
@@ -150,11 +171,11 @@ BxOdtWriterPrivate::readStorySections(const QByteArray &styles, QStringView mast
                 depth = 0; // a master page without it
                 continue;
             }
-            if (depth > 2 && depth == openDepth) {
-                open.removeLast();
-                --openDepth;
+            if (depth > 2) {
+                if (!open.isEmpty() && open.last().second == depth)
+                    open.removeLast();
+                --depth;
             }
-            depth = std::max(depth - 1, 0);
             leading = -1;
             continue;
         }
@@ -173,27 +194,31 @@ BxOdtWriterPrivate::readStorySections(const QByteArray &styles, QStringView mast
                 reader.skipCurrentElement();
             continue;
         }
-        if (depth != openDepth) {
-            reader.skipCurrentElement();
-            continue;
-        }
         if (leading >= 0 && isSectionSource(reader)) {
             sections[leading].leading.append(captureKeptElement(reader));
             continue;
         }
         leading = -1;
         if (reader.namespaceUri() != kNsText || reader.name() != u"section" || open.size() >= MaxContainerDepth) {
-            reader.skipCurrentElement();
+            if (reader.namespaceUri() == kNsText && reader.name() == u"section")
+                ++count;
+            ++depth;
             continue;
         }
-        SourceSection &record = sections[count];
+        const qint64 place = count++;
+        SourceSection &record = sections[place];
         record.name = reader.attributes().value(kNsText, QStringLiteral("name")).toString();
         record.attributes = reader.attributes();
-        record.parent = open.isEmpty() ? -1 : open.last();
-        open.append(count);
-        leading = count++;
+        record.parent = open.isEmpty() ? -1 : open.last().first;
+        if (empty.contains(place)) {
+            // Held no block: written again whole.
+            record.markup = captureKeptElement(reader);
+            count += sectionsInside(record.markup);
+            continue;
+        }
         ++depth;
-        ++openDepth;
+        open.append({place, depth});
+        leading = place;
     }
     if (reader.hasError())
         sections.clear();
@@ -265,7 +290,8 @@ QList<qint64> BxOdtWriterPrivate::sourceSectionsOf(const BxBlock &block) const
     // Each section must be one of the file's and stand in the one before.
     qint64 parent = sectionBase;
     for (const auto &[where, name] : splitKeptAttributes(block.extras->keptSections)) {
-        if (isEmptySectionItem(where, u"before") || isEmptySectionItem(where, u"after"))
+        if (isEmptySectionItem(where, u"before") || isEmptySectionItem(where, u"after")
+            || isOdtStorySourceItem(where))
             continue;
         bool ok = false;
         const qint64 offset = where.toLongLong(&ok);

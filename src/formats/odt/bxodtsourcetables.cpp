@@ -366,6 +366,67 @@ QString odtTableSourceKey(qint64 offset, const BxTable &table)
     return QString::number(offset) + u':' + odtTableGridKey(table);
 }
 
+QString odtStoryTableSourceKey(qint64 place, const BxTable &table)
+{
+    return u's' + QString::number(place) + u':' + odtTableGridKey(table);
+}
+
+QHash<qint64, BxOdtSourceTable> readOdtStoryTables(const QByteArray &styles, QStringView master,
+                                                   QStringView element)
+{
+    // Two passes: the places of every table of the story, then the tables
+    // as the file wrote them (by where they start).
+    QList<qint64> places;
+    QHash<qint64, BxOdtSourceTable> byOffset;
+    for (const bool read : {false, true}) {
+        QXmlStreamReader reader(styles);
+        SourceTableReader tableReader{reader, byOffset};
+        // Inside the master page: 1; inside its story: 2; deeper: more.
+        int depth = 0;
+        while (!reader.atEnd() && !reader.hasError()) {
+            const auto token = reader.readNext();
+            if (token == QXmlStreamReader::EndElement) {
+                if (depth == 2)
+                    break; // the end of the story: only the first is read
+                depth = depth == 1 ? 0 : std::max(depth - 1, 0);
+                continue;
+            }
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            if (depth == 0) {
+                if (reader.namespaceUri() == kNsStyle && reader.name() == u"master-page"
+                    && reader.attributes().value(kNsStyle, QStringLiteral("name")) == master)
+                    depth = 1;
+                continue;
+            }
+            if (depth == 1) {
+                if (reader.namespaceUri() == kNsStyle && reader.name() == element)
+                    depth = 2;
+                else
+                    reader.skipCurrentElement();
+                continue;
+            }
+            if (reader.namespaceUri() == kNsTable && reader.name() == u"table") {
+                if (read) {
+                    tableReader.readTable();
+                    continue;
+                }
+                places.append(reader.characterOffset());
+            }
+            ++depth;
+        }
+        if (reader.hasError())
+            return {};
+    }
+    QHash<qint64, BxOdtSourceTable> tables;
+    for (qsizetype place = 0; place < places.size(); ++place) {
+        const auto found = byOffset.constFind(places.at(place));
+        if (found != byOffset.constEnd())
+            tables.insert(place, *found);
+    }
+    return tables;
+}
+
 QHash<qint64, BxOdtSourceTable> readOdtSourceTables(const QByteArray &content)
 {
     QHash<qint64, BxOdtSourceTable> tables;
@@ -407,6 +468,8 @@ void BxOdtWriterPrivate::collectSourceTables(const BxDocument &document)
     sourceTableNames.clear();
     tablesAsRead.clear();
     claimedSourceTables.clear();
+    storyTablesRead.clear();
+    storySourceTables = nullptr;
     const QByteArray content = document.originalPart(QStringLiteral("content.xml"), BxFileFormat::Odt);
     if (content.isEmpty())
         return;
@@ -419,10 +482,15 @@ const BxOdtSourceTable *BxOdtWriterPrivate::sourceTableOf(const BxTable &table) 
 {
     const QString &key = table.properties.sourceKey;
     const qsizetype colon = key.indexOf(u':');
-    if (colon <= 0 || sourceTables.isEmpty())
+    // A header's or footer's table is one of its story's.
+    const bool ofStory = key.startsWith(u's');
+    const QHash<qint64, BxOdtSourceTable> *tables = ofStory ? storySourceTables : &sourceTables;
+    if (colon <= 0 || !tables || tables->isEmpty())
         return nullptr;
-    const auto found = sourceTables.constFind(key.left(colon).toLongLong());
-    if (found == sourceTables.constEnd() || found->unplaced || key.mid(colon + 1) != odtTableGridKey(table))
+    bool ok = false;
+    const qint64 at = QStringView(key).sliced(ofStory ? 1 : 0, colon - (ofStory ? 1 : 0)).toLongLong(&ok);
+    const auto found = ok ? tables->constFind(at) : tables->constEnd();
+    if (found == tables->constEnd() || found->unplaced || key.mid(colon + 1) != odtTableGridKey(table))
         return nullptr;
     // The file's rows and cells give the model's grid place for place.
     const std::vector<char> covered = coveredPositions(table);
@@ -448,6 +516,19 @@ const BxOdtSourceTable *BxOdtWriterPrivate::sourceTableOf(const BxTable &table) 
         r += row.repeat;
     }
     return r == table.rowCount() ? &*found : nullptr;
+}
+
+void BxOdtWriterPrivate::takeStoryTables(const BxDocument &document, const QString &master, const QString &element)
+{
+    const QString key = master + u'\n' + element;
+    auto found = storyTablesRead.find(key);
+    if (found == storyTablesRead.end()) {
+        const QByteArray styles = document.originalPart(QStringLiteral("styles.xml"), BxFileFormat::Odt);
+        found = storyTablesRead.emplace(key, styles.isEmpty() ? QHash<qint64, BxOdtSourceTable>()
+                                                              : readOdtStoryTables(styles, master, element))
+                    .first;
+    }
+    storySourceTables = &found->second;
 }
 
 void BxOdtWriterPrivate::claimSourceTable(const BxTable &table)

@@ -22,6 +22,9 @@ namespace brixo::Odt {
 QString odtTableGridKey(const brixo::Doc::BxTable &table);
 // "offset:key": where the table starts in content.xml and its grid key.
 QString odtTableSourceKey(qint64 offset, const brixo::Doc::BxTable &table);
+// "s<place>:key" for a table of a master page's header or footer: its
+// place among the story's tables in document order (nested ones included).
+QString odtStoryTableSourceKey(qint64 place, const brixo::Doc::BxTable &table);
 
 // One table of the source's content.xml as the file wrote it.
 struct BxOdtSourceTable
@@ -68,5 +71,9 @@ struct BxOdtSourceTable
 // Tables of a content.xml by the character offset at which the reader
 // stands after their start tags.
 QHash<qint64, BxOdtSourceTable> readOdtSourceTables(const QByteArray &content);
+// Tables of the first `element` (a header or footer) of master page
+// `master` in a styles.xml, by their places in that story.
+QHash<qint64, BxOdtSourceTable> readOdtStoryTables(const QByteArray &styles, QStringView master,
+                                                   QStringView element);
 
 } // namespace brixo::Odt

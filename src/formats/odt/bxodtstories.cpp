@@ -1,6 +1,7 @@
 #include "formats/odt/bxodtstories.h"
 
 #include "doc/bxblock.h"
+#include "doc/bxkeptattributes.h"
 #include "doc/bxsection.h"
 
 #include <QCryptographicHash>
@@ -95,6 +96,33 @@ bool odtStoryAreaShown(const BxSection &section, bool header)
     for (BxOdtStory story : kOdtStories) {
         if (isHeaderStory(story) == header && odtStoryShown(section, story))
             return true;
+    }
+    return false;
+}
+
+QString odtStorySourceItem(const QString &masterPage, BxOdtStory story)
+{
+    return keptAttributeItem(QStringLiteral("story:") + odtStoryElement(story), masterPage);
+}
+
+bool isOdtStorySourceItem(QStringView item)
+{
+    return item.startsWith(u"story:");
+}
+
+bool odtStorySourceOf(const std::vector<std::unique_ptr<BxBlock>> &blocks, QString *masterPage, QString *element)
+{
+    for (const auto &block : blocks) {
+        if (!block || block->extras->keptSections.isEmpty())
+            continue;
+        for (const auto &[item, master] : splitKeptAttributes(block->extras->keptSections)) {
+            BxOdtStory story;
+            if (isOdtStorySourceItem(item) && odtStoryOf(QStringView(item).sliced(6), &story)) {
+                *masterPage = master;
+                *element = odtStoryElement(story);
+                return true;
+            }
+        }
     }
     return false;
 }

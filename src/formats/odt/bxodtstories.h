@@ -44,6 +44,17 @@ bool odtStoryShown(const brixo::Doc::BxSection &section, BxOdtStory story);
 // first page's own needs the page's switched on.
 bool odtStoryAreaShown(const brixo::Doc::BxSection &section, bool header);
 
+// The story of the source's master page that a header or footer block
+// holding sections was read from, kept with the block's sections (as an
+// item "story:header=Standard"), so that the sections are found again
+// whatever master page the block is written on.
+QString odtStorySourceItem(const QString &masterPage, BxOdtStory story);
+// The story the blocks name, by the first block that names one; false
+// when none does.
+bool odtStorySourceOf(const std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &blocks, QString *masterPage,
+                      QString *element);
+bool isOdtStorySourceItem(QStringView item);
+
 // The name the document keeps the digest of a master page's story under.
 QString odtStoryKey(const QString &masterPage, BxOdtStory story);
 QByteArray odtStoryDigest(const std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &blocks);

@@ -403,10 +403,17 @@ void BxOdtWriterPrivate::prePass(const BxDocument &document)
         for (BxOdtStory story : kOdtStories) {
             if (!storyFromDocument(document, int(index), story))
                 continue;
-            for (const auto &block : odtStoryBlocks(section, story))
+            const auto &blocks = odtStoryBlocks(section, story);
+            // Its tables are those of the source's story it was read from.
+            QString master = sectionMasterPages.value(int(index));
+            QString element = odtStoryElement(story);
+            odtStorySourceOf(blocks, &master, &element);
+            takeStoryTables(document, master, element);
+            for (const auto &block : blocks)
                 visitBlock(block.get());
         }
         visitingStory = false;
+        storySourceTables = nullptr;
     }
     matchSourceListParagraphs();
 }

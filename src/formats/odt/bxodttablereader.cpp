@@ -389,6 +389,8 @@ bool BxOdtParserPrivate::parseTable(QXmlStreamReader &reader, std::unique_ptr<Bx
     }
     if (readingContentText && !tableCut)
         table->properties.sourceKey = odtTableSourceKey(offset, *table);
+    else if (const auto place = storyTables.constFind(offset); place != storyTables.constEnd() && !tableCut)
+        table->properties.sourceKey = odtStoryTableSourceKey(*place, *table);
     slot = std::move(table);
     return true;
 }

@@ -22,8 +22,9 @@
 #include "package/bxxmlwrite.h"
 
 #include <functional>
-#include <vector>
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace brixo::Doc {
 class BxBlock;
@@ -206,6 +207,11 @@ public:
     // properties are as read; null otherwise. A source table goes to the
     // first table read from it (a copy of a table is written as ours).
     const BxOdtSourceTable *sourceTableOf(const brixo::Doc::BxTable &table) const;
+    // The tables of the source's headers and footers, by "master\nelement",
+    // read as their stories are met; those of the story being visited.
+    std::map<QString, QHash<qint64, BxOdtSourceTable>> storyTablesRead;
+    const QHash<qint64, BxOdtSourceTable> *storySourceTables = nullptr;
+    void takeStoryTables(const brixo::Doc::BxDocument &document, const QString &master, const QString &element);
     QHash<const brixo::Doc::BxTable *, const BxOdtSourceTable *> tablesAsRead;
     QSet<const BxOdtSourceTable *> claimedSourceTables;
     void claimSourceTable(const brixo::Doc::BxTable &table);
@@ -236,9 +242,11 @@ public:
     void collectSourceSections(const brixo::Doc::BxDocument &document);
     // The sections of the first `element` (a header or footer) of the
     // source's master page `master` in styles.xml, by their place among
-    // that story's sections.
-    static QHash<qint64, SourceSection> readStorySections(const QByteArray &styles, QStringView master,
-                                                          QStringView element);
+    // that story's sections in document order; those that `blocks` keep as
+    // empty ones whole.
+    static QHash<qint64, SourceSection>
+    readStorySections(const QByteArray &styles, QStringView master, QStringView element,
+                      const std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &blocks);
     // The source's sections the block was read in that are still to be
     // written around it, outermost first.
     QList<qint64> sourceSectionsOf(const brixo::Doc::BxBlock &block) const;

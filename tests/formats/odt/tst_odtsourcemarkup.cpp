@@ -314,6 +314,8 @@ private slots:
     void sectionsInANoteStayAsRead();
     void sectionsInHeadersAndFootersStayAsRead_data();
     void sectionsInHeadersAndFootersStayAsRead();
+    void sectionsOfAPageStyleFollowItsSection_data();
+    void sectionsOfAPageStyleFollowItsSection();
     void trackedChangesKeepTheirIds_data();
     void trackedChangesKeepTheirIds();
     void textAttributesStayAsRead();
@@ -970,99 +972,294 @@ void TestOdtSourceMarkup::sectionsInANoteStayAsRead()
 
 void TestOdtSourceMarkup::sectionsInHeadersAndFootersStayAsRead_data()
 {
-    // The standard master page's header and footer, and the paragraph
-    // typed into (by its words; "Body words" is the body's).
-    QTest::addColumn<QString>("header");
-    QTest::addColumn<QString>("footer");
+    // The standard master page's stories, a second master page's (the
+    // second section's pages; none when empty) and the paragraph typed
+    // into (by its words; "Body words" is the body's).
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("second");
     QTest::addColumn<QString>("word");
-    const QString top = QStringLiteral("<text:p text:style-name=\"MP1\">Top</text:p>");
-    const QString headerSection = QStringLiteral(
-        "<text:section text:style-name=\"Sect1\" text:name=\"InHeader\">"
-        "<text:p text:style-name=\"MP1\">Held</text:p></text:section>");
-    const QString page = QStringLiteral("<text:p text:style-name=\"MP1\">Page</text:p>");
-    const QString nested = QStringLiteral(
-        "<text:section text:name=\"Outer\"><text:p text:style-name=\"MP1\">A</text:p>"
-        "<text:section text:name=\"Inner\" text:protected=\"true\"><text:p text:style-name=\"MP1\">B</text:p>"
-        "</text:section><text:p text:style-name=\"MP1\">C</text:p></text:section>");
-    QTest::newRow("a section in the header, typed in it") << top + headerSection << page << QStringLiteral("Held");
+    const auto stories = [](const QString &header, const QString &footer) {
+        return QStringLiteral("<style:header>") + header + QStringLiteral("</style:header><style:footer>") + footer
+               + QStringLiteral("</style:footer>");
+    };
+    const auto story = [](const QString &element, const QString &inner) {
+        return QStringLiteral("<style:%1>%2</style:%1>").arg(element, inner);
+    };
+    const auto p = [](const QString &words) {
+        return QStringLiteral("<text:p text:style-name=\"MP1\">") + words + QStringLiteral("</text:p>");
+    };
+    const auto cell = [](const QString &inner) {
+        return QStringLiteral("<table:table table:name=\"HeaderTable\" table:style-name=\"HT\"><table:table-column/><table:table-row>"
+                              "<table:table-cell office:value-type=\"string\">")
+               + inner + QStringLiteral("</table:table-cell></table:table-row></table:table>");
+    };
+    const QString top = p(QStringLiteral("Top"));
+    const QString headerSection = QStringLiteral("<text:section text:style-name=\"Sect1\" text:name=\"InHeader\">")
+                                  + p(QStringLiteral("Held")) + QStringLiteral("</text:section>");
+    const QString page = p(QStringLiteral("Page"));
+    const QString nested = QStringLiteral("<text:section text:name=\"Outer\">") + p(QStringLiteral("A"))
+                           + QStringLiteral("<text:section text:name=\"Inner\" text:protected=\"true\">")
+                           + p(QStringLiteral("B")) + QStringLiteral("</text:section>") + p(QStringLiteral("C"))
+                           + QStringLiteral("</text:section>");
+    QTest::newRow("a section in the header, typed in it")
+        << stories(top + headerSection, page) << QString() << QStringLiteral("Held");
     QTest::newRow("nested sections in the footer, typed in the body")
-        << top << nested << QStringLiteral("Body words");
-    QTest::newRow("nested sections in the footer, typed in the inner one") << top << nested << QStringLiteral("B");
+        << stories(top, nested) << QString() << QStringLiteral("Body words");
+    QTest::newRow("nested sections in the footer, typed in the inner one")
+        << stories(top, nested) << QString() << QStringLiteral("B");
     QTest::newRow("a section in the footer linked to its source, typed in it")
-        << top
-        << QStringLiteral("<text:section text:name=\"Linked\"><text:section-source xlink:href=\"other.odt\" "
-                          "text:filter-name=\"writer8\"/><text:p text:style-name=\"MP1\">Copied</text:p>"
-                          "</text:section><text:p text:style-name=\"MP1\">Last</text:p>")
-        << QStringLiteral("Copied");
+        << stories(top, QStringLiteral("<text:section text:name=\"Linked\"><text:section-source xlink:href=\"other.odt\" "
+                                       "text:filter-name=\"writer8\"/>")
+                            + p(QStringLiteral("Copied")) + QStringLiteral("</text:section>") + p(QStringLiteral("Last")))
+        << QString() << QStringLiteral("Copied");
     QTest::newRow("sections in both, typed in the header before its section")
-        << top + headerSection << nested << QStringLiteral("Top");
+        << stories(top + headerSection, nested) << QString() << QStringLiteral("Top");
+
+    // A section holding no paragraph, between paragraphs, at the story's
+    // end and inside another.
+    QTest::newRow("an empty section in the header, typed in the header")
+        << stories(top + QStringLiteral("<text:section text:style-name=\"Sect1\" text:name=\"Empty\"/>")
+                       + p(QStringLiteral("Under")),
+                   page)
+        << QString() << QStringLiteral("Top");
+    QTest::newRow("empty sections at the footer's end and in a section, typed in the footer")
+        << stories(top, page + QStringLiteral("<text:section text:name=\"Around\">") + p(QStringLiteral("Inside"))
+                            + QStringLiteral("<text:section text:name=\"Hollow\"/></text:section>"
+                                             "<text:section text:name=\"Closing\"><text:section text:name=\"Within\"/>"
+                                             "</text:section>"))
+        << QString() << QStringLiteral("Inside");
+
+    // Sections in a table's cell, and a table in a section.
+    QTest::newRow("a section in a header table's cell, typed in it")
+        << stories(top + cell(QStringLiteral("<text:section text:name=\"InCell\">") + p(QStringLiteral("Cell"))
+                              + QStringLiteral("</text:section>")),
+                   page)
+        << QString() << QStringLiteral("Cell");
+    QTest::newRow("a section in a cell of a table in a footer section, typed in the header")
+        << stories(top, QStringLiteral("<text:section text:name=\"Around\">")
+                            + cell(p(QStringLiteral("Beside")) + QStringLiteral("<text:section text:name=\"Deep\">")
+                                   + p(QStringLiteral("Deepest")) + QStringLiteral("</text:section>"))
+                            + QStringLiteral("</text:section>"))
+        << QString() << QStringLiteral("Top");
+    QTest::newRow("a section in a cell of a table in a footer section, typed in it")
+        << stories(top, QStringLiteral("<text:section text:name=\"Around\">")
+                            + cell(p(QStringLiteral("Beside")) + QStringLiteral("<text:section text:name=\"Deep\">")
+                                   + p(QStringLiteral("Deepest")) + QStringLiteral("</text:section>"))
+                            + QStringLiteral("</text:section>"))
+        << QString() << QStringLiteral("Deepest");
+
+    // The second section's master page.
+    const QString later = stories(QStringLiteral("<text:section text:name=\"LaterHeader\">")
+                                      + p(QStringLiteral("Later held")) + QStringLiteral("</text:section>"),
+                                  p(QStringLiteral("Later foot")) + QStringLiteral("<text:section text:name=\"LaterEmpty\"/>"));
+    QTest::newRow("sections of a second master page, typed in its header")
+        << stories(top, page) << later << QStringLiteral("Later held");
+    QTest::newRow("sections of a second master page, typed in its footer")
+        << stories(top, page) << later << QStringLiteral("Later foot");
+    QTest::newRow("sections of a second master page, typed in the first one's header")
+        << stories(top, page) << later << QStringLiteral("Top");
+
+    // Left and first pages' own headers and footers.
+    const QString own = story(QStringLiteral("header"), top)
+                        + story(QStringLiteral("header-left"), QStringLiteral("<text:section text:name=\"LeftHead\">")
+                                                                   + p(QStringLiteral("Left")) + QStringLiteral("</text:section>"))
+                        + story(QStringLiteral("header-first"), p(QStringLiteral("First"))
+                                                                    + QStringLiteral("<text:section text:name=\"FirstHead\">")
+                                                                    + p(QStringLiteral("Opening")) + QStringLiteral("</text:section>"))
+                        + story(QStringLiteral("footer"), page)
+                        + story(QStringLiteral("footer-left"), QStringLiteral("<text:section text:name=\"LeftFoot\"/>")
+                                                                   + p(QStringLiteral("Even")))
+                        + story(QStringLiteral("footer-first"), cell(QStringLiteral("<text:section text:name=\"FirstFoot\">")
+                                                                     + p(QStringLiteral("Foot cell")) + QStringLiteral("</text:section>")));
+    QTest::newRow("left and first pages' stories, typed in the left header") << own << QString() << QStringLiteral("Left");
+    QTest::newRow("left and first pages' stories, typed in the first header") << own << QString() << QStringLiteral("Opening");
+    QTest::newRow("left and first pages' stories, typed in the left footer") << own << QString() << QStringLiteral("Even");
+    QTest::newRow("left and first pages' stories, typed in the first footer")
+        << own << QString() << QStringLiteral("Foot cell");
 }
 
-// The sections of a master page's header and footer (ODF 1.2, 5.4 and
-// 16.9) keep their element, name, style and the paragraphs inside them
-// through an edited save, and their paragraphs are read.
-void TestOdtSourceMarkup::sectionsInHeadersAndFootersStayAsRead()
+namespace {
+
+// The paragraphs of the blocks, those in table cells included, in document
+// order.
+void collectParagraphs(const std::vector<std::unique_ptr<BxBlock>> &blocks, QList<BxParagraph *> &out)
 {
-    QFETCH(QString, header);
-    QFETCH(QString, footer);
-    QFETCH(QString, word);
-    QHash<QString, QByteArray> source =
-        package(QStringLiteral("<text:p text:style-name=\"Standard\">Body words</text:p>"));
+    for (const auto &block : blocks) {
+        if (auto *paragraph = dynamic_cast<BxParagraph *>(block.get())) {
+            out << paragraph;
+        } else if (auto *table = dynamic_cast<BxTable *>(block.get())) {
+            for (int r = 0; r < table->rowCount(); ++r) {
+                for (int c = 0; c < table->columnCount(); ++c) {
+                    if (BxTableCell *cell = table->cellAt(r, c))
+                        collectParagraphs(cell->blocks, out);
+                }
+            }
+        }
+    }
+}
+
+// A package whose styles.xml holds the master pages given (each on page
+// layout Mpm1), with the styles their paragraphs (MP1) and sections (Sect1)
+// name; the body's paragraphs of style P2 start master page BX_Section_2,
+// of style P3 BX_Section_3.
+QHash<QString, QByteArray> pageStylesPackage(const QString &body, const QString &masterPages)
+{
+    QHash<QString, QByteArray> source = package(
+        body, QStringLiteral("<style:style style:name=\"P2\" style:family=\"paragraph\" style:parent-style-name=\"Standard\" "
+                             "style:master-page-name=\"BX_Section_2\"/><style:style style:name=\"P3\" "
+                             "style:family=\"paragraph\" style:parent-style-name=\"Standard\" "
+                             "style:master-page-name=\"BX_Section_3\"/>"));
     source.insert(QStringLiteral("styles.xml"), OdtTest::styles(
         QStringLiteral("<office:styles><style:style style:name=\"Standard\" style:family=\"paragraph\"/>"
                        "</office:styles><office:automatic-styles>"
                        "<style:style style:name=\"MP1\" style:family=\"paragraph\" style:parent-style-name=\"Standard\">"
                        "<style:paragraph-properties fo:text-align=\"center\"/></style:style>"
+                       "<style:style style:name=\"HT\" style:family=\"table\"><style:table-properties "
+                       "style:width=\"12cm\" table:align=\"left\"/></style:style>"
                        "<style:style style:name=\"Sect1\" style:family=\"section\"><style:section-properties "
                        "text:dont-balance-text-columns=\"false\"/></style:style>"
                        "<style:page-layout style:name=\"Mpm1\"><style:page-layout-properties fo:page-width=\"21cm\" "
-                       "fo:page-height=\"29.7cm\"/></style:page-layout></office:automatic-styles><office:master-styles>"
-                       "<style:master-page style:name=\"Standard\" style:page-layout-name=\"Mpm1\"><style:header>")
-        + header + QStringLiteral("</style:header><style:footer>") + footer
-        + QStringLiteral("</style:footer></style:master-page></office:master-styles>")));
+                       "fo:page-height=\"29.7cm\"/></style:page-layout></office:automatic-styles><office:master-styles>")
+        + masterPages + QStringLiteral("</office:master-styles>")));
+    return source;
+}
+
+} // namespace
+
+// The sections of a master page's headers and footers (ODF 1.3, 5.4 and
+// 16.9 to 16.11) keep their element, name, style, nesting and the
+// paragraphs inside them through an edited save, whether the words are
+// typed into the body or into a header or footer, and their paragraphs are
+// read.
+void TestOdtSourceMarkup::sectionsInHeadersAndFootersStayAsRead()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, second);
+    QFETCH(QString, word);
+    QString body = QStringLiteral("<text:p text:style-name=\"Standard\">Body words</text:p>");
+    QString masterPages = QStringLiteral("<style:master-page style:name=\"Standard\" style:page-layout-name=\"Mpm1\">")
+                          + page + QStringLiteral("</style:master-page>");
+    if (!second.isEmpty()) {
+        // As this program writes a second section that starts a page style.
+        body += QStringLiteral("<bx:section-break bx:master-page=\"BX_Section_2\"/>"
+                               "<text:p text:style-name=\"P2\">Later words</text:p>");
+        masterPages += QStringLiteral("<style:master-page style:name=\"BX_Section_2\" style:page-layout-name=\"Mpm1\">")
+                       + second + QStringLiteral("</style:master-page>");
+    }
+    const QHash<QString, QByteArray> source = pageStylesPackage(body, masterPages);
     const QByteArray sourceStyles = source.value(QStringLiteral("styles.xml"));
-    QStringList expected = OdtTest::sectionOutline(sourceStyles);
+    const QStringList outline = OdtTest::sectionOutline(sourceStyles);
+    QTemporaryDir temp;
+    QStringList typedWords{QStringLiteral("Body words")};
+    if (word != typedWords.first())
+        typedWords << word;
+    for (const QString &typedWord : std::as_const(typedWords)) {
+        std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
+        QVERIFY(doc);
+
+        // Every paragraph of the headers and footers is read, those in
+        // sections and in tables included, in the order of the pages'
+        // stories.
+        QStringList read;
+        BxParagraph *typed = nullptr;
+        for (int index = 0; index < doc->sectionCount(); ++index) {
+            BxSection *section = doc->section(index);
+            for (std::vector<std::unique_ptr<BxBlock>> *blocks :
+                 {&section->header, &section->evenPageHeader, &section->firstPageHeader, &section->footer,
+                  &section->evenPageFooter, &section->firstPageFooter, &section->blocks}) {
+                QList<BxParagraph *> paragraphs;
+                collectParagraphs(*blocks, paragraphs);
+                for (BxParagraph *paragraph : std::as_const(paragraphs)) {
+                    if (blocks != &section->blocks && (index == 0 || !second.isEmpty()))
+                        read << QStringLiteral("p ") + paragraph->plainText();
+                    if (paragraph->plainText() == typedWord && !typed)
+                        typed = paragraph;
+                }
+            }
+        }
+        QStringList paragraphs = outline.filter(QRegularExpression(QStringLiteral("^ *p ")));
+        for (QString &line : paragraphs)
+            line = line.trimmed();
+        QCOMPARE(read.join(u'\n'), paragraphs.join(u'\n'));
+        QVERIFY(typed);
+        typeInto(typed);
+        doc->setModified(true);
+
+        const QString path = temp.filePath(QStringLiteral("saved.odt"));
+        const QByteArray content = savedContent(*doc, path);
+        QVERIFY(!content.isEmpty());
+        QHash<QString, QByteArray> saved;
+        QVERIFY(extractZipToMemory(path, &saved));
+        QStringList expected = outline;
+        if (typedWord != u"Body words") {
+            const qsizetype at = expected.indexOf(QRegularExpression(QStringLiteral("^ *p ") + typedWord + u'$'));
+            QVERIFY(at >= 0);
+            expected[at].replace(QStringLiteral("p ") + typedWord, QStringLiteral("p typed ") + typedWord);
+        } else {
+            QVERIFY(content.contains("typed Body words"));
+        }
+        QCOMPARE(OdtTest::sectionOutline(saved.value(QStringLiteral("styles.xml"))), expected);
+    }
+}
+
+void TestOdtSourceMarkup::sectionsOfAPageStyleFollowItsSection_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::newRow("typed in the body") << QStringLiteral("Body words");
+    QTest::newRow("typed in the page's header, in its section") << QStringLiteral("Third held");
+}
+
+// The third of three sections keeps its page's headers and footers, their
+// sections included, once the second is gone and its page is written under
+// the second's name.
+void TestOdtSourceMarkup::sectionsOfAPageStyleFollowItsSection()
+{
+    QFETCH(QString, word);
+    const auto page = [](const QString &name, const QString &stories) {
+        return QStringLiteral("<style:master-page style:name=\"%1\" style:page-layout-name=\"Mpm1\">%2"
+                              "</style:master-page>")
+            .arg(name, stories);
+    };
+    const QString third = QStringLiteral(
+        "<style:header><text:section text:name=\"ThirdHead\" text:style-name=\"Sect1\">"
+        "<text:p text:style-name=\"MP1\">Third held</text:p><text:section text:name=\"ThirdEmpty\"/>"
+        "</text:section></style:header><style:footer><text:p text:style-name=\"MP1\">Third foot</text:p>"
+        "<text:section text:name=\"ThirdFoot\"><text:p text:style-name=\"MP1\">Third kept</text:p>"
+        "</text:section></style:footer>");
+    const QString standard =
+        page(QStringLiteral("Standard"), QStringLiteral("<style:header><text:p text:style-name=\"MP1\">Top</text:p>"
+                                                        "</style:header>"));
+    const QString second =
+        page(QStringLiteral("BX_Section_2"), QStringLiteral("<style:header><text:p text:style-name=\"MP1\">Second "
+                                                            "top</text:p></style:header>"));
+    const QHash<QString, QByteArray> source = pageStylesPackage(
+        QStringLiteral("<text:p text:style-name=\"Standard\">Body words</text:p>"
+                       "<bx:section-break bx:master-page=\"BX_Section_2\"/><text:p text:style-name=\"P2\">Second words</text:p>"
+                       "<bx:section-break bx:master-page=\"BX_Section_3\"/><text:p text:style-name=\"P3\">Third words</text:p>"),
+        standard + second + page(QStringLiteral("BX_Section_3"), third));
     QTemporaryDir temp;
     std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
     QVERIFY(doc);
-    BxSection *section = doc->section(0);
-
-    // Every paragraph of the header and footer is read, those in sections
-    // included.
-    QStringList read;
-    BxParagraph *typed = nullptr;
-    for (std::vector<std::unique_ptr<BxBlock>> *story : {&section->header, &section->footer, &section->blocks}) {
-        for (const auto &block : *story) {
-            auto *paragraph = dynamic_cast<BxParagraph *>(block.get());
-            if (!paragraph)
-                continue;
-            if (story != &section->blocks)
-                read << QStringLiteral("p ") + paragraph->plainText();
-            if (paragraph->plainText() == word)
-                typed = paragraph;
-        }
-    }
-    QStringList paragraphs = expected.filter(QRegularExpression(QStringLiteral("^ *p ")));
-    for (QString &line : paragraphs)
-        line = line.trimmed();
-    QCOMPARE(read.join(u'\n'), paragraphs.join(u'\n'));
-    QVERIFY(typed);
-    typeInto(typed);
+    QCOMPARE(doc->sectionCount(), 3);
+    QVERIFY(doc->removeSection(1));
+    QList<BxParagraph *> paragraphs;
+    collectParagraphs(word == u"Body words" ? doc->section(0)->blocks : doc->section(1)->header, paragraphs);
+    QVERIFY(!paragraphs.isEmpty());
+    QCOMPARE(paragraphs.first()->plainText(), word);
+    typeInto(paragraphs.first());
     doc->setModified(true);
 
     const QString path = temp.filePath(QStringLiteral("saved.odt"));
-    const QByteArray content = savedContent(*doc, path);
-    QVERIFY(!content.isEmpty());
+    QVERIFY(!savedContent(*doc, path).isEmpty());
     QHash<QString, QByteArray> saved;
     QVERIFY(extractZipToMemory(path, &saved));
-    if (word != u"Body words") {
-        const qsizetype at = expected.indexOf(QRegularExpression(QStringLiteral("^ *p ") + word + u'$'));
-        QVERIFY(at >= 0);
-        expected[at].replace(QStringLiteral("p ") + word, QStringLiteral("p typed ") + word);
-    } else {
-        QVERIFY(content.contains("typed Body words"));
-    }
-    QCOMPARE(OdtTest::sectionOutline(saved.value(QStringLiteral("styles.xml"))).join(u'\n'), expected.join(u'\n'));
+    // The third page's stories stand on the page written for the second
+    // section now, and (as every page of the file no section names) as read.
+    QStringList written = OdtTest::sectionOutline(OdtTest::styles(
+        QStringLiteral("<office:master-styles>") + standard + page(QStringLiteral("BX_Section_2"), third)
+        + QStringLiteral("</office:master-styles>")).replace("Third held", word == u"Body words" ? "Third held" : "typed Third held"));
+    written += OdtTest::sectionOutline(OdtTest::styles(page(QStringLiteral("BX_Section_3"), third)));
+    QCOMPARE(OdtTest::sectionOutline(saved.value(QStringLiteral("styles.xml"))), written);
 }
 
 void TestOdtSourceMarkup::trackedChangesKeepTheirIds_data()
