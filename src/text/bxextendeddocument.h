@@ -170,6 +170,8 @@ public:
         // in percent of its height, as "size|baseline".
         BxShapeEquationLook = 0x100191,
         BxShapeTextArt = 0x100073,
+        // A text-art object's words and their look, as JSON (drawing only).
+        BxShapeTextArtLook = 0x100192,
         BxShapeOleMime = 0x100074,
         BxShapeOleData = 0x100075,
         BxShapeObjectType = 0x100076,

@@ -34,7 +34,7 @@ constexpr int ShapeCharacterRoom = 0x10003a;
 constexpr int PaintKeys[] = {P::BxShapeKind,  P::BxShapeX,    P::BxShapeY,           P::BxShapeWidth,
                              P::BxShapeHeight, P::BxShapeFill, P::BxShapeStroke,      P::BxShapeStrokeWidth,
                              P::BxShapeStrokeStyle, P::BxShapeArcAngles, P::BxShapeArcGeometry,
-                             P::BxShapeEquation, P::BxShapeEquationLook};
+                             P::BxShapeEquation, P::BxShapeEquationLook, P::BxShapeTextArtLook};
 
 const BxShape *asShape(const BxBlock *block)
 {

@@ -15,6 +15,8 @@
 #include "text/bxparaborder_p.h"
 #include "text/bxparagraphlines_p.h"
 #include "text/bxscriptruns_p.h"
+#include "text/bxshapepainter_p.h"
+#include "text/bxshapewrap_p.h"
 #include "text/bxtableautofit_p.h"
 #include "text/bxtextlayouter_p.h"
 
@@ -686,7 +688,7 @@ qreal BxLayoutPass::markShiftFor(const QTextBlock &block, const QTextBlockFormat
 qreal BxLayoutPass::layoutLines(const QTextBlock &block, QTextLayout *layout,
                                 const QTextBlockFormat &format, qreal lineWidth, qreal bandLeft,
                                 qreal bandRight, qreal bandHeight, bool cacheable, qreal markShift,
-                                bool markEveryLine, bool noWrap)
+                                bool markEveryLine, bool noWrap, qreal bandTop, bool bandSkip)
 {
     BxBlockLayoutKey key;
     key.revision = block.revision();
@@ -731,6 +733,8 @@ qreal BxLayoutPass::layoutLines(const QTextBlock &block, QTextLayout *layout,
     input.bandLeft = bandLeft;
     input.bandRight = bandRight;
     input.bandHeight = bandHeight;
+    input.bandTop = bandTop;
+    input.bandSkip = bandSkip;
     input.markIndent = markShift;
     input.markEveryLine = markEveryLine;
     input.noWrap = noWrap;
@@ -927,10 +931,38 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
     qreal bandLeft = 0;
     qreal bandRight = 0;
     qreal bandHeight = 0;
+    // Drawing objects the text wraps around: the lines from bandTop to
+    // bandHeight (from the paragraph's first line) stand beside them, or
+    // below them when bandSkip.
+    qreal bandTop = 0;
+    bool bandSkip = false;
+    int ownExclusion = -1;
+    const qreal lineLeft = columnLeft(columnIndex) + leftIndent;
     {
         const qreal t = d->cursorY;
         bool stays = false;
         qreal anchorLine = 0;
+        if (const std::optional<BxShapeWrap> wrap =
+                shapeWrap(format, QPointF(lineLeft, t + before + d->topMargin), d->shapePage())) {
+            BxFloatExclusion e;
+            e.shape = true;
+            e.block = n;
+            e.top = wrap->room.top() - d->topMargin;
+            e.bottom = wrap->room.bottom() - d->topMargin;
+            e.left = wrap->room.left();
+            e.right = wrap->room.right();
+            e.sides = int(wrap->sides);
+            e.topAndBottom = wrap->topAndBottom;
+            // An object more than a few pages away from its paragraph, or
+            // taller than that, is a file's nonsense: the text does not
+            // wrap around it.
+            if (e.bottom > e.top && e.bottom - e.top < 10000 && std::abs(e.top - t) < 10000) {
+                ownExclusion = int(exclusions.size());
+                exclusions.append(e);
+                // Its lines have a band: they are never laid out in place.
+                quickAllowed = false;
+            }
+        }
         for (int index : floatsOfBlock.value(n)) {
             const BxFloatingObject &f = xdoc->floats.at(index);
             BxFloatExclusion e;
@@ -954,14 +986,19 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
             }
         }
         for (int i = exclusions.size() - 1; i >= 0; --i) {
-            if (exclusions.at(i).bottom <= t)
+            if (exclusions.at(i).bottom <= t) {
                 exclusions.removeAt(i);
+                if (i == ownExclusion)
+                    ownExclusion = -1;
+                else if (i < ownExclusion)
+                    --ownExclusion;
+            }
         }
         qreal lowest = t;
         bool topAndBottom = false;
         bool active = false;
         for (const BxFloatExclusion &e : std::as_const(exclusions)) {
-            if (e.top < t + 10000 && e.bottom > t) {
+            if (!e.shape && e.top < t + 10000 && e.bottom > t) {
                 active = true;
                 if (e.side == 1)
                     bandRight = qMax(bandRight, e.width);
@@ -980,6 +1017,22 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
                     d->cursorY = lowest + anchorLine;
             }
         }
+        // Beside the drawing objects where pictures leave the paragraph
+        // whole; one it starts within that leaves no room beside it (or
+        // wants the lines below it) puts the paragraph below it, and the
+        // paragraph's own object puts its lines below it instead.
+        const BxShapeBand shapes = active ? BxShapeBand() : shapeBand(exclusions, n, t + before, lineLeft, lineWidth);
+        if (shapes.top >= 0) {
+            if (shapes.below && !shapes.own && shapes.top <= 0) {
+                d->cursorY = t + before + shapes.bottom;
+            } else {
+                bandTop = shapes.top;
+                bandHeight = shapes.bottom;
+                bandSkip = shapes.below;
+                bandLeft = shapes.left;
+                bandRight = shapes.right;
+            }
+        }
     }
 
     bool everyLine = false;
@@ -990,7 +1043,7 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
     d->cursorY += before;
     const bool cacheable = bandHeight <= 0;
     qreal height = layoutLines(block, layout, format, lineWidth, bandLeft, bandRight, bandHeight,
-                               cacheable, markShift, everyLine);
+                               cacheable, markShift, everyLine, false, bandTop, bandSkip);
     qreal blockX = columnLeft(columnIndex) + leftIndent;
 
     if (format.stringProperty(P::BxStyleName) == QLatin1String("Footnote")) {
@@ -1140,6 +1193,17 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
     d->blockLefts[n] = blockX;
     d->blockWidths[n] = lineWidth;
     d->blockHeights[n] = height;
+    // The paragraph's own object moves with it to a new page or column.
+    if (ownExclusion >= 0 && ownExclusion < exclusions.size() && exclusions.at(ownExclusion).block == n) {
+        if (const std::optional<BxShapeWrap> wrap =
+                shapeWrap(format, QPointF(blockX, d->cursorY + d->topMargin), d->shapePage())) {
+            BxFloatExclusion &e = exclusions[ownExclusion];
+            e.top = wrap->room.top() - d->topMargin;
+            e.bottom = wrap->room.bottom() - d->topMargin;
+            e.left = wrap->room.left();
+            e.right = wrap->room.right();
+        }
+    }
     if (columns > 1) {
         if (std::abs(balanceTop - columnTop) > 0.01)
             balanceList.clear();

@@ -77,7 +77,7 @@ private:
     qreal layoutLines(const QTextBlock &block, QTextLayout *layout, const QTextBlockFormat &format,
                       qreal lineWidth, qreal bandLeft, qreal bandRight, qreal bandHeight,
                       bool cacheable, qreal markShift, bool markEveryLine = false,
-                      bool noWrap = false);
+                      bool noWrap = false, qreal bandTop = 0, bool bandSkip = false);
     // Indent of the list mark; everyLine tells whether it indents every
     // line or the first only.
     qreal markShiftFor(const QTextBlock &block, const QTextBlockFormat &format,

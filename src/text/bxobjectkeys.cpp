@@ -11,6 +11,7 @@
 #include "text/bxextendeddocument.h"
 #include "text/bxformatconversion.h"
 #include "text/bxshapearc_p.h"
+#include "text/bxshapetextart_p.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -435,6 +436,8 @@ void applyShapeToBlockFormat(QTextFormat &format, const BxShape &shape)
     }
     if (!shape.textArtText.isEmpty())
         format.setProperty(P::BxShapeTextArt, shape.textArtText);
+    if (const QString art = textArtLookText(shape); !art.isEmpty())
+        format.setProperty(P::BxShapeTextArtLook, art);
     if (!shape.oleMimeType.isEmpty())
         format.setProperty(P::BxShapeOleMime, shape.oleMimeType);
     if (!shape.oleData.isEmpty())

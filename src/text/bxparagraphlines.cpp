@@ -571,7 +571,15 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
                 break;
             qreal width = input.lineWidth;
             qreal offset = 0;
-            if (height < input.bandHeight && !bandEnded) {
+            // A line that would reach into a drawing object's band from
+            // above, or stand in it, goes below it when the text may not
+            // stand beside it; a line still above it keeps its width.
+            const bool inBand = input.bandTop <= 0 || height + paragraphTallest > input.bandTop;
+            if (input.bandSkip && inBand && height < input.bandHeight) {
+                height = input.bandHeight;
+                bandEnded = true;
+            }
+            if (height < input.bandHeight && !bandEnded && inBand) {
                 width = qMax(input.lineWidth - input.bandLeft - input.bandRight, 1.0);
                 offset = input.bandLeft;
                 if (input.pageBottomCheck && !hasObjects && input.pageHeight > 1) {

@@ -21,6 +21,10 @@ struct BxParagraphLineInput
     qreal bandLeft = 0;
     qreal bandRight = 0;
     qreal bandHeight = 0;
+    // A drawing object's band starts this far below the first line's top;
+    // with bandSkip its lines go below the band instead of beside it.
+    qreal bandTop = 0;
+    bool bandSkip = false;
     // Indent of the list mark: the first line's, or every line's.
     qreal markIndent = 0;
     bool markEveryLine = false;

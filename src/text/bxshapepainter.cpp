@@ -4,6 +4,7 @@
 #include "text/bxobjectkeys_p.h"
 #include "text/bxshapearc_p.h"
 #include "text/bxshapetext_p.h"
+#include "text/bxshapetextart_p.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -216,6 +217,10 @@ void paintShape(QPainter *painter, const QTextBlockFormat &format, const QPointF
         if (stroke.isValid() && strokeWidth > 0)
             painter->drawLine(rect.topLeft(), rect.bottomRight());
         break;
+    case 6: // text art: its words, else its box
+        if (!paintTextArtShape(painter, format, rect))
+            painter->drawRect(rect);
+        break;
     case 7:
         if (!paintEquationShape(painter, format, rect))
             drawObjectPlaceholder(painter, rect, QColor(107, 91, 149), QStringLiteral("수식"));
@@ -226,7 +231,7 @@ void paintShape(QPainter *painter, const QTextBlockFormat &format, const QPointF
     case 9:
         drawObjectPlaceholder(painter, rect, QColor(244, 151, 44), QStringLiteral("Object"));
         break;
-    default: // rectangle, polygon, text art and anything else
+    default: // rectangle, polygon and anything else
         painter->drawRect(rect);
         break;
     }

@@ -161,6 +161,14 @@ struct BxFloatExclusion
     qreal width = 0;
     int side = 0;
     bool topAndBottom = false;
+    // A floating drawing object (bxshapewrap_p.h): its room's left and
+    // right edges and the sides the lines may take (BxWrapSides), from which
+    // each paragraph works out its own band; the paragraph that holds it.
+    bool shape = false;
+    qreal left = 0;
+    qreal right = 0;
+    int sides = 0;
+    int block = -1;
 };
 
 // Tab leaders (bxtableaders.cpp). The raw font of the glyphs at a position of

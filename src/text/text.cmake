@@ -61,6 +61,10 @@ target_sources(bx_text PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/bxshapeequation.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bxshapearc.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bxshapearc_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/bxshapetextart.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bxshapetextart_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/bxshapewrap.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bxshapewrap_p.h
     ${CMAKE_CURRENT_LIST_DIR}/bxpagestory.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bxlaidoutcache_p.h
     ${CMAKE_CURRENT_LIST_DIR}/bxpagestory_p.h

@@ -1,7 +1,8 @@
 // HWPX objects drawn where the file puts them, in the program's own window:
 // the members of a container at the container's place, each at its offset
 // and size inside it, with a word typed in the container's paragraph on that
-// paragraph's line; an equation drawn from its script.
+// paragraph's line; an equation drawn from its script; text art drawn as its
+// words; words that wrap around a floating object standing clear of it.
 
 #include <QtTest>
 
@@ -183,9 +184,10 @@ QPair<int, int> rowsOfColour(const QImage &image, const QColor &colour)
     return {first, last};
 }
 
-// The box of the document's first drawing object (here an equation), in
-// layout space: a shape paragraph's shape or a shape set as a character.
-QRectF equationRect(BxExtendedCanvas *canvas)
+// The box of the document's first drawing object, in layout space: a shape
+// paragraph's shape (one placed against its paragraph and column) or a
+// shape set as a character.
+QRectF drawingObjectRect(BxExtendedCanvas *canvas)
 {
     QTextDocument *doc = canvas->textDocument();
     auto *layouter = qobject_cast<BxTextLayouter *>(doc->documentLayout());
@@ -209,6 +211,50 @@ QRectF equationRect(BxExtendedCanvas *canvas)
         }
     }
     return {};
+}
+
+// Text art of 200 x 100 pt as Hancom writes it, floating against its
+// paragraph and column with the text wrapping `textWrap` around it: the
+// words "AB" and "CD" on two lines, filled #0000FF with no line.
+QByteArray textArtMarkup(const QByteArray &textWrap)
+{
+    const QByteArray identity = "e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"";
+    return "<hp:textart id=\"40\" zOrder=\"0\" numberingType=\"PICTURE\" textWrap=\"" + textWrap
+           + "\" textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"0\" "
+             "instid=\"140\" text=\"AB\u240D\u240ACD\"><hp:offset x=\"0\" y=\"0\"/><hp:orgSz width=\"14173\" "
+             "height=\"14173\"/><hp:curSz width=\"20000\" height=\"10000\"/><hp:flip horizontal=\"0\" "
+             "vertical=\"0\"/><hp:rotationInfo angle=\"0\" centerX=\"10000\" centerY=\"5000\" rotateimage=\"1\"/>"
+             "<hp:renderingInfo><hc:transMatrix "
+           + identity + "/><hc:scaMatrix e1=\"1.411134\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"0.705567\" e6=\"0\"/>"
+           + "<hc:rotMatrix " + identity
+           + "/></hp:renderingInfo><hp:lineShape color=\"#000000\" width=\"0\" style=\"NONE\" endCap=\"ROUND\" "
+             "headStyle=\"NORMAL\" tailStyle=\"NORMAL\" headfill=\"0\" tailfill=\"0\" headSz=\"SMALL_SMALL\" "
+             "tailSz=\"SMALL_SMALL\" outlineStyle=\"INNER\" alpha=\"0\"/><hc:fillBrush><hc:winBrush "
+             "faceColor=\"#0000FF\" hatchColor=\"#000000\" alpha=\"0\"/></hc:fillBrush><hp:shadow type=\"NONE\" "
+             "color=\"#B2B2B2\" offsetX=\"0\" offsetY=\"0\" alpha=\"0\"/><hc:pt0 x=\"0\" y=\"0\"/><hc:pt1 "
+             "x=\"14173\" y=\"0\"/><hc:pt2 x=\"14173\" y=\"14173\"/><hc:pt3 x=\"0\" y=\"14173\"/><hp:textartPr "
+             "fontName=\"함초롬돋움\" fontStyle=\"진하게\" fontType=\"TTF\" textShape=\"REGULAR\" lineSpacing=\"120\" "
+             "charSpacing=\"100\" align=\"LEFT\"><hp:shadow type=\"NONE\" color=\"#B2B2B2\" offsetX=\"0\" "
+             "offsetY=\"0\" alpha=\"0\"/></hp:textartPr><hp:sz width=\"20000\" widthRelTo=\"ABSOLUTE\" "
+             "height=\"10000\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/><hp:pos treatAsChar=\"0\" "
+             "affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"0\" holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" "
+             "horzRelTo=\"COLUMN\" vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"0\" horzOffset=\"0\"/>"
+             "<hp:outMargin left=\"56\" right=\"56\" top=\"0\" bottom=\"0\"/></hp:textart>";
+}
+
+// A section whose one paragraph holds the section properties and `object`.
+QByteArray objectAlone(const QByteArray &object)
+{
+    return fixtureBareSection(
+        fixtureParagraph("<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties() + object + "<hp:t/></hp:run>", 1));
+}
+
+// The element of the first object named `name` in section markup.
+QByteArray objectElement(const QByteArray &xml, const QByteArray &name)
+{
+    const qsizetype from = xml.indexOf("<hp:" + name + " ");
+    const qsizetype to = xml.indexOf("</hp:" + name + ">", from);
+    return from >= 0 && to > from ? xml.mid(from, to - from) : QByteArray();
 }
 
 QString rectText(const QRectF &r)
@@ -241,6 +287,10 @@ private slots:
     void equationStandsClearOfItsNeighbours();
     void objectInALaterBoxParagraphStandsAmongItsWords_data();
     void objectInALaterBoxParagraphStandsAmongItsWords();
+    void textArtIsDrawnAsItsWords_data();
+    void textArtIsDrawnAsItsWords();
+    void wordsStandClearOfAWrappedObject_data();
+    void wordsStandClearOfAWrappedObject();
 
 private:
     bool saveWithKeys();
@@ -473,7 +523,7 @@ void TestHwpxObjectPlaces::equationIsDrawnFromItsScript()
         BX_CORPUS_MISSING("no HWPX corpus");
     QVERIFY(made);
     QVERIFY(open(path));
-    const QRectF box = equationRect(m_canvas);
+    const QRectF box = drawingObjectRect(m_canvas);
     QVERIFY(box.width() > 10 && box.height() > 10);
 
     const QImage window = m_window->grabWindow();
@@ -562,7 +612,7 @@ void TestHwpxObjectPlaces::equationStandsClearOfItsNeighbours()
         BX_CORPUS_MISSING("no HWPX corpus");
     QVERIFY(made);
     QVERIFY(open(path));
-    const QRectF box = equationRect(m_canvas);
+    const QRectF box = drawingObjectRect(m_canvas);
     QVERIFY2(box.width() >= leastWidth, qPrintable(rectText(box)));
 
     QImage window = m_window->grabWindow();
@@ -702,6 +752,147 @@ void TestHwpxObjectPlaces::objectInALaterBoxParagraphStandsAmongItsWords()
     };
     QVERIFY(!boxText(section).isEmpty());
     QCOMPARE(boxText(written), boxText(section));
+}
+
+void TestHwpxObjectPlaces::textArtIsDrawnAsItsWords_data()
+{
+    QTest::addColumn<QString>("corpusFile");
+    QTest::addColumn<QByteArray>("section");
+    QTest::newRow("text art of two lines") << QString() << objectAlone(textArtMarkup("SQUARE"));
+    // "hwpx 라이브러리 테스트 입니다." and "neolord", filled #0000FF, in a
+    // box of 405 x 160 pt.
+    QTest::newRow("corpus text art") << QStringLiteral("testFile_reader_writer_SimpleTextArt.hwpx") << QByteArray();
+}
+
+// Text art is drawn as its words, in its fill (#0000FF, no line), stretched
+// over its box as Hancom fits them: the fill's ink reaches from the box's
+// left edge to its right and from its top to its bottom, and there is page
+// between the letters, not a box filled whole.
+void TestHwpxObjectPlaces::textArtIsDrawnAsItsWords()
+{
+    QFETCH(QString, corpusFile);
+    QFETCH(QByteArray, section);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("art.hwpx"));
+    bool missing = false;
+    const bool made = makeSource(path, corpusFile, section, &missing);
+    if (missing)
+        BX_CORPUS_MISSING("no HWPX corpus");
+    QVERIFY(made);
+    QVERIFY(open(path));
+    const QRectF box = drawingObjectRect(m_canvas);
+    QVERIFY(box.width() > 100 && box.height() > 50);
+
+    const QImage window = m_window->grabWindow();
+    const qreal ratio = window.devicePixelRatio();
+    const QRect area = QRectF(windowPointOf(m_canvas, box.topLeft()) * ratio,
+                              windowPointOf(m_canvas, box.bottomRight()) * ratio)
+                           .toAlignedRect()
+                           .intersected(window.rect());
+    QVERIFY(area.width() > 100 && area.height() > 50);
+    QRect ink;
+    qint64 filled = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (nearColour(window.pixelColor(x, y), QColor(0, 0, 255))) {
+                ink |= QRect(x, y, 1, 1);
+                ++filled;
+            }
+        }
+    }
+    const double share = double(filled) / (qint64(area.width()) * area.height());
+    QVERIFY2(share > 0.1 && share < 0.7, qPrintable(QStringLiteral("%1 of the box is the fill").arg(share)));
+    const int slack = int(3 * ratio);
+    QVERIFY2(ink.left() <= area.left() + slack && ink.right() >= area.right() - slack
+                 && ink.top() <= area.top() + slack && ink.bottom() >= area.bottom() - slack,
+             qPrintable(QStringLiteral("ink (%1,%2)-(%3,%4) in the box (%5,%6)-(%7,%8)")
+                            .arg(ink.left()).arg(ink.top()).arg(ink.right()).arg(ink.bottom())
+                            .arg(area.left()).arg(area.top()).arg(area.right()).arg(area.bottom())));
+}
+
+void TestHwpxObjectPlaces::wordsStandClearOfAWrappedObject_data()
+{
+    QTest::addColumn<QString>("corpusFile");
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QByteArray>("element"); // the object's element name
+    QTest::addColumn<bool>("beside");        // beside the object, else below it
+    // 200 pt of the 425.2 pt column: the words stand right of it, past its
+    // outer margin (0.56 pt), on its rows.
+    QTest::newRow("square, text art") << QString() << objectAlone(textArtMarkup("SQUARE")) << QByteArray("textart")
+                                      << true;
+    QTest::newRow("top and bottom, text art")
+        << QString() << objectAlone(textArtMarkup("TOP_AND_BOTTOM")) << QByteArray("textart") << false;
+    // A rectangle of 100 x 50 pt at the column's left edge: the words of
+    // its paragraph go below it.
+    Rectangle rectangle;
+    rectangle.id = "50";
+    rectangle.zOrder = "0";
+    rectangle.instid = "150";
+    rectangle.textWrap = "TOP_AND_BOTTOM";
+    rectangle.width = 10000;
+    rectangle.height = 5000;
+    rectangle.faceColor = "#86AFDC";
+    rectangle.placing = "treatAsChar=\"0\" affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"0\" "
+                        "holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" horzRelTo=\"COLUMN\" vertAlign=\"TOP\" "
+                        "horzAlign=\"LEFT\" vertOffset=\"0\" horzOffset=\"0\"";
+    QTest::newRow("top and bottom, rectangle") << QString() << objectAlone(rectangleMarkup(rectangle))
+                                               << QByteArray("rect") << false;
+    // Hancom's own line for the paragraph starts 406.12 pt across, right of
+    // the 405 pt art (lineseg horzpos 40612).
+    QTest::newRow("square, corpus text art") << QStringLiteral("testFile_reader_writer_SimpleTextArt.hwpx")
+                                             << QByteArray() << QByteArray("textart") << true;
+}
+
+// A word typed with real keys after a floating object that the text wraps
+// around (Ctrl+End, in the object's paragraph) stands clear of the object:
+// beside it on its rows for square wrap, below it for top and bottom. Saved
+// with Ctrl+S, the object is written as it was read.
+void TestHwpxObjectPlaces::wordsStandClearOfAWrappedObject()
+{
+    QFETCH(QString, corpusFile);
+    QFETCH(QByteArray, section);
+    QFETCH(QByteArray, element);
+    QFETCH(bool, beside);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("wrapped.hwpx"));
+    bool missing = false;
+    const bool made = makeSource(path, corpusFile, section, &missing);
+    if (missing)
+        BX_CORPUS_MISSING("no HWPX corpus");
+    QVERIFY(made);
+    QHash<QString, QByteArray> source;
+    QVERIFY(brixo::Doc::extractZipToMemory(path, &source));
+    const QByteArray read = objectElement(source.value(QStringLiteral("Contents/section0.xml")), element);
+    QVERIFY(!read.isEmpty());
+    QVERIFY(open(path));
+    const QRectF box = drawingObjectRect(m_canvas);
+    QVERIFY(box.width() > 50 && box.height() > 20);
+
+    QTest::keyClick(m_window, Qt::Key_End, Qt::ControlModifier);
+    for (const char ch : {'T', 'a', 'i', 'l'})
+        QTest::keyClick(m_window, ch);
+    settle(m_window);
+    const QTextCursor typed = m_canvas->textDocument()->find(QStringLiteral("Tail"));
+    QVERIFY(!typed.isNull());
+    const QRectF word = rangeRect(m_canvas, typed.selectionStart(), typed.selectionStart() + 1);
+    // A line stands where Qt puts it, to a 64th of a point.
+    const qreal slack = 1.0 / 32;
+    if (beside) {
+        QVERIFY2(word.left() >= box.right() - slack && word.top() < box.bottom(),
+                 qPrintable(QStringLiteral("the word at %1, the object at %2").arg(rectText(word), rectText(box))));
+    } else {
+        QVERIFY2(word.top() >= box.bottom() - slack,
+                 qPrintable(QStringLiteral("the word at %1, the object at %2").arg(rectText(word), rectText(box))));
+    }
+    // The object stays where it stood.
+    QVERIFY2(near(drawingObjectRect(m_canvas), box), qPrintable(rectText(drawingObjectRect(m_canvas))));
+
+    QVERIFY(saveWithKeys());
+    QHash<QString, QByteArray> saved;
+    QVERIFY(brixo::Doc::extractZipToMemory(path, &saved));
+    const QByteArray written = saved.value(QStringLiteral("Contents/section0.xml"));
+    QVERIFY(written.contains("Tail"));
+    QCOMPARE(objectElement(written, element), read);
 }
 
 QTEST_MAIN(TestHwpxObjectPlaces)
