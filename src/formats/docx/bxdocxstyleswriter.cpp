@@ -11,6 +11,7 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <utility>
 
 using namespace brixo::Doc;
 
@@ -184,6 +185,34 @@ QString keptLatentStylesOf(const BxDocument &doc)
     return QString();
 }
 
+// Word's built-in heading a style name stands for ("Heading 1" or Word's
+// own "heading 1", levels 1 to 9); 0 for any other name.
+int builtInHeadingLevel(const QString &name)
+{
+    static const QRegularExpression heading(QStringLiteral("^[Hh]eading ([1-9])$"));
+    const QRegularExpressionMatch m = heading.match(name);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+// The source's styles part with `added` (w:style elements with the prefix
+// "w") before the root's closing tag, where Word puts a style it adds; empty
+// when the root is not w:styles with "w" bound to WordprocessingML, or
+// anything but white space follows the root.
+QByteArray withStylesAdded(const QByteArray &source, const QByteArray &added)
+{
+    QXmlStreamReader reader(source);
+    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
+    }
+    if (reader.hasError() || reader.qualifiedName() != u"w:styles" || reader.namespaceUri() != W)
+        return QByteArray();
+    const qsizetype end = source.lastIndexOf("</w:styles");
+    if (end < 0)
+        return QByteArray();
+    const QByteArray after = source.mid(end + 10).trimmed();
+    if (after != ">")
+        return QByteArray();
+    return source.left(end) + added + source.mid(end);
+}
 
 } // namespace
 
@@ -360,9 +389,155 @@ QByteArray BxDocxWriterPrivate::stylesPartAsRead(const BxDocument &doc) const
     return source;
 }
 
+// The source's styles part with the paragraph styles the user added to
+// it (a heading the file did not define, a style of the user's own), when
+// the styles the file defines stand as they were read: every byte of the
+// file's part stays, and each added style goes in as Word adds one. Empty
+// when the part is to be written anew.
+QByteArray BxDocxWriterPrivate::stylesPartWithAddedStyles(const BxDocument &doc)
+{
+    if (!sourceIsDocx || doc.stylesAsRead().isEmpty())
+        return QByteArray();
+    const QByteArray source = keptPartBytes(doc, QStringLiteral("word/styles.xml"));
+    if (source.isEmpty() || (source.contains("numId") && !keptNumbering) || !sourceDefinesStyle(defaultStyleId))
+        return QByteArray();
+    // The file's styles as read: the model's without those it added.
+    BxDocument asRead;
+    if (doc.hasDefaultStyle())
+        asRead.setDefaultStyle(doc.defaultStyle());
+    else
+        asRead.defaultStyle() = doc.defaultStyle();
+    QList<BxStyle> readStyles;
+    QList<const BxStyle *> added;
+    for (const BxStyle &style : doc.styles()) {
+        if (sourceDefinesStyle(style.name))
+            readStyles.append(style);
+        else
+            added.append(&style);
+    }
+    asRead.setStyles(readStyles);
+    if (asRead.stylesDigest() != doc.stylesAsRead())
+        return QByteArray();
+
+    const BxCharFormat *savedBase = std::exchange(baseRunFormat, nullptr);
+    writingStyleDefinition = true;
+    KeptMarkup markup;
+    QSet<QString> definedIds = *sourceStyleIds;
+    for (const BxStyle *style : std::as_const(added)) {
+        const QString id = styleIdOf(style->name);
+        if (!definedIds.contains(id)) {
+            definedIds.insert(id);
+            writeAddedStyle(markup.xml(), doc, id, style);
+        }
+    }
+    // Paragraphs may name a style neither the file nor the model defines (a
+    // heading level set from the outline menu).
+    QStringList missing;
+    for (const QString &id : std::as_const(referencedStyleIds)) {
+        if (!id.isEmpty() && !definedIds.contains(id))
+            missing.append(id);
+    }
+    std::sort(missing.begin(), missing.end());
+    for (const QString &id : std::as_const(missing))
+        writeAddedStyle(markup.xml(), doc, id, nullptr);
+    writingStyleDefinition = false;
+    baseRunFormat = savedBase;
+    return withStylesAdded(source, markup.text().toUtf8());
+}
+
+// As Word writes a paragraph style it adds (ECMA-376 Part 1, 17.7.4): based
+// on the file's default paragraph style, by its id. A built-in heading
+// takes Word's name ("heading 1"), is followed by body text, shows in the
+// style gallery at Word's priority and carries its outline level; a style
+// of the user's own is marked as custom and shows in the gallery. The
+// formats are those the style shows, stated where they differ from what it
+// inherits.
+void BxDocxWriterPrivate::writeAddedStyle(QXmlStreamWriter &xml, const BxDocument &doc, const QString &id,
+                                          const BxStyle *style)
+{
+    const QString name = !style ? styleNamesById.value(id, id)
+                                : style->displayName.isEmpty() ? style->name : style->displayName;
+    static const QRegularExpression headingId(QStringLiteral("^Heading([1-9])$"));
+    const QRegularExpressionMatch idLevel = headingId.match(id);
+    const int level = builtInHeadingLevel(name) ? builtInHeadingLevel(name)
+                      : !style && idLevel.hasMatch() ? idLevel.captured(1).toInt()
+                                                     : 0;
+    const QString defaultId = styleIdOf(defaultStyleId);
+    // The style it is based on: a style of the model or of the file, else
+    // the default paragraph style.
+    const BxStyle *parent = nullptr;
+    QString basedOn = defaultId;
+    if (style && !style->basedOn.isEmpty() && style->basedOn != style->name && style->basedOn != defaultStyleId) {
+        parent = doc.findStyle(style->basedOn);
+        if (parent || sourceDefinesStyle(style->basedOn))
+            basedOn = styleIdOf(style->basedOn);
+    }
+
+    xml.writeStartElement(W, QStringLiteral("style"));
+    xml.writeAttribute(W, QStringLiteral("type"), QStringLiteral("paragraph"));
+    if (!level)
+        xml.writeAttribute(W, QStringLiteral("customStyle"), QStringLiteral("1"));
+    xml.writeAttribute(W, QStringLiteral("styleId"), xmlSafeText(id));
+    xml.writeEmptyElement(W, QStringLiteral("name"));
+    xml.writeAttribute(W, QStringLiteral("val"),
+                       xmlSafeText(level ? QStringLiteral("heading %1").arg(level) : name));
+    if (basedOn != id) {
+        xml.writeEmptyElement(W, QStringLiteral("basedOn"));
+        xml.writeAttribute(W, QStringLiteral("val"), xmlSafeText(basedOn));
+    }
+    if (level) {
+        xml.writeEmptyElement(W, QStringLiteral("next"));
+        xml.writeAttribute(W, QStringLiteral("val"), xmlSafeText(defaultId));
+        xml.writeEmptyElement(W, QStringLiteral("uiPriority"));
+        xml.writeAttribute(W, QStringLiteral("val"), QStringLiteral("9"));
+    }
+    xml.writeEmptyElement(W, QStringLiteral("qFormat"));
+    if (!style) {
+        if (level) {
+            xml.writeStartElement(W, QStringLiteral("pPr"));
+            xml.writeEmptyElement(W, QStringLiteral("outlineLvl"));
+            xml.writeAttribute(W, QStringLiteral("val"), QString::number(level - 1));
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
+        return;
+    }
+    // What the style inherits, as the model shows it. One of the model's
+    // built-in styles states only what it sets (a heading its size, weight,
+    // spacing and outline level) and takes the rest, faces included, from
+    // the file's style it is based on; a style of the user's own states
+    // the formats it was made with where they differ.
+    const BxStyle base = doc.resolvedStyle(parent ? parent->name : defaultStyleId);
+    const QList<BxStyle> builtIns = BxDocument::defaultStyles();
+    const bool builtIn = std::any_of(builtIns.cbegin(), builtIns.cend(),
+                                     [&](const BxStyle &s) { return s.name == style->name; });
+    BxParaFormat paragraph = builtIn ? base.paraFormat.mergedWith(style->paraFormat)
+                                     : doc.resolvedStyle(style->name).paraFormat;
+    const BxParaFormat baseParagraph = builtIn ? base.paraFormat.mergedWith(BxParaFormat()) : base.paraFormat;
+    if (level && paragraph.outlineLevel < 1)
+        paragraph.outlineLevel = level;
+    writeParagraphProperties(xml, paragraph, QString(), &baseParagraph, nullptr);
+    BxCharFormat run = builtIn ? base.charFormat.mergedWith(style->charFormat)
+                               : doc.resolvedStyle(style->name).charFormat;
+    const BxCharFormat inherited = builtIn ? base.charFormat.mergedWith(BxCharFormat()) : base.charFormat;
+    // The faces it inherits stay unstated (theme faces stay the theme's).
+    if (run.fontFamily == inherited.fontFamily && run.latinFontFamily == inherited.latinFontFamily
+        && run.otherFontFamily == inherited.otherFontFamily) {
+        run.fontFamily.clear();
+        run.latinFontFamily.clear();
+        run.otherFontFamily.clear();
+    }
+    baseRunFormat = &inherited;
+    writeRunProperties(xml, run, nullptr, QString(), 0);
+    baseRunFormat = nullptr;
+    xml.writeEndElement();
+}
+
 bool BxDocxWriterPrivate::writeStylesPart(const QString &dir, const BxDocument &doc)
 {
-    const QByteArray asRead = stylesPartAsRead(doc);
+    QByteArray asRead = stylesPartAsRead(doc);
+    if (asRead.isEmpty())
+        asRead = stylesPartWithAddedStyles(doc);
     if (!asRead.isEmpty())
         return writeBinaryPart(dir + QStringLiteral("/word/styles.xml"), asRead, QStringLiteral("word/styles.xml"));
     QFile file(dir + QStringLiteral("/word/styles.xml"));
@@ -432,12 +607,20 @@ bool BxDocxWriterPrivate::writeStylesPart(const QString &dir, const BxDocument &
     // and what the model does not hold of them; their formats come from the
     // model as every style's do.
     const QHash<QString, KeptStyle> keptStyles = sourceIsDocx ? keptStylesOf(doc) : QHash<QString, KeptStyle>();
+    // A paragraph style the Word file's styles part does not define is one
+    // the user added, written as Word writes such a style.
+    sourceDefinesStyle(QString());
+    const bool sourceStylesKnown = sourceIsDocx && !sourceStyleIds->isEmpty();
     for (const BxStyle &style : doc.styles()) {
         if (style.name == defaultStyleId || defined.contains(style.name))
             continue;
         defined.insert(style.name);
         const auto kept = keptStyles.constFind(style.name);
         const bool isKept = kept != keptStyles.cend();
+        if (sourceStylesKnown && !isKept && !sourceDefinesStyle(style.name)) {
+            writeAddedStyle(xml, doc, styleIdOf(style.name), &style);
+            continue;
+        }
         xml.writeStartElement(W, QStringLiteral("style"));
         xml.writeAttribute(W, QStringLiteral("type"), isKept ? kept->type : QStringLiteral("paragraph"));
         if (isKept && !kept->isDefault.isEmpty())
@@ -502,6 +685,10 @@ bool BxDocxWriterPrivate::writeStylesPart(const QString &dir, const BxDocument &
     std::sort(missing.begin(), missing.end());
     static const QRegularExpression headingRe(QStringLiteral("^Heading([1-6])$"));
     for (const QString &id : missing) {
+        if (sourceStylesKnown) {
+            writeAddedStyle(xml, doc, id, nullptr);
+            continue;
+        }
         xml.writeStartElement(W, QStringLiteral("style"));
         xml.writeAttribute(W, QStringLiteral("type"), QStringLiteral("paragraph"));
         xml.writeAttribute(W, QStringLiteral("styleId"), xmlSafeText(id));

@@ -48,6 +48,7 @@ class BxParagraph;
 class BxRun;
 struct BxSection;
 class BxShape;
+struct BxStyle;
 class BxTable;
 class BxTableCell;
 class BxTableProperties;
@@ -69,6 +70,7 @@ using brixo::Doc::BxParagraph;
 using brixo::Doc::BxRun;
 using brixo::Doc::BxSection;
 using brixo::Doc::BxShape;
+using brixo::Doc::BxStyle;
 using brixo::Doc::BxTable;
 using brixo::Doc::BxTableCell;
 using brixo::Doc::BxTableProperties;
@@ -783,6 +785,11 @@ public:
     void resolveStyleDefaults(const BxDocument &doc);
     bool writeStylesPart(const QString &dir, const BxDocument &doc);
     QByteArray stylesPartAsRead(const BxDocument &doc) const;
+    QByteArray stylesPartWithAddedStyles(const BxDocument &doc);
+    // A paragraph style `id` the Word source does not define, from the
+    // model's `style` (or, without one, from its id alone), as Word writes a
+    // style it adds.
+    void writeAddedStyle(QXmlStreamWriter &xml, const BxDocument &doc, const QString &id, const BxStyle *style);
     BxCharFormat resolvedStyleRunFormat(const QString &styleName) const;
 
     // Settings

@@ -550,12 +550,12 @@ void TestDocxEditedSave::addedStyleTakesAnIdWordWouldGive_data()
     QTest::addColumn<QString>("edit");       // the style the user gives the second paragraph
     QTest::addColumn<QByteArray>("ownStyle"); // a style of the file's beside the usual ones
     QTest::addColumn<QString>("id");         // the id the style is saved with
-    QTest::addColumn<QString>("name");       // and its name
+    QTest::addColumn<QString>("name");       // and its name (Word's own for a built-in heading)
     QTest::addColumn<int>("outline");        // the style's w:outlineLvl (-1: none)
 
-    QTest::newRow("제목 1 from the gallery") << "style Heading 1" << QByteArray() << "Heading1" << "Heading 1" << 0;
-    QTest::newRow("제목 2 from the gallery") << "style Heading 2" << QByteArray() << "Heading2" << "Heading 2" << 1;
-    QTest::newRow("outline level 3") << "outline 3" << QByteArray() << "Heading3" << "Heading 3" << 2;
+    QTest::newRow("제목 1 from the gallery") << "style Heading 1" << QByteArray() << "Heading1" << "heading 1" << 0;
+    QTest::newRow("제목 2 from the gallery") << "style Heading 2" << QByteArray() << "Heading2" << "heading 2" << 1;
+    QTest::newRow("outline level 3") << "outline 3" << QByteArray() << "Heading3" << "heading 3" << 2;
     QTest::newRow("a style the user added") << "add Pennix Body" << QByteArray() << "PennixBody" << "Pennix Body"
                                             << -1;
     // Ids and names are apart: the file's table style has the id the new
@@ -569,7 +569,7 @@ void TestDocxEditedSave::addedStyleTakesAnIdWordWouldGive_data()
 // A style the file does not have, added when the user gives it to a
 // paragraph, is saved with the id Word would give it: its name without
 // blanks ("Heading1" for "Heading 1"), unique in the part, and the name
-// itself as its name. The file's own ids stay as they were.
+// itself as its name (Word's own, "heading 1", for a built-in heading). The file's own ids stay as they were.
 void TestDocxEditedSave::addedStyleTakesAnIdWordWouldGive()
 {
     QFETCH(QString, edit);
@@ -2441,48 +2441,144 @@ void TestDocxEditedSave::changedShapeIsWrittenFromTheModel()
     QVERIFY2(xml.contains(style), xml.constData());
 }
 
+namespace {
+
+// The w:style element of `id` in a styles part, as it stands in the part.
+QByteArray styleElement(const QByteArray &styles, const QString &id)
+{
+    const qsizetype at = styles.indexOf("w:styleId=\"" + id.toUtf8() + '"');
+    if (at < 0)
+        return QByteArray();
+    const qsizetype start = styles.lastIndexOf("<w:style ", at);
+    const qsizetype end = styles.indexOf("</w:style>", at);
+    return start < 0 || end < 0 ? QByteArray() : styles.mid(start, end + 10 - start);
+}
+
+// The value of the w:val of `child` in a style element; "(none)" without
+// the child, "" when it has no value.
+QString styleChildValue(const QByteArray &style, const QString &child)
+{
+    QXmlStreamReader reader(QByteArray("<r xmlns:w=\"") + kW + "\">" + style + "</r>");
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == child)
+            return reader.attributes().value(QLatin1String(kW), QLatin1String("val")).toString();
+    }
+    return QStringLiteral("(none)");
+}
+
+} // namespace
+
 void TestDocxEditedSave::stylesPartStaysAsRead_data()
 {
+    QTest::addColumn<QString>("path");    // a corpus document in place of the fixture
+    QTest::addColumn<bool>("noHeading");  // the fixture without Word's heading 1
     QTest::addColumn<QString>("edit");
-    QTest::addColumn<bool>("asRead");
+    QTest::addColumn<QString>("added");   // the id of the style the save adds; empty: none
+    // What Word writes for the added style (ECMA-376 Part 1, 17.7.4): its
+    // name, the style it is based on and the one that follows it (the
+    // file's default paragraph style), its outline level and whether it
+    // is the user's own; "(none)" where Word writes no such element.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("basedOn");
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<QString>("outline");
+    QTest::addColumn<bool>("custom");
 
-    QTest::newRow("a word typed") << "type" << true;
-    QTest::newRow("the file's heading applied") << "heading" << true;
-    QTest::newRow("a style added") << "add style" << false;
+    const QString none = QStringLiteral("(none)");
+    QTest::newRow("a word typed") << QString() << false << "type" << QString() << none << none << none << none
+                                  << false;
+    QTest::newRow("the file's heading applied")
+        << QString() << false << "heading" << QString() << none << none << none << none << false;
+    QTest::newRow("a style added") << QString() << false << "add style" << "Pennix" << "Pennix" << "Normal" << none
+                                   << none << true;
+    QTest::newRow("제목 1 the file does not define")
+        << QString() << true << "heading" << "Heading1" << "heading 1" << "Normal" << "Normal" << "0" << false;
+    const QString dir = QStringLiteral(BX_CORPUS_DIR "/docx/");
+    if (!QFile::exists(dir + QStringLiteral("test_docx_block_quotes.docx")))
+        BX_CORPUS_MISSING("the DOCX corpus is not here");
+    // Word's theme faces in the defaults, a heading 2 but no heading 1.
+    QTest::newRow("제목 1, test_docx_block_quotes")
+        << dir + QStringLiteral("test_docx_block_quotes.docx") << false << "heading" << "Heading1" << "heading 1"
+        << "Normal" << "Normal" << "0" << false;
+    // Pandoc's styles, with a layout of their own (" />", attributes
+    // in another order).
+    QTest::newRow("a style added, test_docx_golden_unicode")
+        << dir + QStringLiteral("test_docx_golden_unicode.docx") << false << "add style" << "Pennix" << "Pennix"
+        << "Normal" << none << none << true;
 }
 
 // Edits that leave the styles as they were keep the styles part as the file
-// had it, every element and attribute of it (linked styles, the next style,
-// the gallery flags, theme fonts); a changed style list is written anew.
+// had it, every byte of it (linked styles, the next style, the gallery
+// flags, theme fonts, the document defaults). A style the user adds goes in
+// before the part's end, as Word adds one, and the rest stays byte for byte.
 void TestDocxEditedSave::stylesPartStaysAsRead()
 {
+    QFETCH(QString, path);
+    QFETCH(bool, noHeading);
     QFETCH(QString, edit);
-    QFETCH(bool, asRead);
+    QFETCH(QString, added);
 
-    const QString source = wordFixture(p("First.") + p("Second."));
+    QString source = path;
+    if (source.isEmpty()) {
+        QByteArray styles = wordStyles();
+        if (noHeading) {
+            const qsizetype start = styles.indexOf("<w:style w:type=\"paragraph\" w:styleId=\"Heading1\">");
+            QVERIFY(start > 0);
+            styles.remove(start, styles.indexOf("</w:style>", start) + 10 - start);
+        }
+        source = wordFixture(p("First.") + p("Second."), {{QStringLiteral("word/styles.xml"), styles}});
+    }
     Editor editor(source);
     QVERIFY(editor.opened);
     pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
-    if (edit == QLatin1String("heading"))
-        editor.vm.applyStyle(QStringLiteral("Heading 1"));
-    else if (edit == QLatin1String("add style"))
-        editor.vm.addCustomStyle(QStringLiteral("Pennix"));
     typeText(editor.view.canvas, QStringLiteral("Typed "));
+    if (edit == QLatin1String("heading")) {
+        editor.vm.applyStyle(QStringLiteral("Heading 1"));
+    } else if (edit == QLatin1String("add style")) {
+        editor.vm.addCustomStyle(QStringLiteral("Pennix"));
+        editor.vm.applyStyle(QStringLiteral("Pennix"));
+    }
     const QString saved = m_dir.filePath(QStringLiteral("styles-as-read-%1.docx").arg(QTest::currentDataTag()));
     QFile::remove(saved);
     QVERIFY(editor.saveAs(saved));
 
     const Parts before = unpack(source);
     const Parts after = unpack(saved);
-    const QString name = QStringLiteral("word/styles.xml");
-    QCOMPARE(canonicalPart(after.value(name)) == canonicalPart(before.value(name)), asRead);
-    QVERIFY(!canonicalPart(after.value(name)).isEmpty());
-    const QStringList problems = styleDifferences(before.value(name), after.value(name));
+    const QString partName = QStringLiteral("word/styles.xml");
+    const QByteArray read = before.value(partName);
+    const QByteArray written = after.value(partName);
+    QVERIFY(!read.isEmpty());
+    const QStringList problems = styleDifferences(read, written);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
-    if (!asRead)
-        QVERIFY(after.value(name).contains("w:styleId=\"Pennix\""));
     QVERIFY2(DocxWriterCheck::checkPackage(after).isEmpty(),
              qPrintable(DocxWriterCheck::checkPackage(after).join(QStringLiteral("; "))));
+    if (added.isEmpty()) {
+        QVERIFY(written == read);
+        return;
+    }
+    // The file's part byte for byte, the added style standing before its end.
+    const QByteArray style = styleElement(written, added);
+    QVERIFY2(!style.isEmpty(), written.right(2000).constData());
+    const qsizetype end = read.lastIndexOf("</w:styles>");
+    QVERIFY(end > 0);
+    QCOMPARE(written.indexOf(style), end);
+    QByteArray rest = written;
+    rest.remove(end, style.size());
+    QVERIFY2(rest == read, style.constData());
+
+    QFETCH(QString, name);
+    QFETCH(QString, basedOn);
+    QFETCH(QString, next);
+    QFETCH(QString, outline);
+    QFETCH(bool, custom);
+    QCOMPARE(styleChildValue(style, QStringLiteral("name")), name);
+    QCOMPARE(styleChildValue(style, QStringLiteral("basedOn")), basedOn);
+    QCOMPARE(styleChildValue(style, QStringLiteral("next")), next);
+    QCOMPARE(styleChildValue(style, QStringLiteral("outlineLvl")), outline);
+    QCOMPARE(style.startsWith("<w:style w:type=\"paragraph\" w:customStyle=\"1\""), custom);
+    // In the style gallery, a heading at Word's priority for headings.
+    QCOMPARE(styleChildValue(style, QStringLiteral("qFormat")), QString());
+    QCOMPARE(styleChildValue(style, QStringLiteral("uiPriority")), custom ? QStringLiteral("(none)") : QStringLiteral("9"));
 }
 
 void TestDocxEditedSave::bookmarksSurviveAnEditedSave_data()
