@@ -547,8 +547,7 @@ bool BxDocxWriterPrivate::writeKeptParagraphProperties(QXmlStreamWriter &xml, co
     // The properties say what they say over the file's styles: while those
     // stand.
     if (!sourceIsDocx || writingStyleDefinition || f.keptProperties.isEmpty() || !document
-        || int(document->sourceFormat()) != 1 || document->stylesAsRead().isEmpty()
-        || document->stylesAsRead() != document->stylesDigest())
+        || int(document->sourceFormat()) != 1 || !sourceStylesStand(*document))
         return false;
     // Written as read while the paragraph's format and style are still the
     // ones it was read with, and the mark of an empty paragraph (which holds

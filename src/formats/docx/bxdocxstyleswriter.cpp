@@ -389,6 +389,32 @@ QByteArray BxDocxWriterPrivate::stylesPartAsRead(const BxDocument &doc) const
     return source;
 }
 
+bool BxDocxWriterPrivate::sourceStylesStand(const BxDocument &doc)
+{
+    if (sourceStylesStanding)
+        return *sourceStylesStanding;
+    bool standing = !doc.stylesAsRead().isEmpty() && doc.stylesAsRead() == doc.stylesDigest();
+    if (!standing && !doc.stylesAsRead().isEmpty()) {
+        // The file's styles as read: the model's without those the source
+        // does not define.
+        sourceDefinesStyle(QString());
+        BxDocument asRead;
+        if (doc.hasDefaultStyle())
+            asRead.setDefaultStyle(doc.defaultStyle());
+        else
+            asRead.defaultStyle() = doc.defaultStyle();
+        QList<BxStyle> readStyles;
+        for (const BxStyle &style : doc.styles()) {
+            if (sourceDefinesStyle(style.name))
+                readStyles.append(style);
+        }
+        asRead.setStyles(readStyles);
+        standing = !sourceStyleIds->isEmpty() && asRead.stylesDigest() == doc.stylesAsRead();
+    }
+    sourceStylesStanding = standing;
+    return standing;
+}
+
 // The source's styles part with the paragraph styles the user added to
 // it (a heading the file did not define, a style of the user's own), when
 // the styles the file defines stand as they were read: every byte of the
@@ -396,28 +422,16 @@ QByteArray BxDocxWriterPrivate::stylesPartAsRead(const BxDocument &doc) const
 // when the part is to be written anew.
 QByteArray BxDocxWriterPrivate::stylesPartWithAddedStyles(const BxDocument &doc)
 {
-    if (!sourceIsDocx || doc.stylesAsRead().isEmpty())
+    if (!sourceIsDocx || !sourceStylesStand(doc))
         return QByteArray();
     const QByteArray source = keptPartBytes(doc, QStringLiteral("word/styles.xml"));
     if (source.isEmpty() || (source.contains("numId") && !keptNumbering) || !sourceDefinesStyle(defaultStyleId))
         return QByteArray();
-    // The file's styles as read: the model's without those it added.
-    BxDocument asRead;
-    if (doc.hasDefaultStyle())
-        asRead.setDefaultStyle(doc.defaultStyle());
-    else
-        asRead.defaultStyle() = doc.defaultStyle();
-    QList<BxStyle> readStyles;
     QList<const BxStyle *> added;
     for (const BxStyle &style : doc.styles()) {
-        if (sourceDefinesStyle(style.name))
-            readStyles.append(style);
-        else
+        if (!sourceDefinesStyle(style.name))
             added.append(&style);
     }
-    asRead.setStyles(readStyles);
-    if (asRead.stylesDigest() != doc.stylesAsRead())
-        return QByteArray();
 
     const BxCharFormat *savedBase = std::exchange(baseRunFormat, nullptr);
     writingStyleDefinition = true;

@@ -470,6 +470,8 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     keptExternalRelIds.clear();
     keptExtraRels.clear();
     referencedStyleIds.clear();
+    sourceStyleIds.reset();
+    sourceStylesStanding.reset();
     styleIdsByName.clear();
     styleNamesById.clear();
     boxesWithPicturesChanged.clear();

@@ -786,6 +786,9 @@ public:
     bool writeStylesPart(const QString &dir, const BxDocument &doc);
     QByteArray stylesPartAsRead(const BxDocument &doc) const;
     QByteArray stylesPartWithAddedStyles(const BxDocument &doc);
+    // True while the styles the Word source defines stand as they were read,
+    // styles the user added beside them aside.
+    bool sourceStylesStand(const BxDocument &doc);
     // A paragraph style `id` the Word source does not define, from the
     // model's `style` (or, without one, from its id alone), as Word writes a
     // style it adds.
@@ -1062,6 +1065,7 @@ public:
     const BxParagraph *trailingBreakOwner = nullptr;
     const BxParagraph *breakWrittenBefore = nullptr;
     std::optional<QSet<QString>> sourceStyleIds; // the style ids the source's styles part defines
+    std::optional<bool> sourceStylesStanding;     // sourceStylesStand(), once worked out
     bool writingStyleDefinition = false;     // no pStyle inside the styles part
     bool writeSettings = false;
     bool evenAndOddHeaders = false;

@@ -2466,6 +2466,23 @@ QString styleChildValue(const QByteArray &style, const QString &child)
     return QStringLiteral("(none)");
 }
 
+// The properties of every paragraph of a document part, in order, in
+// canonical form; empty for a paragraph that states none.
+QStringList paragraphProperties(const QByteArray &document)
+{
+    QStringList properties;
+    QXmlStreamReader reader(document);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.namespaceUri() != QLatin1String(kW))
+            continue;
+        if (reader.name() == u"p")
+            properties.append(QString());
+        else if (reader.name() == u"pPr" && !properties.isEmpty() && properties.last().isEmpty())
+            properties.last() = BxCanonicalXml::canonicalElement(reader);
+    }
+    return properties;
+}
+
 } // namespace
 
 void TestDocxEditedSave::stylesPartStaysAsRead_data()
@@ -2510,7 +2527,8 @@ void TestDocxEditedSave::stylesPartStaysAsRead_data()
 // Edits that leave the styles as they were keep the styles part as the file
 // had it, every byte of it (linked styles, the next style, the gallery
 // flags, theme fonts, the document defaults). A style the user adds goes in
-// before the part's end, as Word adds one, and the rest stays byte for byte.
+// before the part's end, as Word adds one, and the rest stays byte for byte;
+// the paragraphs the user did not touch keep their properties as read.
 void TestDocxEditedSave::stylesPartStaysAsRead()
 {
     QFETCH(QString, path);
@@ -2526,7 +2544,8 @@ void TestDocxEditedSave::stylesPartStaysAsRead()
             QVERIFY(start > 0);
             styles.remove(start, styles.indexOf("</w:style>", start) + 10 - start);
         }
-        source = wordFixture(p("First.") + p("Second."), {{QStringLiteral("word/styles.xml"), styles}});
+        // An empty paragraph between, stating nothing, as Word writes one.
+        source = wordFixture(p("First.") + "<w:p/>" + p("Second."), {{QStringLiteral("word/styles.xml"), styles}});
     }
     Editor editor(source);
     QVERIFY(editor.opened);
@@ -2552,6 +2571,12 @@ void TestDocxEditedSave::stylesPartStaysAsRead()
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
     QVERIFY2(DocxWriterCheck::checkPackage(after).isEmpty(),
              qPrintable(DocxWriterCheck::checkPackage(after).join(QStringLiteral("; "))));
+    // Paragraphs the user did not touch state what they stated.
+    const QStringList readParagraphs = paragraphProperties(before.value(QStringLiteral("word/document.xml")));
+    const QStringList writtenParagraphs = paragraphProperties(after.value(QStringLiteral("word/document.xml")));
+    QCOMPARE(writtenParagraphs.size(), readParagraphs.size());
+    for (qsizetype i = 1; i < readParagraphs.size(); ++i)
+        QCOMPARE(writtenParagraphs.at(i), readParagraphs.at(i));
     if (added.isEmpty()) {
         QVERIFY(written == read);
         return;
