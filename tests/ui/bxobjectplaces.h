@@ -36,27 +36,30 @@ inline QString lettersOf(QStringView text)
     return letters;
 }
 
-// "picture", "rect", "ellipse", "line" or "polygon"; empty for any other
-// block.
-inline QString kindOf(const BxBlock &block)
+// "picture", "rect", "ellipse", "line" or "polygon"; with `textShapes`,
+// "rect text" and "ellipse text" for those holding text. Empty for any
+// other block.
+inline QString kindOf(const BxBlock &block, bool textShapes = false)
 {
     if (block.type() == BxBlockType::Image)
         return QStringLiteral("picture");
     if (block.type() != BxBlockType::Shape)
         return QString();
     const auto &shape = static_cast<const brixo::Doc::BxShape &>(block);
-    if (!shape.textBlocks.empty() || shape.inGroupOf >= 1 || shape.inBoxOf != 0)
+    if (shape.inGroupOf >= 1 || shape.inBoxOf != 0 || (!textShapes && !shape.textBlocks.empty()))
         return QString();
+    // A shape that holds text says so: "rect text".
+    const QString text = shape.textBlocks.empty() ? QString() : QStringLiteral(" text");
     switch (shape.kind) {
     case brixo::Doc::BxShapeKind::Rectangle:
-        return QStringLiteral("rect");
+        return QStringLiteral("rect") + text;
     case brixo::Doc::BxShapeKind::Ellipse:
-        return QStringLiteral("ellipse");
+        return QStringLiteral("ellipse") + text;
     case brixo::Doc::BxShapeKind::Line:
-        return QStringLiteral("line");
+        return text.isEmpty() ? QStringLiteral("line") : QString();
     case brixo::Doc::BxShapeKind::Polygon:
         // One with fewer than two corners is written as its box.
-        return shape.points.size() >= 2 ? QStringLiteral("polygon") : QString();
+        return shape.points.size() >= 2 && text.isEmpty() ? QStringLiteral("polygon") : QString();
     default:
         return QString();
     }
@@ -83,8 +86,10 @@ inline QString floatingWrapOf(const BxBlock &block)
 }
 
 // With `wraps`, each floating object with a wrap is listed there too, as
-// its kind and its wrap: "rect wraps SQUARE".
-inline void collectPlaces(const BlockList &blocks, QStringList &places, int depth, QStringList *wraps = nullptr)
+// its kind and its wrap: "rect wraps SQUARE". With `textShapes`, shapes
+// that hold text are among the objects.
+inline void collectPlaces(const BlockList &blocks, QStringList &places, int depth, QStringList *wraps = nullptr,
+                          bool textShapes = false)
 {
     if (depth > 8)
         return;
@@ -94,7 +99,7 @@ inline void collectPlaces(const BlockList &blocks, QStringList &places, int dept
         if (block->type() == BxBlockType::Table) {
             for (const auto &row : static_cast<const brixo::Doc::BxTable &>(*block).cells) {
                 for (const brixo::Doc::BxTableCell &cell : row)
-                    collectPlaces(cell.blocks, places, depth + 1, wraps);
+                    collectPlaces(cell.blocks, places, depth + 1, wraps, textShapes);
             }
             continue;
         }
@@ -106,7 +111,7 @@ inline void collectPlaces(const BlockList &blocks, QStringList &places, int dept
         if (lettersOf(text).isEmpty())
             continue;
         const auto place = [&](const BxBlock &object) {
-            const QString kind = kindOf(object);
+            const QString kind = kindOf(object, textShapes);
             if (kind.isEmpty() || object.extras->textAnchor != anchor)
                 return;
             qsizetype offset = text.size();
@@ -135,12 +140,13 @@ inline void collectPlaces(const BlockList &blocks, QStringList &places, int dept
     }
 }
 
-// The places of the objects of every section's body, sorted.
-inline QStringList objectPlaces(const brixo::Doc::BxDocument &document)
+// The places of the objects of every section's body, sorted. With
+// `textShapes`, shapes that hold text are among them.
+inline QStringList objectPlaces(const brixo::Doc::BxDocument &document, bool textShapes = false)
 {
     QStringList places;
     for (const brixo::Doc::BxSection &section : document.sections())
-        collectPlaces(section.blocks, places, 0);
+        collectPlaces(section.blocks, places, 0, nullptr, textShapes);
     places.sort();
     return places;
 }

@@ -67,12 +67,27 @@ const QByteArray HwpxFill = "<hc:fillBrush><hc:winBrush faceColor=\"#86AFDC\" ha
                             "</hc:fillBrush><hp:shadow type=\"NONE\" color=\"#B2B2B2\" offsetX=\"0\" offsetY=\"0\" "
                             "alpha=\"0\"/>";
 
-// A drawing object as Hancom writes one: "rect", "ellipse" or "line", with
-// the text wrapping around it as `wrap` says (by default above and below one
-// set in the line, none around a floating one).
+// The text box of a drawing object, holding the one word "Inside".
+const QByteArray HwpxDrawText =
+    "<hp:drawText lastWidth=\"3000\" name=\"\" editable=\"0\"><hp:subList id=\"\" textDirection=\"HORIZONTAL\" "
+    "lineWrap=\"BREAK\" vertAlign=\"CENTER\" linkListIDRef=\"0\" linkListNextIDRef=\"0\" textWidth=\"0\" "
+    "textHeight=\"0\" hasTextRef=\"0\" hasNumRef=\"0\"><hp:p id=\"0\" paraPrIDRef=\"0\" styleIDRef=\"0\" "
+    "pageBreak=\"0\" columnBreak=\"0\" merged=\"0\"><hp:run charPrIDRef=\"0\"><hp:t>Inside</hp:t></hp:run></hp:p>"
+    "</hp:subList><hp:textMargin left=\"283\" right=\"283\" top=\"283\" bottom=\"283\"/></hp:drawText>";
+
+// A drawing object as Hancom writes one: "rect", "ellipse", "line",
+// "polygon", or "rect text" and "ellipse text" for one holding a text box,
+// with the text wrapping around it as `wrap` says (by default above and
+// below one set in the line, none around a floating one).
 QByteArray hwpxShape(const QByteArray &kind, bool inLine, const QByteArray &wrap = {})
 {
     QByteArray body;
+    if (kind.endsWith(" text")) {
+        const QByteArray element = kind.left(kind.indexOf(' '));
+        const QByteArray shape = hwpxShape(element, inLine, wrap);
+        const qsizetype at = shape.indexOf("<hc:pt0") >= 0 ? shape.indexOf("<hc:pt0") : shape.indexOf("<hc:center");
+        return shape.left(at) + HwpxDrawText + shape.mid(at);
+    }
     if (kind == "rect") {
         body = hwpxObjectHead("rect", inLine, wrap) + " ratio=\"0\">" + hwpxShapeCommon() + HwpxFill
                + "<hc:pt0 x=\"0\" y=\"0\"/><hc:pt1 x=\"3000\" y=\"0\"/><hc:pt2 x=\"3000\" y=\"2000\"/>"
@@ -275,17 +290,27 @@ Object readObject(QXmlStreamReader &reader, const QString &format)
     if (format == QLatin1String("hwpx"))
         object.kind = element == u"pic" ? QStringLiteral("picture") : element;
     int depth = 1;
+    QString text; // the words the object holds, in its first choice
+    bool inFallback = false;
+    bool inWords = false; // in a w:t
     while (depth > 0 && !reader.atEnd()) {
         const auto token = reader.readNext();
         if (token == QXmlStreamReader::EndElement) {
             --depth;
+            inFallback = inFallback && reader.name() != u"Fallback";
             continue;
         }
+        if (token == QXmlStreamReader::Characters && !inFallback && !reader.isWhitespace()
+            && (format != QLatin1String("docx") || inWords))
+            text += reader.text();
+        inWords = false;
         if (token != QXmlStreamReader::StartElement)
             continue;
         ++depth;
         const QStringView name = reader.name();
         const QXmlStreamAttributes a = reader.attributes();
+        inFallback = inFallback || name == u"Fallback";
+        inWords = name == u"t";
         if (format == QLatin1String("docx")) {
             // The first choice of a markup-compatibility wrapper is Word's.
             if (object.setting.isEmpty() && (name == u"inline" || name == u"anchor"))
@@ -317,6 +342,8 @@ Object readObject(QXmlStreamReader &reader, const QString &format)
     }
     if (object.kind == QLatin1String("rectangle"))
         object.kind = QStringLiteral("rect");
+    if (!text.isEmpty())
+        object.kind += QLatin1Char(' ') + text;
     return object;
 }
 
@@ -458,6 +485,13 @@ void TestCrossObjectPlaces::objectKeepsItsPlaceAndKind_data()
     QTest::newRow("hwpx polygon to odt") << hwpx("polygon", true) << QStringLiteral("odt")
                                          << QStringLiteral("Before [in line polygon 0 0 3000 2000: "
                                                            "0,2000 1500,0 3000,2000] after");
+    for (const char *kind : {"rect text", "ellipse text"}) {
+        for (const char *target : {"docx", "odt"}) {
+            QTest::addRow("hwpx %s in line to %s", kind, target)
+                << hwpx(kind, true) << QString::fromLatin1(target)
+                << QStringLiteral("Before [in line %1 Inside] after").arg(QLatin1String(kind).left(QLatin1String(kind).indexOf(u' ')));
+        }
+    }
     QTest::newRow("hwpx floating rect to docx") << hwpx("rect", false) << QStringLiteral("docx")
                                                 << QStringLiteral("Before [floating rect] after");
     // In a table's cell, as in the body.
@@ -518,12 +552,12 @@ void TestCrossObjectPlaces::objectKeepsItsPlaceAndKind()
     QCOMPARE(paragraphWithObjects(mainPart(saved, target), target, QStringLiteral("Before")), expected);
 
     // Opened again, the object stands where it stood, as what it was.
-    const QStringList places = BxObjectPlaces::objectPlaces(*vm.document());
+    const QStringList places = BxObjectPlaces::objectPlaces(*vm.document(), true);
     QCOMPARE(places.size(), 1);
     BxEditorViewModel reopened;
     reopened.openDocument(QUrl::fromLocalFile(saved));
     QVERIFY(reopened.document());
-    QCOMPARE(BxObjectPlaces::objectPlaces(*reopened.document()), places);
+    QCOMPARE(BxObjectPlaces::objectPlaces(*reopened.document(), true), places);
 }
 
 // A floating object keeps the way the text wraps around it when saved as

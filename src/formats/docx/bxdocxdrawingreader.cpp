@@ -241,14 +241,18 @@ bool isFillElement(QStringView name)
 
 } // namespace
 
-// The shape's own properties (wps:spPr): its fill and its outline. A fill or
-// line it does not state comes from its style.
+// The shape's own properties (wps:spPr): its outline's kind, its fill and
+// its line. A fill or line it does not state comes from its style.
 void DrawingShapeLook::readProperties(QXmlStreamReader &reader, const QMap<QString, QColor> &theme)
 {
     walkXmlChildren(reader, [&](int depth) {
         const QStringView name = reader.name();
         if (depth != 1)
             return BxXmlStep::Descend;
+        if (name == u"prstGeom") {
+            ellipse = reader.attributes().value(QLatin1String("prst")) == u"ellipse";
+            return BxXmlStep::Descend;
+        }
         if (name == u"noFill") {
             fill = QColor();
             return BxXmlStep::Descend;
@@ -304,6 +308,8 @@ void DrawingShapeLook::readStyle(QXmlStreamReader &reader, const QMap<QString, Q
 // draws no outline and no fill that neither states.
 void DrawingShapeLook::applyTo(BxShape &shape) const
 {
+    if (ellipse)
+        shape.kind = BxShapeKind::Ellipse;
     shape.fillColor = fill ? *fill : styleFill.value_or(QColor());
     shape.strokeColor = line ? *line : styleLine.value_or(QColor());
     shape.strokeWidth = shape.strokeColor.isValid() ? (lineWidth >= 0 ? lineWidth : DefaultLineWidth) : 0.0;

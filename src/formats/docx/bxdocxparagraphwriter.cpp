@@ -1822,12 +1822,12 @@ void BxDocxWriterPrivate::writeDrawingRun(QXmlStreamWriter &xml, const BxBlock &
     if (drawing.type() != BxBlockType::Shape)
         return;
     const auto &shape = static_cast<const BxShape &>(drawing);
+    const auto writeTextBoxParagraph = [&](const BxParagraph &paragraph) { writeParagraph(xml, paragraph, -1, -1); };
     if (!keptShapeHolds(shape) && drawsAsWordShape(shape)) {
-        writeWordShapeRun(xml, shape);
+        writeWordShapeRun(xml, shape, writeTextBoxParagraph);
         return;
     }
-    writeShapeRun(xml, shape,
-                  [&](const BxParagraph &paragraph) { writeParagraph(xml, paragraph, -1, -1); });
+    writeShapeRun(xml, shape, writeTextBoxParagraph);
 }
 
 void BxDocxWriterPrivate::writePictureRun(QXmlStreamWriter &xml, const BxImage &image)

@@ -181,6 +181,8 @@ struct DrawingShapeLook
     double lineWidth = -1.0;
     std::optional<QColor> styleFill;
     std::optional<QColor> styleLine;
+    // An ellipse's preset outline; any other is taken as the box.
+    bool ellipse = false;
 
     void readProperties(QXmlStreamReader &reader, const QMap<QString, QColor> &theme);
     void readStyle(QXmlStreamReader &reader, const QMap<QString, QColor> &theme);

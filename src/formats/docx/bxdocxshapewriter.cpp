@@ -1,9 +1,10 @@
 // A drawing shape of another format (a rectangle, an ellipse, a line, a
-// polygon) that stands in a paragraph among its words, written as Word
-// writes one: a DrawingML shape (ECMA-376 Part 1, 20.4 and the Office 2010
-// wps extension) set in the line (wp:inline) or floating from the paragraph
-// (wp:anchor), in a markup-compatibility wrapper whose fallback is the same
-// shape in VML for consumers without the extension.
+// polygon, with the text it holds) that stands in a paragraph among its
+// words, written as Word writes one: a DrawingML shape (ECMA-376 Part 1,
+// 20.4 and the Office 2010 wps extension) set in the line (wp:inline) or
+// floating from the paragraph (wp:anchor), in a markup-compatibility
+// wrapper whose fallback is the same shape in VML for consumers without the
+// extension.
 
 #include "bxdocxwriter_p.h"
 
@@ -146,9 +147,11 @@ BxDocxDrawingFrame floatingFrameOf(const BxShape &shape)
 
 bool drawsAsWordShape(const BxShape &shape)
 {
-    return (shape.kind == BxShapeKind::Rectangle || shape.kind == BxShapeKind::Ellipse
-            || shape.kind == BxShapeKind::Line || hasOutline(shape))
-           && shape.textBlocks.empty() && shape.inGroupOf < 1 && shape.inBoxOf == 0 && shape.boxId <= 0;
+    // A line holds no text; a box that holds objects among its text is
+    // written as the file had it.
+    return (shape.kind == BxShapeKind::Rectangle || shape.kind == BxShapeKind::Ellipse || hasOutline(shape)
+            || (shape.kind == BxShapeKind::Line && shape.textBlocks.empty()))
+           && shape.inGroupOf < 1 && shape.inBoxOf == 0 && shape.boxId <= 0;
 }
 
 bool standsInLineAsCharacter(const BxShape &shape)
@@ -156,7 +159,8 @@ bool standsInLineAsCharacter(const BxShape &shape)
     return keptAttributeMap(shape.posRaw).value(QStringLiteral("treatAsChar")) == QLatin1String("1");
 }
 
-void BxDocxWriterPrivate::writeWordShapeRun(QXmlStreamWriter &xml, const BxShape &shape)
+void BxDocxWriterPrivate::writeWordShapeRun(QXmlStreamWriter &xml, const BxShape &shape,
+                                            const std::function<void(const BxParagraph &)> &writeTextBoxParagraph)
 {
     const QString a = QString(kNsA);
     const QString wps = QString(kNsWps);
@@ -195,7 +199,25 @@ void BxDocxWriterPrivate::writeWordShapeRun(QXmlStreamWriter &xml, const BxShape
     writeColourFill(xml, stroked ? shape.strokeColor : QColor());
     xml.writeEndElement(); // a:ln
     xml.writeEndElement(); // wps:spPr
+    // The text in the shape (ECMA-376 Part 1, 20.4 with the wps
+    // extension's txbx), placed in it as the source's text box was.
+    if (!shape.textBlocks.empty()) {
+        xml.writeStartElement(wps, QStringLiteral("txbx"));
+        xml.writeStartElement(W, QStringLiteral("txbxContent"));
+        for (const auto &paragraph : shape.textBlocks) {
+            if (paragraph)
+                writeTextBoxParagraph(*paragraph);
+        }
+        xml.writeEndElement(); // w:txbxContent
+        xml.writeEndElement(); // wps:txbx
+    }
     xml.writeEmptyElement(wps, QStringLiteral("bodyPr"));
+    if (!shape.textBlocks.empty()) {
+        const QString align = keptAttributeMap(shape.drawTextRaw).value(QStringLiteral("vertAlign"));
+        xml.writeAttribute(QStringLiteral("anchor"), align == QLatin1String("CENTER")   ? QStringLiteral("ctr")
+                                                     : align == QLatin1String("BOTTOM") ? QStringLiteral("b")
+                                                                                        : QStringLiteral("t"));
+    }
     xml.writeEndElement(); // wps:wsp
     xml.writeEndElement(); // a:graphicData
     xml.writeEndElement(); // a:graphic
@@ -203,7 +225,7 @@ void BxDocxWriterPrivate::writeWordShapeRun(QXmlStreamWriter &xml, const BxShape
     xml.writeEndElement(); // w:drawing
     xml.writeEndElement(); // mc:Choice
     xml.writeStartElement(mc, QStringLiteral("Fallback"));
-    writeVmlPict(xml, shape, {}, inLine, floating.offset);
+    writeVmlPict(xml, shape, writeTextBoxParagraph, inLine, floating.offset);
     xml.writeEndElement(); // mc:Fallback
     xml.writeEndElement(); // mc:AlternateContent
     xml.writeEndElement(); // w:r

@@ -887,7 +887,8 @@ public:
     // A shape of another format that stands among a paragraph's words, as
     // a run holding a DrawingML shape in the line or floating from the
     // paragraph, with its VML fallback.
-    void writeWordShapeRun(QXmlStreamWriter &xml, const BxShape &shape);
+    void writeWordShapeRun(QXmlStreamWriter &xml, const BxShape &shape,
+                           const std::function<void(const BxParagraph &)> &writeTextBoxParagraph);
     // The same shape as a run of a paragraph holding other drawings.
     void writeShapeRun(QXmlStreamWriter &xml, const BxShape &shape,
                        const std::function<void(const BxParagraph &)> &writeTextBoxParagraph);

@@ -491,8 +491,7 @@ void BxOdtParserPrivate::readParagraphElement(QXmlStreamReader &reader, BxBlockL
             if (!block || block->type() != BxBlockType::Shape || offset < 0)
                 continue;
             const auto *shape = static_cast<const BxShape *>(block);
-            if (shape->kind == BxShapeKind::Equation || !shape->textBlocks.empty()
-                || !shape->posRaw.contains(QLatin1String("treatAsChar=")))
+            if (shape->kind == BxShapeKind::Equation || !shape->posRaw.contains(QLatin1String("treatAsChar=")))
                 continue;
             if (paragraph->extras->textAnchor == 0)
                 paragraph->extras.set(&BxBlockExtras::textAnchor, ++textAnchorCounter);

@@ -625,7 +625,9 @@ static QHash<int, QList<const BxShape *>> shapesAmongWords(const BxSection &sect
             if (next->type() != BxBlockType::Shape || claimed.contains(i))
                 return;
             const auto *shape = static_cast<const BxShape *>(next);
-            if (shape->kind == BxShapeKind::Equation || !shape->textBlocks.empty() || shape->inGroupOf >= 1
+            // A shape's own text goes in it; one whose text holds objects
+            // stays where the file's order puts it.
+            if (shape->kind == BxShapeKind::Equation || shape->inGroupOf >= 1
                 || shape->inBoxOf != 0 || shape->boxId > 0 || !shape->posRaw.contains(QLatin1String("treatAsChar=")))
                 return;
             claimed.insert(i);

@@ -200,12 +200,29 @@ QString packageText(const Parts &parts, const QString &partName)
     }
     QString text;
     QString paragraph;
+    // The paragraphs of a text box among a paragraph's words follow that
+    // paragraph, as the shape holding them follows it in the model; what a
+    // markup-compatibility fallback repeats is not read.
+    QString boxText;
+    int paragraphDepth = 0;
+    int fallbackDepth = 0;
+    const QString mc = QString(brixo::Docx::kNsMc);
     bool skipParagraph = false;
     int skipDepth = 0;
     QXmlStreamReader reader(parts.value(partName));
     const QString w = QString(brixo::Docx::kNsW);
     while (!reader.atEnd()) {
         reader.readNext();
+        if (fallbackDepth > 0) {
+            fallbackDepth += reader.isStartElement() ? 1 : reader.isEndElement() ? -1 : 0;
+            continue;
+        }
+        if (reader.isStartElement() && reader.namespaceUri() == mc && reader.name() == QLatin1String("Fallback")) {
+            fallbackDepth = 1;
+            continue;
+        }
+        if (reader.isStartElement() && reader.namespaceUri() == w && reader.name() == QLatin1String("p"))
+            ++paragraphDepth;
         if (reader.isStartElement()) {
             if (reader.namespaceUri() == w && reader.name() == QLatin1String("hyperlink")
                 && noteLinkIds.contains(reader.attributes().value(QString(brixo::Docx::kNsR), QLatin1String("id")).toString()))
@@ -219,22 +236,24 @@ QString packageText(const Parts &parts, const QString &partName)
             if (reader.namespaceUri() == w && (reader.name() == QLatin1String("t") || reader.name() == QLatin1String("delText"))) {
                 const QString t = reader.readElementText();
                 if (skipDepth == 0)
-                    paragraph += t;
+                    (paragraphDepth > 1 ? boxText : paragraph) += t;
                 if (skipDepth > 0)
                     --skipDepth;
             }
         } else if (reader.isEndElement()) {
             if (skipDepth > 0)
                 --skipDepth;
-            if (reader.namespaceUri() == w && reader.name() == QLatin1String("p")) {
+            if (reader.namespaceUri() == w && reader.name() == QLatin1String("p") && --paragraphDepth == 0) {
                 if (!skipParagraph)
                     text += paragraph;
+                text += boxText;
                 paragraph.clear();
+                boxText.clear();
                 skipParagraph = false;
             }
         }
     }
-    text += paragraph;
+    text += paragraph + boxText;
     return stripped(text);
 }
 
