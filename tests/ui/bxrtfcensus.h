@@ -39,6 +39,7 @@ struct Figures
     int headLines = 0;
     int ownParagraphs = 0;
     int addedColours = 0;
+    int listLabels = 0;
 };
 
 // The number an information entry such as {\nofwords21} holds; -1 when the
@@ -430,26 +431,76 @@ inline QStringList ownParagraphGroups(const QString &text)
     return paragraphs;
 }
 
+inline QString wordsWithPictures(const QString &text);
+
+// The saved text with the typed words taken out, line breaks aside.
+inline QString withoutTypedWords(const QString &saved, const QStringList &typed)
+{
+    QString text = saved;
+    text.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    for (const QString &word : typed)
+        text.remove(QLatin1Char(' ') + word).remove(word + QLatin1Char(' ')).remove(word);
+    return text;
+}
+
 // Every such paragraph stands in the saved file as written, pictures among
-// its words included, but those a typed word went into (one each at most).
+// its words included; one a word was typed into stands there too, the
+// typed word aside. Only a paragraph without words of its own (empty, or a
+// picture alone) may be written anew where a word went into it (one each
+// at most).
 inline QStringList changedOwnParagraphs(const QString &source, const QString &saved, const QStringList &typed,
                                         Figures &figures)
 {
     const QStringList paragraphs = ownParagraphGroups(source);
+    const QString withoutTyped = withoutTypedWords(saved, typed);
     QStringList lost;
+    qsizetype wordless = 0;
     for (const QString &paragraph : paragraphs) {
-        if (!saved.contains(paragraph))
+        QString flat = paragraph;
+        flat.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+        if (saved.contains(paragraph) || withoutTyped.contains(flat))
+            continue;
+        if (wordsWithPictures(paragraph).remove(QChar(0xFFFC)).trimmed().isEmpty())
+            ++wordless;
+        else
             lost << paragraph;
     }
     figures.ownParagraphs += int(paragraphs.size());
-    if (lost.size() > typed.size())
-        return {QStringLiteral("%1 of %2 paragraphs in groups of their own are not saved as written, though %3 "
-                               "words were typed; the first: \"%4\"")
+    if (!lost.isEmpty() || wordless > typed.size())
+        return {QStringLiteral("%1 of %2 paragraphs in groups of their own are not saved as written, the typed words "
+                               "aside (and %3 without words, though %4 words were typed); the first: \"%5\"")
                     .arg(lost.size())
                     .arg(paragraphs.size())
+                    .arg(wordless)
                     .arg(typed.size())
-                    .arg(lost.first().left(300))};
+                    .arg(lost.value(0).left(300))};
     return {};
+}
+
+// The list labels a file writes for readers without lists ({\listtext …},
+// RTF 1.9.1) stand in the saved file as written, each as often as in the
+// file.
+inline QStringList changedListLabels(const QString &source, const QString &saved, Figures &figures)
+{
+    static const QRegularExpression label(QStringLiteral("\\{\\\\listtext(?![a-z])[^{}]*\\}"));
+    QString flatSource = source;
+    flatSource.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    QString flatSaved = saved;
+    flatSaved.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    QHash<QString, int> counts;
+    for (auto it = label.globalMatch(flatSource); it.hasNext();)
+        ++counts[it.next().captured()];
+    QStringList problems;
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
+        figures.listLabels += it.value();
+        const qsizetype written = flatSaved.count(it.key());
+        if (written < it.value())
+            problems << QStringLiteral("the list label \"%1\" stands %2 times in the file, saved %3 times")
+                            .arg(it.key().left(200))
+                            .arg(it.value())
+                            .arg(written);
+    }
+    return problems;
 }
 
 // The colours a save adds after the entries of the file's colour table are
@@ -704,6 +755,7 @@ inline QStringList changedHeader(const QString &sourcePath, const QString &saved
     problems += changedHeadLines(source, saved, figures);
     problems += changedOwnParagraphs(source, saved, typed, figures);
     problems += unnamedAddedColours(source, saved, figures);
+    problems += changedListLabels(source, saved, figures);
     return problems;
 }
 

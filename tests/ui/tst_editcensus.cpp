@@ -788,8 +788,9 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census RTF: %d pictures among the words of their paragraphs compared by the words around them",
           t.rtfHeader.picturesAmongWords);
     qInfo("edit census RTF: %d lines before the body compared as lines of the saved file", t.rtfHeader.headLines);
-    qInfo("edit census RTF: %d paragraphs written as groups of their own compared as read",
+    qInfo("edit census RTF: %d paragraphs written as groups of their own compared as read, typed words aside",
           t.rtfHeader.ownParagraphs);
+    qInfo("edit census RTF: %d list labels compared as read", t.rtfHeader.listLabels);
     qInfo("edit census RTF: %d colours added to a file's colour table checked for a word naming them",
           t.rtfHeader.addedColours);
     qInfo("edit census ODT: %d marks and fields compared with their attributes and text", t.odtMarks);

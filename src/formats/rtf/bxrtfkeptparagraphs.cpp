@@ -1,5 +1,6 @@
 #include "formats/rtf/bxrtfkeptparagraphs.h"
 #include "formats/rtf/bxrtfparser_p.h"
+#include "formats/rtf/bxrtfwriter_p.h"
 
 #include "doc/bxdocument.h"
 #include "doc/bxfileformat.h"
@@ -30,10 +31,18 @@ const BxParagraph *asParagraph(const BxBlock *block)
     return block && block->type() == BxBlockType::Paragraph ? static_cast<const BxParagraph *>(block) : nullptr;
 }
 
-// Typed words written into a kept text: escaped, and with Unicode written
-// in a group of its own that states how many replacements follow, whatever
-// the text around says.
-QString typedWordsText(const QString &typed)
+// Whether the \uc of the document's opening is in force at `at` in a kept
+// text: neither it nor the words it goes on from set one of their own.
+bool inDocumentsSkip(const BxRtfKeptParagraph &kept, qsizetype at)
+{
+    static const QRegularExpression skipWord(QStringLiteral("\\\\uc\\d"));
+    return !kept.state.contains(skipWord) && !QStringView(kept.text).left(at).contains(skipWord);
+}
+
+// Typed words written into a kept text: escaped, Unicode with the document's
+// replacements where its \uc is in force, else in a group of its own that
+// states how many replacements follow.
+QString typedWordsText(const QString &typed, bool documentsSkip)
 {
     QString out;
     bool wide = false;
@@ -45,6 +54,8 @@ QString typedWordsText(const QString &typed)
             out += QStringLiteral("\\line ");
         } else if (unit == u'\t') {
             out += QStringLiteral("\\tab ");
+        } else if (unit > 127 && documentsSkip) {
+            out += escapeRtf(QString(c));
         } else if (unit > 127 || unit < 32) {
             out += QStringLiteral("\\u%1?").arg(qint16(unit));
             wide = true;
@@ -123,9 +134,9 @@ BxRtfKeptText BxRtfKeptParagraphs::takeFrom(const QList<const BxBlock *> &blocks
         return {opening(place, previous) + m_paragraphs.at(place).text, place, count};
     }
     // The next kept text, typed into: paragraphs without pictures among
-    // their words.
+    // their words, whose words the reader placed.
     const int place = m_lastTaken + 1;
-    if (among > 0 || place >= m_paragraphs.size() || m_paragraphs.at(place).words.size() < 2)
+    if (among > 0 || place >= m_paragraphs.size() || m_paragraphs.at(place).words.isEmpty())
         return {};
     const int count = int(m_paragraphs.at(place).words.size());
     if (count > offered)
@@ -182,10 +193,11 @@ QString BxRtfKeptParagraphs::withTypedWords(int place, const QList<const BxBlock
             continue;
         const qsizetype at = atEnd ? words.to : words.from;
         // A control word right before the place needs its blank.
-        static const QRegularExpression openWord(QStringLiteral("\\\\[A-Za-z]+-?\\d*$"));
+        // (at the very end: "$" would also match before a line break).
+        static const QRegularExpression openWord(QStringLiteral("\\\\[A-Za-z]+-?\\d*\\z"));
         const bool blank = openWord.match(QStringView(kept.text).left(at)).hasMatch();
-        return kept.text.left(at) + (blank ? QStringLiteral(" ") : QString()) + typedWordsText(typed)
-               + kept.text.mid(at);
+        return kept.text.left(at) + (blank ? QStringLiteral(" ") : QString())
+               + typedWordsText(typed, inDocumentsSkip(kept, at)) + kept.text.mid(at);
     }
     return {};
 }
@@ -218,8 +230,9 @@ QByteArray BxRtfKeptParagraphs::toRecord(const QList<std::pair<QByteArray, BxRtf
     QJsonArray record;
     for (const auto &[print, paragraph] : paragraphs) {
         QJsonArray entry{QString::fromLatin1(print), paragraph.text, paragraph.state, paragraph.after};
-        // The words of a text holding one paragraph are not needed.
-        if (paragraph.words.size() > 1) {
+        // Where the words stand, for words typed at either end; a record
+        // without them keeps the paragraphs only while they are as read.
+        if (!paragraph.words.isEmpty()) {
             QJsonArray words;
             for (const BxRtfParagraphWords &spot : paragraph.words)
                 words.append(QJsonArray{double(spot.characters), double(spot.from), double(spot.to)});
@@ -311,6 +324,15 @@ void BxRtfParserPrivate::openParagraphSpan(const RtfControlWord &word)
     if (groups.size() == 3 && lastOpenBrace >= 0 && lastOpenBrace < start
         && QStringView(src).mid(lastOpenBrace + 1, start - lastOpenBrace - 1).trimmed().isEmpty()) {
         openParagraphSpanAt(lastOpenBrace, -1, 3);
+        return;
+    }
+    // Word writes a list paragraph's label, {\listtext ...}, before its
+    // \pard: the paragraph is kept with it.
+    constexpr qsizetype kMaxListText = 4096;
+    static const QRegularExpression listText(QStringLiteral("^\\{\\\\listtext(?![a-z])[^{}]*\\}\\s*$"));
+    if (groups.size() == 2 && listTextStart >= 0 && listTextStart < start && start - listTextStart <= kMaxListText
+        && listText.match(QStringView(src).mid(listTextStart, start - listTextStart)).hasMatch()) {
+        openParagraphSpanAt(listTextStart, -1);
         return;
     }
     openParagraphSpanAt(start, -1);
@@ -454,9 +476,9 @@ void BxRtfParserPrivate::closeParagraphSpan()
     entry.picturesAfter = span.picturesAfter;
     entry.following = span.following;
     entry.kept.text = src.mid(span.start, pos - span.start);
-    if (!span.following.isEmpty())
-        entry.kept.words = span.words;
-    static const QRegularExpression plainOpening(QStringLiteral("^\\s*\\\\pard\\s*\\\\plain(?![a-z])"));
+    entry.kept.words = span.words;
+    static const QRegularExpression plainOpening(
+        QStringLiteral("^\\s*(?:\\{\\\\listtext(?![a-z])[^{}]*\\}\\s*)?\\\\pard\\s*\\\\plain(?![a-z])"));
     if (!plainOpening.match(entry.kept.text).hasMatch()) {
         if (span.after >= 0) {
             // It goes on in the format the paragraph before it left.

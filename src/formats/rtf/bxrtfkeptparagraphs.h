@@ -72,11 +72,12 @@ public:
 
     // The text to write for the paragraphs `blocks` begin with (the
     // pictures alone in the first one's line, that paragraph, the pictures
-    // among its words and the paragraphs after it) while they are as read. Paragraphs kept as one text, where
-    // each next began inside the group the one before ended in, are given
-    // together; one of them the user typed into at its start or end keeps
-    // the file's words with the typed ones added there. None when the first
-    // paragraph is not kept as read.
+    // among its words and the paragraphs after it) while they are as read.
+    // Paragraphs kept as one text, where each next began inside the group
+    // the one before ended in, are given together. A kept text one of whose
+    // paragraphs the user only typed into, at its start or its end in the
+    // format of the words there, keeps the file's words with the typed ones
+    // added there. None when the first paragraph is not kept as read.
     BxRtfKeptText takeFrom(const QList<const brixo::Doc::BxBlock *> &blocks, int previous);
     // The most paragraphs one kept text stands for.
     int mostParagraphs() const { return m_mostParagraphs; }

@@ -194,6 +194,7 @@ void BxRtfParserPrivate::reset()
     sectionWordsOpen = false;
     lists = BxRtfLists();
     lastOpenBrace = -1;
+    listTextStart = -1;
     keptGroupStart = -1;
     styleHeadingLevels.clear();
     haveStylesheet = false;
@@ -1068,8 +1069,11 @@ bool BxRtfParserPrivate::handleStandardWord(const RtfControlWord &w)
     }
     if (n == QLatin1String("listtext")) {
         // The label a list paragraph shows, for readers without lists.
-        if (!lists.isEmpty() && skipDepth == 0)
+        if (!lists.isEmpty() && skipDepth == 0) {
             skipDepth = 1;
+            if (groups.size() == 3 && unkeptGroups == 0)
+                listTextStart = lastOpenBrace;
+        }
         return true;
     }
     if (n == QLatin1String("nonesttables")) {

@@ -303,6 +303,8 @@ private:
     BxRtfKeptHeader kept;
     qsizetype lastOpenBrace = -1;
     qsizetype keptGroupStart = -1;
+    // Where the last list label group at the document's level opened.
+    qsizetype listTextStart = -1;
     QHash<int, int> styleHeadingLevels;
     bool haveStylesheet = false;
     // The destination being passed over while its text is kept, and the

@@ -753,7 +753,8 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
     BxRtfKeptParagraphs asRead(doc);
     BxRtfKeptTables tablesAsRead(doc);
     BxRtfBookmarkScope bookmarks(doc);
-    static const QRegularExpression plainOpening(QStringLiteral("^\\s*\\\\pard\\s*\\\\plain(?![a-z])"));
+    static const QRegularExpression plainOpening(
+        QStringLiteral("^\\s*(?:\\{\\\\listtext(?![a-z])[^{}]*\\}\\s*)?\\\\pard\\s*\\\\plain(?![a-z])"));
     bool levelPlain = true;
     int previousKept = -1;
     const auto plainLevel = [&out, &levelPlain, &previousKept] {

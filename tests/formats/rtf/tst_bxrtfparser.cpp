@@ -601,7 +601,7 @@ void TestBxRtfParser::textThatSetsNothingTakesTheDefaults()
 }
 
 // A file that gives neither size nor font is saved in its own face at 12 pt,
-// also where the paragraph is written anew (a word typed into it).
+// also where a word is typed into the paragraph.
 void TestBxRtfParser::defaultsSurviveASave()
 {
     auto doc = read(QStringLiteral("{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss\\fcharset0 Helvetica;}\\pard Words.\\par}"));
@@ -611,8 +611,9 @@ void TestBxRtfParser::defaultsSurviveASave()
     typed->runs.first().text.prepend(QStringLiteral("Typed "));
     const QString saved = brixo::Rtf::BxRtfWriter().toRtf(*doc);
     QVERIFY2(saved.contains(QLatin1String("Helvetica;")), qPrintable(saved));
-    // The run states neither, as the file did: RTF's plain format gives both.
-    QVERIFY2(saved.contains(QLatin1String("{Typed Words.}")), qPrintable(saved));
+    // The paragraph states neither, as the file did: RTF's plain format
+    // gives both.
+    QVERIFY2(saved.contains(QLatin1String("\\pard Typed Words.\\par")), qPrintable(saved));
     const auto again = read(saved);
     QVERIFY(again);
     const BxParagraph *p = paragraph(*again, 0);

@@ -392,7 +392,8 @@ void TestRtfHeaderFooter::bodyPageFieldsAreFields()
     doc->setModified(true);
     const QString saved = BxRtfWriter().toRtf(*doc);
     QCOMPARE(saved.count(QLatin1String("{\\field{\\*\\fldinst ")), 2);
-    QVERIFY2(saved.contains(QLatin1String("{\\field{\\*\\fldinst  PAGE \\\\* MERGEFORMAT }")), qPrintable(saved));
+    QVERIFY2(saved.contains(QLatin1String("{\\field{\\*\\fldinst {\\f0  PAGE \\\\* MERGEFORMAT }}{\\fldrslt {\\f0\\b 3}}}")),
+             qPrintable(saved));
     QVERIFY2(saved.contains(QLatin1String("{\\field{\\*\\fldinst NUMPAGES}")), qPrintable(saved));
     const std::optional<BxDocument> again = BxRtfParser().parse(saved);
     QVERIFY(again);

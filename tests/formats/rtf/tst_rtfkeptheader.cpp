@@ -471,7 +471,9 @@ void TestRtfKeptHeader::unicodeSkipIsKept()
     QCOMPARE(saved.count(QRegularExpression(QStringLiteral("\\\\uc\\d"))), 1);
     const QString written = QStringLiteral("\\u233") + (skip == 0 ? QStringLiteral(" ") : QString(skip, QLatin1Char('?')));
     QCOMPARE(saved.count(QLatin1String("\\u233")), 3);
-    QCOMPARE(saved.count(written), 3);
+    // The file's own stand as read, the typed one with as many replacements.
+    QCOMPARE(saved.count(e), e == written ? 3 : 2);
+    QVERIFY2(saved.contains(QStringLiteral("N") + written), qPrintable(saved));
     auto again = read(saved);
     QVERIFY(again);
     QCOMPARE(paragraphAt(*again, 0)->plainText(), QStringLiteral("N\u00e9 Caf\u00e9 cr\u00e9me"));

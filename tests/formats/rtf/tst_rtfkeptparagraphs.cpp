@@ -235,9 +235,10 @@ void TestRtfKeptParagraphs::paragraphBegunInTheGroupBeforeKeepsItsWords_data()
         << QString(pair).replace(QStringLiteral("\\par \\loch\\f0 x}"), QStringLiteral("\\par \\loch\\f0 Typed x}"));
     QTest::newRow("typed at the end of the first of them")
         << 1 << true << QStringLiteral(" Typed") << QString(pair).replace(QStringLiteral("up}"), QStringLiteral("up Typed}"));
+    // RTF's own one replacement (\uc1) is in force: the file states no \uc.
     QTest::newRow("Hangul typed at the end")
         << 2 << true << QStringLiteral("\\uD55C") // a stand-in, replaced below
-        << QString(pair).replace(QStringLiteral("down}"), QStringLiteral("down{\\uc1 \\u-10916?}}"));
+        << QString(pair).replace(QStringLiteral("down}"), QStringLiteral("down\\u-10916?}"));
 }
 
 void TestRtfKeptParagraphs::paragraphBegunInTheGroupBeforeKeepsItsWords()

@@ -118,6 +118,10 @@ private slots:
     void keptRowsTakeLinearWork();
     void pictureAmongWordsKeepsItsPlace_data();
     void pictureAmongWordsKeepsItsPlace();
+    void typedParagraphKeepsItsWords_data();
+    void typedParagraphKeepsItsWords();
+    void listLabelBeforeItsParagraphIsKept_data();
+    void listLabelBeforeItsParagraphIsKept();
 };
 
 void TestRtfSaveKeeps::picturesAreWrittenOnce_data()
@@ -368,7 +372,7 @@ void TestRtfSaveKeeps::linkKeepsWhatItWasReadWith_data()
                                             + QStringLiteral("\n\\par");
     QTest::newRow("typed into the link")
         << QStringLiteral("click me") << 1
-        << QStringLiteral("{\\field{\\*\\fldinst  HYPERLINK \"https://example.com/\" }{\\fldrslt ");
+        << QStringLiteral("{\\field{\\*\\fldinst { HYPERLINK \"https://example.com/\" }}{\\fldrslt{Typed click me}}}");
     // A look the file gives the link is the file's.
     QTest::newRow("link the file underlines, typed into")
         << QStringLiteral("\\ul\\cf1 click me") << 1 << QStringLiteral("\\ul\\cf1 Typed click me");
@@ -453,13 +457,13 @@ void TestRtfSaveKeeps::typedWordTakesItsRunsWords_data()
     QTest::addColumn<QString>("written");
     const QString fonts = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Helvetica;}{\\f1\\fmodern Courier;}}");
     QTest::newRow("size and face unstated") << fonts + QStringLiteral("\\pard Words.\\par}") << 0.0
-                                            << QStringLiteral("{Typed Words.}");
+                                            << QStringLiteral("\\pard Typed Words.\\par");
     QTest::newRow("no font table") << QStringLiteral("{\\rtf1\\ansi\\pard {\\b Words.}\\par}") << 0.0
                                    << QStringLiteral("{\\b Typed Words.}");
     QTest::newRow("default size stated") << fonts + QStringLiteral("\\pard {\\f0\\fs24 Words.}\\par}") << 0.0
                                          << QStringLiteral("{\\f0\\fs24 Typed Words.}");
     QTest::newRow("stated, then plain") << fonts + QStringLiteral("\\pard {\\fs24\\f1 A}{\\plain Words.}\\par}") << 0.0
-                                        << QStringLiteral("{\\f1\\fs24 Typed A}{Words.}");
+                                        << QStringLiteral("{\\fs24\\f1 Typed A}{\\plain Words.}");
     // Word writes the associated face first, so that readers which take a
     // bare \af for the run's face still end on \f.
     QTest::newRow("associated face first") << fonts + QStringLiteral("\\pard {\\af0\\f1 Words.}\\par}") << 0.0
@@ -616,6 +620,108 @@ void TestRtfSaveKeeps::pictureAmongWordsKeepsItsPlace()
     QCOMPARE(image->extras->anchorTextBefore, before);
     QCOMPARE(image->extras->anchorTextAfter, after);
     QCOMPARE(firstParagraph(*again)->plainText(), before + after);
+}
+
+void TestRtfSaveKeeps::typedParagraphKeepsItsWords_data()
+{
+    QTest::addColumn<QString>("body");    // the file's paragraph
+    QTest::addColumn<QString>("typed");   // typed at its end; at its start where it ends with a blank
+    QTest::addColumn<bool>("bold");       // the user also made the paragraph's words bold
+    QTest::addColumn<QString>("saved");   // what the save holds; for a bold one, what it no longer holds
+    const QString pandoc = QStringLiteral("{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 Words of the file.\\par}");
+    QTest::newRow("in a group of its own, typed at the end")
+        << pandoc << QStringLiteral(" Typed") << false
+        << QStringLiteral("{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 Words of the file. Typed\\par}");
+    QTest::newRow("in a group of its own, typed at the start")
+        << pandoc << QStringLiteral("Typed ") << false
+        << QStringLiteral("{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 Typed Words of the file.\\par}");
+    QTest::newRow("words on a line of their own")
+        << QStringLiteral("\\pard\\plain\nWords of the file.\n\\par") << QStringLiteral("Typed ") << false
+        << QStringLiteral("\\pard\\plain\nTyped Words of the file.\n\\par");
+    QTest::newRow("with a size of its own")
+        << QStringLiteral("{\\pard \\ql \\f0 \\fs24 \\sa180 \\li0 \\fi0 Words of the file.\\par}")
+        << QStringLiteral(" Typed") << false
+        << QStringLiteral("{\\pard \\ql \\f0 \\fs24 \\sa180 \\li0 \\fi0 Words of the file. Typed\\par}");
+    // RTF 1.9.1, \u: a signed 16-bit number, then the \uc1 replacement.
+    QTest::newRow("Korean typed") << pandoc << QStringLiteral("\uD55C\uAE00") << false
+                                  << QStringLiteral("Words of the file.\\u-10916?\\u-20992?\\par}");
+    QTest::newRow("made bold as well") << pandoc << QStringLiteral(" Typed") << true
+                                       << QStringLiteral("{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 Words");
+}
+
+// A paragraph the user only typed into, at its start or its end, is saved
+// as the file wrote it with the typed words added there: its controls and
+// its braces stay. One whose format the user changed is written anew.
+void TestRtfSaveKeeps::typedParagraphKeepsItsWords()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, typed);
+    QFETCH(bool, bold);
+    QFETCH(QString, saved);
+    auto doc = read(QStringLiteral("{\\rtf1\\ansi\\uc1\\deff0{\\fonttbl{\\f0 \\fswiss Helvetica;}}\n"
+                                   "{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 Before.\\par}\n")
+                    + body + QStringLiteral("\n{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 After.\\par}\n}"));
+    QVERIFY(doc);
+    BxParagraph *paragraph = paragraphAt(*doc, 1);
+    QVERIFY(paragraph && paragraph->runs.size() == 1);
+    QCOMPARE(paragraph->plainText(), QStringLiteral("Words of the file."));
+    const bool atStart = typed.endsWith(QLatin1Char(' '));
+    if (atStart)
+        paragraph->runs.first().text.prepend(typed);
+    else
+        paragraph->runs.last().text.append(typed);
+    if (bold)
+        paragraph->runs.first().charFormat->bold = true;
+    doc->setModified(true);
+    const QString text = BxRtfWriter().toRtf(*doc);
+    QCOMPARE(text.contains(saved), !bold);
+    auto again = read(text);
+    QVERIFY(again);
+    const QString words = atStart ? typed + QStringLiteral("Words of the file.")
+                                  : QStringLiteral("Words of the file.") + typed;
+    QCOMPARE(paragraphAt(*again, 0)->plainText(), QStringLiteral("Before."));
+    QCOMPARE(paragraphAt(*again, 1)->plainText(), words);
+    QCOMPARE(paragraphAt(*again, 1)->runs.first().charFormat->bold, bold);
+    QCOMPARE(paragraphAt(*again, 2)->plainText(), QStringLiteral("After."));
+}
+
+void TestRtfSaveKeeps::listLabelBeforeItsParagraphIsKept_data()
+{
+    QTest::addColumn<int>("typedInto"); // the paragraph typed into at its start, the list's first being 0
+    QTest::addColumn<QString>("kept");  // what the save holds as the file wrote it
+    // As Word writes a list: each paragraph's label, for readers without
+    // lists, in a \listtext group; the first before its \pard, the next
+    // after the \par of the one before, in its group.
+    const QString first = QStringLiteral("{\\listtext\\pard\\plain \\f0 1.\\tab}\\pard\\plain \\fi-360\\li720\\ls1 {One");
+    QTest::newRow("typed after the list") << 2 << first + QStringLiteral("\n\\par {\\listtext\\pard\\plain \\f0 2.\\tab}}{Two\n\\par }");
+    QTest::newRow("typed into its second paragraph")
+        << 1 << first + QStringLiteral("\n\\par {\\listtext\\pard\\plain \\f0 2.\\tab}}{Typed Two\n\\par }");
+}
+
+// The label Word writes before a list's first paragraph, where the list
+// opens the body, stays with it on save, as the labels of the paragraphs
+// after it do.
+void TestRtfSaveKeeps::listLabelBeforeItsParagraphIsKept()
+{
+    QFETCH(int, typedInto);
+    QFETCH(QString, kept);
+    auto doc = read(QStringLiteral(
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\n"
+        "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}"
+        "{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid1}}\n"
+        "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}\n"
+        "{\\listtext\\pard\\plain \\f0 1.\\tab}\\pard\\plain \\fi-360\\li720\\ls1 {One\n\\par {\\listtext\\pard\\plain "
+        "\\f0 2.\\tab}}{Two\n\\par }\\pard\\plain After.\\par\n}"));
+    QVERIFY(doc);
+    QCOMPARE(paragraphAt(*doc, 0)->plainText(), QStringLiteral("One"));
+    QVERIFY(paragraphAt(*doc, 0)->paraFormat->numberingType != 0);
+    const QString saved = typedAndSavedAt(*doc, typedInto);
+    QVERIFY2(saved.contains(kept), qPrintable(saved));
+    QCOMPARE(saved.count(QLatin1String("{\\listtext")), 2);
+    auto again = read(saved);
+    QVERIFY(again);
+    QCOMPARE(paragraphAt(*again, 0)->plainText(), QStringLiteral("One"));
+    QVERIFY(paragraphAt(*again, 0)->paraFormat->numberingType != 0);
 }
 
 QTEST_GUILESS_MAIN(TestRtfSaveKeeps)
