@@ -445,7 +445,8 @@ inline QString withoutTypedWords(const QString &saved, const QStringList &typed)
 
 // Every such paragraph stands in the saved file as written, pictures among
 // its words included; one a word was typed into stands there too, the
-// typed word aside. Only a paragraph without words of its own (empty, or a
+// typed word aside (and the group it stands in, in a paragraph that had no
+// words). Only a paragraph without words of its own (empty, or a
 // picture alone) may be written anew where a word went into it (one each
 // at most).
 inline QStringList changedOwnParagraphs(const QString &source, const QString &saved, const QStringList &typed,
@@ -453,12 +454,16 @@ inline QStringList changedOwnParagraphs(const QString &source, const QString &sa
 {
     const QStringList paragraphs = ownParagraphGroups(source);
     const QString withoutTyped = withoutTypedWords(saved, typed);
+    // Words typed into a paragraph without words stand in a group of their
+    // own, with their format.
+    static const QRegularExpression emptyGroup(QStringLiteral("\\{(?:\\\\[a-z]+-?\\d* ?)*\\}"));
+    const QString withoutTypedGroups = QString(withoutTyped).remove(emptyGroup);
     QStringList lost;
     qsizetype wordless = 0;
     for (const QString &paragraph : paragraphs) {
         QString flat = paragraph;
         flat.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-        if (saved.contains(paragraph) || withoutTyped.contains(flat))
+        if (saved.contains(paragraph) || withoutTyped.contains(flat) || withoutTypedGroups.contains(flat))
             continue;
         if (wordsWithPictures(paragraph).remove(QChar(0xFFFC)).trimmed().isEmpty())
             ++wordless;

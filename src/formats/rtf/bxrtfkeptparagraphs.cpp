@@ -173,6 +173,18 @@ QString BxRtfKeptParagraphs::withTypedWords(int place, const QList<const BxBlock
     const BxRtfParagraphWords &words = kept.words.at(typedInto);
     const auto *paragraph = static_cast<const BxParagraph *>(blocks.at(first + typedInto));
     const qsizetype grown = paragraph->plainText().size() - words.characters;
+    if (words.characters == 0) {
+        // Read without words: the typed runs, in the format they have,
+        // stand before its \par.
+        BxParagraph asRead = *paragraph;
+        asRead.runs.clear();
+        QList<const BxBlock *> withoutThem = blocks;
+        withoutThem[first + typedInto] = &asRead;
+        if (!m_runsText || words.from < 0 || words.from > kept.text.size()
+            || fingerprint(withoutThem) != m_prints.at(place))
+            return {};
+        return kept.text.left(words.from) + m_runsText(*paragraph) + kept.text.mid(words.from);
+    }
     if (paragraph->runs.isEmpty() || words.from < 0 || words.to < words.from || words.to > kept.text.size())
         return {};
     // The words typed at the end join its last run, those typed at the
@@ -381,6 +393,13 @@ void BxRtfParserPrivate::paragraphSpanReachedPar()
     // saw each of its characters come.
     const auto wordsOf = [this](const BxParagraph *paragraph) {
         BxRtfParagraphWords words{paragraph->plainText().size(), -1, -1};
+        // A paragraph without words takes those typed into it before its
+        // \par, just read.
+        const qsizetype par = src.lastIndexOf(QLatin1String("\\par"), pos - 1);
+        if (words.characters == 0 && par >= paragraphSpan->start && par >= pos - 5) {
+            words.from = words.to = par - paragraphSpan->start;
+            return words;
+        }
         if (lastParagraphWords.characters == words.characters && lastParagraphWords.from >= paragraphSpan->start
             && lastParagraphWords.to >= lastParagraphWords.from) {
             words.from = lastParagraphWords.from - paragraphSpan->start;

@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <utility>
 
 namespace brixo::Doc {
@@ -88,6 +89,13 @@ public:
 
     bool isEmpty() const { return m_paragraphs.isEmpty(); }
 
+    // Writes the runs of a paragraph read without words that the user typed
+    // into, each in a group of its own.
+    void setRunsWriter(std::function<QString(const brixo::Doc::BxParagraph &)> runsText)
+    {
+        m_runsText = std::move(runsText);
+    }
+
     // The name the paragraphs are kept under in a document.
     static QString partName();
     static QByteArray fingerprint(const brixo::Doc::BxParagraph &paragraph);
@@ -108,6 +116,7 @@ private:
     QList<int> m_counts; // how many paragraphs the kept texts stand for, most first
     int m_mostParagraphs = 1;
     int m_lastTaken = -1;
+    std::function<QString(const brixo::Doc::BxParagraph &)> m_runsText;
 };
 
 } // namespace brixo::Rtf

@@ -751,6 +751,15 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
     // Their words may leave the document's level in a format of their own,
     // which the next paragraph written from the model must not inherit.
     BxRtfKeptParagraphs asRead(doc);
+    asRead.setRunsWriter([&tables](const BxParagraph &paragraph) {
+        QString text;
+        for (const BxRun &run : paragraph.runs) {
+            if (!run.text.isEmpty())
+                text += QLatin1Char('{') + characterPropertyWords(run.charFormat, tables)
+                        + escapeRtfRunText(run.text) + QLatin1Char('}');
+        }
+        return text;
+    });
     BxRtfKeptTables tablesAsRead(doc);
     BxRtfBookmarkScope bookmarks(doc);
     static const QRegularExpression plainOpening(

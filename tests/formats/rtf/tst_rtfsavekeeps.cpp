@@ -122,6 +122,8 @@ private slots:
     void typedParagraphKeepsItsWords();
     void listLabelBeforeItsParagraphIsKept_data();
     void listLabelBeforeItsParagraphIsKept();
+    void wordTypedIntoAParagraphWithoutWords_data();
+    void wordTypedIntoAParagraphWithoutWords();
 };
 
 void TestRtfSaveKeeps::picturesAreWrittenOnce_data()
@@ -722,6 +724,56 @@ void TestRtfSaveKeeps::listLabelBeforeItsParagraphIsKept()
     QVERIFY(again);
     QCOMPARE(paragraphAt(*again, 0)->plainText(), QStringLiteral("One"));
     QVERIFY(paragraphAt(*again, 0)->paraFormat->numberingType != 0);
+}
+
+void TestRtfSaveKeeps::wordTypedIntoAParagraphWithoutWords_data()
+{
+    QTest::addColumn<QString>("body"); // %1: the picture's data
+    QTest::addColumn<bool>("picture");
+    QTest::newRow("empty, in a group of its own") << QStringLiteral("{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 \\par}")
+                                                  << false;
+    QTest::newRow("a picture alone in it")
+        << QStringLiteral("{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 {\\pict\\jpegblip\\picwgoal400\\pichgoal440 %1}\\par}")
+        << true;
+    QTest::newRow("empty, opened by \\pard\\plain") << QStringLiteral("\\pard\\plain \\ql \\sa180 \\par") << false;
+}
+
+// A word typed into a paragraph the file wrote without words (empty, or
+// holding a picture alone, where the caret stands after the picture) goes
+// into that paragraph before its \par, in its own group with the format it
+// has; the paragraph keeps its words and braces.
+void TestRtfSaveKeeps::wordTypedIntoAParagraphWithoutWords()
+{
+    QFETCH(QString, body);
+    QFETCH(bool, picture);
+    auto doc = read(QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 \\fswiss Helvetica;}}\n"
+                                   "{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 Before.\\par}\n")
+                    + body.arg(kPictureHex) + QStringLiteral("\n}"));
+    QVERIFY(doc);
+    QCOMPARE(firstImage(*doc) != nullptr, picture);
+    BxParagraph *paragraph = lastParagraph(*doc);
+    QVERIFY(paragraph && paragraph->plainText().isEmpty());
+    BxRun run;
+    run.text = QStringLiteral("Typed");
+    run.charFormat->fontFamily = QStringLiteral("Helvetica");
+    run.charFormat->fontSize = 12.0;
+    paragraph->runs = {run};
+    doc->setModified(true);
+    const QString saved = BxRtfWriter().toRtf(*doc);
+    // RTF 1.9.1: \f0 is Helvetica in the font table, \fs24 is 12 pt.
+    const QString asRead = body.arg(kPictureHex);
+    const qsizetype par = asRead.lastIndexOf(QLatin1String("\\par"));
+    const QString expected = asRead.left(par) + QStringLiteral("{\\f0\\fs24 Typed}") + asRead.mid(par);
+    QVERIFY2(saved.contains(expected), qPrintable(saved));
+    auto again = read(saved);
+    QVERIFY(again);
+    QCOMPARE(lastParagraph(*again)->plainText(), QStringLiteral("Typed"));
+    QCOMPARE(lastParagraph(*again)->runs.first().charFormat->fontSize, 12.0);
+    QCOMPARE(firstParagraph(*again)->plainText(), QStringLiteral("Before."));
+    if (picture) {
+        QVERIFY(firstImage(*again));
+        QCOMPARE(saved.count(kPictureHex), 1);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRtfSaveKeeps)
