@@ -444,6 +444,8 @@ private Q_SLOTS:
     void objectKeepsItsPlaceAndKind();
     void floatingObjectKeepsItsWrap_data();
     void floatingObjectKeepsItsWrap();
+    void textInAShapeKeepsItsMargins_data();
+    void textInAShapeKeepsItsMargins();
 
 private:
     QTemporaryDir m_dir;
@@ -645,6 +647,66 @@ void TestCrossObjectPlaces::floatingObjectKeepsItsWrap()
     const auto edited = saveAsDocx(again, m_dir.filePath(name + QStringLiteral("-edited.docx")));
     QCOMPARE(edited.first, element);
     QCOMPARE(edited.second, QStringList{wrap});
+}
+
+// The text in a shape keeps the margins the source gives its box when saved
+// as DOCX: HWPX states them in hundredths of a point (hp:textMargin), DrawingML
+// in EMU on wps:bodyPr (lIns, tIns, rIns, bIns; ECMA-376 Part 1, 21.1.2.1.1),
+// 127 EMU to the hundredth of a point. Without them Word's wider defaults
+// (0.1 in left and right) leave the words no room in a small box.
+void TestCrossObjectPlaces::textInAShapeKeepsItsMargins_data()
+{
+    QTest::addColumn<QString>("source");
+    for (const char *kind : {"rect text", "ellipse text"}) {
+        const QString path = m_dir.filePath(QStringLiteral("%1-margins.hwpx").arg(QLatin1String(kind)));
+        // Each side its own margin, so that no two can be taken for each other.
+        const QByteArray shape = hwpxShape(kind, true).replace(
+            "<hp:textMargin left=\"283\" right=\"283\" top=\"283\" bottom=\"283\"/>",
+            "<hp:textMargin left=\"100\" right=\"200\" top=\"300\" bottom=\"400\"/>");
+        QVERIFY(shape.contains("left=\"100\""));
+        QVERIFY(packFixture(path, {hwpxSection(shape)}));
+        QTest::addRow("hwpx %s to docx", kind) << path;
+    }
+}
+
+void TestCrossObjectPlaces::textInAShapeKeepsItsMargins()
+{
+    QFETCH(QString, source);
+    BxEditorViewModel vm;
+    vm.openDocument(QUrl::fromLocalFile(source));
+    QVERIFY(vm.document());
+    const QString saved = m_dir.filePath(QFileInfo(source).completeBaseName() + QStringLiteral(".docx"));
+    QSignalSpy succeeded(&vm, &BxEditorViewModel::saveSucceeded);
+    vm.saveDocumentAs(QUrl::fromLocalFile(saved));
+    QCOMPARE(succeeded.count(), 1);
+
+    // Left, top, right and bottom, as written.
+    QStringList insets;
+    QXmlStreamReader reader(mainPart(saved, QStringLiteral("docx")));
+    while (!reader.atEnd() && !reader.hasError() && insets.isEmpty()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"bodyPr")
+            continue;
+        for (const char *name : {"lIns", "tIns", "rIns", "bIns"})
+            insets << reader.attributes().value(QLatin1String(name)).toString();
+    }
+    QCOMPARE(insets, (QStringList{QStringLiteral("12700"), QStringLiteral("38100"), QStringLiteral("25400"),
+                                  QStringLiteral("50800")}));
+
+    // Opened again, the box has the same margins.
+    BxEditorViewModel reopened;
+    reopened.openDocument(QUrl::fromLocalFile(saved));
+    QVERIFY(reopened.document());
+    QStringList margins;
+    for (const auto &block : reopened.document()->sections().front().blocks) {
+        if (block->type() != brixo::Doc::BxBlockType::Shape)
+            continue;
+        const QHash<QString, QString> body =
+            brixo::Doc::keptAttributeMap(static_cast<const brixo::Doc::BxShape &>(*block).drawTextRaw);
+        for (const char *side : {"left", "top", "right", "bottom"})
+            margins << body.value(QLatin1String(side));
+    }
+    QCOMPARE(margins, (QStringList{QStringLiteral("100"), QStringLiteral("300"), QStringLiteral("200"),
+                                   QStringLiteral("400")}));
 }
 
 QTEST_MAIN(TestCrossObjectPlaces)

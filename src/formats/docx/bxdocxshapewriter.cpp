@@ -16,7 +16,9 @@
 
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace brixo::Doc;
 
@@ -43,7 +45,8 @@ bool hasOutline(const BxShape &shape)
     return shape.kind == BxShapeKind::Polygon && shape.points.size() >= 2;
 }
 
-QString pathCoordinate(double points)
+// A length in points as whole EMU (12,700 to the point).
+QString roundedEmu(double points)
 {
     return QString::number(std::isfinite(points) ? qRound64(points * 12700.0) : 0);
 }
@@ -71,13 +74,13 @@ void writeGeometry(QXmlStreamWriter &xml, const BxShape &shape, double width, do
     xml.writeAttribute(QStringLiteral("b"), QStringLiteral("b"));
     xml.writeStartElement(a, QStringLiteral("pathLst"));
     xml.writeStartElement(a, QStringLiteral("path"));
-    xml.writeAttribute(QStringLiteral("w"), pathCoordinate(width));
-    xml.writeAttribute(QStringLiteral("h"), pathCoordinate(height));
+    xml.writeAttribute(QStringLiteral("w"), roundedEmu(width));
+    xml.writeAttribute(QStringLiteral("h"), roundedEmu(height));
     for (qsizetype i = 0; i < shape.points.size(); ++i) {
         xml.writeStartElement(a, i == 0 ? QStringLiteral("moveTo") : QStringLiteral("lnTo"));
         xml.writeEmptyElement(a, QStringLiteral("pt"));
-        xml.writeAttribute(QStringLiteral("x"), pathCoordinate(shape.points.at(i).x()));
-        xml.writeAttribute(QStringLiteral("y"), pathCoordinate(shape.points.at(i).y()));
+        xml.writeAttribute(QStringLiteral("x"), roundedEmu(shape.points.at(i).x()));
+        xml.writeAttribute(QStringLiteral("y"), roundedEmu(shape.points.at(i).y()));
         xml.writeEndElement();
     }
     xml.writeEmptyElement(a, QStringLiteral("close"));
@@ -213,7 +216,16 @@ void BxDocxWriterPrivate::writeWordShapeRun(QXmlStreamWriter &xml, const BxShape
     }
     xml.writeEmptyElement(wps, QStringLiteral("bodyPr"));
     if (!shape.textBlocks.empty()) {
-        const QString align = keptAttributeMap(shape.drawTextRaw).value(QStringLiteral("vertAlign"));
+        const QHash<QString, QString> body = keptAttributeMap(shape.drawTextRaw);
+        // The box's margins, where the source states them (in hundredths
+        // of a point); DrawingML's own defaults (21.1.2.1.1) are wider.
+        for (const auto &[side, inset] : {std::pair{"left", "lIns"}, std::pair{"top", "tIns"},
+                                          std::pair{"right", "rIns"}, std::pair{"bottom", "bIns"}}) {
+            const QString margin = body.value(QLatin1String(side));
+            if (!margin.isEmpty())
+                xml.writeAttribute(QLatin1String(inset), roundedEmu(std::clamp(hundredths(margin), 0.0, 10000.0)));
+        }
+        const QString align = body.value(QStringLiteral("vertAlign"));
         xml.writeAttribute(QStringLiteral("anchor"), align == QLatin1String("CENTER")   ? QStringLiteral("ctr")
                                                      : align == QLatin1String("BOTTOM") ? QStringLiteral("b")
                                                                                         : QStringLiteral("t"));
