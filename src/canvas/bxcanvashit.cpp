@@ -44,17 +44,9 @@ QRectF BxExtendedCanvasPrivate::shapeRect(int blockNumber) const
     Doc::BxTextLayouter *l = layouter();
     if (!l)
         return {};
-    const QTextBlock block = document->findBlockByNumber(blockNumber);
-    if (!block.isValid())
-        return {};
-    const QTextBlockFormat f = block.blockFormat();
-    if (f.intProperty(BxProperty::BxBlockKind) != 7)
-        return {};
-    const QRectF r = l->blockBoundingRect(block);
-    return QRectF(r.x() + f.doubleProperty(BxProperty::BxShapeX),
-                  r.y() + l->topMargin() + f.doubleProperty(BxProperty::BxShapeY),
-                  qMax(1.0, f.doubleProperty(BxProperty::BxShapeWidth)),
-                  qMax(1.0, f.doubleProperty(BxProperty::BxShapeHeight)));
+    // Where the layouter draws it: a floating shape stands against the
+    // paper, the page or its paragraph as its kept place says.
+    return l->shapeRect(document->findBlockByNumber(blockNumber));
 }
 
 // The drawn shape of a shape set as a character at `position`: its room on

@@ -447,6 +447,10 @@ void BxExtendedCanvas::keyPressEvent(QKeyEvent *event)
         QQuickPaintedItem::keyPressEvent(event);
         return;
     }
+    if (d->boxText && !isModifierKey(key) && d->boxTextKey(event)) {
+        event->accept();
+        return;
+    }
 
     // A selected floating picture: Escape lets go of it, Backspace and
     // Delete remove it.
@@ -892,6 +896,15 @@ void BxExtendedCanvas::inputMethodEvent(QInputMethodEvent *event)
     }
     if (!event->commitString().isEmpty() || !event->preeditString().isEmpty())
         d->clearSelectionToolbarAnchor();
+    if (d->boxText) {
+        // Composed words go into the text box as typed ones do.
+        if (!event->commitString().isEmpty()) {
+            QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, event->commitString());
+            d->boxTextKey(&typed);
+        }
+        event->accept();
+        return;
+    }
     if (d->isViewModelReadOnly() || canvasFormModeLockedHere()) {
         d->reportEditRefused();
         d->preeditText.clear();

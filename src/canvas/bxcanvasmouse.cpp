@@ -115,6 +115,9 @@ void BxExtendedCanvas::mousePressEvent(QMouseEvent *event)
     const int position = l->hitTest(dp, Qt::FuzzyHit);
     const Qt::MouseButton button = event->button();
     const bool plainLeft = button == Qt::LeftButton && !(event->modifiers() & ~Qt::KeypadModifier);
+    // A press leaves the text box being typed into; one on a box's words
+    // enters that box again below.
+    d->leaveBoxText();
 
     if (button == Qt::RightButton) {
         // Only place the caret; the editor view opens its context menu.
@@ -244,6 +247,12 @@ void BxExtendedCanvas::mousePressEvent(QMouseEvent *event)
             event->accept();
             return;
         }
+        // A press on the words of a text box puts the caret among them.
+        if ((hit.kind == HitShapeCharacter || hit.kind == HitShape)
+            && d->enterBoxText(dp, hit.kind == HitShapeCharacter ? hit.index : -1)) {
+            event->accept();
+            return;
+        }
         if (hit.kind == HitShapeCharacter) {
             // A shape set as a character is selected as a shape; the caret
             // stands right before it, as for a picture set as a character.
@@ -318,6 +327,9 @@ void BxExtendedCanvas::mousePressEvent(QMouseEvent *event)
             (event->modifiers() & Qt::ShiftModifier) ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
         d->cursor.setPosition(position, mode);
         d->stepOverHiddenText(QTextCursor::NoMove, mode);
+        // Below the text, among the blocks of a paragraph that holds only
+        // floating objects: on that paragraph's line, where Ctrl+End puts it.
+        d->stepToWordlessParagraphLine(false, mode);
         d->stepIntoLeadingTable();
         if ((event->modifiers() & Qt::ControlModifier) && d->followLink(d->linkFormatAtCaret())) {
             event->accept();
@@ -341,6 +353,11 @@ void BxExtendedCanvas::mouseDoubleClickEvent(QMouseEvent *event)
     }
     if (!event || !d->document || d->cursor.isNull() || event->button() != Qt::LeftButton) {
         QQuickPaintedItem::mouseDoubleClickEvent(event);
+        return;
+    }
+    // In a text box the caret stays where the press put it.
+    if (d->boxText) {
+        event->accept();
         return;
     }
     if (Doc::BxTextLayouter *l = d->layouter()) {

@@ -265,7 +265,12 @@ void BxExtendedCanvas::paint(QPainter *painter)
         r.translate(0, page * kPageGap);
         return r;
     };
-    if (hasActiveFocus() && !d->cursor.isNull() && !d->cursor.hasSelection() && d->caretVisible) {
+    if (d->boxText) {
+        // The caret among a text box's words.
+        const QRectF r = d->boxTextCaretRect();
+        if (hasActiveFocus() && d->caretVisible && !r.isNull())
+            painter->fillRect(toView(r), Qt::black);
+    } else if (hasActiveFocus() && !d->cursor.isNull() && !d->cursor.hasSelection() && d->caretVisible) {
         const QRectF r = d->caretRect(d->cursor.position());
         if (!r.isNull())
             painter->fillRect(toView(r), Qt::black);

@@ -754,6 +754,7 @@ void BxExtendedCanvasPrivate::leaveTextDocument()
     selectedShapeBlock = -1;
     selectedShapeCharacter = -1;
     selectedFloat = -1;
+    boxText.reset();
     clearCellSelection();
 }
 

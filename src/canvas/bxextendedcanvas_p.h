@@ -16,6 +16,7 @@
 class QMimeData;
 
 #include <functional>
+#include <memory>
 
 class QKeyEvent;
 class QPainter;
@@ -459,6 +460,32 @@ public:
     int inlineImageAt(QPointF layoutPoint, int position) const;
     QRectF shapeRect(int blockNumber) const;
     QRectF shapeCharacterRect(int position) const;
+
+    // ---- the words of a text box (bxcanvasboxtext.cpp) ----
+    // The text box being typed into: its shape (a shape paragraph's block
+    // number or a shape character's position), its paragraphs as a text
+    // document laid out as drawn, where that stands and the caret in it.
+    struct BoxText
+    {
+        int shapeBlock = -1;
+        int shapeCharacter = -1;
+        std::unique_ptr<Doc::BxExtendedDocument> text;
+        QPointF origin; // layout space
+        int position = 0;
+    };
+    std::unique_ptr<BoxText> boxText;
+    // A press at `layoutPoint` on the words of a text box puts the caret
+    // there (the shape under it set as a character at `shapeCharacter`, or
+    // else the topmost shape paragraph there); false when no box's words
+    // are under the point.
+    bool enterBoxText(QPointF layoutPoint, int shapeCharacter);
+    void leaveBoxText();
+    // Typing, Backspace, Delete, Enter, the arrows, Home and End edit the
+    // box; Escape leaves it. False for a command key (Ctrl, Alt or Meta),
+    // which the box is left for.
+    bool boxTextKey(QKeyEvent *event);
+    // The caret in the box, in layout space; null outside a box.
+    QRectF boxTextCaretRect() const;
     int shapeCharacterAt(QPointF layoutPoint, int position) const;
     bool isEditable() const;
     QPointF lastHoverPoint{-1, -1};

@@ -6,9 +6,11 @@
 #include "doc/bxsection.h"
 #include "text/bxdocumentbuilder.h"
 #include "text/bxextendeddocument.h"
+#include "text/bxformatconversion.h"
 #include "text/bxlaidoutcache_p.h"
 #include "text/bxinlineshapes_p.h"
 #include "text/bxobjectkeys_p.h"
+#include "text/bxmodelfromtext.h"
 #include "text/bxtextlayouter.h"
 
 #include <QJsonArray>
@@ -125,9 +127,9 @@ using BoxTextCache = BxLaidOutCache<LaidOutBoxText, 64>;
 
 thread_local int boxTextLayouts = 0;
 
-// The box's paragraphs laid out `width` wide, or null when they hold no
-// text.
-std::shared_ptr<LaidOutBoxText> layOutBoxText(const QTextFormat &format, qreal width, int sourceFormat)
+// The box's paragraphs as a text document laid out `width` wide, or null
+// when they hold no text.
+std::unique_ptr<BxExtendedDocument> boxTextDocument(const QTextFormat &format, qreal width, int sourceFormat)
 {
     BxDocument model;
     model.setSourceFormat(sourceFormat);
@@ -144,16 +146,26 @@ std::shared_ptr<LaidOutBoxText> layOutBoxText(const QTextFormat &format, qreal w
     }
     if (!anyText)
         return nullptr;
-
-    auto laidOut = std::make_shared<LaidOutBoxText>();
-    laidOut->document = buildExtendedDocument(model);
-    auto *layouter = qobject_cast<BxTextLayouter *>(laidOut->document->documentLayout());
+    std::unique_ptr<BxExtendedDocument> document = buildExtendedDocument(model);
+    auto *layouter = qobject_cast<BxTextLayouter *>(document->documentLayout());
     if (!layouter)
         return nullptr;
+    layouter->setPageGeometry(width, BoxPageHeight, 0, 0, 0, 0);
+    return document;
+}
+
+// The box's paragraphs laid out `width` wide, or null when they hold no
+// text.
+std::shared_ptr<LaidOutBoxText> layOutBoxText(const QTextFormat &format, qreal width, int sourceFormat)
+{
+    auto laidOut = std::make_shared<LaidOutBoxText>();
+    laidOut->document = boxTextDocument(format, width, sourceFormat);
+    if (!laidOut->document)
+        return nullptr;
+    auto *layouter = qobject_cast<BxTextLayouter *>(laidOut->document->documentLayout());
     const QList<Room> rooms = roomsOf(format);
     const QList<int> positions = putRooms(laidOut->document.get(), rooms);
     ++boxTextLayouts;
-    layouter->setPageGeometry(width, BoxPageHeight, 0, 0, 0, 0);
     const QRectF last = layouter->blockBoundingRect(laidOut->document->lastBlock());
     // Objects floating in the box's first paragraph count as its content.
     laidOut->used = qMax<qreal>(qMax<qreal>(0, last.bottom()), format.doubleProperty(P::BxBoxContentExtent));
@@ -195,6 +207,7 @@ struct PlacedBoxText
 {
     std::shared_ptr<LaidOutBoxText> laidOut;
     QPointF origin;
+    qreal width = 0;
 };
 
 PlacedBoxText placeBoxText(const QTextFormat &format, const QRectF &rect, int sourceFormat)
@@ -237,10 +250,39 @@ PlacedBoxText placeBoxText(const QTextFormat &format, const QRectF &rect, int so
         top += (inner.height() - used) / 2;
     else if (align == QLatin1String("BOTTOM"))
         top += inner.height() - used;
-    return {laidOut, QPointF(inner.left(), top)};
+    return {laidOut, QPointF(inner.left(), top), inner.width()};
 }
 
 } // namespace
+
+std::unique_ptr<BxExtendedDocument> shapeTextForEditing(const QTextFormat &format, const QRectF &rect,
+                                                        int sourceFormat, QPointF *origin)
+{
+    const PlacedBoxText placed = placeBoxText(format, rect, sourceFormat);
+    if (!placed.laidOut || !format.stringProperty(P::BxBoxObjectRooms).isEmpty())
+        return nullptr;
+    ++shapeTextNesting;
+    std::unique_ptr<BxExtendedDocument> document = boxTextDocument(format, placed.width, sourceFormat);
+    --shapeTextNesting;
+    if (document && origin)
+        *origin = placed.origin;
+    return document;
+}
+
+QString shapeTextJson(const BxExtendedDocument &edited)
+{
+    const BxDocument model = modelFromExtendedDocument(edited);
+    QJsonArray text;
+    for (int s = 0; s < model.sectionCount(); ++s) {
+        const BxSection *section = model.section(s);
+        for (int b = 0; b < section->blockCount(); ++b) {
+            const BxBlock *block = section->blockAt(b);
+            if (block && block->type() == BxBlockType::Paragraph)
+                text.append(static_cast<const BxParagraph *>(block)->toJson());
+        }
+    }
+    return compactJson(text);
+}
 
 QList<QRectF> shapeTextRooms(const QTextFormat &format, const QRectF &rect, int sourceFormat)
 {

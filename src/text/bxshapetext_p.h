@@ -4,11 +4,16 @@
 
 #include <QList>
 #include <QRectF>
+#include <QString>
+
+#include <memory>
 
 class QPainter;
 class QTextFormat;
 
 namespace brixo::Doc {
+
+class BxExtendedDocument;
 
 // Draws the paragraphs of a shape paragraph's text box (BxShapeTextJson)
 // inside `rect`, the shape's rectangle: within the box's text margins, laid
@@ -26,6 +31,17 @@ void paintShapeText(QPainter *painter, const QTextFormat &format, const QRectF &
 // one rectangle for each room, in its order; none when the box's text is
 // not drawn.
 QList<QRectF> shapeTextRooms(const QTextFormat &format, const QRectF &rect, int sourceFormat = 0);
+
+// The box's paragraphs laid out as paintShapeText lays them out in `rect`,
+// as a text document to edit, and where its top-left corner stands
+// (*origin). Null when the box's text is not drawn (no text, no margins
+// read) or when objects stand among its words as characters.
+std::unique_ptr<BxExtendedDocument> shapeTextForEditing(const QTextFormat &format, const QRectF &rect,
+                                                        int sourceFormat, QPointF *origin);
+
+// The paragraphs of an edited box text, as the shape keeps them
+// (BxShapeTextJson).
+QString shapeTextJson(const BxExtendedDocument &edited);
 
 // How many box texts this thread has laid out (each reuse of a layout
 // counts nothing).

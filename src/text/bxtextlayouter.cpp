@@ -739,6 +739,25 @@ QRectF BxTextLayouter::floatRect(int index) const
     return rect;
 }
 
+QRectF BxTextLayouter::shapeRect(const QTextBlock &block) const
+{
+    if (!block.isValid() || block.document() != document())
+        return QRectF();
+    const QTextBlockFormat format = block.blockFormat();
+    if (format.intProperty(BxExtendedDocument::BxBlockKind) != 7)
+        return QRectF();
+    d->relayoutIfDirty();
+    // Where the painter draws it (paintBlock).
+    const int n = block.blockNumber();
+    const QPointF origin(d->blockLeft(n), d->blockTop(n) + d->topMargin);
+    return Doc::shapeRect(format, origin, d->shapePage());
+}
+
+int BxTextLayouter::shapeTextFormat() const
+{
+    return d->shapePage().sourceFormat;
+}
+
 BxTableLayout BxTextLayouter::tableLayout(QTextTable *table) const
 {
     d->relayoutIfDirty();

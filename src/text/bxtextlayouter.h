@@ -72,6 +72,11 @@ public:
 
     // Document rectangle of floats[index]; null outside the list.
     QRectF floatRect(int index) const;
+    // Document rectangle a shape paragraph's shape is drawn in; null for any
+    // other block.
+    QRectF shapeRect(const QTextBlock &block) const;
+    // The format whose rules lay out the text inside shapes (BxFileFormat).
+    int shapeTextFormat() const;
     BxTableLayout tableLayout(QTextTable *table) const;
     QList<qreal> footnoteSeparatorTops() const; // content y
     int pageOfBlock(const QTextBlock &block) const;

@@ -268,6 +268,85 @@ bool near(const QRectF &a, const QRectF &b)
            && std::abs(a.height() - b.height()) < 0.1;
 }
 
+// A text box of 120 x 40 pt filled #86AFDC with the words "Boxed words" at
+// its top, within margins of 2.83 pt: set as a character at the start of its
+// paragraph, or floating in front of the text 40 pt right of the column's
+// edge and 20 pt below its paragraph's top.
+QByteArray boxWithWords(bool asCharacter)
+{
+    Rectangle box;
+    box.id = "40";
+    box.zOrder = "3";
+    box.instid = "140";
+    box.width = 12000;
+    box.height = 4000;
+    box.faceColor = "#86AFDC";
+    box.textWrap = asCharacter ? "TOP_AND_BOTTOM" : "IN_FRONT_OF_TEXT";
+    box.drawText = "<hp:drawText lastWidth=\"12000\" name=\"\" editable=\"0\"><hp:subList id=\"\" "
+                   "textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" vertAlign=\"TOP\" linkListIDRef=\"0\" "
+                   "linkListNextIDRef=\"0\" textWidth=\"0\" textHeight=\"0\" hasTextRef=\"0\" hasNumRef=\"0\">"
+                   + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Boxed words</hp:t></hp:run>", 20)
+                   + "</hp:subList><hp:textMargin left=\"283\" right=\"283\" top=\"283\" bottom=\"283\"/></hp:drawText>";
+    box.placing = asCharacter
+        ? "treatAsChar=\"1\" affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"0\" holdAnchorAndSO=\"0\" "
+          "vertRelTo=\"PARA\" horzRelTo=\"PARA\" vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"0\" "
+          "horzOffset=\"0\""
+        : "treatAsChar=\"0\" affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"1\" holdAnchorAndSO=\"0\" "
+          "vertRelTo=\"PARA\" horzRelTo=\"COLUMN\" vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"2000\" "
+          "horzOffset=\"4000\"";
+    return fixtureBareSection(fixtureParagraph("<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties()
+                                                   + rectangleMarkup(box) + "<hp:t>Body</hp:t></hp:run>",
+                                               1));
+}
+
+// The pixels of the window's picture in the colour (within a few steps
+// each way): the rectangle they span, empty for none.
+QRect colourRect(const QImage &image, const QColor &colour)
+{
+    QRect found;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (nearColour(image.pixelColor(x, y), colour))
+                found |= QRect(x, y, 1, 1);
+        }
+    }
+    return found;
+}
+
+// A section's markup without the line layouts of the paragraphs inside text
+// boxes (and other sub-lists), which a writer works out anew for the words
+// it writes.
+QByteArray withoutBoxLineLayouts(const QByteArray &xml)
+{
+    QByteArray out;
+    int depth = 0;
+    qsizetype at = 0;
+    while (at < xml.size()) {
+        const qsizetype open = xml.indexOf("<hp:subList", at);
+        const qsizetype close = xml.indexOf("</hp:subList>", at);
+        const qsizetype lines = xml.indexOf("<hp:linesegarray>", at);
+        qsizetype next = xml.size();
+        for (qsizetype candidate : {open, close, lines}) {
+            if (candidate >= 0)
+                next = std::min(next, candidate);
+        }
+        out += xml.mid(at, next - at);
+        if (next == xml.size())
+            break;
+        if (next == lines && depth > 0) {
+            const qsizetype end = xml.indexOf("</hp:linesegarray>", next);
+            if (end < 0)
+                break;
+            at = end + int(qstrlen("</hp:linesegarray>"));
+            continue;
+        }
+        depth += next == open ? 1 : next == close ? -1 : 0;
+        out += xml.mid(next, 1);
+        at = next + 1;
+    }
+    return out;
+}
+
 } // namespace
 
 class TestHwpxObjectPlaces : public WindowTest
@@ -291,6 +370,10 @@ private slots:
     void textArtIsDrawnAsItsWords();
     void wordsStandClearOfAWrappedObject_data();
     void wordsStandClearOfAWrappedObject();
+    void wordsTypedInATextBoxStandInItsParagraph_data();
+    void wordsTypedInATextBoxStandInItsParagraph();
+    void selectedBoxIsOutlinedWhereItIsDrawn_data();
+    void selectedBoxIsOutlinedWhereItIsDrawn();
 
 private:
     bool saveWithKeys();
@@ -893,6 +976,167 @@ void TestHwpxObjectPlaces::wordsStandClearOfAWrappedObject()
     const QByteArray written = saved.value(QStringLiteral("Contents/section0.xml"));
     QVERIFY(written.contains("Tail"));
     QCOMPARE(objectElement(written, element), read);
+}
+
+void TestHwpxObjectPlaces::wordsTypedInATextBoxStandInItsParagraph_data()
+{
+    QTest::addColumn<QString>("corpusFile");
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QPointF>("click");   // on the paper, in points; else by the fill
+    QTest::addColumn<QColor>("fill");     // the box's fill, where it is found on the screen
+    QTest::addColumn<QByteArray>("words");  // the box's words as read
+    QTest::addColumn<QByteArray>("typed");  // and as saved
+    // The box at (146.64, 120.5), 343.5 x 238.5 pt, margins 2.83 pt, its
+    // content in the middle (vertAlign CENTER): its line and the rectangle
+    // inside it, 41 pt below the line's top and 70.75 pt high, 111.75 pt in
+    // all. A click 1 pt into the first letter, 5 pt below the content's top
+    // (120.5 + 2.83 + (232.84 - 111.75) / 2). The rectangle stands after
+    // "안에" and stays there.
+    QTest::newRow("RectInRect") << QStringLiteral("testFile_tool_textextractor_RectInRect.hwpx") << QByteArray()
+                                << QPointF(146.64 + 2.83 + 1, 120.5 + 2.83 + (232.84 - 111.75) / 2 + 5) << QColor()
+                                << QByteArray("<hp:t>사각형 안에</hp:t><hp:rect id=\"1204593255\"")
+                                << QByteArray("<hp:t>Top사각형 안에</hp:t><hp:rect id=\"1204593255\"");
+    QTest::newRow("box set as a character") << QString() << boxWithWords(true) << QPointF()
+                                            << QColor(0x86, 0xAF, 0xDC) << QByteArray("<hp:t>Boxed words</hp:t>")
+                                            << QByteArray("<hp:t>TopBoxed words</hp:t>");
+    QTest::newRow("floating box") << QString() << boxWithWords(false) << QPointF() << QColor(0x86, 0xAF, 0xDC)
+                                  << QByteArray("<hp:t>Boxed words</hp:t>")
+                                  << QByteArray("<hp:t>TopBoxed words</hp:t>");
+}
+
+// A click on the first letter of a text box's words puts the caret before
+// it; "Tpx", Backspace, Left and "o" make "Top" there, and Escape leaves
+// the box. Saved with Ctrl+S, the section is as read but for "Top" at the
+// start of the box's words: the body paragraph, the box and what stands in
+// it keep every value (the line layouts inside boxes aside, which the
+// writer works out anew). Opened again, the box holds the words.
+void TestHwpxObjectPlaces::wordsTypedInATextBoxStandInItsParagraph()
+{
+    QFETCH(QString, corpusFile);
+    QFETCH(QByteArray, section);
+    QFETCH(QPointF, click);
+    QFETCH(QColor, fill);
+    QFETCH(QByteArray, words);
+    QFETCH(QByteArray, typed);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("box.hwpx"));
+    bool missing = false;
+    const bool made = makeSource(path, corpusFile, section, &missing);
+    if (missing)
+        BX_CORPUS_MISSING("no HWPX corpus");
+    QVERIFY(made);
+    QHash<QString, QByteArray> read;
+    QVERIFY(brixo::Doc::extractZipToMemory(path, &read));
+    const QByteArray source = read.value(QStringLiteral("Contents/section0.xml"));
+    QCOMPARE(source.count(words), 1);
+    QVERIFY(open(path));
+
+    QPointF at;
+    if (fill.isValid()) {
+        const QImage window = m_window->grabWindow();
+        const qreal ratio = window.devicePixelRatio();
+        const QRect box = colourRect(window, fill);
+        QVERIFY2(box.width() > 20, "the box is not drawn");
+        // 1 pt into the first letter, 5 pt below the box's inner top.
+        at = QPointF(box.topLeft()) / ratio + QPointF(2.83 + 1, 2.83 + 5) * m_canvas->zoom();
+    } else {
+        at = windowPointOf(m_canvas, click);
+    }
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, at.toPoint());
+    for (const char ch : {'T', 'p', 'x'})
+        QTest::keyClick(m_window, ch);
+    QTest::keyClick(m_window, Qt::Key_Backspace);
+    QTest::keyClick(m_window, Qt::Key_Left);
+    QTest::keyClick(m_window, 'o');
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    // Nothing went into the body.
+    QVERIFY(m_canvas->textDocument()->find(QStringLiteral("Top")).isNull());
+    QVERIFY(saveWithKeys());
+
+    QHash<QString, QByteArray> saved;
+    QVERIFY(brixo::Doc::extractZipToMemory(path, &saved));
+    const QByteArray written = saved.value(QStringLiteral("Contents/section0.xml"));
+    QByteArray expected = source;
+    expected.replace(words, typed);
+    // Our fixtures' short section properties are written out in full on any
+    // save: there the comparison starts at the box.
+    const QByteArray start = corpusFile.isEmpty() ? QByteArray("<hp:rect ") : QByteArray("<?xml");
+    QVERIFY(written.contains(start));
+    const QByteArray got = withoutBoxLineLayouts(written.mid(written.indexOf(start)));
+    const QByteArray want = withoutBoxLineLayouts(expected.mid(expected.indexOf(start)));
+    qsizetype differ = 0;
+    while (differ < got.size() && differ < want.size() && got.at(differ) == want.at(differ))
+        ++differ;
+    QVERIFY2(got == want, qPrintable(QStringLiteral("saved from %1 as\n%2\nnot\n%3")
+                                         .arg(differ)
+                                         .arg(QString::fromUtf8(got.mid(differ - 80, 400)),
+                                              QString::fromUtf8(want.mid(differ - 80, 400)))));
+
+    cleanup();
+    QVERIFY(open(path));
+    bool shown = false;
+    for (QTextBlock block = m_canvas->textDocument()->begin(); block.isValid() && !shown; block = block.next()) {
+        shown = block.blockFormat().stringProperty(P::BxShapeTextJson).contains(QStringLiteral("Top"));
+        for (auto it = block.begin(); !it.atEnd() && !shown; ++it)
+            shown = it.fragment().charFormat().stringProperty(P::BxShapeTextJson).contains(QStringLiteral("Top"));
+    }
+    QVERIFY2(shown, "the box does not hold the typed word");
+}
+
+void TestHwpxObjectPlaces::selectedBoxIsOutlinedWhereItIsDrawn_data()
+{
+    QTest::addColumn<QString>("corpusFile");
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QRectF>("drawn"); // on the paper, in points; else where its fill is seen
+    QTest::addColumn<QColor>("fill");
+    // horzOffset 14664, vertOffset 12050 from the paper, 34350 x 23850.
+    QTest::newRow("RectInRect") << QStringLiteral("testFile_tool_textextractor_RectInRect.hwpx") << QByteArray()
+                                << QRectF(146.64, 120.5, 343.5, 238.5) << QColor();
+    QTest::newRow("box set as a character") << QString() << boxWithWords(true) << QRectF()
+                                            << QColor(0x86, 0xAF, 0xDC);
+    QTest::newRow("floating box") << QString() << boxWithWords(false) << QRectF() << QColor(0x86, 0xAF, 0xDC);
+}
+
+// A click on a text box away from its words selects the box; its outline
+// stands on the box as the window draws it.
+void TestHwpxObjectPlaces::selectedBoxIsOutlinedWhereItIsDrawn()
+{
+    QFETCH(QString, corpusFile);
+    QFETCH(QByteArray, section);
+    QFETCH(QRectF, drawn);
+    QFETCH(QColor, fill);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("box.hwpx"));
+    bool missing = false;
+    const bool made = makeSource(path, corpusFile, section, &missing);
+    if (missing)
+        BX_CORPUS_MISSING("no HWPX corpus");
+    QVERIFY(made);
+    QVERIFY(open(path));
+
+    const QImage window = m_window->grabWindow();
+    const qreal ratio = window.devicePixelRatio();
+    // The box on the screen, in the window's points.
+    QRectF box;
+    if (fill.isValid()) {
+        const QRect seen = colourRect(window, fill);
+        QVERIFY2(seen.width() > 20, "the box is not drawn");
+        box = QRectF(QPointF(seen.topLeft()) / ratio, QPointF(seen.bottomRight() + QPoint(1, 1)) / ratio);
+    } else {
+        box = QRectF(windowPointOf(m_canvas, drawn.topLeft()), windowPointOf(m_canvas, drawn.bottomRight()));
+    }
+    // Near its bottom right corner, inside: no words there.
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier,
+                      (box.bottomRight() - QPointF(4, 4) * m_canvas->zoom()).toPoint());
+    const QRectF item = m_canvas->selectedShapeScreenRect();
+    QVERIFY2(item.isValid(), "the box is not selected");
+    const QRectF outline(m_canvas->mapToScene(item.topLeft()), m_canvas->mapToScene(item.bottomRight()));
+    // Within a pixel or two: the fill's edge pixels lie under the border.
+    const qreal slack = 2.0;
+    QVERIFY2(std::abs(outline.left() - box.left()) <= slack && std::abs(outline.top() - box.top()) <= slack
+                 && std::abs(outline.right() - box.right()) <= slack
+                 && std::abs(outline.bottom() - box.bottom()) <= slack,
+             qPrintable(QStringLiteral("outlined at %1, drawn at %2").arg(rectText(outline), rectText(box))));
 }
 
 QTEST_MAIN(TestHwpxObjectPlaces)
