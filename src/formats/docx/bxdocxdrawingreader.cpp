@@ -526,6 +526,10 @@ std::unique_ptr<BxShape> BxDocxParserPrivate::readTextBox(QXmlStreamReader &read
     ++textBoxDepth;
     const bool savedInBody = inBodyParagraph;
     const bool savedCollectsMath = collectsDisplayMath;
+    // The box's paragraphs are read as paragraphs of their own; the words
+    // before the shapes met so far in the paragraph holding the box stay
+    // that paragraph's.
+    const QHash<const BxShape *, QString> savedTextBefore = shapeTextBefore;
     inBodyParagraph = false;
     collectsDisplayMath = false;
     auto shape = std::make_unique<BxShape>(BxShapeKind::Rectangle);
@@ -576,6 +580,7 @@ std::unique_ptr<BxShape> BxDocxParserPrivate::readTextBox(QXmlStreamReader &read
     }
     inBodyParagraph = savedInBody;
     collectsDisplayMath = savedCollectsMath;
+    shapeTextBefore = savedTextBefore;
     --textBoxDepth;
     shape->fillColor = QColor();
     shape->strokeColor = QColor(0, 0, 0);
