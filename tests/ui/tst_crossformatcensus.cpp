@@ -493,7 +493,7 @@ void TestCrossFormatCensus::checkSavedFile(const QString &path)
     QVERIFY(vm.document());
     Q_EMIT vm.aboutToSave();
     const Census source = takeCensus(*vm.document());
-    const QStringList sourcePlaces = BxObjectPlaces::objectPlaces(*vm.document());
+    const QStringList sourcePlaces = BxObjectPlaces::objectPlaces(*vm.document(), true);
     const QStringList sourceWraps = BxObjectPlaces::objectWraps(*vm.document());
 
     // BX_CENSUS_OUT keeps the saved files for a look with other programs
@@ -541,11 +541,12 @@ void TestCrossFormatCensus::checkSavedFile(const QString &path)
         problems << QStringLiteral("bookmarks lost: %1").arg(lostMarks.mid(0, 8).join(QLatin1Char(' ')));
     if (target == QLatin1String("epub"))
         problems += repeatedIds(saved);
-    // Each picture, rectangle, ellipse and line that stood among a
-    // paragraph's words stands between the same words, as the same kind.
+    // Each picture, rectangle, ellipse, line and polygon that stood among a
+    // paragraph's words stands between the same words, as the same kind; a
+    // rectangle or ellipse that held text still holds text.
     if (target != QLatin1String("epub")) {
         QStringList unplaced = sourcePlaces;
-        for (const QString &place : BxObjectPlaces::objectPlaces(*reopened.document()))
+        for (const QString &place : BxObjectPlaces::objectPlaces(*reopened.document(), true))
             unplaced.removeOne(place);
         if (!unplaced.isEmpty())
             problems << QStringLiteral("objects not at their place among the words (%1 of %2): %3")
