@@ -6,7 +6,8 @@
 namespace brixo::Doc {
 
 QHash<int, BxLinePictures> linePicturesOf(const BxSection &section,
-                                          const std::function<bool(const BxImage &)> &accepts)
+                                          const std::function<bool(const BxImage &)> &accepts,
+                                          const std::function<bool(const BxImage &)> &floating)
 {
     QHash<int, BxLinePictures> lines;
     QSet<int> claimed;
@@ -16,7 +17,8 @@ QHash<int, BxLinePictures> linePicturesOf(const BxSection &section,
             || claimed.contains(i))
             return nullptr;
         const auto *image = static_cast<const BxImage *>(block);
-        if (image->placement != 0 || image->hasPosition || (accepts && !accepts(*image)))
+        const bool placed = image->placement != 0 || image->hasPosition;
+        if ((placed && !(floating && floating(*image))) || (accepts && !accepts(*image)))
             return nullptr;
         claimed.insert(i);
         return image;

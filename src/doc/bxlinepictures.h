@@ -24,10 +24,13 @@ struct BxLinePictures
 };
 
 // The in-line pictures tied to each paragraph of a section, by the
-// paragraph's block index. Positioned and floating pictures are never set in
-// a line; `accepts`, when given, narrows the pictures further.
+// paragraph's block index. Positioned and floating pictures are set in a
+// line only where `floating` takes them (a writer that writes such a
+// picture among the words it stood between); `accepts`, when given, narrows
+// the pictures further.
 QHash<int, BxLinePictures> linePicturesOf(const BxSection &section,
-                                          const std::function<bool(const BxImage &)> &accepts = {});
+                                          const std::function<bool(const BxImage &)> &accepts = {},
+                                          const std::function<bool(const BxImage &)> &floating = {});
 
 // The pictures of every line, for a writer that goes through the section's
 // blocks one by one and writes these inside their paragraphs instead.

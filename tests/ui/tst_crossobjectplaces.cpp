@@ -199,7 +199,7 @@ bool writeDocx(const QString &path, QByteArray drawing = {})
 
 // An OpenDocument text whose paragraph holds "Before " [a picture of
 // 30 x 20 pt anchored as a character] " after", as LibreOffice writes one.
-bool writeOdt(const QString &path)
+bool writeOdt(const QString &path, const QByteArray &frame = {}, const QByteArray &automaticStyles = {})
 {
     QHash<QString, QByteArray> parts;
     parts.insert(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text");
@@ -220,13 +220,16 @@ bool writeOdt(const QString &path)
                  "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
                  "xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
                  "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" office:version=\"1.3\">"
-                 "<office:body><office:text><text:p text:style-name=\"Standard\">Title</text:p>"
-                 "<text:p text:style-name=\"Standard\">Before <draw:frame draw:name=\"Image1\" "
-                 "text:anchor-type=\"as-char\" svg:width=\"30pt\" svg:height=\"20pt\" draw:z-index=\"0\">"
-                 "<draw:image xlink:href=\"Pictures/a.png\" xlink:type=\"simple\" xlink:show=\"embed\" "
-                 "xlink:actuate=\"onLoad\"/></draw:frame><text:s/>after</text:p>"
-                 "<text:p text:style-name=\"Standard\">Next</text:p></office:text></office:body>"
-                 "</office:document-content>");
+                 "<office:automatic-styles>"
+                     + automaticStyles
+                     + "</office:automatic-styles><office:body><office:text><text:p text:style-name=\"Standard\">"
+                       "Title</text:p><text:p text:style-name=\"Standard\">Before <draw:frame draw:name=\"Image1\" "
+                     + (frame.isEmpty() ? QByteArray("text:anchor-type=\"as-char\"") : frame)
+                     + " svg:width=\"30pt\" svg:height=\"20pt\" draw:z-index=\"0\"><draw:image "
+                       "xlink:href=\"Pictures/a.png\" xlink:type=\"simple\" xlink:show=\"embed\" "
+                       "xlink:actuate=\"onLoad\"/></draw:frame><text:s/>after</text:p>"
+                       "<text:p text:style-name=\"Standard\">Next</text:p></office:text></office:body>"
+                       "</office:document-content>");
     return zipParts(parts, path);
 }
 
@@ -415,6 +418,50 @@ QString writtenWrap(const QByteArray &part)
     return QString();
 }
 
+// Where the first floating drawing of a saved Word document stands: what
+// each axis is measured from and the offset in EMU ("column 914400,
+// paragraph 457200").
+QString writtenAnchorPlace(const QByteArray &part)
+{
+    QXmlStreamReader reader(part);
+    QStringList axes;
+    QString from;
+    while (!reader.atEnd() && !reader.hasError() && axes.size() < 2) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == u"positionH" || reader.name() == u"positionV")
+            from = reader.attributes().value(QLatin1String("relativeFrom")).toString();
+        else if (reader.name() == u"posOffset")
+            axes << from + u' ' + reader.readElementText().trimmed();
+    }
+    return axes.join(QStringLiteral(", "));
+}
+
+// The first frame of a content part as it stands, its attributes sorted,
+// with the properties of the graphic style it names.
+QString frameMarkup(const QByteArray &content)
+{
+    QHash<QString, QString> styles;
+    QString styleName;
+    QXmlStreamReader reader(content);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        QStringList attributes;
+        for (const QXmlStreamAttribute &a : reader.attributes())
+            attributes << a.qualifiedName().toString() + u'=' + a.value().toString();
+        attributes.sort();
+        if (reader.name() == u"style")
+            styleName = reader.attributes().value(QLatin1String("style:name")).toString();
+        else if (reader.name() == u"graphic-properties")
+            styles.insert(styleName, attributes.join(u' '));
+        else if (reader.name() == u"frame")
+            return attributes.join(u' ') + QStringLiteral(" | ")
+                   + styles.value(reader.attributes().value(QLatin1String("draw:style-name")).toString());
+    }
+    return {};
+}
+
 // Saves the document of `vm` as a Word document at `path`: the wrap element
 // written, and the floating objects' wraps read again from it.
 QPair<QString, QStringList> saveAsDocx(BxEditorViewModel &vm, const QString &path)
@@ -446,6 +493,8 @@ private Q_SLOTS:
     void floatingObjectKeepsItsWrap();
     void textInAShapeKeepsItsMargins_data();
     void textInAShapeKeepsItsMargins();
+    void odtFloatingFrameKeepsItsPlace_data();
+    void odtFloatingFrameKeepsItsPlace();
 
 private:
     QTemporaryDir m_dir;
@@ -715,6 +764,107 @@ void TestCrossObjectPlaces::textInAShapeKeepsItsMargins()
     }
     QCOMPARE(margins, (QStringList{QStringLiteral("100"), QStringLiteral("300"), QStringLiteral("200"),
                                    QStringLiteral("400")}));
+}
+
+// A picture frame LibreOffice floats beside the text keeps its place and
+// its wrap: saved as DOCX it is a drawing anchored at the same offsets
+// (ECMA-376 Part 1, 20.4.2.3 anchor, 20.4.3.1 posOffset, 20.4.2.10 and
+// 20.4.2.11 positionH and positionV) with the wrap ODF's style:wrap,
+// style:run-through and style:wrap-contour say (ODF 1.3 Part 3, 20.384,
+// 20.354, 20.385; ECMA-376 20.4.2.16 to 20.4.2.20); saved as ODT after an
+// edit it is the file's frame and style, untouched. The frame stands 1 in
+// (72 pt, 914,400 EMU) right of and 0.5 in (36 pt, 457,200 EMU) below its
+// area's start.
+void TestCrossObjectPlaces::odtFloatingFrameKeepsItsPlace_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("wrap");
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("place");
+
+    const struct
+    {
+        const char *name;
+        const char *anchor;
+        const char *properties;
+        const char *wrap;
+        const char *element;
+        const char *place;
+    } rows[] = {
+        {"beside, from the paragraph", "paragraph", "style:wrap=\"parallel\" style:horizontal-rel=\"paragraph\"",
+         "SQUARE", "wrapSquare", "column 914400, paragraph 457200"},
+        {"above and below", "paragraph", "style:wrap=\"none\" style:horizontal-rel=\"paragraph\"", "TOP_AND_BOTTOM",
+         "wrapTopAndBottom", "column 914400, paragraph 457200"},
+        {"behind the text", "paragraph",
+         "style:wrap=\"run-through\" style:run-through=\"background\" style:horizontal-rel=\"paragraph\"",
+         "BEHIND_TEXT", "wrapNone behind", "column 914400, paragraph 457200"},
+        {"in front of the text", "paragraph", "style:wrap=\"run-through\" style:horizontal-rel=\"paragraph\"",
+         "IN_FRONT_OF_TEXT", "wrapNone", "column 914400, paragraph 457200"},
+        {"along its contour", "paragraph",
+         "style:wrap=\"parallel\" style:wrap-contour=\"true\" style:horizontal-rel=\"paragraph\"", "TIGHT",
+         "wrapTight", "column 914400, paragraph 457200"},
+        {"to a character, on its left", "char", "style:wrap=\"left\" style:horizontal-rel=\"paragraph-content\"",
+         "SQUARE", "wrapSquare", "column 914400, paragraph 457200"},
+    };
+    for (const auto &row : rows) {
+        const QString path =
+            m_dir.filePath(QStringLiteral("floating-%1.odt").arg(QString::fromLatin1(row.name).replace(u' ', u'-')));
+        const QByteArray style = "<style:style style:name=\"fr1\" style:family=\"graphic\"><style:graphic-properties "
+                                 + QByteArray(row.properties)
+                                 + " style:vertical-pos=\"from-top\" style:vertical-rel=\"paragraph\" "
+                                   "style:horizontal-pos=\"from-left\"/></style:style>";
+        QVERIFY(writeOdt(path,
+                         "draw:style-name=\"fr1\" text:anchor-type=\"" + QByteArray(row.anchor)
+                             + "\" svg:x=\"1in\" svg:y=\"0.5in\"",
+                         style));
+        QTest::newRow(row.name) << path << QStringLiteral("picture wraps %1").arg(QLatin1String(row.wrap))
+                                << QString::fromLatin1(row.element) << QString::fromLatin1(row.place);
+    }
+}
+
+void TestCrossObjectPlaces::odtFloatingFrameKeepsItsPlace()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, wrap);
+    QFETCH(QString, element);
+    QFETCH(QString, place);
+    const QString name = QFileInfo(source).completeBaseName();
+
+    BxEditorViewModel vm;
+    BxCorpusEditor::EditorView view(&vm);
+    vm.openDocument(QUrl::fromLocalFile(source));
+    QVERIFY(vm.document());
+    QCOMPARE(BxObjectPlaces::allObjectWraps(*vm.document()), QStringList{wrap});
+
+    // In the paragraph it was anchored to, between the same words.
+    const auto saved = saveAsDocx(vm, m_dir.filePath(name + QStringLiteral(".docx")));
+    QCOMPARE(saved.first, element);
+    const QByteArray docx = mainPart(m_dir.filePath(name + QStringLiteral(".docx")), QStringLiteral("docx"));
+    QCOMPARE(writtenAnchorPlace(docx), place);
+    QCOMPARE(paragraphWithObjects(docx, QStringLiteral("docx"), QStringLiteral("Before")),
+             QStringLiteral("Before [floating picture] after"));
+    QCOMPARE(saved.second, QStringList{wrap});
+
+    // Saved as ODT after a word typed at the start: the file's frame.
+    BxEditorViewModel again;
+    BxCorpusEditor::EditorView edited(&again);
+    again.openDocument(QUrl::fromLocalFile(source));
+    QVERIFY(again.document());
+    BxCorpusEditor::typeText(edited.canvas, QStringLiteral("Typed "));
+    const QString odt = m_dir.filePath(name + QStringLiteral("-edited.odt"));
+    QSignalSpy succeeded(&again, &BxEditorViewModel::saveSucceeded);
+    again.saveDocumentAs(QUrl::fromLocalFile(odt));
+    QCOMPARE(succeeded.count(), 1);
+    QHash<QString, QByteArray> parts;
+    QVERIFY(brixo::Doc::extractZipToMemory(source, &parts));
+    QVERIFY(mainPart(odt, QStringLiteral("odt")).contains("Typed"));
+    QCOMPARE(frameMarkup(mainPart(odt, QStringLiteral("odt"))), frameMarkup(parts.value(QStringLiteral("content.xml"))));
+    QCOMPARE(paragraphWithObjects(mainPart(odt, QStringLiteral("odt")), QStringLiteral("odt"), QStringLiteral("Before")),
+             QStringLiteral("Before [floating picture] after"));
+    BxEditorViewModel reopened;
+    reopened.openDocument(QUrl::fromLocalFile(odt));
+    QVERIFY(reopened.document());
+    QCOMPARE(BxObjectPlaces::allObjectWraps(*reopened.document()), QStringList{wrap});
 }
 
 QTEST_MAIN(TestCrossObjectPlaces)

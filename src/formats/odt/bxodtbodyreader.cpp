@@ -459,8 +459,9 @@ void BxOdtParserPrivate::readParagraphElement(QXmlStreamReader &reader, BxBlockL
         int anchor = 0;
         for (std::size_t i = 0; i < pendingImages.size(); ++i) {
             BxBlock *block = pendingImages[i].get();
-            if (!block || block->type() != BxBlockType::Image || static_cast<BxImage *>(block)->placement != 0
-                || static_cast<BxImage *>(block)->hasPosition)
+            if (!block || block->type() != BxBlockType::Image
+                || ((static_cast<BxImage *>(block)->placement != 0 || static_cast<BxImage *>(block)->hasPosition)
+                    && !floatingAmongWords.remove(block)))
                 continue;
             if (anchor == 0) {
                 anchor = ++textAnchorCounter;

@@ -434,10 +434,17 @@ void BxOdtWriterPrivate::writeSectionContent(QXmlStreamWriter &writer, const BxS
     }
 
     // Pictures set in a paragraph's line beside its text are written in the
-    // paragraph. A picture the package does not hold is linked where it was.
-    const QHash<int, BxLinePictures> linePictures = linePicturesOf(section, [this](const BxImage &image) {
-        return picturePaths.contains(&image) || (image.data.isEmpty() && !image.sourcePath.isEmpty());
-    });
+    // paragraph, and so are the file's frames floating from it while they
+    // stand as read. A picture the package does not hold is linked where it
+    // was.
+    const QHash<int, BxLinePictures> linePictures = linePicturesOf(
+        section,
+        [this](const BxImage &image) {
+            return picturePaths.contains(&image) || (image.data.isEmpty() && !image.sourcePath.isEmpty());
+        },
+        [this](const BxImage &image) {
+            return picturePaths.contains(&image) && mayStandAsRead(picturePaths.value(&image), image);
+        });
     QSet<const BxBlock *> inParagraph = picturesInLines(linePictures);
     const QHash<int, QList<const BxShape *>> lineShapes = shapesAmongWords(section);
     for (const QList<const BxShape *> &shapes : lineShapes) {
@@ -1064,7 +1071,8 @@ void BxOdtWriterPrivate::writeFrameElement(QXmlStreamWriter &writer, const BxIma
     const QString bx = bxNamespace();
     writer.writeStartElement(kNsDraw, QStringLiteral("frame"));
     const SourceFrame *source = sourceFrameOf(path);
-    if (source && frameStandsAsRead(*source, image)) {
+    const bool asRead = source && frameStandsAsRead(*source, image);
+    if (asRead) {
         // Anchored, placed and styled as the file had it.
         writeSourceFrameAttributes(writer, *source, image);
     } else {
@@ -1076,8 +1084,9 @@ void BxOdtWriterPrivate::writeFrameElement(QXmlStreamWriter &writer, const BxIma
     if (!image.sourcePath.isEmpty() && image.sourcePath != path)
         writer.writeAttribute(bx, QStringLiteral("src"), image.sourcePath);
     // Which of our placements the frame stands for (ODF's anchor, offsets
-    // and wrap do not tell a float from a picture set at a place).
-    if (image.placement != 0)
+    // and wrap do not tell a float from a picture set at a place); the
+    // file's frame as read says what it said.
+    if (image.placement != 0 && !asRead)
         writer.writeAttribute(bx, QStringLiteral("placement"), imagePlacementName(image.placement));
     if (!image.mimeType.isEmpty()
         && (image.data.isEmpty() || BxOdtParserPrivate::pictureMimeType(path) != image.mimeType))

@@ -122,10 +122,8 @@ void BxOdtWriterPrivate::readSourceStyles(const BxDocument &document)
         }
         common.skipCurrentElement();
     }
-    if (keepableSourceStyles.isEmpty() && !sourceHasUnstyledParagraphs)
-        return;
-
-    // The source's styles as the reader takes them.
+    // The source's styles as the reader takes them (its graphic styles
+    // too, which place its frames).
     auto tables = std::make_shared<BxOdtParserPrivate>();
     const QByteArray settings = document.originalPart(QStringLiteral("settings.xml"), BxFileFormat::Odt);
     if (!settings.isEmpty()) {

@@ -642,6 +642,9 @@ std::unique_ptr<BxImage> BxOdtParserPrivate::readFrame(QXmlStreamReader &reader,
             if (attributeValue(attributes, kNsText, u"anchor-type") == u"page")
                 image->anchorRelation = 0;
         }
+    } else if (const std::optional<BxOdtFloatingPlace> place = floatingPlace(attributes)) {
+        // Another program's frame floating at offsets beside the text.
+        place->applyTo(*image);
     }
     const QString mime = attributeValue(attributes, bxNamespace(), u"mime-type");
     if (!mime.isEmpty())
@@ -741,6 +744,10 @@ std::unique_ptr<BxImage> BxOdtParserPrivate::readFrame(QXmlStreamReader &reader,
     }
     if (!ownCrop)
         applyFrameClip(attributes, *image);
+    // Another program's floating frame keeps its place among the words.
+    if (image->placement == int(BxImagePlacement::Anchor)
+        && !attributes.hasAttribute(bxNamespace(), QStringLiteral("placement")))
+        floatingAmongWords.insert(image.get());
     return image;
 }
 

@@ -22,6 +22,8 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QPointF>
+#include <QSet>
 #include <QString>
 #include <QXmlStreamReader>
 
@@ -136,7 +138,26 @@ struct BxOdtGraphicStyle
     QString parentStyleName;
     QString horizontalPos;
     QString horizontalRel;
-    QString clip; // fo:clip, as written
+    QString verticalPos;
+    QString verticalRel;
+    QString wrap;        // style:wrap
+    QString runThrough;  // style:run-through
+    QString wrapContour; // style:wrap-contour
+    QString clip;        // fo:clip, as written
+};
+
+// Where a frame of another program's floats: anchored to its paragraph or
+// a character and placed by offsets from the left and the top of the
+// paragraph's area (or of the page), as its graphic style says, and how
+// the text wraps around it.
+struct BxOdtFloatingPlace
+{
+    QPointF offset;         // in points
+    int anchorRelation = 1; // 0 page, 1 paragraph
+    QString textWrap;       // in the model's words ("SQUARE"); empty when the style does not say
+    // The picture placed so, as the reader places it.
+    void applyTo(brixo::Doc::BxImage &image) const;
+    bool placed(const brixo::Doc::BxImage &image) const;
 };
 
 // What a list style's name says about its items.
@@ -245,6 +266,9 @@ public:
     std::size_t imagesBeforeText = 0;
     // Where each pending picture stood among its paragraph's characters.
     QHash<const brixo::Doc::BxBlock *, qsizetype> pendingImageOffsets;
+    // Pictures another program's file floats beside its paragraph's words:
+    // they keep their place among the words, as those set in the line do.
+    QSet<const brixo::Doc::BxBlock *> floatingAmongWords;
     // The last id given to a paragraph and the pictures set in its line.
     int textAnchorCounter = 0;
     int textBoxDepth = 0;
@@ -339,6 +363,7 @@ public:
                                       int depth = 0) const;
     void applyTextStyle(const QString &name, brixo::Doc::BxCharFormat &format) const;
     QString frameAlignment(const QXmlStreamAttributes &frame) const;
+    std::optional<BxOdtFloatingPlace> floatingPlace(const QXmlStreamAttributes &frame) const;
     void applyTabsRelativeToIndent(brixo::Doc::BxParaFormat &format) const;
 
     // Body.

@@ -189,18 +189,22 @@ bool BxOdtWriterPrivate::frameStandsAsRead(const SourceFrame &frame, const BxIma
     return placedAndCutAsRead(frame, image) && (style.isEmpty() || !graphicStyleNames().contains(style));
 }
 
-bool BxOdtWriterPrivate::placedAndCutAsRead(const SourceFrame &frame, const BxImage &image)
+bool BxOdtWriterPrivate::placedAndCutAsRead(const SourceFrame &frame, const BxImage &image) const
 {
-    // The reader places such a picture in the line, cut as its style's
-    // clip cuts it; a picture the user placed elsewhere or cropped anew is
-    // written as the model has it.
+    // The reader places such a picture in the line, or where the offsets
+    // of a floating frame put it, cut as its style's clip cuts it; a
+    // picture the user placed elsewhere or cropped anew is written as the
+    // model has it.
     BxOdtCrop read;
     if (!frame.clip.isEmpty()) {
         if (const std::optional<BxOdtCrop> clip = cropFromClip(frame.clip, pictureNaturalSize(image.data)))
             read = *clip;
     }
     const auto same = [](double a, double b) { return std::abs(a - b) < 1e-9; };
-    return image.placement == 0 && !image.hasPosition && same(image.cropLeft, read.left)
+    const std::optional<BxOdtFloatingPlace> floating =
+        sourceStyleTables ? sourceStyleTables->floatingPlace(frame.attributes) : std::nullopt;
+    const bool placed = floating ? floating->placed(image) : image.placement == 0 && !image.hasPosition;
+    return placed && same(image.cropLeft, read.left)
            && same(image.cropTop, read.top) && same(image.cropRight, read.right)
            && same(image.cropBottom, read.bottom);
 }

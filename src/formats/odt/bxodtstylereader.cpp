@@ -468,6 +468,11 @@ static void readGraphicPlacement(QXmlStreamReader &reader, BxOdtGraphicStyle &re
             return;
         record.horizontalPos = styleAttribute(reader.attributes(), "horizontal-pos");
         record.horizontalRel = styleAttribute(reader.attributes(), "horizontal-rel");
+        record.verticalPos = styleAttribute(reader.attributes(), "vertical-pos");
+        record.verticalRel = styleAttribute(reader.attributes(), "vertical-rel");
+        record.wrap = styleAttribute(reader.attributes(), "wrap");
+        record.runThrough = styleAttribute(reader.attributes(), "run-through");
+        record.wrapContour = styleAttribute(reader.attributes(), "wrap-contour");
         record.clip = foAttribute(reader.attributes(), "clip");
     });
 }

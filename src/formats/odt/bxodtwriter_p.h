@@ -183,7 +183,7 @@ public:
     // Whether the frame keeps the file's anchor, place and style: the
     // picture stands where it was read, uncropped as read.
     bool frameStandsAsRead(const SourceFrame &frame, const brixo::Doc::BxImage &image) const;
-    static bool placedAndCutAsRead(const SourceFrame &frame, const brixo::Doc::BxImage &image);
+    bool placedAndCutAsRead(const SourceFrame &frame, const brixo::Doc::BxImage &image) const;
     // Whether a frame of the source at `path` could show the picture as read.
     bool mayStandAsRead(const QString &path, const brixo::Doc::BxImage &image) const;
     void writeSourceFrameAttributes(QXmlStreamWriter &writer, const SourceFrame &frame,
