@@ -27,6 +27,7 @@
 #include "bxhwpxsectioncensus.h"
 #include "bxmarkupcensus.h"
 #include "bxobjectcensus.h"
+#include "bxodtcontentcensus.h"
 #include "bxodtlistcensus.h"
 #include "bxodtsectioncensus.h"
 #include "bxodtpackagecensus.h"
@@ -552,6 +553,7 @@ struct Totals
     int docxFields = 0;
     int odtStyleNames = 0;
     int odtStyleNamesKept = 0;
+    int odtContentParagraphs = 0;
     int docxNumberingAndSettings = 0;
     int docxSections = 0;
     int docxRelationshipIds = 0;
@@ -809,6 +811,9 @@ void TestEditCensus::cleanupTestCase()
           t.odtPackage.automaticStyles, t.odtPackage.archiveEntries, t.odtPackage.metadata);
     qInfo("edit census ODT: %d manifests listing what the file's listed compared byte for byte",
           t.odtPackage.manifestsAsWritten);
+    qInfo("edit census ODT: %d body paragraphs typed nothing into, and content.xml around every paragraph, "
+          "compared byte for byte",
+          t.odtContentParagraphs);
 }
 
 void TestEditCensus::addRows(const char *folder, bool columns)
@@ -1122,6 +1127,8 @@ void TestEditCensus::editSaveReopen()
         if (format == QLatin1String("odt"))
             problems += BxPackageCensus::changedOdtAutomaticStyles(source, savedParts, &totals().odtStyleNamesKept,
                                                                    &totals().odtStyleNames);
+        if (format == QLatin1String("odt"))
+            problems += BxOdtContentCensus::rewritten(source, savedParts, typed, &totals().odtContentParagraphs);
         problems += BxPrologCensus::problems(source, savedParts, &totals().xmlPrologs);
         const QHash<QString, QString> fillsBefore = BxPackageCensus::borderFillPictures(source);
         const QHash<QString, QString> fillsAfter = BxPackageCensus::borderFillPictures(savedParts);
