@@ -224,8 +224,8 @@ void BxExtendedCanvasPrivate::paintPageDecorations(QPainter *painter, const QRec
     double bottom = pageRect.bottom() - 2;
     QList<HeaderFooterRun> headerRuns;
     QList<HeaderFooterRun> footerRuns;
-    // A header or footer holding pictures or drawing objects is laid out
-    // and drawn as the body is.
+    // A header or footer of more than one paragraph, or holding a table,
+    // pictures or drawing objects, is laid out and drawn as the body is.
     const std::vector<std::unique_ptr<Doc::BxBlock>> *headerStory = nullptr;
     const std::vector<std::unique_ptr<Doc::BxBlock>> *footerStory = nullptr;
     const Doc::BxSection *storySection = nullptr;
@@ -264,11 +264,11 @@ void BxExtendedCanvasPrivate::paintPageDecorations(QPainter *painter, const QRec
                              : even && setup.evenPageFooterDifferent          ? section->evenPageFooter
                                                                               : section->footer;
         storySection = section;
-        if (Doc::storyHoldsObjects(header))
+        if (Doc::storyNeedsLayout(header))
             headerStory = &header;
         else
             headerRuns = headerFooterRuns(header);
-        if (Doc::storyHoldsObjects(footer))
+        if (Doc::storyNeedsLayout(footer))
             footerStory = &footer;
         else
             footerRuns = headerFooterRuns(footer);

@@ -5,6 +5,7 @@
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
 #include "doc/bxshape.h"
+#include "doc/bxtable.h"
 #include "text/bxdocumentbuilder.h"
 #include "text/bxextendeddocument.h"
 #include "text/bxlaidoutcache_p.h"
@@ -35,6 +36,32 @@ QString lengthText(qreal value)
     return QString::number(value, 'g', 10);
 }
 
+// The words of a table's cells, row by row, those of tables in its cells
+// included (as deep as the model's own nesting allows).
+void appendCellWords(const BxTable &table, QStringList &parts, int depth)
+{
+    if (depth > 32)
+        return;
+    for (int r = 0; r < table.rowCount(); ++r) {
+        for (int c = 0; c < table.columnCount(); ++c) {
+            const BxTableCell *cell = table.cellAt(r, c);
+            if (!cell)
+                continue;
+            parts << QStringLiteral("|");
+            for (const auto &block : cell->blocks) {
+                if (!block)
+                    continue;
+                if (block->type() == BxBlockType::Paragraph) {
+                    for (const BxRun &run : static_cast<const BxParagraph *>(block.get())->runs)
+                        parts << run.text;
+                } else if (block->type() == BxBlockType::Table) {
+                    appendCellWords(*static_cast<const BxTable *>(block.get()), parts, depth + 1);
+                }
+            }
+        }
+    }
+}
+
 // What a story's layout depends on, cheaply: each block by its address and
 // what a header's edits change (its words, a picture's size and place).
 QString storyKey(const BxDocument &model, const BxSection &section,
@@ -56,6 +83,9 @@ QString storyKey(const BxDocument &model, const BxSection &section,
         case BxBlockType::Paragraph:
             for (const BxRun &run : static_cast<const BxParagraph *>(block.get())->runs)
                 parts << run.text;
+            break;
+        case BxBlockType::Table:
+            appendCellWords(*static_cast<const BxTable *>(block.get()), parts, 0);
             break;
         case BxBlockType::Image: {
             const auto *image = static_cast<const BxImage *>(block.get());
@@ -150,12 +180,18 @@ std::shared_ptr<LaidOutStory> layOutStory(const BxDocument &model, const BxSecti
 
 } // namespace
 
-bool storyHoldsObjects(const std::vector<std::unique_ptr<BxBlock>> &blocks)
+bool storyNeedsLayout(const std::vector<std::unique_ptr<BxBlock>> &blocks)
 {
+    int paragraphs = 0;
     for (const auto &block : blocks) {
         if (!block)
             continue;
         switch (block->type()) {
+        case BxBlockType::Paragraph:
+            if (!static_cast<const BxParagraph *>(block.get())->plainText().isEmpty() && ++paragraphs > 1)
+                return true;
+            break;
+        case BxBlockType::Table:
         case BxBlockType::Image:
         case BxBlockType::Shape:
         case BxBlockType::ShapeGroup:

@@ -1,7 +1,8 @@
 #pragma once
 
-// Headers and footers that hold pictures or drawing objects, laid out and
-// drawn as the body is.
+// Headers and footers that hold more than one line's worth of blocks
+// (paragraphs, tables, pictures or drawing objects), laid out and drawn as
+// the body is.
 
 #include <QRectF>
 #include <QString>
@@ -17,8 +18,11 @@ class BxBlock;
 class BxDocument;
 class BxSection;
 
-// Whether a header's or footer's blocks hold a picture or a drawing object.
-bool storyHoldsObjects(const std::vector<std::unique_ptr<BxBlock>> &blocks);
+// Whether a header's or footer's blocks need laying out as the body's are:
+// they hold a table, a picture or a drawing object, or more than one
+// paragraph of words (each on its own line). A single paragraph of words,
+// empty paragraphs beside it or not, is drawn as one line of runs.
+bool storyNeedsLayout(const std::vector<std::unique_ptr<BxBlock>> &blocks);
 
 // Where a header or footer stands on its page: the page's rectangle, and
 // the top of a header's first line or the bottom of a footer's last.

@@ -113,6 +113,10 @@ bx_add_test(tst_bxtypingbeside TIMEOUT 600
 bx_add_test(tst_hwpxobjectplaces TIMEOUT 600
     SOURCES ${BX_TEST_DIR}/tst_hwpxobjectplaces.cpp ${BX_TEST_DIR}/bxqmlharness.h
     LIBS bx_pennix bx_app bx_theme bx_common_module bx_canvas bx_hwpx Qt6::Quick)
+# Headers and footers drawn as the file holds them, in the main window.
+bx_add_test(tst_bxheaderfooterdrawing
+    SOURCES ${BX_TEST_DIR}/tst_bxheaderfooterdrawing.cpp ${BX_TEST_DIR}/bxqmlharness.h
+    LIBS bx_pennix bx_app bx_theme bx_common_module bx_canvas Qt6::Quick)
 # The side panels, the extended preview window and its page renderer.
 bx_add_test(tst_bxsidepanels
     SOURCES ${BX_TEST_DIR}/tst_bxsidepanels.cpp ${BX_TEST_DIR}/bxqmlharness.h

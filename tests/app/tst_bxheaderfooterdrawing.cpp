@@ -1,0 +1,223 @@
+// Headers and footers drawn as the file holds them, in the program's own
+// window: each paragraph of a header or footer on its own line, and a
+// table's cell words drawn in its cell.
+
+#include <QtTest>
+
+#include <QQuickWindow>
+#include <QTemporaryDir>
+
+#include "bxqmlharness.h"
+#include "bxwindowtest.h"
+#include "bxzipparts.h"
+#include "formats/odt/odttestutil.h"
+
+using namespace BxWindowTesting;
+
+namespace {
+
+const double kCm = 72.0 / 2.54;
+
+// An A4 page with margins of 2 cm, its standard master page holding
+// `header` and `footer`; paragraphs of style Red, Blue and Green are drawn
+// in those colours at 14 pt, and table HeaderTable is 12 cm wide from the
+// left margin.
+QHash<QString, QByteArray> pagePackage(const QString &header, const QString &footer)
+{
+    QHash<QString, QByteArray> parts;
+    parts.insert(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text");
+    parts.insert(QStringLiteral("META-INF/manifest.xml"), OdtTest::manifest());
+    parts.insert(QStringLiteral("content.xml"),
+                 OdtTest::content(QStringLiteral("<text:p text:style-name=\"Standard\">Body words</text:p>")));
+    const auto coloured = [](const QString &name, const QString &colour) {
+        return QStringLiteral("<style:style style:name=\"%1\" style:family=\"paragraph\" "
+                              "style:parent-style-name=\"Standard\"><style:text-properties fo:color=\"%2\" "
+                              "fo:font-size=\"14pt\"/></style:style>")
+            .arg(name, colour);
+    };
+    parts.insert(QStringLiteral("styles.xml"), OdtTest::styles(
+        QStringLiteral("<office:styles><style:style style:name=\"Standard\" style:family=\"paragraph\"/>")
+        + coloured(QStringLiteral("Red"), QStringLiteral("#ff0000"))
+        + coloured(QStringLiteral("Blue"), QStringLiteral("#0000ff"))
+        + coloured(QStringLiteral("Green"), QStringLiteral("#00c000"))
+        + QStringLiteral(
+            "</office:styles><office:automatic-styles>"
+            "<style:style style:name=\"HT\" style:family=\"table\"><style:table-properties "
+            "style:width=\"12cm\" table:align=\"left\"/></style:style>"
+            "<style:page-layout style:name=\"Mpm1\"><style:page-layout-properties fo:page-width=\"21cm\" "
+            "fo:page-height=\"29.7cm\" fo:margin-top=\"2cm\" fo:margin-bottom=\"2cm\" fo:margin-left=\"2cm\" "
+            "fo:margin-right=\"2cm\"/><style:header-style><style:header-footer-properties fo:min-height=\"0.1cm\" "
+            "fo:margin-bottom=\"0.25cm\"/></style:header-style><style:footer-style><style:header-footer-properties "
+            "fo:min-height=\"0.1cm\" fo:margin-top=\"0.25cm\"/></style:footer-style></style:page-layout>"
+            "</office:automatic-styles><office:master-styles>"
+            "<style:master-page style:name=\"Standard\" style:page-layout-name=\"Mpm1\"><style:header>")
+        + header + QStringLiteral("</style:header><style:footer>") + footer
+        + QStringLiteral("</style:footer></style:master-page></office:master-styles>")));
+    return parts;
+}
+
+QString paragraph(const QString &style, const QString &words)
+{
+    return QStringLiteral("<text:p text:style-name=\"%1\">%2</text:p>").arg(style, words);
+}
+
+QString table(const QString &cellWords)
+{
+    return QStringLiteral("<table:table table:name=\"HeaderTable\" table:style-name=\"HT\"><table:table-column/>"
+                          "<table:table-row><table:table-cell office:value-type=\"string\">")
+           + paragraph(QStringLiteral("Green"), cellWords)
+           + QStringLiteral("</table:table-cell></table:table-row></table:table>");
+}
+
+bool isRed(const QColor &c) { return c.red() > 160 && c.green() < 110 && c.blue() < 110; }
+bool isBlue(const QColor &c) { return c.blue() > 160 && c.red() < 110 && c.green() < 110; }
+bool isGreen(const QColor &c) { return c.green() > 120 && c.red() < 100 && c.blue() < 100; }
+
+} // namespace
+
+class TestBxHeaderFooterDrawing : public WindowTest
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void eachParagraphOnItsOwnLine_data();
+    void eachParagraphOnItsOwnLine();
+    void tableCellWordsAreDrawn_data();
+    void tableCellWordsAreDrawn();
+
+private:
+    // Opens the page in the window and brings its header (or its footer)
+    // into view, as a user scrolls to it; then takes the window's picture.
+    bool openAndLook(const QHash<QString, QByteArray> &parts, bool header);
+    // The ink of `colour` on the page in the picture taken, as a rectangle
+    // in points of the page; empty when there is none.
+    QRectF inkOnPage(bool (*colour)(const QColor &)) const;
+
+    QTemporaryDir m_files;
+    QImage m_picture;
+    QRect m_view; // the canvas in the picture
+    QPointF m_origin; // the page's top left corner in the picture
+    double m_scale = 1; // pixels of the picture to a point of the page
+};
+
+void TestBxHeaderFooterDrawing::initTestCase()
+{
+    useOwnHome();
+    QVERIFY(m_files.isValid());
+}
+
+void TestBxHeaderFooterDrawing::cleanup()
+{
+    closeWindow();
+}
+
+bool TestBxHeaderFooterDrawing::openAndLook(const QHash<QString, QByteArray> &parts, bool header)
+{
+    const QString path = m_files.filePath(QStringLiteral("page.odt"));
+    QFile::remove(path);
+    if (!zipParts(parts, path) || !open(path))
+        return false;
+    if (!header) {
+        const double foot = m_canvas->pageHeightPt() * m_canvas->zoom() - m_canvas->height() + 40;
+        if (foot > 0)
+            m_canvas->setScrollY(foot);
+        BxQmlHarness::settle(m_window);
+    }
+    m_picture = m_window->grabWindow();
+    const qreal ratio = m_picture.devicePixelRatio();
+    m_origin = windowPointOf(m_canvas, QPointF(0, 0)) * ratio;
+    m_scale = m_canvas->zoom() * ratio;
+    const QRectF canvas = m_canvas->mapRectToScene(QRectF(0, 0, m_canvas->width(), m_canvas->height()));
+    m_view = QRectF(canvas.topLeft() * ratio, canvas.size() * ratio).toAlignedRect();
+    return !m_picture.isNull();
+}
+
+QRectF TestBxHeaderFooterDrawing::inkOnPage(bool (*colour)(const QColor &)) const
+{
+    const QRectF page(m_origin, QSizeF(m_canvas->pageWidthPt() * m_scale, m_canvas->pageHeightPt() * m_scale));
+    const QRect area = page.toAlignedRect().intersected(m_view).intersected(m_picture.rect());
+    QRect ink;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (colour(m_picture.pixelColor(x, y)))
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    if (ink.isEmpty())
+        return QRectF();
+    return QRectF((ink.left() - m_origin.x()) / m_scale, (ink.top() - m_origin.y()) / m_scale,
+                  ink.width() / m_scale, ink.height() / m_scale);
+}
+
+void TestBxHeaderFooterDrawing::eachParagraphOnItsOwnLine_data()
+{
+    QTest::addColumn<bool>("header");
+    QTest::newRow("two paragraphs in the footer") << false;
+    QTest::newRow("two paragraphs in the header") << true;
+}
+
+// Two left-aligned paragraphs, red "Page" then blue "Inside": each starts
+// at the left margin (2 cm), the second's line below the first's, both in
+// the band between the paper's edge and the body.
+void TestBxHeaderFooterDrawing::eachParagraphOnItsOwnLine()
+{
+    QFETCH(bool, header);
+    const QString two = paragraph(QStringLiteral("Red"), QStringLiteral("Page"))
+                        + paragraph(QStringLiteral("Blue"), QStringLiteral("Inside"));
+    const QString other = paragraph(QStringLiteral("Standard"), QString());
+    const QHash<QString, QByteArray> parts = header ? pagePackage(two, other) : pagePackage(other, two);
+    QVERIFY(openAndLook(parts, header));
+    const QRectF red = inkOnPage(isRed);
+    QVERIFY2(!red.isEmpty(), "no red ink");
+    const QRectF blue = inkOnPage(isBlue);
+    QVERIFY2(!blue.isEmpty(), "no blue ink");
+    const QString places = QStringLiteral("red %1,%2 %3x%4, blue %5,%6 %7x%8")
+                               .arg(red.x()).arg(red.y()).arg(red.width()).arg(red.height())
+                               .arg(blue.x()).arg(blue.y()).arg(blue.width()).arg(blue.height());
+    QVERIFY2(red.bottom() < blue.top(), qPrintable(places));
+    QVERIFY2(qAbs(red.left() - 2 * kCm) < 4 && qAbs(blue.left() - 2 * kCm) < 4, qPrintable(places));
+    const double pageHeight = 29.7 * kCm;
+    if (header)
+        QVERIFY2(red.top() > 0 && blue.bottom() < 4 * kCm, qPrintable(places));
+    else
+        QVERIFY2(red.top() > pageHeight - 4 * kCm && blue.bottom() < pageHeight, qPrintable(places));
+}
+
+void TestBxHeaderFooterDrawing::tableCellWordsAreDrawn_data()
+{
+    QTest::addColumn<bool>("header");
+    QTest::newRow("a table in the header, under a paragraph") << true;
+    QTest::newRow("a table in the footer, under a paragraph") << false;
+}
+
+// A paragraph, then a table of one cell 12 cm wide from the left margin
+// whose green words are drawn inside the cell, in the band between the
+// paper's edge and the body.
+void TestBxHeaderFooterDrawing::tableCellWordsAreDrawn()
+{
+    QFETCH(bool, header);
+    const QString story = paragraph(QStringLiteral("Red"), QStringLiteral("Top")) + table(QStringLiteral("Cell"));
+    const QString other = paragraph(QStringLiteral("Standard"), QString());
+    const QHash<QString, QByteArray> parts = header ? pagePackage(story, other) : pagePackage(other, story);
+    QVERIFY(openAndLook(parts, header));
+    const QRectF green = inkOnPage(isGreen);
+    QVERIFY2(!green.isEmpty(), "no ink of the cell's words");
+    const QRectF red = inkOnPage(isRed);
+    QVERIFY2(!red.isEmpty(), "no ink of the paragraph above the table");
+    const QString places = QStringLiteral("cell words %1,%2 %3x%4, paragraph %5,%6")
+                               .arg(green.x()).arg(green.y()).arg(green.width()).arg(green.height())
+                               .arg(red.x()).arg(red.y());
+    const QRectF cellColumn(2 * kCm, 0, 12 * kCm, 29.7 * kCm);
+    QVERIFY2(cellColumn.contains(green), qPrintable(places));
+    QVERIFY2(red.bottom() < green.top(), qPrintable(places));
+    const double pageHeight = 29.7 * kCm;
+    if (header)
+        QVERIFY2(green.bottom() < 5 * kCm, qPrintable(places));
+    else
+        QVERIFY2(green.top() > pageHeight - 5 * kCm && green.bottom() < pageHeight, qPrintable(places));
+}
+
+QTEST_MAIN(TestBxHeaderFooterDrawing)
+#include "tst_bxheaderfooterdrawing.moc"
