@@ -181,19 +181,8 @@ BxOdtWriterPrivate::readStorySections(const QByteArray &styles, QStringView mast
         }
         if (token != QXmlStreamReader::StartElement)
             continue;
-        if (depth == 0) {
-            if (reader.namespaceUri() == kNsStyle && reader.name() == u"master-page"
-                && reader.attributes().value(kNsStyle, QStringLiteral("name")) == master)
-                depth = 1;
+        if (stepTowardsOdtStory(reader, master, element, depth))
             continue;
-        }
-        if (depth == 1) {
-            if (reader.namespaceUri() == kNsStyle && reader.name() == element)
-                depth = 2;
-            else
-                reader.skipCurrentElement();
-            continue;
-        }
         if (leading >= 0 && isSectionSource(reader)) {
             sections[leading].leading.append(captureKeptElement(reader));
             continue;

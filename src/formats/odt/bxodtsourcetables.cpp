@@ -7,6 +7,7 @@
 
 #include "formats/odt/bxodtkeptmarkup.h"
 #include "formats/odt/bxodtnames.h"
+#include "formats/odt/bxodtstories.h"
 #include "formats/odt/bxodtwriter_p.h"
 
 #include "doc/bxdocument.h"
@@ -393,19 +394,8 @@ QHash<qint64, BxOdtSourceTable> readOdtStoryTables(const QByteArray &styles, QSt
             }
             if (token != QXmlStreamReader::StartElement)
                 continue;
-            if (depth == 0) {
-                if (reader.namespaceUri() == kNsStyle && reader.name() == u"master-page"
-                    && reader.attributes().value(kNsStyle, QStringLiteral("name")) == master)
-                    depth = 1;
+            if (stepTowardsOdtStory(reader, master, element, depth))
                 continue;
-            }
-            if (depth == 1) {
-                if (reader.namespaceUri() == kNsStyle && reader.name() == element)
-                    depth = 2;
-                else
-                    reader.skipCurrentElement();
-                continue;
-            }
             if (reader.namespaceUri() == kNsTable && reader.name() == u"table") {
                 if (read) {
                     tableReader.readTable();

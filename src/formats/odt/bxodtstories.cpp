@@ -1,5 +1,7 @@
 #include "formats/odt/bxodtstories.h"
 
+#include "formats/odt/bxodtnames.h"
+
 #include "doc/bxblock.h"
 #include "doc/bxkeptattributes.h"
 #include "doc/bxsection.h"
@@ -7,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QXmlStreamReader>
 
 namespace brixo::Odt {
 
@@ -45,6 +48,24 @@ bool odtStoryOf(QStringView element, BxOdtStory *story)
 bool isHeaderStory(BxOdtStory story)
 {
     return story == BxOdtStory::Header || story == BxOdtStory::HeaderLeft || story == BxOdtStory::HeaderFirst;
+}
+
+bool stepTowardsOdtStory(QXmlStreamReader &reader, QStringView master, QStringView element, int &depth)
+{
+    if (depth == 0) {
+        if (reader.namespaceUri() == kNsStyle && reader.name() == u"master-page"
+            && reader.attributes().value(kNsStyle, QStringLiteral("name")) == master)
+            depth = 1;
+        return true;
+    }
+    if (depth == 1) {
+        if (reader.namespaceUri() == kNsStyle && reader.name() == element)
+            depth = 2;
+        else
+            reader.skipCurrentElement();
+        return true;
+    }
+    return false;
 }
 
 std::vector<std::unique_ptr<BxBlock>> &odtStoryBlocks(BxSection &section, BxOdtStory story)

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+class QXmlStreamReader;
+
 namespace brixo::Doc {
 class BxBlock;
 struct BxSection;
@@ -31,6 +33,13 @@ QString odtStoryElement(BxOdtStory story);
 // The story an element of the style namespace names; false for another.
 bool odtStoryOf(QStringView element, BxOdtStory *story);
 bool isHeaderStory(BxOdtStory story);
+
+// One start element of styles.xml on the way into the story `element`
+// ("header", say) of the master page named `master`: at `depth` 0 (outside
+// the page) it enters the page, at 1 (inside it) it enters the story or
+// skips another. True when the element was taken so; false when it stands
+// inside the story (depth 2 and more) and is the caller's to read.
+bool stepTowardsOdtStory(QXmlStreamReader &reader, QStringView master, QStringView element, int &depth);
 
 // The section's blocks for the story: the left pages' are the even pages'.
 std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &odtStoryBlocks(brixo::Doc::BxSection &section,
