@@ -807,6 +807,7 @@ void BxDocxParserPrivate::readDeletedText(QXmlStreamReader &reader, BxParagraph 
         if (token != QXmlStreamReader::StartElement || reader.name() != u"r")
             continue;
         BxRun run;
+        const size_t imagesBefore = pendingImages.size();
         // It takes its paragraph's style as the runs around it do; one
         // that states no properties is written back stating none.
         inheritParagraphRunFormat(*run.charFormat);
@@ -837,6 +838,16 @@ void BxDocxParserPrivate::readDeletedText(QXmlStreamReader &reader, BxParagraph 
                 readDeletedDrawing(reader, run, deletion);
             else
                 skipElement(reader);
+        }
+        // A deleted picture keeps its place among the words as one outside
+        // the deletion does: before the paragraph's words, or between the
+        // words it was read between.
+        if (pendingImages.size() == imagesBefore + 1) {
+            BxImage &picture = *pendingImages.back();
+            if (!hasVisibleText(paragraph) && !hasVisibleText(run.text.left(pictureOffsetsInRun.value(&picture))))
+                picturesBeforeText.insert(&picture);
+            else if (deletion.depth == 1 && !deletion.hasLink)
+                placePictureAmongWords(paragraph, run, picture);
         }
         if (!run.text.isEmpty() || !run.extras->fieldRaw.isEmpty() || !run.extras->extraXml.isEmpty()) {
             // The run keeps its own look: deleted text shows struck through

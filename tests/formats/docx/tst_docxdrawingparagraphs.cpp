@@ -1,6 +1,6 @@
 // Word files typed into through the real canvas and saved as DOCX: drawings
 // stay in the paragraphs they stood in, at their places among the words
-// (inside a link or a tracked insertion too), and runs keep the attributes
+// (inside a link or a tracked change too), and runs keep the attributes
 // Word gave them.
 
 #include "docxeditor.h"
@@ -179,8 +179,8 @@ private Q_SLOTS:
     void runsKeepTheirAttributes_data();
     void runsKeepTheirAttributes();
     void shapeAmongWordsStaysAmongThem();
-    void pictureInsideALinkOrInsertionStaysThere_data();
-    void pictureInsideALinkOrInsertionStaysThere();
+    void pictureInsideALinkOrTrackedChangeStaysThere_data();
+    void pictureInsideALinkOrTrackedChangeStaysThere();
     void plainShapeBesideAPictureStaysInItsParagraph();
 
 private:
@@ -297,35 +297,43 @@ void TestDocxDrawingParagraphs::shapeAmongWordsStaysAmongThem()
     QCOMPARE(drawings(document), drawings(before));
 }
 
-// A picture among the words of a link or of a tracked insertion stays at its
-// place inside that element.
-void TestDocxDrawingParagraphs::pictureInsideALinkOrInsertionStaysThere_data()
+// A picture among the words of a link or of a tracked insertion or deletion
+// stays at its place inside that element; a deleted one before the words
+// stays before them.
+void TestDocxDrawingParagraphs::pictureInsideALinkOrTrackedChangeStaysThere_data()
 {
-    QTest::addColumn<QByteArray>("open");
-    QTest::addColumn<QByteArray>("close");
-    QTest::addColumn<QString>("element");
+    QTest::addColumn<QByteArray>("paragraph"); // the second paragraph's content
+    QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("link") << QByteArray("<w:hyperlink w:anchor=\"Target\">") << QByteArray("</w:hyperlink>")
-                          << QStringLiteral("hyperlink");
-    QTest::newRow("insertion") << QByteArray("<w:ins w:id=\"7\" w:author=\"A\" w:date=\"2024-01-02T03:04:00Z\">")
-                               << QByteArray("</w:ins>") << QStringLiteral("ins");
+    const QByteArray picture = "<w:r>" + inlinePicture("rId9") + "</w:r>";
+    const auto among = [&picture](const QByteArray &open, const QByteArray &close) {
+        return "<w:r><w:t xml:space=\"preserve\">See </w:t></w:r>" + open
+               + "<w:r><w:t xml:space=\"preserve\">the </w:t></w:r>" + picture + "<w:r><w:t>site</w:t></w:r>" + close
+               + "<w:r><w:t xml:space=\"preserve\"> now.</w:t></w:r>";
+    };
+    const QByteArray insertion = "<w:ins w:id=\"7\" w:author=\"A\" w:date=\"2024-01-02T03:04:00Z\">";
+    const QByteArray deletion = "<w:del w:id=\"7\" w:author=\"A\" w:date=\"2024-01-02T03:04:00Z\">";
+    QTest::newRow("link") << among("<w:hyperlink w:anchor=\"Target\">", "</w:hyperlink>")
+                          << QStringList{"See ", "the  in hyperlink", "drawing in hyperlink", "site in hyperlink", " now."};
+    QTest::newRow("insertion") << among(insertion, "</w:ins>")
+                               << QStringList{"See ", "the  in ins", "drawing in ins", "site in ins", " now."};
+    QTest::newRow("deletion") << among(deletion, "</w:del>")
+                              << QStringList{"See ", "the  in del", "drawing in del", "site in del", " now."};
+    QTest::newRow("deletion before the words")
+        << deletion + picture + "</w:del><w:r><w:t>See now.</w:t></w:r>" << QStringList{"drawing in del", "See now."};
 }
 
-void TestDocxDrawingParagraphs::pictureInsideALinkOrInsertionStaysThere()
+void TestDocxDrawingParagraphs::pictureInsideALinkOrTrackedChangeStaysThere()
 {
-    QFETCH(QByteArray, open);
-    QFETCH(QByteArray, close);
-    QFETCH(QString, element);
+    QFETCH(QByteArray, paragraph);
+    QFETCH(QStringList, expected);
     const QString source = fixture(
         "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"Target\"/><w:r><w:t>First.</w:t></w:r><w:bookmarkEnd w:id=\"0\"/>"
-        "</w:p><w:p><w:r><w:t xml:space=\"preserve\">See </w:t></w:r>" + open
-        + "<w:r><w:t xml:space=\"preserve\">the </w:t></w:r><w:r>" + inlinePicture("rId9")
-        + "</w:r><w:r><w:t>site</w:t></w:r>" + close + "<w:r><w:t xml:space=\"preserve\"> now.</w:t></w:r></w:p>");
+        "</w:p><w:p>" + paragraph + "</w:p>");
     const Parts after = typedAndSaved(source);
     const QList<QList<Item>> paragraphs = bodyParagraphs(after.value(QStringLiteral("word/document.xml")));
     QCOMPARE(paragraphs.size(), 2);
-    const QString in = QStringLiteral(" in ") + element;
-    QCOMPARE(whatOf(paragraphs.at(1)), (QStringList{"See ", "the " + in, "drawing" + in, "site" + in, " now."}));
+    QCOMPARE(whatOf(paragraphs.at(1)), expected);
 }
 
 // A shape without a text box, kept as its run's markup, beside a floating
