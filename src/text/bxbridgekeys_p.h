@@ -47,6 +47,10 @@ constexpr int EmptyRunsBefore = 0x100023; // char format: runs that stand before
 constexpr int EmptyRunsAfter = 0x100024;  // char format: runs that follow the paragraph's last character
 constexpr int EmptyRunsOnly = 0x100027;   // block format: the runs of a paragraph without text
 
+// A picture the file set in the line among its paragraph's words: it stays
+// in the line where the words around it wrap.
+constexpr int PictureAmongWords = 0x100040; // image format
+
 // Tables nested deeper than this inside cells are not built.
 constexpr int MaxBuildNesting = 32;
 

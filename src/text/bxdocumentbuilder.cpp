@@ -64,6 +64,8 @@ private:
     const BxParagraph *textBesideShape(const BxShape &shape) const;
     void emitImage(QTextCursor &cursor, bool &first, const BxImage &image, bool topLevel,
                    const BxPageSetup &setup);
+    QTextImageFormat pictureFormat(const BxImage &image, const QImage &picture, bool topLevel,
+                                   const BxPageSetup &setup);
     QTextTable *emitTable(QTextCursor &cursor, bool &first, const BxTable &table, bool topLevel,
                           bool moved, const BxPageSetup &setup, int depth);
     void takeSectionStart(QTextBlockFormat &format);
@@ -97,6 +99,8 @@ private:
     QSet<const BxBlock *> m_besideShapes;
     // Shapes of the section set as characters among their paragraph's words.
     BxShapeCharacters m_shapeCharacters;
+    // Pictures of the section set in the line among their paragraph's words.
+    BxPicturesAmongWords m_picturesAmongWords;
     // The empty line after the last table built, and the anchor the table
     // shares with the text after it in its paragraph.
     QTextBlock m_tableLine;
@@ -296,6 +300,14 @@ void Builder::build()
             }
         }
         m_shapeCharacters = shapeCharactersOf(*section);
+        // Pictures in the line among the words stand there, as Word,
+        // LibreOffice and a browser show them. An HWPX or HWP picture set as
+        // a character keeps the line the file's own line records give it,
+        // and an OpenDocument frame the place its graphic style gives it.
+        m_picturesAmongWords = source != BxFileFormat::Hwpx && source != BxFileFormat::Hwp
+                                       && source != BxFileFormat::Odt
+                                   ? picturesAmongWordsOf(*section)
+                                   : BxPicturesAmongWords();
         QSet<int> moved;
         QList<int> order = section->blockFlowOrder(&moved);
         // A text box goes before the pictures and drawing objects that sit in
@@ -341,7 +353,7 @@ void Builder::build()
                 emitShapesAlone(cursor, first, static_cast<const BxShape &>(*block), false);
                 continue;
             }
-            if (m_shapeCharacters.taken.contains(block))
+            if (m_shapeCharacters.taken.contains(block) || m_picturesAmongWords.taken.contains(block))
                 continue;
             if (m_pendingSectionId >= 0 && block->type() != BxBlockType::Paragraph) {
                 QTextBlockFormat spacer;
@@ -375,6 +387,7 @@ void Builder::build()
     m_section = nullptr;
     m_blockIndex = -1;
     m_shapeCharacters = BxShapeCharacters();
+    m_picturesAmongWords = BxPicturesAmongWords();
     for (const ColumnChange &change : std::as_const(m_columnChanges)) {
         QTextBlock block = m_doc->findBlockByNumber(change.start);
         if (change.isTable) {
@@ -590,7 +603,22 @@ void Builder::emitRuns(QTextCursor &cursor, const BxParagraph &paragraph)
             }
         }
     }
-    if (!shapes.isEmpty()) {
+    // The objects set among the words: shapes and pictures, each at its
+    // place, in the order of the text.
+    struct Placed
+    {
+        int offset;
+        const BxShape *shape;
+        const BxImage *picture;
+    };
+    QList<Placed> objects;
+    for (const BxShapeCharacters::Placed &placed : shapes)
+        objects.append({placed.offset, placed.shape, nullptr});
+    for (const BxPicturesAmongWords::Placed &placed : m_picturesAmongWords.inParagraph.value(&paragraph))
+        objects.append({placed.offset, nullptr, placed.picture});
+    std::stable_sort(objects.begin(), objects.end(),
+                     [](const Placed &a, const Placed &b) { return a.offset < b.offset; });
+    if (!objects.isEmpty()) {
         QTextCharFormat mark;
         if (paragraph.markFormat)
             charFormatToTextFormat(mark, *paragraph.markFormat);
@@ -598,7 +626,7 @@ void Builder::emitRuns(QTextCursor &cursor, const BxParagraph &paragraph)
             charFormatToTextFormat(mark, paragraph.runs.constFirst().charFormat);
         qsizetype start = 0;
         int p = 0;
-        for (const BxShapeCharacters::Placed &placed : shapes) {
+        for (const Placed &placed : std::as_const(objects)) {
             while (p < pieces.size() && start + pieces.at(p).text.size() <= placed.offset && placed.offset > start) {
                 start += pieces.at(p).text.size();
                 ++p;
@@ -611,10 +639,23 @@ void Builder::emitRuns(QTextCursor &cursor, const BxParagraph &paragraph)
                 start += pieces.at(p).text.size();
                 pieces.insert(++p, tail);
             }
+            if (placed.picture) {
+                const BxImage &image = *placed.picture;
+                QImage picture;
+                if (!image.data.isEmpty())
+                    picture.loadFromData(image.data);
+                QTextImageFormat format = pictureFormat(image, picture, true, m_section->pageSetup);
+                format.setProperty(PictureAmongWords, true);
+                pieces.insert(p++, {QString(QChar::ObjectReplacementCharacter), format});
+                continue;
+            }
             // The shape takes the format of the words before it, else of
             // those after it: text typed beside it takes that format.
-            const QTextCharFormat &words = p > 0 ? pieces.at(p - 1).format
-                                           : p < pieces.size() ? pieces.at(p).format : mark;
+            const QTextCharFormat &words = p > 0 && !pieces.at(p - 1).format.isImageFormat()
+                                               ? pieces.at(p - 1).format
+                                           : p < pieces.size() && !pieces.at(p).format.isImageFormat()
+                                               ? pieces.at(p).format
+                                               : mark;
             pieces.insert(p++, {QString(QChar::ObjectReplacementCharacter), shapeCharacterFormat(*placed.shape, words)});
         }
     }
@@ -759,6 +800,73 @@ const BxParagraph *Builder::textBesideShape(const BxShape &shape) const
     return paragraph;
 }
 
+// The character of a picture in its line: its record without the bytes, the
+// bytes as read, and the size it is shown at, fitted to the column or cell.
+QTextImageFormat Builder::pictureFormat(const BxImage &image, const QImage &picture, bool topLevel,
+                                        const BxPageSetup &setup)
+{
+    const QString name = !image.sourcePath.isEmpty()
+                             ? image.sourcePath
+                             : QStringLiteral("bx-img-%1").arg(++m_imageNumber, 0, 16);
+    QTextImageFormat imageFormat;
+    // The model record without its bytes, and the bytes as read: a picture
+    // that does not decode still comes back whole.
+    std::unique_ptr<BxBlock> clone = image.clone();
+    auto &kept = static_cast<BxImage &>(*clone);
+    kept.data.clear();
+    imageFormat.setProperty(ImageModelJson, compactJson(kept.toJson()));
+    keepRecordFieldCodes(imageFormat, image);
+    if (!image.data.isEmpty())
+        imageFormat.setProperty(ImageSourceBytes, image.data);
+    if (!picture.isNull()) {
+        m_doc->addResource(QTextDocument::ImageResource, QUrl(name), picture);
+        imageFormat.setName(name);
+        if (image.width <= 0)
+            imageFormat.setWidth(picture.width());
+        if (image.height <= 0)
+            imageFormat.setHeight(picture.height());
+    } else if (!image.sourcePath.isEmpty()) {
+        imageFormat.setName(name);
+    }
+    if (image.width > 0)
+        imageFormat.setWidth(image.width);
+    if (image.height > 0)
+        imageFormat.setHeight(image.height);
+    double available = setup.effectivePageWidth() - setup.margins.left - setup.margins.right;
+    if (setup.columns > 1)
+        available = (available - (setup.columns - 1) * setup.columnSpacing) / setup.columns;
+    if (!topLevel)
+        available = m_cellPictureLimit; // a cell fits the picture to its columns
+    if (available > 0 && available < imageFormat.width()) {
+        const double w = imageFormat.width();
+        const double h = imageFormat.height();
+        if (h > 0)
+            imageFormat.setHeight(h * available / w);
+        imageFormat.setWidth(available);
+    }
+    // The size the picture is shown at differs from the record's (fitted to
+    // the page, or taken from the picture when the record states none): the
+    // record's own size comes back while the editor leaves the shown one.
+    if (image.width != imageFormat.width() || image.height != imageFormat.height())
+        imageFormat.setProperty(P::BxImageAuthoredSize, QStringLiteral("%1;%2;%3;%4")
+                                                             .arg(image.width, 0, 'g', 17)
+                                                             .arg(image.height, 0, 'g', 17)
+                                                             .arg(imageFormat.width(), 0, 'g', 17)
+                                                             .arg(imageFormat.height(), 0, 'g', 17));
+    if (!image.altText.isEmpty())
+        imageFormat.setProperty(QTextFormat::ImageAltText, image.altText);
+    if (image.cropLeft > 0 || image.cropTop > 0 || image.cropRight > 0 || image.cropBottom > 0)
+        imageFormat.setProperty(P::BxImageCrop, QVariantList{image.cropLeft, image.cropTop,
+                                                             image.cropRight, image.cropBottom});
+    if (!topLevel && (image.placement != 0 || image.hasPosition))
+        imageFormat.setProperty(P::BxCellImageFloat,
+                                QVariantList{image.placement, image.hasPosition, image.position.x(),
+                                             image.position.y(), image.anchorRelation,
+                                             image.wrapsTopAndBottom, image.zOrder});
+    objectChangeToTextFormat(imageFormat, image);
+    return imageFormat;
+}
+
 void Builder::emitImage(QTextCursor &cursor, bool &first, const BxImage &image, bool topLevel,
                         const BxPageSetup &setup)
 {
@@ -894,66 +1002,7 @@ void Builder::emitImage(QTextCursor &cursor, bool &first, const BxImage &image, 
             cursor.mergeBlockCharFormat(mark);
         }
     }
-    const QString name = !image.sourcePath.isEmpty()
-                             ? image.sourcePath
-                             : QStringLiteral("bx-img-%1").arg(++m_imageNumber, 0, 16);
-    QTextImageFormat imageFormat;
-    // The model record without its bytes, and the bytes as read: a picture
-    // that does not decode still comes back whole.
-    std::unique_ptr<BxBlock> clone = image.clone();
-    auto &kept = static_cast<BxImage &>(*clone);
-    kept.data.clear();
-    imageFormat.setProperty(ImageModelJson, compactJson(kept.toJson()));
-    keepRecordFieldCodes(imageFormat, image);
-    if (!image.data.isEmpty())
-        imageFormat.setProperty(ImageSourceBytes, image.data);
-    if (!picture.isNull()) {
-        m_doc->addResource(QTextDocument::ImageResource, QUrl(name), picture);
-        imageFormat.setName(name);
-        if (image.width <= 0)
-            imageFormat.setWidth(picture.width());
-        if (image.height <= 0)
-            imageFormat.setHeight(picture.height());
-    } else if (!image.sourcePath.isEmpty()) {
-        imageFormat.setName(name);
-    }
-    if (image.width > 0)
-        imageFormat.setWidth(image.width);
-    if (image.height > 0)
-        imageFormat.setHeight(image.height);
-    double available = setup.effectivePageWidth() - setup.margins.left - setup.margins.right;
-    if (setup.columns > 1)
-        available = (available - (setup.columns - 1) * setup.columnSpacing) / setup.columns;
-    if (!topLevel)
-        available = m_cellPictureLimit; // a cell fits the picture to its columns
-    if (available > 0 && available < imageFormat.width()) {
-        const double w = imageFormat.width();
-        const double h = imageFormat.height();
-        if (h > 0)
-            imageFormat.setHeight(h * available / w);
-        imageFormat.setWidth(available);
-    }
-    // The size the picture is shown at differs from the record's (fitted to
-    // the page, or taken from the picture when the record states none): the
-    // record's own size comes back while the editor leaves the shown one.
-    if (image.width != imageFormat.width() || image.height != imageFormat.height())
-        imageFormat.setProperty(P::BxImageAuthoredSize, QStringLiteral("%1;%2;%3;%4")
-                                                             .arg(image.width, 0, 'g', 17)
-                                                             .arg(image.height, 0, 'g', 17)
-                                                             .arg(imageFormat.width(), 0, 'g', 17)
-                                                             .arg(imageFormat.height(), 0, 'g', 17));
-    if (!image.altText.isEmpty())
-        imageFormat.setProperty(QTextFormat::ImageAltText, image.altText);
-    if (image.cropLeft > 0 || image.cropTop > 0 || image.cropRight > 0 || image.cropBottom > 0)
-        imageFormat.setProperty(P::BxImageCrop, QVariantList{image.cropLeft, image.cropTop,
-                                                             image.cropRight, image.cropBottom});
-    if (!topLevel && (image.placement != 0 || image.hasPosition))
-        imageFormat.setProperty(P::BxCellImageFloat,
-                                QVariantList{image.placement, image.hasPosition, image.position.x(),
-                                             image.position.y(), image.anchorRelation,
-                                             image.wrapsTopAndBottom, image.zOrder});
-    objectChangeToTextFormat(imageFormat, image);
-    cursor.insertImage(imageFormat);
+    cursor.insertImage(pictureFormat(image, picture, topLevel, setup));
 }
 
 // A table set in the text of its paragraph keeps that paragraph's line gap

@@ -1,5 +1,7 @@
 #include "text/bxinlineshapes_p.h"
 
+#include "doc/bximage.h"
+#include "doc/bxlinepictures.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
 #include "doc/bxshape.h"
@@ -176,6 +178,38 @@ BxShapeCharacters shapeCharactersOf(const BxSection &section)
 {
     BxShapeCharacters result;
     collectShapeCharacters(section.blocks, result, 0);
+    return result;
+}
+
+BxPicturesAmongWords picturesAmongWordsOf(const BxSection &section)
+{
+    BxPicturesAmongWords result;
+    const auto inLine = [](const BxImage &picture) {
+        return picture.inBoxOf < 1 && picture.inGroupOf == 0 && !picture.pageBreakBefore
+               && picture.extras->columnsFromHere == 0;
+    };
+    const QHash<int, BxLinePictures> lines = linePicturesOf(section, inLine);
+    for (auto line = lines.cbegin(); line != lines.cend(); ++line) {
+        const BxBlock *block = section.blockAt(line.key());
+        const auto *paragraph = static_cast<const BxParagraph *>(block);
+        const QString text = paragraph->plainText();
+        if (text.trimmed().isEmpty())
+            continue;
+        QList<BxPicturesAmongWords::Placed> placed;
+        for (const BxImage *picture : line->before)
+            placed.append({0, picture});
+        for (const BxImage *picture : line->after) {
+            const int place = placeAmongWords(text, picture->extras->anchorTextBefore, picture->extras->anchorTextAfter);
+            placed.append({place >= 0 ? place : int(text.size()), picture});
+        }
+        // The places go with the text, the pictures in the order they were
+        // read: a place never goes back.
+        for (int k = 1; k < placed.size(); ++k)
+            placed[k].offset = qMax(placed[k].offset, placed[k - 1].offset);
+        for (const BxPicturesAmongWords::Placed &p : std::as_const(placed))
+            result.taken.insert(p.picture);
+        result.inParagraph.insert(paragraph, placed);
+    }
     return result;
 }
 

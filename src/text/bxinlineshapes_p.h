@@ -26,6 +26,7 @@ class QTextDocument;
 namespace brixo::Doc {
 
 class BxBlock;
+class BxImage;
 class BxParagraph;
 class BxSection;
 class BxShape;
@@ -63,6 +64,25 @@ struct BxShapeCharacters
     QHash<const BxBlock *, QPoint> captions;
 };
 BxShapeCharacters shapeCharactersOf(const BxSection &section);
+
+// The pictures a file set in the line of a top-level paragraph that has words
+// (a Word inline picture, an RTF picture, an OpenDocument frame as a
+// character): each stands as its character among the words, at its place in
+// the paragraph's text, as the file's own program shows it; the way back
+// ties it to the paragraph again, between the words it now stands between.
+// Pictures in a text box or a group, or that start a page or columns, keep
+// their own lines.
+struct BxPicturesAmongWords
+{
+    struct Placed
+    {
+        int offset = 0;
+        const BxImage *picture = nullptr;
+    };
+    QHash<const BxParagraph *, QList<Placed>> inParagraph;
+    QSet<const BxBlock *> taken;
+};
+BxPicturesAmongWords picturesAmongWordsOf(const BxSection &section);
 
 // The character format of the shape's character: `text` (the format of the
 // words around it) with the shape's record and size.

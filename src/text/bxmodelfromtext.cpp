@@ -286,6 +286,34 @@ void placeShapesAmongWords(const BxParagraph &paragraph, const QList<QPair<BxSha
     }
 }
 
+// Pictures among the text stand between the words of their paragraph as they
+// do now. A picture's record keeps the words it was read between while they
+// still give its place, so that an untouched paragraph comes back as read.
+void placePicturesAmongWords(const BxParagraph &paragraph, const QList<QPair<BxImage *, qsizetype>> &pictures)
+{
+    if (pictures.isEmpty())
+        return;
+    const QString text = paragraph.plainText();
+    const int size = int(text.size());
+    for (const auto &[picture, offset] : pictures) {
+        if (picture->extras->beforeText)
+            continue;
+        const int kept = placeAmongWords(text, picture->extras->anchorTextBefore, picture->extras->anchorTextAfter);
+        const int keptPlace = kept > 0 && kept < size ? kept : size;
+        const int place = int(qBound(qsizetype(0), offset, qsizetype(size)));
+        if (keptPlace == place)
+            continue;
+        BxBlockExtras &extras = picture->extras.ref();
+        if (place > 0 && place < size) {
+            extras.anchorTextBefore = text.left(place);
+            extras.anchorTextAfter = text.mid(place);
+        } else {
+            extras.anchorTextBefore.clear();
+            extras.anchorTextAfter.clear();
+        }
+    }
+}
+
 // Puts `text` into a text box's paragraph at the character `offset`, in the
 // format of the run it joins (the run ending there, else the one starting
 // there).
@@ -928,6 +956,8 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
     bool textSeen = false;
     // Shapes set as characters among the text, with their places in it.
     QList<QPair<BxShape *, qsizetype>> shapesInText;
+    // And pictures.
+    QList<QPair<BxImage *, qsizetype>> picturesInText;
     qsizetype textLength = 0;
     bool visibleText = false;
     // The parity of the text piece just taken, -1 when something else (a
@@ -960,7 +990,12 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
         }
         const int parity = cf.intProperty(RunParity);
         const bool sameRunAsLast = parity == lastParity;
-        lastParity = cf.isImageFormat() ? -1 : parity;
+        // A picture the file set among the words parts no run: the words on
+        // both sides stay one run where they were one.
+        if (!cf.isImageFormat())
+            lastParity = parity;
+        else if (!cf.boolProperty(PictureAmongWords))
+            lastParity = -1;
         if (cf.isImageFormat() && !topLevel) {
             // A picture among text inside a cell: its own block keeps it.
             out.push_back(imageFromFragment(m_doc, fragment, format));
@@ -969,6 +1004,7 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
         if (cf.isImageFormat()) {
             std::unique_ptr<BxImage> picture = imageFromFragment(m_doc, fragment, format);
             picture->extras.set(&BxBlockExtras::beforeText, !textSeen);
+            picturesInText.append({picture.get(), textLength});
             (textSeen ? picturesAfter : picturesBefore).push_back(std::move(picture));
             continue;
         }
@@ -1025,6 +1061,7 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
         paragraph->runs.append(typed);
     }
     placeShapesAmongWords(*paragraph, shapesInText);
+    placePicturesAmongWords(*paragraph, picturesInText);
     if (!picturesBefore.empty() || !picturesAfter.empty()) {
         if (paragraph->extras->textAnchor == 0)
             paragraph->extras.ref().textAnchor = nextAnchor++;

@@ -1,5 +1,6 @@
 #include "text/bxparagraphlines_p.h"
 
+#include "text/bxbridgekeys_p.h"
 #include "text/bxcodehighlighter.h"
 #include "text/bxextendeddocument.h"
 #include "text/bxfontmetrics_p.h"
@@ -68,7 +69,8 @@ qreal objectLineOffset(const QTextBlock &block, const QTextLine &line, qreal wid
 }
 
 // The block offsets of the pictures of a paragraph that also holds text;
-// empty for a paragraph of pictures only or of text only.
+// empty for a paragraph of pictures only or of text only. Pictures the file
+// set among the words stay among them.
 QList<int> picturesAmongText(const QTextBlock &block)
 {
     const QString text = block.text();
@@ -77,12 +79,25 @@ QList<int> picturesAmongText(const QTextBlock &block)
     QList<int> pictures;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
-        if (fragment.isValid() && fragment.charFormat().isImageFormat()) {
+        if (fragment.isValid() && fragment.charFormat().isImageFormat()
+            && !fragment.charFormat().boolProperty(PictureAmongWords)) {
             for (int k = 0; k < fragment.length(); ++k)
                 pictures.append(fragment.position() - block.position() + k);
         }
     }
     return pictures;
+}
+
+// Whether the paragraph holds a picture the file set among its words: each
+// of its lines is then as tall as what that line holds.
+bool holdsPicturesAmongWords(const QTextBlock &block)
+{
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.isValid() && fragment.charFormat().boolProperty(PictureAmongWords))
+            return true;
+    }
+    return false;
 }
 
 // A picture set in a paragraph's text stands on a line of its own, as it
@@ -532,6 +547,7 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
     // layouts give them.
     const QList<int> pictures = inCell || format.hasProperty(P::BxImageInBox) ? QList<int>()
                                                                                : picturesAmongText(block);
+    const bool picturesAmongWords = !inCell && hasObjects && holdsPicturesAmongWords(block);
     const QSizeF leadingObject = inCell ? QSizeF() : objectAtLineStart(format);
     // An empty line after a final line separator takes no height while the
     // paragraph's anchor group goes on below it.
@@ -668,10 +684,10 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
             // A line of its own for a picture among text: each line is as
             // tall as what it holds.
             qreal tallest = paragraphTallest;
-            if (!pictures.isEmpty()) {
+            if (!pictures.isEmpty())
                 keepPictureOnItsOwnLine(line, pictures, w);
+            if (!pictures.isEmpty() || picturesAmongWords)
                 tallest = line.ascent() + line.descent();
-            }
 
             const qreal natural = qMax(tallest, line.height());
             const qreal content = qMax(tallest, line.ascent() + line.descent());

@@ -109,6 +109,11 @@ bx_add_test(tst_bxeditorparts
 bx_add_test(tst_bxtypingbeside TIMEOUT 600
     SOURCES ${BX_TEST_DIR}/tst_bxtypingbeside.cpp ${BX_TEST_DIR}/bxqmlharness.h
     LIBS bx_pennix bx_app bx_theme bx_common_module bx_canvas bx_epub bx_hwpx bx_rtf Qt6::Quick)
+# Pictures set among a paragraph's words drawn in their line, typed beside
+# with the keys, saved and opened again.
+bx_add_test(tst_picturesamongwords TIMEOUT 600
+    SOURCES ${BX_TEST_DIR}/tst_picturesamongwords.cpp ${BX_TEST_DIR}/bxqmlharness.h
+    LIBS bx_pennix bx_app bx_theme bx_common_module bx_canvas bx_docx bx_rtf Qt6::Quick)
 # HWPX containers and equations drawn where and as the file puts them.
 bx_add_test(tst_hwpxobjectplaces TIMEOUT 600
     SOURCES ${BX_TEST_DIR}/tst_hwpxobjectplaces.cpp ${BX_TEST_DIR}/bxqmlharness.h

@@ -65,6 +65,15 @@ inline QString kindOf(const BxBlock &block, bool textShapes = false)
     }
 }
 
+// The letters of `text` without the words the user typed (`typed`).
+inline QString lettersWithout(QStringView text, const QStringList &typed)
+{
+    QString letters = lettersOf(text);
+    for (const QString &word : typed)
+        letters.remove(word);
+    return letters;
+}
+
 // How the text wraps around an object that floats, as the document model
 // keeps it ("SQUARE", "TIGHT", "THROUGH", "TOP_AND_BOTTOM", "BEHIND_TEXT",
 // "IN_FRONT_OF_TEXT"); empty for one set in the line or with no wrap kept.
@@ -87,9 +96,10 @@ inline QString floatingWrapOf(const BxBlock &block)
 
 // With `wraps`, each floating object with a wrap is listed there too, as
 // its kind and its wrap: "rect wraps SQUARE". With `textShapes`, shapes
-// that hold text are among the objects.
+// that hold text are among the objects. The words the user typed (`typed`)
+// are left out of the places.
 inline void collectPlaces(const BlockList &blocks, QStringList &places, int depth, QStringList *wraps = nullptr,
-                          bool textShapes = false)
+                          bool textShapes = false, const QStringList &typed = {})
 {
     if (depth > 8)
         return;
@@ -99,7 +109,7 @@ inline void collectPlaces(const BlockList &blocks, QStringList &places, int dept
         if (block->type() == BxBlockType::Table) {
             for (const auto &row : static_cast<const brixo::Doc::BxTable &>(*block).cells) {
                 for (const brixo::Doc::BxTableCell &cell : row)
-                    collectPlaces(cell.blocks, places, depth + 1, wraps, textShapes);
+                    collectPlaces(cell.blocks, places, depth + 1, wraps, textShapes, typed);
             }
             continue;
         }
@@ -108,7 +118,7 @@ inline void collectPlaces(const BlockList &blocks, QStringList &places, int dept
         const int anchor = block->extras->textAnchor;
         const QString text = static_cast<const brixo::Doc::BxParagraph &>(*block).plainText();
         // Without words there is no place among them.
-        if (lettersOf(text).isEmpty())
+        if (lettersWithout(text, typed).isEmpty())
             continue;
         const auto place = [&](const BxBlock &object) {
             const QString kind = kindOf(object, textShapes);
@@ -124,8 +134,8 @@ inline void collectPlaces(const BlockList &blocks, QStringList &places, int dept
                     offset = among;
             }
             const QString place = QStringLiteral("%1 after \"%2\" before \"%3\"")
-                                      .arg(kind, lettersOf(QStringView(text).left(offset)).right(24),
-                                           lettersOf(QStringView(text).mid(offset)).left(24));
+                                      .arg(kind, lettersWithout(QStringView(text).left(offset), typed).right(24),
+                                           lettersWithout(QStringView(text).mid(offset), typed).left(24));
             places << place;
             const QString wrap = wraps ? floatingWrapOf(object) : QString();
             if (!wrap.isEmpty())
@@ -141,12 +151,14 @@ inline void collectPlaces(const BlockList &blocks, QStringList &places, int dept
 }
 
 // The places of the objects of every section's body, sorted. With
-// `textShapes`, shapes that hold text are among them.
-inline QStringList objectPlaces(const brixo::Doc::BxDocument &document, bool textShapes = false)
+// `textShapes`, shapes that hold text are among them; the words the user
+// typed (`typed`) are left out of them.
+inline QStringList objectPlaces(const brixo::Doc::BxDocument &document, bool textShapes = false,
+                                const QStringList &typed = {})
 {
     QStringList places;
     for (const brixo::Doc::BxSection &section : document.sections())
-        collectPlaces(section.blocks, places, 0, nullptr, textShapes);
+        collectPlaces(section.blocks, places, 0, nullptr, textShapes, typed);
     places.sort();
     return places;
 }

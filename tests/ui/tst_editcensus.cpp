@@ -27,6 +27,7 @@
 #include "bxhwpxsectioncensus.h"
 #include "bxmarkupcensus.h"
 #include "bxobjectcensus.h"
+#include "bxobjectplaces.h"
 #include "bxodtcontentcensus.h"
 #include "bxodtlistcensus.h"
 #include "bxodtsectioncensus.h"
@@ -530,6 +531,7 @@ struct Totals
     int objectsAmongWords = 0;
     int typedBeforeShapeCharacters = 0;
     int floatingAmongWords = 0;
+    int objectPlaces = 0;
     int captions = 0;
     int typedWords = 0;
     int typedIntoEmptyRuns = 0;
@@ -669,6 +671,8 @@ void TestEditCensus::cleanupTestCase()
         kinds << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
     qInfo("edit census objects compared by kind: %s", qPrintable(kinds.join(QStringLiteral(", "))));
     qInfo("edit census DOCX: %d fields compared by their instructions", t.docxFields);
+    qInfo("edit census: %d pictures and drawings among a paragraph's words found between the same words",
+          t.objectPlaces);
     qInfo("edit census HWPX: %d words typed into an empty first paragraph saved in its run's face and size",
           t.typedIntoEmptyRuns);
     qInfo("edit census HWPX: %d objects standing among the words of their paragraphs saved between the same words",
@@ -843,6 +847,7 @@ void TestEditCensus::editSaveReopen()
     const Census before = censusOf(*vm.document());
     const QSet<QString> words = wordsOf(allText(*vm.document()));
     const QList<BxObjectCensus::Object> objectsBefore = BxObjectCensus::objectsOf(*vm.document());
+    const QStringList placesBefore = BxObjectPlaces::objectPlaces(*vm.document());
     const QSet<QString> textsBefore = paragraphTexts(*vm.document());
     const QString suffix = QFileInfo(path).suffix().toLower();
     const std::optional<BxCharFormat> startRun = suffix == QLatin1String("hwpx")
@@ -994,6 +999,13 @@ void TestEditCensus::editSaveReopen()
                             .arg(objectsBefore.at(i).where,
                                  objectsBefore.at(i).record.value(QLatin1String("type")).toString(), difference));
     }
+    // Every picture and drawing among a paragraph's words stands between the
+    // same words, those typed left out.
+    const QStringList placesAfter = BxObjectPlaces::objectPlaces(*reopened.document(), false, typed);
+    totals().objectPlaces += int(placesBefore.size());
+    if (placesAfter != placesBefore)
+        problems.append(QStringLiteral("objects among words stood at %1, saved at %2")
+                            .arg(placesBefore.join(QStringLiteral("; ")), placesAfter.join(QStringLiteral("; "))));
     if (objectsAfter.size() != objectsBefore.size()) {
         const auto kinds = [](const QList<BxObjectCensus::Object> &objects) {
             QStringList out;
