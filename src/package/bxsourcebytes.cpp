@@ -1,5 +1,6 @@
 #include "package/bxsourcebytes.h"
 
+#include "package/bxinordermatch.h"
 #include "package/bxopcparts.h"
 
 #include <QCryptographicHash>
@@ -301,40 +302,12 @@ private:
             return w.elements[size_t(wc.at(i))].key == s.elements[size_t(sc.at(j))].key;
         };
         // Pairs of children both hold (written, source), in order.
+        const QList<int> match = matchInOrder(n, m, same, kMaxAlignCells);
         QList<QPair<qsizetype, qsizetype>> pairs;
-        qsizetype head = 0;
-        while (head < n && head < m && same(head, head)) {
-            pairs.append({head, head});
-            ++head;
+        for (qsizetype k = 0; k < n; ++k) {
+            if (match.at(k) >= 0)
+                pairs.append({k, match.at(k)});
         }
-        qsizetype tail = 0;
-        while (tail < n - head && tail < m - head && same(n - 1 - tail, m - 1 - tail))
-            ++tail;
-        const qsizetype rows = n - head - tail;
-        const qsizetype columns = m - head - tail;
-        if (rows > 0 && columns > 0 && rows * columns <= kMaxAlignCells) {
-            // The longest run of children both hold, in order.
-            std::vector<int> length(size_t((rows + 1) * (columns + 1)), 0);
-            const auto at = [&](qsizetype i, qsizetype j) -> int & { return length[size_t(i * (columns + 1) + j)]; };
-            for (qsizetype i = rows - 1; i >= 0; --i) {
-                for (qsizetype j = columns - 1; j >= 0; --j)
-                    at(i, j) = same(head + i, head + j) ? at(i + 1, j + 1) + 1 : std::max(at(i + 1, j), at(i, j + 1));
-            }
-            qsizetype i = 0, j = 0;
-            while (i < rows && j < columns) {
-                if (same(head + i, head + j)) {
-                    pairs.append({head + i, head + j});
-                    ++i;
-                    ++j;
-                } else if (at(i + 1, j) >= at(i, j + 1)) {
-                    ++i;
-                } else {
-                    ++j;
-                }
-            }
-        }
-        for (qsizetype k = 0; k < tail; ++k)
-            pairs.append({n - tail + k, m - tail + k});
         pairs.append({n, m});
 
         // Between two pairs, written and source children stand side by side

@@ -8,6 +8,7 @@ target_sources(bx_package PRIVATE
     bxrawxml.h bxrawxml.cpp
     bxopcparts.h bxopcparts.cpp
     bxsourcebytes.h bxsourcebytes.cpp
+    bxinordermatch.h bxinordermatch.cpp
     bxxmlwrite.h bxxmlwrite.cpp
     # Loops over the content of an XML element (header only).
     bxxmlwalk.h

@@ -13,6 +13,7 @@
 #include "doc/bxlinepictures.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxtable.h"
+#include "package/bxinordermatch.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -71,42 +72,8 @@ QList<QByteArray> blockDigests(const BxSection &section)
 // order, when that is small enough to seek.
 QList<int> matchBlocks(const QList<QByteArray> &a, const QList<QByteArray> &b)
 {
-    QList<int> match(a.size(), -1);
-    qsizetype head = 0;
-    while (head < a.size() && head < b.size() && a.at(head) == b.at(head)) {
-        match[head] = int(head);
-        ++head;
-    }
-    qsizetype tail = 0;
-    while (tail < a.size() - head && tail < b.size() - head
-           && a.at(a.size() - 1 - tail) == b.at(b.size() - 1 - tail)) {
-        match[a.size() - 1 - tail] = int(b.size() - 1 - tail);
-        ++tail;
-    }
-    const qsizetype n = a.size() - head - tail;
-    const qsizetype m = b.size() - head - tail;
-    if (n <= 0 || m <= 0 || qint64(n + 1) * qint64(m + 1) > MaxMatchCells)
-        return match;
-    std::vector<int> length(size_t((n + 1) * (m + 1)), 0);
-    const auto at = [&](qsizetype i, qsizetype j) -> int & { return length[size_t(i * (m + 1) + j)]; };
-    for (qsizetype i = n - 1; i >= 0; --i)
-        for (qsizetype j = m - 1; j >= 0; --j)
-            at(i, j) = a.at(head + i) == b.at(head + j) ? at(i + 1, j + 1) + 1
-                                                         : std::max(at(i + 1, j), at(i, j + 1));
-    qsizetype i = 0;
-    qsizetype j = 0;
-    while (i < n && j < m) {
-        if (a.at(head + i) == b.at(head + j)) {
-            match[head + i] = int(head + j);
-            ++i;
-            ++j;
-        } else if (at(i + 1, j) >= at(i, j + 1)) {
-            ++i;
-        } else {
-            ++j;
-        }
-    }
-    return match;
+    return matchInOrder(a.size(), b.size(), [&](qsizetype i, qsizetype j) { return a.at(i) == b.at(j); },
+                        MaxMatchCells);
 }
 
 // Whether `paragraph` stands in the format the source's block had: a
