@@ -239,6 +239,7 @@ void BxExtendedCanvasPrivate::insertTypedText(const QString &text)
         if (table && firstRow >= 0 && firstColumn >= 0)
             cursor = table->cellAt(firstRow, firstColumn).firstCursorPosition();
     }
+    const int firstBlock = cursor.blockNumber();
 
     if (isTracking()) {
         if (cursor.hasSelection())
@@ -275,6 +276,10 @@ void BxExtendedCanvasPrivate::insertTypedText(const QString &text)
             }
         }
     }
+    // Lines typed or pasted at once are paragraphs of their own, split off
+    // the one they were put in.
+    if (firstBlock != cursor.blockNumber())
+        Doc::clearSplitOffBlocks(cursor, firstBlock);
     renumberNoteStyles(noteStyles);
     if (grouped)
         cursor.endEditBlock();
@@ -708,19 +713,9 @@ void BxExtendedCanvasPrivate::handleKeyAfterGate(QKeyEvent *event)
             emit q->contentModified();
             return;
         }
-        if (cursor.blockFormat().hasProperty(BxProperty::BxColumnsFromHere)) {
-            // The column change stays on the paragraph that starts it.
-            cursor.beginEditBlock();
-            cursor.insertBlock();
-            QTextBlockFormat f = cursor.blockFormat();
-            f.clearProperty(BxProperty::BxColumnsFromHere);
-            f.clearProperty(BxProperty::BxColumnGapFromHere);
-            f.clearProperty(BxProperty::BxColumnsRawFromHere);
-            cursor.setBlockFormat(f);
-            cursor.endEditBlock();
-        } else {
-            cursor.insertBlock();
-        }
+        // The new paragraph takes the paragraph's look; its object, its
+        // kept markup and the column change it starts stay where they are.
+        cursor.insertBlock(Doc::splitOffBlockFormat(cursor.blockFormat()));
         editTail();
         return;
     }

@@ -55,6 +55,18 @@ BxBorderLine borderLineFromString(const QString &text);
 // beside a lone picture, equation or video).
 QTextCharFormat typedTextFormat(const QTextCursor &cursor);
 
+// The format a paragraph split off the paragraph of `format` takes (Return,
+// lines pasted or typed at once): its look (style, alignment, indents,
+// spacing, list) and the sections it stands in, without what belongs to
+// that one paragraph of the file or to the one object it holds (the
+// object's keys and anchor, the kept markup and record fields, the section
+// or columns it starts, its authored lines), which would otherwise be saved
+// twice.
+QTextBlockFormat splitOffBlockFormat(QTextBlockFormat format);
+// Gives every paragraph after the cursor's first one up to its current one
+// (made by splitting it) the format splitOffBlockFormat gives.
+void clearSplitOffBlocks(QTextCursor &cursor, int firstBlockNumber);
+
 // Whether the cursor stands at the start of a paragraph that opens with a
 // field going on over its first word (Hancom's click-here fields): the
 // caret stands inside that field.

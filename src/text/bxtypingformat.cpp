@@ -372,4 +372,74 @@ void enterFieldOpeningParagraph(QTextCursor &cursor, int typedLength)
     edit.endEditBlock();
 }
 
+QTextBlockFormat splitOffBlockFormat(QTextBlockFormat format)
+{
+    // A code block goes on as code; any other object's paragraph gives a
+    // paragraph of text, in the format of the paragraph the object was
+    // read in.
+    const int kind = format.intProperty(P::BxBlockKind);
+    if (kind != 3)
+        format.clearProperty(P::BxBlockKind);
+    const QJsonObject anchor =
+        QJsonDocument::fromJson(format.stringProperty(P::BxObjectAnchor).toUtf8()).object();
+    if (kind != 0 && kind != 3 && anchor.value(QLatin1String("pf")).isObject())
+        paraFormatToBlockFormat(format, BxParaFormat::fromJson(anchor.value(QLatin1String("pf")).toObject()));
+    static const int objectKeys[] = {
+        // The object the paragraph holds: a drawing, a group, a connector,
+        // an equation, a rule, an embedded object.
+        P::BxShapeKind, P::BxShapeX, P::BxShapeY, P::BxShapeWidth, P::BxShapeHeight, P::BxShapeFill,
+        P::BxShapeStroke, P::BxShapeStrokeWidth, P::BxShapeZOrder, P::BxShapeGroupJson, P::BxConnectorJson,
+        P::BxShapePoints, P::BxShapeArcAngles, P::BxShapeArcGeometry, P::BxShapeInBox, P::BxBoxContentExtent,
+        P::BxBoxObjectRooms, P::BxShapeEquation, P::BxShapeEquationLook, P::BxShapeTextArt, P::BxShapeTextArtLook,
+        P::BxShapeOleMime, P::BxShapeOleData, P::BxShapeObjectType, P::BxShapeObjectData, P::BxShapeTextJson,
+        P::BxShapeAltText, P::BxShapeStrokeStyle, P::BxShapePlacement, P::BxBoxAfterPictures, P::BxMathLatex,
+        P::BxMathIsInline, P::BxHRuleThickness, P::BxHRuleColor, RecordFieldCodes,
+        // Where the object stands and the line it was read on.
+        P::BxObjectAnchor, P::BxFloatParagraph, P::BxStructuralSpacer, P::BxImageInBox, P::BxBoxPicturePlace,
+        P::BxImageLineGap, P::BxImageLineHeight, P::BxTextAnchor, P::BxBeforeText,
+        // The one paragraph of the file: its kept markup and record, the
+        // runs without text it carries, its caption, the section and
+        // columns it starts and the lines its text was laid out in.
+        P::HwpxExtraXml, EmptyRunsOnly, P::BxCaptionRaw, P::BxLeadFormat, P::BxAuthoredEmptyPara,
+        P::HwpxSectionId, P::HwpxSectionMeta, P::HwpxSectionBreak, P::HwpxHeaderRef, P::HwpxFooterRef,
+        P::BxPageHidingRaw, P::BxPageNumRestartRaw, P::BxColumnsFromHere, P::BxColumnGapFromHere,
+        P::BxColumnsRawFromHere, P::HwpxAuthoredLineStarts, P::HwpxAuthoredLineHeights, P::HwpxAuthoredTextLength};
+    for (const int key : objectKeys)
+        format.clearProperty(key);
+    // The record's common fields belong to the paragraph read; the new
+    // paragraph keeps its style and stays in the sections it stands in.
+    if (format.hasProperty(BlockModelJson)) {
+        const QJsonObject record = QJsonDocument::fromJson(format.stringProperty(BlockModelJson).toUtf8()).object();
+        QJsonObject kept;
+        for (const QLatin1String field : {QLatin1String("styleName"), QLatin1String("keptSections")}) {
+            if (record.contains(field))
+                kept.insert(field, record.value(field));
+        }
+        format.clearProperty(BlockModelJson);
+        if (!kept.isEmpty())
+            format.setProperty(BlockModelJson, compactJson(kept));
+    }
+    return format;
+}
+
+void clearSplitOffBlocks(QTextCursor &cursor, int firstBlockNumber)
+{
+    QTextDocument *document = cursor.document();
+    const int last = cursor.blockNumber();
+    if (!document || last <= firstBlockNumber)
+        return;
+    QTextCursor edit(document);
+    edit.beginEditBlock();
+    for (QTextBlock block = document->findBlockByNumber(firstBlockNumber + 1);
+         block.isValid() && block.blockNumber() <= last; block = block.next()) {
+        const QTextBlockFormat format = block.blockFormat();
+        const QTextBlockFormat split = splitOffBlockFormat(format);
+        if (split == format)
+            continue;
+        edit.setPosition(block.position());
+        edit.setBlockFormat(split);
+    }
+    edit.endEditBlock();
+}
+
 } // namespace brixo::Doc

@@ -1,0 +1,214 @@
+// Return pressed (or lines pasted) at the end of a paragraph that holds a
+// floating object, in the program's own window, as a user does: the new
+// paragraph takes the paragraph's look but not its object. Saved with Ctrl+S and read again,
+// the object stands once, as it was read, and each typed word stands in the
+// paragraph it was typed into.
+
+#include <QtTest>
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QXmlStreamReader>
+
+#include "bxcanonicalxml.h"
+#include "bxcorpus.h"
+#include "bxdrawingml.h"
+#include "bxhwpxfixture.h"
+#include "bxpng.h"
+#include "bxwindowtest.h"
+#include "bxzipparts.h"
+#include "formats/docx/docxtestutil.h"
+#include "formats/odt/odttestutil.h"
+#include "package/bxzip.h"
+
+using namespace BxHwpxFixture;
+using namespace BxWindowTesting;
+
+namespace {
+
+// A rectangle of 60 x 40 pt floating in front of the text against the
+// paper, after the words of the document's only paragraph.
+QByteArray floatingRectangleSection()
+{
+    Rectangle r;
+    r.id = "12";
+    r.zOrder = "1";
+    r.instid = "112";
+    r.width = 6000;
+    r.height = 4000;
+    r.translation = "-164";
+    r.faceColor = "#86AFDC";
+    r.placing = "treatAsChar=\"0\" affectLSpacing=\"0\" flowWithText=\"0\" allowOverlap=\"1\" holdAnchorAndSO=\"0\" "
+                "vertRelTo=\"PAPER\" horzRelTo=\"PAPER\" vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"30000\" "
+                "horzOffset=\"20000\"";
+    return fixtureBareSection(fixtureParagraph(
+        "<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties()
+            + "<hp:ctrl><hp:colPr id=\"\" type=\"NEWSPAPER\" layout=\"LEFT\" colCount=\"1\" sameSz=\"1\" "
+              "sameGap=\"0\"/></hp:ctrl><hp:t>Words</hp:t>"
+            + rectangleMarkup(r) + "<hp:t/></hp:run>",
+        1));
+}
+
+// A picture of 60 x 45 pt floating square-wrapped 1 cm right of the column
+// and 1 cm below the paragraph, after the words of the only paragraph.
+QByteArray floatingPictureBody()
+{
+    return "<w:p><w:r><w:t>Words</w:t></w:r><w:r><w:drawing><wp:anchor distT=\"0\" distB=\"0\" distL=\"114300\" "
+           "distR=\"114300\" simplePos=\"0\" relativeHeight=\"2\" behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" "
+           "allowOverlap=\"1\"><wp:simplePos x=\"0\" y=\"0\"/><wp:positionH relativeFrom=\"column\">"
+           "<wp:posOffset>360000</wp:posOffset></wp:positionH><wp:positionV relativeFrom=\"paragraph\">"
+           "<wp:posOffset>360000</wp:posOffset></wp:positionV><wp:extent cx=\"762000\" cy=\"571500\"/>"
+           "<wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/><wp:wrapSquare wrapText=\"bothSides\"/>"
+           "<wp:docPr id=\"3\" name=\"Picture 3\"/><wp:cNvGraphicFramePr/><a:graphic><a:graphicData "
+           "uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic><pic:nvPicPr>"
+           "<pic:cNvPr id=\"0\" name=\"logo.png\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip "
+           "r:embed=\"rIdPicture\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm>"
+           "<a:off x=\"0\" y=\"0\"/><a:ext cx=\"762000\" cy=\"571500\"/></a:xfrm><a:prstGeom prst=\"rect\">"
+           "<a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic></wp:anchor></w:drawing>"
+           "</w:r></w:p>";
+}
+
+// Every element named `name` (local name) of an XML part, canonical.
+QStringList elementsOf(const QByteArray &part, const QString &name)
+{
+    QStringList elements;
+    QXmlStreamReader reader(part);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == name)
+            elements << BxCanonicalXml::canonicalElement(reader);
+    }
+    return elements;
+}
+
+// The objects of the package's body part: the drawings of a Word document,
+// the `object` elements of the other formats.
+QStringList objectsOf(const QHash<QString, QByteArray> &parts, const QString &part, const QString &object)
+{
+    if (object.isEmpty())
+        return BxDrawingMl::drawingsOf(parts, part);
+    return elementsOf(parts.value(part), object);
+}
+
+// Types the word key by key into the window.
+void typeWord(QQuickWindow *window, const QString &word)
+{
+    for (const QChar ch : word)
+        QTest::keyClick(window, ch.toLatin1());
+}
+
+} // namespace
+
+class TestBxReturnBesideObject : public WindowTest
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void returnAfterAnObjectDoesNotCopyIt_data();
+    void returnAfterAnObjectDoesNotCopyIt();
+
+private:
+    QTemporaryDir m_fixtures;
+};
+
+void TestBxReturnBesideObject::initTestCase()
+{
+    useOwnHome();
+    QVERIFY(m_fixtures.isValid());
+}
+
+void TestBxReturnBesideObject::cleanup()
+{
+    closeWindow();
+}
+
+void TestBxReturnBesideObject::returnAfterAnObjectDoesNotCopyIt_data()
+{
+    QTest::addColumn<QString>("source");  // a fixture made here, or a corpus file
+    QTest::addColumn<QString>("part");    // the body part
+    QTest::addColumn<QString>("object");  // the object's element; empty for Word drawings
+    QTest::addColumn<bool>("pasted");     // the two lines pasted at once, not typed
+
+    QTest::newRow("hwpx corpus OLE") << QStringLiteral(BX_CORPUS_DIR "/hwpx/testFile_reader_writer_SimpleOLE.hwpx")
+                                     << QStringLiteral("Contents/section0.xml") << QStringLiteral("ole") << false;
+    QTest::newRow("hwpx corpus OLE, lines pasted")
+        << QStringLiteral(BX_CORPUS_DIR "/hwpx/testFile_reader_writer_SimpleOLE.hwpx")
+        << QStringLiteral("Contents/section0.xml") << QStringLiteral("ole") << true;
+
+    const QString rectangle = m_fixtures.filePath(QStringLiteral("rectangle.hwpx"));
+    QVERIFY(packFixture(rectangle, {floatingRectangleSection()}));
+    QTest::newRow("hwpx floating rectangle") << rectangle << QStringLiteral("Contents/section0.xml")
+                                             << QStringLiteral("rect") << false;
+    QTest::newRow("hwpx floating rectangle, lines pasted")
+        << rectangle << QStringLiteral("Contents/section0.xml") << QStringLiteral("rect") << true;
+
+    const QString picture = m_fixtures.filePath(QStringLiteral("picture.docx"));
+    DocxTest::writeFixture(picture, floatingPictureBody(),
+                           {{QStringLiteral("word/media/logo.png"), pngBytes(Qt::darkBlue, QSize(80, 60))}},
+                           {DocxTest::rel("rIdPicture",
+                                          "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image",
+                                          "media/logo.png")});
+    QTest::newRow("docx floating picture") << picture << QStringLiteral("word/document.xml") << QString() << false;
+
+    QTest::newRow("odt corpus frame") << QStringLiteral(BX_CORPUS_DIR "/odt/test_odt_odt_image.odt")
+                                      << QStringLiteral("content.xml") << QStringLiteral("frame") << false;
+}
+
+// Ctrl+End, a word, Return, a word (or the two as lines pasted), Ctrl+S: the saved body holds the
+// objects it was read with, each once and unchanged; read again, the first
+// word ends the object's paragraph and the second stands alone after it.
+void TestBxReturnBesideObject::returnAfterAnObjectDoesNotCopyIt()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, part);
+    QFETCH(QString, object);
+    QFETCH(bool, pasted);
+    if (!QFile::exists(source))
+        BX_CORPUS_MISSING("no corpus file " + source.toUtf8());
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("return.") + QFileInfo(source).suffix());
+    QVERIFY(QFile::copy(source, path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    QHash<QString, QByteArray> before;
+    QVERIFY(brixo::Doc::extractZipToMemory(path, &before));
+    const QStringList objects = objectsOf(before, part, object);
+    QCOMPARE(objects.size(), 1);
+
+    QVERIFY(open(path));
+    QTest::keyClick(m_window, Qt::Key_End, Qt::ControlModifier);
+    if (pasted) {
+        QGuiApplication::clipboard()->setText(QStringLiteral("First\nSecond"));
+        QTest::keyClick(m_window, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    } else {
+        typeWord(m_window, QStringLiteral("First"));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        typeWord(m_window, QStringLiteral("Second"));
+    }
+    QObject *vm = m_root->property("editorViewModel").value<QObject *>();
+    QTest::keyClick(m_window, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(QTest::qWaitFor([vm] { return !vm->property("isModified").toBool(); }, 20000));
+
+    QHash<QString, QByteArray> saved;
+    QVERIFY(brixo::Doc::extractZipToMemory(path, &saved));
+    QCOMPARE(objectsOf(saved, part, object), objects);
+
+    cleanup();
+    QVERIFY(open(path));
+    const QTextCursor first = m_canvas->textDocument()->find(QStringLiteral("First"));
+    QVERIFY(!first.isNull());
+    QVERIFY2(first.block().text().endsWith(QLatin1String("First")), qPrintable(first.block().text()));
+    const QTextCursor second = m_canvas->textDocument()->find(QStringLiteral("Second"));
+    QVERIFY(!second.isNull());
+    QVERIFY(second.block().blockNumber() > first.block().blockNumber());
+    QCOMPARE(second.block().text(), QStringLiteral("Second"));
+}
+
+QTEST_MAIN(TestBxReturnBesideObject)
+#include "tst_bxreturnbesideobject.moc"
