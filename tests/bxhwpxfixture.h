@@ -172,6 +172,24 @@ struct Rectangle
     QByteArray comment;           // the hp:shapeComment's text, or none
 };
 
+// A rectangle of 60 x 40 pt floating in front of the text, placed against
+// the paper 200 pt from its left edge and 300 pt from its top, as Hancom
+// writes one drawn among a paragraph's words.
+inline Rectangle floatingRectangle()
+{
+    Rectangle r;
+    r.id = "12";
+    r.zOrder = "1";
+    r.instid = "112";
+    r.width = 6000;
+    r.height = 4000;
+    r.faceColor = "#86AFDC";
+    r.placing = "treatAsChar=\"0\" affectLSpacing=\"0\" flowWithText=\"0\" allowOverlap=\"1\" holdAnchorAndSO=\"0\" "
+                "vertRelTo=\"PAPER\" horzRelTo=\"PAPER\" vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"30000\" "
+                "horzOffset=\"20000\"";
+    return r;
+}
+
 inline QByteArray rectangleMarkup(const Rectangle &r)
 {
     const QByteArray w = QByteArray::number(r.width);

@@ -36,17 +36,8 @@ namespace {
 // paper, after the words of the document's only paragraph.
 QByteArray floatingRectangleSection()
 {
-    Rectangle r;
-    r.id = "12";
-    r.zOrder = "1";
-    r.instid = "112";
-    r.width = 6000;
-    r.height = 4000;
+    Rectangle r = floatingRectangle();
     r.translation = "-164";
-    r.faceColor = "#86AFDC";
-    r.placing = "treatAsChar=\"0\" affectLSpacing=\"0\" flowWithText=\"0\" allowOverlap=\"1\" holdAnchorAndSO=\"0\" "
-                "vertRelTo=\"PAPER\" horzRelTo=\"PAPER\" vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"30000\" "
-                "horzOffset=\"20000\"";
     return fixtureBareSection(fixtureParagraph(
         "<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties()
             + "<hp:ctrl><hp:colPr id=\"\" type=\"NEWSPAPER\" layout=\"LEFT\" colCount=\"1\" sameSz=\"1\" "

@@ -114,20 +114,10 @@ QByteArray captionedParagraphTable()
         "<hp:inMargin ");
 }
 
-// A rectangle of 60 x 40 pt floating in front of the text, placed against
-// the paper, as Hancom writes one drawn among a paragraph's words.
+// The floating rectangle, with Hancom's hatch colour and a comment.
 const QByteArray FloatingRectangle = [] {
-    Rectangle r;
-    r.id = "12";
-    r.zOrder = "1";
-    r.instid = "112";
-    r.width = 6000;
-    r.height = 4000;
-    r.faceColor = "#86AFDC";
+    Rectangle r = floatingRectangle();
     r.hatchColor = "#D8D8D8";
-    r.placing = "treatAsChar=\"0\" affectLSpacing=\"0\" flowWithText=\"0\" allowOverlap=\"1\" holdAnchorAndSO=\"0\" "
-                "vertRelTo=\"PAPER\" horzRelTo=\"PAPER\" vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"30000\" "
-                "horzOffset=\"20000\"";
     r.comment = "사각형입니다.";
     return rectangleMarkup(r);
 }();
