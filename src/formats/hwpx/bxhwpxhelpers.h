@@ -31,6 +31,12 @@ inline int hwpxInt(QStringView text) { return brixo::Doc::decimalInt(text); }
 inline double hwpxDouble(QStringView text) { return brixo::Doc::decimalNumber(text); }
 using brixo::Doc::mimeTypeFromImageBytes;
 
+// The width a paragraph's authored tab list records for a tab character
+// that stands in a text element's own characters (where a file laid out by
+// hand holds white space), not as a tab element: a save writes it back as
+// the character it was.
+inline constexpr double TabAsCharacterWidth = -2.0;
+
 // An id attribute: -1 when it is empty, malformed or negative.
 int hwpxId(QStringView text);
 

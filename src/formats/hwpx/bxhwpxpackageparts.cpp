@@ -314,7 +314,19 @@ void readRunText(QXmlStreamReader &reader, QString &text, QList<double> *tabWidt
         if (token == QXmlStreamReader::EndElement && reader.name() == u"t")
             return;
         if (token == QXmlStreamReader::Characters) {
-            text += reader.text();
+            const QStringView characters = reader.text();
+            text += characters;
+            // Tab characters of the text itself take their place in the tab
+            // list, so that the tab elements keep theirs.
+            const qsizetype tabCount = characters.count(u'\t');
+            for (qsizetype k = 0; k < tabCount; ++k) {
+                if (tabWidths)
+                    tabWidths->append(TabAsCharacterWidth);
+                if (tabTypes)
+                    tabTypes->append(0);
+                if (tabLeaders)
+                    tabLeaders->append(0);
+            }
             continue;
         }
         if (token != QXmlStreamReader::StartElement)

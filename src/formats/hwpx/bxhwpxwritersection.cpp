@@ -199,8 +199,14 @@ void writeTextElement(QXmlStreamWriter &w, const QString &runText, const BxParaF
         }
         switch (c.unicode()) {
         case 0x0009: {
+            const bool known = tabFormat && tabIndex && *tabIndex < tabFormat->authoredTabWidths.size();
+            if (known && tabFormat->authoredTabWidths.at(*tabIndex) == TabAsCharacterWidth) {
+                ++*tabIndex;
+                buffer += c;
+                break;
+            }
             w.writeEmptyElement(QStringLiteral("hp:tab"));
-            if (tabFormat && tabIndex && *tabIndex < tabFormat->authoredTabWidths.size()) {
+            if (known) {
                 const int k = (*tabIndex)++;
                 const double width = tabFormat->authoredTabWidths.at(k);
                 if (width >= 0)
