@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextTable>
 
 #include <optional>
 
@@ -270,9 +271,31 @@ bool opensFieldOver(const QString &carried)
     return begins;
 }
 
-QTextCharFormat typedTextFormatBeside(const QTextCursor &cursor)
+// In an empty paragraph of a table cell the caret reports the format Qt
+// keeps on the cell's first character, the cell's own (its fill, borders,
+// padding and alignment), or a copy of it that a Return there passed on:
+// none of that is the words'. What differs from the cell's (a format the
+// user chose for the next words) stays.
+QTextCharFormat caretFormat(const QTextCursor &cursor)
 {
     QTextCharFormat format = cursor.charFormat();
+    if (cursor.block().length() > 1)
+        return format;
+    const QTextTable *table = cursor.currentTable();
+    const QTextTableCell cell = table ? table->cellAt(cursor) : QTextTableCell();
+    if (!cell.isValid())
+        return format;
+    const QMap<int, QVariant> cellOwn = cell.format().properties();
+    for (auto it = cellOwn.cbegin(); it != cellOwn.cend(); ++it) {
+        if (format.property(it.key()) == it.value())
+            format.clearProperty(it.key());
+    }
+    return format;
+}
+
+QTextCharFormat typedTextFormatBeside(const QTextCursor &cursor)
+{
+    QTextCharFormat format = caretFormat(cursor);
     if (const std::optional<QTextCharFormat> beside = formatBesideEquation(cursor))
         format = *beside;
     // Next to a picture the format there is the picture's: the text takes

@@ -118,6 +118,10 @@ bx_add_test(tst_picturesamongwords TIMEOUT 600
 bx_add_test(tst_bxreturnbesideobject TIMEOUT 600
     SOURCES ${BX_TEST_DIR}/tst_bxreturnbesideobject.cpp ${BX_TEST_DIR}/bxqmlharness.h
     LIBS bx_pennix bx_app bx_theme bx_common_module bx_canvas bx_docx bx_hwpx bx_odt Qt6::Quick)
+# Words typed into a shaded table cell take the paragraph's look, not the cell's fill.
+bx_add_test(tst_bxtypingincells TIMEOUT 600
+    SOURCES ${BX_TEST_DIR}/tst_bxtypingincells.cpp ${BX_TEST_DIR}/bxqmlharness.h
+    LIBS bx_pennix bx_app bx_theme bx_common_module bx_canvas bx_docx bx_hwpx bx_odt Qt6::Quick)
 # HWPX containers and equations drawn where and as the file puts them.
 bx_add_test(tst_hwpxobjectplaces TIMEOUT 600
     SOURCES ${BX_TEST_DIR}/tst_hwpxobjectplaces.cpp ${BX_TEST_DIR}/bxqmlharness.h

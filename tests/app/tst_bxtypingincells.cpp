@@ -1,0 +1,238 @@
+// Words typed into an empty table cell that has a background, in the
+// program's own window, as a user does: a click into the cell and the keys
+// of a word. The words take the look of the cell's paragraph, never the
+// cell's background as a shading of their own, and the save changes the
+// cell's words only.
+
+#include <QtTest>
+
+#include <QFile>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+
+#include "bxhwpxfixture.h"
+#include "bxwindowtest.h"
+#include "bxzipparts.h"
+#include "formats/docx/docxtestutil.h"
+#include "formats/odt/odttestutil.h"
+#include "package/bxzip.h"
+
+using namespace BxHwpxFixture;
+using namespace BxWindowTesting;
+
+namespace {
+
+// The fixture's head part with a second border fill, 2, whose fill is the
+// pink of a sum row (#E8B8B8).
+QByteArray shadedCellHeader()
+{
+    QByteArray header = fixtureHeader(1);
+    header.replace("<hh:borderFills itemCnt=\"1\">", "<hh:borderFills itemCnt=\"2\">");
+    header.replace("</hh:borderFills>",
+                   "<hh:borderFill id=\"2\" threeD=\"0\" shadow=\"0\" centerLine=\"NONE\" "
+                   "breakCellSeparateLine=\"0\"><hh:leftBorder type=\"SOLID\" width=\"0.12 mm\" color=\"#000000\"/>"
+                   "<hh:rightBorder type=\"SOLID\" width=\"0.12 mm\" color=\"#000000\"/>"
+                   "<hh:topBorder type=\"SOLID\" width=\"0.12 mm\" color=\"#000000\"/>"
+                   "<hh:bottomBorder type=\"SOLID\" width=\"0.12 mm\" color=\"#000000\"/>"
+                   "<hc:fillBrush><hc:winBrush faceColor=\"#E8B8B8\" hatchColor=\"#999999\" alpha=\"0\"/>"
+                   "</hc:fillBrush></hh:borderFill></hh:borderFills>");
+    return header;
+}
+
+QByteArray hwpxCell(int column, const QByteArray &fill, const QByteArray &runs)
+{
+    return "<hp:tc name=\"\" header=\"0\" hasMargin=\"0\" protect=\"0\" editable=\"0\" dirty=\"0\" borderFillIDRef=\""
+           + fill
+           + "\"><hp:subList id=\"\" textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" vertAlign=\"CENTER\" "
+             "linkListIDRef=\"0\" linkListNextIDRef=\"0\" textWidth=\"0\" textHeight=\"0\" hasTextRef=\"0\" "
+             "hasNumRef=\"0\"><hp:p id=\"0\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"0\" columnBreak=\"0\" "
+             "merged=\"0\">"
+           + runs + "</hp:p></hp:subList><hp:cellAddr colAddr=\"" + QByteArray::number(column)
+           + "\" rowAddr=\"0\"/><hp:cellSpan colSpan=\"1\" rowSpan=\"1\"/><hp:cellSz width=\"10000\" "
+             "height=\"1000\"/><hp:cellMargin left=\"510\" right=\"510\" top=\"141\" bottom=\"141\"/></hp:tc>";
+}
+
+// "Title", then a table of one row: an empty cell filled pink, and a
+// cell holding "Total" without a fill.
+QByteArray shadedCellSection()
+{
+    return fixtureSection(fixtureParagraph(
+        "<hp:run charPrIDRef=\"0\"><hp:tbl id=\"7\" zOrder=\"1\" numberingType=\"TABLE\" textWrap=\"TOP_AND_BOTTOM\" "
+        "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" pageBreak=\"CELL\" repeatHeader=\"1\" rowCnt=\"1\" "
+        "colCnt=\"2\" cellSpacing=\"0\" borderFillIDRef=\"1\" noAdjust=\"0\"><hp:sz width=\"20000\" "
+        "widthRelTo=\"ABSOLUTE\" height=\"1000\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/><hp:pos treatAsChar=\"1\" "
+        "affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"0\" holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" "
+        "horzRelTo=\"COLUMN\" vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"0\" horzOffset=\"0\"/>"
+        "<hp:outMargin left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"/><hp:inMargin left=\"510\" right=\"510\" "
+        "top=\"141\" bottom=\"141\"/><hp:tr>"
+            + hwpxCell(0, "2", "<hp:run charPrIDRef=\"0\"/>") + hwpxCell(1, "1", "<hp:run charPrIDRef=\"0\"><hp:t>Total</hp:t></hp:run>")
+            + "</hp:tr></hp:tbl><hp:t/></hp:run>",
+        1));
+}
+
+// The same table in a Word document: the first cell shaded pink, empty.
+QByteArray shadedCellBody()
+{
+    return "<w:p><w:r><w:t>Title</w:t></w:r></w:p><w:tbl><w:tblPr><w:tblW w:w=\"4000\" w:type=\"dxa\"/></w:tblPr>"
+           "<w:tblGrid><w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"2000\"/></w:tblGrid><w:tr>"
+           "<w:tc><w:tcPr><w:tcW w:w=\"2000\" w:type=\"dxa\"/><w:shd w:val=\"clear\" w:color=\"auto\" "
+           "w:fill=\"E8B8B8\"/></w:tcPr><w:p/></w:tc>"
+           "<w:tc><w:tcPr><w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr><w:p><w:r><w:t>Total</w:t></w:r></w:p></w:tc>"
+           "</w:tr></w:tbl><w:p/>";
+}
+
+// The same table in an OpenDocument text: the first cell's style fills it
+// pink.
+QHash<QString, QByteArray> shadedCellOdtParts()
+{
+    QHash<QString, QByteArray> parts;
+    parts.insert(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text");
+    parts.insert(QStringLiteral("META-INF/manifest.xml"), OdtTest::manifest());
+    parts.insert(QStringLiteral("styles.xml"),
+                 OdtTest::styles(QStringLiteral("<office:styles><style:style style:name=\"Standard\" "
+                                                "style:family=\"paragraph\"/></office:styles>")));
+    parts.insert(QStringLiteral("content.xml"),
+                 OdtTest::content(QStringLiteral(
+                                      "<text:p text:style-name=\"Standard\">Title</text:p><table:table "
+                                      "table:name=\"Table1\" table:style-name=\"Table1\"><table:table-column "
+                                      "table:number-columns-repeated=\"2\"/><table:table-row><table:table-cell "
+                                      "table:style-name=\"Table1.A1\" office:value-type=\"string\"><text:p "
+                                      "text:style-name=\"Standard\"/></table:table-cell><table:table-cell "
+                                      "office:value-type=\"string\"><text:p text:style-name=\"Standard\">Total</text:p>"
+                                      "</table:table-cell></table:table-row></table:table><text:p "
+                                      "text:style-name=\"Standard\"/>"),
+                                  QStringLiteral("<style:style style:name=\"Table1\" style:family=\"table\">"
+                                                 "<style:table-properties style:width=\"8cm\"/></style:style>"
+                                                 "<style:style style:name=\"Table1.A1\" style:family=\"table-cell\">"
+                                                 "<style:table-cell-properties fo:background-color=\"#e8b8b8\" "
+                                                 "fo:border=\"0.5pt solid #000000\"/></style:style>")));
+    return parts;
+}
+
+} // namespace
+
+class TestBxTypingInCells : public WindowTest
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void wordsTypedInAShadedCellTakeTheParagraphsLook_data();
+    void wordsTypedInAShadedCellTakeTheParagraphsLook();
+
+private:
+    QTemporaryDir m_fixtures;
+};
+
+void TestBxTypingInCells::initTestCase()
+{
+    useOwnHome();
+    QVERIFY(m_fixtures.isValid());
+}
+
+void TestBxTypingInCells::cleanup()
+{
+    closeWindow();
+}
+
+void TestBxTypingInCells::wordsTypedInAShadedCellTakeTheParagraphsLook_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("part");     // the body part
+    QTest::addColumn<QString>("typed");    // how the typed word stands in it
+    QTest::addColumn<QString>("looks");    // the part of character formats, when not the body part
+    QTest::addColumn<bool>("returnFirst"); // Return pressed in the empty cell before the word
+
+    const QString hwpx = m_fixtures.filePath(QStringLiteral("cell.hwpx"));
+    QVERIFY(packFixture(hwpx, {shadedCellSection()}, {}, shadedCellHeader()));
+    // The empty run's character property, 0, is the body's: no other one
+    // is added to the head part for the typed word.
+    QTest::newRow("hwpx") << hwpx << QStringLiteral("Contents/section0.xml")
+                          << QStringLiteral("<hp:run charPrIDRef=\"0\"><hp:t>Pennix</hp:t></hp:run>")
+                          << QStringLiteral("Contents/header.xml") << false;
+    QTest::newRow("hwpx, after Return") << hwpx << QStringLiteral("Contents/section0.xml")
+                                        << QStringLiteral("<hp:run charPrIDRef=\"0\"><hp:t>Pennix</hp:t></hp:run>")
+                                        << QStringLiteral("Contents/header.xml") << true;
+
+    const QString docx = m_fixtures.filePath(QStringLiteral("cell.docx"));
+    DocxTest::writeFixture(docx, shadedCellBody());
+    // The empty paragraph states no run properties: neither does the word.
+    QTest::newRow("docx") << docx << QStringLiteral("word/document.xml")
+                          << QStringLiteral("<w:r>\\s*<w:t>Pennix</w:t>\\s*</w:r>") << QString() << false;
+    QTest::newRow("docx, after Return") << docx << QStringLiteral("word/document.xml")
+                                        << QStringLiteral("<w:r>\\s*<w:t>Pennix</w:t>\\s*</w:r>") << QString() << true;
+
+    const QString odt = m_fixtures.filePath(QStringLiteral("cell.odt"));
+    QVERIFY(zipParts(shadedCellOdtParts(), odt));
+    QTest::newRow("odt") << odt << QStringLiteral("content.xml") << QStringLiteral("<text:p text:style-name=\"Standard\">Pennix</text:p>")
+                         << QString() << false;
+}
+
+// A click into the empty pink cell, (Return,) "Pennix" key by key, Ctrl+S: the word
+// carries no background of its own in the window, and the saved word
+// stands in the cell bare, with the paragraph's look; the background
+// stays the cell's, stated once as before.
+void TestBxTypingInCells::wordsTypedInAShadedCellTakeTheParagraphsLook()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, part);
+    QFETCH(QString, typed);
+    QFETCH(QString, looks);
+    QFETCH(bool, returnFirst);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QFileInfo(source).fileName());
+    QVERIFY(QFile::copy(source, path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    QHash<QString, QByteArray> before;
+    QVERIFY(brixo::Doc::extractZipToMemory(path, &before));
+    // A background stated anywhere, and the character formats there are.
+    static const QRegularExpression shading(QStringLiteral("w:shd |fo:background-color=|faceColor=|shadeColor=\"#"));
+    static const QRegularExpression charFormats(QStringLiteral("<hh:charPr |style:family=\"text\"|<w:rPr>"));
+    const QString sourceText = QString::fromUtf8(before.value(part) + before.value(looks));
+
+    QVERIFY(open(path));
+    QTextDocument *text = m_canvas->textDocument();
+    QTextTable *table = nullptr;
+    for (QTextBlock b = text->begin(); b.isValid() && !table; b = b.next())
+        table = QTextCursor(b).currentTable();
+    QVERIFY(table);
+    const QTextBlock cell = table->cellAt(0, 0).firstCursorPosition().block();
+    QVERIFY(cell.isValid());
+    QCOMPARE(cell.text(), QString());
+    auto *layouter = qobject_cast<brixo::Doc::BxTextLayouter *>(text->documentLayout());
+    const QRectF box = layouter->blockBoundingRect(cell);
+    const QPointF click = windowPointOf(m_canvas, QPointF(box.left() + 4, box.center().y() + layouter->topMargin()));
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, click.toPoint());
+    QVERIFY(m_canvas->property("isInTable").toBool());
+    QCOMPARE(m_canvas->property("activeTableRow").toInt(), 0);
+    QCOMPARE(m_canvas->property("activeTableCol").toInt(), 0);
+    if (returnFirst)
+        QTest::keyClick(m_window, Qt::Key_Return);
+    for (const QChar ch : QStringLiteral("Pennix"))
+        QTest::keyClick(m_window, ch.toLatin1());
+
+    const QTextCursor word = text->find(QStringLiteral("Pennix"));
+    QVERIFY(!word.isNull());
+    QCOMPARE(word.block().blockNumber(), cell.blockNumber() + (returnFirst ? 1 : 0));
+    QVERIFY2(!word.charFormat().hasProperty(QTextFormat::BackgroundBrush),
+             qPrintable(word.charFormat().background().color().name()));
+
+    QObject *vm = m_root->property("editorViewModel").value<QObject *>();
+    QTest::keyClick(m_window, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(QTest::qWaitFor([vm] { return !vm->property("isModified").toBool(); }, 20000));
+    QHash<QString, QByteArray> saved;
+    QVERIFY(brixo::Doc::extractZipToMemory(path, &saved));
+    const QString savedText = QString::fromUtf8(saved.value(part) + saved.value(looks));
+    QVERIFY2(savedText.contains(QRegularExpression(typed)), saved.value(part).constData());
+    QCOMPARE(savedText.count(shading), sourceText.count(shading));
+    QCOMPARE(savedText.count(charFormats), sourceText.count(charFormats));
+}
+
+QTEST_MAIN(TestBxTypingInCells)
+#include "tst_bxtypingincells.moc"
