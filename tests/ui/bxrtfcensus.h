@@ -40,6 +40,7 @@ struct Figures
     int ownParagraphs = 0;
     int addedColours = 0;
     int listLabels = 0;
+    int typedParagraphs = 0;
 };
 
 // The number an information entry such as {\nofwords21} holds; -1 when the
@@ -702,6 +703,71 @@ inline QString textOf(const QString &path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+inline QString wordsWithPictures(const QString &text);
+
+// The paragraph each word was typed into stands in the saved file as the
+// source wrote it, from its \\pard to its \\par, the typed words aside (and
+// the group one stands in, in a paragraph that had no words): wherever the
+// source holds a paragraph of the same words from a \\pard to a \\par.
+// A paragraph with a picture, a field, a bookmark or a table cell, which a
+// save writes anew, is not compared.
+inline QStringList changedTypedParagraphs(const QString &source, const QString &saved, const QStringList &typed,
+                                          Figures &figures)
+{
+    static const QRegularExpression pard(QStringLiteral("\\\\pard(?![a-z])"));
+    static const QRegularExpression par(QStringLiteral("\\\\par(?![a-z])"));
+    static const QRegularExpression emptyGroup(QStringLiteral("\\{(?:\\\\[a-z]+-?\\d* ?)*\\}"));
+    static const QRegularExpression notWritten(QStringLiteral("\\{\\\\pict|\\\\field|\\\\bkmk|\\\\intbl|\\\\cell"));
+    const auto flat = [](QString text) { return text.remove(QLatin1Char('\r')).remove(QLatin1Char('\n')); };
+    // The paragraphs of a text: each \\par with what stands since the last
+    // \\pard before it.
+    const auto paragraphsOf = [](const QString &text) {
+        QList<qsizetype> opens;
+        for (QRegularExpressionMatchIterator it = pard.globalMatch(text); it.hasNext();)
+            opens.append(it.next().capturedStart());
+        QList<std::pair<qsizetype, qsizetype>> spans;
+        qsizetype next = 0;
+        qsizetype open = -1;
+        for (QRegularExpressionMatchIterator it = par.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch end = it.next();
+            while (next < opens.size() && opens.at(next) < end.capturedStart())
+                open = opens.at(next++);
+            if (open >= 0)
+                spans.append({open, end.capturedEnd()});
+        }
+        return spans;
+    };
+    const auto key = [](const QString &paragraph) {
+        QString words = wordsWithPictures(paragraph);
+        words.removeIf([](QChar c) { return c.unicode() > 127 || !c.isLetterOrNumber(); });
+        return words;
+    };
+    const QString flatSource = flat(source);
+    const QString flatSaved = flat(saved);
+    QSet<QString> sourceKeys;
+    for (const auto &[from, to] : paragraphsOf(flatSource))
+        sourceKeys.insert(key(flatSource.mid(from, to - from)));
+    QStringList problems;
+    QSet<qsizetype> seen;
+    for (const auto &[from, to] : paragraphsOf(flatSaved)) {
+        const QString paragraph = flatSaved.mid(from, to - from);
+        if (!std::any_of(typed.cbegin(), typed.cend(), [&](const QString &w) { return paragraph.contains(w); })
+            || paragraph.contains(notWritten) || seen.contains(from))
+            continue;
+        seen.insert(from);
+        const QString without = withoutTypedWords(paragraph, typed);
+        const QString wordsOfIt = key(without);
+        if (wordsOfIt.isEmpty() || !sourceKeys.contains(wordsOfIt))
+            continue;
+        ++figures.typedParagraphs;
+        if (!flatSource.contains(without) && !flatSource.contains(QString(without).remove(emptyGroup)))
+            problems << QStringLiteral("a paragraph typed into is not saved as the file wrote it, the typed "
+                                       "words aside: \"%1\"")
+                            .arg(without.left(300));
+    }
+    return problems;
+}
+
 // One line for each header entry of the source file at `sourcePath` that
 // the saved file at `savedPath` no longer holds as it was.
 inline QStringList changedHeader(const QString &sourcePath, const QString &savedPath, const QStringList &typed,
@@ -761,6 +827,7 @@ inline QStringList changedHeader(const QString &sourcePath, const QString &saved
     problems += changedOwnParagraphs(source, saved, typed, figures);
     problems += unnamedAddedColours(source, saved, figures);
     problems += changedListLabels(source, saved, figures);
+    problems += changedTypedParagraphs(source, saved, typed, figures);
     return problems;
 }
 

@@ -797,6 +797,8 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census RTF: %d paragraphs written as groups of their own compared as read, typed words aside",
           t.rtfHeader.ownParagraphs);
     qInfo("edit census RTF: %d list labels compared as read", t.rtfHeader.listLabels);
+    qInfo("edit census RTF: %d paragraphs typed into compared as read, the typed words aside",
+          t.rtfHeader.typedParagraphs);
     qInfo("edit census RTF: %d colours added to a file's colour table checked for a word naming them",
           t.rtfHeader.addedColours);
     qInfo("edit census ODT: %d marks and fields compared with their attributes and text", t.odtMarks);

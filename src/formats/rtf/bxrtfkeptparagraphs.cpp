@@ -1,4 +1,5 @@
 #include "formats/rtf/bxrtfkeptparagraphs.h"
+#include "formats/rtf/bxrtfkeptwords_p.h"
 #include "formats/rtf/bxrtfparser_p.h"
 #include "formats/rtf/bxrtfwriter_p.h"
 
@@ -31,41 +32,6 @@ const BxParagraph *asParagraph(const BxBlock *block)
     return block && block->type() == BxBlockType::Paragraph ? static_cast<const BxParagraph *>(block) : nullptr;
 }
 
-// Whether the \uc of the document's opening is in force at `at` in a kept
-// text: neither it nor the words it goes on from set one of their own.
-bool inDocumentsSkip(const BxRtfKeptParagraph &kept, qsizetype at)
-{
-    static const QRegularExpression skipWord(QStringLiteral("\\\\uc\\d"));
-    return !kept.state.contains(skipWord) && !QStringView(kept.text).left(at).contains(skipWord);
-}
-
-// Typed words written into a kept text: escaped, Unicode with the document's
-// replacements where its \uc is in force, else in a group of its own that
-// states how many replacements follow.
-QString typedWordsText(const QString &typed, bool documentsSkip)
-{
-    QString out;
-    bool wide = false;
-    for (QChar c : typed) {
-        const char16_t unit = c.unicode();
-        if (unit == u'\\' || unit == u'{' || unit == u'}') {
-            out += QLatin1Char('\\') + c;
-        } else if (unit == u'\n') {
-            out += QStringLiteral("\\line ");
-        } else if (unit == u'\t') {
-            out += QStringLiteral("\\tab ");
-        } else if (unit > 127 && documentsSkip) {
-            out += escapeRtf(QString(c));
-        } else if (unit > 127 || unit < 32) {
-            out += QStringLiteral("\\u%1?").arg(qint16(unit));
-            wide = true;
-        } else {
-            out += c;
-        }
-    }
-    return wide ? QStringLiteral("{\\uc1 ") + out + QLatin1Char('}') : out;
-}
-
 } // namespace
 
 BxRtfKeptParagraphs::BxRtfKeptParagraphs(const BxDocument &document)
@@ -83,9 +49,13 @@ BxRtfKeptParagraphs::BxRtfKeptParagraphs(const BxDocument &document)
         paragraph.after = entry.at(3).toInt(-1);
         for (const QJsonValue &spot : entry.at(4).toArray()) {
             const QJsonArray words = spot.toArray();
-            if (words.size() == 3)
-                paragraph.words.append({qsizetype(words.at(0).toDouble()), qsizetype(words.at(1).toDouble(-1)),
-                                        qsizetype(words.at(2).toDouble(-1))});
+            if (words.size() != 3 && words.size() != 5)
+                continue;
+            BxRtfParagraphWords place{qsizetype(words.at(0).toDouble()), qsizetype(words.at(1).toDouble(-1)),
+                                      qsizetype(words.at(2).toDouble(-1)), words.at(3).toString(), {}};
+            for (const QJsonValue &number : words.at(4).toArray())
+                place.pieces.append(qsizetype(number.toDouble(-1)));
+            paragraph.words.append(place);
         }
         if (paragraph.words.size() > kMaxParagraphsInOneText)
             continue;
@@ -141,7 +111,9 @@ BxRtfKeptText BxRtfKeptParagraphs::takeFrom(const QList<const BxBlock *> &blocks
     const int count = int(m_paragraphs.at(place).words.size());
     if (count > offered)
         return {};
-    const QString text = withTypedWords(place, blocks.mid(0, pictures + count));
+    QString text = withTypedWords(place, blocks.mid(0, pictures + count));
+    if (text.isEmpty())
+        text = withChangedWords(place, blocks.mid(0, pictures + count));
     if (text.isEmpty())
         return {};
     QList<int> &same = m_places[m_prints.at(place)];
@@ -205,9 +177,7 @@ QString BxRtfKeptParagraphs::withTypedWords(int place, const QList<const BxBlock
             continue;
         const qsizetype at = atEnd ? words.to : words.from;
         // A control word right before the place needs its blank.
-        // (at the very end: "$" would also match before a line break).
-        static const QRegularExpression openWord(QStringLiteral("\\\\[A-Za-z]+-?\\d*\\z"));
-        const bool blank = openWord.match(QStringView(kept.text).left(at)).hasMatch();
+        const bool blank = endsInOpenControlWord(QStringView(kept.text).left(at));
         return kept.text.left(at) + (blank ? QStringLiteral(" ") : QString())
                + typedWordsText(typed, inDocumentsSkip(kept, at)) + kept.text.mid(at);
     }
@@ -246,8 +216,17 @@ QByteArray BxRtfKeptParagraphs::toRecord(const QList<std::pair<QByteArray, BxRtf
         // without them keeps the paragraphs only while they are as read.
         if (!paragraph.words.isEmpty()) {
             QJsonArray words;
-            for (const BxRtfParagraphWords &spot : paragraph.words)
-                words.append(QJsonArray{double(spot.characters), double(spot.from), double(spot.to)});
+            for (const BxRtfParagraphWords &spot : paragraph.words) {
+                QJsonArray entry{double(spot.characters), double(spot.from), double(spot.to)};
+                if (!spot.pieces.isEmpty()) {
+                    QJsonArray pieces;
+                    for (const qsizetype number : spot.pieces)
+                        pieces.append(double(number));
+                    entry.append(spot.words);
+                    entry.append(pieces);
+                }
+                words.append(entry);
+            }
             entry.append(words);
         }
         record.append(entry);
@@ -383,6 +362,36 @@ void BxRtfParserPrivate::noteTextRead(qsizetype from, qsizetype had)
         textFrom = from;
     textTo = pos;
     textCharacters += runText.size() - had;
+    noteTextPiece(from, runText.size() - had);
+}
+
+void BxRtfParserPrivate::noteTextPiece(qsizetype from, qsizetype characters)
+{
+    // Bounds what one paragraph keeps of where its words came from.
+    constexpr qsizetype kMaxPieceNumbers = 3 * 65536;
+    if (!textPiecesKept)
+        return;
+    if (textPieces.size() + 3 * characters > kMaxPieceNumbers) {
+        textPieces.clear();
+        textPiecesKept = false;
+        return;
+    }
+    const qsizetype n = textPieces.size();
+    const bool plain = src.at(from) != QLatin1Char('\\');
+    // A plain character right after plain ones goes on with their piece.
+    if (plain && characters == 1 && pos - from == 1 && n >= 3 && textPieces.at(n - 2) == from
+        && src.at(textPieces.at(n - 3)) != QLatin1Char('\\')) {
+        textPieces[n - 2] = pos;
+        ++textPieces[n - 1];
+        return;
+    }
+    // Bytes of a one-byte code page, one piece each.
+    if (!plain && characters > 1 && pos - from == 4 * characters && src.at(from + 1) == QLatin1Char('\'')) {
+        for (qsizetype k = 0; k < characters; ++k)
+            textPieces << from + 4 * k << from + 4 * k + 4 << 1;
+        return;
+    }
+    textPieces << from << pos << characters;
 }
 
 void BxRtfParserPrivate::paragraphSpanReachedPar()
@@ -392,7 +401,7 @@ void BxRtfParserPrivate::paragraphSpanReachedPar()
     // Where the paragraph's words stand in the kept text, while the reader
     // saw each of its characters come.
     const auto wordsOf = [this](const BxParagraph *paragraph) {
-        BxRtfParagraphWords words{paragraph->plainText().size(), -1, -1};
+        BxRtfParagraphWords words{paragraph->plainText().size(), -1, -1, {}, {}};
         // A paragraph without words takes those typed into it before its
         // \par, just read.
         const qsizetype par = src.lastIndexOf(QLatin1String("\\par"), pos - 1);
@@ -404,6 +413,12 @@ void BxRtfParserPrivate::paragraphSpanReachedPar()
             && lastParagraphWords.to >= lastParagraphWords.from) {
             words.from = lastParagraphWords.from - paragraphSpan->start;
             words.to = lastParagraphWords.to - paragraphSpan->start;
+            // Where each piece of them stands, in the kept text.
+            words.pieces = lastParagraphWords.pieces;
+            for (qsizetype k = 0; k + 1 < words.pieces.size(); k += 3) {
+                words.pieces[k] -= paragraphSpan->start;
+                words.pieces[k + 1] -= paragraphSpan->start;
+            }
         }
         return words;
     };
@@ -539,7 +554,19 @@ void BxRtfParserPrivate::keepParagraphs()
             blocks.append(paragraph);
         const bool stands = std::all_of(blocks.cbegin(), blocks.cend(),
                                         [&standing](const BxBlock *block) { return standing.contains(block); });
-        record.append({stands ? BxRtfKeptParagraphs::fingerprint(blocks) : QByteArray(), entry.kept});
+        // The words as the model holds them, where they are those the
+        // reader saw come.
+        BxRtfKeptParagraph kept = entry.kept;
+        QList<const BxParagraph *> paragraphs{entry.paragraph};
+        paragraphs += entry.following;
+        for (qsizetype k = 0; k < kept.words.size(); ++k) {
+            BxRtfParagraphWords &words = kept.words[k];
+            if (stands && k < paragraphs.size() && paragraphs.at(k)->plainText().size() == words.characters)
+                words.words = paragraphs.at(k)->plainText();
+            else
+                words.pieces.clear();
+        }
+        record.append({stands ? BxRtfKeptParagraphs::fingerprint(blocks) : QByteArray(), kept});
     }
     keptParagraphs.clear();
     if (!record.isEmpty())

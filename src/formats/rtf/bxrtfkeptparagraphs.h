@@ -33,12 +33,18 @@ namespace brixo::Rtf {
 
 // Where one kept paragraph's words stand in its text: before the first
 // character and after the last (-1 where the reader could not tell), and
-// how many characters it was read with.
+// how many characters it was read with. Where the reader saw each
+// character come, also the words themselves and the pieces of the text
+// they came from, in order: (from, to, characters) for each piece, a piece
+// being a run of plain characters, one \'hh of a one-byte code page, or
+// one other word or escape (\uN with its replacement, \tab, \{...).
 struct BxRtfParagraphWords
 {
     qsizetype characters = 0;
     qsizetype from = -1;
     qsizetype to = -1;
+    QString words;
+    QList<qsizetype> pieces;
 };
 
 // One paragraph as the file wrote it. A paragraph that does not open with
@@ -78,7 +84,9 @@ public:
     // the one before ended in, are given together. A kept text one of whose
     // paragraphs the user only typed into, at its start or its end in the
     // format of the words there, keeps the file's words with the typed ones
-    // added there. None when the first paragraph is not kept as read.
+    // added there; one whose words the user changed within one run (typed,
+    // deleted or replaced) keeps the file's text but for those words. None
+    // when the first paragraph is not kept as read.
     BxRtfKeptText takeFrom(const QList<const brixo::Doc::BxBlock *> &blocks, int previous);
     // The most paragraphs one kept text stands for.
     int mostParagraphs() const { return m_mostParagraphs; }
@@ -108,6 +116,7 @@ public:
 
 private:
     QString withTypedWords(int place, const QList<const brixo::Doc::BxBlock *> &blocks) const;
+    QString withChangedWords(int place, const QList<const brixo::Doc::BxBlock *> &blocks) const;
     QString opening(int place, int previous) const;
 
     QList<BxRtfKeptParagraph> m_paragraphs;

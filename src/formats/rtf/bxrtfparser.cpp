@@ -217,6 +217,8 @@ void BxRtfParserPrivate::reset()
     anchorCharacters = 0;
     textFrom = textTo = -1;
     textCharacters = 0;
+    textPieces.clear();
+    textPiecesKept = true;
     lastParagraphWords = BxRtfParagraphWords();
     keptParagraphs.clear();
     keptParagraphCharacters = 0;
@@ -683,7 +685,11 @@ void BxRtfParserPrivate::flushRun()
 void BxRtfParserPrivate::finishParagraph(bool force)
 {
     flushRun();
-    lastParagraphWords = {textCharacters, textFrom, textTo};
+    lastParagraphWords = {textCharacters, textFrom, textTo, {}, {}};
+    if (textPiecesKept)
+        lastParagraphWords.pieces = std::move(textPieces);
+    textPieces.clear();
+    textPiecesKept = true;
     textFrom = textTo = -1;
     textCharacters = 0;
     const QList<std::pair<brixo::Doc::BxImage *, bool>> pictures = std::exchange(linePictures, {});

@@ -407,6 +407,11 @@ private:
     qsizetype textFrom = -1;
     qsizetype textTo = -1;
     qsizetype textCharacters = 0;
+    // The pieces of the text the paragraph's words came from, as kept in
+    // BxRtfParagraphWords; cleared where there are too many to keep.
+    QList<qsizetype> textPieces;
+    bool textPiecesKept = true;
+    void noteTextPiece(qsizetype from, qsizetype characters);
     BxRtfParagraphWords lastParagraphWords;
     QList<KeptParagraphText> keptParagraphs;
     qsizetype keptParagraphCharacters = 0;

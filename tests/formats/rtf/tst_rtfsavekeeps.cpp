@@ -8,6 +8,7 @@
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
 #include "doc/bxtable.h"
+#include "doc/bxtextedit_p.h"
 #include "formats/rtf/bxrtfparser.h"
 #include "formats/rtf/bxrtfwriter.h"
 
@@ -124,6 +125,8 @@ private slots:
     void listLabelBeforeItsParagraphIsKept();
     void wordTypedIntoAParagraphWithoutWords_data();
     void wordTypedIntoAParagraphWithoutWords();
+    void wordsChangedInTheMiddleKeepTheRest_data();
+    void wordsChangedInTheMiddleKeepTheRest();
 };
 
 void TestRtfSaveKeeps::picturesAreWrittenOnce_data()
@@ -774,6 +777,110 @@ void TestRtfSaveKeeps::wordTypedIntoAParagraphWithoutWords()
         QVERIFY(firstImage(*again));
         QCOMPARE(saved.count(kPictureHex), 1);
     }
+}
+
+void TestRtfSaveKeeps::wordsChangedInTheMiddleKeepTheRest_data()
+{
+    QTest::addColumn<QString>("body");   // the file's paragraph
+    QTest::addColumn<QString>("words");  // its words as read
+    QTest::addColumn<int>("at");         // where the edit begins in its words
+    QTest::addColumn<int>("removed");    // how many characters it removes there
+    QTest::addColumn<QString>("typed");  // what it types there
+    QTest::addColumn<QString>("atEnd");  // what it also types at the paragraph's end
+    QTest::addColumn<QString>("saved");  // the paragraph as the save writes it
+    const QString pandoc = QStringLiteral("{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 Words of the file.\\par}");
+    QTest::newRow("typed in the middle")
+        << pandoc << QStringLiteral("Words of the file.") << 13 << 0 << QStringLiteral("whole ")
+        << QString() << QStringLiteral("{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 Words of the whole file.\\par}");
+    QTest::newRow("deleted in the middle")
+        << pandoc << QStringLiteral("Words of the file.") << 5 << 3 << QString()
+        << QString() << QStringLiteral("{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 Words the file.\\par}");
+    QTest::newRow("a selection replaced")
+        << pandoc << QStringLiteral("Words of the file.") << 9 << 3 << QStringLiteral("this")
+        << QString() << QStringLiteral("{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 Words of this file.\\par}");
+    QTest::newRow("deleted at the end")
+        << pandoc << QStringLiteral("Words of the file.") << 17 << 1 << QString()
+        << QString() << QStringLiteral("{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 Words of the file\\par}");
+    // As Word writes words: groups of the same look, each with its revision
+    // number (\insrsid), which the model does not hold. Words deleted across
+    // two of them leave both groups and their words.
+    const QString word = QStringLiteral(
+        "\\pard\\plain \\ltrpar\\ql \\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 \\f0\\insrsid1 {\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 "
+        "\\insrsid2 Words of }{\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 \\insrsid3 the file.}\\par ");
+    QTest::newRow("deleted across groups of one look")
+        << word << QStringLiteral("Words of the file.") << 6 << 7 << QString()
+        << QString() << QStringLiteral("\\pard\\plain \\ltrpar\\ql \\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 \\f0\\insrsid1 {\\rtlch\\fcs1 \\af0 "
+                          "\\ltrch\\fcs0 \\insrsid2 Words }{\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 \\insrsid3 file.}\\par ");
+    // The caret where two runs meet stands in the second.
+    QTest::newRow("typed where two groups of one look meet")
+        << word << QStringLiteral("Words of the file.") << 9 << 0 << QStringLiteral("all ")
+        << QString() << QStringLiteral("\\pard\\plain \\ltrpar\\ql \\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 \\f0\\insrsid1 {\\rtlch\\fcs1 \\af0 "
+                          "\\ltrch\\fcs0 \\insrsid2 Words of }{\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 \\insrsid3 all the file.}\\par ");
+    QTest::newRow("a selection across groups of one look replaced")
+        << word << QStringLiteral("Words of the file.") << 6 << 6 << QStringLiteral("in")
+        << QString() << QStringLiteral("\\pard\\plain \\ltrpar\\ql \\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 \\f0\\insrsid1 {\\rtlch\\fcs1 \\af0 "
+                          "\\ltrch\\fcs0 \\insrsid2 Words in}{\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 \\insrsid3  file.}\\par ");
+    // RTF 1.9.1: \'e9 is the byte of a one-byte code page (é in 1252);
+    // \uN a signed 16-bit character with its \uc1 replacement.
+    QTest::newRow("a byte replaced")
+        << QStringLiteral("{\\pard \\f0 Caf\\'e9 cr\\'e8me.\\par}") << QStringLiteral("Caf\u00e9 cr\u00e8me.") << 3 << 1
+        << QStringLiteral("e") << QString() << QStringLiteral("{\\pard \\f0 Cafe cr\\'e8me.\\par}");
+    QTest::newRow("typed between bytes")
+        << QStringLiteral("{\\pard \\f0 Caf\\'e9\\'e9 cr\\'e8me.\\par}") << QStringLiteral("Caf\u00e9\u00e9 cr\u00e8me.") << 4
+        << 0 << QStringLiteral("-") << QString() << QStringLiteral("{\\pard \\f0 Caf\\'e9-\\'e9 cr\\'e8me.\\par}");
+    QTest::newRow("typed between Unicode characters")
+        << QStringLiteral("{\\pard \\f0 \\u-10916?\\u-20992? words.\\par}") << QStringLiteral("\uD55C\uAE00 words.") << 1 << 0
+        << QStringLiteral("-") << QString() << QStringLiteral("{\\pard \\f0 \\u-10916?-\\u-20992? words.\\par}");
+    QTest::newRow("a Unicode character deleted")
+        << QStringLiteral("{\\pard \\f0 \\u-10916?\\u-20992? words.\\par}") << QStringLiteral("\uD55C\uAE00 words.") << 0 << 1
+        << QString() << QString() << QStringLiteral("{\\pard \\f0 \\u-20992? words.\\par}");
+    // Typed at both ends, as the census types: the words between stay as
+    // the file wrote them, bytes and all.
+    QTest::newRow("typed at the start and at the end")
+        << QStringLiteral("\\pard\\plain \\f0\\'93Words\\'94 of the file.\\par ") << QStringLiteral("\u201cWords\u201d of the file.")
+        << 0 << 0 << QStringLiteral("Typed ") << QStringLiteral(" typed")
+        << QStringLiteral("\\pard\\plain \\f0 Typed \\'93Words\\'94 of the file. typed\\par ");
+    // A control word the deleted byte ended keeps its end: the blank.
+    QTest::newRow("a byte after a control word deleted")
+        << QStringLiteral("\\pard\\plain \\f0\\insrsid5\\'e9t\\'e9.\\par ") << QStringLiteral("\u00e9t\u00e9.") << 0 << 1
+        << QString() << QString() << QStringLiteral("\\pard\\plain \\f0\\insrsid5 t\\'e9.\\par ");
+}
+
+// Words typed into the middle of a paragraph, deleted from it or replaced
+// there change only those words in the saved file: the paragraph's
+// controls, braces and groups stay as the file wrote them, and so does
+// every other paragraph.
+void TestRtfSaveKeeps::wordsChangedInTheMiddleKeepTheRest()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, words);
+    QFETCH(int, at);
+    QFETCH(int, removed);
+    QFETCH(QString, typed);
+    QFETCH(QString, atEnd);
+    QFETCH(QString, saved);
+    const QString head = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0{\\fonttbl{\\f0 \\fswiss Helvetica;}}\n"
+                                        "{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 Before.\\par}\n");
+    const QString tail = QStringLiteral("\n{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 After.\\par}\n}");
+    auto doc = read(head + body + tail);
+    QVERIFY(doc);
+    BxParagraph *paragraph = paragraphAt(*doc, 1);
+    QVERIFY(paragraph);
+    QCOMPARE(paragraph->plainText(), words);
+    // As the editor changes the words: the removed ones go, the typed ones
+    // join the run the caret stands in.
+    namespace TextEdit = brixo::Doc::TextEdit;
+    TextEdit::removeText(*paragraph, at, removed, -1, true);
+    TextEdit::insertText(*paragraph, TextEdit::positionAt(*paragraph, 0, 2, at), typed);
+    TextEdit::insertText(*paragraph, TextEdit::positionAt(*paragraph, 0, 2, int(paragraph->plainText().size())), atEnd);
+    const QString edited = words.left(at) + typed + words.mid(at + removed) + atEnd;
+    QCOMPARE(paragraph->plainText(), edited);
+    doc->setModified(true);
+    const QString text = BxRtfWriter().toRtf(*doc);
+    QVERIFY2(text.contains(head.mid(head.indexOf(QLatin1String("{\\pard"))) + saved + tail), qPrintable(text));
+    auto again = read(text);
+    QVERIFY(again);
+    QCOMPARE(paragraphAt(*again, 1)->plainText(), edited);
 }
 
 QTEST_GUILESS_MAIN(TestRtfSaveKeeps)
