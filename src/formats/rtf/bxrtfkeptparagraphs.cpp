@@ -331,8 +331,11 @@ void BxRtfParserPrivate::openParagraphSpan(const RtfControlWord &word)
 
 bool BxRtfParserPrivate::openParagraphSpanAt(qsizetype start, int after, size_t level)
 {
+    // A table whose last row is done may still take rows: it is done when
+    // the paragraph turns out to stand outside it.
+    const bool afterTable = table && cellIndex == 0 && cellx.isEmpty();
     if (groups.size() != level || unkeptGroups != 0 || skipDepth != 0 || ownDest != RtfOwnDest::None || headerFooter >= 0
-        || inPicture || inFieldInstruction || !nesting.empty() || table || top().inTable || !runs.isEmpty()
+        || inPicture || inFieldInstruction || !nesting.empty() || (table && !afterTable) || top().inTable || !runs.isEmpty()
         || !runText.isEmpty() || !pendingBookmark.isEmpty() || !pendingStyleName.isEmpty()
         || !pendingBulletImage.isEmpty() || !linePictures.isEmpty() || pageFieldDepth != 0 || parSwallow != 0)
         return false;
@@ -347,6 +350,7 @@ bool BxRtfParserPrivate::openParagraphSpanAt(qsizetype start, int after, size_t 
     span.unicodeSkip = unicodeSkip;
     span.codePage = codePage;
     span.plainAtStart = top().charFormat == plainCharFormat();
+    span.afterTable = afterTable;
     span.after = after;
     paragraphSpan = span;
     return true;
@@ -398,6 +402,11 @@ void BxRtfParserPrivate::paragraphSpanReachedPar()
 {
     if (!paragraphSpan)
         return;
+    // A paragraph opened after a table's last row that went into the table.
+    if (paragraphSpan->afterTable && table) {
+        paragraphSpan.reset();
+        return;
+    }
     // Where the paragraph's words stand in the kept text, while the reader
     // saw each of its characters come.
     const auto wordsOf = [this](const BxParagraph *paragraph) {

@@ -1285,8 +1285,12 @@ bool BxRtfParserPrivate::handleSectionWord(const RtfControlWord &w)
     if (n == QLatin1String("par")) {
         // A picture's record is followed by its \pict before any paragraph ends.
         pictureOfRecord = nullptr;
-        if (table && !top().inTable)
+        if (table && !top().inTable) {
+            const size_t before = section->blocks.size();
             finishTable();
+            if (paragraphSpan && paragraphSpan->afterTable && !paragraphSpan->paragraph)
+                paragraphSpan->blocks += section->blocks.size() - before;
+        }
         if (parSwallow > 0) {
             --parSwallow;
             runText.clear();

@@ -374,6 +374,9 @@ private:
         int unicodeSkip = 1;
         int codePage = 0;
         bool plainAtStart = false;
+        // Opened after a table's last row, before the table was done: the
+        // paragraph's \par finishes the table, which stands before it.
+        bool afterTable = false;
         // The kept paragraph this one opened right after, at the document's
         // level; -1 for one opened by \pard.
         int after = -1;

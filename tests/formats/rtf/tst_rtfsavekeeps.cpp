@@ -127,6 +127,8 @@ private slots:
     void wordTypedIntoAParagraphWithoutWords();
     void wordsChangedInTheMiddleKeepTheRest_data();
     void wordsChangedInTheMiddleKeepTheRest();
+    void paragraphAfterATableIsKept_data();
+    void paragraphAfterATableIsKept();
 };
 
 void TestRtfSaveKeeps::picturesAreWrittenOnce_data()
@@ -881,6 +883,65 @@ void TestRtfSaveKeeps::wordsChangedInTheMiddleKeepTheRest()
     auto again = read(text);
     QVERIFY(again);
     QCOMPARE(paragraphAt(*again, 1)->plainText(), edited);
+}
+
+void TestRtfSaveKeeps::paragraphAfterATableIsKept_data()
+{
+    QTest::addColumn<QString>("after");   // the paragraph after the table
+    QTest::addColumn<bool>("inCell");     // typed into the table's last cell, else into the paragraph
+    QTest::addColumn<QString>("saved");   // the paragraph as the save writes it
+    // As Pandoc ends a document with a table: an empty paragraph after it.
+    const QString empty = QStringLiteral("{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 \\par}");
+    QTest::newRow("empty, a cell typed into") << empty << true << empty;
+    // RTF 1.9.1: \f0 is Helvetica in the font table, \fs24 is 12 pt.
+    QTest::newRow("empty, typed into")
+        << empty << false << QStringLiteral("{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 {\\f0\\fs24 Typed}\\par}");
+    const QString words = QStringLiteral("{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 Words after.\\par}");
+    QTest::newRow("with words, a cell typed into") << words << true << words;
+    QTest::newRow("with words, typed into")
+        << words << false << QStringLiteral("{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 Words Typed after.\\par}");
+}
+
+// The paragraph after a table, which the reader only knows to stand
+// outside the table at its \\par, is saved as the file wrote it: a word
+// typed into the table leaves it as it was, one typed into it goes in
+// beside its words.
+void TestRtfSaveKeeps::paragraphAfterATableIsKept()
+{
+    QFETCH(QString, after);
+    QFETCH(bool, inCell);
+    QFETCH(QString, saved);
+    const QString rows = QStringLiteral(
+        "{\n\\trowd \\trgaph120\n\\cellx4320\\cellx8640\n\\trkeep\\intbl\n{\n{{\\pard\\intbl \\qr \\f0 \\sa0 \\li0 "
+        "\\fi0 97\\par}\n\\cell}\n{{\\pard\\intbl \\ql \\f0 \\sa0 \\li0 \\fi0 Error\\par}\n\\cell}\n}\n\\intbl\\row}\n");
+    auto doc = read(QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 \\fswiss Helvetica;}}\n") + rows + after
+                    + QStringLiteral("\n}\n"));
+    QVERIFY(doc);
+    const auto &blocks = doc->sections().front().blocks;
+    QCOMPARE(blocks.size(), size_t(2));
+    QCOMPARE(blocks.front()->type(), BxBlockType::Table);
+    auto *table = static_cast<BxTable *>(blocks.front().get());
+    auto *paragraph = static_cast<BxParagraph *>(blocks.back().get());
+    if (inCell) {
+        static_cast<BxParagraph *>(table->cellAt(0, 1)->blocks.front().get())->runs.first().text.prepend(QStringLiteral("Typed "));
+    } else if (paragraph->runs.isEmpty()) {
+        BxRun run;
+        run.text = QStringLiteral("Typed");
+        run.charFormat->fontFamily = QStringLiteral("Helvetica");
+        run.charFormat->fontSize = 12.0;
+        paragraph->runs = {run};
+    } else {
+        namespace TextEdit = brixo::Doc::TextEdit;
+        TextEdit::insertText(*paragraph, TextEdit::positionAt(*paragraph, 0, 1, 6), QStringLiteral("Typed "));
+    }
+    doc->setModified(true);
+    const QString text = BxRtfWriter().toRtf(*doc);
+    // Right after the table's last row, the row typed into being written anew.
+    QVERIFY2(text.mid(text.lastIndexOf(QLatin1String("\\row"))).contains(QLatin1Char('\n') + saved + QStringLiteral("\n}")),
+             qPrintable(text));
+    auto again = read(text);
+    QVERIFY(again);
+    QCOMPARE(again->sections().front().blocks.size(), size_t(2));
 }
 
 QTEST_GUILESS_MAIN(TestRtfSaveKeeps)
