@@ -4,6 +4,7 @@
 #include "formats/rtf/bxrtfbookmarks.h"
 #include "formats/rtf/bxrtfkeptheader.h"
 #include "formats/rtf/bxrtfkeptparagraphs.h"
+#include "formats/rtf/bxrtflistlabels.h"
 #include "formats/rtf/bxrtfkepttables.h"
 
 #include "doc/bxcodeblock.h"
@@ -762,6 +763,7 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
     });
     BxRtfKeptTables tablesAsRead(doc);
     BxRtfBookmarkScope bookmarks(doc);
+    BxRtfListLabels labels;
     static const QRegularExpression plainOpening(
         QStringLiteral("^\\s*(?:\\{\\\\listtext(?![a-z])[^{}]*\\}\\s*)?\\\\pard\\s*\\\\plain(?![a-z])"));
     bool levelPlain = true;
@@ -841,6 +843,7 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
                         && out.endsWith(QLatin1Char('\n')))
                         out.chop(1);
                     out += text + QLatin1Char('\n');
+                    labels.noteKept(text);
                     levelPlain = false;
                     previousKept = place;
                     i = lastAsRead;
@@ -848,6 +851,13 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
                 }
             }
             plainLevel();
+            // A list paragraph written anew gets its label as the file's
+            // others stand before theirs.
+            if (block->type() == BxBlockType::Paragraph) {
+                const BxParaFormat &format = static_cast<const BxParagraph &>(*block).paraFormat;
+                if (const int ls = listOverrideOf(format, tables); ls >= 0)
+                    out += labels.labelFor(ls, format);
+            }
             if (block->type() == BxBlockType::Table)
                 writeTableRowsAsRead(out, static_cast<const BxTable &>(*block), tablesAsRead, kept, tables);
             else if (linePictures.contains(order.at(i)))

@@ -96,6 +96,9 @@ QString addedHeadingDefinition(int number, int level);
 QString rtfInfoGroup(const brixo::Doc::BxDocument &doc, const BxRtfKeptHeader &kept);
 
 QString paragraphPropertyWords(const brixo::Doc::BxParaFormat &format, const BxRtfTables &tables);
+// The file's list override (\ls) a paragraph of `format` is written in;
+// -1 for none.
+int listOverrideOf(const brixo::Doc::BxParaFormat &format, const BxRtfTables &tables);
 QString characterPropertyWords(const brixo::Doc::BxCharFormat &format, const BxRtfTables &tables);
 // A run's text with its page numbers ("{page}", "{pages}") written as
 // fields, with the instruction the file gave where it still fits.

@@ -59,6 +59,17 @@ QString keptStyleWords(const BxParaFormat &f, const BxRtfTables &tables)
 
 } // namespace
 
+int listOverrideOf(const BxParaFormat &f, const BxRtfTables &tables)
+{
+    if (!tables.keptLists || (f.bulletType == 0 && f.numberingType == 0))
+        return -1;
+    const QHash<QString, QString> kept = keptAttributeMap(f.keptAttributes);
+    const QString ls = kept.value(QStringLiteral("rtf:ls"));
+    bool ok = false;
+    const int number = ls.toInt(&ok);
+    return ok && number >= 0 && kept.value(QStringLiteral("rtf:list")) == rtfListKind(f) ? number : -1;
+}
+
 QString paragraphPropertyWords(const BxParaFormat &f, const BxRtfTables &tables)
 {
     QString out = QStringLiteral("\\pard");
@@ -119,12 +130,8 @@ QString paragraphPropertyWords(const BxParaFormat &f, const BxRtfTables &tables)
         out += QStringLiteral("\\aspalpha");
     if (f.autoSpaceEAsianNum)
         out += QStringLiteral("\\aspnum");
-    if (tables.keptLists && (f.bulletType != 0 || f.numberingType != 0)) {
-        const QHash<QString, QString> kept = keptAttributeMap(f.keptAttributes);
-        const QString ls = kept.value(QStringLiteral("rtf:ls"));
-        if (!ls.isEmpty() && kept.value(QStringLiteral("rtf:list")) == rtfListKind(f))
-            out += QStringLiteral("\\ls%1").arg(ls.toInt());
-    }
+    if (const int ls = listOverrideOf(f, tables); ls >= 0)
+        out += QStringLiteral("\\ls%1").arg(ls);
     if (f.numberingLevel > 0)
         out += QStringLiteral("\\ilvl%1").arg(f.numberingLevel);
     if (f.bulletType != 0) {

@@ -129,6 +129,8 @@ private slots:
     void wordsChangedInTheMiddleKeepTheRest();
     void paragraphAfterATableIsKept_data();
     void paragraphAfterATableIsKept();
+    void newListParagraphGetsItsLabel_data();
+    void newListParagraphGetsItsLabel();
 };
 
 void TestRtfSaveKeeps::picturesAreWrittenOnce_data()
@@ -942,6 +944,66 @@ void TestRtfSaveKeeps::paragraphAfterATableIsKept()
     auto again = read(text);
     QVERIFY(again);
     QCOMPARE(again->sections().front().blocks.size(), size_t(2));
+}
+
+void TestRtfSaveKeeps::newListParagraphGetsItsLabel_data()
+{
+    QTest::addColumn<int>("levelnfc");  // the level's number format
+    QTest::addColumn<QString>("first"); // the labels the file wrote, in its font
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("third"); // the label the new paragraph gets
+    // RTF 1.9.1, \levelnfc: 0 Arabic, 2 lower-case Roman, 3 upper-case
+    // letter, 23 bullet (\'b7 in the Symbol font, \f1).
+    QTest::newRow("numbers") << 0 << QStringLiteral("\\f0 1.") << QStringLiteral("\\f0 2.") << QStringLiteral("\\f0 3.");
+    QTest::newRow("lower-case Roman") << 2 << QStringLiteral("\\f0 iii.") << QStringLiteral("\\f0 iv.")
+                                      << QStringLiteral("\\f0 v.");
+    QTest::newRow("upper-case letters") << 3 << QStringLiteral("\\f0 Y)") << QStringLiteral("\\f0 Z)")
+                                        << QStringLiteral("\\f0 AA)");
+    QTest::newRow("bullets") << 23 << QStringLiteral("\\f1 \\'b7") << QStringLiteral("\\f1 \\'b7")
+                             << QStringLiteral("\\f1 \\'b7");
+}
+
+// A list paragraph written anew (Return pressed at the end of a list's
+// last paragraph) gets a label for readers without lists, as the file
+// wrote those of its neighbours: the same words and tab, the number it
+// takes.
+void TestRtfSaveKeeps::newListParagraphGetsItsLabel()
+{
+    QFETCH(int, levelnfc);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, third);
+    const int start = levelnfc == 2 ? 3 : levelnfc == 3 ? 25 : 1;
+    const QString label = QStringLiteral("{\\listtext\\pard\\plain %1\\tab}");
+    auto doc = read(QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Symbol;}}\n"
+                                   "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc%1\\levelstartat%2"
+                                   "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid1}}\n"
+                                   "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}\n")
+                        .arg(levelnfc)
+                        .arg(start)
+                    + label.arg(first) + QStringLiteral("\\pard\\plain \\fi-360\\li720\\ls1 {One\n\\par ")
+                    + label.arg(second) + QStringLiteral("}{Two\n\\par }\\pard\\plain After.\\par\n}"));
+    QVERIFY(doc);
+    auto &blocks = doc->sections().front().blocks;
+    QCOMPARE(blocks.size(), size_t(3));
+    const auto *two = static_cast<const BxParagraph *>(blocks.at(1).get());
+    QVERIFY(two->paraFormat->numberingType != 0 || two->paraFormat->bulletType != 0);
+    // Return at the end of "Two", then "Three": a paragraph in its format.
+    auto three = std::make_unique<BxParagraph>(*two);
+    three->runs.first().text = QStringLiteral("Three");
+    blocks.insert(blocks.begin() + 2, std::move(three));
+    doc->setModified(true);
+    const QString saved = BxRtfWriter().toRtf(*doc);
+    // The label stands before the new paragraph's \pard, as the file's first
+    // stands before its own.
+    const qsizetype at = saved.indexOf(QLatin1String("{Three}"));
+    const qsizetype pard = saved.lastIndexOf(QLatin1String("\\pard"), at);
+    QVERIFY2(at > 0 && saved.mid(0, pard).endsWith(label.arg(third)), qPrintable(saved));
+    QCOMPARE(saved.count(QLatin1String("{\\listtext")), 3);
+    auto again = read(saved);
+    QVERIFY(again);
+    QCOMPARE(paragraphAt(*again, 2)->plainText(), QStringLiteral("Three"));
+    QCOMPARE(paragraphAt(*again, 2)->paraFormat->numberingType, two->paraFormat->numberingType);
 }
 
 QTEST_GUILESS_MAIN(TestRtfSaveKeeps)
