@@ -730,6 +730,11 @@ void BxDocxParserPrivate::flushPendingBookmarks(BxParagraph &paragraph)
 void BxDocxParserPrivate::readHyperlink(QXmlStreamReader &reader, BxParagraph &paragraph,
                                         const BxDocxInlineContext &outer)
 {
+    readInlineContent(reader, paragraph, u"hyperlink", linkContext(reader, outer));
+}
+
+BxDocxInlineContext BxDocxParserPrivate::linkContext(QXmlStreamReader &reader, const BxDocxInlineContext &outer) const
+{
     BxDocxInlineContext context = outer;
     QString url;
     const QString id = rAttr(reader, "id");
@@ -761,7 +766,7 @@ void BxDocxParserPrivate::readHyperlink(QXmlStreamReader &reader, BxParagraph &p
                                                                             : 0;
     }
     context.linkUrl = url;
-    readInlineContent(reader, paragraph, u"hyperlink", context);
+    return context;
 }
 
 // A picture or shape in a deleted run: read as one among the words is, and
@@ -800,10 +805,20 @@ void BxDocxParserPrivate::readDeletedText(QXmlStreamReader &reader, BxParagraph 
 {
     const QString end = endName.toString();
     const QScopedValueRollback<bool> deleting(readingDeletion, true);
+    // A link some programs write inside the deletion (rather than the
+    // deletion inside the link): its runs are deleted words of the link.
+    BxDocxInlineContext current = deletion;
+    int linkDepth = 0;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::EndElement && reader.name() == end)
             return;
+        if (token == QXmlStreamReader::EndElement && reader.name() == u"hyperlink" && linkDepth > 0
+            && --linkDepth == 0)
+            current = deletion;
+        if (token == QXmlStreamReader::StartElement && reader.name() == u"hyperlink" && !deletion.hasLink
+            && linkDepth++ == 0)
+            current = linkContext(reader, deletion);
         if (token != QXmlStreamReader::StartElement || reader.name() != u"r")
             continue;
         BxRun run;
@@ -844,9 +859,12 @@ void BxDocxParserPrivate::readDeletedText(QXmlStreamReader &reader, BxParagraph 
         // words it was read between.
         if (pendingImages.size() == imagesBefore + 1) {
             BxImage &picture = *pendingImages.back();
+            // The deletion stands in the paragraph or right inside a link,
+            // or holds the link.
+            const bool amongWords = deletion.depth == 1 || (deletion.depth == 2 && deletion.hasLink);
             if (!hasVisibleText(paragraph) && !hasVisibleText(run.text.left(pictureOffsetsInRun.value(&picture))))
                 picturesBeforeText.insert(&picture);
-            else if (deletion.depth == 1 && !deletion.hasLink)
+            else if (amongWords)
                 placePictureAmongWords(paragraph, run, picture);
         }
         if (!run.text.isEmpty() || !run.extras->fieldRaw.isEmpty() || !run.extras->extraXml.isEmpty()) {
@@ -854,13 +872,13 @@ void BxDocxParserPrivate::readDeletedText(QXmlStreamReader &reader, BxParagraph 
             // because of its change mark, which a rejection or another
             // format's writer must not find in its format. A deletion
             // inside a link stays in the link.
-            appendRun(paragraph, run, deletion);
+            appendRun(paragraph, run, current);
         }
         if (!trailingFieldMarkup.isEmpty()) {
             BxRun tail;
             tail.charFormat = run.charFormat;
             tail.extras.ref().fieldRaw = std::exchange(trailingFieldMarkup, QByteArray());
-            appendRun(paragraph, tail, deletion);
+            appendRun(paragraph, tail, current);
         }
     }
 }

@@ -15,6 +15,7 @@
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -1076,6 +1077,7 @@ void BxDocxWriterPrivate::writeTrackedRuns(QXmlStreamWriter &xml, const QList<Bx
         writeChangeDate(xml, run.extras->changeDate);
         int j = i;
         const int fieldFloor = openFieldScope();
+        const QScopedValueRollback<const BxRun *> openChange(openChangeRun, &run);
         while (j < to && sameChange(runs.at(j), run)) {
             before(j);
             if (inserted)
@@ -1794,6 +1796,10 @@ bool BxDocxWriterPrivate::startDrawingChange(QXmlStreamWriter &xml, const BxBloc
 {
     const int change = drawing.extras->changeType;
     if (change != 1 && change != 2)
+        return false;
+    if (openChangeRun && openChangeRun->extras->changeType == change
+        && openChangeRun->extras->changeAuthor == drawing.extras->changeAuthor
+        && openChangeRun->extras->changeDate == drawing.extras->changeDate)
         return false;
     xml.writeStartElement(W, change == 1 ? QStringLiteral("ins") : QStringLiteral("del"));
     xml.writeAttribute(W, QStringLiteral("id"),

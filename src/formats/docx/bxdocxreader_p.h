@@ -244,6 +244,8 @@ public:
                          const BxDocxInlineContext &context);
     void readHyperlink(QXmlStreamReader &reader, BxParagraph &paragraph,
                        const BxDocxInlineContext &outer);
+    // `outer` inside the w:hyperlink the reader stands on.
+    BxDocxInlineContext linkContext(QXmlStreamReader &reader, const BxDocxInlineContext &outer) const;
     // A picture or shape of a deleted run, its objects in the deletion.
     void readDeletedDrawing(QXmlStreamReader &reader, BxRun &run, const BxDocxInlineContext &deletion);
     // The deleted runs of a w:del or w:moveFrom, in `deletion`'s change and

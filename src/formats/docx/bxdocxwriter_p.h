@@ -1009,6 +1009,9 @@ public:
     // A new id for a tracked change or a new bookmark: one no bookmark or
     // tracked change of the source has.
     int takeAnnotationId();
+    // The run whose w:ins or w:del is open around the runs being written: a
+    // drawing of the same change stands in it without one of its own.
+    const BxRun *openChangeRun = nullptr;
     int openSimpleFields = 0;  // kept simple fields open around the runs being written
     int simpleFieldFloor = 0;  // those opened outside the structure being written
     int openKeptFields = 0;    // kept complex fields begun and not yet ended

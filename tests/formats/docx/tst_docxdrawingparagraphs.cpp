@@ -76,20 +76,25 @@ QByteArray anchoredRectangle(int id)
 }
 
 // What a body paragraph holds at its own level, in order: "drawing" for a
-// run holding a drawing (with the element it stands in when that is not
-// the paragraph: "drawing in hyperlink"), each text, and "end" after the
-// last; the run attributes of each item in `attributes`.
+// run holding a drawing (with the elements it stands in when that is not
+// the paragraph: "drawing in hyperlink", "drawing in hyperlink/del"), each
+// text, and "end" after the last; the run attributes of each item in
+// `attributes`.
 struct Item
 {
     QString what;
     QString attributes;
 };
 
-// The element holding the innermost run of `path`.
+// The elements between the paragraph and the innermost run of `path`,
+// outermost first ("hyperlink/del"); "p" for a run of the paragraph.
 QString runHolder(const QStringList &path)
 {
     const qsizetype run = path.lastIndexOf(QStringLiteral("r"));
-    return run > 0 ? path.at(run - 1) : QString();
+    const qsizetype paragraph = path.lastIndexOf(QStringLiteral("p"), run);
+    if (run <= 0 || paragraph < 0)
+        return run > 0 ? path.at(run - 1) : QString();
+    return run == paragraph + 1 ? QStringLiteral("p") : path.mid(paragraph + 1, run - paragraph - 1).join(u'/');
 }
 
 QList<QList<Item>> bodyParagraphs(const QByteArray &document)
@@ -321,6 +326,23 @@ void TestDocxDrawingParagraphs::pictureInsideALinkOrTrackedChangeStaysThere_data
                               << QStringList{"See ", "the  in del", "drawing in del", "site in del", " now."};
     QTest::newRow("deletion before the words")
         << deletion + picture + "</w:del><w:r><w:t>See now.</w:t></w:r>" << QStringList{"drawing in del", "See now."};
+    // A deletion inside a link, as Word writes a deleted part of a link.
+    const QByteArray link = "<w:hyperlink w:anchor=\"Target\">";
+    QTest::newRow("deletion in a link")
+        << "<w:r><w:t xml:space=\"preserve\">See </w:t></w:r>" + link
+               + "<w:r><w:t xml:space=\"preserve\">the </w:t></w:r>" + deletion + picture
+               + "<w:r><w:delText>old</w:delText></w:r></w:del><w:r><w:t>site</w:t></w:r></w:hyperlink>"
+                 "<w:r><w:t xml:space=\"preserve\"> now.</w:t></w:r>"
+        << QStringList{"See ", "the  in hyperlink", "drawing in hyperlink/del", "old in hyperlink/del",
+                       "site in hyperlink", " now."};
+    // A link inside the deletion, as some programs write it: the link and
+    // the deletion stay, the deletion inside the link as the schema has it.
+    QTest::newRow("link in a deletion")
+        << "<w:r><w:t xml:space=\"preserve\">See </w:t></w:r>" + deletion + link
+               + "<w:r><w:delText xml:space=\"preserve\">the </w:delText></w:r>" + picture
+               + "<w:r><w:delText>site</w:delText></w:r></w:hyperlink></w:del>"
+                 "<w:r><w:t xml:space=\"preserve\"> now.</w:t></w:r>"
+        << QStringList{"See ", "the  in hyperlink/del", "drawing in hyperlink/del", "site in hyperlink/del", " now."};
 }
 
 void TestDocxDrawingParagraphs::pictureInsideALinkOrTrackedChangeStaysThere()
