@@ -64,6 +64,24 @@ bool paintProfileEnabled()
 
 namespace {
 
+// A picture in a tracked deletion, while the deletion marks are drawn over
+// it (the mark's strike-out and colour merged into its format): framed and
+// struck through in the mark's colour, as deleted words are struck through.
+void drawDeletionMark(QPainter *painter, const QRectF &rect, const QTextFormat &format)
+{
+    if (format.intProperty(BxProperty::HwpxTrackChangeType) != 2 || !format.boolProperty(QTextFormat::FontStrikeOut))
+        return;
+    const QBrush mark = format.brushProperty(QTextFormat::ForegroundBrush);
+    const QColor colour = mark.style() == Qt::NoBrush ? QColor(Qt::red) : mark.color();
+    painter->save();
+    painter->setPen(QPen(colour, 1.5));
+    painter->setBrush(Qt::NoBrush);
+    const QRectF frame = rect.adjusted(0.75, 0.75, -0.75, -0.75);
+    painter->drawRect(frame);
+    painter->drawLine(QPointF(frame.left(), frame.center().y()), QPointF(frame.right(), frame.center().y()));
+    painter->restore();
+}
+
 // Logs how long a painting step took while BX_PAINT_PROFILE is set.
 class BxPaintTimer
 {
@@ -498,6 +516,7 @@ void BxTextLayouter::drawInlineObject(QPainter *painter, const QRectF &rect,
         return;
     }
     painter->drawImage(rect, picture, imageSourceRect(picture.size(), imageCropFromFormat(format)));
+    drawDeletionMark(painter, rect, format);
 }
 
 void BxTextLayouter::draw(QPainter *painter, const PaintContext &context)

@@ -64,6 +64,8 @@ private slots:
     void cleanup() { closeWindow(); }
     void pictureStandsInTheLineOfItsWords_data();
     void pictureStandsInTheLineOfItsWords();
+    void deletedPictureIsMarkedAsDeletedWordsAre_data();
+    void deletedPictureIsMarkedAsDeletedWordsAre();
 
 private:
     // The picture, the words before it and those after it stand in one
@@ -188,6 +190,85 @@ void TestPicturesAmongWords::pictureStandsInTheLineOfItsWords()
     closeWindow();
     QVERIFY(open(saved));
     checkPictureBetween(QStringLiteral("Pennix") + kAfter, width);
+}
+
+// A picture in a tracked deletion is drawn framed and struck through in
+// the deletion's colour, (220, 38, 38), as the words of the deletion are
+// struck through in it; a picture outside a deletion is drawn as it is.
+void TestPicturesAmongWords::deletedPictureIsMarkedAsDeletedWordsAre_data()
+{
+    QTest::addColumn<QByteArray>("open");  // what the picture's run stands in
+    QTest::addColumn<QByteArray>("close");
+    QTest::addColumn<bool>("marked");
+
+    const QByteArray deletion = "<w:del w:id=\"1\" w:author=\"Kim\" w:date=\"2024-01-02T03:04:00Z\">";
+    QTest::newRow("deletion") << deletion << QByteArray("</w:del>") << true;
+    QTest::newRow("deletion in a link")
+        << "<w:hyperlink w:anchor=\"Top\">" + deletion << QByteArray("</w:del></w:hyperlink>") << true;
+    QTest::newRow("insertion") << QByteArray("<w:ins w:id=\"1\" w:author=\"Kim\" w:date=\"2024-01-02T03:04:00Z\">")
+                               << QByteArray("</w:ins>") << false;
+    QTest::newRow("no change") << QByteArray() << QByteArray() << false;
+}
+
+void TestPicturesAmongWords::deletedPictureIsMarkedAsDeletedWordsAre()
+{
+    QFETCH(QByteArray, open);
+    QFETCH(QByteArray, close);
+    QFETCH(bool, marked);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("movie.docx"));
+    // A green picture of 60 x 45 pt (762000 x 571500 EMU).
+    writeFixture(path,
+                 "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"Top\"/><w:r><w:t>Before.</w:t></w:r>"
+                 "<w:bookmarkEnd w:id=\"0\"/></w:p><w:p><w:r><w:t xml:space=\"preserve\">Here is a movie </w:t></w:r>"
+                     + open + "<w:r>" + inlinePicture("rId8") + "</w:r>" + close
+                     + "<w:r><w:t xml:space=\"preserve\"> icon.</w:t></w:r></w:p>",
+                 {{QStringLiteral("word/media/image1.png"), pngBytes(QColor(0, 160, 0), QSize(40, 30))}},
+                 {rel("rId8", "image", "media/image1.png")});
+    QVERIFY(this->open(path));
+    QTextDocument *doc = m_canvas->textDocument();
+    const int picture = pictureFrom(doc, doc->find(kBefore).selectionEnd());
+    QVERIFY(picture >= 0);
+    const QRectF line = rangeRect(m_canvas, picture, picture + 1);
+    // The picture stands on the line's baseline: its rectangle is its width
+    // and 45 pt up from there.
+    const QTextBlock block = doc->findBlock(picture);
+    const QTextLine textLine = block.layout()->lineForTextPosition(picture - block.position());
+    const QRectF shown(line.left(), line.top() + textLine.ascent() - 45.0, line.width(), 45.0);
+    const QImage window = m_window->grabWindow();
+    const qreal ratio = window.devicePixelRatio();
+    const QPointF topLeft = windowPointOf(m_canvas, shown.topLeft()) * ratio;
+    const QPointF bottomRight = windowPointOf(m_canvas, shown.bottomRight()) * ratio;
+    const QRect pixels = QRectF(topLeft, bottomRight).toAlignedRect();
+    const auto isMark = [](QColor c) { return c.red() > 170 && c.green() < 110 && c.blue() < 110; };
+    const auto isPicture = [](QColor c) { return c.green() > 120 && c.red() < 80 && c.blue() < 80; };
+    // Across the middle of the picture, and down the middle of it.
+    int across = 0;
+    int acrossPicture = 0;
+    for (int x = pixels.left() + 4; x <= pixels.right() - 4; ++x) {
+        bool mark = false;
+        for (int dy = -2; dy <= 2; ++dy)
+            mark = mark || isMark(window.pixelColor(x, pixels.center().y() + dy));
+        across += mark ? 1 : 0;
+        acrossPicture += isPicture(window.pixelColor(x, pixels.top() + pixels.height() / 4)) ? 1 : 0;
+    }
+    int down = 0;
+    for (int y = pixels.top() + 4; y <= pixels.bottom() - 4; ++y)
+        down += isMark(window.pixelColor(pixels.center().x(), y)) ? 1 : 0;
+    const int width = pixels.width() - 8;
+    const QString seen = QStringLiteral("picture at %1,%2 %3x%4: %5 of %6 pixels across its middle in the mark's "
+                                        "colour, %7 down it, %8 across it in the picture's")
+                             .arg(pixels.left()).arg(pixels.top()).arg(pixels.width()).arg(pixels.height())
+                             .arg(across).arg(width).arg(down).arg(acrossPicture);
+    // The picture itself is drawn either way.
+    QVERIFY2(acrossPicture > width * 3 / 4, qPrintable(seen));
+    if (marked) {
+        QVERIFY2(across > width * 3 / 4, qPrintable(seen));
+        // Struck across, not painted over: down its middle only the line.
+        QVERIFY2(down > 0 && down < 10, qPrintable(seen));
+    } else {
+        QVERIFY2(across == 0, qPrintable(seen));
+    }
 }
 
 void TestPicturesAmongWords::checkPictureBetween(const QString &after, double width)
