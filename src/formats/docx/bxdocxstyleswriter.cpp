@@ -547,6 +547,15 @@ void BxDocxWriterPrivate::writeAddedStyle(QXmlStreamWriter &xml, const BxDocumen
     xml.writeEndElement();
 }
 
+bool BxDocxWriterPrivate::stylesNeeded(const BxDocument &doc)
+{
+    if (!doc.styles().isEmpty())
+        return true;
+    const QString defaultId = styleIdOf(defaultStyleId);
+    return std::any_of(referencedStyleIds.cbegin(), referencedStyleIds.cend(),
+                       [&defaultId](const QString &id) { return !id.isEmpty() && id != defaultId; });
+}
+
 bool BxDocxWriterPrivate::writeStylesPart(const QString &dir, const BxDocument &doc)
 {
     QByteArray asRead = stylesPartAsRead(doc);
@@ -577,30 +586,36 @@ bool BxDocxWriterPrivate::writeStylesPart(const QString &dir, const BxDocument &
                               {QStringLiteral("r"), QString(kNsR)},
                               {QStringLiteral("mc"), QString(kNsMc)}};
     idState.rootWriter = &xml;
-    xml.writeStartElement(W, QStringLiteral("docDefaults"));
-    xml.writeStartElement(W, QStringLiteral("rPrDefault"));
-    if (explicitDefault) {
-        BxCharFormat copy = defaultRunFormat;
-        if (wordFaces && copy.otherFontFamily.isEmpty())
-            copy.otherFontFamily = kMalgunGothic;
-        writeRunProperties(xml, copy, nullptr, QString(), kerning);
-    } else if (wordFaces) {
-        xml.writeStartElement(W, QStringLiteral("rPr"));
-        if (defaultRunFormat.otherFontFamily.isEmpty()) {
-            xml.writeEmptyElement(W, QStringLiteral("rFonts"));
-            xml.writeAttribute(W, QStringLiteral("hAnsi"), kMalgunGothic);
+    // Document defaults would replace the defaults other programs show a
+    // Word file without a styles part in (Word's own faces and sizes);
+    // such a file's styles state only what they add.
+    const bool bare = sourceWithoutStyles;
+    if (!bare) {
+        xml.writeStartElement(W, QStringLiteral("docDefaults"));
+        xml.writeStartElement(W, QStringLiteral("rPrDefault"));
+        if (explicitDefault) {
+            BxCharFormat copy = defaultRunFormat;
+            if (wordFaces && copy.otherFontFamily.isEmpty())
+                copy.otherFontFamily = kMalgunGothic;
+            writeRunProperties(xml, copy, nullptr, QString(), kerning);
+        } else if (wordFaces) {
+            xml.writeStartElement(W, QStringLiteral("rPr"));
+            if (defaultRunFormat.otherFontFamily.isEmpty()) {
+                xml.writeEmptyElement(W, QStringLiteral("rFonts"));
+                xml.writeAttribute(W, QStringLiteral("hAnsi"), kMalgunGothic);
+            }
+            xml.writeEmptyElement(W, QStringLiteral("kern"));
+            xml.writeAttribute(W, QStringLiteral("val"), QStringLiteral("2"));
+            xml.writeEndElement();
         }
-        xml.writeEmptyElement(W, QStringLiteral("kern"));
-        xml.writeAttribute(W, QStringLiteral("val"), QStringLiteral("2"));
         xml.writeEndElement();
+        xml.writeStartElement(W, QStringLiteral("pPrDefault"));
+        BxParaFormat pprDefault = defaultParaFormat;
+        pprDefault.borderNoneRaw.clear();
+        writeParagraphProperties(xml, pprDefault, QString(), nullptr, nullptr);
+        xml.writeEndElement();
+        xml.writeEndElement(); // docDefaults
     }
-    xml.writeEndElement();
-    xml.writeStartElement(W, QStringLiteral("pPrDefault"));
-    BxParaFormat pprDefault = defaultParaFormat;
-    pprDefault.borderNoneRaw.clear();
-    writeParagraphProperties(xml, pprDefault, QString(), nullptr, nullptr);
-    xml.writeEndElement();
-    xml.writeEndElement(); // docDefaults
     if (sourceIsDocx)
         writeRawXml(xml, keptLatentStylesOf(doc).toUtf8());
 
@@ -611,9 +626,11 @@ bool BxDocxWriterPrivate::writeStylesPart(const QString &dir, const BxDocument &
     xml.writeEmptyElement(W, QStringLiteral("name"));
     xml.writeAttribute(W, QStringLiteral("val"),
                        xmlSafeText(defaultDisplayName.isEmpty() ? defaultStyleId : defaultDisplayName));
-    writeParagraphProperties(xml, defaultParaFormat, QString(), nullptr, nullptr);
-    if (explicitDefault)
-        writeRunProperties(xml, defaultRunFormat, nullptr, QString(), 0);
+    if (!bare) {
+        writeParagraphProperties(xml, defaultParaFormat, QString(), nullptr, nullptr);
+        if (explicitDefault)
+            writeRunProperties(xml, defaultRunFormat, nullptr, QString(), 0);
+    }
     xml.writeEndElement();
 
     QSet<QString> defined = {defaultStyleId};

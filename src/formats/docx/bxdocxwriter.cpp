@@ -618,6 +618,9 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     if (needed("_rels/.rels") && !writePackageRelationships(dirPath, doc))
         return false;
     const bool generateStyles = needed("word/styles.xml");
+    const QStringList sourceParts = sourceIsDocx ? doc.originalPartNames(BxFileFormat::Docx) : QStringList();
+    sourceWithoutStyles = !sourceParts.isEmpty() && !sourceParts.contains(QStringLiteral("word/styles.xml"));
+    writeStyles = generateStyles;
     resolveStyleDefaults(doc);
     if (!generateStyles) {
         // The kept styles part stands: runs compare against a plain default.
@@ -756,6 +759,8 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
             return false;
         if (writeSettings && !writeSettingsPart(dirPath))
             return false;
+        if (sourceWithoutStyles)
+            writeStyles = stylesNeeded(doc);
         if (!writeDocumentRelationships(dirPath))
             return false;
         if (!writeContentTypes(dirPath, doc))
@@ -763,14 +768,16 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     }
     // The styles part comes after the document part so that it can define
     // every style id the paragraphs refer to.
-    if (generateStyles && !writeStylesPart(dirPath, doc))
+    if (!writeDocument && sourceWithoutStyles)
+        writeStyles = false;
+    if (writeStyles && !writeStylesPart(dirPath, doc))
         return false;
     // Word's second copy of the styles part, when the source had one, says
     // what the generated styles part says: kept as it was, it would name
     // numbering and styles this package no longer has. While the styles
     // part goes out as read, so does the copy; otherwise the copy takes the
     // root the file gave it, with its declarations and ignorable prefixes.
-    if (generateStyles) {
+    if (writeStyles) {
         for (const auto &rel : std::as_const(carriedRels)) {
             if (!rel.first.endsWith(QLatin1String("/stylesWithEffects")))
                 continue;
@@ -1048,7 +1055,8 @@ bool BxDocxWriterPrivate::writeContentTypes(const QString &dir, const BxDocument
     QSet<QString> generated = {QLatin1Char('/') + mainPartName, QStringLiteral("/word/styles.xml"),
                                QStringLiteral("/docProps/core.xml")};
     over(QLatin1Char('/') + mainPartName, wml + QStringLiteral("document.main+xml"));
-    over(QStringLiteral("/word/styles.xml"), wml + QStringLiteral("styles+xml"));
+    if (writeStyles)
+        over(QStringLiteral("/word/styles.xml"), wml + QStringLiteral("styles+xml"));
     if (writeNumbering) {
         over(QStringLiteral("/word/numbering.xml"), wml + QStringLiteral("numbering+xml"));
         generated.insert(QStringLiteral("/word/numbering.xml"));
@@ -1212,7 +1220,8 @@ bool BxDocxWriterPrivate::writeDocumentRelationships(const QString &dir)
     const auto part = [&](const QString &wanted, const QString &kind, const QString &target) {
         rel(relationshipId(kind, target, false, wanted), kRelTypeBase + kind, target);
     };
-    part(QStringLiteral("rId1"), QStringLiteral("styles"), QStringLiteral("styles.xml"));
+    if (writeStyles)
+        part(QStringLiteral("rId1"), QStringLiteral("styles"), QStringLiteral("styles.xml"));
     if (writeNumbering)
         part(QStringLiteral("rId50"), QStringLiteral("numbering"), QStringLiteral("numbering.xml"));
     if (!footnotes.isEmpty())

@@ -784,6 +784,9 @@ public:
     // Styles
     void resolveStyleDefaults(const BxDocument &doc);
     bool writeStylesPart(const QString &dir, const BxDocument &doc);
+    // Whether the written parts need a styles part: they name a style
+    // other than the default paragraph style, or the model holds styles.
+    bool stylesNeeded(const BxDocument &doc);
     QByteArray stylesPartAsRead(const BxDocument &doc) const;
     QByteArray stylesPartWithAddedStyles(const BxDocument &doc);
     // True while the styles the Word source defines stand as they were read,
@@ -1047,6 +1050,11 @@ public:
     // words in it.
     QHash<int, QByteArray> notesTyped[2];
     bool writeNumbering = false;
+    // A Word file without a styles part shows in each reading program's own
+    // defaults: its save writes one only for the styles its paragraphs
+    // name, and then without document defaults.
+    bool sourceWithoutStyles = false;
+    bool writeStyles = true;
     QList<QPair<QString, QString>> carriedRels;
     QHash<int, QString> carriedRelIds;       // index in carriedRels -> id given while kept XML referred to it
     QHash<QString, QString> keptRelIdMap;    // id in the source document part -> id in ours

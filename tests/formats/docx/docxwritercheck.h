@@ -117,12 +117,15 @@ inline QStringList checkPackage(const Parts &parts)
         });
     }
 
-    // Defined styles and numbering instances.
+    // Defined styles and numbering instances. The styles part is optional
+    // (ECMA-376 Part 1, 11.3.12): without one, no style may be named.
     QSet<QString> styles;
-    parse(QStringLiteral("word/styles.xml"), [&](QXmlStreamReader &r) {
-        if (r.name() == QLatin1String("style"))
-            styles.insert(r.attributes().value(kNsW, QLatin1String("styleId")).toString());
-    });
+    if (parts.contains(QStringLiteral("word/styles.xml"))) {
+        parse(QStringLiteral("word/styles.xml"), [&](QXmlStreamReader &r) {
+            if (r.name() == QLatin1String("style"))
+                styles.insert(r.attributes().value(kNsW, QLatin1String("styleId")).toString());
+        });
+    }
     QSet<QString> numIds;
     if (parts.contains(QStringLiteral("word/numbering.xml"))) {
         parse(QStringLiteral("word/numbering.xml"), [&](QXmlStreamReader &r) {

@@ -329,6 +329,8 @@ private Q_SLOTS:
     void initTestCase();
     void typedSaveKeepsStyleIdsAndNames();
     void headingAndBodyStylesAreTheFilesOwn();
+    void fileWithoutStylesKeepsTheReadersDefaults_data();
+    void fileWithoutStylesKeepsTheReadersDefaults();
     void addedStyleTakesAnIdWordWouldGive_data();
     void addedStyleTakesAnIdWordWouldGive();
     void restyledParagraphTakesTheNewStylesOutline_data();
@@ -522,6 +524,77 @@ void TestDocxEditedSave::headingAndBodyStylesAreTheFilesOwn()
     QVERIFY(second);
     QVERIFY(second->styleName.isEmpty() || second->styleName == QLatin1String("Normal"));
     QCOMPARE(second->runs.first().charFormat->fontSize, 10.0);
+}
+
+// A Word file without a styles part is shown in each reading program's own
+// defaults (LibreOffice's own face; Word's own face and size). A save adds
+// no styles part while no paragraph names a style; once one does, the part
+// defines that style and leaves the document defaults (w:docDefaults,
+// ECMA-376 Part 1, 17.7.5) and the default paragraph style unstated, so
+// that the rest of the text keeps the reader's defaults.
+void TestDocxEditedSave::fileWithoutStylesKeepsTheReadersDefaults_data()
+{
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<bool>("heading"); // 제목 1 applied to the first paragraph
+
+    QTest::newRow("saved as opened") << false << false;
+    QTest::newRow("word typed") << true << false;
+    QTest::newRow("heading applied") << true << true;
+}
+
+void TestDocxEditedSave::fileWithoutStylesKeepsTheReadersDefaults()
+{
+    QFETCH(bool, typed);
+    QFETCH(bool, heading);
+    const QString source = writeFixture(m_dir.filePath(QStringLiteral("without-styles-%1.docx")
+                                                           .arg(QString::fromLatin1(QTest::currentDataTag()))),
+                                        p("First.") + p("Second."));
+    QVERIFY(!unpack(source).contains(QStringLiteral("word/styles.xml")));
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    if (typed) {
+        pressKey(editor.view.canvas, Qt::Key_End, Qt::ControlModifier);
+        typeText(editor.view.canvas, QStringLiteral(" Typed"));
+    }
+    if (heading) {
+        pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+        editor.vm.applyStyle(QStringLiteral("Heading 1"));
+    }
+    const QString saved = m_dir.filePath(QStringLiteral("without-styles-saved-%1.docx")
+                                             .arg(QString::fromLatin1(QTest::currentDataTag())));
+    QVERIFY(editor.saveAs(saved));
+    const Parts after = unpack(saved);
+    const QByteArray document = after.value(QStringLiteral("word/document.xml"));
+    const QByteArray styles = after.value(QStringLiteral("word/styles.xml"));
+    const QByteArray relationships = after.value(QStringLiteral("word/_rels/document.xml.rels"));
+    const QByteArray types = after.value(QStringLiteral("[Content_Types].xml"));
+    QCOMPARE(document.contains("Second. Typed"), typed);
+    if (!heading) {
+        QVERIFY2(!after.contains(QStringLiteral("word/styles.xml")), styles.constData());
+        QVERIFY2(!relationships.contains("relationships/styles\""), relationships.constData());
+        QVERIFY2(!types.contains("styles+xml"), types.constData());
+        QVERIFY2(!document.contains("w:pStyle"), document.constData());
+        return;
+    }
+    // The heading names a style the part defines, related and listed.
+    static const QRegularExpression named(QStringLiteral("<w:pStyle w:val=\"([^\"]+)\"/>"));
+    const QRegularExpressionMatch style = named.match(QString::fromUtf8(document));
+    QVERIFY2(style.hasMatch(), document.constData());
+    const QList<StyleEntry> defined = stylesOf(styles);
+    QVERIFY2(std::any_of(defined.cbegin(), defined.cend(),
+                         [&style](const StyleEntry &e) { return e.id == style.captured(1); }),
+             styles.constData());
+    QVERIFY2(relationships.contains("relationships/styles\""), relationships.constData());
+    QVERIFY2(types.contains("styles+xml"), types.constData());
+    // Nothing in it restates the defaults the file left to its reader.
+    QVERIFY2(!styles.contains("docDefaults"), styles.constData());
+    for (const StyleEntry &e : defined) {
+        if (!e.isDefault)
+            continue;
+        const qsizetype at = styles.indexOf("w:styleId=\"" + e.id.toUtf8() + "\"");
+        const QByteArray element = styles.mid(at, styles.indexOf("</w:style>", at) - at);
+        QVERIFY2(!element.contains("w:pPr") && !element.contains("w:rPr"), element.constData());
+    }
 }
 
 // The outline level (w:outlineLvl) the style of id `id` states in a styles
