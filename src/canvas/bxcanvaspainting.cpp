@@ -19,6 +19,12 @@ using Selection = QAbstractTextDocumentLayout::Selection;
 static void appendTrackedChangeSelections(Doc::BxExtendedDocument *document, qint64 *scanCount,
                                           QList<Selection> *out)
 {
+    // Fragments of one kind of change in a row (a deleted picture and the
+    // deleted words after it) make one selection: Qt leaves out a
+    // selection that only colours text where one drawn before it touches
+    // it, and the words would show unmarked.
+    qsizetype last = -1;
+    int lastType = 0;
     for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             ++*scanCount;
@@ -26,6 +32,10 @@ static void appendTrackedChangeSelections(Doc::BxExtendedDocument *document, qin
             const int type = f.charFormat().intProperty(BxProperty::HwpxTrackChangeType);
             if (type == 0)
                 continue;
+            if (last >= 0 && type == lastType && out->at(last).cursor.selectionEnd() == f.position()) {
+                (*out)[last].cursor.setPosition(f.position() + f.length(), QTextCursor::KeepAnchor);
+                continue;
+            }
             Selection s;
             s.cursor = QTextCursor(document);
             s.cursor.setPosition(f.position());
@@ -39,6 +49,8 @@ static void appendTrackedChangeSelections(Doc::BxExtendedDocument *document, qin
                 s.format.setForeground(QColor(220, 38, 38));
             }
             out->append(s);
+            last = out->size() - 1;
+            lastType = type;
         }
     }
 }

@@ -194,7 +194,8 @@ void TestPicturesAmongWords::pictureStandsInTheLineOfItsWords()
 
 // A picture in a tracked deletion is drawn framed and struck through in
 // the deletion's colour, (220, 38, 38), as the words of the deletion are
-// struck through in it; a picture outside a deletion is drawn as it is.
+// struck through in it, the words right after it too; a picture outside a
+// deletion is drawn as it is.
 void TestPicturesAmongWords::deletedPictureIsMarkedAsDeletedWordsAre_data()
 {
     QTest::addColumn<QByteArray>("open");  // what the picture's run stands in
@@ -215,13 +216,15 @@ void TestPicturesAmongWords::deletedPictureIsMarkedAsDeletedWordsAre()
     QFETCH(QByteArray, open);
     QFETCH(QByteArray, close);
     QFETCH(bool, marked);
+    const QByteArray text = marked ? "delText" : "t";
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("movie.docx"));
     // A green picture of 60 x 45 pt (762000 x 571500 EMU).
     writeFixture(path,
                  "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"Top\"/><w:r><w:t>Before.</w:t></w:r>"
                  "<w:bookmarkEnd w:id=\"0\"/></w:p><w:p><w:r><w:t xml:space=\"preserve\">Here is a movie </w:t></w:r>"
-                     + open + "<w:r>" + inlinePicture("rId8") + "</w:r>" + close
+                     + open + "<w:r>" + inlinePicture("rId8") + "</w:r><w:r><w:" + text + ">old</w:" + text
+                     + "></w:r>" + close
                      + "<w:r><w:t xml:space=\"preserve\"> icon.</w:t></w:r></w:p>",
                  {{QStringLiteral("word/media/image1.png"), pngBytes(QColor(0, 160, 0), QSize(40, 30))}},
                  {rel("rId8", "image", "media/image1.png")});
@@ -255,19 +258,32 @@ void TestPicturesAmongWords::deletedPictureIsMarkedAsDeletedWordsAre()
     int down = 0;
     for (int y = pixels.top() + 4; y <= pixels.bottom() - 4; ++y)
         down += isMark(window.pixelColor(pixels.center().x(), y)) ? 1 : 0;
+    // The words after it ("old"), on the same line.
+    const QRectF wordsAfter = rangeRect(m_canvas, picture + 1, picture + 4);
+    const QRect wordPixels = QRectF(windowPointOf(m_canvas, wordsAfter.topLeft()) * ratio,
+                                    windowPointOf(m_canvas, wordsAfter.bottomRight()) * ratio)
+                                 .toAlignedRect();
+    int inWords = 0;
+    for (int x = wordPixels.left(); x <= wordPixels.right(); ++x) {
+        for (int y = wordPixels.top(); y <= wordPixels.bottom(); ++y)
+            inWords += isMark(window.pixelColor(x, y)) ? 1 : 0;
+    }
     const int width = pixels.width() - 8;
     const QString seen = QStringLiteral("picture at %1,%2 %3x%4: %5 of %6 pixels across its middle in the mark's "
-                                        "colour, %7 down it, %8 across it in the picture's")
+                                        "colour, %7 down it, %8 across it in the picture's; %9 in the words "
+                                        "after it")
                              .arg(pixels.left()).arg(pixels.top()).arg(pixels.width()).arg(pixels.height())
-                             .arg(across).arg(width).arg(down).arg(acrossPicture);
+                             .arg(across).arg(width).arg(down).arg(acrossPicture).arg(inWords);
     // The picture itself is drawn either way.
     QVERIFY2(acrossPicture > width * 3 / 4, qPrintable(seen));
     if (marked) {
         QVERIFY2(across > width * 3 / 4, qPrintable(seen));
         // Struck across, not painted over: down its middle only the line.
         QVERIFY2(down > 0 && down < 10, qPrintable(seen));
+        // Struck through in the mark's colour: its letters and its line.
+        QVERIFY2(inWords >= wordPixels.width(), qPrintable(seen));
     } else {
-        QVERIFY2(across == 0, qPrintable(seen));
+        QVERIFY2(across == 0 && inWords == 0, qPrintable(seen));
     }
 }
 
