@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <utility>
+
 namespace brixo::Rtf {
 
 using namespace brixo::Doc;
@@ -106,7 +108,11 @@ void BxRtfListLabels::noteKept(QStringView text)
 
 QString BxRtfListLabels::labelFor(int ls, const BxParaFormat &format)
 {
-    m_pending.clear();
+    // Word writes a label after the \par of the paragraph before, in its
+    // group: where the text written last ends in one, a label already
+    // stands before this paragraph.
+    if (!std::exchange(m_pending, QString()).isEmpty())
+        return {};
     const int level = std::clamp(format.numberingLevel, 0, 8);
     const auto list = m_labels.constFind(ls);
     if (list == m_labels.constEnd() || !list->contains(level))

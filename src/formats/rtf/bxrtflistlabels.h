@@ -23,8 +23,12 @@ public:
     // The label for a paragraph written anew in list `ls` with `format`:
     // the last one of its list and level with the number after it (or the
     // level's start, where a paragraph of a level above came between).
-    // Empty where the file wrote no label for them before it.
+    // Empty where the file wrote no label for them before it, or where the
+    // text written last ends in a label, which then stands before it.
     QString labelFor(int ls, const brixo::Doc::BxParaFormat &format);
+    // Notes a block written anew outside the lists: a label the text
+    // written before it ended in stood before it.
+    void noteWrittenAnew() { m_pending.clear(); }
 
 private:
     struct Label

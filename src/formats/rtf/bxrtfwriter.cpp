@@ -853,11 +853,13 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
             plainLevel();
             // A list paragraph written anew gets its label as the file's
             // others stand before theirs.
-            if (block->type() == BxBlockType::Paragraph) {
-                const BxParaFormat &format = static_cast<const BxParagraph &>(*block).paraFormat;
-                if (const int ls = listOverrideOf(format, tables); ls >= 0)
-                    out += labels.labelFor(ls, format);
-            }
+            const BxParaFormat *format = block->type() == BxBlockType::Paragraph
+                                             ? &*static_cast<const BxParagraph &>(*block).paraFormat
+                                             : nullptr;
+            if (const int ls = format ? listOverrideOf(*format, tables) : -1; ls >= 0)
+                out += labels.labelFor(ls, *format);
+            else
+                labels.noteWrittenAnew();
             if (block->type() == BxBlockType::Table)
                 writeTableRowsAsRead(out, static_cast<const BxTable &>(*block), tablesAsRead, kept, tables);
             else if (linePictures.contains(order.at(i)))

@@ -951,16 +951,22 @@ void TestRtfSaveKeeps::newListParagraphGetsItsLabel_data()
     QTest::addColumn<int>("levelnfc");  // the level's number format
     QTest::addColumn<QString>("first"); // the labels the file wrote, in its font
     QTest::addColumn<QString>("second");
-    QTest::addColumn<QString>("third"); // the label the new paragraph gets
+    QTest::addColumn<QString>("third"); // the label the new paragraph gets; none where one stands before it
+    QTest::addColumn<bool>("bold");     // "Two" made bold instead, so written anew
     // RTF 1.9.1, \levelnfc: 0 Arabic, 2 lower-case Roman, 3 upper-case
     // letter, 23 bullet (\'b7 in the Symbol font, \f1).
-    QTest::newRow("numbers") << 0 << QStringLiteral("\\f0 1.") << QStringLiteral("\\f0 2.") << QStringLiteral("\\f0 3.");
+    QTest::newRow("numbers") << 0 << QStringLiteral("\\f0 1.") << QStringLiteral("\\f0 2.") << QStringLiteral("\\f0 3.")
+                             << false;
     QTest::newRow("lower-case Roman") << 2 << QStringLiteral("\\f0 iii.") << QStringLiteral("\\f0 iv.")
-                                      << QStringLiteral("\\f0 v.");
+                                      << QStringLiteral("\\f0 v.") << false;
     QTest::newRow("upper-case letters") << 3 << QStringLiteral("\\f0 Y)") << QStringLiteral("\\f0 Z)")
-                                        << QStringLiteral("\\f0 AA)");
+                                        << QStringLiteral("\\f0 AA)") << false;
     QTest::newRow("bullets") << 23 << QStringLiteral("\\f1 \\'b7") << QStringLiteral("\\f1 \\'b7")
-                             << QStringLiteral("\\f1 \\'b7");
+                             << QStringLiteral("\\f1 \\'b7") << false;
+    // Word writes "Two"'s label after the \par of "One", in its group: "Two"
+    // written anew stands after it, and gets no second one.
+    QTest::newRow("written anew after its label")
+        << 0 << QStringLiteral("\\f0 1.") << QStringLiteral("\\f0 2.") << QString() << true;
 }
 
 // A list paragraph written anew (Return pressed at the end of a list's
@@ -973,6 +979,7 @@ void TestRtfSaveKeeps::newListParagraphGetsItsLabel()
     QFETCH(QString, first);
     QFETCH(QString, second);
     QFETCH(QString, third);
+    QFETCH(bool, bold);
     const int start = levelnfc == 2 ? 3 : levelnfc == 3 ? 25 : 1;
     const QString label = QStringLiteral("{\\listtext\\pard\\plain %1\\tab}");
     auto doc = read(QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Symbol;}}\n"
@@ -991,19 +998,25 @@ void TestRtfSaveKeeps::newListParagraphGetsItsLabel()
     // Return at the end of "Two", then "Three": a paragraph in its format.
     auto three = std::make_unique<BxParagraph>(*two);
     three->runs.first().text = QStringLiteral("Three");
-    blocks.insert(blocks.begin() + 2, std::move(three));
+    if (bold)
+        static_cast<BxParagraph *>(blocks.at(1).get())->runs.first().charFormat->bold = true;
+    else
+        blocks.insert(blocks.begin() + 2, std::move(three));
     doc->setModified(true);
     const QString saved = BxRtfWriter().toRtf(*doc);
     // The label stands before the new paragraph's \pard, as the file's first
     // stands before its own.
-    const qsizetype at = saved.indexOf(QLatin1String("{Three}"));
+    const qsizetype at = saved.indexOf(bold ? QLatin1String("Two}") : QLatin1String("{Three}"));
     const qsizetype pard = saved.lastIndexOf(QLatin1String("\\pard"), at);
-    QVERIFY2(at > 0 && saved.mid(0, pard).endsWith(label.arg(third)), qPrintable(saved));
-    QCOMPARE(saved.count(QLatin1String("{\\listtext")), 3);
+    if (third.isEmpty())
+        QVERIFY2(at > 0 && !saved.mid(0, pard).endsWith(QLatin1String("\\tab}")), qPrintable(saved));
+    else
+        QVERIFY2(at > 0 && saved.mid(0, pard).endsWith(label.arg(third)), qPrintable(saved));
+    QCOMPARE(saved.count(QLatin1String("{\\listtext")), third.isEmpty() ? 2 : 3);
     auto again = read(saved);
     QVERIFY(again);
-    QCOMPARE(paragraphAt(*again, 2)->plainText(), QStringLiteral("Three"));
-    QCOMPARE(paragraphAt(*again, 2)->paraFormat->numberingType, two->paraFormat->numberingType);
+    QCOMPARE(paragraphAt(*again, bold ? 1 : 2)->plainText(), bold ? QStringLiteral("Two") : QStringLiteral("Three"));
+    QCOMPARE(paragraphAt(*again, bold ? 1 : 2)->paraFormat->numberingType, two->paraFormat->numberingType);
 }
 
 QTEST_GUILESS_MAIN(TestRtfSaveKeeps)
