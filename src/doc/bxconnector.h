@@ -3,6 +3,7 @@
 #include "doc/bxblock.h"
 
 #include <QColor>
+#include <QRectF>
 
 namespace brixo::Doc {
 
@@ -43,5 +44,24 @@ public:
     QString objectRaw;
     QString childrenRaw;
 };
+
+// Where a connector stands and which way it runs: its box in points (from
+// the place and size its source kept, else around its two ends), whether it
+// runs right to left or bottom to top across that box, whether it is set in
+// the line as a character, what its place is measured from ("PAPER",
+// "PAGE", "PARA" or empty for its paragraph) and how the text wraps around
+// it ("IN_FRONT_OF_TEXT" and the other names of the model).
+struct BxConnectorPlace
+{
+    QRectF box;
+    bool flipH = false;
+    bool flipV = false;
+    bool inLine = false;
+    QString horzRelTo;
+    QString vertRelTo;
+    QString textWrap;
+};
+
+BxConnectorPlace connectorPlace(const BxConnector &connector);
 
 } // namespace brixo::Doc

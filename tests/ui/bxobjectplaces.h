@@ -1,7 +1,7 @@
 #pragma once
 
 // The objects of a document that stand among a paragraph's words (pictures,
-// rectangles, ellipses, lines and polygons set in the line or floating from the
+// rectangles, ellipses, lines, polygons and connectors set in the line or floating from the
 // paragraph), each with its kind and its place: the letters and digits of
 // the paragraph's text before it and after it. Two documents hold their
 // objects at the same places when the lists are equal; a format that writes
@@ -36,13 +36,15 @@ inline QString lettersOf(QStringView text)
     return letters;
 }
 
-// "picture", "rect", "ellipse", "line" or "polygon"; with `textShapes`,
+// "picture", "rect", "ellipse", "line", "polygon" or "connector"; with `textShapes`,
 // "rect text" and "ellipse text" for those holding text. Empty for any
 // other block.
 inline QString kindOf(const BxBlock &block, bool textShapes = false)
 {
     if (block.type() == BxBlockType::Image)
         return QStringLiteral("picture");
+    if (block.type() == BxBlockType::Connector)
+        return QStringLiteral("connector");
     if (block.type() != BxBlockType::Shape)
         return QString();
     const auto &shape = static_cast<const brixo::Doc::BxShape &>(block);

@@ -13,6 +13,7 @@
 #include "canvas/bxextendedcanvas.h"
 #include "doc/bxcomment.h"
 #include "doc/bxcommentmanager.h"
+#include "doc/bxconnector.h"
 #include "doc/bximage.h"
 #include "doc/bxmathblock.h"
 #include "doc/bxparagraph.h"
@@ -38,6 +39,7 @@ namespace {
 // How many objects' places among the words the census compared.
 int s_placesCompared = 0;
 int s_wrapsCompared = 0;
+int s_connectorsCompared = 0;
 
 // The kinds of object the census counts.
 enum Kind {
@@ -119,6 +121,7 @@ struct Census
     QSet<QString> bookmarks;
     QSet<QString> words;
     QSet<QString> shapeWords; // the words of drawing shapes' text
+    QStringList connectorKinds; // "straight", "elbow", "curved"
     // Each section's headers and footers: "section 2 footer: words | tables
     // pictures", the words sorted.
     QStringList stories;
@@ -250,6 +253,7 @@ void countBlocks(const std::vector<std::unique_ptr<BxBlock>> &blocks, Census &ce
         }
         case BxBlockType::Connector:
             ++census.counts[Shapes];
+            census.connectorKinds << brixo::Doc::connectorKindName(static_cast<const brixo::Doc::BxConnector &>(*block).kind);
             break;
         default:
             break;
@@ -331,6 +335,7 @@ void TestCrossFormatCensus::cleanupTestCase()
 {
     qInfo("%d objects' places among their paragraphs' words compared", s_placesCompared);
     qInfo("%d floating objects' wraps compared", s_wrapsCompared);
+    qInfo("%d connector lines' kinds compared", s_connectorsCompared);
 }
 
 void TestCrossFormatCensus::savedFileHoldsTheSource_data()
@@ -567,6 +572,17 @@ void TestCrossFormatCensus::checkSavedFile(const QString &path)
                             .arg(sourceWraps.size())
                             .arg(unwrapped.mid(0, 4).join(QStringLiteral("; ")));
         s_wrapsCompared += int(sourceWraps.size());
+    }
+    // A connector line comes back as a connector of its kind.
+    if (target != QLatin1String("epub")) {
+        QStringList sourceKinds = source.connectorKinds;
+        QStringList backKinds = back.connectorKinds;
+        sourceKinds.sort();
+        backKinds.sort();
+        if (backKinds != sourceKinds)
+            problems << QStringLiteral("connectors: %1, saved: %2")
+                            .arg(sourceKinds.join(u' '), backKinds.join(u' '));
+        s_connectorsCompared += int(sourceKinds.size());
     }
     // ODT holds each section's headers and footers on the master page its
     // pages use: each comes back to its section with its words, tables and

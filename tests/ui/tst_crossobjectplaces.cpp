@@ -13,6 +13,7 @@
 #include "bxpng.h"
 #include "bxzipparts.h"
 
+#include "doc/bxconnector.h"
 #include "package/bxzip.h"
 #include "ui/bxeditorviewmodel.h"
 
@@ -108,6 +109,21 @@ QByteArray hwpxShape(const QByteArray &kind, bool inLine, const QByteArray &wrap
                  "<hc:startPt x=\"0\" y=\"0\"/><hc:endPt x=\"3000\" y=\"2000\"/>";
     }
     return body + hwpxObjectTail(inLine) + "</hp:" + kind + '>';
+}
+
+// A connector line as Hancom writes one, of `type` ("STRAIGHT_NOARROW",
+// "STROKE_NOARROW", "ARC_NOARROW"), in a box of 30 x 20 pt floating 40 pt
+// right of and 10 pt below its paragraph's start, running from `start` to
+// `end` in that box (HWP units, a hundredth of a point).
+QByteArray hwpxConnector(const QByteArray &type, QPoint start, QPoint end)
+{
+    const auto point = [](const char *name, QPoint p) {
+        return "<hp:" + QByteArray(name) + " x=\"" + QByteArray::number(p.x()) + "\" y=\"" + QByteArray::number(p.y())
+               + "\" subjectIDRef=\"0\" subjectIdx=\"0\"/>";
+    };
+    return hwpxObjectHead("connectLine", false, {}) + " type=\"" + type + "\">" + hwpxShapeCommon()
+           + "<hp:shadow type=\"NONE\" color=\"#B2B2B2\" offsetX=\"0\" offsetY=\"0\" alpha=\"0\"/>"
+           + point("startPt", start) + point("endPt", end) + hwpxObjectTail(false) + "</hp:connectLine>";
 }
 
 // "Before " [object] " after" in one paragraph of an HWPX document.
@@ -362,7 +378,8 @@ QString paragraphWithObjects(const QByteArray &part, const QString &format, cons
                                   : format == QLatin1String("odt")
                                       ? QSet<QString>{QStringLiteral("frame"), QStringLiteral("rect"),
                                                       QStringLiteral("ellipse"), QStringLiteral("line"),
-                                                      QStringLiteral("custom-shape"), QStringLiteral("polygon")}
+                                                      QStringLiteral("custom-shape"), QStringLiteral("polygon"),
+                                                      QStringLiteral("connector")}
                                       : QSet<QString>{QStringLiteral("pic"), QStringLiteral("rect"),
                                                       QStringLiteral("ellipse"), QStringLiteral("line")};
     QXmlStreamReader reader(part);
@@ -437,6 +454,90 @@ QString writtenAnchorPlace(const QByteArray &part)
     return axes.join(QStringLiteral(", "));
 }
 
+// Each DrawingML drawing of a saved Word document, in order: whether it is
+// a connector, its preset, its flips, its extent and where it stands
+// ("connector bentConnector3 flipV 381000x254000 at column 508000,
+// paragraph 127000"; "in line" for one set in the line).
+QStringList writtenDrawings(const QByteArray &part)
+{
+    QStringList drawings;
+    QXmlStreamReader reader(part);
+    QStringList kind; // connector, preset, flips
+    QString extent;
+    QString from;
+    QStringList place;
+    bool connector = false;
+    bool inFallback = false;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == u"Fallback")
+            inFallback = false;
+        if (token == QXmlStreamReader::EndElement && !inFallback
+            && (reader.name() == u"anchor" || reader.name() == u"inline")) {
+            if (connector)
+                kind.prepend(QStringLiteral("connector"));
+            drawings << QStringLiteral("%1 %2 at %3")
+                            .arg(kind.join(u' '), extent,
+                                 place.isEmpty() ? QStringLiteral("in line") : place.join(QStringLiteral(", ")));
+            kind.clear();
+            place.clear();
+            connector = false;
+        }
+        if (token != QXmlStreamReader::StartElement || inFallback)
+            continue;
+        const QStringView name = reader.name();
+        const QXmlStreamAttributes a = reader.attributes();
+        if (name == u"Fallback") {
+            inFallback = true;
+        } else if (name == u"cNvCnPr") {
+            connector = true;
+        } else if (name == u"prstGeom") {
+            kind.insert(0, a.value(QLatin1String("prst")).toString());
+        } else if (name == u"xfrm") {
+            for (const char *flip : {"flipH", "flipV"}) {
+                if (a.value(QLatin1String(flip)) == u"1")
+                    kind << QLatin1String(flip);
+            }
+        } else if (name == u"extent") {
+            extent = QStringLiteral("%1x%2").arg(a.value(QLatin1String("cx")), a.value(QLatin1String("cy")));
+        } else if (name == u"positionH" || name == u"positionV") {
+            from = a.value(QLatin1String("relativeFrom")).toString();
+        } else if (name == u"posOffset") {
+            place << from + u' ' + reader.readElementText().trimmed();
+        }
+    }
+    return drawings;
+}
+
+// Each connector of a saved content part, in order: its type, its ends and
+// what its graphic style places it from ("standard 40pt,10pt to 70pt,30pt
+// from paragraph paragraph").
+QStringList writtenConnectors(const QByteArray &content)
+{
+    QHash<QString, QString> places;
+    QString styleName;
+    QStringList connectors;
+    QXmlStreamReader reader(content);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes a = reader.attributes();
+        if (reader.name() == u"style") {
+            styleName = a.value(QLatin1String("style:name")).toString();
+        } else if (reader.name() == u"graphic-properties") {
+            places.insert(styleName, a.value(QLatin1String("style:horizontal-rel")).toString() + u' '
+                                         + a.value(QLatin1String("style:vertical-rel")).toString());
+        } else if (reader.name() == u"connector") {
+            connectors << QStringLiteral("%1 %2,%3 to %4,%5 from %6")
+                              .arg(a.value(QLatin1String("draw:type")), a.value(QLatin1String("svg:x1")),
+                                   a.value(QLatin1String("svg:y1")), a.value(QLatin1String("svg:x2")),
+                                   a.value(QLatin1String("svg:y2")),
+                                   places.value(a.value(QLatin1String("draw:style-name")).toString()));
+        }
+    }
+    return connectors;
+}
+
 // The first frame of a content part as it stands, its attributes sorted,
 // with the properties of the graphic style it names.
 QString frameMarkup(const QByteArray &content)
@@ -495,6 +596,10 @@ private Q_SLOTS:
     void textInAShapeKeepsItsMargins();
     void odtFloatingFrameKeepsItsPlace_data();
     void odtFloatingFrameKeepsItsPlace();
+    void connectorKeepsItsKindAndPlace_data();
+    void connectorKeepsItsKindAndPlace();
+    void connectorKeepsItsKindAndPlaceInOdt_data();
+    void connectorKeepsItsKindAndPlaceInOdt();
 
 private:
     QTemporaryDir m_dir;
@@ -865,6 +970,181 @@ void TestCrossObjectPlaces::odtFloatingFrameKeepsItsPlace()
     reopened.openDocument(QUrl::fromLocalFile(odt));
     QVERIFY(reopened.document());
     QCOMPARE(BxObjectPlaces::allObjectWraps(*reopened.document()), QStringList{wrap});
+}
+
+// A connector line keeps its kind, the way it runs, its size and its place
+// when saved as DOCX: a DrawingML connector (wps:cNvCnPr) of the preset of
+// its kind (ECMA-376 Part 1, 20.1.10.56: straightConnector1,
+// bentConnector3, curvedConnector3), flipped (20.1.7.6) to run from its
+// start to its end, anchored among the same words. A box of 30 x 20 pt is
+// 381,000 x 254,000 EMU; 40 pt and 10 pt are 508,000 and 127,000 EMU.
+void TestCrossObjectPlaces::connectorKeepsItsKindAndPlace_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QStringList>("drawings");
+    QTest::addColumn<QString>("words");
+
+    const struct
+    {
+        const char *name;
+        const char *type;
+        QPoint start;
+        QPoint end;
+        const char *written;
+    } rows[] = {
+        {"straight, bottom left to top right", "STRAIGHT_NOARROW", {0, 2000}, {3000, 0}, "straightConnector1 flipV"},
+        {"bent, top left to bottom right", "STROKE_NOARROW", {0, 0}, {3000, 2000}, "bentConnector3"},
+        {"curved, top right to bottom left", "ARC_ONEWAY", {3000, 0}, {0, 2000}, "curvedConnector3 flipH"},
+        {"straight, bottom right to top left", "STRAIGHT_BOTH", {3000, 2000}, {0, 0},
+         "straightConnector1 flipH flipV"},
+    };
+    for (const auto &row : rows) {
+        const QString path =
+            m_dir.filePath(QStringLiteral("connector-%1.hwpx").arg(QString::fromLatin1(row.name).replace(u' ', u'-')));
+        QVERIFY(packFixture(path, {hwpxSection(hwpxConnector(row.type, row.start, row.end))}));
+        QTest::newRow(row.name) << path
+                                << QStringList{QStringLiteral("connector %1 381000x254000 at column 508000, "
+                                                              "paragraph 127000")
+                                                   .arg(QLatin1String(row.written))}
+                                << QStringLiteral("Before [floating %1] after")
+                                       .arg(QLatin1String(row.written).left(QLatin1String(row.written).indexOf(u' ')));
+    }
+
+    // Hancom's own file: a rectangle and an ellipse floating over the
+    // paper, joined by a bent connector that runs from the rectangle's
+    // right side up to the ellipse's bottom. Each place and size is the
+    // file's in HWP units times 127 EMU: the rectangle 3575 x 4375 at
+    // 15814, 18875; the ellipse 6576 x 3974 at 26663, 12100; the connector
+    // 10562 x 4988 at 19389, 16074, from its bottom left to its top right.
+    const QString corpus = QStringLiteral(BX_CORPUS_DIR "/hwpx/testFile_reader_writer_SimpleConnectLine.hwpx");
+    if (QFileInfo::exists(corpus) || qEnvironmentVariableIsSet("CI")) {
+        QTest::newRow("SimpleConnectLine")
+            << corpus
+            << QStringList{QStringLiteral("rect 454025x555625 at page 2008378, page 2397125"),
+                           QStringLiteral("ellipse 835152x504698 at page 3386201, page 1536700"),
+                           QStringLiteral("connector bentConnector3 flipV 1341374x633476 at page 2462403, "
+                                          "page 2041398")}
+            << QString();
+    }
+}
+
+void TestCrossObjectPlaces::connectorKeepsItsKindAndPlace()
+{
+    QFETCH(QString, source);
+    QFETCH(QStringList, drawings);
+    QFETCH(QString, words);
+    QVERIFY2(QFileInfo::exists(source), qPrintable(source));
+
+    BxEditorViewModel vm;
+    BxCorpusEditor::EditorView view(&vm);
+    vm.openDocument(QUrl::fromLocalFile(source));
+    QVERIFY(vm.document());
+    const QString saved = m_dir.filePath(QFileInfo(source).completeBaseName() + QStringLiteral(".docx"));
+    QSignalSpy succeeded(&vm, &BxEditorViewModel::saveSucceeded);
+    vm.saveDocumentAs(QUrl::fromLocalFile(saved));
+    QCOMPARE(succeeded.count(), 1);
+    if (qEnvironmentVariableIsSet("BX_KEEP_SAVED"))
+        QFile::copy(saved, QDir(qEnvironmentVariable("BX_KEEP_SAVED")).filePath(QFileInfo(saved).fileName()));
+
+    const QByteArray part = mainPart(saved, QStringLiteral("docx"));
+    QCOMPARE(writtenDrawings(part), drawings);
+    if (!words.isEmpty())
+        QCOMPARE(paragraphWithObjects(part, QStringLiteral("docx"), QStringLiteral("Before")), words);
+
+    // Opened again, it is a connector of the same kind among the same words.
+    const QStringList places = BxObjectPlaces::objectPlaces(*vm.document(), true);
+    BxEditorViewModel reopened;
+    reopened.openDocument(QUrl::fromLocalFile(saved));
+    QVERIFY(reopened.document());
+    QCOMPARE(BxObjectPlaces::objectPlaces(*reopened.document(), true), places);
+    QStringList kinds;
+    for (const auto &block : reopened.document()->sections().front().blocks) {
+        if (block->type() == brixo::Doc::BxBlockType::Connector)
+            kinds << brixo::Doc::connectorKindName(static_cast<const brixo::Doc::BxConnector &>(*block).kind);
+    }
+    QStringList expectedKinds;
+    for (const QString &drawing : std::as_const(drawings)) {
+        if (drawing.startsWith(u"connector"))
+            expectedKinds << (drawing.contains(u"bent")     ? QStringLiteral("elbow")
+                              : drawing.contains(u"curved") ? QStringLiteral("curved")
+                                                            : QStringLiteral("straight"));
+    }
+    QCOMPARE(kinds, expectedKinds);
+}
+
+// The same connectors saved as ODT: a draw:connector (ODF 1.3, 10.3.10) of
+// the type of their kind ("line", "standard" for one bent at right angles,
+// "curve"), from its start to its end (svg:x1 to svg:y2), placed from what
+// its source measured from (style:horizontal-rel, style:vertical-rel), among
+// the same words. The box of 30 x 20 pt stands 40 pt right of and 10 pt
+// below the paragraph's start.
+void TestCrossObjectPlaces::connectorKeepsItsKindAndPlaceInOdt_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QStringList>("connectors");
+    QTest::addColumn<QString>("words");
+
+    const struct
+    {
+        const char *name;
+        const char *type;
+        QPoint start;
+        QPoint end;
+        const char *written;
+    } rows[] = {
+        {"straight, bottom left to top right", "STRAIGHT_NOARROW", {0, 2000}, {3000, 0}, "line 40pt,30pt to 70pt,10pt"},
+        {"bent, top left to bottom right", "STROKE_NOARROW", {0, 0}, {3000, 2000}, "standard 40pt,10pt to 70pt,30pt"},
+        {"curved, top right to bottom left", "ARC_ONEWAY", {3000, 0}, {0, 2000}, "curve 70pt,10pt to 40pt,30pt"},
+        {"straight, bottom right to top left", "STRAIGHT_BOTH", {3000, 2000}, {0, 0}, "line 70pt,30pt to 40pt,10pt"},
+    };
+    for (const auto &row : rows) {
+        const QString path = m_dir.filePath(
+            QStringLiteral("odt-connector-%1.hwpx").arg(QString::fromLatin1(row.name).replace(u' ', u'-')));
+        QVERIFY(packFixture(path, {hwpxSection(hwpxConnector(row.type, row.start, row.end))}));
+        QTest::newRow(row.name) << path
+                                << QStringList{QLatin1String(row.written) + QStringLiteral(" from paragraph paragraph")}
+                                << QStringLiteral("Before [floating connector] after");
+    }
+    // Hancom's file: the bent connector's box of 105.62 x 49.88 pt stands
+    // 193.89 pt right of and 160.74 pt below the paper's corner; it runs
+    // from the box's bottom left to its top right.
+    const QString corpus = QStringLiteral(BX_CORPUS_DIR "/hwpx/testFile_reader_writer_SimpleConnectLine.hwpx");
+    if (QFileInfo::exists(corpus) || qEnvironmentVariableIsSet("CI")) {
+        QTest::newRow("SimpleConnectLine")
+            << corpus << QStringList{QStringLiteral("standard 193.89pt,210.62pt to 299.51pt,160.74pt from page page")}
+            << QString();
+    }
+}
+
+void TestCrossObjectPlaces::connectorKeepsItsKindAndPlaceInOdt()
+{
+    QFETCH(QString, source);
+    QFETCH(QStringList, connectors);
+    QFETCH(QString, words);
+    QVERIFY2(QFileInfo::exists(source), qPrintable(source));
+
+    BxEditorViewModel vm;
+    BxCorpusEditor::EditorView view(&vm);
+    vm.openDocument(QUrl::fromLocalFile(source));
+    QVERIFY(vm.document());
+    const QString saved = m_dir.filePath(QFileInfo(source).completeBaseName() + QStringLiteral(".odt"));
+    QSignalSpy succeeded(&vm, &BxEditorViewModel::saveSucceeded);
+    vm.saveDocumentAs(QUrl::fromLocalFile(saved));
+    QCOMPARE(succeeded.count(), 1);
+    if (qEnvironmentVariableIsSet("BX_KEEP_SAVED"))
+        QFile::copy(saved, QDir(qEnvironmentVariable("BX_KEEP_SAVED")).filePath(QFileInfo(saved).fileName()));
+
+    const QByteArray content = mainPart(saved, QStringLiteral("odt"));
+    QCOMPARE(writtenConnectors(content), connectors);
+    if (!words.isEmpty())
+        QCOMPARE(paragraphWithObjects(content, QStringLiteral("odt"), QStringLiteral("Before")), words);
+
+    // Opened again, the same connectors stand among the same words.
+    const QStringList places = BxObjectPlaces::objectPlaces(*vm.document(), true);
+    BxEditorViewModel reopened;
+    reopened.openDocument(QUrl::fromLocalFile(saved));
+    QVERIFY(reopened.document());
+    QCOMPARE(BxObjectPlaces::objectPlaces(*reopened.document(), true), places);
 }
 
 QTEST_MAIN(TestCrossObjectPlaces)

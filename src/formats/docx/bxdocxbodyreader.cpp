@@ -804,6 +804,25 @@ void BxDocxParserPrivate::tiePendingShapes(BxParagraph &paragraph, int &anchor)
         });
     }
     shapeTextBefore.clear();
+    // A connector line goes back among the words too.
+    for (auto &connector : pendingConnectors) {
+        const auto before = connectorTextBefore.constFind(connector.get());
+        if (before == connectorTextBefore.constEnd())
+            continue;
+        if (anchor == 0) {
+            anchor = ++textAnchorCounter;
+            paragraph.extras.set(&brixo::Doc::BxBlockExtras::textAnchor, anchor);
+        }
+        connector->extras.edit([&](brixo::Doc::BxBlockExtras &x) {
+            x.textAnchor = anchor;
+            x.beforeText = !hasVisibleText(*before);
+            if (!x.beforeText && text.startsWith(*before) && text.size() > before->size()) {
+                x.anchorTextBefore = *before;
+                x.anchorTextAfter = text.mid(before->size());
+            }
+        });
+    }
+    connectorTextBefore.clear();
 }
 
 void BxDocxParserPrivate::applyAnchorRule(const BxParagraph &paragraph, bool joinsShapes)

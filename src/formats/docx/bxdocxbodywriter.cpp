@@ -380,28 +380,6 @@ void BxDocxWriterPrivate::writeHorizontalRule(QXmlStreamWriter &xml)
     xml.writeEndElement();
 }
 
-void writeConnector(QXmlStreamWriter &xml, const BxConnector &c)
-{
-    const QString v = QString(kNsV);
-    xml.writeStartElement(W, QStringLiteral("p"));
-    xml.writeStartElement(W, QStringLiteral("r"));
-    xml.writeStartElement(W, QStringLiteral("pict"));
-    xml.writeStartElement(v, QStringLiteral("line"));
-    xml.writeAttribute(QStringLiteral("from"),
-                       QStringLiteral("%1pt,%2pt").arg(numberText(c.startX), numberText(c.startY)));
-    xml.writeAttribute(QStringLiteral("to"), QStringLiteral("%1pt,%2pt").arg(numberText(c.endX), numberText(c.endY)));
-    xml.writeAttribute(QStringLiteral("data-bx-connector"), connectorKindName(c.kind));
-    if (c.strokeColor.isValid())
-        xml.writeAttribute(QStringLiteral("strokecolor"), c.strokeColor.name());
-    if (c.strokeWidth > 0)
-        xml.writeAttribute(QStringLiteral("strokeweight"), numberText(c.strokeWidth) + QStringLiteral("pt"));
-    xml.writeEndElement();
-    xml.writeEndElement();
-    xml.writeEndElement();
-    xml.writeEndElement();
-}
-
-
 void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc)
 {
     // A text box's paragraphs are not among the body's own.
@@ -495,6 +473,9 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
             if (blk->type() == BxBlockType::Shape)
                 return keptShapeHolds(*static_cast<const BxShape *>(blk))
                        || drawsAsWordShape(*static_cast<const BxShape *>(blk));
+            // So do connector lines.
+            if (blk->type() == BxBlockType::Connector)
+                return true;
             if (blk->type() != BxBlockType::Image)
                 return false;
             // Positioned pictures and pictures set in the paragraph's line.

@@ -6,6 +6,8 @@
 
 #include <QXmlStreamWriter>
 
+#include <cmath>
+
 namespace brixo::Docx {
 
 namespace {
@@ -120,7 +122,9 @@ QString textWrapOfDrawing(QStringView wrapElement, bool behindText)
 
 QString emuText(double points)
 {
-    return QString::number(qint64(points * 12700.0));
+    // To the nearest EMU: 158.14 pt is 2,008,378 EMU though the product
+    // falls just short of it in binary.
+    return QString::number(std::isfinite(points) ? qRound64(points * 12700.0) : 0);
 }
 
 void writeDrawingFrameStart(QXmlStreamWriter &xml, const BxDocxDrawingFrame &frame)

@@ -530,6 +530,7 @@ std::unique_ptr<BxShape> BxDocxParserPrivate::readTextBox(QXmlStreamReader &read
     // before the shapes met so far in the paragraph holding the box stay
     // that paragraph's.
     const QHash<const BxShape *, QString> savedTextBefore = shapeTextBefore;
+    const QHash<const BxConnector *, QString> savedConnectorsBefore = connectorTextBefore;
     inBodyParagraph = false;
     collectsDisplayMath = false;
     auto shape = std::make_unique<BxShape>(BxShapeKind::Rectangle);
@@ -581,6 +582,7 @@ std::unique_ptr<BxShape> BxDocxParserPrivate::readTextBox(QXmlStreamReader &read
     inBodyParagraph = savedInBody;
     collectsDisplayMath = savedCollectsMath;
     shapeTextBefore = savedTextBefore;
+    connectorTextBefore = savedConnectorsBefore;
     --textBoxDepth;
     shape->fillColor = QColor();
     shape->strokeColor = QColor(0, 0, 0);

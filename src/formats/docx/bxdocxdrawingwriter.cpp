@@ -117,9 +117,16 @@ void BxDocxWriterPrivate::writeShape(QXmlStreamWriter &xml, const BxShape &shape
 void BxDocxWriterPrivate::writeShapeRun(QXmlStreamWriter &xml, const BxShape &shape,
                                         const std::function<void(const BxParagraph &)> &writeTextBoxParagraph)
 {
+    const bool keptHolds = keptShapeHolds(shape);
+    // A shape of another format is Word's shape of its kind at its place,
+    // in a paragraph of its own as well as among words.
+    if (!keptHolds && drawsAsWordShape(shape)) {
+        writeWordShapeRun(xml, shape, writeTextBoxParagraph);
+        return;
+    }
     std::optional<QString> kept;
     std::optional<QList<BxTextBoxSpan>> boxes;
-    if (keptShapeHolds(shape)) {
+    if (keptHolds) {
         kept = keptXmlText(shape.extras->extraXml);
         if (kept)
             boxes = textBoxesOfDrawing(*kept);

@@ -339,6 +339,7 @@ bool BxDocxParserPrivate::parseParagraph(QXmlStreamReader &reader, BxParagraph &
     pictureRuns.clear();
     pictureOffsetsInRun.clear();
     shapeTextBefore.clear();
+    connectorTextBefore.clear();
     paragraphStyleFontSize = styleFontSize(QString());
     inheritedRunFormat = resolveStyleCharFormat(QString());
     paragraph.paraFormat = resolveStyleParaFormat(QString());
@@ -714,6 +715,10 @@ void BxDocxParserPrivate::noteShapesTextBefore(size_t from, const BxRun &run)
     const QString before = inlineParagraph->plainText() + run.text;
     for (size_t i = from; i < pendingShapes.size(); ++i)
         shapeTextBefore.insert(pendingShapes[i].get(), before);
+    for (const auto &connector : pendingConnectors) {
+        if (!connectorTextBefore.contains(connector.get()))
+            connectorTextBefore.insert(connector.get(), before);
+    }
 }
 
 void BxDocxParserPrivate::flushPendingBookmarks(BxParagraph &paragraph)

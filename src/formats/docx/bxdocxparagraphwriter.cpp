@@ -5,6 +5,7 @@
 #include "bxdocxnamespaces.h"
 
 #include "doc/bxpageplaceholder.h"
+#include "doc/bxconnector.h"
 #include "doc/bxdocument.h"
 #include "doc/bxkeptattributes.h"
 #include "doc/bximage.h"
@@ -1823,6 +1824,10 @@ void BxDocxWriterPrivate::writeDrawingRun(QXmlStreamWriter &xml, const BxBlock &
 {
     if (drawing.type() == BxBlockType::Image) {
         writePictureRun(xml, static_cast<const BxImage &>(drawing));
+        return;
+    }
+    if (drawing.type() == BxBlockType::Connector) {
+        writeConnectorRun(xml, static_cast<const BxConnector &>(drawing));
         return;
     }
     if (drawing.type() != BxBlockType::Shape)

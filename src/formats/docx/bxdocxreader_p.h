@@ -458,6 +458,8 @@ public:
     QHash<const brixo::Doc::BxImage *, int> pictureOffsetsInRun; // where among its run's words
     // The words of its paragraph before each drawing shape read in it.
     QHash<const brixo::Doc::BxShape *, QString> shapeTextBefore;
+    // And before each connector line read in it.
+    QHash<const brixo::Doc::BxConnector *, QString> connectorTextBefore;
     // The wrap of the last floating DrawingML drawing read, in the model's
     // words: a shape its fallback gives floats with it.
     QString drawingTextWrap;

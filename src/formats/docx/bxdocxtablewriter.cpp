@@ -406,6 +406,8 @@ BxDocxWriterPrivate::shapesAmongWords(const std::vector<std::unique_ptr<BxBlock>
     QHash<size_t, QList<const BxBlock *>> found;
     const auto standsAmongWords = [&](size_t i, int anchor) {
         const BxBlock *block = blocks[i].get();
+        if (block && block->type() == BxBlockType::Connector && block->extras->textAnchor == anchor)
+            return true;
         if (!block || block->type() != BxBlockType::Shape || block->extras->textAnchor != anchor)
             return false;
         const auto &shape = static_cast<const BxShape &>(*block);

@@ -282,8 +282,6 @@ void writeVmlPict(QXmlStreamWriter &xml, const BxShape &shape,
 bool drawsAsWordShape(const BxShape &shape);
 // A shape its source set in the line as a character.
 bool standsInLineAsCharacter(const BxShape &shape);
-// A connector as a VML line carrying its kind.
-void writeConnector(QXmlStreamWriter &xml, const brixo::Doc::BxConnector &connector);
 QString bulletGlyph(const BxParaFormat &format);
 bool isCustomBullet(const BxParaFormat &format);
 QString customBulletKey(const BxParaFormat &format);
@@ -892,6 +890,11 @@ public:
     // paragraph, with its VML fallback.
     void writeWordShapeRun(QXmlStreamWriter &xml, const BxShape &shape,
                            const std::function<void(const BxParagraph &)> &writeTextBoxParagraph);
+    // A connector line as a run holding a DrawingML connector in the line
+    // or floating where its source placed it, with its VML fallback; and
+    // the same run in a paragraph of its own.
+    void writeConnectorRun(QXmlStreamWriter &xml, const brixo::Doc::BxConnector &connector);
+    void writeConnector(QXmlStreamWriter &xml, const brixo::Doc::BxConnector &connector);
     // The same shape as a run of a paragraph holding other drawings.
     void writeShapeRun(QXmlStreamWriter &xml, const BxShape &shape,
                        const std::function<void(const BxParagraph &)> &writeTextBoxParagraph);

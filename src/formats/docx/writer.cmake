@@ -21,4 +21,5 @@ target_sources(bx_docx PRIVATE
     bxdocxsourcemarks.cpp
     bxdocxsourcecontrols.cpp
     bxdocxstoryframe.h bxdocxstoryframe.cpp
-    bxdocxtypednote.h bxdocxtypednote.cpp)
+    bxdocxtypednote.h bxdocxtypednote.cpp
+    bxdocxconnectorwriter.cpp)

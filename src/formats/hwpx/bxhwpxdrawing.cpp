@@ -455,9 +455,12 @@ bool BxHwpxParserPrivate::parseConnectLine(QXmlStreamReader &source)
     auto connector = std::make_unique<BxConnector>();
     const QXmlStreamAttributes attributes = source.attributes();
     const QStringView type = attributes.value(QLatin1String("CONNECTLINETYPE"));
-    if (type == u"elbow")
+    // OWPML names the kind first in its type: STRAIGHT_, STROKE_ (bent at
+    // right angles) or ARC_ (curved), then the arrows.
+    const QStringView owpmlType = attributes.value(QLatin1String("type"));
+    if (type == u"elbow" || (type.isEmpty() && owpmlType.startsWith(u"STROKE")))
         connector->kind = BxConnectorKind::Elbow;
-    else if (type == u"curved")
+    else if (type == u"curved" || (type.isEmpty() && owpmlType.startsWith(u"ARC")))
         connector->kind = BxConnectorKind::Curved;
     const QString elementName = source.name().toString();
     // Taken whole, as a drawing object is, and read from that copy.

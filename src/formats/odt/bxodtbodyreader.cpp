@@ -482,17 +482,20 @@ void BxOdtParserPrivate::readParagraphElement(QXmlStreamReader &reader, BxBlockL
             });
         }
     }
-    // So do drawing shapes set in its line or floating from it, each at its
-    // place among the words.
+    // So do drawing shapes and connector lines set in its line or floating
+    // from it, each at its place among the words.
     if (textBoxDepth == 0 && withText) {
         const QString text = paragraph->plainText();
         for (const auto &pending : pendingImages) {
             BxBlock *block = pending.get();
             const qsizetype offset = pendingImageOffsets.value(block, -1);
-            if (!block || block->type() != BxBlockType::Shape || offset < 0)
+            // Connector lines, as well.
+            if (!block || (block->type() != BxBlockType::Shape && block->type() != BxBlockType::Connector)
+                || offset < 0)
                 continue;
-            const auto *shape = static_cast<const BxShape *>(block);
-            if (shape->kind == BxShapeKind::Equation || !shape->posRaw.contains(QLatin1String("treatAsChar=")))
+            const auto *shape = block->type() == BxBlockType::Shape ? static_cast<const BxShape *>(block) : nullptr;
+            if (shape
+                && (shape->kind == BxShapeKind::Equation || !shape->posRaw.contains(QLatin1String("treatAsChar="))))
                 continue;
             if (paragraph->extras->textAnchor == 0)
                 paragraph->extras.set(&BxBlockExtras::textAnchor, ++textAnchorCounter);

@@ -399,21 +399,7 @@ void BxOdtWriterPrivate::writeSourceListedParagraph(QXmlStreamWriter &writer, co
     writeParagraph(writer, paragraph, parentStyleFor(paragraph));
 }
 
-void BxOdtWriterPrivate::writeConnector(QXmlStreamWriter &writer, const BxConnector &connector)
-{
-    const QString bx = bxNamespace();
-    writer.writeEmptyElement(bx, QStringLiteral("connector"));
-    writer.writeAttribute(bx, QStringLiteral("kind"), connectorKindName(connector.kind));
-    writer.writeAttribute(bx, QStringLiteral("x1"), generalNumber(connector.startX));
-    writer.writeAttribute(bx, QStringLiteral("y1"), generalNumber(connector.startY));
-    writer.writeAttribute(bx, QStringLiteral("x2"), generalNumber(connector.endX));
-    writer.writeAttribute(bx, QStringLiteral("y2"), generalNumber(connector.endY));
-    if (connector.strokeColor.isValid())
-        writer.writeAttribute(bx, QStringLiteral("stroke"), colorText(connector.strokeColor));
-    writer.writeAttribute(bx, QStringLiteral("stroke-width"), generalNumber(connector.strokeWidth));
-}
-
-static QHash<int, QList<const BxShape *>> shapesAmongWords(const BxSection &section);
+static QHash<int, QList<const BxBlock *>> shapesAmongWords(const BxSection &section);
 
 void BxOdtWriterPrivate::writeSectionContent(QXmlStreamWriter &writer, const BxSection &section)
 {
@@ -446,9 +432,9 @@ void BxOdtWriterPrivate::writeSectionContent(QXmlStreamWriter &writer, const BxS
             return picturePaths.contains(&image) && mayStandAsRead(picturePaths.value(&image), image);
         });
     QSet<const BxBlock *> inParagraph = picturesInLines(linePictures);
-    const QHash<int, QList<const BxShape *>> lineShapes = shapesAmongWords(section);
-    for (const QList<const BxShape *> &shapes : lineShapes) {
-        for (const BxShape *shape : shapes)
+    const QHash<int, QList<const BxBlock *>> lineShapes = shapesAmongWords(section);
+    for (const QList<const BxBlock *> &shapes : lineShapes) {
+        for (const BxBlock *shape : shapes)
             inParagraph.insert(shape);
     }
 
@@ -613,14 +599,15 @@ void writeRunText(QXmlStreamWriter &writer, const QString &runText, bool afterTe
 // The drawing shapes of a section that stand among a paragraph's words (set
 // in its line, or floating from it): blocks beside the paragraph that share
 // its anchor, by the paragraph's block index.
-static QHash<int, QList<const BxShape *>> shapesAmongWords(const BxSection &section)
+static QHash<int, QList<const BxBlock *>> shapesAmongWords(const BxSection &section)
 {
-    QHash<int, QList<const BxShape *>> lines;
+    QHash<int, QList<const BxBlock *>> lines;
     QSet<int> claimed;
     const auto tied = [&](int i, int anchor) {
         const BxBlock *block = section.blockAt(i);
         return block && block->extras->textAnchor == anchor
-               && (block->type() == BxBlockType::Image || block->type() == BxBlockType::Shape);
+               && (block->type() == BxBlockType::Image || block->type() == BxBlockType::Shape
+                   || block->type() == BxBlockType::Connector);
     };
     for (int k = 0; k < section.blockCount(); ++k) {
         const BxBlock *block = section.blockAt(k);
@@ -629,7 +616,15 @@ static QHash<int, QList<const BxShape *>> shapesAmongWords(const BxSection &sect
         const int anchor = block->extras->textAnchor;
         const auto take = [&](int i) {
             const BxBlock *next = section.blockAt(i);
-            if (next->type() != BxBlockType::Shape || claimed.contains(i))
+            if (claimed.contains(i))
+                return;
+            // A connector line stands among the words as well.
+            if (next->type() == BxBlockType::Connector) {
+                claimed.insert(i);
+                lines[k].append(next);
+                return;
+            }
+            if (next->type() != BxBlockType::Shape)
                 return;
             const auto *shape = static_cast<const BxShape *>(next);
             // A shape's own text goes in it; one whose text holds objects
@@ -729,14 +724,20 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
     };
     // Those set among the words, and the drawing shapes there, go back
     // between the words they stood between, the rest after the text.
-    const QList<const BxShape *> shapes = std::exchange(paragraphShapes, {});
+    const QList<const BxBlock *> shapes = std::exchange(paragraphShapes, {});
     const QString paragraphText = paragraph.plainText();
     QList<QPair<qsizetype, const BxBlock *>> amongWords;
     QList<const BxBlock *> atTheEnd;
     QList<const BxBlock *> placed(picturesAfter.cbegin(), picturesAfter.cend());
-    for (const BxShape *shape : shapes) {
+    const auto writeDrawn = [&](const BxBlock *drawing) {
+        if (drawing->type() == BxBlockType::Connector)
+            writeConnector(writer, *static_cast<const BxConnector *>(drawing));
+        else
+            writeShape(writer, *static_cast<const BxShape *>(drawing), false, true);
+    };
+    for (const BxBlock *shape : shapes) {
         if (shape->extras->beforeText)
-            writeShape(writer, *shape, false, true);
+            writeDrawn(shape);
         else
             placed.append(shape);
     }
@@ -754,7 +755,7 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
             const auto *image = static_cast<const BxImage *>(object);
             writeFrame(writer, *image, picturePaths.value(image, image->sourcePath));
         } else {
-            writeShape(writer, *static_cast<const BxShape *>(object), false, true);
+            writeDrawn(object);
         }
     };
     qsizetype nextPicture = 0;

@@ -33,6 +33,7 @@
 #include <vector>
 
 namespace brixo::Doc {
+class BxConnector;
 class BxDocument;
 class BxImage;
 class BxParagraph;
@@ -462,6 +463,7 @@ public:
     void readDrawing(QXmlStreamReader &reader, BxBlockList &blocks);
     void readGroupMembers(QXmlStreamReader &reader, brixo::Doc::BxShapeGroup &group, int depth);
     std::unique_ptr<brixo::Doc::BxShape> readShape(QXmlStreamReader &reader);
+    std::unique_ptr<brixo::Doc::BxConnector> readConnector(QXmlStreamReader &reader);
 
     // Tables.
     bool parseTable(QXmlStreamReader &reader, std::unique_ptr<brixo::Doc::BxBlock> &slot);

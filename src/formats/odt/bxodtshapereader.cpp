@@ -7,6 +7,7 @@
 #include "formats/odt/bxodtnames.h"
 #include "formats/odt/bxodtparser_p.h"
 
+#include "doc/bxconnector.h"
 #include "doc/bxequationmathml.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxshape.h"
@@ -60,7 +61,7 @@ bool isDrawingShapeElement(QStringView name)
 {
     return name == u"rect" || name == u"ellipse" || name == u"circle" || name == u"line"
            || name == u"polygon" || name == u"polyline" || name == u"path"
-           || name == u"custom-shape" || name == u"g";
+           || name == u"custom-shape" || name == u"g" || name == u"connector";
 }
 
 bool isOwnShapeFrame(const QXmlStreamAttributes &attributes)
@@ -77,8 +78,39 @@ void BxOdtParserPrivate::readDrawing(QXmlStreamReader &reader, BxBlockList &bloc
             blocks.push_back(std::move(group));
         return;
     }
+    if (reader.name() == u"connector") {
+        blocks.push_back(readConnector(reader));
+        return;
+    }
     if (std::unique_ptr<BxShape> shape = readShape(reader))
         blocks.push_back(std::move(shape));
+}
+
+// A connector line (draw:connector, ODF 1.3, 10.3.10): its kind from
+// draw:type, its ends, its line from its graphic style's stroke; one this
+// program wrote carries its whole record (bx:connector).
+std::unique_ptr<BxConnector> BxOdtParserPrivate::readConnector(QXmlStreamReader &reader)
+{
+    const QXmlStreamAttributes a = reader.attributes();
+    reader.skipCurrentElement();
+    const QString record = attributeValue(a, bxNamespace(), u"connector");
+    if (!record.isEmpty()) {
+        const QJsonDocument json = QJsonDocument::fromJson(record.toUtf8());
+        if (json.isObject()) {
+            if (std::unique_ptr<BxConnector> connector = BxConnector::fromJson(json.object()))
+                return connector;
+        }
+    }
+    auto connector = std::make_unique<BxConnector>();
+    const QString type = attributeValue(a, kNsDraw, u"type");
+    connector->kind = type == u"line" || type == u"lines" ? BxConnectorKind::Straight
+                      : type == u"curve"                  ? BxConnectorKind::Curved
+                                                          : BxConnectorKind::Elbow;
+    connector->startX = parseOdfLength(attributeValue(a, kNsSvg, u"x1"));
+    connector->startY = parseOdfLength(attributeValue(a, kNsSvg, u"y1"));
+    connector->endX = parseOdfLength(attributeValue(a, kNsSvg, u"x2"));
+    connector->endY = parseOdfLength(attributeValue(a, kNsSvg, u"y2"));
+    return connector;
 }
 
 void BxOdtParserPrivate::readGroupMembers(QXmlStreamReader &reader, BxShapeGroup &group, int depth)
@@ -92,7 +124,8 @@ void BxOdtParserPrivate::readGroupMembers(QXmlStreamReader &reader, BxShapeGroup
         const bool draw = reader.namespaceUri() == kNsDraw;
         if (draw && reader.name() == u"g" && depth < MaxContainerDepth) {
             readGroupMembers(reader, group, depth + 1);
-        } else if (draw && ((isDrawingShapeElement(reader.name()) && reader.name() != u"g")
+        } else if (draw && ((isDrawingShapeElement(reader.name()) && reader.name() != u"g"
+                             && reader.name() != u"connector")
                             || (reader.name() == u"frame" && isOwnShapeFrame(reader.attributes())))) {
             if (std::unique_ptr<BxShape> shape = readShape(reader))
                 group.members.push_back(std::move(shape));

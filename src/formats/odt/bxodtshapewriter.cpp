@@ -111,6 +111,7 @@ void BxOdtWriterPrivate::writeGraphicStyles(QXmlStreamWriter &writer) const
         writer.writeEndElement();
     }
     writeFrameStyles(writer);
+    writeConnectorStyles(writer);
 }
 
 void BxOdtWriterPrivate::writeShape(QXmlStreamWriter &writer, const BxShape &shape, bool inGroup, bool inParagraph)

@@ -8,6 +8,7 @@
 #include "doc/bxdocument.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxshape.h"
+#include "doc/bxconnector.h"
 #include "doc/bxshapegroup.h"
 #include "doc/bxsection.h"
 #include "doc/bxtable.h"
@@ -364,6 +365,8 @@ void BxOdtWriterPrivate::visitBlock(const BxBlock *block)
             if (member)
                 visitShape(*member);
         }
+    } else if (block->type() == BxBlockType::Connector) {
+        visitConnector(*static_cast<const BxConnector *>(block));
     } else if (block->type() == BxBlockType::Table) {
         const auto *table = static_cast<const BxTable *>(block);
         // A table written as the file had it names the file's styles.

@@ -272,9 +272,10 @@ public:
     // and after its text.
     QList<const brixo::Doc::BxImage *> paragraphPicturesBefore;
     QList<const brixo::Doc::BxImage *> paragraphPicturesAfter;
-    // The drawing shapes the paragraph being written holds in its line or
-    // floating from it, each written at its place among the words.
-    QList<const brixo::Doc::BxShape *> paragraphShapes;
+    // The drawing shapes and connector lines the paragraph being written
+    // holds in its line or floating from it, each written at its place
+    // among the words.
+    QList<const brixo::Doc::BxBlock *> paragraphShapes;
     QList<QPair<QString, QString>> manifestPictures;
     // The pictures the source's content.xml links to, by their links.
     QSet<QString> sourceLinkedPictures;
@@ -464,6 +465,12 @@ public:
     void writeCellContent(QXmlStreamWriter &writer, const brixo::Doc::BxTableCell &cell);
     void writeCellBlock(QXmlStreamWriter &writer, const brixo::Doc::BxBlock &block, OpenList &openList,
                         bool &wrote);
+    // Connector lines (bxodtconnectorwriter.cpp) and the graphic styles
+    // that give their line and say where they are placed from.
+    QMap<QString, QString> connectorStyles;
+    static QString connectorStyleKey(const brixo::Doc::BxConnector &connector);
+    void visitConnector(const brixo::Doc::BxConnector &connector);
+    void writeConnectorStyles(QXmlStreamWriter &writer) const;
     void writeConnector(QXmlStreamWriter &writer, const brixo::Doc::BxConnector &connector);
     // Drawing shapes.
     static QString graphicStyleKey(const brixo::Doc::BxShape &shape);
