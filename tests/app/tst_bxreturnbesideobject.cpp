@@ -86,6 +86,41 @@ QStringList objectsOf(const QHash<QString, QByteArray> &parts, const QString &pa
     return elementsOf(parts.value(part), object);
 }
 
+// The outermost paragraphs of a body part, counted from 1: the one in
+// which the first `object` element (local name) starts, and the one whose
+// text holds `words`; 0 when none.
+QPair<int, int> outerParagraphsOf(const QByteArray &body, const QString &object, const QString &words)
+{
+    QXmlStreamReader reader(body);
+    int depth = 0;
+    int count = 0;
+    int objectIn = 0;
+    int wordsIn = 0;
+    while (!reader.atEnd() && !reader.hasError()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (reader.name() == QLatin1String("p") || reader.name() == QLatin1String("h")) {
+                if (depth++ == 0)
+                    ++count;
+            } else if (objectIn == 0 && depth > 0 && reader.name() == object) {
+                objectIn = count;
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            if (reader.name() == QLatin1String("p") || reader.name() == QLatin1String("h"))
+                --depth;
+            break;
+        case QXmlStreamReader::Characters:
+            if (wordsIn == 0 && depth > 0 && reader.text().contains(words))
+                wordsIn = count;
+            break;
+        default:
+            break;
+        }
+    }
+    return {objectIn, wordsIn};
+}
+
 // Types the word key by key into the window.
 void typeWord(QQuickWindow *window, const QString &word)
 {
@@ -126,19 +161,32 @@ void TestBxReturnBesideObject::returnAfterAnObjectDoesNotCopyIt_data()
     QTest::addColumn<QString>("part");    // the body part
     QTest::addColumn<QString>("object");  // the object's element; empty for Word drawings
     QTest::addColumn<bool>("pasted");     // the two lines pasted at once, not typed
+    // Whether "First" is typed into the words of the object's paragraph: a
+    // caret at Ctrl+End after a floating object that ends its paragraph
+    // stands in the object's own block, and the words typed there are still
+    // saved as a paragraph of their own.
+    QTest::addColumn<bool>("intoTheWords");
 
     QTest::newRow("hwpx corpus OLE") << QStringLiteral(BX_CORPUS_DIR "/hwpx/testFile_reader_writer_SimpleOLE.hwpx")
-                                     << QStringLiteral("Contents/section0.xml") << QStringLiteral("ole") << false;
+                                     << QStringLiteral("Contents/section0.xml") << QStringLiteral("ole") << false << true;
     QTest::newRow("hwpx corpus OLE, lines pasted")
         << QStringLiteral(BX_CORPUS_DIR "/hwpx/testFile_reader_writer_SimpleOLE.hwpx")
-        << QStringLiteral("Contents/section0.xml") << QStringLiteral("ole") << true;
+        << QStringLiteral("Contents/section0.xml") << QStringLiteral("ole") << true << true;
+
+    // A rectangle before the words and an ellipse among them.
+    QTest::newRow("hwpx corpus sample1, rectangle")
+        << QStringLiteral(BX_CORPUS_DIR "/hwpx/testFile_reader_writer_sample1.hwpx")
+        << QStringLiteral("Contents/section0.xml") << QStringLiteral("rect") << false << true;
+    QTest::newRow("hwpx corpus sample1, ellipse, lines pasted")
+        << QStringLiteral(BX_CORPUS_DIR "/hwpx/testFile_reader_writer_sample1.hwpx")
+        << QStringLiteral("Contents/section0.xml") << QStringLiteral("ellipse") << true << true;
 
     const QString rectangle = m_fixtures.filePath(QStringLiteral("rectangle.hwpx"));
     QVERIFY(packFixture(rectangle, {floatingRectangleSection()}));
     QTest::newRow("hwpx floating rectangle") << rectangle << QStringLiteral("Contents/section0.xml")
-                                             << QStringLiteral("rect") << false;
+                                             << QStringLiteral("rect") << false << false;
     QTest::newRow("hwpx floating rectangle, lines pasted")
-        << rectangle << QStringLiteral("Contents/section0.xml") << QStringLiteral("rect") << true;
+        << rectangle << QStringLiteral("Contents/section0.xml") << QStringLiteral("rect") << true << false;
 
     const QString picture = m_fixtures.filePath(QStringLiteral("picture.docx"));
     DocxTest::writeFixture(picture, floatingPictureBody(),
@@ -146,10 +194,10 @@ void TestBxReturnBesideObject::returnAfterAnObjectDoesNotCopyIt_data()
                            {DocxTest::rel("rIdPicture",
                                           "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image",
                                           "media/logo.png")});
-    QTest::newRow("docx floating picture") << picture << QStringLiteral("word/document.xml") << QString() << false;
+    QTest::newRow("docx floating picture") << picture << QStringLiteral("word/document.xml") << QString() << false << true;
 
     QTest::newRow("odt corpus frame") << QStringLiteral(BX_CORPUS_DIR "/odt/test_odt_odt_image.odt")
-                                      << QStringLiteral("content.xml") << QStringLiteral("frame") << false;
+                                      << QStringLiteral("content.xml") << QStringLiteral("frame") << false << true;
 }
 
 // Ctrl+End, a word, Return, a word (or the two as lines pasted), Ctrl+S: the saved body holds the
@@ -161,6 +209,7 @@ void TestBxReturnBesideObject::returnAfterAnObjectDoesNotCopyIt()
     QFETCH(QString, part);
     QFETCH(QString, object);
     QFETCH(bool, pasted);
+    QFETCH(bool, intoTheWords);
     if (!QFile::exists(source))
         BX_CORPUS_MISSING("no corpus file " + source.toUtf8());
     QTemporaryDir temp;
@@ -189,6 +238,13 @@ void TestBxReturnBesideObject::returnAfterAnObjectDoesNotCopyIt()
     QHash<QString, QByteArray> saved;
     QVERIFY(brixo::Doc::extractZipToMemory(path, &saved));
     QCOMPARE(objectsOf(saved, part, object), objects);
+    // The object stays in the paragraph it was read in, the one "First"
+    // ends: Return moved neither it nor its place.
+    const QPair<int, int> paragraphs =
+        outerParagraphsOf(saved.value(part), object.isEmpty() ? QStringLiteral("drawing") : object, QStringLiteral("First"));
+    QVERIFY(paragraphs.first > 0);
+    if (intoTheWords)
+        QCOMPARE(paragraphs.first, paragraphs.second);
 
     cleanup();
     QVERIFY(open(path));

@@ -646,13 +646,28 @@ QHash<int, QList<int>> BxHwpxWriterPrivate::collectAnchoredObjects(
                 break;
             list.prepend(back);
         }
+        // Paragraphs the user split off this one (Return, lines pasted)
+        // stand between its words and the objects read in it; the objects
+        // stay in it, where the file had them.
+        const auto splitOff = [&](int i) {
+            const BxBlock *b = blocks[size_t(i)].get();
+            return b && b->type() == BxBlockType::Paragraph && b->extras->textAnchor == 0 && !captions.contains(i)
+                   && !isInTextBox(b, textBoxIds);
+        };
         int i = a + 1;
         for (; i < n; ++i) {
             if (captions.contains(i) || isInTextBox(blocks[size_t(i)].get(), textBoxIds))
                 continue;
-            if (!passes(i))
+            if (passes(i)) {
+                list.append(i);
+                continue;
+            }
+            int past = i;
+            while (past < n && splitOff(past))
+                ++past;
+            if (past == i || past >= n || !passes(past))
                 break;
-            list.append(i);
+            i = past - 1;
         }
         // Objects read together from a paragraph without words, one of
         // which the user typed beside, stay in one paragraph: this one takes
