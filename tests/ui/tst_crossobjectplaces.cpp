@@ -509,9 +509,10 @@ QStringList writtenDrawings(const QByteArray &part)
     return drawings;
 }
 
-// Each connector of a saved content part, in order: its type, its ends and
-// what its graphic style places it from ("standard 40pt,10pt to 70pt,30pt
-// from paragraph paragraph").
+// Each connector, rectangle and ellipse of a saved content part, in order:
+// a connector's type and ends, a shape's corner, and what its graphic style
+// places it from ("standard 40pt,10pt to 70pt,30pt from paragraph
+// paragraph", "rect 40pt,10pt from page page").
 QStringList writtenConnectors(const QByteArray &content)
 {
     QHash<QString, QString> places;
@@ -527,6 +528,10 @@ QStringList writtenConnectors(const QByteArray &content)
         } else if (reader.name() == u"graphic-properties") {
             places.insert(styleName, a.value(QLatin1String("style:horizontal-rel")).toString() + u' '
                                          + a.value(QLatin1String("style:vertical-rel")).toString());
+        } else if (reader.name() == u"rect" || reader.name() == u"ellipse") {
+            connectors << QStringLiteral("%1 %2,%3 from %4")
+                              .arg(reader.name(), a.value(QLatin1String("svg:x")), a.value(QLatin1String("svg:y")),
+                                   places.value(a.value(QLatin1String("draw:style-name")).toString()));
         } else if (reader.name() == u"connector") {
             connectors << QStringLiteral("%1 %2,%3 to %4,%5 from %6")
                               .arg(a.value(QLatin1String("draw:type")), a.value(QLatin1String("svg:x1")),
@@ -1072,7 +1077,9 @@ void TestCrossObjectPlaces::connectorKeepsItsKindAndPlace()
     QCOMPARE(kinds, expectedKinds);
 }
 
-// The same connectors saved as ODT: a draw:connector (ODF 1.3, 10.3.10) of
+// The same connectors saved as ODT, and the floating shapes beside them: a
+// shape at its offset from what its source measured from; a
+// draw:connector (ODF 1.3, 10.3.10) of
 // the type of their kind ("line", "standard" for one bent at right angles,
 // "curve"), from its start to its end (svg:x1 to svg:y2), placed from what
 // its source measured from (style:horizontal-rel, style:vertical-rel), among
@@ -1105,13 +1112,23 @@ void TestCrossObjectPlaces::connectorKeepsItsKindAndPlaceInOdt_data()
                                 << QStringList{QLatin1String(row.written) + QStringLiteral(" from paragraph paragraph")}
                                 << QStringLiteral("Before [floating connector] after");
     }
+    // The shapes it joins stand at their places too: the rectangle 158.14 pt
+    // right of and 188.75 pt below the paper's corner, the ellipse at
+    // 266.63 pt and 121 pt.
+    const QString rectangle = m_dir.filePath(QStringLiteral("odt-floating-rect.hwpx"));
+    QVERIFY(packFixture(rectangle, {hwpxSection(hwpxShape("rect", false))}));
+    QTest::newRow("floating rectangle") << rectangle << QStringList{QStringLiteral("rect 40pt,10pt from paragraph paragraph")}
+                                        << QStringLiteral("Before [floating rect] after");
     // Hancom's file: the bent connector's box of 105.62 x 49.88 pt stands
     // 193.89 pt right of and 160.74 pt below the paper's corner; it runs
     // from the box's bottom left to its top right.
     const QString corpus = QStringLiteral(BX_CORPUS_DIR "/hwpx/testFile_reader_writer_SimpleConnectLine.hwpx");
     if (QFileInfo::exists(corpus) || qEnvironmentVariableIsSet("CI")) {
         QTest::newRow("SimpleConnectLine")
-            << corpus << QStringList{QStringLiteral("standard 193.89pt,210.62pt to 299.51pt,160.74pt from page page")}
+            << corpus
+            << QStringList{QStringLiteral("rect 158.14pt,188.75pt from page page"),
+                           QStringLiteral("ellipse 266.63pt,121pt from page page"),
+                           QStringLiteral("standard 193.89pt,210.62pt to 299.51pt,160.74pt from page page")}
             << QString();
     }
 }

@@ -9,6 +9,7 @@
 #include "formats/odt/bxodtwriter_p.h"
 
 #include "doc/bxequationmathml.h"
+#include "doc/bxkeptattributes.h"
 #include "doc/bxshape.h"
 #include "doc/bxshapegroup.h"
 
@@ -18,6 +19,7 @@
 #include <QRectF>
 
 #include <cmath>
+#include <optional>
 
 namespace brixo::Odt {
 
@@ -54,6 +56,51 @@ QString elementFor(const BxShape &shape)
     }
 }
 
+// A shape its source placed floating (an HWPX hp:pos with offsets, in
+// hundredths of a point): its offset and what it is measured from, in ODF's
+// words (20.298, 20.387), and how the text flows around it (20.384).
+struct FloatingPlace
+{
+    QPointF offset;
+    QString horizontalRel;
+    QString verticalRel;
+    QString wrap;
+    bool behind = false;
+};
+
+std::optional<FloatingPlace> floatingPlaceOf(const BxShape &shape)
+{
+    const QHash<QString, QString> pos = keptAttributeMap(shape.posRaw);
+    if (pos.value(QStringLiteral("treatAsChar")) != QLatin1String("0") || !pos.contains(QStringLiteral("horzOffset"))
+        || !pos.contains(QStringLiteral("vertOffset")))
+        return std::nullopt;
+    const auto hundredths = [](const QString &value) {
+        double number = value.toDouble();
+        // A negative offset may stand as its unsigned 32-bit form.
+        if (number >= 2147483648.0 && number < 4294967296.0)
+            number -= 4294967296.0;
+        return std::isfinite(number) && std::abs(number) < 1e9 ? number / 100.0 : 0.0;
+    };
+    const auto relation = [](const QString &relTo) {
+        return relTo == QLatin1String("PAPER")  ? QStringLiteral("page")
+               : relTo == QLatin1String("PAGE") ? QStringLiteral("page-content")
+                                                : QStringLiteral("paragraph");
+    };
+    FloatingPlace place;
+    place.offset = QPointF(hundredths(pos.value(QStringLiteral("horzOffset"))),
+                           hundredths(pos.value(QStringLiteral("vertOffset"))));
+    place.horizontalRel = relation(pos.value(QStringLiteral("horzRelTo")));
+    place.verticalRel = relation(pos.value(QStringLiteral("vertRelTo")));
+    const QString textWrap = keptAttributeMap(shape.placementRaw).value(QStringLiteral("textWrap"));
+    place.wrap = textWrap == QLatin1String("TOP_AND_BOTTOM") ? QStringLiteral("none")
+                 : textWrap == QLatin1String("SQUARE") || textWrap == QLatin1String("TIGHT")
+                         || textWrap == QLatin1String("THROUGH")
+                     ? QStringLiteral("parallel")
+                     : QStringLiteral("run-through");
+    place.behind = textWrap == QLatin1String("BEHIND_TEXT");
+    return place;
+}
+
 QString shapeRecord(const BxShape &shape)
 {
     return QString::fromUtf8(QJsonDocument(shape.toJson()).toJson(QJsonDocument::Compact));
@@ -63,8 +110,14 @@ QString shapeRecord(const BxShape &shape)
 
 QString BxOdtWriterPrivate::graphicStyleKey(const BxShape &shape)
 {
-    return colorText(shape.fillColor) + QLatin1Char('|') + colorText(shape.strokeColor) + QLatin1Char('|')
-           + generalNumber(shape.strokeWidth);
+    QString key = colorText(shape.fillColor) + QLatin1Char('|') + colorText(shape.strokeColor) + QLatin1Char('|')
+                  + generalNumber(shape.strokeWidth);
+    // A floating one's style places it too.
+    if (const std::optional<FloatingPlace> place = floatingPlaceOf(shape))
+        key += QStringList{QString(), place->horizontalRel, place->verticalRel, place->wrap,
+                           place->behind ? QStringLiteral("background") : QStringLiteral("foreground")}
+                   .join(QLatin1Char('|'));
+    return key;
 }
 
 void BxOdtWriterPrivate::visitShape(const BxShape &shape)
@@ -108,6 +161,15 @@ void BxOdtWriterPrivate::writeGraphicStyles(QXmlStreamWriter &writer) const
         writer.writeAttribute(kNsSvg, QStringLiteral("stroke-color"),
                               f.at(1).isEmpty() ? QStringLiteral("#000000") : f.at(1));
         writer.writeAttribute(kNsSvg, QStringLiteral("stroke-width"), f.at(2) + QStringLiteral("pt"));
+        if (f.size() >= 7) {
+            writer.writeAttribute(kNsStyle, QStringLiteral("wrap"), f.at(5));
+            if (f.at(5) == u"run-through")
+                writer.writeAttribute(kNsStyle, QStringLiteral("run-through"), f.at(6));
+            writer.writeAttribute(kNsStyle, QStringLiteral("horizontal-pos"), QStringLiteral("from-left"));
+            writer.writeAttribute(kNsStyle, QStringLiteral("horizontal-rel"), f.at(3));
+            writer.writeAttribute(kNsStyle, QStringLiteral("vertical-pos"), QStringLiteral("from-top"));
+            writer.writeAttribute(kNsStyle, QStringLiteral("vertical-rel"), f.at(4));
+        }
         writer.writeEndElement();
     }
     writeFrameStyles(writer);
@@ -129,14 +191,17 @@ void BxOdtWriterPrivate::writeShape(QXmlStreamWriter &writer, const BxShape &sha
                               asCharacter ? QStringLiteral("as-char") : QStringLiteral("paragraph"));
     writer.writeAttribute(kNsDraw, QStringLiteral("z-index"), QString::number(std::max(0, shape.zOrder)));
     writer.writeAttribute(kNsDraw, QStringLiteral("style-name"), graphicStyles.value(graphicStyleKey(shape)));
+    // One its source placed floating stands at that place.
+    const std::optional<FloatingPlace> floating = inGroup ? std::nullopt : floatingPlaceOf(shape);
+    const QPointF at = floating ? floating->offset : QPointF(shape.x, shape.y);
     if (element == u"line") {
-        writer.writeAttribute(kNsSvg, QStringLiteral("x1"), pointLength(shape.x));
-        writer.writeAttribute(kNsSvg, QStringLiteral("y1"), pointLength(shape.y));
-        writer.writeAttribute(kNsSvg, QStringLiteral("x2"), pointLength(shape.x + shape.width));
-        writer.writeAttribute(kNsSvg, QStringLiteral("y2"), pointLength(shape.y + shape.height));
+        writer.writeAttribute(kNsSvg, QStringLiteral("x1"), pointLength(at.x()));
+        writer.writeAttribute(kNsSvg, QStringLiteral("y1"), pointLength(at.y()));
+        writer.writeAttribute(kNsSvg, QStringLiteral("x2"), pointLength(at.x() + shape.width));
+        writer.writeAttribute(kNsSvg, QStringLiteral("y2"), pointLength(at.y() + shape.height));
     } else {
-        writer.writeAttribute(kNsSvg, QStringLiteral("x"), pointLength(shape.x));
-        writer.writeAttribute(kNsSvg, QStringLiteral("y"), pointLength(shape.y));
+        writer.writeAttribute(kNsSvg, QStringLiteral("x"), pointLength(at.x()));
+        writer.writeAttribute(kNsSvg, QStringLiteral("y"), pointLength(at.y()));
         writer.writeAttribute(kNsSvg, QStringLiteral("width"), pointLength(std::max(0.0, shape.width)));
         writer.writeAttribute(kNsSvg, QStringLiteral("height"), pointLength(std::max(0.0, shape.height)));
     }
