@@ -9,6 +9,7 @@
 #include "doc/bximage.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxshape.h"
+#include "text/bxbridgekeys_p.h"
 #include "text/bxformatconversion.h"
 #include "text/bxinlineshapes_p.h"
 #include "text/bxshapetext_p.h"
@@ -43,12 +44,137 @@ int boxNumberOf(const QTextFormat &format)
     return placement.value(QLatin1String("box")).toInt();
 }
 
-// The caret position in the box's document at paragraph `paragraph`,
-// character `offset` (clamped to the paragraph).
-int boxPosition(const QTextDocument *text, int paragraph, int offset)
+// Whether a character of a box's edited text is the room of an object set
+// as a character among the box's words (a room only: no drawing of its own).
+bool isRoom(const QTextCharFormat &format)
+{
+    return Doc::isShapeCharacter(format) && !format.hasProperty(BxProperty::BxShapeKind);
+}
+
+bool isRoomAt(const QTextDocument *text, int position)
+{
+    if (position < 0 || position >= text->characterCount() - 1
+        || text->characterAt(position) != QChar::ObjectReplacementCharacter)
+        return false;
+    const QTextBlock block = text->findBlock(position);
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.isValid() && fragment.contains(position))
+            return isRoom(fragment.charFormat());
+    }
+    return false;
+}
+
+// A place among the box's words (paragraph, offset counting no room) as a
+// position of its edited text: before the rooms that stand there.
+int wordPosition(const QTextDocument *text, int paragraph, int offset)
 {
     const QTextBlock block = text->findBlockByNumber(qBound(0, paragraph, text->blockCount() - 1));
-    return block.position() + qBound(0, offset, block.length() - 1);
+    int words = 0;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid())
+            continue;
+        if (words >= offset)
+            return fragment.position();
+        if (isRoom(fragment.charFormat()))
+            continue;
+        if (offset - words <= fragment.length())
+            return fragment.position() + offset - words;
+        words += fragment.length();
+    }
+    return block.position() + block.length() - 1;
+}
+
+// The place among the box's words of a position of its edited text: its
+// paragraph and the words before it there.
+QPair<int, int> wordPlace(const QTextDocument *text, int position)
+{
+    const QTextBlock block = text->findBlock(position);
+    int rooms = 0;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid() || fragment.position() >= position)
+            break;
+        if (isRoom(fragment.charFormat()))
+            rooms += qMin(fragment.position() + fragment.length(), position) - fragment.position();
+    }
+    return {block.blockNumber(), position - block.position() - rooms};
+}
+
+// The box's rooms (BxBoxObjectRooms: paragraph, offset, width and height of
+// each, in the box's order) with each room's place as its character now
+// stands in the edited text; the rooms as they were when the characters
+// do not match them.
+QString roomsAfterEdit(const QTextDocument *text, const QString &rooms)
+{
+    if (rooms.isEmpty())
+        return rooms;
+    QStringList items = rooms.split(QLatin1Char(';'));
+    // The room characters stand in the order of their places, rooms at one
+    // place in their own order.
+    QList<QPair<QPair<int, int>, int>> order;
+    for (int i = 0; i < items.size(); ++i) {
+        const QStringList parts = items.at(i).split(QLatin1Char(':'));
+        if (parts.size() != 4)
+            return rooms;
+        order.append({{parts.at(0).toInt(), parts.at(1).toInt()}, i});
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    int k = 0;
+    for (QTextBlock block = text->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid() || !isRoom(fragment.charFormat()))
+                continue;
+            for (int c = 0; c < fragment.length(); ++c, ++k) {
+                if (k >= order.size())
+                    return rooms;
+                const QPair<int, int> place = wordPlace(text, fragment.position() + c);
+                QStringList parts = items.at(order.at(k).second).split(QLatin1Char(':'));
+                parts[0] = QString::number(place.first);
+                parts[1] = QString::number(place.second);
+                items[order.at(k).second] = parts.join(QLatin1Char(':'));
+            }
+        }
+    }
+    return k == order.size() ? items.join(QLatin1Char(';')) : rooms;
+}
+
+// How far each room of a box (BxBoxObjectRooms) moved between the box's
+// formats `before` and `after` an edit, laid out as the document builder
+// lays them out; none when their rooms cannot be compared.
+QList<QPointF> roomShiftsOf(const QTextFormat &before, const QTextFormat &after, int sourceFormat)
+{
+    const QRectF box(0, 0, before.doubleProperty(BxProperty::BxShapeWidth),
+                     before.doubleProperty(BxProperty::BxShapeHeight));
+    const QList<QRectF> was = Doc::shapeTextRooms(before, box, sourceFormat);
+    const QList<QRectF> now = Doc::shapeTextRooms(after, box, sourceFormat);
+    QList<QPointF> shifts;
+    if (was.size() != now.size())
+        return shifts;
+    for (qsizetype i = 0; i < was.size(); ++i)
+        shifts.append(was.at(i).isNull() || now.at(i).isNull() ? QPointF() : now.at(i).topLeft() - was.at(i).topLeft());
+    return shifts;
+}
+
+// A place of an object in a box's room ("vertRelTo|horzRelTo|y|x", as
+// boxRoomPlacement writes it) moved by `shift`.
+QString shiftedPlace(const QString &place, QPointF shift)
+{
+    QStringList parts = place.split(QLatin1Char('|'));
+    if (parts.size() != 4)
+        return place;
+    parts[2] = QString::number(parts.at(2).toDouble() + shift.y(), 'g', 10);
+    parts[3] = QString::number(parts.at(3).toDouble() + shift.x(), 'g', 10);
+    return parts.join(QLatin1Char('|'));
+}
+
+// The record of a picture paragraph's picture (its place in a box among it).
+QJsonObject pictureRecord(const QTextFormat &format)
+{
+    return QJsonDocument::fromJson(format.stringProperty(Doc::ImageModelJson).toUtf8()).object();
 }
 
 } // namespace
@@ -230,11 +356,28 @@ bool BxExtendedCanvasPrivate::boxTextKey(QKeyEvent *event)
         int paragraph = 0;
         int offset = -1;
         QTextCursor place;
+        int picture = -1; // the character of a picture paragraph in the box
+        int room = -1; // its room among the box's words (BxBoxObjectRooms)
     };
     QList<Follower> followers;
     if (box > 0) {
         for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
             const QTextBlockFormat f = b.blockFormat();
+            if (f.hasProperty(BxProperty::BxImageInBox)) {
+                // A picture paragraph: its record is the picture character's.
+                for (auto it = b.begin(); !it.atEnd(); ++it) {
+                    const QTextFragment fragment = it.fragment();
+                    if (!fragment.isValid() || !fragment.charFormat().isImageFormat())
+                        continue;
+                    const QJsonObject record = pictureRecord(fragment.charFormat());
+                    const int offset = record.value(QLatin1String("inBoxOffset")).toInt(-1);
+                    if (record.value(QLatin1String("inBoxOf")).toInt() == box && offset >= 0)
+                        followers.append({b.blockNumber(), -1, record.value(QLatin1String("inBoxParagraph")).toInt(),
+                                          offset, QTextCursor(), fragment.position()});
+                    break;
+                }
+                continue;
+            }
             if (f.intProperty(BxProperty::BxBlockKind) != 7)
                 continue;
             const QJsonObject record =
@@ -250,18 +393,33 @@ bool BxExtendedCanvasPrivate::boxTextKey(QKeyEvent *event)
                 followers.append({-1, i, image->inBoxParagraph, image->inBoxOffset, QTextCursor()});
         }
     }
+    // Each room of the box goes with the object that stood at its place.
+    const QString roomsBefore = shapeFormat.stringProperty(BxProperty::BxBoxObjectRooms);
+    QList<QPair<int, int>> roomPlaces;
+    for (const QString &item : roomsBefore.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList parts = item.split(QLatin1Char(':'));
+        roomPlaces.append({parts.value(0).toInt(), parts.value(1).toInt()});
+    }
     for (Follower &f : followers) {
         f.place = QTextCursor(text);
-        f.place.setPosition(boxPosition(text, f.paragraph, f.offset));
+        f.place.setPosition(wordPosition(text, f.paragraph, f.offset));
+        f.room = int(roomPlaces.indexOf(qMakePair(f.paragraph, f.offset)));
+        if (f.room >= 0)
+            roomPlaces[f.room] = {-1, -1};
     }
 
     if (enter) {
         cursor.insertBlock();
     } else if (backspace) {
-        if (!cursor.atStart())
+        // An object's room is stepped over, not deleted: the object stays.
+        if (isRoomAt(text, cursor.position() - 1))
+            cursor.movePosition(QTextCursor::PreviousCharacter);
+        else if (!cursor.atStart())
             cursor.deletePreviousChar();
     } else if (del) {
-        if (cursor.position() < text->characterCount() - 1)
+        if (isRoomAt(text, cursor.position()))
+            cursor.movePosition(QTextCursor::NextCharacter);
+        else if (cursor.position() < text->characterCount() - 1)
             cursor.deleteChar();
     } else {
         cursor.insertText(typed);
@@ -271,10 +429,17 @@ bool BxExtendedCanvasPrivate::boxTextKey(QKeyEvent *event)
     const QString json = Doc::shapeTextJson(*boxText->text);
     QTextCursor group(document);
     group.beginEditBlock();
+    // How far each room moved: the objects in them are drawn that much
+    // further.
+    QList<QPointF> roomShifts;
     if (boxText->shapeBlock >= 0) {
         const QTextBlock shape = document->findBlockByNumber(boxText->shapeBlock);
         QTextBlockFormat f = shape.blockFormat();
         f.setProperty(BxProperty::BxShapeTextJson, json);
+        if (!roomsBefore.isEmpty()) {
+            f.setProperty(BxProperty::BxBoxObjectRooms, roomsAfterEdit(text, roomsBefore));
+            roomShifts = roomShiftsOf(shapeFormat, f, layouter() ? layouter()->shapeTextFormat() : 0);
+        }
         QTextCursor at(document);
         at.setPosition(shape.position());
         at.setBlockFormat(f);
@@ -295,13 +460,36 @@ bool BxExtendedCanvasPrivate::boxTextKey(QKeyEvent *event)
     }
     QList<QPair<int, QPair<int, int>>> movedFloats;
     for (const Follower &f : std::as_const(followers)) {
-        const QTextBlock now = f.place.block();
-        const int paragraph = now.blockNumber();
-        const int offset = f.place.position() - now.position();
+        const QPointF shift = f.room >= 0 ? roomShifts.value(f.room) : QPointF();
+        const QTextBlock drawn = f.block >= 0 ? document->findBlockByNumber(f.block) : QTextBlock();
+        if (!shift.isNull() && drawn.blockFormat().hasProperty(BxProperty::BxBoxPicturePlace)) {
+            QTextBlockFormat format = drawn.blockFormat();
+            format.setProperty(BxProperty::BxBoxPicturePlace,
+                               shiftedPlace(format.stringProperty(BxProperty::BxBoxPicturePlace), shift));
+            QTextCursor at(document);
+            at.setPosition(drawn.position());
+            at.setBlockFormat(format);
+        }
+        const auto [paragraph, offset] = wordPlace(text, f.place.position());
         if (paragraph == f.paragraph && offset == f.offset)
             continue;
         if (f.block < 0) {
             movedFloats.append({f.floatIndex, {paragraph, offset}});
+            continue;
+        }
+        if (f.picture >= 0) {
+            QTextCursor at(document);
+            at.setPosition(f.picture);
+            at.setPosition(f.picture + 1, QTextCursor::KeepAnchor);
+            QJsonObject record = pictureRecord(at.charFormat());
+            record.insert(QStringLiteral("inBoxParagraph"), paragraph);
+            record.insert(QStringLiteral("inBoxOffset"), offset);
+            QTextCharFormat picture;
+            picture.setProperty(Doc::ImageModelJson, Doc::compactJson(record));
+            at.mergeCharFormat(picture);
+            QTextBlockFormat format = at.block().blockFormat();
+            format.setProperty(BxProperty::BxImageInBox, QStringLiteral("%1:%2").arg(box).arg(paragraph));
+            at.setBlockFormat(format);
             continue;
         }
         const QTextBlock shape = document->findBlockByNumber(f.block);

@@ -259,10 +259,14 @@ std::unique_ptr<BxExtendedDocument> shapeTextForEditing(const QTextFormat &forma
                                                         int sourceFormat, QPointF *origin)
 {
     const PlacedBoxText placed = placeBoxText(format, rect, sourceFormat);
-    if (!placed.laidOut || !format.stringProperty(P::BxBoxObjectRooms).isEmpty())
+    if (!placed.laidOut)
         return nullptr;
     ++shapeTextNesting;
     std::unique_ptr<BxExtendedDocument> document = boxTextDocument(format, placed.width, sourceFormat);
+    // The objects set as characters among the words take their rooms, as
+    // they do where the box is drawn.
+    if (document)
+        putRooms(document.get(), roomsOf(format));
     --shapeTextNesting;
     if (document && origin)
         *origin = placed.origin;

@@ -35,7 +35,9 @@ QList<QRectF> shapeTextRooms(const QTextFormat &format, const QRectF &rect, int 
 // The box's paragraphs laid out as paintShapeText lays them out in `rect`,
 // as a text document to edit, and where its top-left corner stands
 // (*origin). Null when the box's text is not drawn (no text, no margins
-// read) or when objects stand among its words as characters.
+// read). The objects set as characters among its words (BxBoxObjectRooms)
+// stand in it as room characters, in the order of their places; the box's
+// paragraphs (shapeTextJson) leave them out.
 std::unique_ptr<BxExtendedDocument> shapeTextForEditing(const QTextFormat &format, const QRectF &rect,
                                                         int sourceFormat, QPointF *origin);
 

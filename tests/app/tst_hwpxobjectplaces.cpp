@@ -268,24 +268,44 @@ bool near(const QRectF &a, const QRectF &b)
            && std::abs(a.height() - b.height()) < 0.1;
 }
 
+// A picture of 20 x 10 pt (the binary item "dot") set as a character among
+// the words of its paragraph, as Hancom writes one.
+QByteArray pictureAsCharacter()
+{
+    QByteArray picture = floatingPictureFixture(
+        "dot", "allowOverlap=\"0\" holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" horzRelTo=\"PARA\" vertAlign=\"TOP\" "
+               "horzAlign=\"LEFT\" vertOffset=\"0\" horzOffset=\"0\"");
+    picture.replace("treatAsChar=\"0\"", "treatAsChar=\"1\"");
+    picture.replace("textWrap=\"SQUARE\"", "textWrap=\"TOP_AND_BOTTOM\"");
+    picture.replace("12000", "2000");
+    picture.replace("4000", "1000");
+    picture.replace("centerX=\"6000\" centerY=\"2000\"", "centerX=\"1000\" centerY=\"500\"");
+    return picture;
+}
+
 // A text box of 120 x 40 pt filled #86AFDC with the words "Boxed words" at
 // its top, within margins of 2.83 pt: set as a character at the start of its
 // paragraph, or floating in front of the text 40 pt right of the column's
-// edge and 20 pt below its paragraph's top.
-QByteArray boxWithWords(bool asCharacter)
+// edge and 20 pt below its paragraph's top. An object given stands as a
+// character between the two words, and the box is then 240 x 60 pt.
+QByteArray boxWithWords(bool asCharacter, const QByteArray &object = {})
 {
     Rectangle box;
     box.id = "40";
     box.zOrder = "3";
     box.instid = "140";
-    box.width = 12000;
-    box.height = 4000;
+    box.width = object.isEmpty() ? 12000 : 24000;
+    box.height = object.isEmpty() ? 4000 : 6000;
     box.faceColor = "#86AFDC";
     box.textWrap = asCharacter ? "TOP_AND_BOTTOM" : "IN_FRONT_OF_TEXT";
-    box.drawText = "<hp:drawText lastWidth=\"12000\" name=\"\" editable=\"0\"><hp:subList id=\"\" "
+    const QByteArray words = object.isEmpty()
+        ? QByteArray("<hp:t>Boxed words</hp:t>")
+        : "<hp:t>Boxed </hp:t>" + object + "<hp:t> words</hp:t>";
+    box.drawText = "<hp:drawText lastWidth=\"" + QByteArray::number(box.width)
+                   + "\" name=\"\" editable=\"0\"><hp:subList id=\"\" "
                    "textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" vertAlign=\"TOP\" linkListIDRef=\"0\" "
                    "linkListNextIDRef=\"0\" textWidth=\"0\" textHeight=\"0\" hasTextRef=\"0\" hasNumRef=\"0\">"
-                   + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Boxed words</hp:t></hp:run>", 20)
+                   + fixtureParagraph("<hp:run charPrIDRef=\"0\">" + words + "</hp:run>", 20)
                    + "</hp:subList><hp:textMargin left=\"283\" right=\"283\" top=\"283\" bottom=\"283\"/></hp:drawText>";
     box.placing = asCharacter
         ? "treatAsChar=\"1\" affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"0\" holdAnchorAndSO=\"0\" "
@@ -1002,6 +1022,17 @@ void TestHwpxObjectPlaces::wordsTypedInATextBoxStandInItsParagraph_data()
     QTest::newRow("floating box") << QString() << boxWithWords(false) << QPointF() << QColor(0x86, 0xAF, 0xDC)
                                   << QByteArray("<hp:t>Boxed words</hp:t>")
                                   << QByteArray("<hp:t>TopBoxed words</hp:t>");
+    // A picture or an equation set as a character among the box's words
+    // stays between them, as read.
+    QTest::newRow("floating box, picture among its words")
+        << QString() << boxWithWords(false, pictureAsCharacter()) << QPointF() << QColor(0x86, 0xAF, 0xDC)
+        << QByteArray("<hp:t>Boxed </hp:t><hp:pic ") << QByteArray("<hp:t>TopBoxed </hp:t><hp:pic ");
+    QTest::newRow("floating box, equation among its words")
+        << QString() << boxWithWords(false, InlineEquation) << QPointF() << QColor(0x86, 0xAF, 0xDC)
+        << QByteArray("<hp:t>Boxed </hp:t><hp:equation ") << QByteArray("<hp:t>TopBoxed </hp:t><hp:equation ");
+    QTest::newRow("box set as a character, equation among its words")
+        << QString() << boxWithWords(true, InlineEquation) << QPointF() << QColor(0x86, 0xAF, 0xDC)
+        << QByteArray("<hp:t>Boxed </hp:t><hp:equation ") << QByteArray("<hp:t>TopBoxed </hp:t><hp:equation ");
 }
 
 // A click on the first letter of a text box's words puts the caret before
@@ -1021,7 +1052,8 @@ void TestHwpxObjectPlaces::wordsTypedInATextBoxStandInItsParagraph()
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("box.hwpx"));
     bool missing = false;
-    const bool made = makeSource(path, corpusFile, section, &missing);
+    const bool made = makeSource(path, corpusFile, section, &missing,
+                                 {{QStringLiteral("dot"), pngBytes(Qt::darkGreen, QSize(20, 10))}});
     if (missing)
         BX_CORPUS_MISSING("no HWPX corpus");
     QVERIFY(made);
