@@ -1,13 +1,15 @@
 // The words of a text box: a click on them puts the caret among them, and
 // typing, Backspace, Delete, Enter, the arrows, Home and End edit the box's
-// paragraphs until Escape, a click elsewhere or a command key leaves it.
-// The box's paragraphs are edited as a text document of their own, laid out
-// as the box draws them; after each edit they go back into the shape, and
-// the objects that stand in the box keep their place among its words.
+// paragraphs until Escape, a click elsewhere or a command key leaves it;
+// Shift with a move selects, and Ctrl+B, I and U set the selected words'
+// look. The box's paragraphs are edited as a text document of their own,
+// laid out as the box draws them; after each edit they go back into the
+// shape, and the objects that stand in the box keep their place among its
+// words.
 
+#include "canvas/bxcanvasboxrooms_p.h"
 #include "canvas/bxextendedcanvas_p.h"
 #include "doc/bximage.h"
-#include "doc/bxparagraph.h"
 #include "doc/bxshape.h"
 #include "text/bxbridgekeys_p.h"
 #include "text/bxformatconversion.h"
@@ -30,11 +32,6 @@ namespace {
 // A press this close to the box's words, in points, is on them.
 constexpr double kWordsSlackPt = 2.0;
 
-Doc::BxTextLayouter *layouterOf(const QTextDocument *document)
-{
-    return document ? qobject_cast<Doc::BxTextLayouter *>(document->documentLayout()) : nullptr;
-}
-
 // The number of the text box a shape carries (BxShapePlacement "box"), 0
 // when none.
 int boxNumberOf(const QTextFormat &format)
@@ -42,133 +39,6 @@ int boxNumberOf(const QTextFormat &format)
     const QJsonObject placement =
         QJsonDocument::fromJson(format.stringProperty(BxProperty::BxShapePlacement).toUtf8()).object();
     return placement.value(QLatin1String("box")).toInt();
-}
-
-// Whether a character of a box's edited text is the room of an object set
-// as a character among the box's words (a room only: no drawing of its own).
-bool isRoom(const QTextCharFormat &format)
-{
-    return Doc::isShapeCharacter(format) && !format.hasProperty(BxProperty::BxShapeKind);
-}
-
-bool isRoomAt(const QTextDocument *text, int position)
-{
-    if (position < 0 || position >= text->characterCount() - 1
-        || text->characterAt(position) != QChar::ObjectReplacementCharacter)
-        return false;
-    const QTextBlock block = text->findBlock(position);
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        if (fragment.isValid() && fragment.contains(position))
-            return isRoom(fragment.charFormat());
-    }
-    return false;
-}
-
-// A place among the box's words (paragraph, offset counting no room) as a
-// position of its edited text: before the rooms that stand there.
-int wordPosition(const QTextDocument *text, int paragraph, int offset)
-{
-    const QTextBlock block = text->findBlockByNumber(qBound(0, paragraph, text->blockCount() - 1));
-    int words = 0;
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        if (!fragment.isValid())
-            continue;
-        if (words >= offset)
-            return fragment.position();
-        if (isRoom(fragment.charFormat()))
-            continue;
-        if (offset - words <= fragment.length())
-            return fragment.position() + offset - words;
-        words += fragment.length();
-    }
-    return block.position() + block.length() - 1;
-}
-
-// The place among the box's words of a position of its edited text: its
-// paragraph and the words before it there.
-QPair<int, int> wordPlace(const QTextDocument *text, int position)
-{
-    const QTextBlock block = text->findBlock(position);
-    int rooms = 0;
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        if (!fragment.isValid() || fragment.position() >= position)
-            break;
-        if (isRoom(fragment.charFormat()))
-            rooms += qMin(fragment.position() + fragment.length(), position) - fragment.position();
-    }
-    return {block.blockNumber(), position - block.position() - rooms};
-}
-
-// The box's rooms (BxBoxObjectRooms: paragraph, offset, width and height of
-// each, in the box's order) with each room's place as its character now
-// stands in the edited text; the rooms as they were when the characters
-// do not match them.
-QString roomsAfterEdit(const QTextDocument *text, const QString &rooms)
-{
-    if (rooms.isEmpty())
-        return rooms;
-    QStringList items = rooms.split(QLatin1Char(';'));
-    // The room characters stand in the order of their places, rooms at one
-    // place in their own order.
-    QList<QPair<QPair<int, int>, int>> order;
-    for (int i = 0; i < items.size(); ++i) {
-        const QStringList parts = items.at(i).split(QLatin1Char(':'));
-        if (parts.size() != 4)
-            return rooms;
-        order.append({{parts.at(0).toInt(), parts.at(1).toInt()}, i});
-    }
-    std::stable_sort(order.begin(), order.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
-    int k = 0;
-    for (QTextBlock block = text->begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (!fragment.isValid() || !isRoom(fragment.charFormat()))
-                continue;
-            for (int c = 0; c < fragment.length(); ++c, ++k) {
-                if (k >= order.size())
-                    return rooms;
-                const QPair<int, int> place = wordPlace(text, fragment.position() + c);
-                QStringList parts = items.at(order.at(k).second).split(QLatin1Char(':'));
-                parts[0] = QString::number(place.first);
-                parts[1] = QString::number(place.second);
-                items[order.at(k).second] = parts.join(QLatin1Char(':'));
-            }
-        }
-    }
-    return k == order.size() ? items.join(QLatin1Char(';')) : rooms;
-}
-
-// How far each room of a box (BxBoxObjectRooms) moved between the box's
-// formats `before` and `after` an edit, laid out as the document builder
-// lays them out; none when their rooms cannot be compared.
-QList<QPointF> roomShiftsOf(const QTextFormat &before, const QTextFormat &after, int sourceFormat)
-{
-    const QRectF box(0, 0, before.doubleProperty(BxProperty::BxShapeWidth),
-                     before.doubleProperty(BxProperty::BxShapeHeight));
-    const QList<QRectF> was = Doc::shapeTextRooms(before, box, sourceFormat);
-    const QList<QRectF> now = Doc::shapeTextRooms(after, box, sourceFormat);
-    QList<QPointF> shifts;
-    if (was.size() != now.size())
-        return shifts;
-    for (qsizetype i = 0; i < was.size(); ++i)
-        shifts.append(was.at(i).isNull() || now.at(i).isNull() ? QPointF() : now.at(i).topLeft() - was.at(i).topLeft());
-    return shifts;
-}
-
-// A place of an object in a box's room ("vertRelTo|horzRelTo|y|x", as
-// boxRoomPlacement writes it) moved by `shift`.
-QString shiftedPlace(const QString &place, QPointF shift)
-{
-    QStringList parts = place.split(QLatin1Char('|'));
-    if (parts.size() != 4)
-        return place;
-    parts[2] = QString::number(parts.at(2).toDouble() + shift.y(), 'g', 10);
-    parts[3] = QString::number(parts.at(3).toDouble() + shift.x(), 'g', 10);
-    return parts.join(QLatin1Char('|'));
 }
 
 // The record of a picture paragraph's picture (its place in a box among it).
@@ -214,7 +84,7 @@ bool BxExtendedCanvasPrivate::enterBoxText(QPointF layoutPoint, int shapeCharact
         QPointF origin;
         std::unique_ptr<Doc::BxExtendedDocument> text =
             Doc::shapeTextForEditing(c.format, c.rect, c.sourceFormat, &origin);
-        Doc::BxTextLayouter *boxLayouter = layouterOf(text.get());
+        Doc::BxTextLayouter *boxLayouter = BoxRooms::layouterOf(text.get());
         if (!boxLayouter)
             continue;
         // On the words: within the box's lines, not on its border or the
@@ -234,6 +104,7 @@ bool BxExtendedCanvasPrivate::enterBoxText(QPointF layoutPoint, int shapeCharact
         boxText->text = std::move(text);
         boxText->origin = origin;
         boxText->position = qBound(0, position, boxText->text->characterCount() - 1);
+        boxText->anchor = boxText->position;
         selectedImagePosition = -1;
         selectedShapeBlock = -1;
         selectedShapeCharacter = -1;
@@ -257,7 +128,7 @@ QRectF BxExtendedCanvasPrivate::boxTextCaretRect() const
 {
     if (!boxText || !boxText->text)
         return {};
-    Doc::BxTextLayouter *boxLayouter = layouterOf(boxText->text.get());
+    Doc::BxTextLayouter *boxLayouter = BoxRooms::layouterOf(boxText->text.get());
     const QTextBlock block = boxText->text->findBlock(boxText->position);
     if (!boxLayouter || !block.isValid())
         return {};
@@ -293,12 +164,14 @@ bool BxExtendedCanvasPrivate::boxTextKey(QKeyEvent *event)
     }
     const int key = event->key();
     const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
     QTextDocument *text = boxText->text.get();
-    QTextCursor cursor(text);
-    cursor.setPosition(qBound(0, boxText->position, text->characterCount() - 1));
+    QTextCursor cursor = boxTextCursor();
 
+    // Shift with an arrow, Home or End selects in the box.
     const auto move = [&](QTextCursor::MoveOperation operation) {
-        cursor.movePosition(operation);
+        cursor.movePosition(operation, shift ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+        boxText->anchor = cursor.anchor();
         boxText->position = cursor.position();
         restartCaretBlink();
         q->update();
@@ -331,6 +204,14 @@ bool BxExtendedCanvasPrivate::boxTextKey(QKeyEvent *event)
     const bool enter = (key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::NoModifier;
     const bool backspace = key == Qt::Key_Backspace && mods == Qt::NoModifier;
     const bool del = key == Qt::Key_Delete && mods == Qt::NoModifier;
+    // Ctrl+B, Ctrl+I and Ctrl+U set the words selected in the box.
+    if (mods == Qt::ControlModifier && !shift
+        && formatBoxText(key == Qt::Key_B   ? QStringLiteral("bold")
+                         : key == Qt::Key_I ? QStringLiteral("italic")
+                         : key == Qt::Key_U ? QStringLiteral("underline")
+                                            : QString(),
+                         QVariant()))
+        return true;
     if (typed.isEmpty() && !enter && !backspace && !del) {
         // A command key is the document's: the box is left first. Other
         // keys do nothing in a box.
@@ -402,29 +283,46 @@ bool BxExtendedCanvasPrivate::boxTextKey(QKeyEvent *event)
     }
     for (Follower &f : followers) {
         f.place = QTextCursor(text);
-        f.place.setPosition(wordPosition(text, f.paragraph, f.offset));
+        f.place.setPosition(BoxRooms::wordPosition(text, f.paragraph, f.offset));
         f.room = int(roomPlaces.indexOf(qMakePair(f.paragraph, f.offset)));
         if (f.room >= 0)
             roomPlaces[f.room] = {-1, -1};
     }
 
-    if (enter) {
+    if (cursor.hasSelection()) {
+        // The selected words go; the objects' rooms among them stay.
+        removeBoxWords(cursor);
+        if (enter)
+            cursor.insertBlock();
+        else if (!typed.isEmpty())
+            insertBoxWords(cursor, typed);
+    } else if (enter) {
         cursor.insertBlock();
     } else if (backspace) {
         // An object's room is stepped over, not deleted: the object stays.
-        if (isRoomAt(text, cursor.position() - 1))
+        if (BoxRooms::isRoomAt(text, cursor.position() - 1)) {
             cursor.movePosition(QTextCursor::PreviousCharacter);
-        else if (!cursor.atStart())
+        } else if (!cursor.atStart() && isTracking()) {
+            cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+            removeBoxWords(cursor);
+        } else if (!cursor.atStart()) {
             cursor.deletePreviousChar();
+        }
     } else if (del) {
-        if (isRoomAt(text, cursor.position()))
+        if (BoxRooms::isRoomAt(text, cursor.position())) {
             cursor.movePosition(QTextCursor::NextCharacter);
-        else if (cursor.position() < text->characterCount() - 1)
+        } else if (cursor.position() < text->characterCount() - 1 && isTracking()) {
+            cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+            removeBoxWords(cursor);
+            cursor.movePosition(QTextCursor::NextCharacter);
+        } else if (cursor.position() < text->characterCount() - 1) {
             cursor.deleteChar();
+        }
     } else {
-        cursor.insertText(typed);
+        insertBoxWords(cursor, typed);
     }
     boxText->position = cursor.position();
+    boxText->anchor = cursor.anchor();
 
     const QString json = Doc::shapeTextJson(*boxText->text);
     QTextCursor group(document);
@@ -432,32 +330,11 @@ bool BxExtendedCanvasPrivate::boxTextKey(QKeyEvent *event)
     // How far each room moved: the objects in them are drawn that much
     // further.
     QList<QPointF> roomShifts;
-    if (boxText->shapeBlock >= 0) {
-        const QTextBlock shape = document->findBlockByNumber(boxText->shapeBlock);
-        QTextBlockFormat f = shape.blockFormat();
-        f.setProperty(BxProperty::BxShapeTextJson, json);
-        if (!roomsBefore.isEmpty()) {
-            f.setProperty(BxProperty::BxBoxObjectRooms, roomsAfterEdit(text, roomsBefore));
-            roomShifts = roomShiftsOf(shapeFormat, f, layouter() ? layouter()->shapeTextFormat() : 0);
-        }
-        QTextCursor at(document);
-        at.setPosition(shape.position());
-        at.setBlockFormat(f);
-    } else if (boxText->shapeCharacter >= 0) {
-        QTextCursor at(document);
-        at.setPosition(boxText->shapeCharacter);
-        at.setPosition(boxText->shapeCharacter + 1, QTextCursor::KeepAnchor);
-        const QTextCharFormat was = at.charFormat();
-        std::unique_ptr<Doc::BxShape> shape = Doc::shapeFromCharacter(was);
-        if (shape) {
-            shape->textBlocks.clear();
-            for (const QJsonValue &value : QJsonDocument::fromJson(json.toUtf8()).array()) {
-                if (std::unique_ptr<Doc::BxParagraph> paragraph = Doc::BxParagraph::fromJson(value.toObject()))
-                    shape->textBlocks.push_back(std::move(paragraph));
-            }
-            at.setCharFormat(Doc::shapeCharacterFormat(*shape, was));
-        }
-    }
+    const QString roomsAfter = BoxRooms::roomsAfterEdit(text, roomsBefore);
+    storeBoxText(json, roomsAfter);
+    if (boxText->shapeBlock >= 0 && !roomsBefore.isEmpty())
+        roomShifts = BoxRooms::roomShiftsOf(shapeFormat, document->findBlockByNumber(boxText->shapeBlock).blockFormat(),
+                                  layouter() ? layouter()->shapeTextFormat() : 0);
     QList<QPair<int, QPair<int, int>>> movedFloats;
     for (const Follower &f : std::as_const(followers)) {
         const QPointF shift = f.room >= 0 ? roomShifts.value(f.room) : QPointF();
@@ -465,12 +342,12 @@ bool BxExtendedCanvasPrivate::boxTextKey(QKeyEvent *event)
         if (!shift.isNull() && drawn.blockFormat().hasProperty(BxProperty::BxBoxPicturePlace)) {
             QTextBlockFormat format = drawn.blockFormat();
             format.setProperty(BxProperty::BxBoxPicturePlace,
-                               shiftedPlace(format.stringProperty(BxProperty::BxBoxPicturePlace), shift));
+                               BoxRooms::shiftedPlace(format.stringProperty(BxProperty::BxBoxPicturePlace), shift));
             QTextCursor at(document);
             at.setPosition(drawn.position());
             at.setBlockFormat(format);
         }
-        const auto [paragraph, offset] = wordPlace(text, f.place.position());
+        const auto [paragraph, offset] = BoxRooms::wordPlace(text, f.place.position());
         if (paragraph == f.paragraph && offset == f.offset)
             continue;
         if (f.block < 0) {

@@ -388,6 +388,9 @@ void BxExtendedCanvas::applyVmCharFormat(const QString &op, const QVariant &valu
     d->skipNextRebuild = true;
     if (!d->document || d->cursor.isNull())
         return;
+    // Words selected in a text box take the look there.
+    if (d->formatBoxText(op, value))
+        return;
     d->cursor.beginEditBlock();
     d->recordTrackedFormatChange(op, value);
     if (op == QLatin1String("fontSizeStep")) {

@@ -278,7 +278,9 @@ void BxExtendedCanvas::paint(QPainter *painter)
         return r;
     };
     if (d->boxText) {
-        // The caret among a text box's words.
+        // The words selected in a text box, and the caret among its words.
+        for (const QRectF &selected : d->boxTextSelectionRects())
+            painter->fillRect(toView(selected), QColor(51, 153, 255, 90));
         const QRectF r = d->boxTextCaretRect();
         if (hasActiveFocus() && d->caretVisible && !r.isNull())
             painter->fillRect(toView(r), Qt::black);

@@ -472,6 +472,7 @@ public:
         std::unique_ptr<Doc::BxExtendedDocument> text;
         QPointF origin; // layout space
         int position = 0;
+        int anchor = 0; // the other end of the selection; the caret's place for none
     };
     std::unique_ptr<BoxText> boxText;
     // A press at `layoutPoint` on the words of a text box puts the caret
@@ -486,6 +487,24 @@ public:
     bool boxTextKey(QKeyEvent *event);
     // The caret in the box, in layout space; null outside a box.
     QRectF boxTextCaretRect() const;
+    // The words selected in the box, a rectangle for each line, in layout
+    // space; none without a selection.
+    QList<QRectF> boxTextSelectionRects() const;
+    // A cursor on the box's text with its selection and caret.
+    QTextCursor boxTextCursor() const;
+    // Words typed into the box at the cursor, marked as an insertion while
+    // changes are tracked.
+    void insertBoxWords(QTextCursor &cursor, const QString &words);
+    // The box's paragraphs (and the rooms of its objects, unless empty) into
+    // the shape, as the document's edit.
+    void storeBoxText(const QString &json, const QString &rooms);
+    // A character look of the formatting requests (bold, italic, underline,
+    // fontFamily, fontSize) set on the words selected in the box; false
+    // without a selection there or for another request.
+    bool formatBoxText(const QString &op, const QVariant &value);
+    // Removes the selected words of the box, the objects' rooms among them
+    // kept; while changes are tracked, marks them as deleted instead.
+    void removeBoxWords(QTextCursor &cursor);
     int shapeCharacterAt(QPointF layoutPoint, int position) const;
     bool isEditable() const;
     QPointF lastHoverPoint{-1, -1};

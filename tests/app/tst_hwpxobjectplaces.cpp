@@ -392,6 +392,8 @@ private slots:
     void wordsStandClearOfAWrappedObject();
     void wordsTypedInATextBoxStandInItsParagraph_data();
     void wordsTypedInATextBoxStandInItsParagraph();
+    void wordsSelectedInATextBoxTakeTheirLook_data();
+    void wordsSelectedInATextBoxTakeTheirLook();
     void selectedBoxIsOutlinedWhereItIsDrawn_data();
     void selectedBoxIsOutlinedWhereItIsDrawn();
 
@@ -1113,6 +1115,116 @@ void TestHwpxObjectPlaces::wordsTypedInATextBoxStandInItsParagraph()
             shown = it.fragment().charFormat().stringProperty(P::BxShapeTextJson).contains(QStringLiteral("Top"));
     }
     QVERIFY2(shown, "the box does not hold the typed word");
+}
+
+void TestHwpxObjectPlaces::wordsSelectedInATextBoxTakeTheirLook_data()
+{
+    QTest::addColumn<bool>("tracking");         // changes tracked (Ctrl+Shift+E before the click)
+    QTest::addColumn<QList<int>>("keys");        // after the click on the box's first letter
+    QTest::addColumn<QByteArray>("runs");        // the box's first paragraph's runs, as saved
+    QTest::addColumn<QByteArray>("definition");  // in the head part, as saved; none for no new one
+    using Keys = QList<int>;
+    const int shiftRight = int(Qt::ShiftModifier) | Qt::Key_Right;
+    const Keys selectBoxed = {shiftRight, shiftRight, shiftRight, shiftRight, shiftRight};
+    // The first word selected and set bold, italic or underlined takes a
+    // character property of its own, the next after the file's two: the
+    // file's first with the one look added (hh:bold, hh:italic, or
+    // hh:underline below the words in the text's colour).
+    QTest::newRow("bold") << false << (selectBoxed + Keys{int(Qt::ControlModifier) | Qt::Key_B})
+                          << QByteArray("<hp:run charPrIDRef=\"2\"><hp:t>Boxed</hp:t></hp:run>"
+                                        "<hp:run charPrIDRef=\"0\"><hp:t> words</hp:t></hp:run>")
+                          << QByteArray("<hh:bold/>");
+    QTest::newRow("italic") << false << (selectBoxed + Keys{int(Qt::ControlModifier) | Qt::Key_I})
+                            << QByteArray("<hp:run charPrIDRef=\"2\"><hp:t>Boxed</hp:t></hp:run>"
+                                          "<hp:run charPrIDRef=\"0\"><hp:t> words</hp:t></hp:run>")
+                            << QByteArray("<hh:italic/>");
+    QTest::newRow("underline") << false << (selectBoxed + Keys{int(Qt::ControlModifier) | Qt::Key_U})
+                               << QByteArray("<hp:run charPrIDRef=\"2\"><hp:t>Boxed</hp:t></hp:run>"
+                                             "<hp:run charPrIDRef=\"0\"><hp:t> words</hp:t></hp:run>")
+                               << QByteArray("<hh:underline type=\"BOTTOM\" shape=\"SOLID\"");
+    // Selected and typed over: the word goes, the typed one stands there.
+    QTest::newRow("typed over a selection")
+        << false << (selectBoxed + Keys{Qt::Key_T, Qt::Key_O, Qt::Key_P})
+        << QByteArray("<hp:run charPrIDRef=\"0\"><hp:t>top words</hp:t></hp:run>") << QByteArray();
+    // Typed while changes are tracked: an insertion, as in the body, the
+    // first change of the file, in a run of the words' own property.
+    QTest::newRow("typed while tracking")
+        << true << Keys{Qt::Key_T, Qt::Key_O, Qt::Key_P}
+        << QByteArray("<hp:run charPrIDRef=\"0\"><hp:t><hp:insertBegin Id=\"1\" TcId=\"1\"/>top<hp:insertEnd "
+                      "Id=\"1\" TcId=\"1\" paraend=\"0\"/></hp:t></hp:run>"
+                      "<hp:run charPrIDRef=\"0\"><hp:t>Boxed words</hp:t></hp:run>")
+        << QByteArray("<hh:trackChange type=\"Insert\"");
+}
+
+// A click on the first letter of a floating text box of two paragraphs, then
+// keys: Shift+Right selects in the box, Ctrl+B, I and U set the selection's
+// look, typed words replace it, and typing is tracked when changes are.
+// Saved with Ctrl+S, the section is as read but for the first paragraph's
+// runs: the box's second paragraph, the box and the body keep every byte
+// (the line layouts inside boxes aside).
+void TestHwpxObjectPlaces::wordsSelectedInATextBoxTakeTheirLook()
+{
+    QFETCH(bool, tracking);
+    QFETCH(QList<int>, keys);
+    QFETCH(QByteArray, runs);
+    QFETCH(QByteArray, definition);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("box.hwpx"));
+    QByteArray section = boxWithWords(false);
+    section.replace("</hp:subList>",
+                    fixtureParagraph("<hp:run charPrIDRef=\"1\"><hp:t>Second line</hp:t></hp:run>", 21)
+                        + "</hp:subList>");
+    QVERIFY(packFixture(path, {section}));
+    const QByteArray read = "<hp:run charPrIDRef=\"0\"><hp:t>Boxed words</hp:t></hp:run>";
+    QCOMPARE(section.count(read), 1);
+    QVERIFY(open(path));
+    if (tracking)
+        QTest::keyClick(m_window, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+
+    const QImage window = m_window->grabWindow();
+    const QRect box = colourRect(window, QColor(0x86, 0xAF, 0xDC));
+    QVERIFY2(box.width() > 20, "the box is not drawn");
+    const QPointF at = QPointF(box.topLeft()) / window.devicePixelRatio()
+                       + QPointF(2.83 + 1, 2.83 + 5) * m_canvas->zoom();
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, at.toPoint());
+    for (const int key : std::as_const(keys)) {
+        const Qt::KeyboardModifiers modifiers(key & Qt::KeyboardModifierMask);
+        const int plain = key & ~Qt::KeyboardModifierMask;
+        if (plain >= Qt::Key_A && plain <= Qt::Key_Z && modifiers == Qt::NoModifier)
+            QTest::keyClick(m_window, char('a' + plain - Qt::Key_A));
+        else
+            QTest::keyClick(m_window, Qt::Key(plain), modifiers);
+    }
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QVERIFY(saveWithKeys());
+
+    QHash<QString, QByteArray> saved;
+    QVERIFY(brixo::Doc::extractZipToMemory(path, &saved));
+    const QByteArray written = saved.value(QStringLiteral("Contents/section0.xml"));
+    QByteArray expected = section;
+    expected.replace(read, runs);
+    const QByteArray start("<hp:rect ");
+    QVERIFY(written.contains(start));
+    const QByteArray got = withoutBoxLineLayouts(written.mid(written.indexOf(start)));
+    const QByteArray want = withoutBoxLineLayouts(expected.mid(expected.indexOf(start)));
+    qsizetype differ = 0;
+    while (differ < got.size() && differ < want.size() && got.at(differ) == want.at(differ))
+        ++differ;
+    QVERIFY2(got == want, qPrintable(QStringLiteral("saved from %1 as\n%2\nnot\n%3")
+                                         .arg(differ)
+                                         .arg(QString::fromUtf8(got.mid(qMax<qsizetype>(0, differ - 80), 400)),
+                                              QString::fromUtf8(want.mid(qMax<qsizetype>(0, differ - 80), 400)))));
+    const QByteArray head = saved.value(QStringLiteral("Contents/header.xml"));
+    if (definition.startsWith("<hh:trackChange")) {
+        QVERIFY(head.contains(definition));
+    } else if (!definition.isEmpty()) {
+        // The new property is the body's with the one look added.
+        const qsizetype from = head.indexOf("<hh:charPr id=\"2\"");
+        QVERIFY(from >= 0);
+        const QByteArray property = head.mid(from, head.indexOf("</hh:charPr>", from) - from);
+        QVERIFY2(property.contains(definition), property.constData());
+        QVERIFY2(property.contains("height=\"1000\""), property.constData());
+    }
 }
 
 void TestHwpxObjectPlaces::selectedBoxIsOutlinedWhereItIsDrawn_data()
