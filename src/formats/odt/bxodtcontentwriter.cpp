@@ -421,15 +421,16 @@ void BxOdtWriterPrivate::writeSectionContent(QXmlStreamWriter &writer, const BxS
 
     // Pictures set in a paragraph's line beside its text are written in the
     // paragraph, and so are the file's frames floating from it while they
-    // stand as read. A picture the package does not hold is linked where it
-    // was.
+    // stand as read or were only moved. A picture the package does not hold
+    // is linked where it was.
     const QHash<int, BxLinePictures> linePictures = linePicturesOf(
         section,
         [this](const BxImage &image) {
             return picturePaths.contains(&image) || (image.data.isEmpty() && !image.sourcePath.isEmpty());
         },
         [this](const BxImage &image) {
-            return picturePaths.contains(&image) && mayStandAsRead(picturePaths.value(&image), image);
+            const QString path = picturePaths.value(&image);
+            return !path.isEmpty() && (mayStandAsRead(path, image) || mayStandMoved(path, image));
         });
     QSet<const BxBlock *> inParagraph = picturesInLines(linePictures);
     const QHash<int, QList<const BxBlock *>> lineShapes = shapesAmongWords(section);
@@ -1073,9 +1074,11 @@ void BxOdtWriterPrivate::writeFrameElement(QXmlStreamWriter &writer, const BxIma
     writer.writeStartElement(kNsDraw, QStringLiteral("frame"));
     const SourceFrame *source = sourceFrameOf(path);
     const bool asRead = source && frameStandsAsRead(*source, image);
-    if (asRead) {
-        // Anchored, placed and styled as the file had it.
-        writeSourceFrameAttributes(writer, *source, image);
+    const bool moved = !asRead && source && frameMovedOnly(*source, image);
+    if (asRead || moved) {
+        // Anchored and styled as the file had it, where it was or where
+        // the user moved it.
+        writeSourceFrameAttributes(writer, *source, image, moved);
     } else {
         writeFramePlacement(writer, image);
     }
@@ -1087,7 +1090,7 @@ void BxOdtWriterPrivate::writeFrameElement(QXmlStreamWriter &writer, const BxIma
     // Which of our placements the frame stands for (ODF's anchor, offsets
     // and wrap do not tell a float from a picture set at a place); the
     // file's frame as read says what it said.
-    if (image.placement != 0 && !asRead)
+    if (image.placement != 0 && !asRead && !moved)
         writer.writeAttribute(bx, QStringLiteral("placement"), imagePlacementName(image.placement));
     if (!image.mimeType.isEmpty()
         && (image.data.isEmpty() || BxOdtParserPrivate::pictureMimeType(path) != image.mimeType))

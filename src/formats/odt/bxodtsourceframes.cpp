@@ -195,18 +195,51 @@ bool BxOdtWriterPrivate::placedAndCutAsRead(const SourceFrame &frame, const BxIm
     // of a floating frame put it, cut as its style's clip cuts it; a
     // picture the user placed elsewhere or cropped anew is written as the
     // model has it.
+    const std::optional<BxOdtFloatingPlace> floating =
+        sourceStyleTables ? sourceStyleTables->floatingPlace(frame.attributes) : std::nullopt;
+    const bool placed = floating ? floating->placed(image) : image.placement == 0 && !image.hasPosition;
+    return placed && cutAsRead(frame, image);
+}
+
+bool BxOdtWriterPrivate::cutAsRead(const SourceFrame &frame, const BxImage &image) const
+{
     BxOdtCrop read;
     if (!frame.clip.isEmpty()) {
         if (const std::optional<BxOdtCrop> clip = cropFromClip(frame.clip, pictureNaturalSize(image.data)))
             read = *clip;
     }
     const auto same = [](double a, double b) { return std::abs(a - b) < 1e-9; };
-    const std::optional<BxOdtFloatingPlace> floating =
-        sourceStyleTables ? sourceStyleTables->floatingPlace(frame.attributes) : std::nullopt;
-    const bool placed = floating ? floating->placed(image) : image.placement == 0 && !image.hasPosition;
-    return placed && same(image.cropLeft, read.left)
-           && same(image.cropTop, read.top) && same(image.cropRight, read.right)
+    return same(image.cropLeft, read.left) && same(image.cropTop, read.top) && same(image.cropRight, read.right)
            && same(image.cropBottom, read.bottom);
+}
+
+bool BxOdtWriterPrivate::frameMovedOnly(const SourceFrame &frame, const BxImage &image) const
+{
+    // A float the window moves stays measured from the same corner (the
+    // page's, or its paragraph's and its column's); one it sets against the
+    // right edge of the column is no longer where offsets from the left put
+    // it.
+    if (frame.own || !sourceStyleTables || !image.hasPosition
+        || image.placement == int(BxImagePlacement::Inline) || image.placement == int(BxImagePlacement::FloatRight))
+        return false;
+    const QString style = attributeValue(frame.attributes, kNsDraw, u"style-name");
+    if (!style.isEmpty() && graphicStyleNames().contains(style))
+        return false;
+    const std::optional<BxOdtFloatingPlace> floating = sourceStyleTables->floatingPlace(frame.attributes);
+    if (!floating || floating->anchorRelation != image.anchorRelation)
+        return false;
+    // The text flows around it as the style says.
+    BxImage read;
+    floating->applyTo(read);
+    return image.wrapsTopAndBottom == read.wrapsTopAndBottom && image.placementRaw == read.placementRaw
+           && cutAsRead(frame, image);
+}
+
+bool BxOdtWriterPrivate::mayStandMoved(const QString &path, const BxImage &image) const
+{
+    const QList<SourceFrame> frames = sourceFrames.value(path);
+    return std::any_of(frames.cbegin(), frames.cend(),
+                       [&](const SourceFrame &frame) { return frameMovedOnly(frame, image); });
 }
 
 bool BxOdtWriterPrivate::mayStandAsRead(const QString &path, const BxImage &image) const
@@ -217,18 +250,28 @@ bool BxOdtWriterPrivate::mayStandAsRead(const QString &path, const BxImage &imag
 }
 
 void BxOdtWriterPrivate::writeSourceFrameAttributes(QXmlStreamWriter &writer, const SourceFrame &frame,
-                                                    const BxImage &image) const
+                                                    const BxImage &image, bool moved) const
 {
-    // A picture the user sized takes its new width or height; the rest
-    // stays.
+    // A picture the user sized takes its new width or height, one the user
+    // moved its new offsets; the rest stays.
     const auto length = [](double value) { return fixedNumber(value, 2) + QStringLiteral("pt"); };
+    bool placed = false;
+    const auto place = [&] {
+        if (moved && !placed) {
+            writer.writeAttribute(kNsSvg, QStringLiteral("x"), length(image.position.x()));
+            writer.writeAttribute(kNsSvg, QStringLiteral("y"), length(image.position.y()));
+        }
+        placed = true;
+    };
     const bool wider = image.width > 0
                        && image.width != parseOdfLength(attributeValue(frame.attributes, kNsSvg, u"width"));
     const bool taller = image.height > 0
                         && image.height != parseOdfLength(attributeValue(frame.attributes, kNsSvg, u"height"));
     for (const QXmlStreamAttribute &attribute : frame.attributes) {
         const bool svg = attribute.namespaceUri() == kNsSvg;
-        if (wider && svg && attribute.name() == u"width")
+        if (moved && svg && (attribute.name() == u"x" || attribute.name() == u"y"))
+            place();
+        else if (wider && svg && attribute.name() == u"width")
             writer.writeAttribute(kNsSvg, QStringLiteral("width"), length(image.width));
         else if (taller && svg && attribute.name() == u"height")
             writer.writeAttribute(kNsSvg, QStringLiteral("height"), length(image.height));
@@ -238,6 +281,7 @@ void BxOdtWriterPrivate::writeSourceFrameAttributes(QXmlStreamWriter &writer, co
         else
             writer.writeAttribute(attribute);
     }
+    place();
 }
 
 void BxOdtWriterPrivate::writeSourceFrameChildren(QXmlStreamWriter &writer, const SourceFrame &frame,

@@ -279,7 +279,7 @@ bool BxOdtWriterPrivate::collectPictures(const BxDocument &document, const QStri
             const QString path = store(image->data, image->mimeType);
             if (!path.isEmpty()) {
                 picturePaths.insert(image, path);
-                if (!mayStandAsRead(path, *image))
+                if (!mayStandAsRead(path, *image) && !mayStandMoved(path, *image))
                     registerFrameStyle(*image);
             }
         } else if (block->type() == BxBlockType::Table) {

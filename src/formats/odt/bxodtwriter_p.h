@@ -184,10 +184,16 @@ public:
     // picture stands where it was read, uncropped as read.
     bool frameStandsAsRead(const SourceFrame &frame, const brixo::Doc::BxImage &image) const;
     bool placedAndCutAsRead(const SourceFrame &frame, const brixo::Doc::BxImage &image) const;
+    bool cutAsRead(const SourceFrame &frame, const brixo::Doc::BxImage &image) const;
     // Whether a frame of the source at `path` could show the picture as read.
     bool mayStandAsRead(const QString &path, const brixo::Doc::BxImage &image) const;
+    // Whether the frame floats where its style's offsets put it and the
+    // picture, cut as read, was only moved: its style still places it, at
+    // the picture's new offsets.
+    bool frameMovedOnly(const SourceFrame &frame, const brixo::Doc::BxImage &image) const;
+    bool mayStandMoved(const QString &path, const brixo::Doc::BxImage &image) const;
     void writeSourceFrameAttributes(QXmlStreamWriter &writer, const SourceFrame &frame,
-                                    const brixo::Doc::BxImage &image) const;
+                                    const brixo::Doc::BxImage &image, bool moved = false) const;
     void writeSourceFrameChildren(QXmlStreamWriter &writer, const SourceFrame &frame,
                                   const brixo::Doc::BxImage &image) const;
     QSet<QString> graphicStyleNames() const;
