@@ -126,6 +126,11 @@ bx_add_test(tst_bxreturnbesideobject TIMEOUT 600
 bx_add_test(tst_bxtypingincells TIMEOUT 600
     SOURCES ${BX_TEST_DIR}/tst_bxtypingincells.cpp ${BX_TEST_DIR}/bxqmlharness.h
     LIBS bx_pennix bx_app bx_theme bx_common_module bx_canvas bx_docx bx_hwpx bx_odt Qt6::Quick)
+# An ODT text edited in the main window: a frame dragged, a word typed into
+# an empty paragraph; saved and compared with the file.
+bx_add_test(tst_odtwindowedits TIMEOUT 600
+    SOURCES ${BX_TEST_DIR}/tst_odtwindowedits.cpp ${BX_TEST_DIR}/bxqmlharness.h
+    LIBS bx_pennix bx_app bx_theme bx_common_module bx_canvas bx_odt Qt6::Quick)
 # HWPX containers and equations drawn where and as the file puts them.
 bx_add_test(tst_hwpxobjectplaces TIMEOUT 600
     SOURCES ${BX_TEST_DIR}/tst_hwpxobjectplaces.cpp ${BX_TEST_DIR}/bxqmlharness.h

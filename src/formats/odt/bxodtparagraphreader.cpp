@@ -593,6 +593,10 @@ bool BxOdtParserPrivate::readParagraph(QXmlStreamReader &reader, const QString &
     BxOdtInlineReader inline_(*this, reader, paragraph);
     inline_.readContent(base, containerDepth);
     inline_.finish(base);
+    // Words typed into an empty paragraph take the format its style gives
+    // words, as LibreOffice types them.
+    if (paragraph.runs.isEmpty() && !paragraph.markFormat && !(base.format == BxCharFormat()))
+        paragraph.markFormat = base.format;
     return true;
 }
 
