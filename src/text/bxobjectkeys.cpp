@@ -8,6 +8,7 @@
 #include "doc/bxshapegroup.h"
 #include "text/bxbridgekeys_p.h"
 #include "text/bxdocumentbuilder.h"
+#include "text/bxpagestory_p.h"
 #include "text/bxextendeddocument.h"
 #include "text/bxformatconversion.h"
 #include "text/bxshapearc_p.h"
@@ -534,6 +535,13 @@ std::pair<double, double> effectiveVerticalMargins(const BxDocument &document, c
 {
     const BxPageSetup &setup = section.pageSetup;
     const int source = int(document.sourceFormat());
+    if (source == int(BxFileFormat::Odt) && !section.header.empty()) {
+        // A header taller than the room its page style gives it grows, and
+        // the body starts below it (ODF 1.3 part 3, 20.253 fo:min-height);
+        // the page's margins stay as the file has them.
+        const double header = qMax(setup.margins.header, 0.0) + pageStoryHeight(document, section, section.header);
+        return {qMax(setup.margins.top, header), setup.margins.bottom};
+    }
     if (source != int(BxFileFormat::Hwpx) && source != int(BxFileFormat::Hwp))
         return {setup.margins.top, setup.margins.bottom};
     // The header area of an HWPX page is as tall as the header's own lines

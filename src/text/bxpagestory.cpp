@@ -228,6 +228,28 @@ void paintPageStory(QPainter *painter, const BxDocument &model, const BxSection 
     painter->restore();
 }
 
+qreal pageStoryHeight(const BxDocument &model, const BxSection &section,
+                      const std::vector<std::unique_ptr<BxBlock>> &blocks)
+{
+    const QSizeF paper(section.pageSetup.effectivePageWidth(), section.pageSetup.effectivePageHeight());
+    if (blocks.empty() || paper.width() < 1 || paper.height() < 1)
+        return 0;
+    const BxPageStoryPlace place{QRectF(QPointF(0, 0), paper), 0, true};
+    const QString one = QStringLiteral("1");
+    const QString key = storyKey(model, section, blocks, place, one, one);
+    std::shared_ptr<LaidOutStory> laidOut = StoryCache::forThisThread().find(key);
+    if (!laidOut) {
+        laidOut = layOutStory(model, section, blocks, place, one, one);
+        if (!laidOut)
+            return 0;
+        StoryCache::forThisThread().insert(key, laidOut);
+    }
+    auto *layouter = qobject_cast<BxTextLayouter *>(laidOut->document->documentLayout());
+    if (!layouter)
+        return 0;
+    return qMax<qreal>(0, layouter->blockBoundingRect(laidOut->document->lastBlock()).bottom());
+}
+
 int pageStoryLayoutCount()
 {
     return storyLayouts;

@@ -44,6 +44,12 @@ void paintPageStory(QPainter *painter, const BxDocument &model, const BxSection 
                     const BxPageStoryPlace &place, const QString &pageText,
                     const QString &pagesText);
 
+// How tall a header's or footer's blocks stand, laid out across the text
+// width of `section`'s page: from the top of the first line to the bottom
+// of the last block.
+qreal pageStoryHeight(const BxDocument &model, const BxSection &section,
+                      const std::vector<std::unique_ptr<BxBlock>> &blocks);
+
 // How many stories this thread has laid out.
 int pageStoryLayoutCount();
 

@@ -19,16 +19,19 @@ namespace {
 const double kCm = 72.0 / 2.54;
 
 // An A4 page with margins of 2 cm, its standard master page holding
-// `header` and `footer`; paragraphs of style Red, Blue and Green are drawn
+// `header` and `footer` (each with a room of 0.1 cm and 0.25 cm spacing
+// from the body) and the body `body`; paragraphs of style Red, Blue and Green are drawn
 // in those colours at 14 pt, and table HeaderTable is 12 cm wide from the
 // left margin.
-QHash<QString, QByteArray> pagePackage(const QString &header, const QString &footer)
+QHash<QString, QByteArray> pagePackage(const QString &header, const QString &footer,
+                                       const QString &body = QStringLiteral(
+                                           "<text:p text:style-name=\"Standard\">Body words</text:p>"))
 {
     QHash<QString, QByteArray> parts;
     parts.insert(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text");
     parts.insert(QStringLiteral("META-INF/manifest.xml"), OdtTest::manifest());
     parts.insert(QStringLiteral("content.xml"),
-                 OdtTest::content(QStringLiteral("<text:p text:style-name=\"Standard\">Body words</text:p>")));
+                 OdtTest::content(body));
     const auto coloured = [](const QString &name, const QString &colour) {
         return QStringLiteral("<style:style style:name=\"%1\" style:family=\"paragraph\" "
                               "style:parent-style-name=\"Standard\"><style:text-properties fo:color=\"%2\" "
@@ -86,6 +89,7 @@ private slots:
     void eachParagraphOnItsOwnLine();
     void tableCellWordsAreDrawn_data();
     void tableCellWordsAreDrawn();
+    void tallHeaderPushesTheBodyDown();
 
 private:
     // Opens the page in the window and brings its header (or its footer)
@@ -217,6 +221,33 @@ void TestBxHeaderFooterDrawing::tableCellWordsAreDrawn()
         QVERIFY2(green.bottom() < 5 * kCm, qPrintable(places));
     else
         QVERIFY2(green.top() > pageHeight - 5 * kCm && green.bottom() < pageHeight, qPrintable(places));
+}
+
+// A header of five lines of 14 pt words is taller than the room its page
+// style gives it (0.1 cm): LibreOffice grows the header and moves the body
+// down (ODF 1.3 part 3, 20.253 fo:min-height in style:header-style), and
+// so does the window. The body's green words stand below the header's last,
+// blue line, not under it.
+void TestBxHeaderFooterDrawing::tallHeaderPushesTheBodyDown()
+{
+    QString header;
+    for (int line = 1; line <= 4; ++line)
+        header += paragraph(QStringLiteral("Red"), QStringLiteral("Line %1").arg(line));
+    header += paragraph(QStringLiteral("Blue"), QStringLiteral("Last"));
+    QVERIFY(openAndLook(pagePackage(header, paragraph(QStringLiteral("Standard"), QString()),
+                                    paragraph(QStringLiteral("Green"), QStringLiteral("Body words"))),
+                        true));
+    const QRectF red = inkOnPage(isRed);
+    const QRectF blue = inkOnPage(isBlue);
+    const QRectF green = inkOnPage(isGreen);
+    QVERIFY2(!red.isEmpty() && !blue.isEmpty() && !green.isEmpty(), "missing ink");
+    const QString places = QStringLiteral("red %1..%2, blue %3..%4, green %5..%6")
+                               .arg(red.top()).arg(red.bottom()).arg(blue.top()).arg(blue.bottom())
+                               .arg(green.top()).arg(green.bottom());
+    // The header starts at the page's 2 cm margin, its five lines each at
+    // least 14 pt high.
+    QVERIFY2(red.top() > 2 * kCm - 1 && blue.bottom() > 2 * kCm + 4 * 14, qPrintable(places));
+    QVERIFY2(green.top() > blue.bottom(), qPrintable(places));
 }
 
 QTEST_MAIN(TestBxHeaderFooterDrawing)
