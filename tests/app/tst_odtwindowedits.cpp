@@ -118,17 +118,34 @@ void TestOdtWindowEdits::movedFrameKeepsItsStyle_data()
     // style:wrap-contour; offsets from the left and the top, 20.290-20.297).
     QTest::addColumn<QString>("anchor");
     QTest::addColumn<QString>("properties");
+    // How far the frame is dragged, in points, and what the file says of
+    // it then besides its offsets (svg:x and svg:y 0 from the corner of the
+    // paragraph it is dropped on).
+    QTest::addColumn<QPointF>("by");
+    QTest::addColumn<QStringList>("changed");
+    const QPointF leftHalf(30, 20);
     const QString place = QStringLiteral(" style:vertical-pos=\"from-top\" style:vertical-rel=\"paragraph\" "
                                          "style:horizontal-pos=\"from-left\" style:horizontal-rel=\"paragraph\"");
-    QTest::newRow("beside, parallel") << QStringLiteral("paragraph") << QStringLiteral("style:wrap=\"parallel\"") + place;
+    QTest::newRow("beside, parallel") << QStringLiteral("paragraph") << QStringLiteral("style:wrap=\"parallel\"") + place
+                                      << leftHalf << QStringList();
     QTest::newRow("above and below, with its own margins")
         << QStringLiteral("paragraph")
-        << QStringLiteral("style:wrap=\"none\" fo:margin-top=\"0.2in\" fo:margin-bottom=\"0.2in\"") + place;
+        << QStringLiteral("style:wrap=\"none\" fo:margin-top=\"0.2in\" fo:margin-bottom=\"0.2in\"") + place
+        << leftHalf << QStringList();
     QTest::newRow("behind the text")
-        << QStringLiteral("paragraph") << QStringLiteral("style:wrap=\"run-through\" style:run-through=\"background\"") + place;
+        << QStringLiteral("paragraph") << QStringLiteral("style:wrap=\"run-through\" style:run-through=\"background\"") + place
+        << leftHalf << QStringList();
     QTest::newRow("along its contour, to a character")
         << QStringLiteral("char") << QStringLiteral("style:wrap=\"parallel\" style:wrap-contour=\"true\" "
-                                                    "style:wrap-contour-mode=\"outside\"") + place;
+                                                    "style:wrap-contour-mode=\"outside\"") + place
+        << leftHalf << QStringList();
+    // Dropped in the right half of the column, the window sets it against
+    // the column's right edge: a copy of its style says so (20.290
+    // style:horizontal-pos "right"), and our placement says which of ours.
+    QTest::newRow("beside, to the right half")
+        << QStringLiteral("paragraph") << QStringLiteral("style:wrap=\"parallel\" fo:margin-left=\"0.2in\"") + place
+        << QPointF(250, 20)
+        << QStringList{QStringLiteral("style style:horizontal-pos=right"), QStringLiteral("bx:placement=floatRight")};
 }
 
 // A floating frame dragged with the mouse a little right and down, in the
@@ -141,6 +158,8 @@ void TestOdtWindowEdits::movedFrameKeepsItsStyle()
 {
     QFETCH(QString, anchor);
     QFETCH(QString, properties);
+    QFETCH(QPointF, by);
+    QFETCH(QStringList, changed);
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("moved.odt"));
     QVERIFY(packText(path,
@@ -167,7 +186,7 @@ void TestOdtWindowEdits::movedFrameKeepsItsStyle()
     const QRectF start = layouter->floatRect(0);
     QVERIFY(start.isValid());
     const QPoint grab = windowPointOf(m_canvas, start.center()).toPoint();
-    const QPoint to = windowPointOf(m_canvas, start.center() + QPointF(30, 20)).toPoint();
+    const QPoint to = windowPointOf(m_canvas, start.center() + by).toPoint();
     QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, grab);
     QTest::mouseMove(m_window, (grab + to) / 2);
     QTest::mouseMove(m_window, to);
@@ -175,13 +194,15 @@ void TestOdtWindowEdits::movedFrameKeepsItsStyle()
     // The window sets a float it moves beside its paragraph at the
     // paragraph's corner, on the side of the column it was dropped in.
     const QRectF moved = layouter->floatRect(0);
-    QVERIFY2(moved.left() < start.left() && moved.size() == start.size(),
+    QVERIFY2(moved.topLeft() != start.topLeft() && moved.size() == start.size(),
              qPrintable(QStringLiteral("moved from %1,%2 to %3,%4")
                             .arg(start.left()).arg(start.top()).arg(moved.left()).arg(moved.top())));
     QVERIFY(saveWithKeys());
 
     expected.insert(QStringLiteral("svg:x"), QStringLiteral("0.00pt"));
     expected.insert(QStringLiteral("svg:y"), QStringLiteral("0.00pt"));
+    for (const QString &entry : changed)
+        expected.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
     QHash<QString, QByteArray> saved;
     QVERIFY(brixo::Doc::extractZipToMemory(path, &saved));
     QCOMPARE(firstFrame(saved.value(QStringLiteral("content.xml"))), expected);

@@ -1090,7 +1090,7 @@ void BxOdtWriterPrivate::writeFrameElement(QXmlStreamWriter &writer, const BxIma
     // Which of our placements the frame stands for (ODF's anchor, offsets
     // and wrap do not tell a float from a picture set at a place); the
     // file's frame as read says what it said.
-    if (image.placement != 0 && !asRead && !moved)
+    if (image.placement != 0 && !asRead && (!moved || image.placement == int(BxImagePlacement::FloatRight)))
         writer.writeAttribute(bx, QStringLiteral("placement"), imagePlacementName(image.placement));
     if (!image.mimeType.isEmpty()
         && (image.data.isEmpty() || BxOdtParserPrivate::pictureMimeType(path) != image.mimeType))

@@ -10,7 +10,10 @@
 
 #include "doc/bximage.h"
 
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+#include <algorithm>
 
 namespace brixo::Odt {
 
@@ -127,6 +130,82 @@ void BxOdtWriterPrivate::writeFrameStyles(QXmlStreamWriter &writer) const
             writer.writeAttribute(kNsStyle, QStringLiteral("run-through"), QStringLiteral("foreground"));
         if (!values.at(5).isEmpty())
             writer.writeAttribute(kNsFo, QStringLiteral("clip"), values.at(5));
+        writer.writeEndElement();
+    }
+}
+
+void BxOdtWriterPrivate::registerRightMovedStyles(const QString &path, const BxImage &image)
+{
+    if (image.placement != int(BxImagePlacement::FloatRight))
+        return;
+    for (const SourceFrame &frame : sourceFrames.value(path)) {
+        const QString style = attributeValue(frame.attributes, kNsDraw, u"style-name");
+        if (style.isEmpty() || rightMovedStyles.contains(style) || !frameMovedOnly(frame, image))
+            continue;
+        const QSet<QString> ours = graphicStyleNames();
+        QString name;
+        int counter = int(frameStyles.size() + rightMovedStyles.size());
+        do
+            name = QStringLiteral("fr%1").arg(++counter);
+        while (sourceAutomaticNames.contains(name) || ours.contains(name)
+               || std::find(rightMovedStyles.cbegin(), rightMovedStyles.cend(), name) != rightMovedStyles.cend());
+        rightMovedStyles.insert(style, name);
+    }
+}
+
+void BxOdtWriterPrivate::writeRightMovedStyles(QXmlStreamWriter &writer) const
+{
+    // The copy says all the file's style said, its place across aside:
+    // against the right edge of the area it was measured from.
+    const auto rightOf = [](const QXmlStreamAttributes &attributes) {
+        QXmlStreamAttributes placed;
+        for (const QXmlStreamAttribute &attribute : attributes) {
+            if (attribute.namespaceUri() != kNsStyle || attribute.name() != u"horizontal-pos")
+                placed.append(attribute);
+        }
+        placed.append(kNsStyle, QStringLiteral("horizontal-pos"), QStringLiteral("right"));
+        return placed;
+    };
+    for (auto it = rightMovedStyles.constBegin(); it != rightMovedStyles.constEnd(); ++it) {
+        writer.writeStartElement(kNsStyle, QStringLiteral("style"));
+        writer.writeAttribute(kNsStyle, QStringLiteral("name"), it.value());
+        writer.writeAttribute(kNsStyle, QStringLiteral("family"), QStringLiteral("graphic"));
+        QByteArray markup;
+        if (sourceAutomaticNames.contains(it.key()))
+            markup = sourceAutomaticStyle(it.key());
+        QXmlStreamReader reader(markup);
+        bool properties = false;
+        if (reader.readNextStartElement()) {
+            // The automatic style's own parent and properties.
+            const QString parent = attributeValue(reader.attributes(), kNsStyle, u"parent-style-name");
+            if (!parent.isEmpty())
+                writer.writeAttribute(kNsStyle, QStringLiteral("parent-style-name"), parent);
+            int depth = 0;
+            while (!reader.atEnd() && !reader.hasError()) {
+                const QXmlStreamReader::TokenType token = reader.readNext();
+                if (token == QXmlStreamReader::StartElement) {
+                    writer.writeStartElement(reader.namespaceUri().toString(), reader.name().toString());
+                    const bool graphic = depth == 0 && reader.namespaceUri() == kNsStyle
+                                         && reader.name() == u"graphic-properties";
+                    writer.writeAttributes(graphic ? rightOf(reader.attributes()) : reader.attributes());
+                    properties = properties || graphic;
+                    ++depth;
+                } else if (token == QXmlStreamReader::EndElement) {
+                    if (depth-- == 0)
+                        break;
+                    writer.writeEndElement();
+                } else if (token == QXmlStreamReader::Characters) {
+                    writer.writeCharacters(reader.text().toString());
+                }
+            }
+        } else {
+            // A common style is the copy's parent.
+            writer.writeAttribute(kNsStyle, QStringLiteral("parent-style-name"), it.key());
+        }
+        if (!properties) {
+            writer.writeEmptyElement(kNsStyle, QStringLiteral("graphic-properties"));
+            writer.writeAttributes(rightOf({}));
+        }
         writer.writeEndElement();
     }
 }

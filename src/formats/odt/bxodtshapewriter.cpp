@@ -174,6 +174,7 @@ void BxOdtWriterPrivate::writeGraphicStyles(QXmlStreamWriter &writer) const
     }
     writeFrameStyles(writer);
     writeConnectorStyles(writer);
+    writeRightMovedStyles(writer);
 }
 
 void BxOdtWriterPrivate::writeShape(QXmlStreamWriter &writer, const BxShape &shape, bool inGroup, bool inParagraph)

@@ -216,11 +216,11 @@ bool BxOdtWriterPrivate::cutAsRead(const SourceFrame &frame, const BxImage &imag
 bool BxOdtWriterPrivate::frameMovedOnly(const SourceFrame &frame, const BxImage &image) const
 {
     // A float the window moves stays measured from the same corner (the
-    // page's, or its paragraph's and its column's); one it sets against the
-    // right edge of the column is no longer where offsets from the left put
-    // it.
-    if (frame.own || !sourceStyleTables || !image.hasPosition
-        || image.placement == int(BxImagePlacement::Inline) || image.placement == int(BxImagePlacement::FloatRight))
+    // page's, or its paragraph's and its column's), or stands against the
+    // right edge of its paragraph's column.
+    const bool right = image.placement == int(BxImagePlacement::FloatRight);
+    if (frame.own || !sourceStyleTables || !image.hasPosition || image.placement == int(BxImagePlacement::Inline)
+        || (right && image.anchorRelation != 1))
         return false;
     const QString style = attributeValue(frame.attributes, kNsDraw, u"style-name");
     if (!style.isEmpty() && graphicStyleNames().contains(style))
@@ -228,10 +228,12 @@ bool BxOdtWriterPrivate::frameMovedOnly(const SourceFrame &frame, const BxImage 
     const std::optional<BxOdtFloatingPlace> floating = sourceStyleTables->floatingPlace(frame.attributes);
     if (!floating || floating->anchorRelation != image.anchorRelation)
         return false;
-    // The text flows around it as the style says.
+    // The text flows around it as the style says (the window forgets what
+    // the style said of a float it sets on the other side).
     BxImage read;
     floating->applyTo(read);
-    return image.wrapsTopAndBottom == read.wrapsTopAndBottom && image.placementRaw == read.placementRaw
+    return image.wrapsTopAndBottom == read.wrapsTopAndBottom
+           && (image.placementRaw == read.placementRaw || (right && image.placementRaw.isEmpty()))
            && cutAsRead(frame, image);
 }
 
@@ -271,6 +273,10 @@ void BxOdtWriterPrivate::writeSourceFrameAttributes(QXmlStreamWriter &writer, co
         const bool svg = attribute.namespaceUri() == kNsSvg;
         if (moved && svg && (attribute.name() == u"x" || attribute.name() == u"y"))
             place();
+        else if (moved && attribute.namespaceUri() == kNsDraw && attribute.name() == u"style-name"
+                 && image.placement == int(BxImagePlacement::FloatRight))
+            writer.writeAttribute(kNsDraw, QStringLiteral("style-name"),
+                                  rightMovedStyles.value(attribute.value().toString(), attribute.value().toString()));
         else if (wider && svg && attribute.name() == u"width")
             writer.writeAttribute(kNsSvg, QStringLiteral("width"), length(image.width));
         else if (taller && svg && attribute.name() == u"height")
@@ -320,7 +326,30 @@ QSet<QString> BxOdtWriterPrivate::graphicStyleNames() const
         names.insert(name);
     for (const QString &name : connectorStyles)
         names.insert(name);
+    for (const QString &name : rightMovedStyles)
+        names.insert(name);
     return names;
+}
+
+QByteArray BxOdtWriterPrivate::sourceAutomaticStyle(const QString &name) const
+{
+    QXmlStreamReader reader(sourceContent);
+    if (!reader.readNextStartElement())
+        return {};
+    while (reader.readNextStartElement()) {
+        if (reader.namespaceUri() != kNsOffice || reader.name() != u"automatic-styles") {
+            reader.skipCurrentElement();
+            continue;
+        }
+        while (reader.readNextStartElement()) {
+            if (reader.namespaceUri() == kNsStyle && reader.name() == u"style"
+                && attributeValue(reader.attributes(), kNsStyle, u"name") == name)
+                return captureByNamespace(reader);
+            reader.skipCurrentElement();
+        }
+        break;
+    }
+    return {};
 }
 
 } // namespace brixo::Odt

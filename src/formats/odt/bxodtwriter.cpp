@@ -146,6 +146,7 @@ bool BxOdtWriterPrivate::writeToDir(const BxDocument &document, const QString &d
     columnStyles.clear();
     graphicStyles.clear();
     frameStyles.clear();
+    rightMovedStyles.clear();
     formControls.clear();
     formControlIds.clear();
     changeRegions.clear();
@@ -281,6 +282,7 @@ bool BxOdtWriterPrivate::collectPictures(const BxDocument &document, const QStri
                 picturePaths.insert(image, path);
                 if (!mayStandAsRead(path, *image) && !mayStandMoved(path, *image))
                     registerFrameStyle(*image);
+                registerRightMovedStyles(path, *image);
             }
         } else if (block->type() == BxBlockType::Table) {
             const auto *table = static_cast<const BxTable *>(block);

@@ -192,6 +192,14 @@ public:
     // the picture's new offsets.
     bool frameMovedOnly(const SourceFrame &frame, const brixo::Doc::BxImage &image) const;
     bool mayStandMoved(const QString &path, const brixo::Doc::BxImage &image) const;
+    // A float the user set against the right edge of the column takes a
+    // copy of its frame's graphic style that says so, by the name of the
+    // style it copies.
+    QMap<QString, QString> rightMovedStyles;
+    void registerRightMovedStyles(const QString &path, const brixo::Doc::BxImage &image);
+    void writeRightMovedStyles(QXmlStreamWriter &writer) const;
+    // The source's automatic style of that name, as markup; empty when none.
+    QByteArray sourceAutomaticStyle(const QString &name) const;
     void writeSourceFrameAttributes(QXmlStreamWriter &writer, const SourceFrame &frame,
                                     const brixo::Doc::BxImage &image, bool moved = false) const;
     void writeSourceFrameChildren(QXmlStreamWriter &writer, const SourceFrame &frame,
