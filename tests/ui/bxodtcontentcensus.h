@@ -6,7 +6,8 @@
 // order, and so is everything around the paragraphs (the declarations,
 // the automatic styles, the tables, lists and sections and the white space
 // between them), but for the automatic styles and the namespace
-// declarations a typed word may add.
+// declarations a typed word may add. A paragraph typed into is the file's
+// with the typed words in it, bare.
 
 #include <QHash>
 #include <QRegularExpression>
@@ -84,8 +85,33 @@ inline QString withoutAdded(QString around, const QString &source)
     return around;
 }
 
+// A paragraph as the file's, the typed words taken out with the space typed
+// beside each, and every empty element written as one tag.
+inline QString withoutTyped(QString paragraph, const QStringList &typed)
+{
+    // Spaces counted in one element are spaces one by one (ODF 1.3 part 3,
+    // 6.1.3 text:s), and an empty element is closed as it may be.
+    static const QRegularExpression counted(QStringLiteral("<text:s text:c=\"(\\d+)\"\\s*/>"));
+    for (QRegularExpressionMatch match = counted.match(paragraph); match.hasMatch();
+         match = counted.match(paragraph, match.capturedStart())) {
+        paragraph.replace(match.capturedStart(), match.capturedLength(),
+                          QStringLiteral("<text:s/>").repeated(qBound(1, match.captured(1).toInt(), 64)));
+    }
+    static const QRegularExpression emptyEnd(QStringLiteral("\\s+/>"));
+    paragraph.replace(emptyEnd, QStringLiteral("/>"));
+    for (const QString &word : typed) {
+        const QRegularExpression typedWord(QStringLiteral("(?: |<text:s/>)?%1(?: |<text:s/>)?")
+                                               .arg(QRegularExpression::escape(word)));
+        paragraph.remove(typedWord);
+    }
+    // An element with nothing in it, however closed.
+    static const QRegularExpression empty(QStringLiteral("<([A-Za-z0-9_.:-]+)([^<>]*?)></\\1>"));
+    paragraph.replace(empty, QStringLiteral("<\\1\\2/>"));
+    return paragraph;
+}
+
 inline QStringList rewritten(const QHash<QString, QByteArray> &source, const QHash<QString, QByteArray> &saved,
-                             const QStringList &typed, int *paragraphs)
+                             const QStringList &typed, int *paragraphs, int *typedParagraphs)
 {
     const QString before = QString::fromUtf8(source.value(QStringLiteral("content.xml")));
     const QString after = QString::fromUtf8(saved.value(QStringLiteral("content.xml")));
@@ -101,8 +127,16 @@ inline QStringList rewritten(const QHash<QString, QByteArray> &source, const QHa
     int changed = 0;
     for (qsizetype i = 0; i < read.paragraphs.size(); ++i) {
         const QString &paragraph = written.paragraphs.at(i);
-        if (std::any_of(typed.cbegin(), typed.cend(), [&](const QString &word) { return paragraph.contains(word); }))
+        if (std::any_of(typed.cbegin(), typed.cend(), [&](const QString &word) { return paragraph.contains(word); })) {
+            // Typed into, it keeps its style and markup: the words stand
+            // bare among the file's.
+            ++*typedParagraphs;
+            if (withoutTyped(paragraph, typed) != withoutTyped(read.paragraphs.at(i), {}))
+                problems << QStringLiteral("content.xml's paragraph %1 changed beyond the typed words: %2 from %3")
+                                .arg(i)
+                                .arg(paragraph.left(2000), read.paragraphs.at(i).left(2000));
             continue;
+        }
         ++*paragraphs;
         if (paragraph != read.paragraphs.at(i) && changed++ == 0)
             problems << QStringLiteral("content.xml's paragraph %1, typed nothing into, was written anew: %2")

@@ -556,6 +556,7 @@ struct Totals
     int odtStyleNames = 0;
     int odtStyleNamesKept = 0;
     int odtContentParagraphs = 0;
+    int odtTypedParagraphs = 0;
     int docxNumberingAndSettings = 0;
     int docxSections = 0;
     int docxRelationshipIds = 0;
@@ -820,6 +821,8 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census ODT: %d body paragraphs typed nothing into, and content.xml around every paragraph, "
           "compared byte for byte",
           t.odtContentParagraphs);
+    qInfo("edit census ODT: %d paragraphs typed into compared with the file's, the typed words aside",
+          t.odtTypedParagraphs);
 }
 
 void TestEditCensus::addRows(const char *folder, bool columns)
@@ -1142,7 +1145,8 @@ void TestEditCensus::editSaveReopen()
             problems += BxPackageCensus::changedOdtAutomaticStyles(source, savedParts, &totals().odtStyleNamesKept,
                                                                    &totals().odtStyleNames);
         if (format == QLatin1String("odt"))
-            problems += BxOdtContentCensus::rewritten(source, savedParts, typed, &totals().odtContentParagraphs);
+            problems += BxOdtContentCensus::rewritten(source, savedParts, typed, &totals().odtContentParagraphs,
+                                                      &totals().odtTypedParagraphs);
         problems += BxPrologCensus::problems(source, savedParts, &totals().xmlPrologs);
         const QHash<QString, QString> fillsBefore = BxPackageCensus::borderFillPictures(source);
         const QHash<QString, QString> fillsAfter = BxPackageCensus::borderFillPictures(savedParts);
