@@ -126,6 +126,42 @@ QByteArray hwpxConnector(const QByteArray &type, QPoint start, QPoint end)
            + point("startPt", start) + point("endPt", end) + hwpxObjectTail(false) + "</hp:connectLine>";
 }
 
+// A member of a container, as Hancom writes one: a "rect" or "ellipse" of
+// 30 x 20 pt whose transform moves it `at` (HWP units) into the container;
+// it has no place of its own.
+QByteArray hwpxGroupMember(const QByteArray &kind, QPoint at)
+{
+    QByteArray shape = hwpxShape(kind, false);
+    shape.truncate(shape.indexOf("<hp:sz "));
+    shape.replace("groupLevel=\"0\"", "groupLevel=\"1\"");
+    shape.replace("<hp:offset x=\"0\" y=\"0\"/>",
+                  "<hp:offset x=\"" + QByteArray::number(at.x()) + "\" y=\"" + QByteArray::number(at.y()) + "\"/>");
+    shape.replace("<hc:transMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/>",
+                  "<hc:transMatrix e1=\"1\" e2=\"0\" e3=\"" + QByteArray::number(at.x())
+                      + "\" e4=\"0\" e5=\"1\" e6=\"" + QByteArray::number(at.y()) + "\"/>");
+    return shape + "</hp:" + kind + '>';
+}
+
+// A container of 60 x 30 pt floating 40 pt right of and 10 pt below its
+// paragraph's start, holding a rectangle at its top left corner and an
+// ellipse 30 pt right of and 10 pt below it.
+QByteArray hwpxGroup()
+{
+    return "<hp:container id=\"40\" zOrder=\"3\" numberingType=\"PICTURE\" textWrap=\"IN_FRONT_OF_TEXT\" "
+           "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"0\" instid=\"140\">"
+           "<hp:offset x=\"0\" y=\"0\"/><hp:orgSz width=\"6000\" height=\"3000\"/><hp:curSz width=\"0\" "
+           "height=\"0\"/><hp:flip horizontal=\"0\" vertical=\"0\"/><hp:rotationInfo angle=\"0\" centerX=\"3000\" "
+           "centerY=\"1500\" rotateimage=\"1\"/><hp:renderingInfo><hc:transMatrix e1=\"1\" e2=\"0\" e3=\"0\" "
+           "e4=\"0\" e5=\"1\" e6=\"0\"/><hc:scaMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/>"
+           "<hc:rotMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/></hp:renderingInfo>"
+           + hwpxGroupMember("rect", {0, 0}) + hwpxGroupMember("ellipse", {3000, 1000})
+           + "<hp:sz width=\"6000\" widthRelTo=\"ABSOLUTE\" height=\"3000\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/>"
+             "<hp:pos treatAsChar=\"0\" affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"1\" "
+             "holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" horzRelTo=\"PARA\" vertAlign=\"TOP\" horzAlign=\"LEFT\" "
+             "vertOffset=\"1000\" horzOffset=\"4000\"/><hp:outMargin left=\"0\" right=\"0\" top=\"0\" "
+             "bottom=\"0\"/></hp:container>";
+}
+
 // "Before " [object] " after" in one paragraph of an HWPX document.
 QByteArray hwpxSection(const QByteArray &object)
 {
@@ -509,6 +545,69 @@ QStringList writtenDrawings(const QByteArray &part)
     return drawings;
 }
 
+// Each group of a saved Word document (wpg:wgp), in order: its extent and
+// place, its child extent, then each member's kind ("picture" or its
+// preset) with its offset and extent in the group's child space
+// ("group 762000x381000 at column 508000, paragraph 127000, children
+// 762000x381000: rect 0,0 381000x254000; ellipse ...").
+QStringList writtenGroups(const QByteArray &part)
+{
+    QStringList groups;
+    QXmlStreamReader reader(part);
+    QString extent;
+    QString from;
+    QStringList place;
+    QString children;
+    QStringList members;
+    QString kind; // "picture" or the preset
+    QString member; // offset and extent
+    bool inMember = false;
+    int depth = 0; // of groups
+    while (!reader.atEnd() && !reader.hasError()) {
+        const auto token = reader.readNext();
+        const QStringView name = reader.name();
+        if (token == QXmlStreamReader::EndElement) {
+            if (name == u"wgp" && --depth == 0) {
+                groups << QStringLiteral("group %1 at %2, children %3: %4")
+                              .arg(extent, place.join(QStringLiteral(", ")), children, members.join(QStringLiteral("; ")));
+                members.clear();
+                place.clear();
+            } else if (depth > 0 && (name == u"wsp" || name == u"pic")) {
+                members << kind + member;
+                kind.clear();
+                member.clear();
+                inMember = false;
+            }
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes a = reader.attributes();
+        if (name == u"wgp") {
+            ++depth;
+        } else if (depth == 0 && name == u"extent") {
+            extent = QStringLiteral("%1x%2").arg(a.value(QLatin1String("cx")), a.value(QLatin1String("cy")));
+        } else if (depth == 0 && (name == u"positionH" || name == u"positionV")) {
+            from = a.value(QLatin1String("relativeFrom")).toString();
+        } else if (depth == 0 && name == u"posOffset") {
+            place << from + u' ' + reader.readElementText().trimmed();
+        } else if (depth > 0 && (name == u"pic" || name == u"wsp")) {
+            inMember = true;
+            if (name == u"pic")
+                kind = QStringLiteral("picture");
+        } else if (inMember && name == u"prstGeom" && kind.isEmpty()) {
+            kind = a.value(QLatin1String("prst")).toString();
+        } else if (inMember && name == u"off") {
+            member += QStringLiteral(" %1,%2").arg(a.value(QLatin1String("x")), a.value(QLatin1String("y")));
+        } else if (inMember && name == u"ext") {
+            member += QStringLiteral(" %1x%2").arg(a.value(QLatin1String("cx")), a.value(QLatin1String("cy")));
+        } else if (depth > 0 && name == u"chExt") {
+            children = QStringLiteral("%1x%2").arg(a.value(QLatin1String("cx")), a.value(QLatin1String("cy")));
+        }
+    }
+    return groups;
+}
+
 // Each connector, rectangle and ellipse of a saved content part, in order:
 // a connector's type and ends, a shape's corner, and what its graphic style
 // places it from ("standard 40pt,10pt to 70pt,30pt from paragraph
@@ -605,6 +704,8 @@ private Q_SLOTS:
     void connectorKeepsItsKindAndPlace();
     void connectorKeepsItsKindAndPlaceInOdt_data();
     void connectorKeepsItsKindAndPlaceInOdt();
+    void groupKeepsItsMembersAndPlace_data();
+    void groupKeepsItsMembersAndPlace();
 
 private:
     QTemporaryDir m_dir;
@@ -1162,6 +1263,91 @@ void TestCrossObjectPlaces::connectorKeepsItsKindAndPlaceInOdt()
     reopened.openDocument(QUrl::fromLocalFile(saved));
     QVERIFY(reopened.document());
     QCOMPARE(BxObjectPlaces::objectPlaces(*reopened.document(), true), places);
+}
+
+// A container of Hancom's saved as a Word document is one group (ECMA-376
+// Part 1, 20.5 and the Office 2010 wpg extension) floating where the
+// container floats, its members at their offsets in it; opened again, the
+// members stand where they stood, still one group of as many members.
+void TestCrossObjectPlaces::groupKeepsItsMembersAndPlace_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QStringList>("groups");
+
+    // 60 x 30 pt is 762,000 x 381,000 EMU; 40 and 10 pt are 508,000 and
+    // 127,000; each member's 30 x 20 pt is 381,000 x 254,000, the
+    // ellipse's offset of 30 and 10 pt 381,000 and 127,000.
+    const QString group = m_dir.filePath(QStringLiteral("group.hwpx"));
+    QVERIFY(packFixture(group, {hwpxSection(hwpxGroup())}));
+    QTest::newRow("rectangle and ellipse")
+        << group
+        << QStringList{QStringLiteral("group 762000x381000 at column 508000, paragraph 127000, children "
+                                      "762000x381000: rect 0,0 381000x254000; ellipse 381000,127000 381000x254000")};
+
+    // Hancom's file: a container 113.14 pt right of and 153 pt below the
+    // paper's corner holding two pictures and a line, worked out from its
+    // markup in HWP units times 127 EMU: the first picture 4118 x 2150
+    // scaled by 1.511656 x 1.511628 (6225 x 3250) at 0, 0; the second
+    // 20400 x 6900 scaled by 0.427549 x 0.427536 (8722 x 2950) at 8650, 300;
+    // the line 10200 x 200 at 3050, 1575; the group as large as the
+    // container's 17372 x 3250.
+    const QString corpus = QStringLiteral(BX_CORPUS_DIR "/hwpx/testFile_reader_writer_SimpleContainer.hwpx");
+    if (QFileInfo::exists(corpus) || qEnvironmentVariableIsSet("CI")) {
+        QTest::newRow("SimpleContainer")
+            << corpus
+            << QStringList{QStringLiteral("group 2206244x412750 at page 1436878, page 1943100, children "
+                                          "2206244x412750: picture 0,0 790575x412750; picture 1098550,38100 "
+                                          "1107694x374650; line 387350,200025 1295400x25400")};
+    }
+}
+
+void TestCrossObjectPlaces::groupKeepsItsMembersAndPlace()
+{
+    QFETCH(QString, source);
+    QFETCH(QStringList, groups);
+    QVERIFY2(QFileInfo::exists(source), qPrintable(source));
+
+    BxEditorViewModel vm;
+    BxCorpusEditor::EditorView view(&vm);
+    vm.openDocument(QUrl::fromLocalFile(source));
+    QVERIFY(vm.document());
+    const QString saved = m_dir.filePath(QFileInfo(source).completeBaseName() + QStringLiteral("-group.docx"));
+    QSignalSpy succeeded(&vm, &BxEditorViewModel::saveSucceeded);
+    vm.saveDocumentAs(QUrl::fromLocalFile(saved));
+    QCOMPARE(succeeded.count(), 1);
+    if (qEnvironmentVariableIsSet("BX_KEEP_SAVED"))
+        QFile::copy(saved, QDir(qEnvironmentVariable("BX_KEEP_SAVED")).filePath(QFileInfo(saved).fileName()));
+    QCOMPARE(writtenGroups(mainPart(saved, QStringLiteral("docx"))), groups);
+
+    // Opened again, the members stand where they stood, one group still.
+    const auto groupSizes = [](const brixo::Doc::BxDocument &document) {
+        QHash<int, int> sizes;
+        for (const auto &block : document.sections().front().blocks) {
+            if (block->type() == brixo::Doc::BxBlockType::Shape)
+                sizes[static_cast<const brixo::Doc::BxShape &>(*block).inGroupOf] += 1;
+            else if (block->type() == brixo::Doc::BxBlockType::Image)
+                sizes[static_cast<const brixo::Doc::BxImage &>(*block).inGroupOf] += 1;
+        }
+        QList<int> grouped;
+        for (auto it = sizes.cbegin(); it != sizes.cend(); ++it) {
+            if (it.key() > 0)
+                grouped << it.value();
+        }
+        return grouped;
+    };
+    const QStringList places = BxObjectPlaces::objectPlaces(*vm.document(), true);
+    BxEditorViewModel reopened;
+    reopened.openDocument(QUrl::fromLocalFile(saved));
+    QVERIFY(reopened.document());
+    QCOMPARE(BxObjectPlaces::objectPlaces(*reopened.document(), true), places);
+    QCOMPARE(groupSizes(*reopened.document()), QList<int>{int(groups.constFirst().count(u';') + 1)});
+
+    // Saved again as a Word document, it is the same group at the same place.
+    const QString again = m_dir.filePath(QFileInfo(source).completeBaseName() + QStringLiteral("-group-again.docx"));
+    QSignalSpy savedAgain(&reopened, &BxEditorViewModel::saveSucceeded);
+    reopened.saveDocumentAs(QUrl::fromLocalFile(again));
+    QCOMPARE(savedAgain.count(), 1);
+    QCOMPARE(writtenGroups(mainPart(again, QStringLiteral("docx"))), groups);
 }
 
 QTEST_MAIN(TestCrossObjectPlaces)

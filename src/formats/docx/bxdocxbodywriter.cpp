@@ -392,6 +392,7 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
     bodyXml = &xml;
     paragraphDepth = 0;
     collectCommentAnchors(doc);
+    findWordGroups(doc);
     const int sectionCount = doc.sectionCount();
     for (int s = 0; s < sectionCount && !abandonWrite; ++s) {
         const BxSection *section = doc.section(s);
@@ -472,7 +473,7 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
             // paragraph's words as well.
             if (blk->type() == BxBlockType::Shape)
                 return keptShapeHolds(*static_cast<const BxShape *>(blk))
-                       || drawsAsWordShape(*static_cast<const BxShape *>(blk));
+                       || drawsAsWordShape(*static_cast<const BxShape *>(blk)) || wordGroupOf(*blk);
             // So do connector lines.
             if (blk->type() == BxBlockType::Connector)
                 return true;
@@ -510,8 +511,8 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
 
         // Pictures and shapes (an equation aside) the file set in one
         // paragraph share a group: the paragraph holds them all again.
-        const auto joinsDrawings = [](const BxBlock *blk) {
-            return blk->extras->anchorGroup >= 1
+        const auto joinsDrawings = [this](const BxBlock *blk) {
+            return blk->extras->anchorGroup >= 1 && !wordGroupOf(*blk)
                    && (blk->type() == BxBlockType::Image
                        || (blk->type() == BxBlockType::Shape
                            && static_cast<const BxShape *>(blk)->kind != BxShapeKind::Equation));
@@ -647,7 +648,8 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
                 break;
             }
             case BxBlockType::Image: {
-                writePictureParagraph(xml, drawingGroup(b), textBoxParagraph);
+                if (!writeGroupParagraph(xml, *block, textBoxParagraph))
+                    writePictureParagraph(xml, drawingGroup(b), textBoxParagraph);
                 break;
             }
             case BxBlockType::CodeBlock: {
@@ -668,6 +670,8 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
                     writeMarkerParagraph(xml, QStringLiteral("BxPageBreak"), QStringLiteral("page"));
                 break;
             case BxBlockType::Shape:
+                if (writeGroupParagraph(xml, *block, textBoxParagraph))
+                    break;
                 if (joinsDrawings(block)
                     || (block->extras->anchorParaFormat
                         && static_cast<const BxShape *>(block)->kind != BxShapeKind::Equation))

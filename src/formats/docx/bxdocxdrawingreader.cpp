@@ -29,7 +29,8 @@ namespace {
 
 constexpr double EmuPerPoint = 914400.0 / 72.0;
 
-// EMU, or a length with a unit ("1in"), which a coordinate may be as well.
+} // namespace
+
 double emuToPoints(QStringView text)
 {
     if (const std::optional<double> points = brixo::Doc::universalMeasurePoints(text))
@@ -56,6 +57,8 @@ QString mimeTypeFromSuffix(const QString &path)
     };
     return types.value(suffix);
 }
+
+namespace {
 
 // VML lengths: "pt" dropped, the rest read as points.
 double vmlLength(QString text)
@@ -247,9 +250,20 @@ void DrawingShapeLook::readProperties(QXmlStreamReader &reader, const QMap<QStri
 {
     walkXmlChildren(reader, [&](int depth) {
         const QStringView name = reader.name();
+        if (depth == 2 && (name == u"off" || name == u"ext")) {
+            const QXmlStreamAttributes a = reader.attributes();
+            if (name == u"off")
+                offset = QPointF(emuToPoints(a.value(QLatin1String("x"))), emuToPoints(a.value(QLatin1String("y"))));
+            else
+                extent = QSizeF(emuToPoints(a.value(QLatin1String("cx"))), emuToPoints(a.value(QLatin1String("cy"))));
+            return BxXmlStep::Descend;
+        }
         if (depth != 1)
             return BxXmlStep::Descend;
+        if (name == u"custGeom")
+            preset = QStringLiteral("custom");
         if (name == u"prstGeom") {
+            preset = reader.attributes().value(QLatin1String("prst")).toString();
             ellipse = reader.attributes().value(QLatin1String("prst")) == u"ellipse";
             return BxXmlStep::Descend;
         }

@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QRegularExpression>
+#include <QRectF>
 #include <QXmlStreamWriter>
 
 using namespace brixo::Doc;
@@ -275,6 +276,41 @@ int BxDocxWriterPrivate::takeDrawingId(int wanted)
     return wanted;
 }
 
+void writePictureGraphic(QXmlStreamWriter &xml, const BxImage &image, const QString &relId, int id,
+                         const QString &name, const QRectF &box)
+{
+    const QString a = QString(kNsA);
+    const QString pic = QString(kNsPic);
+    xml.writeStartElement(pic, QStringLiteral("pic"));
+    xml.writeStartElement(pic, QStringLiteral("nvPicPr"));
+    xml.writeEmptyElement(pic, QStringLiteral("cNvPr"));
+    xml.writeAttribute(QStringLiteral("id"), QString::number(id));
+    xml.writeAttribute(QStringLiteral("name"), name);
+    xml.writeEmptyElement(pic, QStringLiteral("cNvPicPr"));
+    xml.writeEndElement();
+    xml.writeStartElement(pic, QStringLiteral("blipFill"));
+    xml.writeEmptyElement(a, QStringLiteral("blip"));
+    xml.writeAttribute(QString(kNsR), QStringLiteral("embed"), relId);
+    if (image.cropLeft > 0 || image.cropTop > 0 || image.cropRight > 0 || image.cropBottom > 0) {
+        xml.writeEmptyElement(a, QStringLiteral("srcRect"));
+        xml.writeAttribute(QStringLiteral("l"), formatCropValue(image.cropLeft));
+        xml.writeAttribute(QStringLiteral("t"), formatCropValue(image.cropTop));
+        xml.writeAttribute(QStringLiteral("r"), formatCropValue(image.cropRight));
+        xml.writeAttribute(QStringLiteral("b"), formatCropValue(image.cropBottom));
+    }
+    xml.writeStartElement(a, QStringLiteral("stretch"));
+    xml.writeEmptyElement(a, QStringLiteral("fillRect"));
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeStartElement(pic, QStringLiteral("spPr"));
+    writeMemberTransform(xml, box);
+    xml.writeStartElement(a, QStringLiteral("prstGeom"));
+    xml.writeAttribute(QStringLiteral("prst"), QStringLiteral("rect"));
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndElement(); // pic:pic
+}
+
 void BxDocxWriterPrivate::writeDrawing(QXmlStreamWriter &xml, const BxImage &image, const QString &relId)
 {
     const QString a = QString(kNsA);
@@ -313,34 +349,7 @@ void BxDocxWriterPrivate::writeDrawing(QXmlStreamWriter &xml, const BxImage &ima
     xml.writeStartElement(a, QStringLiteral("graphic"));
     xml.writeStartElement(a, QStringLiteral("graphicData"));
     xml.writeAttribute(QStringLiteral("uri"), QString(kNsPic));
-    xml.writeStartElement(pic, QStringLiteral("pic"));
-    xml.writeStartElement(pic, QStringLiteral("nvPicPr"));
-    xml.writeEmptyElement(pic, QStringLiteral("cNvPr"));
-    xml.writeAttribute(QStringLiteral("id"), QString::number(frame.id));
-    xml.writeAttribute(QStringLiteral("name"), frame.name);
-    xml.writeEmptyElement(pic, QStringLiteral("cNvPicPr"));
-    xml.writeEndElement();
-    xml.writeStartElement(pic, QStringLiteral("blipFill"));
-    xml.writeEmptyElement(a, QStringLiteral("blip"));
-    xml.writeAttribute(QString(kNsR), QStringLiteral("embed"), relId);
-    if (image.cropLeft > 0 || image.cropTop > 0 || image.cropRight > 0 || image.cropBottom > 0) {
-        xml.writeEmptyElement(a, QStringLiteral("srcRect"));
-        xml.writeAttribute(QStringLiteral("l"), formatCropValue(image.cropLeft));
-        xml.writeAttribute(QStringLiteral("t"), formatCropValue(image.cropTop));
-        xml.writeAttribute(QStringLiteral("r"), formatCropValue(image.cropRight));
-        xml.writeAttribute(QStringLiteral("b"), formatCropValue(image.cropBottom));
-    }
-    xml.writeStartElement(a, QStringLiteral("stretch"));
-    xml.writeEmptyElement(a, QStringLiteral("fillRect"));
-    xml.writeEndElement();
-    xml.writeEndElement();
-    xml.writeStartElement(pic, QStringLiteral("spPr"));
-    writeDrawingTransform(xml, frame);
-    xml.writeStartElement(a, QStringLiteral("prstGeom"));
-    xml.writeAttribute(QStringLiteral("prst"), QStringLiteral("rect"));
-    xml.writeEndElement();
-    xml.writeEndElement();
-    xml.writeEndElement(); // pic:pic
+    writePictureGraphic(xml, image, relId, frame.id, frame.name, QRectF(0, 0, frame.width, frame.height));
     xml.writeEndElement(); // a:graphicData
     xml.writeEndElement(); // a:graphic
     xml.writeEndElement(); // anchor or inline

@@ -1049,6 +1049,8 @@ void BxDocxParserPrivate::readDrawing(QXmlStreamReader &reader, BxRun &run)
     const QByteArray captured = brixo::Doc::captureXmlSubtree(reader);
     if (captured.isEmpty())
         return;
+    if (captured.contains("wordprocessingGroup") && readWordGroup(captured))
+        return;
     const size_t images = pendingImages.size();
     const size_t shapes = pendingShapes.size();
     const size_t connectors = pendingConnectors.size();

@@ -1822,6 +1822,14 @@ void BxDocxWriterPrivate::writeAnchoredRun(QXmlStreamWriter &xml, const BxBlock 
 
 void BxDocxWriterPrivate::writeDrawingRun(QXmlStreamWriter &xml, const BxBlock &drawing)
 {
+    // The members of a group go as one drawing, where the first of them stands.
+    if (const QList<const BxBlock *> *group = wordGroupOf(drawing)) {
+        if (!wordGroupsWritten.contains(group->constFirst())) {
+            wordGroupsWritten.insert(group->constFirst());
+            writeGroupRun(xml, *group, [&](const BxParagraph &paragraph) { writeParagraph(xml, paragraph, -1, -1); });
+        }
+        return;
+    }
     if (drawing.type() == BxBlockType::Image) {
         writePictureRun(xml, static_cast<const BxImage &>(drawing));
         return;

@@ -24,7 +24,9 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QPointF>
 #include <QSet>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QXmlStreamReader>
@@ -183,6 +185,11 @@ struct DrawingShapeLook
     std::optional<QColor> styleLine;
     // An ellipse's preset outline; any other is taken as the box.
     bool ellipse = false;
+    // The preset outline's name ("custom" for a custom one) and the box
+    // the properties' transform gives (points, in its parent's space).
+    QString preset;
+    QPointF offset;
+    QSizeF extent;
 
     void readProperties(QXmlStreamReader &reader, const QMap<QString, QColor> &theme);
     void readStyle(QXmlStreamReader &reader, const QMap<QString, QColor> &theme);
@@ -264,6 +271,12 @@ public:
     bool parseRun(QXmlStreamReader &reader, BxRun &run);
     void readFieldChar(QXmlStreamReader &reader, BxRun &run);
     void readDrawing(QXmlStreamReader &reader, BxRun &run);
+    // A floating Word group of shapes and pictures (wpg:wgp, ECMA-376 Part 1,
+    // 20.5) in the drawing `captured`: its members as shapes and pictures of
+    // one group, each where it stands. False, and nothing read, for a group
+    // holding what the model does not draw as one (text, another graphic).
+    bool readWordGroup(const QByteArray &captured);
+    int wordGroupCounter = 0;
     void readAlternateContent(QXmlStreamReader &reader, BxRun &run);
     void readPict(QXmlStreamReader &reader);
     void keepShapeDrawing(const QByteArray &captured, size_t images, size_t shapes, size_t connectors);
@@ -606,6 +619,10 @@ double docxBorderGap(QStringView value);
 QString wAttr(const QXmlStreamReader &reader, const char *name);
 bool hasWAttr(const QXmlStreamReader &reader, const char *name);
 QString rAttr(const QXmlStreamReader &reader, const char *name);
+// A DrawingML length in points: EMU, or a length with a unit ("1in").
+double emuToPoints(QStringView text);
+// The media type a picture part's name gives ("image/png"); empty if none.
+QString mimeTypeFromSuffix(const QString &path);
 QString attributeByLocalName(const QXmlStreamReader &reader, QStringView name);
 QString serializeCurrentElement(QXmlStreamReader &reader);
 // The namespaces a kept subtree may use, declared on a wrapper so that it can

@@ -14,6 +14,7 @@
 #include "doc/bxkeptattributes.h"
 #include "doc/bxshape.h"
 
+#include <QRectF>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -110,9 +111,8 @@ void writeColourFill(QXmlStreamWriter &xml, const QColor &colour)
     xml.writeEndElement();
 }
 
-// The frame of a floating shape: what each axis is measured from in Word's
-// terms (20.4.3.4, 20.4.3.5) and the offset or the alignment there, from
-// the source's place; the way the text flows around it from its wrap.
+} // namespace
+
 BxDocxDrawingFrame floatingFrameOf(const BxShape &shape)
 {
     const QHash<QString, QString> pos = keptAttributeMap(shape.posRaw);
@@ -146,15 +146,31 @@ BxDocxDrawingFrame floatingFrameOf(const BxShape &shape)
     return frame;
 }
 
-} // namespace
-
-bool drawsAsWordShape(const BxShape &shape)
+bool hasWordShapeKind(const BxShape &shape)
 {
     // A line holds no text; a box that holds objects among its text is
     // written as the file had it.
     return (shape.kind == BxShapeKind::Rectangle || shape.kind == BxShapeKind::Ellipse || hasOutline(shape)
             || (shape.kind == BxShapeKind::Line && shape.textBlocks.empty()))
-           && shape.inGroupOf < 1 && shape.inBoxOf == 0 && shape.boxId <= 0;
+           && shape.inBoxOf == 0 && shape.boxId <= 0;
+}
+
+bool drawsAsWordShape(const BxShape &shape)
+{
+    return hasWordShapeKind(shape) && shape.inGroupOf < 1;
+}
+
+void writeMemberTransform(QXmlStreamWriter &xml, const QRectF &box)
+{
+    const QString a = QString(kNsA);
+    xml.writeStartElement(a, QStringLiteral("xfrm"));
+    xml.writeEmptyElement(a, QStringLiteral("off"));
+    xml.writeAttribute(QStringLiteral("x"), roundedEmu(box.x()));
+    xml.writeAttribute(QStringLiteral("y"), roundedEmu(box.y()));
+    xml.writeEmptyElement(a, QStringLiteral("ext"));
+    xml.writeAttribute(QStringLiteral("cx"), roundedEmu(qMax(0.0, box.width())));
+    xml.writeAttribute(QStringLiteral("cy"), roundedEmu(qMax(0.0, box.height())));
+    xml.writeEndElement();
 }
 
 bool standsInLineAsCharacter(const BxShape &shape)
@@ -162,37 +178,22 @@ bool standsInLineAsCharacter(const BxShape &shape)
     return keptAttributeMap(shape.posRaw).value(QStringLiteral("treatAsChar")) == QLatin1String("1");
 }
 
-void BxDocxWriterPrivate::writeWordShapeRun(QXmlStreamWriter &xml, const BxShape &shape,
-                                            const std::function<void(const BxParagraph &)> &writeTextBoxParagraph)
+void writeWordShape(QXmlStreamWriter &xml, const BxShape &shape, const QRectF &box, int memberId,
+                    const std::function<void(const BxParagraph &)> &writeTextBoxParagraph)
 {
     const QString a = QString(kNsA);
     const QString wps = QString(kNsWps);
-    const QString mc = QString(kNsMc);
-    const bool inLine = standsInLineAsCharacter(shape);
-    const BxDocxDrawingFrame floating = floatingFrameOf(shape);
-    BxDocxDrawingFrame frame = inLine ? BxDocxDrawingFrame() : floating;
-    frame.width = qMax(0.0, shape.width);
-    frame.height = qMax(0.0, shape.height);
-    frame.zOrder = shape.zOrder;
-    frame.id = takeDrawingId(0);
-    frame.name = QStringLiteral("Shape %1").arg(frame.id);
-    frame.description = shape.altText;
-
-    xml.writeStartElement(W, QStringLiteral("r"));
-    writeKeptRunAttributes(xml, shape.extras->anchorRunAttributes);
-    xml.writeStartElement(mc, QStringLiteral("AlternateContent"));
-    xml.writeStartElement(mc, QStringLiteral("Choice"));
-    xml.writeAttribute(QStringLiteral("Requires"), QStringLiteral("wps"));
-    xml.writeStartElement(W, QStringLiteral("drawing"));
-    writeDrawingFrameStart(xml, frame);
-    xml.writeStartElement(a, QStringLiteral("graphic"));
-    xml.writeStartElement(a, QStringLiteral("graphicData"));
-    xml.writeAttribute(QStringLiteral("uri"), wps);
     xml.writeStartElement(wps, QStringLiteral("wsp"));
+    // A member of a group names itself; a shape alone is named by its frame.
+    if (memberId > 0) {
+        xml.writeEmptyElement(wps, QStringLiteral("cNvPr"));
+        xml.writeAttribute(QStringLiteral("id"), QString::number(memberId));
+        xml.writeAttribute(QStringLiteral("name"), QStringLiteral("Shape %1").arg(memberId));
+    }
     xml.writeEmptyElement(wps, QStringLiteral("cNvSpPr"));
     xml.writeStartElement(wps, QStringLiteral("spPr"));
-    writeDrawingTransform(xml, frame);
-    writeGeometry(xml, shape, frame.width, frame.height);
+    writeMemberTransform(xml, box);
+    writeGeometry(xml, shape, box.width(), box.height());
     if (shape.kind != BxShapeKind::Line)
         writeColourFill(xml, shape.fillColor);
     xml.writeStartElement(a, QStringLiteral("ln"));
@@ -231,6 +232,35 @@ void BxDocxWriterPrivate::writeWordShapeRun(QXmlStreamWriter &xml, const BxShape
                                                                                         : QStringLiteral("t"));
     }
     xml.writeEndElement(); // wps:wsp
+}
+
+void BxDocxWriterPrivate::writeWordShapeRun(QXmlStreamWriter &xml, const BxShape &shape,
+                                            const std::function<void(const BxParagraph &)> &writeTextBoxParagraph)
+{
+    const QString a = QString(kNsA);
+    const QString wps = QString(kNsWps);
+    const QString mc = QString(kNsMc);
+    const bool inLine = standsInLineAsCharacter(shape);
+    const BxDocxDrawingFrame floating = floatingFrameOf(shape);
+    BxDocxDrawingFrame frame = inLine ? BxDocxDrawingFrame() : floating;
+    frame.width = qMax(0.0, shape.width);
+    frame.height = qMax(0.0, shape.height);
+    frame.zOrder = shape.zOrder;
+    frame.id = takeDrawingId(0);
+    frame.name = QStringLiteral("Shape %1").arg(frame.id);
+    frame.description = shape.altText;
+
+    xml.writeStartElement(W, QStringLiteral("r"));
+    writeKeptRunAttributes(xml, shape.extras->anchorRunAttributes);
+    xml.writeStartElement(mc, QStringLiteral("AlternateContent"));
+    xml.writeStartElement(mc, QStringLiteral("Choice"));
+    xml.writeAttribute(QStringLiteral("Requires"), QStringLiteral("wps"));
+    xml.writeStartElement(W, QStringLiteral("drawing"));
+    writeDrawingFrameStart(xml, frame);
+    xml.writeStartElement(a, QStringLiteral("graphic"));
+    xml.writeStartElement(a, QStringLiteral("graphicData"));
+    xml.writeAttribute(QStringLiteral("uri"), wps);
+    writeWordShape(xml, shape, QRectF(0, 0, frame.width, frame.height), 0, writeTextBoxParagraph);
     xml.writeEndElement(); // a:graphicData
     xml.writeEndElement(); // a:graphic
     xml.writeEndElement(); // wp:inline or wp:anchor

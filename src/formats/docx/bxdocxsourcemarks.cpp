@@ -15,6 +15,8 @@
 
 namespace brixo::Docx {
 
+using brixo::Doc::splitKeptAttributes;
+
 namespace {
 // Bookmarks left open at a paragraph's end that are followed to a later
 // paragraph; a hostile file may leave any number open.

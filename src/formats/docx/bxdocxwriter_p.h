@@ -35,6 +35,7 @@
 
 QT_BEGIN_NAMESPACE
 class QXmlStreamWriter;
+class QRectF;
 QT_END_NAMESPACE
 
 namespace brixo::Doc {
@@ -280,6 +281,23 @@ void writeVmlPict(QXmlStreamWriter &xml, const BxShape &shape,
 // A rectangle, ellipse or line without a text box, outside groups and
 // boxes: it can stand among a paragraph's words as a DrawingML shape.
 bool drawsAsWordShape(const BxShape &shape);
+// A shape of a kind Word draws as its own shape, in a group or alone.
+bool hasWordShapeKind(const BxShape &shape);
+// The frame of a floating shape: what each axis is measured from in Word's
+// terms (20.4.3.4, 20.4.3.5) and the offset or the alignment there, from
+// the source's place; the way the text flows around it from its wrap.
+struct BxDocxDrawingFrame;
+BxDocxDrawingFrame floatingFrameOf(const BxShape &shape);
+// A Word shape (wps:wsp) of the shape's kind, look and text in `box`
+// (points: its offset in its group, or none for a shape alone); a group's
+// member carries its own id.
+void writeWordShape(QXmlStreamWriter &xml, const BxShape &shape, const QRectF &box, int memberId,
+                    const std::function<void(const BxParagraph &)> &writeTextBoxParagraph);
+// A picture (pic:pic, 20.2.2.5) of the image stored under `relId`, in `box`.
+void writePictureGraphic(QXmlStreamWriter &xml, const BxImage &image, const QString &relId, int id,
+                         const QString &name, const QRectF &box);
+// A DrawingML transform (a:xfrm, 20.1.7.6) of `box`, in points.
+void writeMemberTransform(QXmlStreamWriter &xml, const QRectF &box);
 // A shape its source set in the line as a character.
 bool standsInLineAsCharacter(const BxShape &shape);
 QString bulletGlyph(const BxParaFormat &format);
@@ -890,6 +908,22 @@ public:
     // paragraph, with its VML fallback.
     void writeWordShapeRun(QXmlStreamWriter &xml, const BxShape &shape,
                            const std::function<void(const BxParagraph &)> &writeTextBoxParagraph);
+    // The groups of drawings written as one Word group (an HWPX container's
+    // members standing among one paragraph's words), by their number, the
+    // members in their order; and those written so far.
+    QHash<int, QList<const BxBlock *>> wordGroups;
+    QSet<const BxBlock *> wordGroupsWritten;
+    void findWordGroups(const BxDocument &doc);
+    // The members of the Word group `block` belongs to; null for none.
+    const QList<const BxBlock *> *wordGroupOf(const BxBlock &block) const;
+    // For a member of a Word group standing as a block of its own: the
+    // group in a paragraph of its own where its first member stands, else
+    // nothing; false for a block of no Word group.
+    bool writeGroupParagraph(QXmlStreamWriter &xml, const BxBlock &block,
+                             const std::function<void(const BxParagraph &)> &writeTextBoxParagraph);
+    // The group as a run holding one floating DrawingML group.
+    void writeGroupRun(QXmlStreamWriter &xml, const QList<const BxBlock *> &members,
+                       const std::function<void(const BxParagraph &)> &writeTextBoxParagraph);
     // A connector line as a run holding a DrawingML connector in the line
     // or floating where its source placed it, with its VML fallback; and
     // the same run in a paragraph of its own.

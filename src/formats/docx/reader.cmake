@@ -14,6 +14,7 @@ target_sources(bx_docx PRIVATE
     bxdocxtablereader.cpp
     bxdocxsectionreader.cpp
     bxdocxdrawingreader.cpp
+    bxdocxgroupreader.cpp
     bxdocxthemecolors.cpp
     bxdocxmathreader.cpp
 )

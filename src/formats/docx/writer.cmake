@@ -22,4 +22,5 @@ target_sources(bx_docx PRIVATE
     bxdocxsourcecontrols.cpp
     bxdocxstoryframe.h bxdocxstoryframe.cpp
     bxdocxtypednote.h bxdocxtypednote.cpp
-    bxdocxconnectorwriter.cpp)
+    bxdocxconnectorwriter.cpp
+    bxdocxgroupwriter.cpp)

@@ -1,0 +1,233 @@
+// The members of a group of drawings another format kept together (an HWPX
+// container of shapes and pictures), written as Word writes a group: one
+// DrawingML drawing floating where the group stands, holding a group shape
+// (ECMA-376 Part 1, 20.5 and the Office 2010 wpg extension) whose child
+// space (20.1.7.5, a:chOff and a:chExt) is its own extent, each member a
+// Word shape or a picture at its offset in it.
+
+#include "bxdocxwriter_p.h"
+
+#include "bxdocxdrawingframe.h"
+#include "bxdocxnamespaces.h"
+
+#include "doc/bxdocument.h"
+#include "doc/bximage.h"
+#include "doc/bxkeptattributes.h"
+#include "doc/bxshape.h"
+
+#include <QRectF>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+#include <optional>
+
+using namespace brixo::Doc;
+
+namespace brixo::Docx {
+
+namespace {
+
+int groupOf(const BxBlock &block)
+{
+    if (block.type() == BxBlockType::Image)
+        return static_cast<const BxImage &>(block).inGroupOf;
+    if (block.type() == BxBlockType::Shape)
+        return static_cast<const BxShape &>(block).inGroupOf;
+    return 0;
+}
+
+int indexInGroup(const BxBlock &block)
+{
+    return block.type() == BxBlockType::Image ? static_cast<const BxImage &>(block).inGroupIndex
+                                              : static_cast<const BxShape &>(block).inGroupIndex;
+}
+
+int sizeOfGroup(const BxBlock &block)
+{
+    return block.type() == BxBlockType::Image ? static_cast<const BxImage &>(block).groupSize
+                                              : static_cast<const BxShape &>(block).groupSize;
+}
+
+// The frame of the group and each member's box in it (points), or none when
+// the members do not stand as one floating group: each shape must float at
+// the group's place, each picture at a place measured as the shapes' is.
+struct GroupLayout
+{
+    BxDocxDrawingFrame frame;
+    QList<QRectF> boxes;
+};
+
+std::optional<GroupLayout> layoutOf(const QList<const BxBlock *> &members)
+{
+    GroupLayout layout;
+    const BxShape *leadShape = nullptr;
+    const BxImage *leadPicture = nullptr;
+    for (const BxBlock *member : members) {
+        if (member->type() == BxBlockType::Shape && !leadShape)
+            leadShape = static_cast<const BxShape *>(member);
+        else if (member->type() == BxBlockType::Image && !leadPicture)
+            leadPicture = static_cast<const BxImage *>(member);
+    }
+    QPointF origin;
+    if (leadShape) {
+        const QHash<QString, QString> pos = keptAttributeMap(leadShape->posRaw);
+        if (leadShape->posRaw.isEmpty() || pos.value(QStringLiteral("treatAsChar")) != QLatin1String("0"))
+            return std::nullopt;
+        layout.frame = floatingFrameOf(*leadShape);
+        origin = layout.frame.offset;
+        // A picture's place from the page area counts from the paper; the
+        // shapes' from the page area itself.
+        if (leadPicture
+            && (pos.value(QStringLiteral("horzRelTo")) == QLatin1String("PAGE")
+                || pos.value(QStringLiteral("vertRelTo")) == QLatin1String("PAGE")
+                || (pos.value(QStringLiteral("vertRelTo")) == QLatin1String("PAPER")) != (leadPicture->anchorRelation == 0)))
+            return std::nullopt;
+    } else {
+        layout.frame.inLine = false;
+        const bool relative = leadPicture->anchorRelation != 0;
+        layout.frame.fromH = relative ? QStringLiteral("column") : QStringLiteral("page");
+        layout.frame.fromV = relative ? QStringLiteral("paragraph") : QStringLiteral("page");
+        const bool kept =
+            layout.frame.takeTextWrap(keptAttributeMap(leadPicture->placementRaw).value(QStringLiteral("textWrap")));
+        if (!kept && leadPicture->wrapsTopAndBottom)
+            layout.frame.wrap = BxDocxDrawingFrame::Wrap::TopAndBottom;
+    }
+    for (const BxBlock *member : members) {
+        if (member->type() == BxBlockType::Shape) {
+            const auto &shape = static_cast<const BxShape &>(*member);
+            if (!hasWordShapeKind(shape) || shape.posRaw != leadShape->posRaw)
+                return std::nullopt;
+            layout.boxes << QRectF(shape.x, shape.y, shape.width, shape.height);
+        } else {
+            const auto &picture = static_cast<const BxImage &>(*member);
+            if (!picture.hasPosition || picture.placement != int(BxImagePlacement::Anchor)
+                || picture.anchorRelation != leadPicture->anchorRelation)
+                return std::nullopt;
+            layout.boxes << QRectF(picture.position - origin, QSizeF(picture.width, picture.height));
+        }
+    }
+    // The group is as large as what its members cover.
+    QRectF bounds;
+    for (const QRectF &box : std::as_const(layout.boxes))
+        bounds = bounds.isNull() ? box : bounds.united(box);
+    if (!bounds.isValid() && bounds.width() <= 0 && bounds.height() <= 0)
+        return std::nullopt;
+    for (QRectF &box : layout.boxes)
+        box.translate(-bounds.topLeft());
+    layout.frame.offset = origin + bounds.topLeft();
+    layout.frame.width = bounds.width();
+    layout.frame.height = bounds.height();
+    return layout;
+}
+
+} // namespace
+
+void BxDocxWriterPrivate::findWordGroups(const BxDocument &doc)
+{
+    wordGroups.clear();
+    wordGroupsWritten.clear();
+    QHash<int, QList<const BxBlock *>> found;
+    for (const BxSection &section : doc.sections()) {
+        for (const auto &block : section.blocks) {
+            if (block && groupOf(*block) > 0)
+                found[groupOf(*block)] << block.get();
+        }
+    }
+    for (auto it = found.begin(); it != found.end(); ++it) {
+        QList<const BxBlock *> &members = it.value();
+        std::stable_sort(members.begin(), members.end(),
+                         [](const BxBlock *a, const BxBlock *b) { return indexInGroup(*a) < indexInGroup(*b); });
+        int size = 0;
+        for (const BxBlock *member : std::as_const(members))
+            size = std::max(size, sizeOfGroup(*member));
+        // Every member there, once.
+        bool whole = members.size() >= 2 && members.size() == size;
+        for (qsizetype i = 0; whole && i < members.size(); ++i)
+            whole = indexInGroup(*members.at(i)) == i;
+        if (whole && layoutOf(members))
+            wordGroups.insert(it.key(), members);
+    }
+}
+
+const QList<const BxBlock *> *BxDocxWriterPrivate::wordGroupOf(const BxBlock &block) const
+{
+    const int group = groupOf(block);
+    const auto it = group > 0 ? wordGroups.constFind(group) : wordGroups.constEnd();
+    return it != wordGroups.constEnd() && it->contains(&block) ? &*it : nullptr;
+}
+
+bool BxDocxWriterPrivate::writeGroupParagraph(QXmlStreamWriter &xml, const BxBlock &block,
+                                              const std::function<void(const BxParagraph &)> &writeTextBoxParagraph)
+{
+    const QList<const BxBlock *> *group = wordGroupOf(block);
+    if (!group)
+        return false;
+    if (wordGroupsWritten.contains(group->constFirst()))
+        return true;
+    wordGroupsWritten.insert(group->constFirst());
+    xml.writeStartElement(W, QStringLiteral("p"));
+    writeGroupRun(xml, *group, writeTextBoxParagraph);
+    xml.writeEndElement();
+    return true;
+}
+
+void BxDocxWriterPrivate::writeGroupRun(QXmlStreamWriter &xml, const QList<const BxBlock *> &members,
+                                        const std::function<void(const BxParagraph &)> &writeTextBoxParagraph)
+{
+    const std::optional<GroupLayout> layout = layoutOf(members);
+    if (!layout)
+        return;
+    const QString a = QString(kNsA);
+    const QString wpg = QString(kNsWpg);
+    BxDocxDrawingFrame frame = layout->frame;
+    const BxBlock &lead = *members.constFirst();
+    frame.zOrder = lead.type() == BxBlockType::Image ? static_cast<const BxImage &>(lead).zOrder
+                                                     : static_cast<const BxShape &>(lead).zOrder;
+    frame.id = takeDrawingId(0);
+    frame.name = QStringLiteral("Group %1").arg(frame.id);
+
+    xml.writeStartElement(W, QStringLiteral("r"));
+    writeKeptRunAttributes(xml, lead.extras->anchorRunAttributes);
+    xml.writeStartElement(W, QStringLiteral("drawing"));
+    writeDrawingFrameStart(xml, frame);
+    xml.writeStartElement(a, QStringLiteral("graphic"));
+    xml.writeStartElement(a, QStringLiteral("graphicData"));
+    xml.writeAttribute(QStringLiteral("uri"), wpg);
+    xml.writeStartElement(wpg, QStringLiteral("wgp"));
+    xml.writeEmptyElement(wpg, QStringLiteral("cNvGrpSpPr"));
+    xml.writeStartElement(wpg, QStringLiteral("grpSpPr"));
+    xml.writeStartElement(a, QStringLiteral("xfrm"));
+    xml.writeEmptyElement(a, QStringLiteral("off"));
+    xml.writeAttribute(QStringLiteral("x"), QStringLiteral("0"));
+    xml.writeAttribute(QStringLiteral("y"), QStringLiteral("0"));
+    xml.writeEmptyElement(a, QStringLiteral("ext"));
+    xml.writeAttribute(QStringLiteral("cx"), emuText(frame.width));
+    xml.writeAttribute(QStringLiteral("cy"), emuText(frame.height));
+    xml.writeEmptyElement(a, QStringLiteral("chOff"));
+    xml.writeAttribute(QStringLiteral("x"), QStringLiteral("0"));
+    xml.writeAttribute(QStringLiteral("y"), QStringLiteral("0"));
+    xml.writeEmptyElement(a, QStringLiteral("chExt"));
+    xml.writeAttribute(QStringLiteral("cx"), emuText(frame.width));
+    xml.writeAttribute(QStringLiteral("cy"), emuText(frame.height));
+    xml.writeEndElement(); // a:xfrm
+    xml.writeEndElement(); // wpg:grpSpPr
+    for (qsizetype i = 0; i < members.size(); ++i) {
+        const BxBlock &member = *members.at(i);
+        const int id = takeDrawingId(0);
+        if (member.type() == BxBlockType::Image) {
+            const auto &picture = static_cast<const BxImage &>(member);
+            writePictureGraphic(xml, picture, addImageMedia(picture), id, QStringLiteral("Image %1").arg(id),
+                                layout->boxes.at(i));
+        } else {
+            writeWordShape(xml, static_cast<const BxShape &>(member), layout->boxes.at(i), id, writeTextBoxParagraph);
+        }
+    }
+    xml.writeEndElement(); // wpg:wgp
+    xml.writeEndElement(); // a:graphicData
+    xml.writeEndElement(); // a:graphic
+    xml.writeEndElement(); // wp:anchor
+    xml.writeEndElement(); // w:drawing
+    xml.writeEndElement(); // w:r
+}
+
+} // namespace brixo::Docx
