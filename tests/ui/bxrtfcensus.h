@@ -709,15 +709,15 @@ inline QString wordsWithPictures(const QString &text);
 // source wrote it, from its \\pard to its \\par, the typed words aside (and
 // the group one stands in, in a paragraph that had no words): wherever the
 // source holds a paragraph of the same words from a \\pard to a \\par.
-// A paragraph with a picture, a field, a bookmark or a table cell, which a
-// save writes anew, is not compared.
+// A paragraph of a table cell, which a save writes anew, is not compared;
+// one with a picture among its words, a field or a bookmark is.
 inline QStringList changedTypedParagraphs(const QString &source, const QString &saved, const QStringList &typed,
                                           Figures &figures)
 {
     static const QRegularExpression pard(QStringLiteral("\\\\pard(?![a-z])"));
     static const QRegularExpression par(QStringLiteral("\\\\par(?![a-z])"));
     static const QRegularExpression emptyGroup(QStringLiteral("\\{(?:\\\\[a-z]+-?\\d* ?)*\\}"));
-    static const QRegularExpression notWritten(QStringLiteral("\\{\\\\pict|\\\\field|\\\\bkmk|\\\\intbl|\\\\cell"));
+    static const QRegularExpression notWritten(QStringLiteral("\\\\intbl|\\\\cell"));
     const auto flat = [](QString text) { return text.remove(QLatin1Char('\r')).remove(QLatin1Char('\n')); };
     // The paragraphs of a text: each \\par with what stands since the last
     // \\pard before it.

@@ -5,6 +5,7 @@
 #include "formats/rtf/bxrtfkeptwords_p.h"
 #include "formats/rtf/bxrtfwriter_p.h"
 
+#include "doc/bximage.h"
 #include "doc/bxparagraph.h"
 
 #include <QRegularExpression>
@@ -65,6 +66,52 @@ bool endsInOpenControlWord(QStringView text)
     for (qsizetype k = at - 1; k >= 0 && text.at(k) == QLatin1Char('\\'); --k)
         ++slashes;
     return slashes % 2 == 1;
+}
+
+QList<qsizetype> paragraphPlaces(const QList<const BxBlock *> &blocks)
+{
+    QList<qsizetype> places;
+    for (qsizetype k = 0; k < blocks.size(); ++k) {
+        const BxBlock *block = blocks.at(k);
+        if (block && block->type() == BxBlockType::Paragraph)
+            places.append(k);
+        else if (!block || block->type() != BxBlockType::Image)
+            return {};
+    }
+    return places;
+}
+
+QList<const BxBlock *> withPicturesAsRead(const QList<const BxBlock *> &blocks, const QString &was,
+                                          const QString &now, const std::function<qsizetype(qsizetype)> &wasPlace,
+                                          std::vector<std::unique_ptr<BxBlock>> &held)
+{
+    QList<const BxBlock *> out = blocks;
+    for (const BxBlock *&block : out) {
+        if (!block || block->type() != BxBlockType::Image)
+            continue;
+        // A picture among the words keeps those before and after it; the
+        // editor sets them anew where the words around it changed.
+        const QString &before = block->extras->anchorTextBefore;
+        const QString &after = block->extras->anchorTextAfter;
+        if (block->extras->beforeText || (before.isEmpty() && after.isEmpty()) || before.size() + after.size() != now.size()
+            || !now.startsWith(before) || !now.endsWith(after))
+            continue;
+        const qsizetype place = wasPlace(before.size());
+        if (place < 0 || place > was.size())
+            continue;
+        std::unique_ptr<BxBlock> copy = block->clone();
+        BxBlockExtras &extras = copy->extras.ref();
+        if (place > 0 && place < was.size()) {
+            extras.anchorTextBefore = was.left(place);
+            extras.anchorTextAfter = was.mid(place);
+        } else {
+            extras.anchorTextBefore.clear();
+            extras.anchorTextAfter.clear();
+        }
+        block = copy.get();
+        held.push_back(std::move(copy));
+    }
+    return out;
 }
 
 namespace {
@@ -184,6 +231,32 @@ qsizetype typedPlace(const QList<Piece> &pieces, const BxRtfParagraphWords &word
     return c < words.characters ? sourceOf(pieces, c, false) : words.to;
 }
 
+// Which side of the source of the characters around them words typed at
+// `at`, `count` characters long, take: after that of the character before
+// them with `afterWords`, else before that of the one after them; but after
+// the group of a picture among the words that now stands right before them,
+// and before that of one right after them. None where pictures stand on
+// both sides.
+std::optional<bool> typedSide(const QList<const BxBlock *> &blocks, const QString &now, qsizetype at, qsizetype count,
+                              bool afterWords)
+{
+    bool pictureBefore = false;
+    bool pictureAfter = false;
+    for (const BxBlock *block : blocks) {
+        if (!block || block->type() != BxBlockType::Image || block->extras->beforeText)
+            continue;
+        const QString &before = block->extras->anchorTextBefore;
+        if (before.isEmpty() || before.size() + block->extras->anchorTextAfter.size() != now.size())
+            continue;
+        pictureBefore = pictureBefore || before.size() == at;
+        pictureAfter = pictureAfter || before.size() == at + count;
+    }
+    if (pictureBefore && pictureAfter)
+        return std::nullopt;
+    return pictureBefore ? false : pictureAfter ? true
+                                                : afterWords;
+}
+
 // The kept text with the edits, in order, made. A control word left right
 // before other words gets its blank.
 QString editedText(const BxRtfKeptParagraph &kept, const QList<SourceEdit> &edits)
@@ -239,15 +312,12 @@ std::optional<bool> takeOut(BxParagraph &paragraph, qsizetype c, qsizetype count
 QString BxRtfKeptParagraphs::withChangedWords(int place, const QList<const BxBlock *> &blocks) const
 {
     const BxRtfKeptParagraph &kept = m_paragraphs.at(place);
-    const qsizetype first = blocks.size() - kept.words.size();
-    if (first < 0)
+    const QList<qsizetype> places = paragraphPlaces(blocks);
+    if (places.size() != kept.words.size())
         return {};
     int changed = -1;
     for (int k = 0; k < kept.words.size(); ++k) {
-        const BxBlock *block = blocks.at(first + k);
-        if (!block || block->type() != BxBlockType::Paragraph)
-            return {};
-        const QString now = static_cast<const BxParagraph *>(block)->plainText();
+        const QString now = static_cast<const BxParagraph *>(blocks.at(places.at(k)))->plainText();
         if (now == kept.words.at(k).words)
             continue;
         if (changed >= 0)
@@ -260,7 +330,8 @@ QString BxRtfKeptParagraphs::withChangedWords(int place, const QList<const BxBlo
     const std::optional<QList<Piece>> pieces = piecesOf(words, kept.text);
     if (!pieces)
         return {};
-    const auto *paragraph = static_cast<const BxParagraph *>(blocks.at(first + changed));
+    const qsizetype changedAt = places.at(changed);
+    const auto *paragraph = static_cast<const BxParagraph *>(blocks.at(changedAt));
     const QString now = paragraph->plainText();
     const QString &was = words.words;
     // The one place where the words differ: what was there, what is now.
@@ -283,12 +354,30 @@ QString BxRtfKeptParagraphs::withChangedWords(int place, const QList<const BxBlo
         BxParagraph asRead = *paragraph;
         const std::optional<bool> afterSecond = takeOut(asRead, at + inner + removed.size(), after.size());
         const std::optional<bool> afterFirst = takeOut(asRead, at, before.size());
-        QList<const BxBlock *> withoutChange = blocks;
-        withoutChange[first + changed] = &asRead;
+        // The pictures among the words stood between the same words.
+        std::vector<std::unique_ptr<BxBlock>> held;
+        QList<const BxBlock *> withoutChange =
+            withPicturesAsRead(
+                blocks, was, now, [&](qsizetype c) -> qsizetype {
+                    if (c <= at)
+                        return c;
+                    if (c < at + before.size())
+                        return -1;
+                    if (c <= at + before.size() + removed.size())
+                        return c - before.size();
+                    return c < at + typed.size() ? -1 : c - typed.size() + removed.size();
+                },
+                held);
+        withoutChange[changedAt] = &asRead;
         if (!afterFirst || !afterSecond || fingerprint(withoutChange) != m_prints.at(place))
             return {};
-        const qsizetype firstAt = typedPlace(*pieces, words, at, *afterFirst);
-        const qsizetype secondAt = typedPlace(*pieces, words, at + removed.size(), *afterSecond);
+        const std::optional<bool> firstSide = typedSide(blocks, now, at, before.size(), *afterFirst);
+        const std::optional<bool> secondSide =
+            typedSide(blocks, now, at + before.size() + removed.size(), after.size(), *afterSecond);
+        if (!firstSide || !secondSide)
+            return {};
+        const qsizetype firstAt = typedPlace(*pieces, words, at, *firstSide);
+        const qsizetype secondAt = typedPlace(*pieces, words, at + removed.size(), *secondSide);
         if (firstAt < 0 || secondAt < firstAt)
             return {};
         return editedText(kept, {{firstAt, firstAt, before}, {secondAt, secondAt, after}});
@@ -298,6 +387,15 @@ QString BxRtfKeptParagraphs::withChangedWords(int place, const QList<const BxBlo
     // a deletion across groups of one look leaves them), the paragraph is
     // as read.
     constexpr qsizetype kMaxSplitsTried = 512;
+    std::vector<std::unique_ptr<BxBlock>> held;
+    QList<const BxBlock *> withoutChange =
+        withPicturesAsRead(
+            blocks, was, now, [&](qsizetype c) -> qsizetype {
+                if (c <= at)
+                    return c;
+                return c < at + typed.size() ? -1 : c - typed.size() + removed.size();
+            },
+            held);
     std::optional<bool> afterWords; // the typed words follow the run's words before them
     qsizetype runStart = 0;
     for (qsizetype r = 0; r < paragraph->runs.size() && !afterWords; ++r) {
@@ -334,8 +432,7 @@ QString BxRtfKeptParagraphs::withChangedWords(int place, const QList<const BxBlo
                 asRead.runs[left].text.insert(leftAt, removed.left(split));
             if (split < removed.size())
                 asRead.runs[right].text.prepend(removed.mid(split));
-            QList<const BxBlock *> withoutChange = blocks;
-            withoutChange[first + changed] = &asRead;
+            withoutChange[changedAt] = &asRead;
             if (fingerprint(withoutChange) == m_prints.at(place))
                 afterWords = runAt > 0;
         }
@@ -351,7 +448,8 @@ QString BxRtfKeptParagraphs::withChangedWords(int place, const QList<const BxBlo
     for (const auto &[from, to] : *spans)
         edits.append({from, to, edits.isEmpty() ? typed : QString()});
     if (edits.isEmpty()) {
-        const qsizetype typedAt = typedPlace(*pieces, words, at, *afterWords);
+        const std::optional<bool> side = typedSide(blocks, now, at, typed.size(), *afterWords);
+        const qsizetype typedAt = side ? typedPlace(*pieces, words, at, *side) : -1;
         if (typedAt < 0)
             return {};
         edits.append({typedAt, typedAt, typed});

@@ -32,6 +32,38 @@ const BxParagraph *asParagraph(const BxBlock *block)
     return block && block->type() == BxBlockType::Paragraph ? static_cast<const BxParagraph *>(block) : nullptr;
 }
 
+// Where words typed at the start (with `atEnd`, the end) of a kept
+// paragraph go in its text `text`, `asRead` being the paragraph with their
+// run emptied: standing in a run of their own beside a run of a bookmark
+// that begins right before the words (ends right after them), outside it,
+// they go before its {\*\bkmkstart} (after its {\*\bkmkend}). -1 where
+// they do not stand so, or their run differs from the next one by more
+// than the bookmark.
+qsizetype besideBookmark(const BxParagraph &asRead, bool atEnd, QStringView text, qsizetype at)
+{
+    const BxRun &typed = atEnd ? asRead.runs.last() : asRead.runs.first();
+    const BxRun &next = atEnd ? asRead.runs.at(asRead.runs.size() - 2) : asRead.runs.at(1);
+    const QString &name = next.extras->bookmarkName;
+    if (name.isEmpty() || !typed.extras->bookmarkName.isEmpty())
+        return -1;
+    BxRun named = typed;
+    named.text = next.text;
+    named.extras.ref().bookmarkName = name;
+    if (named != next)
+        return -1;
+    const QString word = (atEnd ? QStringLiteral("{\\*\\bkmkend ") : QStringLiteral("{\\*\\bkmkstart ")) + name
+                         + QLatin1Char('}');
+    const auto lineEnd = [](QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); };
+    if (atEnd) {
+        while (at < text.size() && lineEnd(text.at(at)))
+            ++at;
+        return text.mid(at).startsWith(word) ? at + word.size() : -1;
+    }
+    while (at > 0 && lineEnd(text.at(at - 1)))
+        --at;
+    return text.left(at).endsWith(word) ? at - word.size() : -1;
+}
+
 } // namespace
 
 BxRtfKeptParagraphs::BxRtfKeptParagraphs(const BxDocument &document)
@@ -103,17 +135,18 @@ BxRtfKeptText BxRtfKeptParagraphs::takeFrom(const QList<const BxBlock *> &blocks
         m_lastTaken = std::max(m_lastTaken, place);
         return {opening(place, previous) + m_paragraphs.at(place).text, place, count};
     }
-    // The next kept text, typed into: paragraphs without pictures among
-    // their words, whose words the reader placed.
+    // The next kept text, typed into: paragraphs whose words the reader
+    // placed (a paragraph with pictures among its words is kept alone).
     const int place = m_lastTaken + 1;
-    if (among > 0 || place >= m_paragraphs.size() || m_paragraphs.at(place).words.isEmpty())
+    if (place >= m_paragraphs.size() || m_paragraphs.at(place).words.isEmpty())
         return {};
     const int count = int(m_paragraphs.at(place).words.size());
-    if (count > offered)
+    if (count > offered || (among > 0 && count != 1))
         return {};
-    QString text = withTypedWords(place, blocks.mid(0, pictures + count));
+    const QList<const BxBlock *> itsBlocks = blocks.mid(0, pictures + among + count);
+    QString text = withTypedWords(place, itsBlocks);
     if (text.isEmpty())
-        text = withChangedWords(place, blocks.mid(0, pictures + count));
+        text = withChangedWords(place, itsBlocks);
     if (text.isEmpty())
         return {};
     QList<int> &same = m_places[m_prints.at(place)];
@@ -128,12 +161,12 @@ BxRtfKeptText BxRtfKeptParagraphs::takeFrom(const QList<const BxBlock *> &blocks
 QString BxRtfKeptParagraphs::withTypedWords(int place, const QList<const BxBlock *> &blocks) const
 {
     const BxRtfKeptParagraph &kept = m_paragraphs.at(place);
-    const qsizetype first = blocks.size() - kept.words.size();
+    const QList<qsizetype> places = paragraphPlaces(blocks);
+    if (places.size() != kept.words.size())
+        return {};
     int typedInto = -1;
     for (int k = 0; k < kept.words.size(); ++k) {
-        const BxParagraph *paragraph = asParagraph(blocks.at(first + k));
-        if (!paragraph)
-            return {};
+        const BxParagraph *paragraph = asParagraph(blocks.at(places.at(k)));
         const qsizetype grown = paragraph->plainText().size() - kept.words.at(k).characters;
         if (grown < 0 || (grown > 0 && typedInto >= 0))
             return {};
@@ -143,7 +176,8 @@ QString BxRtfKeptParagraphs::withTypedWords(int place, const QList<const BxBlock
     if (typedInto < 0)
         return {};
     const BxRtfParagraphWords &words = kept.words.at(typedInto);
-    const auto *paragraph = static_cast<const BxParagraph *>(blocks.at(first + typedInto));
+    const qsizetype typedAt = places.at(typedInto);
+    const auto *paragraph = static_cast<const BxParagraph *>(blocks.at(typedAt));
     const qsizetype grown = paragraph->plainText().size() - words.characters;
     if (words.characters == 0) {
         // Read without words: the typed runs, in the format they have,
@@ -151,7 +185,7 @@ QString BxRtfKeptParagraphs::withTypedWords(int place, const QList<const BxBlock
         BxParagraph asRead = *paragraph;
         asRead.runs.clear();
         QList<const BxBlock *> withoutThem = blocks;
-        withoutThem[first + typedInto] = &asRead;
+        withoutThem[typedAt] = &asRead;
         if (!m_runsText || words.from < 0 || words.from > kept.text.size()
             || fingerprint(withoutThem) != m_prints.at(place))
             return {};
@@ -160,7 +194,8 @@ QString BxRtfKeptParagraphs::withTypedWords(int place, const QList<const BxBlock
     if (paragraph->runs.isEmpty() || words.from < 0 || words.to < words.from || words.to > kept.text.size())
         return {};
     // The words typed at the end join its last run, those typed at the
-    // start its first: without them the paragraph is as read.
+    // start its first, or stand in a run of their own there: without them
+    // the paragraph is as read.
     for (const bool atEnd : {true, false}) {
         BxParagraph asRead = *paragraph;
         BxRun &run = atEnd ? asRead.runs.last() : asRead.runs.first();
@@ -171,11 +206,26 @@ QString BxRtfKeptParagraphs::withTypedWords(int place, const QList<const BxBlock
             run.text.chop(grown);
         else
             run.text.remove(0, grown);
-        QList<const BxBlock *> withoutThem = blocks;
-        withoutThem[first + typedInto] = &asRead;
-        if (fingerprint(withoutThem) != m_prints.at(place))
-            continue;
-        const qsizetype at = atEnd ? words.to : words.from;
+        // The pictures among its words stand where they did.
+        std::vector<std::unique_ptr<BxBlock>> held;
+        QList<const BxBlock *> withoutThem = withPicturesAsRead(
+            blocks, words.words, paragraph->plainText(),
+            [&](qsizetype c) -> qsizetype {
+                if (atEnd)
+                    return c <= words.characters ? c : -1;
+                return c < grown ? -1 : c - grown;
+            },
+            held);
+        withoutThem[typedAt] = &asRead;
+        qsizetype at = atEnd ? words.to : words.from;
+        if (fingerprint(withoutThem) != m_prints.at(place)) {
+            if (!run.text.isEmpty() || asRead.runs.size() < 2)
+                continue;
+            at = besideBookmark(asRead, atEnd, kept.text, at);
+            asRead.runs.removeAt(atEnd ? asRead.runs.size() - 1 : 0);
+            if (at < 0 || fingerprint(withoutThem) != m_prints.at(place))
+                continue;
+        }
         // A control word right before the place needs its blank.
         const bool blank = endsInOpenControlWord(QStringView(kept.text).left(at));
         return kept.text.left(at) + (blank ? QStringLiteral(" ") : QString())

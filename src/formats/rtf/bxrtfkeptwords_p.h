@@ -2,8 +2,17 @@
 
 // Words written into a paragraph kept as the file wrote it.
 
+#include <QList>
 #include <QString>
 #include <QStringView>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace brixo::Doc {
+class BxBlock;
+}
 
 namespace brixo::Rtf {
 
@@ -21,5 +30,18 @@ QString typedWordsText(const QString &typed, bool documentsSkip);
 // Whether `text` ends in a control word that the next character would
 // still belong to, so that words written after it need a blank first.
 bool endsInOpenControlWord(QStringView text);
+
+// The places of the paragraphs among `blocks`, the blocks of a kept text;
+// none where a block is neither a paragraph nor a picture.
+QList<qsizetype> paragraphPlaces(const QList<const brixo::Doc::BxBlock *> &blocks);
+
+// `blocks` with each picture set among the words of a paragraph the user
+// changed back where it stood among them as read: `wasPlace` gives the
+// place in the words as read, `was`, of a place in the words now, `now`
+// (-1 where it has none). The pictures changed are copies kept in `held`.
+QList<const brixo::Doc::BxBlock *> withPicturesAsRead(const QList<const brixo::Doc::BxBlock *> &blocks,
+                                                      const QString &was, const QString &now,
+                                                      const std::function<qsizetype(qsizetype)> &wasPlace,
+                                                      std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &held);
 
 } // namespace brixo::Rtf
