@@ -608,6 +608,44 @@ QStringList writtenGroups(const QByteArray &part)
     return groups;
 }
 
+// Each group (draw:g) of a saved content part, in order: what its graphic
+// style places it from, then each member's kind, corner and size ("group
+// from paragraph paragraph: rect 40pt,10pt 30ptx20pt; ...").
+QStringList writtenOdtGroups(const QByteArray &content)
+{
+    QHash<QString, QString> places;
+    QString styleName;
+    QStringList groups;
+    QStringList members;
+    QString from;
+    int depth = 0;
+    QXmlStreamReader reader(content);
+    while (!reader.atEnd() && !reader.hasError()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == u"g" && --depth == 0) {
+            groups << QStringLiteral("group from %1: %2").arg(from, members.join(QStringLiteral("; ")));
+            members.clear();
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes a = reader.attributes();
+        if (reader.name() == u"style") {
+            styleName = a.value(QLatin1String("style:name")).toString();
+        } else if (reader.name() == u"graphic-properties") {
+            places.insert(styleName, a.value(QLatin1String("style:horizontal-rel")).toString() + u' '
+                                         + a.value(QLatin1String("style:vertical-rel")).toString());
+        } else if (reader.name() == u"g") {
+            if (depth++ == 0)
+                from = places.value(a.value(QLatin1String("draw:style-name")).toString());
+        } else if (depth > 0 && (reader.name() == u"rect" || reader.name() == u"ellipse")) {
+            members << QStringLiteral("%1 %2,%3 %4x%5")
+                           .arg(reader.name(), a.value(QLatin1String("svg:x")), a.value(QLatin1String("svg:y")),
+                                a.value(QLatin1String("svg:width")), a.value(QLatin1String("svg:height")));
+        }
+    }
+    return groups;
+}
+
 // Each connector, rectangle and ellipse of a saved content part, in order:
 // a connector's type and ends, a shape's corner, and what its graphic style
 // places it from ("standard 40pt,10pt to 70pt,30pt from paragraph
@@ -706,6 +744,7 @@ private Q_SLOTS:
     void connectorKeepsItsKindAndPlaceInOdt();
     void groupKeepsItsMembersAndPlace_data();
     void groupKeepsItsMembersAndPlace();
+    void groupKeepsItsMembersAndPlaceInOdt();
 
 private:
     QTemporaryDir m_dir;
@@ -1348,6 +1387,43 @@ void TestCrossObjectPlaces::groupKeepsItsMembersAndPlace()
     reopened.saveDocumentAs(QUrl::fromLocalFile(again));
     QCOMPARE(savedAgain.count(), 1);
     QCOMPARE(writtenGroups(mainPart(again, QStringLiteral("docx"))), groups);
+}
+
+// The same container saved as ODT is one draw:g (ODF 1.3, 10.3.15) in a
+// paragraph, placed from the paragraph as the container is, its members
+// at the container's offset of 40 x 10 pt plus their own (the ellipse's
+// 30 x 10 pt); opened again, one group of two at the same places.
+void TestCrossObjectPlaces::groupKeepsItsMembersAndPlaceInOdt()
+{
+    const QString source = m_dir.filePath(QStringLiteral("odt-group.hwpx"));
+    QVERIFY(packFixture(source, {hwpxSection(hwpxGroup())}));
+    BxEditorViewModel vm;
+    BxCorpusEditor::EditorView view(&vm);
+    vm.openDocument(QUrl::fromLocalFile(source));
+    QVERIFY(vm.document());
+    const QString saved = m_dir.filePath(QStringLiteral("odt-group.odt"));
+    QSignalSpy succeeded(&vm, &BxEditorViewModel::saveSucceeded);
+    vm.saveDocumentAs(QUrl::fromLocalFile(saved));
+    QCOMPARE(succeeded.count(), 1);
+    if (qEnvironmentVariableIsSet("BX_KEEP_SAVED"))
+        QFile::copy(saved, QDir(qEnvironmentVariable("BX_KEEP_SAVED")).filePath(QFileInfo(saved).fileName()));
+    QCOMPARE(writtenOdtGroups(mainPart(saved, QStringLiteral("odt"))),
+             QStringList{QStringLiteral("group from paragraph paragraph: rect 40pt,10pt 30ptx20pt; "
+                                        "ellipse 70pt,20pt 30ptx20pt")});
+
+    const QStringList places = BxObjectPlaces::objectPlaces(*vm.document(), true);
+    BxEditorViewModel reopened;
+    reopened.openDocument(QUrl::fromLocalFile(saved));
+    QVERIFY(reopened.document());
+    QCOMPARE(BxObjectPlaces::objectPlaces(*reopened.document(), true), places);
+    QStringList members;
+    for (const auto &block : reopened.document()->sections().front().blocks) {
+        if (block->type() == brixo::Doc::BxBlockType::Shape) {
+            const auto &shape = static_cast<const brixo::Doc::BxShape &>(*block);
+            members << QStringLiteral("%1 in %2 at %3,%4").arg(brixo::Doc::shapeKindName(shape.kind)).arg(shape.inGroupOf).arg(shape.x).arg(shape.y);
+        }
+    }
+    QCOMPARE(members, (QStringList{QStringLiteral("rectangle in 1 at 0,0"), QStringLiteral("ellipse in 1 at 30,10")}));
 }
 
 QTEST_MAIN(TestCrossObjectPlaces)

@@ -147,6 +147,7 @@ void BxOdtWriterPrivate::writeFormControls(QXmlStreamWriter &writer) const
 void BxOdtWriterPrivate::writeBody(QXmlStreamWriter &writer, const BxDocument &document)
 {
     const QString bx = bxNamespace();
+    findDrawingGroups(document);
     writeFormControls(writer);
     writeTrackedChanges(writer);
     // The source's declarations of sequences (the numbers of captions),

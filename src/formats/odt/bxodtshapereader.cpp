@@ -19,6 +19,8 @@
 #include <QJsonObject>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace brixo::Odt {
 
 using namespace brixo::Doc;
@@ -74,8 +76,19 @@ void BxOdtParserPrivate::readDrawing(QXmlStreamReader &reader, BxBlockList &bloc
     if (reader.name() == u"g") {
         auto group = std::make_unique<BxShapeGroup>();
         readGroupMembers(reader, *group, 0);
-        if (!group->members.empty())
+        // A group this program wrote for another format's group goes back
+        // to the members of that group.
+        const bool ours = !group->members.empty()
+                          && std::all_of(group->members.cbegin(), group->members.cend(), [&](const auto &member) {
+                                 return member->inGroupOf >= 1
+                                        && member->inGroupOf == group->members.front()->inGroupOf;
+                             });
+        if (ours) {
+            for (auto &member : group->members)
+                blocks.push_back(std::move(member));
+        } else if (!group->members.empty()) {
             blocks.push_back(std::move(group));
+        }
         return;
     }
     if (reader.name() == u"connector") {

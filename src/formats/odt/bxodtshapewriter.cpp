@@ -8,6 +8,8 @@
 #include "formats/odt/bxodtnames.h"
 #include "formats/odt/bxodtwriter_p.h"
 
+#include "doc/bxdocument.h"
+#include "doc/bximage.h"
 #include "doc/bxequationmathml.h"
 #include "doc/bxkeptattributes.h"
 #include "doc/bxshape.h"
@@ -18,6 +20,7 @@
 #include <QJsonObject>
 #include <QRectF>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -177,7 +180,8 @@ void BxOdtWriterPrivate::writeGraphicStyles(QXmlStreamWriter &writer) const
     writeRightMovedStyles(writer);
 }
 
-void BxOdtWriterPrivate::writeShape(QXmlStreamWriter &writer, const BxShape &shape, bool inGroup, bool inParagraph)
+void BxOdtWriterPrivate::writeShape(QXmlStreamWriter &writer, const BxShape &shape, bool inGroup, bool inParagraph,
+                                    QPointF shift)
 {
     if (shape.kind == BxShapeKind::Equation) {
         writeEquation(writer, shape, inGroup);
@@ -194,7 +198,7 @@ void BxOdtWriterPrivate::writeShape(QXmlStreamWriter &writer, const BxShape &sha
     writer.writeAttribute(kNsDraw, QStringLiteral("style-name"), graphicStyles.value(graphicStyleKey(shape)));
     // One its source placed floating stands at that place.
     const std::optional<FloatingPlace> floating = inGroup ? std::nullopt : floatingPlaceOf(shape);
-    const QPointF at = floating ? floating->offset : QPointF(shape.x, shape.y);
+    const QPointF at = floating ? floating->offset : QPointF(shape.x, shape.y) + shift;
     if (element == u"line") {
         writer.writeAttribute(kNsSvg, QStringLiteral("x1"), pointLength(at.x()));
         writer.writeAttribute(kNsSvg, QStringLiteral("y1"), pointLength(at.y()));
@@ -297,8 +301,70 @@ bool BxOdtWriterPrivate::writeFormulaObjects(const QString &dir)
     return true;
 }
 
+void BxOdtWriterPrivate::findDrawingGroups(const BxDocument &document)
+{
+    drawingGroups.clear();
+    drawingGroupsWritten.clear();
+    QHash<int, QList<const BxShape *>> found;
+    QSet<int> withPictures;
+    for (const BxSection &section : document.sections()) {
+        for (const auto &block : section.blocks) {
+            if (block && block->type() == BxBlockType::Shape && static_cast<const BxShape &>(*block).inGroupOf > 0)
+                found[static_cast<const BxShape &>(*block).inGroupOf] << static_cast<const BxShape *>(block.get());
+            else if (block && block->type() == BxBlockType::Image && static_cast<const BxImage &>(*block).inGroupOf > 0)
+                withPictures.insert(static_cast<const BxImage &>(*block).inGroupOf);
+        }
+    }
+    for (auto it = found.begin(); it != found.end(); ++it) {
+        QList<const BxShape *> &members = it.value();
+        std::stable_sort(members.begin(), members.end(),
+                         [](const BxShape *a, const BxShape *b) { return a->inGroupIndex < b->inGroupIndex; });
+        int size = 0;
+        for (const BxShape *member : std::as_const(members))
+            size = std::max(size, member->groupSize);
+        // Every member there, once, each floating at the group's place.
+        bool whole = !withPictures.contains(it.key()) && members.size() >= 2 && members.size() == size
+                     && floatingPlaceOf(*members.constFirst());
+        for (qsizetype i = 0; whole && i < members.size(); ++i) {
+            const BxShape &member = *members.at(i);
+            whole = member.inGroupIndex == i && member.posRaw == members.constFirst()->posRaw
+                    && member.kind != BxShapeKind::Equation;
+        }
+        if (whole)
+            drawingGroups.insert(it.key(), members);
+    }
+}
+
+// A group of drawing shapes (ODF 1.3, 10.3.15): its members stand where the
+// group's place and their offsets in it put them, measured as its graphic
+// style says.
+void BxOdtWriterPrivate::writeDrawingGroup(QXmlStreamWriter &writer, const QList<const BxShape *> &members)
+{
+    const BxShape &lead = *members.constFirst();
+    const std::optional<FloatingPlace> place = floatingPlaceOf(lead);
+    writer.writeStartElement(kNsText, QStringLiteral("p"));
+    writer.writeStartElement(kNsDraw, QStringLiteral("g"));
+    writer.writeAttribute(kNsText, QStringLiteral("anchor-type"), QStringLiteral("paragraph"));
+    writer.writeAttribute(kNsDraw, QStringLiteral("z-index"), QString::number(std::max(0, lead.zOrder)));
+    writer.writeAttribute(kNsDraw, QStringLiteral("style-name"), graphicStyles.value(graphicStyleKey(lead)));
+    for (const BxShape *member : members)
+        writeShape(writer, *member, true, false, place ? place->offset : QPointF());
+    writer.writeEndElement(); // draw:g
+    writer.writeEndElement(); // text:p
+}
+
 void BxOdtWriterPrivate::writeDrawingBlock(QXmlStreamWriter &writer, const BxBlock &block)
 {
+    const auto group = block.type() == BxBlockType::Shape
+                           ? drawingGroups.constFind(static_cast<const BxShape &>(block).inGroupOf)
+                           : drawingGroups.constEnd();
+    if (group != drawingGroups.constEnd() && group->contains(static_cast<const BxShape *>(&block))) {
+        if (!drawingGroupsWritten.contains(group->constFirst())) {
+            drawingGroupsWritten.insert(group->constFirst());
+            writeDrawingGroup(writer, *group);
+        }
+        return;
+    }
     if (block.type() == BxBlockType::Shape)
         writeShape(writer, static_cast<const BxShape &>(block));
     else if (block.type() == BxBlockType::ShapeGroup)

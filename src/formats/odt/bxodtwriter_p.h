@@ -490,8 +490,17 @@ public:
     static QString graphicStyleKey(const brixo::Doc::BxShape &shape);
     void visitShape(const brixo::Doc::BxShape &shape);
     void writeGraphicStyles(QXmlStreamWriter &writer) const;
+    // A member of a group stands `shift` (points) from the group's origin.
     void writeShape(QXmlStreamWriter &writer, const brixo::Doc::BxShape &shape, bool inGroup = false,
-                    bool inParagraph = false);
+                    bool inParagraph = false, QPointF shift = QPointF());
+    // The groups of drawing shapes written as one draw:g (an HWPX
+    // container's shapes floating where it floats), by their number, the
+    // members in their order; and those written so far.
+    QHash<int, QList<const brixo::Doc::BxShape *>> drawingGroups;
+    QSet<const brixo::Doc::BxShape *> drawingGroupsWritten;
+    void findDrawingGroups(const brixo::Doc::BxDocument &document);
+    // The group in a paragraph of its own, floating at the group's place.
+    void writeDrawingGroup(QXmlStreamWriter &writer, const QList<const brixo::Doc::BxShape *> &members);
     void writeEquation(QXmlStreamWriter &writer, const brixo::Doc::BxShape &shape, bool inGroup);
     void writeShapeGroup(QXmlStreamWriter &writer, const brixo::Doc::BxShapeGroup &group);
     void writeDrawingBlock(QXmlStreamWriter &writer, const brixo::Doc::BxBlock &block);
