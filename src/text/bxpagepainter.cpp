@@ -6,6 +6,7 @@
 #include "text/bxextendeddocument.h"
 #include "text/bxlistmarkbox_p.h"
 #include "text/bxlistmarkers.h"
+#include "text/bxobjectkeys_p.h"
 #include "text/bxparaborder_p.h"
 #include "text/bxparagraphlines_p.h"
 #include "text/bxpdftext.h"
@@ -18,6 +19,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -69,6 +72,22 @@ void forEachLineOfRange(const QTextLayout *layout, int start, int end, Visit vis
     }
 }
 
+// Whether the block is a floating drawing object set in front of the
+// text: it covers the words of every paragraph it stands over, not only
+// those laid out before it.
+bool floatsInFrontOfText(const QTextBlock &block)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    if (format.intProperty(P::BxBlockKind) != 7 || format.hasProperty(P::BxShapeInBox))
+        return false;
+    const QJsonObject placement = QJsonDocument::fromJson(format.stringProperty(P::BxShapePlacement).toUtf8()).object();
+    return parseRawAttributes(placement.value(QLatin1String("pos")).toString()).value(QStringLiteral("treatAsChar"))
+               == QLatin1String("0")
+           && parseRawAttributes(placement.value(QLatin1String("placement")).toString())
+                      .value(QStringLiteral("textWrap"))
+                  == QLatin1String("IN_FRONT_OF_TEXT");
+}
+
 } // namespace
 
 void BxTextLayouterPrivate::paint(QPainter *painter,
@@ -110,9 +129,11 @@ void BxTextLayouterPrivate::paint(QPainter *painter,
     }
     const auto shapeInTextBox = [](const QTextBlock &block) {
         const QTextBlockFormat format = block.blockFormat();
-        return format.intProperty(P::BxBlockKind) == 7 && format.hasProperty(P::BxShapeInBox);
+        return (format.intProperty(P::BxBlockKind) == 7 && format.hasProperty(P::BxShapeInBox))
+               || format.hasProperty(P::BxImageInBox);
     };
     QList<QTextBlock> inBoxes;
+    QList<QTextBlock> inFront;
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
         const int n = block.blockNumber();
         const QTextLayout *layout = block.layout();
@@ -129,16 +150,23 @@ void BxTextLayouterPrivate::paint(QPainter *painter,
                 continue;
             }
         }
-        // A drawing object in a text box is drawn over the box, after it.
+        // A drawing object or a picture in a text box is drawn over the
+        // box, after it; one in front of the text over all the text.
         if (shapeInTextBox(block)) {
             inBoxes.append(block);
             continue;
         }
+        if (floatsInFrontOfText(block)) {
+            inFront.append(block);
+            continue;
+        }
         paintBlock(painter, block, textContext, QRectF());
     }
+    paintTableBorders(painter, band);
+    for (const QTextBlock &block : std::as_const(inFront))
+        paintBlock(painter, block, textContext, QRectF());
     for (const QTextBlock &block : std::as_const(inBoxes))
         paintBlock(painter, block, textContext, QRectF());
-    paintTableBorders(painter, band);
     paintFloats(painter, band);
     painter->restore();
 }

@@ -389,6 +389,7 @@ private slots:
     void textArtIsDrawnAsItsWords_data();
     void textArtIsDrawnAsItsWords();
     void wordsStandClearOfAWrappedObject_data();
+    void objectInFrontOfTextCoversLaterWords();
     void wordsStandClearOfAWrappedObject();
     void wordsTypedInATextBoxStandInItsParagraph_data();
     void wordsTypedInATextBoxStandInItsParagraph();
@@ -998,6 +999,57 @@ void TestHwpxObjectPlaces::wordsStandClearOfAWrappedObject()
     const QByteArray written = saved.value(QStringLiteral("Contents/section0.xml"));
     QVERIFY(written.contains("Tail"));
     QCOMPARE(objectElement(written, element), read);
+}
+
+// A rectangle floating in front of the text, held by the first paragraph
+// and standing over the lines of later ones: those lines run under it (its
+// wrap leaves them where they are) and it covers their words, as it covers
+// its own paragraph's, whatever their order in the file.
+void TestHwpxObjectPlaces::objectInFrontOfTextCoversLaterWords()
+{
+    QByteArray body;
+    for (int i = 0; i < 40; ++i)
+        body += fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>" + QByteArray(60, 'M') + "</hp:t></hp:run>", 2 + i);
+    const QByteArray section = fixtureBareSection(
+        fixtureParagraph("<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties() + "<hp:t>Title</hp:t>"
+                             + rectangleMarkup(floatingRectangle()) + "<hp:t/></hp:run>",
+                         1)
+        + body);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("infront.hwpx"));
+    QVERIFY(packFixture(path, {section}));
+    QVERIFY(open(path));
+    // Where the painter puts it: 200 pt from the paper's left edge, 300 pt
+    // from its top, 60 x 40 pt.
+    QTextBlock shape = m_canvas->textDocument()->begin();
+    while (shape.isValid() && shape.blockFormat().intProperty(P::BxBlockKind) != 7)
+        shape = shape.next();
+    QVERIFY(shape.isValid());
+    auto *layouter = qobject_cast<BxTextLayouter *>(m_canvas->textDocument()->documentLayout());
+    const QRectF box = layouter->shapeRect(shape);
+    QCOMPARE(box.size(), QSizeF(60, 40));
+
+    const QImage window = m_window->grabWindow();
+    const qreal ratio = window.devicePixelRatio();
+    const auto onScreen = [&](const QRectF &r) {
+        return QRectF(windowPointOf(m_canvas, r.topLeft()) * ratio, windowPointOf(m_canvas, r.bottomRight()) * ratio)
+            .toAlignedRect()
+            .intersected(window.rect());
+    };
+    const auto inkIn = [&](const QRect &area) {
+        int ink = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x)
+                ink += isFormulaInk(window.pixelColor(x, y)) ? 1 : 0;
+        }
+        return ink;
+    };
+    // Inside the rectangle's border; the words to its left on the same rows.
+    const QRect inside = onScreen(box.adjusted(2, 2, -2, -2));
+    const QRect left = onScreen(QRectF(box.left() - 60, box.top() + 2, 50, box.height() - 4));
+    QVERIFY(inside.height() > 20 && left.width() > 20);
+    QVERIFY2(inkIn(left) > 50, "the lines do not run beside the rectangle");
+    QCOMPARE(inkIn(inside), 0);
 }
 
 void TestHwpxObjectPlaces::wordsTypedInATextBoxStandInItsParagraph_data()
