@@ -27,6 +27,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -40,6 +41,7 @@ namespace {
 int s_placesCompared = 0;
 int s_wrapsCompared = 0;
 int s_connectorsCompared = 0;
+int s_groupsCompared = 0;
 
 // The kinds of object the census counts.
 enum Kind {
@@ -122,6 +124,9 @@ struct Census
     QSet<QString> words;
     QSet<QString> shapeWords; // the words of drawing shapes' text
     QStringList connectorKinds; // "straight", "elbow", "curved"
+    // The members of each group another format kept together, by the
+    // group's number: their places in it and kinds ("picture", "line").
+    QMap<int, QMap<int, QString>> groups;
     // Each section's headers and footers: "section 2 footer: words | tables
     // pictures", the words sorted.
     QStringList stories;
@@ -235,6 +240,9 @@ void countBlocks(const std::vector<std::unique_ptr<BxBlock>> &blocks, Census &ce
             break;
         }
         case BxBlockType::Image:
+            if (depth == 0 && static_cast<const BxImage &>(*block).inGroupOf > 0)
+                census.groups[static_cast<const BxImage &>(*block).inGroupOf].insert(
+                    static_cast<const BxImage &>(*block).inGroupIndex, QStringLiteral("picture"));
             ++census.counts[Pictures];
             if (depth > 0)
                 ++census.counts[CellPictures];
@@ -242,9 +250,13 @@ void countBlocks(const std::vector<std::unique_ptr<BxBlock>> &blocks, Census &ce
         case BxBlockType::MathBlock:
             ++census.counts[Equations];
             break;
-        case BxBlockType::Shape:
-            countShape(static_cast<const BxShape &>(*block), census, depth);
+        case BxBlockType::Shape: {
+            const auto &shape = static_cast<const BxShape &>(*block);
+            if (depth == 0 && shape.inGroupOf > 0)
+                census.groups[shape.inGroupOf].insert(shape.inGroupIndex, shapeKindName(shape.kind));
+            countShape(shape, census, depth);
             break;
+        }
         case BxBlockType::ShapeGroup: {
             ++census.counts[Groups];
             for (const auto &member : static_cast<const BxShapeGroup &>(*block).members)
@@ -336,6 +348,7 @@ void TestCrossFormatCensus::cleanupTestCase()
     qInfo("%d objects' places among their paragraphs' words compared", s_placesCompared);
     qInfo("%d floating objects' wraps compared", s_wrapsCompared);
     qInfo("%d connector lines' kinds compared", s_connectorsCompared);
+    qInfo("%d groups' members compared", s_groupsCompared);
 }
 
 void TestCrossFormatCensus::savedFileHoldsTheSource_data()
@@ -583,6 +596,28 @@ void TestCrossFormatCensus::checkSavedFile(const QString &path)
             problems << QStringLiteral("connectors: %1, saved: %2")
                             .arg(sourceKinds.join(u' '), backKinds.join(u' '));
         s_connectorsCompared += int(sourceKinds.size());
+    }
+    // A group of drawings comes back as one group of the same members:
+    // Word's groups hold shapes and pictures, ODF's (as written here) shapes
+    // alone: in ODT a group holding pictures stands as its members.
+    if (target == QLatin1String("docx") || target == QLatin1String("odt")) {
+        const auto groupsOf = [&](const Census &census) {
+            QStringList groups;
+            for (const QMap<int, QString> &members : census.groups) {
+                const QStringList kinds = members.values();
+                if (target == QLatin1String("docx")
+                    || (!kinds.contains(QStringLiteral("picture")) && kinds.size() >= 2))
+                    groups << QStringLiteral("%1: %2").arg(kinds.size()).arg(kinds.join(u' '));
+            }
+            groups.sort();
+            return groups;
+        };
+        const QStringList sourceGroups = groupsOf(source);
+        const QStringList backGroups = groupsOf(back);
+        if (backGroups != sourceGroups)
+            problems << QStringLiteral("groups: %1, saved: %2")
+                            .arg(sourceGroups.join(QStringLiteral("; ")), backGroups.join(QStringLiteral("; ")));
+        s_groupsCompared += int(sourceGroups.size());
     }
     // ODT holds each section's headers and footers on the master page its
     // pages use: each comes back to its section with its words, tables and
