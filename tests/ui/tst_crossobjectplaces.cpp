@@ -745,6 +745,7 @@ private Q_SLOTS:
     void groupKeepsItsMembersAndPlace_data();
     void groupKeepsItsMembersAndPlace();
     void groupKeepsItsMembersAndPlaceInOdt();
+    void groupOfPicturesKeepsItsLineInOdt();
 
 private:
     QTemporaryDir m_dir;
@@ -1424,6 +1425,49 @@ void TestCrossObjectPlaces::groupKeepsItsMembersAndPlaceInOdt()
         }
     }
     QCOMPARE(members, (QStringList{QStringLiteral("rectangle in 1 at 0,0"), QStringLiteral("ellipse in 1 at 30,10")}));
+}
+
+// Hancom's container of two pictures and a line saved as ODT: its line
+// stands in a paragraph (a shape outside one is shown by no program) at the
+// container's place on the paper (11314, 15300 HWP units) plus its own
+// offset in it (3050, 1575), 10200 x 200 units long: from 143.64 pt,
+// 168.75 pt to 245.64 pt, 170.75 pt.
+void TestCrossObjectPlaces::groupOfPicturesKeepsItsLineInOdt()
+{
+    const QString source = QStringLiteral(BX_CORPUS_DIR "/hwpx/testFile_reader_writer_SimpleContainer.hwpx");
+    if (!QFileInfo::exists(source) && !qEnvironmentVariableIsSet("CI"))
+        QSKIP("the corpus is missing");
+    BxEditorViewModel vm;
+    BxCorpusEditor::EditorView view(&vm);
+    vm.openDocument(QUrl::fromLocalFile(source));
+    QVERIFY(vm.document());
+    const QString saved = m_dir.filePath(QStringLiteral("container-line.odt"));
+    QSignalSpy succeeded(&vm, &BxEditorViewModel::saveSucceeded);
+    vm.saveDocumentAs(QUrl::fromLocalFile(saved));
+    QCOMPARE(succeeded.count(), 1);
+    if (qEnvironmentVariableIsSet("BX_KEEP_SAVED"))
+        QFile::copy(saved, QDir(qEnvironmentVariable("BX_KEEP_SAVED")).filePath(QFileInfo(saved).fileName()));
+    QStringList lines;
+    QXmlStreamReader reader(mainPart(saved, QStringLiteral("odt")));
+    QString parent;
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == u"line") {
+            const QXmlStreamAttributes a = reader.attributes();
+            lines << QStringLiteral("line %1,%2 to %3,%4 in %5")
+                         .arg(a.value(QLatin1String("svg:x1")), a.value(QLatin1String("svg:y1")),
+                              a.value(QLatin1String("svg:x2")), a.value(QLatin1String("svg:y2")), parent);
+        }
+        parent = reader.name().toString();
+    }
+    QCOMPARE(lines, QStringList{QStringLiteral("line 143.64pt,168.75pt to 245.64pt,170.75pt in p")});
+
+    const QStringList places = BxObjectPlaces::objectPlaces(*vm.document(), true);
+    BxEditorViewModel reopened;
+    reopened.openDocument(QUrl::fromLocalFile(saved));
+    QVERIFY(reopened.document());
+    QCOMPARE(BxObjectPlaces::objectPlaces(*reopened.document(), true), places);
 }
 
 QTEST_MAIN(TestCrossObjectPlaces)

@@ -198,7 +198,10 @@ void BxOdtWriterPrivate::writeShape(QXmlStreamWriter &writer, const BxShape &sha
     writer.writeAttribute(kNsDraw, QStringLiteral("style-name"), graphicStyles.value(graphicStyleKey(shape)));
     // One its source placed floating stands at that place.
     const std::optional<FloatingPlace> floating = inGroup ? std::nullopt : floatingPlaceOf(shape);
-    const QPointF at = floating ? floating->offset : QPointF(shape.x, shape.y) + shift;
+    // A member of another format's group floats where the group does,
+    // at its own offset in it.
+    const QPointF at = floating ? floating->offset + (shape.inGroupOf > 0 ? QPointF(shape.x, shape.y) : QPointF())
+                                : QPointF(shape.x, shape.y) + shift;
     if (element == u"line") {
         writer.writeAttribute(kNsSvg, QStringLiteral("x1"), pointLength(at.x()));
         writer.writeAttribute(kNsSvg, QStringLiteral("y1"), pointLength(at.y()));
@@ -363,6 +366,15 @@ void BxOdtWriterPrivate::writeDrawingBlock(QXmlStreamWriter &writer, const BxBlo
             drawingGroupsWritten.insert(group->constFirst());
             writeDrawingGroup(writer, *group);
         }
+        return;
+    }
+    // A member of a group written as its members floats from a paragraph
+    // of its own, as a shape in the text must.
+    if (block.type() == BxBlockType::Shape && static_cast<const BxShape &>(block).inGroupOf > 0
+        && floatingPlaceOf(static_cast<const BxShape &>(block))) {
+        writer.writeStartElement(kNsText, QStringLiteral("p"));
+        writeShape(writer, static_cast<const BxShape &>(block));
+        writer.writeEndElement();
         return;
     }
     if (block.type() == BxBlockType::Shape)
