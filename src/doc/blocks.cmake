@@ -15,6 +15,7 @@ target_sources(bx_doc PRIVATE
     bxhorizontalrule.h bxhorizontalrule.cpp
     bxpagebreak.h bxpagebreak.cpp
     bxshape.h bxshape.cpp
+    bxshapeoutline.h bxshapeoutline.cpp
     bxshapegroup.h bxshapegroup.cpp
     bxconnector.h bxconnector.cpp
     bxcellzone.h bxcellzone.cpp

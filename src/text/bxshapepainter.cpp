@@ -197,9 +197,39 @@ void paintShape(QPainter *painter, const QTextBlockFormat &format, const QPointF
         painter->setPen(Qt::NoPen);
     switch (format.intProperty(P::BxShapeKind)) {
     case 1: // ellipse
-    case 5: // curve
         painter->drawEllipse(rect);
         break;
+    case 5: { // curve: along its pieces, else its ellipse
+        QList<QPointF> points;
+        for (const QString &item : format.stringProperty(P::BxShapePoints).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QStringList parts = item.split(QLatin1Char(','));
+            if (parts.size() == 2)
+                points.append(QPointF(parts.at(0).toDouble(), parts.at(1).toDouble()));
+        }
+        bool closed = false;
+        const QList<BxPathStep> steps = curvePathOf(points, &closed);
+        if (steps.isEmpty()) {
+            painter->drawEllipse(rect);
+            break;
+        }
+        // The points are in the shape's own box, which may be drawn resized.
+        const qreal sx = rect.width() / qMax(format.doubleProperty(P::BxShapeWidth), 1.0);
+        const qreal sy = rect.height() / qMax(format.doubleProperty(P::BxShapeHeight), 1.0);
+        const auto place = [&](const QPointF &q) { return QPointF(rect.left() + q.x() * sx, rect.top() + q.y() * sy); };
+        QPainterPath path;
+        for (const BxPathStep &step : steps) {
+            if (step.kind == BxPathStep::Move)
+                path.moveTo(place(step.to));
+            else if (step.kind == BxPathStep::Line)
+                path.lineTo(place(step.to));
+            else
+                path.cubicTo(place(step.control1), place(step.control2), place(step.to));
+        }
+        if (closed)
+            path.closeSubpath();
+        painter->drawPath(path);
+        break;
+    }
     case 4: { // arc
         const QStringList angles = format.stringProperty(P::BxShapeArcAngles).split(QLatin1Char(';'));
         bool closed = false;

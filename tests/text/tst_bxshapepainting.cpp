@@ -122,6 +122,26 @@ QByteArray arc(const QByteArray &type)
            + placedOnPaper(10000, 10000) + "</hp:arc>";
 }
 
+// A closed curve in the box of arc(), filled and drawn alike, up from the
+// box's bottom left corner to the middle of its top, down to its bottom
+// right corner (in two segments of `type`, CURVE or LINE) and straight back.
+QByteArray curve(const QByteArray &type)
+{
+    return "<hp:curve id=\"7\" zOrder=\"1\" numberingType=\"PICTURE\" textWrap=\"IN_FRONT_OF_TEXT\" "
+           "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"0\" "
+           "instid=\"107\"><hp:offset x=\"0\" y=\"0\"/><hp:orgSz width=\"10000\" height=\"10000\"/>"
+           "<hp:curSz width=\"0\" height=\"0\"/>"
+           + RenderingInfo
+           + "<hp:lineShape color=\"#0000FF\" width=\"100\" style=\"SOLID\" endCap=\"FLAT\" headStyle=\"NORMAL\" "
+             "tailStyle=\"NORMAL\" headfill=\"1\" tailfill=\"1\" headSz=\"MEDIUM_MEDIUM\" tailSz=\"MEDIUM_MEDIUM\" "
+             "outlineStyle=\"NORMAL\" alpha=\"0\"/><hc:fillBrush><hc:winBrush faceColor=\"#FF0000\" "
+             "hatchColor=\"#000000\" alpha=\"0\"/></hc:fillBrush>"
+             "<hp:seg type=\"" + type + "\" x1=\"0\" y1=\"10000\" x2=\"5000\" y2=\"0\"/>"
+             "<hp:seg type=\"" + type + "\" x1=\"5000\" y1=\"0\" x2=\"10000\" y2=\"10000\"/>"
+             "<hp:seg type=\"LINE\" x1=\"10000\" y1=\"10000\" x2=\"0\" y2=\"10000\"/>"
+           + placedOnPaper(10000, 10000) + "</hp:curve>";
+}
+
 // The rectangle of rectangleWithText, at the top, holding `count`
 // paragraphs of `word`.
 QByteArray rectangleWithParagraphs(const QByteArray &word, int count)
@@ -271,6 +291,8 @@ private slots:
     void boxTextIsLaidOutOnce();
     void arcIsDrawnAsTheFileStatesIt_data();
     void arcIsDrawnAsTheFileStatesIt();
+    void curveIsDrawnAlongItsSegments_data();
+    void curveIsDrawnAlongItsSegments();
     void wordTextBoxShowsItsText_data();
     void wordTextBoxShowsItsText();
     void paragraphOfFloatingObjectsTakesOneLine_data();
@@ -408,6 +430,44 @@ void TestShapePainting::arcIsDrawnAsTheFileStatesIt()
         QVERIFY(red > 0);
     } else if (ink == QLatin1String("line")) {
         QVERIFY(blue > 0);
+    } else {
+        QCOMPARE(red, 0);
+        QCOMPARE(blue, 0);
+    }
+}
+
+// In the box of arc(), a point (u, v) stands at (100 + 100 u, 200 + 100 v).
+// The straight segments make the triangle (0, 1), (0.5, 0), (1, 1); the
+// ellipse in the box, which the curve was drawn as, holds the points less
+// than 0.5 from (0.5, 0.5). The curved segments bulge out of the triangle:
+// the first one's control points stand at (0, 1) + ((0.5, 0) - (1, 1)) / 6
+// and (0.5, 0) - ((1, 1) - (0, 1)) / 6, and half way along it passes
+// (0.156, 0.4375), where the triangle's side passes (0.281, 0.4375).
+void TestShapePainting::curveIsDrawnAlongItsSegments_data()
+{
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<QPointF>("at");
+    QTest::addColumn<QString>("ink");
+    QTest::newRow("triangle's corner beyond the ellipse") << QByteArray("LINE") << QPointF(0.05, 0.95)
+                                                          << QStringLiteral("fill");
+    QTest::newRow("ellipse beside the triangle") << QByteArray("LINE") << QPointF(0.15, 0.5) << QStringLiteral("none");
+    QTest::newRow("beside the triangle's side") << QByteArray("LINE") << QPointF(0.2, 0.45) << QStringLiteral("none");
+    QTest::newRow("inside the curve's bulge") << QByteArray("CURVE") << QPointF(0.2, 0.45) << QStringLiteral("fill");
+    QTest::newRow("beyond the curve's bulge") << QByteArray("CURVE") << QPointF(0.1, 0.45) << QStringLiteral("none");
+}
+
+void TestShapePainting::curveIsDrawnAlongItsSegments()
+{
+    QFETCH(QByteArray, type);
+    QFETCH(QPointF, at);
+    QFETCH(QString, ink);
+    const QImage page = firstPageOf(curve(type));
+    QVERIFY(!page.isNull());
+    const QRectF area(100 + 100 * at.x() - 1.5, 200 + 100 * at.y() - 1.5, 3, 3);
+    const int red = inkIn(page, area, isRed);
+    const int blue = inkIn(page, area, isBlue);
+    if (ink == QLatin1String("fill")) {
+        QVERIFY(red > 0);
     } else {
         QCOMPARE(red, 0);
         QCOMPARE(blue, 0);

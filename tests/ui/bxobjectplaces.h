@@ -1,9 +1,10 @@
 #pragma once
 
 // The objects of a document that stand among a paragraph's words (pictures,
-// rectangles, ellipses, lines, polygons and connectors set in the line or floating from the
-// paragraph), each with its kind and its place: the letters and digits of
-// the paragraph's text before it and after it. Two documents hold their
+// rectangles, ellipses, lines, polygons, arcs, curves and connectors set in
+// the line or floating from the paragraph), each with its kind and its
+// place: the letters and digits of the paragraph's text before it and after
+// it. Two documents hold their
 // objects at the same places when the lists are equal; a format that writes
 // spaces or marks differently does not change them.
 
@@ -13,6 +14,7 @@
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
 #include "doc/bxshape.h"
+#include "doc/bxshapeoutline.h"
 #include "doc/bxtable.h"
 #include "doc/bxwordplace.h"
 
@@ -36,7 +38,8 @@ inline QString lettersOf(QStringView text)
     return letters;
 }
 
-// "picture", "rect", "ellipse", "line", "polygon" or "connector"; with `textShapes`,
+// "picture", "rect", "ellipse", "line", "polygon", "connector", an arc with
+// its type and angles or a curve with its number of pieces; with `textShapes`,
 // "rect text" and "ellipse text" for those holding text. Empty for any
 // other block.
 inline QString kindOf(const BxBlock &block, bool textShapes = false)
@@ -62,6 +65,21 @@ inline QString kindOf(const BxBlock &block, bool textShapes = false)
     case brixo::Doc::BxShapeKind::Polygon:
         // One with fewer than two corners is written as its box.
         return shape.points.size() >= 2 && text.isEmpty() ? QStringLiteral("polygon") : QString();
+    case brixo::Doc::BxShapeKind::Arc: {
+        // An arc with how it closes and the stretch of its ellipse: "arc PIE 270+90".
+        if (!text.isEmpty())
+            return QString();
+        const brixo::Doc::BxArcStretch arc = brixo::Doc::arcStretchOf(shape);
+        return QStringLiteral("arc %1 %2+%3")
+            .arg(arc.type)
+            .arg((qRound(arc.startAngle) % 360 + 360) % 360)
+            .arg(qRound(arc.sweepAngle));
+    }
+    case brixo::Doc::BxShapeKind::Curve: {
+        // A curve with its number of pieces: "curve 6".
+        const qsizetype pieces = brixo::Doc::curvePathOf(shape.curveControlPoints).size() - 1;
+        return pieces >= 1 && text.isEmpty() ? QStringLiteral("curve %1").arg(pieces) : QString();
+    }
     default:
         return QString();
     }

@@ -559,9 +559,11 @@ void TestCrossFormatCensus::checkSavedFile(const QString &path)
         problems << QStringLiteral("bookmarks lost: %1").arg(lostMarks.mid(0, 8).join(QLatin1Char(' ')));
     if (target == QLatin1String("epub"))
         problems += repeatedIds(saved);
-    // Each picture, rectangle, ellipse, line and polygon that stood among a
-    // paragraph's words stands between the same words, as the same kind; a
-    // rectangle or ellipse that held text still holds text.
+    // Each picture, rectangle, ellipse, line, polygon, arc and curve that
+    // stood among a paragraph's words stands between the same words, as the
+    // same kind (an arc with how it closes and its angles, a curve with its
+    // number of pieces); a rectangle or ellipse that held text still holds
+    // text.
     if (target != QLatin1String("epub")) {
         QStringList unplaced = sourcePlaces;
         for (const QString &place : BxObjectPlaces::objectPlaces(*reopened.document(), true))

@@ -99,6 +99,29 @@ QByteArray hwpxShape(const QByteArray &kind, bool inLine, const QByteArray &wrap
                + "<hc:center x=\"1500\" y=\"1000\"/><hc:ax1 x=\"3000\" y=\"1000\"/><hc:ax2 x=\"1500\" y=\"0\"/>"
                  "<hc:start1 x=\"0\" y=\"0\"/><hc:end1 x=\"0\" y=\"0\"/><hc:start2 x=\"0\" y=\"0\"/>"
                  "<hc:end2 x=\"0\" y=\"0\"/>";
+    } else if (kind == "arc" || kind == "pie" || kind == "chord") {
+        // A quarter of an ellipse filling the box, as Hancom draws one: its
+        // centre at a corner, its axis points at the two corners beside it.
+        // The arc runs from the bottom left corner's right to above it, the
+        // pie from below the top left corner to its right, the chord from
+        // the top right corner's left to below it.
+        const QByteArray points = kind == "arc" ? "<hc:center x=\"0\" y=\"2000\"/><hc:ax1 x=\"3000\" y=\"2000\"/>"
+                                                  "<hc:ax2 x=\"0\" y=\"0\"/>"
+                                  : kind == "pie" ? "<hc:center x=\"0\" y=\"0\"/><hc:ax1 x=\"0\" y=\"2000\"/>"
+                                                    "<hc:ax2 x=\"3000\" y=\"0\"/>"
+                                                  : "<hc:center x=\"3000\" y=\"0\"/><hc:ax1 x=\"0\" y=\"0\"/>"
+                                                    "<hc:ax2 x=\"3000\" y=\"2000\"/>";
+        const QByteArray type = kind == "arc" ? "NORMAL" : kind == "pie" ? "PIE" : "CHORD";
+        body = hwpxObjectHead("arc", inLine, wrap) + " type=\"" + type + "\">" + hwpxShapeCommon() + HwpxFill + points;
+        return body + hwpxObjectTail(inLine) + "</hp:arc>";
+    } else if (kind == "curve") {
+        // Up from the bottom left corner to the top's middle and down to
+        // the bottom right corner in two curved segments, then straight
+        // back.
+        body = hwpxObjectHead("curve", inLine, wrap) + '>' + hwpxShapeCommon() + HwpxFill
+               + "<hp:seg type=\"CURVE\" x1=\"0\" y1=\"2000\" x2=\"1500\" y2=\"0\"/>"
+                 "<hp:seg type=\"CURVE\" x1=\"1500\" y1=\"0\" x2=\"3000\" y2=\"2000\"/>"
+                 "<hp:seg type=\"LINE\" x1=\"3000\" y1=\"2000\" x2=\"0\" y2=\"2000\"/>";
     } else if (kind == "polygon") {
         // A triangle: bottom left, top middle, bottom right of its box.
         body = hwpxObjectHead("polygon", inLine, wrap) + '>' + hwpxShapeCommon() + HwpxFill
@@ -337,11 +360,26 @@ Object readObject(QXmlStreamReader &reader, const QString &format)
         object.setting = reader.attributes().value(QLatin1String("text:anchor-type")) == u"as-char"
                              ? QStringLiteral("in line") : QStringLiteral("floating");
         object.kind = element == u"frame" ? QString() : element;
-        // A polygon shows its view box and corners: "polygon 0 0 W H: 0,1 2,3".
+        // A polygon shows its view box and corners: "polygon 0 0 W H: 0,1 2,3",
+        // a path its view box and pieces.
+        const QXmlStreamAttributes a = reader.attributes();
         if (element == u"polygon")
-            object.kind += QStringLiteral(" %1: %2").arg(reader.attributes().value(QLatin1String("svg:viewBox")),
-                                                         reader.attributes().value(QLatin1String("draw:points")));
+            object.kind += QStringLiteral(" %1: %2").arg(a.value(QLatin1String("svg:viewBox")),
+                                                         a.value(QLatin1String("draw:points")));
+        else if (element == u"path")
+            object.kind += QStringLiteral(" %1: %2").arg(a.value(QLatin1String("svg:viewBox")),
+                                                         a.value(QLatin1String("svg:d")));
+        // An arc shows its kind, angles and the box of its whole ellipse:
+        // "ellipse section 270-360 at -30pt,-20pt 60pt x 40pt".
+        else if (element == u"ellipse" && a.hasAttribute(QLatin1String("draw:kind")))
+            object.kind += QStringLiteral(" %1 %2-%3 at %4,%5 %6 x %7")
+                               .arg(a.value(QLatin1String("draw:kind")), a.value(QLatin1String("draw:start-angle")),
+                                    a.value(QLatin1String("draw:end-angle")), a.value(QLatin1String("svg:x")),
+                                    a.value(QLatin1String("svg:y")), a.value(QLatin1String("svg:width")),
+                                    a.value(QLatin1String("svg:height")));
     }
+    QString extent; // of a Word drawing, in EMU: "762000x508000"
+    QStringList offsets; // of a floating Word drawing
     if (format == QLatin1String("hwpx"))
         object.kind = element == u"pic" ? QStringLiteral("picture") : element;
     int depth = 1;
@@ -374,15 +412,27 @@ Object readObject(QXmlStreamReader &reader, const QString &format)
                 object.kind = QStringLiteral("picture");
             if (object.kind.isEmpty() && name == u"prstGeom")
                 object.kind = a.value(QLatin1String("prst")).toString();
+            // A preset's adjust values: "pie adj1=0 adj2=5400000".
+            if (name == u"gd" && !object.kind.startsWith(u"path") && !inFallback)
+                object.kind += QStringLiteral(" %1=%2").arg(a.value(QLatin1String("name")),
+                                                            a.value(QLatin1String("fmla")).mid(4));
+            if (name == u"extent" && extent.isEmpty())
+                extent = a.value(QLatin1String("cx")).toString() + u'x' + a.value(QLatin1String("cy")).toString();
+            if (name == u"posOffset" && !inFallback) {
+                offsets << reader.readElementText();
+                --depth; // read to its end
+            }
             // A custom outline shows its path: "path WxH M0,1 L2,3 Z".
             if (name == u"custGeom")
                 object.kind = QStringLiteral("path");
             else if (name == u"path" && object.kind == u"path")
                 object.kind += QStringLiteral(" %1x%2").arg(a.value(QLatin1String("w")), a.value(QLatin1String("h")));
-            else if (name == u"moveTo" || name == u"lnTo")
-                object.kind += name == u"moveTo" ? QStringLiteral(" M") : QStringLiteral(" L");
+            else if (name == u"moveTo" || name == u"lnTo" || name == u"cubicBezTo")
+                object.kind += name == u"moveTo" ? QStringLiteral(" M") : name == u"lnTo" ? QStringLiteral(" L") : QStringLiteral(" C");
             else if (name == u"pt" && object.kind.startsWith(u"path"))
-                object.kind += QStringLiteral("%1,%2").arg(a.value(QLatin1String("x")), a.value(QLatin1String("y")));
+                object.kind += QStringLiteral("%1%2,%3")
+                                   .arg(object.kind.back().isDigit() ? QStringLiteral(" ") : QString(),
+                                        a.value(QLatin1String("x")), a.value(QLatin1String("y")));
             else if (name == u"close" && object.kind.startsWith(u"path"))
                 object.kind += QStringLiteral(" Z");
         } else if (format == QLatin1String("odt")) {
@@ -397,6 +447,10 @@ Object readObject(QXmlStreamReader &reader, const QString &format)
     }
     if (object.kind == QLatin1String("rectangle"))
         object.kind = QStringLiteral("rect");
+    // An arc's drawing is the box of its whole ellipse.
+    if (object.kind.startsWith(u"arc") || object.kind.startsWith(u"pie") || object.kind.startsWith(u"chord"))
+        object.kind += QStringLiteral(" in ") + extent
+                       + (offsets.isEmpty() ? QString() : QStringLiteral(" at ") + offsets.join(u','));
     if (!text.isEmpty())
         object.kind += QLatin1Char(' ') + text;
     return object;
@@ -415,7 +469,7 @@ QString paragraphWithObjects(const QByteArray &part, const QString &format, cons
                                       ? QSet<QString>{QStringLiteral("frame"), QStringLiteral("rect"),
                                                       QStringLiteral("ellipse"), QStringLiteral("line"),
                                                       QStringLiteral("custom-shape"), QStringLiteral("polygon"),
-                                                      QStringLiteral("connector")}
+                                                      QStringLiteral("connector"), QStringLiteral("path")}
                                       : QSet<QString>{QStringLiteral("pic"), QStringLiteral("rect"),
                                                       QStringLiteral("ellipse"), QStringLiteral("line")};
     QXmlStreamReader reader(part);
@@ -732,6 +786,8 @@ private Q_SLOTS:
     void initTestCase();
     void objectKeepsItsPlaceAndKind_data();
     void objectKeepsItsPlaceAndKind();
+    void shapeAloneInItsParagraphKeepsItsKind_data();
+    void shapeAloneInItsParagraphKeepsItsKind();
     void floatingObjectKeepsItsWrap_data();
     void floatingObjectKeepsItsWrap();
     void textInAShapeKeepsItsMargins_data();
@@ -787,6 +843,47 @@ void TestCrossObjectPlaces::objectKeepsItsPlaceAndKind_data()
     QTest::newRow("hwpx polygon to odt") << hwpx("polygon", true) << QStringLiteral("odt")
                                          << QStringLiteral("Before [in line polygon 0 0 3000 2000: "
                                                            "0,2000 1500,0 3000,2000] after");
+    // Arcs, worked out by hand from their centre and axis points: the arc
+    // runs counter-clockwise from 0° to 90° of the ellipse of radii 30 and
+    // 20 pt around its box's bottom left corner, the pie from 270° to 360°
+    // around its top left corner, the chord from 180° to 270° around its top
+    // right corner. DrawingML's presets take the stretch clockwise from
+    // their first adjust value to their second, in 60,000ths of a degree
+    // (360° less the end angle, then 360° less the start angle); the
+    // drawing is the whole ellipse's box of 60 x 40 pt, so a floating pie
+    // stands 30 pt left of and 20 pt above its box's place (40 and 10 pt).
+    QTest::newRow("hwpx arc in line to docx")
+        << hwpx("arc", true) << QStringLiteral("docx")
+        << QStringLiteral("Before [in line arc adj1=16200000 adj2=0 in 762000x508000] after");
+    QTest::newRow("hwpx pie floating to docx")
+        << hwpx("pie", false) << QStringLiteral("docx")
+        << QStringLiteral("Before [floating pie adj1=0 adj2=5400000 in 762000x508000 at 127000,-127000] after");
+    QTest::newRow("hwpx chord in line to docx")
+        << hwpx("chord", true) << QStringLiteral("docx")
+        << QStringLiteral("Before [in line chord adj1=5400000 adj2=10800000 in 762000x508000] after");
+    QTest::newRow("hwpx arc in line to odt")
+        << hwpx("arc", true) << QStringLiteral("odt")
+        << QStringLiteral("Before [in line ellipse arc 0-90 at -30pt,0pt 60pt x 40pt] after");
+    QTest::newRow("hwpx pie in line to odt")
+        << hwpx("pie", true) << QStringLiteral("odt")
+        << QStringLiteral("Before [in line ellipse section 270-360 at -30pt,-20pt 60pt x 40pt] after");
+    QTest::newRow("hwpx chord in line to odt")
+        << hwpx("chord", true) << QStringLiteral("odt")
+        << QStringLiteral("Before [in line ellipse cut 180-270 at 0pt,-20pt 60pt x 40pt] after");
+    // The curve, worked out by hand: through (0, 20), (15, 0) and (30, 20) pt
+    // and closed straight. A curved segment's control points stand a sixth
+    // of the way between the points before and after each end: from (0, 20)
+    // (whose point before is (30, 20), the curve being closed) by
+    // ((15, 0) - (30, 20)) / 6 to (-2.5, 16.667), and so on. In DOCX in EMU
+    // of its 30 x 20 pt box, in ODT in hundredths of a point.
+    QTest::newRow("hwpx curve to docx")
+        << hwpx("curve", true) << QStringLiteral("docx")
+        << QStringLiteral("Before [in line path 381000x254000 M0,254000 C-31750,211667 127000,0 190500,0 "
+                          "C254000,0 412750,211667 381000,254000 L0,254000 Z] after");
+    QTest::newRow("hwpx curve to odt")
+        << hwpx("curve", true) << QStringLiteral("odt")
+        << QStringLiteral("Before [in line path 0 0 3000 2000: M 0 2000 C -250 1667 1000 0 1500 0 "
+                          "C 2000 0 3250 1667 3000 2000 L 0 2000 Z] after");
     for (const char *kind : {"rect text", "ellipse text"}) {
         for (const char *target : {"docx", "odt"}) {
             QTest::addRow("hwpx %s in line to %s", kind, target)
@@ -868,6 +965,46 @@ void TestCrossObjectPlaces::objectKeepsItsPlaceAndKind()
     reopened.openDocument(QUrl::fromLocalFile(saved));
     QVERIFY(reopened.document());
     QCOMPARE(BxObjectPlaces::objectPlaces(*reopened.document(), true), places);
+}
+
+// An arc or a curve that stands in a paragraph with no words is Word's own
+// drawing of its kind as well. The expected values are worked out above.
+void TestCrossObjectPlaces::shapeAloneInItsParagraphKeepsItsKind_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("expected");
+    const auto alone = [this](const QByteArray &kind) {
+        const QString path = m_dir.filePath(QStringLiteral("%1-alone.hwpx").arg(QLatin1String(kind)));
+        const QByteArray section = fixtureSection(
+            fixtureParagraph("<hp:run charPrIDRef=\"0\">" + hwpxShape(kind, false) + "<hp:t/></hp:run>", 2)
+            + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Next</hp:t></hp:run>", 3));
+        return packFixture(path, {section}) ? path : QString();
+    };
+    QTest::newRow("hwpx pie") << alone("pie")
+                              << QStringLiteral("[floating pie adj1=0 adj2=5400000 in 762000x508000 at 127000,-127000]");
+    QTest::newRow("hwpx curve") << alone("curve")
+                                << QStringLiteral("[floating path 381000x254000 M0,254000 C-31750,211667 127000,0 "
+                                                  "190500,0 C254000,0 412750,211667 381000,254000 L0,254000 Z]");
+}
+
+void TestCrossObjectPlaces::shapeAloneInItsParagraphKeepsItsKind()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, expected);
+    QVERIFY2(!source.isEmpty(), "the fixture was not written");
+    BxEditorViewModel vm;
+    BxCorpusEditor::EditorView view(&vm);
+    vm.openDocument(QUrl::fromLocalFile(source));
+    QVERIFY(vm.document());
+    const QString saved = m_dir.filePath(QFileInfo(source).completeBaseName() + QStringLiteral(".docx"));
+    QSignalSpy succeeded(&vm, &BxEditorViewModel::saveSucceeded);
+    vm.saveDocumentAs(QUrl::fromLocalFile(saved));
+    QCOMPARE(succeeded.count(), 1);
+    if (qEnvironmentVariableIsSet("BX_KEEP_SAVED"))
+        QFile::copy(saved, QDir(qEnvironmentVariable("BX_KEEP_SAVED")).filePath(QFileInfo(saved).fileName()));
+    // The first paragraph holding a drawing: the drawing alone.
+    QCOMPARE(paragraphWithObjects(mainPart(saved, QStringLiteral("docx")), QStringLiteral("docx"), QStringLiteral("[")),
+             expected);
 }
 
 // A floating object keeps the way the text wraps around it when saved as

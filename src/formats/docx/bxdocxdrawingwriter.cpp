@@ -8,6 +8,7 @@
 #include "doc/bxequationscript.h"
 #include "doc/bximage.h"
 #include "doc/bxshape.h"
+#include "doc/bxshapeoutline.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -384,13 +385,20 @@ void writeVmlPict(QXmlStreamWriter &xml, const BxShape &shape,
 {
     const QPointF origin = at.value_or(QPointF(shape.x, shape.y));
     const QString v = QString(kNsV);
+    // A curve's fallback runs straight through the points the curve runs
+    // through.
+    QList<QPointF> corners = shape.kind == BxShapeKind::Polygon ? shape.points : QList<QPointF>();
+    if (shape.kind == BxShapeKind::Curve) {
+        for (const BxPathStep &step : curvePathOf(shape.curveControlPoints))
+            corners.append(step.to);
+    }
     QString element = QStringLiteral("rect");
-    if (shape.kind == BxShapeKind::Ellipse || shape.kind == BxShapeKind::Arc || shape.kind == BxShapeKind::Curve)
+    if (corners.size() >= 2)
+        element = QStringLiteral("polyline");
+    else if (shape.kind == BxShapeKind::Ellipse || shape.kind == BxShapeKind::Arc || shape.kind == BxShapeKind::Curve)
         element = QStringLiteral("oval");
     else if (shape.kind == BxShapeKind::Line)
         element = QStringLiteral("line");
-    else if (shape.kind == BxShapeKind::Polygon && shape.points.size() >= 2)
-        element = QStringLiteral("polyline");
     xml.writeStartElement(W, QStringLiteral("pict"));
     xml.writeStartElement(v, element);
     // A shape set in the line has no position of its own (VML's default,
@@ -420,7 +428,7 @@ void writeVmlPict(QXmlStreamWriter &xml, const BxShape &shape,
         // coordinates the box's own left and top are given in).
         const QPointF corner = inLine ? QPointF() : origin;
         QStringList points;
-        for (const QPointF &point : shape.points)
+        for (const QPointF &point : std::as_const(corners))
             points << numberText(corner.x() + point.x()) + QStringLiteral("pt,")
                           + numberText(corner.y() + point.y()) + QStringLiteral("pt");
         xml.writeAttribute(QStringLiteral("points"), points.join(QLatin1Char(',')));

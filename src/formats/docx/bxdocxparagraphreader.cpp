@@ -1163,6 +1163,8 @@ void BxDocxParserPrivate::readAlternateContent(QXmlStreamReader &reader, BxRun &
     }
     if (!produced)
         appendExtra(run.extras.ref().extraXml, captured);
+    if (pendingShapes.size() == shapes + 1 && pendingImages.size() == images)
+        takeDrawingOutline(captured, *pendingShapes.back());
     // A shape read from the fallback floats with the wrap of Word's own
     // drawing.
     for (size_t i = shapes; !drawingTextWrap.isEmpty() && i < pendingShapes.size(); ++i) {

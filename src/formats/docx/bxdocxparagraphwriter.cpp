@@ -1780,10 +1780,13 @@ void BxDocxWriterPrivate::writePictureParagraph(QXmlStreamWriter &xml, const QLi
     }
     for (const BxBlock *member : members) {
         const bool changed = startDrawingChange(xml, *member);
-        if (member->type() == BxBlockType::Image)
+        const auto *shape = member->type() == BxBlockType::Shape ? static_cast<const BxShape *>(member) : nullptr;
+        if (!shape)
             writePictureRun(xml, *static_cast<const BxImage *>(member));
+        else if (!keptShapeHolds(*shape) && keepsKindOnlyAsWordShape(*shape))
+            writeWordShapeRun(xml, *shape, writeTextBoxParagraph);
         else
-            writeShapeRun(xml, *static_cast<const BxShape *>(member), writeTextBoxParagraph);
+            writeShapeRun(xml, *shape, writeTextBoxParagraph);
         if (changed)
             xml.writeEndElement();
     }

@@ -653,6 +653,10 @@ QString shapeSignature(const brixo::Doc::BxShape &shape);
 // gives no single shape.
 std::unique_ptr<brixo::Doc::BxShape> shapeOfDrawing(const QByteArray &markup,
                                                     const QMap<QString, QColor> &themeColors = {});
+// A shape read from the fallback of a markup-compatibility wrapper takes
+// the arc (an arc, pie or chord preset, with its angles) or the curve (a
+// custom path with curved pieces) of the wrapper's first choice.
+void takeDrawingOutline(const QByteArray &captured, brixo::Doc::BxShape &shape);
 // Where the text boxes of a kept shape drawing hold their paragraphs: for
 // each w:txbxContent in order, the offsets in `markup` between its start
 // tag and its end tag (equal for an empty element, whose start tag then

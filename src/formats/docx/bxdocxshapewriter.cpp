@@ -13,6 +13,7 @@
 
 #include "doc/bxkeptattributes.h"
 #include "doc/bxshape.h"
+#include "doc/bxshapeoutline.h"
 
 #include <QRectF>
 #include <QXmlStreamWriter>
@@ -27,23 +28,44 @@ namespace brixo::Docx {
 
 namespace {
 
-// The preset geometry (ECMA-376 Part 1, 20.1.10.56) of a shape kind.
-QString presetGeometry(BxShapeKind kind)
+// The preset geometry (ECMA-376 Part 1, 20.1.10.56) of a shape kind; an
+// arc's by how its outline closes.
+QString presetGeometry(const BxShape &shape, const BxArcStretch &arc)
 {
-    switch (kind) {
+    switch (shape.kind) {
     case BxShapeKind::Ellipse:
         return QStringLiteral("ellipse");
     case BxShapeKind::Line:
         return QStringLiteral("line");
+    case BxShapeKind::Arc:
+        return arc.type == QLatin1String("PIE")     ? QStringLiteral("pie")
+               : arc.type == QLatin1String("CHORD") ? QStringLiteral("chord")
+                                                    : QStringLiteral("arc");
     default:
         return QStringLiteral("rect");
     }
 }
 
-// A polygon with fewer than two corners is drawn as its box.
+// The path a polygon or curve is drawn along; empty for any other shape
+// and for one with fewer than two points, which is drawn as its box.
+QList<BxPathStep> outlinePath(const BxShape &shape, bool *closed)
+{
+    *closed = true;
+    if (shape.kind == BxShapeKind::Polygon) {
+        QList<BxPathStep> path;
+        for (qsizetype i = 0; shape.points.size() >= 2 && i < shape.points.size(); ++i)
+            path.append({i == 0 ? BxPathStep::Move : BxPathStep::Line, {}, {}, shape.points.at(i)});
+        return path;
+    }
+    if (shape.kind == BxShapeKind::Curve)
+        return curvePathOf(shape.curveControlPoints, closed);
+    return {};
+}
+
 bool hasOutline(const BxShape &shape)
 {
-    return shape.kind == BxShapeKind::Polygon && shape.points.size() >= 2;
+    bool closed = false;
+    return !outlinePath(shape, &closed).isEmpty();
 }
 
 // A length in points as whole EMU (12,700 to the point).
@@ -52,17 +74,41 @@ QString roundedEmu(double points)
     return QString::number(std::isfinite(points) ? qRound64(points * 12700.0) : 0);
 }
 
+// An angle of the model's (degrees counter-clockwise on the page) as
+// DrawingML states one (20.1.10.3): 60,000ths of a degree clockwise, from 0
+// to 21,599,999.
+QString drawingAngle(double degrees)
+{
+    const qint64 units = std::isfinite(degrees) ? qRound64(-degrees * 60000.0) : 0;
+    return QString::number(((units % 21600000) + 21600000) % 21600000);
+}
+
 // The shape's outline: a preset (ECMA-376 Part 1, 20.1.9.18) for a box
-// shape, or a custom geometry (20.1.9.8) whose one closed path runs through
-// a polygon's corners, in EMU of the shape's box.
-void writeGeometry(QXmlStreamWriter &xml, const BxShape &shape, double width, double height)
+// shape or an arc, or a custom geometry (20.1.9.8) whose one path runs
+// through a polygon's corners or along a curve's pieces, in EMU of the
+// shape's box. The arc, pie and chord presets take the stretch of the
+// ellipse in the box from their first adjust value clockwise to their
+// second (Part 1's preset shape definitions).
+void writeGeometry(QXmlStreamWriter &xml, const BxShape &shape, const BxArcStretch &arc, double width, double height)
 {
     const QString a = QString(kNsA);
-    if (!hasOutline(shape)) {
+    bool closed = true;
+    const QList<BxPathStep> path = outlinePath(shape, &closed);
+    if (path.isEmpty()) {
         xml.writeStartElement(a, QStringLiteral("prstGeom"));
-        xml.writeAttribute(QStringLiteral("prst"), presetGeometry(shape.kind));
-        xml.writeEmptyElement(a, QStringLiteral("avLst"));
-        xml.writeEndElement();
+        xml.writeAttribute(QStringLiteral("prst"), presetGeometry(shape, arc));
+        xml.writeStartElement(a, QStringLiteral("avLst"));
+        if (shape.kind == BxShapeKind::Arc) {
+            const std::pair<const char *, double> adjusts[] = {{"adj1", arc.startAngle + arc.sweepAngle},
+                                                               {"adj2", arc.startAngle}};
+            for (const auto &[name, angle] : adjusts) {
+                xml.writeEmptyElement(a, QStringLiteral("gd"));
+                xml.writeAttribute(QStringLiteral("name"), QLatin1String(name));
+                xml.writeAttribute(QStringLiteral("fmla"), QStringLiteral("val ") + drawingAngle(angle));
+            }
+        }
+        xml.writeEndElement(); // a:avLst
+        xml.writeEndElement(); // a:prstGeom
         return;
     }
     xml.writeStartElement(a, QStringLiteral("custGeom"));
@@ -77,14 +123,24 @@ void writeGeometry(QXmlStreamWriter &xml, const BxShape &shape, double width, do
     xml.writeStartElement(a, QStringLiteral("path"));
     xml.writeAttribute(QStringLiteral("w"), roundedEmu(width));
     xml.writeAttribute(QStringLiteral("h"), roundedEmu(height));
-    for (qsizetype i = 0; i < shape.points.size(); ++i) {
-        xml.writeStartElement(a, i == 0 ? QStringLiteral("moveTo") : QStringLiteral("lnTo"));
+    const auto point = [&](const QPointF &p) {
         xml.writeEmptyElement(a, QStringLiteral("pt"));
-        xml.writeAttribute(QStringLiteral("x"), roundedEmu(shape.points.at(i).x()));
-        xml.writeAttribute(QStringLiteral("y"), roundedEmu(shape.points.at(i).y()));
+        xml.writeAttribute(QStringLiteral("x"), roundedEmu(p.x()));
+        xml.writeAttribute(QStringLiteral("y"), roundedEmu(p.y()));
+    };
+    for (const BxPathStep &step : path) {
+        xml.writeStartElement(a, step.kind == BxPathStep::Move   ? QStringLiteral("moveTo")
+                                 : step.kind == BxPathStep::Line ? QStringLiteral("lnTo")
+                                                                 : QStringLiteral("cubicBezTo"));
+        if (step.kind == BxPathStep::Cubic) {
+            point(step.control1);
+            point(step.control2);
+        }
+        point(step.to);
         xml.writeEndElement();
     }
-    xml.writeEmptyElement(a, QStringLiteral("close"));
+    if (closed)
+        xml.writeEmptyElement(a, QStringLiteral("close"));
     xml.writeEndElement(); // a:path
     xml.writeEndElement(); // a:pathLst
     xml.writeEndElement(); // a:custGeom
@@ -150,7 +206,10 @@ bool hasWordShapeKind(const BxShape &shape)
 {
     // A line holds no text; a box that holds objects among its text is
     // written as the file had it.
+    // An arc's drawing is its whole ellipse's box, which a group's member
+    // box is not.
     return (shape.kind == BxShapeKind::Rectangle || shape.kind == BxShapeKind::Ellipse || hasOutline(shape)
+            || (shape.kind == BxShapeKind::Arc && shape.inGroupOf < 1)
             || (shape.kind == BxShapeKind::Line && shape.textBlocks.empty()))
            && shape.inBoxOf == 0 && shape.boxId <= 0;
 }
@@ -173,6 +232,11 @@ void writeMemberTransform(QXmlStreamWriter &xml, const QRectF &box)
     xml.writeEndElement();
 }
 
+bool keepsKindOnlyAsWordShape(const BxShape &shape)
+{
+    return (shape.kind == BxShapeKind::Arc || shape.kind == BxShapeKind::Curve) && drawsAsWordShape(shape);
+}
+
 bool standsInLineAsCharacter(const BxShape &shape)
 {
     return keptAttributeMap(shape.posRaw).value(QStringLiteral("treatAsChar")) == QLatin1String("1");
@@ -193,9 +257,14 @@ void writeWordShape(QXmlStreamWriter &xml, const BxShape &shape, const QRectF &b
     xml.writeEmptyElement(wps, QStringLiteral("cNvSpPr"));
     xml.writeStartElement(wps, QStringLiteral("spPr"));
     writeMemberTransform(xml, box);
-    writeGeometry(xml, shape, box.width(), box.height());
+    const BxArcStretch arc = arcStretchOf(shape);
+    writeGeometry(xml, shape, arc, box.width(), box.height());
+    // An open arc takes no fill.
     if (shape.kind != BxShapeKind::Line)
-        writeColourFill(xml, shape.fillColor);
+        writeColourFill(xml, shape.kind == BxShapeKind::Arc && arc.type != QLatin1String("PIE")
+                                     && arc.type != QLatin1String("CHORD")
+                                 ? QColor()
+                                 : shape.fillColor);
     xml.writeStartElement(a, QStringLiteral("ln"));
     const bool stroked = shape.strokeColor.isValid() && shape.strokeWidth > 0;
     if (stroked)
@@ -241,10 +310,15 @@ void BxDocxWriterPrivate::writeWordShapeRun(QXmlStreamWriter &xml, const BxShape
     const QString wps = QString(kNsWps);
     const QString mc = QString(kNsMc);
     const bool inLine = standsInLineAsCharacter(shape);
-    const BxDocxDrawingFrame floating = floatingFrameOf(shape);
+    BxDocxDrawingFrame floating = floatingFrameOf(shape);
+    // An arc's drawing is the box of its whole ellipse, which the preset
+    // takes the stretch of.
+    const bool isArc = shape.kind == BxShapeKind::Arc;
+    const QRectF box = isArc ? arcStretchOf(shape).ellipse : QRectF(0, 0, shape.width, shape.height);
+    floating.offset += box.topLeft();
     BxDocxDrawingFrame frame = inLine ? BxDocxDrawingFrame() : floating;
-    frame.width = qMax(0.0, shape.width);
-    frame.height = qMax(0.0, shape.height);
+    frame.width = qMax(0.0, box.width());
+    frame.height = qMax(0.0, box.height());
     frame.zOrder = shape.zOrder;
     frame.id = takeDrawingId(0);
     frame.name = QStringLiteral("Shape %1").arg(frame.id);
@@ -267,7 +341,15 @@ void BxDocxWriterPrivate::writeWordShapeRun(QXmlStreamWriter &xml, const BxShape
     xml.writeEndElement(); // w:drawing
     xml.writeEndElement(); // mc:Choice
     xml.writeStartElement(mc, QStringLiteral("Fallback"));
-    writeVmlPict(xml, shape, writeTextBoxParagraph, inLine, floating.offset);
+    if (isArc) {
+        std::unique_ptr<BxBlock> copy = shape.clone();
+        auto &whole = static_cast<BxShape &>(*copy);
+        whole.width = frame.width;
+        whole.height = frame.height;
+        writeVmlPict(xml, whole, writeTextBoxParagraph, inLine, floating.offset);
+    } else {
+        writeVmlPict(xml, shape, writeTextBoxParagraph, inLine, floating.offset);
+    }
     xml.writeEndElement(); // mc:Fallback
     xml.writeEndElement(); // mc:AlternateContent
     xml.writeEndElement(); // w:r

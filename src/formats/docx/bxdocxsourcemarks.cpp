@@ -13,6 +13,8 @@
 #include <tuple>
 #include <QXmlStreamReader>
 
+using brixo::Doc::splitKeptAttributes;
+
 namespace brixo::Docx {
 
 using brixo::Doc::splitKeptAttributes;

@@ -278,8 +278,9 @@ void writeVmlShapeRun(QXmlStreamWriter &xml, const BxShape &shape,
 void writeVmlPict(QXmlStreamWriter &xml, const BxShape &shape,
                   const std::function<void(const BxParagraph &)> &writeTextBoxParagraph, bool inLine,
                   std::optional<QPointF> at = std::nullopt);
-// A rectangle, ellipse or line without a text box, outside groups and
-// boxes: it can stand among a paragraph's words as a DrawingML shape.
+// A rectangle, ellipse, arc, polygon, curve, or a line without a text box,
+// outside groups and boxes: it can stand among a paragraph's words as a
+// DrawingML shape.
 bool drawsAsWordShape(const BxShape &shape);
 // A shape of a kind Word draws as its own shape, in a group or alone.
 bool hasWordShapeKind(const BxShape &shape);
@@ -298,6 +299,10 @@ void writePictureGraphic(QXmlStreamWriter &xml, const BxImage &image, const QStr
                          const QString &name, const QRectF &box);
 // A DrawingML transform (a:xfrm, 20.1.7.6) of `box`, in points.
 void writeMemberTransform(QXmlStreamWriter &xml, const QRectF &box);
+// An arc or a curve keeps its kind only as Word's own drawing (VML has
+// neither a preset arc with angles nor curved pieces): it is written so
+// wherever it stands, in a paragraph of its own as well.
+bool keepsKindOnlyAsWordShape(const BxShape &shape);
 // A shape its source set in the line as a character.
 bool standsInLineAsCharacter(const BxShape &shape);
 QString bulletGlyph(const BxParaFormat &format);

@@ -8,6 +8,7 @@
 #include "doc/bxparagraph.h"
 #include "doc/bxshape.h"
 #include "doc/bxshapegroup.h"
+#include "doc/bxshapeoutline.h"
 #include "formats/hwpx/bxhwpxhelpers.h"
 #include "package/bxxmlcapture.h"
 #include "package/bxxmlwalk.h"
@@ -333,6 +334,7 @@ bool BxHwpxParserPrivate::parseDrawingObject(QXmlStreamReader &source, int kind)
 
     bool currentSizeApplied = false;
     bool sizeRead = false;
+    QList<BxCurveSegment> segments;
     readXmlUntilEndTag(reader, elementName, [&] {
         const QStringView name = reader.name();
         const QXmlStreamAttributes a = reader.attributes();
@@ -375,6 +377,15 @@ bool BxHwpxParserPrivate::parseDrawingObject(QXmlStreamReader &source, int kind)
                 shape->points.append(point);
             else if (shapeKind == BxShapeKind::Curve)
                 shape->curveControlPoints.append(point);
+        } else if (name == u"seg" && shapeKind == BxShapeKind::Curve) {
+            if (segments.size() < MaxCurveSegments) {
+                const auto at = [&a](QLatin1String x, QLatin1String y) {
+                    return QPointF(hwpxDouble(a.value(x)) * 0.01, hwpxDouble(a.value(y)) * 0.01);
+                };
+                segments.append({at(QLatin1String("x1"), QLatin1String("y1")),
+                                 at(QLatin1String("x2"), QLatin1String("y2")),
+                                 a.value(QLatin1String("type")) != u"LINE"});
+            }
         } else if (name == u"angle") {
             if (shapeKind == BxShapeKind::Arc) {
                 shape->arcStartAngle = hwpxDouble(a.value(QLatin1String("startAng")));
@@ -405,6 +416,9 @@ bool BxHwpxParserPrivate::parseDrawingObject(QXmlStreamReader &source, int kind)
             readFillImage(markup, *shape);
         }
     });
+    // A curve's segments give the points it runs through and between.
+    if (!segments.isEmpty())
+        shape->curveControlPoints = curveControlPolygon(segments);
     // An OLE object (a chart among them) keeps its data as a binary item.
     if (shapeKind == BxShapeKind::Ole && shape->oleData.isEmpty()) {
         const QString item = attributes.value(QLatin1String("binaryItemIDRef")).toString();

@@ -37,6 +37,10 @@ using brixo::Doc::mimeTypeFromImageBytes;
 // the character it was.
 inline constexpr double TabAsCharacterWidth = -2.0;
 
+// The segments of one curve (hp:seg) that the reader takes, and the writer
+// compares with the model; the rest stay in the markup the curve keeps.
+inline constexpr int MaxCurveSegments = 100000;
+
 // An id attribute: -1 when it is empty, malformed or negative.
 int hwpxId(QStringView text);
 

@@ -11,6 +11,7 @@
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
 #include "doc/bxshape.h"
+#include "doc/bxshapeoutline.h"
 #include "formats/hwpx/bxhwpxhelpers.h"
 #include "package/bxrawxml.h"
 
@@ -346,16 +347,27 @@ bool BxHwpxWriterPrivate::writeReadShapeChildren(QXmlStreamWriter &w, const BxSh
     const BxShape fresh(shape.kind);
     QSize read = readSize(elements, false, QSize(hwpUnit(fresh.width), hwpUnit(fresh.height)));
     QList<QPointF> points;
+    QList<BxCurveSegment> segments;
     double startAngle = fresh.arcStartAngle, sweepAngle = fresh.arcSweepAngle;
+    const auto pointOf = [](const KeptElement &e, QLatin1String x, QLatin1String y) {
+        return QPointF(hwpxDouble(e.attributes.value(x)) * 0.01, hwpxDouble(e.attributes.value(y)) * 0.01);
+    };
     for (const KeptElement &e : elements) {
         if (e.name == u"pt") {
-            points.append(QPointF(hwpxDouble(e.attributes.value(QLatin1String("x"))) * 0.01,
-                                  hwpxDouble(e.attributes.value(QLatin1String("y"))) * 0.01));
+            points.append(pointOf(e, QLatin1String("x"), QLatin1String("y")));
+        } else if (e.name == u"seg" && shape.kind == BxShapeKind::Curve
+                   && segments.size() < MaxCurveSegments) {
+            // As the reader takes a curve's segments.
+            segments.append({pointOf(e, QLatin1String("x1"), QLatin1String("y1")),
+                             pointOf(e, QLatin1String("x2"), QLatin1String("y2")),
+                             e.attributes.value(QLatin1String("type")) != u"LINE"});
         } else if (e.name == u"angle" && shape.kind == BxShapeKind::Arc) {
             startAngle = hwpxDouble(e.attributes.value(QLatin1String("startAng")));
             sweepAngle = hwpxDouble(e.attributes.value(QLatin1String("sweepAng")));
         }
     }
+    if (!segments.isEmpty())
+        points = curveControlPolygon(segments);
     const QList<QPointF> &modelPoints = shape.kind == BxShapeKind::Polygon ? shape.points
                                         : shape.kind == BxShapeKind::Curve ? shape.curveControlPoints
                                                                            : QList<QPointF>();

@@ -14,6 +14,7 @@
 #include "doc/bxkeptattributes.h"
 #include "doc/bxshape.h"
 #include "doc/bxshapegroup.h"
+#include "doc/bxshapeoutline.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -53,7 +54,7 @@ QString elementFor(const BxShape &shape)
     case BxShapeKind::Polygon:
         return shape.points.size() >= 2 ? QStringLiteral("polygon") : QStringLiteral("rect");
     case BxShapeKind::Curve:
-        return shape.points.size() >= 2 ? QStringLiteral("path") : QStringLiteral("rect");
+        return shape.curveControlPoints.size() >= 2 ? QStringLiteral("path") : QStringLiteral("rect");
     default:
         return QStringLiteral("rect");
     }
@@ -188,6 +189,7 @@ void BxOdtWriterPrivate::writeShape(QXmlStreamWriter &writer, const BxShape &sha
         return;
     }
     const QString element = elementFor(shape);
+    const BxArcStretch arc = arcStretchOf(shape);
     writer.writeStartElement(kNsDraw, element);
     // One set in its paragraph's line as a character is anchored as one.
     const bool asCharacter = inParagraph && shape.posRaw.split(QLatin1Char('|')).contains(QLatin1String("treatAsChar=1"));
@@ -208,12 +210,34 @@ void BxOdtWriterPrivate::writeShape(QXmlStreamWriter &writer, const BxShape &sha
         writer.writeAttribute(kNsSvg, QStringLiteral("x2"), pointLength(at.x() + shape.width));
         writer.writeAttribute(kNsSvg, QStringLiteral("y2"), pointLength(at.y() + shape.height));
     } else {
-        writer.writeAttribute(kNsSvg, QStringLiteral("x"), pointLength(at.x()));
-        writer.writeAttribute(kNsSvg, QStringLiteral("y"), pointLength(at.y()));
-        writer.writeAttribute(kNsSvg, QStringLiteral("width"), pointLength(std::max(0.0, shape.width)));
-        writer.writeAttribute(kNsSvg, QStringLiteral("height"), pointLength(std::max(0.0, shape.height)));
+        // An arc's element is its whole ellipse, which its start and end
+        // angles take the stretch of.
+        const QRectF box = shape.kind == BxShapeKind::Arc ? arc.ellipse : QRectF(0, 0, shape.width, shape.height);
+        writer.writeAttribute(kNsSvg, QStringLiteral("x"), pointLength(at.x() + box.left()));
+        writer.writeAttribute(kNsSvg, QStringLiteral("y"), pointLength(at.y() + box.top()));
+        writer.writeAttribute(kNsSvg, QStringLiteral("width"), pointLength(std::max(0.0, box.width())));
+        writer.writeAttribute(kNsSvg, QStringLiteral("height"), pointLength(std::max(0.0, box.height())));
     }
-    if (element == u"polygon" || element == u"path") {
+    if (element == u"path") {
+        // A curve's pieces in its box, as path data (svg:d).
+        writer.writeAttribute(kNsSvg, QStringLiteral("viewBox"),
+                              QStringLiteral("0 0 %1 %2").arg(boxNumber(std::max(0.0, shape.width)),
+                                                              boxNumber(std::max(0.0, shape.height))));
+        bool closed = false;
+        QStringList path;
+        const auto point = [](const QPointF &p) { return boxNumber(p.x()) + QLatin1Char(' ') + boxNumber(p.y()); };
+        for (const BxPathStep &step : curvePathOf(shape.curveControlPoints, &closed)) {
+            if (step.kind == BxPathStep::Cubic)
+                path << QStringLiteral("C ") + point(step.control1) + QLatin1Char(' ') + point(step.control2)
+                            + QLatin1Char(' ') + point(step.to);
+            else
+                path << (step.kind == BxPathStep::Move ? QStringLiteral("M ") : QStringLiteral("L ")) + point(step.to);
+        }
+        if (closed)
+            path << QStringLiteral("Z");
+        writer.writeAttribute(kNsSvg, QStringLiteral("d"), path.join(QLatin1Char(' ')));
+    }
+    if (element == u"polygon") {
         // The points are the shape's own, in its box.
         writer.writeAttribute(kNsSvg, QStringLiteral("viewBox"),
                               QStringLiteral("0 0 %1 %2").arg(boxNumber(std::max(0.0, shape.width)),
@@ -221,20 +245,15 @@ void BxOdtWriterPrivate::writeShape(QXmlStreamWriter &writer, const BxShape &sha
         QStringList points;
         for (const QPointF &point : shape.points)
             points << boxNumber(point.x()) + QLatin1Char(',') + boxNumber(point.y());
-        if (element == u"polygon") {
-            writer.writeAttribute(kNsDraw, QStringLiteral("points"), points.join(QLatin1Char(' ')));
-        } else {
-            QString path = QStringLiteral("M ") + points.first().replace(QLatin1Char(','), QLatin1Char(' '));
-            for (qsizetype i = 1; i < points.size(); ++i)
-                path += QStringLiteral(" L ") + points[i].replace(QLatin1Char(','), QLatin1Char(' '));
-            writer.writeAttribute(kNsSvg, QStringLiteral("d"), path);
-        }
+        writer.writeAttribute(kNsDraw, QStringLiteral("points"), points.join(QLatin1Char(' ')));
     }
     if (shape.kind == BxShapeKind::Arc) {
-        writer.writeAttribute(kNsDraw, QStringLiteral("kind"), QStringLiteral("arc"));
-        writer.writeAttribute(kNsDraw, QStringLiteral("start-angle"), generalNumber(shape.arcStartAngle));
-        writer.writeAttribute(kNsDraw, QStringLiteral("end-angle"),
-                              generalNumber(shape.arcStartAngle + shape.arcSweepAngle));
+        // Open, closed through the centre, or closed straight.
+        writer.writeAttribute(kNsDraw, QStringLiteral("kind"), arc.type == QLatin1String("PIE") ? QStringLiteral("section")
+                                                               : arc.type == QLatin1String("CHORD") ? QStringLiteral("cut")
+                                                                                                    : QStringLiteral("arc"));
+        writer.writeAttribute(kNsDraw, QStringLiteral("start-angle"), generalNumber(arc.startAngle));
+        writer.writeAttribute(kNsDraw, QStringLiteral("end-angle"), generalNumber(arc.startAngle + arc.sweepAngle));
     }
     writer.writeAttribute(bxNamespace(), QStringLiteral("shape"), xmlSafeText(shapeRecord(shape)));
     if (!shape.altText.isEmpty())

@@ -833,6 +833,9 @@ void TestOdtWriter::drawingShapesAreOdfShapes()
         shape->height = 60;
         shape->fillColor = QColor(0x33, 0x66, 0x99);
         shape->points = {QPointF(0, 0), QPointF(120, 0), QPointF(60, 60)};
+        // A curve holds its points in its own list.
+        if (BxShapeKind(kind) == BxShapeKind::Curve)
+            shape->curveControlPoints = shape->points;
         shape->equationSource = QStringLiteral("{a} over {b}");
         if (BxShapeKind(kind) != BxShapeKind::Line && BxShapeKind(kind) != BxShapeKind::Equation)
             shape->textBlocks.push_back(paragraph({run(QStringLiteral("inside"))}));

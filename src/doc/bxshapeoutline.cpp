@@ -1,0 +1,219 @@
+#include "doc/bxshapeoutline.h"
+
+#include "doc/bxkeptattributes.h"
+#include "doc/bxshape.h"
+
+#include <QLocale>
+#include <QStringList>
+#include <QXmlStreamReader>
+
+#include <cmath>
+
+namespace brixo::Doc {
+
+namespace {
+
+QString arcNumber(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+QPointF arcPointFrom(const QString &text, bool *ok)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    bool xOk = false;
+    bool yOk = false;
+    const QPointF point(parts.value(0).toDouble(&xOk), parts.value(1).toDouble(&yOk));
+    *ok = parts.size() == 2 && xOk && yOk && std::isfinite(point.x()) && std::isfinite(point.y());
+    return point;
+}
+
+// The direction of `v` (y pointing down the page) in whole degrees from 0
+// to 359, counter-clockwise as seen on the page.
+int pageAngle(const QPointF &v)
+{
+    const int degrees = int(std::lround(std::atan2(-v.y(), v.x()) * 180.0 / M_PI));
+    return ((degrees % 360) + 360) % 360;
+}
+
+} // namespace
+
+// An arc element holds its centre (hc:center) and the ends of its two axes
+// (hc:ax1, hc:ax2) in the object's own coordinates, whose extent its
+// original size (hp:orgSz) gives; the arc runs from the first axis point to
+// the second. They are kept as fractions of that size so that the arc
+// follows the object when it is resized.
+QString arcGeometryText(const BxShape &shape)
+{
+    if (shape.kind != BxShapeKind::Arc || shape.childrenRaw.isEmpty())
+        return {};
+    QXmlStreamReader reader(QStringLiteral("<kept>") + shape.childrenRaw + QStringLiteral("</kept>"));
+    reader.setNamespaceProcessing(false);
+    QPointF center;
+    QPointF first;
+    QPointF second;
+    int found = 0;
+    double width = 0;
+    double height = 0;
+    int depth = 0;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        ++depth;
+        // Only the arc's own children count, not those of a text box in it.
+        if (depth != 2)
+            continue;
+        const QStringView name = reader.name();
+        const QXmlStreamAttributes attributes = reader.attributes();
+        const QPointF point(attributes.value(QLatin1String("x")).toDouble(),
+                            attributes.value(QLatin1String("y")).toDouble());
+        if (name == u"center") {
+            center = point;
+            found |= 1;
+        } else if (name == u"ax1") {
+            first = point;
+            found |= 2;
+        } else if (name == u"ax2") {
+            second = point;
+            found |= 4;
+        } else if (name == u"orgSz") {
+            width = attributes.value(QLatin1String("width")).toDouble();
+            height = attributes.value(QLatin1String("height")).toDouble();
+        }
+    }
+    if (found != 7)
+        return {};
+    if (!(width > 0))
+        width = shape.width * 100.0;
+    if (!(height > 0))
+        height = shape.height * 100.0;
+    if (!(width > 0) || !(height > 0))
+        return {};
+    QString type = keptAttributeMap(shape.objectRaw).value(QStringLiteral("type"));
+    if (type.isEmpty())
+        type = QStringLiteral("NORMAL");
+    const auto fraction = [&](const QPointF &p) {
+        return arcNumber(p.x() / width) + QLatin1Char(',') + arcNumber(p.y() / height);
+    };
+    return type + QLatin1Char('|') + fraction(center) + QLatin1Char('|') + fraction(first)
+           + QLatin1Char('|') + fraction(second);
+}
+
+bool readArcGeometry(const QString &geometry, QString *type, QPointF points[3])
+{
+    const QStringList parts = geometry.split(QLatin1Char('|'));
+    bool ok = parts.size() == 4;
+    for (int i = 0; ok && i < 3; ++i)
+        points[i] = arcPointFrom(parts.at(i + 1), &ok);
+    if (ok && type)
+        *type = parts.at(0);
+    return ok;
+}
+
+// The quarter from the first axis point to the second (see arcOutline) is
+// a stretch of one ellipse with level and upright axes when one semi-axis
+// is level and the other upright: the ellipse around the centre with those
+// radii, from the direction of the one to that of the other the short way
+// round. Other arcs keep the model's angles in their box.
+BxArcStretch arcStretchOf(const BxShape &shape)
+{
+    BxArcStretch stretch;
+    stretch.ellipse = QRectF(0, 0, shape.width, shape.height);
+    stretch.startAngle = shape.arcStartAngle;
+    stretch.sweepAngle = shape.arcSweepAngle;
+    stretch.type = keptAttributeMap(shape.objectRaw).value(QStringLiteral("type"));
+    if (stretch.type.isEmpty())
+        stretch.type = QStringLiteral("NORMAL");
+    QString type;
+    QPointF fractions[3];
+    if (!readArcGeometry(arcGeometryText(shape), &type, fractions))
+        return stretch;
+    const auto place = [&shape](const QPointF &f) { return QPointF(f.x() * shape.width, f.y() * shape.height); };
+    const QPointF c = place(fractions[0]);
+    const QPointF u = place(fractions[1]) - c;
+    const QPointF v = place(fractions[2]) - c;
+    const bool uLevel = u.y() == 0 && u.x() != 0 && v.x() == 0 && v.y() != 0;
+    const bool vLevel = v.y() == 0 && v.x() != 0 && u.x() == 0 && u.y() != 0;
+    if (!uLevel && !vLevel)
+        return stretch;
+    const double rx = std::abs(uLevel ? u.x() : v.x());
+    const double ry = std::abs(uLevel ? v.y() : u.y());
+    stretch.ellipse = QRectF(c.x() - rx, c.y() - ry, 2 * rx, 2 * ry);
+    const int first = pageAngle(u);
+    const int second = pageAngle(v);
+    // The two directions stand a quarter apart: the stretch starts at the
+    // one the other follows counter-clockwise.
+    stretch.startAngle = (second - first + 360) % 360 == 90 ? first : second;
+    stretch.sweepAngle = 90;
+    stretch.type = type;
+    return stretch;
+}
+
+QList<QPointF> curveControlPolygon(const QList<BxCurveSegment> &segments)
+{
+    QList<QPointF> points;
+    const qsizetype n = segments.size();
+    if (n == 0)
+        return points;
+    const bool closed = segments.last().to == segments.first().from;
+    // The points before and after segment i's ends: the neighbouring
+    // segments' far ends, else the end itself.
+    const auto before = [&](qsizetype i) {
+        if (i > 0)
+            return segments.at(i - 1).from;
+        return closed ? segments.last().from : segments.first().from;
+    };
+    const auto after = [&](qsizetype i) {
+        if (i + 1 < n)
+            return segments.at(i + 1).to;
+        return closed ? segments.first().to : segments.last().to;
+    };
+    points.reserve(3 * n + 1);
+    points.append(segments.first().from);
+    for (qsizetype i = 0; i < n; ++i) {
+        const BxCurveSegment &s = segments.at(i);
+        if (s.curved) {
+            points.append(s.from + (s.to - before(i)) / 6.0);
+            points.append(s.to - (after(i) - s.from) / 6.0);
+        } else {
+            points.append(s.from);
+            points.append(s.to);
+        }
+        points.append(s.to);
+    }
+    return points;
+}
+
+QList<BxPathStep> curvePathOf(const QList<QPointF> &points, bool *closed)
+{
+    QList<BxPathStep> path;
+    if (closed)
+        *closed = false;
+    if (points.size() < 2)
+        return path;
+    path.append({BxPathStep::Move, {}, {}, points.first()});
+    if (points.size() >= 4 && (points.size() - 1) % 3 == 0) {
+        for (qsizetype i = 1; i + 2 < points.size(); i += 3) {
+            const QPointF &from = points.at(i - 1);
+            const QPointF &to = points.at(i + 2);
+            // A piece whose control points are its ends is straight.
+            if (points.at(i) == from && points.at(i + 1) == to)
+                path.append({BxPathStep::Line, {}, {}, to});
+            else
+                path.append({BxPathStep::Cubic, points.at(i), points.at(i + 1), to});
+        }
+    } else {
+        for (qsizetype i = 1; i < points.size(); ++i)
+            path.append({BxPathStep::Line, {}, {}, points.at(i)});
+    }
+    if (closed)
+        *closed = points.size() > 2 && points.last() == points.first();
+    return path;
+}
+
+} // namespace brixo::Doc

@@ -1,0 +1,77 @@
+#pragma once
+
+// The outlines of arcs and curves, as every format that draws them needs
+// them: an arc as a stretch of an ellipse between two angles, a curve as
+// straight and cubic pieces through its points.
+
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+namespace brixo::Doc {
+
+class BxShape;
+
+// The arc's type (NORMAL, PIE or CHORD) and its centre and two axis points
+// as fractions of the object's own size, "type|cx,cy|x1,y1|x2,y2", read
+// from the object markup the shape keeps; empty when the shape holds no
+// such points.
+QString arcGeometryText(const BxShape &shape);
+
+// The geometry text read back: its type and the centre and the two axis
+// points (as fractions of the object's size). False when it does not hold
+// a type and three finite points.
+bool readArcGeometry(const QString &geometry, QString *type, QPointF points[3]);
+
+// An arc as the stretch of an ellipse whose axes stand level and upright:
+// the ellipse's box in points, measured from the shape's own top left, and
+// the stretch from `startAngle` over `sweepAngle` degrees, counter-clockwise
+// as seen on the page with 0 pointing right (the model's arc angles).
+struct BxArcStretch
+{
+    QRectF ellipse;
+    double startAngle = 0.0;
+    double sweepAngle = 90.0;
+    QString type; // NORMAL (open), PIE (closed through the centre) or CHORD
+};
+
+// An arc whose own points say where it runs is the stretch between them
+// (a quarter of the ellipse its two axis points span); any other arc is the
+// stretch of the ellipse in its box that its angles give.
+BxArcStretch arcStretchOf(const BxShape &shape);
+
+// One stretch of a curve as HWPX states it: from one point to the next,
+// curved or straight, in points of the shape's own box.
+struct BxCurveSegment
+{
+    QPointF from;
+    QPointF to;
+    bool curved = true;
+};
+
+// The control points of a curve through `segments`: the first point, then
+// for each segment two control points and its end ("P0 C C P1 C C P2 ...").
+// A straight segment's control points are its ends; a curved one runs
+// through its ends with the tangent at each point parallel to the line
+// between the points before and after it (the curve closes on itself when
+// the last segment ends where the first starts).
+QList<QPointF> curveControlPolygon(const QList<BxCurveSegment> &segments);
+
+// One step of a path: a move, a straight line or a cubic curve to `to`.
+struct BxPathStep
+{
+    enum Kind { Move, Line, Cubic };
+    Kind kind = Move;
+    QPointF control1;
+    QPointF control2;
+    QPointF to;
+};
+
+// The path of a curve shape's points (BxShape::curveControlPoints): the
+// pieces of a control polygon as curveControlPolygon gives it, else a line
+// through the points. Empty for fewer than two points. `closed` tells
+// whether the path ends where it started.
+QList<BxPathStep> curvePathOf(const QList<QPointF> &points, bool *closed = nullptr);
+
+} // namespace brixo::Doc
