@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QQuickWindow>
 #include <QScopedPointer>
@@ -57,6 +58,30 @@ protected:
         return true;
     }
 
+    // Save As under `path` through the real dialog, the name typed key by
+    // key; returns once the file is written and the document no longer
+    // modified (check QTest::currentTestFailed() after it).
+    void saveAsThroughTheDialog(const QString &path)
+    {
+        QObject *vm = m_root->property("editorViewModel").value<QObject *>();
+        QVERIFY(vm);
+        QObject *browser = BxQmlHarness::find(m_root.data(), QStringLiteral("documentBrowser"));
+        QVERIFY(browser);
+        browser->setProperty("suppressFileDialogs", false);
+        QTest::keyClick(m_window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QObject *dialog = BxQmlHarness::find(browser, QStringLiteral("saveDialog"));
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("visible").toBool());
+        QObject *nameField = BxQmlHarness::find(dialog, QStringLiteral("fileDialogNameField"));
+        QVERIFY(nameField);
+        QTRY_VERIFY(nameField->property("activeFocus").toBool());
+        QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+        for (const QChar ch : path)
+            QTest::keyClick(m_window, ch.toLatin1());
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > 0 && !vm->property("isModified").toBool(), 20000);
+    }
+
     QTemporaryDir m_home;
     QScopedPointer<QObject> m_root;
     QQuickWindow *m_window = nullptr;
@@ -104,6 +129,19 @@ inline QPointF windowPointOf(brixo::Pennix::BxExtendedCanvas *canvas, const QPoi
     const QPointF item((layout.x() + offset) * zoom,
                        zoom * (layout.y() + canvas->pageGap() * std::floor(layout.y() / page)) - canvas->scrollY());
     return canvas->mapToScene(item);
+}
+
+// Where a saved part first parts from the part expected: the offset and a
+// little of each from just before it.
+inline QString savedDifference(const QByteArray &got, const QByteArray &want, qsizetype span = 400)
+{
+    qsizetype differ = 0;
+    while (differ < got.size() && differ < want.size() && got.at(differ) == want.at(differ))
+        ++differ;
+    const qsizetype from = qMax<qsizetype>(0, differ - 80);
+    return QStringLiteral("saved from %1 as\n%2\nnot\n%3")
+        .arg(differ)
+        .arg(QString::fromUtf8(got.mid(from, span)), QString::fromUtf8(want.mid(from, span)));
 }
 
 } // namespace BxWindowTesting

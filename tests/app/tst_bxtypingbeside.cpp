@@ -297,20 +297,6 @@ QPoint windowPoint(BxExtendedCanvas *canvas, const QPointF &layout)
 }
 
 // Types the word key by key into the window.
-// A LibreOffice text package whose content.xml holds `body` and
-// `automaticStyles`, with the one paragraph style the body names.
-QHash<QString, QByteArray> libreOfficeText(const QString &body, const QString &automaticStyles = QString())
-{
-    QHash<QString, QByteArray> parts;
-    parts.insert(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text");
-    parts.insert(QStringLiteral("META-INF/manifest.xml"), OdtTest::manifest());
-    parts.insert(QStringLiteral("styles.xml"),
-                 OdtTest::styles(QStringLiteral("<office:styles><style:style style:name=\"Standard\" "
-                                                "style:family=\"paragraph\" style:class=\"text\"/></office:styles>")));
-    parts.insert(QStringLiteral("content.xml"), OdtTest::content(body, automaticStyles));
-    return parts;
-}
-
 void typeWord(QQuickWindow *window, const QString &word)
 {
     for (const QChar ch : word)
@@ -2111,7 +2097,7 @@ void TestBxTypingBeside::wordTypedInAnOdtSectionStaysInIt()
     QFETCH(QString, becomes);
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("sections.odt"));
-    QHash<QString, QByteArray> parts = libreOfficeText(QStringLiteral("<text:p text:style-name=\"Standard\">Before</text:p>"
+    QHash<QString, QByteArray> parts = OdtTest::libreOfficeText(QStringLiteral("<text:p text:style-name=\"Standard\">Before</text:p>"
                                                                       "<text:section text:style-name=\"Sect1\" text:name=\"Section1\">"
                                                                       "<text:p text:style-name=\"Standard\">One</text:p>"
                                                                       "<text:section text:name=\"Inner\">"
@@ -2146,7 +2132,7 @@ void TestBxTypingBeside::odtSectionsInCellsAndEmptyOnesStay()
 {
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("cell-sections.odt"));
-    QHash<QString, QByteArray> parts = libreOfficeText(QStringLiteral("<text:p text:style-name=\"Standard\">Before</text:p>"
+    QHash<QString, QByteArray> parts = OdtTest::libreOfficeText(QStringLiteral("<text:p text:style-name=\"Standard\">Before</text:p>"
                                                                       "<text:section text:style-name=\"Sect1\" text:name=\"Empty\"/>"
                                                                       "<table:table table:name=\"T\"><table:table-column/>"
                                                                       "<table:table-row><table:table-cell office:value-type=\"string\">"
@@ -2179,7 +2165,7 @@ void TestBxTypingBeside::rowAddedToATableOfAnOdtSectionKeepsItThere()
 {
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("section-table.odt"));
-    QHash<QString, QByteArray> parts = libreOfficeText(QStringLiteral("<text:p text:style-name=\"Standard\">Before</text:p>"
+    QHash<QString, QByteArray> parts = OdtTest::libreOfficeText(QStringLiteral("<text:p text:style-name=\"Standard\">Before</text:p>"
                                                                       "<text:section text:name=\"Held\"><table:table table:name=\"T\">"
                                                                       "<table:table-column/><table:table-row><table:table-cell "
                                                                       "office:value-type=\"string\"><text:p text:style-name=\"Standard\">"
@@ -2312,21 +2298,9 @@ void TestBxTypingBeside::wordTypedBeforeAnRtfPictureStandsBeforeIt()
     typeWord(m_window, QStringLiteral("Pennix "));
     // Saved as RTF under another name, through the real dialog.
     const QString savedPath = temp.filePath(QStringLiteral("saved.rtf"));
-    QObject *vm = m_root->property("editorViewModel").value<QObject *>();
-    QObject *browser = find(m_root.data(), QStringLiteral("documentBrowser"));
-    QVERIFY(browser);
-    browser->setProperty("suppressFileDialogs", false);
-    QTest::keyClick(m_window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-    QObject *dialog = find(browser, QStringLiteral("saveDialog"));
-    QVERIFY(dialog);
-    QTRY_VERIFY(dialog->property("visible").toBool());
-    QObject *nameField = find(dialog, QStringLiteral("fileDialogNameField"));
-    QVERIFY(nameField);
-    QTRY_VERIFY(nameField->property("activeFocus").toBool());
-    QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
-    typeWord(m_window, savedPath);
-    QTest::keyClick(m_window, Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(savedPath).size() > 0 && !vm->property("isModified").toBool(), 20000);
+    saveAsThroughTheDialog(savedPath);
+    if (QTest::currentTestFailed())
+        return;
 
     QFile file(savedPath);
     QVERIFY(file.open(QIODevice::ReadOnly));

@@ -90,28 +90,17 @@ QByteArray shadedCellBody()
 // pink.
 QHash<QString, QByteArray> shadedCellOdtParts()
 {
-    QHash<QString, QByteArray> parts;
-    parts.insert(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text");
-    parts.insert(QStringLiteral("META-INF/manifest.xml"), OdtTest::manifest());
-    parts.insert(QStringLiteral("styles.xml"),
-                 OdtTest::styles(QStringLiteral("<office:styles><style:style style:name=\"Standard\" "
-                                                "style:family=\"paragraph\"/></office:styles>")));
-    parts.insert(QStringLiteral("content.xml"),
-                 OdtTest::content(QStringLiteral(
-                                      "<text:p text:style-name=\"Standard\">Title</text:p><table:table "
-                                      "table:name=\"Table1\" table:style-name=\"Table1\"><table:table-column "
-                                      "table:number-columns-repeated=\"2\"/><table:table-row><table:table-cell "
-                                      "table:style-name=\"Table1.A1\" office:value-type=\"string\"><text:p "
-                                      "text:style-name=\"Standard\"/></table:table-cell><table:table-cell "
-                                      "office:value-type=\"string\"><text:p text:style-name=\"Standard\">Total</text:p>"
-                                      "</table:table-cell></table:table-row></table:table><text:p "
-                                      "text:style-name=\"Standard\"/>"),
-                                  QStringLiteral("<style:style style:name=\"Table1\" style:family=\"table\">"
-                                                 "<style:table-properties style:width=\"8cm\"/></style:style>"
-                                                 "<style:style style:name=\"Table1.A1\" style:family=\"table-cell\">"
-                                                 "<style:table-cell-properties fo:background-color=\"#e8b8b8\" "
-                                                 "fo:border=\"0.5pt solid #000000\"/></style:style>")));
-    return parts;
+    return OdtTest::libreOfficeText(
+        QStringLiteral("<text:p text:style-name=\"Standard\">Title</text:p><table:table table:name=\"Table1\" "
+                       "table:style-name=\"Table1\"><table:table-column table:number-columns-repeated=\"2\"/>"
+                       "<table:table-row><table:table-cell table:style-name=\"Table1.A1\" office:value-type=\"string\">"
+                       "<text:p text:style-name=\"Standard\"/></table:table-cell><table:table-cell "
+                       "office:value-type=\"string\"><text:p text:style-name=\"Standard\">Total</text:p>"
+                       "</table:table-cell></table:table-row></table:table><text:p text:style-name=\"Standard\"/>"),
+        QStringLiteral("<style:style style:name=\"Table1\" style:family=\"table\"><style:table-properties "
+                       "style:width=\"8cm\"/></style:style><style:style style:name=\"Table1.A1\" "
+                       "style:family=\"table-cell\"><style:table-cell-properties fo:background-color=\"#e8b8b8\" "
+                       "fo:border=\"0.5pt solid #000000\"/></style:style>"));
 }
 
 } // namespace

@@ -1150,13 +1150,7 @@ void TestHwpxObjectPlaces::wordsTypedInATextBoxStandInItsParagraph()
     QVERIFY(written.contains(start));
     const QByteArray got = withoutBoxLineLayouts(written.mid(written.indexOf(start)));
     const QByteArray want = withoutBoxLineLayouts(expected.mid(expected.indexOf(start)));
-    qsizetype differ = 0;
-    while (differ < got.size() && differ < want.size() && got.at(differ) == want.at(differ))
-        ++differ;
-    QVERIFY2(got == want, qPrintable(QStringLiteral("saved from %1 as\n%2\nnot\n%3")
-                                         .arg(differ)
-                                         .arg(QString::fromUtf8(got.mid(differ - 80, 400)),
-                                              QString::fromUtf8(want.mid(differ - 80, 400)))));
+    QVERIFY2(got == want, qPrintable(savedDifference(got, want)));
 
     cleanup();
     QVERIFY(open(path));
@@ -1259,13 +1253,7 @@ void TestHwpxObjectPlaces::wordsSelectedInATextBoxTakeTheirLook()
     QVERIFY(written.contains(start));
     const QByteArray got = withoutBoxLineLayouts(written.mid(written.indexOf(start)));
     const QByteArray want = withoutBoxLineLayouts(expected.mid(expected.indexOf(start)));
-    qsizetype differ = 0;
-    while (differ < got.size() && differ < want.size() && got.at(differ) == want.at(differ))
-        ++differ;
-    QVERIFY2(got == want, qPrintable(QStringLiteral("saved from %1 as\n%2\nnot\n%3")
-                                         .arg(differ)
-                                         .arg(QString::fromUtf8(got.mid(qMax<qsizetype>(0, differ - 80), 400)),
-                                              QString::fromUtf8(want.mid(qMax<qsizetype>(0, differ - 80), 400)))));
+    QVERIFY2(got == want, qPrintable(savedDifference(got, want)));
     const QByteArray head = saved.value(QStringLiteral("Contents/header.xml"));
     if (definition.startsWith("<hh:trackChange")) {
         QVERIFY(head.contains(definition));

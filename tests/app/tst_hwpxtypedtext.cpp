@@ -161,13 +161,7 @@ void TestHwpxTypedText::typedWordKeepsTheFilesText()
     const QByteArray got = corpusFile.isEmpty() ? bodyOf(written) : written;
     const QByteArray want = corpusFile.isEmpty() ? bodyOf(expected) : expected;
     QVERIFY(!want.isEmpty());
-    qsizetype differ = 0;
-    while (differ < got.size() && differ < want.size() && got.at(differ) == want.at(differ))
-        ++differ;
-    QVERIFY2(got == want, qPrintable(QStringLiteral("saved from %1 as\n%2\nnot\n%3")
-                                         .arg(differ)
-                                         .arg(QString::fromUtf8(got.mid(qMax<qsizetype>(0, differ - 80), 300)),
-                                              QString::fromUtf8(want.mid(qMax<qsizetype>(0, differ - 80), 300)))));
+    QVERIFY2(got == want, qPrintable(savedDifference(got, want, 300)));
 }
 
 QTEST_MAIN(TestHwpxTypedText)

@@ -172,22 +172,10 @@ void TestRtfWordsByTheKeys::changedWordsLeaveTheRestAsWritten()
     // Saved as RTF under another name, through the real dialog.
     QObject *vm = m_root->property("editorViewModel").value<QObject *>();
     QVERIFY(vm && vm->property("isModified").toBool());
-    QObject *browser = find(m_root.data(), QStringLiteral("documentBrowser"));
-    QVERIFY(browser);
-    browser->setProperty("suppressFileDialogs", false);
-    QTest::keyClick(m_window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-    QObject *dialog = find(browser, QStringLiteral("saveDialog"));
-    QVERIFY(dialog);
-    QTRY_VERIFY(dialog->property("visible").toBool());
-    QObject *nameField = find(dialog, QStringLiteral("fileDialogNameField"));
-    QVERIFY(nameField);
-    QTRY_VERIFY(nameField->property("activeFocus").toBool());
     const QString savedPath = temp.filePath(QStringLiteral("saved.rtf"));
-    QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
-    for (const QChar ch : savedPath)
-        QTest::keyClick(m_window, ch.toLatin1());
-    QTest::keyClick(m_window, Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(savedPath).size() > 0 && !vm->property("isModified").toBool(), 20000);
+    saveAsThroughTheDialog(savedPath);
+    if (QTest::currentTestFailed())
+        return;
     QFile file(savedPath);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromLatin1(file.readAll());

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -77,6 +78,20 @@ inline QByteArray manifest(const QList<QPair<QString, QString>> &more = {})
                            "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.3\">")
             + entries + QStringLiteral("</manifest:manifest>"))
         .toUtf8();
+}
+
+// A LibreOffice text package whose content.xml holds `body` and
+// `automaticStyles`, with the one paragraph style the body names.
+inline QHash<QString, QByteArray> libreOfficeText(const QString &body, const QString &automaticStyles = QString())
+{
+    QHash<QString, QByteArray> parts;
+    parts.insert(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text");
+    parts.insert(QStringLiteral("META-INF/manifest.xml"), OdtTest::manifest());
+    parts.insert(QStringLiteral("styles.xml"),
+                 OdtTest::styles(QStringLiteral("<office:styles><style:style style:name=\"Standard\" "
+                                                "style:family=\"paragraph\" style:class=\"text\"/></office:styles>")));
+    parts.insert(QStringLiteral("content.xml"), OdtTest::content(body, automaticStyles));
+    return parts;
 }
 
 // Writes the parts into `dir`, folders made as needed.
