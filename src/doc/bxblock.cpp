@@ -46,7 +46,7 @@ bool BxBlockExtras::operator==(const BxBlockExtras &other) const
 {
     return extraXml == other.extraXml && anchorParaFormat == other.anchorParaFormat
         && anchorMarkFormat == other.anchorMarkFormat && anchorRunsBefore == other.anchorRunsBefore
-        && anchorRunsAfter == other.anchorRunsAfter && anchorTextBefore == other.anchorTextBefore
+        && anchorRunsAfter == other.anchorRunsAfter && anchorLink == other.anchorLink && anchorTextBefore == other.anchorTextBefore
         && anchorTextAfter == other.anchorTextAfter && anchorLeadFormat == other.anchorLeadFormat
         && anchorRunAttributes == other.anchorRunAttributes && keptSections == other.keptSections
         && columnGapFromHere == other.columnGapFromHere && anchorGroup == other.anchorGroup
@@ -83,6 +83,8 @@ void BxBlock::writeCommonJson(QJsonObject &json) const
         json.insert(QStringLiteral("anchorRunsBefore"), runsToJson(x.anchorRunsBefore));
     if (!x.anchorRunsAfter.isEmpty())
         json.insert(QStringLiteral("anchorRunsAfter"), runsToJson(x.anchorRunsAfter));
+    if (!x.anchorLink.isEmpty())
+        json.insert(QStringLiteral("anchorLink"), runsToJson(x.anchorLink));
     if (!x.anchorTextBefore.isEmpty() || !x.anchorTextAfter.isEmpty()) {
         json.insert(QStringLiteral("anchorTextBefore"), x.anchorTextBefore);
         json.insert(QStringLiteral("anchorTextAfter"), x.anchorTextAfter);
@@ -119,6 +121,7 @@ void BxBlock::readCommonJson(const QJsonObject &json, BxBlock &block)
     x.anchorGroup = readInt(json, "anchorGroup", 0);
     x.anchorRunsBefore = runsFromJson(json.value(QLatin1String("anchorRunsBefore")));
     x.anchorRunsAfter = runsFromJson(json.value(QLatin1String("anchorRunsAfter")));
+    x.anchorLink = runsFromJson(json.value(QLatin1String("anchorLink")));
     x.anchorTextBefore = readString(json, "anchorTextBefore");
     x.anchorTextAfter = readString(json, "anchorTextAfter");
     if (json.contains(QLatin1String("anchorLeadFormat")))

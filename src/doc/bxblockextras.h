@@ -25,6 +25,10 @@ struct BxBlockExtras
     BxBoxed<BxCharFormat> anchorMarkFormat;
     QList<BxRun> anchorRunsBefore;
     QList<BxRun> anchorRunsAfter;
+    // The link an object stood in with no words of the link beside it (a
+    // linked picture), as one run carrying the link's fields: the object
+    // goes back inside that link. Empty when the object stood in none.
+    QList<BxRun> anchorLink;
     // The text of the paragraph an object stood among, before and after it
     // as read, so that the object goes back to its place among the words.
     QString anchorTextBefore;

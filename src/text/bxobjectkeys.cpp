@@ -66,6 +66,7 @@ QString objectAnchorJson(const BxBlock &block)
 {
     if (!block.extras->anchorParaFormat && !block.extras->anchorMarkFormat && block.extras->anchorGroup == 0
         && block.extras->anchorRunsBefore.isEmpty() && block.extras->anchorRunsAfter.isEmpty()
+        && block.extras->anchorLink.isEmpty()
         && block.extras->anchorTextBefore.isEmpty() && block.extras->anchorTextAfter.isEmpty()
         && !block.extras->anchorLeadFormat && block.extras->anchorRunAttributes.isEmpty())
         return {};
@@ -86,6 +87,8 @@ QString objectAnchorJson(const BxBlock &block)
         json.insert(QStringLiteral("rb"), runs(block.extras->anchorRunsBefore));
     if (!block.extras->anchorRunsAfter.isEmpty())
         json.insert(QStringLiteral("ra"), runs(block.extras->anchorRunsAfter));
+    if (!block.extras->anchorLink.isEmpty())
+        json.insert(QStringLiteral("lk"), runs(block.extras->anchorLink));
     if (!block.extras->anchorTextBefore.isEmpty() || !block.extras->anchorTextAfter.isEmpty()) {
         json.insert(QStringLiteral("tb"), block.extras->anchorTextBefore);
         json.insert(QStringLiteral("ta"), block.extras->anchorTextAfter);
@@ -180,6 +183,7 @@ void objectAnchorFromJson(const QString &text, BxBlock &block)
     };
     extras.anchorRunsBefore = runs(json.value(QLatin1String("rb")));
     extras.anchorRunsAfter = runs(json.value(QLatin1String("ra")));
+    extras.anchorLink = runs(json.value(QLatin1String("lk")));
     extras.anchorTextBefore = json.value(QLatin1String("tb")).toString();
     extras.anchorTextAfter = json.value(QLatin1String("ta")).toString();
     extras.anchorLeadFormat.reset();

@@ -567,4 +567,77 @@ inline QStringList changedMarksAmongWords(const QHash<QString, QByteArray> &sour
     return problems;
 }
 
+// The link each drawing of word/document.xml stands in, by the id of its
+// wp:docPr: the link's target (from `rels`) or bookmark, "" for none.
+inline QHash<QString, QString> linksAroundDrawings(const QByteArray &document, const QByteArray &rels)
+{
+    QHash<QString, QString> targets;
+    {
+        QXmlStreamReader reader(rels);
+        while (!reader.atEnd() && !reader.hasError()) {
+            if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"Relationship")
+                targets.insert(reader.attributes().value(QLatin1String("Id")).toString(),
+                               reader.attributes().value(QLatin1String("Target")).toString());
+        }
+    }
+    QHash<QString, QString> links;
+    QStringList open; // the links around the reader, innermost last
+    QList<bool> isLink;
+    QXmlStreamReader reader(document);
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            if (!isLink.isEmpty() && isLink.takeLast())
+                open.removeLast();
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const bool link = reader.name() == u"hyperlink";
+        isLink.append(link);
+        if (link) {
+            const QXmlStreamAttributes a = reader.attributes();
+            QString target;
+            for (const QXmlStreamAttribute &attribute : a) {
+                if (attribute.name() == u"id")
+                    target = targets.value(attribute.value().toString(), QStringLiteral("?"));
+            }
+            for (const QXmlStreamAttribute &attribute : a) {
+                if (attribute.name() == u"anchor")
+                    target += QLatin1Char('#') + attribute.value().toString();
+            }
+            open.append(target);
+        } else if (reader.name() == u"docPr") {
+            links.insert(reader.attributes().value(QLatin1String("id")).toString(),
+                         open.isEmpty() ? QString() : open.constLast());
+        }
+    }
+    return links;
+}
+
+// What an edited save changed of the links around the drawings of the body:
+// each drawing saved stands in the link it stood in (a linked picture keeps
+// its link). `compared` counts the drawings.
+inline QStringList changedLinksAroundDrawings(const QHash<QString, QByteArray> &source,
+                                              const QHash<QString, QByteArray> &saved, int *compared)
+{
+    const QString main = QStringLiteral("word/document.xml");
+    const QString relsPart = QStringLiteral("word/_rels/document.xml.rels");
+    if (!source.contains(main) || !saved.contains(main))
+        return {};
+    const auto before = linksAroundDrawings(source.value(main), source.value(relsPart));
+    const auto after = linksAroundDrawings(saved.value(main), saved.value(relsPart));
+    QStringList problems;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        const auto now = after.constFind(it.key());
+        if (now == after.cend())
+            continue;
+        ++*compared;
+        if (now.value() != it.value())
+            problems << QStringLiteral("drawing %1 stood in the link \"%2\", saved in \"%3\"")
+                            .arg(it.key(), it.value(), now.value());
+    }
+    return problems;
+}
+
 } // namespace BxDocxRelsCensus

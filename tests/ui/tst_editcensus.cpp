@@ -560,6 +560,7 @@ struct Totals
     int docxNumberingAndSettings = 0;
     int docxSections = 0;
     int docxRelationshipIds = 0;
+    int docxDrawingLinks = 0;
     int docxPlumbingParts = 0;
     int docxBookmarkIds = 0;
     int docxBookmarkMarks = 0;
@@ -719,6 +720,7 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census DOCX: %d section properties compared, header and footer references with their parts",
           t.docxSections);
     qInfo("edit census DOCX: %d relationships of the main part compared by their ids", t.docxRelationshipIds);
+    qInfo("edit census DOCX: %d drawings compared by the link they stand in", t.docxDrawingLinks);
     qInfo("edit census DOCX: %d relationship parts and content-type tables compared byte for byte where they say "
           "what the file's said",
           t.docxPlumbingParts);
@@ -1063,6 +1065,7 @@ void TestEditCensus::editSaveReopen()
                                                                        &totals().docxNumberingAndSettings);
             problems += BxDocxPartsCensus::changedSections(source, savedParts, &totals().docxSections);
             problems += BxDocxRelsCensus::changedRelationshipIds(source, savedParts, &totals().docxRelationshipIds);
+            problems += BxDocxRelsCensus::changedLinksAroundDrawings(source, savedParts, &totals().docxDrawingLinks);
             problems += BxDocxRelsCensus::rewrittenPlumbing(source, savedParts, &totals().docxPlumbingParts);
             problems += BxDocxRelsCensus::changedBookmarkIds(source, savedParts, &totals().docxBookmarkIds);
             problems += BxDocxRelsCensus::changedBookmarkOrder(source, savedParts, &totals().docxBookmarkMarks);

@@ -735,7 +735,39 @@ void BxDocxParserPrivate::flushPendingBookmarks(BxParagraph &paragraph)
 void BxDocxParserPrivate::readHyperlink(QXmlStreamReader &reader, BxParagraph &paragraph,
                                         const BxDocxInlineContext &outer)
 {
-    readInlineContent(reader, paragraph, u"hyperlink", linkContext(reader, outer));
+    const BxDocxInlineContext context = linkContext(reader, outer);
+    const qsizetype runs = paragraph.runs.size();
+    const size_t images = pendingImages.size();
+    readInlineContent(reader, paragraph, u"hyperlink", context);
+    if (!outer.hasLink)
+        keepLinkAroundPictures(paragraph, runs, images, context);
+}
+
+void BxDocxParserPrivate::keepLinkAroundPictures(BxParagraph &paragraph, qsizetype runs, size_t images,
+                                                 const BxDocxInlineContext &link)
+{
+    if (pendingImages.size() <= images || runs > paragraph.runs.size())
+        return;
+    const bool holdsOnlyThePictures =
+        std::all_of(paragraph.runs.cbegin() + runs, paragraph.runs.cend(), [](const BxRun &run) {
+            return run.text.isEmpty() && run.extras->extraXml.isEmpty() && run.extras->fieldRaw.isEmpty()
+                   && run.extras->bookmarkName.isEmpty() && run.extras->formFieldKind == 0
+                   && run.extras->crossRefTarget.isEmpty();
+        });
+    const bool inTextBox = std::any_of(pendingImages.cbegin() + qsizetype(images), pendingImages.cend(),
+                                       [this](const auto &image) { return picturesInTextBoxes.contains(image.get()); });
+    if (!holdsOnlyThePictures || inTextBox)
+        return;
+    paragraph.runs.remove(runs, paragraph.runs.size() - runs);
+    BxRun carrier;
+    auto &extras = carrier.extras.ref();
+    extras.linkUrl = link.linkUrl;
+    extras.linkTooltip = link.linkTooltip;
+    extras.linkTargetType = link.linkTargetType;
+    extras.linkTarget = link.linkTarget;
+    extras.linkBookmarkName = link.linkBookmarkName;
+    for (size_t i = images; i < pendingImages.size(); ++i)
+        pendingImages[i]->extras.ref().anchorLink = {carrier};
 }
 
 BxDocxInlineContext BxDocxParserPrivate::linkContext(QXmlStreamReader &reader, const BxDocxInlineContext &outer) const

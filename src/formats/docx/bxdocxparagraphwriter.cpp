@@ -1697,24 +1697,11 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
             }
             xml.writeEndElement();
         } else if (!run.extras->linkUrl.isEmpty()) {
-            xml.writeStartElement(W, QStringLiteral("hyperlink"));
-            QString linkId;
-            if (run.extras->linkTargetType == 4 && !run.extras->linkBookmarkName.isEmpty()) {
-                xml.writeAttribute(W, QStringLiteral("anchor"), xmlSafeText(run.extras->linkBookmarkName));
-            } else {
-                linkId = writeLinkTarget(xml, run.extras->linkUrl);
-            }
-            if (!run.extras->linkTooltip.isEmpty())
-                xml.writeAttribute(W, QStringLiteral("tooltip"), xmlSafeText(run.extras->linkTooltip));
-            if (!run.extras->linkTarget.isEmpty())
-                xml.writeAttribute(W, QStringLiteral("tgtFrame"), xmlSafeText(run.extras->linkTarget));
-            writeLinkHistory(xml, run.extras->linkTargetType == 4 && !run.extras->linkBookmarkName.isEmpty()
-                                      ? QLatin1Char('#') + run.extras->linkBookmarkName
-                                      : run.extras->linkUrl,
-                             linkId);
+            startLink(xml, run);
             while (next < runs.size() && sameLink(runs.at(next), run))
                 ++next;
             const int linkFloor = openFieldScope();
+            const QScopedValueRollback<bool> inLink(writingLink, true);
             writeTrackedRuns(xml, runs, i, next, picturesInside, offset);
             closeFieldScope(xml, linkFloor);
             xml.writeEndElement();
@@ -1779,6 +1766,7 @@ void BxDocxWriterPrivate::writePictureParagraph(QXmlStreamWriter &xml, const QLi
         }
     }
     for (const BxBlock *member : members) {
+        const bool linked = startDrawingLink(xml, *member);
         const bool changed = startDrawingChange(xml, *member);
         const auto *shape = member->type() == BxBlockType::Shape ? static_cast<const BxShape *>(member) : nullptr;
         if (!shape)
@@ -1788,6 +1776,8 @@ void BxDocxWriterPrivate::writePictureParagraph(QXmlStreamWriter &xml, const QLi
         else
             writeShapeRun(xml, *shape, writeTextBoxParagraph);
         if (changed)
+            xml.writeEndElement();
+        if (linked)
             xml.writeEndElement();
     }
     xml.writeEndElement();
@@ -1815,11 +1805,39 @@ bool BxDocxWriterPrivate::startDrawingChange(QXmlStreamWriter &xml, const BxBloc
     return true;
 }
 
+void BxDocxWriterPrivate::startLink(QXmlStreamWriter &xml, const BxRun &run)
+{
+    xml.writeStartElement(W, QStringLiteral("hyperlink"));
+    QString linkId;
+    const bool toBookmark = run.extras->linkTargetType == 4 && !run.extras->linkBookmarkName.isEmpty();
+    if (toBookmark)
+        xml.writeAttribute(W, QStringLiteral("anchor"), xmlSafeText(run.extras->linkBookmarkName));
+    else
+        linkId = writeLinkTarget(xml, run.extras->linkUrl);
+    if (!run.extras->linkTooltip.isEmpty())
+        xml.writeAttribute(W, QStringLiteral("tooltip"), xmlSafeText(run.extras->linkTooltip));
+    if (!run.extras->linkTarget.isEmpty())
+        xml.writeAttribute(W, QStringLiteral("tgtFrame"), xmlSafeText(run.extras->linkTarget));
+    writeLinkHistory(xml, toBookmark ? QLatin1Char('#') + run.extras->linkBookmarkName : run.extras->linkUrl, linkId);
+}
+
+bool BxDocxWriterPrivate::startDrawingLink(QXmlStreamWriter &xml, const BxBlock &drawing)
+{
+    const QList<BxRun> &link = drawing.extras->anchorLink;
+    if (link.isEmpty() || link.constFirst().extras->linkUrl.isEmpty() || writingLink)
+        return false;
+    startLink(xml, link.constFirst());
+    return true;
+}
+
 void BxDocxWriterPrivate::writeAnchoredRun(QXmlStreamWriter &xml, const BxBlock &drawing)
 {
+    const bool linked = startDrawingLink(xml, drawing);
     const bool changed = startDrawingChange(xml, drawing);
     writeDrawingRun(xml, drawing);
     if (changed)
+        xml.writeEndElement();
+    if (linked)
         xml.writeEndElement();
 }
 

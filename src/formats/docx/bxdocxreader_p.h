@@ -253,6 +253,11 @@ public:
                        const BxDocxInlineContext &outer);
     // `outer` inside the w:hyperlink the reader stands on.
     BxDocxInlineContext linkContext(QXmlStreamReader &reader, const BxDocxInlineContext &outer) const;
+    // A link that held pictures and no words of its own (a linked image):
+    // the pictures read in it from `images` on carry the link, and the empty
+    // runs it left from `runs` on go.
+    void keepLinkAroundPictures(BxParagraph &paragraph, qsizetype runs, size_t images,
+                                const BxDocxInlineContext &link);
     // A picture or shape of a deleted run, its objects in the deletion.
     void readDeletedDrawing(QXmlStreamReader &reader, BxRun &run, const BxDocxInlineContext &deletion);
     // The deleted runs of a w:del or w:moveFrom, in `deletion`'s change and

@@ -417,6 +417,12 @@ public:
     void writePictureRun(QXmlStreamWriter &xml, const BxImage &image);
     // The run of a picture or shape the paragraph being written holds.
     void writeAnchoredRun(QXmlStreamWriter &xml, const BxBlock &drawing);
+    // Opens the w:hyperlink of `run`'s link.
+    void startLink(QXmlStreamWriter &xml, const BxRun &run);
+    // A picture that stood alone in a link goes back inside it: opens the
+    // link, false for a drawing without one or one written inside a link.
+    bool startDrawingLink(QXmlStreamWriter &xml, const BxBlock &drawing);
+    bool writingLink = false; // inside a w:hyperlink written from runs
     void writeDrawingRun(QXmlStreamWriter &xml, const BxBlock &drawing);
     bool startDrawingChange(QXmlStreamWriter &xml, const BxBlock &drawing);
     void writeParagraphRuns(QXmlStreamWriter &xml, const QList<BxRun> &runs, int from,

@@ -172,6 +172,44 @@ QStringList drawings(const QByteArray &document)
     return found;
 }
 
+// Each body paragraph holding a drawing, in canonical form.
+QStringList paragraphsWithDrawings(const QByteArray &document)
+{
+    QStringList found;
+    QXmlStreamReader reader(document);
+    int depth = 0;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (++depth != 3 || reader.name() != u"p")
+            continue;
+        const QString paragraph = BxCanonicalXml::canonicalElement(reader);
+        --depth;
+        if (paragraph.contains(QLatin1String("drawing")))
+            found << paragraph;
+    }
+    return found;
+}
+
+// The relationship `id` of the main part: its type, target and target mode.
+QString relationship(const QByteArray &rels, const QString &id)
+{
+    QXmlStreamReader reader(rels);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"Relationship"
+            || reader.attributes().value(QLatin1String("Id")) != id)
+            continue;
+        const QXmlStreamAttributes a = reader.attributes();
+        return QStringList{a.value(QLatin1String("Type")).toString(), a.value(QLatin1String("Target")).toString(),
+                           a.value(QLatin1String("TargetMode")).toString()}
+            .join(QLatin1Char(' '));
+    }
+    return QString();
+}
+
 } // namespace
 
 class TestDocxDrawingParagraphs : public QObject
@@ -187,6 +225,10 @@ private Q_SLOTS:
     void pictureInsideALinkOrTrackedChangeStaysThere_data();
     void pictureInsideALinkOrTrackedChangeStaysThere();
     void plainShapeBesideAPictureStaysInItsParagraph();
+    void linkAroundAPictureStaysAsRead_data();
+    void linkAroundAPictureStaysAsRead();
+    void wordTypedBesideALinkedPictureStandsOutsideTheLink_data();
+    void wordTypedBesideALinkedPictureStandsOutsideTheLink();
 
 private:
     // A small Word file of `body` with a picture part related as rId9.
@@ -209,7 +251,9 @@ QString TestDocxDrawingParagraphs::fixture(const QByteArray &body)
 {
     const QString path = m_dir.filePath(QStringLiteral("source%1.docx").arg(++m_files));
     return writeFixture(path, body, {{QStringLiteral("word/media/image1.png"), pngBytes(Qt::red)}},
-                        {rel("rId9", "image", "media/image1.png")});
+                        {rel("rId9", "image", "media/image1.png"),
+                         "<Relationship Id=\"rId20\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                         "relationships/hyperlink\" Target=\"https://example.org/logo\" TargetMode=\"External\"/>"});
 }
 
 Parts TestDocxDrawingParagraphs::typedAndSaved(const QString &source, const QString &word)
@@ -378,6 +422,80 @@ void TestDocxDrawingParagraphs::plainShapeBesideAPictureStaysInItsParagraph()
     QCOMPARE(drawings(document), drawings(before));
     // No run is left behind empty where the picture stood.
     QCOMPARE(document.count("<w:r"), before.count("<w:r") + 1);
+}
+
+// A link around a picture, with no words of its own (as Pandoc writes a
+// linked image), keeps its target and its relationship when a word is typed
+// elsewhere: the picture's paragraph is saved as read.
+void TestDocxDrawingParagraphs::linkAroundAPictureStaysAsRead_data()
+{
+    QTest::addColumn<QByteArray>("paragraph"); // the second paragraph's content
+    QTest::addColumn<bool>("related");          // the link's target is the relationship rId20
+
+    const QByteArray picture = "<w:r>" + inlinePicture("rId9") + "</w:r>";
+    const QByteArray deletion = "<w:del w:id=\"7\" w:author=\"A\" w:date=\"2024-01-02T03:04:00Z\">";
+    QTest::newRow("picture alone in a link") << "<w:hyperlink r:id=\"rId20\">" + picture + "</w:hyperlink>" << true;
+    QTest::newRow("picture in a link beside words")
+        << "<w:r><w:t xml:space=\"preserve\">See </w:t></w:r><w:hyperlink r:id=\"rId20\">" + picture
+               + "</w:hyperlink><w:r><w:t xml:space=\"preserve\"> here.</w:t></w:r>" << true;
+    QTest::newRow("picture in a link to a bookmark")
+        << "<w:hyperlink w:anchor=\"Target\" w:history=\"1\">" + picture + "</w:hyperlink>" << false;
+    QTest::newRow("deleted picture alone in a link")
+        << "<w:hyperlink r:id=\"rId20\">" + deletion + picture + "</w:del></w:hyperlink>" << true;
+}
+
+void TestDocxDrawingParagraphs::linkAroundAPictureStaysAsRead()
+{
+    QFETCH(QByteArray, paragraph);
+    QFETCH(bool, related);
+    const QString source = fixture(
+        "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"Target\"/><w:r><w:t>First.</w:t></w:r><w:bookmarkEnd w:id=\"0\"/>"
+        "</w:p><w:p>" + paragraph + "</w:p>");
+    const Parts before = unpack(source);
+    const Parts after = typedAndSaved(source);
+    const QByteArray document = after.value(QStringLiteral("word/document.xml"));
+    QCOMPARE(whatOf(bodyParagraphs(document).value(0)).join(QString()), QStringLiteral("Typed First."));
+    QCOMPARE(paragraphsWithDrawings(document), paragraphsWithDrawings(before.value(QStringLiteral("word/document.xml"))));
+    if (!related)
+        return;
+    const QString rels = QStringLiteral("word/_rels/document.xml.rels");
+    QCOMPARE(relationship(after.value(rels), QStringLiteral("rId20")),
+             QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink "
+                            "https://example.org/logo External"));
+}
+
+// Words typed at the end of a linked picture's paragraph stand after the
+// link, which keeps the picture alone.
+void TestDocxDrawingParagraphs::wordTypedBesideALinkedPictureStandsOutsideTheLink_data()
+{
+    QTest::addColumn<QByteArray>("paragraph");
+    QTest::addColumn<QStringList>("expected");
+
+    const QByteArray link = "<w:hyperlink r:id=\"rId20\"><w:r>" + inlinePicture("rId9") + "</w:r></w:hyperlink>";
+    QTest::newRow("picture alone in a link") << link << QStringList{"drawing in hyperlink", " End"};
+    QTest::newRow("picture in a link after words")
+        << "<w:r><w:t xml:space=\"preserve\">See </w:t></w:r>" + link
+        << QStringList{"See ", "drawing in hyperlink", " End"};
+}
+
+void TestDocxDrawingParagraphs::wordTypedBesideALinkedPictureStandsOutsideTheLink()
+{
+    QFETCH(QByteArray, paragraph);
+    QFETCH(QStringList, expected);
+    const QString source = fixture(p("First.") + "<w:p>" + paragraph + "</w:p>");
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_End, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral(" End"));
+    const QString saved = m_dir.filePath(QStringLiteral("saved%1.docx").arg(m_files));
+    QVERIFY(editor.saveAs(saved));
+    const Parts after = unpack(saved);
+    const QList<QList<Item>> paragraphs = bodyParagraphs(after.value(QStringLiteral("word/document.xml")));
+    QCOMPARE(paragraphs.size(), 2);
+    QCOMPARE(whatOf(paragraphs.at(1)), expected);
+    QCOMPARE(relationship(after.value(QStringLiteral("word/_rels/document.xml.rels")), QStringLiteral("rId20")),
+             QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink "
+                            "https://example.org/logo External"));
 }
 
 QTEST_MAIN(TestDocxDrawingParagraphs)
