@@ -17,6 +17,7 @@
 #include "package/bxzip.h"
 #include "ui/bxeditorviewmodel.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -802,6 +803,7 @@ private Q_SLOTS:
     void groupKeepsItsMembersAndPlace();
     void groupKeepsItsMembersAndPlaceInOdt();
     void groupOfPicturesKeepsItsLineInOdt();
+    void wordGroupIsKeptOnAnEditedSave();
 
 private:
     QTemporaryDir m_dir;
@@ -1605,6 +1607,56 @@ void TestCrossObjectPlaces::groupOfPicturesKeepsItsLineInOdt()
     reopened.openDocument(QUrl::fromLocalFile(saved));
     QVERIFY(reopened.document());
     QCOMPARE(BxObjectPlaces::objectPlaces(*reopened.document(), true), places);
+}
+
+// Word's own group, floating 40 x 10 pt from its paragraph, holding a
+// rectangle turned a quarter (a:xfrm rot, which the model does not hold)
+// and a picture: after a word typed elsewhere, the DOCX save writes the
+// drawing as the file had it.
+void TestCrossObjectPlaces::wordGroupIsKeptOnAnEditedSave()
+{
+    const QByteArray group =
+        "<w:drawing><wp:anchor distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\" simplePos=\"0\" "
+        "relativeHeight=\"3\" behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\">"
+        "<wp:simplePos x=\"0\" y=\"0\"/><wp:positionH relativeFrom=\"column\"><wp:posOffset>508000</wp:posOffset>"
+        "</wp:positionH><wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>127000</wp:posOffset></wp:positionV>"
+        "<wp:extent cx=\"762000\" cy=\"381000\"/><wp:wrapNone/><wp:docPr id=\"7\" name=\"Word Group 7\"/>"
+        "<a:graphic><a:graphicData uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingGroup\">"
+        "<wpg:wgp xmlns:wpg=\"http://schemas.microsoft.com/office/word/2010/wordprocessingGroup\" "
+        "xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\"><wpg:cNvGrpSpPr/>"
+        "<wpg:grpSpPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"762000\" cy=\"381000\"/><a:chOff x=\"0\" "
+        "y=\"0\"/><a:chExt cx=\"762000\" cy=\"381000\"/></a:xfrm></wpg:grpSpPr><wps:wsp><wps:cNvPr id=\"8\" "
+        "name=\"Turned\"/><wps:cNvSpPr/><wps:spPr><a:xfrm rot=\"5400000\"><a:off x=\"0\" y=\"0\"/><a:ext "
+        "cx=\"381000\" cy=\"254000\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom><a:solidFill>"
+        "<a:srgbClr val=\"86AFDC\"/></a:solidFill></wps:spPr><wps:bodyPr/></wps:wsp><pic:pic><pic:nvPicPr>"
+        "<pic:cNvPr id=\"9\" name=\"a.png\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip r:embed=\"rIdPic\"/>"
+        "<a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x=\"381000\" y=\"127000\"/>"
+        "<a:ext cx=\"381000\" cy=\"254000\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom>"
+        "</pic:spPr></pic:pic></wpg:wgp></a:graphicData></a:graphic></wp:anchor></w:drawing>";
+    const QString source = m_dir.filePath(QStringLiteral("word-group.docx"));
+    QVERIFY(writeDocx(source, group));
+
+    BxEditorViewModel vm;
+    BxCorpusEditor::EditorView view(&vm);
+    vm.openDocument(QUrl::fromLocalFile(source));
+    QVERIFY(vm.document());
+    BxCorpusEditor::typeText(view.canvas, QStringLiteral("Typed "));
+    const QString saved = m_dir.filePath(QStringLiteral("word-group-edited.docx"));
+    QSignalSpy succeeded(&vm, &BxEditorViewModel::saveSucceeded);
+    vm.saveDocumentAs(QUrl::fromLocalFile(saved));
+    QCOMPARE(succeeded.count(), 1);
+    if (qEnvironmentVariableIsSet("BX_KEEP_SAVED"))
+        QFile::copy(saved, QDir(qEnvironmentVariable("BX_KEEP_SAVED")).filePath(QFileInfo(saved).fileName()));
+    const QByteArray part = mainPart(saved, QStringLiteral("docx"));
+    QVERIFY(part.contains("Typed"));
+    const qsizetype at = part.indexOf("<w:drawing>");
+    QVERIFY(at >= 0);
+    // The relationship may be named anew and the markup laid out in lines;
+    // the rest stands as read.
+    QString written = QString::fromUtf8(part.mid(at, part.indexOf("</w:drawing>", at) + 12 - at));
+    written.replace(QRegularExpression(QStringLiteral("r:embed=\"[^\"]*\"")), QStringLiteral("r:embed=\"rIdPic\""));
+    written.replace(QRegularExpression(QStringLiteral(">\\s+<")), QStringLiteral("><"));
+    QCOMPARE(written, QString::fromUtf8(group));
 }
 
 QTEST_MAIN(TestCrossObjectPlaces)

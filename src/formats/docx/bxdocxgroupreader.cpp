@@ -194,21 +194,27 @@ bool BxDocxParserPrivate::readWordGroup(const QByteArray &captured)
             for (const double v : {box.x(), box.y(), box.width(), box.height()})
                 good = good && std::isfinite(v) && std::abs(v) < 1e6;
             if (picture) {
-                good = good && !embed.isEmpty() && relationships.contains(embed);
+                good = good && !embed.isEmpty() && (rereadingKeptGroup || relationships.contains(embed));
                 if (!good)
                     break;
                 auto image = std::make_unique<BxImage>();
-                image->sourcePath = relationships.value(embed);
-                QString full;
-                image->data = loadTargetBytes(image->sourcePath, &full);
-                const QString mime = mimeTypeFromSuffix(full);
-                if (!mime.isEmpty())
-                    image->mimeType = mime;
+                if (rereadingKeptGroup) {
+                    // Read again from kept markup: the picture is named by
+                    // its relationship alone.
+                    image->sourcePath = embed;
+                } else {
+                    image->sourcePath = relationships.value(embed);
+                    QString full;
+                    image->data = loadTargetBytes(image->sourcePath, &full);
+                    const QString mime = mimeTypeFromSuffix(full);
+                    if (!mime.isEmpty())
+                        image->mimeType = mime;
+                }
                 image->cropLeft = crop[0];
                 image->cropTop = crop[1];
                 image->cropRight = crop[2];
                 image->cropBottom = crop[3];
-                good = !image->data.isEmpty();
+                good = rereadingKeptGroup || !image->data.isEmpty();
                 member.picture = std::move(image);
             } else {
                 const QString &preset = look.preset;
@@ -244,6 +250,12 @@ bool BxDocxParserPrivate::readWordGroup(const QByteArray &captured)
          qMakePair(QStringLiteral("horzOffset"), QString::number(qRound64(place.x() * 100.0)))});
     const QString wrapText =
         textWrap.isEmpty() ? QString() : brixo::Doc::keptAttributesText({qMakePair(QStringLiteral("textWrap"), textWrap)});
+    // The first member keeps the drawing as read: a save writes it back
+    // while every member has the values it gives.
+    if (members.front().picture)
+        members.front().picture->extras.ref().extraXml = captured;
+    else
+        members.front().shape->extras.ref().extraXml = captured;
     for (size_t i = 0; i < members.size(); ++i) {
         Member &member = members[i];
         if (member.picture) {

@@ -9,6 +9,7 @@
 
 #include "bxdocxdrawingframe.h"
 #include "bxdocxnamespaces.h"
+#include "bxdocxreader_p.h"
 
 #include "doc/bxdocument.h"
 #include "doc/bximage.h"
@@ -171,9 +172,62 @@ bool BxDocxWriterPrivate::writeGroupParagraph(QXmlStreamWriter &xml, const BxBlo
     return true;
 }
 
+// Whether the drawing a Word group was read from still says what its
+// members are: read again, the same members with the same values, each
+// picture the same bytes as the source's part.
+bool BxDocxWriterPrivate::keptGroupHolds(const QList<const BxBlock *> &members) const
+{
+    const QByteArray &kept = members.constFirst()->extras->extraXml;
+    if (!sourceIsDocx || !document || !kept.startsWith("<w:drawing") || !kept.contains("wordprocessingGroup"))
+        return false;
+    BxDocxParserPrivate parser;
+    parser.rereadingKeptGroup = true;
+    parser.themeColors = sourceThemeColors();
+    if (!parser.readWordGroup(kept))
+        return false;
+    QList<const BxBlock *> read;
+    for (const auto &image : parser.pendingImages)
+        read << image.get();
+    for (const auto &shape : parser.pendingShapes)
+        read << shape.get();
+    std::stable_sort(read.begin(), read.end(),
+                     [](const BxBlock *a, const BxBlock *b) { return indexInGroup(*a) < indexInGroup(*b); });
+    if (read.size() != members.size())
+        return false;
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        const BxBlock &was = *read.at(i);
+        const BxBlock &is = *members.at(i);
+        if (was.type() != is.type())
+            return false;
+        if (is.type() == BxBlockType::Image) {
+            const auto &image = static_cast<const BxImage &>(is);
+            const auto &readImage = static_cast<const BxImage &>(was);
+            const QString part = keptReferencedPart(readImage.sourcePath);
+            if (drawingSignature(readImage) != drawingSignature(image) || part.isEmpty() || image.data.isEmpty()
+                || keptPartBytes(*document, part) != image.data)
+                return false;
+        } else {
+            const auto &shape = static_cast<const BxShape &>(is);
+            const auto &readShape = static_cast<const BxShape &>(was);
+            if (shapeSignature(readShape) != shapeSignature(shape) || readShape.posRaw != shape.posRaw
+                || !shape.textBlocks.empty())
+                return false;
+        }
+    }
+    return true;
+}
+
 void BxDocxWriterPrivate::writeGroupRun(QXmlStreamWriter &xml, const QList<const BxBlock *> &members,
                                         const std::function<void(const BxParagraph &)> &writeTextBoxParagraph)
 {
+    if (keptGroupHolds(members)) {
+        xml.writeStartElement(W, QStringLiteral("r"));
+        writeKeptRunAttributes(xml, members.constFirst()->extras->anchorRunAttributes);
+        const bool written = writeKeptXml(xml, members.constFirst()->extras->extraXml);
+        xml.writeEndElement();
+        if (written)
+            return;
+    }
     const std::optional<GroupLayout> layout = layoutOf(members);
     if (!layout)
         return;

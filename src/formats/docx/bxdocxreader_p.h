@@ -282,6 +282,9 @@ public:
     // holding what the model does not draw as one (text, another graphic).
     bool readWordGroup(const QByteArray &captured);
     int wordGroupCounter = 0;
+    // Reading a kept group again to see whether it still holds: its
+    // pictures are named by their relationship ids and not loaded.
+    bool rereadingKeptGroup = false;
     void readAlternateContent(QXmlStreamReader &reader, BxRun &run);
     void readPict(QXmlStreamReader &reader);
     void keepShapeDrawing(const QByteArray &captured, size_t images, size_t shapes, size_t connectors);

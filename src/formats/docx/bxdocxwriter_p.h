@@ -932,7 +932,9 @@ public:
     // nothing; false for a block of no Word group.
     bool writeGroupParagraph(QXmlStreamWriter &xml, const BxBlock &block,
                              const std::function<void(const BxParagraph &)> &writeTextBoxParagraph);
-    // The group as a run holding one floating DrawingML group.
+    bool keptGroupHolds(const QList<const BxBlock *> &members) const;
+    // The group as a run holding one floating DrawingML group: the drawing
+    // it was read from while that still holds.
     void writeGroupRun(QXmlStreamWriter &xml, const QList<const BxBlock *> &members,
                        const std::function<void(const BxParagraph &)> &writeTextBoxParagraph);
     // A connector line as a run holding a DrawingML connector in the line
