@@ -119,26 +119,11 @@ void BxDocxWriterPrivate::writeConnectorRun(QXmlStreamWriter &xml, const BxConne
     xml.writeStartElement(mc, QStringLiteral("AlternateContent"));
     xml.writeStartElement(mc, QStringLiteral("Choice"));
     xml.writeAttribute(QStringLiteral("Requires"), QStringLiteral("wps"));
-    xml.writeStartElement(W, QStringLiteral("drawing"));
-    writeDrawingFrameStart(xml, frame);
-    xml.writeStartElement(a, QStringLiteral("graphic"));
-    xml.writeStartElement(a, QStringLiteral("graphicData"));
-    xml.writeAttribute(QStringLiteral("uri"), wps);
+    openDrawingGraphic(xml, frame, wps);
     xml.writeStartElement(wps, QStringLiteral("wsp"));
     xml.writeEmptyElement(wps, QStringLiteral("cNvCnPr"));
     xml.writeStartElement(wps, QStringLiteral("spPr"));
-    xml.writeStartElement(a, QStringLiteral("xfrm"));
-    if (place.flipH)
-        xml.writeAttribute(QStringLiteral("flipH"), QStringLiteral("1"));
-    if (place.flipV)
-        xml.writeAttribute(QStringLiteral("flipV"), QStringLiteral("1"));
-    xml.writeEmptyElement(a, QStringLiteral("off"));
-    xml.writeAttribute(QStringLiteral("x"), QStringLiteral("0"));
-    xml.writeAttribute(QStringLiteral("y"), QStringLiteral("0"));
-    xml.writeEmptyElement(a, QStringLiteral("ext"));
-    xml.writeAttribute(QStringLiteral("cx"), emuText(frame.width));
-    xml.writeAttribute(QStringLiteral("cy"), emuText(frame.height));
-    xml.writeEndElement(); // a:xfrm
+    writeDrawingTransform(xml, frame, {place.flipH, place.flipV, false});
     xml.writeStartElement(a, QStringLiteral("prstGeom"));
     xml.writeAttribute(QStringLiteral("prst"), presetOf(connector.kind));
     xml.writeEmptyElement(a, QStringLiteral("avLst"));
@@ -147,10 +132,7 @@ void BxDocxWriterPrivate::writeConnectorRun(QXmlStreamWriter &xml, const BxConne
     xml.writeEndElement(); // wps:spPr
     xml.writeEmptyElement(wps, QStringLiteral("bodyPr"));
     xml.writeEndElement(); // wps:wsp
-    xml.writeEndElement(); // a:graphicData
-    xml.writeEndElement(); // a:graphic
-    xml.writeEndElement(); // wp:inline or wp:anchor
-    xml.writeEndElement(); // w:drawing
+    closeDrawingGraphic(xml);
     xml.writeEndElement(); // mc:Choice
     xml.writeStartElement(mc, QStringLiteral("Fallback"));
     writeVmlConnector(xml, connector, place);

@@ -158,17 +158,44 @@ void writeDrawingFrameStart(QXmlStreamWriter &xml, const BxDocxDrawingFrame &fra
         xml.writeAttribute(QStringLiteral("descr"), brixo::Doc::xmlSafeText(frame.description));
 }
 
-void writeDrawingTransform(QXmlStreamWriter &xml, const BxDocxDrawingFrame &frame)
+void openDrawingGraphic(QXmlStreamWriter &xml, const BxDocxDrawingFrame &frame, const QString &uri)
+{
+    const QString a = QString(kNsA);
+    xml.writeStartElement(QString(kNsW), QStringLiteral("drawing"));
+    writeDrawingFrameStart(xml, frame);
+    xml.writeStartElement(a, QStringLiteral("graphic"));
+    xml.writeStartElement(a, QStringLiteral("graphicData"));
+    xml.writeAttribute(QStringLiteral("uri"), uri);
+}
+
+void closeDrawingGraphic(QXmlStreamWriter &xml)
+{
+    xml.writeEndElement(); // a:graphicData
+    xml.writeEndElement(); // a:graphic
+    xml.writeEndElement(); // wp:inline or wp:anchor
+    xml.writeEndElement(); // w:drawing
+}
+
+void writeDrawingTransform(QXmlStreamWriter &xml, const BxDocxDrawingFrame &frame, const BxDocxTransformLook &look)
 {
     const QString a = QString(kNsA);
     xml.writeStartElement(a, QStringLiteral("xfrm"));
-    xml.writeEmptyElement(a, QStringLiteral("off"));
-    xml.writeAttribute(QStringLiteral("x"), QStringLiteral("0"));
-    xml.writeAttribute(QStringLiteral("y"), QStringLiteral("0"));
-    xml.writeEmptyElement(a, QStringLiteral("ext"));
-    xml.writeAttribute(QStringLiteral("cx"), emuText(frame.width));
-    xml.writeAttribute(QStringLiteral("cy"), emuText(frame.height));
-    xml.writeEndElement();
+    if (look.flipH)
+        xml.writeAttribute(QStringLiteral("flipH"), QStringLiteral("1"));
+    if (look.flipV)
+        xml.writeAttribute(QStringLiteral("flipV"), QStringLiteral("1"));
+    const auto originAndExtent = [&](const QString &origin, const QString &extent) {
+        xml.writeEmptyElement(a, origin);
+        xml.writeAttribute(QStringLiteral("x"), QStringLiteral("0"));
+        xml.writeAttribute(QStringLiteral("y"), QStringLiteral("0"));
+        xml.writeEmptyElement(a, extent);
+        xml.writeAttribute(QStringLiteral("cx"), emuText(frame.width));
+        xml.writeAttribute(QStringLiteral("cy"), emuText(frame.height));
+    };
+    originAndExtent(QStringLiteral("off"), QStringLiteral("ext"));
+    if (look.childSpace)
+        originAndExtent(QStringLiteral("chOff"), QStringLiteral("chExt"));
+    xml.writeEndElement(); // a:xfrm
 }
 
 } // namespace brixo::Docx

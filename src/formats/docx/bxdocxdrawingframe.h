@@ -53,8 +53,21 @@ QString textWrapOfDrawing(QStringView wrapElement, bool behindText);
 // closes the element.
 void writeDrawingFrameStart(QXmlStreamWriter &xml, const BxDocxDrawingFrame &frame);
 
-// The a:xfrm of the framed picture or shape: at its frame's origin, of the
-// frame's extent (20.1.7.6).
-void writeDrawingTransform(QXmlStreamWriter &xml, const BxDocxDrawingFrame &frame);
+// Opens w:drawing, the frame (writeDrawingFrameStart), its a:graphic and
+// the a:graphicData for content of `uri`; closeDrawingGraphic closes the four.
+void openDrawingGraphic(QXmlStreamWriter &xml, const BxDocxDrawingFrame &frame, const QString &uri);
+void closeDrawingGraphic(QXmlStreamWriter &xml);
+
+// The a:xfrm of the framed shape, connector or group: at its frame's origin,
+// of the frame's extent (20.1.7.6), turned over as asked; a group's child
+// space the same (20.1.7.5).
+struct BxDocxTransformLook
+{
+    bool flipH = false;
+    bool flipV = false;
+    bool childSpace = false;
+};
+void writeDrawingTransform(QXmlStreamWriter &xml, const BxDocxDrawingFrame &frame,
+                           const BxDocxTransformLook &look = {});
 
 } // namespace brixo::Docx

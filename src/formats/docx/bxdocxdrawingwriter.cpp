@@ -345,16 +345,9 @@ void BxDocxWriterPrivate::writeDrawing(QXmlStreamWriter &xml, const BxImage &ima
     frame.name = QStringLiteral("Image %1").arg(frame.id);
     frame.description = image.altText;
 
-    xml.writeStartElement(W, QStringLiteral("drawing"));
-    writeDrawingFrameStart(xml, frame);
-    xml.writeStartElement(a, QStringLiteral("graphic"));
-    xml.writeStartElement(a, QStringLiteral("graphicData"));
-    xml.writeAttribute(QStringLiteral("uri"), QString(kNsPic));
+    openDrawingGraphic(xml, frame, QString(kNsPic));
     writePictureGraphic(xml, image, relId, frame.id, frame.name, QRectF(0, 0, frame.width, frame.height));
-    xml.writeEndElement(); // a:graphicData
-    xml.writeEndElement(); // a:graphic
-    xml.writeEndElement(); // anchor or inline
-    xml.writeEndElement(); // w:drawing
+    closeDrawingGraphic(xml);
 }
 
 void writeVmlShape(QXmlStreamWriter &xml, const BxShape &shape,

@@ -242,28 +242,11 @@ void BxDocxWriterPrivate::writeGroupRun(QXmlStreamWriter &xml, const QList<const
 
     xml.writeStartElement(W, QStringLiteral("r"));
     writeKeptRunAttributes(xml, lead.extras->anchorRunAttributes);
-    xml.writeStartElement(W, QStringLiteral("drawing"));
-    writeDrawingFrameStart(xml, frame);
-    xml.writeStartElement(a, QStringLiteral("graphic"));
-    xml.writeStartElement(a, QStringLiteral("graphicData"));
-    xml.writeAttribute(QStringLiteral("uri"), wpg);
+    openDrawingGraphic(xml, frame, wpg);
     xml.writeStartElement(wpg, QStringLiteral("wgp"));
     xml.writeEmptyElement(wpg, QStringLiteral("cNvGrpSpPr"));
     xml.writeStartElement(wpg, QStringLiteral("grpSpPr"));
-    xml.writeStartElement(a, QStringLiteral("xfrm"));
-    xml.writeEmptyElement(a, QStringLiteral("off"));
-    xml.writeAttribute(QStringLiteral("x"), QStringLiteral("0"));
-    xml.writeAttribute(QStringLiteral("y"), QStringLiteral("0"));
-    xml.writeEmptyElement(a, QStringLiteral("ext"));
-    xml.writeAttribute(QStringLiteral("cx"), emuText(frame.width));
-    xml.writeAttribute(QStringLiteral("cy"), emuText(frame.height));
-    xml.writeEmptyElement(a, QStringLiteral("chOff"));
-    xml.writeAttribute(QStringLiteral("x"), QStringLiteral("0"));
-    xml.writeAttribute(QStringLiteral("y"), QStringLiteral("0"));
-    xml.writeEmptyElement(a, QStringLiteral("chExt"));
-    xml.writeAttribute(QStringLiteral("cx"), emuText(frame.width));
-    xml.writeAttribute(QStringLiteral("cy"), emuText(frame.height));
-    xml.writeEndElement(); // a:xfrm
+    writeDrawingTransform(xml, frame, {false, false, true});
     xml.writeEndElement(); // wpg:grpSpPr
     for (qsizetype i = 0; i < members.size(); ++i) {
         const BxBlock &member = *members.at(i);
@@ -277,10 +260,7 @@ void BxDocxWriterPrivate::writeGroupRun(QXmlStreamWriter &xml, const QList<const
         }
     }
     xml.writeEndElement(); // wpg:wgp
-    xml.writeEndElement(); // a:graphicData
-    xml.writeEndElement(); // a:graphic
-    xml.writeEndElement(); // wp:anchor
-    xml.writeEndElement(); // w:drawing
+    closeDrawingGraphic(xml);
     xml.writeEndElement(); // w:r
 }
 

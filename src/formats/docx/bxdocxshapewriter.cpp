@@ -329,16 +329,9 @@ void BxDocxWriterPrivate::writeWordShapeRun(QXmlStreamWriter &xml, const BxShape
     xml.writeStartElement(mc, QStringLiteral("AlternateContent"));
     xml.writeStartElement(mc, QStringLiteral("Choice"));
     xml.writeAttribute(QStringLiteral("Requires"), QStringLiteral("wps"));
-    xml.writeStartElement(W, QStringLiteral("drawing"));
-    writeDrawingFrameStart(xml, frame);
-    xml.writeStartElement(a, QStringLiteral("graphic"));
-    xml.writeStartElement(a, QStringLiteral("graphicData"));
-    xml.writeAttribute(QStringLiteral("uri"), wps);
+    openDrawingGraphic(xml, frame, wps);
     writeWordShape(xml, shape, QRectF(0, 0, frame.width, frame.height), 0, writeTextBoxParagraph);
-    xml.writeEndElement(); // a:graphicData
-    xml.writeEndElement(); // a:graphic
-    xml.writeEndElement(); // wp:inline or wp:anchor
-    xml.writeEndElement(); // w:drawing
+    closeDrawingGraphic(xml);
     xml.writeEndElement(); // mc:Choice
     xml.writeStartElement(mc, QStringLiteral("Fallback"));
     if (isArc) {
