@@ -211,6 +211,8 @@ void BxLayoutPass::run()
     if (xdoc) {
         for (int i = 0; i < xdoc->floats.size(); ++i) {
             const BxFloatingObject &f = xdoc->floats.at(i);
+            if (f.pageAnchored && f.anchorBlock >= 0 && pagePictureWraps(f))
+                pagePicturesOfBlock[f.anchorBlock].append(i);
             if (f.pageAnchored || f.width <= 0 || f.height <= 0
                 || (f.floatRight != 0 && f.floatRight != 1))
                 continue;
@@ -813,6 +815,24 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
         d->blockTops[n] = d->cursorY;
         return;
     }
+    // A floating object whose block follows its paragraph's words stands
+    // where that paragraph puts it and takes no room of its own: the words
+    // wrapped round it when they were laid out.
+    if (const QTextBlock words = wordsBeforeObject(block);
+        words.isValid() && words.blockNumber() < n && n < d->blockTops.size()) {
+        const int w = words.blockNumber();
+        layout->beginLayout();
+        QTextLine caretLine = layout->createLine();
+        if (caretLine.isValid()) {
+            caretLine.setLineWidth(qMax(d->blockWidths.at(w), 1.0));
+            caretLine.setPosition(QPointF(0, 0));
+        }
+        layout->endLayout();
+        d->blockTops[n] = d->blockTops.at(w);
+        d->blockLefts[n] = d->blockLefts.at(w);
+        d->blockWidths[n] = d->blockWidths.at(w);
+        return;
+    }
     const QString text = block.text();
     const bool hiddenOnly = holdsOnlyHiddenText(block, format, d->docxMode);
     // In documents with authored line starts, an empty paragraph the author
@@ -936,17 +956,24 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
     // below them when bandSkip.
     qreal bandTop = 0;
     bool bandSkip = false;
-    int ownExclusion = -1;
+    // The paragraph's own objects: the one its block holds, and those whose
+    // blocks follow its words.
+    QList<QTextBlock> ownObjects = objectsAfterWords(block);
+    ownObjects.prepend(block);
     const qreal lineLeft = columnLeft(columnIndex) + leftIndent;
     {
         const qreal t = d->cursorY;
         bool stays = false;
         qreal anchorLine = 0;
-        if (const std::optional<BxShapeWrap> wrap =
-                shapeWrap(format, QPointF(lineLeft, t + before + d->topMargin), d->shapePage())) {
+        for (const QTextBlock &object : std::as_const(ownObjects)) {
+            const std::optional<BxShapeWrap> wrap =
+                shapeWrap(object.blockFormat(), QPointF(lineLeft, t + before + d->topMargin), d->shapePage());
+            if (!wrap)
+                continue;
             BxFloatExclusion e;
             e.shape = true;
             e.block = n;
+            e.object = object.blockNumber();
             e.top = wrap->room.top() - d->topMargin;
             e.bottom = wrap->room.bottom() - d->topMargin;
             e.left = wrap->room.left();
@@ -957,9 +984,29 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
             // taller than that, is a file's nonsense: the text does not
             // wrap around it.
             if (e.bottom > e.top && e.bottom - e.top < 10000 && std::abs(e.top - t) < 10000) {
-                ownExclusion = int(exclusions.size());
                 exclusions.append(e);
                 // Its lines have a band: they are never laid out in place.
+                quickAllowed = false;
+            }
+        }
+        // Pictures placed against the page of the paragraph's first line.
+        for (int index : pagePicturesOfBlock.value(n)) {
+            const BxFloatingObject &f = xdoc->floats.at(index);
+            const std::optional<BxShapeWrap> wrap = pagePictureWrap(f, t + before, d->shapePage());
+            if (!wrap)
+                continue;
+            BxFloatExclusion e;
+            e.shape = true;
+            e.block = n;
+            e.picture = index;
+            e.top = wrap->room.top() - d->topMargin;
+            e.bottom = wrap->room.bottom() - d->topMargin;
+            e.left = wrap->room.left();
+            e.right = wrap->room.right();
+            e.sides = int(wrap->sides);
+            e.topAndBottom = wrap->topAndBottom;
+            if (e.bottom > e.top && e.bottom - e.top < 10000 && std::abs(e.top - t) < 10000) {
+                exclusions.append(e);
                 quickAllowed = false;
             }
         }
@@ -986,20 +1033,19 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
             }
         }
         for (int i = exclusions.size() - 1; i >= 0; --i) {
-            if (exclusions.at(i).bottom <= t) {
+            if (exclusions.at(i).bottom <= t)
                 exclusions.removeAt(i);
-                if (i == ownExclusion)
-                    ownExclusion = -1;
-                else if (i < ownExclusion)
-                    --ownExclusion;
-            }
         }
         qreal lowest = t;
         bool topAndBottom = false;
         bool active = false;
+        // The first line the pictures reach, from the paragraph's first line.
+        qreal reached = -1;
         for (const BxFloatExclusion &e : std::as_const(exclusions)) {
             if (!e.shape && e.top < t + 10000 && e.bottom > t) {
                 active = true;
+                const qreal from = qMax(e.top - (t + before), 0.0);
+                reached = reached < 0 ? from : qMin(reached, from);
                 if (e.side == 1)
                     bandRight = qMax(bandRight, e.width);
                 else
@@ -1010,6 +1056,8 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
         }
         if (active) {
             if (!topAndBottom && lineWidth > bandLeft + bandRight) {
+                // The lines wholly above the pictures take the full width.
+                bandTop = reached;
                 bandHeight = lowest - t;
             } else {
                 bandLeft = bandRight = 0;
@@ -1193,11 +1241,18 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
     d->blockLefts[n] = blockX;
     d->blockWidths[n] = lineWidth;
     d->blockHeights[n] = height;
-    // The paragraph's own object moves with it to a new page or column.
-    if (ownExclusion >= 0 && ownExclusion < exclusions.size() && exclusions.at(ownExclusion).block == n) {
-        if (const std::optional<BxShapeWrap> wrap =
-                shapeWrap(format, QPointF(blockX, d->cursorY + d->topMargin), d->shapePage())) {
-            BxFloatExclusion &e = exclusions[ownExclusion];
+    // The paragraph's own objects move with it to a new page or column.
+    for (BxFloatExclusion &e : exclusions) {
+        if (!e.shape || e.block != n)
+            continue;
+        std::optional<BxShapeWrap> wrap;
+        if (e.picture >= 0) {
+            wrap = pagePictureWrap(xdoc->floats.at(e.picture), d->cursorY, d->shapePage());
+        } else {
+            const QTextBlock object = e.object == n ? block : block.document()->findBlockByNumber(e.object);
+            wrap = shapeWrap(object.blockFormat(), QPointF(blockX, d->cursorY + d->topMargin), d->shapePage());
+        }
+        if (wrap) {
             e.top = wrap->room.top() - d->topMargin;
             e.bottom = wrap->room.bottom() - d->topMargin;
             e.left = wrap->room.left();

@@ -133,6 +133,9 @@ private:
 
     QList<BxFloatExclusion> exclusions;
     QHash<int, QList<int>> floatsOfBlock;
+    // The pictures placed against the page that the text wraps round, by
+    // the block they belong to.
+    QHash<int, QList<int>> pagePicturesOfBlock;
 
     struct Footnote
     {

@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTextBlock>
 #include <QTextFormat>
 
 namespace brixo::Doc {
@@ -56,6 +57,14 @@ QString pointsText(const QList<QPointF> &points)
 }
 
 } // namespace
+
+int textAnchorOf(const QTextBlock &block)
+{
+    return QJsonDocument::fromJson(block.blockFormat().stringProperty(BlockModelJson).toUtf8())
+        .object()
+        .value(QLatin1String("textAnchor"))
+        .toInt();
+}
 
 QHash<QString, QString> parseRawAttributes(const QString &text)
 {

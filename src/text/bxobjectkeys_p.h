@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class QTextBlock;
 class QTextFormat;
 
 namespace brixo::Doc {
@@ -21,6 +22,10 @@ class BxShape;
 // "name=value" items joined by "|": a later item wins; items without a name
 // or without "=" are skipped.
 QHash<QString, QString> parseRawAttributes(const QString &text);
+
+// The paragraph number that ties the block to the other blocks made from
+// one paragraph of the file; 0 when none does.
+int textAnchorOf(const QTextBlock &block);
 
 // The compact JSON of a block's anchor fields, or empty when it has none.
 QString objectAnchorJson(const BxBlock &block);

@@ -1,5 +1,7 @@
 #include "text/bxshapewrap_p.h"
 
+#include "doc/bximage.h"
+#include "doc/bxkeptattributes.h"
 #include "text/bxextendeddocument.h"
 #include "text/bxobjectkeys_p.h"
 #include "text/bxshapepainter_p.h"
@@ -7,6 +9,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTextBlock>
 #include <QTextFormat>
 
 namespace brixo::Doc {
@@ -21,7 +24,105 @@ qreal marginPoints(const QHash<QString, QString> &margins, const char *side)
     return qBound(0.0, margins.value(QLatin1String(side)).toDouble() / 100.0, 500.0);
 }
 
+// How far to look for the blocks of one paragraph's objects.
+constexpr int MaxObjectBlocks = 256;
+
+bool isObjectBlock(const QTextBlock &block)
+{
+    const int kind = block.blockFormat().intProperty(P::BxBlockKind);
+    return kind == 7 || kind == 8 || kind == 9;
+}
+
+// A shape of the body floating from its paragraph, in a block of its own
+// without words.
+bool floatsFromParagraph(const QTextBlock &block)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    if (format.intProperty(P::BxBlockKind) != 7 || !block.text().isEmpty() || format.hasProperty(P::BxShapeInBox)
+        || format.hasProperty(P::BxBoxPicturePlace))
+        return false;
+    const QJsonObject placement = QJsonDocument::fromJson(format.stringProperty(P::BxShapePlacement).toUtf8()).object();
+    return parseRawAttributes(placement.value(QLatin1String("pos")).toString()).value(QStringLiteral("treatAsChar"))
+           == QLatin1String("0");
+}
+
+bool holdsWords(const QTextBlock &block)
+{
+    return block.isValid() && block.blockFormat().intProperty(P::BxBlockKind) == 0;
+}
+
 } // namespace
+
+QRectF pagePictureRect(const BxFloatingObject &picture, qreal anchorTop, const BxShapePage &page)
+{
+    const qreal pageTop = page.pageHeight > 0 ? int(anchorTop / page.pageHeight + 1e-9) * page.pageHeight : 0.0;
+    QRectF rect(picture.x, pageTop + picture.y, picture.width, picture.height);
+    if (!picture.alignRaw.isEmpty() && page.pageHeight > 0) {
+        const int index = qMax(0, int(rect.top() / page.pageHeight + 1e-9));
+        const BxAlignedPlace place = alignedPlace(picture.alignRaw, rect.size(), page, index);
+        if (place.hasX)
+            rect.moveLeft(place.x);
+        if (place.hasY)
+            rect.moveTop(place.y);
+    }
+    return rect;
+}
+
+bool pagePictureWraps(const BxFloatingObject &picture)
+{
+    if (picture.wrapsTopAndBottom)
+        return true;
+    if (!picture.block)
+        return false;
+    const QString wrap = keptAttributeMap(picture.block->placementRaw).value(QStringLiteral("textWrap"));
+    return wrap == QLatin1String("SQUARE") || wrap == QLatin1String("TIGHT") || wrap == QLatin1String("THROUGH")
+           || wrap == QLatin1String("TOP_AND_BOTTOM");
+}
+
+std::optional<BxShapeWrap> pagePictureWrap(const BxFloatingObject &picture, qreal anchorTop,
+                                           const BxShapePage &page)
+{
+    if (!picture.pageAnchored || picture.width <= 0 || picture.height <= 0 || !pagePictureWraps(picture))
+        return std::nullopt;
+    // The same gap as beside a picture placed from its paragraph.
+    const qreal gap = 6;
+    BxShapeWrap wrap;
+    wrap.room = pagePictureRect(picture, anchorTop, page).adjusted(-gap, 0, gap, 0);
+    wrap.topAndBottom = picture.wrapsTopAndBottom
+                        || keptAttributeMap(picture.block ? picture.block->placementRaw : QString())
+                                   .value(QStringLiteral("textWrap"))
+                               == QLatin1String("TOP_AND_BOTTOM");
+    return wrap;
+}
+
+QList<QTextBlock> objectsAfterWords(const QTextBlock &block)
+{
+    QList<QTextBlock> objects;
+    QTextBlock next = block.next();
+    // Most paragraphs have no object block after them: no anchor to read.
+    const int anchor = holdsWords(block) && next.isValid() && isObjectBlock(next) ? textAnchorOf(block) : 0;
+    if (anchor == 0)
+        return objects;
+    for (int steps = 0; steps < MaxObjectBlocks && next.isValid() && isObjectBlock(next) && textAnchorOf(next) == anchor;
+         ++steps, next = next.next()) {
+        if (floatsFromParagraph(next))
+            objects.append(next);
+    }
+    return objects;
+}
+
+QTextBlock wordsBeforeObject(const QTextBlock &block)
+{
+    const int anchor = floatsFromParagraph(block) ? textAnchorOf(block) : 0;
+    if (anchor == 0)
+        return {};
+    QTextBlock words = block.previous();
+    for (int steps = 0; steps < MaxObjectBlocks && words.isValid() && isObjectBlock(words)
+                        && textAnchorOf(words) == anchor;
+         ++steps)
+        words = words.previous();
+    return holdsWords(words) && textAnchorOf(words) == anchor ? words : QTextBlock();
+}
 
 std::optional<BxShapeWrap> shapeWrap(const QTextBlockFormat &format, const QPointF &origin,
                                      const BxShapePage &page)

@@ -10,11 +10,13 @@
 
 #include <optional>
 
+class QTextBlock;
 class QTextBlockFormat;
 
 namespace brixo::Doc {
 
 struct BxFloatExclusion;
+struct BxFloatingObject;
 struct BxShapePage;
 
 // Which sides of the object the lines may stand on (HWPX textFlow).
@@ -36,6 +38,29 @@ struct BxShapeWrap
 // text). `origin` is the paragraph's origin as shapeRect takes it.
 std::optional<BxShapeWrap> shapeWrap(const QTextBlockFormat &format, const QPointF &origin,
                                      const BxShapePage &page);
+
+// Where a picture placed against the page stands, in layout space, when
+// the paragraph it belongs to starts at content y `anchorTop`: on that
+// paragraph's page, at its offsets from the page's corner or where Word's
+// alignment puts it.
+QRectF pagePictureRect(const BxFloatingObject &picture, qreal anchorTop, const BxShapePage &page);
+// Whether the text wraps round such a picture: square, tight, through, or
+// above and below it, as the file says.
+bool pagePictureWraps(const BxFloatingObject &picture);
+// Its wrap when it does: the picture's rectangle with a gap of 6 pt on
+// each side, the lines on the wider side or below it.
+std::optional<BxShapeWrap> pagePictureWrap(const BxFloatingObject &picture, qreal anchorTop,
+                                           const BxShapePage &page);
+
+// A paragraph's floating drawing objects (not set as characters) may come
+// in blocks of their own after the paragraph's words, tied to them by the
+// paragraph's text anchor: they are placed from the paragraph's origin, and
+// its words wrap round them. The object blocks that follow the words'
+// block `block`, in order; none for any other block.
+QList<QTextBlock> objectsAfterWords(const QTextBlock &block);
+// The block of the words that the floating object of `block` follows; an
+// invalid block when `block` is no such object.
+QTextBlock wordsBeforeObject(const QTextBlock &block);
 
 // Where lines from x `lineLeft`, `lineWidth` wide, stand beside the
 // object's room [roomLeft, roomRight]: the room the object takes at their

@@ -6,6 +6,7 @@
 #include "text/bxlistmarkers.h"
 #include "text/bxobjectkeys_p.h"
 #include "text/bxshapepainter_p.h"
+#include "text/bxshapewrap_p.h"
 #include "text/bxtextlayouter_p.h"
 
 #include <QElapsedTimer>
@@ -732,20 +733,13 @@ QRectF BxTextLayouter::floatRect(int index) const
     const BxFloatingObject &f = document->floats.at(index);
     const int anchor = f.anchorBlock;
     const bool inRange = anchor >= 0 && anchor < d->blockTops.size();
-    QRectF rect;
-    if (f.pageAnchored) {
-        qreal pageTop = 0;
-        if (inRange && d->pageHeight > 0)
-            pageTop = int(d->blockTops.at(anchor) / d->pageHeight + 1e-9) * d->pageHeight;
-        rect = QRectF(f.x, pageTop + f.y, f.width, f.height);
-    } else {
-        qreal y = inRange ? d->blockTops.at(anchor) + d->topMargin + f.y : d->topMargin + f.y;
-        if (d->floatTops.contains(index))
-            y = d->floatTops.value(index) + d->topMargin;
-        const qreal x = f.floatRight == 1 ? d->contentWidth + d->leftMargin - f.width
-                                          : f.x + d->leftMargin;
-        rect = QRectF(x, y, f.width, f.height);
-    }
+    if (f.pageAnchored)
+        return pagePictureRect(f, inRange ? d->blockTops.at(anchor) : 0.0, d->shapePage());
+    qreal y = inRange ? d->blockTops.at(anchor) + d->topMargin + f.y : d->topMargin + f.y;
+    if (d->floatTops.contains(index))
+        y = d->floatTops.value(index) + d->topMargin;
+    const qreal x = f.floatRight == 1 ? d->contentWidth + d->leftMargin - f.width : f.x + d->leftMargin;
+    QRectF rect(x, y, f.width, f.height);
     // A picture Word aligns against the page or its margins stands there.
     if (!f.alignRaw.isEmpty() && d->pageHeight > 0) {
         const int page = qMax(0, int(rect.top() / d->pageHeight + 1e-9));

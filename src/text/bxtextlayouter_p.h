@@ -163,12 +163,16 @@ struct BxFloatExclusion
     bool topAndBottom = false;
     // A floating drawing object (bxshapewrap_p.h): its room's left and
     // right edges and the sides the lines may take (BxWrapSides), from which
-    // each paragraph works out its own band; the paragraph that holds it.
+    // each paragraph works out its own band; the paragraph that holds it,
+    // and the object's own block (the paragraph's, or one after its words)
+    // or the picture placed against the page (its index in the floats).
     bool shape = false;
     qreal left = 0;
     qreal right = 0;
     int sides = 0;
     int block = -1;
+    int object = -1;
+    int picture = -1;
 };
 
 // Tab leaders (bxtableaders.cpp). The raw font of the glyphs at a position of

@@ -4,6 +4,7 @@
 #include "doc/bxwordplace.h"
 #include "text/bxextendeddocument.h"
 #include "text/bxinlineshapes_p.h"
+#include "text/bxobjectkeys_p.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -51,16 +52,6 @@ bool objectRunFormat(const QTextBlock &block, BxCharFormat &format)
         }
     }
     return false;
-}
-
-// The paragraph number that ties the block to the other blocks made from
-// one paragraph of the file; 0 when none does.
-int textAnchorOf(const QTextBlock &block)
-{
-    return QJsonDocument::fromJson(block.blockFormat().stringProperty(BlockModelJson).toUtf8())
-        .object()
-        .value(QLatin1String("textAnchor"))
-        .toInt();
 }
 
 // A shape set as a character among the words of its paragraph stands in a

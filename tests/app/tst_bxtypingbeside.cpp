@@ -1239,8 +1239,10 @@ void TestBxTypingBeside::typedAfterTheLastWordBesideFloatingShapes_data()
         QTest::addRow("floating rectangle among words, %s", how) << QString() << amongWords << QString::fromLatin1(how);
         QTest::addRow("corpus rectangles among words, %s", how) << rectInPara << QByteArray() << QString::fromLatin1(how);
     }
-    QTest::newRow("floating rectangle among words, a paragraph after, click under the line")
-        << QString() << withNext << QStringLiteral("click under the line");
+    // The shapes' block takes no line of its own: the next paragraph stands
+    // right under the line, so End on it is the way there.
+    QTest::newRow("floating rectangle among words, a paragraph after, End key")
+        << QString() << withNext << QStringLiteral("End key");
 }
 
 // A paragraph whose words hold floating shapes: a click right of its last

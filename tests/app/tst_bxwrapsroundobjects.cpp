@@ -1,0 +1,370 @@
+// Lines wrapped round floating objects as the file says, in the program's
+// own window: the words of an object's paragraph stand beside it or below
+// it whether they come before or after the object in the paragraph, and
+// again when the document is saved and opened anew.
+
+#include <QtTest>
+
+#include <QFile>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include "bxcorpus.h"
+#include "bxhwpxfixture.h"
+#include "bxpng.h"
+#include "bxwindowtest.h"
+#include "bxzipparts.h"
+#include "formats/docx/docxtestutil.h"
+#include "formats/odt/odttestutil.h"
+#include "text/bxextendeddocument.h"
+#include "text/bxtextlayouter.h"
+
+using namespace BxHwpxFixture;
+using namespace BxWindowTesting;
+using P = brixo::Doc::BxExtendedDocument;
+
+namespace {
+
+// A rectangle of 100 x 50 pt at the column's left edge and its paragraph's
+// top, with the text wrapping `textWrap` round it.
+QByteArray wrappedRectangle(const QByteArray &textWrap)
+{
+    Rectangle r;
+    r.id = "50";
+    r.zOrder = "0";
+    r.instid = "150";
+    r.textWrap = textWrap;
+    r.width = 10000;
+    r.height = 5000;
+    r.faceColor = "#86AFDC";
+    r.placing = "treatAsChar=\"0\" affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"0\" holdAnchorAndSO=\"0\" "
+                "vertRelTo=\"PARA\" horzRelTo=\"COLUMN\" vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"0\" "
+                "horzOffset=\"0\"";
+    return rectangleMarkup(r);
+}
+
+// A section of one paragraph: the section properties, `before`, the
+// object, `after`.
+QByteArray paragraphWith(const QByteArray &before, const QByteArray &object, const QByteArray &after)
+{
+    auto text = [](const QByteArray &t) { return "<hp:t>" + t + "</hp:t>"; };
+    return fixtureBareSection(fixtureParagraph(
+        "<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties() + text(before) + object + text(after) + "</hp:run>",
+        1));
+}
+
+QString rectText(const QRectF &r)
+{
+    return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// Where the window draws the document's first drawing object (a shape
+// paragraph's shape), in layout space.
+QRectF firstShapeRect(brixo::Pennix::BxExtendedCanvas *canvas)
+{
+    QTextDocument *doc = canvas->textDocument();
+    auto *layouter = qobject_cast<brixo::Doc::BxTextLayouter *>(doc->documentLayout());
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().intProperty(P::BxBlockKind) == 7)
+            return layouter->shapeRect(block);
+    }
+    return {};
+}
+
+// Whether the word's first letter stands clear of the object: right of it
+// on its rows, or below it.
+bool standsClear(const QRectF &word, const QRectF &object, bool beside)
+{
+    // A line stands where Qt puts it, to a 64th of a point.
+    const qreal slack = 1.0 / 32;
+    if (beside)
+        return word.left() >= object.right() - slack && word.top() < object.bottom();
+    return word.top() >= object.bottom() - slack;
+}
+
+// Words enough for some twenty lines.
+QByteArray manyWords()
+{
+    QByteArray words;
+    for (int i = 0; i < 60; ++i)
+        words += "Words flow round the picture. ";
+    return words.trimmed();
+}
+
+// A text document of our own: A4 with margins of 2 cm, one paragraph with a
+// picture of 4 x 3 cm anchored to it, 1.5 cm below its top at the column's
+// left edge (from-left and from-top against the paragraph), the text
+// wrapping `wrap` round it, then the words.
+bool writeOdtFixture(const QString &path, const QString &wrap)
+{
+    QHash<QString, QByteArray> parts;
+    parts.insert(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text");
+    parts.insert(QStringLiteral("META-INF/manifest.xml"),
+                 OdtTest::manifest({{QStringLiteral("Pictures/a.png"), QStringLiteral("image/png")}}));
+    parts.insert(QStringLiteral("styles.xml"),
+                 OdtTest::styles(QStringLiteral(
+                     "<office:styles><style:style style:name=\"Standard\" style:family=\"paragraph\" "
+                     "style:class=\"text\"/></office:styles><office:automatic-styles><style:page-layout "
+                     "style:name=\"pm1\"><style:page-layout-properties fo:page-width=\"21cm\" "
+                     "fo:page-height=\"29.7cm\" fo:margin-top=\"2cm\" fo:margin-bottom=\"2cm\" "
+                     "fo:margin-left=\"2cm\" fo:margin-right=\"2cm\"/></style:page-layout>"
+                     "</office:automatic-styles><office:master-styles><style:master-page style:name=\"Standard\" "
+                     "style:page-layout-name=\"pm1\"/></office:master-styles>")));
+    const QString frameStyle =
+        QStringLiteral("<style:style style:name=\"fr1\" style:family=\"graphic\"><style:graphic-properties "
+                       "style:wrap=\"%1\" style:horizontal-pos=\"from-left\" style:horizontal-rel=\"paragraph\" "
+                       "style:vertical-pos=\"from-top\" style:vertical-rel=\"paragraph\"/></style:style>")
+            .arg(wrap);
+    const QString body =
+        QStringLiteral("<text:p text:style-name=\"Standard\"><draw:frame draw:style-name=\"fr1\" draw:name=\"P1\" "
+                       "text:anchor-type=\"paragraph\" svg:x=\"0cm\" svg:y=\"1.5cm\" svg:width=\"4cm\" "
+                       "svg:height=\"3cm\" draw:z-index=\"0\"><draw:image xlink:href=\"Pictures/a.png\" "
+                       "xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\"/></draw:frame>")
+        + QString::fromUtf8(manyWords()) + QStringLiteral("</text:p>");
+    parts.insert(QStringLiteral("content.xml"), OdtTest::content(body, frameStyle));
+    parts.insert(QStringLiteral("Pictures/a.png"), pngBytes(Qt::darkBlue, QSize(40, 30)));
+    return zipParts(parts, path);
+}
+
+// A Word document of our own: Letter with margins of 1 inch, one paragraph
+// holding a picture of 2 x 1.5 inches placed against the page 1 inch from
+// its left edge and 2 inches from its top, the text wrapping round it as
+// `wrap` (a wp: element) says, then the words.
+void writeDocxFixture(const QString &path, const QByteArray &wrap)
+{
+    const QByteArray body =
+        "<w:p><w:r><w:drawing><wp:anchor distT=\"0\" distB=\"0\" distL=\"114300\" distR=\"114300\" "
+        "simplePos=\"0\" relativeHeight=\"2\" behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" "
+        "allowOverlap=\"1\"><wp:simplePos x=\"0\" y=\"0\"/><wp:positionH relativeFrom=\"page\">"
+        "<wp:posOffset>914400</wp:posOffset></wp:positionH><wp:positionV relativeFrom=\"page\">"
+        "<wp:posOffset>1828800</wp:posOffset></wp:positionV><wp:extent cx=\"1828800\" cy=\"1371600\"/>"
+        "<wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/>"
+        + wrap
+        + "<wp:docPr id=\"3\" name=\"Picture 3\"/><wp:cNvGraphicFramePr/><a:graphic><a:graphicData "
+          "uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic><pic:nvPicPr>"
+          "<pic:cNvPr id=\"0\" name=\"a.png\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip "
+          "r:embed=\"rIdPicture\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm>"
+          "<a:off x=\"0\" y=\"0\"/><a:ext cx=\"1828800\" cy=\"1371600\"/></a:xfrm><a:prstGeom prst=\"rect\">"
+          "<a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic></wp:anchor></w:drawing>"
+          "</w:r><w:r><w:t>"
+        + manyWords()
+        + "</w:t></w:r></w:p><w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" "
+          "w:right=\"1440\" w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" w:footer=\"720\" "
+          "w:gutter=\"0\"/></w:sectPr>";
+    DocxTest::writeFixture(path, body, {{QStringLiteral("word/media/a.png"), pngBytes(Qt::darkBlue, QSize(80, 60))}},
+                           {DocxTest::rel("rIdPicture",
+                                          "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image",
+                                          "media/a.png")});
+}
+
+void typeWord(QQuickWindow *window, const QString &word)
+{
+    for (const QChar ch : word)
+        QTest::keyClick(window, ch.toLatin1());
+}
+
+} // namespace
+
+class TestBxWrapsRoundObjects : public WindowTest
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void wordsBeforeAnObjectWrapRoundIt_data();
+    void wordsBeforeAnObjectWrapRoundIt();
+    void typedWordWrapsRoundTheObjectWhenOpenedAgain_data();
+    void typedWordWrapsRoundTheObjectWhenOpenedAgain();
+    void linesStandBesideAPictureOnlyOnItsRows_data();
+    void linesStandBesideAPictureOnlyOnItsRows();
+
+private:
+    bool saveWithKeys();
+    QTemporaryDir m_fixtures;
+};
+
+void TestBxWrapsRoundObjects::initTestCase()
+{
+    useOwnHome();
+}
+
+void TestBxWrapsRoundObjects::cleanup()
+{
+    closeWindow();
+}
+
+bool TestBxWrapsRoundObjects::saveWithKeys()
+{
+    QObject *vm = m_root->property("editorViewModel").value<QObject *>();
+    QTest::keyClick(m_window, Qt::Key_S, Qt::ControlModifier);
+    return QTest::qWaitFor([vm] { return !vm->property("isModified").toBool(); }, 20000);
+}
+
+void TestBxWrapsRoundObjects::wordsBeforeAnObjectWrapRoundIt_data()
+{
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<bool>("beside"); // beside the object, else below it
+    // The rectangle takes 100 pt of the 425.2 pt column at its left: the
+    // words before it in its paragraph stand right of it, on its rows.
+    QTest::newRow("square, words before") << paragraphWith("Words", wrappedRectangle("SQUARE"), QByteArray()) << true;
+    QTest::newRow("square, words on both sides")
+        << paragraphWith("Words", wrappedRectangle("SQUARE"), "after") << true;
+    // Above and below: the paragraph's lines go below it.
+    QTest::newRow("top and bottom, words before")
+        << paragraphWith("Words", wrappedRectangle("TOP_AND_BOTTOM"), QByteArray()) << false;
+}
+
+// A paragraph whose words come before a floating object in the file: the
+// words wrap round the object as they do when they follow it.
+void TestBxWrapsRoundObjects::wordsBeforeAnObjectWrapRoundIt()
+{
+    QFETCH(QByteArray, section);
+    QFETCH(bool, beside);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("before.hwpx"));
+    QVERIFY(packFixture(path, {section}));
+    QVERIFY(open(path));
+    const QRectF object = firstShapeRect(m_canvas);
+    // Where the file puts it: 100 x 50 pt at the column's left edge and its
+    // paragraph's top, the first of the page body (left margin 30 mm, top
+    // margin 20 mm and header 15 mm: 85.04 and 99.2 pt).
+    QVERIFY2(std::abs(object.x() - 85.04) < 0.01 && std::abs(object.y() - 99.2) < 0.01
+                 && std::abs(object.width() - 100) < 0.01 && std::abs(object.height() - 50) < 0.01,
+             qPrintable(rectText(object)));
+    const QTextCursor words = m_canvas->textDocument()->find(QStringLiteral("Words"));
+    QVERIFY(!words.isNull());
+    const QRectF word = rangeRect(m_canvas, words.selectionStart(), words.selectionStart() + 1);
+    QVERIFY2(standsClear(word, object, beside),
+             qPrintable(QStringLiteral("the word at %1, the object at %2").arg(rectText(word), rectText(object))));
+}
+
+void TestBxWrapsRoundObjects::typedWordWrapsRoundTheObjectWhenOpenedAgain_data()
+{
+    QTest::addColumn<QString>("corpusFile");
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<bool>("beside");
+    QTest::newRow("square, rectangle") << QString() << paragraphWith(QByteArray(), wrappedRectangle("SQUARE"), {})
+                                       << true;
+    QTest::newRow("top and bottom, rectangle")
+        << QString() << paragraphWith(QByteArray(), wrappedRectangle("TOP_AND_BOTTOM"), {}) << false;
+    // Text art of 405 x 160 pt, square: Hancom's own line for the paragraph
+    // starts 406.12 pt across, right of it (lineseg horzpos 40612).
+    QTest::newRow("square, corpus text art") << QStringLiteral("testFile_reader_writer_SimpleTextArt.hwpx")
+                                             << QByteArray() << true;
+}
+
+// Ctrl+End and a word typed with real keys after a floating object the text
+// wraps round; saved with Ctrl+S, closed and opened again, the word stands
+// clear of the object, and the object where it stood.
+void TestBxWrapsRoundObjects::typedWordWrapsRoundTheObjectWhenOpenedAgain()
+{
+    QFETCH(QString, corpusFile);
+    QFETCH(QByteArray, section);
+    QFETCH(bool, beside);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("wrapped.hwpx"));
+    bool missing = false;
+    const bool made = makeSource(path, corpusFile, section, &missing);
+    if (missing)
+        BX_CORPUS_MISSING("no HWPX corpus");
+    QVERIFY(made);
+    QVERIFY(open(path));
+    const QRectF object = firstShapeRect(m_canvas);
+    QVERIFY(object.width() > 50 && object.height() > 20);
+    QTest::keyClick(m_window, Qt::Key_End, Qt::ControlModifier);
+    typeWord(m_window, QStringLiteral("Pennix"));
+    QVERIFY(saveWithKeys());
+    cleanup();
+
+    QVERIFY(open(path));
+    const QRectF reopened = firstShapeRect(m_canvas);
+    QVERIFY2(std::abs(reopened.x() - object.x()) < 0.1 && std::abs(reopened.y() - object.y()) < 0.1
+                 && std::abs(reopened.width() - object.width()) < 0.1,
+             qPrintable(QStringLiteral("the object at %1, not %2").arg(rectText(reopened), rectText(object))));
+    const QTextCursor typed = m_canvas->textDocument()->find(QStringLiteral("Pennix"));
+    QVERIFY(!typed.isNull());
+    const QRectF word = rangeRect(m_canvas, typed.selectionStart(), typed.selectionStart() + 1);
+    QVERIFY2(standsClear(word, object, beside),
+             qPrintable(QStringLiteral("the word at %1, the object at %2").arg(rectText(word), rectText(object))));
+}
+
+void TestBxWrapsRoundObjects::linesStandBesideAPictureOnlyOnItsRows_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QRectF>("picture"); // where the file puts it, in points on the first page
+    QTest::addColumn<bool>("wraps");     // the text wraps round it, else it stands in front of the text
+    QVERIFY(m_fixtures.isValid());
+    // 2 cm margins: the paragraph's top at 56.69 pt, the picture 42.52 pt
+    // below it, 113.39 x 85.04 pt.
+    for (const char *wrap : {"right", "parallel", "dynamic"}) {
+        const QString path = m_fixtures.filePath(QStringLiteral("wrap-%1.odt").arg(QLatin1String(wrap)));
+        QVERIFY(writeOdtFixture(path, QLatin1String(wrap)));
+        QTest::addRow("odt, wrap %s", wrap) << path << QRectF(56.69, 56.69 + 42.52, 113.39, 85.04) << true;
+    }
+    // 1 inch from the page's left edge, 2 inches from its top: 72, 144 pt,
+    // 144 x 108 pt.
+    const QList<QPair<const char *, QByteArray>> wraps = {
+        {"square", "<wp:wrapSquare wrapText=\"bothSides\"/>"},
+        {"tight", "<wp:wrapTight wrapText=\"bothSides\"><wp:wrapPolygon edited=\"0\"><wp:start x=\"0\" y=\"0\"/>"
+                  "<wp:lineTo x=\"0\" y=\"21600\"/><wp:lineTo x=\"21600\" y=\"21600\"/>"
+                  "<wp:lineTo x=\"21600\" y=\"0\"/><wp:lineTo x=\"0\" y=\"0\"/></wp:wrapPolygon></wp:wrapTight>"}};
+    for (const auto &[name, wrap] : wraps) {
+        const QString path = m_fixtures.filePath(QStringLiteral("page-%1.docx").arg(QLatin1String(name)));
+        writeDocxFixture(path, wrap);
+        QTest::addRow("docx placed against the page, %s", name) << path << QRectF(72, 144, 144, 108) << true;
+    }
+    const QString inFront = m_fixtures.filePath(QStringLiteral("page-in-front.docx"));
+    writeDocxFixture(inFront, "<wp:wrapNone/>");
+    QTest::newRow("docx placed against the page, in front of the text")
+        << inFront << QRectF(72, 144, 144, 108) << false;
+}
+
+// A picture the text wraps round, below its paragraph's top or placed
+// against the page: the lines on its rows stand beside it, clear of it;
+// the lines wholly above it or below it take the column's full width, as
+// every line does in front of which the picture stands.
+void TestBxWrapsRoundObjects::linesStandBesideAPictureOnlyOnItsRows()
+{
+    QFETCH(QString, path);
+    QFETCH(QRectF, picture);
+    QFETCH(bool, wraps);
+    QVERIFY(open(path));
+    auto *document = qobject_cast<P *>(m_canvas->textDocument());
+    QVERIFY(document);
+    QCOMPARE(document->floats.size(), 1);
+    auto *layouter = qobject_cast<brixo::Doc::BxTextLayouter *>(document->documentLayout());
+    const QRectF drawn = layouter->floatRect(0);
+    QVERIFY2(std::abs(drawn.x() - picture.x()) < 0.05 && std::abs(drawn.y() - picture.y()) < 0.05
+                 && std::abs(drawn.width() - picture.width()) < 0.05
+                 && std::abs(drawn.height() - picture.height()) < 0.05,
+             qPrintable(rectText(drawn)));
+    const QTextBlock block = document->find(QStringLiteral("Words flow")).block();
+    QVERIFY(block.isValid());
+    const QRectF box = layouter->blockBoundingRect(block);
+    int above = 0, beside = 0, below = 0;
+    for (int i = 0; i < block.layout()->lineCount(); ++i) {
+        const QTextLine line = block.layout()->lineAt(i);
+        const QRectF r(box.x() + line.x(), box.y() + layouter->topMargin() + line.y(), line.width(), line.height());
+        const QString where = QStringLiteral("line %1 at %2, the picture at %3").arg(i).arg(rectText(r), rectText(drawn));
+        if (!wraps || r.bottom() <= drawn.top() + 0.01 || r.top() >= drawn.bottom() - 0.01) {
+            // The column's full width, from its left edge.
+            QVERIFY2(std::abs(line.x()) < 0.01 && line.width() > 400, qPrintable(where));
+            ++(r.bottom() <= drawn.top() + 0.01 ? above : r.top() >= drawn.bottom() - 0.01 ? below : beside);
+        } else {
+            QVERIFY2(r.left() >= drawn.right() || r.right() <= drawn.left(), qPrintable(where));
+            ++beside;
+        }
+    }
+    QVERIFY2(above > 0 && beside > 0 && below > 0, qPrintable(QStringLiteral("%1 lines above the picture, %2 beside "
+                                                                          "it, %3 below it")
+                                                                  .arg(above)
+                                                                  .arg(beside)
+                                                                  .arg(below)));
+}
+
+QTEST_MAIN(TestBxWrapsRoundObjects)
+#include "tst_bxwrapsroundobjects.moc"
