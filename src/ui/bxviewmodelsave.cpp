@@ -12,6 +12,7 @@
 #include "formats/docx/bxdocxwriter.h"
 #include "formats/hwpx/bxhwpxwriter.h"
 #include "formats/misc/bxmarkdownparser.h"
+#include "formats/misc/bxmarkdownsource.h"
 #include "formats/misc/bxmarkdownwriter.h"
 #include "formats/misc/bxtextfile.h"
 #include "formats/misc/bxtextparser.h"
@@ -281,7 +282,9 @@ QString BxEditorViewModel::markdownSource()
     // A plain-text file is shown as the text it is, without Markdown's escapes.
     if (isPlainTextFile(*d->document))
         return brixo::Misc::BxTextWriter::sourceText(*d->document);
-    return brixo::Misc::BxMarkdownWriter::toMarkdown(*d->document);
+    // A Markdown file is shown as its own text, with what changed since in
+    // the writer's form.
+    return brixo::Misc::BxMarkdownWriter::sourceText(*d->document);
 }
 
 void BxEditorViewModel::setMarkdownSource(const QString &text)
@@ -311,6 +314,12 @@ void BxEditorViewModel::setMarkdownSource(const QString &text)
     }
     if (target->blocks.empty())
         target->addBlock(std::make_unique<BxParagraph>());
+    // What the pane holds is the file's text from now on: a save writes it
+    // as typed.
+    if (parsed)
+        brixo::Misc::BxMarkdownSource::adopt(*d->document, *parsed);
+    else
+        brixo::Misc::BxMarkdownSource::forget(*d->document);
     d->markModified();
     Q_EMIT documentChanged();
     Q_EMIT modifiedChanged();

@@ -46,6 +46,7 @@ private slots:
     void markdownPreviewRendersAtMostEvery150ms();
     void markdownPaneKeepsWhatIsTyped();
     void plainTextPaneShowsAndSavesTheText();
+    void markdownFileSavesAsTyped();
     void markdownSplitterLimits();
 
 private:
@@ -678,6 +679,43 @@ void TestBxEditorParts::plainTextPaneShowsAndSavesTheText()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("- 1. x\r\n\r\n  indented\r\n\tTabbed\r\nlast\r\nnew"));
+}
+
+static QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A Markdown file written elsewhere is shown in the source pane as the file
+// has it, and what is typed there is saved as typed: the file's bytes, its
+// line ends included, plus the typed words, nothing padded or respelled.
+void TestBxEditorParts::markdownFileSavesAsTyped()
+{
+    const QByteArray bytes("Notes\r\n=====\r\n\r\n* _one_\r\n* two\r\n\r\n"
+                           "| a | b |\r\n|---|---|\r\n| 1 | 2 |\r\n");
+    const QString path = writeFile(QStringLiteral("notes.md"), bytes);
+    QObject *root = loadMain(path);
+    QVERIFY(root);
+    auto *window = qobject_cast<QQuickWindow *>(root);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto *area = qobject_cast<QQuickItem *>(find(root, QStringLiteral("mdSourceArea")));
+    QVERIFY(area);
+    QTRY_VERIFY(area->isVisible());
+    QCOMPARE(area->property("text").toString(), QString::fromUtf8(bytes).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+
+    // Into the pane, at the end of the table's last row, and saved.
+    QTest::mouseClick(window, Qt::LeftButton, {}, area->mapToScene(QPointF(40, 20)).toPoint());
+    QTRY_VERIFY(area->hasActiveFocus());
+    QTest::keyClick(window, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_Left);
+    for (const char key : QByteArray(" Pennix"))
+        QTest::keyClick(window, key);
+    QVERIFY(area->property("text").toString().endsWith(QStringLiteral("| 1 | 2 | Pennix\n")));
+    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+    QByteArray expected = bytes;
+    expected.insert(expected.size() - 2, " Pennix");
+    QTRY_COMPARE(readFile(path), expected);
 }
 
 void TestBxEditorParts::markdownSplitterLimits()

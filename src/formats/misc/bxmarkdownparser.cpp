@@ -1,5 +1,6 @@
 #include "formats/misc/bxmarkdownparser.h"
 
+#include "formats/misc/bxmarkdownsource.h"
 #include "formats/misc/bxtextfile.h"
 
 #include "doc/bxcodeblock.h"
@@ -16,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <functional>
 
 namespace brixo::Misc {
 
@@ -117,7 +120,7 @@ std::optional<BxDocument> BxMarkdownParser::open(const QString &path)
 {
     m_lastError.clear();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         m_lastError = QStringLiteral("Cannot open file: %1").arg(path);
         return std::nullopt;
     }
@@ -128,10 +131,21 @@ std::optional<BxDocument> BxMarkdownParser::open(const QString &path)
                           .arg(kMaxTextFileBytes / 1048576);
         return std::nullopt;
     }
-    QString text = QString::fromUtf8(file.readAll());
+    const QByteArray bytes = file.readAll();
     file.close();
+    // The file's byte-order mark and first line end are what a save writes.
+    BxTextLayout layout;
+    layout.byteOrderMark = bytes.startsWith("\xEF\xBB\xBF");
+    QString text = QString::fromUtf8(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
+    const qsizetype cr = text.indexOf(QLatin1Char('\r'));
+    const qsizetype lf = text.indexOf(QLatin1Char('\n'));
+    if (cr >= 0 && (lf < 0 || cr < lf))
+        layout.lineEnd = lf == cr + 1 ? QStringLiteral("\r\n") : QStringLiteral("\r");
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (layout.lineEnd == QLatin1String("\r"))
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     // An empty file is an empty document (what saving one writes), though
     // empty text given to parse() is refused.
     if (text.isEmpty()) {
@@ -144,8 +158,10 @@ std::optional<BxDocument> BxMarkdownParser::open(const QString &path)
     m_sourcePath = path;
     auto document = parse(text);
     m_sourcePath.clear();
-    if (document)
+    if (document) {
         document->setFilePath(path);
+        document->setOriginalPart(QLatin1String(kMarkdownLayoutPart), layout.toRecord(), BxFileFormat::Markdown);
+    }
     return document;
 }
 
@@ -163,6 +179,32 @@ std::optional<BxDocument> BxMarkdownParser::parse(const QString &input)
     text.remove(QLatin1Char('\r'));
     const QStringList lines = text.split(QLatin1Char('\n'));
     QString pending;
+    qsizetype pendingFirst = 0;
+    qsizetype pendingLast = 0;
+
+    // Which lines made which blocks, so that a save can give back the lines
+    // of the blocks the user leaves as they are.
+    QList<BxMarkdownPiece> pieces;
+    qsizetype piecedBlocks = 0;
+    const auto notePiece = [&](qsizetype first, qsizetype last) {
+        const qsizetype made = qsizetype(section->blocks.size()) - piecedBlocks;
+        if (made <= 0)
+            return;
+        BxMarkdownPiece piece;
+        piece.firstLine = first;
+        piece.lineCount = std::min(last, lines.size() - 1) - first + 1;
+        piece.blockCount = made;
+        piece.fingerprint = BxMarkdownSource::fingerprint(*section, piecedBlocks, made);
+        pieces.append(piece);
+        piecedBlocks += made;
+    };
+    // Notes the lines of one turn of the loop below as it ends, whichever
+    // way it ends.
+    struct TurnEnd
+    {
+        std::function<void()> note;
+        ~TurnEnd() { note(); }
+    };
 
     // Pictures come only from the document's own folder, only as picture
     // files and only up to a size: a Markdown file must not be able to pull
@@ -212,7 +254,7 @@ std::optional<BxDocument> BxMarkdownParser::parse(const QString &input)
     };
     // The last id given to a paragraph and the pictures set in its line.
     int textAnchorCounter = 0;
-    const auto flush = [&] {
+    const auto flushPending = [&] {
         if (pending.isEmpty())
             return;
         auto paragraph = std::make_unique<BxParagraph>();
@@ -284,6 +326,13 @@ std::optional<BxDocument> BxMarkdownParser::parse(const QString &input)
             section->addBlock(std::move(collecting));
     };
 
+    const auto flush = [&] {
+        const bool had = !pending.isEmpty();
+        flushPending();
+        if (had)
+            notePiece(pendingFirst, pendingLast);
+    };
+
     static const QRegularExpression bullet(QStringLiteral("^(\\s*)([-*+])\\s+(.*)$"));
     static const QRegularExpression numbered(QStringLiteral("^(\\s*)(\\d+)[.)]\\s+(.*)$"));
     static const QRegularExpression lineBreak(QStringLiteral("<br\\s*/?>"),
@@ -291,6 +340,8 @@ std::optional<BxDocument> BxMarkdownParser::parse(const QString &input)
 
     BxDocumentBudget budget;
     for (qsizetype i = 0; i < lines.size() && !budget.exceeded(); ++i) {
+        const qsizetype turnFirst = i;
+        const TurnEnd turnEnd{[&] { notePiece(turnFirst, i); }};
         const QString &line = lines.at(i);
         const QString t = line.trimmed();
         if (t.isEmpty()) {
@@ -426,13 +477,18 @@ std::optional<BxDocument> BxMarkdownParser::parse(const QString &input)
             section->addBlock(std::move(paragraph));
             continue;
         }
-        if (!pending.isEmpty())
+        if (pending.isEmpty())
+            pendingFirst = i;
+        else
             pending.append(QLatin1Char(' '));
         pending.append(t);
+        pendingLast = i;
     }
     flush();
     if (budget.exceeded())
         m_lastError = BxDocumentBudget::errorText();
+    else
+        BxMarkdownSource::keep(document, text, pieces);
     return document;
 }
 

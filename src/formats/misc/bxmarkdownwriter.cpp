@@ -1,9 +1,11 @@
 #include "formats/misc/bxmarkdownwriter.h"
 
+#include "formats/misc/bxmarkdownsource.h"
 #include "formats/misc/bxtextfile.h"
 
 #include "doc/bxcodeblock.h"
 #include "doc/bxdocument.h"
+#include "doc/bxfileformat.h"
 #include "doc/bximage.h"
 #include "doc/bxlinepictures.h"
 #include "doc/bxmathblock.h"
@@ -265,79 +267,115 @@ bool isNumbered(const BxBlock *block)
 
 } // namespace
 
+namespace {
+
+// The body of `section` as Markdown; `counter` numbers the items of a
+// numbered list, which may go on from the section before.
+void writeSection(const BxSection &section, int &counter, QString &out)
+{
+    // Pictures set in the line of a paragraph (not a list item) share
+    // its anchor and stand next to it: they are written in its line,
+    // before or after its text.
+    QHash<int, BxLinePictures> linePictures = linePicturesOf(section);
+    linePictures.removeIf([&section](const QHash<int, BxLinePictures>::iterator it) {
+        const auto *paragraph = static_cast<const BxParagraph *>(section.blockAt(it.key()));
+        return paragraph->paraFormat->bulletType != 0 || paragraph->paraFormat->numberingType != 0;
+    });
+    const QSet<const BxBlock *> inLine = picturesInLines(linePictures);
+    const auto picturesMarkdown = [](const QList<const BxImage *> &pictures) {
+        QString markdown;
+        for (const BxImage *image : pictures)
+            markdown += imageToMarkdown(*image);
+        return markdown;
+    };
+    for (size_t i = 0; i < section.blocks.size(); ++i) {
+        const BxBlock *block = section.blocks[i].get();
+        if (!block || inLine.contains(block))
+            continue;
+        if (block->type() != BxBlockType::Paragraph)
+            counter = 0;
+        switch (block->type()) {
+        case BxBlockType::Paragraph: {
+            const auto &p = static_cast<const BxParagraph &>(*block);
+            counter = p.paraFormat->numberingType != 0 ? counter + 1 : 0;
+            const BxLinePictures line = linePictures.value(int(i));
+            out += picturesMarkdown(line.before) + paragraphToMarkdown(p, counter) + picturesMarkdown(line.after);
+            const BxBlock *next = i + 1 < section.blocks.size() ? section.blocks[i + 1].get() : nullptr;
+            const bool tight = (p.paraFormat->bulletType != 0 && isBullet(next))
+                               || (p.paraFormat->numberingType != 0 && p.paraFormat->bulletType == 0
+                                   && isNumbered(next));
+            out += tight ? QStringLiteral("\n") : QStringLiteral("\n\n");
+            break;
+        }
+        case BxBlockType::Table:
+            out += tableToMarkdown(static_cast<const BxTable &>(*block)) + QLatin1Char('\n');
+            break;
+        case BxBlockType::Image:
+            out += imageToMarkdown(static_cast<const BxImage &>(*block)) + QStringLiteral("\n\n");
+            break;
+        case BxBlockType::CodeBlock: {
+            const auto &code = static_cast<const BxCodeBlock &>(*block);
+            out += QStringLiteral("```") + code.language + QLatin1Char('\n') + code.code
+                   + QStringLiteral("\n```\n\n");
+            break;
+        }
+        case BxBlockType::MathBlock:
+            out += QStringLiteral("$$\n") + static_cast<const BxMathBlock &>(*block).latex
+                   + QStringLiteral("\n$$\n\n");
+            break;
+        case BxBlockType::HorizontalRule:
+        case BxBlockType::PageBreak:
+            out += QStringLiteral("---\n\n");
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace
+
 QString BxMarkdownWriter::toMarkdown(const BxDocument &doc)
 {
     QString out;
     int counter = 0;
-    for (const BxSection &section : doc.sections()) {
-        // Pictures set in the line of a paragraph (not a list item) share
-        // its anchor and stand next to it: they are written in its line,
-        // before or after its text.
-        QHash<int, BxLinePictures> linePictures = linePicturesOf(section);
-        linePictures.removeIf([&section](const QHash<int, BxLinePictures>::iterator it) {
-            const auto *paragraph = static_cast<const BxParagraph *>(section.blockAt(it.key()));
-            return paragraph->paraFormat->bulletType != 0 || paragraph->paraFormat->numberingType != 0;
-        });
-        const QSet<const BxBlock *> inLine = picturesInLines(linePictures);
-        const auto picturesMarkdown = [](const QList<const BxImage *> &pictures) {
-            QString markdown;
-            for (const BxImage *image : pictures)
-                markdown += imageToMarkdown(*image);
-            return markdown;
-        };
-        for (size_t i = 0; i < section.blocks.size(); ++i) {
-            const BxBlock *block = section.blocks[i].get();
-            if (!block || inLine.contains(block))
-                continue;
-            if (block->type() != BxBlockType::Paragraph)
-                counter = 0;
-            switch (block->type()) {
-            case BxBlockType::Paragraph: {
-                const auto &p = static_cast<const BxParagraph &>(*block);
-                counter = p.paraFormat->numberingType != 0 ? counter + 1 : 0;
-                const BxLinePictures line = linePictures.value(int(i));
-                out += picturesMarkdown(line.before) + paragraphToMarkdown(p, counter) + picturesMarkdown(line.after);
-                const BxBlock *next = i + 1 < section.blocks.size() ? section.blocks[i + 1].get() : nullptr;
-                const bool tight = (p.paraFormat->bulletType != 0 && isBullet(next))
-                                   || (p.paraFormat->numberingType != 0 && p.paraFormat->bulletType == 0
-                                       && isNumbered(next));
-                out += tight ? QStringLiteral("\n") : QStringLiteral("\n\n");
-                break;
-            }
-            case BxBlockType::Table:
-                out += tableToMarkdown(static_cast<const BxTable &>(*block)) + QLatin1Char('\n');
-                break;
-            case BxBlockType::Image:
-                out += imageToMarkdown(static_cast<const BxImage &>(*block)) + QStringLiteral("\n\n");
-                break;
-            case BxBlockType::CodeBlock: {
-                const auto &code = static_cast<const BxCodeBlock &>(*block);
-                out += QStringLiteral("```") + code.language + QLatin1Char('\n') + code.code
-                       + QStringLiteral("\n```\n\n");
-                break;
-            }
-            case BxBlockType::MathBlock:
-                out += QStringLiteral("$$\n") + static_cast<const BxMathBlock &>(*block).latex
-                       + QStringLiteral("\n$$\n\n");
-                break;
-            case BxBlockType::HorizontalRule:
-            case BxBlockType::PageBreak:
-                out += QStringLiteral("---\n\n");
-                break;
-            default:
-                break;
-            }
-        }
-    }
+    for (const BxSection &section : doc.sections())
+        writeSection(section, counter, out);
     while (out.endsWith(QLatin1String("\n\n")))
         out.chop(1);
     return out;
 }
 
+QString BxMarkdownWriter::toMarkdown(const BxSection &section)
+{
+    QString out;
+    int counter = 0;
+    writeSection(section, counter, out);
+    while (out.endsWith(QLatin1String("\n\n")))
+        out.chop(1);
+    return out;
+}
+
+QString BxMarkdownWriter::sourceText(const BxDocument &doc)
+{
+    return BxMarkdownSource::text(doc).value_or(toMarkdown(doc));
+}
+
 bool BxMarkdownWriter::write(const BxDocument &doc, const QString &path)
 {
     m_lastError.clear();
-    if (!writeUtf8File(path, toMarkdown(doc), &m_lastError)) {
+    // A file read keeps its line end and byte-order mark.
+    QString text = sourceText(doc);
+    QByteArray bytes;
+    if (const auto layout = BxTextLayout::fromRecord(doc.originalPart(QLatin1String(kMarkdownLayoutPart),
+                                                                      BxFileFormat::Markdown))) {
+        if (layout->lineEnd != QLatin1String("\n"))
+            text.replace(QLatin1Char('\n'), layout->lineEnd);
+        bytes = encodeText(text, BxTextEncoding::Utf8, layout->byteOrderMark);
+    } else {
+        bytes = text.toUtf8();
+    }
+    if (!writeBytesFile(path, bytes, &m_lastError)) {
         if (m_lastError.startsWith(QLatin1String("Cannot open file for writing")) || path.isEmpty())
             m_lastError = QStringLiteral("Cannot open file for writing: %1").arg(path);
         return false;

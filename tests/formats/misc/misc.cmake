@@ -2,4 +2,5 @@
 bx_add_test(tst_bxtextformats SOURCES ${BX_TEST_DIR}/tst_bxtextformats.cpp LIBS bx_misc bx_doc)
 bx_add_test(tst_bxcsv SOURCES ${BX_TEST_DIR}/tst_bxcsv.cpp LIBS bx_misc bx_doc)
 bx_add_test(tst_bxmarkdown SOURCES ${BX_TEST_DIR}/tst_bxmarkdown.cpp LIBS bx_misc bx_doc)
+bx_add_test(tst_bxmarkdownsource SOURCES ${BX_TEST_DIR}/tst_bxmarkdownsource.cpp LIBS bx_misc bx_doc)
 bx_add_test(tst_bxxlsxpdf SOURCES ${BX_TEST_DIR}/tst_bxxlsxpdf.cpp LIBS bx_misc bx_package bx_doc Qt6::Gui)
