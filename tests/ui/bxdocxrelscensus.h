@@ -72,6 +72,44 @@ inline QStringList changedRelationshipIds(const QHash<QString, QByteArray> &sour
     return problems;
 }
 
+// What an edited save lost of the relationships of the package's parts:
+// every relationship a relationships part of the source made (the same type
+// and target) is still made by that part in the save, wherever the save
+// keeps the part. `compared` counts them.
+inline QStringList lostRelationships(const QHash<QString, QByteArray> &source, const QHash<QString, QByteArray> &saved,
+                                     int *compared)
+{
+    QStringList problems;
+    for (auto it = source.cbegin(); it != source.cend(); ++it) {
+        const qsizetype folderEnd = it.key().lastIndexOf(QLatin1String("_rels/"));
+        if (!it.key().endsWith(QLatin1String(".rels")) || folderEnd < 0 || !saved.contains(it.key()))
+            continue;
+        // The part that relates them, whose folder relative targets start in.
+        const QString folder = it.key().left(folderEnd);
+        const QString owner = folder + it.key().mid(folderEnd + 6).chopped(5);
+        if (!owner.isEmpty() && !owner.endsWith(u'/') && !saved.contains(owner))
+            continue;
+        // A Strict file's types are saved under their Transitional names
+        // (extendedProperties becomes extended-properties): compared
+        // without case and hyphens.
+        const auto keys = [](const QHash<QString, QSet<QString>> &ids) {
+            QSet<QString> keys;
+            for (auto rel = ids.cbegin(); rel != ids.cend(); ++rel) {
+                const qsizetype space = rel.key().indexOf(u' ');
+                keys.insert(rel.key().left(space).toLower().remove(u'-') + rel.key().mid(space));
+            }
+            return keys;
+        };
+        const QSet<QString> after = keys(relationshipIds(saved.value(it.key()), folder));
+        for (const QString &rel : keys(relationshipIds(it.value(), folder))) {
+            ++*compared;
+            if (!after.contains(rel))
+                problems << QStringLiteral("%1 lost the relationship %2").arg(it.key(), rel);
+        }
+    }
+    return problems;
+}
+
 // The bookmarks of a story part: the ids of each name, in order.
 // The relationships of a relationships part, each as its id, type, target
 // and target mode, sorted: what the part says, whatever its formatting.

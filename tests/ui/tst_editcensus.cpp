@@ -561,6 +561,7 @@ struct Totals
     int docxSections = 0;
     int docxRelationshipIds = 0;
     int docxDrawingLinks = 0;
+    int docxRelationships = 0;
     int docxPlumbingParts = 0;
     int docxBookmarkIds = 0;
     int docxBookmarkMarks = 0;
@@ -721,6 +722,7 @@ void TestEditCensus::cleanupTestCase()
           t.docxSections);
     qInfo("edit census DOCX: %d relationships of the main part compared by their ids", t.docxRelationshipIds);
     qInfo("edit census DOCX: %d drawings compared by the link they stand in", t.docxDrawingLinks);
+    qInfo("edit census DOCX: %d relationships of kept parts compared by type and target", t.docxRelationships);
     qInfo("edit census DOCX: %d relationship parts and content-type tables compared byte for byte where they say "
           "what the file's said",
           t.docxPlumbingParts);
@@ -1066,6 +1068,7 @@ void TestEditCensus::editSaveReopen()
             problems += BxDocxPartsCensus::changedSections(source, savedParts, &totals().docxSections);
             problems += BxDocxRelsCensus::changedRelationshipIds(source, savedParts, &totals().docxRelationshipIds);
             problems += BxDocxRelsCensus::changedLinksAroundDrawings(source, savedParts, &totals().docxDrawingLinks);
+            problems += BxDocxRelsCensus::lostRelationships(source, savedParts, &totals().docxRelationships);
             problems += BxDocxRelsCensus::rewrittenPlumbing(source, savedParts, &totals().docxPlumbingParts);
             problems += BxDocxRelsCensus::changedBookmarkIds(source, savedParts, &totals().docxBookmarkIds);
             problems += BxDocxRelsCensus::changedBookmarkOrder(source, savedParts, &totals().docxBookmarkMarks);

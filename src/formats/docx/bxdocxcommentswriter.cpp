@@ -343,6 +343,7 @@ bool BxDocxWriterPrivate::writeCommentsPart(const QString &dir, const BxDocument
     partHyperlinks = savedLinks;
     currentPartMedia = nullptr;
     const BxDocxRelationshipIds ids = idState.partRelIds;
+    const QString source = partSource;
     forgetPartSource();
     if (!finishStoryPart(file, &xml, QStringLiteral("word/comments.xml")))
         return false;
@@ -352,7 +353,7 @@ bool BxDocxWriterPrivate::writeCommentsPart(const QString &dir, const BxDocument
     }
     // Typed with the other pictures of the package.
     headerFooterMedia.append(media);
-    return writePartRelationships(dir, QStringLiteral("comments.xml"), media, links, ids);
+    return writePartRelationships(dir, QStringLiteral("comments.xml"), media, links, ids, &doc, source);
 }
 
 } // namespace brixo::Docx

@@ -480,16 +480,25 @@ void BxDocxWriterPrivate::writeHeaderFooterParagraph(QXmlStreamWriter &xml, cons
     writeParagraph(xml, paragraph, -1, -1);
 }
 
-// The relationships of a header, footer or notes part: its pictures and its
-// links. No file when there are none.
+// The relationships of a header, footer, notes or comments part: its
+// pictures and its links, and those of its source that still lead
+// somewhere. No file when there are none.
 bool BxDocxWriterPrivate::writePartRelationships(const QString &dir, const QString &partName,
                                                  const QList<BxDocxMedia> &media,
                                                  const QList<QPair<QString, QString>> &links,
-                                                 const BxDocxRelationshipIds &ids)
+                                                 const BxDocxRelationshipIds &ids, const BxDocument *doc,
+                                                 const QString &sourcePart)
 {
+    QList<BxDocxRelationship> relationships;
+    for (const BxDocxMedia &m : media)
+        relationships.append({m.relId, kRelTypeBase + QStringLiteral("image"), m.target});
+    for (const auto &[id, url] : links)
+        relationships.append({id, kRelTypeBase + QStringLiteral("hyperlink"), url, true});
+    if (doc)
+        keepUnnamedSourceRelationships(*doc, sourcePart, QStringLiteral("word/") + partName, dir, relationships);
     // A part rewritten from the source keeps its relationships part, empty
     // when nothing is left to relate.
-    if (media.isEmpty() && links.isEmpty()
+    if (relationships.isEmpty()
         && !keptRelationshipParts.contains(QStringLiteral("word/_rels/") + partName + QStringLiteral(".rels")))
         return true;
     const QString relsPath = dir + QStringLiteral("/word/_rels/") + partName + QStringLiteral(".rels");
@@ -504,11 +513,6 @@ bool BxDocxWriterPrivate::writePartRelationships(const QString &dir, const QStri
     rx.writeStartDocument();
     rx.writeStartElement(QStringLiteral("Relationships"));
     rx.writeDefaultNamespace(kNsPackageRels);
-    QList<BxDocxRelationship> relationships;
-    for (const BxDocxMedia &m : media)
-        relationships.append({m.relId, kRelTypeBase + QStringLiteral("image"), m.target});
-    for (const auto &[id, url] : links)
-        relationships.append({id, kRelTypeBase + QStringLiteral("hyperlink"), url, true});
     writeRelationshipsInOrder(rx, relationships, ids);
     rx.writeEndElement();
     rx.writeEndDocument();
@@ -738,10 +742,11 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
     partHyperlinks = savedLinks;
     currentPartMedia = nullptr;
     const BxDocxRelationshipIds ids = idState.partRelIds;
+    const QString source = partSource;
     forgetPartSource();
     const bool ok = finishStoryPart(file, &xml, QStringLiteral("word/") + partName);
     headerFooterMedia.append(media);
-    if (!writePartRelationships(dir, partName, media, links, ids))
+    if (!writePartRelationships(dir, partName, media, links, ids, document, source))
         return false;
     return ok;
 }

@@ -577,6 +577,7 @@ bool BxDocxWriterPrivate::writeNotesPart(const QString &dir, const BxDocument &d
     document = savedDocument;
     currentPartMedia = savedMedia;
     const BxDocxRelationshipIds ids = idState.partRelIds;
+    const QString sourcePart = partSource;
     forgetPartSource();
     if (!finishStoryPart(file, &xml, partName))
         return false;
@@ -586,7 +587,7 @@ bool BxDocxWriterPrivate::writeNotesPart(const QString &dir, const BxDocument &d
     }
     // Typed with the other pictures of the package.
     headerFooterMedia.append(media);
-    return writePartRelationships(dir, partName.mid(5), media, links, ids);
+    return writePartRelationships(dir, partName.mid(5), media, links, ids, &doc, sourcePart);
 }
 
 } // namespace brixo::Docx

@@ -766,8 +766,16 @@ void BxDocxParserPrivate::keepLinkAroundPictures(BxParagraph &paragraph, qsizety
     extras.linkTargetType = link.linkTargetType;
     extras.linkTarget = link.linkTarget;
     extras.linkBookmarkName = link.linkBookmarkName;
-    for (size_t i = images; i < pendingImages.size(); ++i)
-        pendingImages[i]->extras.ref().anchorLink = {carrier};
+    for (size_t i = images; i < pendingImages.size(); ++i) {
+        brixo::Doc::BxBlockExtras &x = pendingImages[i]->extras.ref();
+        x.anchorLink = {carrier};
+        // A link inside an insertion: the pictures are the insertion's.
+        if (link.changeType == 1 && x.changeType == 0) {
+            x.changeType = 1;
+            x.changeAuthor = link.changeAuthor;
+            x.changeDate = link.changeDate;
+        }
+    }
 }
 
 BxDocxInlineContext BxDocxParserPrivate::linkContext(QXmlStreamReader &reader, const BxDocxInlineContext &outer) const
@@ -846,16 +854,24 @@ void BxDocxParserPrivate::readDeletedText(QXmlStreamReader &reader, BxParagraph 
     // deletion inside the link): its runs are deleted words of the link.
     BxDocxInlineContext current = deletion;
     int linkDepth = 0;
+    qsizetype linkRuns = 0;  // the paragraph's runs when the link began
+    size_t linkImages = 0;   // the pictures read when the link began
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::EndElement && reader.name() == end)
             return;
         if (token == QXmlStreamReader::EndElement && reader.name() == u"hyperlink" && linkDepth > 0
-            && --linkDepth == 0)
+            && --linkDepth == 0) {
+            // A link that held only deleted pictures goes back around them.
+            keepLinkAroundPictures(paragraph, linkRuns, linkImages, current);
             current = deletion;
+        }
         if (token == QXmlStreamReader::StartElement && reader.name() == u"hyperlink" && !deletion.hasLink
-            && linkDepth++ == 0)
+            && linkDepth++ == 0) {
             current = linkContext(reader, deletion);
+            linkRuns = paragraph.runs.size();
+            linkImages = pendingImages.size();
+        }
         if (token != QXmlStreamReader::StartElement || reader.name() != u"r")
             continue;
         BxRun run;

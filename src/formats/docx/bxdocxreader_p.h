@@ -255,7 +255,8 @@ public:
     BxDocxInlineContext linkContext(QXmlStreamReader &reader, const BxDocxInlineContext &outer) const;
     // A link that held pictures and no words of its own (a linked image):
     // the pictures read in it from `images` on carry the link, and the empty
-    // runs it left from `runs` on go.
+    // runs it left from `runs` on go; a link inside an insertion makes them
+    // the insertion's.
     void keepLinkAroundPictures(BxParagraph &paragraph, qsizetype runs, size_t images,
                                 const BxDocxInlineContext &link);
     // A picture or shape of a deleted run, its objects in the deletion.

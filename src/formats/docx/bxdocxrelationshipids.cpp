@@ -1,5 +1,7 @@
 #include "bxdocxwriter_p.h"
 
+#include <QFileInfo>
+#include <QSet>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -136,6 +138,42 @@ QString BxDocxWriterPrivate::partRelationshipId(const QString &type, const QStri
     // Targets of this write's own parts are relative to word/.
     return idState.partRelIds.take(type, external ? target : resolveTarget(QStringLiteral("word/part.xml"), target),
                            external, wanted);
+}
+
+// The relationships of the file's part that the part written from it no
+// longer names (a link the words do not use, a second relationship to a
+// picture) go along as read where they still lead somewhere: outside the
+// package, or to a part this package holds. A part relates a part of most
+// types once at most (its styles, settings, notes): such a one goes along
+// only while none of its type is written.
+void BxDocxWriterPrivate::keepUnnamedSourceRelationships(const BxDocument &doc, const QString &sourcePart,
+                                                         const QString &writtenPart, const QString &dir,
+                                                         QList<BxDocxRelationship> &relationships) const
+{
+    if (!sourceIsDocx || sourcePart.isEmpty())
+        return;
+    const bool sameFolder = QFileInfo(sourcePart).path() == QFileInfo(writtenPart).path();
+    QSet<QString> ids;
+    QSet<QString> types;
+    for (const BxDocxRelationship &rel : std::as_const(relationships)) {
+        ids.insert(rel.id);
+        types.insert(rel.type);
+    }
+    for (const KeptRelationship &rel : keptRelationships(doc, relationshipsPartOf(sourcePart))) {
+        if (rel.id.isEmpty() || rel.type.isEmpty() || rel.target.isEmpty() || ids.contains(rel.id))
+            continue;
+        if (!rel.external) {
+            const QString kind = rel.type.mid(rel.type.lastIndexOf(QLatin1Char('/')) + 1);
+            const bool many = kind == QLatin1String("image") || kind == QLatin1String("hyperlink");
+            const QString part = resolveTarget(sourcePart, rel.target);
+            if (!sameFolder || part.isEmpty() || (!many && types.contains(rel.type))
+                || !QFileInfo(dir + QLatin1Char('/') + part).isFile())
+                continue;
+        }
+        ids.insert(rel.id);
+        types.insert(rel.type);
+        relationships.append({rel.id, rel.type, rel.target, rel.external});
+    }
 }
 
 } // namespace brixo::Docx

@@ -761,7 +761,7 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
             return false;
         if (sourceWithoutStyles)
             writeStyles = stylesNeeded(doc);
-        if (!writeDocumentRelationships(dirPath))
+        if (!writeDocumentRelationships(dirPath, doc))
             return false;
         if (!writeContentTypes(dirPath, doc))
             return false;
@@ -1198,7 +1198,7 @@ QByteArray BxDocxWriterPrivate::withCarriedDiagramIds(const QString &part, const
     return out.toUtf8();
 }
 
-bool BxDocxWriterPrivate::writeDocumentRelationships(const QString &dir)
+bool BxDocxWriterPrivate::writeDocumentRelationships(const QString &dir, const BxDocument &doc)
 {
     const QString relsName = relationshipsPartOf(mainPartName);
     QFile file(dir + QLatin1Char('/') + relsName);
@@ -1249,6 +1249,8 @@ bool BxDocxWriterPrivate::writeDocumentRelationships(const QString &dir)
         if (extra.size() >= 4)
             rel(extra.at(0), extra.at(1), extra.at(2), extra.at(3) == QLatin1String("External"));
     }
+    if (sourceIsDocx)
+        keepUnnamedSourceRelationships(doc, sourceMainPart(doc), mainPartName, dir, relationships);
     writeRelationshipsInOrder(xml, relationships, mainRelIds);
     xml.writeEndElement();
     xml.writeEndDocument();

@@ -369,7 +369,12 @@ public:
     QList<QPair<QString, QString>> carriedPackageRelationships(const BxDocument &doc) const;
     bool writeCoreProperties(const QString &dir, const BxDocument &doc);
     bool writeContentTypes(const QString &dir, const BxDocument &doc);
-    bool writeDocumentRelationships(const QString &dir);
+    bool writeDocumentRelationships(const QString &dir, const BxDocument &doc);
+    // Adds the relationships of `sourcePart`, the source of `writtenPart`,
+    // that `relationships` does not name and that still lead somewhere in
+    // the package written to `dir`.
+    void keepUnnamedSourceRelationships(const BxDocument &doc, const QString &sourcePart, const QString &writtenPart,
+                                        const QString &dir, QList<BxDocxRelationship> &relationships) const;
     QStringList generatedNoteTypes() const;
     QString keptMediaTarget(const QByteArray &digest);
     void collectSourceSections(const BxDocument &doc);
@@ -870,9 +875,11 @@ public:
     std::optional<QList<QByteArray>> headerFooterFrame(const QString &partName, const QString &sourceName,
                                                        const BxBlockList &blocks, bool watermark);
     void writeHeaderFooterParagraph(QXmlStreamWriter &xml, const BxParagraph &paragraph);
-    // `ids`: the ids of the part's source, whose order the part keeps.
+    // `ids`: the ids of the part's source `sourcePart` (in `doc`, none for a
+    // new part), whose order the part keeps.
     bool writePartRelationships(const QString &dir, const QString &partName, const QList<BxDocxMedia> &media,
-                                const QList<QPair<QString, QString>> &links, const BxDocxRelationshipIds &ids);
+                                const QList<QPair<QString, QString>> &links, const BxDocxRelationshipIds &ids,
+                                const BxDocument *doc, const QString &sourcePart);
 
     // State of one write
     BxDocxIdState idState;

@@ -210,6 +210,72 @@ QString relationship(const QByteArray &rels, const QString &id)
     return QString();
 }
 
+// The link each drawing of a part stands in, in order: the type, target and
+// target mode of the relationship (from `rels`) its w:hyperlink names, or
+// "#bookmark"; "" for a drawing in no link.
+QStringList linksOfDrawings(const QByteArray &part, const QByteArray &rels)
+{
+    QStringList links;
+    QStringList open; // the links around the reader, innermost last
+    QList<bool> isLink;
+    QXmlStreamReader reader(part);
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            if (!isLink.isEmpty() && isLink.takeLast())
+                open.removeLast();
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const bool link = reader.name() == u"hyperlink";
+        isLink.append(link);
+        if (link) {
+            const QXmlStreamAttributes a = reader.attributes();
+            const QString id = a.value(QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/"
+                                                      "relationships"),
+                                       QStringLiteral("id"))
+                                   .toString();
+            open.append(id.isEmpty() ? QLatin1Char('#') + a.value(kW, QStringLiteral("anchor")).toString()
+                                     : relationship(rels, id));
+        } else if (reader.name() == u"drawing") {
+            links << (open.isEmpty() ? QString() : open.constLast());
+        }
+    }
+    return links;
+}
+
+// Each paragraph of a part holding a drawing, outside other paragraphs, in
+// canonical form.
+QStringList storyParagraphsWithDrawings(const QByteArray &part)
+{
+    QStringList found;
+    QXmlStreamReader reader(part);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"p")
+            continue;
+        const QString paragraph = BxCanonicalXml::canonicalElement(reader);
+        if (paragraph.contains(QLatin1String("drawing")))
+            found << paragraph;
+    }
+    return found;
+}
+
+// The relationships a part of our fixtures holds: its picture as rId1, the
+// link around it as rId2, and as rId3 a link nothing names (as Pandoc's
+// notes parts have).
+QByteArray storyRels()
+{
+    return rels({rel("rId1", "image", "media/image1.png"),
+                 "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                 "relationships/hyperlink\" Target=\"https://example.org/story\" TargetMode=\"External\"/>",
+                 "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                 "relationships/hyperlink\" Target=\"https://example.org/unused\" TargetMode=\"External\"/>"});
+}
+
+const QString kStoryLink = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                                          "hyperlink https://example.org/story External");
+
 } // namespace
 
 class TestDocxDrawingParagraphs : public QObject
@@ -229,6 +295,10 @@ private Q_SLOTS:
     void linkAroundAPictureStaysAsRead();
     void wordTypedBesideALinkedPictureStandsOutsideTheLink_data();
     void wordTypedBesideALinkedPictureStandsOutsideTheLink();
+    void linkedPictureInAStoryStaysLinked_data();
+    void linkedPictureInAStoryStaysLinked();
+    void unusedRelationshipsStay_data();
+    void unusedRelationshipsStay();
 
 private:
     // A small Word file of `body` with a picture part related as rId9.
@@ -387,6 +457,19 @@ void TestDocxDrawingParagraphs::pictureInsideALinkOrTrackedChangeStaysThere_data
                + "<w:r><w:delText>site</w:delText></w:r></w:hyperlink></w:del>"
                  "<w:r><w:t xml:space=\"preserve\"> now.</w:t></w:r>"
         << QStringList{"See ", "the  in hyperlink/del", "drawing in hyperlink/del", "site in hyperlink/del", " now."};
+    // A linked picture alone in a tracked change, the link inside it: the
+    // link keeps its relationship, the change inside the link.
+    const QByteArray linked = "<w:hyperlink r:id=\"rId20\">" + picture + "</w:hyperlink>";
+    QTest::newRow("linked picture alone in a deletion")
+        << deletion + linked + "</w:del><w:r><w:t>See now.</w:t></w:r>"
+        << QStringList{"drawing in hyperlink/del", "See now."};
+    QTest::newRow("linked picture alone in an insertion")
+        << insertion + linked + "</w:ins><w:r><w:t>See now.</w:t></w:r>"
+        << QStringList{"drawing in hyperlink/ins", "See now."};
+    QTest::newRow("linked picture among deleted words")
+        << "<w:r><w:t xml:space=\"preserve\">See </w:t></w:r>" + deletion
+               + "<w:r><w:delText xml:space=\"preserve\">the </w:delText></w:r>" + linked + "</w:del>"
+        << QStringList{"See ", "the  in del", "drawing in hyperlink/del"};
 }
 
 void TestDocxDrawingParagraphs::pictureInsideALinkOrTrackedChangeStaysThere()
@@ -400,6 +483,11 @@ void TestDocxDrawingParagraphs::pictureInsideALinkOrTrackedChangeStaysThere()
     const QList<QList<Item>> paragraphs = bodyParagraphs(after.value(QStringLiteral("word/document.xml")));
     QCOMPARE(paragraphs.size(), 2);
     QCOMPARE(whatOf(paragraphs.at(1)), expected);
+    if (paragraph.contains("r:id=\"rId20\""))
+        QCOMPARE(linksOfDrawings(after.value(QStringLiteral("word/document.xml")),
+                                 after.value(QStringLiteral("word/_rels/document.xml.rels"))),
+                 QStringList{QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                                            "hyperlink https://example.org/logo External")});
 }
 
 // A shape without a text box, kept as its run's markup, beside a floating
@@ -496,6 +584,160 @@ void TestDocxDrawingParagraphs::wordTypedBesideALinkedPictureStandsOutsideTheLin
     QCOMPARE(relationship(after.value(QStringLiteral("word/_rels/document.xml.rels")), QStringLiteral("rId20")),
              QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink "
                             "https://example.org/logo External"));
+}
+
+// A linked picture in a note, a header, a footer or a comment keeps its link
+// and the link's relationship in that part's own relationships, whether the
+// word is typed in the body or in the note itself; so does a link
+// relationship of the part that nothing names.
+void TestDocxDrawingParagraphs::linkedPictureInAStoryStaysLinked_data()
+{
+    QTest::addColumn<QString>("story");    // footnote, endnote, header, footer, comment
+    QTest::addColumn<bool>("typedInStory"); // the word typed at the end of the story's paragraph
+
+    for (const char *story : {"footnote", "endnote", "header", "footer", "comment"})
+        QTest::newRow(qPrintable(QStringLiteral("%1, typed in the body").arg(QLatin1String(story))))
+            << QString::fromLatin1(story) << false;
+    QTest::newRow("footnote, typed in the note") << QStringLiteral("footnote") << true;
+    QTest::newRow("endnote, typed in the note") << QStringLiteral("endnote") << true;
+}
+
+void TestDocxDrawingParagraphs::linkedPictureInAStoryStaysLinked()
+{
+    QFETCH(QString, story);
+    QFETCH(bool, typedInStory);
+    const QByteArray linked = "<w:hyperlink r:id=\"rId2\"><w:r>" + inlinePicture("rId1") + "</w:r></w:hyperlink>";
+    const QByteArray words = "<w:r><w:t xml:space=\"preserve\">Look </w:t></w:r>";
+    const QByteArray png = pngBytes(Qt::red);
+    QByteArray body = p("First.");
+    QString partName;
+    QByteArray partXml;
+    QByteArray mainRel;
+    if (story == u"footnote" || story == u"endnote") {
+        const QByteArray kind = story.toLatin1();
+        const QByteArray reference = kind == "footnote" ? "footnoteReference" : "endnoteReference";
+        const QByteArray ref = kind == "footnote" ? "footnoteRef" : "endnoteRef";
+        body = "<w:p><w:r><w:t>Noted</w:t></w:r><w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr><w:"
+               + reference + " w:id=\"1\"/></w:r></w:p>" + p("Last.");
+        partName = QStringLiteral("word/%1s.xml").arg(story);
+        partXml = part(kind + 's', "<w:" + kind + " w:type=\"separator\" w:id=\"-1\"><w:p><w:r><w:separator/></w:r>"
+                                   "</w:p></w:" + kind + "><w:" + kind + " w:type=\"continuationSeparator\" w:id=\"0\">"
+                                   "<w:p><w:r><w:continuationSeparator/></w:r></w:p></w:" + kind + "><w:" + kind
+                                   + " w:id=\"1\"><w:p><w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr><w:"
+                                   + ref + "/></w:r>" + words + linked + "</w:p></w:" + kind + '>');
+        mainRel = rel("rId4", kind == "footnote" ? "footnotes" : "endnotes", kind == "footnote" ? "footnotes.xml"
+                                                                                              : "endnotes.xml");
+    } else if (story == u"header" || story == u"footer") {
+        const bool header = story == u"header";
+        body += QByteArray("<w:sectPr><w:") + (header ? "headerReference" : "footerReference")
+                + " w:type=\"default\" r:id=\"rId4\"/><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1440\" "
+                  "w:right=\"1440\" w:bottom=\"1440\" w:left=\"1440\" w:header=\"708\" w:footer=\"708\" w:gutter=\"0\"/>"
+                  "</w:sectPr>";
+        partName = QStringLiteral("word/%1").arg(story) + QStringLiteral("1.xml");
+        partXml = part(header ? "hdr" : "ftr", "<w:p>" + words + linked + "</w:p>");
+        mainRel = rel("rId4", header ? "header" : "footer", header ? "header1.xml" : "footer1.xml");
+    } else {
+        body += "<w:p><w:commentRangeStart w:id=\"7\"/><w:r><w:t>commented</w:t></w:r><w:commentRangeEnd w:id=\"7\"/>"
+                "<w:r><w:commentReference w:id=\"7\"/></w:r></w:p>";
+        partName = QStringLiteral("word/comments.xml");
+        partXml = part("comments", "<w:comment w:id=\"7\" w:author=\"A\" w:date=\"2024-01-02T03:04:00Z\"><w:p>" + words
+                                       + linked + "</w:p></w:comment>");
+        mainRel = rel("rId4", "comments", "comments.xml");
+    }
+    const QString relsName = QStringLiteral("word/_rels/%1.rels").arg(partName.mid(5));
+    const QString source = writeFixture(m_dir.filePath(QStringLiteral("story%1.docx").arg(++m_files)), body,
+                                        {{partName, partXml}, {relsName, storyRels()},
+                                         {QStringLiteral("word/media/image1.png"), png}},
+                                        {mainRel});
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    if (typedInStory) {
+        // The note stands after the body's two paragraphs, an endnote one
+        // block further on.
+        QVERIFY(editor.view.canvas->canvasGoToModelBlock(0, story == u"footnote" ? 2 : 3));
+        pressKey(editor.view.canvas, Qt::Key_End);
+        typeText(editor.view.canvas, QStringLiteral(" Typed"));
+    } else {
+        pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+        typeText(editor.view.canvas, QStringLiteral("Typed "));
+    }
+    const QString saved = m_dir.filePath(QStringLiteral("story-saved%1.docx").arg(m_files));
+    QVERIFY(editor.saveAs(saved));
+    const Parts after = unpack(saved);
+    const QByteArray document = after.value(QStringLiteral("word/document.xml"));
+    QVERIFY(document.contains("Typed") != typedInStory);
+    QVERIFY2(after.contains(partName), qPrintable(after.keys().join(u' ')));
+    QCOMPARE(linksOfDrawings(after.value(partName), after.value(relsName)), QStringList{kStoryLink});
+    QCOMPARE(relationship(after.value(relsName), QStringLiteral("rId3")),
+             QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink "
+                            "https://example.org/unused External"));
+    if (typedInStory)
+        QVERIFY(after.value(partName).contains("Typed"));
+    else
+        QCOMPARE(storyParagraphsWithDrawings(after.value(partName)), storyParagraphsWithDrawings(partXml));
+    // The picture still names its part.
+    QXmlStreamReader reader(after.value(partName));
+    QString embed;
+    while (!reader.atEnd() && embed.isEmpty()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"blip")
+            embed = reader.attributes()
+                        .value(QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships"),
+                               QStringLiteral("embed"))
+                        .toString();
+    }
+    const QStringList picture = relationship(after.value(relsName), embed).split(u' ');
+    QCOMPARE(picture.value(0), QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/image"));
+    QCOMPARE(after.value(QStringLiteral("word/") + picture.value(1)), png);
+}
+
+// The relationships of the main part that nothing in it names any more stay
+// on an edited save where they still lead somewhere: outside the package,
+// or to a part the save writes. One to a part the package no longer holds
+// goes.
+void TestDocxDrawingParagraphs::unusedRelationshipsStay_data()
+{
+    QTest::addColumn<QByteArray>("relationship"); // added to the fixture's, as rId30
+    QTest::addColumn<bool>("kept");
+
+    const QByteArray base = "<Relationship Id=\"rId30\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+                            "2006/relationships/";
+    QTest::newRow("outside link") << base + "hyperlink\" Target=\"https://example.org/unused\" TargetMode=\"External\"/>"
+                                  << true;
+    QTest::newRow("second link to an address a link uses")
+        << base + "hyperlink\" Target=\"https://example.org/logo\" TargetMode=\"External\"/>" << true;
+    QTest::newRow("outside picture") << base + "image\" Target=\"file:///C:/pictures/logo.png\" TargetMode=\"External\"/>"
+                                     << true;
+    QTest::newRow("second relationship to a picture written")
+        << base + "image\" Target=\"media/image1.png\"/>" << true;
+    QTest::newRow("part the package does not hold") << base + "image\" Target=\"media/missing.png\"/>" << false;
+}
+
+void TestDocxDrawingParagraphs::unusedRelationshipsStay()
+{
+    QFETCH(QByteArray, relationship);
+    QFETCH(bool, kept);
+    const QString path = m_dir.filePath(QStringLiteral("source%1.docx").arg(++m_files));
+    // rId9 (the picture) and rId20 (the link around it) are used; rId30 is not.
+    const QByteArray body = p("First.") + "<w:p><w:hyperlink r:id=\"rId20\"><w:r><w:t>Logo</w:t></w:r></w:hyperlink>"
+                            "<w:r>" + inlinePicture("rId9") + "</w:r></w:p>";
+    const QString source = writeFixture(path, body, {{QStringLiteral("word/media/image1.png"), pngBytes(Qt::red)}},
+                                        {rel("rId9", "image", "media/image1.png"),
+                                         "<Relationship Id=\"rId20\" Type=\"http://schemas.openxmlformats.org/"
+                                         "officeDocument/2006/relationships/hyperlink\" Target=\"https://example.org/"
+                                         "logo\" TargetMode=\"External\"/>",
+                                         relationship});
+    const Parts after = typedAndSaved(source);
+    const QByteArray rels = after.value(QStringLiteral("word/_rels/document.xml.rels"));
+    const QString expected = ::relationship(DocxTest::rels({relationship}), QStringLiteral("rId30"));
+    QCOMPARE(::relationship(rels, QStringLiteral("rId30")), kept ? expected : QString());
+    // The used ones as read.
+    QCOMPARE(::relationship(rels, QStringLiteral("rId20")),
+             QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink "
+                            "https://example.org/logo External"));
+    QCOMPARE(::relationship(rels, QStringLiteral("rId9")),
+             QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/image "
+                            "media/image1.png "));
+    QVERIFY(after.value(QStringLiteral("word/document.xml")).contains("Typed"));
 }
 
 QTEST_MAIN(TestDocxDrawingParagraphs)

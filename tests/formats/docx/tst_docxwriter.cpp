@@ -415,8 +415,11 @@ void TestDocxWriter::carriedPartsOfDocxSource()
     const QByteArray rels = parts.value(QStringLiteral("word/_rels/document.xml.rels"));
     QVERIFY(rels.contains("Target=\"theme/theme1.xml\""));
     QVERIFY(rels.contains("Target=\"/word/fontTable.xml\""));
-    QVERIFY(!rels.contains("old.png"));          // kept image relationships are not carried
-    QVERIFY(!rels.contains("https://x.example/")); // nor kept links
+    QVERIFY(!rels.contains("old.png")); // a picture relationship whose part is not written goes
+    // A link relationship nothing names any more stays as read: it leads
+    // outside the package.
+    QVERIFY(rels.contains("Id=\"rId5\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                          "hyperlink\" Target=\"https://x.example/\" TargetMode=\"External\""));
     // An edited package takes along only the kept parts that still belong:
     // the kept picture nothing refers to any more stays out.
     QVERIFY(!parts.contains(QStringLiteral("word/media/old.png")));
