@@ -25,6 +25,10 @@ namespace {
 const QString kHead = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0{\\fonttbl{\\f0 \\fswiss Helvetica;}}\n"
                                      "{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 Before.\\par}\n");
 const QString kTail = QStringLiteral("\n{\\pard \\ql \\f0 \\sa180 \\li0 \\fi0 After.\\par}\n}\n");
+// A list paragraph as Pandoc writes it: in a group of its own, its label
+// for readers without lists (RTF 1.9.1, \listtext) after its \ls.
+const QString kListItem =
+    QStringLiteral("{\\pard \\ql \\f0 \\sa0 \\li360 \\fi-360\\ls1\\ilvl0\\tx360 {\\listtext\\tab %1.\\tab} %2\\par}\n");
 
 // The text without its information group, which a save dates.
 QString withoutInfo(QString text)
@@ -44,6 +48,8 @@ private slots:
     void cleanup() { closeWindow(); }
     void changedWordsLeaveTheRestAsWritten_data();
     void changedWordsLeaveTheRestAsWritten();
+    void labelsAfterAParagraphSetIntoAListMoveOn_data();
+    void labelsAfterAParagraphSetIntoAListMoveOn();
 };
 
 void TestRtfWordsByTheKeys::changedWordsLeaveTheRestAsWritten_data()
@@ -181,6 +187,106 @@ void TestRtfWordsByTheKeys::changedWordsLeaveTheRestAsWritten()
     const QString text = QString::fromLatin1(file.readAll());
     // The file as it was, but for the changed words (and the date).
     QCOMPARE(withoutInfo(text), withoutInfo(QString(source).replace(paragraph, saved)));
+}
+
+void TestRtfWordsByTheKeys::labelsAfterAParagraphSetIntoAListMoveOn_data()
+{
+    QTest::addColumn<QString>("corpusFile"); // an RTF file of the corpus, else the fixture
+    QTest::addColumn<QString>("line");       // words of the list paragraph Return is pressed in
+    QTest::addColumn<int>("at");            // where in its words
+    QTest::addColumn<QString>("changed");    // the text that paragraph begins with: all before it is kept
+    QTest::addColumn<QString>("kept");       // the text of the list after it, all after which is kept
+    QTest::addColumn<QString>("saved");      // that text as the save writes it
+    const QString &item = kListItem;
+    const auto opening = [&item](int number, const QString &words) {
+        const QString text = item.arg(number).arg(words);
+        return text.left(text.indexOf(QLatin1String("\\par}")));
+    };
+    QTest::newRow("fixture, Return in the first")
+        << QString() << QStringLiteral("First one") << 6 << opening(1, QStringLiteral("First"))
+        << item.arg(2).arg(QStringLiteral("Second one")) + item.arg(3).arg(QStringLiteral("Third one"))
+        << item.arg(3).arg(QStringLiteral("Second one")) + item.arg(4).arg(QStringLiteral("Third one"));
+    QTest::newRow("fixture, Return in the second")
+        << QString() << QStringLiteral("Second one") << 7 << opening(2, QStringLiteral("Second"))
+        << item.arg(3).arg(QStringLiteral("Third one")) << item.arg(4).arg(QStringLiteral("Third one"));
+    QTest::newRow("test_writer.rtf")
+        << QStringLiteral("test_writer.rtf") << QStringLiteral("item one") << 5
+        << QStringLiteral("{\\pard \\ql \\f0 \\fs24 \\sa0 \\li1080 \\fi-360\\ls1\\ilvl0\\tx360 {\\listtext\\tab 1.\\tab} item")
+        << QStringLiteral("{\\pard \\ql \\f0 \\fs24 \\sa0 \\li1080 \\fi-360\\ls1\\ilvl0\\tx360 {\\listtext\\tab 2.\\tab} item two")
+        << QStringLiteral("{\\pard \\ql \\f0 \\fs24 \\sa0 \\li1080 \\fi-360\\ls1\\ilvl0\\tx360 {\\listtext\\tab 3.\\tab} item two");
+}
+
+// Return pressed in the middle of a list paragraph, then words typed: the
+// file before that paragraph and the list paragraphs after the new one are
+// saved as the file wrote them, but the labels of those for readers without
+// lists show the numbers they now take.
+void TestRtfWordsByTheKeys::labelsAfterAParagraphSetIntoAListMoveOn()
+{
+    QFETCH(QString, corpusFile);
+    QFETCH(QString, line);
+    QFETCH(int, at);
+    QFETCH(QString, changed);
+    QFETCH(QString, kept);
+    QFETCH(QString, saved);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("list.rtf"));
+    QString source;
+    if (corpusFile.isEmpty()) {
+        // One list of one level, numbered "1." on (RTF 1.9.1, \levelnfc0).
+        const QString tables = QStringLiteral(
+            "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}"
+            "{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid1}}\n"
+            "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}\n");
+        const qsizetype body = kHead.indexOf(QLatin1String("{\\pard"));
+        source = kHead.left(body) + tables + kHead.mid(body) + kListItem.arg(1).arg(QStringLiteral("First one"))
+                 + kListItem.arg(2).arg(QStringLiteral("Second one")) + kListItem.arg(3).arg(QStringLiteral("Third one"))
+                 + kTail;
+    } else {
+        QFile corpus(QStringLiteral(BX_CORPUS_DIR "/rtf/") + corpusFile);
+        if (!corpus.exists())
+            BX_CORPUS_MISSING("no RTF corpus");
+        QVERIFY(corpus.open(QIODevice::ReadOnly));
+        source = QString::fromLatin1(corpus.readAll());
+    }
+    QCOMPARE(source.count(changed), 1);
+    QCOMPARE(source.count(kept), 1);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(source.toLatin1());
+    }
+    QVERIFY(open(path));
+    QTest::keyClick(m_window, Qt::Key_Home, Qt::ControlModifier);
+    QTextDocument *doc = m_canvas->textDocument();
+    const QTextBlock block = doc->findBlock(doc->find(line).selectionStart());
+    QVERIFY(block.isValid());
+    for (int i = 0; i < 500 && doc->findBlock(m_canvas->cursorOffset()) != block; ++i)
+        QTest::keyClick(m_window, Qt::Key_Down);
+    QVERIFY(doc->findBlock(m_canvas->cursorOffset()) == block);
+    QTest::keyClick(m_window, Qt::Key_Home);
+    for (int i = 0; i < at; ++i)
+        QTest::keyClick(m_window, Qt::Key_Right);
+    QTest::keyClick(m_window, Qt::Key_Return);
+    for (const QChar ch : QStringLiteral("new "))
+        QTest::keyClick(m_window, ch.toLatin1());
+    settle(m_window);
+
+    const QString savedPath = temp.filePath(QStringLiteral("saved.rtf"));
+    saveAsThroughTheDialog(savedPath);
+    if (QTest::currentTestFailed())
+        return;
+    QFile file(savedPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = withoutInfo(QString::fromLatin1(file.readAll()));
+    const QString was = withoutInfo(source);
+    // All before the paragraph Return was pressed in stands as written.
+    const qsizetype changedAt = was.indexOf(changed);
+    QCOMPARE(text.left(changedAt), was.left(changedAt));
+    // The list after the new paragraph, and all after it, too, but for the
+    // numbers of its labels.
+    const qsizetype keptAt = text.indexOf(saved);
+    QVERIFY2(keptAt > changedAt, qPrintable(text.mid(changedAt, 600)));
+    QCOMPARE(text.mid(keptAt + saved.size()), was.mid(was.indexOf(kept) + kept.size()));
 }
 
 QTEST_MAIN(TestRtfWordsByTheKeys)

@@ -73,7 +73,7 @@ BxRtfKeptParagraphs::BxRtfKeptParagraphs(const BxDocument &document)
         return;
     for (const QJsonValue &value : QJsonDocument::fromJson(record).array()) {
         const QJsonArray entry = value.toArray();
-        if (entry.size() != 4 && entry.size() != 5)
+        if (entry.size() < 4 || entry.size() > 6)
             continue;
         BxRtfKeptParagraph paragraph;
         paragraph.text = entry.at(1).toString();
@@ -89,7 +89,13 @@ BxRtfKeptParagraphs::BxRtfKeptParagraphs(const BxDocument &document)
                 place.pieces.append(qsizetype(number.toDouble(-1)));
             paragraph.words.append(place);
         }
-        if (paragraph.words.size() > kMaxParagraphsInOneText)
+        for (const QJsonValue &value : entry.at(5).toArray()) {
+            const QJsonArray place = value.toArray();
+            paragraph.listPlaces.append(
+                {place.at(0).toString(), place.at(1).toInt(), place.at(2).toInt(), place.at(3).toInt()});
+        }
+        if (paragraph.words.size() > kMaxParagraphsInOneText
+            || paragraph.listPlaces.size() > paragraph.words.size() + 1)
             continue;
         const int count = std::max(1, int(paragraph.words.size()));
         m_mostParagraphs = std::max(m_mostParagraphs, count);
@@ -101,6 +107,18 @@ BxRtfKeptParagraphs::BxRtfKeptParagraphs(const BxDocument &document)
         m_paragraphs.append(paragraph);
     }
     std::sort(m_counts.begin(), m_counts.end(), std::greater<int>());
+    // How many of the document's paragraphs are each kept one as read.
+    for (const BxSection &section : document.sections()) {
+        for (const auto &block : section.blocks) {
+            const BxParagraph *paragraph = asParagraph(block.get());
+            if (!paragraph)
+                continue;
+            if (const auto it = m_places.constFind(fingerprint(*paragraph)); it != m_places.constEnd())
+                ++m_standing[it.key()];
+        }
+    }
+    for (auto it = m_places.cbegin(); it != m_places.cend(); ++it)
+        m_keptCounts.insert(it.key(), int(it->size()));
 }
 
 QString BxRtfKeptParagraphs::opening(int place, int previous) const
@@ -142,6 +160,11 @@ BxRtfKeptText BxRtfKeptParagraphs::takeFrom(const QList<const BxBlock *> &blocks
         return {};
     const int count = int(m_paragraphs.at(place).words.size());
     if (count > offered || (among > 0 && count != 1))
+        return {};
+    // Not one the document still holds as read, further on: the paragraph
+    // offered is another, set in before it.
+    const QByteArray &print = m_prints.at(place);
+    if (!print.isEmpty() && m_standing.value(print) >= m_keptCounts.value(print))
         return {};
     const QList<const BxBlock *> itsBlocks = blocks.mid(0, pictures + among + count);
     QString text = withTypedWords(place, itsBlocks);
@@ -239,6 +262,20 @@ bool BxRtfKeptParagraphs::continues(int place, int previous) const
     return place >= 0 && place < m_paragraphs.size() && previous >= 0 && m_paragraphs.at(place).after == previous;
 }
 
+bool BxRtfKeptParagraphs::labelStoodBefore(int place) const
+{
+    if (place < 0 || place >= m_paragraphs.size())
+        return false;
+    const int before = m_paragraphs.at(place).after;
+    if (before < 0 || before >= place)
+        return false;
+    // A label after the text's last \par stands for the paragraph after it.
+    static const QRegularExpression par(QStringLiteral("\\\\par(?![a-z])"));
+    const QString &text = m_paragraphs.at(before).text;
+    const qsizetype lastPar = text.lastIndexOf(par);
+    return lastPar >= 0 && text.indexOf(QLatin1String("{\\listtext"), lastPar) >= 0;
+}
+
 QString BxRtfKeptParagraphs::partName()
 {
     return QStringLiteral("rtf/paragraphs");
@@ -278,6 +315,14 @@ QByteArray BxRtfKeptParagraphs::toRecord(const QList<std::pair<QByteArray, BxRtf
                 words.append(entry);
             }
             entry.append(words);
+        }
+        if (!paragraph.listPlaces.isEmpty()) {
+            if (entry.size() == 4)
+                entry.append(QJsonArray());
+            QJsonArray places;
+            for (const BxRtfListPlace &place : paragraph.listPlaces)
+                places.append(QJsonArray{place.list, place.level, place.number, place.numberingType});
+            entry.append(places);
         }
         record.append(entry);
     }
@@ -602,6 +647,13 @@ void BxRtfParserPrivate::keepParagraphs()
         for (const auto &block : s.blocks)
             standing.insert(block.get());
     }
+    // Where the list paragraphs stand in their lists, for the labels the
+    // file wrote before them; and the paragraph after each, in the body.
+    const QHash<const BxParagraph *, BxRtfListPlace> listPlaces = listPlacesOf(*doc);
+    QHash<const BxBlock *, const BxParagraph *> nextParagraph;
+    for (const BxSection &s : doc->sections())
+        nextParagraphs(s, nextParagraph);
+    static const QRegularExpression labelWord(QStringLiteral("\\{\\\\listtext(?![a-z])"));
     // A paragraph no longer standing keeps its place, so that the one after
     // it still names the right one; nothing matches its fingerprint.
     QList<std::pair<QByteArray, BxRtfKeptParagraph>> record;
@@ -624,6 +676,12 @@ void BxRtfParserPrivate::keepParagraphs()
                 words.words = paragraphs.at(k)->plainText();
             else
                 words.pieces.clear();
+        }
+        if (stands && kept.text.contains(labelWord)) {
+            for (const BxParagraph *paragraph : std::as_const(paragraphs))
+                kept.listPlaces.append(listPlaces.value(paragraph));
+            if (const BxParagraph *next = nextParagraph.value(blocks.last()))
+                kept.listPlaces.append(listPlaces.value(next));
         }
         record.append({stands ? BxRtfKeptParagraphs::fingerprint(blocks) : QByteArray(), kept});
     }

@@ -14,6 +14,8 @@
 // as, with those pictures; a save writes the text back for a paragraph
 // whose fingerprint is still the one kept.
 
+#include "formats/rtf/bxrtflistlabels.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -60,6 +62,9 @@ struct BxRtfKeptParagraph
     // The paragraphs the text holds: more than one where each next began
     // inside the group the one before it ended in; and their words.
     QList<BxRtfParagraphWords> words;
+    // Where its paragraphs, then the paragraph after it, stood in their
+    // lists as read; none where the text holds no list label.
+    QList<BxRtfListPlace> listPlaces;
 };
 
 // What a save writes for the paragraphs from one place on: the kept text,
@@ -85,8 +90,10 @@ public:
     // paragraphs the user only typed into, at its start or its end in the
     // format of the words there, keeps the file's words with the typed ones
     // added there; one whose words the user changed within one run (typed,
-    // deleted or replaced) keeps the file's text but for those words. None
-    // when the first paragraph is not kept as read.
+    // deleted or replaced) keeps the file's text but for those words, unless
+    // the document still holds that text's paragraph as read (the one
+    // offered was set in before it). None when the first paragraph is not
+    // kept as read.
     BxRtfKeptText takeFrom(const QList<const brixo::Doc::BxBlock *> &blocks, int previous);
     // The most paragraphs one kept text stands for.
     int mostParagraphs() const { return m_mostParagraphs; }
@@ -96,6 +103,16 @@ public:
     bool continues(int place, int previous) const;
 
     bool isEmpty() const { return m_paragraphs.isEmpty(); }
+    // Whether the label of the first paragraph of the kept text at `place`
+    // stood at the end of the kept text before it, as Word writes them.
+    bool labelStoodBefore(int place) const;
+    // Where the paragraphs of the kept text at `place`, then the paragraph
+    // after it, stood in their lists as read.
+    QList<BxRtfListPlace> listPlacesAsRead(int place) const
+    {
+        return place >= 0 && place < m_paragraphs.size() ? m_paragraphs.at(place).listPlaces
+                                                          : QList<BxRtfListPlace>();
+    }
 
     // Writes the runs of a paragraph read without words that the user typed
     // into, each in a group of its own.
@@ -123,6 +140,8 @@ private:
     QList<QByteArray> m_prints;
     QHash<QByteArray, QList<int>> m_places;
     QList<int> m_counts; // how many paragraphs the kept texts stand for, most first
+    QHash<QByteArray, int> m_standing;   // the document's paragraphs kept as read, by fingerprint
+    QHash<QByteArray, int> m_keptCounts; // the kept texts, by fingerprint
     int m_mostParagraphs = 1;
     int m_lastTaken = -1;
     std::function<QString(const brixo::Doc::BxParagraph &)> m_runsText;

@@ -1,9 +1,15 @@
 #include "formats/rtf/bxrtflistlabels.h"
 
+#include "doc/bxdocument.h"
+#include "doc/bxkeptattributes.h"
 #include "doc/bxparaformat.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <array>
 #include <utility>
 
 namespace brixo::Rtf {
@@ -66,7 +72,113 @@ QString numberText(int n, int numberingType)
     return QString::number(n);
 }
 
+// The number in a label: where it stands and what it reads in the
+// numbering type; none where the label shows no number.
+struct LabelNumber
+{
+    qsizetype at = -1;
+    qsizetype length = 0;
+    int value = 0;
+};
+
+LabelNumber labelNumber(const QString &label, int numberingType)
+{
+    // The number stands last before the label's \tab, after a blank or
+    // a group's end, its punctuation after it ("2.", "b)").
+    static const QRegularExpression number(QStringLiteral("([ }])([0-9A-Za-z]+)([^0-9A-Za-z\\\\{} ]*)\\\\tab"));
+    QRegularExpressionMatch found;
+    for (QRegularExpressionMatchIterator it = number.globalMatch(label); it.hasNext();)
+        found = it.next();
+    if (!found.hasMatch())
+        return {};
+    return {found.capturedStart(2), found.capturedLength(2), numberOf(found.captured(2), numberingType)};
+}
+
 } // namespace
+
+QHash<const BxParagraph *, BxRtfListPlace> listPlacesOf(const BxDocument &document)
+{
+    constexpr int kLevels = 9;
+    QHash<const BxParagraph *, BxRtfListPlace> places;
+    QHash<QString, std::array<int, kLevels>> counts; // by list, the paragraphs of each level so far
+    for (const BxSection &section : document.sections()) {
+        for (const int index : section.blockFlowOrder()) {
+            const BxBlock *block = section.blockAt(index);
+            if (!block || block->type() != BxBlockType::Paragraph)
+                continue;
+            const auto *paragraph = static_cast<const BxParagraph *>(block);
+            const BxParaFormat &format = *paragraph->paraFormat;
+            if (format.numberingType == 0 && format.bulletType == 0)
+                continue;
+            QString list = keptAttributeMap(format.keptAttributes).value(QStringLiteral("rtf:ls"));
+            if (list.isEmpty())
+                list = format.listId;
+            const int level = std::clamp(format.numberingLevel, 0, kLevels - 1);
+            auto found = counts.find(list);
+            if (found == counts.end())
+                found = counts.insert(list, std::array<int, kLevels>{});
+            std::array<int, kLevels> &levels = *found;
+            // A paragraph of a level counts on; the levels below it count anew.
+            levels[level] = std::min(levels[level] + 1, kMaxNumber);
+            std::fill(levels.begin() + level + 1, levels.end(), 0);
+            if (format.numberingType >= 1 && format.numberingType <= 5)
+                places.insert(paragraph, {list, level, levels[level], format.numberingType});
+        }
+    }
+    return places;
+}
+
+void nextParagraphs(const BxSection &section, QHash<const BxBlock *, const BxParagraph *> &next)
+{
+    const QList<int> order = section.blockFlowOrder();
+    const BxParagraph *after = nullptr;
+    for (qsizetype k = order.size() - 1; k >= 0; --k) {
+        const BxBlock *block = section.blockAt(order.at(k));
+        if (!block)
+            continue;
+        next.insert(block, after);
+        if (block->type() == BxBlockType::Paragraph)
+            after = static_cast<const BxParagraph *>(block);
+        else if (block->type() != BxBlockType::Image)
+            after = nullptr;
+    }
+}
+
+QString BxRtfListLabels::renumbered(const QString &text, const QList<BxRtfListPlace> &asRead,
+                                   const QList<BxRtfListPlace> &now)
+{
+    static const QRegularExpression words(
+        QStringLiteral("\\{\\\\listtext(?![a-z])[^{}]{0,4096}\\}|\\\\par(?![a-z])"));
+    QString out;
+    qsizetype from = 0;
+    qsizetype paragraph = 0;
+    for (QRegularExpressionMatchIterator it = words.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.capturedView(0) == QLatin1String("\\par")) {
+            ++paragraph;
+            continue;
+        }
+        // The paragraph the label stands for, as read and now.
+        if (paragraph >= asRead.size() || paragraph >= now.size())
+            continue;
+        const BxRtfListPlace &was = asRead.at(paragraph);
+        const BxRtfListPlace &is = now.at(paragraph);
+        if (!was.sameLevel(is) || was.number == is.number)
+            continue;
+        const QString label = m.captured(0);
+        const LabelNumber number = labelNumber(label, was.numberingType);
+        const int moved = number.value + is.number - was.number;
+        if (number.value == 0 || moved < 1 || moved >= kMaxNumber)
+            continue;
+        out += QStringView(text).mid(from, m.capturedStart(0) + number.at - from);
+        out += numberText(moved, is.numberingType);
+        from = m.capturedStart(0) + number.at + number.length;
+    }
+    if (from == 0)
+        return text;
+    out += QStringView(text).mid(from);
+    return out;
+}
 
 void BxRtfListLabels::note(int ls, int level, const QString &label)
 {
@@ -111,28 +223,25 @@ QString BxRtfListLabels::labelFor(int ls, const BxParaFormat &format)
     // Word writes a label after the \par of the paragraph before, in its
     // group: where the text written last ends in one, a label already
     // stands before this paragraph.
-    if (!std::exchange(m_pending, QString()).isEmpty())
-        return {};
     const int level = std::clamp(format.numberingLevel, 0, 8);
+    if (const QString pending = std::exchange(m_pending, QString()); !pending.isEmpty()) {
+        // That label is this paragraph's: the next of its list counts on from it.
+        note(ls, level, pending);
+        return {};
+    }
     const auto list = m_labels.constFind(ls);
     if (list == m_labels.constEnd() || !list->contains(level))
         return {};
     const Label last = list->value(level);
     QString label = last.text;
     if (format.numberingType >= 1 && format.numberingType <= 5) {
-        // The number stands last before the label's \tab, after a blank or
-        // a group's end, its punctuation after it ("2.", "b)").
-        static const QRegularExpression number(QStringLiteral("([ }])([0-9A-Za-z]+)([^0-9A-Za-z\\\\{} ]*)\\\\tab"));
-        QRegularExpressionMatch found;
-        for (QRegularExpressionMatchIterator it = number.globalMatch(label); it.hasNext();)
-            found = it.next();
-        const int was = found.hasMatch() ? numberOf(found.captured(2), format.numberingType) : 0;
-        if (was == 0)
+        const LabelNumber was = labelNumber(label, format.numberingType);
+        if (was.value == 0)
             return {};
-        const int now = last.restarts ? std::max(1, format.numberingStart) : was + 1;
+        const int now = last.restarts ? std::max(1, format.numberingStart) : was.value + 1;
         if (now >= kMaxNumber)
             return {};
-        label.replace(found.capturedStart(2), found.capturedLength(2), numberText(now, format.numberingType));
+        label.replace(was.at, was.length, numberText(now, format.numberingType));
     } else if (format.bulletType == 0) {
         return {};
     }

@@ -764,6 +764,8 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
     BxRtfKeptTables tablesAsRead(doc);
     BxRtfBookmarkScope bookmarks(doc);
     BxRtfListLabels labels;
+    // The list paragraphs' places now, for the labels of those kept as read.
+    const QHash<const BxParagraph *, BxRtfListPlace> listPlaces = listPlacesOf(doc);
     static const QRegularExpression plainOpening(
         QStringLiteral("^\\s*(?:\\{\\\\listtext(?![a-z])[^{}]*\\}\\s*)?\\\\pard\\s*\\\\plain(?![a-z])"));
     bool levelPlain = true;
@@ -782,6 +784,8 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
         const QList<int> order = section->blockFlowOrder();
         const QHash<int, BxLinePictures> linePictures = linePicturesOf(*section);
         const QSet<const BxBlock *> inLine = picturesInLines(linePictures);
+        QHash<const BxBlock *, const BxParagraph *> nextParagraph;
+        nextParagraphs(*section, nextParagraph);
         for (int i = 0; i < order.size(); ++i) {
             const BxBlock *block = section->blockAt(order.at(i));
             if (!block || inLine.contains(block))
@@ -827,11 +831,22 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
                     following.append(j);
                 }
                 const BxRtfKeptText taken = asRead.takeFrom(asReadBlocks, previousKept);
-                const QString &text = taken.text;
+                QString text = taken.text;
                 const int place = taken.place;
                 if (!text.isEmpty() && keptParagraphFits(text, kept, tables) && bookmarks.takeKept(paragraph, text)) {
                     if (taken.paragraphs > 1)
                         lastAsRead = following.at(taken.paragraphs - 2);
+                    // Its labels show the numbers its paragraphs, and the one
+                    // after it, take now that paragraphs came or went before.
+                    if (const QList<BxRtfListPlace> wasPlaces = asRead.listPlacesAsRead(place); !wasPlaces.isEmpty()) {
+                        QList<BxRtfListPlace> nowPlaces{listPlaces.value(&paragraph)};
+                        for (int k = 0; k + 1 < taken.paragraphs; ++k)
+                            nowPlaces.append(listPlaces.value(
+                                static_cast<const BxParagraph *>(section->blockAt(order.at(following.at(k))))));
+                        if (const BxParagraph *next = nextParagraph.value(section->blockAt(order.at(lastAsRead))))
+                            nowPlaces.append(listPlaces.value(next));
+                        text = BxRtfListLabels::renumbered(text, wasPlaces, nowPlaces);
+                    }
                     // One opened by \pard in the plain format needs that format;
                     // one going on from the paragraph written before it, or
                     // setting its format anew, needs nothing.
@@ -842,6 +857,12 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
                     if ((text.startsWith(QLatin1Char('\n')) || asRead.continues(place, previousKept))
                         && out.endsWith(QLatin1Char('\n')))
                         out.chop(1);
+                    // Its label stood at the end of the text before it, which is
+                    // no longer written right before it: it gets one anew.
+                    if (asRead.labelStoodBefore(place) && !asRead.continues(place, previousKept)) {
+                        if (const int ls = listOverrideOf(*paragraph.paraFormat, tables); ls >= 0)
+                            out += labels.labelFor(ls, *paragraph.paraFormat);
+                    }
                     out += text + QLatin1Char('\n');
                     labels.noteKept(text);
                     levelPlain = false;

@@ -131,6 +131,8 @@ private slots:
     void paragraphAfterATableIsKept();
     void newListParagraphGetsItsLabel_data();
     void newListParagraphGetsItsLabel();
+    void labelsAfterAChangeInTheListShowTheirNumbers_data();
+    void labelsAfterAChangeInTheListShowTheirNumbers();
 };
 
 void TestRtfSaveKeeps::picturesAreWrittenOnce_data()
@@ -1017,6 +1019,82 @@ void TestRtfSaveKeeps::newListParagraphGetsItsLabel()
     QVERIFY(again);
     QCOMPARE(paragraphAt(*again, bold ? 1 : 2)->plainText(), bold ? QStringLiteral("Two") : QStringLiteral("Three"));
     QCOMPARE(paragraphAt(*again, bold ? 1 : 2)->paraFormat->numberingType, two->paraFormat->numberingType);
+}
+
+void TestRtfSaveKeeps::labelsAfterAChangeInTheListShowTheirNumbers_data()
+{
+    QTest::addColumn<QString>("body");       // a list of One, Two and Three, then After.
+    QTest::addColumn<int>("inserted");       // a paragraph of the list set in before this one; -1: none
+    QTest::addColumn<int>("deleted");        // the paragraph taken out; -1: none
+    QTest::addColumn<QStringList>("labels"); // the numbers the labels show, in order
+    QTest::addColumn<QString>("kept");       // a text the save holds as the file wrote it but for its label
+    // As Pandoc writes a list: each paragraph in a group, its label after
+    // its \ls.
+    const QString pandoc = QStringLiteral("{\\pard \\ql \\f0 \\sa0 \\li360 \\fi-360\\ls1\\ilvl0\\tx360 {\\listtext\\tab %1.\\tab} %2\\par}\n");
+    const QString pandocList = pandoc.arg(1).arg(QStringLiteral("One")) + pandoc.arg(2).arg(QStringLiteral("Two"))
+                               + pandoc.arg(3).arg(QStringLiteral("Three"));
+    QTest::newRow("Pandoc, one set in after the first")
+        << pandocList << 1 << -1 << QStringList{"1", "2", "3", "4"} << pandoc.arg(4).arg(QStringLiteral("Three"));
+    QTest::newRow("Pandoc, the second taken out")
+        << pandocList << -1 << 1 << QStringList{"1", "2"} << pandoc.arg(2).arg(QStringLiteral("Three"));
+    // As Word writes it: the first label before the list's \pard, each next
+    // after the \par of the paragraph before, in its group.
+    const QString label = QStringLiteral("{\\listtext\\pard\\plain \\f0 %1.\\tab}");
+    const QString wordList = label.arg(1) + QStringLiteral("\\pard\\plain \\fi-360\\li720\\ls1 {One\n\\par ")
+                             + label.arg(2) + QStringLiteral("}{Two\n\\par ") + label.arg(3)
+                             + QStringLiteral("}{Three\n\\par }");
+    QTest::newRow("Word, one set in after the first")
+        << wordList << 1 << -1 << QStringList{"1", "2", "3", "4"}
+        << QStringLiteral("{Two\n\\par ") + label.arg(4) + QLatin1Char('}');
+    QTest::newRow("Word, one set in after the second")
+        << wordList << 2 << -1 << QStringList{"1", "2", "3", "4"}
+        << QStringLiteral("{Two\n\\par ") + label.arg(3) + QLatin1Char('}');
+    QTest::newRow("Word, the second taken out")
+        << wordList << -1 << 1 << QStringList{"1", "2"}
+        << QStringLiteral("{One\n\\par ") + label.arg(2) + QLatin1Char('}');
+}
+
+// A paragraph set into a numbered list, or taken out of it, moves the
+// numbers of those after it: their labels for readers without lists
+// (RTF 1.9.1, \listtext) show the numbers they now take, and the rest of
+// each kept paragraph stays as the file wrote it.
+void TestRtfSaveKeeps::labelsAfterAChangeInTheListShowTheirNumbers()
+{
+    QFETCH(QString, body);
+    QFETCH(int, inserted);
+    QFETCH(int, deleted);
+    QFETCH(QStringList, labels);
+    QFETCH(QString, kept);
+    auto doc = read(QStringLiteral(
+                        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\n"
+                        "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}"
+                        "{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid1}}\n"
+                        "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}\n")
+                    + body + QStringLiteral("\\pard\\plain After.\\par\n}"));
+    QVERIFY(doc);
+    auto &blocks = doc->sections().front().blocks;
+    QCOMPARE(blocks.size(), size_t(4));
+    QVERIFY(paragraphAt(*doc, 1)->paraFormat->numberingType != 0);
+    if (inserted >= 0) {
+        // Return pressed at the end of the paragraph before, then "New".
+        auto added = std::make_unique<BxParagraph>(*paragraphAt(*doc, 1));
+        added->runs = {added->runs.first()};
+        added->runs.first().text = QStringLiteral("New");
+        blocks.insert(blocks.begin() + inserted, std::move(added));
+    } else {
+        blocks.erase(blocks.begin() + deleted);
+    }
+    doc->setModified(true);
+    const QString saved = BxRtfWriter().toRtf(*doc);
+    QVERIFY2(saved.contains(kept), qPrintable(saved));
+    static const QRegularExpression number(QStringLiteral("\\{\\\\listtext[^{}]* (\\d+)\\.\\\\tab\\}"));
+    QStringList shown;
+    for (QRegularExpressionMatchIterator it = number.globalMatch(saved); it.hasNext();)
+        shown.append(it.next().captured(1));
+    QCOMPARE(shown, labels);
+    auto again = read(saved);
+    QVERIFY(again);
+    QCOMPARE(paragraphAt(*again, int(labels.size()))->plainText(), QStringLiteral("After."));
 }
 
 QTEST_GUILESS_MAIN(TestRtfSaveKeeps)
