@@ -91,6 +91,17 @@ void TestRtfWordsByTheKeys::changedWordsLeaveTheRestAsWritten_data()
         << QString() << QString() << QStringLiteral("{\\pard \\f0 ") + mark + QStringLiteral(" words.\\par}")
         << 0 << 0 << 0 << 0 << QStringLiteral("Now ")
         << QStringLiteral("{\\pard \\f0 Now ") + mark + QStringLiteral(" words.\\par}");
+    // As Word writes a bookmark round words of their own look: the words
+    // in a group between its start and its end.
+    const QString grouped = QStringLiteral("{\\*\\bkmkstart mark}{\\i marked words}{\\*\\bkmkend mark}");
+    QTest::newRow("typed among a bookmark's words in a group")
+        << QString() << QString() << QStringLiteral("{\\pard \\f0 ") + grouped + QStringLiteral(" here.\\par}")
+        << 7 << 0 << 0 << 0 << QStringLiteral("new ")
+        << QStringLiteral("{\\pard \\f0 {\\*\\bkmkstart mark}{\\i marked new words}{\\*\\bkmkend mark} here.\\par}");
+    QTest::newRow("typed before a bookmark's words in a group")
+        << QString() << QString() << QStringLiteral("{\\pard \\f0 ") + grouped + QStringLiteral(" here.\\par}")
+        << 0 << 0 << 0 << 0 << QStringLiteral("Now ")
+        << QStringLiteral("{\\pard \\f0 {\\i Now }") + grouped + QStringLiteral(" here.\\par}");
     // A picture set among the words, {\pict ...} in the paragraph's line.
     const QString picture = QStringLiteral(
         "{\\pict\\pngblip\\picw1\\pich1\\picwgoal400\\pichgoal440 89504e470d0a1a0a0000000d4948445200000001000000010802"
@@ -111,6 +122,14 @@ void TestRtfWordsByTheKeys::changedWordsLeaveTheRestAsWritten_data()
         << QString() << QString() << QStringLiteral("{\\pard \\ql \\f0 Here is a movie ") + picture + QStringLiteral(" icon now.\\par}")
         << 22 << 0 << 4 << 0 << QString()
         << QStringLiteral("{\\pard \\ql \\f0 Here is a movie ") + picture + QStringLiteral("  now.\\par}");
+    QTest::newRow("Backspace right before a picture")
+        << QString() << QString() << QStringLiteral("{\\pard \\ql \\f0 Here is a movie ") + picture + QStringLiteral(" icon.\\par}")
+        << 16 << 0 << 1 << 0 << QString()
+        << QStringLiteral("{\\pard \\ql \\f0 Here is a movie") + picture + QStringLiteral(" icon.\\par}");
+    QTest::newRow("Delete right after a picture")
+        << QString() << QString() << QStringLiteral("{\\pard \\ql \\f0 Here is a movie ") + picture + QStringLiteral(" icon.\\par}")
+        << 17 << 0 << 0 << 1 << QString()
+        << QStringLiteral("{\\pard \\ql \\f0 Here is a movie ") + picture + QStringLiteral("icon.\\par}");
     // Files of other programs.
     QTest::newRow("test_writer.rtf picture")
         << QStringLiteral("test_writer.rtf") << QStringLiteral("Here is a movie")

@@ -342,119 +342,150 @@ QString BxRtfKeptParagraphs::withChangedWords(int place, const QList<const BxBlo
     while (same < was.size() - at && same < now.size() - at
            && was.at(was.size() - 1 - same) == now.at(now.size() - 1 - same))
         ++same;
-    const QString removed = was.mid(at, was.size() - same - at);
-    const QString typed = now.mid(at, now.size() - same - at);
-    // Words typed before and after the same words (at the paragraph's
-    // start and at its end): each taken out of its run, the paragraph is
-    // as read.
-    const qsizetype inner = removed.isEmpty() ? -1 : typed.indexOf(removed);
-    if (inner >= 0) {
-        const QString before = typed.left(inner);
-        const QString after = typed.mid(inner + removed.size());
-        BxParagraph asRead = *paragraph;
-        const std::optional<bool> afterSecond = takeOut(asRead, at + inner + removed.size(), after.size());
-        const std::optional<bool> afterFirst = takeOut(asRead, at, before.size());
-        // The pictures among the words stood between the same words.
-        std::vector<std::unique_ptr<BxBlock>> held;
-        QList<const BxBlock *> withoutChange =
-            withPicturesAsRead(
-                blocks, was, now, [&](qsizetype c) -> qsizetype {
-                    if (c <= at)
-                        return c;
-                    if (c < at + before.size())
-                        return -1;
-                    if (c <= at + before.size() + removed.size())
-                        return c - before.size();
-                    return c < at + typed.size() ? -1 : c - typed.size() + removed.size();
-                },
-                held);
-        withoutChange[changedAt] = &asRead;
-        if (!afterFirst || !afterSecond || fingerprint(withoutChange) != m_prints.at(place))
-            return {};
-        const std::optional<bool> firstSide = typedSide(blocks, now, at, before.size(), *afterFirst);
-        const std::optional<bool> secondSide =
-            typedSide(blocks, now, at + before.size() + removed.size(), after.size(), *afterSecond);
-        if (!firstSide || !secondSide)
-            return {};
-        const qsizetype firstAt = typedPlace(*pieces, words, at, *firstSide);
-        const qsizetype secondAt = typedPlace(*pieces, words, at + removed.size(), *secondSide);
-        if (firstAt < 0 || secondAt < firstAt)
-            return {};
-        return editedText(kept, {{firstAt, firstAt, before}, {secondAt, secondAt, after}});
-    }
-    // With the typed words taken out of the run they joined and the removed
-    // ones put back (in one run, or split over the two that meet there, as
-    // a deletion across groups of one look leaves them), the paragraph is
-    // as read.
-    constexpr qsizetype kMaxSplitsTried = 512;
-    std::vector<std::unique_ptr<BxBlock>> held;
-    QList<const BxBlock *> withoutChange =
-        withPicturesAsRead(
-            blocks, was, now, [&](qsizetype c) -> qsizetype {
-                if (c <= at)
-                    return c;
-                return c < at + typed.size() ? -1 : c - typed.size() + removed.size();
-            },
-            held);
-    std::optional<bool> afterWords; // the typed words follow the run's words before them
-    qsizetype runStart = 0;
-    for (qsizetype r = 0; r < paragraph->runs.size() && !afterWords; ++r) {
-        const qsizetype length = paragraph->runs.at(r).text.size();
-        const qsizetype runAt = at - runStart;
-        runStart += length;
-        if (runAt < 0 || runAt + typed.size() > length)
-            continue;
-        BxParagraph without = *paragraph;
-        without.runs[r].text.remove(runAt, typed.size());
-        // The runs that hold the place where the removed words stood, or
-        // end there, and that begin there.
-        qsizetype left = -1;
-        qsizetype leftAt = 0;
-        qsizetype right = -1;
-        qsizetype start = 0;
-        for (qsizetype k = 0; k < without.runs.size(); ++k) {
-            const qsizetype end = start + without.runs.at(k).text.size();
-            if (left < 0 && start < at && at <= end) {
-                left = k;
-                leftAt = at - start;
-            } else if (right < 0 && start == at && end > start) {
-                right = k;
-            }
-            start = end;
-        }
-        for (qsizetype split = removed.size(); split >= 0 && !afterWords; --split) {
-            const bool split2 = split > 0 && split < removed.size();
-            if ((split > 0 && left < 0) || (split < removed.size() && right < 0)
-                || (split2 && removed.size() - split > kMaxSplitsTried))
-                continue;
-            BxParagraph asRead = without;
-            if (split > 0)
-                asRead.runs[left].text.insert(leftAt, removed.left(split));
-            if (split < removed.size())
-                asRead.runs[right].text.prepend(removed.mid(split));
+    // The words as read with those at `at` changed, the last `same` kept:
+    // the text with the change made, where the paragraph without it is as
+    // read.
+    const auto changedAtPlace = [&](const qsizetype at, const qsizetype same) -> QString {
+        const QString removed = was.mid(at, was.size() - same - at);
+        const QString typed = now.mid(at, now.size() - same - at);
+        // Words typed before and after the same words (at the paragraph's
+        // start and at its end): each taken out of its run, the paragraph is
+        // as read.
+        const qsizetype inner = removed.isEmpty() ? -1 : typed.indexOf(removed);
+        if (inner >= 0) {
+            const QString before = typed.left(inner);
+            const QString after = typed.mid(inner + removed.size());
+            BxParagraph asRead = *paragraph;
+            const std::optional<bool> afterSecond = takeOut(asRead, at + inner + removed.size(), after.size());
+            const std::optional<bool> afterFirst = takeOut(asRead, at, before.size());
+            // The pictures among the words stood between the same words.
+            std::vector<std::unique_ptr<BxBlock>> held;
+            QList<const BxBlock *> withoutChange =
+                withPicturesAsRead(
+                    blocks, was, now, [&](qsizetype c) -> qsizetype {
+                        if (c <= at)
+                            return c;
+                        if (c < at + before.size())
+                            return -1;
+                        if (c <= at + before.size() + removed.size())
+                            return c - before.size();
+                        return c < at + typed.size() ? -1 : c - typed.size() + removed.size();
+                    },
+                    held);
             withoutChange[changedAt] = &asRead;
-            if (fingerprint(withoutChange) == m_prints.at(place))
-                afterWords = runAt > 0;
+            if (!afterFirst || !afterSecond || fingerprint(withoutChange) != m_prints.at(place))
+                return {};
+            const std::optional<bool> firstSide = typedSide(blocks, now, at, before.size(), *afterFirst);
+            const std::optional<bool> secondSide =
+                typedSide(blocks, now, at + before.size() + removed.size(), after.size(), *afterSecond);
+            if (!firstSide || !secondSide)
+                return {};
+            const qsizetype firstAt = typedPlace(*pieces, words, at, *firstSide);
+            const qsizetype secondAt = typedPlace(*pieces, words, at + removed.size(), *secondSide);
+            if (firstAt < 0 || secondAt < firstAt)
+                return {};
+            return editedText(kept, {{firstAt, firstAt, before}, {secondAt, secondAt, after}});
         }
-    }
-    if (!afterWords)
-        return {};
-    const std::optional<QList<std::pair<qsizetype, qsizetype>>> spans =
-        sourcesOf(*pieces, at, at + removed.size());
-    if (!spans)
-        return {};
-    // The typed words stand where the first removed ones did.
-    QList<SourceEdit> edits;
-    for (const auto &[from, to] : *spans)
-        edits.append({from, to, edits.isEmpty() ? typed : QString()});
-    if (edits.isEmpty()) {
-        const std::optional<bool> side = typedSide(blocks, now, at, typed.size(), *afterWords);
-        const qsizetype typedAt = side ? typedPlace(*pieces, words, at, *side) : -1;
-        if (typedAt < 0)
+        // With the typed words taken out of the run they joined and the removed
+        // ones put back (in one run, or split over the two that meet there, as
+        // a deletion across groups of one look leaves them), the paragraph is
+        // as read.
+        constexpr qsizetype kMaxSplitsTried = 512;
+        std::optional<bool> afterWords; // the typed words follow the run's words before them
+        // A picture that now stands where the words were taken out stood
+        // before them (Delete after it) or after them (Backspace before it).
+        for (const bool pictureAfterRemoved : {false, true}) {
+            if (afterWords || (pictureAfterRemoved && removed.isEmpty()))
+                break;
+            std::vector<std::unique_ptr<BxBlock>> held;
+            QList<const BxBlock *> withoutChange =
+                withPicturesAsRead(
+                    blocks, was, now, [&](qsizetype c) -> qsizetype {
+                        if (c < at || (c == at && !pictureAfterRemoved))
+                            return c;
+                        if (c == at)
+                            return at + removed.size();
+                        return c < at + typed.size() ? -1 : c - typed.size() + removed.size();
+                    },
+                    held);
+            qsizetype runStart = 0;
+            for (qsizetype r = 0; r < paragraph->runs.size() && !afterWords; ++r) {
+                const qsizetype length = paragraph->runs.at(r).text.size();
+                const qsizetype runAt = at - runStart;
+                runStart += length;
+                if (runAt < 0 || runAt + typed.size() > length)
+                    continue;
+                BxParagraph without = *paragraph;
+                without.runs[r].text.remove(runAt, typed.size());
+                // The runs that hold the place where the removed words stood, or
+                // end there, and that begin there.
+                qsizetype left = -1;
+                qsizetype leftAt = 0;
+                qsizetype right = -1;
+                qsizetype start = 0;
+                for (qsizetype k = 0; k < without.runs.size(); ++k) {
+                    const qsizetype end = start + without.runs.at(k).text.size();
+                    if (left < 0 && start < at && at <= end) {
+                        left = k;
+                        leftAt = at - start;
+                    } else if (right < 0 && start == at && end > start) {
+                        right = k;
+                    }
+                    start = end;
+                }
+                for (qsizetype split = removed.size(); split >= 0 && !afterWords; --split) {
+                    const bool split2 = split > 0 && split < removed.size();
+                    if ((split > 0 && left < 0) || (split < removed.size() && right < 0)
+                        || (split2 && removed.size() - split > kMaxSplitsTried))
+                        continue;
+                    BxParagraph asRead = without;
+                    if (split > 0)
+                        asRead.runs[left].text.insert(leftAt, removed.left(split));
+                    if (split < removed.size())
+                        asRead.runs[right].text.prepend(removed.mid(split));
+                    withoutChange[changedAt] = &asRead;
+                    if (fingerprint(withoutChange) == m_prints.at(place))
+                        afterWords = runAt > 0;
+                }
+            }
+        }
+        if (!afterWords)
             return {};
-        edits.append({typedAt, typedAt, typed});
+        const std::optional<QList<std::pair<qsizetype, qsizetype>>> spans =
+            sourcesOf(*pieces, at, at + removed.size());
+        if (!spans)
+            return {};
+        // The typed words stand where the first removed ones did.
+        QList<SourceEdit> edits;
+        for (const auto &[from, to] : *spans)
+            edits.append({from, to, edits.isEmpty() ? typed : QString()});
+        if (edits.isEmpty()) {
+            const std::optional<bool> side = typedSide(blocks, now, at, typed.size(), *afterWords);
+            const qsizetype typedAt = side ? typedPlace(*pieces, words, at, *side) : -1;
+            if (typedAt < 0)
+                return {};
+            edits.append({typedAt, typedAt, typed});
+        }
+        return editedText(kept, edits);
+    };
+    // Words taken out of or typed into a run of like characters may stand
+    // at any place along it ("a  b", a blank taken out before a picture
+    // that stands between the two): the first place that leaves the
+    // paragraph as read.
+    constexpr qsizetype kMaxPlacesTried = 64;
+    const qsizetype removedSize = was.size() - same - at;
+    const qsizetype typedSize = now.size() - same - at;
+    for (qsizetype slide = 0; slide < kMaxPlacesTried && slide <= at; ++slide) {
+        const qsizetype from = at - slide;
+        if (slide > 0
+            && ((removedSize > 0 && was.at(from) != was.at(from + removedSize))
+                || (typedSize > 0 && now.at(from) != now.at(from + typedSize))))
+            break;
+        const QString text = changedAtPlace(from, same + slide);
+        if (!text.isEmpty())
+            return text;
     }
-    return editedText(kept, edits);
+    return {};
 }
 
 } // namespace brixo::Rtf

@@ -33,13 +33,16 @@ const BxParagraph *asParagraph(const BxBlock *block)
 }
 
 // Where words typed at the start (with `atEnd`, the end) of a kept
-// paragraph go in its text `text`, `asRead` being the paragraph with their
-// run emptied: standing in a run of their own beside a run of a bookmark
-// that begins right before the words (ends right after them), outside it,
-// they go before its {\*\bkmkstart} (after its {\*\bkmkend}). -1 where
-// they do not stand so, or their run differs from the next one by more
-// than the bookmark.
-qsizetype besideBookmark(const BxParagraph &asRead, bool atEnd, QStringView text, qsizetype at)
+// paragraph go in its text `text`, its words standing from `from` to `to`,
+// `asRead` being the paragraph with their run emptied: standing in a run of
+// their own beside a run of a bookmark that begins right before the words
+// (ends right after them), outside it, they go before its {\*\bkmkstart}
+// (after its {\*\bkmkend}); where the words stand in a group of their own
+// between the bookmark's start and end, in a copy of that group's opening,
+// `opening`. -1 where they do not stand so, or their run differs from the
+// next one by more than the bookmark.
+qsizetype besideBookmark(const BxParagraph &asRead, bool atEnd, QStringView text, qsizetype from, qsizetype to,
+                         QString *opening)
 {
     const BxRun &typed = atEnd ? asRead.runs.last() : asRead.runs.first();
     const BxRun &next = atEnd ? asRead.runs.at(asRead.runs.size() - 2) : asRead.runs.at(1);
@@ -54,14 +57,41 @@ qsizetype besideBookmark(const BxParagraph &asRead, bool atEnd, QStringView text
     const QString word = (atEnd ? QStringLiteral("{\\*\\bkmkend ") : QStringLiteral("{\\*\\bkmkstart ")) + name
                          + QLatin1Char('}');
     const auto lineEnd = [](QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); };
+    // The bookmark's words, as they are, alone in a group that opens with
+    // control words: {\i words}.
+    constexpr qsizetype kMaxOpening = 1024;
+    static const QRegularExpression groupOpening(QStringLiteral("\\{(?:\\\\[a-z]{1,32}-?\\d{0,10} ?){1,64}$"));
+    const qsizetype wordsFrom = atEnd ? to - next.text.size() : from;
+    const qsizetype wordsTo = wordsFrom + next.text.size();
+    const qsizetype before = std::max<qsizetype>(0, wordsFrom - kMaxOpening);
+    const QRegularExpressionMatch group =
+        wordsFrom >= from ? groupOpening.match(text.mid(before, wordsFrom - before)) : QRegularExpressionMatch();
+    const bool inGroup = group.hasMatch() && wordsTo < text.size() && text.at(wordsTo) == QLatin1Char('}')
+                         && text.mid(wordsFrom, wordsTo - wordsFrom) == next.text;
+    qsizetype at = atEnd ? to : from;
+    if (inGroup && atEnd)
+        at = wordsTo + 1;
+    else if (inGroup)
+        at = before + group.capturedStart(0);
     if (atEnd) {
         while (at < text.size() && lineEnd(text.at(at)))
             ++at;
-        return text.mid(at).startsWith(word) ? at + word.size() : -1;
+        if (!text.mid(at).startsWith(word))
+            return -1;
+        at += word.size();
+    } else {
+        while (at > 0 && lineEnd(text.at(at - 1)))
+            --at;
+        if (!text.left(at).endsWith(word))
+            return -1;
+        at -= word.size();
     }
-    while (at > 0 && lineEnd(text.at(at - 1)))
-        --at;
-    return text.left(at).endsWith(word) ? at - word.size() : -1;
+    if (inGroup) {
+        *opening = group.captured(0);
+        if (!opening->endsWith(QLatin1Char(' ')))
+            *opening += QLatin1Char(' ');
+    }
+    return at;
 }
 
 } // namespace
@@ -241,14 +271,18 @@ QString BxRtfKeptParagraphs::withTypedWords(int place, const QList<const BxBlock
             held);
         withoutThem[typedAt] = &asRead;
         qsizetype at = atEnd ? words.to : words.from;
+        QString opening; // the group the typed words stand in, where they need one
         if (fingerprint(withoutThem) != m_prints.at(place)) {
             if (!run.text.isEmpty() || asRead.runs.size() < 2)
                 continue;
-            at = besideBookmark(asRead, atEnd, kept.text, at);
+            at = besideBookmark(asRead, atEnd, kept.text, words.from, words.to, &opening);
             asRead.runs.removeAt(atEnd ? asRead.runs.size() - 1 : 0);
             if (at < 0 || fingerprint(withoutThem) != m_prints.at(place))
                 continue;
         }
+        if (!opening.isEmpty())
+            return kept.text.left(at) + opening + typedWordsText(typed, inDocumentsSkip(kept, at)) + QLatin1Char('}')
+                   + kept.text.mid(at);
         // A control word right before the place needs its blank.
         const bool blank = endsInOpenControlWord(QStringView(kept.text).left(at));
         return kept.text.left(at) + (blank ? QStringLiteral(" ") : QString())
