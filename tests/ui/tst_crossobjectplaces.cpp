@@ -370,14 +370,17 @@ Object readObject(QXmlStreamReader &reader, const QString &format)
         else if (element == u"path")
             object.kind += QStringLiteral(" %1: %2").arg(a.value(QLatin1String("svg:viewBox")),
                                                          a.value(QLatin1String("svg:d")));
-        // An arc shows its kind, angles and the box of its whole ellipse:
-        // "ellipse section 270-360 at -30pt,-20pt 60pt x 40pt".
+        // An arc shows its kind, angles, offsets where it has them and the
+        // box of its whole ellipse: "ellipse section 270-360 at 10pt,5pt 60pt x 40pt".
         else if (element == u"ellipse" && a.hasAttribute(QLatin1String("draw:kind")))
-            object.kind += QStringLiteral(" %1 %2-%3 at %4,%5 %6 x %7")
+            object.kind += QStringLiteral(" %1 %2-%3%4 %5 x %6")
                                .arg(a.value(QLatin1String("draw:kind")), a.value(QLatin1String("draw:start-angle")),
-                                    a.value(QLatin1String("draw:end-angle")), a.value(QLatin1String("svg:x")),
-                                    a.value(QLatin1String("svg:y")), a.value(QLatin1String("svg:width")),
-                                    a.value(QLatin1String("svg:height")));
+                                    a.value(QLatin1String("draw:end-angle")),
+                                    a.hasAttribute(QLatin1String("svg:x")) || a.hasAttribute(QLatin1String("svg:y"))
+                                        ? QStringLiteral(" at %1,%2").arg(a.value(QLatin1String("svg:x")),
+                                                                         a.value(QLatin1String("svg:y")))
+                                        : QString(),
+                                    a.value(QLatin1String("svg:width")), a.value(QLatin1String("svg:height")));
     }
     QString extent; // of a Word drawing, in EMU: "762000x508000"
     QStringList offsets; // of a floating Word drawing
@@ -863,15 +866,22 @@ void TestCrossObjectPlaces::objectKeepsItsPlaceAndKind_data()
     QTest::newRow("hwpx chord in line to docx")
         << hwpx("chord", true) << QStringLiteral("docx")
         << QStringLiteral("Before [in line chord adj1=5400000 adj2=10800000 in 762000x508000] after");
+    // ODF's ellipse element is the whole ellipse of 60 x 40 pt; set in the
+    // line it has no offsets (as LibreOffice writes one), the line holding
+    // the stretch that is drawn. Floating, it stands where its ellipse's
+    // box does: the pie's 30 pt left of and 20 pt above the box's place.
     QTest::newRow("hwpx arc in line to odt")
         << hwpx("arc", true) << QStringLiteral("odt")
-        << QStringLiteral("Before [in line ellipse arc 0-90 at -30pt,0pt 60pt x 40pt] after");
+        << QStringLiteral("Before [in line ellipse arc 0-90 60pt x 40pt] after");
     QTest::newRow("hwpx pie in line to odt")
         << hwpx("pie", true) << QStringLiteral("odt")
-        << QStringLiteral("Before [in line ellipse section 270-360 at -30pt,-20pt 60pt x 40pt] after");
+        << QStringLiteral("Before [in line ellipse section 270-360 60pt x 40pt] after");
     QTest::newRow("hwpx chord in line to odt")
         << hwpx("chord", true) << QStringLiteral("odt")
-        << QStringLiteral("Before [in line ellipse cut 180-270 at 0pt,-20pt 60pt x 40pt] after");
+        << QStringLiteral("Before [in line ellipse cut 180-270 60pt x 40pt] after");
+    QTest::newRow("hwpx pie floating to odt")
+        << hwpx("pie", false) << QStringLiteral("odt")
+        << QStringLiteral("Before [floating ellipse section 270-360 at 10pt,-10pt 60pt x 40pt] after");
     // The curve, worked out by hand: through (0, 20), (15, 0) and (30, 20) pt
     // and closed straight. A curved segment's control points stand a sixth
     // of the way between the points before and after each end: from (0, 20)

@@ -211,10 +211,15 @@ void BxOdtWriterPrivate::writeShape(QXmlStreamWriter &writer, const BxShape &sha
         writer.writeAttribute(kNsSvg, QStringLiteral("y2"), pointLength(at.y() + shape.height));
     } else {
         // An arc's element is its whole ellipse, which its start and end
-        // angles take the stretch of.
-        const QRectF box = shape.kind == BxShapeKind::Arc ? arc.ellipse : QRectF(0, 0, shape.width, shape.height);
-        writer.writeAttribute(kNsSvg, QStringLiteral("x"), pointLength(at.x() + box.left()));
-        writer.writeAttribute(kNsSvg, QStringLiteral("y"), pointLength(at.y() + box.top()));
+        // angles take the stretch of. Set in the line, it has no offsets:
+        // the line holds the stretch that is drawn, as LibreOffice writes
+        // one, and the ellipse's corner may stand before it.
+        const bool isArc = shape.kind == BxShapeKind::Arc;
+        const QRectF box = isArc ? arc.ellipse : QRectF(0, 0, shape.width, shape.height);
+        if (!(isArc && asCharacter)) {
+            writer.writeAttribute(kNsSvg, QStringLiteral("x"), pointLength(at.x() + box.left()));
+            writer.writeAttribute(kNsSvg, QStringLiteral("y"), pointLength(at.y() + box.top()));
+        }
         writer.writeAttribute(kNsSvg, QStringLiteral("width"), pointLength(std::max(0.0, box.width())));
         writer.writeAttribute(kNsSvg, QStringLiteral("height"), pointLength(std::max(0.0, box.height())));
     }
