@@ -36,6 +36,21 @@ int pageAngle(const QPointF &v)
     return ((degrees % 360) + 360) % 360;
 }
 
+// An arc another format gave its centre and the ends of its two axes, as
+// the shape's points (in points of its box): the same text.
+QString arcPointsText(const BxShape &shape)
+{
+    if (shape.points.size() != 3 || !(shape.width > 0) || !(shape.height > 0))
+        return {};
+    QString type = keptAttributeMap(shape.objectRaw).value(QStringLiteral("type"));
+    if (type.isEmpty())
+        type = QStringLiteral("NORMAL");
+    QString text = type;
+    for (const QPointF &p : shape.points)
+        text += QLatin1Char('|') + arcNumber(p.x() / shape.width) + QLatin1Char(',') + arcNumber(p.y() / shape.height);
+    return text;
+}
+
 } // namespace
 
 // An arc element holds its centre (hc:center) and the ends of its two axes
@@ -45,8 +60,10 @@ int pageAngle(const QPointF &v)
 // follows the object when it is resized.
 QString arcGeometryText(const BxShape &shape)
 {
-    if (shape.kind != BxShapeKind::Arc || shape.childrenRaw.isEmpty())
+    if (shape.kind != BxShapeKind::Arc)
         return {};
+    if (shape.childrenRaw.isEmpty())
+        return arcPointsText(shape);
     QXmlStreamReader reader(QStringLiteral("<kept>") + shape.childrenRaw + QStringLiteral("</kept>"));
     reader.setNamespaceProcessing(false);
     QPointF center;

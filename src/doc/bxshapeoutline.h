@@ -15,8 +15,8 @@ class BxShape;
 
 // The arc's type (NORMAL, PIE or CHORD) and its centre and two axis points
 // as fractions of the object's own size, "type|cx,cy|x1,y1|x2,y2", read
-// from the object markup the shape keeps; empty when the shape holds no
-// such points.
+// from the object markup the shape keeps, else from its three points (an
+// arc another format gave them); empty when the shape holds no such points.
 QString arcGeometryText(const BxShape &shape);
 
 // The geometry text read back: its type and the centre and the two axis

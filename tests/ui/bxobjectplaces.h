@@ -66,14 +66,23 @@ inline QString kindOf(const BxBlock &block, bool textShapes = false)
         // One with fewer than two corners is written as its box.
         return shape.points.size() >= 2 && text.isEmpty() ? QStringLiteral("polygon") : QString();
     case brixo::Doc::BxShapeKind::Arc: {
-        // An arc with how it closes and the stretch of its ellipse: "arc PIE 270+90".
+        // An arc with how it closes, the stretch of its ellipse, its own box
+        // in whole points and its ellipse in parts of that box:
+        // "arc PIE 270+90 in 125x112 pt of -1,-1 2x2".
         if (!text.isEmpty())
             return QString();
         const brixo::Doc::BxArcStretch arc = brixo::Doc::arcStretchOf(shape);
-        return QStringLiteral("arc %1 %2+%3")
+        const auto part = [](double value, double whole) {
+            return QString::number(whole > 0 ? qRound(value / whole * 100.0) / 100.0 : 0.0);
+        };
+        return QStringLiteral("arc %1 %2+%3 in %4x%5 pt of %6,%7 %8x%9")
             .arg(arc.type)
             .arg((qRound(arc.startAngle) % 360 + 360) % 360)
-            .arg(qRound(arc.sweepAngle));
+            .arg(qRound(arc.sweepAngle))
+            .arg(qRound(shape.width))
+            .arg(qRound(shape.height))
+            .arg(part(arc.ellipse.x(), shape.width), part(arc.ellipse.y(), shape.height),
+                 part(arc.ellipse.width(), shape.width), part(arc.ellipse.height(), shape.height));
     }
     case brixo::Doc::BxShapeKind::Curve: {
         // A curve with its number of pieces: "curve 6".

@@ -561,9 +561,9 @@ void TestCrossFormatCensus::checkSavedFile(const QString &path)
         problems += repeatedIds(saved);
     // Each picture, rectangle, ellipse, line, polygon, arc and curve that
     // stood among a paragraph's words stands between the same words, as the
-    // same kind (an arc with how it closes and its angles, a curve with its
-    // number of pieces); a rectangle or ellipse that held text still holds
-    // text.
+    // same kind (an arc with how it closes, its angles, its box and its
+    // ellipse, a curve with its number of pieces); a rectangle or ellipse
+    // that held text still holds text.
     if (target != QLatin1String("epub")) {
         QStringList unplaced = sourcePlaces;
         for (const QString &place : BxObjectPlaces::objectPlaces(*reopened.document(), true))

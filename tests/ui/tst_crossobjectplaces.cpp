@@ -150,10 +150,11 @@ QByteArray hwpxConnector(const QByteArray &type, QPoint start, QPoint end)
            + point("startPt", start) + point("endPt", end) + hwpxObjectTail(false) + "</hp:connectLine>";
 }
 
-// A member of a container, as Hancom writes one: a "rect" or "ellipse" of
-// 30 x 20 pt whose transform moves it `at` (HWP units) into the container;
-// it has no place of its own.
-QByteArray hwpxGroupMember(const QByteArray &kind, QPoint at)
+// A member of a container, as Hancom writes one: a "rect", "ellipse" or
+// "pie" of 30 x 20 pt whose transform moves it `at` (HWP units) into the
+// container, stretched by its scaling matrix `scale` (its current size
+// says so too); it has no place of its own.
+QByteArray hwpxGroupMember(const QByteArray &kind, QPoint at, QPointF scale = {1, 1})
 {
     QByteArray shape = hwpxShape(kind, false);
     shape.truncate(shape.indexOf("<hp:sz "));
@@ -163,13 +164,22 @@ QByteArray hwpxGroupMember(const QByteArray &kind, QPoint at)
     shape.replace("<hc:transMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/>",
                   "<hc:transMatrix e1=\"1\" e2=\"0\" e3=\"" + QByteArray::number(at.x())
                       + "\" e4=\"0\" e5=\"1\" e6=\"" + QByteArray::number(at.y()) + "\"/>");
-    return shape + "</hp:" + kind + '>';
+    if (scale != QPointF(1, 1)) {
+        shape.replace("<hc:scaMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/>",
+                      "<hc:scaMatrix e1=\"" + QByteArray::number(scale.x()) + "\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\""
+                          + QByteArray::number(scale.y()) + "\" e6=\"0\"/>");
+        shape.replace("<hp:curSz width=\"0\" height=\"0\"/>",
+                      "<hp:curSz width=\"" + QByteArray::number(qRound(3000 * scale.x())) + "\" height=\""
+                          + QByteArray::number(qRound(2000 * scale.y())) + "\"/>");
+    }
+    const bool arc = kind == "arc" || kind == "pie" || kind == "chord";
+    return shape + "</hp:" + (arc ? QByteArray("arc") : kind) + '>';
 }
 
 // A container of 60 x 30 pt floating 40 pt right of and 10 pt below its
 // paragraph's start, holding a rectangle at its top left corner and an
-// ellipse 30 pt right of and 10 pt below it.
-QByteArray hwpxGroup()
+// ellipse (or `second`) 30 pt right of and 10 pt below it.
+QByteArray hwpxGroup(const QByteArray &second = {})
 {
     return "<hp:container id=\"40\" zOrder=\"3\" numberingType=\"PICTURE\" textWrap=\"IN_FRONT_OF_TEXT\" "
            "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"0\" instid=\"140\">"
@@ -178,7 +188,7 @@ QByteArray hwpxGroup()
            "centerY=\"1500\" rotateimage=\"1\"/><hp:renderingInfo><hc:transMatrix e1=\"1\" e2=\"0\" e3=\"0\" "
            "e4=\"0\" e5=\"1\" e6=\"0\"/><hc:scaMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/>"
            "<hc:rotMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/></hp:renderingInfo>"
-           + hwpxGroupMember("rect", {0, 0}) + hwpxGroupMember("ellipse", {3000, 1000})
+           + hwpxGroupMember("rect", {0, 0}) + (second.isEmpty() ? hwpxGroupMember("ellipse", {3000, 1000}) : second)
            + "<hp:sz width=\"6000\" widthRelTo=\"ABSOLUTE\" height=\"3000\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/>"
              "<hp:pos treatAsChar=\"0\" affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"1\" "
              "holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" horzRelTo=\"PARA\" vertAlign=\"TOP\" horzAlign=\"LEFT\" "
@@ -439,6 +449,12 @@ Object readObject(QXmlStreamReader &reader, const QString &format)
                                         a.value(QLatin1String("x")), a.value(QLatin1String("y")));
             else if (name == u"close" && object.kind.startsWith(u"path"))
                 object.kind += QStringLiteral(" Z");
+            // An arc's piece: "A381000,254000 0+5400000", its radii, start
+            // and turn.
+            else if (name == u"arcTo" && object.kind.startsWith(u"path"))
+                object.kind += QStringLiteral(" A%1,%2 %3+%4")
+                                   .arg(a.value(QLatin1String("wR")), a.value(QLatin1String("hR")),
+                                        a.value(QLatin1String("stAng")), a.value(QLatin1String("swAng")));
         } else if (format == QLatin1String("odt")) {
             if (object.kind.isEmpty() && name == u"image")
                 object.kind = QStringLiteral("picture");
@@ -451,8 +467,8 @@ Object readObject(QXmlStreamReader &reader, const QString &format)
     }
     if (object.kind == QLatin1String("rectangle"))
         object.kind = QStringLiteral("rect");
-    // An arc's drawing is the box of its whole ellipse.
-    if (object.kind.startsWith(u"arc") || object.kind.startsWith(u"pie") || object.kind.startsWith(u"chord"))
+    // An arc's drawing is its own box: "in 381000x254000 at 508000,127000".
+    if (object.kind.startsWith(u"path") && object.kind.contains(u" A"))
         object.kind += QStringLiteral(" in ") + extent
                        + (offsets.isEmpty() ? QString() : QStringLiteral(" at ") + offsets.join(u','));
     if (!text.isEmpty())
@@ -617,7 +633,7 @@ QStringList writtenGroups(const QByteArray &part)
     QStringList place;
     QString children;
     QStringList members;
-    QString kind; // "picture" or the preset
+    QString kind; // "picture", the preset, or a custom path's arc
     QString member; // offset and extent
     bool inMember = false;
     int depth = 0; // of groups
@@ -655,6 +671,12 @@ QStringList writtenGroups(const QByteArray &part)
                 kind = QStringLiteral("picture");
         } else if (inMember && name == u"prstGeom" && kind.isEmpty()) {
             kind = a.value(QLatin1String("prst")).toString();
+        } else if (inMember && name == u"path" && kind.isEmpty()) {
+            kind = QStringLiteral("path %1x%2").arg(a.value(QLatin1String("w")), a.value(QLatin1String("h")));
+        } else if (inMember && name == u"arcTo" && kind.startsWith(u"path")) {
+            kind += QStringLiteral(" A%1,%2 %3+%4")
+                        .arg(a.value(QLatin1String("wR")), a.value(QLatin1String("hR")),
+                             a.value(QLatin1String("stAng")), a.value(QLatin1String("swAng")));
         } else if (inMember && name == u"off") {
             member += QStringLiteral(" %1,%2").arg(a.value(QLatin1String("x")), a.value(QLatin1String("y")));
         } else if (inMember && name == u"ext") {
@@ -852,20 +874,26 @@ void TestCrossObjectPlaces::objectKeepsItsPlaceAndKind_data()
     // runs counter-clockwise from 0° to 90° of the ellipse of radii 30 and
     // 20 pt around its box's bottom left corner, the pie from 270° to 360°
     // around its top left corner, the chord from 180° to 270° around its top
-    // right corner. DrawingML's presets take the stretch clockwise from
-    // their first adjust value to their second, in 60,000ths of a degree
-    // (360° less the end angle, then 360° less the start angle); the
-    // drawing is the whole ellipse's box of 60 x 40 pt, so a floating pie
-    // stands 30 pt left of and 20 pt above its box's place (40 and 10 pt).
+    // right corner. In DOCX the drawing is the arc's own box of 30 x 20 pt
+    // (381000 x 254000 EMU), at the box's place (40 and 10 pt) when
+    // floating; its path starts at the stretch's end (from the centre, for
+    // the pie) and turns clockwise by 90° (5400000) along the ellipse of
+    // radii 381000 and 254000 EMU, from the direction of its start in
+    // 60,000ths of a degree clockwise from the right: the arc from the
+    // bottom left corner's top (straight up, 270°), the pie from its
+    // centre's right (0°), the chord from below the top right corner (90°).
     QTest::newRow("hwpx arc in line to docx")
         << hwpx("arc", true) << QStringLiteral("docx")
-        << QStringLiteral("Before [in line arc adj1=16200000 adj2=0 in 762000x508000] after");
+        << QStringLiteral("Before [in line path 381000x254000 M0,0 A381000,254000 16200000+5400000 "
+                          "in 381000x254000] after");
     QTest::newRow("hwpx pie floating to docx")
         << hwpx("pie", false) << QStringLiteral("docx")
-        << QStringLiteral("Before [floating pie adj1=0 adj2=5400000 in 762000x508000 at 127000,-127000] after");
+        << QStringLiteral("Before [floating path 381000x254000 M0,0 L381000,0 A381000,254000 0+5400000 Z "
+                          "in 381000x254000 at 508000,127000] after");
     QTest::newRow("hwpx chord in line to docx")
         << hwpx("chord", true) << QStringLiteral("docx")
-        << QStringLiteral("Before [in line chord adj1=5400000 adj2=10800000 in 762000x508000] after");
+        << QStringLiteral("Before [in line path 381000x254000 M381000,254000 A381000,254000 5400000+5400000 Z "
+                          "in 381000x254000] after");
     // ODF's ellipse element is the whole ellipse of 60 x 40 pt; set in the
     // line it has no offsets (as LibreOffice writes one), the line holding
     // the stretch that is drawn. Floating, it stands where its ellipse's
@@ -993,7 +1021,8 @@ void TestCrossObjectPlaces::shapeAloneInItsParagraphKeepsItsKind_data()
         return packFixture(path, {section}) ? path : QString();
     };
     QTest::newRow("hwpx pie") << alone("pie")
-                              << QStringLiteral("[floating pie adj1=0 adj2=5400000 in 762000x508000 at 127000,-127000]");
+                              << QStringLiteral("[floating path 381000x254000 M0,0 L381000,0 A381000,254000 0+5400000 Z "
+                                                "in 381000x254000 at 508000,127000]");
     QTest::newRow("hwpx curve") << alone("curve")
                                 << QStringLiteral("[floating path 381000x254000 M0,254000 C-31750,211667 127000,0 "
                                                   "190500,0 C254000,0 412750,211667 381000,254000 L0,254000 Z]");
@@ -1462,6 +1491,9 @@ void TestCrossObjectPlaces::groupKeepsItsMembersAndPlace_data()
 {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QStringList>("groups");
+    // The group's drawing shapes as the window draws them, at their places
+    // in the group (points).
+    QTest::addColumn<QStringList>("shapes");
 
     // 60 x 30 pt is 762,000 x 381,000 EMU; 40 and 10 pt are 508,000 and
     // 127,000; each member's 30 x 20 pt is 381,000 x 254,000, the
@@ -1471,7 +1503,22 @@ void TestCrossObjectPlaces::groupKeepsItsMembersAndPlace_data()
     QTest::newRow("rectangle and ellipse")
         << group
         << QStringList{QStringLiteral("group 762000x381000 at column 508000, paragraph 127000, children "
-                                      "762000x381000: rect 0,0 381000x254000; ellipse 381000,127000 381000x254000")};
+                                      "762000x381000: rect 0,0 381000x254000; ellipse 381000,127000 381000x254000")}
+        << QStringList{QStringLiteral("rect at 0,0"), QStringLiteral("ellipse at 30,10")};
+
+    // The ellipse's place taken by a pie of 30 x 20 pt squeezed to half its
+    // height by its scaling matrix: its box in the group is 30 x 10 pt
+    // (381,000 x 127,000 EMU) at 30, 10 pt, the group's 60 x 20 pt
+    // (762,000 x 254,000); the pie's ellipse around the box's top left
+    // corner has radii of the box's width and height, 381,000 and 127,000.
+    const QString withPie = m_dir.filePath(QStringLiteral("group-pie.hwpx"));
+    QVERIFY(packFixture(withPie, {hwpxSection(hwpxGroup(hwpxGroupMember("pie", {3000, 1000}, {1, 0.5})))}));
+    QTest::newRow("rectangle and squeezed pie")
+        << withPie
+        << QStringList{QStringLiteral("group 762000x254000 at column 508000, paragraph 127000, children "
+                                      "762000x254000: rect 0,0 381000x254000; path 381000x127000 "
+                                      "A381000,127000 0+5400000 381000,127000 381000x127000")}
+        << QStringList{QStringLiteral("rect at 0,0"), QStringLiteral("arc PIE 270+90 in 30x10 pt of -1,-1 2x2 at 30,10")};
 
     // Hancom's file: a container 113.14 pt right of and 153 pt below the
     // paper's corner holding two pictures and a line, worked out from its
@@ -1486,7 +1533,8 @@ void TestCrossObjectPlaces::groupKeepsItsMembersAndPlace_data()
             << corpus
             << QStringList{QStringLiteral("group 2206244x412750 at page 1436878, page 1943100, children "
                                           "2206244x412750: picture 0,0 790575x412750; picture 1098550,38100 "
-                                          "1107694x374650; line 387350,200025 1295400x25400")};
+                                          "1107694x374650; line 387350,200025 1295400x25400")}
+            << QStringList{QStringLiteral("line at 30.5,15.75")};
     }
 }
 
@@ -1494,6 +1542,7 @@ void TestCrossObjectPlaces::groupKeepsItsMembersAndPlace()
 {
     QFETCH(QString, source);
     QFETCH(QStringList, groups);
+    QFETCH(QStringList, shapes);
     QVERIFY2(QFileInfo::exists(source), qPrintable(source));
 
     BxEditorViewModel vm;
@@ -1524,12 +1573,27 @@ void TestCrossObjectPlaces::groupKeepsItsMembersAndPlace()
         }
         return grouped;
     };
+    const auto groupShapes = [](const brixo::Doc::BxDocument &document) {
+        QStringList found;
+        for (const auto &block : document.sections().front().blocks) {
+            if (block->type() != brixo::Doc::BxBlockType::Shape
+                || static_cast<const brixo::Doc::BxShape &>(*block).inGroupOf < 1)
+                continue;
+            std::unique_ptr<brixo::Doc::BxBlock> copy = block->clone();
+            auto &shape = static_cast<brixo::Doc::BxShape &>(*copy);
+            shape.inGroupOf = 0;
+            found << QStringLiteral("%1 at %2,%3").arg(BxObjectPlaces::kindOf(shape, true)).arg(shape.x).arg(shape.y);
+        }
+        return found;
+    };
+    QCOMPARE(groupShapes(*vm.document()), shapes);
     const QStringList places = BxObjectPlaces::objectPlaces(*vm.document(), true);
     BxEditorViewModel reopened;
     reopened.openDocument(QUrl::fromLocalFile(saved));
     QVERIFY(reopened.document());
     QCOMPARE(BxObjectPlaces::objectPlaces(*reopened.document(), true), places);
     QCOMPARE(groupSizes(*reopened.document()), QList<int>{int(groups.constFirst().count(u';') + 1)});
+    QCOMPARE(groupShapes(*reopened.document()), shapes);
 
     // Saved again as a Word document, it is the same group at the same place.
     const QString again = m_dir.filePath(QFileInfo(source).completeBaseName() + QStringLiteral("-group-again.docx"));

@@ -159,12 +159,13 @@ bool BxDocxParserPrivate::readWordGroup(const QByteArray &captured)
             Member member;
             DrawingShapeLook look;
             QString embed;
+            QByteArray properties; // a shape's, for a custom outline
             double crop[4] = {0, 0, 0, 0};
             const bool picture = name == u"pic";
             brixo::Doc::walkXmlChildren(reader, [&](int) {
                 const QStringView child = reader.name();
                 if (child == u"spPr") {
-                    look.readProperties(reader, themeColors);
+                    properties = readKeptCopy(reader, [&](QXmlStreamReader &copy) { look.readProperties(copy, themeColors); });
                     return brixo::Doc::BxXmlStep::Consumed;
                 }
                 if (child == u"style") {
@@ -222,9 +223,14 @@ bool BxDocxParserPrivate::readWordGroup(const QByteArray &captured)
                                          : preset == u"ellipse" ? BxShapeKind::Ellipse
                                          : preset == u"line"    ? BxShapeKind::Line
                                                                 : BxShapeKind::ShapeObject;
-                good = good && kind != BxShapeKind::ShapeObject;
                 auto shape = std::make_unique<BxShape>(kind);
                 look.applyTo(*shape);
+                // A custom outline is drawn when it is one arc, over the
+                // member's box.
+                shape->width = box.width();
+                shape->height = box.height();
+                good = good && (kind != BxShapeKind::ShapeObject
+                                || (preset == u"custom" && takeArcOutline(properties, *shape)));
                 member.shape = std::move(shape);
             }
             member.box = box;

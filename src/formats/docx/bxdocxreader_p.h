@@ -663,9 +663,14 @@ QString shapeSignature(const brixo::Doc::BxShape &shape);
 std::unique_ptr<brixo::Doc::BxShape> shapeOfDrawing(const QByteArray &markup,
                                                     const QMap<QString, QColor> &themeColors = {});
 // A shape read from the fallback of a markup-compatibility wrapper takes
-// the arc (an arc, pie or chord preset, with its angles) or the curve (a
-// custom path with curved pieces) of the wrapper's first choice.
+// the arc (an arc, pie or chord preset, with its angles, or a custom path
+// of one arc) or the curve (a custom path with curved pieces) of the
+// wrapper's first choice.
 void takeDrawingOutline(const QByteArray &captured, brixo::Doc::BxShape &shape);
+// A shape whose properties (a wps:spPr, kept as markup) hold a custom path
+// of one arc takes that arc; false, leaving the shape as it was, when they
+// hold another outline. The shape's size is the box the path stretches over.
+bool takeArcOutline(const QByteArray &properties, brixo::Doc::BxShape &shape);
 // Where the text boxes of a kept shape drawing hold their paragraphs: for
 // each w:txbxContent in order, the offsets in `markup` between its start
 // tag and its end tag (equal for an empty element, whose start tag then

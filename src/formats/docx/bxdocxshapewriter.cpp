@@ -28,19 +28,14 @@ namespace brixo::Docx {
 
 namespace {
 
-// The preset geometry (ECMA-376 Part 1, 20.1.10.56) of a shape kind; an
-// arc's by how its outline closes.
-QString presetGeometry(const BxShape &shape, const BxArcStretch &arc)
+// The preset geometry (ECMA-376 Part 1, 20.1.10.56) of a shape kind.
+QString presetGeometry(BxShapeKind kind)
 {
-    switch (shape.kind) {
+    switch (kind) {
     case BxShapeKind::Ellipse:
         return QStringLiteral("ellipse");
     case BxShapeKind::Line:
         return QStringLiteral("line");
-    case BxShapeKind::Arc:
-        return arc.type == QLatin1String("PIE")     ? QStringLiteral("pie")
-               : arc.type == QLatin1String("CHORD") ? QStringLiteral("chord")
-                                                    : QStringLiteral("arc");
     default:
         return QStringLiteral("rect");
     }
@@ -65,7 +60,7 @@ QList<BxPathStep> outlinePath(const BxShape &shape, bool *closed)
 bool hasOutline(const BxShape &shape)
 {
     bool closed = false;
-    return !outlinePath(shape, &closed).isEmpty();
+    return shape.kind == BxShapeKind::Arc || !outlinePath(shape, &closed).isEmpty();
 }
 
 // A length in points as whole EMU (12,700 to the point).
@@ -74,40 +69,82 @@ QString roundedEmu(double points)
     return QString::number(std::isfinite(points) ? qRound64(points * 12700.0) : 0);
 }
 
-// An angle of the model's (degrees counter-clockwise on the page) as
-// DrawingML states one (20.1.10.3): 60,000ths of a degree clockwise, from 0
-// to 21,599,999.
-QString drawingAngle(double degrees)
+// An angle in degrees clockwise as DrawingML states one (20.1.10.3):
+// 60,000ths of a degree, from 0 to 21,599,999.
+QString drawingAngle(double clockwise)
 {
-    const qint64 units = std::isfinite(degrees) ? qRound64(-degrees * 60000.0) : 0;
+    const qint64 units = std::isfinite(clockwise) ? qRound64(clockwise * 60000.0) : 0;
     return QString::number(((units % 21600000) + 21600000) % 21600000);
 }
 
+// The direction from `centre` to `point` on the page (y pointing down), in
+// degrees clockwise from the right, from 0 to 360.
+double clockwiseDirection(const QPointF &centre, const QPointF &point)
+{
+    const double degrees = std::atan2(point.y() - centre.y(), point.x() - centre.x()) * 180.0 / M_PI;
+    return degrees < 0 ? degrees + 360.0 : degrees;
+}
+
+// An arc as one figure of a custom path (20.1.9.3) in the shape's own box,
+// `scale` points of the box to the point: the arc presets take the ellipse
+// the box holds, and the box of an arc holds only the stretch that is
+// drawn, not its whole ellipse. The figure starts at the stretch's end (from
+// the centre, for a pie) and runs clockwise to its start; a pie or a chord
+// closes.
+void writeArcPath(QXmlStreamWriter &xml, const BxArcStretch &arc, QSizeF scale)
+{
+    const QString a = QString(kNsA);
+    const QRectF e(arc.ellipse.x() * scale.width(), arc.ellipse.y() * scale.height(),
+                   arc.ellipse.width() * scale.width(), arc.ellipse.height() * scale.height());
+    const QPointF centre = e.center();
+    const double sweep = std::isfinite(arc.sweepAngle) ? std::clamp(arc.sweepAngle, 0.0, 360.0) : 0.0;
+    // The model's angles run counter-clockwise along the ellipse's own
+    // parameter, as the window draws them.
+    const auto at = [&](double degrees) {
+        const double t = degrees * M_PI / 180.0;
+        return QPointF(centre.x() + e.width() / 2 * std::cos(t), centre.y() - e.height() / 2 * std::sin(t));
+    };
+    const QPointF from = at(arc.startAngle + sweep);
+    const QPointF to = at(arc.startAngle);
+    const double start = clockwiseDirection(centre, from);
+    double turn = clockwiseDirection(centre, to) - start;
+    turn = sweep >= 360.0 ? 360.0 : turn < 0 ? turn + 360.0 : turn;
+    const auto point = [&](const char *step, const QPointF &p) {
+        xml.writeStartElement(a, QLatin1String(step));
+        xml.writeEmptyElement(a, QStringLiteral("pt"));
+        xml.writeAttribute(QStringLiteral("x"), roundedEmu(p.x()));
+        xml.writeAttribute(QStringLiteral("y"), roundedEmu(p.y()));
+        xml.writeEndElement();
+    };
+    const bool pie = arc.type == QLatin1String("PIE");
+    if (pie) {
+        point("moveTo", centre);
+        point("lnTo", from);
+    } else {
+        point("moveTo", from);
+    }
+    xml.writeEmptyElement(a, QStringLiteral("arcTo"));
+    xml.writeAttribute(QStringLiteral("wR"), roundedEmu(e.width() / 2));
+    xml.writeAttribute(QStringLiteral("hR"), roundedEmu(e.height() / 2));
+    xml.writeAttribute(QStringLiteral("stAng"), drawingAngle(start));
+    xml.writeAttribute(QStringLiteral("swAng"), QString::number(qRound64(turn * 60000.0)));
+    if (pie || arc.type == QLatin1String("CHORD"))
+        xml.writeEmptyElement(a, QStringLiteral("close"));
+}
+
 // The shape's outline: a preset (ECMA-376 Part 1, 20.1.9.18) for a box
-// shape or an arc, or a custom geometry (20.1.9.8) whose one path runs
-// through a polygon's corners or along a curve's pieces, in EMU of the
-// shape's box. The arc, pie and chord presets take the stretch of the
-// ellipse in the box from their first adjust value clockwise to their
-// second (Part 1's preset shape definitions).
+// shape, or a custom geometry (20.1.9.8) whose one path runs through a
+// polygon's corners, along a curve's pieces or along an arc, in EMU of the
+// shape's box.
 void writeGeometry(QXmlStreamWriter &xml, const BxShape &shape, const BxArcStretch &arc, double width, double height)
 {
     const QString a = QString(kNsA);
     bool closed = true;
     const QList<BxPathStep> path = outlinePath(shape, &closed);
-    if (path.isEmpty()) {
+    if (path.isEmpty() && shape.kind != BxShapeKind::Arc) {
         xml.writeStartElement(a, QStringLiteral("prstGeom"));
-        xml.writeAttribute(QStringLiteral("prst"), presetGeometry(shape, arc));
-        xml.writeStartElement(a, QStringLiteral("avLst"));
-        if (shape.kind == BxShapeKind::Arc) {
-            const std::pair<const char *, double> adjusts[] = {{"adj1", arc.startAngle + arc.sweepAngle},
-                                                               {"adj2", arc.startAngle}};
-            for (const auto &[name, angle] : adjusts) {
-                xml.writeEmptyElement(a, QStringLiteral("gd"));
-                xml.writeAttribute(QStringLiteral("name"), QLatin1String(name));
-                xml.writeAttribute(QStringLiteral("fmla"), QStringLiteral("val ") + drawingAngle(angle));
-            }
-        }
-        xml.writeEndElement(); // a:avLst
+        xml.writeAttribute(QStringLiteral("prst"), presetGeometry(shape.kind));
+        xml.writeEmptyElement(a, QStringLiteral("avLst"));
         xml.writeEndElement(); // a:prstGeom
         return;
     }
@@ -128,6 +165,11 @@ void writeGeometry(QXmlStreamWriter &xml, const BxShape &shape, const BxArcStret
         xml.writeAttribute(QStringLiteral("x"), roundedEmu(p.x()));
         xml.writeAttribute(QStringLiteral("y"), roundedEmu(p.y()));
     };
+    if (shape.kind == BxShapeKind::Arc) {
+        writeArcPath(xml, arc, QSizeF(shape.width > 0 ? width / shape.width : 1.0,
+                                      shape.height > 0 ? height / shape.height : 1.0));
+        closed = false;
+    }
     for (const BxPathStep &step : path) {
         xml.writeStartElement(a, step.kind == BxPathStep::Move   ? QStringLiteral("moveTo")
                                  : step.kind == BxPathStep::Line ? QStringLiteral("lnTo")
@@ -206,10 +248,7 @@ bool hasWordShapeKind(const BxShape &shape)
 {
     // A line holds no text; a box that holds objects among its text is
     // written as the file had it.
-    // An arc's drawing is its whole ellipse's box, which a group's member
-    // box is not.
     return (shape.kind == BxShapeKind::Rectangle || shape.kind == BxShapeKind::Ellipse || hasOutline(shape)
-            || (shape.kind == BxShapeKind::Arc && shape.inGroupOf < 1)
             || (shape.kind == BxShapeKind::Line && shape.textBlocks.empty()))
            && shape.inBoxOf == 0 && shape.boxId <= 0;
 }
@@ -310,15 +349,10 @@ void BxDocxWriterPrivate::writeWordShapeRun(QXmlStreamWriter &xml, const BxShape
     const QString wps = QString(kNsWps);
     const QString mc = QString(kNsMc);
     const bool inLine = standsInLineAsCharacter(shape);
-    BxDocxDrawingFrame floating = floatingFrameOf(shape);
-    // An arc's drawing is the box of its whole ellipse, which the preset
-    // takes the stretch of.
-    const bool isArc = shape.kind == BxShapeKind::Arc;
-    const QRectF box = isArc ? arcStretchOf(shape).ellipse : QRectF(0, 0, shape.width, shape.height);
-    floating.offset += box.topLeft();
+    const BxDocxDrawingFrame floating = floatingFrameOf(shape);
     BxDocxDrawingFrame frame = inLine ? BxDocxDrawingFrame() : floating;
-    frame.width = qMax(0.0, box.width());
-    frame.height = qMax(0.0, box.height());
+    frame.width = qMax(0.0, shape.width);
+    frame.height = qMax(0.0, shape.height);
     frame.zOrder = shape.zOrder;
     frame.id = takeDrawingId(0);
     frame.name = QStringLiteral("Shape %1").arg(frame.id);
@@ -334,15 +368,7 @@ void BxDocxWriterPrivate::writeWordShapeRun(QXmlStreamWriter &xml, const BxShape
     closeDrawingGraphic(xml);
     xml.writeEndElement(); // mc:Choice
     xml.writeStartElement(mc, QStringLiteral("Fallback"));
-    if (isArc) {
-        std::unique_ptr<BxBlock> copy = shape.clone();
-        auto &whole = static_cast<BxShape &>(*copy);
-        whole.width = frame.width;
-        whole.height = frame.height;
-        writeVmlPict(xml, whole, writeTextBoxParagraph, inLine, floating.offset);
-    } else {
-        writeVmlPict(xml, shape, writeTextBoxParagraph, inLine, floating.offset);
-    }
+    writeVmlPict(xml, shape, writeTextBoxParagraph, inLine, floating.offset);
     xml.writeEndElement(); // mc:Fallback
     xml.writeEndElement(); // mc:AlternateContent
     xml.writeEndElement(); // w:r
