@@ -1037,10 +1037,7 @@ ApplicationWindow {
             onShowMessage: function(text) { toast.show(text, "info") }
             onFindRequested: findReplaceBar.openFind()
             onFindReplaceRequested: findReplaceBar.openFindReplace()
-            onEditorFocusRequested: {
-                if (editorView.documentCanvas)
-                    editorView.documentCanvas.forceActiveFocus()
-            }
+            onEditorFocusRequested: editorView.focusText()
             onPrintPreviewRequested: printPreviewDialog.open()
             onSpecialCharRequested: specialCharDialog.open()
             onPageSetupRequested: pageSetupDialog.open()

@@ -165,9 +165,24 @@ Item {
         _prevZoom = zoomLevel
     }
 
+    // The keyboard goes where the user types: the source pane of a Markdown
+    // or plain-text file, else the pages. The pages stay behind the split
+    // view, hidden, and must not take keys the user cannot see land.
+    function focusText() {
+        if (_isMarkdown)
+            mdEditorView.focusSource()
+        else
+            canvas.forceActiveFocus()
+    }
+
+    on_IsMarkdownChanged: {
+        if (visible)
+            focusText()
+    }
+
     onVisibleChanged: {
         if (visible)
-            canvas.forceActiveFocus()
+            focusText()
     }
 
     // The binding above re-evaluates on every documentChanged of the view
@@ -179,7 +194,7 @@ Item {
             return
         _shownDocument = documentModel
         if (visible && documentModel)
-            canvas.forceActiveFocus()
+            focusText()
     }
 
     Connections {
@@ -288,7 +303,7 @@ Item {
             onNavigateToBlock: function(sectionIndex, blockIndex) {
                 if (view.editorViewModel)
                     view.editorViewModel.goToBlock(sectionIndex, blockIndex)
-                canvas.forceActiveFocus()
+                view.focusText()
             }
 
             BxPanelResizeHandle {
@@ -445,7 +460,7 @@ Item {
                             pageColor: view.editorViewModel ? view.editorViewModel.pageColor : "#FFFFFF"
                             misspelledWords: view.editorViewModel ? view.editorViewModel.misspelledWords : []
 
-                            Component.onCompleted: forceActiveFocus()
+                            Component.onCompleted: view.focusText()
 
                             onScrollYChanged: {
                                 if (Math.abs(scrollView.contentY - scrollY) >= 0.5)

@@ -49,6 +49,10 @@ Item {
         _loadingSource = false
     }
 
+    function focusSource() {
+        sourceArea.forceActiveFocus()
+    }
+
     function _scheduleRender() {
         if (_pendingRender)
             return

@@ -47,6 +47,8 @@ private slots:
     void markdownPaneKeepsWhatIsTyped();
     void plainTextPaneShowsAndSavesTheText();
     void markdownFileSavesAsTyped();
+    void keysGoIntoTheSourcePane_data();
+    void keysGoIntoTheSourcePane();
     void markdownSplitterLimits();
 
 private:
@@ -716,6 +718,39 @@ void TestBxEditorParts::markdownFileSavesAsTyped()
     QByteArray expected = bytes;
     expected.insert(expected.size() - 2, " Pennix");
     QTRY_COMPARE(readFile(path), expected);
+}
+
+// A Markdown or text file opens with the keyboard in its source pane: the
+// pages behind it are hidden, and keys typed before any click must not
+// change a document the user cannot see, nor keep Ctrl+S from saving.
+void TestBxEditorParts::keysGoIntoTheSourcePane_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("markdown") << QStringLiteral("first.md") << QByteArray("# Title\n\nSome words.\n");
+    QTest::newRow("text") << QStringLiteral("first.txt") << QByteArray("Line one\n\n  indented\n");
+}
+
+void TestBxEditorParts::keysGoIntoTheSourcePane()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    const QString path = writeFile(name, bytes);
+    QObject *root = loadMain(path);
+    QVERIFY(root);
+    auto *window = qobject_cast<QQuickWindow *>(root);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto *area = qobject_cast<QQuickItem *>(find(root, QStringLiteral("mdSourceArea")));
+    QVERIFY(area);
+    QTRY_VERIFY(area->isVisible());
+    QTRY_COMPARE(area->property("text").toString(), QString::fromUtf8(bytes));
+    QTRY_VERIFY(area->hasActiveFocus());
+
+    for (const char key : QByteArray("zz"))
+        QTest::keyClick(window, key);
+    QCOMPARE(area->property("text").toString(), QStringLiteral("zz") + QString::fromUtf8(bytes));
+    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+    QTRY_COMPARE(readFile(path), QByteArray("zz") + bytes);
 }
 
 void TestBxEditorParts::markdownSplitterLimits()

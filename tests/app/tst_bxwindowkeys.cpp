@@ -264,7 +264,8 @@ void TestBxWindowKeys::recoveryPromptTakesTheKeyboard()
     QVERIFY(QFile::exists(copy));
     QObject *vm = m_window->property("editorViewModel").value<QObject *>();
     QVERIFY(!vm->property("isModified").toBool());
-    QTRY_VERIFY(item("editorCanvas")->hasActiveFocus());
+    // A text file is typed in its source pane; the pages stay hidden.
+    QTRY_VERIFY(item("mdSourceArea")->hasActiveFocus());
     typeKeys(window, QStringLiteral("zz"));
     QVERIFY2(pageText().contains(QLatin1String("zz")), qPrintable(pageText()));
     QVERIFY(!pageText().contains(QLatin1String("qq")));
