@@ -118,6 +118,10 @@ bx_add_test(tst_picturesamongwords TIMEOUT 600
 bx_add_test(tst_rtfwordsbythekeys TIMEOUT 600
     SOURCES ${BX_TEST_DIR}/tst_rtfwordsbythekeys.cpp ${BX_TEST_DIR}/bxqmlharness.h
     LIBS bx_pennix bx_app bx_theme bx_common_module bx_canvas bx_rtf Qt6::Quick)
+# Words typed into an HTML file with the keys, saved: the rest as written.
+bx_add_test(tst_htmlwordsbythekeys TIMEOUT 600
+    SOURCES ${BX_TEST_DIR}/tst_htmlwordsbythekeys.cpp ${BX_TEST_DIR}/bxqmlharness.h
+    LIBS bx_pennix bx_app bx_theme bx_common_module bx_canvas bx_html Qt6::Quick)
 # Return beside a floating object: the new paragraph takes no copy of it.
 bx_add_test(tst_bxreturnbesideobject TIMEOUT 600
     SOURCES ${BX_TEST_DIR}/tst_bxreturnbesideobject.cpp ${BX_TEST_DIR}/bxqmlharness.h

@@ -1,10 +1,12 @@
 #include "formats/html/bxhtmlparser.h"
+#include "formats/html/bxhtmlsource.h"
 #include "formats/html/bxhtmlparser_p.h"
 
 #include "doc/bxdocument.h"
 #include "doc/bxdocumentbudget.h"
 #include "doc/bxparagraph.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -130,7 +132,7 @@ QString BxHtmlParser::lastError() const
 std::optional<BxDocument> BxHtmlParser::parseFile(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         d->lastError = QStringLiteral("Cannot open file: %1").arg(path);
         return std::nullopt;
     }
@@ -140,12 +142,25 @@ std::optional<BxDocument> BxHtmlParser::parseFile(const QString &path)
         return std::nullopt;
     }
     d->baseDir = QFileInfo(path).absolutePath();
-    const QString text = readUtf8Text(file);
+    const QByteArray bytes = file.readAll();
     file.close();
-    std::optional<BxDocument> result = parse(text);
-    if (result)
+    // Read as a text device reads it: line ends are line feeds.
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly | QIODevice::Text);
+    std::optional<BxDocument> result = parse(readUtf8Text(buffer));
+    if (result) {
         result->setFilePath(path);
+        BxHtmlSource::keep(*result, bytes, d->baseDir);
+    }
     return result;
+}
+
+std::optional<BxDocument> readHtmlText(const QString &text, const QString &folder)
+{
+    BxHtmlParser parser;
+    parser.d->baseDir = folder;
+    return parser.parse(text);
 }
 
 std::optional<BxDocument> BxHtmlParser::parse(const QString &html)

@@ -29,6 +29,7 @@ public:
     class Impl;
 
 private:
+    friend std::optional<brixo::Doc::BxDocument> readHtmlText(const QString &text, const QString &folder);
     std::unique_ptr<Impl> d;
 };
 

@@ -215,4 +215,8 @@ public:
     void resetTableState();
 };
 
+// `text` read as an HTML file in `folder`, for a save that checks what it
+// writes reads back as the document.
+std::optional<brixo::Doc::BxDocument> readHtmlText(const QString &text, const QString &folder);
+
 } // namespace brixo::Html

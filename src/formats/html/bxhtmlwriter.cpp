@@ -1,4 +1,5 @@
 #include "formats/html/bxhtmlwriter.h"
+#include "formats/html/bxhtmlsource.h"
 #include "formats/html/bxhtmlwriter_p.h"
 
 #include "formats/html/bxbookmarkids.h"
@@ -339,7 +340,8 @@ bool BxHtmlWriter::write(const BxDocument &document, const QString &path)
         d->lastError = QStringLiteral("Cannot open file for writing: %1").arg(path);
         return false;
     }
-    const QByteArray bytes = Impl::toHtml(document).toUtf8();
+    // A file read from HTML keeps its own markup beyond the user's edit.
+    const QByteArray bytes = BxHtmlSource::bytes(document, path).value_or(Impl::toHtml(document).toUtf8());
     // The flush is checked on its own: commit would report success over a
     // short final write.
     if (file.write(bytes) != bytes.size() || !file.flush()) {
