@@ -213,26 +213,33 @@ QRectF BxTextLayouter::frameBoundingRect(QTextFrame *frame) const
     return united.isNull() ? whole : united;
 }
 
+static QJsonObject blockModel(const QTextBlock &block)
+{
+    return QJsonDocument::fromJson(block.blockFormat().stringProperty(BlockModelJson).toUtf8()).object();
+}
+
 // The paragraph's block laid out before the block of a drawing object that
-// stood before all its words (past the paragraph's other objects), when
-// both were read from that paragraph; else an invalid block.
-static QTextBlock paragraphBefore(const QTextBlock &block)
+// stood before or after all its words (past the paragraph's other objects),
+// when both were read from that paragraph; else an invalid block. The
+// object stays in that paragraph when Return splits paragraphs off its end,
+// so the paragraphs typed since may stand between too.
+static QTextBlock holdingParagraph(const QTextBlock &block)
 {
     using P = BxExtendedDocument;
-    const QJsonObject common =
-        QJsonDocument::fromJson(block.blockFormat().stringProperty(BlockModelJson).toUtf8()).object();
-    const int anchor = common.value(QLatin1String("textAnchor")).toInt();
-    if (anchor == 0 || !common.value(QLatin1String("beforeText")).toBool())
+    const int anchor = blockModel(block).value(QLatin1String("textAnchor")).toInt();
+    if (anchor == 0)
         return {};
     QTextBlock holder = block.previous();
-    for (int steps = 0; holder.isValid() && holder.blockFormat().intProperty(P::BxBlockKind) == 7 && steps < 256;
-         ++steps)
+    for (int steps = 0; holder.isValid() && steps < 256; ++steps) {
+        const int kind = holder.blockFormat().intProperty(P::BxBlockKind);
+        const bool splitOff = kind == 0 && blockModel(holder).value(QLatin1String("textAnchor")).toInt() == 0;
+        if (kind != 7 && !splitOff)
+            break;
         holder = holder.previous();
+    }
     if (!holder.isValid() || holder.blockFormat().intProperty(P::BxBlockKind) != 0)
         return {};
-    const QJsonObject held =
-        QJsonDocument::fromJson(holder.blockFormat().stringProperty(BlockModelJson).toUtf8()).object();
-    return held.value(QLatin1String("textAnchor")).toInt() == anchor ? holder : QTextBlock();
+    return blockModel(holder).value(QLatin1String("textAnchor")).toInt() == anchor ? holder : QTextBlock();
 }
 
 bool floatsAmongWords(const QTextBlock &block)
@@ -252,8 +259,10 @@ bool floatsAmongWords(const QTextBlock &block)
     if (kind != 7)
         return false;
     const QJsonObject anchor = QJsonDocument::fromJson(format.stringProperty(P::BxObjectAnchor).toUtf8()).object();
+    // An object before or after all the words has no words on one side to
+    // keep its place by; its paragraph's block before it holds it all the same.
     if (!anchor.contains(QLatin1String("tb")) && !anchor.contains(QLatin1String("ta"))
-        && !paragraphBefore(block).isValid())
+        && !holdingParagraph(block).isValid())
         return false;
     const QJsonObject placement = QJsonDocument::fromJson(format.stringProperty(P::BxShapePlacement).toUtf8()).object();
     return parseRawAttributes(placement.value(QLatin1String("pos")).toString()).value(QStringLiteral("treatAsChar"))
@@ -269,8 +278,10 @@ int placeOfFloatingObject(const QTextBlock &block)
         holder = holder.previous();
     if (!holder.isValid())
         return -1;
-    if (paragraphBefore(block).isValid())
-        return holder.position();
+    if (blockModel(block).value(QLatin1String("beforeText")).toBool()) {
+        if (const QTextBlock paragraph = holdingParagraph(block); paragraph.isValid())
+            return paragraph.position();
+    }
     const QTextBlockFormat format = block.blockFormat();
     const int kind = format.intProperty(BxExtendedDocument::BxBlockKind);
     QString before;

@@ -86,39 +86,88 @@ QStringList objectsOf(const QHash<QString, QByteArray> &parts, const QString &pa
     return elementsOf(parts.value(part), object);
 }
 
-// The outermost paragraphs of a body part, counted from 1: the one in
-// which the first `object` element (local name) starts, and the one whose
-// text holds `words`; 0 when none.
-QPair<int, int> outerParagraphsOf(const QByteArray &body, const QString &object, const QString &words)
+// Where a typed word stands in a saved body part, by its outermost
+// paragraphs counted from 1: the one in which the first `object` element
+// (local name) starts and the one whose text holds `word` (0 when none), that
+// paragraph's whole text, and the character format of the run that holds
+// the word.
+struct WordPlace
+{
+    int objectIn = 0;
+    int wordIn = 0;
+    QString paragraphText;
+    QString charPr;
+};
+
+WordPlace wordPlaceOf(const QByteArray &body, const QString &object, const QString &word)
 {
     QXmlStreamReader reader(body);
+    WordPlace place;
     int depth = 0;
     int count = 0;
-    int objectIn = 0;
-    int wordsIn = 0;
+    QString text;
+    QString runCharPr;
+    bool inWords = false; // in a text element of an outermost paragraph
     while (!reader.atEnd() && !reader.hasError()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement:
             if (reader.name() == QLatin1String("p") || reader.name() == QLatin1String("h")) {
-                if (depth++ == 0)
+                if (depth++ == 0) {
                     ++count;
-            } else if (objectIn == 0 && depth > 0 && reader.name() == object) {
-                objectIn = count;
+                    text.clear();
+                }
+            } else if (depth == 1 && reader.name() == QLatin1String("run")) {
+                runCharPr = reader.attributes().value(QLatin1String("charPrIDRef")).toString();
+            } else if (depth == 1 && reader.name() == QLatin1String("t")) {
+                inWords = true;
+            } else if (place.objectIn == 0 && depth > 0 && reader.name() == object) {
+                place.objectIn = count;
             }
             break;
         case QXmlStreamReader::EndElement:
-            if (reader.name() == QLatin1String("p") || reader.name() == QLatin1String("h"))
-                --depth;
+            if (reader.name() == QLatin1String("p") || reader.name() == QLatin1String("h")) {
+                if (--depth == 0 && place.wordIn == count)
+                    place.paragraphText = text;
+            } else if (reader.name() == QLatin1String("t")) {
+                inWords = false;
+            }
             break;
         case QXmlStreamReader::Characters:
-            if (wordsIn == 0 && depth > 0 && reader.text().contains(words))
-                wordsIn = count;
+            if (depth == 1 && inWords)
+                text += reader.text();
+            if (place.wordIn == 0 && depth > 0 && reader.text().contains(word)) {
+                place.wordIn = count;
+                place.charPr = runCharPr;
+            }
             break;
         default:
             break;
         }
     }
-    return {objectIn, wordsIn};
+    return place;
+}
+
+// The face a character format of an HWPX head part names for Latin text.
+QString latinFaceOf(const QByteArray &header, const QString &charPr)
+{
+    QHash<QString, QString> faces; // font id -> face, of the Latin faces
+    bool latin = false;
+    bool inFormat = false;
+    QXmlStreamReader reader(header);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes a = reader.attributes();
+        if (reader.name() == QLatin1String("fontface"))
+            latin = a.value(QLatin1String("lang")) == QLatin1String("LATIN");
+        else if (latin && reader.name() == QLatin1String("font"))
+            faces.insert(a.value(QLatin1String("id")).toString(), a.value(QLatin1String("face")).toString());
+        else if (reader.name() == QLatin1String("charPr"))
+            inFormat = a.value(QLatin1String("id")) == charPr;
+        else if (inFormat && reader.name() == QLatin1String("fontRef"))
+            return faces.value(a.value(QLatin1String("latin")).toString());
+    }
+    return {};
 }
 
 // Types the word key by key into the window.
@@ -139,6 +188,8 @@ private slots:
     void cleanup();
     void returnAfterAnObjectDoesNotCopyIt_data();
     void returnAfterAnObjectDoesNotCopyIt();
+    void wordTypedAtTheEndContinuesTheWords_data();
+    void wordTypedAtTheEndContinuesTheWords();
 
 private:
     QTemporaryDir m_fixtures;
@@ -161,32 +212,27 @@ void TestBxReturnBesideObject::returnAfterAnObjectDoesNotCopyIt_data()
     QTest::addColumn<QString>("part");    // the body part
     QTest::addColumn<QString>("object");  // the object's element; empty for Word drawings
     QTest::addColumn<bool>("pasted");     // the two lines pasted at once, not typed
-    // Whether "First" is typed into the words of the object's paragraph: a
-    // caret at Ctrl+End after a floating object that ends its paragraph
-    // stands in the object's own block, and the words typed there are still
-    // saved as a paragraph of their own.
-    QTest::addColumn<bool>("intoTheWords");
 
     QTest::newRow("hwpx corpus OLE") << QStringLiteral(BX_CORPUS_DIR "/hwpx/testFile_reader_writer_SimpleOLE.hwpx")
-                                     << QStringLiteral("Contents/section0.xml") << QStringLiteral("ole") << false << true;
+                                     << QStringLiteral("Contents/section0.xml") << QStringLiteral("ole") << false;
     QTest::newRow("hwpx corpus OLE, lines pasted")
         << QStringLiteral(BX_CORPUS_DIR "/hwpx/testFile_reader_writer_SimpleOLE.hwpx")
-        << QStringLiteral("Contents/section0.xml") << QStringLiteral("ole") << true << true;
+        << QStringLiteral("Contents/section0.xml") << QStringLiteral("ole") << true;
 
     // A rectangle before the words and an ellipse among them.
     QTest::newRow("hwpx corpus sample1, rectangle")
         << QStringLiteral(BX_CORPUS_DIR "/hwpx/testFile_reader_writer_sample1.hwpx")
-        << QStringLiteral("Contents/section0.xml") << QStringLiteral("rect") << false << true;
+        << QStringLiteral("Contents/section0.xml") << QStringLiteral("rect") << false;
     QTest::newRow("hwpx corpus sample1, ellipse, lines pasted")
         << QStringLiteral(BX_CORPUS_DIR "/hwpx/testFile_reader_writer_sample1.hwpx")
-        << QStringLiteral("Contents/section0.xml") << QStringLiteral("ellipse") << true << true;
+        << QStringLiteral("Contents/section0.xml") << QStringLiteral("ellipse") << true;
 
     const QString rectangle = m_fixtures.filePath(QStringLiteral("rectangle.hwpx"));
     QVERIFY(packFixture(rectangle, {floatingRectangleSection()}));
     QTest::newRow("hwpx floating rectangle") << rectangle << QStringLiteral("Contents/section0.xml")
-                                             << QStringLiteral("rect") << false << false;
+                                             << QStringLiteral("rect") << false;
     QTest::newRow("hwpx floating rectangle, lines pasted")
-        << rectangle << QStringLiteral("Contents/section0.xml") << QStringLiteral("rect") << true << false;
+        << rectangle << QStringLiteral("Contents/section0.xml") << QStringLiteral("rect") << true;
 
     const QString picture = m_fixtures.filePath(QStringLiteral("picture.docx"));
     DocxTest::writeFixture(picture, floatingPictureBody(),
@@ -194,10 +240,10 @@ void TestBxReturnBesideObject::returnAfterAnObjectDoesNotCopyIt_data()
                            {DocxTest::rel("rIdPicture",
                                           "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image",
                                           "media/logo.png")});
-    QTest::newRow("docx floating picture") << picture << QStringLiteral("word/document.xml") << QString() << false << true;
+    QTest::newRow("docx floating picture") << picture << QStringLiteral("word/document.xml") << QString() << false;
 
     QTest::newRow("odt corpus frame") << QStringLiteral(BX_CORPUS_DIR "/odt/test_odt_odt_image.odt")
-                                      << QStringLiteral("content.xml") << QStringLiteral("frame") << false << true;
+                                      << QStringLiteral("content.xml") << QStringLiteral("frame") << false;
 }
 
 // Ctrl+End, a word, Return, a word (or the two as lines pasted), Ctrl+S: the saved body holds the
@@ -209,7 +255,6 @@ void TestBxReturnBesideObject::returnAfterAnObjectDoesNotCopyIt()
     QFETCH(QString, part);
     QFETCH(QString, object);
     QFETCH(bool, pasted);
-    QFETCH(bool, intoTheWords);
     if (!QFile::exists(source))
         BX_CORPUS_MISSING("no corpus file " + source.toUtf8());
     QTemporaryDir temp;
@@ -240,11 +285,10 @@ void TestBxReturnBesideObject::returnAfterAnObjectDoesNotCopyIt()
     QCOMPARE(objectsOf(saved, part, object), objects);
     // The object stays in the paragraph it was read in, the one "First"
     // ends: Return moved neither it nor its place.
-    const QPair<int, int> paragraphs =
-        outerParagraphsOf(saved.value(part), object.isEmpty() ? QStringLiteral("drawing") : object, QStringLiteral("First"));
-    QVERIFY(paragraphs.first > 0);
-    if (intoTheWords)
-        QCOMPARE(paragraphs.first, paragraphs.second);
+    const WordPlace place =
+        wordPlaceOf(saved.value(part), object.isEmpty() ? QStringLiteral("drawing") : object, QStringLiteral("First"));
+    QVERIFY(place.objectIn > 0);
+    QCOMPARE(place.objectIn, place.wordIn);
 
     cleanup();
     QVERIFY(open(path));
@@ -255,6 +299,89 @@ void TestBxReturnBesideObject::returnAfterAnObjectDoesNotCopyIt()
     QVERIFY(!second.isNull());
     QVERIFY(second.block().blockNumber() > first.block().blockNumber());
     QCOMPARE(second.block().text(), QStringLiteral("Second"));
+}
+
+void TestBxReturnBesideObject::wordTypedAtTheEndContinuesTheWords_data()
+{
+    QTest::addColumn<QString>("source"); // a fixture made here, or a corpus file
+    QTest::addColumn<QString>("object"); // the object's element in Contents/section0.xml
+    QTest::addColumn<QString>("words");  // the words of the object's paragraph
+    QTest::addColumn<QString>("last");   // its last word, where the caret goes
+    // Then Return, a line, Ctrl+End and a word, which ends that line.
+    QTest::addColumn<bool>("anotherLine");
+
+    const QString rectangle = m_fixtures.filePath(QStringLiteral("rectangle-end.hwpx"));
+    QVERIFY(packFixture(rectangle, {floatingRectangleSection()}));
+    QTest::newRow("hwpx rectangle after the words")
+        << rectangle << QStringLiteral("rect") << QStringLiteral("Words") << QStringLiteral("Words") << false;
+    QTest::newRow("hwpx rectangle after the words, then a line")
+        << rectangle << QStringLiteral("rect") << QStringLiteral("Words") << QStringLiteral("Words") << true;
+    // A rectangle before the words, an ellipse among them, "더" last.
+    QTest::newRow("hwpx corpus sample1, then a line")
+        << QStringLiteral(BX_CORPUS_DIR "/hwpx/testFile_reader_writer_sample1.hwpx") << QStringLiteral("rect")
+        << QStringLiteral("  우리는 수학 이다.더") << QStringLiteral("더") << true;
+}
+
+// Ctrl+End in a document whose last paragraph holds a floating object, then
+// a word: the word goes on right after that paragraph's last words, on their
+// line, in the window and in the file, drawn in the face it is saved with;
+// the object stays in that paragraph as it was read. A line begun after it
+// with Return is where Ctrl+End goes next.
+void TestBxReturnBesideObject::wordTypedAtTheEndContinuesTheWords()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, object);
+    QFETCH(QString, words);
+    QFETCH(QString, last);
+    QFETCH(bool, anotherLine);
+    if (!QFile::exists(source))
+        BX_CORPUS_MISSING("no corpus file " + source.toUtf8());
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("end.hwpx"));
+    QVERIFY(QFile::copy(source, path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const QString part = QStringLiteral("Contents/section0.xml");
+    QHash<QString, QByteArray> before;
+    QVERIFY(brixo::Doc::extractZipToMemory(path, &before));
+    const QStringList objects = objectsOf(before, part, object);
+    QCOMPARE(objects.size(), 1);
+
+    QVERIFY(open(path));
+    QTest::keyClick(m_window, Qt::Key_End, Qt::ControlModifier);
+    typeWord(m_window, QStringLiteral("Pennix"));
+    const QTextCursor typed = m_canvas->textDocument()->find(QStringLiteral("Pennix"));
+    QVERIFY(!typed.isNull());
+    QVERIFY2(typed.block().text().endsWith(last + QStringLiteral("Pennix")), qPrintable(typed.block().text()));
+    const QTextCharFormat drawn = typed.charFormat();
+    if (anotherLine) {
+        QTest::keyClick(m_window, Qt::Key_Return);
+        typeWord(m_window, QStringLiteral("Second"));
+        QTest::keyClick(m_window, Qt::Key_End, Qt::ControlModifier);
+        typeWord(m_window, QStringLiteral("Third"));
+        const QTextCursor third = m_canvas->textDocument()->find(QStringLiteral("Third"));
+        QVERIFY(!third.isNull());
+        QCOMPARE(third.block().text(), QStringLiteral("SecondThird"));
+    }
+    QObject *vm = m_root->property("editorViewModel").value<QObject *>();
+    QTest::keyClick(m_window, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(QTest::qWaitFor([vm] { return !vm->property("isModified").toBool(); }, 20000));
+
+    QHash<QString, QByteArray> saved;
+    QVERIFY(brixo::Doc::extractZipToMemory(path, &saved));
+    QCOMPARE(objectsOf(saved, part, object), objects);
+    const WordPlace place = wordPlaceOf(saved.value(part), object, QStringLiteral("Pennix"));
+    QVERIFY(place.objectIn > 0);
+    QCOMPARE(place.wordIn, place.objectIn);
+    QCOMPARE(place.paragraphText, words + QStringLiteral("Pennix"));
+    const QString face = latinFaceOf(saved.value(QStringLiteral("Contents/header.xml")), place.charPr);
+    QVERIFY2(!face.isEmpty(), qPrintable(place.charPr));
+    QVERIFY(!drawn.fontFamilies().toStringList().isEmpty());
+    QCOMPARE(drawn.fontFamilies().toStringList().constFirst(), face);
+    if (anotherLine) {
+        const WordPlace third = wordPlaceOf(saved.value(part), object, QStringLiteral("Third"));
+        QCOMPARE(third.wordIn, place.objectIn + 1);
+        QCOMPARE(third.paragraphText, QStringLiteral("SecondThird"));
+    }
 }
 
 QTEST_MAIN(TestBxReturnBesideObject)
