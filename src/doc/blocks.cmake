@@ -17,6 +17,7 @@ target_sources(bx_doc PRIVATE
     bxshape.h bxshape.cpp
     bxshapeoutline.h bxshapeoutline.cpp
     bxshapegroup.h bxshapegroup.cpp
+    bxgroupmembers.h bxgroupmembers.cpp
     bxconnector.h bxconnector.cpp
     bxcellzone.h bxcellzone.cpp
     bxrowspanheight.h

@@ -600,15 +600,16 @@ void TestCrossFormatCensus::checkSavedFile(const QString &path)
         s_connectorsCompared += int(sourceKinds.size());
     }
     // A group of drawings comes back as one group of the same members:
-    // Word's groups hold shapes and pictures, ODF's (as written here) shapes
-    // alone: in ODT a group holding pictures stands as its members.
+    // Word's groups hold shapes and pictures; ODF's (as written here) hold
+    // at least one shape, whose style places the group, and pictures
+    // beside it.
     if (target == QLatin1String("docx") || target == QLatin1String("odt")) {
         const auto groupsOf = [&](const Census &census) {
             QStringList groups;
             for (const QMap<int, QString> &members : census.groups) {
                 const QStringList kinds = members.values();
                 if (target == QLatin1String("docx")
-                    || (!kinds.contains(QStringLiteral("picture")) && kinds.size() >= 2))
+                    || (kinds.count(QStringLiteral("picture")) < kinds.size() && kinds.size() >= 2))
                     groups << QStringLiteral("%1: %2").arg(kinds.size()).arg(kinds.join(u' '));
             }
             groups.sort();

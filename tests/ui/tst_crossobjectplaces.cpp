@@ -7,6 +7,7 @@
 // model, as a user saves.
 
 #include "bxviewmodeltestfiles.h"
+#include "bxcorpus.h"
 #include "bxcorpuseditor.h"
 #include "bxhwpxfixture.h"
 #include "bxobjectplaces.h"
@@ -176,10 +177,34 @@ QByteArray hwpxGroupMember(const QByteArray &kind, QPoint at, QPointF scale = {1
     return shape + "</hp:" + (arc ? QByteArray("arc") : kind) + '>';
 }
 
+// A picture member of a container, as Hancom writes one: the binary item
+// "pic1" shown 30 x 20 pt, moved `at` (HWP units) into the container.
+QByteArray hwpxGroupPicture(QPoint at)
+{
+    const QByteArray x = QByteArray::number(at.x());
+    const QByteArray y = QByteArray::number(at.y());
+    return "<hp:pic id=\"22\" zOrder=\"0\" numberingType=\"NONE\" textWrap=\"TOP_AND_BOTTOM\" "
+           "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"1\" instid=\"122\" "
+           "reverse=\"0\"><hp:offset x=\""
+           + x + "\" y=\"" + y
+           + "\"/><hp:orgSz width=\"3000\" height=\"2000\"/><hp:curSz width=\"0\" height=\"0\"/>"
+             "<hp:flip horizontal=\"0\" vertical=\"0\"/><hp:rotationInfo angle=\"0\" centerX=\"1500\" "
+             "centerY=\"1000\" rotateimage=\"1\"/><hp:renderingInfo><hc:transMatrix e1=\"1\" e2=\"0\" e3=\""
+           + x + "\" e4=\"0\" e5=\"1\" e6=\"" + y
+           + "\"/><hc:scaMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/>"
+             "<hc:rotMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/></hp:renderingInfo>"
+             "<hp:imgRect><hc:pt0 x=\"0\" y=\"0\"/><hc:pt1 x=\"3000\" y=\"0\"/><hc:pt2 x=\"3000\" y=\"2000\"/>"
+             "<hc:pt3 x=\"0\" y=\"2000\"/></hp:imgRect><hp:imgClip left=\"0\" right=\"3000\" top=\"0\" "
+             "bottom=\"2000\"/><hp:inMargin left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"/>"
+             "<hp:imgDim dimwidth=\"3000\" dimheight=\"2000\"/><hc:img binaryItemIDRef=\"pic1\" bright=\"0\" "
+             "contrast=\"0\" effect=\"REAL_PIC\" alpha=\"0\"/><hp:effects/></hp:pic>";
+}
+
 // A container of 60 x 30 pt floating 40 pt right of and 10 pt below its
-// paragraph's start, holding a rectangle at its top left corner and an
-// ellipse (or `second`) 30 pt right of and 10 pt below it.
-QByteArray hwpxGroup(const QByteArray &second = {})
+// paragraph's start, holding `members`: by default a rectangle at its top
+// left corner and an ellipse 30 pt right of and 10 pt below it.
+QByteArray hwpxGroup(const QByteArray &members = hwpxGroupMember("rect", {0, 0})
+                                                 + hwpxGroupMember("ellipse", {3000, 1000}))
 {
     return "<hp:container id=\"40\" zOrder=\"3\" numberingType=\"PICTURE\" textWrap=\"IN_FRONT_OF_TEXT\" "
            "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"0\" instid=\"140\">"
@@ -188,7 +213,7 @@ QByteArray hwpxGroup(const QByteArray &second = {})
            "centerY=\"1500\" rotateimage=\"1\"/><hp:renderingInfo><hc:transMatrix e1=\"1\" e2=\"0\" e3=\"0\" "
            "e4=\"0\" e5=\"1\" e6=\"0\"/><hc:scaMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/>"
            "<hc:rotMatrix e1=\"1\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1\" e6=\"0\"/></hp:renderingInfo>"
-           + hwpxGroupMember("rect", {0, 0}) + (second.isEmpty() ? hwpxGroupMember("ellipse", {3000, 1000}) : second)
+           + members
            + "<hp:sz width=\"6000\" widthRelTo=\"ABSOLUTE\" height=\"3000\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/>"
              "<hp:pos treatAsChar=\"0\" affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"1\" "
              "holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" horzRelTo=\"PARA\" vertAlign=\"TOP\" horzAlign=\"LEFT\" "
@@ -689,8 +714,9 @@ QStringList writtenGroups(const QByteArray &part)
 }
 
 // Each group (draw:g) of a saved content part, in order: what its graphic
-// style places it from, then each member's kind, corner and size ("group
-// from paragraph paragraph: rect 40pt,10pt 30ptx20pt; ...").
+// style places it from, then each member's kind, corner and size, a line's
+// ends ("group from paragraph paragraph: rect 40pt,10pt 30ptx20pt; frame
+// ...; line 143.64pt,168.75pt to 245.64pt,170.75pt").
 QStringList writtenOdtGroups(const QByteArray &content)
 {
     QHash<QString, QString> places;
@@ -717,13 +743,63 @@ QStringList writtenOdtGroups(const QByteArray &content)
         } else if (reader.name() == u"g") {
             if (depth++ == 0)
                 from = places.value(a.value(QLatin1String("draw:style-name")).toString());
-        } else if (depth > 0 && (reader.name() == u"rect" || reader.name() == u"ellipse")) {
+        } else if (depth > 0 && (reader.name() == u"rect" || reader.name() == u"ellipse" || reader.name() == u"frame")) {
             members << QStringLiteral("%1 %2,%3 %4x%5")
                            .arg(reader.name(), a.value(QLatin1String("svg:x")), a.value(QLatin1String("svg:y")),
                                 a.value(QLatin1String("svg:width")), a.value(QLatin1String("svg:height")));
+        } else if (depth > 0 && reader.name() == u"line") {
+            members << QStringLiteral("line %1,%2 to %3,%4")
+                           .arg(a.value(QLatin1String("svg:x1")), a.value(QLatin1String("svg:y1")),
+                                a.value(QLatin1String("svg:x2")), a.value(QLatin1String("svg:y2")));
         }
     }
     return groups;
+}
+
+// Each paragraph of a saved main part (DOCX or ODT) that holds a group
+// (wpg:wgp or draw:g), as its words with "[group]" where the group stands
+// among them; what the group holds is left out.
+QStringList paragraphsWithGroups(const QByteArray &part)
+{
+    QStringList paragraphs;
+    QXmlStreamReader reader(part);
+    QStringList open; // the names of the elements open
+    QString text;
+    bool hasGroup = false;
+    int paragraphDepth = 0; // of paragraphs, outside groups
+    int groupDepth = 0;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const auto token = reader.readNext();
+        const QString name = reader.name().toString();
+        const bool paragraph = name == u"p" || name == u"h";
+        const bool group = name == u"wgp" || name == u"g";
+        if (token == QXmlStreamReader::StartElement) {
+            open << name;
+            if (group && groupDepth++ == 0 && paragraphDepth > 0) {
+                text += QStringLiteral("[group]");
+                hasGroup = true;
+            } else if (paragraph && groupDepth == 0 && paragraphDepth++ == 0) {
+                text.clear();
+                hasGroup = false;
+            } else if (groupDepth == 0 && paragraphDepth > 0 && name == u"s") {
+                text += QString(qMax(1, reader.attributes().value(QLatin1String("text:c")).toInt()), u' ');
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            open.removeLast();
+            if (group)
+                --groupDepth;
+            else if (paragraph && groupDepth == 0 && --paragraphDepth == 0 && hasGroup)
+                paragraphs << text;
+        } else if (token == QXmlStreamReader::Characters && groupDepth == 0 && paragraphDepth > 0
+                   && QStringList{QStringLiteral("t"), QStringLiteral("p"), QStringLiteral("h"),
+                                  QStringLiteral("span"), QStringLiteral("a")}
+                          .contains(open.last())
+                   && !(reader.isWhitespace() && reader.text().contains(u'\n'))) {
+            // Lines and indents a writer lays its markup out with aside.
+            text += reader.text();
+        }
+    }
+    return paragraphs;
 }
 
 // Each connector, rectangle and ellipse of a saved content part, in order:
@@ -827,7 +903,10 @@ private Q_SLOTS:
     void groupKeepsItsMembersAndPlace_data();
     void groupKeepsItsMembersAndPlace();
     void groupKeepsItsMembersAndPlaceInOdt();
-    void groupOfPicturesKeepsItsLineInOdt();
+    void groupStandsAmongItsParagraphsWords_data();
+    void groupStandsAmongItsParagraphsWords();
+    void groupOfPicturesIsOneGroupInOdt_data();
+    void groupOfPicturesIsOneGroupInOdt();
     void wordGroupIsKeptOnAnEditedSave();
 
 private:
@@ -1512,7 +1591,7 @@ void TestCrossObjectPlaces::groupKeepsItsMembersAndPlace_data()
     // (762,000 x 254,000); the pie's ellipse around the box's top left
     // corner has radii of the box's width and height, 381,000 and 127,000.
     const QString withPie = m_dir.filePath(QStringLiteral("group-pie.hwpx"));
-    QVERIFY(packFixture(withPie, {hwpxSection(hwpxGroup(hwpxGroupMember("pie", {3000, 1000}, {1, 0.5})))}));
+    QVERIFY(packFixture(withPie, {hwpxSection(hwpxGroup(hwpxGroupMember("rect", {0, 0}) + hwpxGroupMember("pie", {3000, 1000}, {1, 0.5})))}));
     QTest::newRow("rectangle and squeezed pie")
         << withPie
         << QStringList{QStringLiteral("group 762000x254000 at column 508000, paragraph 127000, children "
@@ -1640,47 +1719,126 @@ void TestCrossObjectPlaces::groupKeepsItsMembersAndPlaceInOdt()
     QCOMPARE(members, (QStringList{QStringLiteral("rectangle in 1 at 0,0"), QStringLiteral("ellipse in 1 at 30,10")}));
 }
 
-// Hancom's container of two pictures and a line saved as ODT: its line
-// stands in a paragraph (a shape outside one is shown by no program) at the
-// container's place on the paper (11314, 15300 HWP units) plus its own
-// offset in it (3050, 1575), 10200 x 200 units long: from 143.64 pt,
-// 168.75 pt to 245.64 pt, 170.75 pt.
-void TestCrossObjectPlaces::groupOfPicturesKeepsItsLineInOdt()
+// A container Hancom set among a paragraph's words ("Before " [container]
+// " after") saved as DOCX or ODT stands in that paragraph, between the
+// same words, as one group (a run's drawing, ECMA-376 Part 1, 17.3.3.9; a
+// draw:g in the paragraph's text, ODF 1.3, 10.3.15), whatever it holds.
+void TestCrossObjectPlaces::groupStandsAmongItsParagraphsWords_data()
 {
-    const QString source = QStringLiteral(BX_CORPUS_DIR "/hwpx/testFile_reader_writer_SimpleContainer.hwpx");
-    if (!QFileInfo::exists(source) && !qEnvironmentVariableIsSet("CI"))
-        QSKIP("the corpus is missing");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("target");
+
+    const QString shapes = m_dir.filePath(QStringLiteral("words-group.hwpx"));
+    QVERIFY(packFixture(shapes, {hwpxSection(hwpxGroup())}));
+    const QString pictures = m_dir.filePath(QStringLiteral("words-picture-group.hwpx"));
+    QVERIFY(packFixture(pictures,
+                        {hwpxSection(hwpxGroup(hwpxGroupPicture({0, 0}) + hwpxGroupMember("rect", {3000, 1000})))},
+                        {{QStringLiteral("pic1"), pngBytes(Qt::darkBlue, QSize(30, 20))}}));
+    for (const QString target : {QStringLiteral("docx"), QStringLiteral("odt")}) {
+        QTest::addRow("shapes to %s", qPrintable(target)) << shapes << target;
+        QTest::addRow("picture and shape to %s", qPrintable(target)) << pictures << target;
+    }
+}
+
+void TestCrossObjectPlaces::groupStandsAmongItsParagraphsWords()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, target);
     BxEditorViewModel vm;
     BxCorpusEditor::EditorView view(&vm);
     vm.openDocument(QUrl::fromLocalFile(source));
     QVERIFY(vm.document());
-    const QString saved = m_dir.filePath(QStringLiteral("container-line.odt"));
+    const QString saved = m_dir.filePath(QFileInfo(source).completeBaseName() + QStringLiteral("-words.") + target);
     QSignalSpy succeeded(&vm, &BxEditorViewModel::saveSucceeded);
     vm.saveDocumentAs(QUrl::fromLocalFile(saved));
     QCOMPARE(succeeded.count(), 1);
     if (qEnvironmentVariableIsSet("BX_KEEP_SAVED"))
         QFile::copy(saved, QDir(qEnvironmentVariable("BX_KEEP_SAVED")).filePath(QFileInfo(saved).fileName()));
-    QStringList lines;
-    QXmlStreamReader reader(mainPart(saved, QStringLiteral("odt")));
-    QString parent;
-    while (!reader.atEnd() && !reader.hasError()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (reader.name() == u"line") {
-            const QXmlStreamAttributes a = reader.attributes();
-            lines << QStringLiteral("line %1,%2 to %3,%4 in %5")
-                         .arg(a.value(QLatin1String("svg:x1")), a.value(QLatin1String("svg:y1")),
-                              a.value(QLatin1String("svg:x2")), a.value(QLatin1String("svg:y2")), parent);
-        }
-        parent = reader.name().toString();
-    }
-    QCOMPARE(lines, QStringList{QStringLiteral("line 143.64pt,168.75pt to 245.64pt,170.75pt in p")});
+    QCOMPARE(paragraphsWithGroups(mainPart(saved, target)), QStringList{QStringLiteral("Before [group] after")});
+
+    // Opened again, the members stand between the same words.
+    const QStringList places = BxObjectPlaces::objectPlaces(*vm.document(), true);
+    BxEditorViewModel reopened;
+    reopened.openDocument(QUrl::fromLocalFile(saved));
+    QVERIFY(reopened.document());
+    QCOMPARE(BxObjectPlaces::objectPlaces(*reopened.document(), true), places);
+}
+
+// A container holding pictures saved as ODT is one draw:g (ODF 1.3, 10.3.15,
+// which lets a group hold draw:frame), placed as the container is: each
+// picture a frame at its own place, each shape at the container's place
+// plus its offset in it. Opened again, one group of the same members at the
+// same places.
+void TestCrossObjectPlaces::groupOfPicturesIsOneGroupInOdt_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QStringList>("groups");
+    QTest::addColumn<QStringList>("members");
+
+    // Ours: the container 40 x 10 pt from its paragraph; the picture at its
+    // corner, 30 x 20 pt; the rectangle 30 x 10 pt into it, so at 70, 20 pt.
+    const QString fixture = m_dir.filePath(QStringLiteral("picture-group.hwpx"));
+    QVERIFY(packFixture(fixture,
+                        {hwpxSection(hwpxGroup(hwpxGroupPicture({0, 0}) + hwpxGroupMember("rect", {3000, 1000})))},
+                        {{QStringLiteral("pic1"), pngBytes(Qt::darkBlue, QSize(30, 20))}}));
+    QTest::newRow("picture and rectangle")
+        << fixture
+        << QStringList{QStringLiteral("group from paragraph paragraph: frame 40pt,10pt 30ptx20pt; "
+                                      "rect 70pt,20pt 30ptx20pt")}
+        << QStringList{QStringLiteral("picture 0 of 1"), QStringLiteral("rectangle 1 of 1")};
+
+    // Hancom's: the container 113.14 pt right of and 153 pt below the
+    // paper's corner (11314, 15300 HWP units); its first picture at its
+    // corner, 4118 x 2150 units scaled by 1.511656 x 1.511628 (62.25 x
+    // 32.5 pt); the second 8650, 300 units into it (199.64, 156 pt), 20400 x
+    // 6900 scaled by 0.427549 x 0.427536 (87.22 x 29.5 pt); the line 3050,
+    // 1575 into it, 10200 x 200 long: from 143.64, 168.75 pt to 245.64,
+    // 170.75 pt.
+    const QString corpus = QStringLiteral(BX_CORPUS_DIR "/hwpx/testFile_reader_writer_SimpleContainer.hwpx");
+    QTest::newRow("SimpleContainer")
+        << corpus
+        << QStringList{QStringLiteral("group from page page: frame 113.14pt,153pt 62.25ptx32.5pt; "
+                                      "frame 199.64pt,156pt 87.22ptx29.5pt; "
+                                      "line 143.64pt,168.75pt to 245.64pt,170.75pt")}
+        << QStringList{QStringLiteral("picture 0 of 1"), QStringLiteral("picture 1 of 1"),
+                       QStringLiteral("line 2 of 1")};
+}
+
+void TestCrossObjectPlaces::groupOfPicturesIsOneGroupInOdt()
+{
+    QFETCH(QString, source);
+    QFETCH(QStringList, groups);
+    QFETCH(QStringList, members);
+    if (!QFileInfo::exists(source))
+        BX_CORPUS_MISSING("the corpus is missing");
+    BxEditorViewModel vm;
+    BxCorpusEditor::EditorView view(&vm);
+    vm.openDocument(QUrl::fromLocalFile(source));
+    QVERIFY(vm.document());
+    const QString saved = m_dir.filePath(QFileInfo(source).completeBaseName() + QStringLiteral("-group.odt"));
+    QSignalSpy succeeded(&vm, &BxEditorViewModel::saveSucceeded);
+    vm.saveDocumentAs(QUrl::fromLocalFile(saved));
+    QCOMPARE(succeeded.count(), 1);
+    if (qEnvironmentVariableIsSet("BX_KEEP_SAVED"))
+        QFile::copy(saved, QDir(qEnvironmentVariable("BX_KEEP_SAVED")).filePath(QFileInfo(saved).fileName()));
+    QCOMPARE(writtenOdtGroups(mainPart(saved, QStringLiteral("odt"))), groups);
 
     const QStringList places = BxObjectPlaces::objectPlaces(*vm.document(), true);
     BxEditorViewModel reopened;
     reopened.openDocument(QUrl::fromLocalFile(saved));
     QVERIFY(reopened.document());
     QCOMPARE(BxObjectPlaces::objectPlaces(*reopened.document(), true), places);
+    QStringList read;
+    for (const auto &block : reopened.document()->sections().front().blocks) {
+        if (block->type() == brixo::Doc::BxBlockType::Shape) {
+            const auto &shape = static_cast<const brixo::Doc::BxShape &>(*block);
+            read << QStringLiteral("%1 %2 of %3").arg(brixo::Doc::shapeKindName(shape.kind)).arg(shape.inGroupIndex).arg(shape.inGroupOf);
+        } else if (block->type() == brixo::Doc::BxBlockType::Image) {
+            const auto &picture = static_cast<const brixo::Doc::BxImage &>(*block);
+            read << QStringLiteral("picture %1 of %2").arg(picture.inGroupIndex).arg(picture.inGroupOf);
+        }
+    }
+    QCOMPARE(read, members);
 }
 
 // Word's own group, floating 40 x 10 pt from its paragraph, holding a

@@ -12,6 +12,7 @@
 #include "bxdocxreader_p.h"
 
 #include "doc/bxdocument.h"
+#include "doc/bxgroupmembers.h"
 #include "doc/bximage.h"
 #include "doc/bxkeptattributes.h"
 #include "doc/bxshape.h"
@@ -27,27 +28,6 @@ using namespace brixo::Doc;
 namespace brixo::Docx {
 
 namespace {
-
-int groupOf(const BxBlock &block)
-{
-    if (block.type() == BxBlockType::Image)
-        return static_cast<const BxImage &>(block).inGroupOf;
-    if (block.type() == BxBlockType::Shape)
-        return static_cast<const BxShape &>(block).inGroupOf;
-    return 0;
-}
-
-int indexInGroup(const BxBlock &block)
-{
-    return block.type() == BxBlockType::Image ? static_cast<const BxImage &>(block).inGroupIndex
-                                              : static_cast<const BxShape &>(block).inGroupIndex;
-}
-
-int sizeOfGroup(const BxBlock &block)
-{
-    return block.type() == BxBlockType::Image ? static_cast<const BxImage &>(block).groupSize
-                                              : static_cast<const BxShape &>(block).groupSize;
-}
 
 // The frame of the group and each member's box in it (points), or none when
 // the members do not stand as one floating group: each shape must float at
@@ -78,10 +58,7 @@ std::optional<GroupLayout> layoutOf(const QList<const BxBlock *> &members)
         origin = layout.frame.offset;
         // A picture's place from the page area counts from the paper; the
         // shapes' from the page area itself.
-        if (leadPicture
-            && (pos.value(QStringLiteral("horzRelTo")) == QLatin1String("PAGE")
-                || pos.value(QStringLiteral("vertRelTo")) == QLatin1String("PAGE")
-                || (pos.value(QStringLiteral("vertRelTo")) == QLatin1String("PAPER")) != (leadPicture->anchorRelation == 0)))
+        if (leadPicture && !pictureMeasuredAsShapes(*leadShape, *leadPicture))
             return std::nullopt;
     } else {
         layout.frame.inLine = false;

@@ -95,6 +95,13 @@ static bool connectorFloats(const BxConnector &connector)
     return rawAttributeValue(connector.childrenRaw, "treatAsChar") == QLatin1String("0");
 }
 
+// A drawing object of a container the paragraph holds: it stands where the
+// container stands among the words, as the container's pictures do.
+static bool inParagraphsGroup(const BxShape &shape)
+{
+    return shape.inGroupOf >= 1 && shape.inBoxOf == 0;
+}
+
 void BxHwpxParserPrivate::assignTextAnchor(BxParagraph &paragraph)
 {
     int id = 0;
@@ -116,7 +123,7 @@ void BxHwpxParserPrivate::assignTextAnchor(BxParagraph &paragraph)
         if (standsInText(*shape)) {
             take(*shape);
             shape->extras.ref().anchorParaFormat = paragraph.paraFormat;
-        } else if (floatsFromParagraph(*shape)) {
+        } else if (floatsFromParagraph(*shape) || inParagraphsGroup(*shape)) {
             take(*shape);
         }
     }
@@ -161,7 +168,7 @@ void BxHwpxParserPrivate::keepPlacesAmongWords(const BxParagraph &paragraph)
             keep(*picture);
     }
     for (const auto &shape : pendingShapes) {
-        if (standsInText(*shape) || floatsFromParagraph(*shape))
+        if (standsInText(*shape) || floatsFromParagraph(*shape) || inParagraphsGroup(*shape))
             keep(*shape);
     }
     for (const auto &connector : pendingConnectors) {

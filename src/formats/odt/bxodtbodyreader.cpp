@@ -489,8 +489,10 @@ void BxOdtParserPrivate::readParagraphElement(QXmlStreamReader &reader, BxBlockL
         for (const auto &pending : pendingImages) {
             BxBlock *block = pending.get();
             const qsizetype offset = pendingImageOffsets.value(block, -1);
-            // Connector lines, as well.
-            if (!block || (block->type() != BxBlockType::Shape && block->type() != BxBlockType::Connector)
+            // Connector lines, as well, and the pictures of a group we wrote.
+            const bool groupPicture =
+                block && block->type() == BxBlockType::Image && static_cast<const BxImage *>(block)->inGroupOf >= 1;
+            if (!block || (block->type() != BxBlockType::Shape && block->type() != BxBlockType::Connector && !groupPicture)
                 || offset < 0)
                 continue;
             const auto *shape = block->type() == BxBlockType::Shape ? static_cast<const BxShape *>(block) : nullptr;

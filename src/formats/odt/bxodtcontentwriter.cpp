@@ -434,11 +434,15 @@ void BxOdtWriterPrivate::writeSectionContent(QXmlStreamWriter &writer, const BxS
             return !path.isEmpty() && (mayStandAsRead(path, image) || mayStandMoved(path, image));
         });
     QSet<const BxBlock *> inParagraph = picturesInLines(linePictures);
-    const QHash<int, QList<const BxBlock *>> lineShapes = shapesAmongWords(section);
+    QHash<int, QList<const BxBlock *>> lineShapes = shapesAmongWords(section);
     for (const QList<const BxBlock *> &shapes : lineShapes) {
         for (const BxBlock *shape : shapes)
             inParagraph.insert(shape);
     }
+    // So are the groups read among its words.
+    const QHash<int, QList<const BxBlock *>> lineGroups = drawingGroupsAmongWords(section, inParagraph);
+    for (auto it = lineGroups.cbegin(); it != lineGroups.cend(); ++it)
+        lineShapes[it.key()] += it.value();
 
     OpenList openList;
     auto closeList = [&] { closeListElement(writer, openList); };
@@ -476,7 +480,10 @@ void BxOdtWriterPrivate::writeSectionContent(QXmlStreamWriter &writer, const BxS
             break;
         case BxBlockType::Image:
             closeList();
-            writeImageFrame(writer, *static_cast<const BxImage *>(block));
+            if (drawingGroupOf(*block))
+                writeDrawingBlock(writer, *block);
+            else
+                writeImageFrame(writer, *static_cast<const BxImage *>(block));
             break;
         case BxBlockType::CodeBlock: {
             closeList();
@@ -732,7 +739,9 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
     QList<const BxBlock *> atTheEnd;
     QList<const BxBlock *> placed(picturesAfter.cbegin(), picturesAfter.cend());
     const auto writeDrawn = [&](const BxBlock *drawing) {
-        if (drawing->type() == BxBlockType::Connector)
+        if (const QList<const BxBlock *> *group = drawingGroupOf(*drawing))
+            writeDrawingGroup(writer, *group, true);
+        else if (drawing->type() == BxBlockType::Connector)
             writeConnector(writer, *static_cast<const BxConnector *>(drawing));
         else
             writeShape(writer, *static_cast<const BxShape *>(drawing), false, true);
@@ -753,7 +762,7 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
     std::stable_sort(amongWords.begin(), amongWords.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
     const auto writeObject = [&](const BxBlock *object) {
-        if (object->type() == BxBlockType::Image) {
+        if (object->type() == BxBlockType::Image && !drawingGroupOf(*object)) {
             const auto *image = static_cast<const BxImage *>(object);
             writeFrame(writer, *image, picturePaths.value(image, image->sourcePath));
         } else {

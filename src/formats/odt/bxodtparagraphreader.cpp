@@ -346,8 +346,9 @@ void BxOdtInlineReader::readContent(const RunAttributes &attributes, int depth)
             flush(attributes);
             const std::size_t first = p.pendingImages.size();
             p.readDrawing(r, p.pendingImages);
-            if (first < p.pendingImages.size())
-                p.pendingImageOffsets.insert(p.pendingImages[first].get(), paragraph.plainText().size());
+            // The members of a group stand where the group does.
+            for (std::size_t i = first; i < p.pendingImages.size(); ++i)
+                p.pendingImageOffsets.insert(p.pendingImages[i].get(), paragraph.plainText().size());
         } else if (ns == kNsDraw && name == u"control") {
             // A form control: the text after it is the field's.
             flush(attributes);

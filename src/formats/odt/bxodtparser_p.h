@@ -461,7 +461,9 @@ public:
 
     // Drawing shapes.
     void readDrawing(QXmlStreamReader &reader, BxBlockList &blocks);
-    void readGroupMembers(QXmlStreamReader &reader, brixo::Doc::BxShapeGroup &group, int depth);
+    // The shapes of a draw:g, and the pictures of a group we wrote, in order.
+    void readGroupMembers(QXmlStreamReader &reader, BxBlockList &members, int depth);
+    std::unique_ptr<brixo::Doc::BxImage> readGroupPicture(QXmlStreamReader &reader);
     std::unique_ptr<brixo::Doc::BxShape> readShape(QXmlStreamReader &reader);
     std::unique_ptr<brixo::Doc::BxConnector> readConnector(QXmlStreamReader &reader);
 

@@ -9,6 +9,7 @@
 
 #include "doc/bxconnector.h"
 #include "doc/bxequationmathml.h"
+#include "doc/bximage.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxshape.h"
 #include "doc/bxshapegroup.h"
@@ -74,21 +75,34 @@ bool isOwnShapeFrame(const QXmlStreamAttributes &attributes)
 void BxOdtParserPrivate::readDrawing(QXmlStreamReader &reader, BxBlockList &blocks)
 {
     if (reader.name() == u"g") {
-        auto group = std::make_unique<BxShapeGroup>();
-        readGroupMembers(reader, *group, 0);
+        BxBlockList members;
+        readGroupMembers(reader, members, 0);
         // A group this program wrote for another format's group goes back
         // to the members of that group.
-        const bool ours = !group->members.empty()
-                          && std::all_of(group->members.cbegin(), group->members.cend(), [&](const auto &member) {
-                                 return member->inGroupOf >= 1
-                                        && member->inGroupOf == group->members.front()->inGroupOf;
-                             });
+        const auto groupOf = [](const BxBlock &member) {
+            return member.type() == BxBlockType::Image ? static_cast<const BxImage &>(member).inGroupOf
+                                                       : static_cast<const BxShape &>(member).inGroupOf;
+        };
+        const bool ours = !members.empty() && std::all_of(members.cbegin(), members.cend(), [&](const auto &member) {
+            return groupOf(*member) >= 1 && groupOf(*member) == groupOf(*members.front());
+        });
         if (ours) {
-            for (auto &member : group->members)
+            for (auto &member : members)
                 blocks.push_back(std::move(member));
-        } else if (!group->members.empty()) {
-            blocks.push_back(std::move(group));
+            return;
         }
+        auto group = std::make_unique<BxShapeGroup>();
+        BxBlockList pictures;
+        for (auto &member : members) {
+            if (member->type() == BxBlockType::Shape)
+                group->members.push_back(std::unique_ptr<BxShape>(static_cast<BxShape *>(member.release())));
+            else
+                pictures.push_back(std::move(member));
+        }
+        if (!group->members.empty())
+            blocks.push_back(std::move(group));
+        for (auto &picture : pictures)
+            blocks.push_back(std::move(picture));
         return;
     }
     if (reader.name() == u"connector") {
@@ -126,7 +140,7 @@ std::unique_ptr<BxConnector> BxOdtParserPrivate::readConnector(QXmlStreamReader 
     return connector;
 }
 
-void BxOdtParserPrivate::readGroupMembers(QXmlStreamReader &reader, BxShapeGroup &group, int depth)
+void BxOdtParserPrivate::readGroupMembers(QXmlStreamReader &reader, BxBlockList &members, int depth)
 {
     while (!reader.atEnd()) {
         const auto token = reader.readNext();
@@ -136,16 +150,39 @@ void BxOdtParserPrivate::readGroupMembers(QXmlStreamReader &reader, BxShapeGroup
             continue;
         const bool draw = reader.namespaceUri() == kNsDraw;
         if (draw && reader.name() == u"g" && depth < MaxContainerDepth) {
-            readGroupMembers(reader, group, depth + 1);
+            readGroupMembers(reader, members, depth + 1);
+        } else if (draw && reader.name() == u"frame" && hasAttributeNs(reader.attributes(), bxNamespace(), u"group")) {
+            if (std::unique_ptr<BxImage> picture = readGroupPicture(reader))
+                members.push_back(std::move(picture));
         } else if (draw && ((isDrawingShapeElement(reader.name()) && reader.name() != u"g"
                              && reader.name() != u"connector")
                             || (reader.name() == u"frame" && isOwnShapeFrame(reader.attributes())))) {
             if (std::unique_ptr<BxShape> shape = readShape(reader))
-                group.members.push_back(std::move(shape));
+                members.push_back(std::move(shape));
         } else {
             reader.skipCurrentElement();
         }
     }
+}
+
+// A picture of a group we wrote (bx:group: the group's number, the
+// picture's place in it, the group's member count, and what its place is
+// measured from): a floating picture of that group.
+std::unique_ptr<BxImage> BxOdtParserPrivate::readGroupPicture(QXmlStreamReader &reader)
+{
+    const QStringList group = attributeValue(reader.attributes(), bxNamespace(), u"group")
+                                  .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    BxBlockList text;
+    std::unique_ptr<BxImage> picture = readFrame(reader, text, nullptr);
+    bool number = group.size() == 4;
+    const int of = number ? group.at(0).toInt(&number) : 0;
+    if (!picture || !number || of < 1)
+        return nullptr;
+    picture->inGroupOf = of;
+    picture->inGroupIndex = std::max(0, group.at(1).toInt());
+    picture->groupSize = std::max(0, group.at(2).toInt());
+    picture->anchorRelation = group.at(3) == u"page" ? 0 : 1;
+    return picture;
 }
 
 std::unique_ptr<BxShape> BxOdtParserPrivate::readShape(QXmlStreamReader &reader)

@@ -6,11 +6,14 @@
 // in the shape's own record (bx:shape) so that nothing is lost.
 
 #include "formats/odt/bxodtnames.h"
+#include "formats/odt/bxodtparser_p.h"
 #include "formats/odt/bxodtwriter_p.h"
 
 #include "doc/bxdocument.h"
+#include "doc/bxsection.h"
 #include "doc/bximage.h"
 #include "doc/bxequationmathml.h"
+#include "doc/bxgroupmembers.h"
 #include "doc/bxkeptattributes.h"
 #include "doc/bxshape.h"
 #include "doc/bxshapegroup.h"
@@ -332,64 +335,149 @@ void BxOdtWriterPrivate::findDrawingGroups(const BxDocument &document)
 {
     drawingGroups.clear();
     drawingGroupsWritten.clear();
-    QHash<int, QList<const BxShape *>> found;
-    QSet<int> withPictures;
+    QHash<int, QList<const BxBlock *>> found;
     for (const BxSection &section : document.sections()) {
         for (const auto &block : section.blocks) {
-            if (block && block->type() == BxBlockType::Shape && static_cast<const BxShape &>(*block).inGroupOf > 0)
-                found[static_cast<const BxShape &>(*block).inGroupOf] << static_cast<const BxShape *>(block.get());
-            else if (block && block->type() == BxBlockType::Image && static_cast<const BxImage &>(*block).inGroupOf > 0)
-                withPictures.insert(static_cast<const BxImage &>(*block).inGroupOf);
+            if (block && groupOf(*block) > 0)
+                found[groupOf(*block)] << block.get();
         }
     }
     for (auto it = found.begin(); it != found.end(); ++it) {
-        QList<const BxShape *> &members = it.value();
+        QList<const BxBlock *> &members = it.value();
         std::stable_sort(members.begin(), members.end(),
-                         [](const BxShape *a, const BxShape *b) { return a->inGroupIndex < b->inGroupIndex; });
+                         [](const BxBlock *a, const BxBlock *b) { return indexInGroup(*a) < indexInGroup(*b); });
         int size = 0;
-        for (const BxShape *member : std::as_const(members))
-            size = std::max(size, member->groupSize);
-        // Every member there, once, each floating at the group's place.
-        bool whole = !withPictures.contains(it.key()) && members.size() >= 2 && members.size() == size
-                     && floatingPlaceOf(*members.constFirst());
+        const BxShape *lead = nullptr;
+        for (const BxBlock *member : std::as_const(members)) {
+            size = std::max(size, sizeOfGroup(*member));
+            if (!lead && member->type() == BxBlockType::Shape)
+                lead = static_cast<const BxShape *>(member);
+        }
+        // Every member there, once, each shape floating at the group's
+        // place (which the group's style takes from the first), each
+        // picture in the package, placed as the shapes are.
+        bool whole = members.size() >= 2 && members.size() == size && lead && floatingPlaceOf(*lead);
         for (qsizetype i = 0; whole && i < members.size(); ++i) {
-            const BxShape &member = *members.at(i);
-            whole = member.inGroupIndex == i && member.posRaw == members.constFirst()->posRaw
-                    && member.kind != BxShapeKind::Equation;
+            const BxBlock &member = *members.at(i);
+            whole = indexInGroup(member) == i;
+            if (member.type() == BxBlockType::Shape) {
+                const auto &shape = static_cast<const BxShape &>(member);
+                whole = whole && shape.posRaw == lead->posRaw && shape.kind != BxShapeKind::Equation;
+            } else {
+                const auto &picture = static_cast<const BxImage &>(member);
+                whole = whole && picturePaths.contains(&picture) && pictureMeasuredAsShapes(*lead, picture);
+            }
         }
         if (whole)
             drawingGroups.insert(it.key(), members);
     }
 }
 
-// A group of drawing shapes (ODF 1.3, 10.3.15): its members stand where the
-// group's place and their offsets in it put them, measured as its graphic
-// style says.
-void BxOdtWriterPrivate::writeDrawingGroup(QXmlStreamWriter &writer, const QList<const BxShape *> &members)
+const QList<const BxBlock *> *BxOdtWriterPrivate::drawingGroupOf(const BxBlock &block) const
 {
-    const BxShape &lead = *members.constFirst();
-    const std::optional<FloatingPlace> place = floatingPlaceOf(lead);
-    writer.writeStartElement(kNsText, QStringLiteral("p"));
+    const int group = groupOf(block);
+    const auto it = group > 0 ? drawingGroups.constFind(group) : drawingGroups.constEnd();
+    return it != drawingGroups.constEnd() && it->contains(&block) ? &*it : nullptr;
+}
+
+QHash<int, QList<const BxBlock *>> BxOdtWriterPrivate::drawingGroupsAmongWords(const BxSection &section,
+                                                                             QSet<const BxBlock *> &inParagraph) const
+{
+    QHash<int, int> paragraphOf; // by anchor
+    for (int k = 0; k < section.blockCount(); ++k) {
+        const BxBlock *block = section.blockAt(k);
+        if (block && block->type() == BxBlockType::Paragraph && block->extras->textAnchor != 0
+            && !paragraphOf.contains(block->extras->textAnchor))
+            paragraphOf.insert(block->extras->textAnchor, k);
+    }
+    QHash<int, QList<const BxBlock *>> lines;
+    QSet<const BxBlock *> placed; // the groups, by their first member
+    for (int k = 0; k < section.blockCount(); ++k) {
+        const BxBlock *block = section.blockAt(k);
+        const QList<const BxBlock *> *group = block ? drawingGroupOf(*block) : nullptr;
+        if (!group || placed.contains(group->constFirst()) || !paragraphOf.contains(block->extras->textAnchor))
+            continue;
+        placed.insert(group->constFirst());
+        lines[paragraphOf.value(block->extras->textAnchor)].append(block);
+        for (const BxBlock *member : *group)
+            inParagraph.insert(member);
+    }
+    return lines;
+}
+
+// A group of drawings (ODF 1.3, 10.3.15): its members stand where the
+// group's place and their offsets in it put them, measured as its graphic
+// style says; a picture at its own place, measured the same way.
+void BxOdtWriterPrivate::writeDrawingGroup(QXmlStreamWriter &writer, const QList<const BxBlock *> &members,
+                                           bool inParagraph)
+{
+    if (drawingGroupsWritten.contains(members.constFirst()))
+        return;
+    drawingGroupsWritten.insert(members.constFirst());
+    const BxShape *lead = nullptr;
+    for (const BxBlock *member : members) {
+        if (member->type() == BxBlockType::Shape) {
+            lead = static_cast<const BxShape *>(member);
+            break;
+        }
+    }
+    const std::optional<FloatingPlace> place = floatingPlaceOf(*lead);
+    if (!inParagraph)
+        writer.writeStartElement(kNsText, QStringLiteral("p"));
     writer.writeStartElement(kNsDraw, QStringLiteral("g"));
     writer.writeAttribute(kNsText, QStringLiteral("anchor-type"), QStringLiteral("paragraph"));
-    writer.writeAttribute(kNsDraw, QStringLiteral("z-index"), QString::number(std::max(0, lead.zOrder)));
-    writer.writeAttribute(kNsDraw, QStringLiteral("style-name"), graphicStyles.value(graphicStyleKey(lead)));
-    for (const BxShape *member : members)
-        writeShape(writer, *member, true, false, place ? place->offset : QPointF());
+    writer.writeAttribute(kNsDraw, QStringLiteral("z-index"), QString::number(std::max(0, lead->zOrder)));
+    writer.writeAttribute(kNsDraw, QStringLiteral("style-name"), graphicStyles.value(graphicStyleKey(*lead)));
+    for (const BxBlock *member : members) {
+        if (member->type() == BxBlockType::Shape)
+            writeShape(writer, static_cast<const BxShape &>(*member), true, false, place->offset);
+        else
+            writeGroupPicture(writer, static_cast<const BxImage &>(*member));
+    }
     writer.writeEndElement(); // draw:g
-    writer.writeEndElement(); // text:p
+    if (!inParagraph)
+        writer.writeEndElement(); // text:p
+}
+
+// A picture of a group as a frame of it (ODF 1.3 lets draw:g hold
+// draw:frame): at its place, its size, the picture in the package. Our own
+// attributes say it is a floating picture of that group, measured from the
+// page when it was.
+void BxOdtWriterPrivate::writeGroupPicture(QXmlStreamWriter &writer, const BxImage &picture)
+{
+    const QString bx = bxNamespace();
+    const QString path = picturePaths.value(&picture);
+    writer.writeStartElement(kNsDraw, QStringLiteral("frame"));
+    writer.writeAttribute(kNsDraw, QStringLiteral("z-index"), QString::number(std::max(0, picture.zOrder)));
+    writer.writeAttribute(kNsSvg, QStringLiteral("x"), pointLength(picture.position.x()));
+    writer.writeAttribute(kNsSvg, QStringLiteral("y"), pointLength(picture.position.y()));
+    writer.writeAttribute(kNsSvg, QStringLiteral("width"), pointLength(std::max(0.0, picture.width)));
+    writer.writeAttribute(kNsSvg, QStringLiteral("height"), pointLength(std::max(0.0, picture.height)));
+    writer.writeAttribute(bx, QStringLiteral("placement"), imagePlacementName(picture.placement));
+    writer.writeAttribute(bx, QStringLiteral("group"),
+                          QStringLiteral("%1 %2 %3 %4")
+                              .arg(picture.inGroupOf)
+                              .arg(picture.inGroupIndex)
+                              .arg(picture.groupSize)
+                              .arg(picture.anchorRelation == 0 ? QStringLiteral("page") : QStringLiteral("paragraph")));
+    if (!picture.sourcePath.isEmpty() && picture.sourcePath != path)
+        writer.writeAttribute(bx, QStringLiteral("src"), picture.sourcePath);
+    if (!picture.mimeType.isEmpty() && BxOdtParserPrivate::pictureMimeType(path) != picture.mimeType)
+        writer.writeAttribute(bx, QStringLiteral("mime-type"), picture.mimeType);
+    writer.writeEmptyElement(kNsDraw, QStringLiteral("image"));
+    writer.writeAttribute(kNsXlink, QStringLiteral("href"), path);
+    writer.writeAttribute(kNsXlink, QStringLiteral("type"), QStringLiteral("simple"));
+    writer.writeAttribute(kNsXlink, QStringLiteral("show"), QStringLiteral("embed"));
+    writer.writeAttribute(kNsXlink, QStringLiteral("actuate"), QStringLiteral("onLoad"));
+    if (!picture.altText.isEmpty())
+        writer.writeTextElement(kNsSvg, QStringLiteral("desc"), xmlSafeText(picture.altText));
+    writer.writeEndElement(); // draw:frame
 }
 
 void BxOdtWriterPrivate::writeDrawingBlock(QXmlStreamWriter &writer, const BxBlock &block)
 {
-    const auto group = block.type() == BxBlockType::Shape
-                           ? drawingGroups.constFind(static_cast<const BxShape &>(block).inGroupOf)
-                           : drawingGroups.constEnd();
-    if (group != drawingGroups.constEnd() && group->contains(static_cast<const BxShape *>(&block))) {
-        if (!drawingGroupsWritten.contains(group->constFirst())) {
-            drawingGroupsWritten.insert(group->constFirst());
-            writeDrawingGroup(writer, *group);
-        }
+    if (const QList<const BxBlock *> *group = drawingGroupOf(block)) {
+        writeDrawingGroup(writer, *group, false);
         return;
     }
     // A member of a group written as its members floats from a paragraph

@@ -493,14 +493,27 @@ public:
     // A member of a group stands `shift` (points) from the group's origin.
     void writeShape(QXmlStreamWriter &writer, const brixo::Doc::BxShape &shape, bool inGroup = false,
                     bool inParagraph = false, QPointF shift = QPointF());
-    // The groups of drawing shapes written as one draw:g (an HWPX
-    // container's shapes floating where it floats), by their number, the
-    // members in their order; and those written so far.
-    QHash<int, QList<const brixo::Doc::BxShape *>> drawingGroups;
-    QSet<const brixo::Doc::BxShape *> drawingGroupsWritten;
+    // The groups of drawings written as one draw:g (an HWPX container's
+    // shapes floating where it floats, and its pictures placed as they
+    // are), by their number, the members in their order; and those written
+    // so far.
+    QHash<int, QList<const brixo::Doc::BxBlock *>> drawingGroups;
+    QSet<const brixo::Doc::BxBlock *> drawingGroupsWritten;
     void findDrawingGroups(const brixo::Doc::BxDocument &document);
-    // The group in a paragraph of its own, floating at the group's place.
-    void writeDrawingGroup(QXmlStreamWriter &writer, const QList<const brixo::Doc::BxShape *> &members);
+    // The members of the group written as one that `block` belongs to; null
+    // for none.
+    const QList<const brixo::Doc::BxBlock *> *drawingGroupOf(const brixo::Doc::BxBlock &block) const;
+    // The group floating at the group's place, in a paragraph of its own
+    // unless `inParagraph`; written once, where its first member stands.
+    void writeDrawingGroup(QXmlStreamWriter &writer, const QList<const brixo::Doc::BxBlock *> &members,
+                           bool inParagraph);
+    void writeGroupPicture(QXmlStreamWriter &writer, const brixo::Doc::BxImage &picture);
+    // The groups written as one that stand among a paragraph's words, by
+    // the paragraph's block index: each as the first of its members tied to
+    // that paragraph, whose place among the words the group takes. Every
+    // member of such a group joins `inParagraph`.
+    QHash<int, QList<const brixo::Doc::BxBlock *>> drawingGroupsAmongWords(const brixo::Doc::BxSection &section,
+                                                                        QSet<const brixo::Doc::BxBlock *> &inParagraph) const;
     void writeEquation(QXmlStreamWriter &writer, const brixo::Doc::BxShape &shape, bool inGroup);
     void writeShapeGroup(QXmlStreamWriter &writer, const brixo::Doc::BxShapeGroup &group);
     void writeDrawingBlock(QXmlStreamWriter &writer, const brixo::Doc::BxBlock &block);

@@ -1,0 +1,48 @@
+#include "doc/bxgroupmembers.h"
+
+#include "doc/bximage.h"
+#include "doc/bxkeptattributes.h"
+#include "doc/bxshape.h"
+
+namespace brixo::Doc {
+
+int groupOf(const BxBlock &block)
+{
+    if (block.type() == BxBlockType::Image)
+        return static_cast<const BxImage &>(block).inGroupOf;
+    if (block.type() == BxBlockType::Shape)
+        return static_cast<const BxShape &>(block).inGroupOf;
+    return 0;
+}
+
+int indexInGroup(const BxBlock &block)
+{
+    if (block.type() == BxBlockType::Image)
+        return static_cast<const BxImage &>(block).inGroupIndex;
+    if (block.type() == BxBlockType::Shape)
+        return static_cast<const BxShape &>(block).inGroupIndex;
+    return 0;
+}
+
+int sizeOfGroup(const BxBlock &block)
+{
+    if (block.type() == BxBlockType::Image)
+        return static_cast<const BxImage &>(block).groupSize;
+    if (block.type() == BxBlockType::Shape)
+        return static_cast<const BxShape &>(block).groupSize;
+    return 0;
+}
+
+bool pictureMeasuredAsShapes(const BxShape &lead, const BxImage &picture)
+{
+    if (!picture.hasPosition || picture.placement != int(BxImagePlacement::Anchor))
+        return false;
+    const QHash<QString, QString> pos = keptAttributeMap(lead.posRaw);
+    const QString horizontal = pos.value(QStringLiteral("horzRelTo"));
+    const QString vertical = pos.value(QStringLiteral("vertRelTo"));
+    if (horizontal == QLatin1String("PAGE") || vertical == QLatin1String("PAGE"))
+        return false;
+    return (vertical == QLatin1String("PAPER")) == (picture.anchorRelation == 0);
+}
+
+} // namespace brixo::Doc

@@ -1,0 +1,26 @@
+#pragma once
+
+// The members of a group of drawings another format kept together (an HWPX
+// container of shapes and pictures), as every writer that writes such a
+// group as one needs them: which group a block belongs to and where in it,
+// and whether a picture of the group is placed as its shapes are.
+
+namespace brixo::Doc {
+
+class BxBlock;
+class BxImage;
+class BxShape;
+
+// The group's number (0 for a block in none), the member's place in it and
+// the group's member count where the member keeps it (0 elsewhere).
+int groupOf(const BxBlock &block);
+int indexInGroup(const BxBlock &block);
+int sizeOfGroup(const BxBlock &block);
+
+// Whether `picture` floats at a place measured from what the group's shapes
+// (led by `lead`, floating) are measured from: from the paper for a picture
+// placed on the page, from the paragraph for one placed from it. A place
+// from the page area has no picture counterpart.
+bool pictureMeasuredAsShapes(const BxShape &lead, const BxImage &picture);
+
+} // namespace brixo::Doc
