@@ -3,6 +3,8 @@
 #include "doc/bximage.h"
 #include "doc/bxkeptattributes.h"
 #include "doc/bxshape.h"
+#include "doc/bxtable.h"
+#include "doc/bxtablecell.h"
 
 namespace brixo::Doc {
 
@@ -31,6 +33,24 @@ int sizeOfGroup(const BxBlock &block)
     if (block.type() == BxBlockType::Shape)
         return static_cast<const BxShape &>(block).groupSize;
     return 0;
+}
+
+void collectGroupMembers(const std::vector<std::unique_ptr<BxBlock>> &blocks,
+                         QHash<int, QList<const BxBlock *>> &groups, int depth)
+{
+    constexpr int MaxTableDepth = 8;
+    for (const auto &block : blocks) {
+        if (!block)
+            continue;
+        if (groupOf(*block) > 0)
+            groups[groupOf(*block)] << block.get();
+        if (block->type() != BxBlockType::Table || depth >= MaxTableDepth)
+            continue;
+        for (const auto &row : static_cast<const BxTable &>(*block).cells) {
+            for (const BxTableCell &cell : row)
+                collectGroupMembers(cell.blocks, groups, depth + 1);
+        }
+    }
 }
 
 bool pictureMeasuredAsShapes(const BxShape &lead, const BxImage &picture)

@@ -5,6 +5,12 @@
 // group as one needs them: which group a block belongs to and where in it,
 // and whether a picture of the group is placed as its shapes are.
 
+#include <QHash>
+#include <QList>
+
+#include <memory>
+#include <vector>
+
 namespace brixo::Doc {
 
 class BxBlock;
@@ -16,6 +22,12 @@ class BxShape;
 int groupOf(const BxBlock &block);
 int indexInGroup(const BxBlock &block);
 int sizeOfGroup(const BxBlock &block);
+
+// Adds the members of every group among `blocks` and in their tables'
+// cells (nested tables too, a few levels deep) to `groups`, by the group's
+// number, in the order they stand.
+void collectGroupMembers(const std::vector<std::unique_ptr<BxBlock>> &blocks,
+                         QHash<int, QList<const BxBlock *>> &groups, int depth = 0);
 
 // Whether `picture` floats at a place measured from what the group's shapes
 // (led by `lead`, floating) are measured from: from the paper for a picture

@@ -230,6 +230,22 @@ QByteArray hwpxSection(const QByteArray &object)
                           + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Next</hp:t></hp:run>", 3));
 }
 
+// A header holding "Before " [object] " after" above the body's "Title"
+// and "After", as Hancom writes one.
+QByteArray hwpxHeaderSection(const QByteArray &object)
+{
+    const QByteArray header =
+        "<hp:ctrl><hp:header id=\"1\" applyPageType=\"BOTH\"><hp:subList id=\"\" textDirection=\"HORIZONTAL\" "
+        "lineWrap=\"BREAK\" vertAlign=\"TOP\" linkListIDRef=\"0\" linkListNextIDRef=\"0\" textWidth=\"42520\" "
+        "textHeight=\"4252\" hasTextRef=\"0\" hasNumRef=\"0\">"
+        + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Before </hp:t>" + object + "<hp:t> after</hp:t></hp:run>", 5)
+        + "</hp:subList></hp:header></hp:ctrl>";
+    return fixtureBareSection(fixtureParagraph("<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties() + header
+                                                   + "<hp:t>Title</hp:t></hp:run>",
+                                               0)
+                              + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>After</hp:t></hp:run>", 3));
+}
+
 // A table of one cell whose paragraph holds "Before " [object] " after", as
 // Hancom writes one, then "Next".
 QByteArray hwpxCellSection(const QByteArray &object)
@@ -905,6 +921,8 @@ private Q_SLOTS:
     void groupKeepsItsMembersAndPlaceInOdt();
     void groupStandsAmongItsParagraphsWords_data();
     void groupStandsAmongItsParagraphsWords();
+    void groupInAHeaderIsOneGroup_data();
+    void groupInAHeaderIsOneGroup();
     void groupOfPicturesIsOneGroupInOdt_data();
     void groupOfPicturesIsOneGroupInOdt();
     void wordGroupIsKeptOnAnEditedSave();
@@ -1720,8 +1738,8 @@ void TestCrossObjectPlaces::groupKeepsItsMembersAndPlaceInOdt()
 }
 
 // A container Hancom set among a paragraph's words ("Before " [container]
-// " after") saved as DOCX or ODT stands in that paragraph, between the
-// same words, as one group (a run's drawing, ECMA-376 Part 1, 17.3.3.9; a
+// " after"), in the body or in a table's cell, saved as DOCX or ODT stands
+// in that paragraph, between the same words, as one group (a run's drawing, ECMA-376 Part 1, 17.3.3.9; a
 // draw:g in the paragraph's text, ODF 1.3, 10.3.15), whatever it holds.
 void TestCrossObjectPlaces::groupStandsAmongItsParagraphsWords_data()
 {
@@ -1734,9 +1752,13 @@ void TestCrossObjectPlaces::groupStandsAmongItsParagraphsWords_data()
     QVERIFY(packFixture(pictures,
                         {hwpxSection(hwpxGroup(hwpxGroupPicture({0, 0}) + hwpxGroupMember("rect", {3000, 1000})))},
                         {{QStringLiteral("pic1"), pngBytes(Qt::darkBlue, QSize(30, 20))}}));
+    // The same container in the paragraph of a table's cell.
+    const QString cell = m_dir.filePath(QStringLiteral("cell-group.hwpx"));
+    QVERIFY(packFixture(cell, {hwpxCellSection(hwpxGroup())}));
     for (const QString target : {QStringLiteral("docx"), QStringLiteral("odt")}) {
         QTest::addRow("shapes to %s", qPrintable(target)) << shapes << target;
         QTest::addRow("picture and shape to %s", qPrintable(target)) << pictures << target;
+        QTest::addRow("in a cell to %s", qPrintable(target)) << cell << target;
     }
 }
 
@@ -1762,6 +1784,48 @@ void TestCrossObjectPlaces::groupStandsAmongItsParagraphsWords()
     reopened.openDocument(QUrl::fromLocalFile(saved));
     QVERIFY(reopened.document());
     QCOMPARE(BxObjectPlaces::objectPlaces(*reopened.document(), true), places);
+}
+
+// A container in a header saved as DOCX or ODT is one group there too
+// (wpg:wgp in the header part, draw:g in the master page's header), its
+// members at their places in it, as in the body.
+void TestCrossObjectPlaces::groupInAHeaderIsOneGroup_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QStringList>("groups");
+    // As groupKeepsItsMembersAndPlace and groupKeepsItsMembersAndPlaceInOdt
+    // work them out.
+    QTest::newRow("docx") << QStringLiteral("docx") << QStringLiteral("word/header1.xml")
+                          << QStringList{QStringLiteral("group 762000x381000 at column 508000, paragraph 127000, "
+                                                        "children 762000x381000: rect 0,0 381000x254000; "
+                                                        "ellipse 381000,127000 381000x254000")};
+    QTest::newRow("odt") << QStringLiteral("odt") << QStringLiteral("styles.xml")
+                         << QStringList{QStringLiteral("group from paragraph paragraph: rect 40pt,10pt 30ptx20pt; "
+                                                       "ellipse 70pt,20pt 30ptx20pt")};
+}
+
+void TestCrossObjectPlaces::groupInAHeaderIsOneGroup()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, part);
+    QFETCH(QStringList, groups);
+    const QString source = m_dir.filePath(QStringLiteral("header-group.hwpx"));
+    QVERIFY(packFixture(source, {hwpxHeaderSection(hwpxGroup())}));
+    BxEditorViewModel vm;
+    BxCorpusEditor::EditorView view(&vm);
+    vm.openDocument(QUrl::fromLocalFile(source));
+    QVERIFY(vm.document());
+    const QString saved = m_dir.filePath(QStringLiteral("header-group.") + target);
+    QSignalSpy succeeded(&vm, &BxEditorViewModel::saveSucceeded);
+    vm.saveDocumentAs(QUrl::fromLocalFile(saved));
+    QCOMPARE(succeeded.count(), 1);
+    if (qEnvironmentVariableIsSet("BX_KEEP_SAVED"))
+        QFile::copy(saved, QDir(qEnvironmentVariable("BX_KEEP_SAVED")).filePath(QFileInfo(saved).fileName()));
+    QHash<QString, QByteArray> entries;
+    QVERIFY(brixo::Doc::extractZipToMemory(saved, &entries));
+    const QByteArray xml = entries.value(part);
+    QCOMPARE(target == u"docx" ? writtenGroups(xml) : writtenOdtGroups(xml), groups);
 }
 
 // A container holding pictures saved as ODT is one draw:g (ODF 1.3, 10.3.15,

@@ -106,10 +106,9 @@ void BxDocxWriterPrivate::findWordGroups(const BxDocument &doc)
     wordGroupsWritten.clear();
     QHash<int, QList<const BxBlock *>> found;
     for (const BxSection &section : doc.sections()) {
-        for (const auto &block : section.blocks) {
-            if (block && groupOf(*block) > 0)
-                found[groupOf(*block)] << block.get();
-        }
+        for (const auto *blocks : {&section.blocks, &section.header, &section.footer, &section.firstPageHeader,
+                                   &section.firstPageFooter, &section.evenPageHeader, &section.evenPageFooter})
+            collectGroupMembers(*blocks, found);
     }
     for (auto it = found.begin(); it != found.end(); ++it) {
         QList<const BxBlock *> &members = it.value();

@@ -25,6 +25,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 using namespace brixo::Doc;
 
 namespace brixo::Docx {
@@ -641,6 +643,11 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
     }
     bool wroteParagraph = !watermarkText.isEmpty() && false;
     const QSet<const BxImage *> inKeptBoxes = picturesInBoxesAsRead(blocks);
+    // A story written to more than one part holds its groups in each.
+    for (const auto &block : blocks) {
+        if (const QList<const BxBlock *> *group = block ? wordGroupOf(*block) : nullptr)
+            wordGroupsWritten.remove(group->constFirst());
+    }
     // The comments the part marked keep their marks on their paragraphs,
     // in the first part written of those the source's part became (several
     // sections shared it and now show it differently).
@@ -717,7 +724,16 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
             const auto textBoxParagraph = [&](const BxParagraph &paragraph) {
                 writeHeaderFooterParagraph(xml, paragraph);
             };
-            if (block->type() == BxBlockType::Shape) {
+            // A group of shapes alone goes as one drawing, where its first
+            // member stands; a group holding pictures, whose parts this
+            // part would have to relate, goes as its members.
+            const QList<const BxBlock *> *group = wordGroupOf(*block);
+            const bool shapesAlone = group && std::none_of(group->cbegin(), group->cend(), [](const BxBlock *member) {
+                return member->type() == BxBlockType::Image;
+            });
+            if (shapesAlone) {
+                writeGroupParagraph(xml, *block, textBoxParagraph);
+            } else if (block->type() == BxBlockType::Shape) {
                 writeShape(xml, static_cast<const BxShape &>(*block), textBoxParagraph);
             } else if (block->type() == BxBlockType::Connector) {
                 writeConnector(xml, static_cast<const BxConnector &>(*block));

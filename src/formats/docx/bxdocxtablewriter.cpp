@@ -408,6 +408,10 @@ BxDocxWriterPrivate::shapesAmongWords(const std::vector<std::unique_ptr<BxBlock>
         const BxBlock *block = blocks[i].get();
         if (block && block->type() == BxBlockType::Connector && block->extras->textAnchor == anchor)
             return true;
+        // So do the members of a group written as one, which goes where
+        // the first of them stands.
+        if (block && block->extras->textAnchor == anchor && wordGroupOf(*block))
+            return true;
         if (!block || block->type() != BxBlockType::Shape || block->extras->textAnchor != anchor)
             return false;
         const auto &shape = static_cast<const BxShape &>(*block);

@@ -147,7 +147,6 @@ void BxOdtWriterPrivate::writeFormControls(QXmlStreamWriter &writer) const
 void BxOdtWriterPrivate::writeBody(QXmlStreamWriter &writer, const BxDocument &document)
 {
     const QString bx = bxNamespace();
-    findDrawingGroups(document);
     writeFormControls(writer);
     writeTrackedChanges(writer);
     // The source's declarations of sequences (the numbers of captions),
@@ -233,6 +232,11 @@ void BxOdtWriterPrivate::writeHeaderFooterList(QXmlStreamWriter &writer,
     const QSet<qint64> bodyClosed = std::exchange(closedSections, {});
     const qint64 bodyBase = std::exchange(sectionBase, -1);
     const QSet<qint64> bodyEmpty = std::exchange(writtenEmptySections, {});
+    // A story written on more than one master page holds its groups on each.
+    for (const auto &block : blocks) {
+        if (const QList<const BxBlock *> *group = block ? drawingGroupOf(*block) : nullptr)
+            drawingGroupsWritten.remove(group->constFirst());
+    }
     QList<const BxBlock *> written;
     for (const auto &block : blocks) {
         if (block)
@@ -440,9 +444,12 @@ void BxOdtWriterPrivate::writeSectionContent(QXmlStreamWriter &writer, const BxS
             inParagraph.insert(shape);
     }
     // So are the groups read among its words.
-    const QHash<int, QList<const BxBlock *>> lineGroups = drawingGroupsAmongWords(section, inParagraph);
-    for (auto it = lineGroups.cbegin(); it != lineGroups.cend(); ++it)
-        lineShapes[it.key()] += it.value();
+    const QHash<const BxBlock *, QList<const BxBlock *>> lineGroups =
+        drawingGroupsAmongWords(section.blocks, inParagraph);
+    for (int k = 0; !lineGroups.isEmpty() && k < section.blockCount(); ++k) {
+        if (const auto it = lineGroups.constFind(section.blockAt(k)); it != lineGroups.constEnd())
+            lineShapes[k] += *it;
+    }
 
     OpenList openList;
     auto closeList = [&] { closeListElement(writer, openList); };
@@ -1342,9 +1349,12 @@ void BxOdtWriterPrivate::writeCellContent(QXmlStreamWriter &writer, const BxTabl
     // A cell holds lists as the body does, and sections: its own, inside
     // those standing around its table.
     OpenList openList;
+    // A group read among a paragraph's words goes back between them.
+    QSet<const BxBlock *> inParagraph;
+    const QHash<const BxBlock *, QList<const BxBlock *>> lineGroups = drawingGroupsAmongWords(cell.blocks, inParagraph);
     QList<const BxBlock *> blocks;
     for (const auto &block : cell.blocks) {
-        if (block)
+        if (block && !inParagraph.contains(block.get()))
             blocks.append(block.get());
     }
     const qint64 outerBase = std::exchange(sectionBase, openSections.isEmpty() ? sectionBase : openSections.last());
@@ -1357,7 +1367,9 @@ void BxOdtWriterPrivate::writeCellContent(QXmlStreamWriter &writer, const BxTabl
             writeEmptySections(writer, *block, u"before", chains.at(at));
             writeSectionsFor(writer, chains.at(at));
         }
+        paragraphShapes = lineGroups.value(block);
         writeCellBlock(writer, *block, openList, wrote);
+        paragraphShapes.clear();
         if (hasEmptySections(*block, u"after")) {
             closeListElement(writer, openList);
             writeEmptySections(writer, *block, u"after", openSections);
@@ -1383,10 +1395,11 @@ void BxOdtWriterPrivate::writeCellBlock(QXmlStreamWriter &writer, const BxBlock 
     if (block.type() == BxBlockType::Table) {
         writeTable(writer, static_cast<const BxTable &>(block));
         wrote = true;
-    } else if (block.type() == BxBlockType::Image) {
+    } else if (block.type() == BxBlockType::Image && !drawingGroupOf(block)) {
         writeImageFrame(writer, static_cast<const BxImage &>(block));
         wrote = true;
-    } else if (block.type() == BxBlockType::Shape || block.type() == BxBlockType::ShapeGroup) {
+    } else if (block.type() == BxBlockType::Shape || block.type() == BxBlockType::ShapeGroup
+               || block.type() == BxBlockType::Image) {
         writeDrawingBlock(writer, block);
         wrote = true;
     } else if (block.type() == BxBlockType::Connector) {

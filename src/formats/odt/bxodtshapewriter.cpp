@@ -337,10 +337,9 @@ void BxOdtWriterPrivate::findDrawingGroups(const BxDocument &document)
     drawingGroupsWritten.clear();
     QHash<int, QList<const BxBlock *>> found;
     for (const BxSection &section : document.sections()) {
-        for (const auto &block : section.blocks) {
-            if (block && groupOf(*block) > 0)
-                found[groupOf(*block)] << block.get();
-        }
+        for (const auto *blocks : {&section.blocks, &section.header, &section.footer, &section.firstPageHeader,
+                                   &section.firstPageFooter, &section.evenPageHeader, &section.evenPageFooter})
+            collectGroupMembers(*blocks, found);
     }
     for (auto it = found.begin(); it != found.end(); ++it) {
         QList<const BxBlock *> &members = it.value();
@@ -380,25 +379,24 @@ const QList<const BxBlock *> *BxOdtWriterPrivate::drawingGroupOf(const BxBlock &
     return it != drawingGroups.constEnd() && it->contains(&block) ? &*it : nullptr;
 }
 
-QHash<int, QList<const BxBlock *>> BxOdtWriterPrivate::drawingGroupsAmongWords(const BxSection &section,
-                                                                             QSet<const BxBlock *> &inParagraph) const
+QHash<const BxBlock *, QList<const BxBlock *>>
+BxOdtWriterPrivate::drawingGroupsAmongWords(const std::vector<std::unique_ptr<BxBlock>> &blocks,
+                                            QSet<const BxBlock *> &inParagraph) const
 {
-    QHash<int, int> paragraphOf; // by anchor
-    for (int k = 0; k < section.blockCount(); ++k) {
-        const BxBlock *block = section.blockAt(k);
+    QHash<int, const BxBlock *> paragraphOf; // by anchor
+    for (const auto &block : blocks) {
         if (block && block->type() == BxBlockType::Paragraph && block->extras->textAnchor != 0
             && !paragraphOf.contains(block->extras->textAnchor))
-            paragraphOf.insert(block->extras->textAnchor, k);
+            paragraphOf.insert(block->extras->textAnchor, block.get());
     }
-    QHash<int, QList<const BxBlock *>> lines;
+    QHash<const BxBlock *, QList<const BxBlock *>> lines;
     QSet<const BxBlock *> placed; // the groups, by their first member
-    for (int k = 0; k < section.blockCount(); ++k) {
-        const BxBlock *block = section.blockAt(k);
+    for (const auto &block : blocks) {
         const QList<const BxBlock *> *group = block ? drawingGroupOf(*block) : nullptr;
         if (!group || placed.contains(group->constFirst()) || !paragraphOf.contains(block->extras->textAnchor))
             continue;
         placed.insert(group->constFirst());
-        lines[paragraphOf.value(block->extras->textAnchor)].append(block);
+        lines[paragraphOf.value(block->extras->textAnchor)].append(block.get());
         for (const BxBlock *member : *group)
             inParagraph.insert(member);
     }

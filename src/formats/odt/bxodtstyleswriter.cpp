@@ -332,6 +332,9 @@ bool readSourceRoot(const QByteArray &source, QXmlStreamNamespaceDeclarations *n
 
 bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &dir)
 {
+    // The groups written as one, found before the master pages' headers and
+    // footers are written, and the body after them.
+    findDrawingGroups(document);
     QFile file(QDir(dir).filePath(QStringLiteral("styles.xml")));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         lastError = QStringLiteral("Cannot write styles.xml: %1").arg(file.errorString());

@@ -508,12 +508,13 @@ public:
     void writeDrawingGroup(QXmlStreamWriter &writer, const QList<const brixo::Doc::BxBlock *> &members,
                            bool inParagraph);
     void writeGroupPicture(QXmlStreamWriter &writer, const brixo::Doc::BxImage &picture);
-    // The groups written as one that stand among a paragraph's words, by
-    // the paragraph's block index: each as the first of its members tied to
-    // that paragraph, whose place among the words the group takes. Every
+    // The groups written as one that stand among the words of a paragraph
+    // of `blocks`, by the paragraph: each as the first of its members tied
+    // to that paragraph, whose place among the words the group takes. Every
     // member of such a group joins `inParagraph`.
-    QHash<int, QList<const brixo::Doc::BxBlock *>> drawingGroupsAmongWords(const brixo::Doc::BxSection &section,
-                                                                        QSet<const brixo::Doc::BxBlock *> &inParagraph) const;
+    QHash<const brixo::Doc::BxBlock *, QList<const brixo::Doc::BxBlock *>>
+    drawingGroupsAmongWords(const std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &blocks,
+                            QSet<const brixo::Doc::BxBlock *> &inParagraph) const;
     void writeEquation(QXmlStreamWriter &writer, const brixo::Doc::BxShape &shape, bool inGroup);
     void writeShapeGroup(QXmlStreamWriter &writer, const brixo::Doc::BxShapeGroup &group);
     void writeDrawingBlock(QXmlStreamWriter &writer, const brixo::Doc::BxBlock &block);
