@@ -20,6 +20,8 @@
 #include <QStringList>
 #include <QXmlStreamReader>
 
+#include <functional>
+
 #include "bxcanonicalxml.h"
 
 namespace BxDrawingMl {
@@ -166,6 +168,34 @@ inline QString graphicKind(const QString &canonical)
     const qsizetype end = canonical.indexOf(QLatin1Char('>'), at);
     const QString uri = canonical.mid(at + 17, end - at - 17).section(QLatin1Char(' '), 0, 0);
     return uri.section(QLatin1Char('/'), -1);
+}
+
+// Walks a WordprocessingML part and calls `atElement` at each start element
+// but w:hyperlink with the name of the innermost link around it ("" outside
+// every link); `nameOf` names a w:hyperlink by its attributes.
+inline void walkInsideLinks(const QByteArray &part,
+                            const std::function<QString(const QXmlStreamAttributes &)> &nameOf,
+                            const std::function<void(const QXmlStreamReader &, const QString &)> &atElement)
+{
+    QStringList open; // the links around the reader, innermost last
+    QList<bool> isLink;
+    QXmlStreamReader reader(part);
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            if (!isLink.isEmpty() && isLink.takeLast())
+                open.removeLast();
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const bool link = reader.name() == u"hyperlink";
+        isLink.append(link);
+        if (link)
+            open.append(nameOf(reader.attributes()));
+        else
+            atElement(reader, open.isEmpty() ? QString() : open.constLast());
+    }
 }
 
 } // namespace BxDrawingMl

@@ -7,6 +7,8 @@
 
 #include "package/bxzip.h"
 
+#include "bxdrawingml.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 #include <QHash>
@@ -619,22 +621,9 @@ inline QHash<QString, QString> linksAroundDrawings(const QByteArray &document, c
         }
     }
     QHash<QString, QString> links;
-    QStringList open; // the links around the reader, innermost last
-    QList<bool> isLink;
-    QXmlStreamReader reader(document);
-    while (!reader.atEnd() && !reader.hasError()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement) {
-            if (!isLink.isEmpty() && isLink.takeLast())
-                open.removeLast();
-            continue;
-        }
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        const bool link = reader.name() == u"hyperlink";
-        isLink.append(link);
-        if (link) {
-            const QXmlStreamAttributes a = reader.attributes();
+    BxDrawingMl::walkInsideLinks(
+        document,
+        [&](const QXmlStreamAttributes &a) {
             QString target;
             for (const QXmlStreamAttribute &attribute : a) {
                 if (attribute.name() == u"id")
@@ -644,12 +633,12 @@ inline QHash<QString, QString> linksAroundDrawings(const QByteArray &document, c
                 if (attribute.name() == u"anchor")
                     target += QLatin1Char('#') + attribute.value().toString();
             }
-            open.append(target);
-        } else if (reader.name() == u"docPr") {
-            links.insert(reader.attributes().value(QLatin1String("id")).toString(),
-                         open.isEmpty() ? QString() : open.constLast());
-        }
-    }
+            return target;
+        },
+        [&](const QXmlStreamReader &reader, const QString &link) {
+            if (reader.name() == u"docPr")
+                links.insert(reader.attributes().value(QLatin1String("id")).toString(), link);
+        });
     return links;
 }
 

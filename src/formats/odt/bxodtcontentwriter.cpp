@@ -1128,15 +1128,7 @@ void BxOdtWriterPrivate::writeFrameElement(QXmlStreamWriter &writer, const BxIma
         writer.writeEndElement();
         return;
     }
-    writer.writeEmptyElement(kNsDraw, QStringLiteral("image"));
-    writer.writeAttribute(kNsXlink, QStringLiteral("href"), path);
-    writer.writeAttribute(kNsXlink, QStringLiteral("type"), QStringLiteral("simple"));
-    writer.writeAttribute(kNsXlink, QStringLiteral("show"), QStringLiteral("embed"));
-    writer.writeAttribute(kNsXlink, QStringLiteral("actuate"), QStringLiteral("onLoad"));
-    // The picture's text alternative, where ODF gives a frame's.
-    if (!image.altText.isEmpty())
-        writer.writeTextElement(kNsSvg, QStringLiteral("desc"), xmlSafeText(image.altText));
-    writer.writeEndElement();
+    writeFrameImage(writer, path, image.altText);
 }
 
 void BxOdtWriterPrivate::writeImageElement(QXmlStreamWriter &writer, const BxImage &image)

@@ -462,14 +462,7 @@ void BxOdtWriterPrivate::writeGroupPicture(QXmlStreamWriter &writer, const BxIma
         writer.writeAttribute(bx, QStringLiteral("src"), picture.sourcePath);
     if (!picture.mimeType.isEmpty() && BxOdtParserPrivate::pictureMimeType(path) != picture.mimeType)
         writer.writeAttribute(bx, QStringLiteral("mime-type"), picture.mimeType);
-    writer.writeEmptyElement(kNsDraw, QStringLiteral("image"));
-    writer.writeAttribute(kNsXlink, QStringLiteral("href"), path);
-    writer.writeAttribute(kNsXlink, QStringLiteral("type"), QStringLiteral("simple"));
-    writer.writeAttribute(kNsXlink, QStringLiteral("show"), QStringLiteral("embed"));
-    writer.writeAttribute(kNsXlink, QStringLiteral("actuate"), QStringLiteral("onLoad"));
-    if (!picture.altText.isEmpty())
-        writer.writeTextElement(kNsSvg, QStringLiteral("desc"), xmlSafeText(picture.altText));
-    writer.writeEndElement(); // draw:frame
+    writeFrameImage(writer, path, picture.altText);
 }
 
 void BxOdtWriterPrivate::writeDrawingBlock(QXmlStreamWriter &writer, const BxBlock &block)

@@ -14,6 +14,7 @@
 #include "doc/bxtablecell.h"
 #include "package/bxopcparts.h"
 #include "package/bxrawxml.h"
+#include "package/bxxmlwrite.h"
 #include "package/bxsourcebytes.h"
 #include "package/bxzip.h"
 
@@ -35,6 +36,19 @@ QString colorText(const QColor &color)
     if (!color.isValid())
         return QString();
     return QString::asprintf("#%02x%02x%02x", color.red(), color.green(), color.blue());
+}
+
+void writeFrameImage(QXmlStreamWriter &writer, const QString &path, const QString &altText)
+{
+    writer.writeEmptyElement(kNsDraw, QStringLiteral("image"));
+    writer.writeAttribute(kNsXlink, QStringLiteral("href"), path);
+    writer.writeAttribute(kNsXlink, QStringLiteral("type"), QStringLiteral("simple"));
+    writer.writeAttribute(kNsXlink, QStringLiteral("show"), QStringLiteral("embed"));
+    writer.writeAttribute(kNsXlink, QStringLiteral("actuate"), QStringLiteral("onLoad"));
+    // The picture's text alternative, where ODF gives a frame's.
+    if (!altText.isEmpty())
+        writer.writeTextElement(kNsSvg, QStringLiteral("desc"), xmlSafeText(altText));
+    writer.writeEndElement(); // draw:frame
 }
 
 BxOdtWriter::BxOdtWriter()

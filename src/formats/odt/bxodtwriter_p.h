@@ -534,6 +534,11 @@ public:
 // "#rrggbb" for a valid colour, empty otherwise.
 QString colorText(const QColor &color);
 
+// A frame's draw:image of the package picture `path`, with the picture's
+// text alternative as the frame's svg:desc when it has one; then closes
+// the frame.
+void writeFrameImage(QXmlStreamWriter &writer, const QString &path, const QString &altText);
+
 // For each position of a table's grid (row by row), whether another cell's
 // span hides it.
 std::vector<char> coveredPositions(const brixo::Doc::BxTable &table);

@@ -7,6 +7,7 @@
 #include "docxtestutil.h"
 
 #include "bxcanonicalxml.h"
+#include "bxdrawingml.h"
 #include "bxpng.h"
 
 #include <QRegularExpression>
@@ -216,32 +217,20 @@ QString relationship(const QByteArray &rels, const QString &id)
 QStringList linksOfDrawings(const QByteArray &part, const QByteArray &rels)
 {
     QStringList links;
-    QStringList open; // the links around the reader, innermost last
-    QList<bool> isLink;
-    QXmlStreamReader reader(part);
-    while (!reader.atEnd() && !reader.hasError()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement) {
-            if (!isLink.isEmpty() && isLink.takeLast())
-                open.removeLast();
-            continue;
-        }
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        const bool link = reader.name() == u"hyperlink";
-        isLink.append(link);
-        if (link) {
-            const QXmlStreamAttributes a = reader.attributes();
+    BxDrawingMl::walkInsideLinks(
+        part,
+        [&](const QXmlStreamAttributes &a) {
             const QString id = a.value(QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/"
                                                       "relationships"),
                                        QStringLiteral("id"))
                                    .toString();
-            open.append(id.isEmpty() ? QLatin1Char('#') + a.value(kW, QStringLiteral("anchor")).toString()
-                                     : relationship(rels, id));
-        } else if (reader.name() == u"drawing") {
-            links << (open.isEmpty() ? QString() : open.constLast());
-        }
-    }
+            return id.isEmpty() ? QLatin1Char('#') + a.value(kW, QStringLiteral("anchor")).toString()
+                                : relationship(rels, id);
+        },
+        [&](const QXmlStreamReader &reader, const QString &link) {
+            if (reader.name() == u"drawing")
+                links << link;
+        });
     return links;
 }
 
