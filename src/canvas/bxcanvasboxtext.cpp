@@ -47,6 +47,82 @@ QJsonObject pictureRecord(const QTextFormat &format)
     return QJsonDocument::fromJson(format.stringProperty(Doc::ImageModelJson).toUtf8()).object();
 }
 
+// An object that stands in a text box, at its place among the box's words.
+struct BoxObject
+{
+    int block = -1; // a shape paragraph or picture paragraph in the box
+    int floatIndex = -1; // a floating picture in the box
+    int paragraph = 0;
+    int offset = -1;
+    int picture = -1; // the character of a picture paragraph's picture
+};
+
+// The objects that stand in the text box numbered `box`, in the document's
+// order: shape and picture paragraphs, then floating pictures.
+QList<BoxObject> objectsInBox(const Doc::BxExtendedDocument *document, int box)
+{
+    QList<BoxObject> objects;
+    if (box <= 0)
+        return objects;
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
+        const QTextBlockFormat f = b.blockFormat();
+        if (f.hasProperty(BxProperty::BxImageInBox)) {
+            // A picture paragraph: its record is the picture character's.
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (!fragment.isValid() || !fragment.charFormat().isImageFormat())
+                    continue;
+                const QJsonObject record = pictureRecord(fragment.charFormat());
+                const int offset = record.value(QLatin1String("inBoxOffset")).toInt(-1);
+                if (record.value(QLatin1String("inBoxOf")).toInt() == box && offset >= 0)
+                    objects.append({b.blockNumber(), -1, record.value(QLatin1String("inBoxParagraph")).toInt(),
+                                    offset, fragment.position()});
+                break;
+            }
+            continue;
+        }
+        if (f.intProperty(BxProperty::BxBlockKind) != 7)
+            continue;
+        const QJsonObject record =
+            QJsonDocument::fromJson(f.stringProperty(BxProperty::BxShapeGroupJson).toUtf8()).object();
+        const int offset = record.value(QLatin1String("inBoxOffset")).toInt(-1);
+        if (record.value(QLatin1String("inBoxOf")).toInt() == box && offset >= 0)
+            objects.append({b.blockNumber(), -1, record.value(QLatin1String("inBoxParagraph")).toInt(), offset});
+    }
+    for (int i = 0; i < document->floats.size(); ++i) {
+        const auto &image = document->floats.at(i).block;
+        if (image && image->inBoxOf == box && image->inBoxOffset >= 0)
+            objects.append({-1, i, image->inBoxParagraph, image->inBoxOffset});
+    }
+    return objects;
+}
+
+// The places (paragraph, offset) of a box's rooms (BxBoxObjectRooms), in
+// their order.
+QList<QPair<int, int>> roomPlacesOf(const QString &rooms)
+{
+    QList<QPair<int, int>> places;
+    for (const QString &item : rooms.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList parts = item.split(QLatin1Char(':'));
+        places.append({parts.value(0).toInt(), parts.value(1).toInt()});
+    }
+    return places;
+}
+
+// Moves the drawn place of the object paragraph `block` in a box by `shift`.
+void shiftBoxObject(QTextDocument *document, int block, QPointF shift)
+{
+    const QTextBlock drawn = block >= 0 ? document->findBlockByNumber(block) : QTextBlock();
+    if (shift.isNull() || !drawn.blockFormat().hasProperty(BxProperty::BxBoxPicturePlace))
+        return;
+    QTextBlockFormat format = drawn.blockFormat();
+    format.setProperty(BxProperty::BxBoxPicturePlace,
+                       BoxRooms::shiftedPlace(format.stringProperty(BxProperty::BxBoxPicturePlace), shift));
+    QTextCursor at(document);
+    at.setPosition(drawn.position());
+    at.setBlockFormat(format);
+}
+
 } // namespace
 
 bool BxExtendedCanvasPrivate::enterBoxText(QPointF layoutPoint, int shapeCharacter)
@@ -230,57 +306,17 @@ bool BxExtendedCanvasPrivate::boxTextKey(QKeyEvent *event)
         ? QTextFormat(document->findBlockByNumber(boxText->shapeBlock).blockFormat())
         : QTextFormat();
     const int box = boxText->shapeBlock >= 0 ? boxNumberOf(shapeFormat) : 0;
-    struct Follower
+    struct Follower : BoxObject
     {
-        int block = -1; // a shape paragraph in the box
-        int floatIndex = -1; // a floating picture in the box
-        int paragraph = 0;
-        int offset = -1;
         QTextCursor place;
-        int picture = -1; // the character of a picture paragraph in the box
         int room = -1; // its room among the box's words (BxBoxObjectRooms)
     };
     QList<Follower> followers;
-    if (box > 0) {
-        for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
-            const QTextBlockFormat f = b.blockFormat();
-            if (f.hasProperty(BxProperty::BxImageInBox)) {
-                // A picture paragraph: its record is the picture character's.
-                for (auto it = b.begin(); !it.atEnd(); ++it) {
-                    const QTextFragment fragment = it.fragment();
-                    if (!fragment.isValid() || !fragment.charFormat().isImageFormat())
-                        continue;
-                    const QJsonObject record = pictureRecord(fragment.charFormat());
-                    const int offset = record.value(QLatin1String("inBoxOffset")).toInt(-1);
-                    if (record.value(QLatin1String("inBoxOf")).toInt() == box && offset >= 0)
-                        followers.append({b.blockNumber(), -1, record.value(QLatin1String("inBoxParagraph")).toInt(),
-                                          offset, QTextCursor(), fragment.position()});
-                    break;
-                }
-                continue;
-            }
-            if (f.intProperty(BxProperty::BxBlockKind) != 7)
-                continue;
-            const QJsonObject record =
-                QJsonDocument::fromJson(f.stringProperty(BxProperty::BxShapeGroupJson).toUtf8()).object();
-            const int offset = record.value(QLatin1String("inBoxOffset")).toInt(-1);
-            if (record.value(QLatin1String("inBoxOf")).toInt() == box && offset >= 0)
-                followers.append({b.blockNumber(), -1, record.value(QLatin1String("inBoxParagraph")).toInt(), offset,
-                                  QTextCursor()});
-        }
-        for (int i = 0; i < document->floats.size(); ++i) {
-            const auto &image = document->floats.at(i).block;
-            if (image && image->inBoxOf == box && image->inBoxOffset >= 0)
-                followers.append({-1, i, image->inBoxParagraph, image->inBoxOffset, QTextCursor()});
-        }
-    }
+    for (const BoxObject &object : objectsInBox(document, box))
+        followers.append({object, QTextCursor(), -1});
     // Each room of the box goes with the object that stood at its place.
     const QString roomsBefore = shapeFormat.stringProperty(BxProperty::BxBoxObjectRooms);
-    QList<QPair<int, int>> roomPlaces;
-    for (const QString &item : roomsBefore.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const QStringList parts = item.split(QLatin1Char(':'));
-        roomPlaces.append({parts.value(0).toInt(), parts.value(1).toInt()});
-    }
+    QList<QPair<int, int>> roomPlaces = roomPlacesOf(roomsBefore);
     for (Follower &f : followers) {
         f.place = QTextCursor(text);
         f.place.setPosition(BoxRooms::wordPosition(text, f.paragraph, f.offset));
@@ -337,16 +373,7 @@ bool BxExtendedCanvasPrivate::boxTextKey(QKeyEvent *event)
                                   layouter() ? layouter()->shapeTextFormat() : 0);
     QList<QPair<int, QPair<int, int>>> movedFloats;
     for (const Follower &f : std::as_const(followers)) {
-        const QPointF shift = f.room >= 0 ? roomShifts.value(f.room) : QPointF();
-        const QTextBlock drawn = f.block >= 0 ? document->findBlockByNumber(f.block) : QTextBlock();
-        if (!shift.isNull() && drawn.blockFormat().hasProperty(BxProperty::BxBoxPicturePlace)) {
-            QTextBlockFormat format = drawn.blockFormat();
-            format.setProperty(BxProperty::BxBoxPicturePlace,
-                               BoxRooms::shiftedPlace(format.stringProperty(BxProperty::BxBoxPicturePlace), shift));
-            QTextCursor at(document);
-            at.setPosition(drawn.position());
-            at.setBlockFormat(format);
-        }
+        shiftBoxObject(document, f.block, f.room >= 0 ? roomShifts.value(f.room) : QPointF());
         const auto [paragraph, offset] = BoxRooms::wordPlace(text, f.place.position());
         if (paragraph == f.paragraph && offset == f.offset)
             continue;
@@ -399,6 +426,27 @@ bool BxExtendedCanvasPrivate::boxTextKey(QKeyEvent *event)
     emit q->contentChanged();
     emit q->contentModified();
     return true;
+}
+
+// The look of the box's words changed, not their places: each object in a
+// room of the box is drawn as far from where it stood as its room moved.
+void BxExtendedCanvasPrivate::followBoxRooms(const QTextFormat &before)
+{
+    if (!boxText || boxText->shapeBlock < 0)
+        return;
+    QList<QPair<int, int>> roomPlaces = roomPlacesOf(before.stringProperty(BxProperty::BxBoxObjectRooms));
+    if (roomPlaces.isEmpty())
+        return;
+    const QList<QPointF> shifts =
+        BoxRooms::roomShiftsOf(before, document->findBlockByNumber(boxText->shapeBlock).blockFormat(),
+                               layouter() ? layouter()->shapeTextFormat() : 0);
+    for (const BoxObject &object : objectsInBox(document, boxNumberOf(before))) {
+        const qsizetype room = roomPlaces.indexOf(qMakePair(object.paragraph, object.offset));
+        if (room < 0)
+            continue;
+        roomPlaces[room] = {-1, -1};
+        shiftBoxObject(document, object.block, shifts.value(room));
+    }
 }
 
 } // namespace brixo::Pennix

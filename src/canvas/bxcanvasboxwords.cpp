@@ -187,9 +187,13 @@ bool BxExtendedCanvasPrivate::formatBoxText(const QString &op, const QVariant &v
         return false;
     }
     cursor.mergeCharFormat(look);
+    const QTextFormat before = boxText->shapeBlock >= 0
+        ? QTextFormat(document->findBlockByNumber(boxText->shapeBlock).blockFormat())
+        : QTextFormat();
     QTextCursor group(document);
     group.beginEditBlock();
     storeBoxText(Doc::shapeTextJson(*boxText->text), QString());
+    followBoxRooms(before);
     group.endEditBlock();
     q->update();
     emit q->contentChanged();

@@ -502,6 +502,9 @@ public:
     // fontFamily, fontSize) set on the words selected in the box; false
     // without a selection there or for another request.
     bool formatBoxText(const QString &op, const QVariant &value);
+    // The objects in the box's rooms moved with them, after the look of the
+    // box's words changed from the shape's format `before`.
+    void followBoxRooms(const QTextFormat &before);
     // Removes the selected words of the box, the objects' rooms among them
     // kept; while changes are tracked, marks them as deleted instead.
     void removeBoxWords(QTextCursor &cursor);

@@ -800,6 +800,31 @@ qreal BxLayoutPass::splitLinesAcrossPages(QTextLayout *layout, qreal top, qreal,
     return shift;
 }
 
+// The top of the paragraph a text box stands against, for an object in the
+// box: the top of the box's block, which comes before its objects' blocks;
+// the object's own place in the flow when the box is not found.
+qreal BxLayoutPass::paragraphTopOfBox(const QTextBlock &object) const
+{
+    const QTextBlockFormat format = object.blockFormat();
+    const int box = format.hasProperty(P::BxShapeInBox)
+        ? format.intProperty(P::BxShapeInBox)
+        : format.stringProperty(P::BxImageInBox).section(QLatin1Char(':'), 0, 0).toInt();
+    if (box <= 0)
+        return d->cursorY;
+    constexpr int MaxStepsBack = 256;
+    QTextBlock b = object.previous();
+    for (int steps = 0; b.isValid() && steps < MaxStepsBack; ++steps, b = b.previous()) {
+        const QTextBlockFormat f = b.blockFormat();
+        if (f.intProperty(P::BxBlockKind) != 7 || f.hasProperty(P::BxShapeInBox)
+            || !f.hasProperty(P::BxBoxPicturePlace))
+            continue;
+        const QJsonObject placement = QJsonDocument::fromJson(f.stringProperty(P::BxShapePlacement).toUtf8()).object();
+        if (placement.value(QLatin1String("box")).toInt() == box && b.blockNumber() < d->blockTops.size())
+            return d->blockTops.at(b.blockNumber());
+    }
+    return d->cursorY;
+}
+
 void BxLayoutPass::paragraph(const QTextBlock &block)
 {
     if (!block.isValid())
@@ -831,6 +856,23 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
         d->blockTops[n] = d->blockTops.at(w);
         d->blockLefts[n] = d->blockLefts.at(w);
         d->blockWidths[n] = d->blockWidths.at(w);
+        return;
+    }
+    // A drawing object of a text box placed against its paragraph stands
+    // against the box's, wherever the box's words put it, and takes no room
+    // in the flow.
+    if (format.intProperty(P::BxBlockKind) == 7 && format.hasProperty(P::BxShapeInBox)
+        && format.stringProperty(P::BxBoxPicturePlace).startsWith(QLatin1String("PARA|"))) {
+        layout->beginLayout();
+        QTextLine caretLine = layout->createLine();
+        if (caretLine.isValid()) {
+            caretLine.setLineWidth(qMax(d->contentWidth, 1.0));
+            caretLine.setPosition(QPointF(0, 0));
+        }
+        layout->endLayout();
+        d->blockTops[n] = paragraphTopOfBox(block);
+        d->blockLefts[n] = d->leftMargin;
+        d->blockWidths[n] = d->contentWidth;
         return;
     }
     const QString text = block.text();
@@ -1125,7 +1167,7 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
         if (place.at(0) == QLatin1String("PAPER"))
             y -= d->topMargin;
         else if (place.at(0) == QLatin1String("PARA"))
-            y = offsetY + d->cursorY;
+            y = offsetY + paragraphTopOfBox(block);
         qreal x = offset(place.at(3));
         if (place.at(1) != QLatin1String("PAPER"))
             x += d->leftMargin;

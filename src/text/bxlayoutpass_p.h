@@ -56,6 +56,7 @@ private:
     // flow
     void walkRoot(int fromItem = 0);
     void paragraph(const QTextBlock &block);
+    qreal paragraphTopOfBox(const QTextBlock &object) const;
     void topLevelTable(QTextTable *table);
     void newPage();
     // True when it had to start a new page.

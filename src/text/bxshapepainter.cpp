@@ -114,7 +114,10 @@ QRectF shapeRect(const QTextBlockFormat &format, const QPointF &p, const BxShape
     QRectF rect(p.x() + format.doubleProperty(P::BxShapeX), p.y() + format.doubleProperty(P::BxShapeY),
                 qMax(format.doubleProperty(P::BxShapeWidth), 1.0),
                 qMax(format.doubleProperty(P::BxShapeHeight), 1.0));
-    // A text box placed against the page or the paper: its place there.
+    // A floating text box, or an object standing in one: its place against
+    // the page, the paper or its paragraph, whose top the block's is (for an
+    // object in a box, the layout gives it its box's). A box keeps what it
+    // was moved by; an object in a box stands where the box's words put it.
     const QStringList place = format.stringProperty(P::BxBoxPicturePlace).split(QLatin1Char('|'));
     if (place.size() == 4 && page.pageHeight > 1) {
         const int k = int((p.y() - page.topMargin) / page.pageHeight + 1e-9);
@@ -124,8 +127,12 @@ QRectF shapeRect(const QTextBlockFormat &format, const QPointF &p, const BxShape
         const qreal x = place.at(1) == QLatin1String("PAPER") ? place.at(3).toDouble()
                                                                : place.at(3).toDouble() + page.leftMargin;
         if (place.at(0) != QLatin1String("PARA"))
-            rect = QRectF(x, y, rect.width(), rect.height());
-        return rect;
+            return QRectF(x, y, rect.width(), rect.height());
+        if (format.hasProperty(P::BxShapeInBox))
+            return QRectF(x, p.y() + place.at(2).toDouble(), rect.width(), rect.height());
+        return QRectF(x + format.doubleProperty(P::BxShapeX),
+                      p.y() + place.at(2).toDouble() + format.doubleProperty(P::BxShapeY), rect.width(),
+                      rect.height());
     }
     // A Word drawing aligned against the page or its margins stands there.
     const QJsonObject placement = QJsonDocument::fromJson(format.stringProperty(P::BxShapePlacement).toUtf8()).object();

@@ -367,6 +367,43 @@ QByteArray withoutBoxLineLayouts(const QByteArray &xml)
     return out;
 }
 
+// A floating text box of 240 x 60 pt filled #86AFDC holding "Boxed ",
+// `object` and " words" on its one line, within margins of 2.83 pt: the only
+// thing its paragraph holds, or followed by the paragraph's word "Body";
+// placed against its paragraph and column (20 pt down, 40 pt across) or
+// against the paper (150 pt down, 110 pt across).
+QByteArray boxOnItsOwn(const QByteArray &object, bool wordsAfter, bool againstPaper)
+{
+    QByteArray section = boxWithWords(false, object);
+    if (!wordsAfter)
+        section.replace("<hp:t>Body</hp:t>", "<hp:t/>");
+    if (againstPaper) {
+        section.replace("vertRelTo=\"PARA\" horzRelTo=\"COLUMN\" vertAlign=\"TOP\" horzAlign=\"LEFT\" "
+                        "vertOffset=\"2000\" horzOffset=\"4000\"",
+                        "vertRelTo=\"PAPER\" horzRelTo=\"PAPER\" vertAlign=\"TOP\" horzAlign=\"LEFT\" "
+                        "vertOffset=\"15000\" horzOffset=\"11000\"");
+    }
+    return section;
+}
+
+// A rectangle of 20 x 10 pt filled #C00000 set as a character, as Hancom
+// writes one.
+QByteArray rectangleAsCharacter()
+{
+    Rectangle rectangle;
+    rectangle.id = "31";
+    rectangle.zOrder = "2";
+    rectangle.instid = "131";
+    rectangle.textWrap = "TOP_AND_BOTTOM";
+    rectangle.width = 2000;
+    rectangle.height = 1000;
+    rectangle.faceColor = "#C00000";
+    rectangle.placing = "treatAsChar=\"1\" affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"0\" "
+                        "holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" horzRelTo=\"PARA\" vertAlign=\"TOP\" "
+                        "horzAlign=\"LEFT\" vertOffset=\"0\" horzOffset=\"0\"";
+    return rectangleMarkup(rectangle);
+}
+
 } // namespace
 
 class TestHwpxObjectPlaces : public WindowTest
@@ -397,11 +434,19 @@ private slots:
     void wordsSelectedInATextBoxTakeTheirLook();
     void selectedBoxIsOutlinedWhereItIsDrawn_data();
     void selectedBoxIsOutlinedWhereItIsDrawn();
+    void objectInABoxStandsInTheRoomItsLineLeaves_data();
+    void objectInABoxStandsInTheRoomItsLineLeaves();
+    void objectInABoxMovesWithTheLookOfTheWordsBeforeIt_data();
+    void objectInABoxMovesWithTheLookOfTheWordsBeforeIt();
 
 private:
     bool saveWithKeys();
     // The rectangles of the document's floating pictures, in layout space.
     QList<QRectF> pictureRects() const;
+    // Where the window draws the object in the colour inside the box filled
+    // #86AFDC, after checking that it stands in the room its line leaves
+    // between the box's words; empty when it does not.
+    QRect objectInItsRoom(const QColor &colour);
 };
 
 void TestHwpxObjectPlaces::initTestCase()
@@ -1321,6 +1366,159 @@ void TestHwpxObjectPlaces::selectedBoxIsOutlinedWhereItIsDrawn()
                  && std::abs(outline.right() - box.right()) <= slack
                  && std::abs(outline.bottom() - box.bottom()) <= slack,
              qPrintable(QStringLiteral("outlined at %1, drawn at %2").arg(rectText(outline), rectText(box))));
+}
+
+QRect TestHwpxObjectPlaces::objectInItsRoom(const QColor &colour)
+{
+    settle(m_window);
+    const QImage window = m_window->grabWindow();
+    const qreal ratio = window.devicePixelRatio();
+    const qreal pt = ratio * m_canvas->zoom(); // pixels a point
+    const QRect box = colourRect(window, QColor(0x86, 0xAF, 0xDC));
+    QRect object;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            if (nearColour(window.pixelColor(x, y), colour))
+                object |= QRect(x, y, 1, 1);
+        }
+    }
+    if (box.width() < 20 || object.width() < 5) {
+        qWarning("the box or the object is not drawn: box %d x %d, object %d x %d", box.width(), box.height(),
+                 object.width(), object.height());
+        return {};
+    }
+    // The box's inside, within its margins of 2.83 pt.
+    const QRect inside = box.adjusted(qFloor(2.83 * pt), qFloor(2.83 * pt), -qFloor(2.83 * pt), -qFloor(2.83 * pt));
+    const auto isInk = [](const QColor &c) { return std::max({c.red(), c.green(), c.blue()}) < 110; };
+    // The words' ink on the object's rows (and a point around them), left
+    // and right of the object, its frame aside.
+    const QRect band(inside.left(), object.top() - qCeil(pt), inside.width(), object.height() + 2 * qCeil(pt));
+    QRect before, after;
+    for (int y = band.top(); y <= band.bottom(); ++y) {
+        for (int x = band.left(); x <= band.right(); ++x) {
+            if (object.adjusted(-2, -2, 2, 2).contains(x, y) || !isInk(window.pixelColor(x, y)))
+                continue;
+            (x < object.left() ? before : after) |= QRect(x, y, 1, 1);
+        }
+    }
+    // "Boxed", a space, the object, a space, "words": a space of a 10 pt
+    // face is a quarter to a third of an em (at most 3.3 pt), and the
+    // letters' edges and a drawn object's frame take a point or two more,
+    // so each gap is 1 pixel to 6 pt; the object stands on the baseline
+    // "Boxed" stands on (it has no descenders), below the box's top margin.
+    const bool inRoom = !before.isEmpty() && !after.isEmpty() && object.left() - before.right() >= 1
+                        && object.left() - before.right() <= 6 * pt && after.left() - object.right() >= 1
+                        && after.left() - object.right() <= 6 * pt
+                        && std::abs(object.bottom() - before.bottom()) <= 2 * ratio && object.top() >= inside.top() - 1;
+    if (!inRoom) {
+        qWarning("object at %d,%d %dx%d; \"Boxed\" %d..%d down to %d; \"words\" from %d; the box's inside from %d,%d",
+                 object.x(), object.y(), object.width(), object.height(), before.left(), before.right(),
+                 before.bottom(), after.left(), inside.left(), inside.top());
+        return {};
+    }
+    return object;
+}
+
+void TestHwpxObjectPlaces::objectInABoxStandsInTheRoomItsLineLeaves_data()
+{
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QColor>("colour"); // the object's
+    // Where the box stands on the paper, in points; a coordinate below 0
+    // is not checked.
+    QTest::addColumn<QPointF>("boxAt");
+    // Against its paragraph and column: the column starts at the left
+    // margin, 85.04 pt, and the paragraph at the top of the body, below the
+    // top margin and the header's room (56.68 + 42.52 = 99.2 pt); the box
+    // stands 40 pt across and 20 pt down from there.
+    const QPointF againstParagraph(85.04 + 40, 99.2 + 20);
+    QTest::newRow("picture, box alone in its paragraph")
+        << boxOnItsOwn(pictureAsCharacter(), false, false) << QColor(Qt::darkGreen) << againstParagraph;
+    QTest::newRow("rectangle, box alone in its paragraph")
+        << boxOnItsOwn(rectangleAsCharacter(), false, false) << QColor(0xC0, 0, 0) << againstParagraph;
+    // The paragraph's word takes the line the box's block would start on:
+    // only the box's place across is checked.
+    QTest::newRow("picture, box before its paragraph's words")
+        << boxOnItsOwn(pictureAsCharacter(), true, false) << QColor(Qt::darkGreen) << QPointF(85.04 + 40, -1);
+    QTest::newRow("picture, box against the paper")
+        << boxOnItsOwn(pictureAsCharacter(), true, true) << QColor(Qt::darkGreen) << QPointF(110, 150);
+}
+
+// A picture or drawing object set as a character among the words of a
+// floating text box is drawn in the room the box's line leaves for it:
+// after "Boxed" and a space, before a space and "words", standing on the
+// line's baseline. The box stands where its offsets put it.
+void TestHwpxObjectPlaces::objectInABoxStandsInTheRoomItsLineLeaves()
+{
+    QFETCH(QByteArray, section);
+    QFETCH(QColor, colour);
+    QFETCH(QPointF, boxAt);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("box.hwpx"));
+    QVERIFY(packFixture(path, {section}, {{QStringLiteral("dot"), pngBytes(Qt::darkGreen, QSize(20, 10))}}));
+    QVERIFY(open(path));
+    QVERIFY2(!objectInItsRoom(colour).isEmpty(), "the object is not drawn in its room");
+
+    const QImage window = m_window->grabWindow();
+    const qreal ratio = window.devicePixelRatio();
+    const QRect box = colourRect(window, QColor(0x86, 0xAF, 0xDC));
+    const QPointF expected = windowPointOf(m_canvas, QPointF(boxAt.x(), qMax(boxAt.y(), 0.0))) * ratio;
+    // Within two pixels: the box's line covers the fill's edge.
+    QVERIFY2(std::abs(box.left() - expected.x()) <= 2,
+             qPrintable(QStringLiteral("the box from %1, not %2").arg(box.left()).arg(expected.x())));
+    if (boxAt.y() >= 0)
+        QVERIFY2(std::abs(box.top() - expected.y()) <= 2,
+                 qPrintable(QStringLiteral("the box from row %1, not %2").arg(box.top()).arg(expected.y())));
+}
+
+void TestHwpxObjectPlaces::objectInABoxMovesWithTheLookOfTheWordsBeforeIt_data()
+{
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QColor>("colour"); // the object's
+    QTest::newRow("picture") << boxOnItsOwn(pictureAsCharacter(), false, false) << QColor(Qt::darkGreen);
+    QTest::newRow("rectangle") << boxOnItsOwn(rectangleAsCharacter(), false, false) << QColor(0xC0, 0, 0);
+    QTest::newRow("picture, box against the paper")
+        << boxOnItsOwn(pictureAsCharacter(), true, true) << QColor(Qt::darkGreen);
+}
+
+// "Boxed" selected in the box (a click on its first letter, Shift+Right
+// five times) and set to 20 pt in the ribbon's size box (a click, Ctrl+A,
+// "20", Return) grows twice as wide: the object after it moves right at
+// once, into the room the line now leaves it.
+void TestHwpxObjectPlaces::objectInABoxMovesWithTheLookOfTheWordsBeforeIt()
+{
+    QFETCH(QByteArray, section);
+    QFETCH(QColor, colour);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("box.hwpx"));
+    QVERIFY(packFixture(path, {section}, {{QStringLiteral("dot"), pngBytes(Qt::darkGreen, QSize(20, 10))}}));
+    QVERIFY(open(path));
+    const QRect before = objectInItsRoom(colour);
+    QVERIFY(!before.isEmpty());
+
+    const QImage window = m_window->grabWindow();
+    const QRect box = colourRect(window, QColor(0x86, 0xAF, 0xDC));
+    const QPointF at = QPointF(box.topLeft()) / window.devicePixelRatio()
+                       + QPointF(2.83 + 1, 2.83 + 5) * m_canvas->zoom();
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, at.toPoint());
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(m_window, Qt::Key_Right, Qt::ShiftModifier);
+    auto *field = qobject_cast<QQuickItem *>(find(find(m_root.data(), QStringLiteral("sizeCombo")),
+                                                  QStringLiteral("sizeField")));
+    QVERIFY(field && field->isVisible() && field->width() > 5);
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier,
+                      field->mapToScene(QPointF(field->width() / 2, field->height() / 2)).toPoint());
+    QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(m_window, '2');
+    QTest::keyClick(m_window, '0');
+    QTest::keyClick(m_window, Qt::Key_Return);
+
+    const QRect after = objectInItsRoom(colour);
+    QVERIFY2(!after.isEmpty(), "the object is not drawn in its room after the size was set");
+    // "Boxed" at 10 pt is at least 25 pt wide (five letters of at least
+    // half an em); at 20 pt it is twice that.
+    const qreal pt = window.devicePixelRatio() * m_canvas->zoom();
+    QVERIFY2(after.left() >= before.left() + 25 * pt,
+             qPrintable(QStringLiteral("the object from %1, then %2").arg(before.left()).arg(after.left())));
 }
 
 QTEST_MAIN(TestHwpxObjectPlaces)
