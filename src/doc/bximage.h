@@ -2,6 +2,7 @@
 
 #include "doc/bxblock.h"
 
+#include <QMarginsF>
 #include <QPointF>
 
 namespace brixo::Doc {
@@ -69,6 +70,14 @@ public:
     QString objectRaw;
     QString childrenRaw;
     bool wrapsTopAndBottom = false;
+    // Word's gaps between a floating drawing and the text round it (the
+    // anchor's distL, distT, distR and distB, ECMA-376 20.4.2.3) in points,
+    // when the file states them, and the sides the text may take (the
+    // wrap's wrapText, 20.4.3.7: "bothSides", "left", "right" or
+    // "largest"). Read from the file each time, never written to one.
+    QMarginsF wrapGaps;
+    bool hasWrapGaps = false;
+    QString wrapSides;
     int inGroupOf = 0;
     int inGroupIndex = 0;
     int groupSize = 0;

@@ -690,7 +690,8 @@ qreal BxLayoutPass::markShiftFor(const QTextBlock &block, const QTextBlockFormat
 qreal BxLayoutPass::layoutLines(const QTextBlock &block, QTextLayout *layout,
                                 const QTextBlockFormat &format, qreal lineWidth, qreal bandLeft,
                                 qreal bandRight, qreal bandHeight, bool cacheable, qreal markShift,
-                                bool markEveryLine, bool noWrap, qreal bandTop, bool bandSkip)
+                                bool markEveryLine, bool noWrap, qreal bandTop, bool bandSkip,
+                                qreal bandGapFrom, qreal bandGapTo)
 {
     BxBlockLayoutKey key;
     key.revision = block.revision();
@@ -737,6 +738,8 @@ qreal BxLayoutPass::layoutLines(const QTextBlock &block, QTextLayout *layout,
     input.bandHeight = bandHeight;
     input.bandTop = bandTop;
     input.bandSkip = bandSkip;
+    input.bandGapFrom = bandGapFrom;
+    input.bandGapTo = bandGapTo;
     input.markIndent = markShift;
     input.markEveryLine = markEveryLine;
     input.noWrap = noWrap;
@@ -825,6 +828,20 @@ qreal BxLayoutPass::paragraphTopOfBox(const QTextBlock &object) const
     return d->cursorY;
 }
 
+void BxLayoutPass::standOnLineOf(QTextLayout *layout, int n, int holder)
+{
+    layout->beginLayout();
+    QTextLine caretLine = layout->createLine();
+    if (caretLine.isValid()) {
+        caretLine.setLineWidth(qMax(d->blockWidths.at(holder), 1.0));
+        caretLine.setPosition(QPointF(0, 0));
+    }
+    layout->endLayout();
+    d->blockTops[n] = d->blockTops.at(holder);
+    d->blockLefts[n] = d->blockLefts.at(holder);
+    d->blockWidths[n] = d->blockWidths.at(holder);
+}
+
 void BxLayoutPass::paragraph(const QTextBlock &block)
 {
     if (!block.isValid())
@@ -845,17 +862,7 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
     // wrapped round it when they were laid out.
     if (const QTextBlock words = wordsBeforeObject(block);
         words.isValid() && words.blockNumber() < n && n < d->blockTops.size()) {
-        const int w = words.blockNumber();
-        layout->beginLayout();
-        QTextLine caretLine = layout->createLine();
-        if (caretLine.isValid()) {
-            caretLine.setLineWidth(qMax(d->blockWidths.at(w), 1.0));
-            caretLine.setPosition(QPointF(0, 0));
-        }
-        layout->endLayout();
-        d->blockTops[n] = d->blockTops.at(w);
-        d->blockLefts[n] = d->blockLefts.at(w);
-        d->blockWidths[n] = d->blockWidths.at(w);
+        standOnLineOf(layout, n, words.blockNumber());
         return;
     }
     // A drawing object of a text box placed against its paragraph stands
@@ -918,16 +925,7 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
                 first = first.previous();
             const int line = first.blockNumber();
             if (first != block && line < d->blockTops.size()) {
-                layout->beginLayout();
-                QTextLine caretLine = layout->createLine();
-                if (caretLine.isValid()) {
-                    caretLine.setLineWidth(qMax(d->blockWidths.at(line), 1.0));
-                    caretLine.setPosition(QPointF(0, 0));
-                }
-                layout->endLayout();
-                d->blockTops[n] = d->blockTops.at(line);
-                d->blockLefts[n] = d->blockLefts.at(line);
-                d->blockWidths[n] = d->blockWidths.at(line);
+                standOnLineOf(layout, n, line);
                 return;
             }
         }
@@ -998,6 +996,10 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
     // below them when bandSkip.
     qreal bandTop = 0;
     bool bandSkip = false;
+    // The object's room between the two sides of the lines, when they stand
+    // on both.
+    qreal bandGapFrom = 0;
+    qreal bandGapTo = 0;
     // The paragraph's own objects: the one its block holds, and those whose
     // blocks follow its words.
     QList<QTextBlock> ownObjects = objectsAfterWords(block);
@@ -1055,13 +1057,14 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
         for (int index : floatsOfBlock.value(n)) {
             const BxFloatingObject &f = xdoc->floats.at(index);
             BxFloatExclusion e;
-            e.top = t + before + f.y;
-            e.bottom = e.top + f.height;
+            const QMarginsF gaps = pictureWrapGaps(f);
+            e.top = t + before + f.y - gaps.top();
+            e.bottom = t + before + f.y + f.height + gaps.bottom();
             e.side = f.floatRight;
-            e.width = f.floatRight == 1 ? f.width + 6 : f.width + 6 + f.x;
+            e.width = f.floatRight == 1 ? f.width + gaps.left() : f.width + gaps.right() + f.x;
             e.topAndBottom = f.wrapsTopAndBottom;
             exclusions.append(e);
-            d->floatTops.insert(index, e.top);
+            d->floatTops.insert(index, t + before + f.y);
             if (!f.hasAnchorParaFormat)
                 stays = true;
             // Word puts the text below a picture after the line of the
@@ -1121,6 +1124,8 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
                 bandSkip = shapes.below;
                 bandLeft = shapes.left;
                 bandRight = shapes.right;
+                bandGapFrom = shapes.gapFrom;
+                bandGapTo = shapes.gapTo;
             }
         }
     }
@@ -1133,7 +1138,8 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
     d->cursorY += before;
     const bool cacheable = bandHeight <= 0;
     qreal height = layoutLines(block, layout, format, lineWidth, bandLeft, bandRight, bandHeight,
-                               cacheable, markShift, everyLine, false, bandTop, bandSkip);
+                               cacheable, markShift, everyLine, false, bandTop, bandSkip, bandGapFrom,
+                               bandGapTo);
     qreal blockX = columnLeft(columnIndex) + leftIndent;
 
     if (format.stringProperty(P::BxStyleName) == QLatin1String("Footnote")) {

@@ -73,12 +73,16 @@ private:
     void placeFootnotes();
     bool findKeepWithNextMoves();
     void closePictureRow() { rowFirstWidth = -1; }
+    // Block n takes no room of its own: its one line, for the caret,
+    // stands where block `holder` stands, laid out before it.
+    void standOnLineOf(QTextLayout *layout, int n, int holder);
 
     // lines
     qreal layoutLines(const QTextBlock &block, QTextLayout *layout, const QTextBlockFormat &format,
                       qreal lineWidth, qreal bandLeft, qreal bandRight, qreal bandHeight,
                       bool cacheable, qreal markShift, bool markEveryLine = false,
-                      bool noWrap = false, qreal bandTop = 0, bool bandSkip = false);
+                      bool noWrap = false, qreal bandTop = 0, bool bandSkip = false,
+                      qreal bandGapFrom = 0, qreal bandGapTo = 0);
     // Indent of the list mark; everyLine tells whether it indents every
     // line or the first only.
     qreal markShiftFor(const QTextBlock &block, const QTextBlockFormat &format,

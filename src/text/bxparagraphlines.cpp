@@ -577,6 +577,10 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
 
         height = 0;
         bandEnded = false;
+        // In a row of two lines beside an object: the right one is next,
+        // on the row of the left one, which advanced by rowAdvance.
+        bool rightPart = false;
+        qreal rowAdvance = 0;
         int index = 0;
         QList<QTextOption::Tab> drawTabs;
         bool drawTabsChosen = false;
@@ -595,10 +599,17 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
                 height = input.bandHeight;
                 bandEnded = true;
             }
+            bool splitRow = false;
             if (height < input.bandHeight && !bandEnded && inBand) {
                 width = qMax(input.lineWidth - input.bandLeft - input.bandRight, 1.0);
                 offset = input.bandLeft;
-                if (input.pageBottomCheck && !hasObjects && input.pageHeight > 1) {
+                if (input.bandGapTo > input.bandGapFrom) {
+                    splitRow = true;
+                    width = rightPart ? input.lineWidth - input.bandGapTo : input.bandGapFrom;
+                    offset = rightPart ? input.bandGapTo : 0.0;
+                }
+                // The right line of a row stands where its left one stood.
+                if (!rightPart && input.pageBottomCheck && !hasObjects && input.pageHeight > 1) {
                     line.setLineWidth(width);
                     const qreal lh = fixedPitch ? lineHeightValue * lineFontScale(block, layout, index)
                                                 : line.height();
@@ -607,6 +618,7 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
                     if (lh <= input.bodyHeight
                         && lineTop + lh > page * input.pageHeight + input.bodyHeight + 0.01) {
                         bandEnded = true;
+                        splitRow = false;
                         width = input.lineWidth;
                         offset = 0;
                     }
@@ -619,7 +631,7 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
                     width -= indent;
                 }
             }
-            if (dropCap.present && dropCap.kind == 1 && index < dropCap.lines) {
+            if (dropCap.present && dropCap.kind == 1 && index < dropCap.lines && !rightPart) {
                 const qreal w = dropCap.width + dropCap.gap;
                 if (width - 10 > w) {
                     offset += w;
@@ -630,7 +642,7 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
                 offset += leadingObject.width();
                 width -= leadingObject.width();
             }
-            if ((index == 0 || input.markEveryLine) && input.markIndent > 0
+            if ((index == 0 || (input.markEveryLine && !rightPart)) && input.markIndent > 0
                 && input.markIndent < width - 10) {
                 offset += input.markIndent;
                 width -= input.markIndent;
@@ -771,8 +783,17 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
                 }
             }
 
-            if (!(emptyLastLine && index > 0))
-                height += advance;
+            if (splitRow && !rightPart) {
+                // The row's right line comes next, on the same row.
+                rightPart = true;
+                rowAdvance = emptyLastLine && index > 0 ? 0.0 : advance;
+            } else {
+                if (rightPart)
+                    advance = qMax(advance, rowAdvance);
+                if (!(emptyLastLine && index > 0 && !rightPart))
+                    height += advance;
+                rightPart = false;
+            }
             if (hasTabInfo && !drawTabsChosen
                 && text.mid(lineStart, line.textLength()).contains(QLatin1Char('\t'))) {
                 drawTabs = layout->textOption().tabs();
@@ -780,6 +801,9 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
             }
             ++index;
         }
+        // The words ended on the left line of a row.
+        if (rightPart)
+            height += rowAdvance;
         layout->endLayout();
         if (drawTabsChosen) {
             // Qt measures tabs again when it draws, with the one stop list

@@ -25,6 +25,11 @@ struct BxParagraphLineInput
     // with bandSkip its lines go below the band instead of beside it.
     qreal bandTop = 0;
     bool bandSkip = false;
+    // Words on both sides of the band's object: each row of the band holds
+    // two lines, one left of [bandGapFrom, bandGapTo] (measured from the
+    // lines' left) and one right of it.
+    qreal bandGapFrom = 0;
+    qreal bandGapTo = 0;
     // Indent of the list mark: the first line's, or every line's.
     qreal markIndent = 0;
     bool markEveryLine = false;

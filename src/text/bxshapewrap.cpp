@@ -84,15 +84,34 @@ std::optional<BxShapeWrap> pagePictureWrap(const BxFloatingObject &picture, qrea
 {
     if (!picture.pageAnchored || picture.width <= 0 || picture.height <= 0 || !pagePictureWraps(picture))
         return std::nullopt;
-    // The same gap as beside a picture placed from its paragraph.
-    const qreal gap = 6;
     BxShapeWrap wrap;
-    wrap.room = pagePictureRect(picture, anchorTop, page).adjusted(-gap, 0, gap, 0);
+    const QMarginsF gaps = pictureWrapGaps(picture);
+    wrap.room = pagePictureRect(picture, anchorTop, page).marginsAdded(gaps);
+    wrap.sides = pictureWrapSides(picture);
     wrap.topAndBottom = picture.wrapsTopAndBottom
                         || keptAttributeMap(picture.block ? picture.block->placementRaw : QString())
                                    .value(QStringLiteral("textWrap"))
                                == QLatin1String("TOP_AND_BOTTOM");
     return wrap;
+}
+
+QMarginsF pictureWrapGaps(const BxFloatingObject &picture)
+{
+    if (picture.block && picture.block->hasWrapGaps)
+        return picture.block->wrapGaps;
+    return QMarginsF(6, 0, 6, 0);
+}
+
+BxWrapSides pictureWrapSides(const BxFloatingObject &picture)
+{
+    const QString sides = picture.block ? picture.block->wrapSides : QString();
+    if (sides == QLatin1String("left"))
+        return BxWrapSides::LeftOnly;
+    if (sides == QLatin1String("right"))
+        return BxWrapSides::RightOnly;
+    if (sides == QLatin1String("largest"))
+        return BxWrapSides::Largest;
+    return BxWrapSides::Both;
 }
 
 QList<QTextBlock> objectsAfterWords(const QTextBlock &block)
@@ -166,7 +185,6 @@ BxWrapBand wrapBand(qreal roomLeft, qreal roomRight, BxWrapSides sides, qreal li
     switch (sides) {
     case BxWrapSides::LeftOnly: wordsLeft = true; break;
     case BxWrapSides::RightOnly: wordsLeft = false; break;
-    // One band of words per line: on both sides the lines take the wider.
     case BxWrapSides::Both:
     case BxWrapSides::Largest: wordsLeft = before > after; break;
     }
@@ -175,6 +193,10 @@ BxWrapBand wrapBand(qreal roomLeft, qreal roomRight, BxWrapSides sides, qreal li
         band.right = lineWidth - before;
     else
         band.left = lineWidth - after;
+    if (sides == BxWrapSides::Both && before >= MinWrapSide && after >= MinWrapSide) {
+        band.gapFrom = before;
+        band.gapTo = lineWidth - after;
+    }
     return band;
 }
 
@@ -182,12 +204,16 @@ BxShapeBand shapeBand(const QList<BxFloatExclusion> &exclusions, int block, qrea
                       qreal lineWidth)
 {
     BxShapeBand band;
+    int reaching = 0;
+    BxWrapBand last;
     for (const BxFloatExclusion &e : exclusions) {
         if (!e.shape || e.bottom <= linesTop)
             continue;
         const BxWrapBand side = wrapBand(e.left, e.right, BxWrapSides(e.sides), lineLeft, lineWidth);
         if (side.left <= 0 && side.right <= 0)
             continue;
+        ++reaching;
+        last = side;
         const qreal from = qMax(e.top - linesTop, 0.0);
         band.top = band.top < 0 ? from : qMin(band.top, from);
         band.bottom = qMax(band.bottom, e.bottom - linesTop);
@@ -195,6 +221,14 @@ BxShapeBand shapeBand(const QList<BxFloatExclusion> &exclusions, int block, qrea
         band.right = qMax(band.right, side.right);
         band.below = band.below || e.topAndBottom;
         band.own = band.own || e.block == block;
+    }
+    // One object with room for words on both sides: they stand on both.
+    // Beside several, the lines take one side of each.
+    if (reaching == 1 && last.splits() && !band.below) {
+        band.gapFrom = last.gapFrom;
+        band.gapTo = last.gapTo;
+        band.left = band.right = 0;
+        return band;
     }
     // No room beside them: the lines go below.
     if (band.top >= 0 && lineWidth <= band.left + band.right + 1)

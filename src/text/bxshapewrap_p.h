@@ -5,6 +5,7 @@
 // after it.
 
 #include <QList>
+#include <QMarginsF>
 #include <QPointF>
 #include <QRectF>
 
@@ -47,10 +48,17 @@ QRectF pagePictureRect(const BxFloatingObject &picture, qreal anchorTop, const B
 // Whether the text wraps round such a picture: square, tight, through, or
 // above and below it, as the file says.
 bool pagePictureWraps(const BxFloatingObject &picture);
-// Its wrap when it does: the picture's rectangle with a gap of 6 pt on
-// each side, the lines on the wider side or below it.
+// Its wrap when it does: the picture's rectangle grown by its gaps, the
+// lines on the sides the file lets them take, or below it.
 std::optional<BxShapeWrap> pagePictureWrap(const BxFloatingObject &picture, qreal anchorTop,
                                            const BxShapePage &page);
+
+// The gaps between a floating picture and the text round it: Word's, as
+// its file states them, else 6 pt at its left and right.
+QMarginsF pictureWrapGaps(const BxFloatingObject &picture);
+// The sides of a floating picture the text may take, as Word's file says;
+// both when it says nothing.
+BxWrapSides pictureWrapSides(const BxFloatingObject &picture);
 
 // A paragraph's floating drawing objects (not set as characters) may come
 // in blocks of their own after the paragraph's words, tied to them by the
@@ -65,12 +73,21 @@ QTextBlock wordsBeforeObject(const QTextBlock &block);
 // Where lines from x `lineLeft`, `lineWidth` wide, stand beside the
 // object's room [roomLeft, roomRight]: the room the object takes at their
 // left and at their right (one of them 0), both 0 when the object does not
-// reach the lines.
+// reach the lines. When the words may stand on both sides and each side
+// has room for them, the object's room measured from the lines' left,
+// [gapFrom, gapTo]; the one side stays as well, for a band that cannot
+// hold two.
 struct BxWrapBand
 {
     qreal left = 0;
     qreal right = 0;
+    qreal gapFrom = 0;
+    qreal gapTo = 0;
+    bool splits() const { return gapTo > gapFrom; }
 };
+// A side of a wrapped object narrower than this (a quarter inch, in
+// points) holds no words: they take the other side.
+constexpr qreal MinWrapSide = 18;
 BxWrapBand wrapBand(qreal roomLeft, qreal roomRight, BxWrapSides sides, qreal lineLeft, qreal lineWidth);
 
 // The drawing objects a paragraph meets, from the pass's exclusions
@@ -78,13 +95,17 @@ BxWrapBand wrapBand(qreal roomLeft, qreal roomRight, BxWrapSides sides, qreal li
 // at `linesTop`, the band of lines from `top` to `bottom` (no band when top
 // is negative), the room the objects take at the lines' left and right,
 // whether the lines go below them, and whether one of them is the
-// paragraph's own (block `block`).
+// paragraph's own (block `block`). The words stand on both sides of the
+// band's one object, left and right of [gapFrom, gapTo], where it lets
+// them and each side has room.
 struct BxShapeBand
 {
     qreal top = -1;
     qreal bottom = 0;
     qreal left = 0;
     qreal right = 0;
+    qreal gapFrom = 0;
+    qreal gapTo = 0;
     bool below = false;
     bool own = false;
 };

@@ -380,11 +380,20 @@ int BxTextLayouter::hitTest(const QPointF &point, Qt::HitTestAccuracy) const
     if (layout->lineCount() == 0)
         return chosen.position();
     QTextLine hit;
+    // Lines on both sides of a floating object share their row: the point
+    // lands in the nearer one.
+    const qreal lx = point.x() - d->blockLeft(n);
+    qreal hitDistance = 0;
     for (int i = 0; i < layout->lineCount(); ++i) {
         const QTextLine line = layout->lineAt(i);
         if (line.rect().top() <= ly && ly <= line.rect().bottom()) {
-            hit = line;
-            break;
+            const qreal distance = lx < line.x() ? line.x() - lx : qMax(lx - line.x() - line.width(), 0.0);
+            if (!hit.isValid() || distance < hitDistance) {
+                hit = line;
+                hitDistance = distance;
+            }
+            if (distance <= 0)
+                break;
         }
     }
     if (!hit.isValid()) {

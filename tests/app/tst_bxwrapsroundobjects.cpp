@@ -133,13 +133,17 @@ bool writeOdtFixture(const QString &path, const QString &wrap)
 // holding a picture of 2 x 1.5 inches placed against the page 1 inch from
 // its left edge and 2 inches from its top, the text wrapping round it as
 // `wrap` (a wp: element) says, then the words.
-void writeDocxFixture(const QString &path, const QByteArray &wrap)
+// `dist` the anchor's gaps, `left` the picture's offset from the page's
+// left edge in EMU.
+void writeDocxFixture(const QString &path, const QByteArray &wrap,
+                      const QByteArray &dist = "distT=\"0\" distB=\"0\" distL=\"114300\" distR=\"114300\"",
+                      const QByteArray &left = "914400")
 {
     const QByteArray body =
-        "<w:p><w:r><w:drawing><wp:anchor distT=\"0\" distB=\"0\" distL=\"114300\" distR=\"114300\" "
-        "simplePos=\"0\" relativeHeight=\"2\" behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" "
-        "allowOverlap=\"1\"><wp:simplePos x=\"0\" y=\"0\"/><wp:positionH relativeFrom=\"page\">"
-        "<wp:posOffset>914400</wp:posOffset></wp:positionH><wp:positionV relativeFrom=\"page\">"
+        "<w:p><w:r><w:drawing><wp:anchor " + dist
+        + " simplePos=\"0\" relativeHeight=\"2\" behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" "
+          "allowOverlap=\"1\"><wp:simplePos x=\"0\" y=\"0\"/><wp:positionH relativeFrom=\"page\">"
+          "<wp:posOffset>" + left + "</wp:posOffset></wp:positionH><wp:positionV relativeFrom=\"page\">"
         "<wp:posOffset>1828800</wp:posOffset></wp:positionV><wp:extent cx=\"1828800\" cy=\"1371600\"/>"
         "<wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/>"
         + wrap
@@ -181,6 +185,8 @@ private slots:
     void typedWordWrapsRoundTheObjectWhenOpenedAgain();
     void linesStandBesideAPictureOnlyOnItsRows_data();
     void linesStandBesideAPictureOnlyOnItsRows();
+    void linesTakeTheSidesAndGapsTheFileGives_data();
+    void linesTakeTheSidesAndGapsTheFileGives();
 
 private:
     bool saveWithKeys();
@@ -364,6 +370,128 @@ void TestBxWrapsRoundObjects::linesStandBesideAPictureOnlyOnItsRows()
                                                                   .arg(above)
                                                                   .arg(beside)
                                                                   .arg(below)));
+}
+
+void TestBxWrapsRoundObjects::linesTakeTheSidesAndGapsTheFileGives_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QRectF>("object"); // where the file puts it, in points on the first page
+    QTest::addColumn<QRectF>("room");   // the object grown by its gaps: no words stand in it
+    QTest::addColumn<bool>("left");     // words stand left of it on its rows
+    QTest::addColumn<bool>("right");    // and right of it
+    QVERIFY(m_fixtures.isValid());
+
+    // A rectangle of 100 x 50 pt, 162.6 pt into the column of 425.2 pt from
+    // 85.04 pt, with no outer margins: 162.6 pt of room on each side.
+    const QList<QPair<const char *, int>> flows = {
+        {"BOTH_SIDES", 16260}, {"LEFT_ONLY", 16260}, {"RIGHT_ONLY", 16260}, {"BOTH_SIDES", 1000}};
+    for (const auto &[flow, offset] : flows) {
+        Rectangle r;
+        r.id = "50";
+        r.zOrder = "0";
+        r.instid = "150";
+        r.textWrap = "SQUARE";
+        r.width = 10000;
+        r.height = 5000;
+        r.placing = "treatAsChar=\"0\" affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"0\" "
+                    "holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" horzRelTo=\"COLUMN\" vertAlign=\"TOP\" "
+                    "horzAlign=\"LEFT\" vertOffset=\"0\" horzOffset=\""
+                    + QByteArray::number(offset) + "\"";
+        const QByteArray object = rectangleMarkup(r).replace("textFlow=\"BOTH_SIDES\"",
+                                                             "textFlow=\"" + QByteArray(flow) + "\"");
+        const QString path = m_fixtures.filePath(QStringLiteral("flow-%1-%2.hwpx").arg(QLatin1String(flow)).arg(offset));
+        QVERIFY(packFixture(path, {paragraphWith(QByteArray(), object, manyWords())}));
+        const QRectF rect(85.04 + offset / 100.0, 99.2, 100, 50);
+        const bool both = QByteArray(flow) == "BOTH_SIDES";
+        // 10 pt at its left are narrower than a word: the words take the
+        // right side only.
+        const bool roomLeft = offset / 100.0 >= 18;
+        QTest::addRow("hwpx %s, %g pt from the column's left", flow, offset / 100.0)
+            << path << rect << rect << ((both && roomLeft) || QByteArray(flow) == "LEFT_ONLY")
+            << (both || QByteArray(flow) == "RIGHT_ONLY");
+    }
+
+    // Letter, 1 inch margins: the column runs from 72 to 540 pt. A picture
+    // of 144 x 108 pt, 144 pt from the page's top; EMU / 12700 = pt.
+    struct Word
+    {
+        const char *name;
+        QByteArray wrapText;
+        QByteArray dist;
+        QByteArray left;
+        QRectF room;
+        bool left_;
+        bool right_;
+    };
+    const QList<Word> words = {
+        // At 234 pt, gaps of 9 pt beside it and 18 pt below it: 153 pt of
+        // room on each side.
+        {"both sides, Word's gaps", "bothSides",
+         "distT=\"0\" distB=\"228600\" distL=\"114300\" distR=\"114300\"", "2971800",
+         QRectF(225, 144, 162, 126), true, true},
+        // At 300 pt: 228 pt at its left, 96 pt at its right less the gap.
+        {"right side, a gap of 36 pt", "right", "distT=\"0\" distB=\"0\" distL=\"0\" distR=\"457200\"",
+         "3810000", QRectF(300, 144, 180, 108), false, true},
+        {"largest side", "largest", "distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\"", "3810000",
+         QRectF(300, 144, 144, 108), true, false},
+        // At 200 pt: 92 pt at its left less the gap, 196 pt at its right.
+        {"left side, a gap of 36 pt", "left", "distT=\"0\" distB=\"0\" distL=\"457200\" distR=\"0\"",
+         "2540000", QRectF(164, 144, 180, 108), true, false},
+        // At 380 pt: 7 pt right of its gap, narrower than a word.
+        {"both sides, no room at the right", "bothSides",
+         "distT=\"0\" distB=\"0\" distL=\"114300\" distR=\"114300\"", "4826000", QRectF(371, 144, 162, 108),
+         true, false},
+    };
+    for (const Word &w : words) {
+        const QString path = m_fixtures.filePath(QStringLiteral("sides-%1-%2.docx")
+                                                     .arg(QString::fromLatin1(w.wrapText), QString::fromLatin1(w.left)));
+        writeDocxFixture(path, "<wp:wrapSquare wrapText=\"" + w.wrapText + "\"/>", w.dist, w.left);
+        QTest::addRow("docx, %s", w.name) << path << QRectF(w.left.toDouble() / 12700, 144, 144, 108) << w.room
+                                          << w.left_ << w.right_;
+    }
+}
+
+// A floating object the text wraps round square: on its rows the lines
+// stand on the sides the file lets them take, both where each has room,
+// and keep the file's gaps from it; a line's box ends where the object's
+// room begins, or begins where it ends.
+void TestBxWrapsRoundObjects::linesTakeTheSidesAndGapsTheFileGives()
+{
+    QFETCH(QString, path);
+    QFETCH(QRectF, object);
+    QFETCH(QRectF, room);
+    QFETCH(bool, left);
+    QFETCH(bool, right);
+    QVERIFY(open(path));
+    auto *document = qobject_cast<P *>(m_canvas->textDocument());
+    QVERIFY(document);
+    auto *layouter = qobject_cast<brixo::Doc::BxTextLayouter *>(document->documentLayout());
+    const QRectF drawn = document->floats.isEmpty() ? firstShapeRect(m_canvas) : layouter->floatRect(0);
+    QVERIFY2(std::abs(drawn.x() - object.x()) < 0.05 && std::abs(drawn.y() - object.y()) < 0.05
+                 && std::abs(drawn.width() - object.width()) < 0.05
+                 && std::abs(drawn.height() - object.height()) < 0.05,
+             qPrintable(rectText(drawn)));
+    const QTextBlock block = document->find(QStringLiteral("Words flow")).block();
+    QVERIFY(block.isValid());
+    const QRectF box = layouter->blockBoundingRect(block);
+    const qreal slack = 0.05;
+    int leftLines = 0, rightLines = 0;
+    for (int i = 0; i < block.layout()->lineCount(); ++i) {
+        const QTextLine line = block.layout()->lineAt(i);
+        const QRectF r(box.x() + line.x(), box.y() + layouter->topMargin() + line.y(), line.width(), line.height());
+        if (r.bottom() <= room.top() + slack || r.top() >= room.bottom() - slack)
+            continue;
+        const QString where = QStringLiteral("line %1 at %2, the room %3").arg(i).arg(rectText(r), rectText(room));
+        if (r.right() <= room.left() + slack) {
+            QVERIFY2(left && std::abs(r.right() - room.left()) < slack, qPrintable(where));
+            ++leftLines;
+        } else {
+            QVERIFY2(right && std::abs(r.left() - room.right()) < slack, qPrintable(where));
+            ++rightLines;
+        }
+    }
+    QVERIFY2((leftLines > 0) == left && (rightLines > 0) == right,
+             qPrintable(QStringLiteral("%1 lines left of the object, %2 right of it").arg(leftLines).arg(rightLines)));
 }
 
 QTEST_MAIN(TestBxWrapsRoundObjects)

@@ -14,6 +14,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace brixo::Docx {
@@ -240,6 +241,26 @@ QString vmlTextBoxBody(const QString &inset, const QString &shapeStyle)
 bool isFillElement(QStringView name)
 {
     return name == u"solidFill" || name == u"gradFill" || name == u"pattFill";
+}
+
+// The anchor's gaps between the drawing and the text (distL, distT, distR,
+// distB in EMU), when it states any; a negative or unreadable gap is none,
+// and none is wider than a page.
+void readWrapGaps(const QXmlStreamAttributes &attrs, BxImage &image)
+{
+    double gaps[4] = {0, 0, 0, 0};
+    bool stated = false;
+    const char *names[4] = {"distL", "distT", "distR", "distB"};
+    for (int i = 0; i < 4; ++i) {
+        const QStringView text = attrs.value(QLatin1String(names[i]));
+        if (text.isEmpty())
+            continue;
+        stated = true;
+        const double points = emuToPoints(text.trimmed());
+        gaps[i] = std::isfinite(points) ? qBound(0.0, points, 1584.0) : 0.0;
+    }
+    image.hasWrapGaps = stated;
+    image.wrapGaps = QMarginsF(gaps[0], gaps[1], gaps[2], gaps[3]);
 }
 
 } // namespace
@@ -716,6 +737,7 @@ bool BxDocxParserPrivate::parseDrawing(QXmlStreamReader &reader, BxImage &image)
             bool ok = false;
             const int z = reader.attributes().value(QLatin1String("relativeHeight")).toInt(&ok, 10);
             image.zOrder = ok ? z : 0;
+            readWrapGaps(reader.attributes(), image);
             int depth = 1;
             bool horizontal = false;
             bool vertical = false;
@@ -790,6 +812,7 @@ bool BxDocxParserPrivate::parseDrawing(QXmlStreamReader &reader, BxImage &image)
                 } else if (const QString wrap = textWrapOfDrawing(child, behindText); !wrap.isEmpty()) {
                     textWrap = wrap;
                     image.wrapsTopAndBottom = child == u"wrapTopAndBottom";
+                    image.wrapSides = reader.attributes().value(QLatin1String("wrapText")).toString();
                 } else if (child == u"extent") {
                     readExtent();
                 } else if (child == u"srcRect") {
