@@ -278,10 +278,22 @@ void BxLayoutPass::run()
     d->quickPassAllowed = quickAllowed;
     d->flowResumable = quickAllowed && !sawKeepWithNext && d->keepBreakBlocks.isEmpty()
                        && d->relayoutDepth == 0;
+    // Pictures placed against the page above their paragraphs: once more,
+    // with each on its page before the lines that come before its
+    // paragraph there.
+    if (picturesAhead.isEmpty() && !picturesAboveAnchors.isEmpty()) {
+        std::stable_sort(picturesAboveAnchors.begin(), picturesAboveAnchors.end(),
+                         [](const PictureAhead &a, const PictureAhead &b) { return a.top < b.top; });
+        BxLayoutPass again(d);
+        again.picturesAhead = picturesAboveAnchors;
+        again.run();
+        return;
+    }
     if (d->relayoutDepth < MaxKeepWithNextReruns && findKeepWithNextMoves()) {
         ++d->relayoutDepth;
         d->dirty = true;
         BxLayoutPass again(d);
+        again.picturesAhead = picturesAhead;
         again.run();
         --d->relayoutDepth;
     }
@@ -842,6 +854,45 @@ void BxLayoutPass::standOnLineOf(QTextLayout *layout, int n, int holder)
     d->blockWidths[n] = d->blockWidths.at(holder);
 }
 
+std::optional<BxFloatExclusion> BxLayoutPass::pagePictureExclusion(int index, int block, qreal anchorTop) const
+{
+    const std::optional<BxShapeWrap> wrap = pagePictureWrap(xdoc->floats.at(index), anchorTop, d->shapePage());
+    if (!wrap)
+        return std::nullopt;
+    BxFloatExclusion e;
+    e.shape = true;
+    e.block = block;
+    e.picture = index;
+    e.top = wrap->room.top() - d->topMargin;
+    e.bottom = wrap->room.bottom() - d->topMargin;
+    e.left = wrap->room.left();
+    e.right = wrap->room.right();
+    e.sides = int(wrap->sides);
+    e.topAndBottom = wrap->topAndBottom;
+    // One more than a few pages away from its paragraph, or taller than
+    // that, is a file's nonsense: the text does not wrap round it.
+    if (e.bottom <= e.top || e.bottom - e.top >= 10000 || std::abs(e.top - anchorTop) >= 10000)
+        return std::nullopt;
+    return e;
+}
+
+void BxLayoutPass::placePicturesAhead(qreal top)
+{
+    for (; aheadPlaced < picturesAhead.size(); ++aheadPlaced) {
+        const PictureAhead &ahead = picturesAhead.at(aheadPlaced);
+        if (pageOf(ahead.top) > pageOf(top))
+            return; // not on this page yet
+        if (ahead.picture < 0 || ahead.picture >= xdoc->floats.size())
+            continue;
+        if (const std::optional<BxFloatExclusion> e = pagePictureExclusion(ahead.picture, ahead.block,
+                                                                           ahead.anchorTop)) {
+            exclusions.append(*e);
+            placedAhead.insert(ahead.picture);
+            quickAllowed = false;
+        }
+    }
+}
+
 void BxLayoutPass::paragraph(const QTextBlock &block)
 {
     if (!block.isValid())
@@ -1033,26 +1084,23 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
                 quickAllowed = false;
             }
         }
-        // Pictures placed against the page of the paragraph's first line.
+        // Pictures placed against the page of the paragraph's first line,
+        // and those of later paragraphs that stand on this page by now.
+        placePicturesAhead(t);
         for (int index : pagePicturesOfBlock.value(n)) {
-            const BxFloatingObject &f = xdoc->floats.at(index);
-            const std::optional<BxShapeWrap> wrap = pagePictureWrap(f, t + before, d->shapePage());
-            if (!wrap)
+            if (placedAhead.contains(index))
                 continue;
-            BxFloatExclusion e;
-            e.shape = true;
-            e.block = n;
-            e.picture = index;
-            e.top = wrap->room.top() - d->topMargin;
-            e.bottom = wrap->room.bottom() - d->topMargin;
-            e.left = wrap->room.left();
-            e.right = wrap->room.right();
-            e.sides = int(wrap->sides);
-            e.topAndBottom = wrap->topAndBottom;
-            if (e.bottom > e.top && e.bottom - e.top < 10000 && std::abs(e.top - t) < 10000) {
-                exclusions.append(e);
-                quickAllowed = false;
-            }
+            const std::optional<BxFloatExclusion> e = pagePictureExclusion(index, n, t + before);
+            if (!e)
+                continue;
+            exclusions.append(*e);
+            quickAllowed = false;
+            // One that reaches above its paragraph, beside lines laid out
+            // before it on its page: they wrap round it in a second pass.
+            const qreal pageStart = pageOf(t) * d->pageHeight;
+            if (picturesAhead.isEmpty() && d->pageHeight > 1 && e->top < t - 0.01 && t > pageStart + 0.01
+                && e->bottom > pageStart)
+                picturesAboveAnchors.append({index, n, t + before, e->top});
         }
         for (int index : floatsOfBlock.value(n)) {
             const BxFloatingObject &f = xdoc->floats.at(index);
@@ -1063,6 +1111,12 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
             e.side = f.floatRight;
             e.width = f.floatRight == 1 ? f.width + gaps.left() : f.width + gaps.right() + f.x;
             e.topAndBottom = f.wrapsTopAndBottom;
+            if (f.floatRight != 1) {
+                // Its room across, should the lines stand on both sides.
+                e.left = d->leftMargin + f.x - gaps.left();
+                e.right = d->leftMargin + f.x + f.width + gaps.right();
+                e.sides = int(pictureWrapSides(f));
+            }
             exclusions.append(e);
             d->floatTops.insert(index, t + before + f.y);
             if (!f.hasAnchorParaFormat)
@@ -1086,9 +1140,14 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
         bool active = false;
         // The first line the pictures reach, from the paragraph's first line.
         qreal reached = -1;
+        int besideLines = 0;
+        BxWrapBand sides;
         for (const BxFloatExclusion &e : std::as_const(exclusions)) {
             if (!e.shape && e.top < t + 10000 && e.bottom > t) {
                 active = true;
+                ++besideLines;
+                sides = e.right > e.left ? wrapBand(e.left, e.right, BxWrapSides(e.sides), lineLeft, lineWidth)
+                                         : BxWrapBand();
                 const qreal from = qMax(e.top - (t + before), 0.0);
                 reached = reached < 0 ? from : qMin(reached, from);
                 if (e.side == 1)
@@ -1104,6 +1163,13 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
                 // The lines wholly above the pictures take the full width.
                 bandTop = reached;
                 bandHeight = lowest - t;
+                // Beside one picture with room on both sides, they stand
+                // on both.
+                if (besideLines == 1 && sides.splits()) {
+                    bandGapFrom = sides.gapFrom;
+                    bandGapTo = sides.gapTo;
+                    bandLeft = bandRight = 0;
+                }
             } else {
                 bandLeft = bandRight = 0;
                 if (!stays && t < lowest)

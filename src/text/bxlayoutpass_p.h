@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QTextTable>
 
+#include <optional>
+
 namespace brixo::Doc {
 
 class BxExtendedDocument;
@@ -73,6 +75,12 @@ private:
     void placeFootnotes();
     bool findKeepWithNextMoves();
     void closePictureRow() { rowFirstWidth = -1; }
+    // The wrap of picture `index`, placed against the page, when its
+    // paragraph, block `block`, starts at content y `anchorTop`.
+    std::optional<BxFloatExclusion> pagePictureExclusion(int index, int block, qreal anchorTop) const;
+    // The pictures found ahead that stand on the page of content y `top`
+    // join the exclusions.
+    void placePicturesAhead(qreal top);
     // Block n takes no room of its own: its one line, for the caret,
     // stands where block `holder` stands, laid out before it.
     void standOnLineOf(QTextLayout *layout, int n, int holder);
@@ -141,6 +149,21 @@ private:
     // The pictures placed against the page that the text wraps round, by
     // the block they belong to.
     QHash<int, QList<int>> pagePicturesOfBlock;
+    // Such a picture that stands higher than its paragraph on its page, and
+    // where the pass found it: its paragraph's block and top, its room's
+    // top. A second pass places them from the start of their pages, in the
+    // order of their tops.
+    struct PictureAhead
+    {
+        int picture = -1;
+        int block = -1;
+        qreal anchorTop = 0;
+        qreal top = 0;
+    };
+    QList<PictureAhead> picturesAboveAnchors;
+    QList<PictureAhead> picturesAhead;
+    int aheadPlaced = 0;
+    QSet<int> placedAhead;
 
     struct Footnote
     {

@@ -98,7 +98,10 @@ QByteArray manyWords()
 // picture of 4 x 3 cm anchored to it, 1.5 cm below its top at the column's
 // left edge (from-left and from-top against the paragraph), the text
 // wrapping `wrap` round it, then the words.
-bool writeOdtFixture(const QString &path, const QString &wrap)
+// `x` is the picture's offset from the column's left edge, `gaps` more
+// attributes of its graphic style.
+bool writeOdtFixture(const QString &path, const QString &wrap, const QString &x = QStringLiteral("0cm"),
+                     const QString &gaps = QString())
 {
     QHash<QString, QByteArray> parts;
     parts.insert(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text");
@@ -116,13 +119,14 @@ bool writeOdtFixture(const QString &path, const QString &wrap)
     const QString frameStyle =
         QStringLiteral("<style:style style:name=\"fr1\" style:family=\"graphic\"><style:graphic-properties "
                        "style:wrap=\"%1\" style:horizontal-pos=\"from-left\" style:horizontal-rel=\"paragraph\" "
-                       "style:vertical-pos=\"from-top\" style:vertical-rel=\"paragraph\"/></style:style>")
-            .arg(wrap);
+                       "style:vertical-pos=\"from-top\" style:vertical-rel=\"paragraph\" %2/></style:style>")
+            .arg(wrap, gaps);
     const QString body =
         QStringLiteral("<text:p text:style-name=\"Standard\"><draw:frame draw:style-name=\"fr1\" draw:name=\"P1\" "
-                       "text:anchor-type=\"paragraph\" svg:x=\"0cm\" svg:y=\"1.5cm\" svg:width=\"4cm\" "
+                       "text:anchor-type=\"paragraph\" svg:x=\"%1\" svg:y=\"1.5cm\" svg:width=\"4cm\" "
                        "svg:height=\"3cm\" draw:z-index=\"0\"><draw:image xlink:href=\"Pictures/a.png\" "
                        "xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\"/></draw:frame>")
+            .arg(x)
         + QString::fromUtf8(manyWords()) + QStringLiteral("</text:p>");
     parts.insert(QStringLiteral("content.xml"), OdtTest::content(body, frameStyle));
     parts.insert(QStringLiteral("Pictures/a.png"), pngBytes(Qt::darkBlue, QSize(40, 30)));
@@ -134,13 +138,13 @@ bool writeOdtFixture(const QString &path, const QString &wrap)
 // its left edge and 2 inches from its top, the text wrapping round it as
 // `wrap` (a wp: element) says, then the words.
 // `dist` the anchor's gaps, `left` the picture's offset from the page's
-// left edge in EMU.
+// left edge in EMU, `opening` paragraphs before the picture's.
 void writeDocxFixture(const QString &path, const QByteArray &wrap,
                       const QByteArray &dist = "distT=\"0\" distB=\"0\" distL=\"114300\" distR=\"114300\"",
-                      const QByteArray &left = "914400")
+                      const QByteArray &left = "914400", const QByteArray &opening = QByteArray())
 {
     const QByteArray body =
-        "<w:p><w:r><w:drawing><wp:anchor " + dist
+        opening + "<w:p><w:r><w:drawing><wp:anchor " + dist
         + " simplePos=\"0\" relativeHeight=\"2\" behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" "
           "allowOverlap=\"1\"><wp:simplePos x=\"0\" y=\"0\"/><wp:positionH relativeFrom=\"page\">"
           "<wp:posOffset>" + left + "</wp:posOffset></wp:positionH><wp:positionV relativeFrom=\"page\">"
@@ -187,6 +191,8 @@ private slots:
     void linesStandBesideAPictureOnlyOnItsRows();
     void linesTakeTheSidesAndGapsTheFileGives_data();
     void linesTakeTheSidesAndGapsTheFileGives();
+    void linesBeforeThePicturesParagraphWrapToo_data();
+    void linesBeforeThePicturesParagraphWrapToo();
 
 private:
     bool saveWithKeys();
@@ -411,6 +417,21 @@ void TestBxWrapsRoundObjects::linesTakeTheSidesAndGapsTheFileGives_data()
             << (both || QByteArray(flow) == "RIGHT_ONLY");
     }
 
+    // A4, 2 cm margins: the column runs from 56.69 to 538.58 pt. A picture
+    // of 113.39 x 85.04 pt, 6 cm (170.08 pt) into it and 1.5 cm below its
+    // paragraph's top, with 0.2117 cm (6 pt) of margin at its left and
+    // right: 164.08 and 192.42 pt of room beside it.
+    for (const char *wrap : {"parallel", "dynamic"}) {
+        const QString path = m_fixtures.filePath(QStringLiteral("sides-%1.odt").arg(QLatin1String(wrap)));
+        QVERIFY(writeOdtFixture(path, QLatin1String(wrap), QStringLiteral("6cm"),
+                                QStringLiteral("fo:margin-left=\"0.2117cm\" fo:margin-right=\"0.2117cm\"")));
+        const QRectF picture(56.69 + 170.08, 56.69 + 42.52, 113.39, 85.04);
+        // Dynamic: the wider side, as the picture stood before both sides
+        // were read.
+        QTest::addRow("odt, wrap %s", wrap) << path << picture << picture.adjusted(-6, 0, 6, 0)
+                                            << (QByteArray(wrap) == "parallel") << true;
+    }
+
     // Letter, 1 inch margins: the column runs from 72 to 540 pt. A picture
     // of 144 x 108 pt, 144 pt from the page's top; EMU / 12700 = pt.
     struct Word
@@ -492,6 +513,62 @@ void TestBxWrapsRoundObjects::linesTakeTheSidesAndGapsTheFileGives()
     }
     QVERIFY2((leftLines > 0) == left && (rightLines > 0) == right,
              qPrintable(QStringLiteral("%1 lines left of the object, %2 right of it").arg(leftLines).arg(rightLines)));
+}
+
+void TestBxWrapsRoundObjects::linesBeforeThePicturesParagraphWrapToo_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("beside"); // the lines stand beside the picture, else above and below it
+    QVERIFY(m_fixtures.isValid());
+    // A paragraph of some twenty lines opens the page at 72 pt; the next
+    // one holds a picture of 144 x 108 pt placed against the page 1 inch
+    // from its left edge and 2 inches from its top, on the rows of the
+    // first paragraph's lines.
+    const QByteArray opening = "<w:p><w:r><w:t>Opening " + manyWords() + "</w:t></w:r></w:p>";
+    const QList<QPair<const char *, QByteArray>> wraps = {
+        {"square", "<wp:wrapSquare wrapText=\"bothSides\"/>"}, {"top and bottom", "<wp:wrapTopAndBottom/>"}};
+    for (const auto &[name, wrap] : wraps) {
+        const QString path = m_fixtures.filePath(QStringLiteral("ahead-%1.docx").arg(QLatin1String(name).first(3)));
+        writeDocxFixture(path, wrap, "distT=\"0\" distB=\"0\" distL=\"114300\" distR=\"114300\"", "914400",
+                         opening);
+        QTest::addRow("docx, %s", name) << path << (QByteArray(name) == "square");
+    }
+}
+
+// A picture placed against the page higher than its own paragraph: the
+// lines of the paragraphs before that one on its page wrap round it too,
+// on its right past Word's gap of 9 pt, or above and below it; the picture
+// stands where the file puts it.
+void TestBxWrapsRoundObjects::linesBeforeThePicturesParagraphWrapToo()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, beside);
+    QVERIFY(open(path));
+    auto *document = qobject_cast<P *>(m_canvas->textDocument());
+    QVERIFY(document);
+    QCOMPARE(document->floats.size(), 1);
+    auto *layouter = qobject_cast<brixo::Doc::BxTextLayouter *>(document->documentLayout());
+    const QRectF picture(72, 144, 144, 108);
+    const QRectF drawn = layouter->floatRect(0);
+    QVERIFY2(std::abs(drawn.x() - picture.x()) < 0.05 && std::abs(drawn.y() - picture.y()) < 0.05
+                 && std::abs(drawn.width() - picture.width()) < 0.05,
+             qPrintable(rectText(drawn)));
+    const QTextBlock block = document->find(QStringLiteral("Opening")).block();
+    QVERIFY(block.isValid());
+    const QRectF box = layouter->blockBoundingRect(block);
+    // The picture's own paragraph starts below the picture's top.
+    QVERIFY(layouter->blockBoundingRect(block.next()).top() + layouter->topMargin() > picture.top());
+    int besideLines = 0;
+    for (int i = 0; i < block.layout()->lineCount(); ++i) {
+        const QTextLine line = block.layout()->lineAt(i);
+        const QRectF r(box.x() + line.x(), box.y() + layouter->topMargin() + line.y(), line.width(), line.height());
+        if (r.bottom() <= picture.top() + 0.05 || r.top() >= picture.bottom() - 0.05)
+            continue;
+        const QString where = QStringLiteral("line %1 at %2, the picture at %3").arg(i).arg(rectText(r), rectText(picture));
+        QVERIFY2(beside && std::abs(r.left() - (picture.right() + 9)) < 0.05 && r.right() <= 540.05, qPrintable(where));
+        ++besideLines;
+    }
+    QCOMPARE(besideLines > 0, beside);
 }
 
 QTEST_MAIN(TestBxWrapsRoundObjects)

@@ -83,6 +83,12 @@ std::optional<BxOdtFloatingPlace> BxOdtParserPrivate::floatingPlace(const QXmlSt
         return std::nullopt;
     place.offset = QPointF(parseOdfLength(x), parseOdfLength(y));
     place.textWrap = textWrapOf(style);
+    if (style.wrap == u"left" || style.wrap == u"right")
+        place.wrapSides = style.wrap;
+    else if (style.wrap == u"parallel")
+        place.wrapSides = QStringLiteral("bothSides");
+    else if (style.wrap == u"dynamic" || style.wrap == u"biggest")
+        place.wrapSides = QStringLiteral("largest");
     return place;
 }
 
@@ -93,6 +99,7 @@ void BxOdtFloatingPlace::applyTo(BxImage &image) const
     image.position = offset;
     image.anchorRelation = anchorRelation;
     image.wrapsTopAndBottom = textWrap == u"TOP_AND_BOTTOM";
+    image.wrapSides = wrapSides;
     image.placementRaw =
         textWrap.isEmpty() ? QString() : keptAttributesText({qMakePair(QStringLiteral("textWrap"), textWrap)});
 }

@@ -156,6 +156,10 @@ struct BxOdtFloatingPlace
     QPointF offset;         // in points
     int anchorRelation = 1; // 0 page, 1 paragraph
     QString textWrap;       // in the model's words ("SQUARE"); empty when the style does not say
+    // The sides of the frame the words may take, in Word's words (see
+    // BxImage::wrapSides): "left", "right", "bothSides" (parallel) or
+    // "largest" (dynamic, biggest); for the layout only.
+    QString wrapSides;
     // The picture placed so, as the reader places it.
     void applyTo(brixo::Doc::BxImage &image) const;
     bool placed(const brixo::Doc::BxImage &image) const;
