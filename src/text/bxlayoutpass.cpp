@@ -114,6 +114,30 @@ void forgetChangedLayouts(BxTextLayouterPrivate *d)
     d->changedLayouts.clear();
 }
 
+// The lines' exclusion for a drawing object's or picture's wrap, in layout
+// space (from the top of the page's content) for the paragraph `block`.
+BxFloatExclusion wrapExclusion(const BxShapeWrap &wrap, qreal topMargin, int block)
+{
+    BxFloatExclusion e;
+    e.shape = true;
+    e.block = block;
+    e.top = wrap.room.top() - topMargin;
+    e.bottom = wrap.room.bottom() - topMargin;
+    e.left = wrap.room.left();
+    e.right = wrap.room.right();
+    e.sides = int(wrap.sides);
+    e.topAndBottom = wrap.topAndBottom;
+    return e;
+}
+
+// An object more than a few pages away from its paragraph (which starts at
+// `anchorTop`), or taller than that, is a file's nonsense: the text does not
+// wrap around it.
+bool sensibleExclusion(const BxFloatExclusion &e, qreal anchorTop)
+{
+    return e.bottom > e.top && e.bottom - e.top < 10000 && std::abs(e.top - anchorTop) < 10000;
+}
+
 } // namespace
 
 bool BxTextLayouterPrivate::dropDestroyedTables()
@@ -859,19 +883,9 @@ std::optional<BxFloatExclusion> BxLayoutPass::pagePictureExclusion(int index, in
     const std::optional<BxShapeWrap> wrap = pagePictureWrap(xdoc->floats.at(index), anchorTop, d->shapePage());
     if (!wrap)
         return std::nullopt;
-    BxFloatExclusion e;
-    e.shape = true;
-    e.block = block;
+    BxFloatExclusion e = wrapExclusion(*wrap, d->topMargin, block);
     e.picture = index;
-    e.top = wrap->room.top() - d->topMargin;
-    e.bottom = wrap->room.bottom() - d->topMargin;
-    e.left = wrap->room.left();
-    e.right = wrap->room.right();
-    e.sides = int(wrap->sides);
-    e.topAndBottom = wrap->topAndBottom;
-    // One more than a few pages away from its paragraph, or taller than
-    // that, is a file's nonsense: the text does not wrap round it.
-    if (e.bottom <= e.top || e.bottom - e.top >= 10000 || std::abs(e.top - anchorTop) >= 10000)
+    if (!sensibleExclusion(e, anchorTop))
         return std::nullopt;
     return e;
 }
@@ -1065,20 +1079,9 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
                 shapeWrap(object.blockFormat(), QPointF(lineLeft, t + before + d->topMargin), d->shapePage());
             if (!wrap)
                 continue;
-            BxFloatExclusion e;
-            e.shape = true;
-            e.block = n;
+            BxFloatExclusion e = wrapExclusion(*wrap, d->topMargin, n);
             e.object = object.blockNumber();
-            e.top = wrap->room.top() - d->topMargin;
-            e.bottom = wrap->room.bottom() - d->topMargin;
-            e.left = wrap->room.left();
-            e.right = wrap->room.right();
-            e.sides = int(wrap->sides);
-            e.topAndBottom = wrap->topAndBottom;
-            // An object more than a few pages away from its paragraph, or
-            // taller than that, is a file's nonsense: the text does not
-            // wrap around it.
-            if (e.bottom > e.top && e.bottom - e.top < 10000 && std::abs(e.top - t) < 10000) {
+            if (sensibleExclusion(e, t)) {
                 exclusions.append(e);
                 // Its lines have a band: they are never laid out in place.
                 quickAllowed = false;
