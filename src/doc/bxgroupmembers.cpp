@@ -1,10 +1,14 @@
 #include "doc/bxgroupmembers.h"
 
+#include "doc/bxdocument.h"
+#include "doc/bxsection.h"
 #include "doc/bximage.h"
 #include "doc/bxkeptattributes.h"
 #include "doc/bxshape.h"
 #include "doc/bxtable.h"
 #include "doc/bxtablecell.h"
+
+#include <algorithm>
 
 namespace brixo::Doc {
 
@@ -51,6 +55,29 @@ void collectGroupMembers(const std::vector<std::unique_ptr<BxBlock>> &blocks,
                 collectGroupMembers(cell.blocks, groups, depth + 1);
         }
     }
+}
+
+QHash<int, QList<const BxBlock *>> wholeGroups(const BxDocument &document)
+{
+    QHash<int, QList<const BxBlock *>> groups;
+    for (const BxSection &section : document.sections()) {
+        for (const auto *blocks : {&section.blocks, &section.header, &section.footer, &section.firstPageHeader,
+                                   &section.firstPageFooter, &section.evenPageHeader, &section.evenPageFooter})
+            collectGroupMembers(*blocks, groups);
+    }
+    for (auto it = groups.begin(); it != groups.end();) {
+        QList<const BxBlock *> &members = it.value();
+        std::stable_sort(members.begin(), members.end(),
+                         [](const BxBlock *a, const BxBlock *b) { return indexInGroup(*a) < indexInGroup(*b); });
+        int size = 0;
+        for (const BxBlock *member : std::as_const(members))
+            size = std::max(size, sizeOfGroup(*member));
+        bool whole = members.size() >= 2 && members.size() == size;
+        for (qsizetype i = 0; whole && i < members.size(); ++i)
+            whole = indexInGroup(*members.at(i)) == i;
+        it = whole ? std::next(it) : groups.erase(it);
+    }
+    return groups;
 }
 
 bool pictureMeasuredAsShapes(const BxShape &lead, const BxImage &picture)

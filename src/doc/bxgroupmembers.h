@@ -14,6 +14,7 @@
 namespace brixo::Doc {
 
 class BxBlock;
+class BxDocument;
 class BxImage;
 class BxShape;
 
@@ -28,6 +29,11 @@ int sizeOfGroup(const BxBlock &block);
 // number, in the order they stand.
 void collectGroupMembers(const std::vector<std::unique_ptr<BxBlock>> &blocks,
                          QHash<int, QList<const BxBlock *>> &groups, int depth = 0);
+
+// The groups of `document` (its bodies, headers and footers, and their
+// tables' cells) that are whole: two or more members, every member there
+// once, in the group's order. By the group's number.
+QHash<int, QList<const BxBlock *>> wholeGroups(const BxDocument &document);
 
 // Whether `picture` floats at a place measured from what the group's shapes
 // (led by `lead`, floating) are measured from: from the paper for a picture

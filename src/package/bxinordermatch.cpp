@@ -45,4 +45,15 @@ QList<int> matchInOrder(qsizetype n, qsizetype m, const std::function<bool(qsize
     return match;
 }
 
+BxCommonEnds commonEnds(QStringView was, QStringView now)
+{
+    BxCommonEnds ends;
+    while (ends.head < was.size() && ends.head < now.size() && was.at(ends.head) == now.at(ends.head))
+        ++ends.head;
+    while (ends.tail < was.size() - ends.head && ends.tail < now.size() - ends.head
+           && was.at(was.size() - 1 - ends.tail) == now.at(now.size() - 1 - ends.tail))
+        ++ends.tail;
+    return ends;
+}
+
 } // namespace brixo::Doc

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QStringView>
 
 #include <functional>
 
@@ -15,5 +16,14 @@ namespace brixo::Doc {
 // item j of the second.
 QList<int> matchInOrder(qsizetype n, qsizetype m, const std::function<bool(qsizetype, qsizetype)> &same,
                         qint64 maxCells);
+
+// How many characters `was` and `now` share at their start (`head`) and,
+// past that, at their end (`tail`).
+struct BxCommonEnds
+{
+    qsizetype head = 0;
+    qsizetype tail = 0;
+};
+BxCommonEnds commonEnds(QStringView was, QStringView now);
 
 } // namespace brixo::Doc

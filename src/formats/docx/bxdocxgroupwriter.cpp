@@ -104,25 +104,10 @@ void BxDocxWriterPrivate::findWordGroups(const BxDocument &doc)
 {
     wordGroups.clear();
     wordGroupsWritten.clear();
-    QHash<int, QList<const BxBlock *>> found;
-    for (const BxSection &section : doc.sections()) {
-        for (const auto *blocks : {&section.blocks, &section.header, &section.footer, &section.firstPageHeader,
-                                   &section.firstPageFooter, &section.evenPageHeader, &section.evenPageFooter})
-            collectGroupMembers(*blocks, found);
-    }
-    for (auto it = found.begin(); it != found.end(); ++it) {
-        QList<const BxBlock *> &members = it.value();
-        std::stable_sort(members.begin(), members.end(),
-                         [](const BxBlock *a, const BxBlock *b) { return indexInGroup(*a) < indexInGroup(*b); });
-        int size = 0;
-        for (const BxBlock *member : std::as_const(members))
-            size = std::max(size, sizeOfGroup(*member));
-        // Every member there, once.
-        bool whole = members.size() >= 2 && members.size() == size;
-        for (qsizetype i = 0; whole && i < members.size(); ++i)
-            whole = indexInGroup(*members.at(i)) == i;
-        if (whole && layoutOf(members))
-            wordGroups.insert(it.key(), members);
+    const QHash<int, QList<const BxBlock *>> groups = wholeGroups(doc);
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+        if (layoutOf(it.value()))
+            wordGroups.insert(it.key(), it.value());
     }
 }
 

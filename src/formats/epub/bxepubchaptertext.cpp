@@ -4,6 +4,8 @@
 
 #include "formats/epub/bxepubchaptertext_p.h"
 
+#include "package/bxinordermatch.h"
+
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
@@ -189,17 +191,6 @@ bool sourceRangeOf(const QString &text, qsizetype start, qsizetype end, qsizetyp
     return true;
 }
 
-BxEpubCommonEnds commonEnds(const QString &was, const QString &now)
-{
-    BxEpubCommonEnds ends;
-    while (ends.head < was.size() && ends.head < now.size() && was.at(ends.head) == now.at(ends.head))
-        ++ends.head;
-    while (ends.tail < was.size() - ends.head && ends.tail < now.size() - ends.head
-           && was.at(was.size() - 1 - ends.tail) == now.at(now.size() - 1 - ends.tail))
-        ++ends.tail;
-    return ends;
-}
-
 // The pieces of `was` that were replaced to give `now`, in order: the
 // characters both keep are the longest sequence they share, sought between
 // their common start and end while that is small enough; past it, one
@@ -209,7 +200,7 @@ std::optional<QList<BxEpubTextPiece>> changedPieces(const QString &was, const QS
 {
     if (was == now)
         return std::nullopt;
-    const auto [head, tail] = commonEnds(was, now);
+    const auto [head, tail] = brixo::Doc::commonEnds(was, now);
     const qsizetype n = was.size() - head - tail;
     const qsizetype m = now.size() - head - tail;
     QList<BxEpubTextPiece> pieces;

@@ -62,15 +62,6 @@ struct BxEpubTextPiece
     QString inserted;
 };
 
-// How many characters `was` and `now` share at their start (`head`) and,
-// past that, at their end (`tail`).
-struct BxEpubCommonEnds
-{
-    qsizetype head = 0;
-    qsizetype tail = 0;
-};
-BxEpubCommonEnds commonEnds(const QString &was, const QString &now);
-
 // The pieces of `was` that were replaced to give `now`, in order; nothing
 // when the texts are equal or a line break came in.
 std::optional<QList<BxEpubTextPiece>> changedPieces(const QString &was, const QString &now);

@@ -8,6 +8,8 @@
 #include "formats/html/bxhtmlparser.h"
 #include "formats/html/bxhtmlparser_p.h"
 
+#include "package/bxinordermatch.h"
+
 #include "doc/bxdocument.h"
 #include "doc/bxfileformat.h"
 #include "doc/bxparagraph.h"
@@ -243,13 +245,7 @@ std::optional<QList<SourceEdit>> typedEdits(const QString &text, const QList<con
         cursor = at + was.size();
         if (!changed)
             continue;
-        qsizetype head = 0;
-        while (head < was.size() && head < is.size() && was.at(head) == is.at(head))
-            ++head;
-        qsizetype tail = 0;
-        while (tail < was.size() - head && tail < is.size() - head
-               && was.at(was.size() - 1 - tail) == is.at(is.size() - 1 - tail))
-            ++tail;
+        const auto [head, tail] = commonEnds(was, is);
         const QString typed = escapedText(is.mid(head, is.size() - head - tail));
         if (head + tail < was.size())
             edits.append({shown.at(at + head).start, shown.at(at + was.size() - tail - 1).end, typed});

@@ -335,36 +335,26 @@ void BxOdtWriterPrivate::findDrawingGroups(const BxDocument &document)
 {
     drawingGroups.clear();
     drawingGroupsWritten.clear();
-    QHash<int, QList<const BxBlock *>> found;
-    for (const BxSection &section : document.sections()) {
-        for (const auto *blocks : {&section.blocks, &section.header, &section.footer, &section.firstPageHeader,
-                                   &section.firstPageFooter, &section.evenPageHeader, &section.evenPageFooter})
-            collectGroupMembers(*blocks, found);
-    }
-    for (auto it = found.begin(); it != found.end(); ++it) {
-        QList<const BxBlock *> &members = it.value();
-        std::stable_sort(members.begin(), members.end(),
-                         [](const BxBlock *a, const BxBlock *b) { return indexInGroup(*a) < indexInGroup(*b); });
-        int size = 0;
+    const QHash<int, QList<const BxBlock *>> groups = wholeGroups(document);
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+        const QList<const BxBlock *> &members = it.value();
         const BxShape *lead = nullptr;
-        for (const BxBlock *member : std::as_const(members)) {
-            size = std::max(size, sizeOfGroup(*member));
+        for (const BxBlock *member : members) {
             if (!lead && member->type() == BxBlockType::Shape)
                 lead = static_cast<const BxShape *>(member);
         }
-        // Every member there, once, each shape floating at the group's
-        // place (which the group's style takes from the first), each
-        // picture in the package, placed as the shapes are.
-        bool whole = members.size() >= 2 && members.size() == size && lead && floatingPlaceOf(*lead);
+        // Each shape floating at the group's place (which the group's
+        // style takes from the first), each picture in the package, placed
+        // as the shapes are.
+        bool whole = lead && floatingPlaceOf(*lead);
         for (qsizetype i = 0; whole && i < members.size(); ++i) {
             const BxBlock &member = *members.at(i);
-            whole = indexInGroup(member) == i;
             if (member.type() == BxBlockType::Shape) {
                 const auto &shape = static_cast<const BxShape &>(member);
-                whole = whole && shape.posRaw == lead->posRaw && shape.kind != BxShapeKind::Equation;
+                whole = shape.posRaw == lead->posRaw && shape.kind != BxShapeKind::Equation;
             } else {
                 const auto &picture = static_cast<const BxImage &>(member);
-                whole = whole && picturePaths.contains(&picture) && pictureMeasuredAsShapes(*lead, picture);
+                whole = picturePaths.contains(&picture) && pictureMeasuredAsShapes(*lead, picture);
             }
         }
         if (whole)
