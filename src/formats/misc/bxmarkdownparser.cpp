@@ -1,5 +1,6 @@
 #include "formats/misc/bxmarkdownparser.h"
 
+#include "formats/misc/bxlineends.h"
 #include "formats/misc/bxmarkdownsource.h"
 #include "formats/misc/bxtextfile.h"
 
@@ -133,19 +134,21 @@ std::optional<BxDocument> BxMarkdownParser::open(const QString &path)
     }
     const QByteArray bytes = file.readAll();
     file.close();
-    // The file's byte-order mark and first line end are what a save writes.
+    // The file's byte-order mark and line ends are what a save writes: each
+    // line keeps its own end, new lines take the first line's unless they
+    // were split from another.
     BxTextLayout layout;
     layout.byteOrderMark = bytes.startsWith("\xEF\xBB\xBF");
     QString text = QString::fromUtf8(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
-    const qsizetype cr = text.indexOf(QLatin1Char('\r'));
-    const qsizetype lf = text.indexOf(QLatin1Char('\n'));
-    if (cr >= 0 && (lf < 0 || cr < lf))
-        layout.lineEnd = lf == cr + 1 ? QStringLiteral("\r\n") : QStringLiteral("\r");
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    if (layout.lineEnd == QLatin1String("\r"))
-        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QByteArray ends;
+    text = unifyLineEnds(text, &ends);
+    if (!ends.isEmpty()) {
+        layout.lineEnd = lineEndOf(ends.front());
+        if (ends.count(ends.front()) != ends.size())
+            layout.lineEnds = ends;
+    }
     // An empty file is an empty document (what saving one writes), though
     // empty text given to parse() is refused.
     if (text.isEmpty()) {

@@ -1,11 +1,14 @@
 #include "formats/misc/bxmarkdownsource.h"
 
+#include "formats/misc/bxlineends.h"
 #include "formats/misc/bxmarkdownwriter.h"
+#include "formats/misc/bxtextfile.h"
 
 #include "doc/bxdocument.h"
 #include "doc/bxfileformat.h"
 #include "doc/bxlinepictures.h"
 #include "doc/bxsection.h"
+#include "package/bxinordermatch.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
@@ -18,6 +21,9 @@ using namespace brixo::Doc;
 namespace {
 
 constexpr QByteArrayView kPiecesHeader = "markdown-pieces 1";
+// Pieces that changed are told from those that moved while their table
+// stays this small; past it they are written anew.
+constexpr qint64 kMaxPieceCells = qint64(1) << 20;
 
 QByteArray piecesRecord(const QList<BxMarkdownPiece> &pieces)
 {
@@ -101,6 +107,14 @@ void BxMarkdownSource::keep(BxDocument &doc, const QString &text, const QList<Bx
 
 void BxMarkdownSource::adopt(BxDocument &doc, const BxDocument &from)
 {
+    const QString layoutPart = QLatin1String(kMarkdownLayoutPart);
+    std::optional<BxTextLayout> layout = BxTextLayout::fromRecord(doc.originalPart(layoutPart, BxFileFormat::Markdown));
+    if (layout && !layout->lineEnds.isEmpty()) {
+        const QString was = QString::fromUtf8(doc.originalPart(QLatin1String(kMarkdownTextPart), BxFileFormat::Markdown));
+        const QString now = QString::fromUtf8(from.originalPart(QLatin1String(kMarkdownTextPart), BxFileFormat::Markdown));
+        layout->lineEnds = carryLineEnds(was, layout->lineEnds, now, lineEndCode(layout->lineEnd));
+        doc.setOriginalPart(layoutPart, layout->toRecord(), BxFileFormat::Markdown);
+    }
     for (const char *name : {kMarkdownTextPart, kMarkdownPiecesPart})
         doc.setOriginalPart(QLatin1String(name), from.originalPart(QLatin1String(name), BxFileFormat::Markdown),
                             BxFileFormat::Markdown);
@@ -141,10 +155,16 @@ std::optional<QString> BxMarkdownSource::text(const BxDocument &doc)
         for (qsizetype b = first; b <= last; ++b)
             groupOf[b] = first;
     }
+    const auto startsGroup = [&](qsizetype at) { return at == blocks || groupOf.at(at) == at; };
+    QHash<std::pair<qsizetype, qsizetype>, QByteArray> fingerprints;
     const auto unchangedAt = [&](const BxMarkdownPiece &piece, qsizetype at) {
-        return at >= 0 && piece.blockCount <= blocks - at && groupOf.at(at) == at
-               && (at + piece.blockCount == blocks || groupOf.at(at + piece.blockCount) == at + piece.blockCount)
-               && fingerprint(section, at, piece.blockCount) == piece.fingerprint;
+        if (at < 0 || piece.blockCount > blocks - at || !startsGroup(at) || !startsGroup(at + piece.blockCount))
+            return false;
+        const std::pair<qsizetype, qsizetype> key{at, piece.blockCount};
+        auto found = fingerprints.constFind(key);
+        if (found == fingerprints.cend())
+            found = fingerprints.insert(key, fingerprint(section, at, piece.blockCount));
+        return *found == piece.fingerprint;
     };
 
     // The pieces whose blocks are as read, from the start and from the end.
@@ -160,30 +180,89 @@ std::optional<QString> BxMarkdownSource::text(const BxDocument &doc)
            && unchangedAt(pieces.at(tail - 1), tailBlocks - pieces.at(tail - 1).blockCount))
         tailBlocks -= pieces.at(--tail).blockCount;
 
+    // Between them, the pieces still found as read, in order, each where
+    // its blocks start; the others are written anew.
+    QList<qsizetype> placedAt(count, -1);
+    for (qsizetype k = 0; k < head; ++k)
+        placedAt[k] = k == 0 ? 0 : placedAt.at(k - 1) + pieces.at(k - 1).blockCount;
+    for (qsizetype k = count - 1, at = blocks; k >= tail; --k)
+        placedAt[k] = at -= pieces.at(k).blockCount;
+    if (tail > head && tailBlocks > headBlocks) {
+        const QList<int> found = matchInOrder(
+            tail - head, tailBlocks - headBlocks,
+            [&](qsizetype k, qsizetype b) {
+                const BxMarkdownPiece &piece = pieces.at(head + k);
+                return piece.blockCount <= tailBlocks - headBlocks - b && unchangedAt(piece, headBlocks + b);
+            },
+            kMaxPieceCells);
+        qsizetype free = headBlocks;
+        for (qsizetype k = head; k < tail; ++k) {
+            const int b = found.at(k - head);
+            if (b >= 0 && headBlocks + b >= free) {
+                placedAt[k] = headBlocks + b;
+                free = placedAt.at(k) + pieces.at(k).blockCount;
+            }
+        }
+    }
+
     // A piece's lines run up to the next piece: the blank lines after it
     // go with it.
     const auto linesUpTo = [&](qsizetype k) { return k + 1 < count ? pieces.at(k + 1).firstLine : lines.size(); };
+    const auto ownLines = [&](qsizetype k) {
+        return lines.mid(pieces.at(k).firstLine, linesUpTo(k) - pieces.at(k).firstLine);
+    };
+    const auto trailingLines = [&](qsizetype k) {
+        const qsizetype gap = pieces.at(k).firstLine + pieces.at(k).lineCount;
+        return lines.mid(gap, linesUpTo(k) - gap);
+    };
+    // The blocks from `from` to `to` written anew in place of pieces
+    // `first` to `last` (none when `first` is `last`).
     QStringList out = lines.mid(0, count > 0 ? pieces.at(0).firstLine : lines.size());
-    for (qsizetype k = 0; k < head; ++k)
-        out << lines.mid(pieces.at(k).firstLine, linesUpTo(k) - pieces.at(k).firstLine);
-    if (headBlocks < tailBlocks) {
-        QStringList written = writerLines(section, headBlocks, tailBlocks - headBlocks);
-        if (tail - head == 1 && pieces.at(head).lineCount == 1 && written.size() == 1)
-            keepListMarker(lines.at(pieces.at(head).firstLine), &written[0]);
-        const bool inserted = tail == head;
-        if (inserted && !out.isEmpty() && !out.last().trimmed().isEmpty())
-            out << QString();
-        out << written;
-        if (!inserted) {
-            const BxMarkdownPiece &last = pieces.at(tail - 1);
-            const qsizetype gap = last.firstLine + last.lineCount;
-            out << lines.mid(gap, linesUpTo(tail - 1) - gap);
-        } else if (tail < count) {
-            out << QString();
+    const auto writeAnew = [&](qsizetype from, qsizetype to, qsizetype first, qsizetype last) {
+        if (from == to)
+            return;
+        QStringList written = writerLines(section, from, to - from);
+        if (last - first == 1 && pieces.at(first).lineCount == 1 && written.size() == 1)
+            keepListMarker(lines.at(pieces.at(first).firstLine), &written[0]);
+        if (first == last) {
+            if (!out.isEmpty() && !out.last().trimmed().isEmpty())
+                out << QString();
+            out << written;
+            if (last < count)
+                out << QString();
+            return;
         }
+        out << written << trailingLines(last - 1);
+    };
+    // A run of pieces that changed: each piece its own blocks when they
+    // match up one for one, else all of them at once.
+    const auto writeChanged = [&](qsizetype from, qsizetype to, qsizetype first, qsizetype last) {
+        qsizetype together = 0;
+        bool apart = first < last;
+        for (qsizetype k = first; k < last && apart; ++k) {
+            apart = startsGroup(from + together);
+            together += pieces.at(k).blockCount;
+        }
+        if (apart && together == to - from) {
+            for (qsizetype k = first, at = from; k < last; at += pieces.at(k++).blockCount)
+                writeAnew(at, at + pieces.at(k).blockCount, k, k + 1);
+            return;
+        }
+        writeAnew(from, to, first, last);
+    };
+    qsizetype done = 0;       // blocks written
+    qsizetype pending = 0;    // first piece not yet written
+    for (qsizetype k = 0; k <= count; ++k) {
+        if (k < count && placedAt.at(k) < 0)
+            continue;
+        const qsizetype at = k < count ? placedAt.at(k) : blocks;
+        writeChanged(done, at, pending, k);
+        if (k < count) {
+            out << ownLines(k);
+            done = at + pieces.at(k).blockCount;
+        }
+        pending = k + 1;
     }
-    for (qsizetype k = tail; k < count; ++k)
-        out << lines.mid(pieces.at(k).firstLine, linesUpTo(k) - pieces.at(k).firstLine);
     QString text = out.join(QLatin1Char('\n'));
     if (finalLineEnd && !out.isEmpty())
         text += QLatin1Char('\n');

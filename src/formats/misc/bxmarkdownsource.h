@@ -37,7 +37,8 @@ public:
     // Keeps `text`, whose lines are ended by line feeds, and the pieces the
     // reader made of it with `doc`.
     static void keep(brixo::Doc::BxDocument &doc, const QString &text, const QList<BxMarkdownPiece> &pieces);
-    // Takes over what `from` keeps (nothing when it keeps nothing).
+    // Takes over what `from` keeps (nothing when it keeps nothing); the
+    // lines that stay keep their ends.
     static void adopt(brixo::Doc::BxDocument &doc, const brixo::Doc::BxDocument &from);
     // Keeps no text: the document is written in the writer's form.
     static void forget(brixo::Doc::BxDocument &doc);

@@ -369,8 +369,8 @@ bool BxMarkdownWriter::write(const BxDocument &doc, const QString &path)
     QByteArray bytes;
     if (const auto layout = BxTextLayout::fromRecord(doc.originalPart(QLatin1String(kMarkdownLayoutPart),
                                                                       BxFileFormat::Markdown))) {
-        if (layout->lineEnd != QLatin1String("\n"))
-            text.replace(QLatin1Char('\n'), layout->lineEnd);
+        text = layout->withLineEnds(
+            text, QString::fromUtf8(doc.originalPart(QLatin1String(kMarkdownTextPart), BxFileFormat::Markdown)));
         bytes = encodeText(text, BxTextEncoding::Utf8, layout->byteOrderMark);
     } else {
         bytes = text.toUtf8();

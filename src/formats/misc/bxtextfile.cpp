@@ -1,10 +1,13 @@
 #include "formats/misc/bxtextfile.h"
 
+#include "formats/misc/bxlineends.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <optional>
 
 namespace brixo::Misc {
@@ -199,13 +202,24 @@ bool writeBytesFile(const QString &path, const QByteArray &bytes, QString *error
     return true;
 }
 
+QString BxTextLayout::withLineEnds(const QString &text, const QString &kept) const
+{
+    if (!lineEnds.isEmpty())
+        return applyLineEnds(text, carryLineEnds(kept, lineEnds, text, lineEndCode(lineEnd)), lineEnd);
+    QString out = text;
+    if (lineEnd != QLatin1String("\n"))
+        out.replace(QLatin1Char('\n'), lineEnd);
+    return out;
+}
+
 QByteArray BxTextLayout::toRecord() const
 {
     const QByteArray end = lineEnd == QLatin1String("\r\n") ? "crlf"
                            : lineEnd == QLatin1String("\r")  ? "cr"
                                                              : "lf";
     return "encoding=" + QByteArray::number(int(encoding)) + "\nbom=" + (byteOrderMark ? "1" : "0")
-           + "\nline-end=" + end + "\nfinal-line-end=" + (finalLineEnd ? "1" : "0") + '\n';
+           + "\nline-end=" + end + "\nfinal-line-end=" + (finalLineEnd ? "1" : "0") + '\n'
+           + (lineEnds.isEmpty() ? QByteArray() : "line-ends=" + lineEnds + '\n');
 }
 
 std::optional<BxTextLayout> BxTextLayout::fromRecord(const QByteArray &record)
@@ -231,6 +245,11 @@ std::optional<BxTextLayout> BxTextLayout::fromRecord(const QByteArray &record)
                                              : QStringLiteral("\n");
         } else if (key == "final-line-end") {
             layout.finalLineEnd = value == "1";
+        } else if (key == "line-ends") {
+            const bool known = std::all_of(value.cbegin(), value.cend(),
+                                           [](char c) { return c == 'n' || c == 'c' || c == 'r'; });
+            if (known)
+                layout.lineEnds = value;
         }
     }
     return layout;

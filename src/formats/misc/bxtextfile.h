@@ -54,13 +54,24 @@ struct BxTextLayout
 {
     BxTextEncoding encoding = BxTextEncoding::Utf8;
     bool byteOrderMark = false;
-    QString lineEnd = QStringLiteral("\n"); // "\n", "\r\n" or "\r"
+    QString lineEnd = QStringLiteral("\n"); // "\n", "\r\n" or "\r": the first line's
     bool finalLineEnd = false;                // the last line is ended too
+    // When the lines do not all end alike: the code of each line end of
+    // the text kept beside the layout (see lineEndCode).
+    QByteArray lineEnds;
+
+    // `text`, whose lines are ended by line feeds, with the file's line
+    // ends: where they do not all end alike, carried over from `kept`,
+    // the text they were read with.
+    QString withLineEnds(const QString &text, const QString &kept) const;
 
     QByteArray toRecord() const;
     static std::optional<BxTextLayout> fromRecord(const QByteArray &record);
 };
 
 inline constexpr char kTextLayoutPart[] = "text-layout";
+// The file's text with its lines ended by line feeds, kept beside the
+// layout only when the lines do not all end alike.
+inline constexpr char kTextLinesPart[] = "text-lines";
 
 } // namespace brixo::Misc

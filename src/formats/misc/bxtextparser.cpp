@@ -1,5 +1,6 @@
 #include "formats/misc/bxtextparser.h"
 
+#include "formats/misc/bxlineends.h"
 #include "formats/misc/bxtextfile.h"
 
 #include "doc/bxdocument.h"
@@ -70,13 +71,16 @@ std::optional<BxDocument> BxTextParser::open(const QString &path)
     document.setFilePath(path);
     BxSection *section = document.addSection();
 
-    // The file's first line end is the one a save writes.
-    const qsizetype cr = text.indexOf(QLatin1Char('\r'));
-    const qsizetype lf = text.indexOf(QLatin1Char('\n'));
-    if (cr >= 0 && (lf < 0 || cr < lf))
-        layout.lineEnd = lf == cr + 1 ? QStringLiteral("\r\n") : QStringLiteral("\r");
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // Each line keeps its own end; new lines take the first line's unless
+    // they were split from another.
+    QByteArray ends;
+    text = unifyLineEnds(text, &ends);
+    if (!ends.isEmpty())
+        layout.lineEnd = lineEndOf(ends.front());
+    if (!ends.isEmpty() && ends.count(ends.front()) != ends.size()) {
+        layout.lineEnds = ends;
+        document.setOriginalPart(QLatin1String(kTextLinesPart), text.toUtf8(), BxFileFormat::Txt);
+    }
     if (text.endsWith(QLatin1Char('\n'))) {
         layout.finalLineEnd = true;
         text.chop(1);

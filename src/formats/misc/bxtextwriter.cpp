@@ -140,9 +140,10 @@ bool BxTextWriter::write(const BxDocument &doc, const QString &path)
     if (!layout)
         return writeUtf8File(path, toText(doc), &m_lastError);
     const QStringList lines = bodyLines(doc);
-    QString text = lines.join(layout->lineEnd);
+    QString text = lines.join(QLatin1Char('\n'));
     if (layout->finalLineEnd && !lines.isEmpty())
-        text += layout->lineEnd;
+        text += QLatin1Char('\n');
+    text = layout->withLineEnds(text, QString::fromUtf8(doc.originalPart(QLatin1String(kTextLinesPart), BxFileFormat::Txt)));
     return writeBytesFile(path, encodeText(text, layout->encoding, layout->byteOrderMark), &m_lastError);
 }
 

@@ -30,6 +30,8 @@ private slots:
     void unchangedFileWritesItsOwnBytes_data();
     void unchangedFileWritesItsOwnBytes();
     void editedLinesKeepTheFileLayout();
+    void mixedLineEndsStayWithTheirLines_data();
+    void mixedLineEndsStayWithTheirLines();
     void tableInTextFileTakesALineARow();
     void longFilesAreReadWhole();
     void writeFailuresAreReported();
@@ -158,6 +160,8 @@ void TestBxTextFormats::unchangedFileWritesItsOwnBytes_data()
     QTest::newRow("list-like lines") << QByteArray("- 1.\n1. one\n# not a heading\n*star*\n");
     QTest::newRow("crlf") << QByteArray("a\r\n\r\n  b\r\n");
     QTest::newRow("lone cr") << QByteArray("a\r\rb\r");
+    QTest::newRow("crlf and lf mixed") << QByteArray("a\r\nb\n\r\n  c\nd");
+    QTest::newRow("lone cr among line feeds") << QByteArray("a\rb\n\nc\r");
     QTest::newRow("only line ends") << QByteArray("\n\n\n");
     QTest::newRow("white space only") << QByteArray("  \n\t");
     QTest::newRow("utf-8 with bom") << (QByteArray("\xEF\xBB\xBF") + QStringLiteral("한글\n\n  둘째\n").toUtf8());
@@ -198,6 +202,56 @@ void TestBxTextFormats::editedLinesKeepTheFileLayout()
     BxTextWriter writer;
     QVERIFY(writer.write(*doc, path));
     QCOMPARE(readBytes(path), QByteArray("\xEF\xBB\xBF  - 1. x\r\n\r\n\tend\r\nnew"));
+}
+
+// In a file whose lines do not all end alike, the lines the user left keep
+// their own ends; a changed line and the lines split from it keep the end
+// of the line they were, an added line takes that of the line before it,
+// and a line with nothing to go by takes the file's first.
+void TestBxTextFormats::mixedLineEndsStayWithTheirLines_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("lines");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("typed in a line feed line")
+        << QByteArray("a\r\nb\nc\r\nd") << QStringLiteral("a\nb x\nc\nd") << QByteArray("a\r\nb x\nc\r\nd");
+    QTest::newRow("line split keeps its end")
+        << QByteArray("a\nb\r\nc\n") << QStringLiteral("a\nb1\nb2\nc\n") << QByteArray("a\nb1\r\nb2\r\nc\n");
+    QTest::newRow("line added after a line")
+        << QByteArray("a\r\nb\nc\r\n") << QStringLiteral("a\nb\nnew\nc\n")
+        << QByteArray("a\r\nb\nnew\nc\r\n");
+    QTest::newRow("line added after the unended last")
+        << QByteArray("a\r\nb\nc") << QStringLiteral("a\nb\nc\nnew") << QByteArray("a\r\nb\nc\r\nnew");
+    QTest::newRow("line deleted")
+        << QByteArray("a\r\nb\nc\r\n") << QStringLiteral("a\nc\n") << QByteArray("a\r\nc\r\n");
+    QTest::newRow("split and edit far apart")
+        << QByteArray("1\r\n2\n3\r\n4\n5\r\n6\n") << QStringLiteral("1a\n1b\n2\n3\n4\n5\n6y\n")
+        << QByteArray("1a\r\n1b\r\n2\n3\r\n4\n5\r\n6y\n");
+    QTest::newRow("lone cr kept beside an edit")
+        << QByteArray("a\rb\nc\n") << QStringLiteral("a\nb\nc x\n") << QByteArray("a\rb\nc x\n");
+}
+
+void TestBxTextFormats::mixedLineEndsStayWithTheirLines()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, lines);
+    QFETCH(QByteArray, expected);
+    const QString path = m_dir.filePath(QStringLiteral("mixed.txt"));
+    QVERIFY(writeBytes(path, bytes));
+    BxTextParser parser;
+    auto doc = parser.open(path);
+    QVERIFY2(doc, qPrintable(parser.lastError()));
+    // The body becomes the given lines, a paragraph a line, as typing
+    // leaves it; whether the last is ended stays with the file.
+    if (lines.endsWith(QLatin1Char('\n')))
+        lines.chop(1);
+    BxSection *section = doc->section(0);
+    section->blocks.clear();
+    for (const QString &line : lines.split(QLatin1Char('\n')))
+        addParagraph(section->blocks, line);
+    BxTextWriter writer;
+    QVERIFY2(writer.write(*doc, path), qPrintable(writer.lastError()));
+    QCOMPARE(readBytes(path), expected);
 }
 
 // A table added to a text file is written a line a row, its cells joined by
