@@ -125,6 +125,7 @@ QString normalizeAttributes(const QString &attributes)
 QString cleanHtml(const QString &source)
 {
     QString text = source.trimmed();
+    const bool doctype = text.contains(doctypePattern());
     text.remove(doctypePattern());
     {
         QString kept;
@@ -182,7 +183,7 @@ QString cleanHtml(const QString &source)
     }
     if (!text.startsWith(QLatin1String("<html"), Qt::CaseInsensitive) && !text.startsWith(QLatin1String("<div")))
         text = QLatin1String("<div>") + text + QLatin1String("</div>");
-    return text;
+    return closeImpliedElements(text, doctype);
 }
 
 } // namespace brixo::Html

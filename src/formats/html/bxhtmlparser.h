@@ -38,6 +38,11 @@ QString readUtf8Text(QIODevice &device);
 
 // The textual clean-up that turns HTML as people write it into XHTML.
 QString cleanHtml(const QString &source);
+// `xhtml` with the end tags HTML lets a file leave out (of p, li, dd, dt,
+// td, th, tr, the table sections, option and optgroup) put in where a
+// browser takes them; a table ends an open paragraph only with
+// `tableClosesParagraph` (a page with a DOCTYPE).
+QString closeImpliedElements(const QString &xhtml, bool tableClosesParagraph);
 QString normalizeAttributes(const QString &attributes);
 QString escapeXmlText(const QString &value);
 

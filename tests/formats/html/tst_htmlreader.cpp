@@ -39,6 +39,17 @@ const BxParagraph *paragraphAt(const BxDocument &doc, int index, int section = 0
     return block && block->type() == BxBlockType::Paragraph ? static_cast<const BxParagraph *>(block) : nullptr;
 }
 
+// The words of a cell's paragraphs.
+QString cellText(const BxTable &table, int row, int column)
+{
+    QStringList words;
+    if (const BxTableCell *cell = table.cellAt(row, column))
+        for (const auto &block : cell->blocks)
+            if (block->type() == BxBlockType::Paragraph)
+                words << static_cast<const BxParagraph &>(*block).plainText();
+    return words.join(QLatin1Char(' '));
+}
+
 template <typename T>
 const T *blockAs(const BxDocument &doc, int index, BxBlockType type)
 {
@@ -65,6 +76,10 @@ private slots:
     void pastedFragment();
     void tablesWithSpansAndNesting();
     void plainTextFallback();
+    void impliedEndTags_data();
+    void impliedEndTags();
+    void impliedEndTagsAreLinear_data();
+    void impliedEndTagsAreLinear();
     void dialectRoundTrip();
     void scriptsAndHandlersNeverReachOutput();
     void deepNestingIsRefused();
@@ -327,6 +342,81 @@ void TestHtmlReader::plainTextFallback()
     for (int i = 0; i < doc->section(0)->blockCount(); ++i)
         texts << paragraphAt(*doc, i)->plainText();
     QCOMPARE(texts, QStringList({"One\nline", QString::fromUtf8("Two &lt; A \u20ac AT&T"), "c1c2"}));
+}
+
+// End tags HTML lets a page leave out are read where a browser puts them:
+// each paragraph, item and cell stands on its own, not as plain text. A
+// list item is shown as "* text", a table as its rows of cells.
+void TestHtmlReader::impliedEndTags_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QStringList>("blocks");
+    QTest::newRow("paragraphs")
+        << "<!DOCTYPE html><html><body><p class=a>one<p>two <b>bold</b><div>three</div></body></html>"
+        << QStringList{"one", "two bold", "three"};
+    QTest::newRow("paragraphs in a fragment") << "<p>one<p>two" << QStringList{"one", "two"};
+    QTest::newRow("upper-case paragraphs") << "<P>one<P>two</P>" << QStringList{"one", "two"};
+    QTest::newRow("list items")
+        << "<ul><li>a<li>b</ul><p>after" << QStringList{"* a", "* b", "after"};
+    QTest::newRow("items of nested lists")
+        << "<ul><li>a<ul><li>a1<li>a2</ul><li>b</ul>" << QStringList{"* a", "* a1", "* a2", "* b"};
+    QTest::newRow("paragraph in an item")
+        << "<ol><li><p>a<li>b</ol>" << QStringList{"* a", "* b"};
+    QTest::newRow("cells and rows")
+        << "<table><tr><td>x<td>y<tr><td>z<td>w</table><p>end"
+        << QStringList{"[x|y/z|w]", "end"};
+    QTest::newRow("header cells and table sections")
+        << "<table><thead><tr><th>h1<th>h2<tbody><tr><td>1<td>2</table>" << QStringList{"[h1|h2/1|2]"};
+    QTest::newRow("paragraph before a table")
+        << "<!DOCTYPE html><p>lead<table><tr><td>c</table><p>tail" << QStringList{"lead", "[c]", "tail"};
+    QTest::newRow("options") << "<p>pick</p><select><option>a<option>b</select>" << QStringList{"pick", "ab"};
+}
+
+void TestHtmlReader::impliedEndTags()
+{
+    QFETCH(QString, source);
+    QFETCH(QStringList, blocks);
+    QString error;
+    const auto doc = parseHtml(source, &error);
+    QVERIFY(doc);
+    QStringList seen;
+    for (const auto &block : doc->section(0)->blocks) {
+        if (block->type() == BxBlockType::Paragraph) {
+            const auto &paragraph = static_cast<const BxParagraph &>(*block);
+            const bool item = paragraph.paraFormat->bulletType != 0 || paragraph.paraFormat->numberingType != 0;
+            seen << (item ? QStringLiteral("* ") : QString()) + paragraph.plainText();
+        } else if (block->type() == BxBlockType::Table) {
+            const auto &table = static_cast<const BxTable &>(*block);
+            QStringList rows;
+            for (int r = 0; r < table.rowCount(); ++r) {
+                QStringList cells;
+                for (int c = 0; c < table.columnCount(); ++c)
+                    cells << cellText(table, r, c);
+                rows << cells.join(QLatin1Char('|'));
+            }
+            seen << QLatin1Char('[') + rows.join(QLatin1Char('/')) + QLatin1Char(']');
+        }
+    }
+    QCOMPARE(seen, blocks);
+}
+
+void TestHtmlReader::impliedEndTagsAreLinear_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::newRow("every kind left open") << QStringLiteral("<p>a<li>b<dd>c<td>d<tr><option>e<tbody>");
+    QTest::newRow("nested without end") << QStringLiteral("<ul><li><b><p>x");
+    QTest::newRow("stray end tags") << QStringLiteral("<p>x</li></td></table></ul>");
+}
+
+void TestHtmlReader::impliedEndTagsAreLinear()
+{
+    QFETCH(QString, unit);
+    const auto step = [&unit](int n) {
+        const QString source = unit.repeated(n);
+        return BxGrowth::nanoseconds([&] { closeImpliedElements(source, true); });
+    };
+    const double ratio = BxGrowth::fourfoldRatio(step, 5000, 3);
+    QVERIFY2(ratio < BxGrowth::MaxLinearRatio, qPrintable(QString::number(ratio)));
 }
 
 // What the writer puts into HTML comes back from the reader.

@@ -36,6 +36,11 @@ const QByteArray kHtml5 = "<!doctype html>\n<html><head><meta charset=\"utf-8\">
                           "<tr><td>Cell C</td><td>Cell D</td></tr></table>\n"
                           "<p>See <a href=\"https://example.org/\">the site</a>.</p>\n</body></html>\n";
 
+// HTML5 that leaves out the end tags it may: paragraphs, items and cells.
+const QByteArray kOpenEnds = "<!DOCTYPE html>\n<html><head><style>p.lead { margin: 0 }</style></head>\n<body>\n"
+                             "<p class=lead>One para\n<p>Two para\n<ul><li>first<li>second</ul>\n"
+                             "<table><tr><td>c1<td>c2\n<tr><td>c3<td>c4</table>\n</body></html>\n";
+
 // The paragraphs of a document in reading order, those of cells included.
 void collect(std::vector<std::unique_ptr<BxBlock>> &blocks, QList<BxParagraph *> *out)
 {
@@ -133,6 +138,13 @@ void TestHtmlSource::typedWordsKeepMarkup_data()
     QTest::newRow("html5 link text")
         << kHtml5 << 8 << 8 << QStringLiteral("new ")
         << replaced(kHtml5, ">the site</a>", ">the new site</a>");
+    QTest::newRow("end tags left out, unedited") << kOpenEnds << -1 << 0 << QString() << kOpenEnds;
+    QTest::newRow("end tags left out, paragraph")
+        << kOpenEnds << 1 << 3 << QStringLiteral(" more") << replaced(kOpenEnds, "<p>Two para", "<p>Two more para");
+    QTest::newRow("end tags left out, item")
+        << kOpenEnds << 2 << 5 << QStringLiteral("!") << replaced(kOpenEnds, "<li>first<li>", "<li>first!<li>");
+    QTest::newRow("end tags left out, cell")
+        << kOpenEnds << 5 << 2 << QStringLiteral("x") << replaced(kOpenEnds, "<td>c2\n", "<td>c2x\n");
     QTest::newRow("crlf middle")
         << crlf << 1 << 7 << QStringLiteral("good ")
         << replaced(crlf, "<p>Second para", "<p>Second good para");
