@@ -1,5 +1,6 @@
 #include "formats/misc/bxcsvparser.h"
 
+#include "formats/misc/bxcsvsource.h"
 #include "formats/misc/bxtextfile.h"
 
 #include "doc/bxdocument.h"
@@ -11,81 +12,15 @@ namespace brixo::Misc {
 
 using namespace brixo::Doc;
 
-namespace {
-
-QChar detectDelimiter(const QString &text)
-{
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    qsizetype commas = 0, tabs = 0, semicolons = 0;
-    for (qsizetype i = 0; i < lines.size() && i < 10; ++i) {
-        commas += lines.at(i).count(QLatin1Char(','));
-        tabs += lines.at(i).count(QLatin1Char('\t'));
-        semicolons += lines.at(i).count(QLatin1Char(';'));
-    }
-    if (tabs >= commas && tabs >= semicolons && tabs >= 1)
-        return QLatin1Char('\t');
-    if (semicolons > commas && semicolons >= 1)
-        return QLatin1Char(';');
-    return QLatin1Char(',');
-}
-
-} // namespace
-
 QList<QStringList> splitCsvRecords(const QString &text, QChar d)
 {
     QList<QStringList> records;
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    // Past the document's cell budget the text cannot open anyway: splitting
-    // stops there instead of holding every field of a huge file.
-    qint64 fields = 0;
-    const auto isLineEnd = [](QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r'); };
-    while (i < n) {
+    for (const BxCsvRecord &scanned : scanCsvRecords(text, d)) {
         QStringList record;
-        while (true) {
-            while (i < n && text.at(i) == QLatin1Char(' '))
-                ++i;
-            QString field;
-            if (i < n && text.at(i) == QLatin1Char('"')) {
-                ++i;
-                while (i < n) {
-                    if (text.at(i) == QLatin1Char('"')) {
-                        if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
-                            field.append(QLatin1Char('"'));
-                            i += 2;
-                            continue;
-                        }
-                        ++i;
-                        break;
-                    }
-                    field.append(text.at(i));
-                    ++i;
-                }
-                while (i < n && text.at(i) != d && !isLineEnd(text.at(i)))
-                    ++i;
-            } else {
-                const qsizetype start = i;
-                while (i < n && text.at(i) != d && !isLineEnd(text.at(i)))
-                    ++i;
-                field = text.mid(start, i - start).trimmed();
-            }
-            record.append(field);
-            if (++fields > BxDocumentBudget::MaxCells) {
-                records.append(record);
-                return records;
-            }
-            if (i < n && text.at(i) == d) {
-                ++i;
-                if (i >= n)
-                    break;
-                continue;
-            }
-            while (i < n && isLineEnd(text.at(i)))
-                ++i;
-            break;
-        }
-        if (!record.isEmpty() && !(record.size() == 1 && record.first().isEmpty()))
-            records.append(record);
+        record.reserve(scanned.fields.size());
+        for (const BxCsvField &field : scanned.fields)
+            record.append(field.value);
+        records.append(record);
     }
     return records;
 }
@@ -115,13 +50,16 @@ std::unique_ptr<BxBlock> buildCsvTable(const QList<QStringList> &records)
 std::optional<BxDocument> BxCsvParser::open(const QString &path)
 {
     m_lastError.clear();
-    const QString text = readCsvFile(path, &m_lastError);
+    QByteArray bytes;
+    const QString text = readCsvFile(path, &m_lastError, &bytes);
     if (text.isEmpty() && !m_lastError.isEmpty())
         return std::nullopt;
     auto document = parse(text);
     if (document) {
         document->setFilePath(path);
         document->setSourceFormat(BxFileFormat::Csv);
+        // A save gives back the file's own bytes but for what was edited.
+        BxCsvSource::keep(*document, bytes);
     }
     return document;
 }
@@ -137,7 +75,7 @@ std::optional<BxDocument> BxCsvParser::parse(const QString &input, QChar delimit
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (delimiter.isNull())
-        delimiter = detectDelimiter(text);
+        delimiter = detectCsvDelimiter(text);
     const QList<QStringList> records = splitCsvRecords(text, delimiter);
     if (records.isEmpty()) {
         m_lastError = QStringLiteral("No data found in CSV");

@@ -1,5 +1,6 @@
 #include "formats/misc/bxcsvwriter.h"
 
+#include "formats/misc/bxcsvsource.h"
 #include "formats/misc/bxtextfile.h"
 
 #include "doc/bxdocument.h"
@@ -22,9 +23,13 @@ QString quoteCsvField(const QString &value)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-QString BxCsvWriter::toCsv(const BxDocument &doc)
+namespace {
+
+// The records of a document: one a table row, one a non-empty paragraph
+// outside tables.
+QList<QStringList> recordsOf(const BxDocument &doc)
 {
-    QString out;
+    QList<QStringList> records;
     for (const BxSection &section : doc.sections()) {
         for (const auto &block : section.blocks) {
             if (!block)
@@ -39,16 +44,29 @@ QString BxCsvWriter::toCsv(const BxDocument &doc)
                             for (const auto &inner : cell->blocks)
                                 if (inner && inner->type() == BxBlockType::Paragraph)
                                     field += static_cast<const BxParagraph &>(*inner).plainText();
-                        fields << quoteCsvField(field);
+                        fields << field;
                     }
-                    out += fields.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+                    records << fields;
                 }
             } else if (block->type() == BxBlockType::Paragraph) {
                 const QString text = static_cast<const BxParagraph &>(*block).plainText();
                 if (!text.isEmpty())
-                    out += quoteCsvField(text) + QStringLiteral("\r\n");
+                    records << QStringList{text};
             }
         }
+    }
+    return records;
+}
+
+} // namespace
+
+QString BxCsvWriter::toCsv(const BxDocument &doc)
+{
+    QString out;
+    for (QStringList fields : recordsOf(doc)) {
+        for (QString &field : fields)
+            field = quoteCsvField(field);
+        out += fields.join(QLatin1Char(',')) + QStringLiteral("\r\n");
     }
     return out;
 }
@@ -56,6 +74,9 @@ QString BxCsvWriter::toCsv(const BxDocument &doc)
 bool BxCsvWriter::write(const BxDocument &doc, const QString &path)
 {
     m_lastError.clear();
+    // A document read from a CSV file is written in that file's forms.
+    if (const std::optional<QByteArray> bytes = BxCsvSource::bytes(doc, recordsOf(doc)))
+        return writeBytesFile(path, *bytes, &m_lastError);
     return writeUtf8File(path, toCsv(doc), &m_lastError);
 }
 

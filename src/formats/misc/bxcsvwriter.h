@@ -9,7 +9,8 @@ class BxDocument;
 namespace brixo::Misc {
 
 // Writes every table row as one comma-separated record and every non-empty
-// paragraph outside tables as a one-field record, with CR LF line ends.
+// paragraph outside tables as a one-field record, with CR LF line ends;
+// a document read from a CSV file keeps that file's forms.
 class BxCsvWriter
 {
 public:

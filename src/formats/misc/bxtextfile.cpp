@@ -143,14 +143,27 @@ QString readTextFile(const QString &path, QString *error, BxTextEncoding *encodi
     return decodeText(bytes, verdict);
 }
 
-QString readCsvFile(const QString &path, QString *error)
+QString readCsvFile(const QString &path, QString *error, QByteArray *bytes)
 {
-    const QByteArray bytes = readTextBytes(path, error);
-    if (bytes.isEmpty())
+    const QByteArray read = readTextBytes(path, error);
+    if (bytes)
+        *bytes = read;
+    if (read.isEmpty())
         return {};
-    const BxTextEncoding encoding = detectCsvEncoding(bytes);
+    BxTextEncoding encoding = BxTextEncoding::Utf8;
+    const QString text = decodeCsvText(read, &encoding);
     qInfo("csv: '%s' read as %s", qPrintable(path), qPrintable(textEncodingName(encoding)));
-    return decodeText(bytes, encoding);
+    return text;
+}
+
+QString decodeCsvText(const QByteArray &bytes, BxTextEncoding *encoding, bool *byteOrderMark)
+{
+    const BxTextEncoding verdict = detectCsvEncoding(bytes);
+    if (encoding)
+        *encoding = verdict;
+    if (byteOrderMark)
+        *byteOrderMark = markedEncoding(bytes).has_value();
+    return decodeText(bytes, verdict);
 }
 
 bool writeUtf8File(const QString &path, const QString &text, QString *error)
@@ -158,8 +171,10 @@ bool writeUtf8File(const QString &path, const QString &text, QString *error)
     return writeBytesFile(path, text.toUtf8(), error);
 }
 
-QByteArray encodeText(const QString &text, BxTextEncoding encoding, bool byteOrderMark)
+QByteArray encodeText(const QString &text, BxTextEncoding encoding, bool byteOrderMark, bool *complete)
 {
+    if (complete)
+        *complete = true;
     switch (encoding) {
     case BxTextEncoding::Utf8:
         return (byteOrderMark ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
@@ -171,8 +186,12 @@ QByteArray encodeText(const QString &text, BxTextEncoding encoding, bool byteOrd
                + QStringEncoder(QStringEncoder::Utf16BE).encode(text);
     case BxTextEncoding::Cp949: {
         QStringEncoder encoder("windows-949");
-        if (encoder.isValid())
-            return encoder.encode(text);
+        if (encoder.isValid()) {
+            const QByteArray bytes = encoder.encode(text);
+            if (complete)
+                *complete = !encoder.hasError();
+            return bytes;
+        }
         break;
     }
     case BxTextEncoding::Local8Bit:

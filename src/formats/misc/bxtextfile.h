@@ -33,15 +33,25 @@ QString readTextFile(const QString &path, QString *error, BxTextEncoding *encodi
                      bool *byteOrderMark = nullptr);
 
 // The decoded text of a CSV file as detectCsvEncoding reads it; the log
-// says which encoding was taken. Errors as for readTextFile.
-QString readCsvFile(const QString &path, QString *error);
+// says which encoding was taken. Errors as for readTextFile. `bytes`, when
+// given, receives the file's bytes.
+QString readCsvFile(const QString &path, QString *error, QByteArray *bytes = nullptr);
+
+// The text of a CSV file's `bytes` as readCsvFile decodes them; `encoding`
+// and `byteOrderMark`, when given, receive the verdict and whether the
+// bytes began with a byte-order mark.
+QString decodeCsvText(const QByteArray &bytes, BxTextEncoding *encoding = nullptr,
+                      bool *byteOrderMark = nullptr);
 
 // Writes `text` as UTF-8 (no byte-order mark) and replaces the file only
 // when every byte was written. False with an English reason otherwise.
 bool writeUtf8File(const QString &path, const QString &text, QString *error);
 
 // `text` in `encoding`, after the encoding's byte-order mark when asked for.
-QByteArray encodeText(const QString &text, BxTextEncoding encoding, bool byteOrderMark);
+// `complete`, when given, is false when the encoding cannot hold every
+// character of the text.
+QByteArray encodeText(const QString &text, BxTextEncoding encoding, bool byteOrderMark,
+                      bool *complete = nullptr);
 
 // Writes `bytes` as they are; the file is replaced only when every byte was
 // written. False with an English reason otherwise.
