@@ -122,6 +122,10 @@ bx_add_test(tst_rtfwordsbythekeys TIMEOUT 600
 bx_add_test(tst_htmlwordsbythekeys TIMEOUT 600
     SOURCES ${BX_TEST_DIR}/tst_htmlwordsbythekeys.cpp ${BX_TEST_DIR}/bxqmlharness.h
     LIBS bx_pennix bx_app bx_theme bx_common_module bx_canvas bx_html Qt6::Quick)
+# A word typed into a CSV cell with the keys, saved: the rest of the file as it was.
+bx_add_test(tst_csvwordsbythekeys TIMEOUT 600
+    SOURCES ${BX_TEST_DIR}/tst_csvwordsbythekeys.cpp ${BX_TEST_DIR}/bxqmlharness.h
+    LIBS bx_pennix bx_app bx_theme bx_common_module bx_canvas bx_misc Qt6::Quick)
 # Return beside a floating object: the new paragraph takes no copy of it.
 bx_add_test(tst_bxreturnbesideobject TIMEOUT 600
     SOURCES ${BX_TEST_DIR}/tst_bxreturnbesideobject.cpp ${BX_TEST_DIR}/bxqmlharness.h
