@@ -409,6 +409,7 @@ public:
     QHash<int, brixo::Doc::BxCharFormat> sourceCharFormats;
     QHash<int, QString> sourceBorderFillSpecs;   // border fill id -> the key of what the reader made of it
     QHash<int, QString> sourceBorderFillLines;   // the same, of its lines alone
+    QHash<int, QString> sourcePageFillKeys;      // the same, as a page's picture fill (pageBorderSpec)
     QHash<int, QPair<int, int>> sourceStyleRefs; // style id -> its paraPr and charPr ids
     QHash<int, QString> sourceStyleDisplayNames;
     QSet<int> rewrittenStyles;                   // source styles the user changed

@@ -28,6 +28,24 @@ using namespace brixo::Doc;
 
 namespace {
 
+// The fill brush of a border fill with a picture, as the reader keeps it
+// for a page and the writer gives it back with the page's colour; empty
+// when the border fill paints no picture.
+QString pagePictureFill(const QString &borderFillXml, const QColor &color)
+{
+    static const QRegularExpression brushPattern(QStringLiteral("<hc:fillBrush\\b.*?</hc:fillBrush>"),
+                                                 QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression facePattern(QStringLiteral("(<hc:winBrush\\b[^>]*\\bfaceColor=\")[^\"]*\""));
+    if (!borderFillXml.contains(u"<hc:imgBrush"))
+        return {};
+    QString fill = brushPattern.match(borderFillXml).captured(0);
+    if (!fill.contains(u"<hc:imgBrush"))
+        return {};
+    if (color.isValid())
+        fill.replace(facePattern, QStringLiteral("\\1%1\"").arg(colorText(color).toUpper()));
+    return fill;
+}
+
 const char *const kFontLanguages[] = {"HANGUL", "LATIN", "HANJA", "JAPANESE", "OTHER", "SYMBOL", "USER"};
 
 // The lists of the head part and the element each one holds, by kind.
@@ -77,6 +95,7 @@ void BxHwpxWriterPrivate::loadSourceDefinitions()
     sourceCharFormats.clear();
     sourceBorderFillSpecs.clear();
     sourceBorderFillLines.clear();
+    sourcePageFillKeys.clear();
     sourceStyleRefs.clear();
     sourceStyleDisplayNames.clear();
     rewrittenStyles.clear();
@@ -137,6 +156,20 @@ void BxHwpxWriterPrivate::loadSourceDefinitions()
         lines.borderLeft = spec.borderLeft;
         lines.borderRight = spec.borderRight;
         sourceBorderFillLines.insert(it.key(), borderFillKey(lines));
+        // A fill with a picture brush, as a page that was read from it asks
+        // for it (pageBorderSpec): its colour stands in the brush's markup,
+        // and a page draws no diagonal.
+        const QString pageFill = pagePictureFill(QString::fromUtf8(sourceBorderFillXml.value(it.key())),
+                                                 it.value().fillColor);
+        if (!pageFill.isEmpty()) {
+            BxTableCell page;
+            page.borderTop = spec.borderTop;
+            page.borderBottom = spec.borderBottom;
+            page.borderLeft = spec.borderLeft;
+            page.borderRight = spec.borderRight;
+            page.extras.set(&BxTableCellExtras::fillRaw, pageFill.toUtf8());
+            sourcePageFillKeys.insert(it.key(), borderFillKey(page));
+        }
     }
     // Paragraphs without tab stops name the first tab property without
     // any; a source without one gets the writer's own.
@@ -446,6 +479,9 @@ void BxHwpxWriterPrivate::seedSourceDefinitions()
         } else if (!borderFillIds.contains(*key)) {
             borderFillIds.insert(*key, d.id);
         }
+        const auto pageKey = sourcePageFillKeys.constFind(d.id);
+        if (pageKey != sourcePageFillKeys.constEnd() && !borderFillIds.contains(*pageKey))
+            borderFillIds.insert(*pageKey, d.id);
     }
     if (emptyBorderFillId < 0 && !borderFillIds.contains(QStringLiteral("empty"))) {
         // A source without a border fill that draws nothing: the writer

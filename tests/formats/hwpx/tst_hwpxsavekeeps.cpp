@@ -241,6 +241,8 @@ class TestHwpxSaveKeeps : public QObject
 
 private slots:
     void pageBackgroundPictureIsKept();
+    void untouchedPageFillKeepsItsBorderFill_data();
+    void untouchedPageFillKeepsItsBorderFill();
     void partsTheModelDoesNotHoldAreCarried();
     void embeddedObjectKeepsItsData();
     void previewTextHoldsTheTableText_data();
@@ -339,6 +341,63 @@ void TestHwpxSaveKeeps::pageBackgroundPictureIsKept()
     QVERIFY(reopened);
     QCOMPARE(reopened->section(0)->pageSetup.pageImage, read.pageImage);
     QCOMPARE(reopened->section(0)->pageSetup.pageImageMode, QStringLiteral("TOTAL"));
+}
+
+void TestHwpxSaveKeeps::untouchedPageFillKeepsItsBorderFill_data()
+{
+    // Hancom writes every border fill with its slash, back slash and
+    // diagonal, as below; the page's fill is border fill 2.
+    const QByteArray head = "<hh:borderFill id=\"2\" threeD=\"0\" shadow=\"0\" centerLine=\"NONE\" "
+                            "breakCellSeparateLine=\"0\"><hh:slash type=\"NONE\" Crooked=\"0\" isCounter=\"0\"/>"
+                            "<hh:backSlash type=\"NONE\" Crooked=\"0\" isCounter=\"0\"/>"
+                            "<hh:leftBorder type=\"NONE\" width=\"0.1 mm\" color=\"#000000\"/>"
+                            "<hh:rightBorder type=\"NONE\" width=\"0.1 mm\" color=\"#000000\"/>"
+                            "<hh:topBorder type=\"NONE\" width=\"0.1 mm\" color=\"#000000\"/>"
+                            "<hh:bottomBorder type=\"NONE\" width=\"0.1 mm\" color=\"#000000\"/>"
+                            "<hh:diagonal type=\"SOLID\" width=\"0.1 mm\" color=\"#000000\"/>";
+    QTest::addColumn<QByteArray>("fill");
+    QTest::addColumn<bool>("picture");
+    QTest::newRow("picture")
+        << head + "<hc:fillBrush><hc:winBrush faceColor=\"#1F2A44\" hatchColor=\"#000000\" alpha=\"0\"/>"
+                  "<hc:imgBrush mode=\"TOTAL\"><hc:img binaryItemIDRef=\"image1\" bright=\"0\" contrast=\"0\" "
+                  "effect=\"REAL_PIC\" alpha=\"0\"/></hc:imgBrush></hc:fillBrush></hh:borderFill>"
+        << true;
+    QTest::newRow("colour")
+        << head + "<hc:fillBrush><hc:winBrush faceColor=\"#1F2A44\" hatchColor=\"#000000\" alpha=\"0\"/>"
+                  "</hc:fillBrush></hh:borderFill>"
+        << false;
+}
+
+// An edited save leaves the page's fill as it was read: the section still
+// names border fill 2, and the head gains no second copy of it.
+void TestHwpxSaveKeeps::untouchedPageFillKeepsItsBorderFill()
+{
+    QFETCH(QByteArray, fill);
+    QFETCH(bool, picture);
+    QTemporaryDir dir;
+    const QByteArray png = pngBytes(QColor(20, 30, 60));
+    QHash<QString, QByteArray> extra;
+    QList<std::array<QByteArray, 3>> items;
+    if (picture) {
+        extra.insert(QStringLiteral("BinData/image1.png"), png);
+        items.append({"image1", "BinData/image1.png", "image/png"});
+    }
+    const QString path = packPackage(dir.path(), extra, headerXml(fill), sectionXml({}, 2), contentHpf(items));
+    QVERIFY(!path.isEmpty());
+    const QHash<QString, QByteArray> parts = typedAndSaved(path, dir.filePath(QStringLiteral("saved.hwpx")));
+    QVERIFY(!parts.isEmpty());
+    QStringList pageFills;
+    for (const QXmlStreamAttributes &a :
+         elements(parts.value(QStringLiteral("Contents/section0.xml")), QStringLiteral("hp:pageBorderFill")))
+        pageFills.append(a.value(QStringLiteral("borderFillIDRef")).toString());
+    QCOMPARE(pageFills, QStringList({"2", "1", "1"}));
+    const QByteArray header = parts.value(QStringLiteral("Contents/header.xml"));
+    QCOMPARE(elements(header, QStringLiteral("hh:borderFill")).size(), 2);
+    QVERIFY2(borderFillElement(header, QStringLiteral("2")).contains("faceColor=\"#1F2A44\""), header.constData());
+    if (picture) {
+        const auto manifest = manifestItems(parts.value(QStringLiteral("Contents/content.hpf")));
+        QCOMPARE(parts.value(manifest.value(QStringLiteral("image1")).first), png);
+    }
 }
 
 // Parts a Hancom package may hold that the model does not (bibliography
