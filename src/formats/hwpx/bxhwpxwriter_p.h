@@ -409,7 +409,7 @@ public:
     QHash<int, brixo::Doc::BxCharFormat> sourceCharFormats;
     QHash<int, QString> sourceBorderFillSpecs;   // border fill id -> the key of what the reader made of it
     QHash<int, QString> sourceBorderFillLines;   // the same, of its lines alone
-    QHash<int, QString> sourcePageFillKeys;      // the same, as a page's picture fill (pageBorderSpec)
+    QHash<int, QString> sourcePageFillKeys;      // the same, as a page's picture fill (pagePictureFillKey)
     QHash<int, QPair<int, int>> sourceStyleRefs; // style id -> its paraPr and charPr ids
     QHash<int, QString> sourceStyleDisplayNames;
     QSet<int> rewrittenStyles;                   // source styles the user changed
@@ -472,6 +472,7 @@ public:
     bool writePreviewImage();
     void notePrePass();
     bool pageBorderSpec(const brixo::Doc::BxPageSetup &page, brixo::Doc::BxTableCell &spec);
+    int pageBorderFillId(const brixo::Doc::BxPageSetup &page, const brixo::Doc::BxTableCell &spec);
     QString pageImageFill(const brixo::Doc::BxPageSetup &page);
     // The preview text, from the section parts written (bxhwpxwriterpreview.cpp).
     QByteArray previewText();

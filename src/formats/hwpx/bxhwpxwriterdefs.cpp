@@ -990,7 +990,7 @@ void BxHwpxWriterPrivate::collectPropertyDefinitions()
     for (const BxSection &section : document->sections()) {
         BxTableCell spec;
         if (pageBorderSpec(section.pageSetup, spec))
-            internBorderFill(spec);
+            pageBorderFillId(section.pageSetup, spec);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "formats/hwpx/bxhwpxwriter_p.h"
 
 #include "doc/bxdocument.h"
+#include "doc/bxpagesetup.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
 #include "doc/bxstyle.h"
@@ -17,6 +18,7 @@
 #include "formats/hwpx/bxhwpxparser_p.h"
 #include "package/bxxmlcapture.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QXmlStreamReader>
@@ -28,22 +30,28 @@ using namespace brixo::Doc;
 
 namespace {
 
-// The fill brush of a border fill with a picture, as the reader keeps it
-// for a page and the writer gives it back with the page's colour; empty
-// when the border fill paints no picture.
-QString pagePictureFill(const QString &borderFillXml, const QColor &color)
+// A page's picture fill as a key: the lines' key and the fill brush with
+// the page's colour and, in place of the item it names, the digest of the
+// picture's bytes, so that a page keeps the border fill it was read from
+// only while its lines, colour and picture are the ones read. Empty when
+// the brush paints no picture.
+QString pagePictureFillKey(const QString &linesKey, const QString &borderFillXml, const QColor &color,
+                           const QByteArray &picture)
 {
     static const QRegularExpression brushPattern(QStringLiteral("<hc:fillBrush\\b.*?</hc:fillBrush>"),
                                                  QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression facePattern(QStringLiteral("(<hc:winBrush\\b[^>]*\\bfaceColor=\")[^\"]*\""));
-    if (!borderFillXml.contains(u"<hc:imgBrush"))
+    static const QRegularExpression itemPattern(QStringLiteral("binaryItemIDRef=\"[^\"]*\""));
+    if (picture.isEmpty() || !borderFillXml.contains(u"<hc:imgBrush"))
         return {};
     QString fill = brushPattern.match(borderFillXml).captured(0);
     if (!fill.contains(u"<hc:imgBrush"))
         return {};
     if (color.isValid())
         fill.replace(facePattern, QStringLiteral("\\1%1\"").arg(colorText(color).toUpper()));
-    return fill;
+    fill.replace(itemPattern, QStringLiteral("binaryItemIDRef=\"%1\"")
+                                  .arg(QString::fromLatin1(QCryptographicHash::hash(picture, QCryptographicHash::Sha1).toHex())));
+    return linesKey + u'|' + fill;
 }
 
 const char *const kFontLanguages[] = {"HANGUL", "LATIN", "HANJA", "JAPANESE", "OTHER", "SYMBOL", "USER"};
@@ -156,19 +164,16 @@ void BxHwpxWriterPrivate::loadSourceDefinitions()
         lines.borderLeft = spec.borderLeft;
         lines.borderRight = spec.borderRight;
         sourceBorderFillLines.insert(it.key(), borderFillKey(lines));
-        // A fill with a picture brush, as a page that was read from it asks
-        // for it (pageBorderSpec): its colour stands in the brush's markup,
-        // and a page draws no diagonal.
-        const QString pageFill = pagePictureFill(QString::fromUtf8(sourceBorderFillXml.value(it.key())),
-                                                 it.value().fillColor);
-        if (!pageFill.isEmpty()) {
-            BxTableCell page;
-            page.borderTop = spec.borderTop;
-            page.borderBottom = spec.borderBottom;
-            page.borderLeft = spec.borderLeft;
-            page.borderRight = spec.borderRight;
-            page.extras.set(&BxTableCellExtras::fillRaw, pageFill.toUtf8());
-            sourcePageFillKeys.insert(it.key(), borderFillKey(page));
+        // A fill with a picture brush, as a page read from it asks for it.
+        static const QRegularExpression itemPattern(QStringLiteral("<hc:img\\b[^>]*\\bbinaryItemIDRef=\"([^\"]*)\""));
+        const QString xml = QString::fromUtf8(sourceBorderFillXml.value(it.key()));
+        const QString item = itemPattern.match(xml).captured(1);
+        if (!item.isEmpty() && sourceBinaryHrefs.contains(item)) {
+            const QString pageKey = pagePictureFillKey(
+                sourceBorderFillLines.value(it.key()), xml, it.value().fillColor,
+                document->originalPart(sourceBinaryHrefs.value(item), BxFileFormat::Hwpx));
+            if (!pageKey.isEmpty())
+                sourcePageFillKeys.insert(it.key(), pageKey);
         }
     }
     // Paragraphs without tab stops name the first tab property without
@@ -479,9 +484,6 @@ void BxHwpxWriterPrivate::seedSourceDefinitions()
         } else if (!borderFillIds.contains(*key)) {
             borderFillIds.insert(*key, d.id);
         }
-        const auto pageKey = sourcePageFillKeys.constFind(d.id);
-        if (pageKey != sourcePageFillKeys.constEnd() && !borderFillIds.contains(*pageKey))
-            borderFillIds.insert(*pageKey, d.id);
     }
     if (emptyBorderFillId < 0 && !borderFillIds.contains(QStringLiteral("empty"))) {
         // A source without a border fill that draws nothing: the writer
@@ -676,6 +678,28 @@ int BxHwpxWriterPrivate::borderFillAsRead(const BxKeptAttributes &read, const Bx
             && *key == borderFillKey(spec))
             return id;
         break;
+    }
+    return internBorderFill(spec);
+}
+
+// The border fill of a page's lines, colour and picture (pageBorderSpec):
+// the source's own while the page paints the picture it was read with, so
+// that an untouched page keeps its border fill and the head no copy of it.
+int BxHwpxWriterPrivate::pageBorderFillId(const BxPageSetup &page, const BxTableCell &spec)
+{
+    const QByteArray picture = watermarkPictureFromDataUrl(page.pageImage).data;
+    if (keepsSourceHead && !sourcePageFillKeys.isEmpty() && !picture.isEmpty()) {
+        BxTableCell lines;
+        lines.borderTop = spec.borderTop;
+        lines.borderBottom = spec.borderBottom;
+        lines.borderLeft = spec.borderLeft;
+        lines.borderRight = spec.borderRight;
+        const QString key = pagePictureFillKey(borderFillKey(lines), QString::fromUtf8(spec.extras->fillRaw),
+                                               page.pageColor, picture);
+        for (const KeptDefinition &d : std::as_const(keptDefinitions[BorderFillKind])) {
+            if (!key.isEmpty() && sourcePageFillKeys.value(d.id) == key)
+                return d.id;
+        }
     }
     return internBorderFill(spec);
 }

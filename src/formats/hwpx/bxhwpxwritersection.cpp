@@ -1709,7 +1709,7 @@ void BxHwpxWriterPrivate::writeSectionProperties(QXmlStreamWriter &w, const BxSe
         const bool border = both && hasBorder;
         int fillId = 1;
         if (used)
-            fillId = internBorderFill(pageSpec);
+            fillId = pageBorderFillId(page, pageSpec);
         w.writeStartElement(QStringLiteral("hp:pageBorderFill"));
         w.writeAttribute(QStringLiteral("type"), QLatin1String(type));
         w.writeAttribute(QStringLiteral("borderFillIDRef"), QString::number(fillId));

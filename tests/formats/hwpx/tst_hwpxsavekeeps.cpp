@@ -355,17 +355,20 @@ void TestHwpxSaveKeeps::untouchedPageFillKeepsItsBorderFill_data()
                             "<hh:topBorder type=\"NONE\" width=\"0.1 mm\" color=\"#000000\"/>"
                             "<hh:bottomBorder type=\"NONE\" width=\"0.1 mm\" color=\"#000000\"/>"
                             "<hh:diagonal type=\"SOLID\" width=\"0.1 mm\" color=\"#000000\"/>";
+    const QByteArray pictureFill =
+        head + "<hc:fillBrush><hc:winBrush faceColor=\"#1F2A44\" hatchColor=\"#000000\" alpha=\"0\"/>"
+               "<hc:imgBrush mode=\"TOTAL\"><hc:img binaryItemIDRef=\"image1\" bright=\"0\" contrast=\"0\" "
+               "effect=\"REAL_PIC\" alpha=\"0\"/></hc:imgBrush></hc:fillBrush></hh:borderFill>";
     QTest::addColumn<QByteArray>("fill");
     QTest::addColumn<bool>("picture");
-    QTest::newRow("picture")
-        << head + "<hc:fillBrush><hc:winBrush faceColor=\"#1F2A44\" hatchColor=\"#000000\" alpha=\"0\"/>"
-                  "<hc:imgBrush mode=\"TOTAL\"><hc:img binaryItemIDRef=\"image1\" bright=\"0\" contrast=\"0\" "
-                  "effect=\"REAL_PIC\" alpha=\"0\"/></hc:imgBrush></hc:fillBrush></hh:borderFill>"
-        << true;
+    QTest::addColumn<bool>("pictureChanged");
+    QTest::newRow("picture") << pictureFill << true << false;
     QTest::newRow("colour")
         << head + "<hc:fillBrush><hc:winBrush faceColor=\"#1F2A44\" hatchColor=\"#000000\" alpha=\"0\"/>"
                   "</hc:fillBrush></hh:borderFill>"
-        << false;
+        << false << false;
+    // The user gave the page another picture: the page shows it.
+    QTest::newRow("picture changed") << pictureFill << true << true;
 }
 
 // An edited save leaves the page's fill as it was read: the section still
@@ -374,8 +377,10 @@ void TestHwpxSaveKeeps::untouchedPageFillKeepsItsBorderFill()
 {
     QFETCH(QByteArray, fill);
     QFETCH(bool, picture);
+    QFETCH(bool, pictureChanged);
     QTemporaryDir dir;
     const QByteArray png = pngBytes(QColor(20, 30, 60));
+    const QByteArray otherPng = pngBytes(QColor(200, 30, 60));
     QHash<QString, QByteArray> extra;
     QList<std::array<QByteArray, 3>> items;
     if (picture) {
@@ -384,20 +389,34 @@ void TestHwpxSaveKeeps::untouchedPageFillKeepsItsBorderFill()
     }
     const QString path = packPackage(dir.path(), extra, headerXml(fill), sectionXml({}, 2), contentHpf(items));
     QVERIFY(!path.isEmpty());
-    const QHash<QString, QByteArray> parts = typedAndSaved(path, dir.filePath(QStringLiteral("saved.hwpx")));
+    std::optional<BxDocument> document = openPackage(path);
+    QVERIFY(document);
+    typeAWord(*document);
+    if (pictureChanged)
+        document->section(0)->pageSetup.pageImage = watermarkDataUrl(otherPng, QStringLiteral("image/png"));
+    const QHash<QString, QByteArray> parts = saveAndUnpack(*document, dir.filePath(QStringLiteral("saved.hwpx")));
     QVERIFY(!parts.isEmpty());
     QStringList pageFills;
     for (const QXmlStreamAttributes &a :
          elements(parts.value(QStringLiteral("Contents/section0.xml")), QStringLiteral("hp:pageBorderFill")))
         pageFills.append(a.value(QStringLiteral("borderFillIDRef")).toString());
-    QCOMPARE(pageFills, QStringList({"2", "1", "1"}));
     const QByteArray header = parts.value(QStringLiteral("Contents/header.xml"));
+    const auto manifest = manifestItems(parts.value(QStringLiteral("Contents/content.hpf")));
+    if (pictureChanged) {
+        // Whichever border fill the page names paints the new picture.
+        QCOMPARE(pageFills.size(), 3);
+        const QList<QXmlStreamAttributes> images = elements(
+            "<r " + Namespaces + ">" + borderFillElement(header, pageFills.first()) + "</r>", QStringLiteral("hc:img"));
+        QCOMPARE(images.size(), 1);
+        const QString item = images.first().value(QStringLiteral("binaryItemIDRef")).toString();
+        QCOMPARE(parts.value(manifest.value(item).first), otherPng);
+        return;
+    }
+    QCOMPARE(pageFills, QStringList({"2", "1", "1"}));
     QCOMPARE(elements(header, QStringLiteral("hh:borderFill")).size(), 2);
     QVERIFY2(borderFillElement(header, QStringLiteral("2")).contains("faceColor=\"#1F2A44\""), header.constData());
-    if (picture) {
-        const auto manifest = manifestItems(parts.value(QStringLiteral("Contents/content.hpf")));
+    if (picture)
         QCOMPARE(parts.value(manifest.value(QStringLiteral("image1")).first), png);
-    }
 }
 
 // Parts a Hancom package may hold that the model does not (bibliography
