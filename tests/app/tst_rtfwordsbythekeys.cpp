@@ -213,26 +213,38 @@ void TestRtfWordsByTheKeys::labelsAfterAParagraphSetIntoAListMoveOn_data()
     QTest::addColumn<QString>("corpusFile"); // an RTF file of the corpus, else the fixture
     QTest::addColumn<QString>("line");       // words of the list paragraph Return is pressed in
     QTest::addColumn<int>("at");            // where in its words
+    QTest::addColumn<bool>("above");         // the words typed into the new paragraph above it, after Up
     QTest::addColumn<QString>("changed");    // the text that paragraph begins with: all before it is kept
     QTest::addColumn<QString>("kept");       // the text of the list after it, all after which is kept
     QTest::addColumn<QString>("saved");      // that text as the save writes it
+    QTest::addColumn<QStringList>("labels"); // the numbers of all the labels saved, in order; none: not looked at
     const QString &item = kListItem;
     const auto opening = [&item](int number, const QString &words) {
         const QString text = item.arg(number).arg(words);
         return text.left(text.indexOf(QLatin1String("\\par}")));
     };
+    const QStringList fourLabels{"1", "2", "3", "4"};
     QTest::newRow("fixture, Return in the first")
-        << QString() << QStringLiteral("First one") << 6 << opening(1, QStringLiteral("First"))
+        << QString() << QStringLiteral("First one") << 6 << false << opening(1, QStringLiteral("First"))
         << item.arg(2).arg(QStringLiteral("Second one")) + item.arg(3).arg(QStringLiteral("Third one"))
-        << item.arg(3).arg(QStringLiteral("Second one")) + item.arg(4).arg(QStringLiteral("Third one"));
+        << item.arg(3).arg(QStringLiteral("Second one")) + item.arg(4).arg(QStringLiteral("Third one")) << fourLabels;
     QTest::newRow("fixture, Return in the second")
-        << QString() << QStringLiteral("Second one") << 7 << opening(2, QStringLiteral("Second"))
-        << item.arg(3).arg(QStringLiteral("Third one")) << item.arg(4).arg(QStringLiteral("Third one"));
+        << QString() << QStringLiteral("Second one") << 7 << false << opening(2, QStringLiteral("Second"))
+        << item.arg(3).arg(QStringLiteral("Third one")) << item.arg(4).arg(QStringLiteral("Third one")) << fourLabels;
+    // A new first item: the one that was first, and all after it, count on.
+    QTest::newRow("fixture, Return at the start of the first")
+        << QString() << QStringLiteral("First one") << 0 << true << opening(1, QStringLiteral("First"))
+        << item.arg(1).arg(QStringLiteral("First one")) + item.arg(2).arg(QStringLiteral("Second one"))
+               + item.arg(3).arg(QStringLiteral("Third one"))
+        << item.arg(2).arg(QStringLiteral("First one")) + item.arg(3).arg(QStringLiteral("Second one"))
+               + item.arg(4).arg(QStringLiteral("Third one"))
+        << fourLabels;
     QTest::newRow("test_writer.rtf")
-        << QStringLiteral("test_writer.rtf") << QStringLiteral("item one") << 5
+        << QStringLiteral("test_writer.rtf") << QStringLiteral("item one") << 5 << false
         << QStringLiteral("{\\pard \\ql \\f0 \\fs24 \\sa0 \\li1080 \\fi-360\\ls1\\ilvl0\\tx360 {\\listtext\\tab 1.\\tab} item")
         << QStringLiteral("{\\pard \\ql \\f0 \\fs24 \\sa0 \\li1080 \\fi-360\\ls1\\ilvl0\\tx360 {\\listtext\\tab 2.\\tab} item two")
-        << QStringLiteral("{\\pard \\ql \\f0 \\fs24 \\sa0 \\li1080 \\fi-360\\ls1\\ilvl0\\tx360 {\\listtext\\tab 3.\\tab} item two");
+        << QStringLiteral("{\\pard \\ql \\f0 \\fs24 \\sa0 \\li1080 \\fi-360\\ls1\\ilvl0\\tx360 {\\listtext\\tab 3.\\tab} item two")
+        << QStringList();
 }
 
 // Return pressed in the middle of a list paragraph, then words typed: the
@@ -244,9 +256,11 @@ void TestRtfWordsByTheKeys::labelsAfterAParagraphSetIntoAListMoveOn()
     QFETCH(QString, corpusFile);
     QFETCH(QString, line);
     QFETCH(int, at);
+    QFETCH(bool, above);
     QFETCH(QString, changed);
     QFETCH(QString, kept);
     QFETCH(QString, saved);
+    QFETCH(QStringList, labels);
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("list.rtf"));
     QString source;
@@ -286,6 +300,8 @@ void TestRtfWordsByTheKeys::labelsAfterAParagraphSetIntoAListMoveOn()
     for (int i = 0; i < at; ++i)
         QTest::keyClick(m_window, Qt::Key_Right);
     QTest::keyClick(m_window, Qt::Key_Return);
+    if (above)
+        QTest::keyClick(m_window, Qt::Key_Up);
     for (const QChar ch : QStringLiteral("new "))
         QTest::keyClick(m_window, ch.toLatin1());
     settle(m_window);
@@ -306,6 +322,14 @@ void TestRtfWordsByTheKeys::labelsAfterAParagraphSetIntoAListMoveOn()
     const qsizetype keptAt = text.indexOf(saved);
     QVERIFY2(keptAt > changedAt, qPrintable(text.mid(changedAt, 600)));
     QCOMPARE(text.mid(keptAt + saved.size()), was.mid(was.indexOf(kept) + kept.size()));
+    // Each list paragraph has its label, with the number it now takes.
+    if (!labels.isEmpty()) {
+        static const QRegularExpression number(QStringLiteral("\\{\\\\listtext[^{}]* (\\d+)\\.\\\\tab\\}"));
+        QStringList shown;
+        for (QRegularExpressionMatchIterator it = number.globalMatch(text); it.hasNext();)
+            shown.append(it.next().captured(1));
+        QCOMPARE(shown, labels);
+    }
 }
 
 QTEST_MAIN(TestRtfWordsByTheKeys)

@@ -310,6 +310,12 @@ bool BxRtfKeptParagraphs::labelStoodBefore(int place) const
     return lastPar >= 0 && text.indexOf(QLatin1String("{\\listtext"), lastPar) >= 0;
 }
 
+void BxRtfKeptParagraphs::noteLabelsAsRead(BxRtfListLabels &labels) const
+{
+    for (int place = 0; place < m_paragraphs.size(); ++place)
+        labels.noteAsRead(m_paragraphs.at(place).text, continues(place, place - 1));
+}
+
 QString BxRtfKeptParagraphs::partName()
 {
     return QStringLiteral("rtf/paragraphs");

@@ -106,6 +106,8 @@ public:
     // Whether the label of the first paragraph of the kept text at `place`
     // stood at the end of the kept text before it, as Word writes them.
     bool labelStoodBefore(int place) const;
+    // Notes the labels of the kept texts, in the file's order, as read.
+    void noteLabelsAsRead(BxRtfListLabels &labels) const;
     // Where the paragraphs of the kept text at `place`, then the paragraph
     // after it, stood in their lists as read.
     QList<BxRtfListPlace> listPlacesAsRead(int place) const

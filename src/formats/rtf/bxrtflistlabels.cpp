@@ -191,7 +191,8 @@ void BxRtfListLabels::note(int ls, int level, const QString &label)
     }
 }
 
-void BxRtfListLabels::noteKept(QStringView text)
+template<typename Note>
+void BxRtfListLabels::walk(QStringView text, Walk &state, Note note)
 {
     static const QRegularExpression words(
         QStringLiteral("\\{\\\\listtext(?![a-z])[^{}]{0,4096}\\}|\\\\(ls|ilvl)(\\d+)|\\\\pard?(?![a-z])"));
@@ -202,43 +203,65 @@ void BxRtfListLabels::noteKept(QStringView text)
         const QRegularExpressionMatch m = it.next();
         const QStringView whole = m.capturedView(0);
         if (whole.startsWith(QLatin1String("{\\listtext"))) {
-            m_pending = whole.size() <= kMaxLabel ? whole.toString() : QString();
+            state.pending = whole.size() <= kMaxLabel ? whole.toString() : QString();
         } else if (whole == QLatin1String("\\pard")) {
-            m_ls = -1;
-            m_level = 0;
+            state.ls = -1;
+            state.level = 0;
         } else if (whole == QLatin1String("\\par")) {
-            if (!m_pending.isEmpty() && m_ls >= 0)
-                note(m_ls, m_level, m_pending);
-            m_pending.clear();
+            if (!state.pending.isEmpty() && state.ls >= 0)
+                note(state.ls, state.level, state.pending);
+            state.pending.clear();
         } else if (m.capturedView(1) == QLatin1String("ls")) {
-            m_ls = m.capturedView(2).toInt();
+            state.ls = m.capturedView(2).toInt();
         } else {
-            m_level = std::min(m.capturedView(2).toInt(), 8);
+            state.level = std::min(m.capturedView(2).toInt(), 8);
         }
     }
 }
 
-QString BxRtfListLabels::labelFor(int ls, const BxParaFormat &format)
+void BxRtfListLabels::noteKept(QStringView text)
+{
+    walk(text, m_written, [this](int ls, int level, const QString &label) { note(ls, level, label); });
+}
+
+void BxRtfListLabels::noteAsRead(QStringView text, bool goesOn)
+{
+    // A label at the end of a text stands for the paragraph right after it.
+    if (!goesOn)
+        m_read = {};
+    walk(text, m_read, [this](int ls, int level, const QString &label) {
+        QHash<int, QString> &levels = m_asRead[ls];
+        if (!levels.contains(level))
+            levels.insert(level, label);
+    });
+}
+
+QString BxRtfListLabels::labelFor(int ls, const BxParaFormat &format, int number)
 {
     // Word writes a label after the \par of the paragraph before, in its
     // group: where the text written last ends in one, a label already
     // stands before this paragraph.
     const int level = std::clamp(format.numberingLevel, 0, 8);
-    if (const QString pending = std::exchange(m_pending, QString()); !pending.isEmpty()) {
+    if (const QString pending = std::exchange(m_written.pending, QString()); !pending.isEmpty()) {
         // That label is this paragraph's: the next of its list counts on from it.
         note(ls, level, pending);
         return {};
     }
     const auto list = m_labels.constFind(ls);
-    if (list == m_labels.constEnd() || !list->contains(level))
+    const bool first = list == m_labels.constEnd() || !list->contains(level);
+    // Before the others of its list and level it takes the first of them,
+    // which counts on from it.
+    if (first && !m_asRead.value(ls).contains(level))
         return {};
-    const Label last = list->value(level);
+    const Label last = first ? Label{m_asRead.value(ls).value(level), false} : list->value(level);
     QString label = last.text;
     if (format.numberingType >= 1 && format.numberingType <= 5) {
         const LabelNumber was = labelNumber(label, format.numberingType);
-        if (was.value == 0)
+        if (was.value == 0 || (first && number < 1))
             return {};
-        const int now = last.restarts ? std::max(1, format.numberingStart) : was.value + 1;
+        const int now = first           ? was.value + number - 1
+                        : last.restarts ? std::max(1, format.numberingStart)
+                                        : was.value + 1;
         if (now >= kMaxNumber)
             return {};
         label.replace(was.at, was.length, numberText(now, format.numberingType));
@@ -246,8 +269,8 @@ QString BxRtfListLabels::labelFor(int ls, const BxParaFormat &format)
         return {};
     }
     note(ls, level, label);
-    m_pending.clear();
-    m_ls = -1;
+    m_written.pending.clear();
+    m_written.ls = -1;
     return label;
 }
 

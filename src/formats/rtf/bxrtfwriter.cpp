@@ -764,6 +764,7 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
     BxRtfKeptTables tablesAsRead(doc);
     BxRtfBookmarkScope bookmarks(doc);
     BxRtfListLabels labels;
+    asRead.noteLabelsAsRead(labels);
     // The list paragraphs' places now, for the labels of those kept as read.
     const QHash<const BxParagraph *, BxRtfListPlace> listPlaces = listPlacesOf(doc);
     static const QRegularExpression plainOpening(
@@ -861,7 +862,7 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
                     // no longer written right before it: it gets one anew.
                     if (asRead.labelStoodBefore(place) && !asRead.continues(place, previousKept)) {
                         if (const int ls = listOverrideOf(*paragraph.paraFormat, tables); ls >= 0)
-                            out += labels.labelFor(ls, *paragraph.paraFormat);
+                            out += labels.labelFor(ls, *paragraph.paraFormat, listPlaces.value(&paragraph).number);
                     }
                     out += text + QLatin1Char('\n');
                     labels.noteKept(text);
@@ -878,7 +879,8 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
                                              ? &*static_cast<const BxParagraph &>(*block).paraFormat
                                              : nullptr;
             if (const int ls = format ? listOverrideOf(*format, tables) : -1; ls >= 0)
-                out += labels.labelFor(ls, *format);
+                out += labels.labelFor(ls, *format,
+                                       listPlaces.value(static_cast<const BxParagraph *>(block)).number);
             else
                 labels.noteWrittenAnew();
             if (block->type() == BxBlockType::Table)

@@ -1035,6 +1035,8 @@ void TestRtfSaveKeeps::labelsAfterAChangeInTheListShowTheirNumbers_data()
                                + pandoc.arg(3).arg(QStringLiteral("Three"));
     QTest::newRow("Pandoc, one set in after the first")
         << pandocList << 1 << -1 << QStringList{"1", "2", "3", "4"} << pandoc.arg(4).arg(QStringLiteral("Three"));
+    QTest::newRow("Pandoc, one set in before the first")
+        << pandocList << 0 << -1 << QStringList{"1", "2", "3", "4"} << pandoc.arg(2).arg(QStringLiteral("One"));
     QTest::newRow("Pandoc, the second taken out")
         << pandocList << -1 << 1 << QStringList{"1", "2"} << pandoc.arg(2).arg(QStringLiteral("Three"));
     // As Word writes it: the first label before the list's \pard, each next
@@ -1046,6 +1048,10 @@ void TestRtfSaveKeeps::labelsAfterAChangeInTheListShowTheirNumbers_data()
     QTest::newRow("Word, one set in after the first")
         << wordList << 1 << -1 << QStringList{"1", "2", "3", "4"}
         << QStringLiteral("{Two\n\\par ") + label.arg(4) + QLatin1Char('}');
+    QTest::newRow("Word, one set in before the first")
+        << wordList << 0 << -1 << QStringList{"1", "2", "3", "4"}
+        << label.arg(2) + QStringLiteral("\\pard\\plain \\fi-360\\li720\\ls1 {One\n\\par ") + label.arg(3)
+               + QLatin1Char('}');
     QTest::newRow("Word, one set in after the second")
         << wordList << 2 << -1 << QStringList{"1", "2", "3", "4"}
         << QStringLiteral("{Two\n\\par ") + label.arg(3) + QLatin1Char('}');
@@ -1076,7 +1082,8 @@ void TestRtfSaveKeeps::labelsAfterAChangeInTheListShowTheirNumbers()
     QCOMPARE(blocks.size(), size_t(4));
     QVERIFY(paragraphAt(*doc, 1)->paraFormat->numberingType != 0);
     if (inserted >= 0) {
-        // Return pressed at the end of the paragraph before, then "New".
+        // Return pressed at the end of the paragraph before (at the start
+        // of the first), then "New".
         auto added = std::make_unique<BxParagraph>(*paragraphAt(*doc, 1));
         added->runs = {added->runs.first()};
         added->runs.first().text = QStringLiteral("New");
