@@ -98,6 +98,20 @@ void TestRtfWordsByTheKeys::changedWordsLeaveTheRestAsWritten_data()
         << QString() << QString() << QStringLiteral("{\\pard \\f0 ") + grouped + QStringLiteral(" here.\\par}")
         << 7 << 0 << 0 << 0 << QStringLiteral("new ")
         << QStringLiteral("{\\pard \\f0 {\\*\\bkmkstart mark}{\\i marked new words}{\\*\\bkmkend mark} here.\\par}");
+    // Words typed right after a bookmark's last word stand after its
+    // {\*\bkmkend ...}, in the look of the words before them.
+    QTest::newRow("typed right after a bookmark")
+        << QString() << QString() << QStringLiteral("{\\pard \\f0 ") + mark + QStringLiteral(" words.\\par}")
+        << 6 << 0 << 0 << 0 << QStringLiteral("ly")
+        << QStringLiteral("{\\pard \\f0 ") + mark + QStringLiteral("ly words.\\par}");
+    QTest::newRow("typed right after a bookmark's words in a group")
+        << QString() << QString() << QStringLiteral("{\\pard \\f0 ") + grouped + QStringLiteral(" here.\\par}")
+        << 12 << 0 << 0 << 0 << QStringLiteral("new")
+        << QStringLiteral("{\\pard \\f0 ") + grouped + QStringLiteral("{\\i new} here.\\par}");
+    QTest::newRow("typed at the end, after a bookmark's words in a group")
+        << QString() << QString() << QStringLiteral("{\\pard \\f0 Some ") + grouped + QStringLiteral("\\par}")
+        << 17 << 0 << 0 << 0 << QStringLiteral("!")
+        << QStringLiteral("{\\pard \\f0 Some ") + grouped + QStringLiteral("{\\i !}\\par}");
     QTest::newRow("typed before a bookmark's words in a group")
         << QString() << QString() << QStringLiteral("{\\pard \\f0 ") + grouped + QStringLiteral(" here.\\par}")
         << 0 << 0 << 0 << 0 << QStringLiteral("Now ")
@@ -139,6 +153,10 @@ void TestRtfWordsByTheKeys::changedWordsLeaveTheRestAsWritten_data()
         << QStringLiteral("test_rtf_bookmark.rtf") << QStringLiteral("Bookmark_1")
         << QStringLiteral("{\\*\\bkmkstart bookmark_1}Bookmark_1{\\*\\bkmkend bookmark_1}") << 0 << 0 << 0 << 0
         << QStringLiteral("My ") << QStringLiteral("My {\\*\\bkmkstart bookmark_1}Bookmark_1{\\*\\bkmkend bookmark_1}");
+    QTest::newRow("test_rtf_bookmark.rtf, typed after the bookmark")
+        << QStringLiteral("test_rtf_bookmark.rtf") << QStringLiteral("Bookmark_1")
+        << QStringLiteral("{\\*\\bkmkstart bookmark_1}Bookmark_1{\\*\\bkmkend bookmark_1}") << 10 << 0 << 0 << 0
+        << QStringLiteral(" now") << QStringLiteral("{\\*\\bkmkstart bookmark_1}Bookmark_1{\\*\\bkmkend bookmark_1} now");
 }
 
 void TestRtfWordsByTheKeys::changedWordsLeaveTheRestAsWritten()

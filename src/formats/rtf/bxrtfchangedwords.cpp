@@ -68,6 +68,56 @@ bool endsInOpenControlWord(QStringView text)
     return slashes % 2 == 1;
 }
 
+qsizetype besideBookmark(const BxRun &typed, const BxRun &named, bool atEnd, QStringView text, qsizetype wordsFrom,
+                         qsizetype wordsTo, qsizetype from, QString *opening)
+{
+    const QString &name = named.extras->bookmarkName;
+    if (name.isEmpty() || !typed.extras->bookmarkName.isEmpty() || wordsFrom < 0 || wordsTo < wordsFrom
+        || wordsTo > text.size())
+        return -1;
+    BxRun asNamed = typed;
+    asNamed.text = named.text;
+    asNamed.extras.ref().bookmarkName = name;
+    if (asNamed != named)
+        return -1;
+    const QString word = (atEnd ? QStringLiteral("{\\*\\bkmkend ") : QStringLiteral("{\\*\\bkmkstart ")) + name
+                         + QLatin1Char('}');
+    const auto lineEnd = [](QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); };
+    // The bookmark's words, as they are, alone in a group that opens with
+    // control words: {\i words}.
+    constexpr qsizetype kMaxOpening = 1024;
+    static const QRegularExpression groupOpening(QStringLiteral("\\{(?:\\\\[a-z]{1,32}-?\\d{0,10} ?){1,64}$"));
+    const qsizetype before = std::max<qsizetype>(0, wordsFrom - kMaxOpening);
+    const QRegularExpressionMatch group =
+        wordsFrom >= from ? groupOpening.match(text.mid(before, wordsFrom - before)) : QRegularExpressionMatch();
+    const bool inGroup = group.hasMatch() && wordsTo < text.size() && text.at(wordsTo) == QLatin1Char('}')
+                         && text.mid(wordsFrom, wordsTo - wordsFrom) == named.text;
+    qsizetype at = atEnd ? wordsTo : wordsFrom;
+    if (inGroup && atEnd)
+        at = wordsTo + 1;
+    else if (inGroup)
+        at = before + group.capturedStart(0);
+    if (atEnd) {
+        while (at < text.size() && lineEnd(text.at(at)))
+            ++at;
+        if (!text.mid(at).startsWith(word))
+            return -1;
+        at += word.size();
+    } else {
+        while (at > 0 && lineEnd(text.at(at - 1)))
+            --at;
+        if (!text.left(at).endsWith(word))
+            return -1;
+        at -= word.size();
+    }
+    if (inGroup) {
+        *opening = group.captured(0);
+        if (!opening->endsWith(QLatin1Char(' ')))
+            *opening += QLatin1Char(' ');
+    }
+    return at;
+}
+
 QList<qsizetype> paragraphPlaces(const QList<const BxBlock *> &blocks)
 {
     QList<qsizetype> places;
@@ -219,6 +269,7 @@ struct SourceEdit
     qsizetype from = 0;
     qsizetype to = 0;
     QString typed;
+    QString opening; // the group the typed words stand in, where they need one
 };
 
 // Where words typed at character `c` of a kept paragraph go in its text:
@@ -273,7 +324,9 @@ QString editedText(const BxRtfKeptParagraph &kept, const QList<SourceEdit> &edit
         if (edit.from < from || edit.to < edit.from || edit.to > kept.text.size())
             return {};
         keepUpTo(edit.from);
-        if (!edit.typed.isEmpty()) {
+        if (!edit.typed.isEmpty() && !edit.opening.isEmpty()) {
+            out += edit.opening + typedWordsText(edit.typed, inDocumentsSkip(kept, edit.from)) + QLatin1Char('}');
+        } else if (!edit.typed.isEmpty()) {
             if (endsInOpenControlWord(out))
                 out += QLatin1Char(' ');
             out += typedWordsText(edit.typed, inDocumentsSkip(kept, edit.from));
@@ -385,6 +438,41 @@ QString BxRtfKeptParagraphs::withChangedWords(int place, const QList<const BxBlo
             if (firstAt < 0 || secondAt < firstAt)
                 return {};
             return editedText(kept, {{firstAt, firstAt, before}, {secondAt, secondAt, after}});
+        }
+        // Words typed right after the last word of a bookmark that ends
+        // there, into its run: without them the paragraph is as read, and they
+        // stand where they were typed, after the bookmark's end.
+        if (removed.isEmpty()) {
+            qsizetype runStart = 0;
+            for (qsizetype r = 0; r < paragraph->runs.size() && runStart <= at; ++r) {
+                const BxRun &run = paragraph->runs.at(r);
+                const QString &name = run.extras->bookmarkName;
+                runStart += run.text.size();
+                if (name.isEmpty() || runStart != at + typed.size() || run.text.size() <= typed.size()
+                    || !run.text.endsWith(typed)
+                    || (r + 1 < paragraph->runs.size() && paragraph->runs.at(r + 1).extras->bookmarkName == name))
+                    continue;
+                BxParagraph asRead = *paragraph;
+                asRead.runs[r].text.chop(typed.size());
+                std::vector<std::unique_ptr<BxBlock>> held;
+                QList<const BxBlock *> withoutChange = withPicturesAsRead(
+                    blocks, was, now,
+                    [&](qsizetype c) -> qsizetype { return c <= at ? c : c < at + typed.size() ? -1 : c - typed.size(); },
+                    held);
+                withoutChange[changedAt] = &asRead;
+                if (fingerprint(withoutChange) != m_prints.at(place))
+                    continue;
+                const BxRun &named = asRead.runs.at(r);
+                BxRun typedRun = named;
+                typedRun.text = typed;
+                typedRun.extras.ref().bookmarkName.clear();
+                QString opening;
+                const qsizetype typedAt =
+                    besideBookmark(typedRun, named, true, kept.text, sourceOf(*pieces, at - named.text.size(), false),
+                                   sourceOf(*pieces, at - 1, true), words.from, &opening);
+                if (typedAt >= 0)
+                    return editedText(kept, {{typedAt, typedAt, typed, opening}});
+            }
         }
         // With the typed words taken out of the run they joined and the removed
         // ones put back (in one run, or split over the two that meet there, as

@@ -32,68 +32,6 @@ const BxParagraph *asParagraph(const BxBlock *block)
     return block && block->type() == BxBlockType::Paragraph ? static_cast<const BxParagraph *>(block) : nullptr;
 }
 
-// Where words typed at the start (with `atEnd`, the end) of a kept
-// paragraph go in its text `text`, its words standing from `from` to `to`,
-// `asRead` being the paragraph with their run emptied: standing in a run of
-// their own beside a run of a bookmark that begins right before the words
-// (ends right after them), outside it, they go before its {\*\bkmkstart}
-// (after its {\*\bkmkend}); where the words stand in a group of their own
-// between the bookmark's start and end, in a copy of that group's opening,
-// `opening`. -1 where they do not stand so, or their run differs from the
-// next one by more than the bookmark.
-qsizetype besideBookmark(const BxParagraph &asRead, bool atEnd, QStringView text, qsizetype from, qsizetype to,
-                         QString *opening)
-{
-    const BxRun &typed = atEnd ? asRead.runs.last() : asRead.runs.first();
-    const BxRun &next = atEnd ? asRead.runs.at(asRead.runs.size() - 2) : asRead.runs.at(1);
-    const QString &name = next.extras->bookmarkName;
-    if (name.isEmpty() || !typed.extras->bookmarkName.isEmpty())
-        return -1;
-    BxRun named = typed;
-    named.text = next.text;
-    named.extras.ref().bookmarkName = name;
-    if (named != next)
-        return -1;
-    const QString word = (atEnd ? QStringLiteral("{\\*\\bkmkend ") : QStringLiteral("{\\*\\bkmkstart ")) + name
-                         + QLatin1Char('}');
-    const auto lineEnd = [](QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); };
-    // The bookmark's words, as they are, alone in a group that opens with
-    // control words: {\i words}.
-    constexpr qsizetype kMaxOpening = 1024;
-    static const QRegularExpression groupOpening(QStringLiteral("\\{(?:\\\\[a-z]{1,32}-?\\d{0,10} ?){1,64}$"));
-    const qsizetype wordsFrom = atEnd ? to - next.text.size() : from;
-    const qsizetype wordsTo = wordsFrom + next.text.size();
-    const qsizetype before = std::max<qsizetype>(0, wordsFrom - kMaxOpening);
-    const QRegularExpressionMatch group =
-        wordsFrom >= from ? groupOpening.match(text.mid(before, wordsFrom - before)) : QRegularExpressionMatch();
-    const bool inGroup = group.hasMatch() && wordsTo < text.size() && text.at(wordsTo) == QLatin1Char('}')
-                         && text.mid(wordsFrom, wordsTo - wordsFrom) == next.text;
-    qsizetype at = atEnd ? to : from;
-    if (inGroup && atEnd)
-        at = wordsTo + 1;
-    else if (inGroup)
-        at = before + group.capturedStart(0);
-    if (atEnd) {
-        while (at < text.size() && lineEnd(text.at(at)))
-            ++at;
-        if (!text.mid(at).startsWith(word))
-            return -1;
-        at += word.size();
-    } else {
-        while (at > 0 && lineEnd(text.at(at - 1)))
-            --at;
-        if (!text.left(at).endsWith(word))
-            return -1;
-        at -= word.size();
-    }
-    if (inGroup) {
-        *opening = group.captured(0);
-        if (!opening->endsWith(QLatin1Char(' ')))
-            *opening += QLatin1Char(' ');
-    }
-    return at;
-}
-
 } // namespace
 
 BxRtfKeptParagraphs::BxRtfKeptParagraphs(const BxDocument &document)
@@ -272,10 +210,23 @@ QString BxRtfKeptParagraphs::withTypedWords(int place, const QList<const BxBlock
         withoutThem[typedAt] = &asRead;
         qsizetype at = atEnd ? words.to : words.from;
         QString opening; // the group the typed words stand in, where they need one
-        if (fingerprint(withoutThem) != m_prints.at(place)) {
+        if (fingerprint(withoutThem) == m_prints.at(place) && atEnd && !run.extras->bookmarkName.isEmpty()) {
+            // Typed right after the last word of a bookmark that ends
+            // there: after the bookmark's end, where they were typed.
+            BxRun typedRun = run;
+            typedRun.text = typed;
+            typedRun.extras.ref().bookmarkName.clear();
+            if (const qsizetype after = besideBookmark(typedRun, run, true, kept.text, words.to - run.text.size(),
+                                                       words.to, words.from, &opening);
+                after >= 0)
+                at = after;
+        } else if (fingerprint(withoutThem) != m_prints.at(place)) {
             if (!run.text.isEmpty() || asRead.runs.size() < 2)
                 continue;
-            at = besideBookmark(asRead, atEnd, kept.text, words.from, words.to, &opening);
+            const BxRun &named = atEnd ? asRead.runs.at(asRead.runs.size() - 2) : asRead.runs.at(1);
+            const qsizetype wordsFrom = atEnd ? words.to - named.text.size() : words.from;
+            at = besideBookmark(atEnd ? asRead.runs.last() : asRead.runs.first(), named, atEnd, kept.text, wordsFrom,
+                                wordsFrom + named.text.size(), words.from, &opening);
             asRead.runs.removeAt(atEnd ? asRead.runs.size() - 1 : 0);
             if (at < 0 || fingerprint(withoutThem) != m_prints.at(place))
                 continue;

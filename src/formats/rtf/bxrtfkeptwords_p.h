@@ -12,6 +12,7 @@
 
 namespace brixo::Doc {
 class BxBlock;
+struct BxRun;
 }
 
 namespace brixo::Rtf {
@@ -30,6 +31,18 @@ QString typedWordsText(const QString &typed, bool documentsSkip);
 // Whether `text` ends in a control word that the next character would
 // still belong to, so that words written after it need a blank first.
 bool endsInOpenControlWord(QStringView text);
+
+// Where words typed in a run of their own, `typed`, right after the words
+// of a bookmark that end with run `named` (with `atEnd`; right before those
+// that begin with it otherwise) go in a kept text `text`, the named run's
+// words coming from `wordsFrom` to `wordsTo` and the paragraph's from
+// `from`: outside the bookmark, after its {\*\bkmkend} (before its
+// {\*\bkmkstart}); where the named words stand in a group of their own
+// between the bookmark's start and end, in a copy of that group's opening,
+// `opening`. -1 where they do not stand so, or the typed run differs from
+// the named one by more than the bookmark.
+qsizetype besideBookmark(const brixo::Doc::BxRun &typed, const brixo::Doc::BxRun &named, bool atEnd, QStringView text,
+                         qsizetype wordsFrom, qsizetype wordsTo, qsizetype from, QString *opening);
 
 // The places of the paragraphs among `blocks`, the blocks of a kept text;
 // none where a block is neither a paragraph nor a picture.
