@@ -21,6 +21,8 @@
 #include "text/bxtextlayouter.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -62,6 +64,7 @@ private:
     QString placeInBoxRoom(const BxBlock &object, int boxId) const;
     void markShapeCaption(QTextCursor &cursor, const BxBlock *block);
     const BxParagraph *textBesideShape(const BxShape &shape) const;
+    QString wordsBeforeFloatAtTheirEnd(const BxShape &shape) const;
     void emitImage(QTextCursor &cursor, bool &first, const BxImage &image, bool topLevel,
                    const BxPageSetup &setup);
     QTextImageFormat pictureFormat(const BxImage &image, const QImage &picture, bool topLevel,
@@ -800,6 +803,28 @@ const BxParagraph *Builder::textBesideShape(const BxShape &shape) const
     return paragraph;
 }
 
+// The words of the paragraph a shape floats from, when it stood after all
+// of them (its record keeps no words on either side of it and it is not
+// before them); else nothing.
+QString Builder::wordsBeforeFloatAtTheirEnd(const BxShape &shape) const
+{
+    const int anchor = shape.extras->textAnchor;
+    if (!m_section || m_blockIndex < 0 || anchor == 0 || shape.extras->beforeText || shape.inGroupOf >= 1
+        || shape.inBoxOf != 0 || !shape.extras->anchorTextBefore.isEmpty()
+        || !shape.extras->anchorTextAfter.isEmpty()
+        || parseRawAttributes(shape.posRaw).value(QStringLiteral("treatAsChar")) != QLatin1String("0"))
+        return {};
+    constexpr int MaxObjectsBefore = 256;
+    for (int b = m_blockIndex - 1; b >= 0 && b >= m_blockIndex - MaxObjectsBefore; --b) {
+        const BxBlock *before = m_section->blockAt(b);
+        if (!before || before->extras->textAnchor != anchor)
+            return {};
+        if (before->type() == BxBlockType::Paragraph)
+            return static_cast<const BxParagraph *>(before)->plainText();
+    }
+    return {};
+}
+
 // The character of a picture in its line: its record without the bytes, the
 // bytes as read, and the size it is shown at, fitted to the column or cell.
 QTextImageFormat Builder::pictureFormat(const BxImage &image, const QImage &picture, bool topLevel,
@@ -1307,6 +1332,17 @@ void Builder::emitBlock(QTextCursor &cursor, bool &first, const BxBlock &block, 
         if (topLevel && m_boxMovedOver.contains(m_blockIndex))
             format.setProperty(P::BxBoxAfterPictures, m_boxMovedOver.value(m_blockIndex));
         keepRecordFieldCodes(format, block);
+        // A shape floating after all its paragraph's words keeps those words
+        // as the words before it, so that what is typed at the paragraph's
+        // end, after the shape, is saved after it.
+        if (const QString words = topLevel ? wordsBeforeFloatAtTheirEnd(static_cast<const BxShape &>(block))
+                                           : QString();
+            !words.isEmpty()) {
+            QJsonObject anchor = QJsonDocument::fromJson(format.stringProperty(P::BxObjectAnchor).toUtf8()).object();
+            anchor.insert(QStringLiteral("tb"), words);
+            anchor.insert(QStringLiteral("ta"), QString());
+            format.setProperty(P::BxObjectAnchor, compactJson(anchor));
+        }
         // Text typed beside an equation stands after it on its line, in its
         // paragraph's style.
         const BxParagraph *beside = topLevel ? textBesideShape(static_cast<const BxShape &>(block)) : nullptr;

@@ -575,6 +575,42 @@ void keepTypedBesideAmongWords(BxSection &section, std::vector<std::unique_ptr<B
     produced.pop_back();
 }
 
+// A shape floating after all the words of the paragraph that holds it keeps
+// those words as the words before it (the text was built so), and none
+// after. Words typed at the paragraph's end were typed after the shape and
+// stand after it; words typed before its place leave it at the end again,
+// and words as read leave its record as read.
+void keepPlaceAfterTheWords(const BxSection &section, BxBlock &object)
+{
+    if (object.type() != BxBlockType::Shape || !floatsHeldByWords(static_cast<const BxShape &>(object))
+        || object.extras->beforeText || object.extras->anchorTextBefore.isEmpty()
+        || !object.extras->anchorTextAfter.isEmpty())
+        return;
+    // The holding paragraph, past its other objects and the paragraphs
+    // Return split off its end.
+    const int anchor = object.extras->textAnchor;
+    const BxParagraph *holder = nullptr;
+    constexpr int MaxBlocksBack = 256;
+    for (int b = section.blockCount() - 1; b >= 0 && b >= section.blockCount() - MaxBlocksBack; --b) {
+        const BxBlock *before = section.blockAt(b);
+        if (!before)
+            break;
+        if (before->extras->textAnchor == anchor && before->type() == BxBlockType::Paragraph) {
+            holder = static_cast<const BxParagraph *>(before);
+            break;
+        }
+        if (before->extras->textAnchor != anchor
+            && (before->type() != BxBlockType::Paragraph || before->extras->textAnchor != 0))
+            break;
+    }
+    BxBlockExtras &extras = object.extras.ref();
+    const QString words = holder ? holder->plainText() : QString();
+    if (words.size() > extras.anchorTextBefore.size() && words.startsWith(extras.anchorTextBefore))
+        extras.anchorTextAfter = words.mid(extras.anchorTextBefore.size());
+    else
+        extras.anchorTextBefore.clear();
+}
+
 class Reader
 {
 public:
@@ -1758,6 +1794,8 @@ BxDocument Reader::read(QList<QList<int>> *positions)
         }
         std::vector<std::unique_ptr<BxBlock>> produced;
         blocksOf(block, produced, true);
+        if (!produced.empty() && produced[0])
+            keepPlaceAfterTheWords(*current(), *produced[0]);
         keepTypedBesideAmongWords(*current(), produced);
         keepTypedBesideGroupTogether(*current(), produced);
         keepTypedInPictureParagraph(*current(), produced, block, &typedAheadOfPictures);

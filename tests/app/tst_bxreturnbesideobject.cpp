@@ -147,6 +147,58 @@ WordPlace wordPlaceOf(const QByteArray &body, const QString &object, const QStri
     return place;
 }
 
+// The paragraph that holds the first `object` element (local name) of an
+// HWPX section, in the order the section gives it: the words between those
+// elements as one item each, and each of them as "<name>". Empty when no
+// paragraph holds one.
+QStringList paragraphOrderOf(const QByteArray &section, const QString &object)
+{
+    QXmlStreamReader reader(section);
+    QStringList order;
+    bool holds = false;
+    int depth = 0;     // of paragraphs
+    bool inWords = false;
+    bool wordsLast = false; // the last item is words, which more words join
+    while (!reader.atEnd() && !reader.hasError()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (reader.name() == QLatin1String("p")) {
+                if (depth++ == 0) {
+                    order.clear();
+                    wordsLast = false;
+                }
+            } else if (depth == 1 && reader.name() == QLatin1String("t")) {
+                inWords = true;
+            } else if (depth == 1 && reader.name() == object) {
+                order << QLatin1Char('<') + object + QLatin1Char('>');
+                wordsLast = false;
+                holds = true;
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            if (reader.name() == QLatin1String("p")) {
+                if (--depth == 0 && holds)
+                    return order;
+            } else if (reader.name() == QLatin1String("t")) {
+                inWords = false;
+            }
+            break;
+        case QXmlStreamReader::Characters:
+            if (depth == 1 && inWords && !reader.text().isEmpty()) {
+                if (wordsLast)
+                    order.last() += reader.text();
+                else
+                    order << reader.text().toString();
+                wordsLast = true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return {};
+}
+
 // The face a character format of an HWPX head part names for Latin text.
 QString latinFaceOf(const QByteArray &header, const QString &charPr)
 {
@@ -190,6 +242,8 @@ private slots:
     void returnAfterAnObjectDoesNotCopyIt();
     void wordTypedAtTheEndContinuesTheWords_data();
     void wordTypedAtTheEndContinuesTheWords();
+    void wordsTypedBesideAShapeAtTheEndKeepTheirSide_data();
+    void wordsTypedBesideAShapeAtTheEndKeepTheirSide();
 
 private:
     QTemporaryDir m_fixtures;
@@ -382,6 +436,83 @@ void TestBxReturnBesideObject::wordTypedAtTheEndContinuesTheWords()
         QCOMPARE(third.wordIn, place.objectIn + 1);
         QCOMPARE(third.paragraphText, QStringLiteral("SecondThird"));
     }
+}
+
+void TestBxReturnBesideObject::wordsTypedBesideAShapeAtTheEndKeepTheirSide_data()
+{
+    // How the caret is put: "end" Ctrl+End, "click" a click just past the
+    // paragraph's last letter, "within" Ctrl+End and Left twice, "start"
+    // Ctrl+Home.
+    QTest::addColumn<QString>("caret");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("order"); // the paragraph as saved
+
+    // The paragraph as read: "Words", then the rectangle.
+    const QString rect = QStringLiteral("<rect>");
+    QTest::newRow("Ctrl+End") << QStringLiteral("end") << QStringLiteral(" Pennix")
+                              << QStringList{QStringLiteral("Words"), rect, QStringLiteral(" Pennix")};
+    QTest::newRow("click after the words") << QStringLiteral("click") << QStringLiteral(" Pennix")
+                                           << QStringList{QStringLiteral("Words"), rect, QStringLiteral(" Pennix")};
+    QTest::newRow("among the words") << QStringLiteral("within") << QStringLiteral("X")
+                                     << QStringList{QStringLiteral("WorXds"), rect};
+    QTest::newRow("before the words") << QStringLiteral("start") << QStringLiteral("X")
+                                      << QStringList{QStringLiteral("XWords"), rect};
+}
+
+// A paragraph whose words a floating rectangle ends, as Hancom writes one:
+// the caret put at the paragraph's end stands after the rectangle, as it
+// does in the file, and the words typed there are saved after it; words
+// typed before its place are saved before it. The rectangle is saved as it
+// was read; opened again, the paragraph holds all its words.
+void TestBxReturnBesideObject::wordsTypedBesideAShapeAtTheEndKeepTheirSide()
+{
+    QFETCH(QString, caret);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, order);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("side.hwpx"));
+    QVERIFY(packFixture(path, {floatingRectangleSection()}));
+    const QString part = QStringLiteral("Contents/section0.xml");
+    QHash<QString, QByteArray> before;
+    QVERIFY(brixo::Doc::extractZipToMemory(path, &before));
+    QCOMPARE(paragraphOrderOf(before.value(part), QStringLiteral("rect")),
+             (QStringList{QStringLiteral("Words"), QStringLiteral("<rect>")}));
+    const QStringList objects = objectsOf(before, part, QStringLiteral("rect"));
+    QCOMPARE(objects.size(), 1);
+
+    QVERIFY(open(path));
+    if (caret == QLatin1String("start")) {
+        QTest::keyClick(m_window, Qt::Key_Home, Qt::ControlModifier);
+    } else if (caret == QLatin1String("click")) {
+        const QTextCursor words = m_canvas->textDocument()->find(QStringLiteral("Words"));
+        QVERIFY(!words.isNull());
+        const QRectF end = rangeRect(m_canvas, words.selectionEnd(), words.selectionEnd());
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier,
+                          windowPointOf(m_canvas, QPointF(end.x() + 3, end.center().y())).toPoint());
+    } else {
+        QTest::keyClick(m_window, Qt::Key_End, Qt::ControlModifier);
+        if (caret == QLatin1String("within")) {
+            QTest::keyClick(m_window, Qt::Key_Left);
+            QTest::keyClick(m_window, Qt::Key_Left);
+        }
+    }
+    typeWord(m_window, typed);
+    const QString words = order.constFirst() + (order.size() > 2 ? order.at(2) : QString());
+    QVERIFY(!m_canvas->textDocument()->find(words).isNull());
+    QObject *vm = m_root->property("editorViewModel").value<QObject *>();
+    QTest::keyClick(m_window, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(QTest::qWaitFor([vm] { return !vm->property("isModified").toBool(); }, 20000));
+
+    QHash<QString, QByteArray> saved;
+    QVERIFY(brixo::Doc::extractZipToMemory(path, &saved));
+    QCOMPARE(objectsOf(saved, part, QStringLiteral("rect")), objects);
+    QCOMPARE(paragraphOrderOf(saved.value(part), QStringLiteral("rect")), order);
+
+    cleanup();
+    QVERIFY(open(path));
+    const QTextCursor reread = m_canvas->textDocument()->find(words);
+    QVERIFY(!reread.isNull());
+    QCOMPARE(reread.block().text(), words);
 }
 
 QTEST_MAIN(TestBxReturnBesideObject)
