@@ -183,6 +183,11 @@ bool BxExtendedCanvasPrivate::formatBoxText(const QString &op, const QVariant &v
         look.setFontFamilies(QStringList{value.toString()});
     } else if (op == QLatin1String("fontSize") && value.toDouble() > 0) {
         look.setFontPointSize(value.toDouble());
+    } else if (op == QLatin1String("fontSizeStep") && value.toInt() != 0) {
+        double size = current.fontPointSize();
+        if (size <= 0)
+            size = boxText->text->defaultFont().pointSizeF();
+        look.setFontPointSize(steppedFontSize(size > 0 ? size : 10.0, value.toInt()));
     } else {
         return false;
     }

@@ -409,6 +409,23 @@ void BxExtendedCanvas::applyVmCharFormat(const QString &op, const QVariant &valu
 
 // ---- size steps, case, style names -------------------------------------------------
 
+double BxExtendedCanvasPrivate::steppedFontSize(double size, int dir)
+{
+    if (dir > 0) {
+        for (double step : kFontSizeSteps) {
+            if (step > size + 0.01)
+                return step;
+        }
+        return size + 1;
+    }
+    double next = qMax(size - 1, 1.0);
+    for (double step : kFontSizeSteps) {
+        if (step < size - 0.01)
+            next = step;
+    }
+    return next;
+}
+
 double BxExtendedCanvas::canvasStepFontSize(int dir)
 {
     if (!d->document || d->cursor.isNull() || dir == 0 || d->isViewModelReadOnly()
@@ -419,22 +436,7 @@ double BxExtendedCanvas::canvasStepFontSize(int dir)
         size = d->document->defaultFont().pointSizeF();
     if (size <= 0)
         size = 10.0;
-    double next = 0.0;
-    if (dir > 0) {
-        next = size + 1;
-        for (double step : kFontSizeSteps) {
-            if (step > size + 0.01) {
-                next = step;
-                break;
-            }
-        }
-    } else {
-        next = qMax(size - 1, 1.0);
-        for (double step : kFontSizeSteps) {
-            if (step < size - 0.01)
-                next = step;
-        }
-    }
+    const double next = BxExtendedCanvasPrivate::steppedFontSize(size, dir);
     QTextCharFormat change;
     change.setFontPointSize(next);
     d->keepPixelSizeInStep(change);

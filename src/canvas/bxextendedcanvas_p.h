@@ -499,9 +499,12 @@ public:
     // the shape, as the document's edit.
     void storeBoxText(const QString &json, const QString &rooms);
     // A character look of the formatting requests (bold, italic, underline,
-    // fontFamily, fontSize) set on the words selected in the box; false
-    // without a selection there or for another request.
+    // fontFamily, fontSize, fontSizeStep) set on the words selected in the
+    // box; false without a selection there or for another request.
     bool formatBoxText(const QString &op, const QVariant &value);
+    // One step of the font-size ladder from `size` points, up for `dir`
+    // above 0, else down.
+    static double steppedFontSize(double size, int dir);
     // The objects in the box's rooms moved with them, after the look of the
     // box's words changed from the shape's format `before`.
     void followBoxRooms(const QTextFormat &before);

@@ -1233,6 +1233,22 @@ void TestHwpxObjectPlaces::wordsSelectedInATextBoxTakeTheirLook_data()
                                << QByteArray("<hp:run charPrIDRef=\"2\"><hp:t>Boxed</hp:t></hp:run>"
                                              "<hp:run charPrIDRef=\"0\"><hp:t> words</hp:t></hp:run>")
                                << QByteArray("<hh:underline type=\"BOTTOM\" shape=\"SOLID\"");
+    // Ctrl+] and Ctrl+[ step the selected word's size along 8, 9, 10, 11,
+    // 12 pt, the box keeping the caret and the selection for the next step.
+    const int grow = int(Qt::ControlModifier) | Qt::Key_BracketRight;
+    const int shrink = int(Qt::ControlModifier) | Qt::Key_BracketLeft;
+    QTest::newRow("grown") << false << (selectBoxed + Keys{grow})
+                           << QByteArray("<hp:run charPrIDRef=\"2\"><hp:t>Boxed</hp:t></hp:run>"
+                                         "<hp:run charPrIDRef=\"0\"><hp:t> words</hp:t></hp:run>")
+                           << QByteArray("height=\"1100\"");
+    QTest::newRow("grown twice") << false << (selectBoxed + Keys{grow, grow})
+                                 << QByteArray("<hp:run charPrIDRef=\"2\"><hp:t>Boxed</hp:t></hp:run>"
+                                               "<hp:run charPrIDRef=\"0\"><hp:t> words</hp:t></hp:run>")
+                                 << QByteArray("height=\"1200\"");
+    QTest::newRow("shrunk") << false << (selectBoxed + Keys{shrink})
+                            << QByteArray("<hp:run charPrIDRef=\"2\"><hp:t>Boxed</hp:t></hp:run>"
+                                          "<hp:run charPrIDRef=\"0\"><hp:t> words</hp:t></hp:run>")
+                            << QByteArray("height=\"900\"");
     // Selected and typed over: the word goes, the typed one stands there.
     QTest::newRow("typed over a selection")
         << false << (selectBoxed + Keys{Qt::Key_T, Qt::Key_O, Qt::Key_P})
@@ -1249,7 +1265,8 @@ void TestHwpxObjectPlaces::wordsSelectedInATextBoxTakeTheirLook_data()
 
 // A click on the first letter of a floating text box of two paragraphs, then
 // keys: Shift+Right selects in the box, Ctrl+B, I and U set the selection's
-// look, typed words replace it, and typing is tracked when changes are.
+// look, Ctrl+] and Ctrl+[ its size, typed words replace it, and typing is
+// tracked when changes are.
 // Saved with Ctrl+S, the section is as read but for the first paragraph's
 // runs: the box's second paragraph, the box and the body keep every byte
 // (the line layouts inside boxes aside).
@@ -1303,12 +1320,14 @@ void TestHwpxObjectPlaces::wordsSelectedInATextBoxTakeTheirLook()
     if (definition.startsWith("<hh:trackChange")) {
         QVERIFY(head.contains(definition));
     } else if (!definition.isEmpty()) {
-        // The new property is the body's with the one look added.
+        // The new property is the body's with the one look added (or its
+        // size changed).
         const qsizetype from = head.indexOf("<hh:charPr id=\"2\"");
         QVERIFY(from >= 0);
         const QByteArray property = head.mid(from, head.indexOf("</hh:charPr>", from) - from);
         QVERIFY2(property.contains(definition), property.constData());
-        QVERIFY2(property.contains("height=\"1000\""), property.constData());
+        if (!definition.startsWith("height="))
+            QVERIFY2(property.contains("height=\"1000\""), property.constData());
     }
 }
 
