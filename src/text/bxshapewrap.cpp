@@ -46,6 +46,15 @@ bool floatsFromParagraph(const QTextBlock &block)
            == QLatin1String("0");
 }
 
+// A floating text box of the body placed against its paragraph's top
+// (`BxBoxPicturePlace` "PARA|..."), in a block of its own without words.
+bool boxAgainstParagraph(const QTextBlock &block)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    return format.intProperty(P::BxBlockKind) == 7 && block.text().isEmpty() && !format.hasProperty(P::BxShapeInBox)
+           && format.stringProperty(P::BxBoxPicturePlace).startsWith(QLatin1String("PARA|"));
+}
+
 bool holdsWords(const QTextBlock &block)
 {
     return block.isValid() && block.blockFormat().intProperty(P::BxBlockKind) == 0;
@@ -132,7 +141,7 @@ QList<QTextBlock> objectsAfterWords(const QTextBlock &block)
 
 QTextBlock wordsBeforeObject(const QTextBlock &block)
 {
-    const int anchor = floatsFromParagraph(block) ? textAnchorOf(block) : 0;
+    const int anchor = floatsFromParagraph(block) || boxAgainstParagraph(block) ? textAnchorOf(block) : 0;
     if (anchor == 0)
         return {};
     QTextBlock words = block.previous();

@@ -66,7 +66,8 @@ BxWrapSides pictureWrapSides(const BxFloatingObject &picture);
 // its words wrap round them. The object blocks that follow the words'
 // block `block`, in order; none for any other block.
 QList<QTextBlock> objectsAfterWords(const QTextBlock &block);
-// The block of the words that the floating object of `block` follows; an
+// The block of the words that the floating object of `block` follows (a
+// drawing object, or a text box placed against the paragraph's top); an
 // invalid block when `block` is no such object.
 QTextBlock wordsBeforeObject(const QTextBlock &block);
 

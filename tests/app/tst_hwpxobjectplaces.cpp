@@ -404,6 +404,36 @@ QByteArray rectangleAsCharacter()
     return rectangleMarkup(rectangle);
 }
 
+// A section whose one paragraph holds the section properties, then
+// `runs`: words and the text box of 120 x 40 pt filled #86AFDC holding
+// "Boxed" (and the picture "dot" set as a character after it when
+// `withPicture`), floating in front of the text against the paragraph and
+// the column, 15 pt down and 20 pt across; `box` in `runs` stands for it.
+QByteArray boxAgainstItsParagraph(const QByteArray &runs, bool withPicture)
+{
+    Rectangle box;
+    box.id = "50";
+    box.zOrder = "0";
+    box.instid = "150";
+    box.width = 12000;
+    box.height = 4000;
+    box.faceColor = "#86AFDC";
+    box.drawText = "<hp:drawText lastWidth=\"12000\" name=\"\" editable=\"0\"><hp:subList id=\"\" "
+                   "textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" vertAlign=\"TOP\" linkListIDRef=\"0\" "
+                   "linkListNextIDRef=\"0\" textWidth=\"0\" textHeight=\"0\" hasTextRef=\"0\" hasNumRef=\"0\">"
+                   + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Boxed</hp:t>"
+                                          + (withPicture ? pictureAsCharacter() : QByteArray()) + "</hp:run>",
+                                      20)
+                   + "</hp:subList><hp:textMargin left=\"283\" right=\"283\" top=\"283\" bottom=\"283\"/></hp:drawText>";
+    box.placing = "treatAsChar=\"0\" affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"1\" holdAnchorAndSO=\"0\" "
+                  "vertRelTo=\"PARA\" horzRelTo=\"COLUMN\" vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"1500\" "
+                  "horzOffset=\"2000\"";
+    QByteArray content = runs;
+    content.replace("box", rectangleMarkup(box));
+    return fixtureBareSection(
+        fixtureParagraph("<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties() + content + "</hp:run>", 1));
+}
+
 } // namespace
 
 class TestHwpxObjectPlaces : public WindowTest
@@ -438,6 +468,8 @@ private slots:
     void objectInABoxStandsInTheRoomItsLineLeaves();
     void objectInABoxMovesWithTheLookOfTheWordsBeforeIt_data();
     void objectInABoxMovesWithTheLookOfTheWordsBeforeIt();
+    void boxStandsAgainstTheTopOfItsParagraph_data();
+    void boxStandsAgainstTheTopOfItsParagraph();
 
 private:
     bool saveWithKeys();
@@ -1454,10 +1486,9 @@ void TestHwpxObjectPlaces::objectInABoxStandsInTheRoomItsLineLeaves_data()
         << boxOnItsOwn(pictureAsCharacter(), false, false) << QColor(Qt::darkGreen) << againstParagraph;
     QTest::newRow("rectangle, box alone in its paragraph")
         << boxOnItsOwn(rectangleAsCharacter(), false, false) << QColor(0xC0, 0, 0) << againstParagraph;
-    // The paragraph's word takes the line the box's block would start on:
-    // only the box's place across is checked.
+    // The paragraph's word beside it leaves the box at the paragraph's top.
     QTest::newRow("picture, box before its paragraph's words")
-        << boxOnItsOwn(pictureAsCharacter(), true, false) << QColor(Qt::darkGreen) << QPointF(85.04 + 40, -1);
+        << boxOnItsOwn(pictureAsCharacter(), true, false) << QColor(Qt::darkGreen) << againstParagraph;
     QTest::newRow("picture, box against the paper")
         << boxOnItsOwn(pictureAsCharacter(), true, true) << QColor(Qt::darkGreen) << QPointF(110, 150);
 }
@@ -1538,6 +1569,60 @@ void TestHwpxObjectPlaces::objectInABoxMovesWithTheLookOfTheWordsBeforeIt()
     const qreal pt = window.devicePixelRatio() * m_canvas->zoom();
     QVERIFY2(after.left() >= before.left() + 25 * pt,
              qPrintable(QStringLiteral("the object from %1, then %2").arg(before.left()).arg(after.left())));
+}
+
+void TestHwpxObjectPlaces::boxStandsAgainstTheTopOfItsParagraph_data()
+{
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QString>("words"); // the paragraph's words
+    const QByteArray twoLines = QByteArray("Words ").repeated(20).trimmed();
+    for (const bool picture : {true, false}) {
+        const char *inBox = picture ? ", a picture in the box" : "";
+        QTest::addRow("after the words%s", inBox)
+            << boxAgainstItsParagraph("<hp:t>Words</hp:t>box<hp:t/>", picture) << QStringLiteral("Words");
+        QTest::addRow("after two lines of words%s", inBox)
+            << boxAgainstItsParagraph("<hp:t>" + twoLines + "</hp:t>box<hp:t/>", picture)
+            << QString::fromLatin1(twoLines);
+        QTest::addRow("among the words%s", inBox)
+            << boxAgainstItsParagraph("<hp:t>Some </hp:t>box<hp:t>words</hp:t>", picture)
+            << QStringLiteral("Some words");
+        QTest::addRow("before the words%s", inBox)
+            << boxAgainstItsParagraph("box<hp:t>Words</hp:t>", picture) << QStringLiteral("Words");
+    }
+}
+
+// A floating text box placed against its paragraph stands from the top of
+// that paragraph, wherever among the words it stands: the paragraph is the
+// first of the body, so the box stands 15 pt below the top margin and the
+// header's room (56.68 + 42.52 = 99.2 pt) and 20 pt right of the left
+// margin (85.04 pt), 120 x 40 pt. The paragraph's words stand from the
+// body's top, on the lines they take without the box.
+void TestHwpxObjectPlaces::boxStandsAgainstTheTopOfItsParagraph()
+{
+    QFETCH(QByteArray, section);
+    QFETCH(QString, words);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("box.hwpx"));
+    QVERIFY(packFixture(path, {section}, {{QStringLiteral("dot"), pngBytes(Qt::darkGreen, QSize(20, 10))}}));
+    QVERIFY(open(path));
+    // The box's block (the picture in it has one of its own, after it).
+    QTextBlock shape = m_canvas->textDocument()->begin();
+    while (shape.isValid()
+           && (shape.blockFormat().intProperty(P::BxBlockKind) != 7 || shape.blockFormat().hasProperty(P::BxShapeInBox)))
+        shape = shape.next();
+    QVERIFY(shape.isValid());
+    auto *layouter = qobject_cast<BxTextLayouter *>(m_canvas->textDocument()->documentLayout());
+    const QRectF box = layouter->shapeRect(shape);
+    const QRectF expected(85.04 + 20, 99.2 + 15, 120, 40);
+    QVERIFY2(std::abs(box.left() - expected.left()) < 0.01 && std::abs(box.top() - expected.top()) < 0.01
+                 && box.size() == expected.size(),
+             qPrintable(QStringLiteral("the box at %1, not %2").arg(rectText(box), rectText(expected))));
+
+    const QTextCursor found = m_canvas->textDocument()->find(words);
+    QVERIFY(!found.isNull());
+    QCOMPARE(found.block().text(), words);
+    const QRectF first = rangeRect(m_canvas, found.selectionStart(), found.selectionStart() + 1);
+    QVERIFY2(std::abs(first.top() - 99.2) < 0.01, qPrintable(QStringLiteral("the words from %1").arg(first.top())));
 }
 
 QTEST_MAIN(TestHwpxObjectPlaces)
