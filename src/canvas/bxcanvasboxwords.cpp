@@ -83,6 +83,11 @@ void BxExtendedCanvasPrivate::insertBoxWords(QTextCursor &cursor, const QString 
         if (BoxRooms::isRoom(format))
             Doc::clearShapeCharacterKeys(format);
     }
+    // The size stepped to at this place with nothing selected.
+    const bool stepped = boxText && boxText->typingAt >= 0 && boxText->typingAt == cursor.position()
+                         && !cursor.hasSelection();
+    if (stepped)
+        format.merge(boxText->typingLook);
     if (isTracking()) {
         format.setProperty(BxProperty::HwpxTrackChangeType, 1);
         format.setProperty(BxProperty::HwpxTrackChangeAuthor, currentAuthorName());
@@ -90,6 +95,8 @@ void BxExtendedCanvasPrivate::insertBoxWords(QTextCursor &cursor, const QString 
         hasTrackedChangeMarks = true;
     }
     cursor.insertText(words, format);
+    if (boxText)
+        boxText->typingAt = stepped ? cursor.position() : -1;
 }
 
 void BxExtendedCanvasPrivate::removeBoxWords(QTextCursor &cursor)
@@ -165,8 +172,26 @@ void BxExtendedCanvasPrivate::storeBoxText(const QString &json, const QString &r
 
 bool BxExtendedCanvasPrivate::formatBoxText(const QString &op, const QVariant &value)
 {
-    if (!boxText || !boxText->text || boxText->anchor == boxText->position || !isEditable())
+    if (!boxText || !boxText->text || !isEditable())
         return false;
+    // Nothing selected: a size step is kept for the words typed at the
+    // caret, as the body's caret keeps one.
+    const auto sizeAt = [this](const QTextCharFormat &format) {
+        const double size = format.fontPointSize();
+        if (size > 0)
+            return size;
+        const double fallback = boxText->text->defaultFont().pointSizeF();
+        return fallback > 0 ? fallback : 10.0;
+    };
+    if (boxText->anchor == boxText->position) {
+        if (op != QLatin1String("fontSizeStep") || value.toInt() == 0)
+            return false;
+        const bool stepped = boxText->typingAt == boxText->position && boxText->typingLook.fontPointSize() > 0;
+        const double size = stepped ? boxText->typingLook.fontPointSize() : sizeAt(boxTextCursor().charFormat());
+        boxText->typingLook.setFontPointSize(steppedFontSize(size, value.toInt()));
+        boxText->typingAt = boxText->position;
+        return true;
+    }
     QTextCursor cursor = boxTextCursor();
     QTextCursor first(boxText->text.get());
     first.setPosition(cursor.selectionStart() + 1);
@@ -184,10 +209,7 @@ bool BxExtendedCanvasPrivate::formatBoxText(const QString &op, const QVariant &v
     } else if (op == QLatin1String("fontSize") && value.toDouble() > 0) {
         look.setFontPointSize(value.toDouble());
     } else if (op == QLatin1String("fontSizeStep") && value.toInt() != 0) {
-        double size = current.fontPointSize();
-        if (size <= 0)
-            size = boxText->text->defaultFont().pointSizeF();
-        look.setFontPointSize(steppedFontSize(size > 0 ? size : 10.0, value.toInt()));
+        look.setFontPointSize(steppedFontSize(sizeAt(current), value.toInt()));
     } else {
         return false;
     }

@@ -473,6 +473,10 @@ public:
         QPointF origin; // layout space
         int position = 0;
         int anchor = 0; // the other end of the selection; the caret's place for none
+        // The size stepped to at `typingAt` with nothing selected, for the
+        // words typed there next; none once the caret has moved.
+        QTextCharFormat typingLook;
+        int typingAt = -1;
     };
     std::unique_ptr<BoxText> boxText;
     // A press at `layoutPoint` on the words of a text box puts the caret
@@ -500,7 +504,9 @@ public:
     void storeBoxText(const QString &json, const QString &rooms);
     // A character look of the formatting requests (bold, italic, underline,
     // fontFamily, fontSize, fontSizeStep) set on the words selected in the
-    // box; false without a selection there or for another request.
+    // box, or the size step kept for the words typed at the box's caret;
+    // false without a selection there (but for the step) or for another
+    // request.
     bool formatBoxText(const QString &op, const QVariant &value);
     // One step of the font-size ladder from `size` points, up for `dir`
     // above 0, else down.

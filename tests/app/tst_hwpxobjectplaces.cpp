@@ -1277,6 +1277,12 @@ void TestHwpxObjectPlaces::wordsSelectedInATextBoxTakeTheirLook_data()
                                  << QByteArray("<hp:run charPrIDRef=\"2\"><hp:t>Boxed</hp:t></hp:run>"
                                                "<hp:run charPrIDRef=\"0\"><hp:t> words</hp:t></hp:run>")
                                  << QByteArray("height=\"1200\"");
+    // With nothing selected, the words typed next at the caret take the
+    // size.
+    QTest::newRow("grown, then typed") << false << Keys{grow, Qt::Key_T, Qt::Key_O, Qt::Key_P}
+                                       << QByteArray("<hp:run charPrIDRef=\"2\"><hp:t>top</hp:t></hp:run>"
+                                                     "<hp:run charPrIDRef=\"0\"><hp:t>Boxed words</hp:t></hp:run>")
+                                       << QByteArray("height=\"1100\"");
     QTest::newRow("shrunk") << false << (selectBoxed + Keys{shrink})
                             << QByteArray("<hp:run charPrIDRef=\"2\"><hp:t>Boxed</hp:t></hp:run>"
                                           "<hp:run charPrIDRef=\"0\"><hp:t> words</hp:t></hp:run>")
