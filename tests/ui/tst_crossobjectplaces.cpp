@@ -183,9 +183,13 @@ QByteArray hwpxGroupPicture(QPoint at)
 {
     const QByteArray x = QByteArray::number(at.x());
     const QByteArray y = QByteArray::number(at.y());
-    return "<hp:pic id=\"22\" zOrder=\"0\" numberingType=\"NONE\" textWrap=\"TOP_AND_BOTTOM\" "
-           "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"1\" instid=\"122\" "
-           "reverse=\"0\"><hp:offset x=\""
+    // Each picture its own id: 22 for the first at the corner.
+    const int id = 22 + (at.x() + at.y()) / 1000;
+    return "<hp:pic id=\"" + QByteArray::number(id)
+           + "\" zOrder=\"0\" numberingType=\"NONE\" textWrap=\"TOP_AND_BOTTOM\" "
+             "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"1\" instid=\""
+           + QByteArray::number(100 + id)
+           + "\" reverse=\"0\"><hp:offset x=\""
            + x + "\" y=\"" + y
            + "\"/><hp:orgSz width=\"3000\" height=\"2000\"/><hp:curSz width=\"0\" height=\"0\"/>"
              "<hp:flip horizontal=\"0\" vertical=\"0\"/><hp:rotationInfo angle=\"0\" centerX=\"1500\" "
@@ -1752,12 +1756,17 @@ void TestCrossObjectPlaces::groupStandsAmongItsParagraphsWords_data()
     QVERIFY(packFixture(pictures,
                         {hwpxSection(hwpxGroup(hwpxGroupPicture({0, 0}) + hwpxGroupMember("rect", {3000, 1000})))},
                         {{QStringLiteral("pic1"), pngBytes(Qt::darkBlue, QSize(30, 20))}}));
+    const QString picturesAlone = m_dir.filePath(QStringLiteral("words-pictures-group.hwpx"));
+    QVERIFY(packFixture(picturesAlone,
+                        {hwpxSection(hwpxGroup(hwpxGroupPicture({0, 0}) + hwpxGroupPicture({3000, 1000})))},
+                        {{QStringLiteral("pic1"), pngBytes(Qt::darkBlue, QSize(30, 20))}}));
     // The same container in the paragraph of a table's cell.
     const QString cell = m_dir.filePath(QStringLiteral("cell-group.hwpx"));
     QVERIFY(packFixture(cell, {hwpxCellSection(hwpxGroup())}));
     for (const QString target : {QStringLiteral("docx"), QStringLiteral("odt")}) {
         QTest::addRow("shapes to %s", qPrintable(target)) << shapes << target;
         QTest::addRow("picture and shape to %s", qPrintable(target)) << pictures << target;
+        QTest::addRow("pictures to %s", qPrintable(target)) << picturesAlone << target;
         QTest::addRow("in a cell to %s", qPrintable(target)) << cell << target;
     }
 }
@@ -1850,6 +1859,17 @@ void TestCrossObjectPlaces::groupOfPicturesIsOneGroupInOdt_data()
         << QStringList{QStringLiteral("group from paragraph paragraph: frame 40pt,10pt 30ptx20pt; "
                                       "rect 70pt,20pt 30ptx20pt")}
         << QStringList{QStringLiteral("picture 0 of 1"), QStringLiteral("rectangle 1 of 1")};
+
+    // Pictures alone: the second 30 x 10 pt into the container, so at 70,
+    // 20 pt; the group placed from the paragraph as both pictures are.
+    const QString pictures = m_dir.filePath(QStringLiteral("pictures-group.hwpx"));
+    QVERIFY(packFixture(pictures, {hwpxSection(hwpxGroup(hwpxGroupPicture({0, 0}) + hwpxGroupPicture({3000, 1000})))},
+                        {{QStringLiteral("pic1"), pngBytes(Qt::darkBlue, QSize(30, 20))}}));
+    QTest::newRow("two pictures")
+        << pictures
+        << QStringList{QStringLiteral("group from paragraph paragraph: frame 40pt,10pt 30ptx20pt; "
+                                      "frame 70pt,20pt 30ptx20pt")}
+        << QStringList{QStringLiteral("picture 0 of 1"), QStringLiteral("picture 1 of 1")};
 
     // Hancom's: the container 113.14 pt right of and 153 pt below the
     // paper's corner (11314, 15300 HWP units); its first picture at its

@@ -528,11 +528,22 @@ bool BxDocxParserPrivate::readInlineChild(QXmlStreamReader &reader, BxParagraph 
         // picture's, not an empty one; one holding words too keeps them.
         // Among the words of a link or of an insertion it goes back there
         // too, inside that element.
+        // So do the pictures of one Word group, which stand where it does.
         const bool amongLinkOrInsertion = context.depth == 1 && (context.hasLink || context.changeType == 1);
-        if (pendingImages.size() == imagesBefore + 1 && (amongLinkOrInsertion || (context.depth == 0 && !context.hasLink
-            && context.changeType == 0)) && placePictureAmongWords(paragraph, run, *pendingImages.back())
-            && run.text.isEmpty())
-            return true;
+        const auto oneDrawing = [&] {
+            const int group = pendingImages.size() > imagesBefore ? pendingImages[imagesBefore]->inGroupOf : 0;
+            return pendingImages.size() == imagesBefore + 1
+                   || (group >= 1 && std::all_of(pendingImages.cbegin() + qsizetype(imagesBefore), pendingImages.cend(),
+                                                 [group](const auto &image) { return image->inGroupOf == group; }));
+        };
+        if (pendingImages.size() > imagesBefore && oneDrawing()
+            && (amongLinkOrInsertion || (context.depth == 0 && !context.hasLink && context.changeType == 0))) {
+            bool placed = true;
+            for (size_t i = imagesBefore; i < pendingImages.size(); ++i)
+                placed = placePictureAmongWords(paragraph, run, *pendingImages[i]) && placed;
+            if (placed && run.text.isEmpty())
+                return true;
+        }
         // A run that held only pictures before any words of its paragraph is
         // theirs, not an empty one: they are written back in runs of their
         // own (with its attributes and properties).
@@ -1012,8 +1023,8 @@ bool BxDocxParserPrivate::parseRun(QXmlStreamReader &reader, BxRun &run)
                 readDrawing(reader, run);
             else
                 readAlternateContent(reader, run);
-            if (pendingImages.size() == images + 1)
-                pictureOffsetsInRun.insert(pendingImages.back().get(), int(run.text.size()));
+            for (size_t i = images; i < pendingImages.size(); ++i)
+                pictureOffsetsInRun.insert(pendingImages[i].get(), int(run.text.size()));
             noteShapesTextBefore(shapes, run);
         } else if (name == u"pict") {
             const size_t shapes = pendingShapes.size();

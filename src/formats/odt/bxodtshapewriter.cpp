@@ -75,6 +75,19 @@ struct FloatingPlace
     bool behind = false;
 };
 
+// How the text flows around a floating object, from the wrap its source
+// keeps in Hancom's words (among `placementRaw`).
+void takeTextWrap(FloatingPlace &place, const QString &placementRaw)
+{
+    const QString textWrap = keptAttributeMap(placementRaw).value(QStringLiteral("textWrap"));
+    place.wrap = textWrap == QLatin1String("TOP_AND_BOTTOM") ? QStringLiteral("none")
+                 : textWrap == QLatin1String("SQUARE") || textWrap == QLatin1String("TIGHT")
+                         || textWrap == QLatin1String("THROUGH")
+                     ? QStringLiteral("parallel")
+                     : QStringLiteral("run-through");
+    place.behind = textWrap == QLatin1String("BEHIND_TEXT");
+}
+
 std::optional<FloatingPlace> floatingPlaceOf(const BxShape &shape)
 {
     const QHash<QString, QString> pos = keptAttributeMap(shape.posRaw);
@@ -98,14 +111,34 @@ std::optional<FloatingPlace> floatingPlaceOf(const BxShape &shape)
                            hundredths(pos.value(QStringLiteral("vertOffset"))));
     place.horizontalRel = relation(pos.value(QStringLiteral("horzRelTo")));
     place.verticalRel = relation(pos.value(QStringLiteral("vertRelTo")));
-    const QString textWrap = keptAttributeMap(shape.placementRaw).value(QStringLiteral("textWrap"));
-    place.wrap = textWrap == QLatin1String("TOP_AND_BOTTOM") ? QStringLiteral("none")
-                 : textWrap == QLatin1String("SQUARE") || textWrap == QLatin1String("TIGHT")
-                         || textWrap == QLatin1String("THROUGH")
-                     ? QStringLiteral("parallel")
-                     : QStringLiteral("run-through");
-    place.behind = textWrap == QLatin1String("BEHIND_TEXT");
+    takeTextWrap(place, shape.placementRaw);
     return place;
+}
+
+// Where a group of pictures alone floats: from the page's corner or from
+// the paragraph, as each of its pictures is placed, with the wrap its first
+// picture keeps; none for a picture that does not float at a place.
+std::optional<FloatingPlace> picturesPlaceOf(const BxImage &picture)
+{
+    if (!picture.hasPosition || picture.placement != int(BxImagePlacement::Anchor))
+        return std::nullopt;
+    FloatingPlace place;
+    place.horizontalRel = place.verticalRel = picture.anchorRelation == 0 ? QStringLiteral("page")
+                                                                          : QStringLiteral("paragraph");
+    takeTextWrap(place, picture.placementRaw);
+    return place;
+}
+
+// A graphic style's key: the look (fill, stroke and its width), then for a
+// floating object where it floats and how the text flows around it.
+QString placedStyleKey(const QString &look, const std::optional<FloatingPlace> &place)
+{
+    if (!place)
+        return look;
+    return look
+           + QStringList{QString(), place->horizontalRel, place->verticalRel, place->wrap,
+                         place->behind ? QStringLiteral("background") : QStringLiteral("foreground")}
+                 .join(QLatin1Char('|'));
 }
 
 QString shapeRecord(const BxShape &shape)
@@ -117,14 +150,30 @@ QString shapeRecord(const BxShape &shape)
 
 QString BxOdtWriterPrivate::graphicStyleKey(const BxShape &shape)
 {
-    QString key = colorText(shape.fillColor) + QLatin1Char('|') + colorText(shape.strokeColor) + QLatin1Char('|')
-                  + generalNumber(shape.strokeWidth);
     // A floating one's style places it too.
-    if (const std::optional<FloatingPlace> place = floatingPlaceOf(shape))
-        key += QStringList{QString(), place->horizontalRel, place->verticalRel, place->wrap,
-                           place->behind ? QStringLiteral("background") : QStringLiteral("foreground")}
-                   .join(QLatin1Char('|'));
-    return key;
+    return placedStyleKey(colorText(shape.fillColor) + QLatin1Char('|') + colorText(shape.strokeColor)
+                              + QLatin1Char('|') + generalNumber(shape.strokeWidth),
+                          floatingPlaceOf(shape));
+}
+
+QString BxOdtWriterPrivate::pictureGroupStyleKey(const BxImage &lead)
+{
+    // The group itself is neither filled nor stroked.
+    return placedStyleKey(QStringLiteral("||0"), picturesPlaceOf(lead));
+}
+
+void BxOdtWriterPrivate::registerGraphicStyle(const QString &key)
+{
+    if (graphicStyles.contains(key))
+        return;
+    // A new name never takes one of the source's automatic styles.
+    const QSet<QString> ours = graphicStyleNames();
+    QString name;
+    int counter = int(graphicStyles.size());
+    do
+        name = QStringLiteral("gr%1").arg(++counter);
+    while (sourceAutomaticNames.contains(name) || ours.contains(name));
+    graphicStyles.insert(key, name);
 }
 
 void BxOdtWriterPrivate::visitShape(const BxShape &shape)
@@ -133,17 +182,7 @@ void BxOdtWriterPrivate::visitShape(const BxShape &shape)
         formulaShapes.append(&shape);
         formulaObjects.insert(&shape, QStringLiteral("Object %1").arg(formulaShapes.size()));
     }
-    const QString key = graphicStyleKey(shape);
-    if (!graphicStyles.contains(key)) {
-        // A new name never takes one of the source's automatic styles.
-        const QSet<QString> ours = graphicStyleNames();
-        QString name;
-        int counter = int(graphicStyles.size());
-        do
-            name = QStringLiteral("gr%1").arg(++counter);
-        while (sourceAutomaticNames.contains(name) || ours.contains(name));
-        graphicStyles.insert(key, name);
-    }
+    registerGraphicStyle(graphicStyleKey(shape));
     for (const auto &paragraph : shape.textBlocks) {
         if (paragraph)
             visitParagraph(*paragraph);
@@ -345,8 +384,9 @@ void BxOdtWriterPrivate::findDrawingGroups(const BxDocument &document)
         }
         // Each shape floating at the group's place (which the group's
         // style takes from the first), each picture in the package, placed
-        // as the shapes are.
-        bool whole = lead && floatingPlaceOf(*lead);
+        // as the shapes are; pictures alone each placed as the first.
+        const auto *first = lead ? nullptr : static_cast<const BxImage *>(members.constFirst());
+        bool whole = lead ? bool(floatingPlaceOf(*lead)) : bool(picturesPlaceOf(*first));
         for (qsizetype i = 0; whole && i < members.size(); ++i) {
             const BxBlock &member = *members.at(i);
             if (member.type() == BxBlockType::Shape) {
@@ -354,11 +394,16 @@ void BxOdtWriterPrivate::findDrawingGroups(const BxDocument &document)
                 whole = shape.posRaw == lead->posRaw && shape.kind != BxShapeKind::Equation;
             } else {
                 const auto &picture = static_cast<const BxImage &>(member);
-                whole = picturePaths.contains(&picture) && pictureMeasuredAsShapes(*lead, picture);
+                whole = picturePaths.contains(&picture)
+                        && (lead ? pictureMeasuredAsShapes(*lead, picture)
+                                 : picturesPlaceOf(picture) && picture.anchorRelation == first->anchorRelation);
             }
         }
-        if (whole)
-            drawingGroups.insert(it.key(), members);
+        if (!whole)
+            continue;
+        drawingGroups.insert(it.key(), members);
+        if (!lead)
+            registerGraphicStyle(pictureGroupStyleKey(*first));
     }
 }
 
@@ -409,16 +454,20 @@ void BxOdtWriterPrivate::writeDrawingGroup(QXmlStreamWriter &writer, const QList
             break;
         }
     }
-    const std::optional<FloatingPlace> place = floatingPlaceOf(*lead);
+    // A group of pictures alone is placed as its first picture.
+    const auto *first = lead ? nullptr : static_cast<const BxImage *>(members.constFirst());
+    const QPointF offset = lead ? floatingPlaceOf(*lead)->offset : QPointF();
     if (!inParagraph)
         writer.writeStartElement(kNsText, QStringLiteral("p"));
     writer.writeStartElement(kNsDraw, QStringLiteral("g"));
     writer.writeAttribute(kNsText, QStringLiteral("anchor-type"), QStringLiteral("paragraph"));
-    writer.writeAttribute(kNsDraw, QStringLiteral("z-index"), QString::number(std::max(0, lead->zOrder)));
-    writer.writeAttribute(kNsDraw, QStringLiteral("style-name"), graphicStyles.value(graphicStyleKey(*lead)));
+    writer.writeAttribute(kNsDraw, QStringLiteral("z-index"),
+                          QString::number(std::max(0, lead ? lead->zOrder : first->zOrder)));
+    writer.writeAttribute(kNsDraw, QStringLiteral("style-name"),
+                          graphicStyles.value(lead ? graphicStyleKey(*lead) : pictureGroupStyleKey(*first)));
     for (const BxBlock *member : members) {
         if (member->type() == BxBlockType::Shape)
-            writeShape(writer, static_cast<const BxShape &>(*member), true, false, place->offset);
+            writeShape(writer, static_cast<const BxShape &>(*member), true, false, offset);
         else
             writeGroupPicture(writer, static_cast<const BxImage &>(*member));
     }

@@ -488,6 +488,10 @@ public:
     void writeConnector(QXmlStreamWriter &writer, const brixo::Doc::BxConnector &connector);
     // Drawing shapes.
     static QString graphicStyleKey(const brixo::Doc::BxShape &shape);
+    // The style of a group of pictures alone, which places it as its first
+    // picture is placed.
+    static QString pictureGroupStyleKey(const brixo::Doc::BxImage &lead);
+    void registerGraphicStyle(const QString &key);
     void visitShape(const brixo::Doc::BxShape &shape);
     void writeGraphicStyles(QXmlStreamWriter &writer) const;
     // A member of a group stands `shift` (points) from the group's origin.
@@ -495,8 +499,8 @@ public:
                     bool inParagraph = false, QPointF shift = QPointF());
     // The groups of drawings written as one draw:g (an HWPX container's
     // shapes floating where it floats, and its pictures placed as they
-    // are), by their number, the members in their order; and those written
-    // so far.
+    // are, or its pictures alone, each placed as the first is), by their
+    // number, the members in their order; and those written so far.
     QHash<int, QList<const brixo::Doc::BxBlock *>> drawingGroups;
     QSet<const brixo::Doc::BxBlock *> drawingGroupsWritten;
     void findDrawingGroups(const brixo::Doc::BxDocument &document);
