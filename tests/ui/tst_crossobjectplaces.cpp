@@ -1797,35 +1797,57 @@ void TestCrossObjectPlaces::groupStandsAmongItsParagraphsWords()
 
 // A container in a header saved as DOCX or ODT is one group there too
 // (wpg:wgp in the header part, draw:g in the master page's header), its
-// members at their places in it, as in the body.
+// members at their places in it, as in the body; a group holding pictures
+// too, its pictures related from the header's own part (ECMA-376 Part 1,
+// 11.3.9). In DOCX it stands between the words of the header's paragraph
+// it stood between; opened again, its members stand there.
 void TestCrossObjectPlaces::groupInAHeaderIsOneGroup_data()
 {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("part");
+    QTest::addColumn<QByteArray>("members");
     QTest::addColumn<QStringList>("groups");
-    // As groupKeepsItsMembersAndPlace and groupKeepsItsMembersAndPlaceInOdt
+    const QByteArray shapes = hwpxGroupMember("rect", {0, 0}) + hwpxGroupMember("ellipse", {3000, 1000});
+    const QByteArray pictures = hwpxGroupPicture({0, 0}) + hwpxGroupMember("rect", {3000, 1000});
+    // As groupKeepsItsMembersAndPlace and groupOfPicturesIsOneGroupInOdt
     // work them out.
-    QTest::newRow("docx") << QStringLiteral("docx") << QStringLiteral("word/header1.xml")
-                          << QStringList{QStringLiteral("group 762000x381000 at column 508000, paragraph 127000, "
-                                                        "children 762000x381000: rect 0,0 381000x254000; "
-                                                        "ellipse 381000,127000 381000x254000")};
-    QTest::newRow("odt") << QStringLiteral("odt") << QStringLiteral("styles.xml")
-                         << QStringList{QStringLiteral("group from paragraph paragraph: rect 40pt,10pt 30ptx20pt; "
-                                                       "ellipse 70pt,20pt 30ptx20pt")};
+    QTest::newRow("shapes to docx") << QStringLiteral("docx") << QStringLiteral("word/header1.xml") << shapes
+                                    << QStringList{QStringLiteral("group 762000x381000 at column 508000, paragraph 127000, "
+                                                                  "children 762000x381000: rect 0,0 381000x254000; "
+                                                                  "ellipse 381000,127000 381000x254000")};
+    QTest::newRow("picture and rectangle to docx")
+        << QStringLiteral("docx") << QStringLiteral("word/header1.xml") << pictures
+        << QStringList{QStringLiteral("group 762000x381000 at column 508000, paragraph 127000, "
+                                      "children 762000x381000: picture 0,0 381000x254000; "
+                                      "rect 381000,127000 381000x254000")};
+    // Saved as HWPX again, one container still, in the header's paragraph.
+    QTest::newRow("shapes to hwpx") << QStringLiteral("hwpx") << QStringLiteral("Contents/section0.xml") << shapes
+                                    << QStringList();
+    QTest::newRow("picture and rectangle to hwpx")
+        << QStringLiteral("hwpx") << QStringLiteral("Contents/section0.xml") << pictures << QStringList();
+    QTest::newRow("shapes to odt") << QStringLiteral("odt") << QStringLiteral("styles.xml") << shapes
+                                   << QStringList{QStringLiteral("group from paragraph paragraph: rect 40pt,10pt 30ptx20pt; "
+                                                                 "ellipse 70pt,20pt 30ptx20pt")};
+    QTest::newRow("picture and rectangle to odt")
+        << QStringLiteral("odt") << QStringLiteral("styles.xml") << pictures
+        << QStringList{QStringLiteral("group from paragraph paragraph: frame 40pt,10pt 30ptx20pt; "
+                                      "rect 70pt,20pt 30ptx20pt")};
 }
 
 void TestCrossObjectPlaces::groupInAHeaderIsOneGroup()
 {
     QFETCH(QString, target);
     QFETCH(QString, part);
+    QFETCH(QByteArray, members);
     QFETCH(QStringList, groups);
-    const QString source = m_dir.filePath(QStringLiteral("header-group.hwpx"));
-    QVERIFY(packFixture(source, {hwpxHeaderSection(hwpxGroup())}));
+    const QString source = m_dir.filePath(QStringLiteral("header-group-%1.hwpx").arg(QTest::currentDataTag()));
+    QVERIFY(packFixture(source, {hwpxHeaderSection(hwpxGroup(members))},
+                        {{QStringLiteral("pic1"), pngBytes(Qt::darkBlue, QSize(30, 20))}}));
     BxEditorViewModel vm;
     BxCorpusEditor::EditorView view(&vm);
     vm.openDocument(QUrl::fromLocalFile(source));
     QVERIFY(vm.document());
-    const QString saved = m_dir.filePath(QStringLiteral("header-group.") + target);
+    const QString saved = m_dir.filePath(QStringLiteral("header-group-%1.").arg(QTest::currentDataTag()) + target);
     QSignalSpy succeeded(&vm, &BxEditorViewModel::saveSucceeded);
     vm.saveDocumentAs(QUrl::fromLocalFile(saved));
     QCOMPARE(succeeded.count(), 1);
@@ -1834,7 +1856,55 @@ void TestCrossObjectPlaces::groupInAHeaderIsOneGroup()
     QHash<QString, QByteArray> entries;
     QVERIFY(brixo::Doc::extractZipToMemory(saved, &entries));
     const QByteArray xml = entries.value(part);
-    QCOMPARE(target == u"docx" ? writtenGroups(xml) : writtenOdtGroups(xml), groups);
+    if (target == u"odt") {
+        QCOMPARE(writtenOdtGroups(xml), groups);
+        return;
+    }
+    if (target == u"hwpx")
+        QCOMPARE(xml.count("<hp:container "), 1);
+    else
+        QCOMPARE(writtenGroups(xml), groups);
+    if (target == u"docx")
+        QCOMPARE(paragraphsWithGroups(xml), QStringList{QStringLiteral("Before [group] after")});
+
+    // Each picture of the group names a relationship of the header's part
+    // to a picture the package holds.
+    const QByteArray rels = entries.value(QStringLiteral("word/_rels/header1.xml.rels"));
+    static const QRegularExpression embed(QStringLiteral("r:embed=\"([^\"]+)\""));
+    for (auto it = embed.globalMatch(QString::fromUtf8(xml)); it.hasNext();) {
+        const QString id = it.next().captured(1);
+        const QRegularExpressionMatch rel =
+            QRegularExpression(QStringLiteral("<Relationship [^>]*Id=\"%1\"[^>]*Target=\"([^\"]+)\"")
+                                   .arg(QRegularExpression::escape(id)))
+                .match(QString::fromUtf8(rels));
+        QVERIFY2(rel.hasMatch(), qPrintable(id));
+        QVERIFY2(entries.contains(QStringLiteral("word/") + rel.captured(1)), qPrintable(rel.captured(1)));
+    }
+
+    // Opened again, the header's members stand between the same words,
+    // each shown as a drawing of its own.
+    const auto headerPlaces = [](const brixo::Doc::BxDocument &document) {
+        std::vector<std::unique_ptr<brixo::Doc::BxBlock>> blocks;
+        for (const auto &block : document.sections().front().header) {
+            blocks.push_back(block->clone());
+            if (blocks.back()->type() == brixo::Doc::BxBlockType::Shape)
+                static_cast<brixo::Doc::BxShape &>(*blocks.back()).inGroupOf = 0;
+            else if (blocks.back()->type() == brixo::Doc::BxBlockType::Image)
+                static_cast<brixo::Doc::BxImage &>(*blocks.back()).inGroupOf = 0;
+        }
+        QStringList places;
+        BxObjectPlaces::collectPlaces(blocks, places, 0, nullptr, true);
+        places.sort();
+        return places;
+    };
+    const QStringList places = headerPlaces(*vm.document());
+    QCOMPARE(places.size(), 2);
+    for (const QString &place : places)
+        QVERIFY2(place.endsWith(QLatin1String(" after \"Before\" before \"after\"")), qPrintable(place));
+    BxEditorViewModel reopened;
+    reopened.openDocument(QUrl::fromLocalFile(saved));
+    QVERIFY(reopened.document());
+    QCOMPARE(headerPlaces(*reopened.document()), places);
 }
 
 // A container holding pictures saved as ODT is one draw:g (ODF 1.3, 10.3.15,

@@ -2,6 +2,7 @@
 #include "formats/docx/bxdocxkeptproperties.h"
 
 #include "doc/bxcodeblock.h"
+#include "doc/bxgroupmembers.h"
 #include "doc/bxkeptattributes.h"
 #include "doc/bxhorizontalrule.h"
 #include "doc/bxmathblock.h"
@@ -823,6 +824,29 @@ void BxDocxParserPrivate::tiePendingShapes(BxParagraph &paragraph, int &anchor)
         });
     }
     connectorTextBefore.clear();
+}
+
+void BxDocxParserPrivate::tiePendingGroupMembers(BxParagraph &paragraph)
+{
+    const QString text = paragraph.plainText();
+    int anchor = 0;
+    const auto tie = [&](brixo::Doc::BxBlock &member, const QString &before) {
+        if (brixo::Doc::groupOf(member) < 1 || !hasVisibleText(before) || !text.startsWith(before))
+            return;
+        if (anchor == 0) {
+            anchor = ++textAnchorCounter;
+            paragraph.extras.set(&brixo::Doc::BxBlockExtras::textAnchor, anchor);
+        }
+        member.extras.edit([&](brixo::Doc::BxBlockExtras &x) {
+            x.textAnchor = anchor;
+            x.anchorTextBefore = before;
+            x.anchorTextAfter = text.mid(before.size());
+        });
+    };
+    for (auto &image : pendingImages)
+        tie(*image, image->extras->anchorTextBefore);
+    for (auto &shape : pendingShapes)
+        tie(*shape, shapeTextBefore.take(shape.get()));
 }
 
 void BxDocxParserPrivate::applyAnchorRule(const BxParagraph &paragraph, bool joinsShapes)

@@ -297,6 +297,7 @@ bool BxDocxWriterPrivate::writeCommentsPart(const QString &dir, const BxDocument
     QList<BxDocxMedia> media;
     QList<QPair<QString, QString>> links;
     currentPartMedia = &media;
+    currentPartStem = QStringLiteral("comments");
     QList<QPair<QString, QString>> *const savedLinks = std::exchange(partHyperlinks, &links);
     const BxDocument *const savedDocument = std::exchange(document, &doc);
     takePartSource(doc, QLatin1String("/comments"));
@@ -342,13 +343,15 @@ bool BxDocxWriterPrivate::writeCommentsPart(const QString &dir, const BxDocument
     document = savedDocument;
     partHyperlinks = savedLinks;
     currentPartMedia = nullptr;
+    currentPartStem.clear();
     const BxDocxRelationshipIds ids = idState.partRelIds;
     const QString source = partSource;
     forgetPartSource();
     if (!finishStoryPart(file, &xml, QStringLiteral("word/comments.xml")))
         return false;
     for (const BxDocxMedia &m : std::as_const(media)) {
-        if (!writeBinaryPart(dir + QStringLiteral("/word/") + m.target, m.bytes, QStringLiteral("word/") + m.target))
+        if (!m.bytes.isEmpty()
+            && !writeBinaryPart(dir + QStringLiteral("/word/") + m.target, m.bytes, QStringLiteral("word/") + m.target))
             return false;
     }
     // Typed with the other pictures of the package.

@@ -52,6 +52,8 @@ std::optional<QList<QByteArray>> textBoxFrame(QStringView content, const BxShape
 
 QString BxDocxWriterPrivate::addImageMedia(const BxImage &image)
 {
+    if (currentPartMedia)
+        return addPartMediaBytes(image.data, pictureExtension(image.mimeType), currentPartStem);
     return addMediaBytes(image.data, pictureExtension(image.mimeType), image.mimeType);
 }
 

@@ -561,6 +561,7 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
     // they are pointed at this part's.
     forgetPartSource();
     currentPartMedia = &media;
+    currentPartStem = partName.left(partName.indexOf(QLatin1Char('.')));
     if (sourceIsDocx && document && !sourceName.isEmpty()) {
         partSource = QStringLiteral("word/") + sourceName;
         for (const KeptRelationship &rel :
@@ -648,6 +649,16 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
         if (const QList<const BxBlock *> *group = block ? wordGroupOf(*block) : nullptr)
             wordGroupsWritten.remove(group->constFirst());
     }
+    // A group stands among the words of the paragraph that holds it, as in
+    // the body; its members are written there and nowhere else.
+    QHash<size_t, QList<const BxBlock *>> groupsAmongWords = shapesAmongWords(blocks);
+    QSet<const BxBlock *> inParagraphs;
+    for (auto it = groupsAmongWords.begin(); it != groupsAmongWords.end();) {
+        it->removeIf([this](const BxBlock *drawing) { return !wordGroupOf(*drawing); });
+        for (const BxBlock *member : std::as_const(*it))
+            inParagraphs.insert(member);
+        it = it->isEmpty() ? groupsAmongWords.erase(it) : std::next(it);
+    }
     // The comments the part marked keep their marks on their paragraphs,
     // in the first part written of those the source's part became (several
     // sections shared it and now show it differently).
@@ -669,34 +680,36 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
         for (const QString &id : commentIdsMarkedIn(QString::fromUtf8(frame->join())))
             marksInFrame.insert(id.toInt());
     }
+    // Drawing shapes of a header or footer, written as the body's are.
+    const auto textBoxParagraph = [&](const BxParagraph &paragraph) { writeHeaderFooterParagraph(xml, paragraph); };
     int paragraphOrdinal = 0;
-    for (const auto &block : blocks) {
+    for (size_t index = 0; index < blocks.size(); ++index) {
+        const auto &block = blocks[index];
         if (frame)
             brixo::Doc::writeRawXml(xml, frame->at(paragraphOrdinal), idState.rootNamespaces);
-        if (!block || (block->type() == BxBlockType::Image && inKeptBoxes.contains(static_cast<const BxImage *>(block.get()))))
+        if (!block || inParagraphs.contains(block.get())
+            || (block->type() == BxBlockType::Image && inKeptBoxes.contains(static_cast<const BxImage *>(block.get()))))
             continue;
+        // A group no paragraph holds goes as one drawing in a paragraph of
+        // its own, where its first member stands.
+        if (writeGroupParagraph(xml, *block, textBoxParagraph)) {
+            wroteParagraph = true;
+            continue;
+        }
         if (block->type() == BxBlockType::Image) {
             const auto &image = static_cast<const BxImage &>(*block);
             xml.writeStartElement(W, QStringLiteral("p"));
             xml.writeStartElement(W, QStringLiteral("r"));
             // A picture the user did not touch goes back as the drawing it
             // was read from; its picture part is related as it refers to it.
-            if (!keptDrawingHolds(image) || !writeKeptXml(xml, image.extras->extraXml)) {
-                const int n = int(media.size()) + 1;
-                const QString stem = partName.left(partName.indexOf(QLatin1Char('.')));
-                QString target = keptMediaTarget(
-                    image.data.isEmpty() ? QByteArray() : QCryptographicHash::hash(image.data, QCryptographicHash::Sha1));
-                if (target.isEmpty())
-                    target = QStringLiteral("media/%1_image%2.%3").arg(stem).arg(n).arg(pictureExtension(image.mimeType));
-                const QString id = partRelationshipId(QStringLiteral("image"), target);
-                media.append({id, target, image.data, image.mimeType});
-                writeDrawing(xml, image, id);
-            }
+            if (!keptDrawingHolds(image) || !writeKeptXml(xml, image.extras->extraXml))
+                writeDrawing(xml, image, addImageMedia(image));
             xml.writeEndElement();
             xml.writeEndElement();
             wroteParagraph = true;
         } else if (block->type() == BxBlockType::Paragraph) {
             const int ordinal = paragraphOrdinal++;
+            paragraphAnchoredImages = groupsAmongWords.value(index);
             auto marks = commentMarks.constFind(ordinal);
             QPair<QList<int>, QList<int>> unframed;
             if (marks != commentMarks.constEnd() && !marksInFrame.isEmpty()) {
@@ -720,20 +733,7 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
             wroteParagraph = true;
         } else if (block->type() == BxBlockType::Shape || block->type() == BxBlockType::ShapeGroup
                    || block->type() == BxBlockType::Connector) {
-            // Drawing shapes of a header or footer, written as the body's are.
-            const auto textBoxParagraph = [&](const BxParagraph &paragraph) {
-                writeHeaderFooterParagraph(xml, paragraph);
-            };
-            // A group of shapes alone goes as one drawing, where its first
-            // member stands; a group holding pictures, whose parts this
-            // part would have to relate, goes as its members.
-            const QList<const BxBlock *> *group = wordGroupOf(*block);
-            const bool shapesAlone = group && std::none_of(group->cbegin(), group->cend(), [](const BxBlock *member) {
-                return member->type() == BxBlockType::Image;
-            });
-            if (shapesAlone) {
-                writeGroupParagraph(xml, *block, textBoxParagraph);
-            } else if (block->type() == BxBlockType::Shape) {
+            if (block->type() == BxBlockType::Shape) {
                 writeShape(xml, static_cast<const BxShape &>(*block), textBoxParagraph);
             } else if (block->type() == BxBlockType::Connector) {
                 writeConnector(xml, static_cast<const BxConnector &>(*block));
@@ -757,6 +757,7 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
     inDocumentPart = savedInDocument;
     partHyperlinks = savedLinks;
     currentPartMedia = nullptr;
+    currentPartStem.clear();
     const BxDocxRelationshipIds ids = idState.partRelIds;
     const QString source = partSource;
     forgetPartSource();

@@ -455,6 +455,7 @@ bool BxDocxWriterPrivate::writeNotesPart(const QString &dir, const BxDocument &d
     // The pictures of notes written as read are related from this part.
     QList<BxDocxMedia> media;
     QList<BxDocxMedia> *const savedMedia = std::exchange(currentPartMedia, &media);
+    const QString savedStem = std::exchange(currentPartStem, kind + QLatin1Char('s'));
     QXmlStreamWriter xml(&file);
     xml.setAutoFormatting(true);
     xml.writeStartDocument(QStringLiteral("1.0"), true);
@@ -576,13 +577,15 @@ bool BxDocxWriterPrivate::writeNotesPart(const QString &dir, const BxDocument &d
     partHyperlinks = savedLinks;
     document = savedDocument;
     currentPartMedia = savedMedia;
+    currentPartStem = savedStem;
     const BxDocxRelationshipIds ids = idState.partRelIds;
     const QString sourcePart = partSource;
     forgetPartSource();
     if (!finishStoryPart(file, &xml, partName))
         return false;
     for (const BxDocxMedia &m : std::as_const(media)) {
-        if (!writeBinaryPart(dir + QStringLiteral("/word/") + m.target, m.bytes, QStringLiteral("word/") + m.target))
+        if (!m.bytes.isEmpty()
+            && !writeBinaryPart(dir + QStringLiteral("/word/") + m.target, m.bytes, QStringLiteral("word/") + m.target))
             return false;
     }
     // Typed with the other pictures of the package.

@@ -596,9 +596,13 @@ QString BxDocxWriterPrivate::addMediaBytes(const QByteArray &bytes, const QStrin
                                               : QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
     if (!digest.isEmpty() && mediaIdByDigest.contains(digest))
         return mediaIdByDigest.value(digest);
-    // A picture of the source package keeps its part name; a new one takes
-    // the next free number.
-    QString target = keptMediaTarget(digest);
+    // A picture a header or footer stores already is related there; one of
+    // the source package keeps its part name; a new one takes the next free
+    // number.
+    QString target = digest.isEmpty() ? QString() : idState.storedMedia.value(digest);
+    const bool stored = !target.isEmpty();
+    if (!stored)
+        target = keptMediaTarget(digest);
     if (target.isEmpty()) {
         do {
             target = QStringLiteral("media/image%1.%2").arg(nextImageNumber++).arg(extension);
@@ -606,9 +610,40 @@ QString BxDocxWriterPrivate::addMediaBytes(const QByteArray &bytes, const QStrin
         idState.usedMediaTargets.insert(target);
     }
     const QString id = relationshipId(QStringLiteral("image"), target);
-    documentMedia.append({id, target, bytes, mimeType});
-    if (!digest.isEmpty())
+    documentMedia.append({id, target, stored ? QByteArray() : bytes, mimeType});
+    if (!digest.isEmpty()) {
         mediaIdByDigest.insert(digest, id);
+        idState.storedMedia.insert(digest, target);
+    }
+    return id;
+}
+
+QString BxDocxWriterPrivate::addPartMediaBytes(const QByteArray &bytes, const QString &extension,
+                                               const QString &stem, const QString &type, const QString &wanted)
+{
+    const QByteArray digest = bytes.isEmpty() ? QByteArray()
+                                              : QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+    QString target = digest.isEmpty() ? QString() : idState.storedMedia.value(digest);
+    const bool stored = !target.isEmpty();
+    if (stored) {
+        for (const BxDocxMedia &m : std::as_const(*currentPartMedia)) {
+            if (m.target == target)
+                return m.relId;
+        }
+    } else {
+        target = keptMediaTarget(digest);
+        if (target.isEmpty()) {
+            int n = int(currentPartMedia->size()) + 1;
+            do {
+                target = QStringLiteral("media/%1_image%2.%3").arg(stem).arg(n++).arg(extension);
+            } while (idState.usedMediaTargets.contains(target) || keptMediaTargets.contains(target));
+            idState.usedMediaTargets.insert(target);
+        }
+        if (!digest.isEmpty())
+            idState.storedMedia.insert(digest, target);
+    }
+    const QString id = partRelationshipId(type, target, false, wanted);
+    currentPartMedia->append({id, target, stored ? QByteArray() : bytes, pictureContentType(extension)});
     return id;
 }
 
@@ -698,22 +733,8 @@ QString BxDocxWriterPrivate::mappedPartRelationshipId(const QString &oldId)
     if (bytes.isEmpty())
         return QString();
     const QString ext = part.mid(part.lastIndexOf(QLatin1Char('.')) + 1).toLower();
-    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
-    QString id;
-    for (const BxDocxMedia &m : std::as_const(*currentPartMedia)) {
-        if (m.bytes == bytes)
-            id = m.relId;
-    }
-    if (id.isEmpty()) {
-        const int n = int(currentPartMedia->size()) + 1;
-        QString target = keptMediaTarget(digest);
-        if (target.isEmpty()) {
-            const QString stem = partSource.mid(partSource.lastIndexOf(QLatin1Char('/')) + 1).section(QLatin1Char('.'), 0, 0);
-            target = QStringLiteral("media/%1_image%2.%3").arg(stem).arg(n).arg(ext);
-        }
-        id = partRelationshipId(rel->first, target, false, oldId);
-        currentPartMedia->append({id, target, bytes, pictureContentType(ext)});
-    }
+    const QString stem = partSource.mid(partSource.lastIndexOf(QLatin1Char('/')) + 1).section(QLatin1Char('.'), 0, 0);
+    const QString id = addPartMediaBytes(bytes, ext, stem, rel->first, oldId);
     idState.partRelIdMap.insert(oldId, id);
     return id;
 }

@@ -233,6 +233,9 @@ public:
     // Drawing shapes floating from a paragraph of words: tied to it at
     // their places among the words, as pictures are.
     void tiePendingShapes(BxParagraph &paragraph, int &anchor);
+    // The members of a Word group read among the words of a header's or
+    // footer's paragraph: tied to it between the words they stood between.
+    void tiePendingGroupMembers(BxParagraph &paragraph);
     void readBodyContentControl(QXmlStreamReader &reader, BxSection *&section, int depth);
     // The paragraph just read closed its section: the section takes the
     // properties read and a new one begins.

@@ -405,6 +405,8 @@ BxDocxParserPrivate::ReadHeaderPart BxDocxParserPrivate::readHeaderPartBlocks(co
         if (metWatermarkShape && paragraph->plainText().isEmpty() && pendingImages.empty() && pendingShapes.empty())
             continue;
         const bool blank = paragraph->plainText().trimmed().isEmpty();
+        if (!blank)
+            tiePendingGroupMembers(*paragraph);
         list.push_back(std::move(paragraph));
         const size_t n = list.size();
         placePendingDrawings(list);

@@ -120,7 +120,7 @@ struct BxDocxMedia
 {
     QString relId;
     QString target;     // relative to word/, e.g. media/image3.png
-    QByteArray bytes;
+    QByteArray bytes;   // empty where another part's picture stores them
     QString mimeType;
 };
 
@@ -342,6 +342,9 @@ struct BxDocxIdState
     int nextDrawingId = 1;
     QSet<int> usedDrawingIds;
     QSet<QString> usedMediaTargets; // picture part names this write has given
+    // The picture parts this write stores, by the SHA-1 of their bytes: a
+    // part that shows the same picture relates the same part.
+    QHash<QByteArray, QString> storedMedia;
     // The prefixes the root of the part being written declares: kept markup
     // that uses any other would leave the part unreadable.
     QSet<QString> rootPrefixes;
@@ -789,9 +792,17 @@ public:
     };
     KeptTable keptSourceTable(const BxTable &table);
 
-    // Pictures
+    // Pictures: the relationship id of the part being written (the
+    // document part, or the part whose pictures `currentPartMedia` collects)
+    // to a part holding these bytes. A picture the package already stores is
+    // related there again, not stored a second time.
     QString addImageMedia(const BxImage &image);
     QString addMediaBytes(const QByteArray &bytes, const QString &extension, const QString &mimeType);
+    // The same for a header, footer, notes or comments part; a picture new to
+    // the package is stored as the source's part of it, else as a part named
+    // after `stem` ("media/header1_image2.png").
+    QString addPartMediaBytes(const QByteArray &bytes, const QString &extension, const QString &stem,
+                              const QString &type = QStringLiteral("image"), const QString &wanted = QString());
     void writeDrawing(QXmlStreamWriter &xml, const BxImage &image, const QString &relId);
 
     // Numbering
@@ -958,6 +969,7 @@ public:
     QList<BxDocxMedia> numberingMedia;
     QList<BxDocxMedia> headerFooterMedia;
     QList<BxDocxMedia> *currentPartMedia = nullptr; // pictures of the header or footer being written
+    QString currentPartStem;                        // its name without ".xml", which its new pictures take
     // The source part the header or footer being written was read from
     // (empty for a new one) and its relationships by id as (type, target).
     QString partSource;

@@ -102,6 +102,28 @@ static bool inParagraphsGroup(const BxShape &shape)
     return shape.inGroupOf >= 1 && shape.inBoxOf == 0;
 }
 
+bool BxHwpxParserPrivate::pendingObjectsAreOneGroup() const
+{
+    if (!pendingTables.empty() || !pendingShapeGroups.empty() || !pendingConnectors.empty())
+        return false;
+    int group = 0;
+    const auto sameGroup = [&group](int member) {
+        if (group == 0)
+            group = member;
+        return member == group;
+    };
+    for (const auto &picture : pendingPictures) {
+        const bool inLine = picture->inGroupOf == 0 && picture->placement == int(BxImagePlacement::Inline);
+        if (picture->inBoxOf != 0 || (!inLine && (picture->inGroupOf < 1 || !sameGroup(picture->inGroupOf))))
+            return false;
+    }
+    for (const auto &shape : pendingShapes) {
+        if (!standsInText(*shape) && (!inParagraphsGroup(*shape) || !sameGroup(shape->inGroupOf)))
+            return false;
+    }
+    return group >= 1;
+}
+
 void BxHwpxParserPrivate::assignTextAnchor(BxParagraph &paragraph)
 {
     int id = 0;

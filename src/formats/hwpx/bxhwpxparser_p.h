@@ -333,6 +333,9 @@ public:
     bool parseOwpmlParagraph(QXmlStreamReader &reader, brixo::Doc::BxParagraph &paragraph);
     bool parseSimpleRunProperties(QXmlStreamReader &reader, brixo::Doc::BxCharFormat &format);
     void assignTextAnchor(brixo::Doc::BxParagraph &paragraph);
+    // Whether the objects met in a paragraph are one container's members
+    // (with shapes and pictures set as characters beside them at most).
+    bool pendingObjectsAreOneGroup() const;
     void keepPlacesAmongWords(const brixo::Doc::BxParagraph &paragraph);
 
     // ---- Paragraph content: runs, controls, fields, notes, pictures, shapes ----

@@ -258,9 +258,11 @@ void BxHwpxParserPrivate::keepHeaderFooterParagraph(
     // its words, as in a body or cell paragraph; a paragraph that held only
     // them is the shapes alone.
     // Pictures set as characters among the words go with them, and so do
-    // tables without captions standing among such shapes.
+    // tables without captions standing among such shapes. A container is
+    // tied to the paragraph at its place among the words, as in the body.
     bool keep = true;
     const bool blank = read && isBlankParagraph(*paragraph);
+    const bool group = read && !blank && pendingTableCaptions.empty() && pendingObjectsAreOneGroup();
     const bool picturesInText =
         pendingPictures.empty()
         || (!blank && std::all_of(pendingPictures.cbegin(), pendingPictures.cend(), [](const auto &picture) {
@@ -277,6 +279,8 @@ void BxHwpxParserPrivate::keepHeaderFooterParagraph(
         } else {
             assignTextAnchor(*paragraph);
         }
+    } else if (group) {
+        assignTextAnchor(*paragraph);
     }
     std::vector<std::unique_ptr<BxBlock>> objects;
     takeAllPendingObjects(objects);

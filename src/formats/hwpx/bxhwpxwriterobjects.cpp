@@ -1109,7 +1109,8 @@ void BxHwpxWriterPrivate::writeAutoNumControl(QXmlStreamWriter &w, bool totalPag
 // The end of the blocks from `start` that a paragraph and the equations or
 // shapes set as characters tied to it make up, `start` when they make up
 // none: the same anchor, one paragraph, the rest such shapes, pictures set
-// as characters and tables among them.
+// as characters and tables among them, or the members of a container the
+// paragraph holds.
 static size_t tiedShapeCharactersEnd(const std::vector<std::unique_ptr<BxBlock>> &blocks, size_t start)
 {
     const BxBlock *first = blocks[start].get();
@@ -1128,9 +1129,13 @@ static size_t tiedShapeCharactersEnd(const std::vector<std::unique_ptr<BxBlock>>
             if (++paragraphs > 1)
                 return start;
         } else if (block->type() == BxBlockType::Image) {
-            if (static_cast<const BxImage &>(*block).placement != int(BxImagePlacement::Inline))
+            const auto &picture = static_cast<const BxImage &>(*block);
+            if (picture.placement != int(BxImagePlacement::Inline) && (picture.inGroupOf < 1 || picture.inBoxOf != 0))
                 return start;
-        } else if (block->type() == BxBlockType::Shape && standsInText(static_cast<const BxShape &>(*block))) {
+        } else if (block->type() == BxBlockType::Shape
+                   && (standsInText(static_cast<const BxShape &>(*block))
+                       || (static_cast<const BxShape &>(*block).inGroupOf >= 1
+                           && static_cast<const BxShape &>(*block).inBoxOf == 0))) {
             ++shapes;
         } else if (block->type() == BxBlockType::Table) {
             ++tables;

@@ -211,6 +211,7 @@ private Q_SLOTS:
     void noteNamingOtherStoriesStaysAsRead();
     void changedNoteKeepsItsCommentMarks();
     void noteWithAPictureStaysAsRead();
+    void pictureOfBodyAndNoteIsStoredOnce();
     void untouchedNotesStayAsRead_data();
     void untouchedNotesStayAsRead();
     void corePropertiesAndIgnorablePrefixesStayAsRead();
@@ -1371,6 +1372,49 @@ void TestDocxPartsKept::noteWithAPictureStaysAsRead()
     // Nothing the save wrote is amiss: the picture part has its type.
     QStringList problems = DocxWriterCheck::checkPackage(after);
     for (const QString &asRead : DocxWriterCheck::checkPackage(before))
+        problems.removeAll(asRead);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+}
+
+// The body and a footnote show one picture part (each relating it, ECMA-376
+// Part 2, 9.3): saved, the package still stores it once, both parts
+// relating that one part.
+void TestDocxPartsKept::pictureOfBodyAndNoteIsStoredOnce()
+{
+    const QByteArray png = pngBytes(Qt::red, QSize(6, 4));
+    const QString source = writeWordFixture(
+        m_dir.filePath(QStringLiteral("shared-picture.docx")),
+        NotedParagraph + "<w:p><w:r>" + inlinePicture("rIdBody") + "</w:r></w:p>" + p("Last."), kSettings,
+        notePictureParts("<w:p>", QByteArray(), png),
+        {rel("rId4", "footnotes", "footnotes.xml"), rel("rIdBody", "image", "media/image1.png")});
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral("Typed "));
+    const QString saved = m_dir.filePath(QStringLiteral("shared-picture-saved.docx"));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+
+    const Parts after = unpack(saved);
+    QStringList media;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (it.key().startsWith(QLatin1String("word/media/")))
+            media << it.key();
+    }
+    QCOMPARE(media, QStringList{QStringLiteral("word/media/image1.png")});
+    QCOMPARE(after.value(media.constFirst()), png);
+    // Each part's picture leads to it.
+    static const QRegularExpression embed(QStringLiteral("r:embed=\"([^\"]*)\""));
+    for (const char *name : {"document", "footnotes"}) {
+        const QString id = embed.match(QString::fromUtf8(after.value(QStringLiteral("word/%1.xml").arg(QLatin1String(name)))))
+                               .captured(1);
+        QVERIFY2(!id.isEmpty(), name);
+        const QRegularExpression target(QStringLiteral("Id=\"%1\"[^>]*Target=\"([^\"]*)\"").arg(id));
+        const QByteArray rels = after.value(QStringLiteral("word/_rels/%1.xml.rels").arg(QLatin1String(name)));
+        QCOMPARE(target.match(QString::fromUtf8(rels)).captured(1), QStringLiteral("media/image1.png"));
+    }
+    QStringList problems = DocxWriterCheck::checkPackage(after);
+    for (const QString &asRead : DocxWriterCheck::checkPackage(unpack(source)))
         problems.removeAll(asRead);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
 }
