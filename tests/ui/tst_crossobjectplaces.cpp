@@ -25,6 +25,8 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <cmath>
+
 using brixo::Ui::BxEditorViewModel;
 using namespace BxHwpxFixture;
 
@@ -930,6 +932,8 @@ private Q_SLOTS:
     void groupOfPicturesIsOneGroupInOdt_data();
     void groupOfPicturesIsOneGroupInOdt();
     void wordGroupIsKeptOnAnEditedSave();
+    void arcFallbackRunsAlongTheArc_data();
+    void arcFallbackRunsAlongTheArc();
 
 private:
     QTemporaryDir m_dir;
@@ -2043,6 +2047,92 @@ void TestCrossObjectPlaces::wordGroupIsKeptOnAnEditedSave()
     written.replace(QRegularExpression(QStringLiteral("r:embed=\"[^\"]*\"")), QStringLiteral("r:embed=\"rIdPic\""));
     written.replace(QRegularExpression(QStringLiteral(">\\s+<")), QStringLiteral("><"));
     QCOMPARE(written, QString::fromUtf8(group));
+}
+
+// An arc saved as DOCX falls back (mc:Fallback, ECMA-376 Part 3) to VML that
+// draws the arc, not its whole ellipse: a polyline (Part 4, 14.1.2.15)
+// along the ellipse of radii 30 and 20 pt, as objectKeepsItsPlaceAndKind_data
+// works the stretches out: the arc from its box's right end at the bottom
+// (30, 20 pt) up to its top left corner, the pie from its centre at the top
+// left corner down to the left end (0, 20 pt), along to the right end
+// (30, 0 pt) and back, 40 and 10 pt on when floating; the chord from the
+// top left corner to the bottom right one and back. An open arc is not
+// filled. Opened again, it is the same arc (objectKeepsItsPlaceAndKind).
+void TestCrossObjectPlaces::arcFallbackRunsAlongTheArc_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QStringList>("ends");  // the first two and last two points
+    QTest::addColumn<QPointF>("centre");    // of the ellipse, on the page's points
+    QTest::addColumn<bool>("filled");
+    const auto hwpx = [this](const QByteArray &kind, bool inLine) {
+        const QString path = m_dir.filePath(QStringLiteral("fallback-%1.hwpx").arg(QLatin1String(kind)));
+        return packFixture(path, {hwpxSection(hwpxShape(kind, inLine))}) ? path : QString();
+    };
+    QTest::newRow("arc in line") << hwpx("arc", true)
+                                 << QStringList{QStringLiteral("30pt,20pt"), QStringLiteral("0pt,0pt")}
+                                 << QPointF(0, 20) << false;
+    QTest::newRow("pie floating") << hwpx("pie", false)
+                                  << QStringList{QStringLiteral("40pt,10pt"), QStringLiteral("40pt,30pt"),
+                                                 QStringLiteral("70pt,10pt"), QStringLiteral("40pt,10pt")}
+                                  << QPointF(40, 10) << true;
+    QTest::newRow("chord in line") << hwpx("chord", true)
+                                   << QStringList{QStringLiteral("0pt,0pt"), QStringLiteral("30pt,20pt"),
+                                                  QStringLiteral("0pt,0pt")}
+                                   << QPointF(30, 0) << true;
+}
+
+void TestCrossObjectPlaces::arcFallbackRunsAlongTheArc()
+{
+    QFETCH(QString, source);
+    QFETCH(QStringList, ends);
+    QFETCH(QPointF, centre);
+    QFETCH(bool, filled);
+    BxEditorViewModel vm;
+    BxCorpusEditor::EditorView view(&vm);
+    vm.openDocument(QUrl::fromLocalFile(source));
+    QVERIFY(vm.document());
+    const QString saved = m_dir.filePath(QFileInfo(source).completeBaseName() + QStringLiteral(".docx"));
+    QSignalSpy succeeded(&vm, &BxEditorViewModel::saveSucceeded);
+    vm.saveDocumentAs(QUrl::fromLocalFile(saved));
+    QCOMPARE(succeeded.count(), 1);
+    if (qEnvironmentVariableIsSet("BX_KEEP_SAVED"))
+        QFile::copy(saved, QDir(qEnvironmentVariable("BX_KEEP_SAVED")).filePath(QFileInfo(saved).fileName()));
+
+    QXmlStreamReader reader(mainPart(saved, QStringLiteral("docx")));
+    bool inFallback = false;
+    QStringList drawn;
+    QXmlStreamAttributes look;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == u"Fallback")
+            inFallback = false;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        inFallback = inFallback || reader.name() == u"Fallback";
+        if (inFallback && reader.namespaceUri() == u"urn:schemas-microsoft-com:vml") {
+            drawn << reader.name().toString();
+            look = reader.attributes();
+        }
+    }
+    QCOMPARE(drawn, QStringList{QStringLiteral("polyline")});
+    const QStringList points = look.value(QLatin1String("points")).toString().split(u',');
+    QVERIFY(points.size() % 2 == 0);
+    QStringList pairs;
+    for (qsizetype i = 0; i + 1 < points.size(); i += 2)
+        pairs << points.at(i) + u',' + points.at(i + 1);
+    const qsizetype tail = ends.size() - ends.size() / 2;
+    QVERIFY(pairs.size() >= ends.size());
+    QCOMPARE(pairs.mid(0, ends.size() / 2) + pairs.mid(pairs.size() - tail), ends);
+    // Every point of the stretch lies on the ellipse.
+    const bool closed = ends.constFirst() == ends.constLast();
+    const bool pie = pairs.constFirst() == QStringLiteral("%1pt,%2pt").arg(centre.x()).arg(centre.y());
+    for (qsizetype i = pie ? 1 : 0; i < pairs.size() - (closed ? 1 : 0); ++i) {
+        const QStringList xy = pairs.at(i).split(u',');
+        const double x = xy.at(0).chopped(2).toDouble() - centre.x();
+        const double y = xy.at(1).chopped(2).toDouble() - centre.y();
+        QVERIFY2(std::abs(x * x / 900 + y * y / 400 - 1) < 0.01, qPrintable(pairs.at(i)));
+    }
+    QCOMPARE(look.value(QLatin1String("filled")) != u"f", filled);
 }
 
 QTEST_MAIN(TestCrossObjectPlaces)

@@ -260,7 +260,10 @@ void takeDrawingOutline(const QByteArray &captured, BxShape &shape)
             return;
         } else if (inProperties && name == u"custGeom"
                    && (shape.kind == BxShapeKind::Polygon || shape.kind == BxShapeKind::Ellipse)) {
-            // A curve's fallback is a polyline, an arc's an oval.
+            // A curve's fallback is a polyline, an arc's a polyline along it
+            // (an oval in files of earlier versions).
+            if (shape.kind == BxShapeKind::Polygon && takeArcOutline(captured, shape))
+                return;
             while (!reader.atEnd() && !reader.hasError()) {
                 const auto inner = reader.readNext();
                 if (inner == QXmlStreamReader::EndElement && reader.name() == u"custGeom")

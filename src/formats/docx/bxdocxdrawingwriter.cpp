@@ -16,6 +16,9 @@
 #include <QRectF>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace brixo::Doc;
 
 namespace brixo::Docx {
@@ -46,6 +49,33 @@ std::optional<QList<QByteArray>> textBoxFrame(QStringView content, const BxShape
             return std::nullopt;
     }
     return frame->around;
+}
+
+// The points an arc's outline runs through in its box: along the stretch
+// of its ellipse from one end to the other, a few degrees apart, from the
+// centre and back there for a pie, back to its start for a chord. The
+// model's angles run counter-clockwise along the ellipse's own parameter.
+QList<QPointF> arcCorners(const BxShape &shape)
+{
+    const BxArcStretch arc = arcStretchOf(shape);
+    const double sweep = std::isfinite(arc.sweepAngle) ? std::clamp(arc.sweepAngle, 0.0, 360.0) : 0.0;
+    const double start = std::isfinite(arc.startAngle) ? arc.startAngle : 0.0;
+    const QPointF centre = arc.ellipse.center();
+    const int steps = std::max(2, int(std::ceil(sweep / 3.0)));
+    QList<QPointF> corners;
+    const bool pie = arc.type == QLatin1String("PIE");
+    if (pie)
+        corners.append(centre);
+    for (int i = 0; i <= steps; ++i) {
+        const double t = (start + sweep * i / steps) * M_PI / 180.0;
+        // To a hundredth of a point, as other lengths are written.
+        const auto rounded = [](double value) { return qRound64(value * 100.0) / 100.0; };
+        corners.append(QPointF(rounded(centre.x() + arc.ellipse.width() / 2 * std::cos(t)),
+                               rounded(centre.y() - arc.ellipse.height() / 2 * std::sin(t))));
+    }
+    if (pie || arc.type == QLatin1String("CHORD"))
+        corners.append(corners.constFirst());
+    return corners;
 }
 
 } // namespace
@@ -387,6 +417,14 @@ void writeVmlPict(QXmlStreamWriter &xml, const BxShape &shape,
         for (const BxPathStep &step : curvePathOf(shape.curveControlPoints))
             corners.append(step.to);
     }
+    // An arc's is a polyline along it: VML's own arc spans the box of its
+    // whole ellipse, and not every reader draws one.
+    bool openArc = false;
+    if (shape.kind == BxShapeKind::Arc) {
+        const QString type = arcStretchOf(shape).type;
+        openArc = type != QLatin1String("PIE") && type != QLatin1String("CHORD");
+        corners = arcCorners(shape);
+    }
     QString element = QStringLiteral("rect");
     if (corners.size() >= 2)
         element = QStringLiteral("polyline");
@@ -428,9 +466,10 @@ void writeVmlPict(QXmlStreamWriter &xml, const BxShape &shape,
                           + numberText(corner.y() + point.y()) + QStringLiteral("pt");
         xml.writeAttribute(QStringLiteral("points"), points.join(QLatin1Char(',')));
     }
+    // An open arc is not filled, though its colour is kept.
     if (shape.fillColor.isValid())
         xml.writeAttribute(QStringLiteral("fillcolor"), shape.fillColor.name());
-    else
+    if (!shape.fillColor.isValid() || openArc)
         xml.writeAttribute(QStringLiteral("filled"), QStringLiteral("f"));
     // A stroke of no width keeps its colour: the reader gives such a
     // rectangle its stated colour and width as read.
