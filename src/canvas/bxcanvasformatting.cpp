@@ -209,7 +209,11 @@ void BxExtendedCanvasPrivate::restyleParagraph(const QTextBlock &block, const QS
                                                 QTextCharFormat *typing)
 {
     const QTextBlockFormat old = block.blockFormat();
-    const Doc::BxStyle from = modelDocument->resolvedStyle(old.stringProperty(BxProperty::BxStyleName));
+    // A paragraph begun from a picture's paragraph is in that paragraph's style.
+    const QString oldName = old.hasProperty(BxProperty::BxStyleName)
+                                ? old.stringProperty(BxProperty::BxStyleName)
+                                : old.stringProperty(BxProperty::BxAnchorStyleName);
+    const Doc::BxStyle from = modelDocument->resolvedStyle(oldName);
     QTextCursor at(block);
     const bool inCell = at.currentTable() != nullptr;
     const Doc::BxParaFormat before = inCell ? Doc::cellParaFormatFromBlockFormat(old)

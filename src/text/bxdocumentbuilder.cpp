@@ -970,6 +970,8 @@ void Builder::emitImage(QTextCursor &cursor, bool &first, const BxImage &image, 
         if (!topLevel)
             applyCellParaSpacing(format, *image.extras->anchorParaFormat);
         format.setProperty(P::BxWordPictureGroup, image.extras->anchorGroup);
+        if (!image.styleName.isEmpty())
+            format.setProperty(P::BxAnchorStyleName, image.styleName);
     } else if (image.extras->anchorParaFormat && image.placement == 0) {
         if (keptAttributeMap(image.posRaw).value(QStringLiteral("treatAsChar")) != QLatin1String("0")) {
             format.setTopMargin(image.extras->anchorParaFormat->spaceBefore);

@@ -306,6 +306,10 @@ public:
         // The kept field code of a run (base64), so that fields survive the
         // trip through the text document.
         BxFieldRaw = 0x100013,
+        // The style of the Word paragraph a picture stood alone in. The
+        // paragraph is written as read, its style with it; the editor moves a
+        // paragraph begun from it, or given another style, from this style.
+        BxAnchorStyleName = 0x100193,
     };
     Q_ENUM(BxProperty)
 

@@ -744,6 +744,8 @@ void BxDocxParserPrivate::tiePendingPictures(BxParagraph &paragraph, BlockList &
             paragraph.extras.set(&brixo::Doc::BxBlockExtras::textAnchor, anchor);
         }
         const auto run = pictureRuns.constFind(image.get());
+        // As a picture alone in its paragraph, it knows the paragraph's style.
+        image->styleName = paragraph.styleName;
         image->extras.edit([&](brixo::Doc::BxBlockExtras &x) {
             x.textAnchor = anchor;
             x.beforeText = besideKeptMarkup || picturesBeforeText.contains(image.get());
@@ -905,6 +907,10 @@ void BxDocxParserPrivate::applyAnchorRule(const BxParagraph &paragraph, bool joi
         brixo::Doc::BxBlockExtras &extras = image->extras.ref();
         extras.anchorParaFormat = format;
         extras.anchorMarkFormat = mark;
+        // The editor knows the paragraph's style by it: a paragraph begun
+        // from it, or given another style, moves from that style. It is
+        // not written: the kept properties name it.
+        image->styleName = paragraph.styleName;
         if (image->placement == int(brixo::Doc::BxImagePlacement::Inline) || withShapes)
             extras.anchorGroup = group;
         // The paragraph gives way to its pictures: a bookmark begun before a

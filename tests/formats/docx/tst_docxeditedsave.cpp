@@ -335,6 +335,8 @@ private Q_SLOTS:
     void addedStyleTakesAnIdWordWouldGive();
     void restyledParagraphTakesTheNewStylesOutline_data();
     void restyledParagraphTakesTheNewStylesOutline();
+    void newParagraphRestyledLeavesTheOldStylesSpacing_data();
+    void newParagraphRestyledLeavesTheOldStylesSpacing();
     void newTextTakesTheFilesDefaultSize();
     void commentLineBreaksAreKept();
     void untouchedCommentIsWrittenAsRead_data();
@@ -772,6 +774,56 @@ void TestDocxEditedSave::restyledParagraphTakesTheNewStylesOutline()
     QVERIFY2(found, qPrintable(paragraph));
     QCOMPARE(found->styleName.isEmpty() ? QStringLiteral("Normal") : found->styleName, style);
     QCOMPARE(std::max(found->paraFormat->outlineLevel, -1), level);
+}
+
+// Enter at the end of a paragraph that holds only a picture, in a body
+// style of the file that gives spacing ("Text Body": 109 twips before,
+// lines of 288/240), begins a paragraph of that style; given 제목 1 or 본문
+// it takes that style's spacing, so the file states none on it (ECMA-376
+// Part 1, 17.3.1.33: spacing stated on a paragraph overrides its style's).
+void TestDocxEditedSave::newParagraphRestyledLeavesTheOldStylesSpacing_data()
+{
+    QTest::addColumn<QString>("style"); // as the ribbon asks for it
+    QTest::addColumn<QByteArray>("id"); // the file's style id saved
+    QTest::newRow("제목 1") << QStringLiteral("Heading 1") << QByteArray("Heading1");
+    QTest::newRow("본문") << QStringLiteral("Normal") << QByteArray("Normal");
+}
+
+void TestDocxEditedSave::newParagraphRestyledLeavesTheOldStylesSpacing()
+{
+    QFETCH(QString, style);
+    QFETCH(QByteArray, id);
+    QByteArray styles = wordStyles();
+    styles.insert(styles.indexOf("</w:styles>"),
+                  "<w:style w:type=\"paragraph\" w:styleId=\"TextBody\"><w:name w:val=\"Text Body\"/>"
+                  "<w:basedOn w:val=\"Normal\"/><w:pPr><w:spacing w:lineRule=\"auto\" w:line=\"288\" "
+                  "w:before=\"109\" w:after=\"0\"/></w:pPr></w:style>");
+    const QString source = wordFixture(
+        p("Above.") + "<w:p><w:pPr><w:pStyle w:val=\"TextBody\"/></w:pPr><w:r>" + inlinePicture("rId9")
+            + "</w:r></w:p>",
+        {{QStringLiteral("word/styles.xml"), styles}, {QStringLiteral("word/media/image1.png"), pngBytes(Qt::red)}},
+        {rel("rId9", "image", "media/image1.png")});
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_End, Qt::ControlModifier);
+    pressKey(editor.view.canvas, Qt::Key_Return);
+    editor.vm.applyStyle(style);
+    typeText(editor.view.canvas, QStringLiteral("Typed"));
+    const QString saved = m_dir.filePath(QStringLiteral("restyled-spacing-%1.docx").arg(QLatin1String(id)));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+
+    const QByteArray document = unpack(saved).value(QStringLiteral("word/document.xml"));
+    const qsizetype typed = document.indexOf(">Typed<");
+    QVERIFY2(typed > 0, document.constData());
+    const qsizetype start = document.lastIndexOf("<w:p>", typed);
+    QVERIFY2(start > 0, document.constData());
+    const QByteArray paragraph = document.mid(start, typed - start);
+    QVERIFY2(paragraph.contains("<w:pStyle w:val=\"" + id + "\"/>"), paragraph.constData());
+    QVERIFY2(!paragraph.contains("w:spacing"), paragraph.constData());
+    // The picture's paragraph stays as read.
+    QVERIFY2(document.contains("<w:p><w:pPr><w:pStyle w:val=\"TextBody\"/></w:pPr><w:r><w:drawing>"),
+             document.constData());
 }
 
 // A new paragraph and the text of a new table are drawn and saved at the
