@@ -553,6 +553,30 @@ bool BxEpubWriter::writeEditedChapter(const BxSection &section, const QString &c
                     each = true;
                 }
             }
+            if (!each) {
+                // Blocks made beside a unit (words typed beside a picture,
+                // a paragraph added after one that was typed into) go with
+                // the unit before them: the first unit stands at its place,
+                // each next one at the first place on that it came of.
+                QList<int> list;
+                int place = from;
+                bool found = true;
+                for (qsizetype k = 0; k < all.size() && found; ++k) {
+                    const int count = units.at(all.at(k)).blockCount;
+                    int start = place;
+                    while (k > 0 && start + count <= upTo && !cameOf(all.at(k), start))
+                        ++start;
+                    found = start + count <= upTo && cameOf(all.at(k), start);
+                    if (k > 0)
+                        list << start;
+                    place = start + count;
+                }
+                list << upTo;
+                if (found && fits(list)) {
+                    ends = list;
+                    each = true;
+                }
+            }
             if (each) {
                 const QList<ChapterEdit> editsBefore = edits;
                 const auto inPlaceBefore = typedInPlace;

@@ -1234,16 +1234,23 @@ void TestEpubEditedChapter::wordBesideAStandalonePictureStaysBesideIt_data()
     QTest::addColumn<bool>("afterPicture");
     QTest::addColumn<QByteArray>("typed");
     QTest::addColumn<QString>("word");
+    // Whether the paragraph after the picture is typed into too, with a
+    // paragraph added after it.
+    QTest::addColumn<bool>("nextEdited");
     QTest::newRow("before the picture") << false << QByteArray("\nTyped<img class=\"plate\" src=\"../images/dot.png\" alt=\"dot\"/>\n")
-                                        << QStringLiteral("Typed");
+                                        << QStringLiteral("Typed") << false;
     // Bare, a space before the picture would fold into the layout space,
     // and words after it read as a paragraph of their own: the line the
     // picture stands in is a paragraph, the picture's tag as read.
     QTest::newRow("before the picture, a space after the word") << false
         << QByteArray("\n<p>Typed <img class=\"plate\" src=\"../images/dot.png\" alt=\"dot\"/></p>\n")
-        << QStringLiteral("Typed ");
+        << QStringLiteral("Typed ") << false;
     QTest::newRow("after the picture") << true << QByteArray("\n<p><img class=\"plate\" src=\"../images/dot.png\" alt=\"dot\"/>Typed </p>\n")
-                                       << QStringLiteral("Typed ");
+                                       << QStringLiteral("Typed ") << false;
+    // Each edit in its own place: the next paragraph keeps its element.
+    QTest::newRow("after the picture, and in the next paragraph with one added after it")
+        << true << QByteArray("\n<p><img class=\"plate\" src=\"../images/dot.png\" alt=\"dot\"/>Typed </p>\n")
+        << QStringLiteral("Typed ") << true;
 }
 
 void TestEpubEditedChapter::wordBesideAStandalonePictureStaysBesideIt()
@@ -1251,6 +1258,7 @@ void TestEpubEditedChapter::wordBesideAStandalonePictureStaysBesideIt()
     QFETCH(bool, afterPicture);
     QFETCH(QByteArray, typed);
     QFETCH(QString, word);
+    QFETCH(bool, nextEdited);
     QMap<QString, QByteArray> files = book();
     files.insert(QStringLiteral("OEBPS/images/dot.png"), pngBytes(Qt::blue));
     const QByteArray chapter = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -1281,6 +1289,18 @@ void TestEpubEditedChapter::wordBesideAStandalonePictureStaysBesideIt()
         x.beforeText = afterPicture;
     });
     section->insertBlock(afterPicture ? picture + 1 : picture, std::move(words));
+    if (nextEdited) {
+        const int next = afterPicture ? picture + 2 : picture + 1;
+        QCOMPARE(section->blockAt(next)->type(), BxBlockType::Paragraph);
+        auto *after = static_cast<BxParagraph *>(section->blockAt(next));
+        QCOMPARE(after->plainText(), QStringLiteral("After the plate."));
+        after->runs.last().text += QStringLiteral(" typed");
+        auto added = std::make_unique<BxParagraph>();
+        BxRun addedRun;
+        addedRun.text = QStringLiteral("Added");
+        added->runs << addedRun;
+        section->insertBlock(next + 1, std::move(added));
+    }
 
     const QString saved = dir.filePath(QStringLiteral("saved.epub"));
     QHash<QString, QByteArray> entries;
@@ -1289,6 +1309,9 @@ void TestEpubEditedChapter::wordBesideAStandalonePictureStaysBesideIt()
     QByteArray expected = chapter;
     QCOMPARE(expected.count("\n<img class=\"plate\" src=\"../images/dot.png\" alt=\"dot\"/>\n"), 1);
     expected.replace("\n<img class=\"plate\" src=\"../images/dot.png\" alt=\"dot\"/>\n", typed);
+    if (nextEdited)
+        expected.replace("<p class=\"b\" id=\"p2\">After the plate.</p>",
+                         "<p class=\"b\" id=\"p2\">After the plate. typed</p><p>Added</p>");
     QCOMPARE(entries.value(QStringLiteral("OEBPS/text/chapter.xhtml")), expected);
 }
 
