@@ -10,6 +10,7 @@
 #include "bxobjectplaces.h"
 
 #include "bxcorpus.h"
+#include "bxpng.h"
 #include "canvas/bxextendedcanvas.h"
 #include "doc/bxcomment.h"
 #include "doc/bxcommentmanager.h"
@@ -417,8 +418,8 @@ QString TestCrossFormatCensus::writeOdt(const QString &name, const QString &auto
 
 // Documents of our own making, written as LibreOffice writes them, with the
 // objects the corpus lacks: a LibreOffice formula object (a frame holding
-// an embedded formula and its replacement picture) and a numbered list in
-// a table cell.
+// an embedded formula and its replacement picture), a numbered list in a
+// table cell and a picture in a table cell.
 void TestCrossFormatCensus::ownFixturesHoldTheirObjects_data()
 {
     QTest::addColumn<QString>("path");
@@ -483,6 +484,21 @@ void TestCrossFormatCensus::ownFixturesHoldTheirObjects_data()
                                    "</table:table-row></table:table><text:p>After the table</text:p>"),
                     {}, QString())
         << int(CellLists);
+    // A picture LibreOffice sets in a table cell: a frame anchored to the
+    // cell's paragraph, its picture a file of the package.
+    QTest::newRow("picture in a table cell")
+        << writeOdt(QStringLiteral("cell-picture"), QString(),
+                    QStringLiteral("<table:table table:name=\"Table1\"><table:table-column table:number-columns-repeated=\"2\"/>"
+                                   "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>"
+                                   "<draw:frame draw:name=\"Image1\" text:anchor-type=\"paragraph\" svg:width=\"0.5in\" "
+                                   "svg:height=\"0.375in\" draw:z-index=\"0\"><draw:image xlink:href=\"Pictures/dot.png\" "
+                                   "xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\"/></draw:frame>"
+                                   "</text:p></table:table-cell>"
+                                   "<table:table-cell office:value-type=\"string\"><text:p>Beside the plate</text:p></table:table-cell>"
+                                   "</table:table-row></table:table><text:p>After the table</text:p>"),
+                    {{QStringLiteral("Pictures/dot.png"), pngBytes(Qt::blue, QSize(4, 3))}},
+                    QStringLiteral("<manifest:file-entry manifest:full-path=\"Pictures/dot.png\" manifest:media-type=\"image/png\"/>"))
+        << int(CellPictures);
 }
 
 void TestCrossFormatCensus::ownFixturesHoldTheirObjects()
