@@ -52,7 +52,11 @@ std::optional<BxOdtFloatingPlace> BxOdtParserPrivate::floatingPlace(const QXmlSt
                                    std::pair{&style.verticalPos, &from.verticalPos},
                                    std::pair{&style.verticalRel, &from.verticalRel}, std::pair{&style.wrap, &from.wrap},
                                    std::pair{&style.runThrough, &from.runThrough},
-                                   std::pair{&style.wrapContour, &from.wrapContour}}) {
+                                   std::pair{&style.wrapContour, &from.wrapContour},
+                                   std::pair{&style.marginLeft, &from.marginLeft},
+                                   std::pair{&style.marginTop, &from.marginTop},
+                                   std::pair{&style.marginRight, &from.marginRight},
+                                   std::pair{&style.marginBottom, &from.marginBottom}}) {
             if (into->isEmpty())
                 *into = *value;
         }
@@ -89,6 +93,19 @@ std::optional<BxOdtFloatingPlace> BxOdtParserPrivate::floatingPlace(const QXmlSt
         place.wrapSides = QStringLiteral("bothSides");
     else if (style.wrap == u"dynamic" || style.wrap == u"biggest")
         place.wrapSides = QStringLiteral("largest");
+    // The margins are the gaps the text keeps from the frame; a side the
+    // style leaves unsaid has none, a nonsense one none either, and none is
+    // wider than a page.
+    double gaps[4] = {0, 0, 0, 0};
+    const QString *margins[4] = {&style.marginLeft, &style.marginTop, &style.marginRight, &style.marginBottom};
+    for (int i = 0; i < 4; ++i) {
+        if (margins[i]->isEmpty())
+            continue;
+        place.hasWrapGaps = true;
+        const double points = parseOdfLength(*margins[i]);
+        gaps[i] = std::isfinite(points) ? qBound(0.0, points, 1584.0) : 0.0;
+    }
+    place.wrapGaps = QMarginsF(gaps[0], gaps[1], gaps[2], gaps[3]);
     return place;
 }
 
@@ -100,6 +117,8 @@ void BxOdtFloatingPlace::applyTo(BxImage &image) const
     image.anchorRelation = anchorRelation;
     image.wrapsTopAndBottom = textWrap == u"TOP_AND_BOTTOM";
     image.wrapSides = wrapSides;
+    image.wrapGaps = wrapGaps;
+    image.hasWrapGaps = hasWrapGaps;
     image.placementRaw =
         textWrap.isEmpty() ? QString() : keptAttributesText({qMakePair(QStringLiteral("textWrap"), textWrap)});
 }

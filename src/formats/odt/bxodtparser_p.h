@@ -18,6 +18,7 @@
 #include "formats/odt/bxodtstories.h"
 
 #include <QColor>
+#include <QMarginsF>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -145,6 +146,12 @@ struct BxOdtGraphicStyle
     QString runThrough;  // style:run-through
     QString wrapContour; // style:wrap-contour
     QString clip;        // fo:clip, as written
+    // fo:margin-left, -top, -right and -bottom (ODF 1.3 part 3, 20.183 to
+    // 20.186): the gaps between the frame and the text round it.
+    QString marginLeft;
+    QString marginTop;
+    QString marginRight;
+    QString marginBottom;
 };
 
 // Where a frame of another program's floats: anchored to its paragraph or
@@ -160,6 +167,10 @@ struct BxOdtFloatingPlace
     // BxImage::wrapSides): "left", "right", "bothSides" (parallel) or
     // "largest" (dynamic, biggest); for the layout only.
     QString wrapSides;
+    // The frame's margins in points, when its style states any (see
+    // BxImage::wrapGaps); for the layout only.
+    QMarginsF wrapGaps;
+    bool hasWrapGaps = false;
     // The picture placed so, as the reader places it.
     void applyTo(brixo::Doc::BxImage &image) const;
     bool placed(const brixo::Doc::BxImage &image) const;

@@ -474,6 +474,10 @@ static void readGraphicPlacement(QXmlStreamReader &reader, BxOdtGraphicStyle &re
         record.runThrough = styleAttribute(reader.attributes(), "run-through");
         record.wrapContour = styleAttribute(reader.attributes(), "wrap-contour");
         record.clip = foAttribute(reader.attributes(), "clip");
+        record.marginLeft = foAttribute(reader.attributes(), "margin-left");
+        record.marginTop = foAttribute(reader.attributes(), "margin-top");
+        record.marginRight = foAttribute(reader.attributes(), "margin-right");
+        record.marginBottom = foAttribute(reader.attributes(), "margin-bottom");
     });
 }
 
