@@ -555,6 +555,13 @@ std::pair<double, double> effectiveVerticalMargins(const BxDocument &document, c
         const double header = qMax(setup.margins.header, 0.0) + pageStoryHeight(document, section, section.header);
         return {qMax(setup.margins.top, header), setup.margins.bottom};
     }
+    if (source == int(BxFileFormat::Docx) && !section.header.empty()) {
+        // Word starts the body below the header where the header reaches
+        // past the top margin: its lines, and a floating picture in it that
+        // the body's words wrap round (ECMA-376 17.6.11 w:pgMar).
+        const double header = qMax(setup.margins.header, 0.0) + pageStoryReach(document, section, section.header);
+        return {qMax(setup.margins.top, header), setup.margins.bottom};
+    }
     if (source != int(BxFileFormat::Hwpx) && source != int(BxFileFormat::Hwp))
         return {setup.margins.top, setup.margins.bottom};
     // The header area of an HWPX page is as tall as the header's own lines

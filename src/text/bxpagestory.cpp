@@ -9,6 +9,7 @@
 #include "text/bxdocumentbuilder.h"
 #include "text/bxextendeddocument.h"
 #include "text/bxlaidoutcache_p.h"
+#include "text/bxshapewrap_p.h"
 #include "text/bxtextlayouter.h"
 
 #include <QPainter>
@@ -228,26 +229,60 @@ void paintPageStory(QPainter *painter, const BxDocument &model, const BxSection 
     painter->restore();
 }
 
-qreal pageStoryHeight(const BxDocument &model, const BxSection &section,
-                      const std::vector<std::unique_ptr<BxBlock>> &blocks)
+namespace {
+
+// The story laid out from the top of a page of `section`'s size, as a
+// header's height is measured; null when it cannot be.
+std::shared_ptr<LaidOutStory> measuredStory(const BxDocument &model, const BxSection &section,
+                                            const std::vector<std::unique_ptr<BxBlock>> &blocks)
 {
     const QSizeF paper(section.pageSetup.effectivePageWidth(), section.pageSetup.effectivePageHeight());
     if (blocks.empty() || paper.width() < 1 || paper.height() < 1)
-        return 0;
+        return nullptr;
     const BxPageStoryPlace place{QRectF(QPointF(0, 0), paper), 0, true};
     const QString one = QStringLiteral("1");
     const QString key = storyKey(model, section, blocks, place, one, one);
     std::shared_ptr<LaidOutStory> laidOut = StoryCache::forThisThread().find(key);
     if (!laidOut) {
         laidOut = layOutStory(model, section, blocks, place, one, one);
-        if (!laidOut)
-            return 0;
-        StoryCache::forThisThread().insert(key, laidOut);
+        if (laidOut)
+            StoryCache::forThisThread().insert(key, laidOut);
     }
-    auto *layouter = qobject_cast<BxTextLayouter *>(laidOut->document->documentLayout());
+    return laidOut;
+}
+
+} // namespace
+
+qreal pageStoryHeight(const BxDocument &model, const BxSection &section,
+                      const std::vector<std::unique_ptr<BxBlock>> &blocks)
+{
+    const std::shared_ptr<LaidOutStory> laidOut = measuredStory(model, section, blocks);
+    auto *layouter = laidOut ? qobject_cast<BxTextLayouter *>(laidOut->document->documentLayout()) : nullptr;
     if (!layouter)
         return 0;
     return qMax<qreal>(0, layouter->blockBoundingRect(laidOut->document->lastBlock()).bottom());
+}
+
+qreal pageStoryReach(const BxDocument &model, const BxSection &section,
+                     const std::vector<std::unique_ptr<BxBlock>> &blocks)
+{
+    const std::shared_ptr<LaidOutStory> laidOut = measuredStory(model, section, blocks);
+    BxExtendedDocument *document = laidOut ? laidOut->document.get() : nullptr;
+    auto *layouter = document ? qobject_cast<BxTextLayouter *>(document->documentLayout()) : nullptr;
+    if (!layouter)
+        return 0;
+    qreal reach = qMax<qreal>(0, layouter->blockBoundingRect(document->lastBlock()).bottom());
+    // The story stands from the page's top here: a picture's rectangle is
+    // measured from the story's top as its blocks are.
+    const qreal pageHeight = section.pageSetup.effectivePageHeight();
+    for (int i = 0; i < document->floats.size(); ++i) {
+        if (!pagePictureWraps(document->floats.at(i)))
+            continue;
+        const QRectF rect = layouter->floatRect(i);
+        if (rect.isValid() && rect.bottom() > 0 && rect.bottom() < pageHeight)
+            reach = qMax(reach, rect.bottom() + pictureWrapGaps(document->floats.at(i)).bottom());
+    }
+    return reach;
 }
 
 int pageStoryLayoutCount()

@@ -50,6 +50,13 @@ void paintPageStory(QPainter *painter, const BxDocument &model, const BxSection 
 qreal pageStoryHeight(const BxDocument &model, const BxSection &section,
                       const std::vector<std::unique_ptr<BxBlock>> &blocks);
 
+// How far down a header's blocks reach, laid out so: to the bottom of the
+// last block, or of a floating picture among them that the body's words
+// wrap round (one in front of the text or behind it takes no room), when
+// that stands lower.
+qreal pageStoryReach(const BxDocument &model, const BxSection &section,
+                     const std::vector<std::unique_ptr<BxBlock>> &blocks);
+
 // How many stories this thread has laid out.
 int pageStoryLayoutCount();
 
