@@ -896,12 +896,14 @@ void BxLayoutPass::placePicturesAhead(qreal top)
         const PictureAhead &ahead = picturesAhead.at(aheadPlaced);
         if (pageOf(ahead.top) > pageOf(top))
             return; // not on this page yet
-        if (ahead.picture < 0 || ahead.picture >= xdoc->floats.size())
+        // One whose paragraph came first stands with it.
+        if (ahead.picture < 0 || ahead.picture >= xdoc->floats.size() || placedAhead.contains(ahead.picture))
             continue;
         if (const std::optional<BxFloatExclusion> e = pagePictureExclusion(ahead.picture, ahead.block,
                                                                            ahead.anchorTop)) {
             exclusions.append(*e);
             placedAhead.insert(ahead.picture);
+            aheadRoomTops.insert(ahead.picture, e->top);
             quickAllowed = false;
         }
     }
@@ -1091,11 +1093,25 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
         // and those of later paragraphs that stand on this page by now.
         placePicturesAhead(t);
         for (int index : pagePicturesOfBlock.value(n)) {
-            if (placedAhead.contains(index))
-                continue;
             const std::optional<BxFloatExclusion> e = pagePictureExclusion(index, n, t + before);
+            if (placedAhead.contains(index)) {
+                // Placed ahead where the pass before found its paragraph:
+                // should the lines before have moved the paragraph to
+                // another page, the picture stands there now, and the
+                // lines wrap round it there.
+                if (!e || std::abs(aheadRoomTops.value(index) - e->top) < 0.01)
+                    continue;
+                exclusions.removeIf([index](const BxFloatExclusion &x) { return x.picture == index; });
+                aheadRoomTops.insert(index, e->top);
+                exclusions.append(*e);
+                continue;
+            }
+            // Its paragraph comes before the page it was placed ahead on:
+            // the picture stands here, and not again there.
+            placedAhead.insert(index);
             if (!e)
                 continue;
+            aheadRoomTops.insert(index, e->top);
             exclusions.append(*e);
             quickAllowed = false;
             // One that reaches above its paragraph, beside lines laid out

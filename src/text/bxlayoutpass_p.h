@@ -164,6 +164,8 @@ private:
     QList<PictureAhead> picturesAhead;
     int aheadPlaced = 0;
     QSet<int> placedAhead;
+    // The top of the room each picture placed ahead takes, as placed.
+    QHash<int, qreal> aheadRoomTops;
 
     struct Footnote
     {

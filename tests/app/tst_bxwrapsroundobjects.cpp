@@ -12,6 +12,8 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <tuple>
+
 #include "bxcorpus.h"
 #include "bxhwpxfixture.h"
 #include "bxpng.h"
@@ -168,6 +170,42 @@ void writeDocxFixture(const QString &path, const QByteArray &wrap,
                                           "media/a.png")});
 }
 
+// A picture of 144 x 108 pt (EMU / 12700 = pt) as Word floats it: `wrap`
+// round it, placed by `place` (wp:positionH and wp:positionV).
+QByteArray floatingPicture(const QByteArray &wrap, const QByteArray &place)
+{
+    return "<w:drawing><wp:anchor distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\" simplePos=\"0\" "
+           "relativeHeight=\"2\" behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\">"
+           "<wp:simplePos x=\"0\" y=\"0\"/>"
+        + place + "<wp:extent cx=\"1828800\" cy=\"1371600\"/><wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/>" + wrap
+        + "<wp:docPr id=\"7\" name=\"Picture 7\"/><wp:cNvGraphicFramePr/><a:graphic><a:graphicData "
+          "uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic><pic:nvPicPr>"
+          "<pic:cNvPr id=\"0\" name=\"a.png\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip "
+          "r:embed=\"rIdPicture\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm>"
+          "<a:off x=\"0\" y=\"0\"/><a:ext cx=\"1828800\" cy=\"1371600\"/></a:xfrm><a:prstGeom prst=\"rect\">"
+          "<a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic></wp:anchor></w:drawing>";
+}
+
+// Letter, margins of 1 inch, the header half an inch from the page's top:
+// the header `header` (a paragraph's runs), the body `body`.
+void writeDocxWithHeader(const QString &path, const QByteArray &header, const QByteArray &body)
+{
+    const QByteArray picture = pngBytes(Qt::darkBlue, QSize(80, 60));
+    const QByteArray imageRel = DocxTest::rel(
+        "rIdPicture", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image", "media/a.png");
+    DocxTest::writeFixture(
+        path,
+        body + "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdHeader\"/><w:pgSz w:w=\"12240\" "
+               "w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" w:bottom=\"1440\" w:left=\"1440\" "
+               "w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/></w:sectPr>",
+        {{QStringLiteral("word/header1.xml"), DocxTest::part("hdr", "<w:p>" + header + "</w:p>")},
+         {QStringLiteral("word/_rels/header1.xml.rels"), DocxTest::rels({imageRel})},
+         {QStringLiteral("word/media/a.png"), picture}},
+        {imageRel, DocxTest::rel("rIdHeader",
+                                 "http://schemas.openxmlformats.org/officeDocument/2006/relationships/header",
+                                 "header1.xml")});
+}
+
 void typeWord(QQuickWindow *window, const QString &word)
 {
     for (const QChar ch : word)
@@ -193,6 +231,9 @@ private slots:
     void linesTakeTheSidesAndGapsTheFileGives();
     void linesBeforeThePicturesParagraphWrapToo_data();
     void linesBeforeThePicturesParagraphWrapToo();
+    void bodyStartsBelowATallHeader_data();
+    void bodyStartsBelowATallHeader();
+    void wrapGoesWhereThePicturesParagraphGoes();
 
 private:
     bool saveWithKeys();
@@ -431,6 +472,17 @@ void TestBxWrapsRoundObjects::linesTakeTheSidesAndGapsTheFileGives_data()
         QTest::addRow("odt, wrap %s", wrap) << path << picture << picture.adjusted(-6, 0, 6, 0)
                                             << (QByteArray(wrap) == "parallel") << true;
     }
+    // The frame's margins are its gaps: 1 cm (28.35 pt) at its left, 0.5 cm
+    // (14.17 pt) at its right, 0.3 cm (8.5 pt) above and below it.
+    {
+        const QString path = m_fixtures.filePath(QStringLiteral("margins-parallel.odt"));
+        QVERIFY(writeOdtFixture(path, QStringLiteral("parallel"), QStringLiteral("6cm"),
+                                QStringLiteral("fo:margin-left=\"1cm\" fo:margin-right=\"0.5cm\" "
+                                               "fo:margin-top=\"0.3cm\" fo:margin-bottom=\"0.3cm\"")));
+        const QRectF picture(56.69 + 170.08, 56.69 + 42.52, 113.39, 85.04);
+        QTest::newRow("odt, wrap parallel, the frame's margins")
+            << path << picture << picture.adjusted(-28.35, -8.5, 14.17, 8.5) << true << true;
+    }
 
     // Letter, 1 inch margins: the column runs from 72 to 540 pt. A picture
     // of 144 x 108 pt, 144 pt from the page's top; EMU / 12700 = pt.
@@ -569,6 +621,110 @@ void TestBxWrapsRoundObjects::linesBeforeThePicturesParagraphWrapToo()
         ++besideLines;
     }
     QCOMPARE(besideLines > 0, beside);
+}
+
+void TestBxWrapsRoundObjects::bodyStartsBelowATallHeader_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<qreal>("bodyTop"); // where the body's first line stands, in points from the page's top
+    QVERIFY(m_fixtures.isValid());
+    // The header starts 36 pt down; a picture of 144 x 108 pt in it ends
+    // 144 pt down, past the top margin of 72 pt: the body starts there
+    // (LibreOffice's PDF: the first word's box at 143.75).
+    const QByteArray atParagraph = "<wp:positionH relativeFrom=\"column\"><wp:posOffset>0</wp:posOffset>"
+                                   "</wp:positionH><wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0"
+                                   "</wp:posOffset></wp:positionV>";
+    const QList<std::tuple<const char *, QByteArray, qreal>> rows = {
+        {"in the line", "<w:r><w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\">"
+                        "<wp:extent cx=\"1828800\" cy=\"1371600\"/><wp:docPr id=\"6\" name=\"Picture 6\"/>"
+                        "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
+                        "<pic:pic><pic:nvPicPr><pic:cNvPr id=\"0\" name=\"a.png\"/><pic:cNvPicPr/></pic:nvPicPr>"
+                        "<pic:blipFill><a:blip r:embed=\"rIdPicture\"/><a:stretch><a:fillRect/></a:stretch>"
+                        "</pic:blipFill><pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"1828800\" "
+                        "cy=\"1371600\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr>"
+                        "</pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r>",
+         144.0},
+        {"floating, top and bottom", "<w:r>" + floatingPicture("<wp:wrapTopAndBottom/>", atParagraph) + "</w:r>",
+         144.0},
+        // In front of the text it takes no room: the body keeps its margin
+        // (LibreOffice: 71.75).
+        {"floating, in front of the text", "<w:r>" + floatingPicture("<wp:wrapNone/>", atParagraph) + "</w:r>",
+         72.0}};
+    for (const auto &[name, header, top] : rows) {
+        const QString path = m_fixtures.filePath(QStringLiteral("header-%1.docx").arg(qHash(QByteArray(name))));
+        writeDocxWithHeader(path, header, "<w:p><w:r><w:t>First " + manyWords() + "</w:t></w:r></w:p>");
+        QTest::addRow("docx, a header picture %s", name) << path << top;
+    }
+}
+
+// A Word header taller than the top margin leaves room for: the body's
+// first line stands below it, not under the header's picture.
+void TestBxWrapsRoundObjects::bodyStartsBelowATallHeader()
+{
+    QFETCH(QString, path);
+    QFETCH(qreal, bodyTop);
+    QVERIFY(open(path));
+    auto *document = qobject_cast<P *>(m_canvas->textDocument());
+    QVERIFY(document);
+    auto *layouter = qobject_cast<brixo::Doc::BxTextLayouter *>(document->documentLayout());
+    const QTextBlock block = document->find(QStringLiteral("First")).block();
+    QVERIFY(block.isValid() && block.layout()->lineCount() > 0);
+    const qreal top = layouter->blockBoundingRect(block).y() + layouter->topMargin() + block.layout()->lineAt(0).y();
+    QVERIFY2(std::abs(top - bodyTop) < 0.05, qPrintable(QStringLiteral("the body's first line at %1").arg(top)));
+}
+
+// Forty lines of exactly 14.4 pt fill the page down to 648 pt; the next
+// paragraph holds a picture of 144 x 108 pt placed against its page 1 inch
+// from the left and 2 inches from the top, the text above and below it.
+// Once the lines above that paragraph go below the picture, the paragraph
+// moves to the second page, and the picture with it: there the paragraph's
+// lines stand above and below it (LibreOffice's PDF: the picture on the
+// second page, the paragraph's lines at 130.65 and then 253.05).
+void TestBxWrapsRoundObjects::wrapGoesWhereThePicturesParagraphGoes()
+{
+    const QByteArray exact = "<w:pPr><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"288\" "
+                             "w:lineRule=\"exact\"/></w:pPr>";
+    QByteArray opening;
+    for (int i = 0; i < 40; ++i)
+        opening += "<w:p>" + exact + "<w:r><w:t>Line " + QByteArray::number(i) + "</w:t></w:r></w:p>";
+    const QByteArray place = "<wp:positionH relativeFrom=\"page\"><wp:posOffset>914400</wp:posOffset>"
+                             "</wp:positionH><wp:positionV relativeFrom=\"page\"><wp:posOffset>1828800"
+                             "</wp:posOffset></wp:positionV>";
+    const QString path = m_fixtures.filePath(QStringLiteral("moved-paragraph.docx"));
+    DocxTest::writeFixture(
+        path,
+        opening + "<w:p>" + exact + "<w:r>" + floatingPicture("<wp:wrapTopAndBottom/>", place)
+            + "</w:r><w:r><w:t>Anchor " + manyWords()
+            + "</w:t></w:r></w:p><w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" "
+              "w:right=\"1440\" w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" w:footer=\"720\" "
+              "w:gutter=\"0\"/></w:sectPr>",
+        {{QStringLiteral("word/media/a.png"), pngBytes(Qt::darkBlue, QSize(80, 60))}},
+        {DocxTest::rel("rIdPicture", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image",
+                       "media/a.png")});
+    QVERIFY(open(path));
+    auto *document = qobject_cast<P *>(m_canvas->textDocument());
+    QVERIFY(document);
+    QCOMPARE(document->floats.size(), 1);
+    auto *layouter = qobject_cast<brixo::Doc::BxTextLayouter *>(document->documentLayout());
+    const QTextBlock block = document->find(QStringLiteral("Anchor")).block();
+    QVERIFY(block.isValid());
+    const QRectF box = layouter->blockBoundingRect(block);
+    const qreal pageHeight = 792;
+    const qreal paragraphTop = box.y() + layouter->topMargin() + block.layout()->lineAt(0).y();
+    QVERIFY2(paragraphTop > pageHeight, qPrintable(QStringLiteral("the paragraph at %1").arg(paragraphTop)));
+    const QRectF picture(72, pageHeight + 144, 144, 108);
+    const QRectF drawn = layouter->floatRect(0);
+    QVERIFY2(std::abs(drawn.x() - picture.x()) < 0.05 && std::abs(drawn.y() - picture.y()) < 0.05,
+             qPrintable(rectText(drawn)));
+    int below = 0;
+    for (int i = 0; i < block.layout()->lineCount(); ++i) {
+        const QTextLine line = block.layout()->lineAt(i);
+        const QRectF r(box.x() + line.x(), box.y() + layouter->topMargin() + line.y(), line.width(), line.height());
+        QVERIFY2(r.bottom() <= picture.top() + 0.05 || r.top() >= picture.bottom() - 0.05,
+                 qPrintable(QStringLiteral("line %1 at %2, the picture at %3").arg(i).arg(rectText(r), rectText(picture))));
+        below += r.top() >= picture.bottom() - 0.05 && r.top() < 2 * pageHeight;
+    }
+    QVERIFY(below > 0);
 }
 
 QTEST_MAIN(TestBxWrapsRoundObjects)
