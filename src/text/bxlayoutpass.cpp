@@ -138,6 +138,10 @@ bool sensibleExclusion(const BxFloatExclusion &e, qreal anchorTop)
     return e.bottom > e.top && e.bottom - e.top < 10000 && std::abs(e.top - anchorTop) < 10000;
 }
 
+// How many pages a paragraph moves on at most to start where the pass
+// before found it.
+constexpr int MaxPagesAhead = 4;
+
 } // namespace
 
 bool BxTextLayouterPrivate::dropDestroyedTables()
@@ -313,11 +317,30 @@ void BxLayoutPass::run()
         again.run();
         return;
     }
+    // Pictures whose paragraphs went to a later page with the lines before
+    // them wrapped round them: once more, each paragraph on the page it went
+    // to and its picture there, so that no lines wrap round where it stood.
+    if (!picturesMoved.isEmpty() && startPages.isEmpty()) {
+        BxLayoutPass again(d);
+        again.picturesAhead = picturesAhead;
+        for (const PictureAhead &moved : std::as_const(picturesMoved)) {
+            for (PictureAhead &ahead : again.picturesAhead) {
+                if (ahead.picture == moved.picture)
+                    ahead = moved;
+            }
+            again.startPages.insert(moved.block, moved.page);
+        }
+        std::stable_sort(again.picturesAhead.begin(), again.picturesAhead.end(),
+                         [](const PictureAhead &a, const PictureAhead &b) { return a.top < b.top; });
+        again.run();
+        return;
+    }
     if (d->relayoutDepth < MaxKeepWithNextReruns && findKeepWithNextMoves()) {
         ++d->relayoutDepth;
         d->dirty = true;
         BxLayoutPass again(d);
         again.picturesAhead = picturesAhead;
+        again.startPages = startPages;
         again.run();
         --d->relayoutDepth;
     }
@@ -1054,6 +1077,17 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
         }
     }
 
+    // A paragraph the lines before it pushed to a later page, with the
+    // picture it places there, starts on that page.
+    if (const auto start = startPages.constFind(n); start != startPages.constEnd() && d->pageHeight > 1) {
+        for (int pages = 0; pages < MaxPagesAhead && pageOf(d->cursorY) < *start; ++pages) {
+            closePictureRow();
+            balanceColumns();
+            newPage();
+            d->cursorY += (d->hasAuthoredLineStarts ? before : 0.0) - before;
+        }
+    }
+
     // Floats of this paragraph and of earlier ones still beside the text.
     qreal bandLeft = 0;
     qreal bandRight = 0;
@@ -1104,6 +1138,7 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
                 exclusions.removeIf([index](const BxFloatExclusion &x) { return x.picture == index; });
                 aheadRoomTops.insert(index, e->top);
                 exclusions.append(*e);
+                picturesMoved.append({index, n, t + before, e->top, pageOf(t)});
                 continue;
             }
             // Its paragraph comes before the page it was placed ahead on:

@@ -159,8 +159,14 @@ private:
         int block = -1;
         qreal anchorTop = 0;
         qreal top = 0;
+        int page = -1; // the page its paragraph went to, when the lines before moved it
     };
     QList<PictureAhead> picturesAboveAnchors;
+    // Such pictures whose paragraphs the lines before them pushed to a
+    // later page in this pass, found there; and the first page each such
+    // paragraph may start on, by its block, in a pass that places them so.
+    QList<PictureAhead> picturesMoved;
+    QHash<int, int> startPages;
     QList<PictureAhead> picturesAhead;
     int aheadPlaced = 0;
     QSet<int> placedAhead;

@@ -677,9 +677,12 @@ void TestBxWrapsRoundObjects::bodyStartsBelowATallHeader()
 // paragraph holds a picture of 144 x 108 pt placed against its page 1 inch
 // from the left and 2 inches from the top, the text above and below it.
 // Once the lines above that paragraph go below the picture, the paragraph
-// moves to the second page, and the picture with it: there the paragraph's
-// lines stand above and below it (LibreOffice's PDF: the picture on the
-// second page, the paragraph's lines at 130.65 and then 253.05).
+// moves to the second page, and the picture with it: the forty lines stand
+// on the first page as they would without the picture, the paragraph opens
+// the second, and its lines there stand above and below the picture
+// (LibreOffice's PDF: the lines' words at 73.05 + 14.4 n on the first page,
+// the picture on the second, the paragraph's words at 73.05 there, then
+// 130.65 and 253.05).
 void TestBxWrapsRoundObjects::wrapGoesWhereThePicturesParagraphGoes()
 {
     const QByteArray exact = "<w:pPr><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"288\" "
@@ -711,7 +714,14 @@ void TestBxWrapsRoundObjects::wrapGoesWhereThePicturesParagraphGoes()
     const QRectF box = layouter->blockBoundingRect(block);
     const qreal pageHeight = 792;
     const qreal paragraphTop = box.y() + layouter->topMargin() + block.layout()->lineAt(0).y();
-    QVERIFY2(paragraphTop > pageHeight, qPrintable(QStringLiteral("the paragraph at %1").arg(paragraphTop)));
+    QVERIFY2(std::abs(paragraphTop - (pageHeight + 72)) < 0.05,
+             qPrintable(QStringLiteral("the paragraph at %1").arg(paragraphTop)));
+    for (int i = 0; i < 40; ++i) {
+        const QTextBlock line = document->find(QStringLiteral("Line %1").arg(i)).block();
+        QVERIFY(line.isValid() && line.layout()->lineCount() == 1);
+        const qreal top = layouter->blockBoundingRect(line).y() + layouter->topMargin() + line.layout()->lineAt(0).y();
+        QVERIFY2(std::abs(top - (72 + 14.4 * i)) < 0.05, qPrintable(QStringLiteral("line %1 at %2").arg(i).arg(top)));
+    }
     const QRectF picture(72, pageHeight + 144, 144, 108);
     const QRectF drawn = layouter->floatRect(0);
     QVERIFY2(std::abs(drawn.x() - picture.x()) < 0.05 && std::abs(drawn.y() - picture.y()) < 0.05,
