@@ -352,7 +352,9 @@ void TestTextWayBack::headerAreaMovesTheBody_data()
     // 44 in all, less the 6 below the last one.
     QTest::newRow("hwpx, lines taller than the distance") << int(BxFileFormat::Hwpx) << 36.0 << 50.0 + 38;
     QTest::newRow("hwpx, distance taller than the lines") << int(BxFileFormat::Hwpx) << 40.0 << 50.0 + 40;
-    QTest::newRow("docx keeps its margin") << int(BxFileFormat::Docx) << 36.0 << 50.0;
+    // Word's header that ends above the top margin leaves the body there
+    // (two lines of the default font, some 30 pt, from 5 pt down).
+    QTest::newRow("docx keeps its margin") << int(BxFileFormat::Docx) << 5.0 << 50.0;
 }
 
 void TestTextWayBack::headerAreaMovesTheBody()
