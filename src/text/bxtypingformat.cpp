@@ -389,15 +389,19 @@ void enterFieldOpeningParagraph(QTextCursor &cursor, int typedLength)
 QTextBlockFormat splitOffBlockFormat(QTextBlockFormat format)
 {
     // A code block goes on as code; any other object's paragraph gives a
-    // paragraph of text, in the format of the paragraph the object was
-    // read in.
+    // paragraph of text, in the format and run format of the paragraph the
+    // object was read in. So does the line that stands for the paragraph a
+    // floating picture or a table was read alone in.
     const int kind = format.intProperty(P::BxBlockKind);
     if (kind != 3)
         format.clearProperty(P::BxBlockKind);
     const QJsonObject anchor =
         QJsonDocument::fromJson(format.stringProperty(P::BxObjectAnchor).toUtf8()).object();
-    if (kind != 0 && kind != 3 && anchor.value(QLatin1String("pf")).isObject())
+    const bool objectParagraph = (kind != 0 || format.boolProperty(P::BxFloatParagraph)) && kind != 3;
+    if (objectParagraph && anchor.value(QLatin1String("pf")).isObject())
         paraFormatToBlockFormat(format, BxParaFormat::fromJson(anchor.value(QLatin1String("pf")).toObject()));
+    if (objectParagraph && anchor.value(QLatin1String("mf")).isObject() && !format.hasProperty(P::BxMarkFormat))
+        format.setProperty(P::BxMarkFormat, compactJson(anchor.value(QLatin1String("mf")).toObject()));
     static const int objectKeys[] = {
         // The object the paragraph holds: a drawing, a group, a connector,
         // an equation, a rule, an embedded object.

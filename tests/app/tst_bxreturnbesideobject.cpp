@@ -1,8 +1,8 @@
-// Return pressed (or lines pasted) at the end of a paragraph that holds a
-// floating object, in the program's own window, as a user does: the new
-// paragraph takes the paragraph's look but not its object. Saved with Ctrl+S and read again,
-// the object stands once, as it was read, and each typed word stands in the
-// paragraph it was typed into.
+// Return pressed (or lines pasted) in a paragraph that holds a floating
+// object, in the program's own window, as a user does: the new paragraph
+// takes the paragraph's look and format but not its object. Saved with
+// Ctrl+S and read again, the object stands once, as it was read, and each
+// typed word stands in the paragraph it was typed into.
 
 #include <QtTest>
 
@@ -222,6 +222,122 @@ QString latinFaceOf(const QByteArray &header, const QString &charPr)
     return {};
 }
 
+// The head part of fixtureHeader with a second paragraph format (1:
+// justified, 160% line spacing) and a second style (1, "본문", which names
+// that format and the 14 pt character format 1): a paragraph in them looks
+// otherwise than one in the program's defaults.
+QByteArray justifiedHeader()
+{
+    QByteArray header = fixtureHeader(1);
+    header.replace("<hh:paraProperties itemCnt=\"1\">",
+                   "<hh:paraProperties itemCnt=\"2\"><hh:paraPr id=\"1\"><hh:align horizontal=\"JUSTIFY\" "
+                   "vertical=\"BASELINE\"/><hh:lineSpacing type=\"PERCENT\" value=\"160\" unit=\"HWPUNIT\"/>"
+                   "</hh:paraPr>");
+    header.replace("<hh:styles itemCnt=\"1\">",
+                   "<hh:styles itemCnt=\"2\"><hh:style id=\"1\" type=\"PARA\" name=\"본문\" engName=\"Body\" "
+                   "paraPrIDRef=\"1\" charPrIDRef=\"1\" nextStyleIDRef=\"1\" langID=\"1042\"/>");
+    return header;
+}
+
+// A section whose only paragraph, in paragraph format 1 and `style`, holds
+// `words` in character format 1 (none when empty) and then `object`.
+QByteArray justifiedSection(const QByteArray &style, const QByteArray &words, const QByteArray &object)
+{
+    return fixtureBareSection(
+        "<hp:p id=\"1\" paraPrIDRef=\"1\" styleIDRef=\"" + style + "\" pageBreak=\"0\" columnBreak=\"0\" merged=\"0\">"
+        "<hp:run charPrIDRef=\"1\">"
+        + fixtureSectionProperties()
+        + "<hp:ctrl><hp:colPr id=\"\" type=\"NEWSPAPER\" layout=\"LEFT\" colCount=\"1\" sameSz=\"1\" "
+          "sameGap=\"0\"/></hp:ctrl>"
+        + (words.isEmpty() ? QByteArray() : "<hp:t>" + words + "</hp:t>") + object + "<hp:t/></hp:run></hp:p>");
+}
+
+// A text box of 120 x 40 pt floating in front of the text against the
+// paper, its one paragraph "Boxed".
+QByteArray floatingTextBox()
+{
+    Rectangle box = floatingRectangle();
+    box.width = 12000;
+    box.height = 4000;
+    box.drawText = "<hp:drawText lastWidth=\"12000\" name=\"\" editable=\"0\"><hp:subList id=\"\" "
+                   "textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" vertAlign=\"TOP\" linkListIDRef=\"0\" "
+                   "linkListNextIDRef=\"0\" textWidth=\"0\" textHeight=\"0\" hasTextRef=\"0\" hasNumRef=\"0\">"
+                   + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Boxed</hp:t></hp:run>", 20)
+                   + "</hp:subList><hp:textMargin left=\"283\" right=\"283\" top=\"283\" bottom=\"283\"/></hp:drawText>";
+    return rectangleMarkup(box);
+}
+
+// The outermost paragraphs of an HWPX section: the id, paragraph format and
+// style each names, its words, the character format of each run that holds
+// words, and whether `object` (local name) starts in it.
+struct SavedParagraph
+{
+    QString id;
+    QString paraPr;
+    QString style;
+    QString text;
+    QStringList charPrs;
+    bool holdsObject = false;
+};
+
+QList<SavedParagraph> savedParagraphsOf(const QByteArray &section, const QString &object)
+{
+    QList<SavedParagraph> paragraphs;
+    QXmlStreamReader reader(section);
+    int depth = 0;
+    QString runCharPr;
+    bool inWords = false;
+    while (!reader.atEnd() && !reader.hasError()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (reader.name() == QLatin1String("p")) {
+                if (depth++ == 0) {
+                    SavedParagraph p;
+                    p.id = reader.attributes().value(QLatin1String("id")).toString();
+                    p.paraPr = reader.attributes().value(QLatin1String("paraPrIDRef")).toString();
+                    p.style = reader.attributes().value(QLatin1String("styleIDRef")).toString();
+                    paragraphs << p;
+                }
+            } else if (depth == 1 && reader.name() == QLatin1String("run")) {
+                runCharPr = reader.attributes().value(QLatin1String("charPrIDRef")).toString();
+            } else if (depth == 1 && reader.name() == QLatin1String("t")) {
+                inWords = true;
+            } else if (depth > 0 && reader.name() == object) {
+                paragraphs.last().holdsObject = true;
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            if (reader.name() == QLatin1String("p"))
+                --depth;
+            else if (reader.name() == QLatin1String("t"))
+                inWords = false;
+            break;
+        case QXmlStreamReader::Characters:
+            if (depth == 1 && inWords && !reader.text().isEmpty()) {
+                paragraphs.last().text += reader.text();
+                if (!paragraphs.last().charPrs.contains(runCharPr))
+                    paragraphs.last().charPrs << runCharPr;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return paragraphs;
+}
+
+// How many elements named `name` (local name) an XML part holds.
+int countOf(const QByteArray &part, const QString &name)
+{
+    int count = 0;
+    QXmlStreamReader reader(part);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == name)
+            ++count;
+    }
+    return count;
+}
+
 // Types the word key by key into the window.
 void typeWord(QQuickWindow *window, const QString &word)
 {
@@ -244,6 +360,8 @@ private slots:
     void wordTypedAtTheEndContinuesTheWords();
     void wordsTypedBesideAShapeAtTheEndKeepTheirSide_data();
     void wordsTypedBesideAShapeAtTheEndKeepTheirSide();
+    void returnKeepsTheParagraphsFormat_data();
+    void returnKeepsTheParagraphsFormat();
 
 private:
     QTemporaryDir m_fixtures;
@@ -513,6 +631,141 @@ void TestBxReturnBesideObject::wordsTypedBesideAShapeAtTheEndKeepTheirSide()
     const QTextCursor reread = m_canvas->textDocument()->find(words);
     QVERIFY(!reread.isNull());
     QCOMPARE(reread.block().text(), words);
+}
+
+void TestBxReturnBesideObject::returnKeepsTheParagraphsFormat_data()
+{
+    QTest::addColumn<QString>("source"); // a fixture made here, or a corpus file
+    QTest::addColumn<QString>("object"); // the object's element
+    // How the caret is put: "start" Ctrl+Home, "within" Ctrl+End and Left
+    // twice, "end" Ctrl+End.
+    QTest::addColumn<QString>("caret");
+    QTest::addColumn<QString>("first"); // typed before Return; "Second" after it
+    QTest::addColumn<QString>("paraPr"); // the paragraph's format and style as read
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("charPr"); // the format of its words
+    QTest::addColumn<QStringList>("texts"); // the two paragraphs as saved
+
+    const struct
+    {
+        const char *name;
+        const char *element;
+        QByteArray markup;
+    } objects[] = {
+        {"picture", "pic",
+         floatingPictureFixture("pic1", "allowOverlap=\"1\" holdAnchorAndSO=\"0\" vertRelTo=\"PAPER\" "
+                                        "horzRelTo=\"PAPER\" vertAlign=\"TOP\" horzAlign=\"LEFT\" "
+                                        "vertOffset=\"15000\" horzOffset=\"9000\"")},
+        {"rectangle", "rect", rectangleMarkup(floatingRectangle())},
+        {"text box", "rect", floatingTextBox()},
+    };
+    const QString zero = QStringLiteral("0");
+    const QString one = QStringLiteral("1");
+    const QString first = QStringLiteral("First");
+    for (const auto &o : objects) {
+        const QString element = QString::fromLatin1(o.element);
+        const QString withWords = m_fixtures.filePath(QStringLiteral("%1-words.hwpx").arg(QString::fromLatin1(o.element)));
+        const QString alone = m_fixtures.filePath(QStringLiteral("%1-alone.hwpx").arg(QString::fromLatin1(o.element)));
+        const QMap<QString, QByteArray> pictures{{QStringLiteral("pic1"), pngBytes(Qt::darkBlue, QSize(120, 40))}};
+        QVERIFY(packFixture(withWords, {justifiedSection("1", "Words", o.markup)}, pictures, justifiedHeader()));
+        QVERIFY(packFixture(alone, {justifiedSection("0", {}, o.markup)}, pictures, justifiedHeader()));
+        QTest::addRow("%s after the words, before them", o.name)
+            << withWords << element << QStringLiteral("start") << first << one << one << one
+            << QStringList{QStringLiteral("First"), QStringLiteral("SecondWords")};
+        QTest::addRow("%s after the words, among them", o.name)
+            << withWords << element << QStringLiteral("within") << first << one << one << one
+            << QStringList{QStringLiteral("WorFirst"), QStringLiteral("Secondds")};
+        QTest::addRow("%s after the words, after them", o.name)
+            << withWords << element << QStringLiteral("end") << first << one << one << one
+            << QStringList{QStringLiteral("WordsFirst"), QStringLiteral("Second")};
+        QTest::addRow("%s alone, a word typed", o.name)
+            << alone << element << QStringLiteral("end") << first << one << zero << one
+            << QStringList{QStringLiteral("First"), QStringLiteral("Second")};
+        QTest::addRow("%s alone, no word typed", o.name)
+            << alone << element << QStringLiteral("end") << QString() << one << zero << one
+            << QStringList{QString(), QStringLiteral("Second")};
+    }
+    // A floating picture alone in a justified paragraph (paraPr 3, style 0,
+    // charPr 0), as Hancom wrote it.
+    QTest::newRow("corpus picture alone")
+        << QStringLiteral(BX_CORPUS_DIR "/hwpx/testFile_reader_writer_SimplePicture.hwpx") << QStringLiteral("pic")
+        << QStringLiteral("end") << first << QStringLiteral("3") << QStringLiteral("0") << QStringLiteral("0")
+        << QStringList{QStringLiteral("First"), QStringLiteral("Second")};
+}
+
+// A word typed in a paragraph that holds a floating object, Return, and
+// another word, then Ctrl+S: both paragraphs are saved in the paragraph's
+// own format and style and the words in its run's format, so the head gains
+// no format; the object is saved once, as read, in the paragraph it was read
+// in, the one the caret was put in, which keeps that paragraph's id.
+void TestBxReturnBesideObject::returnKeepsTheParagraphsFormat()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, object);
+    QFETCH(QString, caret);
+    QFETCH(QString, first);
+    QFETCH(QString, paraPr);
+    QFETCH(QString, style);
+    QFETCH(QString, charPr);
+    QFETCH(QStringList, texts);
+    if (!QFile::exists(source))
+        BX_CORPUS_MISSING("no corpus file " + source.toUtf8());
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("split.hwpx"));
+    QVERIFY(QFile::copy(source, path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const QString part = QStringLiteral("Contents/section0.xml");
+    const QString head = QStringLiteral("Contents/header.xml");
+    QHash<QString, QByteArray> before;
+    QVERIFY(brixo::Doc::extractZipToMemory(path, &before));
+    const QStringList objects = objectsOf(before, part, object);
+    QCOMPARE(objects.size(), 1);
+    const QList<SavedParagraph> read = savedParagraphsOf(before.value(part), object);
+    QCOMPARE(read.size(), 1);
+
+    QVERIFY(open(path));
+    if (caret == QLatin1String("start")) {
+        QTest::keyClick(m_window, Qt::Key_Home, Qt::ControlModifier);
+    } else {
+        QTest::keyClick(m_window, Qt::Key_End, Qt::ControlModifier);
+        if (caret == QLatin1String("within")) {
+            QTest::keyClick(m_window, Qt::Key_Left);
+            QTest::keyClick(m_window, Qt::Key_Left);
+        }
+    }
+    typeWord(m_window, first);
+    QTest::keyClick(m_window, Qt::Key_Return);
+    typeWord(m_window, QStringLiteral("Second"));
+    QObject *vm = m_root->property("editorViewModel").value<QObject *>();
+    QTest::keyClick(m_window, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(QTest::qWaitFor([vm] { return !vm->property("isModified").toBool(); }, 20000));
+
+    QHash<QString, QByteArray> saved;
+    QVERIFY(brixo::Doc::extractZipToMemory(path, &saved));
+    QCOMPARE(countOf(saved.value(head), QStringLiteral("paraPr")), countOf(before.value(head), QStringLiteral("paraPr")));
+    QCOMPARE(countOf(saved.value(head), QStringLiteral("charPr")), countOf(before.value(head), QStringLiteral("charPr")));
+    QCOMPARE(objectsOf(saved, part, object), objects);
+    const QList<SavedParagraph> paragraphs = savedParagraphsOf(saved.value(part), object);
+    QCOMPARE(paragraphs.size(), texts.size());
+    for (int i = 0; i < paragraphs.size(); ++i) {
+        const SavedParagraph &p = paragraphs.at(i);
+        QCOMPARE(p.text, texts.at(i));
+        QCOMPARE(p.paraPr, paraPr);
+        QCOMPARE(p.style, style);
+        QCOMPARE(p.charPrs, p.text.isEmpty() ? QStringList() : QStringList{charPr});
+        QCOMPARE(p.holdsObject, i == 0);
+    }
+    QCOMPARE(paragraphs.constFirst().id, read.constFirst().id);
+
+    cleanup();
+    QVERIFY(open(path));
+    for (const QString &text : std::as_const(texts)) {
+        if (text.isEmpty())
+            continue;
+        const QTextCursor found = m_canvas->textDocument()->find(text);
+        QVERIFY2(!found.isNull(), qPrintable(text));
+        QCOMPARE(found.block().text(), text);
+    }
 }
 
 QTEST_MAIN(TestBxReturnBesideObject)
