@@ -50,6 +50,9 @@ constexpr int EmptyRunsOnly = 0x100027;   // block format: the runs of a paragra
 // A picture the file set in the line among its paragraph's words: it stays
 // in the line where the words around it wrap.
 constexpr int PictureAmongWords = 0x100040; // image format
+// A picture alone in the line of a paragraph its record ties it to: words
+// typed beside it are saved in that paragraph, so they share its line.
+constexpr int PictureKeptInItsParagraph = 0x100041; // image format
 
 // Tables nested deeper than this inside cells are not built.
 constexpr int MaxBuildNesting = 32;

@@ -65,6 +65,7 @@ private:
     void markShapeCaption(QTextCursor &cursor, const BxBlock *block);
     const BxParagraph *textBesideShape(const BxShape &shape) const;
     QString wordsBeforeFloatAtTheirEnd(const BxShape &shape) const;
+    bool aloneInTiedParagraph(const BxImage &image) const;
     void emitImage(QTextCursor &cursor, bool &first, const BxImage &image, bool topLevel,
                    const BxPageSetup &setup);
     QTextImageFormat pictureFormat(const BxImage &image, const QImage &picture, bool topLevel,
@@ -783,6 +784,28 @@ void Builder::markShapeCaption(QTextCursor &cursor, const BxBlock *block)
     cursor.mergeBlockFormat(mark);
 }
 
+// Whether the picture being built stands alone in the line of the paragraph
+// its anchor ties it to: that paragraph, beside it past the other pictures
+// tied with it, has no words.
+bool Builder::aloneInTiedParagraph(const BxImage &image) const
+{
+    const int anchor = image.extras->textAnchor;
+    if (!m_section || m_blockIndex < 0 || anchor == 0)
+        return false;
+    for (const int step : {1, -1}) {
+        for (int i = m_blockIndex + step; i >= 0 && i < m_section->blockCount(); i += step) {
+            const BxBlock *near = m_section->blockAt(i);
+            if (!near || near->extras->textAnchor != anchor)
+                break;
+            if (near->type() == BxBlockType::Paragraph)
+                return static_cast<const BxParagraph *>(near)->plainText().trimmed().isEmpty();
+            if (near->type() != BxBlockType::Image)
+                break;
+        }
+    }
+    return false;
+}
+
 // The paragraph that follows a shape set as a character (an equation) on its
 // line: the next block, tied to the shape, holding nothing the shape's line
 // would not give back (the format of the shape's paragraph, its style).
@@ -1029,7 +1052,15 @@ void Builder::emitImage(QTextCursor &cursor, bool &first, const BxImage &image, 
             cursor.mergeBlockCharFormat(mark);
         }
     }
-    cursor.insertImage(pictureFormat(image, picture, topLevel, setup));
+    QTextImageFormat pictureInLine = pictureFormat(image, picture, topLevel, setup);
+    // Words typed beside a picture that the save keeps in its paragraph's
+    // line share that line: a Word paragraph's, one set as a character, or
+    // one alone in the empty paragraph tied to it.
+    if (topLevel && image.placement == 0
+        && (anchorParagraph || keptAttributeMap(image.posRaw).value(QStringLiteral("treatAsChar")) == QLatin1String("1")
+            || aloneInTiedParagraph(image)))
+        pictureInLine.setProperty(PictureKeptInItsParagraph, true);
+    cursor.insertImage(pictureInLine);
 }
 
 // A table set in the text of its paragraph keeps that paragraph's line gap

@@ -70,7 +70,8 @@ qreal objectLineOffset(const QTextBlock &block, const QTextLine &line, qreal wid
 
 // The block offsets of the pictures of a paragraph that also holds text;
 // empty for a paragraph of pictures only or of text only. Pictures the file
-// set among the words stay among them.
+// set among the words stay among them, and so does one tied to the
+// paragraph it stood alone in, which keeps the words typed beside it.
 QList<int> picturesAmongText(const QTextBlock &block)
 {
     const QString text = block.text();
@@ -80,7 +81,8 @@ QList<int> picturesAmongText(const QTextBlock &block)
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         if (fragment.isValid() && fragment.charFormat().isImageFormat()
-            && !fragment.charFormat().boolProperty(PictureAmongWords)) {
+            && !fragment.charFormat().boolProperty(PictureAmongWords)
+            && !fragment.charFormat().boolProperty(PictureKeptInItsParagraph)) {
             for (int k = 0; k < fragment.length(); ++k)
                 pictures.append(fragment.position() - block.position() + k);
         }

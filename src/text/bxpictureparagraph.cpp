@@ -87,6 +87,12 @@ void keepTypedAheadInPictureParagraphs(BxSection &section, const QSet<const BxBl
         if (!holder || holder->type() != BxBlockType::Paragraph || holder->extras->textAnchor != anchor)
             continue;
         auto *paragraph = static_cast<BxParagraph *>(holder);
+        // Words typed before the pictures of a paragraph that had none of
+        // its own: the pictures now follow them.
+        if (next > b + 1 && paragraph->plainText().trimmed().isEmpty()) {
+            for (int k = b + 1; k < next; ++k)
+                section.blockAt(k)->extras.ref().beforeText = false;
+        }
         paragraph->runs = static_cast<const BxParagraph *>(words)->runs + paragraph->runs;
         section.takeBlock(b);
         --b;

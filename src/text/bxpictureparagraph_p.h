@@ -35,7 +35,9 @@ void keepTypedInPictureParagraph(BxSection &section, std::vector<std::unique_ptr
 // a picture that stands before its paragraph's words, gives its words to the
 // start of that paragraph (the next paragraph tied to the picture, past the
 // picture and the others tied with it) and is dropped; the picture stays
-// before the words. One that no paragraph follows so stays as it is.
+// before the words, unless the words were typed before it and that
+// paragraph had none of its own. One that no paragraph follows so stays as
+// it is.
 void keepTypedAheadInPictureParagraphs(BxSection &section, const QSet<const BxBlock *> &ahead);
 
 } // namespace brixo::Doc

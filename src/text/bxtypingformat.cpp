@@ -89,6 +89,29 @@ std::optional<QTextCharFormat> formatAmongWords(const QTextBlock &block)
     return std::nullopt;
 }
 
+// A picture that stood alone in the line of its paragraph has a block of
+// its own, and that paragraph, tied to it and empty, stands beside it: the
+// words typed beside the picture go into that paragraph, in the format of
+// its runs.
+std::optional<QTextCharFormat> tiedParagraphFormat(const QTextBlock &block)
+{
+    const int tie = block.blockFormat().intProperty(P::BxTextAnchor);
+    if (tie == 0)
+        return std::nullopt;
+    for (const QTextBlock &near : {block.next(), block.previous()}) {
+        if (!near.isValid() || near.blockFormat().intProperty(P::BxTextAnchor) != tie || near.length() > 1
+            || near.blockFormat().intProperty(P::BxBlockKind) != 0)
+            continue;
+        BxCharFormat run;
+        if (!objectRunFormat(near, run))
+            return near.charFormat();
+        QTextCharFormat format;
+        charFormatToTextFormat(format, run);
+        return format;
+    }
+    return std::nullopt;
+}
+
 QTextCharFormat textFormatBeside(const QTextCursor &cursor)
 {
     const QTextBlock block = cursor.block();
@@ -312,8 +335,13 @@ QTextCharFormat typedTextFormatBeside(const QTextCursor &cursor)
         return *among;
     }
     BxCharFormat run;
-    if (!objectRunFormat(cursor.block(), run))
-        return format;
+    if (!objectRunFormat(cursor.block(), run)) {
+        std::optional<QTextCharFormat> tied = tiedParagraphFormat(cursor.block());
+        if (!tied)
+            return format;
+        tied->merge(format);
+        return *tied;
+    }
     QTextCharFormat typed;
     charFormatToTextFormat(typed, run);
     typed.merge(format);

@@ -114,6 +114,11 @@ bx_add_test(tst_bxtypingbeside TIMEOUT 600
 bx_add_test(tst_picturesamongwords TIMEOUT 600
     SOURCES ${BX_TEST_DIR}/tst_picturesamongwords.cpp ${BX_TEST_DIR}/bxqmlharness.h
     LIBS bx_pennix bx_app bx_theme bx_common_module bx_canvas bx_docx bx_rtf Qt6::Quick)
+# Words typed before a picture alone in its paragraph's line, drawn on its
+# line and saved before it.
+bx_add_test(tst_wordsbeforealonepicture TIMEOUT 600
+    SOURCES ${BX_TEST_DIR}/tst_wordsbeforealonepicture.cpp ${BX_TEST_DIR}/bxqmlharness.h
+    LIBS bx_pennix bx_app bx_theme bx_common_module bx_canvas Qt6::Quick)
 # Words of an RTF paragraph changed with the keys, saved: the rest as written.
 bx_add_test(tst_rtfwordsbythekeys TIMEOUT 600
     SOURCES ${BX_TEST_DIR}/tst_rtfwordsbythekeys.cpp ${BX_TEST_DIR}/bxqmlharness.h

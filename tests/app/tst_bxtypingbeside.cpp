@@ -2267,7 +2267,7 @@ void TestBxTypingBeside::wordTypedBeforeAnRtfPictureStandsBeforeIt_data()
 
 // A word typed at the start of the line of a picture alone in its paragraph
 // (Ctrl+End, Up, Home) is saved with Ctrl+Shift+S before the picture, in its
-// paragraph; the picture's group keeps its words; read again, the word
+// paragraph, and the rest of the file as it was; read again, the word
 // stands before the picture.
 void TestBxTypingBeside::wordTypedBeforeAnRtfPictureStandsBeforeIt()
 {
@@ -2307,11 +2307,16 @@ void TestBxTypingBeside::wordTypedBeforeAnRtfPictureStandsBeforeIt()
     QFile file(savedPath);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString saved = QString::fromLatin1(file.readAll());
-    const qsizetype word = saved.indexOf(QLatin1String("Pennix "));
-    const qsizetype picture = saved.indexOf(group);
-    QVERIFY2(word >= 0 && picture > word, qPrintable(saved.left(2000)));
-    // In one paragraph.
-    QVERIFY2(!QStringView(saved).mid(word, picture - word).contains(QLatin1String("\\par")), qPrintable(saved.left(2000)));
+    // The file as it was (but for its information group, which a save
+    // dates), the word right before the picture's group in the paragraph's
+    // format, a run's \f0 with its size unstated.
+    QFile read(path);
+    QVERIFY(read.open(QIODevice::ReadOnly));
+    QString source = QString::fromLatin1(read.readAll());
+    QCOMPARE(source.count(group), 1);
+    source.insert(source.indexOf(group), QLatin1String("{\\f0 Pennix }"));
+    static const QRegularExpression info(QStringLiteral("\\{\\\\info\\{[^{}]*\\}\\}"));
+    QCOMPARE(QString(saved).remove(info), source);
 
     // Read again, the paragraph of the word comes before the picture.
     const std::optional<BxDocument> again = brixo::Rtf::BxRtfParser().parse(saved);

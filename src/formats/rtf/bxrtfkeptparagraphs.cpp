@@ -146,6 +146,20 @@ BxRtfKeptText BxRtfKeptParagraphs::takeFrom(const QList<const BxBlock *> &blocks
     return {opening(place, previous) + text, place, count};
 }
 
+// Where the first picture's own group opens in a kept text ({\pict, Word's
+// {\*\shppict or the program's {\*\bximg); -1 where it holds none.
+static qsizetype firstPictureGroup(const QString &text)
+{
+    qsizetype first = -1;
+    for (const QLatin1String group : {QLatin1String("{\\pict"), QLatin1String("{\\*\\shppict"),
+                                      QLatin1String("{\\*\\bximg")}) {
+        const qsizetype at = text.indexOf(group);
+        if (at >= 0 && (first < 0 || at < first))
+            first = at;
+    }
+    return first;
+}
+
 // The kept text at `place` with the words typed at the start or the end of
 // one of its paragraphs added there, where `blocks` are its paragraphs as
 // read but for those words; empty otherwise.
@@ -177,10 +191,30 @@ QString BxRtfKeptParagraphs::withTypedWords(int place, const QList<const BxBlock
         asRead.runs.clear();
         QList<const BxBlock *> withoutThem = blocks;
         withoutThem[typedAt] = &asRead;
-        if (!m_runsText || words.from < 0 || words.from > kept.text.size()
-            || fingerprint(withoutThem) != m_prints.at(place))
+        qsizetype at = words.from;
+        // Typed before the pictures alone in its line, which stood before
+        // its (no) words as read and now follow the typed ones: the words
+        // stand before the first picture's group.
+        std::vector<std::unique_ptr<BxBlock>> held;
+        if (fingerprint(withoutThem) != m_prints.at(place)) {
+            QList<const BxBlock *> asReadOrder = blocks.mid(0, typedAt);
+            qsizetype after = typedAt + 1;
+            for (; after < blocks.size() && !asParagraph(blocks.at(after)); ++after) {
+                if (blocks.at(after)->extras->beforeText)
+                    return {};
+                held.push_back(blocks.at(after)->clone());
+                held.back()->extras.ref().beforeText = true;
+                asReadOrder.append(held.back().get());
+            }
+            asReadOrder.append(&asRead);
+            asReadOrder.append(blocks.mid(after));
+            at = held.empty() ? -1 : firstPictureGroup(kept.text);
+            if (at < 0 || fingerprint(asReadOrder) != m_prints.at(place))
+                return {};
+        }
+        if (!m_runsText || at < 0 || at > kept.text.size())
             return {};
-        return kept.text.left(words.from) + m_runsText(*paragraph) + kept.text.mid(words.from);
+        return kept.text.left(at) + m_runsText(*paragraph) + kept.text.mid(at);
     }
     if (paragraph->runs.isEmpty() || words.from < 0 || words.to < words.from || words.to > kept.text.size())
         return {};

@@ -701,10 +701,19 @@ void BxRtfParserPrivate::finishParagraph(bool force)
     // Pictures set in the line of a paragraph with text (of the body or of a
     // header or footer) share an anchor with it, so that they are written
     // back among its words, and text typed beside them with them.
-    if (!pictures.isEmpty() && !paragraph->plainText().trimmed().isEmpty() && nesting.empty()
-        && !top().inTable) {
+    // So do the pictures alone in the line of a body paragraph: the words
+    // typed beside them are saved in that paragraph.
+    const bool wordless = paragraph->plainText().trimmed().isEmpty();
+    if (!pictures.isEmpty() && (!wordless || headerFooter < 0) && nesting.empty() && !top().inTable) {
         const int anchor = ++textAnchorCounter;
         paragraph->extras.set(&BxBlockExtras::textAnchor, anchor);
+        if (wordless) {
+            // Words typed there take the format a run would have had.
+            const BxCharFormat plain = plainCharFormat();
+            paragraph->markFormat = rtfWithUnstatedWords(
+                top().charFormat, !top().sizeStated && top().charFormat.fontSize == plain.fontSize,
+                !top().faceStated && top().charFormat.fontFamily == plain.fontFamily);
+        }
         const QString text = paragraph->plainText();
         for (const auto &[image, beforeText] : pictures) {
             image->extras.edit([this, anchor, before = beforeText, &text](BxBlockExtras &x) {
