@@ -97,6 +97,9 @@ std::unique_ptr<BxBlock> BxShape::clone() const
     copy->outMarginRaw = outMarginRaw;
     copy->drawTextRaw = drawTextRaw;
     copy->alignRaw = alignRaw;
+    copy->wrapGaps = wrapGaps;
+    copy->hasWrapGaps = hasWrapGaps;
+    copy->wrapSides = wrapSides;
     copy->objectRaw = objectRaw;
     copy->sizeRaw = sizeRaw;
     copy->childrenRaw = childrenRaw;

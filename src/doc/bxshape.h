@@ -4,6 +4,7 @@
 #include "doc/bxparagraph.h"
 
 #include <QColor>
+#include <QMarginsF>
 #include <QPointF>
 
 #include <vector>
@@ -96,6 +97,12 @@ public:
     QString textBlocksDigest;
     // Where Word's wp:align places the text box (BxImage::alignRaw).
     QString alignRaw;
+    // Word's gaps between a floating drawing and the text round it, and
+    // the sides the text may take (BxImage::wrapGaps, BxImage::wrapSides):
+    // read from the file each time, never written to one.
+    QMarginsF wrapGaps;
+    bool hasWrapGaps = false;
+    QString wrapSides;
     int boxId = 0;
     // A drawing object that stands in another shape's text box, as a
     // picture there does (BxImage): that box's number (0 for none), the

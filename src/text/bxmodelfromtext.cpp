@@ -854,10 +854,14 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
             // Beside a floating shape that was alone in its paragraph the
             // text goes into that paragraph, after the shape, as the file
             // is read again: the paragraph, then the shape with its caption.
+            // The other drawings read with it in that paragraph stay there
+            // too, as beside a shape of a Word paragraph without words.
             const int id = nextAnchor++;
             object->extras.ref().textAnchor = id;
             object->extras.ref().beforeText = true;
             paragraph->extras.ref().textAnchor = id;
+            if (object->extras->anchorGroup != 0 && !typedGroups.contains(object->extras->anchorGroup))
+                typedGroups.insert(object->extras->anchorGroup, id);
             out.push_back(std::move(paragraph));
         } else if (paragraph && topLevel && object->type() == BxBlockType::Shape && object->extras->textAnchor == 0
                    && (standsInWordParagraph(*object)

@@ -416,7 +416,8 @@ void applyShapeToBlockFormat(QTextFormat &format, const BxShape &shape)
     if (!anchor.isEmpty())
         format.setProperty(P::BxObjectAnchor, anchor);
     if (!shape.placementRaw.isEmpty() || !shape.posRaw.isEmpty() || !shape.outMarginRaw.isEmpty()
-        || !shape.drawTextRaw.isEmpty() || shape.boxId >= 1 || !shape.alignRaw.isEmpty()) {
+        || !shape.drawTextRaw.isEmpty() || shape.boxId >= 1 || !shape.alignRaw.isEmpty() || shape.hasWrapGaps
+        || !shape.wrapSides.isEmpty()) {
         QJsonObject placement;
         if (!shape.placementRaw.isEmpty())
             placement.insert(QStringLiteral("placement"), shape.placementRaw);
@@ -430,6 +431,13 @@ void applyShapeToBlockFormat(QTextFormat &format, const BxShape &shape)
             placement.insert(QStringLiteral("box"), shape.boxId);
         if (!shape.alignRaw.isEmpty())
             placement.insert(QStringLiteral("align"), shape.alignRaw);
+        // Word's gaps and sides of the wrap, for the layout alone.
+        if (shape.hasWrapGaps) {
+            const QMarginsF &g = shape.wrapGaps;
+            placement.insert(QStringLiteral("wrapGaps"), QJsonArray{g.left(), g.top(), g.right(), g.bottom()});
+        }
+        if (!shape.wrapSides.isEmpty())
+            placement.insert(QStringLiteral("wrapSides"), shape.wrapSides);
         format.setProperty(P::BxShapePlacement, compactJson(placement));
     }
     if (!shape.textBlocks.empty()) {
@@ -503,6 +511,12 @@ void applyShapeKeys(const QTextFormat &format, BxShape &target)
         shape->drawTextRaw = placement.value(QLatin1String("drawText")).toString();
         shape->boxId = placement.value(QLatin1String("box")).toInt();
         shape->alignRaw = placement.value(QLatin1String("align")).toString();
+        const QJsonArray gaps = placement.value(QLatin1String("wrapGaps")).toArray();
+        shape->hasWrapGaps = gaps.size() == 4;
+        if (shape->hasWrapGaps)
+            shape->wrapGaps = QMarginsF(gaps.at(0).toDouble(), gaps.at(1).toDouble(), gaps.at(2).toDouble(),
+                                        gaps.at(3).toDouble());
+        shape->wrapSides = placement.value(QLatin1String("wrapSides")).toString();
     }
     if (format.hasProperty(P::BxShapeTextJson)) {
         shape->textBlocks.clear();

@@ -7,6 +7,7 @@
 #include "text/bxshapepainter_p.h"
 #include "text/bxtextlayouter_p.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextBlock>
@@ -113,7 +114,11 @@ QMarginsF pictureWrapGaps(const BxFloatingObject &picture)
 
 BxWrapSides pictureWrapSides(const BxFloatingObject &picture)
 {
-    const QString sides = picture.block ? picture.block->wrapSides : QString();
+    return wordWrapSides(picture.block ? picture.block->wrapSides : QString());
+}
+
+BxWrapSides wordWrapSides(const QString &sides)
+{
     if (sides == QLatin1String("left"))
         return BxWrapSides::LeftOnly;
     if (sides == QLatin1String("right"))
@@ -176,8 +181,17 @@ std::optional<BxShapeWrap> shapeWrap(const QTextBlockFormat &format, const QPoin
         result.sides = BxWrapSides::RightOnly;
     else if (flow == QLatin1String("LARGEST_ONLY"))
         result.sides = BxWrapSides::Largest;
-    const QHash<QString, QString> margins = parseRawAttributes(placement.value(QLatin1String("outMargin")).toString());
+    else if (flow.isEmpty())
+        result.sides = wordWrapSides(placement.value(QLatin1String("wrapSides")).toString());
     const QRectF rect = shapeRect(format, origin, page);
+    // Word's gaps, as its file states them; else the object's outer margins.
+    const QJsonArray gaps = placement.value(QLatin1String("wrapGaps")).toArray();
+    if (gaps.size() == 4) {
+        const auto gap = [&gaps](int i) { return qBound(0.0, gaps.at(i).toDouble(), 1584.0); };
+        result.room = rect.adjusted(-gap(0), -gap(1), gap(2), gap(3));
+        return result;
+    }
+    const QHash<QString, QString> margins = parseRawAttributes(placement.value(QLatin1String("outMargin")).toString());
     result.room = rect.adjusted(-marginPoints(margins, "left"), -marginPoints(margins, "top"),
                                 marginPoints(margins, "right"), marginPoints(margins, "bottom"));
     return result;

@@ -59,6 +59,9 @@ QMarginsF pictureWrapGaps(const BxFloatingObject &picture);
 // The sides of a floating picture the text may take, as Word's file says;
 // both when it says nothing.
 BxWrapSides pictureWrapSides(const BxFloatingObject &picture);
+// The sides in Word's words (wrapText: "bothSides", "left", "right" or
+// "largest"); both for any other.
+BxWrapSides wordWrapSides(const QString &sides);
 
 // A paragraph's floating drawing objects (not set as characters) may come
 // in blocks of their own after the paragraph's words, tied to them by the

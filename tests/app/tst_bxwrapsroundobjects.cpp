@@ -140,12 +140,14 @@ bool writeOdtFixture(const QString &path, const QString &wrap, const QString &x 
 // its left edge and 2 inches from its top, the text wrapping round it as
 // `wrap` (a wp: element) says, then the words.
 // `dist` the anchor's gaps, `left` the picture's offset from the page's
-// left edge in EMU, `opening` paragraphs before the picture's.
+// left edge in EMU, `opening` paragraphs before the picture's, `graphic`
+// what the drawing shows in place of the picture.
 void writeDocxFixture(const QString &path, const QByteArray &wrap,
                       const QByteArray &dist = "distT=\"0\" distB=\"0\" distL=\"114300\" distR=\"114300\"",
-                      const QByteArray &left = "914400", const QByteArray &opening = QByteArray())
+                      const QByteArray &left = "914400", const QByteArray &opening = QByteArray(),
+                      const QByteArray &graphic = QByteArray())
 {
-    const QByteArray body =
+    QByteArray body =
         opening + "<w:p><w:r><w:drawing><wp:anchor " + dist
         + " simplePos=\"0\" relativeHeight=\"2\" behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" "
           "allowOverlap=\"1\"><wp:simplePos x=\"0\" y=\"0\"/><wp:positionH relativeFrom=\"page\">"
@@ -164,6 +166,11 @@ void writeDocxFixture(const QString &path, const QByteArray &wrap,
         + "</w:t></w:r></w:p><w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" "
           "w:right=\"1440\" w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" w:footer=\"720\" "
           "w:gutter=\"0\"/></w:sectPr>";
+    if (!graphic.isEmpty()) {
+        const qsizetype from = body.indexOf("<a:graphic>");
+        const qsizetype to = body.indexOf("</a:graphic>") + int(sizeof("</a:graphic>")) - 1;
+        body.replace(from, to - from, graphic);
+    }
     DocxTest::writeFixture(path, body, {{QStringLiteral("word/media/a.png"), pngBytes(Qt::darkBlue, QSize(80, 60))}},
                            {DocxTest::rel("rIdPicture",
                                           "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image",
@@ -521,6 +528,22 @@ void TestBxWrapsRoundObjects::linesTakeTheSidesAndGapsTheFileGives_data()
         writeDocxFixture(path, "<wp:wrapSquare wrapText=\"" + w.wrapText + "\"/>", w.dist, w.left);
         QTest::addRow("docx, %s", w.name) << path << QRectF(w.left.toDouble() / 12700, 144, 144, 108) << w.room
                                           << w.left_ << w.right_;
+    }
+    // A text box of the same size and place, a Word shape (wps:wsp) with
+    // words of its own: the same gaps and sides (LibreOffice's PDF: the
+    // lines beside it start at 480.2 and at 387.2 pt).
+    const QByteArray textBox =
+        "<a:graphic><a:graphicData uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\">"
+        "<wps:wsp><wps:cNvSpPr/><wps:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"1828800\" "
+        "cy=\"1371600\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom><a:solidFill><a:srgbClr "
+        "val=\"86AFDC\"/></a:solidFill></wps:spPr><wps:txbx><w:txbxContent><w:p><w:r><w:t>Box</w:t></w:r></w:p>"
+        "</w:txbxContent></wps:txbx><wps:bodyPr/></wps:wsp></a:graphicData></a:graphic>";
+    for (const Word &w : {words.at(0), words.at(1)}) {
+        const QString path = m_fixtures.filePath(QStringLiteral("box-%1-%2.docx")
+                                                     .arg(QString::fromLatin1(w.wrapText), QString::fromLatin1(w.left)));
+        writeDocxFixture(path, "<wp:wrapSquare wrapText=\"" + w.wrapText + "\"/>", w.dist, w.left, {}, textBox);
+        QTest::addRow("docx text box, %s", w.name) << path << QRectF(w.left.toDouble() / 12700, 144, 144, 108)
+                                                   << w.room << w.left_ << w.right_;
     }
 }
 

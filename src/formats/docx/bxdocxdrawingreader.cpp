@@ -676,6 +676,9 @@ bool BxDocxParserPrivate::parseDrawing(QXmlStreamReader &reader, BxImage &image)
         image.cropRight = crop("r");
         image.cropBottom = crop("b");
     };
+    // What the anchor's offsets are measured from (ECMA-376 20.4.2.10,
+    // 20.4.2.11).
+    QString offsetFromH, offsetFromV;
     // The look of the shape being read; its text box, the first of the
     // drawing, is drawn with it.
     DrawingShapeLook look;
@@ -826,6 +829,8 @@ bool BxDocxParserPrivate::parseDrawing(QXmlStreamReader &reader, BxImage &image)
                 }
             }
             image.alignRaw = drawingAlignment(fromH, alignH, fromV, alignV);
+            offsetFromH = fromH;
+            offsetFromV = fromV;
             // The wrap, in the model's words, for every format to write.
             if (!textWrap.isEmpty())
                 image.placementRaw = brixo::Doc::keptAttributesText({qMakePair(QStringLiteral("textWrap"), textWrap)});
@@ -843,6 +848,14 @@ bool BxDocxParserPrivate::parseDrawing(QXmlStreamReader &reader, BxImage &image)
         textBox->altText = image.altText;
         textBox->alignRaw = image.alignRaw;
         textBox->placementRaw = image.placementRaw;
+        textBox->wrapGaps = image.wrapGaps;
+        textBox->hasWrapGaps = image.hasWrapGaps;
+        textBox->wrapSides = image.wrapSides;
+        // A box floating at offsets floats from what they are measured from
+        // (the page, the margins, or its paragraph and column), in the
+        // model's words; the offsets stay its place.
+        if (image.placement != int(BxImagePlacement::Inline) && image.alignRaw.isEmpty())
+            textBox->posRaw = floatingShapePos(offsetFromH, offsetFromV);
         pendingShapes.push_back(std::move(textBox));
         if (image.data.isEmpty())
             return false;

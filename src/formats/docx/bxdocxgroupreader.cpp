@@ -95,6 +95,13 @@ struct Member
 
 } // namespace
 
+QString floatingShapePos(const QString &fromH, const QString &fromV)
+{
+    return brixo::Doc::keptAttributesText({qMakePair(QStringLiteral("treatAsChar"), QStringLiteral("0")),
+                                           qMakePair(QStringLiteral("vertRelTo"), hancomRelation(fromV, false)),
+                                           qMakePair(QStringLiteral("horzRelTo"), hancomRelation(fromH, true))});
+}
+
 bool BxDocxParserPrivate::readWordGroup(const QByteArray &captured)
 {
     QXmlStreamReader reader(wrapWithNamespaces(captured));

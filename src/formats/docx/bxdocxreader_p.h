@@ -657,6 +657,11 @@ QString drawingSignature(const brixo::Doc::BxImage &image);
 std::optional<brixo::Doc::BxImage> pictureOfDrawing(const QByteArray &markup);
 // The values a kept VML picture (w:pict) gives a picture, read again from it.
 std::optional<brixo::Doc::BxImage> pictureOfPict(const QByteArray &markup);
+// The model's kept position (BxShape::posRaw) of a drawing floating at
+// offsets measured from `fromH` and `fromV` (wp:positionH and wp:positionV
+// relativeFrom): not set as a character, against the paper, the page body,
+// or its paragraph and column.
+QString floatingShapePos(const QString &fromH, const QString &fromV);
 // The values of a shape that a Word drawing gives and the user can change
 // (kind, place, size, stacking, fill and line, description), as one text.
 QString shapeSignature(const brixo::Doc::BxShape &shape);

@@ -44,14 +44,15 @@ QByteArray anchoredPicture(int id)
              "</wp:anchor></w:drawing>";
 }
 
-// A text box of 1 x 0.5 in floating against the column, holding "Box".
-QByteArray anchoredTextBox(int id)
+// A text box of 1 x 0.5 in floating against the column, holding "Box", the
+// text round it wrapping as `wrap` (a wp: element) says.
+QByteArray anchoredTextBox(int id, const QByteArray &wrap = "<wp:wrapNone/>")
 {
     return "<w:drawing><wp:anchor distT=\"0\" distB=\"0\" distL=\"114300\" distR=\"114300\" simplePos=\"0\" "
            "relativeHeight=\"251660288\" behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\">"
            "<wp:simplePos x=\"0\" y=\"0\"/><wp:positionH relativeFrom=\"column\"><wp:posOffset>1828800"
            "</wp:posOffset></wp:positionH><wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset>"
-           "</wp:positionV><wp:extent cx=\"914400\" cy=\"457200\"/><wp:wrapNone/><wp:docPr id=\""
+           "</wp:positionV><wp:extent cx=\"914400\" cy=\"457200\"/>" + wrap + "<wp:docPr id=\""
            + QByteArray::number(id) + "\" name=\"Text Box " + QByteArray::number(id)
            + "\"/><a:graphic><a:graphicData uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\">"
              "<wps:wsp><wps:cNvSpPr txBox=\"1\"/><wps:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"914400\" cy=\"457200\"/>"
@@ -273,6 +274,7 @@ class TestDocxDrawingParagraphs : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void wordTypedOnTheLineOfDrawingsStaysInTheirParagraph_data();
     void wordTypedOnTheLineOfDrawingsStaysInTheirParagraph();
     void runsKeepTheirAttributes_data();
     void runsKeepTheirAttributes();
@@ -329,11 +331,22 @@ Parts TestDocxDrawingParagraphs::typedAndSaved(const QString &source, const QStr
 }
 
 // A paragraph holding only floating drawings: a word typed on its line is
-// saved in that paragraph, after the drawings, which stay as read.
+// saved in that paragraph, after the drawings, which stay as read; whether
+// the text box lets the text pass or wraps it round.
+void TestDocxDrawingParagraphs::wordTypedOnTheLineOfDrawingsStaysInTheirParagraph_data()
+{
+    QTest::addColumn<QByteArray>("wrap"); // the text box's
+
+    QTest::newRow("no wrap") << QByteArray("<wp:wrapNone/>");
+    QTest::newRow("square") << QByteArray("<wp:wrapSquare wrapText=\"bothSides\"/>");
+}
+
 void TestDocxDrawingParagraphs::wordTypedOnTheLineOfDrawingsStaysInTheirParagraph()
 {
+    QFETCH(QByteArray, wrap);
     const QByteArray drawingsParagraph = "<w:p w:rsidR=\"00A10001\"><w:r w:rsidRPr=\"00B20002\">" + anchoredPicture(1)
-                                         + "</w:r><w:r w:rsidRPr=\"00B20002\">" + anchoredTextBox(2) + "</w:r></w:p>";
+                                         + "</w:r><w:r w:rsidRPr=\"00B20002\">" + anchoredTextBox(2, wrap)
+                                         + "</w:r></w:p>";
     const QString source = fixture(drawingsParagraph + p("Second."));
     const QByteArray before = unpack(source).value(QStringLiteral("word/document.xml"));
     const Parts after = typedAndSaved(source);
