@@ -1803,8 +1803,8 @@ void TestCrossObjectPlaces::groupStandsAmongItsParagraphsWords()
 // (wpg:wgp in the header part, draw:g in the master page's header), its
 // members at their places in it, as in the body; a group holding pictures
 // too, its pictures related from the header's own part (ECMA-376 Part 1,
-// 11.3.9). In DOCX it stands between the words of the header's paragraph
-// it stood between; opened again, its members stand there.
+// 11.3.9). In DOCX and ODT it stands between the words of the header's
+// paragraph it stood between; opened again, its members stand there.
 void TestCrossObjectPlaces::groupInAHeaderIsOneGroup_data()
 {
     QTest::addColumn<QString>("target");
@@ -1860,15 +1860,13 @@ void TestCrossObjectPlaces::groupInAHeaderIsOneGroup()
     QHash<QString, QByteArray> entries;
     QVERIFY(brixo::Doc::extractZipToMemory(saved, &entries));
     const QByteArray xml = entries.value(part);
-    if (target == u"odt") {
-        QCOMPARE(writtenOdtGroups(xml), groups);
-        return;
-    }
     if (target == u"hwpx")
         QCOMPARE(xml.count("<hp:container "), 1);
+    else if (target == u"odt")
+        QCOMPARE(writtenOdtGroups(xml), groups);
     else
         QCOMPARE(writtenGroups(xml), groups);
-    if (target == u"docx")
+    if (target != u"hwpx")
         QCOMPARE(paragraphsWithGroups(xml), QStringList{QStringLiteral("Before [group] after")});
 
     // Each picture of the group names a relationship of the header's part

@@ -220,6 +220,8 @@ QString parentStyleFor(const BxParagraph &paragraph)
 
 } // namespace
 
+static QHash<int, QList<const BxBlock *>> shapesAmongWords(const std::vector<std::unique_ptr<BxBlock>> &blocks);
+
 void BxOdtWriterPrivate::writeHeaderFooterList(QXmlStreamWriter &writer,
                                                const std::vector<std::unique_ptr<BxBlock>> &blocks,
                                                const QString &ns, const QString &elementName,
@@ -237,9 +239,22 @@ void BxOdtWriterPrivate::writeHeaderFooterList(QXmlStreamWriter &writer,
         if (const QList<const BxBlock *> *group = block ? drawingGroupOf(*block) : nullptr)
             drawingGroupsWritten.remove(group->constFirst());
     }
+    // The drawings and groups read among a paragraph's words go back
+    // between them, as in the body.
+    QHash<const BxBlock *, QList<const BxBlock *>> lineShapes;
+    QSet<const BxBlock *> inParagraph;
+    const QHash<int, QList<const BxBlock *>> shapes = shapesAmongWords(blocks);
+    for (auto it = shapes.cbegin(); it != shapes.cend(); ++it) {
+        lineShapes[blocks[size_t(it.key())].get()] = *it;
+        for (const BxBlock *shape : *it)
+            inParagraph.insert(shape);
+    }
+    const QHash<const BxBlock *, QList<const BxBlock *>> groups = drawingGroupsAmongWords(blocks, inParagraph);
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it)
+        lineShapes[it.key()] += *it;
     QList<const BxBlock *> written;
     for (const auto &block : blocks) {
-        if (block)
+        if (block && !inParagraph.contains(block.get()))
             written.append(block.get());
     }
     const QList<QList<qint64>> chains = sourceSectionsOf(written);
@@ -247,9 +262,11 @@ void BxOdtWriterPrivate::writeHeaderFooterList(QXmlStreamWriter &writer,
         const BxBlock *block = written.at(at);
         writeEmptySections(writer, *block, u"before", chains.at(at));
         writeSectionsFor(writer, chains.at(at));
-        if (block->type() == BxBlockType::Paragraph)
+        if (block->type() == BxBlockType::Paragraph) {
+            paragraphShapes = lineShapes.value(block);
             writeParagraph(writer, *static_cast<const BxParagraph *>(block),
                            QStringLiteral("Default_20_Style"));
+        }
         else if (block->type() == BxBlockType::Image)
             writeImageFrame(writer, *static_cast<const BxImage *>(block));
         else if (block->type() == BxBlockType::Table)
@@ -404,7 +421,6 @@ void BxOdtWriterPrivate::writeSourceListedParagraph(QXmlStreamWriter &writer, co
     writeParagraph(writer, paragraph, parentStyleFor(paragraph));
 }
 
-static QHash<int, QList<const BxBlock *>> shapesAmongWords(const BxSection &section);
 
 void BxOdtWriterPrivate::writeSectionContent(QXmlStreamWriter &writer, const BxSection &section)
 {
@@ -438,7 +454,7 @@ void BxOdtWriterPrivate::writeSectionContent(QXmlStreamWriter &writer, const BxS
             return !path.isEmpty() && (mayStandAsRead(path, image) || mayStandMoved(path, image));
         });
     QSet<const BxBlock *> inParagraph = picturesInLines(linePictures);
-    QHash<int, QList<const BxBlock *>> lineShapes = shapesAmongWords(section);
+    QHash<int, QList<const BxBlock *>> lineShapes = shapesAmongWords(section.blocks);
     for (const QList<const BxBlock *> &shapes : lineShapes) {
         for (const BxBlock *shape : shapes)
             inParagraph.insert(shape);
@@ -612,26 +628,26 @@ void writeRunText(QXmlStreamWriter &writer, const QString &runText, bool afterTe
 // Writes a run's text starting at `start` of its paragraph's text, broken
 // where `nextPlace` gives a place before the end offset it is asked about,
 // with `writeObjectsAt` writing what stands there.
-// The drawing shapes of a section that stand among a paragraph's words (set
+// The drawing shapes of a story that stand among a paragraph's words (set
 // in its line, or floating from it): blocks beside the paragraph that share
 // its anchor, by the paragraph's block index.
-static QHash<int, QList<const BxBlock *>> shapesAmongWords(const BxSection &section)
+static QHash<int, QList<const BxBlock *>> shapesAmongWords(const std::vector<std::unique_ptr<BxBlock>> &blocks)
 {
     QHash<int, QList<const BxBlock *>> lines;
     QSet<int> claimed;
     const auto tied = [&](int i, int anchor) {
-        const BxBlock *block = section.blockAt(i);
+        const BxBlock *block = blocks[size_t(i)].get();
         return block && block->extras->textAnchor == anchor
                && (block->type() == BxBlockType::Image || block->type() == BxBlockType::Shape
                    || block->type() == BxBlockType::Connector);
     };
-    for (int k = 0; k < section.blockCount(); ++k) {
-        const BxBlock *block = section.blockAt(k);
+    for (int k = 0; k < int(blocks.size()); ++k) {
+        const BxBlock *block = blocks[size_t(k)].get();
         if (!block || block->type() != BxBlockType::Paragraph || block->extras->textAnchor == 0)
             continue;
         const int anchor = block->extras->textAnchor;
         const auto take = [&](int i) {
-            const BxBlock *next = section.blockAt(i);
+            const BxBlock *next = blocks[size_t(i)].get();
             if (claimed.contains(i))
                 return;
             // A connector line stands among the words as well.
@@ -656,7 +672,7 @@ static QHash<int, QList<const BxBlock *>> shapesAmongWords(const BxSection &sect
             --first;
         for (int i = first; i < k; ++i)
             take(i);
-        for (int i = k + 1; i < section.blockCount() && tied(i, anchor); ++i)
+        for (int i = k + 1; i < int(blocks.size()) && tied(i, anchor); ++i)
             take(i);
     }
     return lines;
