@@ -252,12 +252,11 @@ QByteArray hwpxHeaderSection(const QByteArray &object)
                               + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>After</hp:t></hp:run>", 3));
 }
 
-// A table of one cell whose paragraph holds "Before " [object] " after", as
-// Hancom writes one, then "Next".
-QByteArray hwpxCellSection(const QByteArray &object)
+// A table of one cell whose paragraph holds `runs`, as Hancom writes one,
+// then "Next".
+QByteArray hwpxTableSection(const QByteArray &runs)
 {
-    const QByteArray cellParagraph =
-        fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Before </hp:t>" + object + "<hp:t> after</hp:t></hp:run>", 5);
+    const QByteArray cellParagraph = fixtureParagraph(runs, 5);
     const QByteArray table =
         "<hp:tbl id=\"30\" zOrder=\"1\" numberingType=\"TABLE\" textWrap=\"TOP_AND_BOTTOM\" "
         "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" pageBreak=\"CELL\" repeatHeader=\"1\" "
@@ -277,6 +276,12 @@ QByteArray hwpxCellSection(const QByteArray &object)
           "bottom=\"141\"/></hp:tc></hp:tr></hp:tbl>";
     return fixtureSection(fixtureParagraph("<hp:run charPrIDRef=\"0\">" + table + "<hp:t/></hp:run>", 2)
                           + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Next</hp:t></hp:run>", 3));
+}
+
+// A table of one cell whose paragraph holds "Before " [object] " after".
+QByteArray hwpxCellSection(const QByteArray &object)
+{
+    return hwpxTableSection("<hp:run charPrIDRef=\"0\"><hp:t>Before </hp:t>" + object + "<hp:t> after</hp:t></hp:run>");
 }
 
 const QByteArray WordNamespaces =
@@ -883,6 +888,32 @@ QString frameMarkup(const QByteArray &content)
     return {};
 }
 
+// The kind of each object of the body and its tables' cells, in order
+// ("arc PIE 270+90 in 30x20 pt of -1,0 2x2"), wherever it stands.
+void collectKinds(const BxObjectPlaces::BlockList &blocks, QStringList &kinds, int depth)
+{
+    if (depth > 8)
+        return;
+    for (const auto &block : blocks) {
+        if (block->type() == brixo::Doc::BxBlockType::Table) {
+            for (const auto &row : static_cast<const brixo::Doc::BxTable &>(*block).cells) {
+                for (const brixo::Doc::BxTableCell &cell : row)
+                    collectKinds(cell.blocks, kinds, depth + 1);
+            }
+        } else if (const QString kind = BxObjectPlaces::kindOf(*block); !kind.isEmpty()) {
+            kinds << kind;
+        }
+    }
+}
+
+QStringList objectKinds(const brixo::Doc::BxDocument &document)
+{
+    QStringList kinds;
+    for (const auto &section : document.sections())
+        collectKinds(section.blocks, kinds, 0);
+    return kinds;
+}
+
 // Saves the document of `vm` as a Word document at `path`: the wrap element
 // written, and the floating objects' wraps read again from it.
 QPair<QString, QStringList> saveAsDocx(BxEditorViewModel &vm, const QString &path)
@@ -1131,6 +1162,25 @@ void TestCrossObjectPlaces::shapeAloneInItsParagraphKeepsItsKind_data()
     QTest::newRow("hwpx curve") << alone("curve")
                                 << QStringLiteral("[floating path 381000x254000 M0,254000 C-31750,211667 127000,0 "
                                                   "190500,0 C254000,0 412750,211667 381000,254000 L0,254000 Z]");
+    // The same alone in the paragraph of a table's cell: Word's drawing as
+    // in the body, not a VML outline only.
+    const auto aloneInCell = [this](const QByteArray &kind, bool inLine) {
+        const QString path = m_dir.filePath(
+            QStringLiteral("%1-%2-alone-in-cell.hwpx").arg(QLatin1String(kind), inLine ? u"inline" : u"floating"));
+        return packFixture(path, {hwpxTableSection("<hp:run charPrIDRef=\"0\">" + hwpxShape(kind, inLine)
+                                                   + "<hp:t/></hp:run>")})
+                   ? path : QString();
+    };
+    QTest::newRow("hwpx pie in a cell") << aloneInCell("pie", false)
+                                        << QStringLiteral("[floating path 381000x254000 M0,0 L381000,0 A381000,254000 "
+                                                          "0+5400000 Z in 381000x254000 at 508000,127000]");
+    QTest::newRow("hwpx arc in line in a cell")
+        << aloneInCell("arc", true)
+        << QStringLiteral("[in line path 381000x254000 M0,0 A381000,254000 16200000+5400000 in 381000x254000]");
+    QTest::newRow("hwpx curve in a cell")
+        << aloneInCell("curve", false)
+        << QStringLiteral("[floating path 381000x254000 M0,254000 C-31750,211667 127000,0 "
+                          "190500,0 C254000,0 412750,211667 381000,254000 L0,254000 Z]");
 }
 
 void TestCrossObjectPlaces::shapeAloneInItsParagraphKeepsItsKind()
@@ -1151,6 +1201,14 @@ void TestCrossObjectPlaces::shapeAloneInItsParagraphKeepsItsKind()
     // The first paragraph holding a drawing: the drawing alone.
     QCOMPARE(paragraphWithObjects(mainPart(saved, QStringLiteral("docx")), QStringLiteral("docx"), QStringLiteral("[")),
              expected);
+
+    // Opened again, it is the same shape.
+    const QStringList kinds = objectKinds(*vm.document());
+    QCOMPARE(kinds.size(), 1);
+    BxEditorViewModel reopened;
+    reopened.openDocument(QUrl::fromLocalFile(saved));
+    QVERIFY(reopened.document());
+    QCOMPARE(objectKinds(*reopened.document()), kinds);
 }
 
 // A floating object keeps the way the text wraps around it when saved as

@@ -488,6 +488,11 @@ void BxDocxWriterPrivate::writeTableCell(QXmlStreamWriter &xml, const BxTableCel
             break;
         }
         case BxBlockType::Image: {
+            // A picture of a Word group goes with the group, as one drawing.
+            if (writeGroupParagraph(xml, *block, textBoxParagraph)) {
+                somethingWritten = true;
+                break;
+            }
             QList<const BxBlock *> group = {block};
             while (block->extras->anchorGroup >= 1 && i + 1 < blocks.size() && blocks[i + 1]
                    && blocks[i + 1]->type() == BxBlockType::Image && blocks[i + 1]->extras->anchorGroup == block->extras->anchorGroup) {
@@ -498,14 +503,17 @@ void BxDocxWriterPrivate::writeTableCell(QXmlStreamWriter &xml, const BxTableCel
             somethingWritten = true;
             break;
         }
+        // Drawing shapes in a paragraph of their own, written as the body's
+        // are: Word's drawing of their kind with its VML fallback.
         case BxBlockType::Shape:
-            writeVmlShape(xml, *static_cast<const BxShape *>(block), textBoxParagraph);
+            if (!writeGroupParagraph(xml, *block, textBoxParagraph))
+                writeShape(xml, *static_cast<const BxShape *>(block), textBoxParagraph);
             somethingWritten = true;
             break;
         case BxBlockType::ShapeGroup:
             for (const auto &member : static_cast<const BxShapeGroup *>(block)->members) {
                 if (member) {
-                    writeVmlShape(xml, *member, textBoxParagraph);
+                    writeShape(xml, *member, textBoxParagraph);
                     somethingWritten = true;
                 }
             }
