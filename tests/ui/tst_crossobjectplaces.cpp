@@ -960,6 +960,8 @@ private Q_SLOTS:
     void groupStandsAmongItsParagraphsWords();
     void groupInAHeaderIsOneGroup_data();
     void groupInAHeaderIsOneGroup();
+    void objectInAHeaderStandsAmongItsWords_data();
+    void objectInAHeaderStandsAmongItsWords();
     void groupOfPicturesIsOneGroupInOdt_data();
     void groupOfPicturesIsOneGroupInOdt();
     void wordGroupIsKeptOnAnEditedSave();
@@ -1961,6 +1963,77 @@ void TestCrossObjectPlaces::groupInAHeaderIsOneGroup()
     QCOMPARE(places.size(), 2);
     for (const QString &place : places)
         QVERIFY2(place.endsWith(QLatin1String(" after \"Before\" before \"after\"")), qPrintable(place));
+    BxEditorViewModel reopened;
+    reopened.openDocument(QUrl::fromLocalFile(saved));
+    QVERIFY(reopened.document());
+    QCOMPARE(headerPlaces(*reopened.document()), places);
+}
+
+// A single drawing object in a header's paragraph ("Before " [object]
+// " after"), set in the line or floating from the paragraph, saved as DOCX
+// or ODT stands in that paragraph between the same words, as in the body
+// (objectKeepsItsPlaceAndKind); opened again, it stands there.
+void TestCrossObjectPlaces::objectInAHeaderStandsAmongItsWords_data()
+{
+    QTest::addColumn<QByteArray>("object");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("expected");
+    for (const char *target : {"docx", "odt"}) {
+        QTest::addRow("rect in line to %s", target)
+            << hwpxShape("rect", true) << QString::fromLatin1(target) << QStringLiteral("Before [in line rect] after");
+        QTest::addRow("floating ellipse to %s", target)
+            << hwpxShape("ellipse", false) << QString::fromLatin1(target)
+            << QStringLiteral("Before [floating ellipse] after");
+    }
+    // The pie floating 40 x 10 pt from the paragraph, in its own box of
+    // 30 x 20 pt, as objectKeepsItsPlaceAndKind works it out.
+    QTest::newRow("floating pie to docx")
+        << hwpxShape("pie", false) << QStringLiteral("docx")
+        << QStringLiteral("Before [floating path 381000x254000 M0,0 L381000,0 A381000,254000 0+5400000 Z "
+                          "in 381000x254000 at 508000,127000] after");
+    QTest::newRow("floating pie to odt")
+        << hwpxShape("pie", false) << QStringLiteral("odt")
+        << QStringLiteral("Before [floating ellipse section 270-360 at 10pt,-10pt 60pt x 40pt] after");
+    // A connector line floating from the paragraph, from its box's top left
+    // corner to its bottom right one.
+    const QByteArray connector = hwpxConnector("STRAIGHT_NOARROW", {0, 0}, {3000, 2000});
+    QTest::newRow("connector to docx") << connector << QStringLiteral("docx")
+                                       << QStringLiteral("Before [floating straightConnector1] after");
+    QTest::newRow("connector to odt") << connector << QStringLiteral("odt")
+                                      << QStringLiteral("Before [floating connector] after");
+}
+
+void TestCrossObjectPlaces::objectInAHeaderStandsAmongItsWords()
+{
+    QFETCH(QByteArray, object);
+    QFETCH(QString, target);
+    QFETCH(QString, expected);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
+    const QString source = m_dir.filePath(QStringLiteral("header-%1.hwpx").arg(tag));
+    QVERIFY(packFixture(source, {hwpxHeaderSection(object)}));
+    BxEditorViewModel vm;
+    BxCorpusEditor::EditorView view(&vm);
+    vm.openDocument(QUrl::fromLocalFile(source));
+    QVERIFY(vm.document());
+    const QString saved = m_dir.filePath(QStringLiteral("header-%1.").arg(tag) + target);
+    QSignalSpy succeeded(&vm, &BxEditorViewModel::saveSucceeded);
+    vm.saveDocumentAs(QUrl::fromLocalFile(saved));
+    QCOMPARE(succeeded.count(), 1);
+    if (qEnvironmentVariableIsSet("BX_KEEP_SAVED"))
+        QFile::copy(saved, QDir(qEnvironmentVariable("BX_KEEP_SAVED")).filePath(QFileInfo(saved).fileName()));
+    QHash<QString, QByteArray> entries;
+    QVERIFY(brixo::Doc::extractZipToMemory(saved, &entries));
+    const QByteArray header =
+        entries.value(target == u"docx" ? QStringLiteral("word/header1.xml") : QStringLiteral("styles.xml"));
+    QCOMPARE(paragraphWithObjects(header, target, QStringLiteral("Before")), expected);
+
+    const auto headerPlaces = [](const brixo::Doc::BxDocument &document) {
+        QStringList places;
+        BxObjectPlaces::collectPlaces(document.sections().front().header, places, 0, nullptr, true);
+        return places;
+    };
+    const QStringList places = headerPlaces(*vm.document());
+    QCOMPARE(places.size(), 1);
     BxEditorViewModel reopened;
     reopened.openDocument(QUrl::fromLocalFile(saved));
     QVERIFY(reopened.document());

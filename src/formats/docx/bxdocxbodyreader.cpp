@@ -828,10 +828,9 @@ void BxDocxParserPrivate::tiePendingShapes(BxParagraph &paragraph, int &anchor)
     connectorTextBefore.clear();
 }
 
-void BxDocxParserPrivate::tiePendingGroupMembers(BxParagraph &paragraph)
+void BxDocxParserPrivate::tiePendingGroupMembers(BxParagraph &paragraph, int &anchor)
 {
     const QString text = paragraph.plainText();
-    int anchor = 0;
     const auto tie = [&](brixo::Doc::BxBlock &member, const QString &before) {
         if (brixo::Doc::groupOf(member) < 1 || !hasVisibleText(before) || !text.startsWith(before))
             return;
@@ -847,8 +846,11 @@ void BxDocxParserPrivate::tiePendingGroupMembers(BxParagraph &paragraph)
     };
     for (auto &image : pendingImages)
         tie(*image, image->extras->anchorTextBefore);
-    for (auto &shape : pendingShapes)
-        tie(*shape, shapeTextBefore.take(shape.get()));
+    // The words before a shape no group holds stay for tiePendingShapes.
+    for (auto &shape : pendingShapes) {
+        if (brixo::Doc::groupOf(*shape) >= 1)
+            tie(*shape, shapeTextBefore.take(shape.get()));
+    }
 }
 
 void BxDocxParserPrivate::applyAnchorRule(const BxParagraph &paragraph, bool joinsShapes)

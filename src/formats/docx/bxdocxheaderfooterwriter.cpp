@@ -649,15 +649,14 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
         if (const QList<const BxBlock *> *group = block ? wordGroupOf(*block) : nullptr)
             wordGroupsWritten.remove(group->constFirst());
     }
-    // A group stands among the words of the paragraph that holds it, as in
-    // the body; its members are written there and nowhere else.
-    QHash<size_t, QList<const BxBlock *>> groupsAmongWords = shapesAmongWords(blocks);
+    // A group, a drawing shape and a connector line stand among the words
+    // of the paragraph that holds them, as in the body; they are written
+    // there and nowhere else.
+    const QHash<size_t, QList<const BxBlock *>> drawingsAmongWords = shapesAmongWords(blocks);
     QSet<const BxBlock *> inParagraphs;
-    for (auto it = groupsAmongWords.begin(); it != groupsAmongWords.end();) {
-        it->removeIf([this](const BxBlock *drawing) { return !wordGroupOf(*drawing); });
-        for (const BxBlock *member : std::as_const(*it))
-            inParagraphs.insert(member);
-        it = it->isEmpty() ? groupsAmongWords.erase(it) : std::next(it);
+    for (const QList<const BxBlock *> &drawings : drawingsAmongWords) {
+        for (const BxBlock *drawing : drawings)
+            inParagraphs.insert(drawing);
     }
     // The comments the part marked keep their marks on their paragraphs,
     // in the first part written of those the source's part became (several
@@ -709,7 +708,7 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
             wroteParagraph = true;
         } else if (block->type() == BxBlockType::Paragraph) {
             const int ordinal = paragraphOrdinal++;
-            paragraphAnchoredImages = groupsAmongWords.value(index);
+            paragraphAnchoredImages = drawingsAmongWords.value(index);
             auto marks = commentMarks.constFind(ordinal);
             QPair<QList<int>, QList<int>> unframed;
             if (marks != commentMarks.constEnd() && !marksInFrame.isEmpty()) {

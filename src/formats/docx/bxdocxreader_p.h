@@ -235,7 +235,7 @@ public:
     void tiePendingShapes(BxParagraph &paragraph, int &anchor);
     // The members of a Word group read among the words of a header's or
     // footer's paragraph: tied to it between the words they stood between.
-    void tiePendingGroupMembers(BxParagraph &paragraph);
+    void tiePendingGroupMembers(BxParagraph &paragraph, int &anchor);
     void readBodyContentControl(QXmlStreamReader &reader, BxSection *&section, int depth);
     // The paragraph just read closed its section: the section takes the
     // properties read and a new one begins.

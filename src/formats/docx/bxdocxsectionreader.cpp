@@ -404,14 +404,30 @@ BxDocxParserPrivate::ReadHeaderPart BxDocxParserPrivate::readHeaderPartBlocks(co
         // kept, it would come back as one more empty line at every save.
         if (metWatermarkShape && paragraph->plainText().isEmpty() && pendingImages.empty() && pendingShapes.empty())
             continue;
+        // Drawings read among the words of a paragraph are tied to it there,
+        // as in the body: a Word group's members, shapes and connector lines.
         const bool blank = paragraph->plainText().trimmed().isEmpty();
-        if (!blank)
-            tiePendingGroupMembers(*paragraph);
+        int anchor = 0;
+        if (!blank) {
+            tiePendingGroupMembers(*paragraph, anchor);
+            tiePendingShapes(*paragraph, anchor);
+        }
         list.push_back(std::move(paragraph));
         const size_t n = list.size();
         placePendingDrawings(list);
         if (blank && list.size() > n)
             list.erase(list.begin() + long(n - 1));
+        // A connector tied to the paragraph stands beside it.
+        if (anchor != 0) {
+            for (auto it = pendingConnectors.begin(); it != pendingConnectors.end();) {
+                if ((*it)->extras->textAnchor == anchor) {
+                    list.push_back(std::move(*it));
+                    it = pendingConnectors.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        }
     }
     placePendingDrawings(list);
     // Connectors of the part stay in it rather than reaching the body.

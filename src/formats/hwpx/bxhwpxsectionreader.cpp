@@ -258,11 +258,13 @@ void BxHwpxParserPrivate::keepHeaderFooterParagraph(
     // its words, as in a body or cell paragraph; a paragraph that held only
     // them is the shapes alone.
     // Pictures set as characters among the words go with them, and so do
-    // tables without captions standing among such shapes. A container is
-    // tied to the paragraph at its place among the words, as in the body.
+    // tables without captions standing among such shapes. A container, and
+    // drawing objects or connector lines floating from the paragraph, are
+    // tied to it at their places among the words, as in the body.
     bool keep = true;
     const bool blank = read && isBlankParagraph(*paragraph);
-    const bool group = read && !blank && pendingTableCaptions.empty() && pendingObjectsAreOneGroup();
+    const bool group = read && !blank && pendingTableCaptions.empty()
+                       && (pendingObjectsAreOneGroup() || pendingObjectsFloatFromParagraph());
     const bool picturesInText =
         pendingPictures.empty()
         || (!blank && std::all_of(pendingPictures.cbegin(), pendingPictures.cend(), [](const auto &picture) {

@@ -1109,8 +1109,8 @@ void BxHwpxWriterPrivate::writeAutoNumControl(QXmlStreamWriter &w, bool totalPag
 // The end of the blocks from `start` that a paragraph and the equations or
 // shapes set as characters tied to it make up, `start` when they make up
 // none: the same anchor, one paragraph, the rest such shapes, pictures set
-// as characters and tables among them, or the members of a container the
-// paragraph holds.
+// as characters and tables among them, the members of a container the
+// paragraph holds, or drawing objects and connector lines floating from it.
 static size_t tiedShapeCharactersEnd(const std::vector<std::unique_ptr<BxBlock>> &blocks, size_t start)
 {
     const BxBlock *first = blocks[start].get();
@@ -1134,8 +1134,9 @@ static size_t tiedShapeCharactersEnd(const std::vector<std::unique_ptr<BxBlock>>
                 return start;
         } else if (block->type() == BxBlockType::Shape
                    && (standsInText(static_cast<const BxShape &>(*block))
-                       || (static_cast<const BxShape &>(*block).inGroupOf >= 1
-                           && static_cast<const BxShape &>(*block).inBoxOf == 0))) {
+                       || static_cast<const BxShape &>(*block).inBoxOf == 0)) {
+            ++shapes;
+        } else if (block->type() == BxBlockType::Connector) {
             ++shapes;
         } else if (block->type() == BxBlockType::Table) {
             ++tables;
