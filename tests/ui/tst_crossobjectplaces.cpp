@@ -2001,6 +2001,24 @@ void TestCrossObjectPlaces::objectInAHeaderStandsAmongItsWords_data()
                                        << QStringLiteral("Before [floating straightConnector1] after");
     QTest::newRow("connector to odt") << connector << QStringLiteral("odt")
                                       << QStringLiteral("Before [floating connector] after");
+    // The picture "pic1" of 30 x 20 pt, set in the line or floating 40 x
+    // 10 pt from the paragraph in front of the text (in ODT the body too
+    // keeps a floating frame of another format's among the words only as
+    // its file had it).
+    for (const bool inLine : {true, false}) {
+        QByteArray picture = hwpxGroupPicture({0, 0});
+        picture.replace("groupLevel=\"1\"", "groupLevel=\"0\"");
+        if (!inLine)
+            picture.replace("textWrap=\"TOP_AND_BOTTOM\"", "textWrap=\"IN_FRONT_OF_TEXT\"");
+        picture.insert(picture.indexOf("<hp:offset "), hwpxObjectTail(inLine));
+        const QString setting = inLine ? QStringLiteral("in line") : QStringLiteral("floating");
+        for (const char *target : {"docx", "odt"}) {
+            if (!inLine && target == QByteArrayView("odt"))
+                continue;
+            QTest::addRow("picture %s to %s", qPrintable(setting), target)
+                << picture << QString::fromLatin1(target) << QStringLiteral("Before [%1 picture] after").arg(setting);
+        }
+    }
 }
 
 void TestCrossObjectPlaces::objectInAHeaderStandsAmongItsWords()
@@ -2010,7 +2028,8 @@ void TestCrossObjectPlaces::objectInAHeaderStandsAmongItsWords()
     QFETCH(QString, expected);
     const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
     const QString source = m_dir.filePath(QStringLiteral("header-%1.hwpx").arg(tag));
-    QVERIFY(packFixture(source, {hwpxHeaderSection(object)}));
+    QVERIFY(packFixture(source, {hwpxHeaderSection(object)},
+                        {{QStringLiteral("pic1"), pngBytes(Qt::darkBlue, QSize(30, 20))}}));
     BxEditorViewModel vm;
     BxCorpusEditor::EditorView view(&vm);
     vm.openDocument(QUrl::fromLocalFile(source));

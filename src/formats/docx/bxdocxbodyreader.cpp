@@ -832,7 +832,7 @@ void BxDocxParserPrivate::tiePendingGroupMembers(BxParagraph &paragraph, int &an
 {
     const QString text = paragraph.plainText();
     const auto tie = [&](brixo::Doc::BxBlock &member, const QString &before) {
-        if (brixo::Doc::groupOf(member) < 1 || !hasVisibleText(before) || !text.startsWith(before))
+        if (!hasVisibleText(before) || !text.startsWith(before))
             return;
         if (anchor == 0) {
             anchor = ++textAnchorCounter;
@@ -844,8 +844,12 @@ void BxDocxParserPrivate::tiePendingGroupMembers(BxParagraph &paragraph, int &an
             x.anchorTextAfter = text.mid(before.size());
         });
     };
-    for (auto &image : pendingImages)
-        tie(*image, image->extras->anchorTextBefore);
+    // Every picture among the words, a group's or not; one in a text box is
+    // the box's.
+    for (auto &image : pendingImages) {
+        if (!picturesInTextBoxes.contains(image.get()))
+            tie(*image, image->extras->anchorTextBefore);
+    }
     // The words before a shape no group holds stay for tiePendingShapes.
     for (auto &shape : pendingShapes) {
         if (brixo::Doc::groupOf(*shape) >= 1)

@@ -649,14 +649,42 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
         if (const QList<const BxBlock *> *group = block ? wordGroupOf(*block) : nullptr)
             wordGroupsWritten.remove(group->constFirst());
     }
-    // A group, a drawing shape and a connector line stand among the words
-    // of the paragraph that holds them, as in the body; they are written
-    // there and nowhere else.
-    const QHash<size_t, QList<const BxBlock *>> drawingsAmongWords = shapesAmongWords(blocks);
+    // A group, a drawing shape, a connector line and a picture set in the
+    // line or floating from it stand among the words of the paragraph that
+    // holds them, as in the body; they are written there and nowhere else.
+    QHash<size_t, QList<const BxBlock *>> drawingsAmongWords = shapesAmongWords(blocks);
     QSet<const BxBlock *> inParagraphs;
-    for (const QList<const BxBlock *> &drawings : drawingsAmongWords) {
+    for (const QList<const BxBlock *> &drawings : std::as_const(drawingsAmongWords)) {
         for (const BxBlock *drawing : drawings)
             inParagraphs.insert(drawing);
+    }
+    const auto picturesAmongWords = [&](size_t k) {
+        const int anchor = blocks[k]->extras->textAnchor;
+        const auto sharesAnchor = [&](size_t i) {
+            const BxBlock *other = blocks[i].get();
+            return other && other->type() != BxBlockType::Paragraph && other->extras->textAnchor == anchor;
+        };
+        const auto take = [&](size_t i) {
+            const BxBlock *other = blocks[i].get();
+            if (other->type() != BxBlockType::Image || inParagraphs.contains(other) || wordGroupOf(*other))
+                return;
+            const auto &image = static_cast<const BxImage &>(*other);
+            if (inKeptBoxes.contains(&image) || (!image.hasPosition && image.placement != 0))
+                return;
+            inParagraphs.insert(other);
+            drawingsAmongWords[k].append(other);
+        };
+        size_t first = k;
+        while (first > 0 && sharesAnchor(first - 1))
+            --first;
+        for (size_t i = first; i < k; ++i)
+            take(i);
+        for (size_t i = k + 1; i < blocks.size() && sharesAnchor(i); ++i)
+            take(i);
+    };
+    for (size_t k = 0; k < blocks.size(); ++k) {
+        if (blocks[k] && blocks[k]->type() == BxBlockType::Paragraph && blocks[k]->extras->textAnchor != 0)
+            picturesAmongWords(k);
     }
     // The comments the part marked keep their marks on their paragraphs,
     // in the first part written of those the source's part became (several

@@ -233,8 +233,9 @@ public:
     // Drawing shapes floating from a paragraph of words: tied to it at
     // their places among the words, as pictures are.
     void tiePendingShapes(BxParagraph &paragraph, int &anchor);
-    // The members of a Word group read among the words of a header's or
-    // footer's paragraph: tied to it between the words they stood between.
+    // The pictures and the members of a Word group read among the words of
+    // a header's or footer's paragraph: tied to it between the words they
+    // stood between.
     void tiePendingGroupMembers(BxParagraph &paragraph, int &anchor);
     void readBodyContentControl(QXmlStreamReader &reader, BxSection *&section, int depth);
     // The paragraph just read closed its section: the section takes the

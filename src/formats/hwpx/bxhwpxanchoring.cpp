@@ -124,26 +124,23 @@ bool BxHwpxParserPrivate::pendingObjectsAreOneGroup() const
     return group >= 1;
 }
 
-bool BxHwpxParserPrivate::pendingObjectsFloatFromParagraph() const
+bool BxHwpxParserPrivate::pendingObjectsStandAmongWords() const
 {
     if (!pendingTables.empty() || !pendingShapeGroups.empty())
         return false;
     for (const auto &picture : pendingPictures) {
-        if (picture->inBoxOf != 0 || picture->inGroupOf != 0 || picture->placement != int(BxImagePlacement::Inline))
+        if (picture->inBoxOf != 0 || picture->inGroupOf != 0)
             return false;
     }
-    bool floating = false;
     for (const auto &shape : pendingShapes) {
         if (!standsInText(*shape) && !floatsFromParagraph(*shape))
             return false;
-        floating = floating || floatsFromParagraph(*shape);
     }
     for (const auto &connector : pendingConnectors) {
         if (!connectorFloats(*connector))
             return false;
-        floating = true;
     }
-    return floating;
+    return !pendingPictures.empty() || !pendingShapes.empty() || !pendingConnectors.empty();
 }
 
 void BxHwpxParserPrivate::assignTextAnchor(BxParagraph &paragraph)

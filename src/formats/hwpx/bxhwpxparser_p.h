@@ -336,10 +336,9 @@ public:
     // Whether the objects met in a paragraph are one container's members
     // (with shapes and pictures set as characters beside them at most).
     bool pendingObjectsAreOneGroup() const;
-    // Whether the objects met in a paragraph are drawing objects and
-    // connector lines floating from it, with shapes and pictures set as
-    // characters beside them at most.
-    bool pendingObjectsFloatFromParagraph() const;
+    // Whether the objects met in a paragraph are pictures, drawing objects
+    // and connector lines of its own, set as characters or floating from it.
+    bool pendingObjectsStandAmongWords() const;
     void keepPlacesAmongWords(const brixo::Doc::BxParagraph &paragraph);
 
     // ---- Paragraph content: runs, controls, fields, notes, pictures, shapes ----

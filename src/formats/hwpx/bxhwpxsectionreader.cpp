@@ -259,12 +259,13 @@ void BxHwpxParserPrivate::keepHeaderFooterParagraph(
     // them is the shapes alone.
     // Pictures set as characters among the words go with them, and so do
     // tables without captions standing among such shapes. A container, and
-    // drawing objects or connector lines floating from the paragraph, are
-    // tied to it at their places among the words, as in the body.
+    // pictures, drawing objects or connector lines set as characters or
+    // floating from the paragraph, are tied to it at their places among the
+    // words, as in the body.
     bool keep = true;
     const bool blank = read && isBlankParagraph(*paragraph);
     const bool group = read && !blank && pendingTableCaptions.empty()
-                       && (pendingObjectsAreOneGroup() || pendingObjectsFloatFromParagraph());
+                       && (pendingObjectsAreOneGroup() || pendingObjectsStandAmongWords());
     const bool picturesInText =
         pendingPictures.empty()
         || (!blank && std::all_of(pendingPictures.cbegin(), pendingPictures.cend(), [](const auto &picture) {

@@ -1110,7 +1110,8 @@ void BxHwpxWriterPrivate::writeAutoNumControl(QXmlStreamWriter &w, bool totalPag
 // shapes set as characters tied to it make up, `start` when they make up
 // none: the same anchor, one paragraph, the rest such shapes, pictures set
 // as characters and tables among them, the members of a container the
-// paragraph holds, or drawing objects and connector lines floating from it.
+// paragraph holds, or pictures, drawing objects and connector lines floating
+// from it.
 static size_t tiedShapeCharactersEnd(const std::vector<std::unique_ptr<BxBlock>> &blocks, size_t start)
 {
     const BxBlock *first = blocks[start].get();
@@ -1129,8 +1130,7 @@ static size_t tiedShapeCharactersEnd(const std::vector<std::unique_ptr<BxBlock>>
             if (++paragraphs > 1)
                 return start;
         } else if (block->type() == BxBlockType::Image) {
-            const auto &picture = static_cast<const BxImage &>(*block);
-            if (picture.placement != int(BxImagePlacement::Inline) && (picture.inGroupOf < 1 || picture.inBoxOf != 0))
+            if (static_cast<const BxImage &>(*block).inBoxOf != 0)
                 return start;
         } else if (block->type() == BxBlockType::Shape
                    && (standsInText(static_cast<const BxShape &>(*block))

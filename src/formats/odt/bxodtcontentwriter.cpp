@@ -239,8 +239,8 @@ void BxOdtWriterPrivate::writeHeaderFooterList(QXmlStreamWriter &writer,
         if (const QList<const BxBlock *> *group = block ? drawingGroupOf(*block) : nullptr)
             drawingGroupsWritten.remove(group->constFirst());
     }
-    // The drawings and groups read among a paragraph's words go back
-    // between them, as in the body.
+    // The drawings, groups and pictures set in the line read among a
+    // paragraph's words go back between them, as in the body.
     QHash<const BxBlock *, QList<const BxBlock *>> lineShapes;
     QSet<const BxBlock *> inParagraph;
     const QHash<int, QList<const BxBlock *>> shapes = shapesAmongWords(blocks);
@@ -248,6 +248,22 @@ void BxOdtWriterPrivate::writeHeaderFooterList(QXmlStreamWriter &writer,
         lineShapes[blocks[size_t(it.key())].get()] = *it;
         for (const BxBlock *shape : *it)
             inParagraph.insert(shape);
+    }
+    const BxBlock *paragraph = nullptr; // the last one met, with its anchor
+    for (const auto &block : blocks) {
+        if (!block)
+            continue;
+        if (block->type() == BxBlockType::Paragraph) {
+            paragraph = block->extras->textAnchor != 0 ? block.get() : nullptr;
+            continue;
+        }
+        const auto *image = block->type() == BxBlockType::Image ? static_cast<const BxImage *>(block.get()) : nullptr;
+        if (image && paragraph && !drawingGroupOf(*image) && image->extras->textAnchor == paragraph->extras->textAnchor
+            && !image->extras->beforeText && image->inBoxOf == 0 && image->placement == int(BxImagePlacement::Inline)
+            && !image->hasPosition) {
+            lineShapes[paragraph].append(block.get());
+            inParagraph.insert(block.get());
+        }
     }
     const QHash<const BxBlock *, QList<const BxBlock *>> groups = drawingGroupsAmongWords(blocks, inParagraph);
     for (auto it = groups.cbegin(); it != groups.cend(); ++it)
