@@ -246,6 +246,8 @@ void BxExtendedCanvasPrivate::restyleParagraph(const QTextBlock &block, const QS
             cf.fontSize = sf.fontSize;
         if (!sf.fontFamily.isEmpty())
             cf.fontFamily = sf.fontFamily;
+        if (!sf.latinFontFamily.isEmpty())
+            cf.latinFontFamily = sf.latinFontFamily;
         if (sf.color.isValid())
             cf.color = sf.color;
         // What the conversion sets only when the record has it goes first.

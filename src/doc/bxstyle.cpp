@@ -70,7 +70,11 @@ BxCharFormat restyledCharFormat(const BxCharFormat &format, const BxCharFormat &
             f.latinFontFamily = f.fontFamily;
         return f.toJson();
     };
-    return BxCharFormat::fromJson(restyled(latinStated(format), latinStated(from), latinStated(to)));
+    BxCharFormat result = BxCharFormat::fromJson(restyled(latinStated(format), latinStated(from), latinStated(to)));
+    // The Latin face stated only to be compared is no face of the words' own.
+    if (to.latinFontFamily.isEmpty() && result.latinFontFamily == result.fontFamily)
+        result.latinFontFamily.clear();
+    return result;
 }
 
 } // namespace brixo::Doc

@@ -10,6 +10,7 @@
 #include <QTextDocument>
 #include <QXmlStreamReader>
 
+#include "bxcorpus.h"
 #include "bxpng.h"
 #include "bxwindowtest.h"
 #include "bxzipparts.h"
@@ -70,6 +71,71 @@ QMap<QString, QString> firstFrame(const QByteArray &content)
     return {};
 }
 
+// A text as LibreOffice writes one, its own: the default paragraph style in
+// Lucida Sans Unicode 12 pt, "Standard" over it, "Heading" (Liberation Sans
+// 14 pt, 12 pt above) and "Heading 1" of outline level 1 at 130 % of it,
+// bold; "Text body" with 6 pt below. A heading and two paragraphs.
+bool packStyledText(const QString &path)
+{
+    QHash<QString, QByteArray> parts;
+    parts.insert(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text");
+    parts.insert(QStringLiteral("META-INF/manifest.xml"), OdtTest::manifest());
+    parts.insert(QStringLiteral("styles.xml"),
+                 OdtTest::styles(QStringLiteral(
+                     "<office:font-face-decls><style:font-face style:name=\"Lucida Sans Unicode\" "
+                     "svg:font-family=\"&apos;Lucida Sans Unicode&apos;\"/><style:font-face "
+                     "style:name=\"Liberation Sans\" svg:font-family=\"&apos;Liberation Sans&apos;\"/>"
+                     "</office:font-face-decls><office:styles><style:default-style style:family=\"paragraph\">"
+                     "<style:text-properties style:font-name=\"Lucida Sans Unicode\" fo:font-size=\"12pt\" "
+                     "style:font-name-asian=\"Lucida Sans Unicode\" style:font-size-asian=\"12pt\"/>"
+                     "</style:default-style><style:style style:name=\"Standard\" style:family=\"paragraph\" "
+                     "style:class=\"text\"/><style:style style:name=\"Heading\" style:family=\"paragraph\" "
+                     "style:parent-style-name=\"Standard\" style:next-style-name=\"Text_20_body\" "
+                     "style:class=\"text\"><style:paragraph-properties fo:margin-top=\"12pt\" "
+                     "fo:margin-bottom=\"6pt\" fo:keep-with-next=\"always\"/><style:text-properties "
+                     "style:font-name=\"Liberation Sans\" fo:font-size=\"14pt\" style:font-name-asian=\"Liberation "
+                     "Sans\" style:font-size-asian=\"14pt\"/></style:style><style:style style:name=\"Text_20_body\" "
+                     "style:display-name=\"Text body\" style:family=\"paragraph\" style:parent-style-name=\"Standard\" "
+                     "style:class=\"text\"><style:paragraph-properties fo:margin-top=\"0pt\" "
+                     "fo:margin-bottom=\"6pt\"/></style:style><style:style style:name=\"Heading_20_1\" "
+                     "style:display-name=\"Heading 1\" style:family=\"paragraph\" style:parent-style-name=\"Heading\" "
+                     "style:next-style-name=\"Text_20_body\" style:default-outline-level=\"1\" "
+                     "style:class=\"text\"><style:text-properties fo:font-size=\"130%\" fo:font-weight=\"bold\" "
+                     "style:font-size-asian=\"130%\" style:font-weight-asian=\"bold\"/></style:style>"
+                     "</office:styles>")));
+    parts.insert(QStringLiteral("content.xml"),
+                 OdtTest::content(QStringLiteral(
+                     "<text:h text:style-name=\"Heading_20_1\" text:outline-level=\"1\">Title</text:h>"
+                     "<text:p text:style-name=\"Text_20_body\">First words.</text:p>"
+                     "<text:p text:style-name=\"Standard\">Last words.</text:p>")));
+    return zipParts(parts, path);
+}
+
+// The common styles of a styles part, as "element family name".
+QStringList commonStyles(const QByteArray &styles)
+{
+    QStringList found;
+    QXmlStreamReader reader(styles);
+    bool inCommon = false;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.qualifiedName() == u"office:styles")
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (!inCommon) {
+            inCommon = reader.qualifiedName() == u"office:styles";
+            continue;
+        }
+        const QXmlStreamAttributes a = reader.attributes();
+        found << reader.name().toString() + u' ' + a.value(QLatin1String("style:family")).toString() + u' '
+                     + a.value(QLatin1String("style:name")).toString();
+        reader.skipCurrentElement();
+    }
+    found.sort();
+    return found;
+}
+
 void typeWord(QQuickWindow *window, const QString &word)
 {
     for (const QChar ch : word)
@@ -89,6 +155,8 @@ private slots:
     void movedFrameKeepsItsStyle();
     void wordTypedIntoAnEmptyParagraphStandsBare_data();
     void wordTypedIntoAnEmptyParagraphStandsBare();
+    void ribbonStylesAreTheFilesOwn_data();
+    void ribbonStylesAreTheFilesOwn();
 
 private:
     bool saveWithKeys();
@@ -261,6 +329,122 @@ void TestOdtWindowEdits::wordTypedIntoAnEmptyParagraphStandsBare()
     QHash<QString, QByteArray> saved;
     QVERIFY(brixo::Doc::extractZipToMemory(path, &saved));
     QCOMPARE(QString::fromUtf8(saved.value(QStringLiteral("content.xml"))), expected);
+}
+
+void TestOdtWindowEdits::ribbonStylesAreTheFilesOwn_data()
+{
+    // The file (empty: our own fixture), how many lines down from the top
+    // the new paragraph follows (-1: after the last), the ribbon's card,
+    // and what the new paragraph is then: its element and style, and the
+    // size, Latin face and weight of its words as the file's style gives
+    // them (a size in per cent is of the parent style's, ODF 1.3 part 3,
+    // 20.190 fo:font-size).
+    QTest::addColumn<QString>("corpusFile");
+    QTest::addColumn<int>("downs");
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<double>("size");
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<bool>("bold");
+    const QString heading = QStringLiteral("Heading 1");
+    const QString body = QStringLiteral("Normal");
+    const QString h = QStringLiteral("text:h");
+    const QString p = QStringLiteral("text:p");
+    QTest::newRow("own, 제목 1") << QString() << -1 << heading << h << QStringLiteral("Heading_20_1") << 18.2
+                                 << QStringLiteral("Liberation Sans") << true;
+    QTest::newRow("own, 본문") << QString() << -1 << body << p << QStringLiteral("Standard") << 12.0
+                               << QStringLiteral("Lucida Sans Unicode") << false;
+    // LibreOffice's: "Heading" Arial 14 pt, "Heading 1" 115 % of it; the
+    // default paragraph style Calibri 12 pt.
+    const QString caption = QStringLiteral("test_odt_odt_tableWithCaption.odt");
+    QTest::newRow("table with caption, 제목 1") << caption << -1 << heading << h << QStringLiteral("Heading_20_1")
+                                                << 16.1 << QStringLiteral("Arial") << true;
+    QTest::newRow("table with caption, 본문") << caption << -1 << body << p << QStringLiteral("Standard") << 12.0
+                                              << QStringLiteral("Calibri") << false;
+    // After the paragraph between its two lists.
+    const QString list = QStringLiteral("test_odt_odt_orderedListSimple.odt");
+    QTest::newRow("ordered list, 제목 1") << list << 10 << heading << h << QStringLiteral("Heading_20_1") << 16.1
+                                          << QStringLiteral("Arial") << true;
+    QTest::newRow("ordered list, 본문") << list << 10 << body << p << QStringLiteral("Standard") << 12.0
+                                        << QStringLiteral("Calibri") << false;
+}
+
+// A new paragraph given 제목 1 or 본문 from the ribbon and typed into is the
+// file's heading of outline level 1 or its default paragraph style: drawn
+// with that style's look, and saved naming it, with nothing else changed:
+// content.xml is the file's with the new paragraph, styles.xml has the
+// file's styles and no other.
+void TestOdtWindowEdits::ribbonStylesAreTheFilesOwn()
+{
+    QFETCH(QString, corpusFile);
+    QFETCH(int, downs);
+    QFETCH(QString, card);
+    QFETCH(QString, element);
+    QFETCH(QString, style);
+    QFETCH(double, size);
+    QFETCH(QString, face);
+    QFETCH(bool, bold);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("styled.odt"));
+    if (corpusFile.isEmpty()) {
+        QVERIFY(packStyledText(path));
+    } else {
+        const QString source = QStringLiteral(BX_CORPUS_DIR "/odt/") + corpusFile;
+        if (!QFile::exists(source))
+            BX_CORPUS_MISSING("the ODT corpus is not here");
+        QVERIFY(QFile::copy(source, path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    QHash<QString, QByteArray> before;
+    QVERIFY(brixo::Doc::extractZipToMemory(path, &before));
+
+    QVERIFY(open(path));
+    if (downs < 0) {
+        QTest::keyClick(m_window, Qt::Key_End, Qt::ControlModifier);
+    } else {
+        QTest::keyClick(m_window, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < downs; ++i)
+            QTest::keyClick(m_window, Qt::Key_Down);
+        QTest::keyClick(m_window, Qt::Key_End);
+    }
+    QTest::keyClick(m_window, Qt::Key_Return);
+    auto *button = qobject_cast<QQuickItem *>(BxQmlHarness::find(m_root.data(), QStringLiteral("styleCard_") + card));
+    QVERIFY(button);
+    QTRY_VERIFY(button->isVisible() && button->width() > 0);
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier,
+                      button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    QTest::qWait(100);
+    typeWord(m_window, QStringLiteral("Typed"));
+
+    // The words are drawn as the file's style gives them.
+    QTextBlock typed = m_canvas->textDocument()->begin();
+    while (typed.isValid() && typed.text() != u"Typed")
+        typed = typed.next();
+    QVERIFY(typed.isValid());
+    QTextCursor at(typed);
+    at.movePosition(QTextCursor::NextCharacter);
+    const QTextCharFormat drawn = at.charFormat();
+    QCOMPARE(drawn.fontPointSize(), size);
+    // Latin words take the Latin face where the format has one of its own.
+    const QString latin = drawn.stringProperty(brixo::Doc::BxExtendedDocument::HwpxLatinFont);
+    QCOMPARE(latin.isEmpty() ? drawn.fontFamilies().toStringList().value(0) : latin, face);
+    QCOMPARE(drawn.fontWeight() >= QFont::Bold, bold);
+    QVERIFY(saveWithKeys());
+
+    QHash<QString, QByteArray> saved;
+    QVERIFY(brixo::Doc::extractZipToMemory(path, &saved));
+    const QByteArray content = saved.value(QStringLiteral("content.xml"));
+    QVERIFY2(!content.contains("docstyles"), content.constData());
+    const QString paragraph = element == u"text:h"
+                                  ? QStringLiteral("<text:h text:style-name=\"%1\" text:outline-level=\"1\">Typed</text:h>")
+                                  : QStringLiteral("<text:p text:style-name=\"%1\">Typed</text:p>");
+    QString got = QString::fromUtf8(content);
+    QVERIFY2(got.count(paragraph.arg(style)) == 1, qPrintable(got));
+    got.remove(paragraph.arg(style));
+    QCOMPARE(got, QString::fromUtf8(before.value(QStringLiteral("content.xml"))));
+    QCOMPARE(commonStyles(saved.value(QStringLiteral("styles.xml"))).join(u", "),
+             commonStyles(before.value(QStringLiteral("styles.xml"))).join(u", "));
 }
 
 QTEST_MAIN(TestOdtWindowEdits)

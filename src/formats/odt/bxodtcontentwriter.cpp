@@ -155,10 +155,19 @@ void BxOdtWriterPrivate::writeBody(QXmlStreamWriter &writer, const BxDocument &d
                        [](const QXmlStreamReader &reader) {
                            return reader.namespaceUri() == kNsText && reader.name().endsWith(u"-decls");
                        }, &writer);
-    if (!document.styles().isEmpty()) {
-        QJsonArray array;
-        for (const BxStyle &style : document.styles())
+    // The file's own paragraph styles, as it has them, stay in its
+    // styles.xml; only the styles the user made or changed are ours to add.
+    const QList<BxStyle> fileStyles =
+        sourceStyleTables
+            ? odtCommonParagraphStyles(document.originalPart(QStringLiteral("styles.xml"), BxFileFormat::Odt),
+                                       *sourceStyleTables)
+            : QList<BxStyle>();
+    QJsonArray array;
+    for (const BxStyle &style : document.styles()) {
+        if (!fileStyles.contains(style))
             array.append(style.toJson());
+    }
+    if (!array.isEmpty()) {
         writer.writeTextElement(bx, QStringLiteral("docstyles"),
                                 xmlSafeText(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact))));
     }

@@ -22,6 +22,7 @@ namespace brixo::Odt {
 
 using brixo::Doc::BxDocument;
 using brixo::Doc::BxDocumentMetadata;
+using brixo::Doc::BxStyle;
 
 void BxOdtParserPrivate::reset()
 {
@@ -197,8 +198,10 @@ std::optional<BxDocument> BxOdtParser::parseFromDir(const QString &dir)
     }
 
     QFile styles(folder.filePath(QStringLiteral("styles.xml")));
+    QByteArray stylesPart;
     if (styles.open(QIODevice::ReadOnly)) {
-        QXmlStreamReader reader(&styles);
+        stylesPart = styles.readAll();
+        QXmlStreamReader reader(stylesPart);
         d->readStyles(reader);
         d->noteXmlError(reader, QStringLiteral("styles.xml"));
     }
@@ -235,6 +238,14 @@ std::optional<BxDocument> BxOdtParser::parseFromDir(const QString &dir)
         d->noteXmlError(reader, QStringLiteral("content.xml"));
     }
     d->takeStandardPageLayout();
+
+    // The file's paragraph styles are the document's: its default paragraph
+    // style the default one, the others named styles.
+    BxStyle standard;
+    for (const BxStyle &style : odtCommonParagraphStyles(stylesPart, *d, &standard))
+        document.addStyle(style);
+    if (!standard.name.isEmpty())
+        document.setDefaultStyle(standard);
 
     BxDocumentMetadata metadata = document.metadata();
     metadata.defaultFontFamily = d->defaultTextProperties.fontFamily;

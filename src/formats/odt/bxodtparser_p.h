@@ -14,6 +14,7 @@
 #include "doc/bxparaformat.h"
 
 #include "doc/bxrun.h"
+#include "doc/bxstyle.h"
 
 #include "formats/odt/bxodtstories.h"
 
@@ -78,6 +79,9 @@ struct BxOdtTextProperties
     QString backgroundColor;
     QString fontFamily;
     double fontSize = 0.0;
+    // A size given as a percentage of the size the text has without it
+    // (its parent style's, its paragraph's); 0 when not given so.
+    double fontSizePercent = 0.0;
     int verticalPosition = 0;
     double letterSpacing = 0.0;
     double textScale = 0.0;
@@ -485,5 +489,13 @@ public:
     // Tables.
     bool parseTable(QXmlStreamReader &reader, std::unique_ptr<brixo::Doc::BxBlock> &slot);
 };
+
+// The paragraph styles among the common styles of a text's styles.xml, as
+// the model holds them: under their own names and display names, with the
+// look a paragraph naming them is read with (the default style's and every
+// parent's included). The text's default paragraph style "Standard" is the
+// one `defaultStyle` receives, when it is given and the file has one.
+QList<brixo::Doc::BxStyle> odtCommonParagraphStyles(const QByteArray &styles, const BxOdtParserPrivate &tables,
+                                                   brixo::Doc::BxStyle *defaultStyle = nullptr);
 
 } // namespace brixo::Odt

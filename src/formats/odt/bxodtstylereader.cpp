@@ -165,6 +165,8 @@ void BxOdtTextProperties::applyTo(BxCharFormat &format) const
         format.fontFamily = fontFamily;
     if (fontSize > 0)
         format.fontSize = fontSize;
+    else if (fontSizePercent > 0 && format.fontSize > 0)
+        format.fontSize = format.fontSize * fontSizePercent / 100.0;
     if (verticalPosition != 0)
         format.verticalAlign = verticalPosition;
     if (letterSpacing != 0)
@@ -232,7 +234,11 @@ void BxOdtParserPrivate::readTextProperties(const QXmlStreamAttributes &attribut
     record.strikeOut = !lineThrough.isEmpty() && lineThrough != u"none";
     record.color = foAttribute(attributes, "color");
     record.backgroundColor = foAttribute(attributes, "background-color");
-    record.fontSize = parseOdfLength(attributeValue(attributes, kNsFo, u"font-size"));
+    const QString size = attributeValue(attributes, kNsFo, u"font-size");
+    if (size.endsWith(u'%'))
+        record.fontSizePercent = QStringView(size).chopped(1).toDouble();
+    else
+        record.fontSize = parseOdfLength(size);
 
     const QString position = styleAttribute(attributes, "text-position");
     if (position.startsWith(QLatin1String("super"), Qt::CaseInsensitive))

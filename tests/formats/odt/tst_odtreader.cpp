@@ -306,7 +306,9 @@ void TestOdtReader::textProperties_data()
     QTest::newRow("weight 700 is bold") << QStringLiteral("fo:font-weight=\"700\"") << "bold" << QVariant(true);
     QTest::newRow("weight 400 is not") << QStringLiteral("fo:font-weight=\"400\"") << "bold" << QVariant(false);
     QTest::newRow("size in inches") << QStringLiteral("fo:font-size=\"0.5in\"") << "fontSize" << QVariant(36.0);
-    QTest::newRow("size in percent") << QStringLiteral("fo:font-size=\"120%\"") << "fontSize" << QVariant(10.0);
+    // A percentage is of the size the words have without it (ODF 1.3 part 3,
+    // 20.190): here the reader's default of 10 pt.
+    QTest::newRow("size in percent") << QStringLiteral("fo:font-size=\"120%\"") << "fontSize" << QVariant(12.0);
     QTest::newRow("wave thick") << QStringLiteral("style:text-underline-style=\"wave\" style:text-underline-width=\"thick\"") << "underline" << QVariant(6);
     QTest::newRow("wave") << QStringLiteral("style:text-underline-style=\"wave\"") << "underline" << QVariant(5);
     QTest::newRow("double line") << QStringLiteral("style:text-underline-style=\"double-line\"") << "underline" << QVariant(2);
