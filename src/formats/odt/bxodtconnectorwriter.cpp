@@ -80,14 +80,7 @@ void BxOdtWriterPrivate::visitConnector(const BxConnector &connector)
     const QString key = connectorStyleKey(connector);
     if (connectorStyles.contains(key))
         return;
-    // A new name never takes one of the source's automatic styles.
-    const QSet<QString> ours = graphicStyleNames();
-    QString name;
-    int counter = int(connectorStyles.size());
-    do
-        name = QStringLiteral("cn%1").arg(++counter);
-    while (sourceAutomaticNames.contains(name) || ours.contains(name));
-    connectorStyles.insert(key, name);
+    connectorStyles.insert(key, freshGraphicStyleName(QStringLiteral("cn"), int(connectorStyles.size())));
 }
 
 void BxOdtWriterPrivate::writeConnectorStyles(QXmlStreamWriter &writer) const

@@ -80,14 +80,7 @@ void BxOdtWriterPrivate::registerFrameStyle(const BxImage &image)
     const QString key = frameStyleKey(image);
     if (key.isEmpty() || frameStyles.contains(key))
         return;
-    // A new name never takes one of the source's automatic styles.
-    const QSet<QString> ours = graphicStyleNames();
-    QString name;
-    int counter = int(frameStyles.size());
-    do
-        name = QStringLiteral("fr%1").arg(++counter);
-    while (sourceAutomaticNames.contains(name) || ours.contains(name));
-    frameStyles.insert(key, name);
+    frameStyles.insert(key, freshGraphicStyleName(QStringLiteral("fr"), int(frameStyles.size())));
 }
 
 void BxOdtWriterPrivate::writeFramePlacement(QXmlStreamWriter &writer, const BxImage &image) const

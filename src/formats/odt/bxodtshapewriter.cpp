@@ -166,14 +166,7 @@ void BxOdtWriterPrivate::registerGraphicStyle(const QString &key)
 {
     if (graphicStyles.contains(key))
         return;
-    // A new name never takes one of the source's automatic styles.
-    const QSet<QString> ours = graphicStyleNames();
-    QString name;
-    int counter = int(graphicStyles.size());
-    do
-        name = QStringLiteral("gr%1").arg(++counter);
-    while (sourceAutomaticNames.contains(name) || ours.contains(name));
-    graphicStyles.insert(key, name);
+    graphicStyles.insert(key, freshGraphicStyleName(QStringLiteral("gr"), int(graphicStyles.size())));
 }
 
 void BxOdtWriterPrivate::visitShape(const BxShape &shape)

@@ -331,6 +331,16 @@ QSet<QString> BxOdtWriterPrivate::graphicStyleNames() const
     return names;
 }
 
+QString BxOdtWriterPrivate::freshGraphicStyleName(const QString &prefix, int taken) const
+{
+    const QSet<QString> ours = graphicStyleNames();
+    QString name;
+    do
+        name = prefix + QString::number(++taken);
+    while (sourceAutomaticNames.contains(name) || ours.contains(name));
+    return name;
+}
+
 QByteArray BxOdtWriterPrivate::sourceAutomaticStyle(const QString &name) const
 {
     QXmlStreamReader reader(sourceContent);

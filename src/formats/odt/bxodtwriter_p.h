@@ -205,6 +205,9 @@ public:
     void writeSourceFrameChildren(QXmlStreamWriter &writer, const SourceFrame &frame,
                                   const brixo::Doc::BxImage &image) const;
     QSet<QString> graphicStyleNames() const;
+    // A graphic style name of `prefix` and a number above `taken` that none
+    // of ours and none of the source's automatic styles has.
+    QString freshGraphicStyleName(const QString &prefix, int taken) const;
     // Picture frames we place (bxodtframeplace.cpp): the graphic style that
     // sets a frame off its line or cuts its picture, by what it says.
     QMap<QString, QString> frameStyles;
