@@ -10,6 +10,8 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
+#include <QXmlStreamReader>
 
 namespace BxHwpxFixture {
 
@@ -128,6 +130,23 @@ inline bool packFixture(const QString &path, const QList<QByteArray> &sections,
     return zipParts(parts, path);
 }
 
+// The head part of fixtureHeader with a second paragraph format (1:
+// justified, 160% line spacing) and a second style (1, "본문", which names
+// that format and the 14 pt character format 1): a paragraph in them looks
+// otherwise than one in the program's defaults.
+inline QByteArray justifiedHeader()
+{
+    QByteArray header = fixtureHeader(1);
+    header.replace("<hh:paraProperties itemCnt=\"1\">",
+                   "<hh:paraProperties itemCnt=\"2\"><hh:paraPr id=\"1\"><hh:align horizontal=\"JUSTIFY\" "
+                   "vertical=\"BASELINE\"/><hh:lineSpacing type=\"PERCENT\" value=\"160\" unit=\"HWPUNIT\"/>"
+                   "</hh:paraPr>");
+    header.replace("<hh:styles itemCnt=\"1\">",
+                   "<hh:styles itemCnt=\"2\"><hh:style id=\"1\" type=\"PARA\" name=\"본문\" engName=\"Body\" "
+                   "paraPrIDRef=\"1\" charPrIDRef=\"1\" nextStyleIDRef=\"1\" langID=\"1042\"/>");
+    return header;
+}
+
 // A picture of 120 x 40 pt (the binary item `binaryId`) that floats with
 // text wrapping around it, as Hancom writes one; `placing` holds the
 // attributes of its hp:pos after flowWithText (overlap, anchoring, offsets).
@@ -232,5 +251,124 @@ inline const QByteArray InlineEquation =
     "vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"0\" horzOffset=\"0\"/>"
     "<hp:outMargin left=\"56\" right=\"56\" top=\"0\" bottom=\"0\"/>"
     "<hp:script>a over b</hp:script></hp:equation>";
+
+// A table of two by two cells, 60 x 20 pt, that stands at the top of its
+// paragraph with text above and below it only, as Hancom writes one.
+inline const QByteArray ParagraphTable =
+    "<hp:tbl id=\"11\" zOrder=\"0\" numberingType=\"TABLE\" textWrap=\"TOP_AND_BOTTOM\" textFlow=\"BOTH_SIDES\" "
+    "lock=\"0\" dropcapstyle=\"None\" pageBreak=\"CELL\" repeatHeader=\"1\" rowCnt=\"2\" colCnt=\"2\" "
+    "cellSpacing=\"0\" borderFillIDRef=\"1\" noAdjust=\"0\"><hp:sz width=\"6000\" widthRelTo=\"ABSOLUTE\" "
+    "height=\"2000\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/><hp:pos treatAsChar=\"0\" affectLSpacing=\"0\" "
+    "flowWithText=\"1\" allowOverlap=\"0\" holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" horzRelTo=\"COLUMN\" "
+    "vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"0\" horzOffset=\"0\"/>"
+    "<hp:outMargin left=\"283\" right=\"283\" top=\"283\" bottom=\"283\"/>"
+    "<hp:inMargin left=\"510\" right=\"510\" top=\"141\" bottom=\"141\"/>"
+    + [] {
+          QByteArray rows;
+          for (int r = 0; r < 2; ++r) {
+              rows += "<hp:tr>";
+              for (int c = 0; c < 2; ++c)
+                  rows += "<hp:tc name=\"\" header=\"0\" hasMargin=\"0\" protect=\"0\" editable=\"0\" dirty=\"0\" "
+                          "borderFillIDRef=\"1\"><hp:subList id=\"\" textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" "
+                          "vertAlign=\"CENTER\" linkListIDRef=\"0\" linkListNextIDRef=\"0\" textWidth=\"0\" "
+                          "textHeight=\"0\" hasTextRef=\"0\" hasNumRef=\"0\">"
+                          "<hp:p id=\"0\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"0\" columnBreak=\"0\" "
+                          "merged=\"0\"><hp:run charPrIDRef=\"0\"><hp:t>"
+                          + QByteArray::number(r * 2 + c + 1)
+                          + "</hp:t></hp:run></hp:p></hp:subList><hp:cellAddr colAddr=\"" + QByteArray::number(c)
+                          + "\" rowAddr=\"" + QByteArray::number(r)
+                          + "\"/><hp:cellSpan colSpan=\"1\" rowSpan=\"1\"/><hp:cellSz width=\"3000\" "
+                            "height=\"1000\"/><hp:cellMargin left=\"510\" right=\"510\" top=\"141\" "
+                            "bottom=\"141\"/></hp:tc>";
+              rows += "</hp:tr>";
+          }
+          return rows;
+      }()
+    + "</hp:tbl>";
+
+// A text box of 120 x 40 pt floating in front of the text against the
+// paper, its one paragraph "Boxed".
+inline QByteArray floatingTextBox()
+{
+    Rectangle box = floatingRectangle();
+    box.width = 12000;
+    box.height = 4000;
+    box.drawText = "<hp:drawText lastWidth=\"12000\" name=\"\" editable=\"0\"><hp:subList id=\"\" "
+                   "textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" vertAlign=\"TOP\" linkListIDRef=\"0\" "
+                   "linkListNextIDRef=\"0\" textWidth=\"0\" textHeight=\"0\" hasTextRef=\"0\" hasNumRef=\"0\">"
+                   + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Boxed</hp:t></hp:run>", 20)
+                   + "</hp:subList><hp:textMargin left=\"283\" right=\"283\" top=\"283\" bottom=\"283\"/></hp:drawText>";
+    return rectangleMarkup(box);
+}
+
+// The outermost paragraphs of an HWPX section: the id, paragraph format and
+// style each names, its words, the character format of each run that holds
+// words, and whether `object` (local name) starts in it.
+struct SavedParagraph
+{
+    QString id;
+    QString paraPr;
+    QString style;
+    QString text;
+    QStringList charPrs;
+    bool holdsObject = false;
+};
+
+inline QList<SavedParagraph> savedParagraphsOf(const QByteArray &section, const QString &object)
+{
+    QList<SavedParagraph> paragraphs;
+    QXmlStreamReader reader(section);
+    int depth = 0;
+    QString runCharPr;
+    bool inWords = false;
+    while (!reader.atEnd() && !reader.hasError()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (reader.name() == QLatin1String("p")) {
+                if (depth++ == 0) {
+                    SavedParagraph p;
+                    p.id = reader.attributes().value(QLatin1String("id")).toString();
+                    p.paraPr = reader.attributes().value(QLatin1String("paraPrIDRef")).toString();
+                    p.style = reader.attributes().value(QLatin1String("styleIDRef")).toString();
+                    paragraphs << p;
+                }
+            } else if (depth == 1 && reader.name() == QLatin1String("run")) {
+                runCharPr = reader.attributes().value(QLatin1String("charPrIDRef")).toString();
+            } else if (depth == 1 && reader.name() == QLatin1String("t")) {
+                inWords = true;
+            } else if (depth > 0 && reader.name() == object) {
+                paragraphs.last().holdsObject = true;
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            if (reader.name() == QLatin1String("p"))
+                --depth;
+            else if (reader.name() == QLatin1String("t"))
+                inWords = false;
+            break;
+        case QXmlStreamReader::Characters:
+            if (depth == 1 && inWords && !reader.text().isEmpty()) {
+                paragraphs.last().text += reader.text();
+                if (!paragraphs.last().charPrs.contains(runCharPr))
+                    paragraphs.last().charPrs << runCharPr;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return paragraphs;
+}
+
+// A section: "Title", which carries the section properties, a paragraph
+// in paragraph format 1 and style 1 (justifiedHeader's) that holds only
+// `object`, and "Words" in the body's format and style.
+inline QByteArray styledObjectSection(const QByteArray &object)
+{
+    return fixtureSection("<hp:p id=\"1\" paraPrIDRef=\"1\" styleIDRef=\"1\" pageBreak=\"0\" columnBreak=\"0\" "
+                          "merged=\"0\"><hp:run charPrIDRef=\"1\">"
+                          + object + "<hp:t/></hp:run></hp:p>"
+                          + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Words</hp:t></hp:run>", 2));
+}
 
 } // namespace BxHwpxFixture

@@ -106,6 +106,8 @@ QString objectAnchorJson(const BxBlock &block)
         json.insert(QStringLiteral("lf"), block.extras->anchorLeadFormat->toJson());
     if (!block.extras->anchorRunAttributes.isEmpty())
         json.insert(QStringLiteral("rt"), block.extras->anchorRunAttributes);
+    if (!block.styleName.isEmpty())
+        json.insert(QStringLiteral("s"), block.styleName);
     return compactJson(json);
 }
 
@@ -199,6 +201,8 @@ void objectAnchorFromJson(const QString &text, BxBlock &block)
     if (json.contains(QLatin1String("lf")))
         extras.anchorLeadFormat = BxCharFormat::fromJson(json.value(QLatin1String("lf")).toObject());
     extras.anchorRunAttributes = json.value(QLatin1String("rt")).toString();
+    if (json.contains(QLatin1String("s")))
+        block.styleName = json.value(QLatin1String("s")).toString();
 }
 
 QString boxPicturePlacement(const BxImage &image, const BxShape &box,

@@ -27,10 +27,11 @@ QHash<QString, QString> parseRawAttributes(const QString &text);
 // one paragraph of the file; 0 when none does.
 int textAnchorOf(const QTextBlock &block);
 
-// The compact JSON of a block's anchor fields, or empty when it has none.
+// The compact JSON of a block's anchor fields, with the style of the
+// paragraph it stood in, or empty when it has none.
 QString objectAnchorJson(const BxBlock &block);
-// Reads that JSON into the block's anchor fields; an empty text changes
-// nothing.
+// Reads that JSON into the block's anchor fields and style; an empty text
+// changes nothing.
 void objectAnchorFromJson(const QString &text, BxBlock &block);
 
 // Where a picture inside a floating text box stands: "vertRelTo|horzRelTo|

@@ -2,7 +2,8 @@
 // object, in the program's own window, as a user does: the new paragraph
 // takes the paragraph's look and format but not its object. Saved with
 // Ctrl+S and read again, the object stands once, as it was read, and each
-// typed word stands in the paragraph it was typed into.
+// typed word stands in the paragraph it was typed into. A paragraph that
+// holds only an object keeps its format and style when another is edited.
 
 #include <QtTest>
 
@@ -222,23 +223,6 @@ QString latinFaceOf(const QByteArray &header, const QString &charPr)
     return {};
 }
 
-// The head part of fixtureHeader with a second paragraph format (1:
-// justified, 160% line spacing) and a second style (1, "본문", which names
-// that format and the 14 pt character format 1): a paragraph in them looks
-// otherwise than one in the program's defaults.
-QByteArray justifiedHeader()
-{
-    QByteArray header = fixtureHeader(1);
-    header.replace("<hh:paraProperties itemCnt=\"1\">",
-                   "<hh:paraProperties itemCnt=\"2\"><hh:paraPr id=\"1\"><hh:align horizontal=\"JUSTIFY\" "
-                   "vertical=\"BASELINE\"/><hh:lineSpacing type=\"PERCENT\" value=\"160\" unit=\"HWPUNIT\"/>"
-                   "</hh:paraPr>");
-    header.replace("<hh:styles itemCnt=\"1\">",
-                   "<hh:styles itemCnt=\"2\"><hh:style id=\"1\" type=\"PARA\" name=\"본문\" engName=\"Body\" "
-                   "paraPrIDRef=\"1\" charPrIDRef=\"1\" nextStyleIDRef=\"1\" langID=\"1042\"/>");
-    return header;
-}
-
 // A section whose only paragraph, in paragraph format 1 and `style`, holds
 // `words` in character format 1 (none when empty) and then `object`.
 QByteArray justifiedSection(const QByteArray &style, const QByteArray &words, const QByteArray &object)
@@ -250,80 +234,6 @@ QByteArray justifiedSection(const QByteArray &style, const QByteArray &words, co
         + "<hp:ctrl><hp:colPr id=\"\" type=\"NEWSPAPER\" layout=\"LEFT\" colCount=\"1\" sameSz=\"1\" "
           "sameGap=\"0\"/></hp:ctrl>"
         + (words.isEmpty() ? QByteArray() : "<hp:t>" + words + "</hp:t>") + object + "<hp:t/></hp:run></hp:p>");
-}
-
-// A text box of 120 x 40 pt floating in front of the text against the
-// paper, its one paragraph "Boxed".
-QByteArray floatingTextBox()
-{
-    Rectangle box = floatingRectangle();
-    box.width = 12000;
-    box.height = 4000;
-    box.drawText = "<hp:drawText lastWidth=\"12000\" name=\"\" editable=\"0\"><hp:subList id=\"\" "
-                   "textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" vertAlign=\"TOP\" linkListIDRef=\"0\" "
-                   "linkListNextIDRef=\"0\" textWidth=\"0\" textHeight=\"0\" hasTextRef=\"0\" hasNumRef=\"0\">"
-                   + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Boxed</hp:t></hp:run>", 20)
-                   + "</hp:subList><hp:textMargin left=\"283\" right=\"283\" top=\"283\" bottom=\"283\"/></hp:drawText>";
-    return rectangleMarkup(box);
-}
-
-// The outermost paragraphs of an HWPX section: the id, paragraph format and
-// style each names, its words, the character format of each run that holds
-// words, and whether `object` (local name) starts in it.
-struct SavedParagraph
-{
-    QString id;
-    QString paraPr;
-    QString style;
-    QString text;
-    QStringList charPrs;
-    bool holdsObject = false;
-};
-
-QList<SavedParagraph> savedParagraphsOf(const QByteArray &section, const QString &object)
-{
-    QList<SavedParagraph> paragraphs;
-    QXmlStreamReader reader(section);
-    int depth = 0;
-    QString runCharPr;
-    bool inWords = false;
-    while (!reader.atEnd() && !reader.hasError()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement:
-            if (reader.name() == QLatin1String("p")) {
-                if (depth++ == 0) {
-                    SavedParagraph p;
-                    p.id = reader.attributes().value(QLatin1String("id")).toString();
-                    p.paraPr = reader.attributes().value(QLatin1String("paraPrIDRef")).toString();
-                    p.style = reader.attributes().value(QLatin1String("styleIDRef")).toString();
-                    paragraphs << p;
-                }
-            } else if (depth == 1 && reader.name() == QLatin1String("run")) {
-                runCharPr = reader.attributes().value(QLatin1String("charPrIDRef")).toString();
-            } else if (depth == 1 && reader.name() == QLatin1String("t")) {
-                inWords = true;
-            } else if (depth > 0 && reader.name() == object) {
-                paragraphs.last().holdsObject = true;
-            }
-            break;
-        case QXmlStreamReader::EndElement:
-            if (reader.name() == QLatin1String("p"))
-                --depth;
-            else if (reader.name() == QLatin1String("t"))
-                inWords = false;
-            break;
-        case QXmlStreamReader::Characters:
-            if (depth == 1 && inWords && !reader.text().isEmpty()) {
-                paragraphs.last().text += reader.text();
-                if (!paragraphs.last().charPrs.contains(runCharPr))
-                    paragraphs.last().charPrs << runCharPr;
-            }
-            break;
-        default:
-            break;
-        }
-    }
-    return paragraphs;
 }
 
 // How many elements named `name` (local name) an XML part holds.
@@ -362,6 +272,8 @@ private slots:
     void wordsTypedBesideAShapeAtTheEndKeepTheirSide();
     void returnKeepsTheParagraphsFormat_data();
     void returnKeepsTheParagraphsFormat();
+    void objectParagraphKeepsItsStyle_data();
+    void objectParagraphKeepsItsStyle();
 
 private:
     QTemporaryDir m_fixtures;
@@ -766,6 +678,69 @@ void TestBxReturnBesideObject::returnKeepsTheParagraphsFormat()
         QVERIFY2(!found.isNull(), qPrintable(text));
         QCOMPARE(found.block().text(), text);
     }
+}
+
+void TestBxReturnBesideObject::objectParagraphKeepsItsStyle_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("object"); // the object's element
+
+    const struct
+    {
+        const char *name;
+        const char *element;
+        QByteArray markup;
+    } objects[] = {
+        {"picture", "pic",
+         floatingPictureFixture("pic1", "allowOverlap=\"1\" holdAnchorAndSO=\"0\" vertRelTo=\"PAPER\" "
+                                        "horzRelTo=\"PAPER\" vertAlign=\"TOP\" horzAlign=\"LEFT\" "
+                                        "vertOffset=\"15000\" horzOffset=\"9000\"")},
+        {"rectangle", "rect", rectangleMarkup(floatingRectangle())},
+        {"text box", "rect", floatingTextBox()},
+        {"table", "tbl", ParagraphTable},
+    };
+    const QMap<QString, QByteArray> pictures{{QStringLiteral("pic1"), pngBytes(Qt::darkBlue, QSize(120, 40))}};
+    for (const auto &o : objects) {
+        const QString path = m_fixtures.filePath(QStringLiteral("styled %1.hwpx").arg(QString::fromLatin1(o.name)));
+        QVERIFY(packFixture(path, {styledObjectSection(o.markup)}, pictures, justifiedHeader()));
+        QTest::newRow(o.name) << path << QString::fromLatin1(o.element);
+    }
+}
+
+// A word typed in the paragraph after one that holds only an object, then
+// Ctrl+S: the object's paragraph is saved in the format and the style it was
+// read with (1 and 1), the edited one in its own (0 and 0).
+void TestBxReturnBesideObject::objectParagraphKeepsItsStyle()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, object);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("styled.hwpx"));
+    QVERIFY(QFile::copy(source, path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+
+    QVERIFY(open(path));
+    QTest::keyClick(m_window, Qt::Key_End, Qt::ControlModifier);
+    typeWord(m_window, QStringLiteral("More"));
+    QVERIFY(!m_canvas->textDocument()->find(QStringLiteral("WordsMore")).isNull());
+    QObject *vm = m_root->property("editorViewModel").value<QObject *>();
+    QTest::keyClick(m_window, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(QTest::qWaitFor([vm] { return !vm->property("isModified").toBool(); }, 20000));
+
+    QHash<QString, QByteArray> saved;
+    QVERIFY(brixo::Doc::extractZipToMemory(path, &saved));
+    const QList<SavedParagraph> paragraphs = savedParagraphsOf(saved.value(QStringLiteral("Contents/section0.xml")), object);
+    QCOMPARE(paragraphs.size(), 3);
+    QCOMPARE(paragraphs.at(0).text, QStringLiteral("Title"));
+    const SavedParagraph &held = paragraphs.at(1);
+    QVERIFY(held.holdsObject);
+    QCOMPARE(held.text, QString());
+    QCOMPARE(held.paraPr, QStringLiteral("1"));
+    QCOMPARE(held.style, QStringLiteral("1"));
+    const SavedParagraph &edited = paragraphs.at(2);
+    QCOMPARE(edited.text, QStringLiteral("WordsMore"));
+    QCOMPARE(edited.paraPr, QStringLiteral("0"));
+    QCOMPARE(edited.style, QStringLiteral("0"));
 }
 
 QTEST_MAIN(TestBxReturnBesideObject)

@@ -66,40 +66,6 @@ const QByteArray FloatingPicture = floatingPictureFixture(
     "poster", "allowOverlap=\"1\" holdAnchorAndSO=\"0\" vertRelTo=\"PAPER\" horzRelTo=\"PAPER\" "
               "vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"15000\" horzOffset=\"9000\"");
 
-// A table of two by two cells, 60 x 20 pt, that stands at the top of its
-// paragraph with text above and below it only, as Hancom writes one.
-const QByteArray ParagraphTable =
-    "<hp:tbl id=\"11\" zOrder=\"0\" numberingType=\"TABLE\" textWrap=\"TOP_AND_BOTTOM\" textFlow=\"BOTH_SIDES\" "
-    "lock=\"0\" dropcapstyle=\"None\" pageBreak=\"CELL\" repeatHeader=\"1\" rowCnt=\"2\" colCnt=\"2\" "
-    "cellSpacing=\"0\" borderFillIDRef=\"1\" noAdjust=\"0\"><hp:sz width=\"6000\" widthRelTo=\"ABSOLUTE\" "
-    "height=\"2000\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/><hp:pos treatAsChar=\"0\" affectLSpacing=\"0\" "
-    "flowWithText=\"1\" allowOverlap=\"0\" holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" horzRelTo=\"COLUMN\" "
-    "vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"0\" horzOffset=\"0\"/>"
-    "<hp:outMargin left=\"283\" right=\"283\" top=\"283\" bottom=\"283\"/>"
-    "<hp:inMargin left=\"510\" right=\"510\" top=\"141\" bottom=\"141\"/>"
-    + [] {
-          QByteArray rows;
-          for (int r = 0; r < 2; ++r) {
-              rows += "<hp:tr>";
-              for (int c = 0; c < 2; ++c)
-                  rows += "<hp:tc name=\"\" header=\"0\" hasMargin=\"0\" protect=\"0\" editable=\"0\" dirty=\"0\" "
-                          "borderFillIDRef=\"1\"><hp:subList id=\"\" textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" "
-                          "vertAlign=\"CENTER\" linkListIDRef=\"0\" linkListNextIDRef=\"0\" textWidth=\"0\" "
-                          "textHeight=\"0\" hasTextRef=\"0\" hasNumRef=\"0\">"
-                          "<hp:p id=\"0\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"0\" columnBreak=\"0\" "
-                          "merged=\"0\"><hp:run charPrIDRef=\"0\"><hp:t>"
-                          + QByteArray::number(r * 2 + c + 1)
-                          + "</hp:t></hp:run></hp:p></hp:subList><hp:cellAddr colAddr=\"" + QByteArray::number(c)
-                          + "\" rowAddr=\"" + QByteArray::number(r)
-                          + "\"/><hp:cellSpan colSpan=\"1\" rowSpan=\"1\"/><hp:cellSz width=\"3000\" "
-                            "height=\"1000\"/><hp:cellMargin left=\"510\" right=\"510\" top=\"141\" "
-                            "bottom=\"141\"/></hp:tc>";
-              rows += "</hp:tr>";
-          }
-          return rows;
-      }()
-    + "</hp:tbl>";
-
 // ParagraphTable with a caption of its own under it.
 QByteArray captionedParagraphTable()
 {

@@ -9,7 +9,8 @@
 // table. White space between elements does not count, and neither does the
 // vertical place of a line (`vertpos` of hp:lineseg): a word typed above
 // may move the lines below it down. Every paragraph, typed into or not,
-// keeps the objects, controls and kept markup of its runs in their order.
+// keeps the objects, controls and kept markup of its runs in their order,
+// and one that holds only objects the paragraph format and style it names.
 
 #include "bxhwpxkeptcensus.h"
 
@@ -169,6 +170,80 @@ inline QStringList runElementOrderProblems(const QHash<QString, QByteArray> &sou
             if (*found != it.value())
                 problems << QStringLiteral("%1: paragraph %2 held %3, saved it holds %4")
                                 .arg(name, it.key(), it.value().join(u' '), found->join(u' '));
+        }
+    }
+    return problems;
+}
+
+// The top-level paragraphs of a section part whose id stands once (only
+// those that hold objects but no words when `objectsOnly`), each as the
+// paragraph format and style it names.
+inline QHash<QString, QString> paragraphStylesById(const QByteArray &section, bool objectsOnly)
+{
+    QHash<QString, QString> out;
+    QSet<QString> repeated;
+    QXmlStreamReader reader(section);
+    if (!reader.readNextStartElement())
+        return out;
+    while (reader.readNextStartElement()) {
+        if (reader.name() != QLatin1String("p")) {
+            reader.skipCurrentElement();
+            continue;
+        }
+        const QXmlStreamAttributes attributes = reader.attributes();
+        const QString id = attributes.value(QLatin1String("id")).toString();
+        bool words = false;
+        bool objects = false;
+        while (reader.readNextStartElement()) {
+            if (reader.name() != QLatin1String("run")) {
+                reader.skipCurrentElement();
+                continue;
+            }
+            while (reader.readNextStartElement()) {
+                const QStringView name = reader.name();
+                if (name == QLatin1String("t"))
+                    words = words || !reader.readElementText(QXmlStreamReader::IncludeChildElements).isEmpty();
+                else {
+                    objects = objects || (name != QLatin1String("secPr") && name != QLatin1String("ctrl"));
+                    reader.skipCurrentElement();
+                }
+            }
+        }
+        if (out.contains(id))
+            repeated.insert(id);
+        if (!objectsOnly || (objects && !words))
+            out.insert(id, QStringLiteral("paraPrIDRef=%1 styleIDRef=%2")
+                               .arg(attributes.value(QLatin1String("paraPrIDRef")),
+                                    attributes.value(QLatin1String("styleIDRef"))));
+    }
+    for (const QString &id : std::as_const(repeated))
+        out.remove(id);
+    return out;
+}
+
+// Every paragraph at a section's own level read with objects and no words
+// is saved in the paragraph format and the style it was read with, words
+// typed beside its objects or not: neither an edit elsewhere nor plain
+// words change them.
+inline QStringList objectParagraphStyleProblems(const QHash<QString, QByteArray> &source,
+                                                const QHash<QString, QByteArray> &saved, int *compared)
+{
+    QStringList problems;
+    QStringList names = source.keys();
+    names.sort();
+    for (const QString &name : std::as_const(names)) {
+        if (!name.startsWith(QLatin1String("Contents/section")) || !name.endsWith(QLatin1String(".xml")))
+            continue;
+        const QHash<QString, QString> before = paragraphStylesById(source.value(name), true);
+        const QHash<QString, QString> after = paragraphStylesById(saved.value(name), false);
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            const auto found = after.constFind(it.key());
+            if (found == after.cend())
+                continue;
+            ++*compared;
+            if (*found != it.value())
+                problems << QStringLiteral("%1: paragraph %2, read holding only objects, was read with %3, saved with %4")
+                                .arg(name, it.key(), it.value(), *found);
         }
     }
     return problems;

@@ -589,6 +589,7 @@ struct Totals
     int xmlPrologs = 0;
     int hwpxParagraphsAsRead = 0;
     int hwpxRunElementOrders = 0;
+    int hwpxObjectParagraphStyles = 0;
     BxDocxRunCensus::Figures docxRuns;
     BxOdtPackageCensus::Figures odtPackage;
     BxRtfCensus::Figures rtfHeader;
@@ -694,6 +695,8 @@ void TestEditCensus::cleanupTestCase()
           t.hwpxParagraphsAsRead);
     qInfo("edit census HWPX: %d paragraphs' objects, controls and kept markup compared in their order",
           t.hwpxRunElementOrders);
+    qInfo("edit census HWPX: %d paragraphs holding only objects compared for their format and style",
+          t.hwpxObjectParagraphStyles);
     qInfo("edit census HWPX package description: %d content.hpf items, spine entries and META-INF parts "
           "compared as read",
           t.hwpx.packageEntries);
@@ -1100,6 +1103,8 @@ void TestEditCensus::editSaveReopen()
             problems += BxHwpxParagraphCensus::problems(source, savedParts, &totals().hwpxParagraphsAsRead);
             problems += BxHwpxParagraphCensus::runElementOrderProblems(source, savedParts,
                                                                        &totals().hwpxRunElementOrders);
+            problems += BxHwpxParagraphCensus::objectParagraphStyleProblems(source, savedParts,
+                                                                            &totals().hwpxObjectParagraphStyles);
             problems += BxHwpxSectionCensus::problems(path, target, source, savedParts, totals().hwpxSections);
             problems += BxHwpxSectionCensus::paragraphCountProblems(source, savedParts, typed, totals().hwpxSections);
             problems += BxHwpxPreviewCensus::problems(source, savedParts, typed, &totals().hwpxPreviewLines);

@@ -430,7 +430,11 @@ void BxHwpxParserPrivate::attachAnchorContext(BxParagraph &paragraph)
     if (leadControlFormat && !(markFormat && *markFormat == *leadControlFormat))
         leadFormat = leadControlFormat;
 
+    // The paragraph's style goes with its objects, but for the document's
+    // default style, which a paragraph naming none is written in.
+    const QString styleName = paragraph.styleName == styleNamesById.value(0) ? QString() : paragraph.styleName;
     for (BxBlock *object : objects) {
+        object->styleName = styleName;
         BxBlockExtras &extras = object->extras.ref();
         extras.anchorParaFormat = paragraph.paraFormat;
         extras.anchorMarkFormat = markFormat;

@@ -519,6 +519,8 @@ public:
     int internCellZoneFill(const QByteArray &fill, const QByteArray &image, const QString &mime);
     int internStyleName(const QString &name);
     int paragraphStyleId(const brixo::Doc::BxParagraph &paragraph);
+    int objectParagraphStyleId(const brixo::Doc::BxBlock &block);
+    int styleIdOf(const QString &name, int outlineLevel);
     int registerFont(const QString &face);
     void collectPropertyDefinitions();
     void collectBlocks(const std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &blocks);

@@ -443,14 +443,28 @@ int BxHwpxWriterPrivate::internStyleName(const QString &name)
     return id;
 }
 
-// The style a paragraph is written with. A "Heading N" name that no style
-// of the document defines comes from the paragraph's outline level, which
-// restores it on reading: it needs no style entry of its own.
+// The style a paragraph is written with.
 int BxHwpxWriterPrivate::paragraphStyleId(const BxParagraph &paragraph)
 {
-    const QString &name = paragraph.styleName;
+    return styleIdOf(paragraph.styleName, paragraph.paraFormat->outlineLevel);
+}
+
+// The style of the paragraph an object was read alone in, which the object
+// keeps with that paragraph's format; 0 for an object without one.
+int BxHwpxWriterPrivate::objectParagraphStyleId(const BxBlock &block)
+{
+    if (!block.extras->anchorParaFormat)
+        return 0;
+    return styleIdOf(block.styleName, block.extras->anchorParaFormat->outlineLevel);
+}
+
+// The style id of a paragraph's style name. A "Heading N" name that no
+// style of the document defines comes from the paragraph's outline level,
+// which restores it on reading: it needs no style entry of its own.
+int BxHwpxWriterPrivate::styleIdOf(const QString &name, int outlineLevel)
+{
     if (name.startsWith(u"Heading ") && !documentStyleNames.contains(name)
-        && name == QStringLiteral("Heading %1").arg(paragraph.paraFormat->outlineLevel))
+        && name == QStringLiteral("Heading %1").arg(outlineLevel))
         return 0;
     return internStyleName(name);
 }

@@ -955,7 +955,8 @@ void BxHwpxWriterPrivate::writeDrawingObject(QXmlStreamWriter &w, const BxBlock 
         const int runId = block.extras->anchorMarkFormat ? internCharPr(*block.extras->anchorMarkFormat) : 0;
         const int leadId = block.extras->anchorLeadFormat ? internCharPr(*block.extras->anchorLeadFormat) : runId;
         const BxParaFormat format = anchorParagraphFormat(block);
-        writeParagraphStart(w, internParaPr(format), 0, false, false, {}, leadId, format.paragraphIdRaw, &format);
+        writeParagraphStart(w, internParaPr(format), objectParagraphStyleId(block), false, false, {}, leadId,
+                            format.paragraphIdRaw, &format);
         writeParagraphControls(w, format, runId);
         writeAnchorRuns(w, block.extras->anchorRunsBefore);
         w.writeStartElement(QStringLiteral("hp:run"));

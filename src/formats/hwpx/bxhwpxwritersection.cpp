@@ -854,8 +854,8 @@ void BxHwpxWriterPrivate::writeObjectParagraph(QXmlStreamWriter &w,
     const int runId = b.extras->anchorMarkFormat ? internCharPr(*b.extras->anchorMarkFormat) : 0;
     const int leadId = b.extras->anchorLeadFormat && !inCell ? internCharPr(*b.extras->anchorLeadFormat) : runId;
     const BxParaFormat format = anchorParagraphFormat(b);
-    writeParagraphStart(w, internParaPr(format), 0, pageBreak, false, {}, inCell ? 0 : leadId,
-                        format.paragraphIdRaw, &format);
+    writeParagraphStart(w, internParaPr(format), objectParagraphStyleId(b), pageBreak, false, {},
+                        inCell ? 0 : leadId, format.paragraphIdRaw, &format);
     writeParagraphControls(w, format, runId);
     writeAnchorRuns(w, b.extras->anchorRunsBefore);
     w.writeStartElement(QStringLiteral("hp:run"));

@@ -6,6 +6,7 @@
 // looks at the parts.
 
 #include "bxcorpus.h"
+#include "bxhwpxfixture.h"
 #include "bxpng.h"
 #include "doc/bxdocument.h"
 #include "doc/bximage.h"
@@ -264,6 +265,8 @@ private slots:
     void shortRowOfAFileKeepsItsCells();
     void readObjectIsWrittenAsRead_data();
     void readObjectIsWrittenAsRead();
+    void objectParagraphKeepsItsStyle_data();
+    void objectParagraphKeepsItsStyle();
     void textIsWrittenAsHancomWroteIt_data();
     void textIsWrittenAsHancomWroteIt();
     void sectionOnOneLineStaysOnOneLine_data();
@@ -1747,6 +1750,45 @@ void TestHwpxSaveKeeps::readObjectIsWrittenAsRead()
         }
         QCOMPARE(boxText, QStringLiteral("ABC"));
     }
+}
+
+void TestHwpxSaveKeeps::objectParagraphKeepsItsStyle_data()
+{
+    QTest::addColumn<QByteArray>("markup");
+    QTest::addColumn<QString>("object"); // the object's element
+
+    QTest::newRow("picture") << BxHwpxFixture::floatingPictureFixture(
+        "pic1", "allowOverlap=\"1\" holdAnchorAndSO=\"0\" vertRelTo=\"PAPER\" horzRelTo=\"PAPER\" "
+                "vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"15000\" horzOffset=\"9000\"")
+                             << QStringLiteral("pic");
+    QTest::newRow("rectangle") << BxHwpxFixture::rectangleMarkup(BxHwpxFixture::floatingRectangle())
+                               << QStringLiteral("rect");
+    QTest::newRow("text box") << BxHwpxFixture::floatingTextBox() << QStringLiteral("rect");
+    QTest::newRow("table") << BxHwpxFixture::ParagraphTable << QStringLiteral("tbl");
+}
+
+// A paragraph that holds only an object, in paragraph format 1 and style 1,
+// is written with both as read when another paragraph is edited.
+void TestHwpxSaveKeeps::objectParagraphKeepsItsStyle()
+{
+    QFETCH(QByteArray, markup);
+    QFETCH(QString, object);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("styled.hwpx"));
+    QVERIFY(BxHwpxFixture::packFixture(path, {BxHwpxFixture::styledObjectSection(markup)},
+                                       {{QStringLiteral("pic1"), pngBytes(Qt::darkBlue, QSize(120, 40))}},
+                                       BxHwpxFixture::justifiedHeader()));
+    const QHash<QString, QByteArray> parts = typedAndSaved(path, dir.filePath(QStringLiteral("saved.hwpx")));
+    QVERIFY(!parts.isEmpty());
+    const QList<BxHwpxFixture::SavedParagraph> paragraphs =
+        BxHwpxFixture::savedParagraphsOf(parts.value(QStringLiteral("Contents/section0.xml")), object);
+    QCOMPARE(paragraphs.size(), 3);
+    QCOMPARE(paragraphs.at(0).text, QStringLiteral("Title edited"));
+    QVERIFY(paragraphs.at(1).holdsObject);
+    QCOMPARE(paragraphs.at(1).paraPr, QStringLiteral("1"));
+    QCOMPARE(paragraphs.at(1).style, QStringLiteral("1"));
+    QCOMPARE(paragraphs.at(2).text, QStringLiteral("Words"));
+    QCOMPARE(paragraphs.at(2).style, QStringLiteral("0"));
 }
 
 void TestHwpxSaveKeeps::textIsWrittenAsHancomWroteIt_data()
