@@ -968,8 +968,15 @@ void BxHwpxWriterPrivate::writeDrawingObject(QXmlStreamWriter &w, const BxBlock 
     }
     if (block.type() != BxBlockType::ShapeGroup && block.type() != BxBlockType::Connector)
         return;
-    writeParagraphStart(w, 0, 0, false, false, {}, 0,
-                        block.extras->anchorParaFormat ? block.extras->anchorParaFormat->paragraphIdRaw : QString());
+    // The paragraph the group or connector stood in alone keeps its format
+    // and style as read; one of our own making takes the first of each.
+    if (block.extras->anchorParaFormat) {
+        const BxParaFormat format = anchorParagraphFormat(block);
+        writeParagraphStart(w, internParaPr(format), objectParagraphStyleId(block), false, false, {}, 0,
+                            format.paragraphIdRaw, &format);
+    } else {
+        writeParagraphStart(w, 0, 0, false, false, {}, 0, QString());
+    }
     w.writeStartElement(QStringLiteral("hp:run"));
     if (block.type() == BxBlockType::ShapeGroup)
         writeShapeGroupElement(w, static_cast<const BxShapeGroup &>(block));

@@ -1752,6 +1752,10 @@ void TestHwpxSaveKeeps::readObjectIsWrittenAsRead()
     }
 }
 
+namespace {
+QByteArray floatingContainer(const QByteArray &id);
+} // namespace
+
 void TestHwpxSaveKeeps::objectParagraphKeepsItsStyle_data()
 {
     QTest::addColumn<QByteArray>("markup");
@@ -1765,6 +1769,8 @@ void TestHwpxSaveKeeps::objectParagraphKeepsItsStyle_data()
                                << QStringLiteral("rect");
     QTest::newRow("text box") << BxHwpxFixture::floatingTextBox() << QStringLiteral("rect");
     QTest::newRow("table") << BxHwpxFixture::ParagraphTable << QStringLiteral("tbl");
+    QTest::newRow("connector") << hancomConnector() << QStringLiteral("connectLine");
+    QTest::newRow("group") << floatingContainer("60") << QStringLiteral("container");
 }
 
 // A paragraph that holds only an object, in paragraph format 1 and style 1,
@@ -1776,7 +1782,9 @@ void TestHwpxSaveKeeps::objectParagraphKeepsItsStyle()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("styled.hwpx"));
     QVERIFY(BxHwpxFixture::packFixture(path, {BxHwpxFixture::styledObjectSection(markup)},
-                                       {{QStringLiteral("pic1"), pngBytes(Qt::darkBlue, QSize(120, 40))}},
+                                       {{QStringLiteral("pic1"), pngBytes(Qt::darkBlue, QSize(120, 40))},
+                                        {QStringLiteral("image1"), pngBytes(Qt::darkRed, QSize(30, 20))},
+                                        {QStringLiteral("image2"), pngBytes(Qt::darkGreen, QSize(30, 20))}},
                                        BxHwpxFixture::justifiedHeader()));
     const QHash<QString, QByteArray> parts = typedAndSaved(path, dir.filePath(QStringLiteral("saved.hwpx")));
     QVERIFY(!parts.isEmpty());
