@@ -39,12 +39,14 @@ QList<QStringList> recordsOf(const BxDocument &doc)
                 for (int r = 0; r < table.rowCount(); ++r) {
                     QStringList fields;
                     for (int c = 0; c < table.columnCount(); ++c) {
-                        QString field;
+                        // A cell's paragraphs are lines of its field: the
+                        // break the user made stays between their words.
+                        QStringList lines;
                         if (const BxTableCell *cell = table.cellAt(r, c))
                             for (const auto &inner : cell->blocks)
                                 if (inner && inner->type() == BxBlockType::Paragraph)
-                                    field += static_cast<const BxParagraph &>(*inner).plainText();
-                        fields << field;
+                                    lines << static_cast<const BxParagraph &>(*inner).plainText();
+                        fields << lines.join(QLatin1Char('\n'));
                     }
                     records << fields;
                 }

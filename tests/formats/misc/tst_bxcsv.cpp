@@ -34,6 +34,8 @@ private slots:
     void recordsAddedAndRemoved_data();
     void recordsAddedAndRemoved();
     void characterTheCodePageLacks();
+    void cellParagraphsStayLines_data();
+    void cellParagraphsStayLines();
 
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
@@ -368,4 +370,41 @@ void TestBxCsv::failedSaveKeepsOldFile()
 }
 
 QTEST_GUILESS_MAIN(TestBxCsv)
+// Return in a cell makes a second paragraph there: saved, the two are
+// lines of one quoted field (a line break inside quotes), not run together.
+void TestBxCsv::cellParagraphsStayLines_data()
+{
+    QTest::addColumn<QByteArray>("source"); // empty: a document no file gave
+    QTest::addColumn<QByteArray>("saved");
+
+    QTest::newRow("own form") << QByteArray() << QByteArray("\"x\ny\",b\r\n");
+    QTest::newRow("kept file") << QByteArray("a,b\n1,2\n") << QByteArray("\"x\ny\",b\n1,2\n");
+}
+
+void TestBxCsv::cellParagraphsStayLines()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(QByteArray, saved);
+    std::optional<BxDocument> doc;
+    if (source.isEmpty()) {
+        doc.emplace();
+        BxSection *section = doc->addSection();
+        auto table = std::make_unique<BxTable>(1, 2);
+        addParagraph(table->cellAt(0, 1)->blocks, QStringLiteral("b"));
+        section->addBlock(std::move(table));
+    } else {
+        const QString path = m_dir.filePath(QStringLiteral("lines.csv"));
+        QVERIFY(writeBytes(path, source));
+        doc = BxCsvParser().open(path);
+        QVERIFY(doc);
+    }
+    auto *table = static_cast<BxTable *>(doc->section(0)->blockAt(0));
+    setCellText(*table, 0, 0, QStringLiteral("x"));
+    addParagraph(table->cellAt(0, 0)->blocks, QStringLiteral("y"));
+    const QString out = m_dir.filePath(QStringLiteral("lines-saved.csv"));
+    BxCsvWriter writer;
+    QVERIFY2(writer.write(*doc, out), qPrintable(writer.lastError()));
+    QCOMPARE(readBytes(out), saved);
+}
+
 #include "tst_bxcsv.moc"
