@@ -18,6 +18,7 @@
 #include "doc/bxshape.h"
 #include "doc/bxshapegroup.h"
 #include "doc/bxtable.h"
+#include "package/bxxmlcapture.h"
 
 #include <QFileInfo>
 #include <QXmlStreamReader>
@@ -205,15 +206,43 @@ void BxDocxWriterPrivate::writeRawXml(QXmlStreamWriter &xml, const QByteArray &f
         brixo::Doc::writeRawXml(xml, fragment);
 }
 
+// The page background of a Word source (its colour, and the picture or
+// pattern its v:fill tiles the page with, by relationship) is written as
+// read while the page colour is the one it gives.
+bool BxDocxWriterPrivate::writeSourceBackground(QXmlStreamWriter &xml, const BxDocument &doc, const QColor &pageColor)
+{
+    if (!sourceIsDocx || int(doc.sourceFormat()) != 1)
+        return false;
+    QXmlStreamReader reader(keptPartBytes(doc, sourceMainPart(doc)));
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == u"body")
+            return false;
+        if (reader.name() != u"background" || reader.namespaceUri() != W)
+            continue;
+        QString color = reader.attributes().value(W, QLatin1String("color")).toString();
+        if (!color.isEmpty() && !color.startsWith(QLatin1Char('#')))
+            color.prepend(QLatin1Char('#'));
+        const QColor read = color.compare(QLatin1String("#auto"), Qt::CaseInsensitive) == 0 ? QColor()
+                                                                                               : QColor::fromString(color);
+        if (read.isValid() != pageColor.isValid() || (read.isValid() && read.rgb() != pageColor.rgb()))
+            return false;
+        return writeKeptXml(xml, brixo::Doc::captureXmlSubtree(reader));
+    }
+    return false;
+}
+
 void BxDocxWriterPrivate::writeDocumentPart(QXmlStreamWriter &xml, const BxDocument &doc)
 {
     xml.writeStartDocument();
     startPartRoot(xml, {QStringLiteral("w"), QStringLiteral("r"), QStringLiteral("wp"), QStringLiteral("mc"),
                         QStringLiteral("m"), QStringLiteral("v")},
                   QStringLiteral("document"));
-    if (doc.sectionCount() > 0 && doc.section(0)->pageSetup.pageColor.isValid()) {
+    const QColor pageColor = doc.sectionCount() > 0 ? doc.section(0)->pageSetup.pageColor : QColor();
+    if (!writeSourceBackground(xml, doc, pageColor) && pageColor.isValid()) {
         xml.writeEmptyElement(W, QStringLiteral("background"));
-        xml.writeAttribute(W, QStringLiteral("color"), hexColor(doc.section(0)->pageSetup.pageColor));
+        xml.writeAttribute(W, QStringLiteral("color"), hexColor(pageColor));
     }
     writeBody(xml, doc);
     xml.writeEndElement();

@@ -519,7 +519,7 @@ std::unique_ptr<BxShape> shapeOfDrawing(const QByteArray &markup, const QMap<QSt
         else if (reader.name() == u"AlternateContent")
             parser.readAlternateContent(reader, run);
         else if (reader.name() == u"pict")
-            parser.readPict(reader);
+            parser.readPict(reader, run);
         else
             continue;
         break;

@@ -143,8 +143,7 @@ QString keptParagraphPropertiesKey(const brixo::Doc::BxParaFormat &format, const
 
 bool keptParagraphPropertiesWritable(const QByteArray &properties)
 {
-    static const QRegularExpression unkept(QStringLiteral(
-        "<(?:[A-Za-z_][\\w.-]*:)?(?:sectPr|pPrChange|rPrChange|ins|del|moveFrom|moveTo)[\\s/>]"));
+    static const QRegularExpression unkept(QStringLiteral("<(?:[A-Za-z_][\\w.-]*:)?sectPr[\\s/>]"));
     return !properties.isEmpty() && !unkept.match(QString::fromUtf8(properties)).hasMatch();
 }
 

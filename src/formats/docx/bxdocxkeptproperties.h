@@ -76,8 +76,10 @@ QString keptSymbolCharacter(const QString &properties, qsizetype at);
 QString keptParagraphPropertiesKey(const brixo::Doc::BxParaFormat &format, const QString &styleName);
 
 // Whether a paragraph's properties as read may be written back: a section's
-// properties are written where the section ends, and markup naming
-// revisions (with ids of their own) is written from the model.
+// properties are written where the section ends. The tracked changes of
+// the paragraph's mark and format it holds (w:ins, w:del, w:rPrChange,
+// w:pPrChange) go with it: the model holds no other record of them, and
+// their ids are the source's, which new changes never take.
 bool keptParagraphPropertiesWritable(const QByteArray &properties);
 
 // Whether a paragraph's properties as read close a section (hold its

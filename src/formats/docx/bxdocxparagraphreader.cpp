@@ -838,7 +838,7 @@ void BxDocxParserPrivate::readDeletedDrawing(QXmlStreamReader &reader, BxRun &ru
     else if (reader.name() == u"AlternateContent")
         readAlternateContent(reader, run);
     else
-        readPict(reader);
+        readPict(reader, run);
     if (pendingImages.size() == images + 1)
         pictureOffsetsInRun.insert(pendingImages.back().get(), int(run.text.size()));
     noteShapesTextBefore(shapes, run);
@@ -1028,7 +1028,7 @@ bool BxDocxParserPrivate::parseRun(QXmlStreamReader &reader, BxRun &run)
             noteShapesTextBefore(shapes, run);
         } else if (name == u"pict") {
             const size_t shapes = pendingShapes.size();
-            readPict(reader);
+            readPict(reader, run);
             noteShapesTextBefore(shapes, run);
         } else if (name == u"footnoteReference" || name == u"endnoteReference") {
             const bool foot = name == u"footnoteReference";
@@ -1136,7 +1136,7 @@ void BxDocxParserPrivate::readDrawing(QXmlStreamReader &reader, BxRun &run)
 
 // A VML drawing in a run. A shape or text box read alone from it keeps it,
 // as one from a DrawingML drawing does.
-void BxDocxParserPrivate::readPict(QXmlStreamReader &reader)
+void BxDocxParserPrivate::readPict(QXmlStreamReader &reader, BxRun &run)
 {
     const QByteArray captured = brixo::Doc::captureXmlSubtree(reader);
     if (captured.isEmpty())
@@ -1150,6 +1150,15 @@ void BxDocxParserPrivate::readPict(QXmlStreamReader &reader)
             continue;
         parsePict(inner);
         break;
+    }
+    // A drawing the model has no object for (WordArt, a shape of a preset
+    // type) stays in its run as read, as an unread markup-compatibility
+    // wrapper does. A watermark belongs to the page, which holds it.
+    const bool watermark = captured.contains("PowerPlusWaterMarkObject") || captured.contains("WordPictureWatermark");
+    if (pendingImages.size() == images && pendingShapes.size() == shapes && pendingConnectors.size() == connectors
+        && !watermark) {
+        appendExtra(run.extras.ref().extraXml, captured);
+        return;
     }
     // A picture alone keeps the markup it was read from, as one of a
     // DrawingML drawing does.

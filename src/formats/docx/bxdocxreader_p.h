@@ -291,7 +291,7 @@ public:
     // pictures are named by their relationship ids and not loaded.
     bool rereadingKeptGroup = false;
     void readAlternateContent(QXmlStreamReader &reader, BxRun &run);
-    void readPict(QXmlStreamReader &reader);
+    void readPict(QXmlStreamReader &reader, BxRun &run);
     void keepShapeDrawing(const QByteArray &captured, size_t images, size_t shapes, size_t connectors);
     double styleFontSize(const QString &name);
 

@@ -337,6 +337,36 @@ QStringList docxPassthroughPartNames(const BxDocument &document)
     return result;
 }
 
+// The parts of a Word source that no relationship of the package names
+// (nor the content types or a relationships part themselves): whatever
+// they are to the program that put them there, nothing the model holds
+// stands for them, and they are carried as read.
+QSet<QString> unrelatedPartNames(const BxDocument &document)
+{
+    const QStringList names = document.originalPartNames(BxFileFormat::Docx);
+    QSet<QString> related;
+    for (const QString &name : names) {
+        if (!name.endsWith(QLatin1String(".rels")))
+            continue;
+        const qsizetype folder = name.lastIndexOf(QLatin1String("_rels/"));
+        if (folder < 0)
+            continue;
+        const QString source = name.left(folder) + name.mid(folder + 6).chopped(5);
+        for (const KeptRelationship &rel : keptRelationships(document, name)) {
+            if (!rel.external)
+                related.insert(resolveTarget(source, rel.target));
+        }
+    }
+    QSet<QString> unrelated;
+    for (const QString &name : names) {
+        if (name.endsWith(QLatin1String(".rels")) || name == QLatin1String("[Content_Types].xml")
+            || name.endsWith(QLatin1Char('/')) || related.contains(name))
+            continue;
+        unrelated.insert(name);
+    }
+    return unrelated;
+}
+
 // ---------------------------------------------------------------- writer frame
 
 BxDocxWriterPrivate::BxDocxWriterPrivate()
@@ -579,15 +609,29 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     }
     const QStringList &keptNames = keptPartNames;
     keptRelationshipParts.clear();
+    unrelatedSourceParts.clear();
     if (sourceIsDocx && modified) {
         collectSourceSections(doc);
+        // The pictures the main part relates, wherever the package keeps
+        // them (a target from the root may leave word/).
+        QSet<QString> relatedPictures;
+        const QString main = sourceMainPart(doc);
+        for (const KeptRelationship &rel : keptRelationships(doc, relationshipsPartOf(main))) {
+            if (!rel.external && rel.type.endsWith(QLatin1String("/image")))
+                relatedPictures.insert(resolveTarget(main, rel.target));
+        }
+        unrelatedSourceParts = unrelatedPartNames(doc);
+        for (const QString &name : std::as_const(unrelatedSourceParts)) {
+            if (!keptPartNames.contains(name))
+                keptPartNames.append(name);
+        }
         for (const QString &name : doc.originalPartNames(BxFileFormat::Docx)) {
             if (name.endsWith(QLatin1String(".rels")))
                 keptRelationshipParts.insert(name);
-            if (!name.startsWith(QLatin1String("word/media/")))
+            if (!name.startsWith(QLatin1String("word/media/")) && !relatedPictures.contains(name))
                 continue;
             const QByteArray bytes = doc.originalPart(name, BxFileFormat::Docx);
-            const QString target = name.mid(5);
+            const QString target = name.startsWith(QLatin1String("word/")) ? name.mid(5) : QStringLiteral("../") + name;
             keptMediaTargets.insert(target);
             if (!bytes.isEmpty())
                 keptMediaByDigest.insert(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1), target);
@@ -744,8 +788,9 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
             for (const BxDocxMedia &m : *list) {
                 if (m.bytes.isEmpty())
                     continue;
-                if (!writeBinaryPart(root.filePath(QStringLiteral("word/") + m.target), m.bytes,
-                                     QStringLiteral("word/") + m.target))
+                const QString part = QDir::cleanPath(QStringLiteral("word/") + m.target);
+                if (part.startsWith(QLatin1String("../")) || !root.mkpath(QFileInfo(part).path())
+                    || !writeBinaryPart(root.filePath(part), m.bytes, part))
                     return false;
             }
         }
@@ -796,7 +841,7 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     }
 
     for (const QString &name : std::as_const(keptPartNames)) {
-        if (isStandardPackagePart(name) && !replacedKeptParts.contains(name)
+        if (carriesPart(name) && !replacedKeptParts.contains(name)
             && !copyKeptPart(dirPath, name, withCarriedDiagramIds(name, keptPartBytes(doc, name)), false))
             return false;
     }
@@ -1090,7 +1135,7 @@ bool BxDocxWriterPrivate::writeContentTypes(const QString &dir, const BxDocument
     if (!kept.isEmpty()) {
         QSet<QString> keptParts;
         for (const QString &name : std::as_const(keptPartNames)) {
-            if (isStandardPackagePart(name) && name != QLatin1String("[Content_Types].xml")
+            if (carriesPart(name) && name != QLatin1String("[Content_Types].xml")
                 && !replacedKeptParts.contains(name))
                 keptParts.insert(QLatin1Char('/') + name);
         }
@@ -1124,7 +1169,7 @@ bool BxDocxWriterPrivate::writeContentTypes(const QString &dir, const BxDocument
     // extension only our own pictures would have declared) still need one.
     if (sourceIsDocx) {
         for (const QString &name : std::as_const(keptPartNames)) {
-            if (!isStandardPackagePart(name) || name == QLatin1String("[Content_Types].xml")
+            if (!carriesPart(name) || name == QLatin1String("[Content_Types].xml")
                 || replacedKeptParts.contains(name)
                 || generated.contains(QLatin1Char('/') + name) || typedParts.contains(QLatin1Char('/') + name))
                 continue;

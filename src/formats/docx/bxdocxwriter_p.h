@@ -251,6 +251,8 @@ struct KeptRelationship
     bool external = false; // TargetMode "External": the target is outside the package
 };
 QList<KeptRelationship> keptRelationships(const BxDocument &doc, const QString &relsName);
+// The parts of a Word source that no relationship of its package names.
+QSet<QString> unrelatedPartNames(const BxDocument &document);
 QList<QPair<QString, QString>> carriedRelationships(const BxDocument &doc,
                                                      const QStringList &excludedNoteTypes);
 // The kept settings part with the on/off setting `name` turned on or off,
@@ -749,6 +751,7 @@ public:
     // source keeps its own; another is given the id Word would give it, its
     // name without blanks, made unique in the part.
     QString styleIdOf(const QString &styleName);
+    bool writeSourceBackground(QXmlStreamWriter &xml, const BxDocument &doc, const QColor &pageColor);
     // Writes markup kept from a Word source; false when it wrote nothing.
     bool writeKeptXml(QXmlStreamWriter &xml, const QByteArray &bytes);
     // The kept markup as it is to be written, its relationship references
@@ -964,6 +967,12 @@ public:
     void writeShapeRun(QXmlStreamWriter &xml, const BxShape &shape,
                        const std::function<void(const BxParagraph &)> &writeTextBoxParagraph);
     QHash<QByteArray, QString> mediaIdByDigest;
+    // The source's parts nothing relates, carried as read on an edited save.
+    QSet<QString> unrelatedSourceParts;
+    bool carriesPart(const QString &name) const
+    {
+        return isStandardPackagePart(name) || unrelatedSourceParts.contains(name);
+    }
     QHash<QByteArray, QString> keptMediaByDigest; // source picture parts by content, relative to word/
     QSet<QString> keptMediaTargets;               // their names, which new pictures do not take
     QList<BxDocxMedia> numberingMedia;

@@ -18,6 +18,7 @@
 #include "formats/docx/bxdocxreader.h"
 #include "formats/docx/bxdocxwriter.h"
 
+#include <QDir>
 #include <QMap>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -110,6 +111,54 @@ QString withoutDrawings(QString text)
     return text;
 }
 
+
+// The canonical form of every element named one of `names` (by local name)
+// in the body's paragraph `index`, in document order.
+QStringList elementsOfParagraph(const QByteArray &document, int index, const QStringList &names)
+{
+    QStringList found;
+    QXmlStreamReader reader(document);
+    int depth = 0;
+    int paragraph = -1;
+    bool inside = false;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            if (--depth == 2 && reader.name() == u"p")
+                inside = false;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        ++depth;
+        if (depth == 3 && reader.name() == u"p")
+            inside = ++paragraph == index;
+        if (inside && names.contains(reader.name().toString())) {
+            found << BxCanonicalXml::canonicalElement(reader);
+            --depth;
+        }
+    }
+    return found;
+}
+
+// The body's paragraph `index` in canonical form.
+QString paragraphOfBody(const QByteArray &document, int index)
+{
+    QXmlStreamReader reader(document);
+    int depth = 0;
+    int paragraph = -1;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (++depth == 3 && reader.name() == u"p" && ++paragraph == index)
+            return BxCanonicalXml::canonicalElement(reader);
+    }
+    return {};
+}
+
 } // namespace
 
 class TestDocxKeptMarkup : public QObject
@@ -135,6 +184,11 @@ private Q_SLOTS:
     void archiveKeepsItsEntryOrder();
     void keptMarkupRepeatsNoRootDeclaration_data();
     void keptMarkupRepeatsNoRootDeclaration();
+    void paragraphKindsSurviveASave_data();
+    void paragraphKindsSurviveASave();
+    void pageBackgroundKeepsItsPicture();
+    void partsOutsideTheModelStay_data();
+    void partsOutsideTheModelStay();
 
 private:
     // A small Word file: the given body and document relationships (styles
@@ -749,6 +803,217 @@ void TestDocxKeptMarkup::keptMarkupRepeatsNoRootDeclaration()
     QVERIFY(document.contains("Typed First."));
     QCOMPARE(rootDeclarationsRepeated(document), QStringList());
     QVERIFY2(document.contains(kept.toUtf8()), document.constData());
+}
+
+// Kinds of paragraph content the model draws but does not edit (legacy VML
+// drawings, WordArt, text boxes) and tracked changes of paragraph marks and
+// of formats survive a save: as read in a paragraph the user left, and in
+// the paragraph the user typed into beside them.
+void TestDocxKeptMarkup::paragraphKindsSurviveASave_data()
+{
+    QTest::addColumn<QByteArray>("paragraph");
+    QTest::addColumn<QStringList>("kept"); // local names of the elements compared
+    QTest::addColumn<bool>("typedInto");
+    // Whether the untouched paragraph is compared whole: the runs round a
+    // VML shape the model holds as an object are written from the model.
+    QTest::addColumn<bool>("whole");
+
+    const QByteArray change = "w:author=\"Reviewer\" w:date=\"2021-03-04T05:06:00Z\"";
+    const struct
+    {
+        const char *name;
+        QByteArray paragraph;
+        QStringList kept;
+        bool whole = true;
+    } kinds[] = {
+        {"VML shape with a text box",
+         "<w:p><w:r><w:t xml:space=\"preserve\">Box </w:t></w:r><w:r><w:pict><v:shape id=\"Box1\" "
+         "style=\"width:120pt;height:40pt\" fillcolor=\"#ffcc00\" strokecolor=\"#003366\"><v:textbox "
+         "inset=\"4pt,2pt,4pt,2pt\"><w:txbxContent><w:p><w:r><w:t>Inside the box</w:t></w:r></w:p>"
+         "</w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>",
+         {"pict"}, false},
+        {"WordArt",
+         "<w:p><w:r><w:t xml:space=\"preserve\">Art </w:t></w:r><w:r><w:pict><v:shapetype id=\"_x0000_t136\" "
+         "coordsize=\"21600,21600\" o:spt=\"136\" adj=\"10800\" path=\"m@7,l@8,m@5,21600l@6,21600e\">"
+         "<v:path textpathok=\"t\" o:connecttype=\"custom\"/><v:textpath on=\"t\" fitshape=\"t\"/>"
+         "</v:shapetype><v:shape id=\"Art1\" type=\"#_x0000_t136\" style=\"width:200pt;height:36pt\" "
+         "fillcolor=\"#2f5496\" stroked=\"f\"><v:textpath style=\"font-family:&quot;Arial Black&quot;;"
+         "font-size:28pt\" string=\"Headline art\"/></v:shape></w:pict></w:r></w:p>",
+         {"pict"}},
+        {"VML rectangle among words",
+         "<w:p><w:r><w:t xml:space=\"preserve\">Before </w:t></w:r><w:r><w:pict><v:rect id=\"R1\" "
+         "style=\"width:30pt;height:10pt\" fillcolor=\"#00ff00\"/></w:pict></w:r><w:r>"
+         "<w:t xml:space=\"preserve\"> after</w:t></w:r></w:p>",
+         {"pict"}, false},
+        {"paragraph mark inserted",
+         "<w:p><w:pPr><w:rPr><w:ins w:id=\"31\" " + change + "/></w:rPr></w:pPr><w:r><w:t>Mark inserted</w:t>"
+         "</w:r></w:p>",
+         {"pPr"}},
+        {"paragraph mark deleted",
+         "<w:p><w:pPr><w:rPr><w:del w:id=\"32\" " + change + "/></w:rPr></w:pPr><w:r><w:t>Mark deleted</w:t>"
+         "</w:r></w:p>",
+         {"pPr"}},
+        {"paragraph format changed",
+         "<w:p><w:pPr><w:jc w:val=\"center\"/><w:pPrChange w:id=\"33\" " + change + "><w:pPr><w:jc "
+         "w:val=\"left\"/></w:pPr></w:pPrChange></w:pPr><w:r><w:t>Centred since</w:t></w:r></w:p>",
+         {"pPr"}},
+        {"paragraph mark's format changed",
+         "<w:p><w:pPr><w:rPr><w:b/><w:rPrChange w:id=\"34\" " + change + "><w:rPr/></w:rPrChange></w:rPr>"
+         "</w:pPr><w:r><w:t>Bold mark</w:t></w:r></w:p>",
+         {"pPr"}},
+    };
+    for (const auto &kind : kinds) {
+        QTest::addRow("%s, untouched", kind.name) << kind.paragraph << kind.kept << false << kind.whole;
+        QTest::addRow("%s, typed into", kind.name) << kind.paragraph << kind.kept << true << kind.whole;
+    }
+}
+
+void TestDocxKeptMarkup::paragraphKindsSurviveASave()
+{
+    QFETCH(QByteArray, paragraph);
+    QFETCH(QStringList, kept);
+    QFETCH(bool, typedInto);
+    QFETCH(bool, whole);
+    const QString source = fixture(p("First.") + paragraph + p("Last."),
+                                   {relationship("rId1", "styles", "styles.xml")});
+    const QByteArray before = unpack(source).value(QStringLiteral("word/document.xml"));
+    const QStringList read = elementsOfParagraph(before, 1, kept);
+    QVERIFY(!read.isEmpty());
+
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    if (typedInto) {
+        pressKey(editor.view.canvas, Qt::Key_Down);
+        pressKey(editor.view.canvas, Qt::Key_Home);
+    }
+    typeText(editor.view.canvas, QStringLiteral("Typed "));
+    const QString savedPath = m_dir.filePath(QStringLiteral("kinds%1.docx").arg(++m_files));
+    QVERIFY(editor.saveAs(savedPath));
+    const Parts saved = unpack(savedPath);
+    const QByteArray after = saved.value(QStringLiteral("word/document.xml"));
+
+    QVERIFY2(paragraphOfBody(after, typedInto ? 1 : 0).contains(QLatin1String("Typed ")), after.constData());
+    QCOMPARE(elementsOfParagraph(after, 1, kept), read);
+    if (!typedInto && whole) {
+        const QString was = paragraphOfBody(before, 1);
+        const QString now = paragraphOfBody(after, 1);
+        QVERIFY2(now == was, qPrintable(QStringLiteral("was\n%1\nsaved\n%2").arg(was, now)));
+    }
+    QVERIFY2(DocxWriterCheck::checkPackage(saved).isEmpty(),
+             qPrintable(DocxWriterCheck::checkPackage(saved).join(QStringLiteral("; "))));
+}
+
+// A page background tiled with a picture (w:background holding a v:fill
+// that relates the picture) keeps the fill, its relationship and the
+// picture's part through a save.
+void TestDocxKeptMarkup::pageBackgroundKeepsItsPicture()
+{
+    const QByteArray background =
+        "<w:background w:color=\"FFF2CC\"><v:background id=\"_x0000_s1025\" o:bwmode=\"white\" "
+        "o:targetscreensize=\"1024,768\"><v:fill r:id=\"rId7\" o:title=\"paper\" recolor=\"t\" type=\"tile\"/>"
+        "</v:background></w:background>";
+    const QByteArray tile = pngBytes(Qt::darkYellow);
+    const QString path = writeFixture(m_dir.filePath(QStringLiteral("background.docx")), p("First."),
+                                      {{QStringLiteral("word/media/tile.png"), tile}},
+                                      {relationship("rId7", "image", "media/tile.png")});
+    // The background stands before the body.
+    Parts parts = unpack(path);
+    QByteArray document = parts.value(QStringLiteral("word/document.xml"));
+    document.replace("<w:body>", background + "<w:body>");
+    parts.insert(QStringLiteral("word/document.xml"), document);
+    const QString source = m_dir.filePath(QStringLiteral("background-source.docx"));
+    QVERIFY(zipParts(parts, source));
+
+    const Parts after = typedAndSaved(source);
+    const QByteArray saved = after.value(QStringLiteral("word/document.xml"));
+    QVERIFY(saved.contains("Typed First."));
+    const auto backgroundOf = [](const QByteArray &xml) {
+        QXmlStreamReader reader(xml);
+        while (!reader.atEnd() && !reader.hasError()) {
+            if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"background"
+                && reader.namespaceUri() == kW)
+                return BxCanonicalXml::canonicalElement(reader);
+        }
+        return QString();
+    };
+    QCOMPARE(backgroundOf(saved), backgroundOf(document));
+    const QString relsPart = QStringLiteral("word/_rels/document.xml.rels");
+    QCOMPARE(idsByRelationship(after.value(relsPart)).value(QStringLiteral("image media/tile.png")),
+             QStringLiteral("rId7"));
+    QCOMPARE(after.value(QStringLiteral("word/media/tile.png")), tile);
+    QVERIFY2(DocxWriterCheck::checkPackage(after).isEmpty(),
+             qPrintable(DocxWriterCheck::checkPackage(after).join(QStringLiteral("; "))));
+}
+
+// Parts the model does not hold stay in the package with their bytes: a
+// picture the body reaches by a target from the package's root, and a part
+// nothing relates.
+void TestDocxKeptMarkup::partsOutsideTheModelStay_data()
+{
+    QTest::addColumn<QString>("name");          // the part in the package
+    QTest::addColumn<QByteArray>("target");     // the main part's relationship to it; empty for none
+    QTest::addColumn<QByteArray>("contentType"); // its Override; empty for its extension's Default
+
+    QTest::newRow("picture by a target from the root")
+        << QStringLiteral("media/image.png") << QByteArray("/media/image.png") << QByteArray();
+    QTest::newRow("part nothing relates")
+        << QStringLiteral("custom/notes.dat") << QByteArray() << QByteArray("application/octet-stream");
+    QTest::newRow("markup part nothing relates")
+        << QStringLiteral("extra/data.xml") << QByteArray() << QByteArray("application/vnd.example.data+xml");
+}
+
+void TestDocxKeptMarkup::partsOutsideTheModelStay()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, target);
+    QFETCH(QByteArray, contentType);
+    const QByteArray bytes = name.endsWith(QLatin1String(".png"))   ? pngBytes(Qt::magenta)
+                             : name.endsWith(QLatin1String(".xml")) ? QByteArray("<data><item n=\"1\"/></data>")
+                                                                    : QByteArray("\x01\x02kept bytes\x00\xff", 15);
+    QList<QByteArray> documentRels{relationship("rId1", "styles", "styles.xml")};
+    QByteArray body = p("First.");
+    if (!target.isEmpty()) {
+        documentRels << relationship("rId12", "image", target);
+        body += "<w:p><w:r>" + inlinePicture("rId12") + "</w:r></w:p>";
+    }
+    Parts parts = unpack(fixture(body, documentRels));
+    parts.insert(name, bytes);
+    if (!contentType.isEmpty()) {
+        QByteArray &types = parts[QStringLiteral("[Content_Types].xml")];
+        types.replace("</Types>", "<Override PartName=\"/" + name.toUtf8() + "\" ContentType=\"" + contentType
+                                      + "\"/></Types>");
+    }
+    const QString source = m_dir.filePath(QStringLiteral("outside%1.docx").arg(++m_files));
+    QVERIFY(zipParts(parts, source));
+
+    const Parts after = typedAndSaved(source);
+    QVERIFY(after.value(QStringLiteral("word/document.xml")).contains("Typed First."));
+    if (target.isEmpty()) {
+        QCOMPARE(after.value(name), bytes);
+        if (!contentType.isEmpty())
+            QVERIFY2(after.value(QStringLiteral("[Content_Types].xml"))
+                         .contains("<Override PartName=\"/" + name.toUtf8() + "\" ContentType=\"" + contentType + "\"/>"),
+                     after.value(QStringLiteral("[Content_Types].xml")).constData());
+    } else {
+        // The picture's relationship still leads to the same bytes.
+        const QString relTarget = [&] {
+            QXmlStreamReader reader(after.value(QStringLiteral("word/_rels/document.xml.rels")));
+            while (!reader.atEnd() && !reader.hasError()) {
+                if (reader.readNext() == QXmlStreamReader::StartElement
+                    && reader.attributes().value(QLatin1String("Id")) == u"rId12")
+                    return reader.attributes().value(QLatin1String("Target")).toString();
+            }
+            return QString();
+        }();
+        QVERIFY(!relTarget.isEmpty());
+        const QString resolved = relTarget.startsWith(QLatin1Char('/')) ? relTarget.mid(1)
+                                                                        : QStringLiteral("word/") + relTarget;
+        QCOMPARE(after.value(QDir::cleanPath(resolved)), bytes);
+        QVERIFY(after.value(QStringLiteral("word/document.xml")).contains("r:embed=\"rId12\""));
+    }
+    QVERIFY2(DocxWriterCheck::checkPackage(after).isEmpty(),
+             qPrintable(DocxWriterCheck::checkPackage(after).join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TestDocxKeptMarkup)

@@ -441,7 +441,8 @@ void TestDocxWriter::carriedPartsOfDocxSource()
 
 // A kept part related from the main part or from the package goes along
 // with its own relationships and the parts they relate inside the package;
-// a part nothing relates stays behind.
+// a part nothing relates goes along as read too: nothing the model holds
+// stands for it.
 void TestDocxWriter::keptPartsTakeWhatTheyRelate_data()
 {
     QTest::addColumn<bool>("fromPackage");
@@ -485,7 +486,7 @@ void TestDocxWriter::keptPartsTakeWhatTheyRelate()
     QCOMPARE(parts.value(QStringLiteral("customXml/item1.xml")), item);
     QCOMPARE(parts.value(QStringLiteral("customXml/_rels/item1.xml.rels")), itemRels);
     QCOMPARE(parts.value(QStringLiteral("customXml/itemProps1.xml")), props);
-    QVERIFY(!parts.contains(QStringLiteral("customXml/unrelated.xml")));
+    QCOMPARE(parts.value(QStringLiteral("customXml/unrelated.xml")), item);
     const QByteArray rels = parts.value(fromPackage ? QStringLiteral("_rels/.rels")
                                                     : QStringLiteral("word/_rels/document.xml.rels"));
     QVERIFY2(rels.contains("customXml/item1.xml\""), rels.constData());
