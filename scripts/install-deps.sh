@@ -17,6 +17,7 @@ PACKAGES=(
   libhunspell-dev hunspell-ko hunspell-en-us
   zlib1g-dev
   fonts-noto-cjk fonts-dejavu-core fonts-jetbrains-mono python3-fonttools
+  fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea
   qt6-svg-dev libqt6svg6
   xvfb xauth unzip libgl1-mesa-dri poppler-utils
   locales

@@ -4,6 +4,33 @@
 
 namespace brixo::Doc {
 
+namespace {
+
+// The common Office faces and the free faces drawn to the same widths, so
+// that a document set in one breaks its lines and pages where the other
+// would. Only the Latin widths match: Hangul still comes from the Korean
+// faces further down the list.
+QString metricTwin(const QString &family)
+{
+    static const struct {
+        const char *office;
+        const char *twin;
+    } twins[] = {
+        {"times new roman", "Liberation Serif"}, {"times", "Liberation Serif"},
+        {"arial", "Liberation Sans"},            {"helvetica", "Liberation Sans"},
+        {"courier new", "Liberation Mono"},      {"courier", "Liberation Mono"},
+        {"calibri", "Carlito"},                  {"cambria", "Caladea"},
+    };
+    const QString lower = family.trimmed().toLower();
+    for (const auto &entry : twins) {
+        if (lower == QLatin1String(entry.office))
+            return QString::fromLatin1(entry.twin);
+    }
+    return {};
+}
+
+} // namespace
+
 QStringList fontFallbackFamilies(const QString &family)
 {
     if (family.isEmpty())
@@ -23,6 +50,9 @@ QStringList fontFallbackFamilies(const QString &family)
     if (forceBundled)
         return {packaged};
     QStringList list{family};
+    const QString twin = metricTwin(family);
+    if (!twin.isEmpty())
+        list += twin;
     if (const auto *table = BxConversionContext::current().substitutionTable) {
         const auto it = table->constFind(family);
         if (it != table->constEnd())

@@ -17,8 +17,10 @@
 #include "text/bxtextlayouter_p.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
@@ -373,6 +375,8 @@ private slots:
     void hwpxHangingLabelKeepsItsLetters_data();
     void hwpxHangingLabelKeepsItsLetters();
     void rtfNestedTableStandsBelowTheOuterText();
+    void docxOfficeFaceBreaksLinesAsItsTwin_data();
+    void docxOfficeFaceBreaksLinesAsItsTwin();
 };
 
 void TestFilePages::docxNumbersFollowTheLevelTexts_data()
@@ -775,6 +779,87 @@ void TestFilePages::rtfNestedTableStandsBelowTheOuterText()
     QCOMPARE(lines.value(0), QStringLiteral("Outer before"));
     QCOMPARE(lines.value(1), QStringLiteral("Inner first Inner second"));
     QCOMPARE(lines.value(2), QStringLiteral("Outer after"));
+}
+
+// The names of the faces a PDF embeds, as poppler's pdffonts lists them
+// (subset prefixes taken off).
+static QStringList pdfFontNames(const QString &path)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdffonts"));
+    QProcess process;
+    process.start(tool, {path});
+    if (tool.isEmpty() || !process.waitForFinished(120000) || process.exitCode() != 0)
+        return {};
+    QStringList names;
+    const QStringList rows = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const QString &row : rows.mid(2)) {
+        const QString name = row.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+        if (!name.isEmpty())
+            names << name.section(QLatin1Char('+'), -1);
+    }
+    return names;
+}
+
+void TestFilePages::docxOfficeFaceBreaksLinesAsItsTwin_data()
+{
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<QString>("embedded");
+    QTest::addColumn<QStringList>("lineEnds");
+    // The last word of each line as LibreOffice lays the same file out on
+    // A4 with one-inch margins, at 11 pt.
+    QTest::newRow("Times New Roman") << "Times New Roman" << "LiberationSerif"
+                                     << QStringList{"matches", "across", "pier."};
+    QTest::newRow("Arial") << "Arial" << "LiberationSans" << QStringList{"boxing", "light", "the", "pier."};
+    QTest::newRow("Courier New") << "Courier New" << "LiberationMono"
+                                 << QStringList{"wizards", "jovial", "across", "beside", "pier."};
+    QTest::newRow("Calibri") << "Calibri" << "Carlito" << QStringList{"matches", "across", "pier."};
+    QTest::newRow("Cambria") << "Cambria" << "Caladea" << QStringList{"matches", "across", "pier."};
+}
+
+// A Word paragraph in one of the common Office faces is set in the free face
+// of the same widths where the Office face is not installed, so its lines
+// end where LibreOffice ends them; its Hangul still comes from a Korean face.
+void TestFilePages::docxOfficeFaceBreaksLinesAsItsTwin()
+{
+    QFETCH(QString, face);
+    QFETCH(QString, embedded);
+    QFETCH(QStringList, lineEnds);
+    REQUIRE_PDFTOTEXT();
+    if (QFontDatabase::hasFamily(face))
+        QSKIP("the Office face itself is installed here");
+
+    const QByteArray text =
+        "The quick brown fox jumps over the lazy dog while seventeen wizards quietly judge boxing matches "
+        "near the old harbour, and a jovial painter mixes vivid colours for the morning light that spills "
+        "across wet cobbles, crates of figs, ropes, nets and gulls waiting beside the weathered pier.";
+    const QByteArray run = "<w:r><w:rPr><w:rFonts w:ascii=\"" + face.toUtf8() + "\" w:hAnsi=\"" + face.toUtf8()
+                           + "\"/><w:sz w:val=\"22\"/></w:rPr><w:t>";
+    const QByteArray body =
+        "<w:p>" + run + text + "</w:t></w:r></w:p><w:p>" + run + "\xea\xb0\x80\xeb\x82\x98 Hangul</w:t></w:r></w:p>"
+        "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
+        "w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/></w:sectPr>";
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("pkg"));
+    writeDocxPackage(root, QByteArray(), body);
+    brixo::Docx::BxDocxParser parser;
+    const std::optional<BxDocument> model = parser.parseFromDir(root);
+    QVERIFY(model);
+    auto doc = buildExtendedDocument(*model);
+    const QString pdf = dir.filePath(QStringLiteral("face.pdf"));
+    QVERIFY(exportPdf(doc.get(), pdf));
+
+    QStringList ends;
+    const QStringList lines = textLines(pdfText(pdf));
+    for (const QString &line : lines)
+        ends << line.section(QLatin1Char(' '), -1);
+    QCOMPARE(ends.mid(0, lineEnds.size()), lineEnds);
+    QCOMPARE(lines.value(lineEnds.size()), QString::fromUtf8("\xea\xb0\x80\xeb\x82\x98 Hangul"));
+    const QStringList fonts = pdfFontNames(pdf);
+    QVERIFY2(fonts.contains(embedded) || fonts.contains(embedded + QStringLiteral("-Regular")),
+             qPrintable(fonts.join(QLatin1Char(' '))));
+    QVERIFY2(std::any_of(fonts.cbegin(), fonts.cend(),
+                         [](const QString &f) { return f.contains(QLatin1String("kr"), Qt::CaseInsensitive); }),
+             qPrintable(fonts.join(QLatin1Char(' '))));
 }
 
 QTEST_MAIN(TestFilePages)
