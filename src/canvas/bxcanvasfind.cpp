@@ -57,12 +57,6 @@ bool passesFormatFilter(const QTextCharFormat &f, bool boldOnly, bool italicOnly
     return true;
 }
 
-bool isNoteStyle(const QTextBlock &block)
-{
-    const QString style = block.blockFormat().stringProperty(BxProperty::BxStyleName);
-    return style == QLatin1String("Footnote") || style == QLatin1String("Endnote");
-}
-
 } // namespace
 
 // Note references in the body and the numbers at the head of note paragraphs
@@ -74,7 +68,7 @@ bool BxExtendedCanvasPrivate::rangeTouchesNoteMark(int start, int end) const
         return false;
     for (QTextBlock b = document->findBlock(start); b.isValid() && b.position() < end;
          b = b.next()) {
-        const bool note = isNoteStyle(b);
+        const bool note = isNoteStyled(b);
         bool first = true;
         for (auto it = b.begin(); !it.atEnd(); ++it, first = false) {
             const QTextFragment f = it.fragment();

@@ -501,9 +501,10 @@ void BxExtendedCanvas::keyPressEvent(QKeyEvent *event)
     }
 
     const auto moveCaret = [&](QTextCursor::MoveOperation op) {
-        d->cursor.movePosition(op, mode);
-        if (op == QTextCursor::End)
-            d->stepBackFromTrailingCaptions(mode);
+        if (op == QTextCursor::Start || op == QTextCursor::End)
+            d->moveToStoryEdge(op == QTextCursor::End, mode);
+        else
+            d->cursor.movePosition(op, mode);
         // Blocks of shapes floating among words hold no text to stand in.
         const bool back = op == QTextCursor::Start || op == QTextCursor::StartOfLine || op == QTextCursor::Left
                           || op == QTextCursor::PreviousWord || op == QTextCursor::Up

@@ -281,6 +281,23 @@ void BxExtendedCanvasPrivate::stepBackFromTrailingCaptions(QTextCursor::MoveMode
         cursor.setPosition(object.position() + object.length() - 1, mode);
 }
 
+// Ctrl+Home and Ctrl+End go to the ends of the body: the note paragraphs the
+// document keeps after it are reached through their references.
+void BxExtendedCanvasPrivate::moveToStoryEdge(bool end, QTextCursor::MoveMode mode)
+{
+    if (cursor.isNull())
+        return;
+    if (!end) {
+        cursor.movePosition(QTextCursor::Start, mode);
+        return;
+    }
+    QTextBlock body = document->lastBlock();
+    while (body.isValid() && isNoteStyled(body) && body.previous().isValid())
+        body = body.previous();
+    cursor.setPosition(body.position() + body.length() - 1, mode);
+    stepBackFromTrailingCaptions(mode);
+}
+
 void BxExtendedCanvasPrivate::stepIntoLeadingTable()
 {
     using P = Doc::BxExtendedDocument;
@@ -322,12 +339,11 @@ void BxExtendedCanvasPrivate::runNavigationAction(const QString &action, bool ex
                          qMax(1, q->pageCount()));
     const QTextCursor::MoveMode mode = extend ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
     if (action == QLatin1String("navigate.docStart") && !cursor.isNull()) {
-        cursor.movePosition(QTextCursor::Start, mode);
+        moveToStoryEdge(false, mode);
         stepIntoLeadingTable();
         ensureCaretVisible();
     } else if (action == QLatin1String("navigate.docEnd") && !cursor.isNull()) {
-        cursor.movePosition(QTextCursor::End, mode);
-        stepBackFromTrailingCaptions(mode);
+        moveToStoryEdge(true, mode);
         stepOverFloatBlocks(false, mode);
         ensureCaretVisible();
     } else if (action == QLatin1String("navigate.pageNext")) {
@@ -433,7 +449,7 @@ void BxExtendedCanvasPrivate::scrollByPage(bool down, bool extend)
         if (r.isNull() || y < 0) {
             cursor.movePosition(QTextCursor::Start, mode);
         } else if (y > pages * (h + kPageGap) - kPageGap) {
-            cursor.movePosition(QTextCursor::End, mode);
+            moveToStoryEdge(true, mode);
         } else {
             int hit = l->hitTest(QPointF(r.center().x(), viewToLayoutY(y)), Qt::FuzzyHit);
             if (!down && hit >= 0) {

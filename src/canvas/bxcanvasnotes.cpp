@@ -75,6 +75,12 @@ bool BxExtendedCanvasPrivate::isNoteBlock(const QTextBlock &block, const QString
     return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c != QChar(0x2550); });
 }
 
+bool BxExtendedCanvasPrivate::isNoteStyled(const QTextBlock &block)
+{
+    const QString style = blockStyle(block);
+    return style == kFootnoteStyle || style == kEndnoteStyle;
+}
+
 QPair<QString, int> BxExtendedCanvasPrivate::noteNumbering(const QString &styleName) const
 {
     const bool endnote = styleName == kEndnoteStyle;

@@ -190,6 +190,8 @@ public:
 
     // Footnotes and endnotes
     static bool isNoteBlock(const QTextBlock &block, const QString &styleName);
+    // A paragraph of the notes' area: a footnote, an endnote or their rule.
+    static bool isNoteStyled(const QTextBlock &block);
     QPair<QString, int> noteNumbering(const QString &styleName) const;
     int distinctNoteIdsBefore(const QString &styleName, int position) const;
     int largestNoteId(const QString &styleName, bool bodyOnly) const;
@@ -437,6 +439,7 @@ public:
     // follows the last drawing object, the caret goes back to the object's
     // paragraph.
     void stepBackFromTrailingCaptions(QTextCursor::MoveMode mode);
+    void moveToStoryEdge(bool end, QTextCursor::MoveMode mode);
     // A body that opens with a table has no place before it: the empty line
     // the text document keeps above such a table stands for nothing, and a
     // caret there goes into the table's first cell, as in Word.

@@ -2,6 +2,8 @@
 // inline marks (tabs, line breaks, fixed-width and non-breaking spaces), in
 // the program's own window, as a user types them: saved with Ctrl+S, the
 // section is the file's own but for the typed word at the caret's place.
+// The keys that go to the end of the document stop at the end of the body,
+// before the note paragraphs.
 
 #include <QtTest>
 
@@ -53,6 +55,40 @@ QByteArray bodyOf(const QByteArray &section)
     return body.toUtf8();
 }
 
+// "Title", then "Body", a footnote "Note words" and " ends here" in one
+// paragraph.
+QByteArray footnoteSection()
+{
+    return fixtureSection(fixtureParagraph(
+        "<hp:run charPrIDRef=\"0\"><hp:t>Body</hp:t><hp:ctrl><hp:footNote number=\"1\" suffixChar=\")\" "
+        "instId=\"1\"><hp:subList id=\"\" textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" vertAlign=\"TOP\">"
+        "<hp:p id=\"3\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"0\" columnBreak=\"0\" merged=\"0\">"
+        "<hp:run charPrIDRef=\"0\"><hp:t>Note words</hp:t></hp:run></hp:p></hp:subList></hp:footNote></hp:ctrl>"
+        "<hp:t> ends here</hp:t></hp:run>",
+        2));
+}
+
+// The words of a section's markup, the notes' apart: the body's words, and
+// the words of each note.
+QStringList sectionWords(QByteArray section)
+{
+    static const QRegularExpression note(QStringLiteral("<hp:footNote\\b.*?</hp:footNote>"));
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    QString text = QString::fromUtf8(section);
+    QStringList words;
+    QString body;
+    qsizetype from = 0;
+    for (auto it = note.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        body += text.mid(from, m.capturedStart() - from);
+        words.append(m.captured().remove(tag));
+        from = m.capturedEnd();
+    }
+    body += text.mid(from);
+    words.prepend(body.remove(tag));
+    return words;
+}
+
 void typeWord(QQuickWindow *window, const QString &word)
 {
     for (const QChar ch : word)
@@ -70,6 +106,8 @@ private slots:
     void cleanup() { closeWindow(); }
     void typedWordKeepsTheFilesText_data();
     void typedWordKeepsTheFilesText();
+    void endOfDocumentIsTheEndOfTheBody_data();
+    void endOfDocumentIsTheEndOfTheBody();
 
 private:
     bool saveWithKeys();
@@ -162,6 +200,63 @@ void TestHwpxTypedText::typedWordKeepsTheFilesText()
     const QByteArray want = corpusFile.isEmpty() ? bodyOf(expected) : expected;
     QVERIFY(!want.isEmpty());
     QVERIFY2(got == want, qPrintable(savedDifference(got, want, 300)));
+}
+
+void TestHwpxTypedText::endOfDocumentIsTheEndOfTheBody_data()
+{
+    QTest::addColumn<int>("right");   // Right presses after Ctrl+Home and Down, before the keys
+    QTest::addColumn<int>("key");     // then this key with Ctrl (and Shift when `select`)
+    QTest::addColumn<bool>("select");
+    QTest::addColumn<bool>("paste");  // "Title" copied first and pasted instead of typing
+    QTest::addColumn<QString>("body"); // the body's words saved
+
+    QTest::newRow("Ctrl+End, typed") << 0 << int(Qt::Key_End) << false << false
+                                     << QStringLiteral("TitleBody ends herePennix");
+    QTest::newRow("Ctrl+End, pasted") << 0 << int(Qt::Key_End) << false << true
+                                      << QStringLiteral("TitleBody ends hereTitle");
+    // "Body", the reference and " ends": the rest of the body is replaced.
+    QTest::newRow("Ctrl+Shift+End, typed over") << 10 << int(Qt::Key_End) << true << false
+                                                << QStringLiteral("TitleBody endsPennix");
+    QTest::newRow("Ctrl+Home after Ctrl+End") << 0 << int(Qt::Key_Home) << false << false
+                                              << QStringLiteral("PennixTitleBody ends here");
+}
+
+// A paragraph with a footnote: the caret sent to the end of the document
+// (or the start) by the keys, a word typed or pasted there, Ctrl+S: the word
+// stands in the body, the note keeps its own words.
+void TestHwpxTypedText::endOfDocumentIsTheEndOfTheBody()
+{
+    QFETCH(int, right);
+    QFETCH(int, key);
+    QFETCH(bool, select);
+    QFETCH(bool, paste);
+    QFETCH(QString, body);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("notes.hwpx"));
+    QVERIFY(packFixture(path, {footnoteSection()}));
+    QVERIFY(open(path));
+    QTest::keyClick(m_window, Qt::Key_Home, Qt::ControlModifier);
+    if (paste) {
+        QTest::keyClick(m_window, Qt::Key_End, Qt::ShiftModifier);
+        QTest::keyClick(m_window, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(m_window, Qt::Key_Home);
+    }
+    QTest::keyClick(m_window, Qt::Key_Down);
+    for (int i = 0; i < right; ++i)
+        QTest::keyClick(m_window, Qt::Key_Right);
+    if (key == Qt::Key_Home)
+        QTest::keyClick(m_window, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(m_window, Qt::Key(key), select ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+    if (paste)
+        QTest::keyClick(m_window, Qt::Key_V, Qt::ControlModifier);
+    else
+        typeWord(m_window, QStringLiteral("Pennix"));
+    QVERIFY(saveWithKeys());
+
+    QHash<QString, QByteArray> saved;
+    QVERIFY(brixo::Doc::extractZipToMemory(path, &saved));
+    const QStringList words = sectionWords(saved.value(QStringLiteral("Contents/section0.xml")));
+    QCOMPARE(words, QStringList({body, QStringLiteral("Note words")}));
 }
 
 QTEST_MAIN(TestHwpxTypedText)
