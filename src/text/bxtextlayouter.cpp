@@ -318,6 +318,25 @@ int wordlessParagraphGroup(const QTextBlock &block)
     return qMax(0, record.value(QLatin1String("anchorGroup")).toInt());
 }
 
+// The top-level table cell whose drawn rectangle holds the point; invalid
+// outside every table.
+static QTextTableCell cellUnder(const BxTextLayouterPrivate *d, const QPointF &point)
+{
+    for (auto it = d->tableLayouts.constBegin(); it != d->tableLayouts.constEnd(); ++it) {
+        QTextTable *table = it.key();
+        if (!d->tableIsLive(table) || table->parentFrame() != d->doc->rootFrame())
+            continue;
+        const BxTableLayout &layout = it.value();
+        if (!layout.bounds.isNull() && !layout.bounds.contains(point))
+            continue;
+        for (auto cell = layout.cellRects.constBegin(); cell != layout.cellRects.constEnd(); ++cell) {
+            if (cell.value().contains(point))
+                return table->cellAt(cell.key().first, cell.key().second);
+        }
+    }
+    return {};
+}
+
 int BxTextLayouter::hitTest(const QPointF &point, Qt::HitTestAccuracy) const
 {
     if (!d->doc)
@@ -327,12 +346,42 @@ int BxTextLayouter::hitTest(const QPointF &point, Qt::HitTestAccuracy) const
     if (cy < 0)
         return 0;
     QTextBlock chosen;
+    // A point inside a cell as it is drawn lands in that cell: on the block
+    // that holds it, else the nearest one above it (a cell is often taller
+    // than its words), else the cell's first. The blocks' own extents alone
+    // would let a point below a cell's words fall through to a later row, or
+    // to the block above the table.
+    if (const QTextTableCell cell = cellUnder(d.get(), point); cell.isValid()) {
+        const QTextBlock first = d->doc->findBlock(cell.firstPosition());
+        const QTextBlock last = d->doc->findBlock(cell.lastPosition());
+        QTextBlock above;
+        for (QTextBlock block = first; block.isValid(); block = block.next()) {
+            const QTextLayout *layout = block.layout();
+            const int n = block.blockNumber();
+            if (layout && n < d->blockTops.size()) {
+                const qreal top = d->blockTop(n);
+                const qreal x = d->blockLeft(n);
+                const bool under = x - 6 <= point.x() && point.x() <= x + d->blockWidth(n) + 6;
+                if (under && top <= cy && cy <= top + layout->boundingRect().bottom()) {
+                    chosen = block;
+                    break;
+                }
+                if (top <= cy && (!above.isValid() || under))
+                    above = block;
+            }
+            if (block == last)
+                break;
+        }
+        if (!chosen.isValid())
+            chosen = above.isValid() ? above : first;
+    }
     // A narrower block outside tables (a picture of a row) level with the
     // point but not under it: the point stands beside it, unless another
     // block at that height holds it.
     QTextBlock beside;
     qreal besideDistance = 0;
-    for (QTextBlock block = d->doc->begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = chosen.isValid() ? QTextBlock() : d->doc->begin(); block.isValid();
+         block = block.next()) {
         const QTextLayout *layout = block.layout();
         if (!layout)
             continue;

@@ -13,8 +13,10 @@
 #include <QScopedPointer>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTextTable>
 
 #include <cmath>
 
@@ -105,6 +107,15 @@ inline bool makeSource(const QString &path, const QString &corpusFile, const QBy
         return false;
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     return true;
+}
+
+// The first table of a text document, null when it has none.
+inline QTextTable *firstTable(QTextDocument *document)
+{
+    QTextTable *table = nullptr;
+    for (QTextBlock b = document->begin(); b.isValid() && !table; b = b.next())
+        table = QTextCursor(b).currentTable();
+    return table;
 }
 
 // Where a text range of the canvas's document stands, in layout space.

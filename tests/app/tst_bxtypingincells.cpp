@@ -2,7 +2,8 @@
 // program's own window, as a user does: a click into the cell and the keys
 // of a word. The words take the look of the cell's paragraph, never the
 // cell's background as a shading of their own, and the save changes the
-// cell's words only.
+// cell's words only. A click anywhere in a cell puts the caret in that cell,
+// also below its words and on a later page.
 
 #include <QtTest>
 
@@ -103,6 +104,64 @@ QHash<QString, QByteArray> shadedCellOdtParts()
                        "fo:border=\"0.5pt solid #000000\"/></style:style>"));
 }
 
+// The fixture's head part with a second border fill, 2, of dashed lines.
+QByteArray dashedCellHeader()
+{
+    QByteArray header = fixtureHeader(1);
+    header.replace("<hh:borderFills itemCnt=\"1\">", "<hh:borderFills itemCnt=\"2\">");
+    QByteArray sides;
+    for (const char *side : {"left", "right", "top", "bottom"})
+        sides += "<hh:" + QByteArray(side) + "Border type=\"DASH\" width=\"0.4 mm\" color=\"#000000\"/>";
+    header.replace("</hh:borderFills>", "<hh:borderFill id=\"2\" threeD=\"0\" shadow=\"0\" centerLine=\"NONE\" "
+                                        "breakCellSeparateLine=\"0\">" + sides + "</hh:borderFill></hh:borderFills>");
+    return header;
+}
+
+// A cell of a form: its paragraphs' words, one paragraph each, in a cell
+// `height` HWPUNIT high (100 to the point) with paddings of 1.41 pt above
+// and below.
+QByteArray formCell(int row, int column, const QList<QByteArray> &paragraphs, int height)
+{
+    QByteArray body;
+    for (const QByteArray &words : paragraphs)
+        body += "<hp:p id=\"0\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"0\" columnBreak=\"0\" merged=\"0\">"
+                "<hp:run charPrIDRef=\"0\"><hp:t>" + words + "</hp:t></hp:run></hp:p>";
+    return "<hp:tc name=\"\" header=\"0\" hasMargin=\"0\" protect=\"0\" editable=\"0\" dirty=\"0\" "
+           "borderFillIDRef=\"2\"><hp:subList id=\"\" textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" "
+           "vertAlign=\"TOP\" linkListIDRef=\"0\" linkListNextIDRef=\"0\" textWidth=\"0\" textHeight=\"0\" "
+           "hasTextRef=\"0\" hasNumRef=\"0\">" + body + "</hp:subList><hp:cellAddr colAddr=\""
+           + QByteArray::number(column) + "\" rowAddr=\"" + QByteArray::number(row)
+           + "\"/><hp:cellSpan colSpan=\"1\" rowSpan=\"1\"/><hp:cellSz width=\"15000\" height=\""
+           + QByteArray::number(height) + "\"/><hp:cellMargin left=\"510\" right=\"510\" top=\"141\" "
+           "bottom=\"141\"/></hp:tc>";
+}
+
+// "Title", then a table of two columns whose rows are `rows` (each row its
+// two cells' paragraphs), every cell `height` high, with dashed borders.
+QByteArray formSection(const QList<QList<QList<QByteArray>>> &rows, int height)
+{
+    QByteArray trs;
+    for (int r = 0; r < rows.size(); ++r) {
+        trs += "<hp:tr>";
+        for (int c = 0; c < 2; ++c)
+            trs += formCell(r, c, rows.at(r).at(c), height);
+        trs += "</hp:tr>";
+    }
+    return fixtureSection(fixtureParagraph(
+        "<hp:run charPrIDRef=\"0\"><hp:tbl id=\"8\" zOrder=\"1\" numberingType=\"TABLE\" textWrap=\"TOP_AND_BOTTOM\" "
+        "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" pageBreak=\"CELL\" repeatHeader=\"0\" rowCnt=\""
+            + QByteArray::number(rows.size())
+            + "\" colCnt=\"2\" cellSpacing=\"0\" borderFillIDRef=\"2\" noAdjust=\"0\"><hp:sz width=\"30000\" "
+              "widthRelTo=\"ABSOLUTE\" height=\"" + QByteArray::number(height * rows.size())
+            + "\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/><hp:pos treatAsChar=\"1\" affectLSpacing=\"0\" "
+              "flowWithText=\"1\" allowOverlap=\"0\" holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" horzRelTo=\"COLUMN\" "
+              "vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"0\" horzOffset=\"0\"/><hp:outMargin left=\"0\" "
+              "right=\"0\" top=\"0\" bottom=\"0\"/><hp:inMargin left=\"510\" right=\"510\" top=\"141\" "
+              "bottom=\"141\"/>" + trs + "</hp:tbl><hp:t/></hp:run>",
+        1)
+        + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>After</hp:t></hp:run>", 2));
+}
+
 } // namespace
 
 class TestBxTypingInCells : public WindowTest
@@ -114,6 +173,8 @@ private slots:
     void cleanup();
     void wordsTypedInAShadedCellTakeTheParagraphsLook_data();
     void wordsTypedInAShadedCellTakeTheParagraphsLook();
+    void clickLandsInTheCellUnderIt_data();
+    void clickLandsInTheCellUnderIt();
 
 private:
     QTemporaryDir m_fixtures;
@@ -187,9 +248,7 @@ void TestBxTypingInCells::wordsTypedInAShadedCellTakeTheParagraphsLook()
 
     QVERIFY(open(path));
     QTextDocument *text = m_canvas->textDocument();
-    QTextTable *table = nullptr;
-    for (QTextBlock b = text->begin(); b.isValid() && !table; b = b.next())
-        table = QTextCursor(b).currentTable();
+    QTextTable *table = firstTable(text);
     QVERIFY(table);
     const QTextBlock cell = table->cellAt(0, 0).firstCursorPosition().block();
     QVERIFY(cell.isValid());
@@ -221,6 +280,69 @@ void TestBxTypingInCells::wordsTypedInAShadedCellTakeTheParagraphsLook()
     QVERIFY2(savedText.contains(QRegularExpression(typed)), saved.value(part).constData());
     QCOMPARE(savedText.count(shading), sourceText.count(shading));
     QCOMPARE(savedText.count(charFormats), sourceText.count(charFormats));
+}
+
+void TestBxTypingInCells::clickLandsInTheCellUnderIt_data()
+{
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<int>("row");      // the cell clicked
+    QTest::addColumn<int>("column");
+    QTest::addColumn<double>("below"); // points below the top of the cell's first line
+    QTest::addColumn<QString>("typed"); // the cell's first paragraph after "x" is typed
+
+    // The second cell's three lines make the row taller than the first
+    // cell's one line: a click below "a" but inside its cell.
+    const QList<QList<QList<QByteArray>>> tall = {{{"a"}, {"b1", "b2", "b3"}}, {{"c"}, {"d"}}};
+    QTest::newRow("below the words of a cell in a row that another cell makes taller")
+        << formSection(tall, 1000) << 0 << 0 << 30.0 << QStringLiteral("ax");
+    QTest::newRow("on the words of the cell below it") << formSection(tall, 1000) << 1 << 0 << 6.0
+                                                       << QStringLiteral("cx");
+    // Rows of 30 pt, each cell one line: a click low in a row.
+    const QList<QList<QList<QByteArray>>> spaced = {{{"a"}, {"b"}}, {{"c"}, {"d"}}, {{"e"}, {"f"}}};
+    QTest::newRow("low in a dashed-border row of fixed height, first column")
+        << formSection(spaced, 3000) << 1 << 0 << 24.0 << QStringLiteral("cx");
+    QTest::newRow("low in a dashed-border row of fixed height, second column")
+        << formSection(spaced, 3000) << 2 << 1 << 24.0 << QStringLiteral("fx");
+    // Forty rows of 30 pt run onto a second page: a click low in a row there.
+    QList<QList<QList<QByteArray>>> long_;
+    for (int r = 0; r < 40; ++r)
+        long_.append({{"r" + QByteArray::number(r)}, {"s" + QByteArray::number(r)}});
+    QTest::newRow("low in a row on the table's second page")
+        << formSection(long_, 3000) << 33 << 0 << 24.0 << QStringLiteral("r33x");
+}
+
+// A click in the cell just after its first line's words, "x": the letter
+// stands at the end of that line.
+void TestBxTypingInCells::clickLandsInTheCellUnderIt()
+{
+    QFETCH(QByteArray, section);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(double, below);
+    QFETCH(QString, typed);
+    const QString path = m_fixtures.filePath(QStringLiteral("form.hwpx"));
+    QFile::remove(path);
+    QVERIFY(packFixture(path, {section}, {}, dashedCellHeader()));
+    QVERIFY(open(path));
+    QTextDocument *text = m_canvas->textDocument();
+    QTextTable *table = firstTable(text);
+    QVERIFY(table);
+    const QTextBlock cell = table->cellAt(row, column).firstCursorPosition().block();
+    auto *layouter = qobject_cast<brixo::Doc::BxTextLayouter *>(text->documentLayout());
+    const QRectF box = layouter->blockBoundingRect(cell);
+    const QTextLine first = cell.layout()->lineAt(0);
+    const QPointF at(box.left() + first.naturalTextWidth() + 2,
+                     box.top() + layouter->topMargin() + first.y() + below);
+    // A place below the view is brought into it as a user does, with the
+    // end of the document.
+    if (!m_canvas->contains(m_canvas->mapFromScene(windowPointOf(m_canvas, at)))) {
+        QTest::keyClick(m_window, Qt::Key_End, Qt::ControlModifier);
+        QTRY_VERIFY(m_canvas->contains(m_canvas->mapFromScene(windowPointOf(m_canvas, at))));
+    }
+    const QPointF click = windowPointOf(m_canvas, at);
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, click.toPoint());
+    QTest::keyClick(m_window, 'x');
+    QTRY_COMPARE(table->cellAt(row, column).firstCursorPosition().block().text(), typed);
 }
 
 QTEST_MAIN(TestBxTypingInCells)

@@ -57,9 +57,7 @@ void TestCsvWordsByTheKeys::typedWordKeepsTheFilesBytes()
     }
     QVERIFY(open(path));
     QTextDocument *text = m_canvas->textDocument();
-    QTextTable *table = nullptr;
-    for (QTextBlock b = text->begin(); b.isValid() && !table; b = b.next())
-        table = QTextCursor(b).currentTable();
+    QTextTable *table = firstTable(text);
     QVERIFY(table);
     const QTextBlock cell = table->cellAt(1, 1).firstCursorPosition().block();
     QVERIFY(cell.isValid());
