@@ -18,6 +18,7 @@
 #include "bxdocxtablecensus.h"
 #include "bxhwpxcaptioncensus.h"
 #include "bxhwpxcolumnscensus.h"
+#include "bxhwpxdefinitioncensus.h"
 #include "bxhwpxkeptcensus.h"
 #include "bxhwpxparagraphcensus.h"
 #include "bxhwpxpreviewcensus.h"
@@ -586,6 +587,7 @@ struct Totals
     int hwpxEmptyTexts = 0;
     int hwpxLaidOutSections = 0;
     int hwpxRootDeclarations = 0;
+    int hwpxDefinitions = 0;
     int xmlPrologs = 0;
     int hwpxParagraphsAsRead = 0;
     int hwpxRunElementOrders = 0;
@@ -717,6 +719,8 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census: %d typed words saved outside every tracked change of the file's", t.typedOutsideChanges);
     qInfo("edit census HWPX: %d namespace declarations of head part and section roots compared in their order",
           t.hwpxRootDeclarations);
+    qInfo("edit census HWPX: %d head part definitions and settings compared with their ids, byte for byte",
+          t.hwpxDefinitions);
     qInfo("edit census: %d XML parts compared by their XML declaration, root attribute order and end", t.xmlPrologs);
     qInfo("edit census DOCX: %d numbering definitions and instances, paragraph list references and settings "
           "parts compared",
@@ -1113,6 +1117,7 @@ void TestEditCensus::editSaveReopen()
                                                    &totals().hwpxOneLineSections, &totals().hwpxEmptyTexts,
                                                    &totals().hwpxLaidOutSections);
             problems += BxHwpxRootCensus::problems(source, savedParts, &totals().hwpxRootDeclarations);
+            problems += BxHwpxDefinitionCensus::problems(source, savedParts, &totals().hwpxDefinitions);
         }
         if (format == QLatin1String("odt")) {
             problems += BxPackageCensus::changedOdtElements(source, savedParts, &totals().odtElements);

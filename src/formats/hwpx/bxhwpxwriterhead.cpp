@@ -8,6 +8,7 @@
 #include "doc/bxsection.h"
 #include "doc/bxtablecell.h"
 #include "doc/bxhwpxlisthelpers.h"
+#include "formats/hwpx/bxhwpxheadpatch.h"
 #include "formats/hwpx/bxhwpxhelpers.h"
 #include "package/bxrawxml.h"
 
@@ -733,7 +734,20 @@ bool BxHwpxWriterPrivate::writeHeader(const QString &contentsDir)
     }
     w.writeEndElement();
     w.writeEndDocument();
-    return finishXmlFile(w, file, QStringLiteral("Contents/header.xml"));
+    if (!finishXmlFile(w, file, QStringLiteral("Contents/header.xml")))
+        return false;
+    // The source's head part stands as read, with what the writer adds.
+    if (!keepsSourceHead)
+        return true;
+    QFile written(path);
+    if (!written.open(QIODevice::ReadOnly)) {
+        lastError = QStringLiteral("Cannot read back header.xml: %1").arg(path);
+        return false;
+    }
+    const QByteArray patched = patchedSourceHead(
+        document->originalPart(QStringLiteral("Contents/header.xml"), BxFileFormat::Hwpx), written.readAll());
+    written.close();
+    return patched.isEmpty() || writeFileBytes(path, patched);
 }
 
 } // namespace brixo::Hwpx

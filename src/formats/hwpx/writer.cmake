@@ -16,4 +16,5 @@ target_sources(bx_hwpx PRIVATE
     bxhwpxwriterkept.cpp
     bxhwpxwriterreuse.cpp
     bxhwpxwriterpreview.cpp
+    bxhwpxheadpatch.h bxhwpxheadpatch.cpp
 )

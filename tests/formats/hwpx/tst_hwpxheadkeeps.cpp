@@ -141,6 +141,47 @@ QByteArray richHeader()
              "</hh:docOption></hh:head>";
 }
 
+// The rich head part as a file may hold it beside what the model reads:
+// lists laid out on lines, an attribute in single quotes, an empty element
+// with an end tag, a font with a substitute and another type, a meta tag,
+// memo properties, the lists of characters a line may not start or end
+// with, and the change-tracking setting. A save that writes the part anew
+// changes these bytes or drops them.
+QByteArray fileHeader()
+{
+    QByteArray header = richHeader();
+    header.replace("<hh:refList>", "\n  <hh:refList>\n    ");
+    for (const char *list : {"<hh:borderFills ", "<hh:charProperties ", "<hh:tabProperties ", "<hh:numberings ",
+                             "<hh:bullets ", "<hh:paraProperties ", "<hh:styles "})
+        header.replace(list, "\n    " + QByteArray(list));
+    header.replace("lockForm=\"0\"/></hh:styles>", "lockForm='0'/></hh:styles>");
+    header.replace("<hh:outline type=\"SOLID\"/>", "<hh:outline type=\"SOLID\"></hh:outline>");
+    header.replace("<hh:font id=\"1\" face=\"함초롬바탕\" type=\"TTF\" isEmbedded=\"0\"/>",
+                   "<hh:font id=\"1\" face=\"함초롬바탕\" type=\"HFT\" isEmbedded=\"0\">"
+                   "<hh:substFont face=\"바탕\" type=\"TTF\" isEmbedded=\"0\"/></hh:font>");
+    header.replace("<hh:charPr id=\"6\"", "<hh:charPr metaTag=\"#표제\" id=\"6\"");
+    header.replace("</hh:styles>",
+                   "</hh:styles>\n    <hh:memoProperties itemCnt=\"1\"><hh:memoPr id=\"1\" width=\"15591\" "
+                   "lineWidth=\"0.6mm\" lineType=\"SOLID\" lineColor=\"#B6D7AE\" fillColor=\"#F0FFE9\" "
+                   "activeColor=\"#CFF1C7\" memoType=\"NOMAL\"/></hh:memoProperties>");
+    header.replace("</hh:refList>", "\n  </hh:refList>");
+    header.replace("</hh:head>",
+                   "\n  <hh:metaTag>{\"name\":\"#보고서\"}</hh:metaTag>"
+                   "\n  <hh:forbiddenWordList itemCnt=\"2\"><hh:forbiddenWord>!%),.:;?]}&#x2019;&#x201D;"
+                   "</hh:forbiddenWord><hh:forbiddenWord>$([\\{&#x2018;&#x201C;</hh:forbiddenWord>"
+                   "</hh:forbiddenWordList>\n  <hh:trackchageConfig flags=\"56\"/>\n</hh:head>");
+    return header;
+}
+
+// One definition of a head part, whole, by its element and id.
+QByteArray definitionBytes(const QByteArray &header, const QByteArray &element, int id)
+{
+    const QRegularExpression pattern(QStringLiteral("<hh:%1 id=\"%2\"[^>]*?(/>|>.*?</hh:%1>)")
+                                         .arg(QString::fromLatin1(element)).arg(id),
+                                     QRegularExpression::DotMatchesEverythingOption);
+    return pattern.match(QString::fromUtf8(header)).captured(0).toUtf8();
+}
+
 QByteArray paragraph(int id, int paraPrId, const QByteArray &runs)
 {
     return "<hp:p id=\"" + QByteArray::number(id) + "\" paraPrIDRef=\"" + QByteArray::number(paraPrId)
@@ -263,10 +304,10 @@ struct Saved
 // Reads the fixture, lets `edit` change the model, saves and returns the
 // saved head part and section.
 template<typename Edit>
-Saved editAndSave(const QString &dir, Edit edit)
+Saved editAndSave(const QString &dir, Edit edit, const QByteArray &header = richHeader())
 {
     const QString source = dir + QStringLiteral("/source.hwpx");
-    if (!BxHwpxFixture::packFixture(source, {richSection()}, {}, richHeader()))
+    if (!BxHwpxFixture::packFixture(source, {richSection()}, {}, header))
         return {};
     BxHwpxParser parser;
     std::optional<BxDocument> document = parser.open(source);
@@ -312,6 +353,8 @@ private slots:
     void newParagraphGoesOnAsItsNeighbour();
     void characterStyleAddsNoParagraphProperty();
     void headKeepsItsVersion();
+    void headKeepsTheFilesBytes_data();
+    void headKeepsTheFilesBytes();
 };
 
 void TestHwpxHeadKeeps::definitionsAreWrittenAsRead_data()
@@ -498,6 +541,71 @@ void TestHwpxHeadKeeps::headKeepsItsVersion()
     QVERIFY(reader.readNextStartElement());
     QCOMPARE(reader.name(), QStringLiteral("head"));
     QCOMPARE(reader.attributes().value(QStringLiteral("version")), QStringLiteral("1.4"));
+}
+
+enum HeadEdit { TypedWord, BoldWord, ChangedStyle };
+
+void TestHwpxHeadKeeps::headKeepsTheFilesBytes_data()
+{
+    QTest::addColumn<int>("edit");
+    // What the saved part adds to the file's: a definition appended to its
+    // list (list, element, id), and the style written anew in its place.
+    QTest::addColumn<QList<QByteArray>>("added");
+    QTest::addColumn<int>("changedStyle");
+    QTest::newRow("a typed word adds nothing") << int(TypedWord) << QList<QByteArray>() << -1;
+    QTest::newRow("a bold word adds character property 7")
+        << int(BoldWord) << QList<QByteArray>{"charProperties", "charPr", "7"} << -1;
+    QTest::newRow("a changed style takes paragraph property 8 in its place")
+        << int(ChangedStyle) << QList<QByteArray>{"paraProperties", "paraPr", "8"} << 2;
+}
+
+// The saved head part is the file's, byte for byte, but for what the edit
+// needs: every list, setting and definition stands as read, in its place,
+// whatever the model makes of it; a new definition goes at the end of its
+// list, whose count follows.
+void TestHwpxHeadKeeps::headKeepsTheFilesBytes()
+{
+    QFETCH(int, edit);
+    QFETCH(QList<QByteArray>, added);
+    QFETCH(int, changedStyle);
+    QTemporaryDir dir;
+    const QByteArray header = fileHeader();
+    const Saved saved = editAndSave(
+        dir.path(),
+        [edit](BxDocument &document) {
+            typeIntoBody(document);
+            BxParagraph *p = bodyParagraph(document, 1);
+            if (edit == BoldWord && p && !p->runs.isEmpty()) {
+                BxRun bold = p->runs.first();
+                bold.text = QStringLiteral(" bold");
+                bold.charFormat->bold = true;
+                p->runs.append(bold);
+            } else if (edit == ChangedStyle) {
+                if (BxStyle *body = document.findStyle(QStringLiteral("Body")))
+                    body->paraFormat.alignment = 2;
+            }
+        },
+        header);
+    QVERIFY(!saved.header.isEmpty());
+    QString expected = QString::fromUtf8(header);
+    for (qsizetype i = 0; i + 2 < added.size(); i += 3) {
+        const QByteArray made = definitionBytes(saved.header, added.at(i + 1), added.at(i + 2).toInt());
+        QVERIFY2(!made.isEmpty(), saved.header.constData());
+        const QString close = QStringLiteral("</hh:%1>").arg(QString::fromLatin1(added.at(i)));
+        expected.insert(expected.indexOf(close), QString::fromUtf8(made));
+        const QRegularExpression count(QStringLiteral("<hh:%1 itemCnt=\"(\\d+)\"").arg(QString::fromLatin1(added.at(i))));
+        const QRegularExpressionMatch m = count.match(expected);
+        QVERIFY(m.hasMatch());
+        expected.replace(m.capturedStart(1), m.capturedLength(1), QString::number(m.captured(1).toInt() + 1));
+    }
+    if (changedStyle >= 0) {
+        const QByteArray before = definitionBytes(header, "style", changedStyle);
+        const QByteArray after = definitionBytes(saved.header, "style", changedStyle);
+        QVERIFY(!before.isEmpty() && !after.isEmpty() && before != after);
+        QVERIFY2(after.contains("paraPrIDRef=\"8\""), after.constData());
+        expected.replace(QString::fromUtf8(before), QString::fromUtf8(after));
+    }
+    QCOMPARE(QString::fromUtf8(saved.header), expected);
 }
 
 QTEST_GUILESS_MAIN(TestHwpxHeadKeeps)
