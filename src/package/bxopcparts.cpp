@@ -1,5 +1,6 @@
 #include "package/bxopcparts.h"
 
+#include "package/bxpackagepath.h"
 #include "package/bxzip.h"
 
 #include <QDir>
@@ -132,6 +133,83 @@ std::optional<QStringList> elementLines(const QByteArray &part)
     return lines;
 }
 
+// One relationship of a relationships part: what it says, and where its
+// element stands in the part's text.
+struct RelationshipEntry
+{
+    QString id;
+    QString says; // type, resolved target and mode
+    qsizetype start = 0;
+    qsizetype end = 0;
+};
+
+// The relationships of `text`, the relationships part `relsName`, in their
+// order; nothing when it cannot be read.
+std::optional<QList<RelationshipEntry>> relationshipEntries(const QString &text, const QString &relsName)
+{
+    // "word/_rels/document.xml.rels" relates from "word/document.xml",
+    // "_rels/.rels" from the package root.
+    const qsizetype folder = relsName.lastIndexOf(QLatin1String("_rels/"));
+    if (folder < 0 || !relsName.endsWith(QLatin1String(".rels")))
+        return std::nullopt;
+    const QString from = relsName.left(folder) + relsName.mid(folder + 6).chopped(5);
+    QList<RelationshipEntry> entries;
+    QXmlStreamReader reader(text);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != QLatin1String("Relationship"))
+            continue;
+        // No '<' stands inside a tag: the last one before the reader's place
+        // opens this one.
+        const qsizetype start = text.lastIndexOf(QLatin1Char('<'), reader.characterOffset() - 1);
+        const QXmlStreamAttributes a = reader.attributes();
+        const QString target = a.value(QLatin1String("Target")).toString();
+        QString mode = a.value(QLatin1String("TargetMode")).toString();
+        if (mode.isEmpty())
+            mode = QStringLiteral("Internal");
+        const QString resolved = mode == QLatin1String("Internal") ? resolvePartTarget(from, target).value_or(target)
+                                                                    : target;
+        RelationshipEntry entry{a.value(QLatin1String("Id")).toString(),
+                                a.value(QLatin1String("Type")).toString() + QLatin1Char(' ') + resolved + QLatin1Char(' ') + mode,
+                                start, 0};
+        reader.skipCurrentElement();
+        entry.end = text.lastIndexOf(QLatin1Char('>'), reader.characterOffset() - 1) + 1;
+        if (start < 0 || entry.end <= start)
+            return std::nullopt;
+        entries.append(entry);
+    }
+    if (reader.hasError())
+        return std::nullopt;
+    return entries;
+}
+
+// The written relationships part with each relationship that says what the
+// source's of the same id said in the source's words; the written one when
+// either cannot be read.
+QByteArray withSourceRelationshipWords(const QByteArray &written, const QByteArray &source, const QString &relsName)
+{
+    QString text = QString::fromUtf8(written);
+    const QString sourceText = QString::fromUtf8(source);
+    const auto now = relationshipEntries(text, relsName);
+    const auto read = relationshipEntries(sourceText, relsName);
+    if (!now || !read)
+        return written;
+    QHash<QString, const RelationshipEntry *> byId;
+    for (const RelationshipEntry &entry : *read)
+        byId.insert(entry.id, &entry);
+    bool changed = false;
+    for (auto entry = now->crbegin(); entry != now->crend(); ++entry) {
+        const RelationshipEntry *was = byId.value(entry->id);
+        if (!was || was->says != entry->says)
+            continue;
+        const QStringView words = QStringView(sourceText).mid(was->start, was->end - was->start);
+        if (QStringView(text).mid(entry->start, entry->end - entry->start) == words)
+            continue;
+        text.replace(entry->start, entry->end - entry->start, words.toString());
+        changed = true;
+    }
+    return changed ? text.toUtf8() : written;
+}
+
 } // namespace
 
 bool sameElements(const QByteArray &a, const QByteArray &b)
@@ -202,6 +280,14 @@ bool keepEquivalentPackagePlumbing(const QString &dir, const std::function<QByte
         const bool same = rels ? sameRelationships(written, source) : sameContentTypes(written, source, partNames);
         if (same && !writeFile(path, source, error))
             return false;
+        // A part that says more or less than the source's still says each
+        // relationship it kept in the source's words.
+        if (!same && rels) {
+            const QByteArray patched = withSourceRelationshipWords(written, source, name);
+            const QByteArray bytes = sameRelationships(patched, source) ? source : patched;
+            if (bytes != written && !writeFile(path, bytes, error))
+                return false;
+        }
     }
     return true;
 }

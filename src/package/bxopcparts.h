@@ -38,7 +38,9 @@ bool keepEquivalentPart(const QString &dir, const QString &name, const QByteArra
 
 // Gives every relationship part below `dir` and its content-type table the
 // source's bytes (as `sourcePart` returns them by their names relative to
-// `dir`) where they say the same as the source's. False, with `error` set,
+// `dir`) where they say the same as the source's; in a relationship part
+// that says more or less, each relationship that says what the source's of
+// its id said keeps the source's words. False, with `error` set,
 // when a file cannot be written again.
 bool keepEquivalentPackagePlumbing(const QString &dir, const std::function<QByteArray(const QString &)> &sourcePart,
                                    QString *error);

@@ -9,6 +9,7 @@
 // back as its own bytes and the typed words.
 
 #include "bxcorpuseditor.h"
+#include "bxdocxdefinitionscensus.h"
 #include "bxdocxpartscensus.h"
 #include "bxdocxrelscensus.h"
 #include "bxepubcensus.h"
@@ -561,6 +562,7 @@ struct Totals
     int docxNumberingAndSettings = 0;
     int docxSections = 0;
     int docxRelationshipIds = 0;
+    int docxDefinitions = 0;
     int docxDrawingLinks = 0;
     int docxRelationships = 0;
     int docxPlumbingParts = 0;
@@ -728,6 +730,9 @@ void TestEditCensus::cleanupTestCase()
     qInfo("edit census DOCX: %d section properties compared, header and footer references with their parts",
           t.docxSections);
     qInfo("edit census DOCX: %d relationships of the main part compared by their ids", t.docxRelationshipIds);
+    qInfo("edit census DOCX: %d definitions (styles, abstract numberings and numberings, relationships, content "
+          "types) compared by their ids, byte for byte",
+          t.docxDefinitions);
     qInfo("edit census DOCX: %d drawings compared by the link they stand in", t.docxDrawingLinks);
     qInfo("edit census DOCX: %d relationships of kept parts compared by type and target", t.docxRelationships);
     qInfo("edit census DOCX: %d relationship parts and content-type tables compared byte for byte where they say "
@@ -1074,6 +1079,7 @@ void TestEditCensus::editSaveReopen()
                                                                        &totals().docxNumberingAndSettings);
             problems += BxDocxPartsCensus::changedSections(source, savedParts, &totals().docxSections);
             problems += BxDocxRelsCensus::changedRelationshipIds(source, savedParts, &totals().docxRelationshipIds);
+            problems += BxDocxDefinitionsCensus::changedDefinitions(source, savedParts, &totals().docxDefinitions);
             problems += BxDocxRelsCensus::changedLinksAroundDrawings(source, savedParts, &totals().docxDrawingLinks);
             problems += BxDocxRelsCensus::lostRelationships(source, savedParts, &totals().docxRelationships);
             problems += BxDocxRelsCensus::rewrittenPlumbing(source, savedParts, &totals().docxPlumbingParts);

@@ -187,6 +187,7 @@ private Q_SLOTS:
     void paragraphKindsSurviveASave_data();
     void paragraphKindsSurviveASave();
     void pageBackgroundKeepsItsPicture();
+    void relationshipsKeepTheirWordsBesideANewOne();
     void partsOutsideTheModelStay_data();
     void partsOutsideTheModelStay();
 
@@ -1012,6 +1013,32 @@ void TestDocxKeptMarkup::partsOutsideTheModelStay()
         QCOMPARE(after.value(QDir::cleanPath(resolved)), bytes);
         QVERIFY(after.value(QStringLiteral("word/document.xml")).contains("r:embed=\"rId12\""));
     }
+    QVERIFY2(DocxWriterCheck::checkPackage(after).isEmpty(),
+             qPrintable(DocxWriterCheck::checkPackage(after).join(QStringLiteral("; "))));
+}
+
+// A save that relates one more thing (a link the user inserted) writes each
+// relationship the file had in the file's own words: its attributes in
+// their order, a target named from the package root.
+void TestDocxKeptMarkup::relationshipsKeepTheirWordsBesideANewOne()
+{
+    const QList<QByteArray> documentRels{
+        "<Relationship Type=\"" + kRels + "styles\" Target=\"/word/styles.xml\" Id=\"rId1\" />",
+        "<Relationship Target=\"/word/settings.xml\" Id=\"rId2\" Type=\"" + kRels + "settings\"/>",
+        "<Relationship Id=\"rId3\" Target=\"numbering.xml\" Type=\"" + kRels + "numbering\"/>"};
+    const QString source = fixture(p("First."), documentRels);
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_End, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral(" See "));
+    editor.vm.insertLink(QStringLiteral("the site"), QStringLiteral("https://example.org/"));
+    const QString savedPath = m_dir.filePath(QStringLiteral("rels%1.docx").arg(++m_files));
+    QVERIFY(editor.saveAs(savedPath));
+    const Parts after = unpack(savedPath);
+    const QByteArray rels = after.value(QStringLiteral("word/_rels/document.xml.rels"));
+    QVERIFY2(rels.contains("https://example.org/"), rels.constData());
+    for (const QByteArray &relationship : documentRels)
+        QVERIFY2(rels.contains(relationship), rels.constData());
     QVERIFY2(DocxWriterCheck::checkPackage(after).isEmpty(),
              qPrintable(DocxWriterCheck::checkPackage(after).join(QStringLiteral("; "))));
 }
