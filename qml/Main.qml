@@ -1138,6 +1138,7 @@ ApplicationWindow {
                 }
             }
             onCloseRequested: barVisible = false
+            onEditorFocusRequested: editorView.focusText()
         }
 
         StackLayout {

@@ -33,6 +33,9 @@ Item {
     signal replaceRequested(string findText, string replaceText)
     signal replaceAllRequested(string findText, string replaceText)
     signal closeRequested()
+    // The bar closed while the keyboard was in it: the keys go back to the
+    // document, never to a field the user can no longer see.
+    signal editorFocusRequested()
 
     clip: true
     implicitHeight: barVisible ? column.implicitHeight + 2 * BxSpacing.xs : 0
@@ -59,6 +62,11 @@ Item {
         closeRequested()
     }
 
+    onBarVisibleChanged: {
+        if (!barVisible && (findField.activeFocus || replaceField.activeFocus))
+            editorFocusRequested()
+    }
+
     function reset() {
         findField.text = ""
         replacedCount = -1
@@ -68,6 +76,9 @@ Item {
 
     function emitFind() {
         replacedCount = -1
+        // A closed bar finds nothing: its matches would be lit on the page.
+        if (!barVisible)
+            return
         if (formatFilterActive) {
             if (!editorViewModel)
                 return

@@ -27,6 +27,8 @@ private slots:
     void toolsTrackChangesButtonHasALabel_data();
     void toolsTrackChangesButtonHasALabel();
     void pdfExportSaysSoAndNamesItsDocument();
+    void findHighlightGoesWithTheBar_data();
+    void findHighlightGoesWithTheBar();
 
 private:
     QQuickWindow *show(const QString &file = QString());
@@ -56,6 +58,68 @@ void TestBxWindowFeedback::cleanup()
     m_window.reset();
     m_quickWindow = nullptr;
     QCoreApplication::processEvents();
+}
+
+void TestBxWindowFeedback::findHighlightGoesWithTheBar_data()
+{
+    QTest::addColumn<QString>("closeBy");
+    QTest::newRow("Escape in the find field") << "escape";
+    QTest::newRow("close button") << "button";
+    QTest::newRow("Escape on the page") << "page escape";
+}
+
+// The matches are lit while the find bar is open and only then: once it
+// closes, neither the page nor words typed or pasted later are coloured.
+void TestBxWindowFeedback::findHighlightGoesWithTheBar()
+{
+    QFETCH(QString, closeBy);
+    QVERIFY(show(writeFile(QStringLiteral("cats.html"), "<html><body><p>cat and cat</p><p>end</p></body></html>")));
+    QQuickItem *canvas = item("editorCanvas");
+    QVERIFY(canvas);
+    clickOn(canvas);
+    QTest::keyClick(m_quickWindow, Qt::Key_F, Qt::ControlModifier);
+    QQuickItem *findField = item("findField");
+    QVERIFY(findField);
+    QTRY_VERIFY(findField->hasActiveFocus());
+    typeKeys(QStringLiteral("cat"));
+    QTRY_VERIFY(item("findMatchCount")->property("text").toString().endsWith(QStringLiteral("/2")));
+    QTest::keyClick(m_quickWindow, Qt::Key_Return);
+    QTRY_COMPARE(canvas->property("searchTerm").toString(), QStringLiteral("cat"));
+
+    QObject *bar = find(m_window.data(), QStringLiteral("findReplaceBar"));
+    QVERIFY(bar);
+    if (closeBy == u"escape") {
+        QTest::keyClick(m_quickWindow, Qt::Key_Escape);
+    } else if (closeBy == u"button") {
+        // Clicked once the bar has slid open: the pages stand below it.
+        QQuickItem *close = item("findCloseButton");
+        QQuickItem *pages = item("contentStack");
+        QVERIFY(close && pages);
+        QTRY_VERIFY(pages->mapToScene(QPointF(0, 0)).y() >= close->mapToScene(QPointF(0, close->height())).y());
+        clickOn(item("findCloseButton"));
+    } else {
+        clickOn(canvas);
+        QTRY_VERIFY(canvas->hasActiveFocus());
+        QTest::keyClick(m_quickWindow, Qt::Key_Escape);
+    }
+    QTRY_VERIFY(!bar->property("barVisible").toBool());
+    QTRY_COMPARE(canvas->property("searchTerm").toString(), QString());
+
+    // The keyboard is back on the page: words typed and pasted go into the
+    // document, not into the hidden find field, and are not lit.
+    QTRY_VERIFY(canvas->hasActiveFocus());
+    QTest::keyClick(m_quickWindow, Qt::Key_End, Qt::ControlModifier);
+    typeKeys(QStringLiteral(" dog"));
+    QTest::keyClick(m_quickWindow, Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyClick(m_quickWindow, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(m_quickWindow, Qt::Key_End);
+    QTest::keyClick(m_quickWindow, Qt::Key_V, Qt::ControlModifier);
+    QString text;
+    QTRY_VERIFY((QMetaObject::invokeMethod(canvas, "currentPlainText", Q_RETURN_ARG(QString, text)),
+                 text.contains(QStringLiteral("end dogend dog"))));
+    QCOMPARE(item("findField")->property("text").toString(), QStringLiteral("cat"));
+    settle(m_quickWindow);
+    QCOMPARE(canvas->property("searchTerm").toString(), QString());
 }
 
 QQuickWindow *TestBxWindowFeedback::show(const QString &file)
