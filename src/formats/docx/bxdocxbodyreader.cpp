@@ -182,13 +182,38 @@ bool BxDocxParserPrivate::parseBody(QXmlStreamReader &reader, BxDocument &doc)
         }
     };
 
+    // A document may hold several bodies (Word and LibreOffice read them
+    // one after another): each goes on where the one before ended, in a
+    // section of its own when that one closed its section.
+    int bodies = 1;
+    bool inBody = true;
+    bool sectionClosedByBody = false;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement && reader.name() == u"body")
-            break;
+        if (token == QXmlStreamReader::EndElement && (reader.name() == u"body" || reader.name() == u"document")) {
+            if (!inBody || reader.name() == u"document")
+                break;
+            inBody = false;
+            continue;
+        }
         if (token != QXmlStreamReader::StartElement)
             continue;
         const QStringView name = reader.name();
+        if (!inBody) {
+            if (name != u"body" || ++bodies > MaxBodies) {
+                skipElement(reader);
+                continue;
+            }
+            inBody = true;
+            afterTable = false;
+            settlePendingBreak();
+            placeAllPending(section->blocks);
+            if (std::exchange(sectionClosedByBody, false)) {
+                section = doc.addSection();
+                currentSectionIndex = doc.sectionCount() - 1;
+            }
+            continue;
+        }
         if (name != u"sectPr" && BxDocumentBudget::exceeded()) {
             skipElement(reader);
             continue;
@@ -322,6 +347,7 @@ bool BxDocxParserPrivate::parseBody(QXmlStreamReader &reader, BxDocument &doc)
         } else if (name == u"customXml") {
             readBodyWrapper(reader, section, u"customXml", 0);
         } else if (name == u"sectPr") {
+            sectionClosedByBody = true;
             QStringList hd, fd, hf, ff, he, fe;
             parseSectionProperties(reader, section->pageSetup, hd, fd, hf, ff, he, fe);
             parseHeadersFooters(hd, fd, hf, ff, he, fe, *section);

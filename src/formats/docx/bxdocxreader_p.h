@@ -71,6 +71,7 @@ inline constexpr int MaxInlineDepth = 16;         // hyperlinks, changes, contro
 inline constexpr int MaxFieldDepth = 32;          // complex fields inside fields
 inline constexpr int MaxTextBoxDepth = 4;         // text boxes inside text boxes
 inline constexpr int MaxStyleChain = 16;          // styles of one basedOn chain
+inline constexpr int MaxBodies = 4096;            // w:body elements of one w:document, read one after another
 inline constexpr qint64 MaxPartBytes = 256LL * 1048576; // one part read whole
 
 // One list level of the numbering part.

@@ -188,6 +188,8 @@ private Q_SLOTS:
     void paragraphKindsSurviveASave();
     void pageBackgroundKeepsItsPicture();
     void relationshipsKeepTheirWordsBesideANewOne();
+    void severalBodiesAreWrittenBack_data();
+    void severalBodiesAreWrittenBack();
     void partsOutsideTheModelStay_data();
     void partsOutsideTheModelStay();
 
@@ -1039,6 +1041,47 @@ void TestDocxKeptMarkup::relationshipsKeepTheirWordsBesideANewOne()
     QVERIFY2(rels.contains("https://example.org/"), rels.constData());
     for (const QByteArray &relationship : documentRels)
         QVERIFY2(rels.contains(relationship), rels.constData());
+    QVERIFY2(DocxWriterCheck::checkPackage(after).isEmpty(),
+             qPrintable(DocxWriterCheck::checkPackage(after).join(QStringLiteral("; "))));
+}
+
+// A document of two bodies: an unedited save writes its main part as read,
+// an edited one writes every body's content (in one body) with each
+// section's properties.
+void TestDocxKeptMarkup::severalBodiesAreWrittenBack_data()
+{
+    QTest::addColumn<bool>("typed");
+    QTest::newRow("unedited") << false;
+    QTest::newRow("typed into") << true;
+}
+
+void TestDocxKeptMarkup::severalBodiesAreWrittenBack()
+{
+    QFETCH(bool, typed);
+    const QString source = fixture(
+        p("One.") + "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr></w:body><w:body>" + p("Two.")
+            + "<w:sectPr><w:pgSz w:w=\"16838\" w:h=\"11906\" w:orient=\"landscape\"/></w:sectPr>",
+        {relationship("rId1", "styles", "styles.xml")});
+    const QByteArray before = unpack(source).value(QStringLiteral("word/document.xml"));
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    if (typed) {
+        pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+        typeText(editor.view.canvas, QStringLiteral("Typed "));
+    }
+    const QString savedPath = m_dir.filePath(QStringLiteral("bodies%1.docx").arg(++m_files));
+    QVERIFY(editor.saveAs(savedPath));
+    const Parts after = unpack(savedPath);
+    if (!typed)
+        QCOMPARE(after.value(QStringLiteral("word/document.xml")), before);
+    brixo::Docx::BxDocxParser parser;
+    const std::optional<brixo::Doc::BxDocument> reopened = parser.open(savedPath);
+    QVERIFY(reopened);
+    QCOMPARE(reopened->sectionCount(), 2);
+    QCOMPARE(paragraphAt(*reopened, 0, 0)->plainText(), typed ? QStringLiteral("Typed One.") : QStringLiteral("One."));
+    QCOMPARE(paragraphAt(*reopened, 0, 1)->plainText(), QStringLiteral("Two."));
+    QCOMPARE(reopened->section(0)->pageSetup.orientation, 0);
+    QCOMPARE(reopened->section(1)->pageSetup.orientation, 1);
     QVERIFY2(DocxWriterCheck::checkPackage(after).isEmpty(),
              qPrintable(DocxWriterCheck::checkPackage(after).join(QStringLiteral("; "))));
 }

@@ -41,6 +41,9 @@ class TestDocxReaderContent : public QObject
 private slots:
     void runText_data();
     void runText();
+    void everyBodyIsRead_data();
+    void everyBodyIsRead();
+    void bodiesAreBounded();
     void fields_data();
     void fields();
     void hyperlinks();
@@ -75,6 +78,71 @@ private slots:
     void styleLeadsPropertiesScanAcrossBlocks();
     void equalFormatsAreShared();
 };
+
+// A document of several bodies is read whole, one body after another: a
+// body that closes its section with its properties leaves the next body a
+// section of its own; one that does not goes on in the same section.
+void TestDocxReaderContent::everyBodyIsRead_data()
+{
+    QTest::addColumn<QByteArray>("document"); // everything inside w:document
+    QTest::addColumn<QStringList>("sections"); // each section's paragraphs, joined by '|'
+    QTest::addColumn<QList<int>>("orientations");
+
+    const QByteArray portrait = "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>";
+    const QByteArray landscape = "<w:sectPr><w:pgSz w:w=\"16838\" w:h=\"11906\" w:orient=\"landscape\"/></w:sectPr>";
+    QTest::newRow("two bodies, each closing its section")
+        << QByteArray("<w:body>" + p("One.") + p("Two.") + portrait + "</w:body><w:body>" + p("Three.") + landscape
+                      + "</w:body>")
+        << QStringList{QStringLiteral("One.|Two."), QStringLiteral("Three.")} << QList<int>{0, 1};
+    QTest::newRow("a first body without section properties")
+        << QByteArray("<w:body>" + p("One.") + "</w:body><w:body>" + p("Two.") + landscape + "</w:body>")
+        << QStringList{QStringLiteral("One.|Two.")} << QList<int>{1};
+    QTest::newRow("three bodies, a table between")
+        << QByteArray("<w:body>" + p("One.") + portrait + "</w:body><w:body><w:tbl><w:tblGrid><w:gridCol w:w=\"2000\"/>"
+                      "</w:tblGrid><w:tr><w:tc><w:p><w:r><w:t>Cell</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
+                      + portrait + "</w:body><w:body>" + p("Last.") + landscape + "</w:body>")
+        << QStringList{QStringLiteral("One."), QStringLiteral("[table]"), QStringLiteral("Last.")}
+        << QList<int>{0, 0, 1};
+}
+
+void TestDocxReaderContent::everyBodyIsRead()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QStringList, sections);
+    QFETCH(QList<int>, orientations);
+    Package package;
+    package.write(QStringLiteral("word/document.xml"), DocOpen + document + "</w:document>");
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    QStringList read;
+    QList<int> orientation;
+    for (int s = 0; s < doc->sectionCount(); ++s) {
+        QStringList blocks;
+        for (int b = 0; b < doc->section(s)->blockCount(); ++b) {
+            const BxBlock *block = doc->section(s)->blockAt(b);
+            blocks << (block->type() == BxBlockType::Paragraph ? static_cast<const BxParagraph *>(block)->plainText()
+                                                                : QStringLiteral("[table]"));
+        }
+        read << blocks.join(u'|');
+        orientation << doc->section(s)->pageSetup.orientation;
+    }
+    QCOMPARE(read, sections);
+    QCOMPARE(orientation, orientations);
+}
+
+// Bodies past the reader's bound are left unread; those within it are read.
+void TestDocxReaderContent::bodiesAreBounded()
+{
+    QByteArray bodies;
+    for (int i = 0; i < brixo::Docx::MaxBodies + 3; ++i)
+        bodies += "<w:body>" + p("b") + "</w:body>";
+    Package package;
+    package.write(QStringLiteral("word/document.xml"), DocOpen + bodies + "</w:document>");
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    QCOMPARE(doc->sectionCount(), 1);
+    QCOMPARE(doc->section(0)->blockCount(), brixo::Docx::MaxBodies);
+}
 
 void TestDocxReaderContent::runText_data()
 {
