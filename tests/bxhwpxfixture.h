@@ -94,9 +94,11 @@ inline QByteArray fixtureSection(const QByteArray &body)
 
 // Packs the sections and pictures (item id to bytes, stored as
 // BinData/<id>.png) into an HWPX package at `path`, with the head part given
-// or else fixtureHeader's.
+// or else fixtureHeader's, and the other parts given (path to bytes), each
+// listed in the manifest.
 inline bool packFixture(const QString &path, const QList<QByteArray> &sections,
-                        const QMap<QString, QByteArray> &pictures = {}, const QByteArray &header = {})
+                        const QMap<QString, QByteArray> &pictures = {}, const QByteArray &header = {},
+                        const QMap<QString, QByteArray> &otherParts = {})
 {
     QHash<QString, QByteArray> parts;
     parts.insert(QStringLiteral("mimetype"), "application/hwp+zip");
@@ -113,6 +115,13 @@ inline bool packFixture(const QString &path, const QList<QByteArray> &sections,
         parts.insert(QStringLiteral("BinData/%1.png").arg(it.key()), it.value());
         items += "<opf:item id=\"" + it.key().toUtf8() + "\" href=\"BinData/" + it.key().toUtf8()
                  + ".png\" media-type=\"image/png\" isEmbeded=\"1\"/>";
+    }
+    int other = 0;
+    for (auto it = otherParts.cbegin(); it != otherParts.cend(); ++it) {
+        parts.insert(it.key(), it.value());
+        items += "<opf:item id=\"part" + QByteArray::number(++other) + "\" href=\"" + it.key().toUtf8()
+                 + "\" media-type=\"" + (it.key().endsWith(u".xml") ? "application/xml" : "application/octet-stream")
+                 + "\"/>";
     }
     for (int i = 0; i < sections.size(); ++i) {
         const QByteArray name = "section" + QByteArray::number(i);

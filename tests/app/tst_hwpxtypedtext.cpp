@@ -11,6 +11,8 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextTable>
 
 #include "bxcorpus.h"
 #include "bxhwpxfixture.h"
@@ -89,6 +91,97 @@ QStringList sectionWords(QByteArray section)
     return words;
 }
 
+// A cell of a one-row table holding one paragraph of the runs given; its
+// own margins, stated with hasMargin="0", are not the table's.
+QByteArray tableCell(int column, const QByteArray &runs)
+{
+    return "<hp:tc name=\"\" header=\"0\" hasMargin=\"0\" protect=\"0\" editable=\"0\" dirty=\"0\" "
+           "borderFillIDRef=\"1\"><hp:subList id=\"\" textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" "
+           "vertAlign=\"CENTER\" linkListIDRef=\"0\" linkListNextIDRef=\"0\" textWidth=\"0\" textHeight=\"0\" "
+           "hasTextRef=\"0\" hasNumRef=\"0\">"
+           + fixtureParagraph(runs, 30 + column) + "</hp:subList><hp:cellAddr colAddr=\"" + QByteArray::number(column)
+           + "\" rowAddr=\"0\"/><hp:cellSpan colSpan=\"1\" rowSpan=\"1\"/><hp:cellSz width=\"15000\" "
+             "height=\"5000\"/><hp:cellMargin left=\"141\" right=\"141\" top=\"70\" bottom=\"70\"/></hp:tc>";
+}
+
+// A paragraph holding a table of one row whose cells hold the runs given.
+QByteArray tableParagraph(const QByteArray &first, const QByteArray &second)
+{
+    return fixtureParagraph(
+        "<hp:run charPrIDRef=\"0\"><hp:tbl id=\"11\" zOrder=\"0\" numberingType=\"TABLE\" textWrap=\"TOP_AND_BOTTOM\" "
+        "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" pageBreak=\"CELL\" repeatHeader=\"1\" "
+        "rowCnt=\"1\" colCnt=\"2\" cellSpacing=\"0\" borderFillIDRef=\"1\" noAdjust=\"0\"><hp:sz width=\"30000\" "
+        "widthRelTo=\"ABSOLUTE\" height=\"5000\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/><hp:pos treatAsChar=\"0\" "
+        "affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"0\" holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" "
+        "horzRelTo=\"COLUMN\" vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"0\" horzOffset=\"0\"/>"
+        "<hp:outMargin left=\"283\" right=\"283\" top=\"283\" bottom=\"283\"/>"
+        "<hp:inMargin left=\"510\" right=\"510\" top=\"141\" bottom=\"141\"/><hp:tr>"
+            + tableCell(0, first) + tableCell(1, second) + "</hp:tr></hp:tbl><hp:t/></hp:run>",
+        3);
+}
+
+QByteArray wordsParagraph(int id, const QByteArray &words)
+{
+    return fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>" + words + "</hp:t></hp:run>", id);
+}
+
+// The fixture's head part with the outline numbering and the paragraph
+// formats and styles of 개요 1 (1) and 개요 2 (2), as Hancom defines them:
+// the format names the numbering as an outline heading of its level.
+QByteArray outlineHeader()
+{
+    QByteArray header = fixtureHeader(1);
+    QByteArray paraPrs;
+    QByteArray styles;
+    for (int level = 1; level <= 2; ++level) {
+        const QByteArray id = QByteArray::number(level);
+        paraPrs += "<hh:paraPr id=\"" + id + "\" tabPrIDRef=\"0\" condense=\"0\" fontLineHeight=\"0\" snapToGrid=\"1\" "
+                   "suppressLineNumbers=\"0\" checked=\"0\"><hh:align horizontal=\"JUSTIFY\" vertical=\"BASELINE\"/>"
+                   "<hh:heading type=\"OUTLINE\" idRef=\"1\" level=\"" + QByteArray::number(level - 1)
+                   + "\"/><hh:breakSetting breakLatinWord=\"KEEP_WORD\" breakNonLatinWord=\"KEEP_WORD\" "
+                     "widowOrphan=\"0\" keepWithNext=\"0\" keepLines=\"0\" pageBreakBefore=\"0\" lineWrap=\"BREAK\"/>"
+                     "</hh:paraPr>";
+        styles += "<hh:style id=\"" + id + "\" type=\"PARA\" name=\"개요 " + id + "\" engName=\"Outline " + id
+                  + "\" paraPrIDRef=\"" + id + "\" charPrIDRef=\"0\" nextStyleIDRef=\"" + id
+                  + "\" langID=\"1042\" lockForm=\"0\"/>";
+    }
+    header.replace("<hh:paraProperties itemCnt=\"1\">", "<hh:paraProperties itemCnt=\"3\">");
+    header.replace("</hh:paraProperties>", paraPrs + "</hh:paraProperties>");
+    header.replace("<hh:styles itemCnt=\"1\">", "<hh:styles itemCnt=\"3\">");
+    header.replace("</hh:styles>", styles + "</hh:styles>");
+    header.replace("<hh:paraProperties",
+                   "<hh:numberings itemCnt=\"1\"><hh:numbering id=\"1\" start=\"0\">"
+                   "<hh:paraHead start=\"1\" level=\"1\" align=\"LEFT\" useInstWidth=\"1\" autoIndent=\"1\" "
+                   "widthAdjust=\"0\" textOffsetType=\"PERCENT\" textOffset=\"50\" numFormat=\"DIGIT\" "
+                   "charPrIDRef=\"4294967295\" checkable=\"0\">^1.</hh:paraHead>"
+                   "<hh:paraHead start=\"1\" level=\"2\" align=\"LEFT\" useInstWidth=\"1\" autoIndent=\"1\" "
+                   "widthAdjust=\"0\" textOffsetType=\"PERCENT\" textOffset=\"50\" numFormat=\"HANGUL_SYLLABLE\" "
+                   "charPrIDRef=\"4294967295\" checkable=\"0\">^2.</hh:paraHead></hh:numbering></hh:numberings>"
+                   "<hh:paraProperties");
+    return header;
+}
+
+QByteArray outlineParagraph(int level, const QByteArray &words)
+{
+    const QByteArray id = QByteArray::number(level);
+    return "<hp:p id=\"" + QByteArray::number(10 + level) + "\" paraPrIDRef=\"" + id + "\" styleIDRef=\"" + id
+           + "\" pageBreak=\"0\" columnBreak=\"0\" merged=\"0\"><hp:run charPrIDRef=\"0\"><hp:t>" + words
+           + "</hp:t></hp:run></hp:p>";
+}
+
+// The parts of a package's version history, and one of a kind no reader
+// knows, each listed in the manifest.
+QMap<QString, QByteArray> historyParts()
+{
+    return {{QStringLiteral("DocHistory/VersionLog0.xml"),
+             "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><hv:history "
+             "xmlns:hv=\"http://www.hancom.co.kr/hwpml/2011/history\"><hv:item version=\"1\" author=\"kim\"/>"
+             "</hv:history>"},
+            {QStringLiteral("DocHistory/HistoryLastDoc"), QByteArray("\x01\x02\x00\xff history", 12)},
+            {QStringLiteral("Extra/notes.bin"), QByteArray("\x00\x7f kept", 7)}};
+}
+
+
 void typeWord(QQuickWindow *window, const QString &word)
 {
     for (const QChar ch : word)
@@ -108,9 +201,12 @@ private slots:
     void typedWordKeepsTheFilesText();
     void endOfDocumentIsTheEndOfTheBody_data();
     void endOfDocumentIsTheEndOfTheBody();
+    void editedSaveKeepsWhatTheFileHeld_data();
+    void editedSaveKeepsWhatTheFileHeld();
 
 private:
     bool saveWithKeys();
+    bool putCaret(const QString &place);
 };
 
 bool TestHwpxTypedText::saveWithKeys()
@@ -257,6 +353,144 @@ void TestHwpxTypedText::endOfDocumentIsTheEndOfTheBody()
     QVERIFY(brixo::Doc::extractZipToMemory(path, &saved));
     const QStringList words = sectionWords(saved.value(QStringLiteral("Contents/section0.xml")));
     QCOMPARE(words, QStringList({body, QStringLiteral("Note words")}));
+}
+
+// The caret put where `place` says, as a user puts it: "" the end of the
+// document (Ctrl+End); "cell N" a click into the first table's cell N, then
+// End; else a click at the end of those words, then End.
+bool TestHwpxTypedText::putCaret(const QString &place)
+{
+    if (place.isEmpty()) {
+        QTest::keyClick(m_window, Qt::Key_End, Qt::ControlModifier);
+        return true;
+    }
+    QTextDocument *text = m_canvas->textDocument();
+    auto *layouter = qobject_cast<brixo::Doc::BxTextLayouter *>(text->documentLayout());
+    QPointF click;
+    if (place.startsWith(u"cell ")) {
+        QTextTable *table = nullptr;
+        for (QTextBlock b = text->begin(); b.isValid() && !table; b = b.next())
+            table = QTextCursor(b).currentTable();
+        if (!table)
+            return false;
+        const QTextBlock cell = table->cellAt(0, place.mid(5).toInt()).firstCursorPosition().block();
+        const QRectF box = layouter->blockBoundingRect(cell);
+        click = windowPointOf(m_canvas, QPointF(box.left() + 4, box.center().y() + layouter->topMargin()));
+    } else {
+        const QTextCursor found = text->find(place);
+        if (found.isNull())
+            return false;
+        const QRectF words = rangeRect(m_canvas, found.selectionStart(), found.selectionEnd());
+        click = windowPointOf(m_canvas, QPointF(words.right() - 1, words.center().y()));
+    }
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, click.toPoint());
+    QTest::keyClick(m_window, Qt::Key_End);
+    return true;
+}
+
+void TestHwpxTypedText::editedSaveKeepsWhatTheFileHeld_data()
+{
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QByteArray>("header");    // empty: the fixture's
+    QTest::addColumn<QString>("place");        // where the caret goes (putCaret)
+    QTest::addColumn<QString>("keys");         // typed there; a line feed is Return
+    QTest::addColumn<QStringList>("kept");     // patterns the saved section matches
+    QTest::addColumn<bool>("history");         // with historyParts()
+
+    const QString notParagraphEnd = QStringLiteral("(?:(?!</hp:p>).)*");
+
+    const QByteArray outline = fixtureSection(outlineParagraph(1, "Chapter") + outlineParagraph(2, "Part")
+                                              + wordsParagraph(4, "Words"));
+    const QStringList headings = {
+        QStringLiteral("<hp:p [^>]*paraPrIDRef=\"1\" styleIDRef=\"1\"[^>]*>") + notParagraphEnd
+            + QStringLiteral("<hp:t>Chapter"),
+        QStringLiteral("<hp:p [^>]*paraPrIDRef=\"2\" styleIDRef=\"2\"[^>]*>") + notParagraphEnd
+            + QStringLiteral("<hp:t>Part</hp:t>")};
+    QTest::newRow("outline headings, typed elsewhere")
+        << outline << outlineHeader() << QString() << QStringLiteral(" Pennix")
+        << (headings + QStringList{QStringLiteral("Words Pennix")}) << false;
+    QTest::newRow("outline headings, typed in one")
+        << outline << outlineHeader() << QStringLiteral("Chapter") << QStringLiteral(" Pennix")
+        << (headings + QStringList{QStringLiteral("Chapter Pennix")}) << false;
+
+    const QByteArray cells = fixtureSection(
+        tableParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Left</hp:t></hp:run>",
+                       "<hp:run charPrIDRef=\"0\"><hp:t>Right</hp:t></hp:run>")
+        + wordsParagraph(4, "Words"));
+    const QStringList margins = {QStringLiteral("(<hp:cellMargin left=\"141\" right=\"141\" top=\"70\" "
+                                                "bottom=\"70\"/>.*){2}")};
+    QTest::newRow("cell margins, typed elsewhere")
+        << cells << QByteArray() << QString() << QStringLiteral(" Pennix")
+        << (margins + QStringList{QStringLiteral("Words Pennix")}) << false;
+    QTest::newRow("cell margins, typed in a cell")
+        << cells << QByteArray() << QStringLiteral("cell 1") << QStringLiteral(" Pennix")
+        << (margins + QStringList{QStringLiteral("Right Pennix")}) << false;
+
+    const QByteArray broken = fixtureSection(
+        wordsParagraph(2, "Before")
+        + "<hp:p id=\"4\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"1\" columnBreak=\"0\" merged=\"0\">"
+          "<hp:run charPrIDRef=\"0\"><hp:t>Words</hp:t></hp:run></hp:p>");
+    const QString pageBreak = QStringLiteral("<hp:p id=\"4\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"1\" "
+                                             "columnBreak=\"0\" merged=\"0\">");
+    QTest::newRow("explicit page break, typed elsewhere")
+        << broken << QByteArray() << QStringLiteral("Before") << QStringLiteral(" Pennix")
+        << QStringList{pageBreak, QStringLiteral("Before Pennix")} << false;
+    QTest::newRow("explicit page break, typed after it")
+        << broken << QByteArray() << QString() << QStringLiteral(" Pennix")
+        << QStringList{pageBreak, QStringLiteral("Words Pennix")} << false;
+    QByteArray columnBroken = broken;
+    columnBroken.replace("pageBreak=\"1\" columnBreak=\"0\"", "pageBreak=\"0\" columnBreak=\"1\"");
+    QTest::newRow("explicit column break, typed after it")
+        << columnBroken << QByteArray() << QString() << QStringLiteral(" Pennix")
+        << QStringList{QString(pageBreak).replace(QStringLiteral("pageBreak=\"1\" columnBreak=\"0\""),
+                                                  QStringLiteral("pageBreak=\"0\" columnBreak=\"1\"")),
+                       QStringLiteral("Words Pennix")}
+        << false;
+
+    QTest::newRow("version history and unknown parts")
+        << fixtureSection(wordsParagraph(4, "Words")) << QByteArray() << QString() << QStringLiteral(" Pennix")
+        << QStringList{QStringLiteral("Words Pennix")} << true;
+}
+
+// A fixture opened in the window, the keys typed where the row says and
+// Ctrl+S: what the section held beside the typed words is in it as read,
+// and every other part of the package with its manifest entry.
+void TestHwpxTypedText::editedSaveKeepsWhatTheFileHeld()
+{
+    QFETCH(QByteArray, section);
+    QFETCH(QByteArray, header);
+    QFETCH(QString, place);
+    QFETCH(QString, keys);
+    QFETCH(QStringList, kept);
+    QFETCH(bool, history);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("edited.hwpx"));
+    const QMap<QString, QByteArray> others = history ? historyParts() : QMap<QString, QByteArray>();
+    QVERIFY(packFixture(path, {section}, {}, header, others));
+
+    QVERIFY(open(path));
+    QVERIFY(putCaret(place));
+    for (const QChar ch : keys) {
+        if (ch == u'\n')
+            QTest::keyClick(m_window, Qt::Key_Return);
+        else
+            QTest::keyClick(m_window, ch.toLatin1());
+    }
+    QVERIFY(saveWithKeys());
+
+    QHash<QString, QByteArray> saved;
+    QVERIFY(brixo::Doc::extractZipToMemory(path, &saved));
+    const QString written = QString::fromUtf8(saved.value(QStringLiteral("Contents/section0.xml")));
+    for (const QString &pattern : kept) {
+        const QRegularExpression expression(pattern, QRegularExpression::DotMatchesEverythingOption);
+        QVERIFY2(expression.match(written).hasMatch(), qPrintable(pattern + u'\n' + written));
+    }
+    const QByteArray manifest = saved.value(QStringLiteral("Contents/content.hpf"));
+    for (auto it = others.cbegin(); it != others.cend(); ++it) {
+        QVERIFY2(saved.contains(it.key()), qPrintable(it.key()));
+        QCOMPARE(saved.value(it.key()), it.value());
+        QVERIFY2(manifest.contains("href=\"" + it.key().toUtf8() + "\""), manifest.constData());
+    }
 }
 
 QTEST_MAIN(TestHwpxTypedText)

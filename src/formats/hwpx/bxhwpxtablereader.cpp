@@ -254,7 +254,8 @@ bool BxHwpxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
             const bool isHeader = childAttributes.value(QLatin1String("header")) == u"1";
             const int fillId = hwpxInt(childAttributes.value(QLatin1String("borderFillIDRef")));
             const bool hasMargin = childAttributes.value(QLatin1String("hasMargin")) == u"1";
-            const QString cellRaw = attributesToText(childAttributes);
+            QString cellRaw = attributesToText(childAttributes);
+            QString marginRaw;
             childAttributes = QXmlStreamAttributes();
             int colSpan = 1;
             int rowSpan = 1;
@@ -284,6 +285,11 @@ bool BxHwpxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
                     colSpan = spanValue(a.value(QLatin1String("colSpan")));
                     rowSpan = spanValue(a.value(QLatin1String("rowSpan")));
                 } else if (child == u"cellMargin") {
+                    marginRaw = QStringList{a.value(QLatin1String("left")).toString(),
+                                            a.value(QLatin1String("right")).toString(),
+                                            a.value(QLatin1String("top")).toString(),
+                                            a.value(QLatin1String("bottom")).toString()}
+                                    .join(u',');
                     if (!a.value(QLatin1String("left")).isEmpty())
                         marginLeft = hwpxDouble(a.value(QLatin1String("left"))) * 0.01;
                     if (!a.value(QLatin1String("right")).isEmpty())
@@ -314,6 +320,11 @@ bool BxHwpxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
             });
 
             if (!hasMargin) {
+                // The cell takes the table's margins; its own, which it
+                // states all the same, go back as read.
+                if (!marginRaw.isEmpty())
+                    cellRaw += (cellRaw.isEmpty() ? QString() : QStringLiteral("|"))
+                               + keptAttributeItem(QStringLiteral("bxCellMargin"), marginRaw);
                 marginLeft = props.defaultCellMarginLeft;
                 marginRight = props.defaultCellMarginRight;
                 marginTop = props.defaultCellMarginTop;

@@ -102,21 +102,6 @@ QByteArray transparentPixelPng()
                                "000049454E44AE426082");
 }
 
-bool isPackagePath(const QString &name)
-{
-    // The folders of Hancom's packages, charts and bibliography sources
-    // included.
-    static const QStringList prefixes = {QStringLiteral("Contents/"), QStringLiteral("BinData/"),
-                                         QStringLiteral("Preview/"), QStringLiteral("Scripts/"),
-                                         QStringLiteral("META-INF/"), QStringLiteral("Chart/"),
-                                         QStringLiteral("Custom/")};
-    for (const QString &prefix : prefixes) {
-        if (name.startsWith(prefix))
-            return true;
-    }
-    return name == u"mimetype" || name == u"settings.xml" || name == u"version.xml";
-}
-
 // A kept part name that could leave the package folder: a second line of
 // defence behind the ZIP layer, which already refuses such entries.
 bool isUnsafePartName(const QString &name)
@@ -512,8 +497,11 @@ bool BxHwpxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dir)
                                   QStringLiteral("Contents/content.hpf")};
     for (int i = 0; i < sectionCount; ++i)
         writtenParts.insert(QStringLiteral("Contents/section%1.xml").arg(i));
+    // Every other part of the package goes on as read, whatever its folder
+    // (the version history in DocHistory/, a part of another program's
+    // making): the model does not hold it, so nothing in it can have changed.
     const auto copiedWhole = [&](const QString &name) {
-        if (writtenParts.contains(name) || !isPackagePath(name) || isUnsafePartName(name))
+        if (writtenParts.contains(name) || isUnsafePartName(name))
             return false;
         if (modified && (isSectionPartName(name) || name.startsWith(u"BinData/")))
             return false;

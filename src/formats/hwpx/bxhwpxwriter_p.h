@@ -425,12 +425,16 @@ public:
     {
         QList<int> paraPrs;         // in the source's order
         QList<QList<int>> charPrs;  // of each of those paragraphs' runs
+        QList<int> styles;          // the style each of them named
+        QList<quint8> breaks;       // 1: pageBreak="1", 2: columnBreak="1", else 0
         qsizetype next = 0;         // the next a paragraph of the id takes
     };
     QHash<QString, SourceParagraphRefs> sourceParagraphRefs;
     QList<int> currentSourceCharPrs; // of the paragraph being written
     void loadSourceParagraphRefs();
     int paraPrAsRead(int paraPrId, const QString &keptId);
+    const SourceParagraphRefs *nextSourceParagraph(const QString &keptId, qsizetype *index) const;
+    brixo::Doc::BxParaFormat formatToWrite(const brixo::Doc::BxParaFormat &format, bool *breakOnParagraph);
     int sourceParaPrNamed(int paraPrId, const QString &keptId);
     QPair<int, int> previousParaPr = {-1, -1}; // the last paragraph's own id and the id written
     bool paragraphFormatAsRead = false; // the last paragraph begun names its format as read

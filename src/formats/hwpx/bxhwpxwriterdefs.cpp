@@ -443,10 +443,26 @@ int BxHwpxWriterPrivate::internStyleName(const QString &name)
     return id;
 }
 
-// The style a paragraph is written with.
+// The style a paragraph is written with. The reader names a paragraph of an
+// outline level "Heading N" whatever style of the file it stood in (개요 N,
+// say): a paragraph read from the source goes back to the style it named
+// there while that style's own format is of the same outline level.
 int BxHwpxWriterPrivate::paragraphStyleId(const BxParagraph &paragraph)
 {
-    return styleIdOf(paragraph.styleName, paragraph.paraFormat->outlineLevel);
+    const int level = paragraph.paraFormat->outlineLevel;
+    if (level >= 1 && paragraph.styleName == QStringLiteral("Heading %1").arg(level)
+        && !documentStyleNames.contains(paragraph.styleName)) {
+        qsizetype index = 0;
+        if (const SourceParagraphRefs *source = nextSourceParagraph(paragraph.paraFormat->paragraphIdRaw, &index)) {
+            const int style = source->styles.value(index, -1);
+            const auto refs = sourceStyleRefs.constFind(style);
+            const auto format = refs == sourceStyleRefs.constEnd() ? sourceParaPrs.constEnd()
+                                                                   : sourceParaPrs.constFind(refs->first);
+            if (format != sourceParaPrs.constEnd() && format->outlineLevel == level)
+                return style;
+        }
+    }
+    return styleIdOf(paragraph.styleName, level);
 }
 
 // The style of the paragraph an object was read alone in, which the object
@@ -760,7 +776,8 @@ void BxHwpxWriterPrivate::internAnchorFormat(const BxBlock &block, bool heldByPa
 
 void BxHwpxWriterPrivate::collectParagraph(const BxParagraph &paragraph)
 {
-    internParaPr(paragraph.paraFormat);
+    bool breakOnParagraph = false;
+    internParaPr(formatToWrite(paragraph.paraFormat, &breakOnParagraph));
     if (hasBox(paragraph.paraFormat))
         internBorderFill(paragraphBorderSpec(paragraph.paraFormat));
     paragraphStyleId(paragraph);

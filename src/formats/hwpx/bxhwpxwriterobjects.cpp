@@ -402,7 +402,17 @@ void BxHwpxWriterPrivate::writeTable(QXmlStreamWriter &w, const BxTable &table)
             // A cell read from a file keeps the attributes of its element and
             // of its list as read; a cell of the user's making gets the
             // writer's own.
-            const BxKeptAttributes cellRead = splitKeptAttributes(cell->extras->cellRaw);
+            BxKeptAttributes cellRead = splitKeptAttributes(cell->extras->cellRaw);
+            // The margins a cell that takes the table's states of its own,
+            // as read; they hold while it still takes the table's.
+            QStringList marginAsRead;
+            for (auto it = cellRead.begin(); it != cellRead.end(); ++it) {
+                if (it->first == u"bxCellMargin") {
+                    marginAsRead = it->second.split(u',');
+                    cellRead.erase(it);
+                    break;
+                }
+            }
             w.writeStartElement(QStringLiteral("hp:tc"));
             writeAttributesAsRead(
                 w, cellRead,
@@ -447,11 +457,12 @@ void BxHwpxWriterPrivate::writeTable(QXmlStreamWriter &w, const BxTable &table)
                 w.writeAttribute(QStringLiteral("width"), QString::number(hwpUnit(W)));
                 w.writeAttribute(QStringLiteral("height"), QString::number(hwpUnit(H)));
             }
+            const bool marginsAsRead = !hasMargin && marginAsRead.size() == 4;
             w.writeEmptyElement(QStringLiteral("hp:cellMargin"));
-            w.writeAttribute(QStringLiteral("left"), QString::number(hwpUnit(ml)));
-            w.writeAttribute(QStringLiteral("right"), QString::number(hwpUnit(mr)));
-            w.writeAttribute(QStringLiteral("top"), QString::number(hwpUnit(mt)));
-            w.writeAttribute(QStringLiteral("bottom"), QString::number(hwpUnit(mb)));
+            w.writeAttribute(QStringLiteral("left"), marginsAsRead ? marginAsRead.at(0) : QString::number(hwpUnit(ml)));
+            w.writeAttribute(QStringLiteral("right"), marginsAsRead ? marginAsRead.at(1) : QString::number(hwpUnit(mr)));
+            w.writeAttribute(QStringLiteral("top"), marginsAsRead ? marginAsRead.at(2) : QString::number(hwpUnit(mt)));
+            w.writeAttribute(QStringLiteral("bottom"), marginsAsRead ? marginAsRead.at(3) : QString::number(hwpUnit(mb)));
             w.writeEndElement();
         }
         w.writeEndElement();

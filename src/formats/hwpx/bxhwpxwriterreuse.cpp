@@ -256,6 +256,12 @@ void BxHwpxWriterPrivate::loadSourceParagraphRefs()
                 SourceParagraphRefs &refs = sourceParagraphRefs[id];
                 refs.paraPrs.append(hwpxInt(a.value(QLatin1String("paraPrIDRef"))));
                 refs.charPrs.append(QList<int>());
+                refs.styles.append(hwpxInt(a.value(QLatin1String("styleIDRef"))));
+                const auto on = [&a](const char *name) {
+                    const QStringView value = a.value(QLatin1String(name));
+                    return value == u"1" || value == u"true";
+                };
+                refs.breaks.append(on("pageBreak") ? 1 : on("columnBreak") ? 2 : 0);
                 open.append({id, refs.paraPrs.size() - 1});
             } else if (reader.name() == u"run" && !open.isEmpty()) {
                 const int id = hwpxInt(a.value(QLatin1String("charPrIDRef")));
@@ -265,6 +271,37 @@ void BxHwpxWriterPrivate::loadSourceParagraphRefs()
             }
         }
     }
+}
+
+// The source paragraph the next paragraph of `keptId` written was read
+// from, at *index in its id's list; null when the source has none left.
+const BxHwpxWriterPrivate::SourceParagraphRefs *BxHwpxWriterPrivate::nextSourceParagraph(const QString &keptId,
+                                                                                       qsizetype *index) const
+{
+    const auto refs = keptId.isEmpty() ? sourceParagraphRefs.constEnd() : sourceParagraphRefs.constFind(keptId);
+    if (!keepsSourceHead || refs == sourceParagraphRefs.constEnd() || refs->next >= refs->paraPrs.size())
+        return nullptr;
+    *index = refs->next;
+    return &*refs;
+}
+
+// The format a paragraph's property is made of. A page break before a
+// paragraph is, in a package, either the paragraph's own pageBreak="1" or
+// its property's "page break before"; the reader makes both the latter. A
+// break no definition of the source's head holds while the same format
+// without it is one of them was the paragraph's own: it goes back on the
+// paragraph (*breakOnParagraph), and the paragraph keeps its property.
+BxParaFormat BxHwpxWriterPrivate::formatToWrite(const BxParaFormat &format, bool *breakOnParagraph)
+{
+    *breakOnParagraph = false;
+    if (!keepsSourceHead || !format.pageBreakBefore || paraPrIds.contains(definitionKey(format)))
+        return format;
+    BxParaFormat without = format;
+    without.pageBreakBefore = false;
+    if (!paraPrIds.contains(definitionKey(without)))
+        return format;
+    *breakOnParagraph = true;
+    return without;
 }
 
 // The paragraph property a paragraph read from the source is written with:

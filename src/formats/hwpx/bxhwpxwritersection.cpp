@@ -1218,9 +1218,15 @@ void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParag
                                                   : 0;
     const int leadId = paragraph.extras->anchorLeadFormat ? internCharPr(*paragraph.extras->anchorLeadFormat)
                                                   : firstRunId;
-    const BxParaFormat &format = paragraph.paraFormat;
-    writeParagraphStart(w, internParaPr(format), paragraphStyleId(paragraph), false, false,
-                        {}, leadId, format.paragraphIdRaw, &format);
+    bool breakOnParagraph = false;
+    const BxParaFormat format = formatToWrite(paragraph.paraFormat, &breakOnParagraph);
+    // A break the paragraph carried itself goes back as the kind it was
+    // read as: a column break stays one.
+    qsizetype sourceIndex = 0;
+    const SourceParagraphRefs *source = nextSourceParagraph(format.paragraphIdRaw, &sourceIndex);
+    const bool columnBreak = breakOnParagraph && source && source->breaks.value(sourceIndex) == 2;
+    writeParagraphStart(w, internParaPr(format), paragraphStyleId(paragraph), breakOnParagraph && !columnBreak,
+                        columnBreak, {}, leadId, format.paragraphIdRaw, &format);
     const bool formatAsRead = paragraphFormatAsRead;
     writeParagraphControls(w, format, leadId);
     // A run element of the file the reader cut into several runs (where a
