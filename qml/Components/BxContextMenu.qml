@@ -24,6 +24,17 @@ Menu {
     onAboutToShow: _refreshSuggestions()
 
     background: BxMenuPanel {}
+    // Rows of a desktop menu: with corrections at its top the whole menu
+    // still fits a laptop's window, and a smaller window scrolls it.
+    delegate: CompactItem {}
+
+    component CompactItem: MenuItem {
+        implicitHeight: 30
+    }
+    component CompactSeparator: MenuSeparator {
+        topPadding: 4
+        bottomPadding: 4
+    }
 
     // A menu icon drawn by the program's icon provider in the theme's icon
     // colour (the style leaves it uncoloured).
@@ -63,7 +74,7 @@ Menu {
 
     Component {
         id: suggestionComponent
-        MenuItem {
+        CompactItem {
             property string suggestion: ""
             objectName: "spellSuggestionItem"
             text: suggestion
@@ -74,7 +85,7 @@ Menu {
         }
     }
 
-    MenuItem {
+    CompactItem {
         objectName: "spellAddToDictionaryItem"
         text: qsTr("사전에 추가")
         visible: menu._suggestions.length > 0
@@ -89,25 +100,25 @@ Menu {
             menu.editorViewModel.checkSpelling()
         }
     }
-    MenuSeparator {
+    CompactSeparator {
         visible: menu._suggestions.length > 0
         height: visible ? implicitHeight : 0
     }
-    MenuItem {
+    CompactItem {
         text: qsTr("잘라내기")
         icon.source: menu._icon("scissors")
         icon.color: "transparent"
         enabled: !!menu.editorViewModel && menu.editorViewModel.canCut === true
         onTriggered: if (menu.editorViewModel) menu.editorViewModel.cut()
     }
-    MenuItem {
+    CompactItem {
         text: qsTr("복사")
         icon.source: menu._icon("copy")
         icon.color: "transparent"
         enabled: !!menu.editorViewModel && menu.editorViewModel.canCopy === true
         onTriggered: if (menu.editorViewModel) menu.editorViewModel.copy()
     }
-    MenuItem {
+    CompactItem {
         text: qsTr("붙여넣기")
         icon.source: menu._icon("clipboard-paste")
         icon.color: "transparent"
@@ -116,44 +127,44 @@ Menu {
     Menu {
         background: BxMenuPanel {}
         title: qsTr("골라 붙이기")
-        MenuItem {
+        CompactItem {
             objectName: "ctxPastePlainItem"
             text: qsTr("일반 텍스트로")
             onTriggered: if (menu.editorViewModel) menu.editorViewModel.pasteSpecial(0)
         }
-        MenuItem {
+        CompactItem {
             objectName: "ctxPasteFormattedItem"
             text: qsTr("서식 유지")
             onTriggered: if (menu.editorViewModel) menu.editorViewModel.pasteSpecial(1)
         }
     }
-    MenuSeparator {}
-    MenuItem {
+    CompactSeparator {}
+    CompactItem {
         text: qsTr("모두 선택")
         onTriggered: if (menu.editorViewModel) menu.editorViewModel.selectAll()
     }
-    MenuSeparator {}
-    MenuItem {
+    CompactSeparator {}
+    CompactItem {
         text: qsTr("글꼴...")
         icon.source: menu._icon("type")
         icon.color: "transparent"
         onTriggered: menu.charFormatRequested()
     }
-    MenuItem {
+    CompactItem {
         text: qsTr("문단...")
         icon.source: menu._icon("align-left")
         icon.color: "transparent"
         onTriggered: menu.paragraphFormatRequested()
     }
-    MenuSeparator {}
-    MenuItem {
+    CompactSeparator {}
+    CompactItem {
         objectName: "ctxNewCommentItem"
         text: qsTr("댓글 추가")
         icon.source: menu._icon("message-circle")
         icon.color: "transparent"
         onTriggered: if (menu.editorViewModel) menu.editorViewModel.addComment(qsTr("새 댓글"))
     }
-    MenuSeparator {}
+    CompactSeparator {}
     Menu {
         background: BxMenuPanel {}
         id: tableMenu
@@ -161,33 +172,33 @@ Menu {
         title: qsTr("표")
         enabled: !!menu.documentCanvas && menu.documentCanvas.isInTable === true
 
-        MenuItem {
+        CompactItem {
             text: qsTr("위에 행 추가")
             onTriggered: if (menu.documentCanvas) menu.documentCanvas.tableInsertRowAbove()
         }
-        MenuItem {
+        CompactItem {
             text: qsTr("아래에 행 추가")
             onTriggered: if (menu.documentCanvas) menu.documentCanvas.tableInsertRowBelow()
         }
-        MenuItem {
+        CompactItem {
             text: qsTr("행 삭제")
             onTriggered: if (menu.documentCanvas) menu.documentCanvas.tableDeleteRow()
         }
-        MenuSeparator {}
-        MenuItem {
+        CompactSeparator {}
+        CompactItem {
             text: qsTr("왼쪽에 열 추가")
             onTriggered: if (menu.documentCanvas) menu.documentCanvas.tableInsertColumnBefore()
         }
-        MenuItem {
+        CompactItem {
             text: qsTr("오른쪽에 열 추가")
             onTriggered: if (menu.documentCanvas) menu.documentCanvas.tableInsertColumnAfter()
         }
-        MenuItem {
+        CompactItem {
             text: qsTr("열 삭제")
             onTriggered: if (menu.documentCanvas) menu.documentCanvas.tableDeleteColumn()
         }
-        MenuSeparator {}
-        MenuItem {
+        CompactSeparator {}
+        CompactItem {
             objectName: "ctxMergeCellsItem"
             text: qsTr("셀 병합")
             onTriggered: {
@@ -197,7 +208,7 @@ Menu {
                     menu.showMessage(qsTr("합칠 칸을 두 칸 이상 끌어서 고른 뒤에 눌러 주세요"))
             }
         }
-        MenuItem {
+        CompactItem {
             objectName: "ctxSplitCellItem"
             text: qsTr("셀 병합 해제")
             onTriggered: {
@@ -207,19 +218,19 @@ Menu {
                     menu.showMessage(qsTr("병합된 칸에서만 나눌 수 있습니다"))
             }
         }
-        MenuSeparator {}
-        MenuItem {
+        CompactSeparator {}
+        CompactItem {
             objectName: "ctxTablePropertiesItem"
             text: qsTr("표 속성...")
             onTriggered: menu.tablePropertiesRequested()
         }
-        MenuItem {
+        CompactItem {
             objectName: "ctxCellBorderItem"
             text: qsTr("셀 테두리...")
             onTriggered: menu.cellBorderRequested()
         }
-        MenuSeparator {}
-        MenuItem {
+        CompactSeparator {}
+        CompactItem {
             objectName: "ctxTableToTextItem"
             text: qsTr("표를 텍스트로")
             onTriggered: if (menu.editorViewModel) menu.editorViewModel.tableToText("\t")

@@ -507,6 +507,7 @@ Item {
 
                             BxContextMenu {
                                 id: contextMenu
+                                objectName: "editorContextMenu"
                                 editorViewModel: view.editorViewModel
                                 documentCanvas: canvas
                                 onParagraphFormatRequested: view.paragraphFormatRequested()

@@ -3,6 +3,7 @@
 #include <QPdfDocument>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include "app/theme/bxcolors.h"
@@ -29,6 +30,8 @@ private slots:
     void pdfExportSaysSoAndNamesItsDocument();
     void findHighlightGoesWithTheBar_data();
     void findHighlightGoesWithTheBar();
+    void contextMenuFitsTheWindow_data();
+    void contextMenuFitsTheWindow();
 
 private:
     QQuickWindow *show(const QString &file = QString());
@@ -120,6 +123,84 @@ void TestBxWindowFeedback::findHighlightGoesWithTheBar()
     QCOMPARE(item("findField")->property("text").toString(), QStringLiteral("cat"));
     settle(m_quickWindow);
     QCOMPARE(canvas->property("searchTerm").toString(), QString());
+}
+
+void TestBxWindowFeedback::contextMenuFitsTheWindow_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("misspelt"); // on a misspelt word: corrections at the top
+    QTest::addColumn<bool>("scrolls");  // the window is too small: the wheel brings the foot in
+    QTest::newRow("laptop") << QSize(1280, 660) << false << false;
+    QTest::newRow("laptop, corrections") << QSize(1280, 660) << true << false;
+    QTest::newRow("small window, corrections") << QSize(1024, 480) << true << true;
+}
+
+// A right click on the page opens a menu whose every item, the table
+// sub-menu at its foot included, stands inside the window.
+void TestBxWindowFeedback::contextMenuFitsTheWindow()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, misspelt);
+    QFETCH(bool, scrolls);
+    const QByteArray dictionaries = qgetenv("BX_DICT_DIR");
+    qputenv("BX_DICT_DIR", QByteArrayLiteral("/usr/share/hunspell"));
+    auto restore = qScopeGuard([&] { qputenv("BX_DICT_DIR", dictionaries); });
+    if (misspelt && !QFile::exists(QStringLiteral("/usr/share/hunspell/en_US.dic")))
+        QFAIL("the en_US Hunspell dictionary is missing: scripts/install-deps.sh installs it");
+    QVERIFY(show(writeFile(QStringLiteral("helo.html"), "<html><body><p>helo wrold, the quick fox</p></body></html>")));
+    m_quickWindow->resize(size);
+    QTRY_COMPARE(m_quickWindow->height(), size.height());
+    settle(m_quickWindow);
+    QQuickItem *canvas = item("editorCanvas");
+    QVERIFY(canvas);
+    clickOn(canvas);
+    QTest::keyClick(m_quickWindow, Qt::Key_Home, Qt::ControlModifier);
+    if (misspelt)
+        QTest::keyClick(m_quickWindow, Qt::Key_F8);
+    // The pointer on the first word: the caret's place.
+    QInputMethodQueryEvent query(Qt::ImCursorRectangle);
+    QCoreApplication::sendEvent(canvas, &query);
+    const QRectF caret = query.value(Qt::ImCursorRectangle).toRectF();
+    QVERIFY(caret.isValid() || caret.height() > 0);
+    const QPoint at = canvas->mapToScene(caret.center() + QPointF(6, 0)).toPoint();
+    QTest::mouseClick(m_quickWindow, Qt::RightButton, Qt::NoModifier, at);
+    QObject *menu = find(m_window.data(), QStringLiteral("editorContextMenu"));
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->property("opened").toBool());
+    auto *list = qobject_cast<QQuickItem *>(menu->property("contentItem").value<QObject *>());
+    QVERIFY(list);
+    const QRectF box = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+    QVERIFY2(box.top() >= 0 && box.bottom() <= size.height(),
+             qPrintable(QStringLiteral("menu %1..%2 in a window of %3").arg(box.top()).arg(box.bottom()).arg(size.height())));
+    if (misspelt) {
+        QObject *correction = find(m_window.data(), QStringLiteral("spellSuggestionItem"));
+        QVERIFY2(correction, "no corrections offered for \"helo\"");
+    }
+    // The last entry, the table sub-menu, is shown whole inside the menu.
+    QQuickItem *last = nullptr;
+    const QList<QQuickItem *> items = list->property("contentItem").value<QQuickItem *>()->childItems();
+    for (QQuickItem *entry : items) {
+        if (entry->property("subMenu").value<QObject *>() == find(m_window.data(), QStringLiteral("ctxTableMenu")))
+            last = entry;
+    }
+    QVERIFY(last);
+    QCOMPARE(list->property("interactive").toBool(), scrolls);
+    if (scrolls) {
+        for (int i = 0; i < 20; ++i) {
+            const QPointF inside = box.center();
+            QWheelEvent wheel(inside, m_quickWindow->mapToGlobal(inside), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(m_quickWindow, &wheel);
+            QTest::qWait(50);
+        }
+        QTRY_VERIFY(!list->property("moving").toBool());
+    }
+    const QRectF lastBox = last->mapRectToScene(QRectF(0, 0, last->width(), last->height()));
+    QVERIFY2(lastBox.top() >= box.top() && lastBox.bottom() <= box.bottom() + 0.5,
+             qPrintable(QStringLiteral("last item %1..%2, menu %3..%4").arg(lastBox.top()).arg(lastBox.bottom())
+                            .arg(box.top()).arg(box.bottom())));
+    QTest::keyClick(m_quickWindow, Qt::Key_Escape);
+    QTRY_VERIFY(!menu->property("opened").toBool());
 }
 
 QQuickWindow *TestBxWindowFeedback::show(const QString &file)
