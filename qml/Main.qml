@@ -1042,6 +1042,9 @@ ApplicationWindow {
             onSpecialCharRequested: specialCharDialog.open()
             onPageSetupRequested: pageSetupDialog.open()
             onGoToRequested: editorView.openGoToDialog()
+            onHeaderFooterEditRequested: function(header, selectAll) {
+                editorView.editHeaderFooter(header, selectAll)
+            }
             onCharFormatRequested: charFormatDialog.open()
             onParaFormatRequested: paraFormatDialog.open()
             onOutlinePanelToggled: editorView.showOutline = !editorView.showOutline

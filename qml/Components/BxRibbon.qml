@@ -78,6 +78,9 @@ Rectangle {
     signal docTabsToggleRequested()
     signal pageSetupRequested()
     signal goToRequested()
+    // The caret into the header (footer) of the section at the caret, its
+    // words selected when they are the placeholder just added.
+    signal headerFooterEditRequested(bool header, bool selectAll)
     signal charFormatRequested()
     signal paraFormatRequested()
     signal pageColorChangeRequested(color color)

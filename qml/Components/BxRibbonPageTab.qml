@@ -20,19 +20,20 @@ BxRibbonPage {
         vm.marginRight = points
     }
 
-    // Header or footer: says whether it was added, already there, or refused
-    // because the document is locked.
+    // Header or footer: the caret goes into it, added first when the
+    // section has none (and says so), unless the document is locked.
     function _insertHeaderFooter(header) {
         if (!vm)
             return
         var added = header ? vm.insertHeader() : vm.insertFooter()
-        if (added)
-            ribbon.showMessage(header ? qsTr("머리글이 추가되었습니다") : qsTr("바닥글이 추가되었습니다"))
-        else if (vm.readOnly || vm.formModeEnabled)
+        if (!added && (vm.readOnly || vm.formModeEnabled)) {
             ribbon.showMessage(header ? qsTr("문서가 잠겨 있어 머리글을 넣을 수 없습니다")
                                       : qsTr("문서가 잠겨 있어 바닥글을 넣을 수 없습니다"))
-        else
-            ribbon.showMessage(header ? qsTr("이미 머리글이 있습니다") : qsTr("이미 바닥글이 있습니다"))
+            return
+        }
+        if (added)
+            ribbon.showMessage(header ? qsTr("머리글이 추가되었습니다") : qsTr("바닥글이 추가되었습니다"))
+        ribbon.headerFooterEditRequested(header, added)
     }
 
     BxRibbonGroup {

@@ -119,6 +119,12 @@ Item {
         goToDialog.open()
     }
 
+    // Writing in the header (footer) of the section at the caret, on the page.
+    function editHeaderFooter(header, selectAll) {
+        if (canvas.canvasEditHeaderFooter(header, -1, -1, selectAll))
+            focusText()
+    }
+
     // ---- Scroll memory and zoom ------------------------------------------
 
     function _rememberAndRestoreScroll() {

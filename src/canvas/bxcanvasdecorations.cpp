@@ -331,9 +331,12 @@ void BxExtendedCanvasPrivate::paintPageDecorations(QPainter *painter, const QRec
 
     const bool hasHeaderText = document && !document->headerText.isEmpty();
     const bool hasFooterText = document && !document->footerText.isEmpty();
-    if (headerStory && !hides(QStringLiteral("hideHeader"))) {
+    // The story being written is drawn by its own text document.
+    const bool headerShown = storyEdit.story != 1;
+    const bool footerShown = storyEdit.story != 2;
+    if (headerShown && headerStory && !hides(QStringLiteral("hideHeader"))) {
         drawStory(*headerStory, true);
-    } else if ((!headerRuns.isEmpty() || hasHeaderText) && !hides(QStringLiteral("hideHeader"))) {
+    } else if (headerShown && (!headerRuns.isEmpty() || hasHeaderText) && !hides(QStringLiteral("hideHeader"))) {
         if (!headerRuns.isEmpty())
             drawRuns(headerRuns, true);
         else
@@ -341,9 +344,9 @@ void BxExtendedCanvasPrivate::paintPageDecorations(QPainter *painter, const QRec
                               expandPagePlaceholders(format, document->headerText, pageIndex + 1,
                                                      pageCount));
     }
-    if (footerStory && !hides(QStringLiteral("hideFooter"))) {
+    if (footerShown && footerStory && !hides(QStringLiteral("hideFooter"))) {
         drawStory(*footerStory, false);
-    } else if ((!footerRuns.isEmpty() || hasFooterText) && !hides(QStringLiteral("hideFooter"))) {
+    } else if (footerShown && (!footerRuns.isEmpty() || hasFooterText) && !hides(QStringLiteral("hideFooter"))) {
         if (!footerRuns.isEmpty())
             drawRuns(footerRuns, false);
         else

@@ -154,6 +154,9 @@ void BxExtendedCanvasPrivate::dropTexts(QList<KeptText> &texts)
 
 bool BxExtendedCanvasPrivate::stepText(QList<KeptText> &from, QList<KeptText> &into)
 {
+    // A story's undo history is its own.
+    if (storyEdit.story)
+        return false;
     if (!document || from.isEmpty() || isViewModelReadOnly())
         return false;
     commitPreedit();

@@ -456,6 +456,11 @@ void BxExtendedCanvas::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (key == Qt::Key_Escape && d->storyEdit.story) {
+        d->endStoryEdit();
+        event->accept();
+        return;
+    }
 
     // A selected floating picture: Escape lets go of it, Backspace and
     // Delete remove it.

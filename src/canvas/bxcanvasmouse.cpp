@@ -360,6 +360,10 @@ void BxExtendedCanvas::mouseDoubleClickEvent(QMouseEvent *event)
         event->accept();
         return;
     }
+    if (d->isEditable() && d->doubleClickOnBand(event->position())) {
+        event->accept();
+        return;
+    }
     if (Doc::BxTextLayouter *l = d->layouter()) {
         const int position = l->hitTest(d->itemToDocumentPoint(event->position()), Qt::FuzzyHit);
         if (position >= 0) {

@@ -179,6 +179,8 @@ void BxExtendedCanvas::paint(QPainter *painter)
             painter->drawRect(content);
         }
         d->paintPageDecorations(painter, r, i, pages);
+        if (i == 0 && d->storyEdit.story)
+            d->paintBodyUnderStory(painter, r);
     }
 
     QAbstractTextDocumentLayout::PaintContext context;

@@ -102,6 +102,7 @@ BxExtendedCanvas::BxExtendedCanvas(QQuickItem *parent)
 
 BxExtendedCanvas::~BxExtendedCanvas()
 {
+    delete d->storyEdit.body;
     delete d->document;
     BxExtendedCanvasPrivate::dropTexts(d->earlierTexts);
     BxExtendedCanvasPrivate::dropTexts(d->laterTexts);
@@ -559,6 +560,7 @@ void BxExtendedCanvas::setViewModel(QObject *vm)
 {
     if (d->viewModel == vm)
         return;
+    d->endStoryEdit();
     if (QObject *old = d->viewModel) {
         if (!d->cursor.isNull())
             d->caretByViewModel.insert(old, {d->cursor.anchor(), d->cursor.position()});
@@ -653,6 +655,7 @@ void BxExtendedCanvasPrivate::rebuildFromModelImpl(bool authoritative)
             return;
         }
     }
+    endStoryEdit();
     leaveTextDocument();
     if (!modelDocument) {
         delete document;
@@ -697,35 +700,47 @@ void BxExtendedCanvasPrivate::rebuildFromModelImpl(bool authoritative)
     if (!document)
         return;
     document->setParent(nullptr);
-    if (usesWholePixelFonts()) {
-        // HWPX point sizes become whole pixel sizes, as the source program
-        // draws them; no undo step.
-        document->setUndoRedoEnabled(false);
-        QTextCursor c(document);
-        c.beginEditBlock();
-        for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
-            for (auto it = b.begin(); !it.atEnd(); ++it) {
-                const QTextFragment f = it.fragment();
-                const QTextCharFormat cf = f.charFormat();
-                const double pt = cf.doubleProperty(QTextFormat::FontPointSize);
-                if (pt <= 0 || cf.isImageFormat())
-                    continue;
-                QFont font = cf.font();
-                font.setPixelSize(wholePixelSize(pt));
-                QTextCharFormat change;
-                change.setFont(font, QTextCharFormat::FontPropertiesAll);
-                // Only the size changes: a run without a family of its own
-                // does not take the document's default font as one.
-                if (!cf.hasProperty(QTextFormat::FontFamilies))
-                    change.clearProperty(QTextFormat::FontFamilies);
-                c.setPosition(f.position());
-                c.setPosition(f.position() + f.length(), QTextCursor::KeepAnchor);
-                c.mergeCharFormat(change);
-            }
+    useWholePixelFonts();
+    watchTextDocument();
+    resetFloatHistory();
+    showTextDocument(anchor, position);
+}
+
+void BxExtendedCanvasPrivate::useWholePixelFonts()
+{
+    if (!document || !usesWholePixelFonts())
+        return;
+    // HWPX point sizes become whole pixel sizes, as the source program
+    // draws them; no undo step.
+    document->setUndoRedoEnabled(false);
+    QTextCursor c(document);
+    c.beginEditBlock();
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            const QTextCharFormat cf = f.charFormat();
+            const double pt = cf.doubleProperty(QTextFormat::FontPointSize);
+            if (pt <= 0 || cf.isImageFormat())
+                continue;
+            QFont font = cf.font();
+            font.setPixelSize(wholePixelSize(pt));
+            QTextCharFormat change;
+            change.setFont(font, QTextCharFormat::FontPropertiesAll);
+            // Only the size changes: a run without a family of its own
+            // does not take the document's default font as one.
+            if (!cf.hasProperty(QTextFormat::FontFamilies))
+                change.clearProperty(QTextFormat::FontFamilies);
+            c.setPosition(f.position());
+            c.setPosition(f.position() + f.length(), QTextCursor::KeepAnchor);
+            c.mergeCharFormat(change);
         }
-        c.endEditBlock();
-        document->setUndoRedoEnabled(true);
     }
+    c.endEditBlock();
+    document->setUndoRedoEnabled(true);
+}
+
+void BxExtendedCanvasPrivate::watchTextDocument()
+{
     QObject::connect(document, &QTextDocument::contentsChange, q,
                      [this](int position, int removed, int added) {
                          if (removed || added)
@@ -740,8 +755,6 @@ void BxExtendedCanvasPrivate::rebuildFromModelImpl(bool authoritative)
                      [this](bool) { notifyViewModelUndoRedo(); });
     QObject::connect(document, &QTextDocument::redoAvailable, q,
                      [this](bool) { notifyViewModelUndoRedo(); });
-    resetFloatHistory();
-    showTextDocument(anchor, position);
 }
 
 void BxExtendedCanvasPrivate::leaveTextDocument()
@@ -894,6 +907,10 @@ void BxExtendedCanvas::syncModelFromExtended()
 {
     if (!d->modelDocument || !d->document)
         return;
+    if (d->storyEdit.story) {
+        d->commitStory();
+        return;
+    }
     d->commitPreedit();
     d->clearSpacerMarksOfEditedBlocks();
     // A save inside an open edit group or drag: the change range is still
@@ -952,23 +969,30 @@ void BxExtendedCanvas::syncModelFromExtended()
     if (!d->viewModel)
         return;
     const int p = d->cursor.isNull() ? 0 : d->cursor.position();
-    int section = 0, block = 0, offset = 0, best = -1;
-    for (int s = 0; s < d->modelBlockStarts.size(); ++s) {
-        for (int b = 0; b < d->modelBlockStarts[s].size(); ++b) {
-            const int start = d->modelBlockStarts[s][b];
-            if (start <= p && start >= best) {
-                best = start;
-                section = s;
-                block = b;
-            }
-        }
-    }
+    int section = 0, block = 0, offset = 0;
+    const int best = d->modelBlockAt(p, &section, &block);
     if (best >= 0) {
         const QTextBlock tb = d->document->findBlock(best);
         offset = tb.isValid() && tb.contains(p) ? p - tb.position() : 0;
     }
     QMetaObject::invokeMethod(d->viewModel, "syncModelCursorToBlock", Qt::AutoConnection,
                               Q_ARG(int, section), Q_ARG(int, block), Q_ARG(int, offset));
+}
+
+int BxExtendedCanvasPrivate::modelBlockAt(int position, int *section, int *block) const
+{
+    int best = -1;
+    for (int s = 0; s < modelBlockStarts.size(); ++s) {
+        for (int b = 0; b < modelBlockStarts[s].size(); ++b) {
+            const int start = modelBlockStarts[s][b];
+            if (start <= position && start >= best) {
+                best = start;
+                *section = s;
+                *block = b;
+            }
+        }
+    }
+    return best;
 }
 
 void BxExtendedCanvas::refreshModelDocumentPointer()
@@ -978,8 +1002,10 @@ void BxExtendedCanvas::refreshModelDocumentPointer()
         return;
     }
     BxDocument *doc = documentFromVariant(d->viewModel->property("document"));
-    if (doc != d->modelDocument)
+    if (doc != d->modelDocument) {
         d->modelDocumentChanged = true;
+        d->abandonStory();
+    }
     d->modelDocument = doc;
 }
 

@@ -58,6 +58,7 @@ class BxExtendedCanvas : public QQuickPaintedItem
     Q_PROPERTY(QVariantMap caretCellGeometry READ caretCellGeometry NOTIFY caretCellGeometryChanged)
     Q_PROPERTY(QStringList misspelledWords READ misspelledWords WRITE setMisspelledWords NOTIFY misspelledWordsChanged)
     Q_PROPERTY(QString searchTerm READ searchTerm WRITE setSearchTerm NOTIFY searchTermChanged)
+    Q_PROPERTY(int editedStory READ editedStory NOTIFY editedStoryChanged)
     Q_PROPERTY(QObject *trackChangesManager READ trackChangesManager WRITE setTrackChangesManager NOTIFY trackChangesManagerChanged)
     // Pointer hit resolution, hover and links.
     Q_PROPERTY(int hoveredLinkKind READ hoveredLinkKind NOTIFY hoveredLinkChanged)
@@ -307,6 +308,13 @@ public:
 
     // Page decorations
     Q_INVOKABLE bool canvasSetHeaderText(const QString &text);
+    // Writing in a header or footer of a section (-1: the caret's; the list
+    // the page of pageIndex shows, -1: the one of every page) instead of the
+    // body, and back; editedStory is 0 in the body, 1 in a header, 2 in a
+    // footer.
+    Q_INVOKABLE bool canvasEditHeaderFooter(bool header, int section, int pageIndex, bool selectAll);
+    Q_INVOKABLE bool canvasEndHeaderFooterEdit();
+    int editedStory() const;
     Q_INVOKABLE bool canvasSetFooterText(const QString &text);
     Q_INVOKABLE QString pageNumberLabel(int page) const;
     Q_INVOKABLE QImage renderWatermarkToImage(int w, int h);
@@ -392,6 +400,7 @@ signals:
     void watermarkTextChanged();
     void watermarkImagePathChanged();
     void pageCountChanged();
+    void editedStoryChanged();
     void currentPageChanged();
     void scrollYChanged();
     void scrollHeightChanged();

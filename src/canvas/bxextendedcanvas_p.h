@@ -347,6 +347,36 @@ public:
     // Forgets what belongs to the current text document only: the pointer's
     // state, open edit blocks and the selected object.
     void leaveTextDocument();
+    // Ties a text document just made current to the canvas's edit tracking.
+    void watchTextDocument();
+    // HWPX point sizes as whole pixel sizes, as the source program draws them.
+    void useWholePixelFonts();
+
+    // A header or footer being written: its own text document is the
+    // current one, the body's waits here.
+    struct StoryEdit
+    {
+        int story = 0;   // 0 none, 1 a header, 2 a footer
+        int section = 0;
+        int variant = 0; // 0 every page's, 1 the first page's, 2 the even pages'
+        Doc::BxExtendedDocument *body = nullptr;
+        QTextCursor bodyCursor;
+        double bodyScrollY = 0.0;
+    };
+    StoryEdit storyEdit;
+    // The model block (section and index) a text position lies in, from the
+    // block map of the last write-back; the block's first position, or -1.
+    int modelBlockAt(int position, int *section, int *block) const;
+    // Writes the story into its section's list when it was edited.
+    void commitStory();
+    // The story written back and the body current again.
+    void endStoryEdit();
+    // The story dropped unwritten: its document went away.
+    void abandonStory();
+    void placeStory();
+    int pageBandAt(QPointF itemPoint, int *page) const;
+    bool doubleClickOnBand(QPointF itemPoint);
+    void paintBodyUnderStory(QPainter *painter, const QRectF &page);
     // Lays out the current text document and tells the view model about it,
     // after a rebuild or a step to a kept one.
     void showTextDocument(int anchor, int position);

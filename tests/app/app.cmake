@@ -157,7 +157,7 @@ bx_add_test(tst_bxwrapsroundobjects TIMEOUT 600
     SOURCES ${BX_TEST_DIR}/tst_bxwrapsroundobjects.cpp ${BX_TEST_DIR}/bxqmlharness.h
     LIBS bx_pennix bx_app bx_theme bx_common_module bx_canvas bx_docx bx_hwpx bx_odt Qt6::Quick)
 # Headers and footers drawn as the file holds them, in the main window.
-bx_add_test(tst_bxheaderfooterdrawing
+bx_add_test(tst_bxheaderfooterdrawing TIMEOUT 600
     SOURCES ${BX_TEST_DIR}/tst_bxheaderfooterdrawing.cpp ${BX_TEST_DIR}/bxqmlharness.h
     LIBS bx_pennix bx_app bx_theme bx_common_module bx_canvas Qt6::Quick)
 # The side panels, the extended preview window and its page renderer.

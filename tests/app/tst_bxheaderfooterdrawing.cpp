@@ -1,11 +1,15 @@
 // Headers and footers drawn as the file holds them, in the program's own
 // window: each paragraph of a header or footer on its own line, and a
-// table's cell words drawn in its cell.
+// table's cell words drawn in its cell. Headers and footers written in the
+// window, opened with the ribbon's button or a double-click on the page's
+// header, and saved in every format.
 
 #include <QtTest>
 
 #include <QQuickWindow>
 #include <QTemporaryDir>
+
+#include <QStyleHints>
 
 #include "bxqmlharness.h"
 #include "bxwindowtest.h"
@@ -72,6 +76,17 @@ QString table(const QString &cellWords)
            + QStringLiteral("</table:table-cell></table:table-row></table:table>");
 }
 
+void typeKeys(QQuickWindow *window, const QString &text)
+{
+    for (const QChar ch : text)
+        QTest::keyClick(window, ch.toLatin1());
+}
+
+QPointF centreOf(QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+}
+
 bool isRed(const QColor &c) { return c.red() > 160 && c.green() < 110 && c.blue() < 110; }
 bool isBlue(const QColor &c) { return c.blue() > 160 && c.red() < 110 && c.green() < 110; }
 bool isGreen(const QColor &c) { return c.green() > 120 && c.red() < 100 && c.blue() < 100; }
@@ -90,6 +105,8 @@ private slots:
     void tableCellWordsAreDrawn_data();
     void tableCellWordsAreDrawn();
     void tallHeaderPushesTheBodyDown();
+    void headerWrittenInTheWindowIsSaved_data();
+    void headerWrittenInTheWindowIsSaved();
 
 private:
     // Opens the page in the window and brings its header (or its footer)
@@ -98,6 +115,8 @@ private:
     // The ink of `colour` on the page in the picture taken, as a rectangle
     // in points of the page; empty when there is none.
     QRectF inkOnPage(bool (*colour)(const QColor &)) const;
+    // The Page tab's header (footer) button clicked, as a user does.
+    void clickHeaderFooterButton(bool header);
 
     QTemporaryDir m_files;
     QImage m_picture;
@@ -153,6 +172,20 @@ QRectF TestBxHeaderFooterDrawing::inkOnPage(bool (*colour)(const QColor &)) cons
         return QRectF();
     return QRectF((ink.left() - m_origin.x()) / m_scale, (ink.top() - m_origin.y()) / m_scale,
                   ink.width() / m_scale, ink.height() / m_scale);
+}
+
+void TestBxHeaderFooterDrawing::clickHeaderFooterButton(bool header)
+{
+    QObject *ribbon = BxQmlHarness::find(m_root.data(), QStringLiteral("ribbonBar"));
+    auto *tab = qobject_cast<QQuickItem *>(BxQmlHarness::find(ribbon, QStringLiteral("ribbonTab_3")));
+    QVERIFY(tab);
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(tab).toPoint());
+    auto *button = qobject_cast<QQuickItem *>(BxQmlHarness::find(
+        ribbon, header ? QStringLiteral("ribbonPageHeaderButton") : QStringLiteral("ribbonPageFooterButton")));
+    QVERIFY(button);
+    QTRY_VERIFY(button->isVisible() && button->width() > 0);
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(button).toPoint());
 }
 
 void TestBxHeaderFooterDrawing::eachParagraphOnItsOwnLine_data()
@@ -248,6 +281,100 @@ void TestBxHeaderFooterDrawing::tallHeaderPushesTheBodyDown()
     // least 14 pt high.
     QVERIFY2(red.top() > 2 * kCm - 1 && blue.bottom() > 2 * kCm + 4 * 14, qPrintable(places));
     QVERIFY2(green.top() > blue.bottom(), qPrintable(places));
+}
+
+void TestBxHeaderFooterDrawing::headerWrittenInTheWindowIsSaved_data()
+{
+    QTest::addColumn<QString>("source");  // "bare": no header or footer; "headed": the header "Old head"
+    QTest::addColumn<bool>("header");
+    QTest::addColumn<bool>("doubleClick"); // else the ribbon's button
+    QTest::addColumn<bool>("bold");        // the typed line made bold with Shift+Home, Ctrl+B
+    QTest::addColumn<QString>("saveAs");
+    QTest::addColumn<QString>("written"); // the header's (footer's) words after reopening
+
+    for (const char *suffix : {"hwpx", "docx", "odt"}) {
+        // The placeholder the button adds is selected: the words replace it.
+        QTest::newRow(qPrintable(QStringLiteral("header button, bold, %1").arg(QLatin1String(suffix))))
+            << "bare" << true << false << true << QString::fromLatin1(suffix) << QStringLiteral("Pennix top");
+        QTest::newRow(qPrintable(QStringLiteral("footer button, %1").arg(QLatin1String(suffix))))
+            << "bare" << false << false << false << QString::fromLatin1(suffix) << QStringLiteral("Pennix top");
+    }
+    // The caret goes to the end of the header's words.
+    QTest::newRow("double-click on the header, odt") << "headed" << true << true << false << "odt"
+                                                     << QStringLiteral("Old headPennix top");
+    QTest::newRow("header button on a header, docx") << "headed" << true << false << false << "docx"
+                                                     << QStringLiteral("Old headPennix top");
+}
+
+// The header (footer) opened as a user does, "Pennix top" typed (and made
+// bold), Escape,
+// "Z" typed, saved through the Save As dialog and reopened: the header holds
+// the words typed, nothing else; the body the "Z" typed after Escape.
+void TestBxHeaderFooterDrawing::headerWrittenInTheWindowIsSaved()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, header);
+    QFETCH(bool, doubleClick);
+    QFETCH(bool, bold);
+    QFETCH(QString, saveAs);
+    QFETCH(QString, written);
+    const QString path = m_files.filePath(QStringLiteral("written.odt"));
+    QFile::remove(path);
+    const QString body = QStringLiteral("<text:p text:style-name=\"Standard\">Body words</text:p>");
+    QVERIFY(zipParts(source == QLatin1String("bare")
+                         ? OdtTest::libreOfficeText(body)
+                         : pagePackage(paragraph(QStringLiteral("Standard"), QStringLiteral("Old head")),
+                                       QString(), body),
+                     path));
+    QVERIFY(open(path));
+    QTest::keyClick(m_window, Qt::Key_Home, Qt::ControlModifier);
+    if (doubleClick) {
+        // Into the header's words, above the body's first line.
+        auto *layouter = qobject_cast<brixo::Doc::BxTextLayouter *>(m_canvas->textDocument()->documentLayout());
+        const QPointF inHeader(layouter->leftMargin() + 10, 2 * kCm + 4);
+        QVERIFY(inHeader.y() < layouter->topMargin());
+        QTest::mouseDClick(m_window, Qt::LeftButton, Qt::NoModifier, windowPointOf(m_canvas, inHeader).toPoint());
+    } else {
+        clickHeaderFooterButton(header);
+    }
+    QTRY_COMPARE(m_canvas->property("editedStory").toInt(), header ? 1 : 2);
+    typeKeys(m_window, QStringLiteral("Pennix top"));
+    if (bold) {
+        QTest::keyClick(m_window, Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyClick(m_window, Qt::Key_B, Qt::ControlModifier);
+    }
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_COMPARE(m_canvas->property("editedStory").toInt(), 0);
+    typeKeys(m_window, QStringLiteral("Z"));
+
+    const QString saved = m_files.filePath(QStringLiteral("written.") + saveAs);
+    QFile::remove(saved);
+    saveAsThroughTheDialog(saved);
+    if (QTest::currentTestFailed())
+        return;
+    closeWindow();
+    QVERIFY(open(saved));
+    QObject *vm = m_root->property("editorViewModel").value<QObject *>();
+    const auto words = [vm](bool ofHeader) {
+        QString text;
+        QMetaObject::invokeMethod(vm, "getHeaderFooterText", Q_RETURN_ARG(QString, text), Q_ARG(int, 0),
+                                  Q_ARG(bool, ofHeader));
+        return text;
+    };
+    QCOMPARE(words(header), written);
+    QCOMPARE(words(!header), QString());
+    if (bold) {
+        // Opened again: the words are bold.
+        clickHeaderFooterButton(header);
+        QTRY_COMPARE(m_canvas->property("editedStory").toInt(), header ? 1 : 2);
+        const QTextBlock first = m_canvas->textDocument()->firstBlock();
+        QCOMPARE(first.text(), written);
+        for (auto it = first.begin(); !it.atEnd(); ++it)
+            QCOMPARE(it.fragment().charFormat().fontWeight(), int(QFont::Bold));
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_COMPARE(m_canvas->property("editedStory").toInt(), 0);
+    }
+    QCOMPARE(m_canvas->currentPlainText().trimmed(), QStringLiteral("ZBody words"));
 }
 
 QTEST_MAIN(TestBxHeaderFooterDrawing)

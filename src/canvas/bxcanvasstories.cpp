@@ -1,0 +1,318 @@
+// Writing in a header or footer. The story gets a text document of its own,
+// built from its section's list and laid out where the page shows it; it
+// stands in for the body's text document while the user writes, so typing,
+// selection, formatting and undo work there as they do in the body. The
+// body waits aside, drawn faintly, and the story goes back into its list
+// when the writing ends, when the document is saved and before any rebuild.
+
+#include "canvas/bxextendedcanvas_p.h"
+
+#include "doc/bxdocument.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
+#include "text/bxdocumentbuilder.h"
+#include "text/bxmodelfromtext.h"
+
+#include <QPainter>
+#include <QTextBlock>
+#include <QTimer>
+
+#include <cmath>
+
+namespace brixo::Pennix {
+
+using Doc::BxTextLayouter;
+
+namespace {
+
+using BlockList = std::vector<std::unique_ptr<Doc::BxBlock>>;
+
+bool isHwpFamily(const Doc::BxDocument &document)
+{
+    const int format = int(document.sourceFormat());
+    return format == 0 || format == 10;
+}
+
+// Nothing written: no block but paragraphs without words.
+bool isBlank(const BlockList &blocks)
+{
+    for (const auto &block : blocks) {
+        if (!block || block->type() != Doc::BxBlockType::Paragraph)
+            return false;
+        if (!static_cast<const Doc::BxParagraph &>(*block).plainText().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+QString plainText(const BlockList &blocks)
+{
+    QString text;
+    for (const auto &block : blocks) {
+        if (block && block->type() == Doc::BxBlockType::Paragraph)
+            text += static_cast<const Doc::BxParagraph &>(*block).plainText() + QLatin1Char('\n');
+    }
+    return text.trimmed();
+}
+
+} // namespace
+
+// The list a page of the section shows: the first page's or the even
+// pages' own when the section says so, else the one of every page.
+static BlockList &storyList(Doc::BxSection &section, bool header, int variant)
+{
+    if (header)
+        return variant == 1 ? section.firstPageHeader : variant == 2 ? section.evenPageHeader : section.header;
+    return variant == 1 ? section.firstPageFooter : variant == 2 ? section.evenPageFooter : section.footer;
+}
+
+static int variantOfPage(const Doc::BxPageSetup &setup, bool header, int pageIndex)
+{
+    const bool even = pageIndex >= 0 && (pageIndex + 1) % 2 == 0;
+    if (pageIndex == 0 && (header ? setup.firstPageHeaderDifferent : setup.firstPageFooterDifferent))
+        return 1;
+    if (even && (header ? setup.evenPageHeaderDifferent : setup.evenPageFooterDifferent))
+        return 2;
+    return 0;
+}
+
+bool BxExtendedCanvas::canvasEditHeaderFooter(bool header, int section, int pageIndex, bool selectAll)
+{
+    if (!d->document || !d->modelDocument || d->isViewModelReadOnly() || d->isFormModeEnabled())
+        return false;
+    d->endStoryEdit();
+    syncModelFromExtended();
+    if (section < 0) {
+        int block = 0;
+        section = 0;
+        d->modelBlockAt(d->cursor.isNull() ? 0 : d->cursor.position(), &section, &block);
+    }
+    Doc::BxDocument *model = d->modelDocument;
+    if (section < 0 || section >= model->sectionCount())
+        return false;
+    Doc::BxSection *from = model->section(section);
+    const int variant = variantOfPage(from->pageSetup, header, pageIndex);
+    const BlockList &list = storyList(*from, header, variant);
+
+    // The story as a document of its own: the section's page and the
+    // document's styles, the story's blocks as its body.
+    Doc::BxDocument story;
+    story.setSourceFormat(int(model->sourceFormat()));
+    story.setDefaultStyle(model->defaultStyle());
+    story.setStyles(model->styles());
+    Doc::BxSection *into = story.addSection();
+    into->pageSetup = from->pageSetup;
+    for (const auto &block : list) {
+        if (block)
+            into->blocks.push_back(block->clone());
+    }
+    if (into->blocks.empty())
+        into->blocks.push_back(std::make_unique<Doc::BxParagraph>());
+    std::unique_ptr<Doc::BxExtendedDocument> built = Doc::buildExtendedDocument(story);
+    if (!built)
+        return false;
+
+    d->leaveTextDocument();
+    d->storyEdit.story = header ? 1 : 2;
+    d->storyEdit.section = section;
+    d->storyEdit.variant = variant;
+    d->storyEdit.body = d->document;
+    d->storyEdit.bodyCursor = d->cursor;
+    d->storyEdit.bodyScrollY = d->scrollY;
+    d->document = built.release();
+    d->document->setParent(nullptr);
+    d->canvasEdited = false;
+    d->useWholePixelFonts();
+    d->watchTextDocument();
+    d->placeStory();
+    // A footer grows upwards from its place as lines are added.
+    connect(d->document, &QTextDocument::contentsChanged, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            d->placeStory();
+            update();
+        });
+    });
+    d->cursor = QTextCursor(d->document);
+    d->cursor.movePosition(QTextCursor::End);
+    // The placeholder just added is selected, so that typing replaces it.
+    if (selectAll)
+        d->cursor.movePosition(QTextCursor::Start, QTextCursor::KeepAnchor);
+    d->overlayRevision = -1;
+    d->notifyViewModelUndoRedo();
+    emit pageCountChanged();
+    emit editedStoryChanged();
+    d->ensureCaretVisible();
+    d->scheduleCaretStateRefresh();
+    update();
+    return true;
+}
+
+bool BxExtendedCanvas::canvasEndHeaderFooterEdit()
+{
+    if (!d->storyEdit.story)
+        return false;
+    d->endStoryEdit();
+    return true;
+}
+
+int BxExtendedCanvas::editedStory() const { return d->storyEdit.story; }
+
+void BxExtendedCanvasPrivate::commitStory()
+{
+    if (!storyEdit.story || !document || !modelDocument)
+        return;
+    commitPreedit();
+    if (!canvasEdited)
+        return;
+    Doc::BxSection *section = storyEdit.section >= 0 && storyEdit.section < modelDocument->sectionCount()
+        ? modelDocument->section(storyEdit.section)
+        : nullptr;
+    Doc::BxDocument fresh = Doc::modelFromExtendedDocument(*document);
+    if (!section || fresh.sectionCount() == 0)
+        return;
+    BlockList blocks = std::move(fresh.section(0)->blocks);
+    // A story left without words is no story.
+    if (isBlank(blocks))
+        blocks.clear();
+    const bool header = storyEdit.story == 1;
+    BlockList &list = storyList(*section, header, storyEdit.variant);
+    list = std::move(blocks);
+    // The text the body's document draws when the model has no runs.
+    if (storyEdit.section == 0 && storyEdit.variant == 0 && storyEdit.body)
+        (header ? storyEdit.body->headerText : storyEdit.body->footerText) = plainText(list);
+    modelDocument->setModified(true);
+    canvasEdited = false;
+    if (viewModel)
+        QMetaObject::invokeMethod(viewModel, "modifiedChanged", Qt::DirectConnection);
+}
+
+void BxExtendedCanvasPrivate::abandonStory()
+{
+    if (!storyEdit.story)
+        return;
+    canvasEdited = false;
+    storyEdit.section = -1;
+    endStoryEdit();
+}
+
+void BxExtendedCanvasPrivate::endStoryEdit()
+{
+    if (!storyEdit.story)
+        return;
+    commitStory();
+    leaveTextDocument();
+    delete document;
+    document = storyEdit.body;
+    cursor = storyEdit.bodyCursor;
+    const double y = storyEdit.bodyScrollY;
+    storyEdit = StoryEdit();
+    // The body was written back when the story was opened.
+    canvasEdited = false;
+    overlayRevision = -1;
+    if (document) {
+        q->setImplicitHeight(document->size().height() + 40);
+        q->setScrollY(y);
+    }
+    notifyViewModelUndoRedo();
+    emit q->pageCountChanged();
+    emit q->editedStoryChanged();
+    scheduleCaretStateRefresh();
+    q->update();
+}
+
+// The story on the first page where the page shows it: a header from the
+// header's distance down, a footer ending at the footer's distance from the
+// paper's foot, between the body's side margins.
+void BxExtendedCanvasPrivate::placeStory()
+{
+    BxTextLayouter *l = layouter();
+    if (!storyEdit.story || !l || !modelDocument || storyEdit.section < 0
+        || storyEdit.section >= modelDocument->sectionCount())
+        return;
+    const Doc::BxPageSetup &setup = modelDocument->section(storyEdit.section)->pageSetup;
+    const Doc::BxPageMargins &m = setup.margins;
+    const bool hwp = isHwpFamily(*modelDocument);
+    const double width = setup.effectivePageWidth();
+    const double height = setup.effectivePageHeight();
+    if (storyEdit.story == 1) {
+        const double top = qMax(0.0, hwp ? m.top : m.header);
+        l->setPageGeometry(width, height, m.left, m.right, top, qMax(0.0, m.bottom));
+        return;
+    }
+    const double edge = qMax(0.0, hwp ? m.bottom : m.footer);
+    const QTextBlock first = document->firstBlock();
+    const QTextBlock last = document->lastBlock();
+    const double extent = l->blockBoundingRect(last).bottom() - l->blockBoundingRect(first).top();
+    const double top = qMax(0.0, height - edge - qMax(0.0, extent));
+    if (std::abs(top - l->topMargin()) > 0.5)
+        l->setPageGeometry(width, height, m.left, m.right, top, edge);
+}
+
+// Which band of a page the point lies in, by the body's margins: 1 the
+// header's, 2 the footer's, 0 the body's; -1 off the pages.
+int BxExtendedCanvasPrivate::pageBandAt(QPointF itemPoint, int *page) const
+{
+    Doc::BxExtendedDocument *body = storyEdit.body ? storyEdit.body : document;
+    auto *l = body ? qobject_cast<BxTextLayouter *>(body->documentLayout()) : nullptr;
+    if (!l || l->pageHeight() <= 0)
+        return -1;
+    const double h = l->pageHeight();
+    const double y = itemToDocumentPoint(itemPoint).y();
+    if (y < 0)
+        return -1;
+    const int index = int(std::floor(y / h));
+    if (page)
+        *page = index;
+    const double within = y - index * h;
+    if (within < l->topMargin())
+        return 1;
+    if (within > h - l->bottomMargin())
+        return 2;
+    return 0;
+}
+
+// Double-clicks on the page bands: into the header or footer there, and
+// from a story back to the body.
+bool BxExtendedCanvasPrivate::doubleClickOnBand(QPointF itemPoint)
+{
+    int page = 0;
+    const int band = pageBandAt(itemPoint, &page);
+    if (band < 0)
+        return false;
+    if (storyEdit.story) {
+        if (band == storyEdit.story)
+            return false;
+        endStoryEdit();
+        if (band == 0)
+            return true;
+    }
+    if (band == 0 || !modelDocument || modelDocument->sectionCount() == 0)
+        return false;
+    // The pages show the first section's header and footer.
+    return q->canvasEditHeaderFooter(band == 1, 0, page, false);
+}
+
+// What the body draws faintly under a story being written: its first page,
+// and a dashed line where the body's room begins (or ends).
+void BxExtendedCanvasPrivate::paintBodyUnderStory(QPainter *painter, const QRectF &page)
+{
+    auto *l = storyEdit.body ? qobject_cast<BxTextLayouter *>(storyEdit.body->documentLayout()) : nullptr;
+    if (!l)
+        return;
+    const double edge = storyEdit.story == 1 ? page.top() + l->topMargin() - 2
+                                             : page.bottom() - l->bottomMargin() + 2;
+    painter->save();
+    painter->setPen(QPen(QColor(59, 130, 246), 0.75, Qt::DashLine));
+    painter->drawLine(QPointF(page.left(), edge), QPointF(page.right(), edge));
+    painter->restore();
+    painter->save();
+    painter->setOpacity(0.35);
+    painter->setClipRect(page, Qt::IntersectClip);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    context.clip = page;
+    l->draw(painter, context);
+    painter->restore();
+}
+
+} // namespace brixo::Pennix
