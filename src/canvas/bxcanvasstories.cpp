@@ -12,6 +12,7 @@
 #include "doc/bxsection.h"
 #include "text/bxdocumentbuilder.h"
 #include "text/bxmodelfromtext.h"
+#include "text/bxpagestory_p.h"
 
 #include <QPainter>
 #include <QTextBlock>
@@ -94,20 +95,9 @@ bool BxExtendedCanvas::canvasEditHeaderFooter(bool header, int section, int page
     const int variant = variantOfPage(from->pageSetup, header, pageIndex);
     const BlockList &list = storyList(*from, header, variant);
 
-    // The story as a document of its own: the section's page and the
-    // document's styles, the story's blocks as its body.
-    Doc::BxDocument story;
-    story.setSourceFormat(int(model->sourceFormat()));
-    story.setDefaultStyle(model->defaultStyle());
-    story.setStyles(model->styles());
-    Doc::BxSection *into = story.addSection();
-    into->pageSetup = from->pageSetup;
-    for (const auto &block : list) {
-        if (block)
-            into->blocks.push_back(block->clone());
-    }
-    if (into->blocks.empty())
-        into->blocks.push_back(std::make_unique<Doc::BxParagraph>());
+    Doc::BxDocument story = Doc::pageStoryModel(*model, *from, list);
+    if (story.section(0)->blocks.empty())
+        story.section(0)->addBlock(std::make_unique<Doc::BxParagraph>());
     std::unique_ptr<Doc::BxExtendedDocument> built = Doc::buildExtendedDocument(story);
     if (!built)
         return false;

@@ -290,4 +290,10 @@ int pageStoryLayoutCount()
     return storyLayouts;
 }
 
+BxDocument pageStoryModel(const BxDocument &model, const BxSection &section,
+                          const std::vector<std::unique_ptr<BxBlock>> &blocks)
+{
+    return storyModel(model, section, blocks, QStringLiteral("{page}"), QStringLiteral("{pages}"));
+}
+
 } // namespace brixo::Doc

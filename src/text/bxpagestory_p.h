@@ -24,6 +24,12 @@ class BxSection;
 // empty paragraphs beside it or not, is drawn as one line of runs.
 bool storyNeedsLayout(const std::vector<std::unique_ptr<BxBlock>> &blocks);
 
+// A header's or footer's blocks as a document of their own, to be written
+// in: the model's styles, the section's page in one column, and copies of
+// the blocks as its body, their page fields left as fields.
+BxDocument pageStoryModel(const BxDocument &model, const BxSection &section,
+                          const std::vector<std::unique_ptr<BxBlock>> &blocks);
+
 // Where a header or footer stands on its page: the page's rectangle, and
 // the top of a header's first line or the bottom of a footer's last.
 struct BxPageStoryPlace

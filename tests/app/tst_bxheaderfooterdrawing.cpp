@@ -289,21 +289,24 @@ void TestBxHeaderFooterDrawing::headerWrittenInTheWindowIsSaved_data()
     QTest::addColumn<bool>("header");
     QTest::addColumn<bool>("doubleClick"); // else the ribbon's button
     QTest::addColumn<bool>("bold");        // the typed line made bold with Shift+Home, Ctrl+B
+    QTest::addColumn<bool>("leaveByDoubleClick"); // on the body; else Escape
     QTest::addColumn<QString>("saveAs");
     QTest::addColumn<QString>("written"); // the header's (footer's) words after reopening
 
     for (const char *suffix : {"hwpx", "docx", "odt"}) {
         // The placeholder the button adds is selected: the words replace it.
         QTest::newRow(qPrintable(QStringLiteral("header button, bold, %1").arg(QLatin1String(suffix))))
-            << "bare" << true << false << true << QString::fromLatin1(suffix) << QStringLiteral("Pennix top");
+            << "bare" << true << false << true << false << QString::fromLatin1(suffix) << QStringLiteral("Pennix top");
         QTest::newRow(qPrintable(QStringLiteral("footer button, %1").arg(QLatin1String(suffix))))
-            << "bare" << false << false << false << QString::fromLatin1(suffix) << QStringLiteral("Pennix top");
+            << "bare" << false << false << false << false << QString::fromLatin1(suffix) << QStringLiteral("Pennix top");
     }
     // The caret goes to the end of the header's words.
-    QTest::newRow("double-click on the header, odt") << "headed" << true << true << false << "odt"
+    QTest::newRow("double-click on the header, odt") << "headed" << true << true << false << false << "odt"
                                                      << QStringLiteral("Old headPennix top");
-    QTest::newRow("header button on a header, docx") << "headed" << true << false << false << "docx"
+    QTest::newRow("header button on a header, docx") << "headed" << true << false << false << false << "docx"
                                                      << QStringLiteral("Old headPennix top");
+    QTest::newRow("header button, left by a double-click on the body, hwpx")
+        << "bare" << true << false << false << true << "hwpx" << QStringLiteral("Pennix top");
 }
 
 // The header (footer) opened as a user does, "Pennix top" typed (and made
@@ -316,6 +319,7 @@ void TestBxHeaderFooterDrawing::headerWrittenInTheWindowIsSaved()
     QFETCH(bool, header);
     QFETCH(bool, doubleClick);
     QFETCH(bool, bold);
+    QFETCH(bool, leaveByDoubleClick);
     QFETCH(QString, saveAs);
     QFETCH(QString, written);
     const QString path = m_files.filePath(QStringLiteral("written.odt"));
@@ -328,6 +332,8 @@ void TestBxHeaderFooterDrawing::headerWrittenInTheWindowIsSaved()
                      path));
     QVERIFY(open(path));
     QTest::keyClick(m_window, Qt::Key_Home, Qt::ControlModifier);
+    // The middle of the body's first word.
+    const QPointF onBody = rangeRect(m_canvas, 0, 4).center();
     if (doubleClick) {
         // Into the header's words, above the body's first line.
         auto *layouter = qobject_cast<brixo::Doc::BxTextLayouter *>(m_canvas->textDocument()->documentLayout());
@@ -343,7 +349,12 @@ void TestBxHeaderFooterDrawing::headerWrittenInTheWindowIsSaved()
         QTest::keyClick(m_window, Qt::Key_Home, Qt::ShiftModifier);
         QTest::keyClick(m_window, Qt::Key_B, Qt::ControlModifier);
     }
-    QTest::keyClick(m_window, Qt::Key_Escape);
+    if (leaveByDoubleClick) {
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+        QTest::mouseDClick(m_window, Qt::LeftButton, Qt::NoModifier, windowPointOf(m_canvas, onBody).toPoint());
+    } else {
+        QTest::keyClick(m_window, Qt::Key_Escape);
+    }
     QTRY_COMPARE(m_canvas->property("editedStory").toInt(), 0);
     typeKeys(m_window, QStringLiteral("Z"));
 
