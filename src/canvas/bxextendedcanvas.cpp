@@ -452,7 +452,9 @@ int BxExtendedCanvas::liveCharCount() const
 
 void BxExtendedCanvas::pushLiveCountsToViewModel()
 {
-    if (!d->viewModel || !d->document)
+    // A header or footer being written leaves the body's counts and pages
+    // standing.
+    if (!d->viewModel || !d->document || d->storyEdit.story)
         return;
     QMetaObject::invokeMethod(d->viewModel, "setLiveWordCount", Qt::DirectConnection,
                               Q_ARG(int, liveWordCount()));

@@ -107,6 +107,7 @@ private slots:
     void tallHeaderPushesTheBodyDown();
     void headerWrittenInTheWindowIsSaved_data();
     void headerWrittenInTheWindowIsSaved();
+    void bodysCountsStandWhileTheHeaderIsWritten();
 
 private:
     // Opens the page in the window and brings its header (or its footer)
@@ -386,6 +387,31 @@ void TestBxHeaderFooterDrawing::headerWrittenInTheWindowIsSaved()
         QTRY_COMPARE(m_canvas->property("editedStory").toInt(), 0);
     }
     QCOMPARE(m_canvas->currentPlainText().trimmed(), QStringLiteral("ZBody words"));
+}
+
+// A body of two pages and 120 words: writing five words in the header
+// leaves the status bar's pages and words those of the body.
+void TestBxHeaderFooterDrawing::bodysCountsStandWhileTheHeaderIsWritten()
+{
+    QString body;
+    for (int i = 0; i < 60; ++i)
+        body += QStringLiteral("<text:p text:style-name=\"Standard\">Body words</text:p>");
+    const QString path = m_files.filePath(QStringLiteral("long.odt"));
+    QFile::remove(path);
+    QVERIFY(zipParts(OdtTest::libreOfficeText(body), path));
+    QVERIFY(open(path));
+    QObject *vm = m_root->property("editorViewModel").value<QObject *>();
+    QTRY_COMPARE(vm->property("pageCount").toInt(), 2);
+    QTRY_COMPARE(vm->property("wordCount").toInt(), 120);
+    clickHeaderFooterButton(true);
+    QTRY_COMPARE(m_canvas->property("editedStory").toInt(), 1);
+    typeKeys(m_window, QStringLiteral("one two three four five"));
+    QTRY_COMPARE(m_canvas->textDocument()->toPlainText(), QStringLiteral("one two three four five"));
+    // The counts the typing sends are queued: they have arrived.
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+    QCOMPARE(vm->property("pageCount").toInt(), 2);
+    QCOMPARE(vm->property("wordCount").toInt(), 120);
 }
 
 QTEST_MAIN(TestBxHeaderFooterDrawing)
