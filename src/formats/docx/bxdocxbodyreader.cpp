@@ -173,6 +173,7 @@ bool BxDocxParserPrivate::parseBody(QXmlStreamReader &reader, BxDocument &doc)
     QList<bool> &references = sectionReferences;
     continuity.clear();
     references.clear();
+    sectionsOfTheirMarkAlone.clear();
 
     const auto settlePendingBreak = [&]() {
         if (breakPendingAfterSplit) {
@@ -256,8 +257,17 @@ bool BxDocxParserPrivate::parseBody(QXmlStreamReader &reader, BxDocument &doc)
                     applyAnchorRule(*paragraph, true);
                 else
                     tiePendingPictures(*paragraph, section->blocks);
+                // An empty paragraph closing a section gives way to the
+                // section's break, unless the section holds nothing else
+                // (its break right after the one before): then it is the
+                // section's one block, which keeps the section apart.
+                const bool markAlone = empty && paragraph->extras->extraXml.isEmpty() && paragraphEndsSection
+                                       && section->blockCount() == 0 && !anchorOnly;
+                if (markAlone)
+                    sectionsOfTheirMarkAlone.insert(int(sectionContinuity.size()));
                 const bool dropped = anchorOnly
-                                     || (empty && paragraph->extras->extraXml.isEmpty() && paragraphEndsSection)
+                                     || (empty && paragraph->extras->extraXml.isEmpty() && paragraphEndsSection
+                                         && !markAlone)
                                      || (empty && paragraph->styleName == u"BxTableSpacer");
                 const QString &style = paragraph->styleName;
                 const bool special = dropped || style.startsWith(QLatin1String("Bx"));
@@ -700,6 +710,7 @@ void BxDocxParserPrivate::mergeContinuousSections(BxDocument &doc, const QList<b
     std::vector<std::pair<int, int>> moved(sections.size());
     kept.push_back(std::move(sections[0]));
     moved[0] = {0, 0};
+    int keptFrom = 0; // the section the last kept one was read as
     sectionSources.append({0, closed > 0 ? 1 : 0});
     for (size_t j = 1; j < sections.size(); ++j) {
         BxSection &current = sections[j];
@@ -707,7 +718,8 @@ void BxDocxParserPrivate::mergeContinuousSections(BxDocument &doc, const QList<b
         const BxPageSetup &a = previous.pageSetup;
         const BxPageSetup &b = current.pageSetup;
         const int index = int(j);
-        const bool merge = index < continuous.size() && continuous.at(index)
+        const bool merge = !sectionsOfTheirMarkAlone.contains(index) && !sectionsOfTheirMarkAlone.contains(keptFrom)
+                           && index < continuous.size() && continuous.at(index)
                            && !(index < hasReferences.size() && hasReferences.at(index))
                            && a.paperSize == b.paperSize && a.orientation == b.orientation
                            && near(a.customSize.width(), b.customSize.width())
@@ -715,6 +727,7 @@ void BxDocxParserPrivate::mergeContinuousSections(BxDocument &doc, const QList<b
                            && a.margins.top == b.margins.top && a.margins.bottom == b.margins.bottom
                            && a.margins.left == b.margins.left && a.margins.right == b.margins.right;
         if (!merge) {
+            keptFrom = index;
             moved[j] = {int(kept.size()), 0};
             kept.push_back(std::move(current));
             sectionSources.append({index, index < closed ? 1 : 0});

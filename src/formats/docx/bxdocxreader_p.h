@@ -572,6 +572,9 @@ public:
     bool closingSectionContinuous = false;
     // Per section closed: whether it was continuous and named headers or footers.
     QList<bool> sectionContinuity;
+    // The sections (by the order of their properties) that hold nothing but
+    // the empty paragraph closing them: each stays a section of its own.
+    QSet<int> sectionsOfTheirMarkAlone;
     QList<bool> sectionReferences;
     QStringList headerIdsDefault, headerIdsFirst, headerIdsEven;
     QStringList footerIdsDefault, footerIdsFirst, footerIdsEven;

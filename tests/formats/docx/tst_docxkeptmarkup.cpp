@@ -141,6 +141,20 @@ QStringList elementsOfParagraph(const QByteArray &document, int index, const QSt
     return found;
 }
 
+// Every element of the main namespace named `name` in a part, in canonical
+// form and in document order.
+QStringList elementsNamed(const QByteArray &xml, QStringView name)
+{
+    QStringList found;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == name
+            && reader.namespaceUri() == kW)
+            found << BxCanonicalXml::canonicalElement(reader);
+    }
+    return found;
+}
+
 // The body's paragraph `index` in canonical form.
 QString paragraphOfBody(const QByteArray &document, int index)
 {
@@ -190,6 +204,8 @@ private Q_SLOTS:
     void relationshipsKeepTheirWordsBesideANewOne();
     void severalBodiesAreWrittenBack_data();
     void severalBodiesAreWrittenBack();
+    void sectionBreaksInARowStayApart_data();
+    void sectionBreaksInARowStayApart();
     void partsOutsideTheModelStay_data();
     void partsOutsideTheModelStay();
 
@@ -931,16 +947,7 @@ void TestDocxKeptMarkup::pageBackgroundKeepsItsPicture()
     const Parts after = typedAndSaved(source);
     const QByteArray saved = after.value(QStringLiteral("word/document.xml"));
     QVERIFY(saved.contains("Typed First."));
-    const auto backgroundOf = [](const QByteArray &xml) {
-        QXmlStreamReader reader(xml);
-        while (!reader.atEnd() && !reader.hasError()) {
-            if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"background"
-                && reader.namespaceUri() == kW)
-                return BxCanonicalXml::canonicalElement(reader);
-        }
-        return QString();
-    };
-    QCOMPARE(backgroundOf(saved), backgroundOf(document));
+    QCOMPARE(elementsNamed(saved, u"background"), elementsNamed(document, u"background"));
     const QString relsPart = QStringLiteral("word/_rels/document.xml.rels");
     QCOMPARE(idsByRelationship(after.value(relsPart)).value(QStringLiteral("image media/tile.png")),
              QStringLiteral("rId7"));
@@ -1084,6 +1091,36 @@ void TestDocxKeptMarkup::severalBodiesAreWrittenBack()
     QCOMPARE(reopened->section(1)->pageSetup.orientation, 1);
     QVERIFY2(DocxWriterCheck::checkPackage(after).isEmpty(),
              qPrintable(DocxWriterCheck::checkPackage(after).join(QStringLiteral("; "))));
+}
+
+// Two sections that end one right after the other (a paragraph closing a
+// section, then an empty one closing the next, which has columns of its
+// own) stay two sections, with the properties each had.
+void TestDocxKeptMarkup::sectionBreaksInARowStayApart_data()
+{
+    QTest::addColumn<QByteArray>("second"); // the w:type of the second section, if any
+
+    QTest::newRow("continuous") << QByteArray("<w:type w:val=\"continuous\"/>");
+    QTest::newRow("next page") << QByteArray();
+}
+
+void TestDocxKeptMarkup::sectionBreaksInARowStayApart()
+{
+    QFETCH(QByteArray, second);
+    const QByteArray margins = "<w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
+                               "w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/>";
+    const QByteArray body =
+        p("First.") + "<w:p><w:pPr><w:sectPr>" + margins + "</w:sectPr></w:pPr><w:r><w:t>Ends one.</w:t></w:r></w:p>"
+        + "<w:p><w:pPr><w:sectPr>" + second + margins + "<w:cols w:num=\"2\" w:space=\"720\"/></w:sectPr></w:pPr></w:p>"
+        + p("Last.") + "<w:sectPr><w:type w:val=\"continuous\"/>" + margins + "</w:sectPr>";
+    const QString source = fixture(body, {relationship("rId1", "styles", "styles.xml")});
+    const QByteArray before = unpack(source).value(QStringLiteral("word/document.xml"));
+    const Parts after = typedAndSaved(source);
+    const QByteArray saved = after.value(QStringLiteral("word/document.xml"));
+    QVERIFY(saved.contains("Typed First."));
+    QCOMPARE(elementsNamed(saved, u"sectPr"), elementsNamed(before, u"sectPr"));
+    for (int i = 1; i < 4; ++i)
+        QCOMPARE(paragraphOfBody(saved, i), paragraphOfBody(before, i));
 }
 
 QTEST_MAIN(TestDocxKeptMarkup)
