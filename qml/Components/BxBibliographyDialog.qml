@@ -70,6 +70,7 @@ BxDialog {
     ComboBox {
         id: styleCombo
         objectName: "citationStyleCombo"
+        popup.background: BxMenuPanel {}
         Layout.fillWidth: true
         model: dialog._styleNames
         Accessible.name: qsTr("인용 스타일")

@@ -81,6 +81,7 @@ BxDialog {
     ComboBox {
         id: typeCombo
         objectName: "chartTypeCombo"
+        popup.background: BxMenuPanel {}
         Layout.fillWidth: true
         model: [qsTr("막대 그래프"), qsTr("원 그래프"), qsTr("선형 그래프"), qsTr("영역 그래프")]
         Accessible.name: qsTr("차트 유형")

@@ -458,6 +458,7 @@ BxDialog {
         ComboBox {
             id: typeBox
             objectName: "fileDialogTypeBox"
+            popup.background: BxMenuPanel {}
             Layout.fillWidth: true
             model: fileDialog.nameFilters
             font.pixelSize: BxFonts.bodySize

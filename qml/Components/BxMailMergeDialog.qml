@@ -203,6 +203,7 @@ BxDialog {
         ComboBox {
             id: formatCombo
             objectName: "mailMergeFormatCombo"
+            popup.background: BxMenuPanel {}
             Layout.preferredWidth: 96
             model: ["HWPX", "DOCX", "ODT", "HTML", "RTF"]
             Accessible.name: qsTr("파일 형식")

@@ -95,6 +95,7 @@ BxDialog {
         ComboBox {
             id: styleCombo
             objectName: "pageBorderStyleCombo"
+            popup.background: BxMenuPanel {}
             Layout.preferredWidth: 180
             model: [qsTr("없음"), qsTr("실선"), qsTr("파선"), qsTr("점선"), qsTr("이중선")]
             Accessible.name: qsTr("쪽 테두리 스타일")
@@ -104,6 +105,7 @@ BxDialog {
         ComboBox {
             id: widthCombo
             objectName: "pageBorderWidthCombo"
+            popup.background: BxMenuPanel {}
             Layout.preferredWidth: 180
             enabled: dialog._lineOn
             model: ["0.5 pt", "1.0 pt", "1.5 pt", "2.25 pt", "3.0 pt"]
@@ -154,6 +156,7 @@ BxDialog {
         ComboBox {
             id: fromCombo
             objectName: "pageBorderFromCombo"
+            popup.background: BxMenuPanel {}
             Layout.preferredWidth: 180
             enabled: dialog._lineOn
             model: [qsTr("본문 기준"), qsTr("종이 기준")]

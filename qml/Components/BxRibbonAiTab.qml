@@ -128,6 +128,7 @@ BxRibbonPage {
                 Menu {
                     id: translateMenu
                     objectName: "aiTranslateMenu"
+                    background: BxMenuPanel {}
                     Repeater {
                         model: page.vm ? page.vm.supportedTranslationLanguages() : []
                         delegate: MenuItem {

@@ -24,6 +24,7 @@ BxRibbonPage {
                 Menu {
                     id: themeMenu
                     objectName: "designThemeMenu"
+                    background: BxMenuPanel {}
                     Repeater {
                         model: [
                             { text: qsTr("다크"), mode: "dark" },

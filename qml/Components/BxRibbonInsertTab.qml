@@ -193,6 +193,7 @@ BxRibbonPage {
                 Menu {
                     id: dropCapMenu
                     objectName: "dropCapMenu"
+                    background: BxMenuPanel {}
                     MenuItem {
                         objectName: "dropCapNoneItem"
                         text: qsTr("없음")

@@ -52,6 +52,7 @@ BxRibbonPage {
                 Menu {
                     id: paperMenu
                     objectName: "paperSizeMenu"
+                    background: BxMenuPanel {}
                     MenuItem {
                         objectName: "paperSize_A4"
                         text: "A4 (210 x 297 mm)"
@@ -93,6 +94,7 @@ BxRibbonPage {
                     Menu {
                         id: marginMenu
                         objectName: "marginMenu"
+                        background: BxMenuPanel {}
                         MenuItem {
                             objectName: "marginNormalItem"
                             text: qsTr("표준 (25.4mm)")
@@ -129,6 +131,7 @@ BxRibbonPage {
                     Menu {
                         id: columnMenu
                         objectName: "columnMenu"
+                        background: BxMenuPanel {}
                         MenuItem {
                             objectName: "columns1Item"
                             text: qsTr("1단")
@@ -148,6 +151,7 @@ BxRibbonPage {
                         Menu {
                             id: columnGapMenu
                             objectName: "columnGapMenu"
+                            background: BxMenuPanel {}
                             title: qsTr("단 간격")
                             enabled: page.vm ? page.vm.columnCount > 1 : false
                             MenuItem {
@@ -237,6 +241,7 @@ BxRibbonPage {
                 Menu {
                     id: pageNumberMenu
                     objectName: "pageNumberMenu"
+                    background: BxMenuPanel {}
                     MenuItem {
                         objectName: "pageNumber_arabic"
                         text: qsTr("1, 2, 3 (아라비아 숫자)")

@@ -131,6 +131,7 @@ BxRibbonPage {
                     Menu {
                         id: tocEntryMenu
                         objectName: "tocEntryMenu"
+                        background: BxMenuPanel {}
                         MenuItem {
                             objectName: "tocEntryLevel1Item"
                             text: qsTr("수준 1")

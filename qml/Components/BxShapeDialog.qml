@@ -46,6 +46,7 @@ BxDialog {
     ComboBox {
         id: typeCombo
         objectName: "shapeTypeCombo"
+        popup.background: BxMenuPanel {}
         Layout.fillWidth: true
         model: [qsTr("사각형"), qsTr("타원"), qsTr("선")]
         Accessible.name: qsTr("도형 유형")

@@ -309,6 +309,7 @@ Item {
     Menu {
         id: styleContextMenu
         objectName: "styleContextMenu"
+        background: BxMenuPanel {}
         property string styleToDelete: ""
         MenuItem {
             objectName: "styleDeleteItem"

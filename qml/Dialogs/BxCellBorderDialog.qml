@@ -214,6 +214,7 @@ BxDialog {
                 ComboBox {
                     id: styleCombo
                     objectName: "cellBorderStyleCombo"
+                    popup.background: BxMenuPanel {}
                     Layout.preferredWidth: 160
                     model: [qsTr("없음"), qsTr("실선"), qsTr("파선"), qsTr("점선"), qsTr("이중선")]
                     currentIndex: 1
@@ -231,6 +232,7 @@ BxDialog {
                 ComboBox {
                     id: widthCombo
                     objectName: "cellBorderWidthCombo"
+                    popup.background: BxMenuPanel {}
                     Layout.preferredWidth: 160
                     model: ["0.5 pt", "1.0 pt", "1.5 pt", "2.0 pt", "3.0 pt"]
                     font.pixelSize: BxFonts.bodySize

@@ -208,6 +208,7 @@ BxDialog {
                 ComboBox {
                     id: familyCombo
                     objectName: "charFormatFamilyCombo"
+                    popup.background: BxMenuPanel {}
                     Layout.fillWidth: true
                     editable: true
                     model: dialog._baseFamilies

@@ -183,6 +183,7 @@ BxDialog {
             ComboBox {
                 id: bookmarkCombo
                 objectName: "goToBookmarkCombo"
+                popup.background: BxMenuPanel {}
                 Layout.fillWidth: true
                 visible: dialog.targetType === 3
                 model: dialog._bookmarks

@@ -163,6 +163,7 @@ BxDialog {
                 ComboBox {
                     id: paperCombo
                     objectName: "pageSetupPaperCombo"
+                    popup.background: BxMenuPanel {}
                     Layout.fillWidth: true
                     model: dialog.paperChoices.map(function(name) { return name === "Custom" ? qsTr("사용자 정의") : name })
                     font.pixelSize: BxFonts.bodySize

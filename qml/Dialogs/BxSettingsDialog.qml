@@ -160,6 +160,7 @@ BxDialog {
         color: BxColors.textPrimary
     }
     component FormCombo: ComboBox {
+        popup.background: BxMenuPanel {}
         font.pixelSize: BxFonts.bodySize
         Material.theme: BxColors.isDark ? Material.Dark : Material.Light
     }

@@ -168,6 +168,7 @@ BxDialog {
         }
     }
     component FormCombo: ComboBox {
+        popup.background: BxMenuPanel {}
         font.pixelSize: BxFonts.bodySize
         Material.theme: BxColors.isDark ? Material.Dark : Material.Light
         Accessible.role: Accessible.ComboBox

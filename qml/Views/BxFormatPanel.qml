@@ -475,6 +475,7 @@ Rectangle {
                         ComboBox {
                             id: lineSpacingCombo
                             objectName: "formatLineSpacingCombo"
+                            popup.background: BxMenuPanel {}
                             Accessible.name: qsTr("줄 간격")
                             Layout.fillWidth: true
                             Layout.preferredHeight: 28

@@ -32,6 +32,8 @@ private slots:
     void findHighlightGoesWithTheBar();
     void contextMenuFitsTheWindow_data();
     void contextMenuFitsTheWindow();
+    void popupHidesWhatStandsBehindIt_data();
+    void popupHidesWhatStandsBehindIt();
 
 private:
     QQuickWindow *show(const QString &file = QString());
@@ -199,6 +201,86 @@ void TestBxWindowFeedback::contextMenuFitsTheWindow()
     QVERIFY2(lastBox.top() >= box.top() && lastBox.bottom() <= box.bottom() + 0.5,
              qPrintable(QStringLiteral("last item %1..%2, menu %3..%4").arg(lastBox.top()).arg(lastBox.bottom())
                             .arg(box.top()).arg(box.bottom())));
+    QTest::keyClick(m_quickWindow, Qt::Key_Escape);
+    QTRY_VERIFY(!menu->property("opened").toBool());
+}
+
+void TestBxWindowFeedback::popupHidesWhatStandsBehindIt_data()
+{
+    QTest::addColumn<QString>("popup");
+    QTest::newRow("page-number menu") << "pageNumberMenu";
+    QTest::newRow("Save As file types") << "fileDialogTypeBox";
+}
+
+// A menu or a drop-down list opens on a panel of its own: no word of the
+// page, the ruler or the file list shows through it (the style's shadowed
+// panel is left out by the software renderer).
+void TestBxWindowFeedback::popupHidesWhatStandsBehindIt()
+{
+    QFETCH(QString, popup);
+    QByteArray words = "<html><body>";
+    for (int i = 0; i < 40; ++i)
+        words += "<p>WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW</p>";
+    QVERIFY(show(writeFile(QStringLiteral("dense.html"), words + "</body></html>")));
+    settle(m_quickWindow);
+    QQuickItem *opener = nullptr;
+    if (popup == u"pageNumberMenu") {
+        clickOn(item("ribbonTab_3"));
+        opener = item("ribbonPagePageNumberButton");
+    } else {
+        QObject *browser = find(m_window.data(), QStringLiteral("documentBrowser"));
+        QVERIFY(browser);
+        browser->setProperty("suppressFileDialogs", false);
+        clickOn(item("editorCanvas"));
+        QTest::keyClick(m_quickWindow, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QObject *dialog = find(browser, QStringLiteral("saveDialog"));
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("visible").toBool());
+        opener = qobject_cast<QQuickItem *>(find(dialog, QStringLiteral("fileDialogTypeBox")));
+    }
+    QVERIFY(opener);
+    QTRY_VERIFY(opener->isVisible());
+    // Still once the ribbon or the dialog has come to rest.
+    QPointF lastAt(-1, -1);
+    QTRY_VERIFY([&] {
+        const QPointF at = opener->mapToScene(QPointF(0, 0));
+        const bool still = at == lastAt;
+        lastAt = at;
+        QTest::qWait(100);
+        return still;
+    }());
+    settle(m_quickWindow);
+    const QImage before = m_quickWindow->grabWindow();
+    clickOn(opener);
+    QObject *menu = popup == u"pageNumberMenu" ? find(m_window.data(), popup)
+                                               : opener->property("popup").value<QObject *>();
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->property("opened").toBool());
+    auto *list = qobject_cast<QQuickItem *>(menu->property("contentItem").value<QObject *>());
+    QVERIFY(list);
+    // A menu opens below its button (a drop-down list over its box).
+    const QRect area = list->mapRectToScene(QRectF(0, 0, list->width(), list->height())).toRect();
+    if (popup == u"pageNumberMenu")
+        QVERIFY(area.top() >= opener->mapToScene(QPointF(0, opener->height())).y() - 1);
+    QVERIFY(area.width() > 20 && area.height() > 20);
+    // Hardly a pixel of it shows what stood there before it opened.
+    const QColor panel = brixo::Theme::BxColors::instance()->property("bgSecondary").value<QColor>();
+    QTRY_VERIFY([&] {
+        const QImage after = m_quickWindow->grabWindow();
+        int through = 0;
+        int counted = 0;
+        for (int y = area.top(); y < area.bottom(); y += 2) {
+            for (int x = area.left(); x < area.right(); x += 2) {
+                const QColor was = before.pixelColor(x, y);
+                if (was == panel)
+                    continue;
+                ++counted;
+                if (after.pixelColor(x, y) == was)
+                    ++through;
+            }
+        }
+        return counted > 0 && through * 20 < counted;
+    }());
     QTest::keyClick(m_quickWindow, Qt::Key_Escape);
     QTRY_VERIFY(!menu->property("opened").toBool());
 }
