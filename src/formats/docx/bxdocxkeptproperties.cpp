@@ -147,6 +147,14 @@ bool keptParagraphPropertiesWritable(const QByteArray &properties)
     return !properties.isEmpty() && !unkept.match(QString::fromUtf8(properties)).hasMatch();
 }
 
+QString keptParagraphFormatChange(const QString &properties)
+{
+    static const QRegularExpression change(
+        QStringLiteral("<((?:[A-Za-z_][\\w.-]*:)?)pPrChange(?:\\s[^>]*)?(?:/>|>.*?</\\1pPrChange>)"),
+        QRegularExpression::DotMatchesEverythingOption);
+    return change.match(properties).captured(0);
+}
+
 bool keptParagraphPropertiesCloseSection(const QString &properties)
 {
     static const QRegularExpression section(QStringLiteral("<(?:[A-Za-z_][\\w.-]*:)?sectPr[\\s/>]"));

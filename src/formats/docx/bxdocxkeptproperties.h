@@ -82,6 +82,11 @@ QString keptParagraphPropertiesKey(const brixo::Doc::BxParaFormat &format, const
 // their ids are the source's, which new changes never take.
 bool keptParagraphPropertiesWritable(const QByteArray &properties);
 
+// The tracked change of the paragraph's format (its w:pPrChange) among
+// its properties as read, as it stood there; empty when they hold none. It
+// goes with the paragraph when its properties are written anew.
+QString keptParagraphFormatChange(const QString &properties);
+
 // Whether a paragraph's properties as read close a section (hold its
 // w:sectPr): the section's properties are written back in that paragraph.
 bool keptParagraphPropertiesCloseSection(const QString &properties);

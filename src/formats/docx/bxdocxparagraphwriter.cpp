@@ -153,9 +153,13 @@ void BxDocxWriterPrivate::writeParagraphProperties(QXmlStreamWriter &xml, const 
 
     // A paragraph with text keeps its mark's properties as the file had them.
     const bool keptMark = !markFormat && !f.markPropertiesRaw.isEmpty() && sourceIsDocx && !writingStyleDefinition;
+    // The tracked change of the format the file recorded stays with it.
+    const QString formatChange = sourceIsDocx && !writingStyleDefinition && f.keptProperties != kNoKeptProperties
+                                     ? keptParagraphFormatChange(f.keptProperties)
+                                     : QString();
     if (!(style || outline || alignment || indent || spacing || keep || numbered || bulleted || listRemoved || tabs
           || shading || borders || rawBorders || autoDE || autoDN || wordWrap)
-        && !markFormat && !keptMark && !section)
+        && !markFormat && !keptMark && !section && formatChange.isEmpty())
         return;
 
     xml.writeStartElement(W, QStringLiteral("pPr"));
@@ -337,6 +341,8 @@ void BxDocxWriterPrivate::writeParagraphProperties(QXmlStreamWriter &xml, const 
         writeKeptRunProperties(xml, f.markPropertiesRaw, nullptr);
     if (section)
         section();
+    if (!formatChange.isEmpty())
+        writeKeptXml(xml, formatChange.toUtf8());
     xml.writeEndElement();
 }
 

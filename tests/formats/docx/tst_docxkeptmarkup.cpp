@@ -200,6 +200,7 @@ private Q_SLOTS:
     void keptMarkupRepeatsNoRootDeclaration();
     void paragraphKindsSurviveASave_data();
     void paragraphKindsSurviveASave();
+    void formatChangeStaysWhenTheFormatChangesAgain();
     void pageBackgroundKeepsItsPicture();
     void relationshipsKeepTheirWordsBesideANewOne();
     void severalBodiesAreWrittenBack_data();
@@ -823,6 +824,32 @@ void TestDocxKeptMarkup::keptMarkupRepeatsNoRootDeclaration()
     QCOMPARE(rootDeclarationsRepeated(document), QStringList());
     QVERIFY2(document.contains(kept.toUtf8()), document.constData());
 }
+
+// A paragraph whose format change the file tracked (w:pPrChange) and whose
+// format the user changes again keeps the tracked change in the properties
+// written anew: the new alignment, and the record of the former format.
+void TestDocxKeptMarkup::formatChangeStaysWhenTheFormatChangesAgain()
+{
+    const QByteArray change = "<w:pPrChange w:id=\"33\" w:author=\"Reviewer\" w:date=\"2021-03-04T05:06:00Z\">"
+                              "<w:pPr><w:jc w:val=\"left\"/></w:pPr></w:pPrChange>";
+    const QString source = fixture(p("First.") + "<w:p><w:pPr><w:jc w:val=\"center\"/>" + change
+                                       + "</w:pPr><w:r><w:t>Centred since</w:t></w:r></w:p>" + p("Last."),
+                                   {relationship("rId1", "styles", "styles.xml")});
+    const QByteArray before = unpack(source).value(QStringLiteral("word/document.xml"));
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    pressKey(editor.view.canvas, Qt::Key_Down);
+    editor.vm.setAlignment(2); // right
+    const QString savedPath = m_dir.filePath(QStringLiteral("change%1.docx").arg(++m_files));
+    QVERIFY(editor.saveAs(savedPath));
+    const QByteArray after = unpack(savedPath).value(QStringLiteral("word/document.xml"));
+    const QStringList justified = elementsOfParagraph(after, 1, {QStringLiteral("jc")});
+    QVERIFY2(!justified.isEmpty() && justified.first().contains(QLatin1String("val=right")), after.constData());
+    QCOMPARE(elementsOfParagraph(after, 1, {QStringLiteral("pPrChange")}),
+             elementsOfParagraph(before, 1, {QStringLiteral("pPrChange")}));
+}
+
 
 // Kinds of paragraph content the model draws but does not edit (legacy VML
 // drawings, WordArt, text boxes) and tracked changes of paragraph marks and
