@@ -85,7 +85,7 @@ bool BxDocumentMetadata::operator==(const BxDocumentMetadata &o) const
         && doNotApplyLinegridAtNoLinespacing == o.doNotApplyLinegridAtNoLinespacing
         && extendLineheightToOffset == o.extendLineheightToOffset
         && doNotApplyImageEffect == o.doNotApplyImageEffect
-        && trackChangeFlags == o.trackChangeFlags
+        && trackChangeFlags == o.trackChangeFlags && tracksChanges == o.tracksChanges
         && compatibleDocumentXml == o.compatibleDocumentXml
         && defaultFontFamily == o.defaultFontFamily
         && defaultLatinFontFamily == o.defaultLatinFontFamily

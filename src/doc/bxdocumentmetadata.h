@@ -38,6 +38,9 @@ struct BxDocumentMetadata
     bool doNotApplyImageEffect = false;
 
     int trackChangeFlags = -1;      // -1 = not stated
+    // The file asks for its edits to be tracked (WordprocessingML's
+    // trackRevisions setting); a save writes the switch as the window has it.
+    bool tracksChanges = false;
     QByteArray compatibleDocumentXml; // kept verbatim; not part of the JSON form
     QString defaultFontFamily;
     QString defaultLatinFontFamily;

@@ -132,6 +132,8 @@ void BxEditorViewModelPrivate::installOpenedFile(BxOpenedFile &&opened, const QS
 
     rebindServices();
     leaveSpecialModes();
+    // A file that asks for its edits to be tracked opens with tracking on.
+    q->setTrackChangesEnabled(document->metadata().tracksChanges);
 
     if (document->sectionCount() > 0) {
         const BxPageSetup &setup = document->section(0)->pageSetup;

@@ -22,6 +22,12 @@ void BxEditorViewModel::setTrackChangesEnabled(bool enabled)
         return;
     d->trackChangesEnabled = enabled;
     d->trackChangesManager->setTrackingEnabled(enabled);
+    // The document says so when saved, to a program that reads the switch.
+    if (d->document && d->document->metadata().tracksChanges != enabled) {
+        BxDocumentMetadata metadata = d->document->metadata();
+        metadata.tracksChanges = enabled;
+        d->document->setMetadata(metadata);
+    }
     Q_EMIT trackChangesEnabledChanged();
 }
 

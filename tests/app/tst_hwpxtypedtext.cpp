@@ -3,7 +3,9 @@
 // the program's own window, as a user types them: saved with Ctrl+S, the
 // section is the file's own but for the typed word at the caret's place.
 // The keys that go to the end of the document stop at the end of the body,
-// before the note paragraphs.
+// before the note paragraphs. A Word file that asks for its edits to be
+// tracked opens with tracking on, and what is typed into it is saved as a
+// tracked insertion.
 
 #include <QtTest>
 
@@ -188,6 +190,39 @@ void typeWord(QQuickWindow *window, const QString &word)
         QTest::keyClick(window, ch.toLatin1());
 }
 
+// A Word file of one paragraph with the settings given, as Word writes one.
+QHash<QString, QByteArray> wordFile(const QByteArray &settings)
+{
+    const QByteArray w = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+    const QByteArray relationships = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    const QByteArray main = "application/vnd.openxmlformats-officedocument.wordprocessingml.";
+    return {
+        {QStringLiteral("[Content_Types].xml"),
+         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><Types "
+         "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"rels\" "
+         "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" "
+         "ContentType=\"application/xml\"/><Override PartName=\"/word/document.xml\" ContentType=\""
+             + main + "document.main+xml\"/><Override PartName=\"/word/settings.xml\" ContentType=\"" + main
+             + "settings+xml\"/></Types>"},
+        {QStringLiteral("_rels/.rels"),
+         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><Relationships "
+         "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" Type=\""
+             + relationships + "/officeDocument\" Target=\"word/document.xml\"/></Relationships>"},
+        {QStringLiteral("word/_rels/document.xml.rels"),
+         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><Relationships "
+         "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" Type=\""
+             + relationships + "/settings\" Target=\"settings.xml\"/></Relationships>"},
+        {QStringLiteral("word/document.xml"),
+         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:document " + w
+             + "><w:body><w:p><w:r><w:t>Report</w:t></w:r></w:p><w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/>"
+               "<w:pgMar w:top=\"1440\" w:right=\"1440\" w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" "
+               "w:footer=\"720\" w:gutter=\"0\"/></w:sectPr></w:body></w:document>"},
+        {QStringLiteral("word/settings.xml"),
+         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:settings " + w + ">" + settings
+             + "<w:defaultTabStop w:val=\"800\"/></w:settings>"},
+    };
+}
+
 } // namespace
 
 class TestHwpxTypedText : public WindowTest
@@ -203,6 +238,8 @@ private slots:
     void endOfDocumentIsTheEndOfTheBody();
     void editedSaveKeepsWhatTheFileHeld_data();
     void editedSaveKeepsWhatTheFileHeld();
+    void fileSaysWhetherEditsAreTracked_data();
+    void fileSaysWhetherEditsAreTracked();
 
 private:
     bool saveWithKeys();
@@ -491,6 +528,44 @@ void TestHwpxTypedText::editedSaveKeepsWhatTheFileHeld()
         QCOMPARE(saved.value(it.key()), it.value());
         QVERIFY2(manifest.contains("href=\"" + it.key().toUtf8() + "\""), manifest.constData());
     }
+}
+
+void TestHwpxTypedText::fileSaysWhetherEditsAreTracked_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<bool>("tracked");
+    QTest::newRow("asks for tracking") << QByteArray("<w:trackRevisions/>") << true;
+    QTest::newRow("says nothing") << QByteArray() << false;
+}
+
+// The file opened, Ctrl+End, "Pennix" typed, Ctrl+S: where the file asks
+// for tracking, tracking is on from the start, the word is saved inside a
+// tracked insertion and the saved settings still ask for tracking; where it
+// does not, the word is plain text.
+void TestHwpxTypedText::fileSaysWhetherEditsAreTracked()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(bool, tracked);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("report.docx"));
+    QVERIFY(zipParts(wordFile(settings), path));
+    QVERIFY(open(path));
+    QObject *vm = m_root->property("editorViewModel").value<QObject *>();
+    QVERIFY(vm);
+    QCOMPARE(vm->property("trackChangesEnabled").toBool(), tracked);
+    QTest::keyClick(m_window, Qt::Key_End, Qt::ControlModifier);
+    typeWord(m_window, QStringLiteral("Pennix"));
+    QVERIFY(saveWithKeys());
+
+    QHash<QString, QByteArray> saved;
+    QVERIFY(brixo::Doc::extractZipToMemory(path, &saved));
+    const QString document = QString::fromUtf8(saved.value(QStringLiteral("word/document.xml")));
+    QVERIFY2(document.contains(u"Pennix"), qPrintable(document));
+    static const QRegularExpression insertion(QStringLiteral("<w:ins\\b[^>]*>(?:(?!</w:ins>).)*Pennix"),
+                                              QRegularExpression::DotMatchesEverythingOption);
+    QVERIFY2(insertion.match(document).hasMatch() == tracked, qPrintable(document));
+    const QByteArray savedSettings = saved.value(QStringLiteral("word/settings.xml"));
+    QVERIFY2(savedSettings.contains("<w:trackRevisions/>") == tracked, savedSettings.constData());
 }
 
 QTEST_MAIN(TestHwpxTypedText)

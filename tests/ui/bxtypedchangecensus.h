@@ -1,8 +1,10 @@
 #pragma once
 
-// The words typed into a document, changes not being tracked, saved and
-// opened again: none of them is part of a tracked change, whatever change
-// of the file's stood beside the place it was typed at.
+// The words typed into a document, saved and opened again: with changes
+// not tracked, none of them is part of a tracked change, whatever change of
+// the file's stood beside the place it was typed at; in a file that asks for
+// its edits to be tracked (and so opens with tracking on), each is a tracked
+// insertion.
 
 #include "doc/bxdocument.h"
 #include "doc/bxparagraph.h"
@@ -12,29 +14,46 @@
 #include "doc/bxtable.h"
 #include "doc/bxtablecell.h"
 
+#include <QHash>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace BxTypedChangeCensus {
 
+// Whether a package asks for its edits to be tracked: a Word file's
+// w:trackRevisions setting, on unless its value says off (ECMA-376 Part 1,
+// 17.15.1.90 and 17.17.4).
+inline bool asksForTracking(const QHash<QString, QByteArray> &parts)
+{
+    static const QRegularExpression setting(QStringLiteral("<w:trackRevisions\\b([^>]*)>"));
+    static const QRegularExpression off(QStringLiteral("w:val=\"(false|0|off)\""));
+    const QRegularExpressionMatch m = setting.match(QString::fromUtf8(parts.value(QStringLiteral("word/settings.xml"))));
+    return m.hasMatch() && !off.match(m.captured(1)).hasMatch();
+}
+
 inline void checkRuns(const QList<brixo::Doc::BxRun> &runs, const QStringList &typed, QStringList &out,
-                      int *compared)
+                      int *compared, bool tracked)
 {
     for (const brixo::Doc::BxRun &run : runs) {
         for (const QString &word : typed) {
             if (!run.text.contains(word))
                 continue;
             ++*compared;
-            if (run.extras->changeType != 0)
+            if (!tracked && run.extras->changeType != 0)
                 out << QStringLiteral("%1 is saved as part of a tracked change (kind %2, by \"%3\")")
                            .arg(word)
                            .arg(run.extras->changeType)
                            .arg(run.extras->changeAuthor);
+            else if (tracked && run.extras->changeType != 1)
+                out << QStringLiteral("%1 was typed with tracking on, saved it is no tracked insertion (kind %2)")
+                           .arg(word)
+                           .arg(run.extras->changeType);
         }
     }
 }
 
 inline void checkBlocks(const std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &blocks, const QStringList &typed,
-                        QStringList &out, int *compared, int depth = 0)
+                        QStringList &out, int *compared, bool tracked, int depth = 0)
 {
     using namespace brixo::Doc;
     if (depth > 16)
@@ -42,21 +61,21 @@ inline void checkBlocks(const std::vector<std::unique_ptr<brixo::Doc::BxBlock>> 
     const auto checkShape = [&](const BxShape &shape) {
         for (const auto &paragraph : shape.textBlocks)
             if (paragraph)
-                checkRuns(paragraph->runs, typed, out, compared);
+                checkRuns(paragraph->runs, typed, out, compared, tracked);
     };
     for (const auto &block : blocks) {
         if (!block)
             continue;
         switch (block->type()) {
         case BxBlockType::Paragraph:
-            checkRuns(static_cast<const BxParagraph &>(*block).runs, typed, out, compared);
+            checkRuns(static_cast<const BxParagraph &>(*block).runs, typed, out, compared, tracked);
             break;
         case BxBlockType::Table: {
             const auto &table = static_cast<const BxTable &>(*block);
             for (int r = 0; r < table.rowCount(); ++r)
                 for (int c = 0; c < table.columnCount(); ++c)
                     if (const BxTableCell *cell = table.cellAt(r, c))
-                        checkBlocks(cell->blocks, typed, out, compared, depth + 1);
+                        checkBlocks(cell->blocks, typed, out, compared, tracked, depth + 1);
             break;
         }
         case BxBlockType::Shape:
@@ -73,11 +92,12 @@ inline void checkBlocks(const std::vector<std::unique_ptr<brixo::Doc::BxBlock>> 
     }
 }
 
-inline QStringList problems(const brixo::Doc::BxDocument &document, const QStringList &typed, int *compared)
+inline QStringList problems(const brixo::Doc::BxDocument &document, const QStringList &typed, int *compared,
+                            bool tracked)
 {
     QStringList out;
     for (const brixo::Doc::BxSection &section : document.sections())
-        checkBlocks(section.blocks, typed, out, compared);
+        checkBlocks(section.blocks, typed, out, compared, tracked);
     return out;
 }
 

@@ -590,6 +590,7 @@ struct Totals
     int hwpxLaidOutSections = 0;
     int hwpxRootDeclarations = 0;
     int hwpxDefinitions = 0;
+    int openedTracked = 0;
     int xmlPrologs = 0;
     int hwpxParagraphsAsRead = 0;
     int hwpxRunElementOrders = 0;
@@ -718,7 +719,9 @@ void TestEditCensus::cleanupTestCase()
           "read on one line saved on one line, %d laid out on lines saved with their line ends and indents, "
           "%d empty texts in sections that keep Hancom's form",
           t.hwpxTextMarks, t.hwpxOneLineSections, t.hwpxLaidOutSections, t.hwpxEmptyTexts);
-    qInfo("edit census: %d typed words saved outside every tracked change of the file's", t.typedOutsideChanges);
+    qInfo("edit census: %d typed words saved outside every tracked change of the file's, or as tracked "
+          "insertions in the %d files that ask for their edits to be tracked (opened with tracking on)",
+          t.typedOutsideChanges, t.openedTracked);
     qInfo("edit census HWPX: %d namespace declarations of head part and section roots compared in their order",
           t.hwpxRootDeclarations);
     qInfo("edit census HWPX: %d head part definitions and settings compared with their ids, byte for byte",
@@ -864,6 +867,11 @@ void TestEditCensus::editSaveReopen()
     vm.openDocument(QUrl::fromLocalFile(path));
     QCOMPARE(openFailed.count(), 0);
     QVERIFY(vm.document());
+    // A file that asks for its edits to be tracked opens with tracking on,
+    // and what is typed into it is tracked.
+    const bool tracked = BxTypedChangeCensus::asksForTracking(BxPackageCensus::partsOf(path));
+    QCOMPARE(vm.trackChangesEnabled(), tracked);
+    totals().openedTracked += tracked ? 1 : 0;
 
     const Census before = censusOf(*vm.document());
     const QSet<QString> words = wordsOf(allText(*vm.document()));
@@ -996,8 +1004,9 @@ void TestEditCensus::editSaveReopen()
                                    .arg(word, was.face).arg(was.size).arg(now.face).arg(now.size));
     }
 
-    // Changes are not tracked: no typed word is part of a change of the file's.
-    problems += BxTypedChangeCensus::problems(*reopened.document(), typed, &totals().typedOutsideChanges);
+    // Changes not tracked, no typed word is part of a change of the file's;
+    // tracked, each is an insertion.
+    problems += BxTypedChangeCensus::problems(*reopened.document(), typed, &totals().typedOutsideChanges, tracked);
 
     if (startRun) {
         const Placed now = placeOf(*reopened.document(), QStringLiteral("Pennixstart"));

@@ -219,6 +219,7 @@ std::optional<BxDocument> BxDocxParserPrivate::parse(const BxDocxParts &packageP
     settingsTabStop = 0.0;
     settingsEvenAndOdd = false;
     settingsMirrorMargins = false;
+    settingsTrackRevisions = false;
 
     BxDocument doc;
     doc.setSourceFormat(1);
@@ -357,6 +358,11 @@ std::optional<BxDocument> BxDocxParserPrivate::parse(const BxDocxParts &packageP
     keepParts(doc);
     handOverComments(doc);
 
+    if (settingsTrackRevisions) {
+        BxDocumentMetadata metadata = doc.metadata();
+        metadata.tracksChanges = true;
+        doc.setMetadata(metadata);
+    }
     for (int s = 0; s < doc.sectionCount(); ++s) {
         BxPageSetup &setup = doc.section(s)->pageSetup;
         if (settingsTabStop > 0)
@@ -490,6 +496,8 @@ void BxDocxParserPrivate::parseSettings(const QString &part, BxDocument &doc)
             settingsEvenAndOdd = docxOnOff(value);
         } else if (name == u"mirrorMargins") {
             settingsMirrorMargins = docxOnOff(value);
+        } else if (name == u"trackRevisions") {
+            settingsTrackRevisions = docxOnOff(value);
         } else if (name == u"balanceSingleByteDoubleByteWidth" && !settingsTarget.isEmpty()) {
             doc.setBalanceSingleByteDoubleByteWidth(docxOnOff(value));
         }

@@ -622,6 +622,7 @@ public:
     double settingsTabStop = 0.0;
     bool settingsEvenAndOdd = false;
     bool settingsMirrorMargins = false;
+    bool settingsTrackRevisions = false;
 };
 
 // Small readers shared by the part readers.

@@ -73,6 +73,8 @@ bool BxDocxWriterPrivate::writeSettingsPart(const QString &dir)
     xml.writeStartElement(w, QStringLiteral("settings"));
     if (mirrorMargins)
         xml.writeEmptyElement(w, QStringLiteral("mirrorMargins"));
+    if (trackRevisions)
+        xml.writeEmptyElement(w, QStringLiteral("trackRevisions"));
     if (defaultTabStop > 0) {
         xml.writeEmptyElement(w, QStringLiteral("defaultTabStop"));
         xml.writeAttribute(w, QStringLiteral("val"), QString::number(twipsFromPoints(defaultTabStop)));

@@ -704,6 +704,7 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
 
     evenAndOddHeaders = false;
     mirrorMargins = false;
+    trackRevisions = doc.metadata().tracksChanges;
     defaultTabStop = 0.0;
     for (const BxSection &s : doc.sections()) {
         if (s.pageSetup.evenPageHeaderDifferent || s.pageSetup.evenPageFooterDifferent)
@@ -718,7 +719,7 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
         if (rel.first.endsWith(QLatin1String("/settings")))
             keptSettingsRel = true;
     }
-    writeSettings = !keptSettingsRel && (evenAndOddHeaders || mirrorMargins || defaultTabStop > 0);
+    writeSettings = !keptSettingsRel && (evenAndOddHeaders || mirrorMargins || trackRevisions || defaultTabStop > 0);
 
     prepareKeptNumbering(doc, modified);
     if (writeNumbering && needed("word/numbering.xml") && !writeNumberingPart(dirPath, doc))
@@ -852,8 +853,9 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
             const QByteArray bytes = settings.readAll();
             settings.close();
             const QByteArray patched = patchKeptSettings(
-                patchKeptSettings(bytes, QStringLiteral("evenAndOddHeaders"), evenAndOddHeaders),
-                QStringLiteral("mirrorMargins"), mirrorMargins);
+                patchKeptSettings(patchKeptSettings(bytes, QStringLiteral("evenAndOddHeaders"), evenAndOddHeaders),
+                                  QStringLiteral("mirrorMargins"), mirrorMargins),
+                QStringLiteral("trackRevisions"), trackRevisions);
             if (patched != bytes
                 && !writeBinaryPart(settings.fileName(), patched, QStringLiteral("word/settings.xml")))
                 return false;

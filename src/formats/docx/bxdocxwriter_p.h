@@ -1160,6 +1160,7 @@ public:
     bool writeSettings = false;
     bool evenAndOddHeaders = false;
     bool mirrorMargins = false;     // a document setting in WordprocessingML
+    bool trackRevisions = false;    // likewise: edits are to be tracked
     double defaultTabStop = 0.0;
     bool abandonWrite = false; // a part failed while the document part was written
     QString lastError;

@@ -194,6 +194,8 @@ private Q_SLOTS:
     void partsOpenAndEndAsRead();
     void mirroredMarginsAreASetting_data();
     void mirroredMarginsAreASetting();
+    void trackingIsASetting_data();
+    void trackingIsASetting();
     void lastSectionStaysAsRead_data();
     void lastSectionStaysAsRead();
     void everySectionStaysAsRead_data();
@@ -381,6 +383,56 @@ void TestDocxPartsKept::partsOpenAndEndAsRead()
         QVERIFY2(part.startsWith(words + "<"), qPrintable(name + u' ' + QString::fromUtf8(part.left(80))));
         QVERIFY2(part.endsWith('>'), qPrintable(name + u' ' + QString::fromUtf8(part.right(20))));
     }
+}
+
+void TestDocxPartsKept::trackingIsASetting_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<bool>("asks");      // the file asks for its edits to be tracked
+    QTest::addColumn<bool>("switched");  // the switch as the save finds it
+    QTest::addColumn<QByteArray>("expected"); // the settings' children as written
+    const QByteArray zoom = "<w:zoom w:percent=\"100\"/>";
+    const QByteArray tab = "<w:defaultTabStop w:val=\"720\"/>";
+    QTest::newRow("asked, kept on") << zoom + "<w:trackRevisions/>" + tab << true << true
+                                    << zoom + "<w:trackRevisions/>" + tab;
+    QTest::newRow("asked with a value, kept on") << zoom + "<w:trackRevisions w:val=\"true\"/>" + tab << true << true
+                                                 << zoom + "<w:trackRevisions w:val=\"true\"/>" + tab;
+    QTest::newRow("asked, turned off") << zoom + "<w:trackRevisions w:val=\"1\"/>" + tab << true << false << zoom + tab;
+    QTest::newRow("said off") << zoom + "<w:trackRevisions w:val=\"false\"/>" + tab << false << false
+                              << zoom + "<w:trackRevisions w:val=\"false\"/>" + tab;
+    QTest::newRow("not asked, turned on: before the tab stop") << zoom + tab << false << true
+                                                                << zoom + "<w:trackRevisions/>" + tab;
+}
+
+// Whether edits are tracked is a setting of the document (w:trackRevisions
+// in w:settings): read as the file says it, and written as the switch
+// stands when the document is saved, the rest of the settings as read.
+void TestDocxPartsKept::trackingIsASetting()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(bool, asks);
+    QFETCH(bool, switched);
+    QFETCH(QByteArray, expected);
+    const QString source = writeWordFixture(m_dir.filePath(QStringLiteral("tracking-source.docx")), p("Text."),
+                                            settings);
+    brixo::Docx::BxDocxParser parser;
+    std::optional<BxDocument> read = parser.open(source);
+    QVERIFY(read);
+    QCOMPARE(read->metadata().tracksChanges, asks);
+    BxDocumentMetadata metadata = read->metadata();
+    metadata.tracksChanges = switched;
+    read->setMetadata(metadata);
+    static_cast<BxParagraph *>(read->section(0)->blockAt(0))->runs.last().text += QStringLiteral(" More.");
+    read->setModified(true);
+    const QString saved = m_dir.filePath(QStringLiteral("tracking-saved.docx"));
+    QFile::remove(saved);
+    brixo::Docx::BxDocxWriter writer;
+    QVERIFY(writer.write(*read, saved));
+    const Parts parts = unpack(saved);
+    QVERIFY(!parts.value(QStringLiteral("word/document.xml")).contains("trackRevisions"));
+    const QByteArray settingsXml = parts.value(QStringLiteral("word/settings.xml"));
+    QVERIFY2(settingsXml.contains(expected), settingsXml.constData());
+    QCOMPARE(brixo::Docx::BxDocxParser().open(saved)->metadata().tracksChanges, switched);
 }
 
 void TestDocxPartsKept::mirroredMarginsAreASetting_data()

@@ -1209,6 +1209,10 @@ void TestDocxStoryMarks::typedBodyStaysAsRead()
     }
     Editor editor(path);
     QVERIFY(editor.opened);
+    // The words go in as plain text, also into a file that asks for its
+    // edits to be tracked (which opens with tracking on): what is compared
+    // is the file's markup around them.
+    editor.vm.setTrackChangesEnabled(false);
     pressKey(editor.view.canvas, Qt::Key_End, Qt::ControlModifier);
     typeText(editor.view.canvas, QStringLiteral(" Tail"));
     pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
