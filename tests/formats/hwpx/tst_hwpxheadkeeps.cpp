@@ -543,7 +543,7 @@ void TestHwpxHeadKeeps::headKeepsItsVersion()
     QCOMPARE(reader.attributes().value(QStringLiteral("version")), QStringLiteral("1.4"));
 }
 
-enum HeadEdit { TypedWord, BoldWord, ChangedStyle };
+enum HeadEdit { TypedWord, BoldWord, ChangedStyle, BulletedParagraph };
 
 void TestHwpxHeadKeeps::headKeepsTheFilesBytes_data()
 {
@@ -557,6 +557,10 @@ void TestHwpxHeadKeeps::headKeepsTheFilesBytes_data()
         << int(BoldWord) << QList<QByteArray>{"charProperties", "charPr", "7"} << -1;
     QTest::newRow("a changed style takes paragraph property 8 in its place")
         << int(ChangedStyle) << QList<QByteArray>{"paraProperties", "paraPr", "8"} << 2;
+    // A file without bullets: the list comes after the numberings, laid out
+    // on its line as the lists before it are.
+    QTest::newRow("a bulleted paragraph adds the bullets the file lacked")
+        << int(BulletedParagraph) << QList<QByteArray>{"paraProperties", "paraPr", "8"} << -1;
 }
 
 // The saved head part is the file's, byte for byte, but for what the edit
@@ -569,7 +573,11 @@ void TestHwpxHeadKeeps::headKeepsTheFilesBytes()
     QFETCH(QList<QByteArray>, added);
     QFETCH(int, changedStyle);
     QTemporaryDir dir;
-    const QByteArray header = fileHeader();
+    QByteArray header = fileHeader();
+    if (edit == BulletedParagraph) {
+        const qsizetype from = header.indexOf("\n    <hh:bullets ");
+        header.remove(from, header.indexOf("</hh:bullets>") + 13 - from);
+    }
     const Saved saved = editAndSave(
         dir.path(),
         [edit](BxDocument &document) {
@@ -580,6 +588,8 @@ void TestHwpxHeadKeeps::headKeepsTheFilesBytes()
                 bold.text = QStringLiteral(" bold");
                 bold.charFormat->bold = true;
                 p->runs.append(bold);
+            } else if (edit == BulletedParagraph && p) {
+                p->paraFormat->bulletType = 1;
             } else if (edit == ChangedStyle) {
                 if (BxStyle *body = document.findStyle(QStringLiteral("Body")))
                     body->paraFormat.alignment = 2;
@@ -597,6 +607,14 @@ void TestHwpxHeadKeeps::headKeepsTheFilesBytes()
         const QRegularExpressionMatch m = count.match(expected);
         QVERIFY(m.hasMatch());
         expected.replace(m.capturedStart(1), m.capturedLength(1), QString::number(m.captured(1).toInt() + 1));
+    }
+    if (edit == BulletedParagraph) {
+        static const QRegularExpression bullets(QStringLiteral("<hh:bullets itemCnt=\"1\">.*?</hh:bullets>"),
+                                                QRegularExpression::DotMatchesEverythingOption);
+        const QString made = bullets.match(QString::fromUtf8(saved.header)).captured(0);
+        QVERIFY2(made.contains(u"<hh:bullet id=\"1\""), saved.header.constData());
+        const QString after = QStringLiteral("</hh:numberings>");
+        expected.insert(expected.indexOf(after) + after.size(), QStringLiteral("\n    ") + made);
     }
     if (changedStyle >= 0) {
         const QByteArray before = definitionBytes(header, "style", changedStyle);
