@@ -155,6 +155,34 @@ QString keptParagraphFormatChange(const QString &properties)
     return change.match(properties).captured(0);
 }
 
+QString keptParagraphMarkChange(const QString &properties)
+{
+    // The mark's w:rPr is the paragraph properties' own child (the former
+    // properties in a w:pPrChange hold none); one inside it (a w:rPrChange's)
+    // is counted to find its end.
+    static const QRegularExpression tag(QStringLiteral("<(/?)(?:[A-Za-z_][\\w.-]*:)?rPr(?=[\\s/>])[^>]*?(/?)>"));
+    const QString change = keptParagraphFormatChange(properties);
+    const QString text = change.isEmpty() ? properties : QString(properties).remove(change);
+    qsizetype start = -1;
+    int depth = 0;
+    for (QRegularExpressionMatchIterator it = tag.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const bool closing = !m.captured(1).isEmpty();
+        const bool empty = !m.captured(2).isEmpty();
+        if (start < 0) {
+            if (closing)
+                return {};
+            start = m.capturedStart();
+        }
+        depth += closing ? -1 : (empty ? 0 : 1);
+        if (depth == 0) {
+            const QString mark = text.mid(start, m.capturedEnd() - start);
+            return keptPropertiesWritable(mark.toUtf8()) ? QString() : mark;
+        }
+    }
+    return {};
+}
+
 bool keptParagraphPropertiesCloseSection(const QString &properties)
 {
     static const QRegularExpression section(QStringLiteral("<(?:[A-Za-z_][\\w.-]*:)?sectPr[\\s/>]"));

@@ -87,6 +87,13 @@ bool keptParagraphPropertiesWritable(const QByteArray &properties);
 // goes with the paragraph when its properties are written anew.
 QString keptParagraphFormatChange(const QString &properties);
 
+// The properties of the paragraph's mark (its w:rPr) among its properties
+// as read, as they stood there, when they hold a tracked change (of the
+// mark, or of its format); empty otherwise. The model keeps no other record
+// of such a mark, which goes with the paragraph when its properties are
+// written anew.
+QString keptParagraphMarkChange(const QString &properties);
+
 // Whether a paragraph's properties as read close a section (hold its
 // w:sectPr): the section's properties are written back in that paragraph.
 bool keptParagraphPropertiesCloseSection(const QString &properties);

@@ -154,12 +154,14 @@ void BxDocxWriterPrivate::writeParagraphProperties(QXmlStreamWriter &xml, const 
     // A paragraph with text keeps its mark's properties as the file had them.
     const bool keptMark = !markFormat && !f.markPropertiesRaw.isEmpty() && sourceIsDocx && !writingStyleDefinition;
     // The tracked change of the format the file recorded stays with it.
-    const QString formatChange = sourceIsDocx && !writingStyleDefinition && f.keptProperties != kNoKeptProperties
-                                     ? keptParagraphFormatChange(f.keptProperties)
-                                     : QString();
+    const bool fromWord = sourceIsDocx && !writingStyleDefinition && f.keptProperties != kNoKeptProperties;
+    const QString formatChange = fromWord ? keptParagraphFormatChange(f.keptProperties) : QString();
+    // So does the mark's, inserted or deleted or formatted anew.
+    const QString markChange =
+        fromWord && !markFormat && !keptMark ? keptParagraphMarkChange(f.keptProperties) : QString();
     if (!(style || outline || alignment || indent || spacing || keep || numbered || bulleted || listRemoved || tabs
           || shading || borders || rawBorders || autoDE || autoDN || wordWrap)
-        && !markFormat && !keptMark && !section && formatChange.isEmpty())
+        && !markFormat && !keptMark && !section && formatChange.isEmpty() && markChange.isEmpty())
         return;
 
     xml.writeStartElement(W, QStringLiteral("pPr"));
@@ -339,6 +341,8 @@ void BxDocxWriterPrivate::writeParagraphProperties(QXmlStreamWriter &xml, const 
         writeRunProperties(xml, *markFormat, nullptr, QString(), 0);
     else if (keptMark)
         writeKeptRunProperties(xml, f.markPropertiesRaw, nullptr);
+    else if (!markChange.isEmpty())
+        writeKeptXml(xml, markChange.toUtf8());
     if (section)
         section();
     if (!formatChange.isEmpty())

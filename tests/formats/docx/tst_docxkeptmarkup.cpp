@@ -200,7 +200,8 @@ private Q_SLOTS:
     void keptMarkupRepeatsNoRootDeclaration();
     void paragraphKindsSurviveASave_data();
     void paragraphKindsSurviveASave();
-    void formatChangeStaysWhenTheFormatChangesAgain();
+    void trackedChangesStayWhenTheFormatChangesAgain_data();
+    void trackedChangesStayWhenTheFormatChangesAgain();
     void pageBackgroundKeepsItsPicture();
     void relationshipsKeepTheirWordsBesideANewOne();
     void severalBodiesAreWrittenBack_data();
@@ -825,17 +826,39 @@ void TestDocxKeptMarkup::keptMarkupRepeatsNoRootDeclaration()
     QVERIFY2(document.contains(kept.toUtf8()), document.constData());
 }
 
-// A paragraph whose format change the file tracked (w:pPrChange) and whose
-// format the user changes again keeps the tracked change in the properties
-// written anew: the new alignment, and the record of the former format.
-void TestDocxKeptMarkup::formatChangeStaysWhenTheFormatChangesAgain()
+// A paragraph whose mark or format the file tracked a change of, and whose
+// format the user changes again, keeps the tracked change in the properties
+// written anew: the new alignment, and the record of the change.
+void TestDocxKeptMarkup::trackedChangesStayWhenTheFormatChangesAgain_data()
 {
-    const QByteArray change = "<w:pPrChange w:id=\"33\" w:author=\"Reviewer\" w:date=\"2021-03-04T05:06:00Z\">"
-                              "<w:pPr><w:jc w:val=\"left\"/></w:pPr></w:pPrChange>";
-    const QString source = fixture(p("First.") + "<w:p><w:pPr><w:jc w:val=\"center\"/>" + change
+    QTest::addColumn<QByteArray>("properties"); // after the paragraph's w:jc
+    QTest::addColumn<QString>("kept");          // the element compared
+
+    const QByteArray change = "w:author=\"Reviewer\" w:date=\"2021-03-04T05:06:00Z\"";
+    QTest::newRow("format changed")
+        << QByteArray("<w:pPrChange w:id=\"33\" " + change + "><w:pPr><w:jc w:val=\"left\"/></w:pPr></w:pPrChange>")
+        << QStringLiteral("pPrChange");
+    QTest::newRow("mark inserted") << QByteArray("<w:rPr><w:ins w:id=\"31\" " + change + "/></w:rPr>")
+                                   << QStringLiteral("rPr");
+    QTest::newRow("mark deleted, format changed")
+        << QByteArray("<w:rPr><w:del w:id=\"32\" " + change + "/></w:rPr><w:pPrChange w:id=\"33\" " + change
+                      + "><w:pPr/></w:pPrChange>")
+        << QStringLiteral("rPr");
+    QTest::newRow("mark's format changed")
+        << QByteArray("<w:rPr><w:b/><w:rPrChange w:id=\"34\" " + change + "><w:rPr><w:i/></w:rPr></w:rPrChange>"
+                      "</w:rPr>")
+        << QStringLiteral("rPr");
+}
+
+void TestDocxKeptMarkup::trackedChangesStayWhenTheFormatChangesAgain()
+{
+    QFETCH(QByteArray, properties);
+    QFETCH(QString, kept);
+    const QString source = fixture(p("First.") + "<w:p><w:pPr><w:jc w:val=\"center\"/>" + properties
                                        + "</w:pPr><w:r><w:t>Centred since</w:t></w:r></w:p>" + p("Last."),
                                    {relationship("rId1", "styles", "styles.xml")});
     const QByteArray before = unpack(source).value(QStringLiteral("word/document.xml"));
+    QVERIFY(!elementsOfParagraph(before, 1, {kept}).isEmpty());
     Editor editor(source);
     QVERIFY(editor.opened);
     pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
@@ -846,10 +869,8 @@ void TestDocxKeptMarkup::formatChangeStaysWhenTheFormatChangesAgain()
     const QByteArray after = unpack(savedPath).value(QStringLiteral("word/document.xml"));
     const QStringList justified = elementsOfParagraph(after, 1, {QStringLiteral("jc")});
     QVERIFY2(!justified.isEmpty() && justified.first().contains(QLatin1String("val=right")), after.constData());
-    QCOMPARE(elementsOfParagraph(after, 1, {QStringLiteral("pPrChange")}),
-             elementsOfParagraph(before, 1, {QStringLiteral("pPrChange")}));
+    QCOMPARE(elementsOfParagraph(after, 1, {kept}), elementsOfParagraph(before, 1, {kept}));
 }
-
 
 // Kinds of paragraph content the model draws but does not edit (legacy VML
 // drawings, WordArt, text boxes) and tracked changes of paragraph marks and
