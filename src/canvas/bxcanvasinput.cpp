@@ -307,13 +307,27 @@ void BxExtendedCanvasPrivate::autoCorrectBeforeCaret()
         return;
     if (result.isEmpty() || result == text)
         return;
-    QTextCursor last(document);
-    last.setPosition(end - 1);
-    last.setPosition(end, QTextCursor::KeepAnchor);
-    const QTextCharFormat format = last.charFormat();
+    // Only the characters the correction changes are replaced: those it
+    // keeps before and after them keep their own formats, and the new ones
+    // take the format of the first character they replace.
+    qsizetype head = 0;
+    while (head < text.size() && head < result.size() && text.at(head) == result.at(head))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < text.size() - head && tail < result.size() - head
+           && text.at(text.size() - 1 - tail) == result.at(result.size() - 1 - tail))
+        ++tail;
+    const int from = start + int(head);
+    const int to = end - int(tail);
+    QTextCursor first(document);
+    first.setPosition(from < to ? from : qMax(start, from - 1));
+    first.setPosition(first.position() + 1, QTextCursor::KeepAnchor);
+    const QTextCharFormat format = first.charFormat();
+    span.setPosition(from);
+    span.setPosition(to, QTextCursor::KeepAnchor);
     span.beginEditBlock();
     span.removeSelectedText();
-    span.insertText(result, format);
+    span.insertText(result.mid(head, result.size() - head - tail), format);
     span.endEditBlock();
     cursor.setPosition(start + int(result.size()));
     ensureCaretVisible();

@@ -193,6 +193,7 @@ private slots:
     void tabMovesThroughFormFields();
     void escapeLetsGoOfObjects();
     void autoCorrectAndSpellCheckAtWordEnds();
+    void autoCorrectKeepsTheFormatsAroundIt();
     void compositionCommitsBeforeAClick();
     void keyboardCellSelection();
     // caret navigation and scrolling
@@ -809,6 +810,46 @@ void TestCanvasInput::autoCorrectAndSpellCheckAtWordEnds()
     const int asked = f.vm.corrected.size();
     type(f.canvas, QStringLiteral("z "));
     QCOMPARE(f.vm.corrected.size(), asked);
+}
+
+// A correction replaces only the characters it changes: the words before
+// them in the span looked at keep their formats.
+void TestCanvasInput::autoCorrectKeepsTheFormatsAroundIt()
+{
+    Fixture f({QString()});
+    type(f.canvas, QStringLiteral("xy ab..."));
+    // "ab" bold, "..." italic.
+    key(f.canvas, Qt::Key_Home);
+    for (int i = 0; i < 3; ++i)
+        key(f.canvas, Qt::Key_Right);
+    key(f.canvas, Qt::Key_Right, Qt::ShiftModifier);
+    key(f.canvas, Qt::Key_Right, Qt::ShiftModifier);
+    key(f.canvas, Qt::Key_B, Qt::ControlModifier);
+    key(f.canvas, Qt::Key_End);
+    for (int i = 0; i < 3; ++i)
+        key(f.canvas, Qt::Key_Left, Qt::ShiftModifier);
+    key(f.canvas, Qt::Key_I, Qt::ControlModifier);
+    key(f.canvas, Qt::Key_End);
+    // The last eight characters are offered.
+    f.vm.correctFrom = QStringLiteral("y ab... ");
+    f.vm.correction = QStringLiteral("y ab\u2026 ");
+    type(f.canvas, QStringLiteral(" "));
+    QCOMPARE(f.canvas->currentPlainText(), QStringLiteral("xy ab\u2026 "));
+    QTextDocument *doc = f.canvas->textDocument();
+    const auto formatAt = [doc](int position) {
+        QTextCursor c(doc);
+        c.setPosition(position);
+        c.setPosition(position + 1, QTextCursor::KeepAnchor);
+        return c.charFormat();
+    };
+    QVERIFY(formatAt(0).fontWeight() < QFont::Bold);
+    QVERIFY(!formatAt(2).fontItalic());
+    QCOMPARE(formatAt(3).fontWeight(), int(QFont::Bold));
+    QCOMPARE(formatAt(4).fontWeight(), int(QFont::Bold));
+    QVERIFY(!formatAt(4).fontItalic());
+    QVERIFY(formatAt(5).fontItalic());
+    QVERIFY(formatAt(5).fontWeight() < QFont::Bold);
+    QCOMPARE(f.canvas->cursorOffset(), 7);
 }
 
 void TestCanvasInput::compositionCommitsBeforeAClick()

@@ -1213,6 +1213,9 @@ void TestDocxStoryMarks::typedBodyStaysAsRead()
     // edits to be tracked (which opens with tracking on): what is compared
     // is the file's markup around them.
     editor.vm.setTrackChangesEnabled(false);
+    // The typed words alone change: no correction of the file's own
+    // characters before them (a "..." at the end of the body becoming "…").
+    editor.view.canvas->setProperty("autoCorrectEnabled", false);
     pressKey(editor.view.canvas, Qt::Key_End, Qt::ControlModifier);
     typeText(editor.view.canvas, QStringLiteral(" Tail"));
     pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
