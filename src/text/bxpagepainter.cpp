@@ -252,10 +252,14 @@ void BxTextLayouterPrivate::paintBlock(QPainter *painter, const QTextBlock &bloc
         selections.append(range);
     }
 
-    if (text.contains(QLatin1String("{{page}}"))) {
+    if (text.contains(QLatin1String("{page}")) || text.contains(QLatin1String("{pages}"))) {
+        // A page field shows the number of the page it stands on, or the
+        // number of pages.
         const int page = int(origin.y() / pageHeight) + 1;
         const QString label = pageNumberText(page, pageNumberFormat);
-        const QString shown = QString(text).replace(QLatin1String("{{page}}"), label);
+        const QString shown = QString(text)
+                                  .replace(QLatin1String("{page}"), label)
+                                  .replace(QLatin1String("{pages}"), QString::number(qMax(numPages, 1)));
         QTextCharFormat cf = block.charFormat();
         if (block.begin() != block.end())
             cf = block.begin().fragment().charFormat();

@@ -109,6 +109,34 @@ QString storyKey(const BxDocument &model, const BxSection &section,
 
 // The story as a document of its own: the model's styles, the section's
 // page, and the story's blocks as its body, their page numbers filled in.
+// The page fields of a header or footer block filled in with the page's
+// number and the number of pages: in its paragraphs, in the text boxes that
+// often hold a page number, and in the cells of its tables.
+void fillInPageFields(BxBlock &block, const QString &pageText, const QString &pagesText, int depth)
+{
+    constexpr int MaxDepth = 16;
+    if (block.type() == BxBlockType::Paragraph) {
+        for (BxRun &run : static_cast<BxParagraph &>(block).runs) {
+            run.text.replace(QLatin1String("{page}"), pageText);
+            run.text.replace(QLatin1String("{pages}"), pagesText);
+        }
+    } else if (block.type() == BxBlockType::Shape) {
+        for (const auto &paragraph : static_cast<BxShape &>(block).textBlocks) {
+            if (paragraph)
+                fillInPageFields(*paragraph, pageText, pagesText, depth);
+        }
+    } else if (block.type() == BxBlockType::Table && depth < MaxDepth) {
+        for (auto &row : static_cast<BxTable &>(block).cells) {
+            for (BxTableCell &cell : row) {
+                for (const auto &inner : cell.blocks) {
+                    if (inner)
+                        fillInPageFields(*inner, pageText, pagesText, depth + 1);
+                }
+            }
+        }
+    }
+}
+
 BxDocument storyModel(const BxDocument &model, const BxSection &section,
                       const std::vector<std::unique_ptr<BxBlock>> &blocks, const QString &pageText,
                       const QString &pagesText)
@@ -129,21 +157,7 @@ BxDocument storyModel(const BxDocument &model, const BxSection &section,
         if (!block)
             continue;
         std::unique_ptr<BxBlock> copy = block->clone();
-        const auto fillIn = [&](BxParagraph &paragraph) {
-            for (BxRun &run : paragraph.runs) {
-                run.text.replace(QLatin1String("{page}"), pageText);
-                run.text.replace(QLatin1String("{pages}"), pagesText);
-            }
-        };
-        // A page number often stands in a text box of the footer.
-        if (copy->type() == BxBlockType::Paragraph) {
-            fillIn(*static_cast<BxParagraph *>(copy.get()));
-        } else if (copy->type() == BxBlockType::Shape) {
-            for (const auto &paragraph : static_cast<BxShape *>(copy.get())->textBlocks) {
-                if (paragraph)
-                    fillIn(*paragraph);
-            }
-        }
+        fillInPageFields(*copy, pageText, pagesText, 0);
         body->addBlock(std::move(copy));
     }
     return story;

@@ -5,9 +5,17 @@
 #include "text/bxtextlayouter.h"
 #include "text/bxlistmarkers.h"
 #include "text/bxtextlayouter_p.h"
+#include "text/bxpagestory_p.h"
+#include "doc/bxdocument.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
+#include "doc/bxtable.h"
 
 #include <QFontDatabase>
 #include <QImage>
+#include <QPdfDocument>
+#include <QPdfWriter>
+#include <QTemporaryDir>
 #include <QtMath>
 #include <QPainter>
 #include <QRawFont>
@@ -144,6 +152,8 @@ private slots:
     void hiddenTextIsNotDrawnAndTakesNoRoom();
     void paragraphOfHiddenTextTakesNoRoom_data();
     void paragraphOfHiddenTextTakesNoRoom();
+    void pageFieldsOfAStoryShowTheirNumbers_data();
+    void pageFieldsOfAStoryShowTheirNumbers();
 };
 
 // A cell 200 high that starts near the foot of page 1 continues on page 2:
@@ -699,4 +709,53 @@ void TestPagePainting::paragraphOfHiddenTextTakesNoRoom()
 }
 
 QTEST_MAIN(TestPagePainting)
+// A footer's page fields, in its paragraph and in a cell of its table,
+// show the page's number and the number of pages where the page draws
+// the footer (drawn into a PDF and read back as text).
+void TestPagePainting::pageFieldsOfAStoryShowTheirNumbers_data()
+{
+    QTest::addColumn<bool>("inCell");
+    QTest::newRow("in a paragraph") << false;
+    QTest::newRow("in a table cell") << true;
+}
+
+void TestPagePainting::pageFieldsOfAStoryShowTheirNumbers()
+{
+    QFETCH(bool, inCell);
+    BxDocument model;
+    BxSection *section = model.addSection();
+    auto paragraph = std::make_unique<BxParagraph>();
+    BxRun run;
+    run.text = QStringLiteral("- {page} / {pages} -");
+    paragraph->runs.append(run);
+    std::vector<std::unique_ptr<BxBlock>> footer;
+    if (inCell) {
+        auto table = std::make_unique<BxTable>(1, 1);
+        table->columnWidths = {300};
+        table->cellAt(0, 0)->blocks.push_back(std::move(paragraph));
+        footer.push_back(std::move(table));
+    } else {
+        footer.push_back(std::move(paragraph));
+    }
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("footer.pdf"));
+    {
+        QPdfWriter pdf(file);
+        pdf.setResolution(72);
+        QPainter painter(&pdf);
+        BxPageStoryPlace place;
+        place.page = QRectF(0, 0, 595, 842);
+        place.edge = 800;
+        place.header = false;
+        paintPageStory(&painter, model, *section, footer, place, QStringLiteral("3"), QStringLiteral("9"));
+    }
+    QPdfDocument read;
+    QCOMPARE(read.load(file), QPdfDocument::Error::None);
+    const QString text = read.getAllText(0).text().simplified();
+    QVERIFY2(text.contains(QStringLiteral("- 3 / 9 -")), qPrintable(text));
+    QVERIFY2(!text.contains(u'{'), qPrintable(text));
+}
+
 #include "tst_bxpagepainting.moc"

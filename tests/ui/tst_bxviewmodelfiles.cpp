@@ -12,6 +12,8 @@
 #include "doc/bxcommandstack.h"
 #include "doc/bxcursor.h"
 #include "doc/bximage.h"
+#include "doc/bxparagraph.h"
+#include "doc/bxsection.h"
 #include "doc/bxtestdocs.h"
 #include "formats/docx/bxdocxwriter.h"
 #include "formats/hwpx/bxhwpxparser.h"
@@ -25,6 +27,7 @@
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -106,6 +109,8 @@ private Q_SLOTS:
     void textViews();
     void saveAsToRemoteUrl();
     void failedStreamBackReportsFailure();
+    void automaticPageNumbersStayFields_data();
+    void automaticPageNumbersStayFields();
 
     // PDF export and printing
     void exportWithoutCanvasLaysOutTables();
@@ -774,6 +779,103 @@ void TestBxViewModelFiles::failedStreamBackReportsFailure()
     QCOMPARE(failed.count(), 1);
     QCOMPARE(vm.filePath(), path("origin.md"));
     QVERIFY(vm.isModified());
+}
+
+// A Hancom footer "- <page> / <pages> -" of automatic numbers, and a body
+// paragraph and a table cell holding the page's number, saved after an edit
+// in the body and the footer: each number is its format's field in every
+// writer (OWPML hp:autoNum, WordprocessingML PAGE and NUMPAGES, ODF
+// text:page-number and text:page-count, RTF \chpgn or a PAGE field), no
+// brace of the model's form is left as text.
+void TestBxViewModelFiles::automaticPageNumbersStayFields_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QStringList>("marks");
+
+    QTest::newRow("hwpx") << "numbers.hwpx" << "Contents/section0.xml"
+                          << QStringList{"numType=\"PAGE\"", "numType=\"TOTAL_PAGE\""};
+    QTest::newRow("docx") << "numbers.docx" << "word/footer*.xml"
+                          << QStringList{"> PAGE <", "> NUMPAGES <"};
+    QTest::newRow("docx body") << "numbers-body.docx" << "word/document.xml" << QStringList{"> PAGE <"};
+    QTest::newRow("odt") << "numbers.odt" << "styles.xml"
+                         << QStringList{"<text:page-number text:select-page=\"current\">", "<text:page-count>"};
+    QTest::newRow("odt body") << "numbers-body.odt" << "content.xml"
+                              << QStringList{"<text:page-number text:select-page=\"current\">"};
+    QTest::newRow("rtf") << "numbers.rtf" << "" << QStringList{"PAGE", "NUMPAGES"};
+}
+
+void TestBxViewModelFiles::automaticPageNumbersStayFields()
+{
+    using namespace BxHwpxFixture;
+    QFETCH(QString, name);
+    QFETCH(QString, part);
+    QFETCH(QStringList, marks);
+
+    const QByteArray number = "<hp:autoNumFormat type=\"DIGIT\" userChar=\"\" prefixChar=\"\" suffixChar=\"\" "
+                              "supscript=\"0\"/>";
+    const QByteArray footer =
+        "<hp:ctrl><hp:footer id=\"1\" applyPageType=\"BOTH\"><hp:subList id=\"\" textDirection=\"HORIZONTAL\" "
+        "lineWrap=\"BREAK\" vertAlign=\"BOTTOM\">"
+        + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>- </hp:t><hp:ctrl><hp:autoNum num=\"1\" "
+                           "numType=\"PAGE\">" + number + "</hp:autoNum></hp:ctrl><hp:t> / </hp:t><hp:ctrl>"
+                           "<hp:autoNum num=\"1\" numType=\"TOTAL_PAGE\">" + number
+                           + "</hp:autoNum></hp:ctrl><hp:t> -</hp:t></hp:run>", 10)
+        + "</hp:subList></hp:footer></hp:ctrl>";
+    const QByteArray body =
+        fixtureParagraph("<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties() + footer
+                         + "<hp:t>Title</hp:t></hp:run>", 0)
+        + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Page </hp:t><hp:ctrl><hp:autoNum num=\"1\" "
+                           "numType=\"PAGE\">" + number + "</hp:autoNum></hp:ctrl></hp:run>", 1)
+        + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>words</hp:t></hp:run>", 2);
+    const QString source = path("numbers-source.hwpx");
+    QVERIFY(packFixture(source, {fixtureBareSection(body)}));
+
+    BxEditorViewModel vm;
+    vm.openDocument(QUrl::fromLocalFile(source));
+    QVERIFY(vm.document());
+    BxSection *section = vm.document()->section(0);
+    QCOMPARE(section->footer.size(), size_t(1));
+    auto *foot = dynamic_cast<BxParagraph *>(section->footer.front().get());
+    QVERIFY(foot);
+    // Typed into the body and into the footer, so that every writer makes
+    // both anew.
+    BxTestDocs::paragraph(*vm.document(), 2)->runs[0].text = QStringLiteral("typed words");
+    foot->runs.back().text += QStringLiteral(" end");
+    vm.document()->setModified(true);
+    if (name.contains(u"body")) {
+        // The body's page number alone: a document without the footer.
+        section->footer.clear();
+    }
+
+    const QString saved = path(name);
+    vm.saveDocumentAs(QUrl::fromLocalFile(saved));
+    QVERIFY(QFile::exists(saved));
+
+    QByteArray xml;
+    if (part.isEmpty()) {
+        xml = readBytes(saved);
+    } else {
+        QHash<QString, QByteArray> parts;
+        QVERIFY(extractZipToMemory(saved, &parts));
+        const QRegularExpression pattern(QRegularExpression::wildcardToRegularExpression(part));
+        for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
+            if (pattern.match(it.key()).hasMatch())
+                xml += it.value();
+        }
+    }
+    QVERIFY2(!xml.isEmpty(), qPrintable(part));
+    for (const QString &mark : std::as_const(marks))
+        QVERIFY2(xml.contains(mark.toUtf8()), qPrintable(mark));
+    for (const char *text : {"{page", "pages}", "{{"})
+        QVERIFY2(!xml.contains(text), xml.mid(qMax(0, int(xml.indexOf(text)) - 200), 300).constData());
+    // Nor a brace of it in the words of any text element.
+    static const QRegularExpression braceInText(
+        QStringLiteral("<(w:t|hp:t|text:span|text:p|text:h)( [^>]*)?>[^<]*[{}]"));
+    if (!name.endsWith(u".rtf")) {
+        const QRegularExpressionMatch brace = braceInText.match(QString::fromUtf8(xml));
+        QVERIFY2(!brace.hasMatch(), qPrintable(brace.captured(0)));
+    }
 }
 
 // ---- PDF export and printing -----------------------------------------------------------

@@ -71,7 +71,7 @@ bool BxHwpxParserPrivate::readRunObject(QXmlStreamReader &reader, BxParagraph &p
     } else if (name == u"ctrl") {
         readControl(reader, paragraph, run);
     } else if (name == u"pageNum") {
-        run.text += QLatin1String("{{page}}");
+        run.text += QLatin1String("{page}");
         reader.skipCurrentElement();
     } else if (name == u"pageNumCtrl") {
         reader.skipCurrentElement();
@@ -332,9 +332,9 @@ void BxHwpxParserPrivate::readControl(QXmlStreamReader &reader, BxParagraph &par
             } else if (name == u"autoNum") {
                 const QStringView numType = attributes.value(QLatin1String("numType"));
                 if (numType == u"PAGE")
-                    run.text += QLatin1String("{{page}}");
+                    run.text += QLatin1String("{page}");
                 else if (numType == u"TOTAL_PAGE")
-                    run.text += QLatin1String("{{pages}}");
+                    run.text += QLatin1String("{pages}");
                 else {
                     readCountedNumber(paragraph, run, reader);
                     return BxXmlStep::Consumed;
@@ -478,10 +478,10 @@ void BxHwpxParserPrivate::readRunField(QXmlStreamReader &reader, BxRun &run)
         run.text += shown;
     } else if (type == QLatin1String("PAGENUM") || type == QLatin1String("PAGE")
                || type == QLatin1String("CURPAGENUM")) {
-        run.text += QLatin1String("{{page}}");
+        run.text += QLatin1String("{page}");
     } else if (type == QLatin1String("TOTALPAGENUM") || type == QLatin1String("TOTALPAGE")
                || type == QLatin1String("NUMPAGES")) {
-        run.text += QLatin1String("{{pages}}");
+        run.text += QLatin1String("{pages}");
     } else if (type == QLatin1String("DATE") || type == QLatin1String("CREATEDATE")
                || type == QLatin1String("SAVEDATE")) {
         run.text += QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));

@@ -289,8 +289,8 @@ public:
                               bool replacePageFields);
     // Appends a header or footer paragraph just read, then the objects it left
     // pending, while the list holds fewer than MaxHeaderFooterParagraphs
-    // blocks; the page fields "{{page}}" and "{{pages}}" become "{page}" and
-    // "{pages}" on request. When the paragraph could not be `read`, it and its
+    // blocks; in the simple form, the page fields "{{page}}" and "{{pages}}"
+    // become "{page}" and "{pages}" on request. When the paragraph could not be `read`, it and its
     // pending objects are dropped.
     void keepHeaderFooterParagraph(std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &list,
                                    std::unique_ptr<brixo::Doc::BxParagraph> paragraph, bool read,

@@ -289,7 +289,9 @@ void BxHwpxParserPrivate::keepHeaderFooterParagraph(
     takeAllPendingObjects(objects);
     if (!read)
         return;
-    if (replacePageFields) {
+    // OWPML's page-number controls are read as the model's page fields; the
+    // simple form wrote them as text with double braces.
+    if (replacePageFields && !owpmlMode) {
         const auto replace = [](QString &text) {
             text.replace(QLatin1String("{{page}}"), QLatin1String("{page}"));
             text.replace(QLatin1String("{{pages}}"), QLatin1String("{pages}"));

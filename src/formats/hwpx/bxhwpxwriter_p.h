@@ -600,12 +600,13 @@ public:
     void writeTextWithObjects(QXmlStreamWriter &writer, const QString &text, const QList<BxRunPlace> &objects,
                               const brixo::Doc::BxParaFormat *tabFormat, int *tabIndex,
                               const BxHwpxChangeMark *mark);
-    // A piece of a run's text; while a header or footer paragraph is
-    // written with its objects (pageFieldNumberType set), its page fields
-    // become page-number controls of that numbering.
+    // A piece of a run's text, its page fields as page-number controls: of
+    // the numbering of the header or footer being written with its objects
+    // (pageFieldNumberType set), else of the section's.
     void writeRunText(QXmlStreamWriter &writer, const QString &text, const brixo::Doc::BxParaFormat *tabFormat,
                       int *tabIndex, const BxHwpxChangeMark *mark);
     QString pageFieldNumberType;
+    QString sectionPageNumberType;
     void writeObjectParagraph(QXmlStreamWriter &writer, const QList<const brixo::Doc::BxBlock *> &objects,
                               bool pageBreak, bool inCell);
     void writeBxParagraph(QXmlStreamWriter &writer, const brixo::Doc::BxBlock &block);

@@ -1,6 +1,5 @@
-// The page fields of a header or footer paragraph ("{page}", "{pages}" in
-// its text) written as page-number controls where the paragraph is written
-// with the objects among its words, as in the body.
+// The page fields of a paragraph ("{page}", "{pages}" in its text) written
+// as page-number controls, in the body, in cells and in headers and footers.
 
 #include "formats/hwpx/bxhwpxwriter_p.h"
 
@@ -14,10 +13,9 @@ void BxHwpxWriterPrivate::writeRunText(QXmlStreamWriter &w, const QString &text,
                                        const brixo::Doc::BxParaFormat *tabFormat, int *tabIndex,
                                        const BxHwpxChangeMark *mark)
 {
-    if (pageFieldNumberType.isEmpty()) {
-        writeTextElement(w, text, tabFormat, tabIndex, mark);
-        return;
-    }
+    QString numberType = pageFieldNumberType.isEmpty() ? sectionPageNumberType : pageFieldNumberType;
+    if (numberType.isEmpty())
+        numberType = QStringLiteral("DIGIT");
     BxHwpxChangeMark open = mark ? *mark : BxHwpxChangeMark();
     qsizetype from = 0;
     while (true) {
@@ -31,7 +29,7 @@ void BxHwpxWriterPrivate::writeRunText(QXmlStreamWriter &w, const QString &text,
             writeTextElement(w, text.mid(from, at - from), tabFormat, tabIndex, mark ? &piece : nullptr);
             open.begin = false;
         }
-        writeAutoNumControl(w, placeholder.pageCount, pageFieldNumberType);
+        writeAutoNumControl(w, placeholder.pageCount, numberType);
         from = at + placeholder.length;
     }
     writeTextElement(w, text.mid(from), tabFormat, tabIndex, mark ? &open : nullptr);

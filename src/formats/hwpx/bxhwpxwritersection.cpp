@@ -509,6 +509,7 @@ void BxHwpxWriterPrivate::writeSection(QXmlStreamWriter &w, const BxSection &sec
     currentSection = &section;
     const BxPageSetup &page = section.pageSetup;
     const QString numberType = pageNumberTypeName(page);
+    sectionPageNumberType = numberType;
     auto counter = std::make_shared<int>(1);
 
     if (page.firstPageHeaderDifferent || !section.firstPageHeader.empty())

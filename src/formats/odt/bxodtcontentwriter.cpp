@@ -9,6 +9,7 @@
 #include "formats/odt/bxodtparser_p.h"
 #include "formats/odt/bxodtwriter_p.h"
 
+#include "doc/bxpageplaceholder.h"
 #include "doc/bxcodeblock.h"
 #include "doc/bxcomment.h"
 #include "doc/bxcommentmanager.h"
@@ -615,6 +616,7 @@ void writeRunText(QXmlStreamWriter &writer, const QString &runText, bool afterTe
     const QString text = xmlSafeText(runText);
     const int n = int(text.size());
     int i = 0;
+    BxPagePlaceholder field = nextPagePlaceholder(text, 0);
     while (i < n) {
         const QChar c = text.at(i);
         if (c == u'\n') {
@@ -640,10 +642,23 @@ void writeRunText(QXmlStreamWriter &writer, const QString &runText, bool afterTe
                     writer.writeAttribute(kNsText, QStringLiteral("c"), QString::number(count));
             }
             i = end;
+        } else if (field.at == i) {
+            // The page's number and the number of pages, which the reading
+            // program fills in; the text is only what it shows until then.
+            writer.writeStartElement(kNsText, field.pageCount ? QStringLiteral("page-count")
+                                                               : QStringLiteral("page-number"));
+            if (!field.pageCount)
+                writer.writeAttribute(kNsText, QStringLiteral("select-page"), QStringLiteral("current"));
+            writer.writeCharacters(QStringLiteral("1"));
+            writer.writeEndElement();
+            i += int(field.length);
+            field = nextPagePlaceholder(text, i);
         } else {
             int end = i;
             while (end < n && text.at(end) != u'\n' && text.at(end) != u'\t' && text.at(end) != u' ')
                 ++end;
+            if (field.at > i && field.at < end)
+                end = int(field.at);
             writer.writeCharacters(text.mid(i, end - i));
             i = end;
         }

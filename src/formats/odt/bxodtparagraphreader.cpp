@@ -56,6 +56,25 @@ bool isXmlSpace(QChar c)
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
 }
 
+// The model's page field for the text element the reader stands on: the
+// current page's number or the number of pages; empty for any other element
+// (a number of the page before or after, or one shifted, stays its text).
+QString pageFieldPlaceholder(const QXmlStreamReader &reader)
+{
+    if (reader.namespaceUri() != kNsText)
+        return QString();
+    const QXmlStreamAttributes attributes = reader.attributes();
+    if (reader.name() == u"page-count")
+        return QStringLiteral("{pages}");
+    if (reader.name() != u"page-number")
+        return QString();
+    const QString select = attributeValue(attributes, kNsText, u"select-page");
+    const QString adjust = attributeValue(attributes, kNsText, u"page-adjust");
+    if ((select.isEmpty() || select == u"current") && (adjust.isEmpty() || adjust == u"0"))
+        return QStringLiteral("{page}");
+    return QString();
+}
+
 } // namespace
 
 // The state of one paragraph while its content is read.
@@ -236,6 +255,11 @@ void BxOdtInlineReader::readContent(const RunAttributes &attributes, int depth)
                 r.skipCurrentElement();
             } else if (name == u"line-break") {
                 appendLiteral(QStringLiteral("\n"));
+                r.skipCurrentElement();
+            } else if (const QString field = pageFieldPlaceholder(r); !field.isEmpty()) {
+                // The page's number and the number of pages are fields the
+                // layout fills in; their text is only what the file last showed.
+                appendLiteral(field);
                 r.skipCurrentElement();
             } else if (name == u"span" && nested) {
                 flush(attributes);

@@ -757,7 +757,7 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
         for (const BxRun &run : paragraph.runs) {
             if (!run.text.isEmpty())
                 text += QLatin1Char('{') + characterPropertyWords(run.charFormat, tables)
-                        + escapeRtfRunText(run.text) + QLatin1Char('}');
+                        + pageFieldRunText(run) + QLatin1Char('}');
         }
         return text;
     });

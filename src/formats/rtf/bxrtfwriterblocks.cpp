@@ -326,14 +326,14 @@ QString runsToRtf(const BxParagraph &paragraph, const BxRtfTables &tables,
             const QString words = characterPropertyWords(run.charFormat, tables);
             // A picture among the run's words splits it there.
             qsizetype from = 0;
-            while (run.extras->fieldInstruction.isEmpty() && next < among.size() && among.at(next).first < at) {
+            const bool pageFields = !run.extras->fieldInstruction.isEmpty() || run.text.contains(QLatin1String("{page"));
+            while (!pageFields && next < among.size() && among.at(next).first < at) {
                 const qsizetype cut = among.at(next).first - start;
                 out += QLatin1Char('{') + words + escapeRtfRunText(run.text.mid(from, cut - from)) + QLatin1Char('}');
                 out += writeLinePicture(*among.at(next++).second);
                 from = cut;
             }
-            const QString text = run.extras->fieldInstruction.isEmpty() ? escapeRtfRunText(run.text.mid(from))
-                                                                         : pageFieldRunText(run);
+            const QString text = pageFields ? pageFieldRunText(run) : escapeRtfRunText(run.text.mid(from));
             out += QLatin1Char('{') + words + text + QLatin1Char('}');
         } else {
             // A link to a bookmark of this document names it with \l.

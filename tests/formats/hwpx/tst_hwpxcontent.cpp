@@ -558,15 +558,19 @@ void TestHwpxContent::runLevelFields_data()
     QTest::newRow("date with result")
         << QByteArray("<hp:fieldBegin type=\"DATE\"><hp:t>2020-01-02</hp:t></hp:fieldBegin>")
         << "2020-01-02";
-    QTest::newRow("page") << QByteArray("<hp:fieldBegin type=\"PAGE\"/>") << "{{page}}";
-    QTest::newRow("pages") << QByteArray("<hp:fieldBegin type=\"NUMPAGES\"/>") << "{{pages}}";
+    QTest::newRow("page") << QByteArray("<hp:fieldBegin type=\"PAGE\"/>") << "{page}";
+    QTest::newRow("pages") << QByteArray("<hp:fieldBegin type=\"NUMPAGES\"/>") << "{pages}";
     QTest::newRow("file name") << QByteArray("<hp:fieldBegin type=\"FILENAME\"/>")
                                << "{{filename}}";
     QTest::newRow("other type") << QByteArray("<hp:fieldBegin type=\"SUMMARY\"/>") << "";
-    QTest::newRow("page element") << QByteArray("<hp:pageNum/><hp:pageNumCtrl/>") << "{{page}}";
+    QTest::newRow("page element") << QByteArray("<hp:pageNum/><hp:pageNumCtrl/>") << "{page}";
     QTest::newRow("auto number total")
         << QByteArray("<hp:ctrl><hp:autoNum num=\"3\" numType=\"TOTAL_PAGE\"/></hp:ctrl>")
-        << "{{pages}}";
+        << "{pages}";
+    QTest::newRow("auto number page")
+        << QByteArray("<hp:ctrl><hp:autoNum num=\"1\" numType=\"PAGE\"><hp:autoNumFormat type=\"DIGIT\"/>"
+                      "</hp:autoNum></hp:ctrl>")
+        << "{page}";
     QTest::newRow("auto number other")
         << QByteArray("<hp:ctrl><hp:autoNum num=\"3\" numType=\"FIGURE\"/></hp:ctrl>") << "3";
 }

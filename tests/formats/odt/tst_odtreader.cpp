@@ -555,7 +555,11 @@ void TestOdtReader::inlineContent_data()
     QTest::newRow("bookmark") << QStringLiteral("<text:p>x<text:bookmark text:name=\"m\"/>abc</text:p>") << QStringList{QStringLiteral("x"), QStringLiteral("abc#m")};
     QTest::newRow("bookmark range") << QStringLiteral("<text:p>x<text:bookmark-start text:name=\"m\"/>abc<text:bookmark-end text:name=\"m\"/>y</text:p>")
                                     << QStringList{QStringLiteral("x"), QStringLiteral("abc#m"), QStringLiteral("{bookmark-end}"), QStringLiteral("y")};
-    QTest::newRow("field shows its text") << QStringLiteral("<text:p>a<text:page-number>7</text:page-number>b</text:p>") << QStringList{QStringLiteral("a"), QStringLiteral("7{page-number}"), QStringLiteral("b")};
+    // The page's number and the number of pages are the model's page fields,
+    // whatever the file last showed; a number of another page shows its text.
+    QTest::newRow("page number") << QStringLiteral("<text:p>a<text:page-number text:select-page=\"current\">7</text:page-number>b</text:p>") << QStringList{QStringLiteral("a{page}b")};
+    QTest::newRow("page count") << QStringLiteral("<text:p>a/<text:page-count>9</text:page-count></text:p>") << QStringList{QStringLiteral("a/{pages}")};
+    QTest::newRow("next page's number shows its text") << QStringLiteral("<text:p>a<text:page-number text:select-page=\"next\">8</text:page-number>b</text:p>") << QStringList{QStringLiteral("a"), QStringLiteral("8{page-number}"), QStringLiteral("b")};
     QTest::newRow("sequence and reference") << QStringLiteral("<text:p>Figure <text:sequence text:name=\"Figure\">2</text:sequence>, "
                                                               "see <text:bookmark-ref text:ref-name=\"m\">p. 4</text:bookmark-ref></text:p>")
                                             << QStringList{QStringLiteral("Figure "), QStringLiteral("2{sequence}"), QStringLiteral(", see "),
