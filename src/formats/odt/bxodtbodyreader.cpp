@@ -56,6 +56,22 @@ bool validColor(const QString &text, QColor &out)
 
 // Containers of ordinary block content: sections and the bodies of indexes.
 // Index templates (the *-source children) are skipped as unknown elements.
+// A horizontal rule of our own, its thickness and colour as written.
+std::unique_ptr<BxHorizontalRule> horizontalRule(const QXmlStreamAttributes &attributes)
+{
+    auto block = std::make_unique<BxHorizontalRule>();
+    QString thickness = own(attributes, u"thickness");
+    if (!thickness.isEmpty()) {
+        if (thickness.endsWith(u"pt"))
+            thickness.chop(2);
+        const double value = decimalNumber(thickness);
+        if (value > 0)
+            block->thickness = value;
+    }
+    validColor(own(attributes, u"color"), block->color);
+    return block;
+}
+
 bool isBlockContainer(QStringView name)
 {
     static const char16_t *const names[] = {
@@ -313,18 +329,8 @@ bool BxOdtParserPrivate::readBlockElement(QXmlStreamReader &reader, BxBlockList 
         block->code = reader.readElementText();
         blocks->push_back(std::move(block));
     } else if (name == u"horizontal-rule") {
-        auto block = std::make_unique<BxHorizontalRule>();
-        QString thickness = own(attributes, u"thickness");
-        if (!thickness.isEmpty()) {
-            if (thickness.endsWith(u"pt"))
-                thickness.chop(2);
-            const double value = decimalNumber(thickness);
-            if (value > 0)
-                block->thickness = value;
-        }
-        validColor(own(attributes, u"color"), block->color);
         reader.skipCurrentElement();
-        blocks->push_back(std::move(block));
+        blocks->push_back(horizontalRule(attributes));
     } else if (name == u"math-block") {
         auto block = std::make_unique<BxMathBlock>();
         block->isInline = ownTrue(attributes, u"inline");
@@ -396,11 +402,26 @@ void BxOdtParserPrivate::readParagraphElement(QXmlStreamReader &reader, BxBlockL
     pendingImageOffsets.clear();
     imagesBeforeText = 0;
 
+    // Our page break block went as the break before this paragraph, or as
+    // an empty paragraph of its own that breaks the page.
+    if (ownTrue(attributes, u"horizontal-rule")) {
+        // Our rule, an empty paragraph ruled below.
+        reader.skipCurrentElement();
+        blocks.push_back(horizontalRule(attributes));
+        return;
+    }
+    const QString pageBreak = own(attributes, u"page-break");
+    if (pageBreak == u"before" || pageBreak == u"alone")
+        blocks.push_back(std::make_unique<BxPageBreak>());
     if (document && &blocks == &document->section(currentSectionIndex)->blocks)
         anchorBlockIndex = int(blocks.size());
 
     auto paragraph = std::make_unique<BxParagraph>();
     readParagraph(reader, elementName, styleName, *paragraph);
+    if (pageBreak == u"alone")
+        return;
+    if (pageBreak == u"before")
+        paragraph->paraFormat->pageBreakBefore = false;
     if (!ownStyleName.isEmpty())
         paragraph->styleName = ownStyleName;
 

@@ -559,7 +559,11 @@ void BxOdtWriterPrivate::writeSectionContent(QXmlStreamWriter &writer, const BxS
         case BxBlockType::HorizontalRule: {
             closeList();
             const auto &rule = *static_cast<const BxHorizontalRule *>(block);
-            writer.writeEmptyElement(bx, QStringLiteral("horizontal-rule"));
+            // An empty paragraph ruled below, which other programs draw as
+            // the rule; it reads back as the rule.
+            writer.writeEmptyElement(kNsText, QStringLiteral("p"));
+            writer.writeAttribute(kNsText, QStringLiteral("style-name"), ruleStyles.value(borderSpec(ruleLine(rule))));
+            writer.writeAttribute(bx, QStringLiteral("horizontal-rule"), QStringLiteral("true"));
             if (rule.thickness != 0.5)
                 writer.writeAttribute(bx, QStringLiteral("thickness"),
                                       generalNumber(rule.thickness) + QStringLiteral("pt"));
@@ -567,12 +571,24 @@ void BxOdtWriterPrivate::writeSectionContent(QXmlStreamWriter &writer, const BxS
                 writer.writeAttribute(bx, QStringLiteral("color"), colorText(rule.color));
             break;
         }
-        case BxBlockType::PageBreak:
+        case BxBlockType::PageBreak: {
             closeList();
-            writer.writeEmptyElement(bx, QStringLiteral("page-break"));
-            if (static_cast<const BxPageBreak *>(block)->columnBreak)
+            const bool column = static_cast<const BxPageBreak *>(block)->columnBreak;
+            const BxBlock *next = written.value(at + 1);
+            if (column) {
+                writer.writeEmptyElement(bx, QStringLiteral("page-break"));
                 writer.writeAttribute(bx, QStringLiteral("column"), QStringLiteral("true"));
+            } else if (!next || next->type() != BxBlockType::Paragraph
+                       || !pageBreakParagraphs.contains(static_cast<const BxParagraph *>(next))) {
+                // Nothing to break before: an empty paragraph that breaks
+                // the page, which reads back as the break alone.
+                writer.writeEmptyElement(kNsText, QStringLiteral("p"));
+                if (const QString style = paragraphStyles.value(paragraphKey(pageBreakAloneFormat())); !style.isEmpty())
+                    writer.writeAttribute(kNsText, QStringLiteral("style-name"), style);
+                writer.writeAttribute(bx, QStringLiteral("page-break"), QStringLiteral("alone"));
+            }
             break;
+        }
         case BxBlockType::Shape:
         case BxBlockType::ShapeGroup:
             closeList();
@@ -748,13 +764,16 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
     const QString styleName = keptStyles ? *kept
                               : master != masterPageParagraphs.constEnd()
                                   ? masterParagraphStyles.value(paragraphKey(format) + QLatin1Char('\n') + *master)
-                                  : paragraphStyles.value(paragraphStyleKey(format));
+                                  : paragraphStyles.value(paragraphKey(writtenFormat(paragraph)));
 
     const bool indenting = writer.autoFormatting();
     writer.setAutoFormatting(false);
     writer.writeStartElement(kNsText, heading ? QStringLiteral("h") : QStringLiteral("p"));
     if (!styleName.isEmpty())
         writer.writeAttribute(kNsText, QStringLiteral("style-name"), styleName);
+    // The break its style gives it is the page break block before it.
+    if (pageBreakParagraphs.contains(&paragraph))
+        writer.writeAttribute(bx, QStringLiteral("page-break"), QStringLiteral("before"));
     bool bulletImageWritten = false;
     if (format.bulletType == 6 && !format.bulletImageData.isEmpty()) {
         writer.writeAttribute(bx, QStringLiteral("bullet-image"),

@@ -2,6 +2,8 @@
 
 #include "doc/bxtextconstants.h"
 
+#include <QXmlStreamWriter>
+
 #include <algorithm>
 #include <cmath>
 
@@ -24,6 +26,14 @@ bool hasAttributeNs(const QXmlStreamAttributes &attributes, QStringView ns, QStr
             return true;
     }
     return false;
+}
+
+void writeForEveryScript(QXmlStreamWriter &writer, QStringView name, const QString &value)
+{
+    const QString latin = name.toString();
+    writer.writeAttribute(kNsFo, latin, value);
+    writer.writeAttribute(kNsStyle, latin + QLatin1String("-asian"), value);
+    writer.writeAttribute(kNsStyle, latin + QLatin1String("-complex"), value);
 }
 
 const QString &bxNamespace()

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QXmlStreamAttributes>
 
+class QXmlStreamWriter;
+
 // Namespace names and number forms shared by the ODT reader and writer, so
 // that both speak exactly the same vocabulary.
 
@@ -28,6 +30,11 @@ inline const QString kOdtMimeType = QStringLiteral("application/vnd.oasis.opendo
 // The value of the attribute `name` in the namespace `ns`; null when absent.
 QString attributeValue(const QXmlStreamAttributes &attributes, QStringView ns, QStringView name);
 bool hasAttributeNs(const QXmlStreamAttributes &attributes, QStringView ns, QStringView name);
+
+// A text property for all three scripts: `fo:<name>` for Latin text and
+// `style:<name>-asian` and `style:<name>-complex` for the others, so that
+// Hangul takes it too.
+void writeForEveryScript(QXmlStreamWriter &writer, QStringView name, const QString &value);
 
 // The program's own extension namespace.
 const QString &bxNamespace();

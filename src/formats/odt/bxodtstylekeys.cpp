@@ -6,6 +6,8 @@
 #include "formats/odt/bxodtwriter_p.h"
 
 #include "doc/bxdocument.h"
+#include "doc/bxhorizontalrule.h"
+#include "doc/bxpagebreak.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxshape.h"
 #include "doc/bxconnector.h"
@@ -208,6 +210,21 @@ QString BxOdtWriterPrivate::cellStyleName(const BxTableCell &cell)
     return registerKey(cellStyles, cellStyleCount, key, "TC", sourceAutomaticNames);
 }
 
+BxBorderLine BxOdtWriterPrivate::ruleLine(const BxHorizontalRule &rule)
+{
+    // The grey the page draws a rule of no colour of its own in.
+    BxBorderLine line;
+    line.style = BorderSolid;
+    line.width = rule.thickness > 0 ? rule.thickness : 0.5;
+    line.color = rule.color.isValid() ? rule.color : QColor(102, 102, 102);
+    return line;
+}
+
+QString BxOdtWriterPrivate::ruleStyleName(const BxHorizontalRule &rule)
+{
+    return registerKey(ruleStyles, ruleStyleCount, borderSpec(ruleLine(rule)), "HR", sourceAutomaticNames);
+}
+
 QString BxOdtWriterPrivate::rowStyleName(double height)
 {
     if (!(height > 0))
@@ -289,7 +306,8 @@ void BxOdtWriterPrivate::visitParagraph(const BxParagraph &paragraph)
     // takes a style that names it.
     const auto master = masterPageParagraphs.constFind(&paragraph);
     const bool startsPage = master != masterPageParagraphs.constEnd();
-    const bool kept = !visitingStory && !startsPage && keepSourceStyles(paragraph);
+    const bool breakBefore = pageBreakParagraphs.contains(&paragraph);
+    const bool kept = !visitingStory && !startsPage && !breakBefore && keepSourceStyles(paragraph);
     if (paragraph.paraFormat->outlineLevel >= 1 && paragraph.paraFormat->outlineLevel <= 6)
         usedHeadingLevels.insert(paragraph.paraFormat->outlineLevel);
     if (sourceListParagraphs.contains(paragraph.paraFormat->listId) && sourceListOf(paragraph.paraFormat))
@@ -298,7 +316,7 @@ void BxOdtWriterPrivate::visitParagraph(const BxParagraph &paragraph)
         registerKey(masterParagraphStyles, masterParagraphStyleCount,
                     paragraphKey(paragraph.paraFormat) + QLatin1Char('\n') + *master, "BX_MP", sourceAutomaticNames);
     else if (!kept)
-        paragraphStyleKey(paragraph.paraFormat);
+        paragraphStyleKey(writtenFormat(paragraph));
     collectChangeRegions(paragraph);
     for (const BxRun &run : paragraph.runs) {
         if (!kept)
@@ -356,6 +374,8 @@ void BxOdtWriterPrivate::visitBlock(const BxBlock *block)
         return;
     if (block->type() == BxBlockType::Paragraph) {
         visitParagraph(*static_cast<const BxParagraph *>(block));
+    } else if (block->type() == BxBlockType::HorizontalRule) {
+        ruleStyleName(*static_cast<const BxHorizontalRule *>(block));
     } else if (block->type() == BxBlockType::Image) {
         collectPictureChange(*static_cast<const BxImage *>(block));
     } else if (block->type() == BxBlockType::Shape) {
@@ -391,9 +411,47 @@ void BxOdtWriterPrivate::visitBlock(const BxBlock *block)
     }
 }
 
+void BxOdtWriterPrivate::collectPageBreaks(const std::vector<std::unique_ptr<BxBlock>> &blocks)
+{
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const BxBlock *block = blocks[i].get();
+        if (!block || block->type() != BxBlockType::PageBreak || static_cast<const BxPageBreak *>(block)->columnBreak)
+            continue;
+        const BxBlock *next = i + 1 < blocks.size() ? blocks[i + 1].get() : nullptr;
+        // A paragraph that starts a master page of its own breaks the page
+        // by its style already.
+        if (next && next->type() == BxBlockType::Paragraph
+            && !masterPageParagraphs.contains(static_cast<const BxParagraph *>(next)))
+            pageBreakParagraphs.insert(static_cast<const BxParagraph *>(next));
+        else
+            pageBreakAlone = true;
+    }
+}
+
+BxParaFormat BxOdtWriterPrivate::writtenFormat(const BxParagraph &paragraph) const
+{
+    BxParaFormat format = paragraph.paraFormat;
+    if (pageBreakParagraphs.contains(&paragraph))
+        format.pageBreakBefore = true;
+    return format;
+}
+
+BxParaFormat BxOdtWriterPrivate::pageBreakAloneFormat()
+{
+    BxParaFormat format;
+    format.pageBreakBefore = true;
+    return format;
+}
+
 void BxOdtWriterPrivate::prePass(const BxDocument &document)
 {
     const auto &sections = document.sections();
+    pageBreakParagraphs.clear();
+    pageBreakAlone = false;
+    for (const BxSection &section : sections)
+        collectPageBreaks(section.blocks);
+    if (pageBreakAlone)
+        paragraphStyleKey(pageBreakAloneFormat());
     for (size_t index = 0; index < sections.size(); ++index) {
         const BxSection &section = sections[index];
         for (const auto &block : section.blocks)
@@ -566,10 +624,12 @@ void BxOdtWriterPrivate::writeAutomaticStyles(QXmlStreamWriter &writer) const
         writer.writeAttribute(kNsStyle, QStringLiteral("family"), QStringLiteral("text"));
         writer.writeStartElement(kNsStyle, QStringLiteral("text-properties"));
         if (f.size() >= 8) {
+            // Weight, posture, size and face hold for every script: Hangul
+            // and Hanja take the Asian variants, other scripts the complex ones.
             if (f.at(0) == u"1")
-                writer.writeAttribute(kNsFo, QStringLiteral("font-weight"), QStringLiteral("bold"));
+                writeForEveryScript(writer, u"font-weight", QStringLiteral("bold"));
             if (f.at(1) == u"1")
-                writer.writeAttribute(kNsFo, QStringLiteral("font-style"), QStringLiteral("italic"));
+                writeForEveryScript(writer, u"font-style", QStringLiteral("italic"));
             const int underline = integer(f, 2);
             static const char *const underlineStyles[] = {"", "solid", "double-line", "dotted",
                                                           "dash", "wave", "solid"};
@@ -591,10 +651,12 @@ void BxOdtWriterPrivate::writeAutomaticStyles(QXmlStreamWriter &writer) const
             if (!f.at(6).isEmpty() || !latin.isEmpty())
                 writer.writeAttribute(kNsFo, QStringLiteral("font-family"),
                                       xmlSafeText(latin.isEmpty() ? f.at(6) : latin));
-            if (!f.at(6).isEmpty())
+            if (!f.at(6).isEmpty()) {
                 writer.writeAttribute(kNsStyle, QStringLiteral("font-family-asian"), xmlSafeText(f.at(6)));
+                writer.writeAttribute(kNsStyle, QStringLiteral("font-family-complex"), xmlSafeText(f.at(6)));
+            }
             if (number(f, 7) > 0)
-                writer.writeAttribute(kNsFo, QStringLiteral("font-size"), f.at(7) + QStringLiteral("pt"));
+                writeForEveryScript(writer, u"font-size", f.at(7) + QStringLiteral("pt"));
             const int position = integer(f, 8);
             if (position == 1)
                 writer.writeAttribute(kNsStyle, QStringLiteral("text-position"), QStringLiteral("super 58%"));
@@ -647,6 +709,17 @@ void BxOdtWriterPrivate::writeAutomaticStyles(QXmlStreamWriter &writer) const
         writer.writeEmptyElement(kNsStyle, QStringLiteral("table-row-properties"));
         writer.writeAttribute(kNsStyle, QStringLiteral("row-height"), it.key());
         writer.writeAttribute(kNsStyle, QStringLiteral("use-optimal-row-height"), QStringLiteral("false"));
+        writer.writeEndElement();
+    }
+    for (auto it = ruleStyles.constBegin(); it != ruleStyles.constEnd(); ++it) {
+        writer.writeStartElement(kNsStyle, QStringLiteral("style"));
+        writer.writeAttribute(kNsStyle, QStringLiteral("name"), it.value());
+        writer.writeAttribute(kNsStyle, QStringLiteral("family"), QStringLiteral("paragraph"));
+        writer.writeEmptyElement(kNsStyle, QStringLiteral("paragraph-properties"));
+        writer.writeAttribute(kNsFo, QStringLiteral("border-bottom"), it.key());
+        writer.writeAttribute(kNsFo, QStringLiteral("padding"), QStringLiteral("0pt"));
+        writer.writeEmptyElement(kNsStyle, QStringLiteral("text-properties"));
+        writer.writeAttribute(kNsFo, QStringLiteral("font-size"), QStringLiteral("4pt"));
         writer.writeEndElement();
     }
     for (auto it = cellStyles.constBegin(); it != cellStyles.constEnd(); ++it) {

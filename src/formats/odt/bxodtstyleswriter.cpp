@@ -398,14 +398,25 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
     }
     writer.writeEmptyElement(kNsStyle, QStringLiteral("text-properties"));
     writer.writeAttributes(sourceDefaults.text);
-    writer.writeAttribute(kNsFo, QStringLiteral("font-size"),
-                          generalNumber(defaultFontSize) + QStringLiteral("pt"));
+    // The default size and face hold for Hangul and the complex scripts
+    // too, where the source's defaults do not say otherwise.
+    const auto unstated = [&](const char *name) {
+        return !hasAttributeNs(sourceDefaults.text, kNsStyle, QString::fromLatin1(name));
+    };
+    const QString size = generalNumber(defaultFontSize) + QStringLiteral("pt");
+    writer.writeAttribute(kNsFo, QStringLiteral("font-size"), size);
+    for (const char *name : {"font-size-asian", "font-size-complex"}) {
+        if (unstated(name))
+            writer.writeAttribute(kNsStyle, QLatin1String(name), size);
+    }
     const QString mainFamily =
         defaultLatinFontFamily.isEmpty() ? defaultFontFamily : defaultLatinFontFamily;
     if (!mainFamily.isEmpty())
         writer.writeAttribute(kNsFo, QStringLiteral("font-family"), xmlSafeText(mainFamily));
     if (!defaultFontFamily.isEmpty())
         writer.writeAttribute(kNsStyle, QStringLiteral("font-family-asian"), xmlSafeText(defaultFontFamily));
+    if (!defaultFontFamily.isEmpty() && unstated("font-family-complex") && unstated("font-name-complex"))
+        writer.writeAttribute(kNsStyle, QStringLiteral("font-family-complex"), xmlSafeText(defaultFontFamily));
     if (!defaultLatinFontFamily.isEmpty())
         writer.writeAttribute(bxNamespace(), QStringLiteral("font-name-latin"), xmlSafeText(defaultLatinFontFamily));
     writer.writeEndElement(); // default-style
@@ -442,9 +453,8 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
         writer.writeAttribute(kNsStyle, QStringLiteral("family"), QStringLiteral("paragraph"));
         writer.writeAttribute(kNsText, QStringLiteral("outline-level"), QString::number(level));
         writer.writeEmptyElement(kNsStyle, QStringLiteral("text-properties"));
-        writer.writeAttribute(kNsFo, QStringLiteral("font-size"),
-                              generalNumber(18 - 2 * (level - 1)) + QStringLiteral("pt"));
-        writer.writeAttribute(kNsFo, QStringLiteral("font-weight"), QStringLiteral("bold"));
+        writeForEveryScript(writer, u"font-size", generalNumber(18 - 2 * (level - 1)) + QStringLiteral("pt"));
+        writeForEveryScript(writer, u"font-weight", QStringLiteral("bold"));
         writer.writeEndElement();
     }
 

@@ -31,6 +31,7 @@ class BxBlock;
 class BxConnector;
 class BxDocument;
 class BxImage;
+class BxHorizontalRule;
 class BxParagraph;
 class BxRun;
 class BxShape;
@@ -64,6 +65,10 @@ public:
     QMap<QString, QString> textStyles;
     QMap<QString, QString> paragraphStyles;
     QMap<QString, QString> cellStyles;
+    // Horizontal rules: an empty paragraph with a bottom border, by the
+    // border's specification.
+    QMap<QString, QString> ruleStyles;
+    int ruleStyleCount = 0;
     QMap<QString, QString> rowStyles;
     QMap<QString, QString> columnStyles;
     QMap<QString, QString> graphicStyles;
@@ -399,6 +404,9 @@ public:
     bool keepSourceStyles(const brixo::Doc::BxParagraph &paragraph);
     void writeSourceAutomaticStyles(QXmlStreamWriter &writer) const;
     QString cellStyleName(const brixo::Doc::BxTableCell &cell);
+    QString ruleStyleName(const brixo::Doc::BxHorizontalRule &rule);
+    // The bottom border that draws a horizontal rule.
+    static brixo::Doc::BxBorderLine ruleLine(const brixo::Doc::BxHorizontalRule &rule);
     QString rowStyleName(double height);
     QString columnStyleName(double width);
     static QString borderSpec(const brixo::Doc::BxBorderLine &border);
@@ -440,6 +448,19 @@ public:
     // style:master-page-name); the other sections' pages go on (empty).
     QStringList sectionMasterPages;
     QHash<const brixo::Doc::BxParagraph *, QString> masterPageParagraphs;
+    // Page breaks of the model's own (blocks of their own) go to other
+    // programs as the format's break before the paragraph that follows:
+    // those paragraphs, and whether some break has none to go on (it is
+    // then an empty paragraph of its own with such a break).
+    QSet<const brixo::Doc::BxParagraph *> pageBreakParagraphs;
+    bool pageBreakAlone = false;
+    // The paragraph format written for `paragraph`: its own, with the break
+    // before it where a page break block stands before it.
+    brixo::Doc::BxParaFormat writtenFormat(const brixo::Doc::BxParagraph &paragraph) const;
+    static brixo::Doc::BxParaFormat pageBreakAloneFormat();
+    // Notes, for a page break block at `index` of `blocks`, whether the
+    // paragraph after it takes the break.
+    void collectPageBreaks(const std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &blocks);
     // Paragraph styles that start a master page: key, a line break and the
     // master page -> name.
     QMap<QString, QString> masterParagraphStyles;

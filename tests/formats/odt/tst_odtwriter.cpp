@@ -11,6 +11,7 @@
 #include "doc/bxconnector.h"
 #include "doc/bxequationscript.h"
 #include "doc/bximage.h"
+#include "doc/bxpagebreak.h"
 #include "doc/bxshape.h"
 #include "doc/bxshapegroup.h"
 #include "doc/bxtable.h"
@@ -210,6 +211,9 @@ private slots:
     void failures();
     void fullDiskIsReported();
     void writtenDocumentReadsBack();
+    void pageBreaksAreBreaksBefore_data();
+    void pageBreaksAreBreaksBefore();
+    void characterFormatsHoldForEveryScript();
     void pageNumberFormatAndBorderReadBack_data();
     void pageNumberFormatAndBorderReadBack();
     void failedSaveKeepsOldFile_data();
@@ -1130,6 +1134,132 @@ void TestOdtWriter::writtenDocumentReadsBack()
     QCOMPARE(second->paraFormat->numberingLevel, 1);
     QCOMPARE(static_cast<const BxParagraph *>(read->section(0)->blockAt(4))->paraFormat->numberingStart, 3);
     QCOMPARE(read->section(1)->pageSetup.columnSpacing, 20.0);
+}
+
+// The paragraph styles of content.xml by name, as "break-before" values.
+QHash<QString, QString> breaksOfStyles(const QByteArray &content)
+{
+    QHash<QString, QString> breaks;
+    QXmlStreamReader xml(content);
+    QString style;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == u"style")
+            style = xml.attributes().value(brixo::Odt::kNsStyle, QStringLiteral("name")).toString();
+        else if (xml.name() == u"paragraph-properties")
+            breaks.insert(style, xml.attributes().value(brixo::Odt::kNsFo, QStringLiteral("break-before")).toString());
+    }
+    return breaks;
+}
+
+// A page break block goes to other programs as ODF's break before the
+// paragraph after it (fo:break-before="page" on its automatic style), or,
+// with no paragraph after it, as an empty paragraph whose style breaks the
+// page; either reads back as the block, the paragraph without a break of
+// its own.
+void TestOdtWriter::pageBreaksAreBreaksBefore_data()
+{
+    QTest::addColumn<QString>("after");  // what follows the break: "paragraph", "table", "nothing"
+    QTest::addColumn<QStringList>("breaking"); // the text of each text:p whose style breaks the page
+    QTest::newRow("a paragraph") << "paragraph" << QStringList{"two"};
+    QTest::newRow("a table") << "table" << QStringList{""};
+    QTest::newRow("the end") << "nothing" << QStringList{""};
+}
+
+void TestOdtWriter::pageBreaksAreBreaksBefore()
+{
+    QFETCH(QString, after);
+    QFETCH(QStringList, breaking);
+    BxDocument document;
+    BxSection *section = document.addSection();
+    section->addBlock(paragraph({run(QStringLiteral("one"))}));
+    section->addBlock(std::make_unique<BxPageBreak>());
+    if (after == u"paragraph") {
+        section->addBlock(paragraph({run(QStringLiteral("two"))}));
+    } else if (after == u"table") {
+        auto table = std::make_unique<BxTable>(1, 1);
+        table->cellAt(0, 0)->blocks.push_back(paragraph({run(QStringLiteral("cell"))}));
+        section->addBlock(std::move(table));
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("breaks.odt"));
+    QVERIFY(BxOdtWriter().write(document, path));
+    QHash<QString, QByteArray> parts;
+    QVERIFY(extractZipToMemory(path, &parts));
+    const QByteArray content = parts.value(QStringLiteral("content.xml"));
+    QVERIFY(!content.contains("bx:page-break "));
+    QVERIFY(!content.contains("<bx:page-break"));
+
+    const QHash<QString, QString> breaks = breaksOfStyles(content);
+    QStringList written;
+    QXmlStreamReader xml(content);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"p" && xml.namespaceUri() == brixo::Odt::kNsText) {
+            const QString style = xml.attributes().value(brixo::Odt::kNsText, QStringLiteral("style-name")).toString();
+            const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            if (breaks.value(style) == u"page")
+                written.append(text);
+        }
+    }
+    QCOMPARE(written, breaking);
+
+    brixo::Odt::BxOdtParser parser;
+    const std::optional<BxDocument> read = parser.open(path);
+    QVERIFY(read);
+    const BxSection *back = read->section(0);
+    QCOMPARE(back->blockCount(), section->blockCount());
+    for (int i = 0; i < section->blockCount(); ++i)
+        QCOMPARE(back->blockAt(i)->type(), section->blockAt(i)->type());
+    if (after == u"paragraph")
+        QVERIFY(!static_cast<const BxParagraph *>(back->blockAt(2))->paraFormat->pageBreakBefore);
+}
+
+// Bold, italic, size and face of a run hold for Hangul and the complex
+// scripts as for Latin text (ODF 1.3, 20.184 and 20.188: the -asian and
+// -complex variants), and so do the heading styles' weight and size.
+void TestOdtWriter::characterFormatsHoldForEveryScript()
+{
+    BxCharFormat format;
+    format.bold = true;
+    format.italic = true;
+    format.fontSize = 20;
+    format.fontFamily = QStringLiteral("Noto Sans CJK KR");
+    BxDocument document;
+    document.addSection()->addBlock(paragraph({run(QStringLiteral("2026년 예산 보고서"), format)}));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("scripts.odt"));
+    QVERIFY(BxOdtWriter().write(document, path));
+    QHash<QString, QByteArray> parts;
+    QVERIFY(extractZipToMemory(path, &parts));
+    QXmlStreamReader xml(parts.value(QStringLiteral("content.xml")));
+    QXmlStreamAttributes text;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"text-properties"
+            && xml.attributes().hasAttribute(brixo::Odt::kNsFo, QStringLiteral("font-weight")))
+            text = xml.attributes();
+    }
+    using brixo::Odt::kNsFo;
+    using brixo::Odt::kNsStyle;
+    const struct {
+        const char *name;
+        const char *value;
+    } expected[] = {{"font-weight", "bold"}, {"font-style", "italic"}, {"font-size", "20pt"}};
+    for (const auto &property : expected) {
+        const QString name = QLatin1String(property.name);
+        QString latin = text.value(kNsFo, name).toString();
+        // A length in points, however many decimals it is written with.
+        if (latin.endsWith(u"pt"))
+            latin = QString::number(latin.chopped(2).toDouble()) + QStringLiteral("pt");
+        QCOMPARE(latin, QLatin1String(property.value));
+        QCOMPARE(text.value(kNsStyle, name + QStringLiteral("-asian")), text.value(kNsFo, name));
+        QCOMPARE(text.value(kNsStyle, name + QStringLiteral("-complex")), text.value(kNsFo, name));
+    }
+    QCOMPARE(text.value(kNsStyle, QStringLiteral("font-family-asian")).toString(), format.fontFamily);
+    QCOMPARE(text.value(kNsStyle, QStringLiteral("font-family-complex")).toString(), format.fontFamily);
 }
 
 // The page layout carries the page numbers' style (style:num-format: "i",
