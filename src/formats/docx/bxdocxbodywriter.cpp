@@ -394,6 +394,9 @@ void BxDocxWriterPrivate::writeMarkerParagraph(QXmlStreamWriter &xml, const QStr
 
 void BxDocxWriterPrivate::writeHorizontalRule(QXmlStreamWriter &xml)
 {
+    // The styles part defines the style the rule names: a reader drops the
+    // rule's border with a style that is nowhere defined.
+    referencedStyleIds.insert(QStringLiteral("BxHorizontalRule"));
     xml.writeStartElement(W, QStringLiteral("p"));
     xml.writeStartElement(W, QStringLiteral("pPr"));
     xml.writeEmptyElement(W, QStringLiteral("pStyle"));

@@ -88,8 +88,8 @@ bool BxDocxParserPrivate::parseStyles(QXmlStreamReader &reader, BxDocument &doc)
                 tableStyles.insert(id, tableProperties);
             if (docxOnOffStated(isDefault) && paragraphStyle)
                 doc.setDefaultStyle(style);
-            else if (!id.isEmpty())
-                doc.addStyle(style);
+            else if (!id.isEmpty() && id != u"BxHorizontalRule")
+                doc.addStyle(style); // the rule's style is the rule's, not the user's
         } else if (reader.name() == u"docDefaults") {
             while (!reader.atEnd()) {
                 const QXmlStreamReader::TokenType token = reader.readNext();

@@ -204,6 +204,7 @@ void BxDocxWriterPrivate::writeTable(QXmlStreamWriter &xml, const BxTable &table
     ControlCursor rowControls;
     if (currentSourceTable >= 0)
         rowControls = controlsOf(SourceControl::Rows, currentSourceTable, -1, -1);
+    const std::vector<RowMerge> outerMerges = std::exchange(rowMerges, std::vector<RowMerge>(size_t(table.columnCount())));
     for (int r = 0; r < table.rowCount(); ++r) {
         beginControls(xml, rowControls, QString(), QString());
         writeTableRow(xml, table, r, rules, depth, kept.rows.value(r));
@@ -211,6 +212,7 @@ void BxDocxWriterPrivate::writeTable(QXmlStreamWriter &xml, const BxTable &table
     }
     endAllControls(xml, rowControls);
     currentSourceTable = savedTable;
+    rowMerges = outerMerges;
     xml.writeEndElement();
 }
 
@@ -294,7 +296,7 @@ void BxDocxWriterPrivate::writeTableRow(QXmlStreamWriter &xml, const BxTable &ta
     // leaves empty (the reader's cells for gridBefore and short rows).
     auto blank = [&](int c) {
         const BxTableCell *cell = table.cellAt(r, c);
-        return cell && cell->colSpan == 1 && cell->rowSpan <= 1 && cell->blocks.empty();
+        return cell && cell->colSpan == 1 && cell->rowSpan == 1 && cell->blocks.empty();
     };
     int before = 0;
     int after = 0;
@@ -350,7 +352,37 @@ void BxDocxWriterPrivate::writeTableRow(QXmlStreamWriter &xml, const BxTable &ta
             blockControls = controlsOf(SourceControl::Blocks, sourceTable, r, cellsWritten);
         ControlCursor *const savedCell = std::exchange(cellControls, sourceTable >= 0 ? &blockControls : nullptr);
         ++cellsWritten;
-        if (cell && cell->colSpan >= 1) {
+        RowMerge &merge = rowMerges[size_t(c)];
+        const int mergeSpan = merge.rowsLeft > 0 ? std::clamp(merge.cell->colSpan, 1, cols - c) : 0;
+        if (cell && cell->rowSpan == 0 && mergeSpan > 0 && cell->colSpan != mergeSpan) {
+            // A place covered by the cell above that spans down to it, which
+            // the model marks only as covered: Word wants a continuation cell
+            // as wide as that cell in every row it covers, with its look.
+            BxTableCell continuation;
+            continuation.rowSpan = 0;
+            continuation.colSpan = mergeSpan;
+            continuation.borderTop = merge.cell->borderTop;
+            continuation.borderLeft = merge.cell->borderLeft;
+            continuation.borderBottom = merge.cell->borderBottom;
+            continuation.borderRight = merge.cell->borderRight;
+            continuation.bgColor = merge.cell->bgColor;
+            continuation.verticalAlign = merge.cell->verticalAlign;
+            --merge.rowsLeft;
+            cellEdgeBorders[0] = p.borderInsideH;
+            cellEdgeBorders[1] = c == 0 ? p.borderLeft : p.borderInsideV;
+            cellEdgeBorders[2] = r < rows - 1 ? p.borderInsideH : p.borderBottom;
+            cellEdgeBorders[3] = c + mergeSpan < cols ? p.borderInsideV : p.borderRight;
+            writeTableCell(xml, continuation, depth);
+            for (BxBorderLine &line : cellEdgeBorders)
+                line = BxBorderLine();
+            c += mergeSpan;
+        } else if (cell && cell->colSpan >= 1) {
+            if (cell->rowSpan > 1)
+                merge = {cell, std::min(cell->rowSpan, rows - r) - 1};
+            else if (cell->rowSpan == 0 && merge.rowsLeft > 0)
+                --merge.rowsLeft;
+            else
+                merge = {};
             cellEdgeBorders[0] = r == 0 ? p.borderTop : p.borderInsideH;
             cellEdgeBorders[1] = c == 0 ? p.borderLeft : p.borderInsideV;
             cellEdgeBorders[2] = r + qMax(cell->rowSpan, 1) - 1 < rows - 1 ? p.borderInsideH : p.borderBottom;

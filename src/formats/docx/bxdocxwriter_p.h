@@ -903,6 +903,16 @@ public:
     // file gave it none of its own (those of the paragraph's style).
     const BxCharFormat *styleFaces = nullptr;
     BxBorderLine cellEdgeBorders[4];
+    // For each grid column of the table being written, the cell above that
+    // spans rows down into the row being written from that column, and the
+    // rows it covers below that row: each covered row gets a continuation
+    // cell there.
+    struct RowMerge
+    {
+        const BxTableCell *cell = nullptr;
+        int rowsLeft = 0;
+    };
+    std::vector<RowMerge> rowMerges;
     BxCharFormat defaultRunFormat;
     bool hasDefaultRunFormat = false;
     QString defaultStyleId;

@@ -104,6 +104,8 @@ private slots:
     void numberingWritesEveryLevelAndKoreanFormats();
     void codeAndMathInsideTableCellsKept();
     void footnoteInsideTableStaysNote();
+    void rowMergesWriteContinuationCells_data();
+    void rowMergesWriteContinuationCells();
     void linkInsideInsertionKeepsInsertion();
     void headerPartFailureFailsTheSave();
     void drawingIdsUniqueAcrossPackage();
@@ -669,6 +671,77 @@ void TestDocxWriter::footnoteInsideTableStaysNote()
     QVERIFY(document.contains("w:footnoteReference w:id=\"2\""));
     QVERIFY(!partText(document).contains(QStringLiteral("Table note.")));
     QVERIFY(partText(parts.value(QStringLiteral("word/footnotes.xml"))).contains(QStringLiteral("Table note.")));
+}
+
+// A cell spanning rows: Word wants a continuation cell (w:vMerge without a
+// value, as wide as the merged cell) in every row it covers, so that each
+// row holds cells for the whole grid. The rows are written as
+// "span/merge" per cell: the gridSpan (1 when absent) and "r" for restart,
+// "c" for continuation, "-" for none.
+void TestDocxWriter::rowMergesWriteContinuationCells_data()
+{
+    QTest::addColumn<bool>("everyPlaceMarked");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("rowSpan");
+    QTest::addColumn<int>("colSpan");
+    QTest::addColumn<QStringList>("rows");
+
+    // A 3 x 3 grid.
+    QTest::newRow("two by two, merged in the editor")
+        << false << 0 << 0 << 2 << 2 << QStringList{"2r 1-", "2c 1-", "1- 1- 1-"};
+    QTest::newRow("two by two, every covered place marked")
+        << true << 0 << 0 << 2 << 2 << QStringList{"2r 1-", "2c 1-", "1- 1- 1-"};
+    QTest::newRow("three rows in the middle column")
+        << true << 0 << 1 << 3 << 1 << QStringList{"1- 1r 1-", "1- 1c 1-", "1- 1c 1-"};
+    QTest::newRow("lower right corner")
+        << true << 1 << 1 << 2 << 2 << QStringList{"1- 1- 1-", "1- 2r", "1- 2c"};
+}
+
+void TestDocxWriter::rowMergesWriteContinuationCells()
+{
+    QFETCH(bool, everyPlaceMarked);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(int, rowSpan);
+    QFETCH(int, colSpan);
+    QFETCH(QStringList, rows);
+
+    BxDocument doc;
+    auto table = std::make_unique<BxTable>(3, 3);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            table->cellAt(r, c)->blocks.push_back(para(QStringLiteral("c%1%2").arg(r).arg(c)));
+    table->mergeCells(row, column, rowSpan, colSpan);
+    if (everyPlaceMarked) {
+        // As the HWPX and HTML readers mark a merge: every place the cell
+        // covers is covered, none with a width of its own.
+        for (int r = row; r < row + rowSpan; ++r)
+            for (int c = column; c < column + colSpan; ++c)
+                if (r != row || c != column)
+                    table->cellAt(r, c)->colSpan = 0;
+    }
+    doc.addSection()->addBlock(std::move(table));
+    const QByteArray document = writeParts(doc).value(QStringLiteral("word/document.xml"));
+
+    QStringList written;
+    QXmlStreamReader xml(document);
+    QString cell;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"tr")
+            written.append(QString());
+        else if (xml.isStartElement() && xml.name() == u"tc")
+            cell = QStringLiteral("1-");
+        else if (xml.isStartElement() && xml.name() == u"gridSpan")
+            cell[0] = xml.attributes().value(QStringLiteral("w:val")).at(0);
+        else if (xml.isStartElement() && xml.name() == u"vMerge")
+            cell[1] = xml.attributes().value(QStringLiteral("w:val")) == u"restart" ? u'r' : u'c';
+        else if (xml.isEndElement() && xml.name() == u"tc")
+            written.last() += (written.last().isEmpty() ? QString() : QStringLiteral(" ")) + cell;
+    }
+    QVERIFY(!xml.hasError());
+    QCOMPARE(written, rows);
 }
 
 void TestDocxWriter::linkInsideInsertionKeepsInsertion()
