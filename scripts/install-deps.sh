@@ -1,7 +1,17 @@
 #!/usr/bin/env bash
 # Installs everything needed to build, run and test brixo Pennix on Debian 12.
 # The one list of system packages: the README and CI both call this script.
+# With --tests it also installs what only the tests need (scripts/test.sh
+# passes it; scripts/run.sh does not).
 set -euo pipefail
+
+WITH_TESTS=""
+for arg in "$@"; do
+  case "$arg" in
+    --tests) WITH_TESTS=yes ;;
+    *) echo "install-deps.sh: unknown option $arg" >&2; exit 2 ;;
+  esac
+done
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git python3
@@ -22,6 +32,15 @@ PACKAGES=(
   xvfb xauth unzip libgl1-mesa-dri poppler-utils
   locales
 )
+
+# Only for the tests: LibreOffice's writer, headless, reads our DOCX and ODT
+# to check what another program sees of them.
+TEST_PACKAGES=(
+  libreoffice-writer-nogui
+)
+if [ -n "$WITH_TESTS" ]; then
+  PACKAGES+=("${TEST_PACKAGES[@]}")
+fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi

@@ -2,7 +2,7 @@
 # Installs the dependencies, builds everything and runs every test headless.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --tests
 bash scripts/build.sh
 BUILD_DIR="${BX_BUILD_DIR:-build}"
 export QT_QPA_PLATFORM=offscreen

@@ -148,8 +148,10 @@ bool BxEditorViewModel::newFromTemplate(const QString &name)
     if (path.isEmpty())
         return false;
     openDocument(QUrl::fromLocalFile(path));
-    // A template is a starting point: the first Save asks where to write.
+    // A template is a starting point: the first Save asks where to write,
+    // and the document goes by its own name, not the template's title.
     d->document->setFilePath(QString());
+    d->document->setTitle(QString());
     d->document->setModified(false);
     Q_EMIT documentChanged();
     Q_EMIT fileNameChanged();

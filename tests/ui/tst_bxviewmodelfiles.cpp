@@ -121,6 +121,7 @@ private Q_SLOTS:
     // new documents and templates
     void newDocumentLeavesModes();
     void templatesOpenDetached();
+    void documentFromTemplateGoesByItsOwnName();
     void saveAsTemplateKeepsMargins();
     void installedFamilies();
 
@@ -1025,6 +1026,32 @@ void TestBxViewModelFiles::templatesOpenDetached()
              QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
                                  + "/report.hwpx"));
     QVERIFY(!vm.newFromTemplate("no-such-template"));
+}
+
+// A template's title is the template's: a document made from it and saved
+// under a name of its own exports a PDF of that name.
+void TestBxViewModelFiles::documentFromTemplateGoesByItsOwnName()
+{
+    const QString user = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
+                         + "/templates";
+    QVERIFY(QDir().mkpath(user));
+    auto cleanup = qScopeGuard([&] { QDir(user).removeRecursively(); });
+    BxEditorViewModel source;
+    loadParagraphs(source, {"letter body"});
+    source.document()->setTitle(QStringLiteral("공문"));
+    QVERIFY(source.saveAsTemplate("letter"));
+
+    BxEditorViewModel vm;
+    QVERIFY(vm.newFromTemplate("letter"));
+    vm.saveDocumentAs(QUrl::fromLocalFile(path("예산 보고.hwpx")));
+    QCOMPARE(vm.fileName(), QStringLiteral("예산 보고.hwpx"));
+    const QString file = path("from-template.pdf");
+    QSignalSpy finished(&vm, &BxEditorViewModel::exportFinished);
+    vm.exportPdf(QUrl::fromLocalFile(file));
+    QCOMPARE(finished.count(), 1);
+    QPdfDocument pdf;
+    QCOMPARE(pdf.load(file), QPdfDocument::Error::None);
+    QCOMPARE(pdf.metaData(QPdfDocument::MetaDataField::Title).toString(), QStringLiteral("예산 보고.hwpx"));
 }
 
 void TestBxViewModelFiles::saveAsTemplateKeepsMargins()
