@@ -3,6 +3,10 @@
 #include "doc/bxhwpxlisthelpers.h"
 #include "text/bxextendeddocument.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include <QFont>
 #include <QHash>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -19,7 +23,54 @@ constexpr char16_t KoreanJamo[14] = {u'\u3131', u'\u3134', u'\u3137', u'\u3139',
                                      u'\u3142', u'\u3145', u'\u3147', u'\u3148', u'\u314A',
                                      u'\u314B', u'\u314C', u'\u314D', u'\u314E'};
 
-QString bulletText(const QTextBlockFormat &format, int bulletType)
+struct SymbolCode
+{
+    char16_t code; // the code in the font, U+F000 + its byte
+    char16_t shown;
+};
+
+// The bullet shapes of Wingdings at their private-use codes, as the font's
+// character chart shows them.
+constexpr SymbolCode WingdingsCodes[] = {
+    {0xF06C, 0x25CF}, {0xF06D, 0x274D}, {0xF06E, 0x25A0}, {0xF06F, 0x25A1}, {0xF071, 0x2751},
+    {0xF072, 0x2752}, {0xF073, 0x2B27}, {0xF074, 0x29EB}, {0xF075, 0x25C6}, {0xF076, 0x2756},
+    {0xF077, 0x2B25}, {0xF078, 0x2327}, {0xF07A, 0x2318}, {0xF09F, 0x2022}, {0xF0A1, 0x25CB},
+    {0xF0A4, 0x25C9}, {0xF0A5, 0x25CE}, {0xF0A7, 0x25AA}, {0xF0A8, 0x25FB}, {0xF0AA, 0x2726},
+    {0xF0AB, 0x2605}, {0xF0AC, 0x2736}, {0xF0AD, 0x2734}, {0xF0AE, 0x2739}, {0xF0AF, 0x2735},
+    {0xF0D8, 0x27A2}, {0xF0E0, 0x2192}, {0xF0E8, 0x2794}, {0xF0FB, 0x2717}, {0xF0FC, 0x2714},
+    {0xF0FD, 0x2612}, {0xF0FE, 0x2611}};
+
+// The same for the Symbol font (Adobe's symbol encoding).
+constexpr SymbolCode SymbolCodes[] = {
+    {0xF0A7, 0x2663}, {0xF0A8, 0x2666}, {0xF0A9, 0x2665}, {0xF0AA, 0x2660}, {0xF0B0, 0x00B0},
+    {0xF0B7, 0x2022}, {0xF0D7, 0x22C5}, {0xF0E0, 0x25CA}};
+
+bool isSymbolFamily(const QTextBlockFormat &format)
+{
+    const QVariant v = format.property(BxExtendedDocument::BxListMarkFont);
+    return v.isValid() && v.canConvert<QFont>()
+           && v.value<QFont>().family().compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0;
+}
+
+// A bullet stored as a symbol font's private-use code becomes the character
+// that font shows there, so that any font with that character draws it; a
+// code not known stays for the symbol font itself.
+QString shownSymbols(const QString &text, bool symbolFont)
+{
+    QString shown = text;
+    for (QChar &c : shown) {
+        if (c.unicode() < 0xF020 || c.unicode() > 0xF0FF)
+            continue;
+        auto match = [&](const SymbolCode &entry) { return entry.code == c.unicode(); };
+        const SymbolCode *found = symbolFont ? std::find_if(std::begin(SymbolCodes), std::end(SymbolCodes), match)
+                                             : std::find_if(std::begin(WingdingsCodes), std::end(WingdingsCodes), match);
+        if (found != (symbolFont ? std::end(SymbolCodes) : std::end(WingdingsCodes)))
+            c = QChar(found->shown);
+    }
+    return shown;
+}
+
+QString storedBulletText(const QTextBlockFormat &format, int bulletType)
 {
     switch (bulletType) {
     case 1: return QStringLiteral("\u2022");
@@ -36,6 +87,11 @@ QString bulletText(const QTextBlockFormat &format, int bulletType)
     default:
         return QString();
     }
+}
+
+QString bulletText(const QTextBlockFormat &format, int bulletType)
+{
+    return shownSymbols(storedBulletText(format, bulletType), isSymbolFamily(format));
 }
 
 int levelOf(const QTextBlockFormat &format)

@@ -347,6 +347,26 @@ QStringList pageLines(const BxDocument &model, const QString &pdf)
     return textLines(pdfText(pdf));
 }
 
+// An HWPX package of our own with the head part given and one paragraph of
+// paragraph shape 0 holding `text` on an A4 page, read back.
+std::optional<BxDocument> openOneParagraphHwpx(const QString &dir, const QByteArray &header, const QString &text,
+                                               QString *error)
+{
+    using namespace BxHwpxFixture;
+    const QByteArray section = fixtureBareSection(fixtureParagraph(
+        "<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties() + "<hp:t>" + text.toUtf8() + "</hp:t></hp:run>", 0));
+    const QString path = dir + QStringLiteral("/one.hwpx");
+    if (!packFixture(path, {section}, {}, header)) {
+        *error = QStringLiteral("the package was not written");
+        return std::nullopt;
+    }
+    brixo::Hwpx::BxHwpxParser parser;
+    std::optional<BxDocument> model = parser.open(path);
+    if (!model)
+        *error = parser.lastError();
+    return model;
+}
+
 QTextTable *firstTable(QTextDocument *doc)
 {
     for (QTextFrame *frame : doc->rootFrame()->childFrames()) {
@@ -380,6 +400,8 @@ private slots:
     void docxOfficeFaceBreaksLinesAsItsTwin();
     void hwpxLinesBreakByTheParagraphsWordRules_data();
     void hwpxLinesBreakByTheParagraphsWordRules();
+    void hwpxSymbolFontBulletsShowTheirShapes_data();
+    void hwpxSymbolFontBulletsShowTheirShapes();
 };
 
 void TestFilePages::docxNumbersFollowTheLevelTexts_data()
@@ -912,14 +934,10 @@ void TestFilePages::hwpxLinesBreakByTheParagraphsWordRules()
     for (int i = 0; i < wordCount; ++i)
         words.append(word);
     const QString text = words.join(QLatin1Char(' '));
-    const QByteArray section = fixtureBareSection(fixtureParagraph(
-        "<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties() + "<hp:t>" + text.toUtf8() + "</hp:t></hp:run>", 0));
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("words.hwpx"));
-    QVERIFY(packFixture(path, {section}, {}, header));
-    brixo::Hwpx::BxHwpxParser parser;
-    const std::optional<BxDocument> model = parser.open(path);
-    QVERIFY2(model, qPrintable(parser.lastError()));
+    QString error;
+    const std::optional<BxDocument> model = openOneParagraphHwpx(dir.path(), header, text, &error);
+    QVERIFY2(model, qPrintable(error));
     auto doc = buildExtendedDocument(*model);
     layouterOf(doc.get())->pageCount();
 
@@ -955,6 +973,46 @@ void TestFilePages::hwpxLinesBreakByTheParagraphsWordRules()
                      && text.at(end) != QLatin1Char(' '),
                  qPrintable(lines));
     }
+}
+
+void TestFilePages::hwpxSymbolFontBulletsShowTheirShapes_data()
+{
+    QTest::addColumn<QString>("stored"); // the bullet's code, as the file holds it
+    QTest::addColumn<QString>("shown");  // the shape at that code in the Wingdings chart
+
+    QTest::newRow("shadowed white circle") << QStringLiteral("\uF06D") << QStringLiteral("\u274D");
+    QTest::newRow("black circle") << QStringLiteral("\uF06C") << QStringLiteral("\u25CF");
+    QTest::newRow("small black square") << QStringLiteral("\uF0A7") << QStringLiteral("\u25AA");
+    QTest::newRow("arrowhead") << QStringLiteral("\uF0D8") << QStringLiteral("\u27A2");
+}
+
+// A bulleted paragraph whose bullet is a private-use code of a symbol font,
+// as Hancom stores Wingdings bullets: the exported page shows the shape the
+// font has at that code, drawn from a font that has it, before the text.
+void TestFilePages::hwpxSymbolFontBulletsShowTheirShapes()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    REQUIRE_PDFTOTEXT();
+
+    using namespace BxHwpxFixture;
+    QByteArray header = fixtureHeader(1);
+    const QByteArray align = "<hh:align horizontal=\"LEFT\" vertical=\"BASELINE\"/></hh:paraPr>";
+    QVERIFY(header.contains(align) && header.contains("<hh:paraProperties"));
+    header.replace(align, "<hh:align horizontal=\"LEFT\" vertical=\"BASELINE\"/>"
+                          "<hh:heading type=\"BULLET\" idRef=\"1\" level=\"0\"/></hh:paraPr>");
+    header.replace("<hh:paraProperties",
+                   "<hh:bullets itemCnt=\"1\"><hh:bullet id=\"1\" char=\"" + stored.toUtf8()
+                       + "\" useImage=\"0\"><hh:paraHead level=\"1\" align=\"LEFT\" useInstWidth=\"0\" "
+                         "autoIndent=\"1\" widthAdjust=\"0\" textOffsetType=\"PERCENT\" textOffset=\"50\" "
+                         "numFormat=\"DIGIT\" charPrIDRef=\"4294967295\" checkable=\"0\"/></hh:bullet>"
+                         "</hh:bullets><hh:paraProperties");
+    QTemporaryDir dir;
+    QString error;
+    const std::optional<BxDocument> model = openOneParagraphHwpx(dir.path(), header, QStringLiteral("Item"), &error);
+    QVERIFY2(model, qPrintable(error));
+    const QStringList lines = pageLines(*model, dir.filePath(QStringLiteral("bullet.pdf")));
+    QVERIFY2(lines.contains(shown + QStringLiteral(" Item")), qPrintable(lines.join(QStringLiteral(" | "))));
 }
 
 QTEST_MAIN(TestFilePages)
