@@ -56,12 +56,14 @@ bool BxBlockExtras::operator==(const BxBlockExtras &other) const
 }
 
 // A block pays a pointer for the fields few blocks set.
-static_assert(sizeof(void *) != 8 || sizeof(BxBlock) == 40, "BxBlock keeps its rare fields out of line");
+static_assert(sizeof(void *) != 8 || sizeof(BxBlock) == 64,
+              "BxBlock keeps its rare fields out of line and its source place in 24 bytes");
 
 void BxBlock::copyBlockFieldsTo(BxBlock &target) const
 {
     target.styleName = styleName;
     target.extras = extras;
+    target.sourceSpan = sourceSpan;
 }
 
 void BxBlock::writeCommonJson(QJsonObject &json) const
@@ -111,6 +113,9 @@ void BxBlock::writeCommonJson(QJsonObject &json) const
 void BxBlock::readCommonJson(const QJsonObject &json, BxBlock &block)
 {
     block.styleName = readString(json, "styleName");
+    // The place a block was read from travels only with the text document
+    // (see the bridge), never in the document's JSON form.
+    block.sourceSpan = BxSourceSpan::fromText(readString(json, "sourceSpan"));
 
     BxBlockExtras x;
     x.extraXml = fromBase64(json.value(QLatin1String("extraXml")));

@@ -2,6 +2,7 @@
 
 #include "doc/bxblockextras.h"
 #include "doc/bxrare.h"
+#include "doc/bxsourcespan.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -58,6 +59,9 @@ public:
     // Kept markup, the anchor's own paragraph and column changes: few
     // blocks have them. Read with extras->, change with extras.ref().
     BxRare<BxBlockExtras> extras;
+    // Where the block was read from, for writing it back as read while it
+    // stays unchanged; null for a block no reader gave one.
+    BxSourceSpan sourceSpan;
 
 protected:
     BxBlock();

@@ -8,7 +8,7 @@ namespace brixo::Doc {
 using namespace BlockJson;
 
 // Every paragraph of a document pays this: its rare fields live out of line.
-static_assert(sizeof(void *) != 8 || sizeof(BxParagraph) == 88, "BxParagraph keeps its rare fields out of line");
+static_assert(sizeof(void *) != 8 || sizeof(BxParagraph) == 112, "BxParagraph keeps its rare fields out of line");
 
 // A paragraph made or copied while a file is read is charged to the read's
 // budget here, so that no reader can build paragraphs unaccounted.

@@ -65,11 +65,20 @@ inline QString textOfLineFeedPiece(QString text, const QTextCharFormat &format)
     return text;
 }
 
+// A block's record with the place it was read from, which the document's
+// JSON form leaves out: it goes with the block through the text document.
+inline QJsonObject withSourceSpan(QJsonObject json, const BxBlock &block)
+{
+    if (!block.sourceSpan.isNull())
+        json.insert(QStringLiteral("sourceSpan"), block.sourceSpan.toText());
+    return json;
+}
+
 inline QJsonObject blockCommonJson(const BxBlock &block)
 {
     QJsonObject json;
     block.writeCommonJson(json);
-    return json;
+    return withSourceSpan(json, block);
 }
 
 } // namespace brixo::Doc

@@ -862,7 +862,7 @@ QTextImageFormat Builder::pictureFormat(const BxImage &image, const QImage &pict
     std::unique_ptr<BxBlock> clone = image.clone();
     auto &kept = static_cast<BxImage &>(*clone);
     kept.data.clear();
-    imageFormat.setProperty(ImageModelJson, compactJson(kept.toJson()));
+    imageFormat.setProperty(ImageModelJson, compactJson(withSourceSpan(kept.toJson(), image)));
     keepRecordFieldCodes(imageFormat, image);
     if (!image.data.isEmpty())
         imageFormat.setProperty(ImageSourceBytes, image.data);
@@ -1172,7 +1172,7 @@ QTextTable *Builder::emitTable(QTextCursor &cursor, bool &first, const BxTable &
         for (auto &row : bare.cells)
             for (BxTableCell &cell : row)
                 cell.blocks.clear();
-        format.setProperty(TableModelJson, compactJson(bare.toJson()));
+        format.setProperty(TableModelJson, compactJson(withSourceSpan(bare.toJson(), table)));
         keepRecordFieldCodes(format, table);
     }
     QTextTable *text = cursor.insertTable(table.rows, table.cols, format);

@@ -5,7 +5,8 @@
 // The keys that go to the end of the document stop at the end of the body,
 // before the note paragraphs. A Word file that asks for its edits to be
 // tracked opens with tracking on, and what is typed into it is saved as a
-// tracked insertion.
+// tracked insertion. The paragraphs the user did not touch, and one typed
+// into and undone, are written as the file held them, byte for byte.
 
 #include <QtTest>
 
@@ -184,6 +185,27 @@ QMap<QString, QByteArray> historyParts()
 }
 
 
+// A section written by hand in ways a reader must take as they stand:
+// attributes in an unusual order and in single quotes, entity and character
+// references, white space between elements and a paragraph closed empty.
+// Paragraph 2 ("Edit") and paragraph 5 ("Tail") are the ones typed into.
+QList<QByteArray> handWrittenParagraphs()
+{
+    return {
+        fixtureParagraph("<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties() + "<hp:t>Title</hp:t></hp:run>", 0),
+        "<hp:p merged=\"0\" columnBreak=\"0\" pageBreak=\"0\" styleIDRef='0' paraPrIDRef=\"0\" id=\"1\">\n"
+        "    <hp:run charPrIDRef=\"0\">\n      <hp:t>A &amp; B &lt;c&gt; &#xAC00;&#44033;</hp:t>\n    </hp:run>\n  </hp:p>",
+        fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Edit</hp:t></hp:run>", 2),
+        "<hp:p id=\"3\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"0\" columnBreak=\"0\" merged=\"0\"\n"
+        "      ><hp:run charPrIDRef=\"0\"/><hp:linesegarray><hp:lineseg textpos=\"0\" vertpos=\"1600\" "
+        "vertsize=\"1000\" textheight=\"1000\" baseline=\"850\" spacing=\"600\" horzpos=\"0\" horzsize=\"42520\" "
+        "flags=\"393216\"/></hp:linesegarray></hp:p>",
+        fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Mid&#x20;dle\t</hp:t></hp:run>"
+                         "<hp:run charPrIDRef=\"1\"><hp:t xml:space=\"preserve\">  two  </hp:t></hp:run>", 4),
+        fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Tail</hp:t></hp:run>", 5),
+    };
+}
+
 void typeWord(QQuickWindow *window, const QString &word)
 {
     for (const QChar ch : word)
@@ -240,6 +262,8 @@ private slots:
     void editedSaveKeepsWhatTheFileHeld();
     void fileSaysWhetherEditsAreTracked_data();
     void fileSaysWhetherEditsAreTracked();
+    void untouchedParagraphsKeepTheirBytes_data();
+    void untouchedParagraphsKeepTheirBytes();
 
 private:
     bool saveWithKeys();
@@ -566,6 +590,63 @@ void TestHwpxTypedText::fileSaysWhetherEditsAreTracked()
     QVERIFY2(insertion.match(document).hasMatch() == tracked, qPrintable(document));
     const QByteArray savedSettings = saved.value(QStringLiteral("word/settings.xml"));
     QVERIFY2(savedSettings.contains("<w:trackRevisions/>") == tracked, savedSettings.constData());
+}
+
+void TestHwpxTypedText::untouchedParagraphsKeepTheirBytes_data()
+{
+    QTest::addColumn<int>("undone"); // the paragraph typed into and undone; -1 none
+    QTest::addColumn<int>("typed");  // the paragraph that keeps a typed word
+    QTest::newRow("typed into one") << -1 << 2;
+    QTest::newRow("typed and undone, then typed elsewhere") << 2 << 5;
+    QTest::newRow("typed into the last") << -1 << 5;
+}
+
+// Down presses from the start to the paragraph, End, then the word: the
+// saved section holds every other paragraph's markup as the file held it,
+// in order, with the white space before it; the one typed into holds the
+// word. A letter typed and taken back by Ctrl+Z leaves its paragraph as read.
+void TestHwpxTypedText::untouchedParagraphsKeepTheirBytes()
+{
+    QFETCH(int, undone);
+    QFETCH(int, typed);
+    const QList<QByteArray> paragraphs = handWrittenParagraphs();
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("hand.hwpx"));
+    QVERIFY(packFixture(path, {fixtureBareSection(paragraphs.join("\n  "))}));
+    QVERIFY(open(path));
+    const auto goTo = [this](int paragraph) {
+        QTest::keyClick(m_window, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < paragraph; ++i)
+            QTest::keyClick(m_window, Qt::Key_Down);
+        QTest::keyClick(m_window, Qt::Key_End);
+    };
+    if (undone >= 0) {
+        goTo(undone);
+        QTest::keyClick(m_window, Qt::Key_X);
+        QTest::keyClick(m_window, Qt::Key_Z, Qt::ControlModifier);
+    }
+    goTo(typed);
+    typeWord(m_window, QStringLiteral("Pennix"));
+    QVERIFY(saveWithKeys());
+
+    QHash<QString, QByteArray> saved;
+    QVERIFY(brixo::Doc::extractZipToMemory(path, &saved));
+    const QByteArray written = saved.value(QStringLiteral("Contents/section0.xml"));
+    qsizetype at = 0;
+    for (int i = 0; i < paragraphs.size(); ++i) {
+        if (i == typed)
+            continue;
+        const QByteArray asRead = (i == 0 ? QByteArray() : QByteArray("\n  ")) + paragraphs.at(i);
+        const qsizetype found = written.indexOf(asRead, at);
+        QVERIFY2(found >= 0, qPrintable(QStringLiteral("paragraph %1 not as read:\n%2").arg(i).arg(
+                                 QString::fromUtf8(written))));
+        at = found + asRead.size();
+    }
+    const qsizetype start = written.indexOf("<hp:p id=\"" + QByteArray::number(typed) + "\"");
+    QVERIFY(start >= 0);
+    const QByteArray edited = written.mid(start, written.indexOf("</hp:p>", start) - start);
+    const QByteArray word = typed == 2 ? "EditPennix" : "TailPennix";
+    QVERIFY2(edited.contains(word), edited.constData());
 }
 
 QTEST_MAIN(TestHwpxTypedText)

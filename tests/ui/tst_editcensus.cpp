@@ -40,6 +40,7 @@
 #include "bxrtfcensus.h"
 #include "bxtypedbeforecensus.h"
 #include "bxtypedchangecensus.h"
+#include "bxuntouchedblockscensus.h"
 #include "bxviewmodeltestfiles.h"
 
 #include "bxcorpus.h"
@@ -599,6 +600,11 @@ struct Totals
     BxOdtPackageCensus::Figures odtPackage;
     BxRtfCensus::Figures rtfHeader;
     int rtfBookmarks = 0;
+    // Typed into one paragraph in the middle of the body: the files, the
+    // parts compared whole and the blocks of the edited part compared.
+    int untouchedFiles = 0;
+    int untouchedParts = 0;
+    int untouchedBlocks = 0;
 };
 
 Totals &totals()
@@ -652,6 +658,8 @@ private Q_SLOTS:
     void epubAndRtf() { editSaveReopen(); }
     void plainText_data();
     void plainText();
+    void untouchedBlocks_data() { addRows("hwpx"); }
+    void untouchedBlocks();
     void cleanupTestCase();
 
 private:
@@ -670,6 +678,10 @@ void TestEditCensus::initTestCase()
 void TestEditCensus::cleanupTestCase()
 {
     const Totals &t = totals();
+    if (t.untouchedFiles > 0)
+        qInfo("edit census, one paragraph typed into: %d files, %d other parts compared whole, %d untouched blocks "
+              "of the edited parts compared as read",
+              t.untouchedFiles, t.untouchedParts, t.untouchedBlocks);
     qInfo("edit census: %d files (%d plain text), %d parts, %d styles, %d border fill pictures, "
           "%d DOCX equations, %d DOCX drawings kept as read, %d objects and %d object markups compared, %d typed "
           "words found in their paragraphs",
@@ -1218,6 +1230,84 @@ void TestEditCensus::editSaveReopen()
 // Plain text files of our own making, as other programs write them: the
 // corpus holds none. Typed at the start and the end, a plain text file is
 // saved as the bytes it had and the typed words, nothing else.
+// Where two parts first differ, with a little of each around it.
+QString firstByteDifference(const QByteArray &read, const QByteArray &saved)
+{
+    qsizetype at = 0;
+    while (at < read.size() && at < saved.size() && read.at(at) == saved.at(at))
+        ++at;
+    const qsizetype from = std::max<qsizetype>(0, at - 40);
+    return QStringLiteral("at byte %1, read \"%2\", saved \"%3\"")
+        .arg(at)
+        .arg(QString::fromUtf8(read.mid(from, 120)), QString::fromUtf8(saved.mid(from, 120)));
+}
+
+// One paragraph with words in the middle of the body typed into, saved in
+// the file's own format: every other part is the source's own bytes (a
+// preview the save makes again aside), and in the part holding the
+// paragraph every block but that one stands as read, in order.
+void TestEditCensus::untouchedBlocks()
+{
+    QFETCH(QString, path);
+    BxEditorViewModel vm;
+    EditorView view(&vm);
+    vm.openDocument(QUrl::fromLocalFile(path));
+    QVERIFY(vm.document());
+    Q_EMIT vm.aboutToSave();
+    // The body's paragraphs with words; where none has words, all of them.
+    QList<QPair<int, int>> paragraphs;
+    for (const bool withWords : {true, false}) {
+        for (int s = 0; s < vm.document()->sectionCount() && paragraphs.isEmpty(); ++s) {
+            const BxSection &section = *vm.document()->section(s);
+            for (int b = 0; b < section.blockCount(); ++b) {
+                const BxBlock *block = section.blockAt(b);
+                if (block && block->type() == BxBlockType::Paragraph
+                    && (!withWords || !static_cast<const BxParagraph *>(block)->plainText().trimmed().isEmpty()))
+                    paragraphs.append({s, b});
+            }
+        }
+        if (!paragraphs.isEmpty())
+            break;
+    }
+    // A body of objects alone has no paragraph to type into.
+    if (paragraphs.isEmpty())
+        return;
+    const QPair<int, int> middle = paragraphs.at(paragraphs.size() / 2);
+    QVERIFY(view.canvas->canvasGoToModelBlock(middle.first, middle.second));
+    typeText(view.canvas, QStringLiteral("Pennixmid "));
+    Q_EMIT vm.aboutToSave();
+    QVERIFY(vm.isModified());
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const QString target = m_dir.filePath(QFileInfo(path).completeBaseName() + QStringLiteral("-untouched.") + suffix);
+    QSignalSpy saved(&vm, &BxEditorViewModel::saveSucceeded);
+    vm.saveDocumentAs(QUrl::fromLocalFile(target));
+    QCOMPARE(saved.count(), 1);
+
+    const QHash<QString, QByteArray> source = BxPackageCensus::partsOf(path);
+    const QHash<QString, QByteArray> written = BxPackageCensus::partsOf(target);
+    const QString edited = QStringLiteral("Contents/section%1.xml").arg(middle.first);
+    QStringList problems;
+    for (auto it = source.cbegin(); it != source.cend(); ++it) {
+        if (it.key() == edited || it.key().startsWith(QLatin1String("Preview/")))
+            continue;
+        if (!written.contains(it.key()))
+            problems << QStringLiteral("%1 is missing").arg(it.key());
+        else if (BxUntouchedBlocksCensus::withoutModifiedDate(written.value(it.key()))
+                 != BxUntouchedBlocksCensus::withoutModifiedDate(it.value()))
+            problems << QStringLiteral("%1 is not as read: %2")
+                            .arg(it.key(), firstByteDifference(it.value(), written.value(it.key())));
+        else
+            ++totals().untouchedParts;
+    }
+    const QString blocks = BxUntouchedBlocksCensus::untouchedBlocksProblem(
+        BxUntouchedBlocksCensus::childElements(source.value(edited), "hs:sec"),
+        BxUntouchedBlocksCensus::childElements(written.value(edited), "hs:sec"), "Pennixmid", &totals().untouchedBlocks);
+    if (!blocks.isEmpty())
+        problems << edited + QStringLiteral(": ") + blocks;
+    ++totals().untouchedFiles;
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+}
+
 void TestEditCensus::plainText_data()
 {
     QTest::addColumn<QByteArray>("source");

@@ -284,6 +284,7 @@ std::optional<BxDocument> BxHwpxParserPrivate::parseFromDir(const QString &dir)
     placeNotes(document);
     if (budget.exceeded())
         lastError = BxDocumentBudget::errorText();
+    brixo::Doc::stampSourceSpans(document);
 
     keepPackageParts(document);
 

@@ -173,6 +173,9 @@ public:
     // tracked changes in force over its own text.
     BxHwpxRunCut *runCut = nullptr;
     brixo::Doc::BxSection *bodySection = nullptr;
+    // The CRC-32 of the section part being read, as its archive states it;
+    // 0 when not known, and then its blocks keep no source place.
+    quint32 sectionPartCrc = 0;
     QMap<int, QString> styleNamesById;
     QList<BxHwpxStyleEntry> styleEntries;
     QString packageDir;                       // the unpacked package folder

@@ -17,6 +17,7 @@
 #include "doc/bxshapegroup.h"
 #include "doc/bxtable.h"
 #include "formats/hwpx/bxhwpxhelpers.h"
+#include "package/bxpackagepath.h"
 #include "package/bxxmlwalk.h"
 
 #include <QXmlStreamReader>
@@ -34,6 +35,42 @@ template <typename Block> void appendTo(BxSection &section, std::unique_ptr<Bloc
     section.addBlock(std::unique_ptr<BxBlock>(std::move(block)));
 }
 
+// What of a section a body paragraph may hold besides its own content.
+struct SectionState
+{
+    explicit SectionState(const BxSection &section)
+        : setup(section.pageSetup)
+    {
+        for (const auto *list : {&section.header, &section.footer, &section.firstPageHeader, &section.firstPageFooter,
+                                 &section.evenPageHeader, &section.evenPageFooter})
+            storyBlocks += list->size();
+    }
+    bool operator==(const SectionState &other) const
+    {
+        return setup == other.setup && storyBlocks == other.storyBlocks;
+    }
+    BxPageSetup setup;
+    size_t storyBlocks = 0;
+};
+
+// The blocks from `first` on came from the element whose start tag ends at
+// `openEnd` and which ends at `end` (in characters of the part).
+void markSourceElement(BxSection &section, size_t first, qint64 openEnd, qint64 end, quint32 crc, bool sectionBound)
+{
+    const size_t count = section.blocks.size() - std::min(first, section.blocks.size());
+    if (crc == 0 || count == 0 || count > 0xff || openEnd < 0 || end < openEnd || end > qint64(0x7fffffff))
+        return;
+    for (size_t k = 0; k < count; ++k) {
+        BxSourceSpan &span = section.blocks[first + k]->sourceSpan;
+        span.partCrc = crc;
+        span.begin = quint32(openEnd);
+        span.length = quint32(end - openEnd);
+        span.member = quint16(k);
+        span.members = quint8(count);
+        span.flags = sectionBound ? BxSourceSpan::SectionBound : 0;
+    }
+}
+
 } // namespace
 
 bool BxHwpxParserPrivate::parseSectionFile(const QString &path, BxDocument &document)
@@ -47,6 +84,9 @@ bool BxHwpxParserPrivate::parseSectionFile(const QString &path, BxDocument &docu
         lastError = QStringLiteral("Cannot open section file: %1").arg(path);
         return false;
     }
+    const std::optional<QString> entry
+        = relativePathInside(cleanAbsolutePath(packageDir), cleanAbsolutePath(path));
+    sectionPartCrc = entry && !packageParts.contains(*entry) ? packedParts.value(*entry).crc() : 0;
     QXmlStreamReader reader(device.get());
     while (!reader.atEnd() && !reader.hasError()) {
         if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"sec") {
@@ -88,8 +128,18 @@ bool BxHwpxParserPrivate::parseSectionBody(QXmlStreamReader &reader, BxSection &
             if (!parseSectionProperties(reader, section.pageSetup, &section))
                 return false;
         } else if (name == u"p") {
+            // The place of the paragraph in the part, for a save that keeps
+            // it as read: none for one that holds notes, which the model
+            // keeps apart from it.
+            const qint64 openEnd = reader.characterOffset();
+            const size_t first = section.blocks.size();
+            const SectionState before(section);
+            const qsizetype notes = footnotes.size() + endnotes.size();
             if (!readBodyParagraph(reader, section))
                 return false;
+            if (notes == footnotes.size() + endnotes.size() && !BxDocumentBudget::exceeded())
+                markSourceElement(section, first, openEnd, reader.characterOffset(), sectionPartCrc,
+                                  !(SectionState(section) == before));
         } else if (name == u"tbl") {
             auto table = std::make_unique<BxTable>();
             if (!parseSimpleTable(reader, *table))

@@ -17,6 +17,7 @@
 #include "formats/hwpx/bxhwpxhelpers.h"
 #include "formats/hwpx/bxhwpxparser_p.h"
 #include "package/bxrawxml.h"
+#include "package/bxsourcebytes.h"
 #include "package/bxzip.h"
 
 #include <QCryptographicHash>
@@ -627,7 +628,13 @@ bool BxHwpxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dir)
                 binaryItems.append(item);
             const bool written = writeContentHpf(contentsDir);
             binaryItems.resize(binaryItems.size() - carriedItems.size());
-            return written;
+            // What the description says as the source's did, it says in the
+            // source's bytes.
+            const auto nothingWhole = [](QStringView, QStringView) { return false; };
+            return written
+                   && keepSourceBytes(dir, QStringLiteral("Contents/content.hpf"),
+                                      doc.originalPart(QStringLiteral("Contents/content.hpf"), BxFileFormat::Hwpx),
+                                      nothingWhole, &lastError);
         }))
         return false;
 

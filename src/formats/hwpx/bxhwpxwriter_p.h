@@ -9,6 +9,7 @@
 #include "doc/bxkeptattributes.h"
 #include "doc/bxparaformat.h"
 #include "doc/bxrun.h"
+#include "doc/bxsourcespan.h"
 #include "package/bxrawxml.h"
 #include "package/bxxmlwrite.h"
 
@@ -326,6 +327,20 @@ public:
     QHash<int, const brixo::Doc::BxParagraph *> footnoteBodies;
     QHash<int, const brixo::Doc::BxParagraph *> endnoteBodies;
     QSet<const brixo::Doc::BxBlock *> skippedBlocks;
+    // The source section being written again, and the body elements taken
+    // from it as they stand because the user left their blocks unchanged.
+    brixo::Doc::BxSourceText sectionSource;
+    brixo::Doc::BxSourceSplices sectionSplices;
+    // Whether body elements the user left unchanged are written from the
+    // source sections: for an edited document whose head part is kept with
+    // its ids, which the elements name.
+    bool splicesSourceSections() const;
+    // The splice (BxSourceSplices::add) of the element whose blocks start
+    // at `index` of the body, when they are written as the source held
+    // them; -1 when they are written anew.
+    bool splicedIdsAreFree(const QString &markup) const;
+    int unchangedElementAt(const std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &blocks, int index,
+                           const QHash<int, QList<int>> &anchored);
 
     // Placement of pictures in text boxes and kept groups.
     QSet<int> textBoxIds;
@@ -536,7 +551,9 @@ public:
     void internAnchorFormat(const brixo::Doc::BxBlock &block, bool heldByParagraph);
     QString rewriteCharPrRefs(const QString &fragment);
     QByteArray rewriteKeptXml(const QByteArray &fragment, bool mapBinaryItems = true);
-    QString mapKeptReferences(const QString &text, bool mapBinaryItems);
+    // `mapDefinitions` false leaves the head part's ids alone, for markup
+    // of a source whose head part is written back with its ids.
+    QString mapKeptReferences(const QString &text, bool mapBinaryItems, bool mapDefinitions = true);
     void internKeptDefinitions(const QString &fragment);
     void writeGroupXml(QXmlStreamWriter &writer, const brixo::Doc::BxImage &first);
     void writeShapeGroupXml(QXmlStreamWriter &writer, const brixo::Doc::BxShape &first);

@@ -602,7 +602,7 @@ void BxHwpxWriterPrivate::internKeptDefinitions(const QString &fragment)
 // (character references carry their format and are interned before); a
 // character reference beyond this package's list falls back to the default
 // as well.
-QString BxHwpxWriterPrivate::mapKeptReferences(const QString &source, bool mapBinaryItems)
+QString BxHwpxWriterPrivate::mapKeptReferences(const QString &source, bool mapBinaryItems, bool mapDefinitions)
 {
     static const QRegularExpression itemPattern(
         QStringLiteral("\\b(binaryItemIDRef|imageIDRef|fileIDRef)=\"([^\"]*)\""));
@@ -627,7 +627,7 @@ QString BxHwpxWriterPrivate::mapKeptReferences(const QString &source, bool mapBi
             text = out;
         }
     }
-    if (text.contains(u"IDRef=\"")) {
+    if (mapDefinitions && text.contains(u"IDRef=\"")) {
         QString out;
         qsizetype last = 0;
         QRegularExpressionMatchIterator it = refPattern.globalMatch(text);

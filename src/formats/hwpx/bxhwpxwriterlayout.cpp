@@ -359,7 +359,6 @@ void keepSectionLayout(QByteArray &section, const QByteArray &source)
     int lastRead = -1;
     for (const int first : written->children) {
         const int last = lastTokenOf(*written, first);
-        out += lineEnd + indent;
         int found = -1;
         if (sameRoot) {
             auto it = readByContent.find(contentKey(section, written->tokens, first, last));
@@ -373,12 +372,24 @@ void keepSectionLayout(QByteArray &section, const QByteArray &source)
                     found = candidates.takeFirst();
             }
         }
+        // The white space the file put before its paragraph `c`.
+        const auto gapBefore = [&](int c) {
+            const qsizetype begin = read->tokens.at(read->children.at(c)).begin;
+            const qsizetype gapStart =
+                c == 0 ? readRoot.end : read->tokens.at(lastTokenOf(*read, read->children.at(c - 1))).end;
+            return source.mid(gapStart, begin - gapStart);
+        };
         if (found >= 0) {
-            lastRead = found;
+            // A paragraph as the file held it, after the white space the
+            // file put before it.
             const int readFirst = read->children.at(found);
             const qsizetype begin = read->tokens.at(readFirst).begin;
+            out += gapBefore(found);
+            lastRead = found;
             out += source.mid(begin, read->tokens.at(lastTokenOf(*read, readFirst)).end - begin);
         } else {
+            // One written anew stands where the file's next paragraph stood.
+            out += lastRead + 1 < read->children.size() ? gapBefore(lastRead + 1) : lineEnd + indent;
             out += laidOut(section, written->tokens, first, last, 1, lineEnd, indent);
         }
     }

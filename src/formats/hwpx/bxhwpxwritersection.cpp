@@ -439,6 +439,12 @@ bool BxHwpxWriterPrivate::writeSectionFile(const BxSection &section, int index,
         w.setAutoFormattingIndent(2);
         w.writeStartDocument();
         segmentsNeedRepair = false;
+        // Blocks the user left as read are written as the section held them.
+        sectionSplices.clear();
+        sectionSource = splicesSourceSections()
+                            ? BxSourceText(*document, QStringLiteral("Contents/section%1.xml").arg(index),
+                                           int(BxFileFormat::Hwpx))
+                            : BxSourceText();
         bodyLinesMoved = false;
         bodyLinesRead = false;
         sectionRunEnd = -1;
@@ -452,6 +458,9 @@ bool BxHwpxWriterPrivate::writeSectionFile(const BxSection &section, int index,
             return false;
         }
     }
+    bytes = sectionSplices.apply(bytes);
+    sectionSplices.clear();
+    sectionSource = BxSourceText();
     if (sourceHasSections) {
         joinSectionRun(bytes, sectionRunEnd, sectionRunFormatId);
         const QByteArray source =
@@ -746,10 +755,12 @@ void BxHwpxWriterPrivate::writeBlockList(QXmlStreamWriter &w,
         for (int i : list)
             skip.insert(i);
     const int n = int(blocks.size());
-    for (int s = 0; s < n; ++s) {
+    // One block, or the group of blocks that goes into one paragraph (`s`
+    // moves to the last of them).
+    const auto writeAt = [&](int &s) {
         const BxBlock *block = blocks[size_t(s)].get();
         if (!block)
-            continue;
+        return;
         if (body && block->extras->columnsFromHere > 0) {
             pendingColumnCount = block->extras->columnsFromHere;
             pendingColumnGap = block->extras->columnGapFromHere;
@@ -757,7 +768,7 @@ void BxHwpxWriterPrivate::writeBlockList(QXmlStreamWriter &w,
         }
         if (isInTextBox(block, textBoxIds) || (body && skippedBlocks.contains(block))
             || skip.contains(s))
-            continue;
+            return;
         // The objects read from one paragraph without words go back into
         // one paragraph, in one run.
         if (isRunObject(block) && block->extras->anchorGroup > 0) {
@@ -780,7 +791,7 @@ void BxHwpxWriterPrivate::writeBlockList(QXmlStreamWriter &w,
                 }
                 writeObjectParagraph(w, group, false, !body);
                 s = last;
-                continue;
+                return;
             }
         }
         switch (block->type()) {
@@ -844,7 +855,143 @@ void BxHwpxWriterPrivate::writeBlockList(QXmlStreamWriter &w,
                 writeObjectParagraph(w, {block}, false, !body);
             break;
         }
+
+    };
+    for (int s = 0; s < n; ++s) {
+        // The blocks of an element the user left as read are written as
+        // always, between two marks; the element's own markup replaces what
+        // stands between them.
+        const int splice = body && !sectionSource.isEmpty() ? unchangedElementAt(blocks, s, anchored) : -1;
+        if (splice < 0) {
+            writeAt(s);
+            continue;
+        }
+        const int last = s + int(blocks[size_t(s)]->sourceSpan.members) - 1;
+        w.writeComment(BxSourceSplices::openMark(splice));
+        for (; s <= last; ++s)
+            writeAt(s);
+        --s;
+        // A block of the element took blocks after it along.
+        if (s != last)
+            sectionSplices.drop(splice);
+        w.writeComment(BxSourceSplices::closeMark(splice));
     }
+}
+
+static QString withoutOwnVerticalPlaces(const QString &markup);
+
+bool BxHwpxWriterPrivate::splicesSourceSections() const
+{
+    return sourceHasSections && keepsSourceHead && document && document->isModified();
+}
+
+int BxHwpxWriterPrivate::unchangedElementAt(const std::vector<std::unique_ptr<BxBlock>> &blocks, int index,
+                                            const QHash<int, QList<int>> &anchored)
+{
+    if (!currentSection)
+        return -1;
+    const int count = unchangedSourceRun(*document, *currentSection, blocks, size_t(index), sectionSource.crc());
+    if (count == 0)
+        return -1;
+    const int last = index + count - 1;
+    const auto inside = [&](int i) { return i >= index && i <= last; };
+    // Every block of the element must be the element's alone: none is
+    // written with a block outside it.
+    for (int i = index; i <= last; ++i) {
+        const BxBlock *block = blocks[size_t(i)].get();
+        if (skippedBlocks.contains(block) || isInTextBox(block, textBoxIds))
+            return -1;
+    }
+    for (auto it = anchored.cbegin(); it != anchored.cend(); ++it) {
+        if (inside(it.key()))
+            continue;
+        for (const int i : it.value()) {
+            if (inside(i))
+                return -1;
+        }
+    }
+    for (auto it = tableCaptions.cbegin(); it != tableCaptions.cend(); ++it) {
+        bool ownerInside = false;
+        for (int i = index; i <= last; ++i)
+            ownerInside = ownerInside || blocks[size_t(i)].get() == it.key();
+        for (const BxParagraph *caption : it.value()) {
+            for (int i = index; i <= last; ++i) {
+                if (blocks[size_t(i)].get() == caption && !ownerInside)
+                    return -1;
+            }
+        }
+    }
+    const BxSourceSpan &span = blocks[size_t(index)]->sourceSpan;
+    QString space;
+    const QString markup = sectionSource.element(span, &space);
+    if (!markup.startsWith(u"<hp:p") || markup.size() < 6 || !(markup.at(5) == u' ' || markup.at(5) == u'>'
+                                                                || markup.at(5) == u'/'))
+        return -1;
+    // The section's own controls go into its first paragraph: an element
+    // that held them stands there, and no other.
+    const bool sectionBound = span.flags & BxSourceSpan::SectionBound;
+    if (sectionBound != (pendingSection != nullptr) || (!sectionBound && pendingHeaderFooterWriter))
+        return -1;
+    // The ids it holds are its own unless a block written before took them:
+    // then it is written anew, with ids of its own.
+    if (!splicedIdsAreFree(markup))
+        return -1;
+    // Lines above that moved leave its lines' vertical places stale, as for
+    // a paragraph written anew.
+    QString kept = mapKeptReferences(markup, true, false);
+    if (bodyLinesMoved)
+        kept = withoutOwnVerticalPlaces(kept);
+    return sectionSplices.add(space, kept);
+}
+
+// The paragraph's own line segments (the last child of the paragraph, not
+// those of the paragraphs in its objects) without their vertical places.
+static QString withoutOwnVerticalPlaces(const QString &markup)
+{
+    const qsizetype open = markup.lastIndexOf(u"<hp:linesegarray");
+    const qsizetype close = open < 0 ? -1 : markup.indexOf(u"</hp:linesegarray>", open);
+    if (close < 0)
+        return markup;
+    const qsizetype end = close + qsizetype(qstrlen("</hp:linesegarray>"));
+    if (QStringView(markup).mid(end).trimmed() != u"</hp:p>")
+        return markup;
+    return markup.left(open) + QString::fromUtf8(withoutVerticalPlaces(markup.mid(open, end - open).toUtf8()))
+           + markup.mid(end);
+}
+
+// Whether the ids of the paragraphs and objects of `markup` are free: no
+// block written before took them.
+bool BxHwpxWriterPrivate::splicedIdsAreFree(const QString &markup) const
+{
+    static const QRegularExpression tagPattern(QStringLiteral("<([A-Za-z_][\\w.\\-]*:?[\\w.\\-]*)(\\s[^>]*)?>"));
+    static const QRegularExpression idPattern(QStringLiteral("\\s(id|instid)\\s*=\\s*([\"'])(.*?)\\2"));
+    QStringList paragraphIds;
+    QStringList objectKeys;
+    QRegularExpressionMatchIterator tags = tagPattern.globalMatch(markup);
+    while (tags.hasNext()) {
+        const QRegularExpressionMatch tag = tags.next();
+        const QString attributes = tag.captured(2);
+        const bool paragraph = tag.captured(1) == u"hp:p";
+        if (!paragraph && !attributes.contains(u" zOrder=\""))
+            continue;
+        QRegularExpressionMatchIterator ids = idPattern.globalMatch(attributes);
+        while (ids.hasNext()) {
+            const QRegularExpressionMatch id = ids.next();
+            if (paragraph && id.captured(1) == u"id")
+                paragraphIds.append(id.captured(3));
+            else if (!paragraph && !id.captured(3).isEmpty())
+                objectKeys.append(id.captured(1) + u'=' + id.captured(3));
+        }
+    }
+    for (const QString &id : std::as_const(paragraphIds)) {
+        if (writtenParagraphIds.contains(id) && sourceParagraphIds.value(id) <= 1)
+            return false;
+    }
+    for (const QString &key : std::as_const(objectKeys)) {
+        if (writtenObjectIds.contains(key))
+            return false;
+    }
+    return true;
 }
 
 void BxHwpxWriterPrivate::writeObjectParagraph(QXmlStreamWriter &w,

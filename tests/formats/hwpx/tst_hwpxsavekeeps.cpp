@@ -1414,8 +1414,9 @@ void TestHwpxSaveKeeps::copiedTableDoesNotShareItsId()
 }
 
 // A table of a file whose second row is short: one cell where the table
-// has two columns. An edited save fills the hole with a cell of the
-// writer's own, and the cells the file had keep what they were read with.
+// has two columns. A save that writes the table anew (a word typed into a
+// cell) fills the hole with a cell of the writer's own, and the cells the
+// file had keep what they were read with.
 void TestHwpxSaveKeeps::shortRowOfAFileKeepsItsCells()
 {
     QTemporaryDir dir;
@@ -1433,7 +1434,19 @@ void TestHwpxSaveKeeps::shortRowOfAFileKeepsItsCells()
     const QString path = packPackage(dir.path(), {}, headerXml(SolidBorderFill),
                                      sectionXml(paragraph(table + "<hp:t/>", 2)), contentHpf({}));
     QVERIFY(!path.isEmpty());
-    const QHash<QString, QByteArray> parts = typedAndSaved(path, dir.filePath(QStringLiteral("saved.hwpx")));
+    std::optional<BxDocument> document = openPackage(path);
+    QVERIFY(document);
+    BxTable *read = nullptr;
+    for (int i = 0; i < document->section(0)->blockCount() && !read; ++i) {
+        if (document->section(0)->blockAt(i)->type() == BxBlockType::Table)
+            read = static_cast<BxTable *>(document->section(0)->blockAt(i));
+    }
+    QVERIFY(read && read->cellAt(0, 0) && !read->cellAt(0, 0)->blocks.empty());
+    auto *typedInto = static_cast<BxParagraph *>(read->cellAt(0, 0)->blocks.front().get());
+    QVERIFY(!typedInto->runs.isEmpty());
+    typedInto->runs.last().text += QStringLiteral(" edited");
+    document->setModified(true);
+    const QHash<QString, QByteArray> parts = saveAndUnpack(*document, dir.filePath(QStringLiteral("saved.hwpx")));
     QVERIFY(!parts.isEmpty());
     const QByteArray section = parts.value(QStringLiteral("Contents/section0.xml"));
     const QList<QXmlStreamAttributes> cells = elements(section, QStringLiteral("hp:tc"));

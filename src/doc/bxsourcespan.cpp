@@ -1,0 +1,257 @@
+#include "doc/bxsourcespan.h"
+
+#include "doc/bxblock.h"
+#include "doc/bxcomment.h"
+#include "doc/bxcommentmanager.h"
+#include "doc/bxdocument.h"
+#include "doc/bxpagebreak.h"
+#include "doc/bxsection.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QStringList>
+
+#include <cctype>
+
+namespace brixo::Doc {
+
+namespace {
+
+const QLatin1String kSpanKey("sourceSpan");
+
+QByteArray listJson(const BxBlockList &blocks)
+{
+    QJsonArray array;
+    for (const auto &block : blocks) {
+        if (block)
+            array.append(block->toJson());
+    }
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+// The blocks of every list of the document, each with its list and place.
+template <typename Visit> void forEachList(BxDocument &document, Visit visit)
+{
+    for (BxSection &section : document.sections()) {
+        for (BxBlockList *list : {&section.blocks, &section.header, &section.footer, &section.firstPageHeader,
+                                  &section.firstPageFooter, &section.evenPageHeader, &section.evenPageFooter})
+            visit(section, *list);
+    }
+}
+
+} // namespace
+
+QString BxSourceSpan::toText() const
+{
+    if (isNull())
+        return {};
+    return QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+        .arg(QString::number(partCrc, 16), QString::number(begin), QString::number(length), QString::number(member),
+             QString::number(members), QString::number(flags), QString::number(fingerprint, 16));
+}
+
+BxSourceSpan BxSourceSpan::fromText(const QString &text)
+{
+    const QStringList fields = text.split(u' ');
+    if (fields.size() != 7)
+        return {};
+    bool ok[7] = {};
+    BxSourceSpan span;
+    span.partCrc = fields[0].toUInt(&ok[0], 16);
+    span.begin = fields[1].toUInt(&ok[1]);
+    span.length = fields[2].toUInt(&ok[2]);
+    const uint member = fields[3].toUInt(&ok[3]);
+    const uint members = fields[4].toUInt(&ok[4]);
+    const uint flags = fields[5].toUInt(&ok[5]);
+    span.fingerprint = fields[6].toULongLong(&ok[6], 16);
+    for (const bool each : ok) {
+        if (!each)
+            return {};
+    }
+    if (members == 0 || members > 0xff || member >= members || flags > 0xff)
+        return {};
+    span.member = quint16(member);
+    span.members = quint8(members);
+    span.flags = quint8(flags);
+    return span;
+}
+
+QByteArray sourceContext(const BxDocument &document, const BxSection &section, const BxBlockList &blocks,
+                         size_t index)
+{
+    QByteArray context;
+    const BxBlock *block = index < blocks.size() ? blocks[index].get() : nullptr;
+    if (!block)
+        return context;
+    // A break the reader made of the element's own mark stands before it.
+    const BxBlock *previous = index > 0 ? blocks[index - 1].get() : nullptr;
+    if (previous && previous->type() == BxBlockType::PageBreak)
+        context += static_cast<const BxPageBreak &>(*previous).columnBreak ? "column break|" : "page break|";
+    if (index == 0)
+        context += "first|";
+    if (block->sourceSpan.flags & BxSourceSpan::SectionBound) {
+        context += QJsonDocument(section.pageSetup.toJson()).toJson(QJsonDocument::Compact);
+        for (const BxBlockList *list : {&section.header, &section.footer, &section.firstPageHeader,
+                                        &section.firstPageFooter, &section.evenPageHeader, &section.evenPageFooter})
+            context += '|' + listJson(*list);
+    }
+    const BxCommentManager *comments = document.commentManager();
+    if (comments && comments->commentCount() > 0) {
+        QJsonArray array;
+        for (const BxComment &comment : comments->comments())
+            array.append(comment.toJson());
+        for (const BxCommentRange &range : document.commentRanges())
+            array.append(range.toJson());
+        context += '|' + QJsonDocument(array).toJson(QJsonDocument::Compact);
+    }
+    return context;
+}
+
+quint64 sourceFingerprint(const BxBlock &block, const QByteArray &context)
+{
+    QJsonObject json = block.toJson();
+    json.remove(kSpanKey);
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(QJsonDocument(json).toJson(QJsonDocument::Compact));
+    hash.addData(QByteArrayLiteral("\n"));
+    hash.addData(context);
+    const QByteArray digest = hash.result();
+    quint64 value = 0;
+    for (int i = 0; i < 8; ++i)
+        value = (value << 8) | quint8(digest.at(i));
+    // Zero stands for "not stamped".
+    return value == 0 ? 1 : value;
+}
+
+void stampSourceSpans(BxDocument &document)
+{
+    forEachList(document, [&document](BxSection &section, BxBlockList &list) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            BxBlock *block = list[i].get();
+            if (!block || block->sourceSpan.isNull() || block->sourceSpan.fingerprint != 0)
+                continue;
+            block->sourceSpan.fingerprint = sourceFingerprint(*block, sourceContext(document, section, list, i));
+        }
+    });
+}
+
+int unchangedSourceRun(const BxDocument &document, const BxSection &section, const BxBlockList &blocks,
+                       size_t index, quint32 partCrc)
+{
+    const BxBlock *first = index < blocks.size() ? blocks[index].get() : nullptr;
+    if (!first || first->sourceSpan.isNull() || first->sourceSpan.member != 0 || first->sourceSpan.partCrc != partCrc
+        || partCrc == 0)
+        return 0;
+    const BxSourceSpan &span = first->sourceSpan;
+    const size_t count = span.members;
+    if (index + count > blocks.size())
+        return 0;
+    for (size_t k = 0; k < count; ++k) {
+        const BxBlock *block = blocks[index + k].get();
+        if (!block || !block->sourceSpan.sameElement(span) || block->sourceSpan.member != k
+            || block->sourceSpan.fingerprint == 0)
+            return 0;
+        if (sourceFingerprint(*block, sourceContext(document, section, blocks, index + k))
+            != block->sourceSpan.fingerprint)
+            return 0;
+    }
+    return int(count);
+}
+
+BxSourceText::BxSourceText(const BxDocument &document, const QString &partName, int format)
+{
+    if (document.originalPartFormat(partName) != format)
+        return;
+    const BxPackedPart packed = document.originalPackedPart(partName);
+    if (packed.isNull() || packed.crc() == 0)
+        return;
+    const QByteArray bytes = packed.bytes();
+    if (bytes.isEmpty())
+        return;
+    m_text = QString::fromUtf8(bytes);
+    m_crc = packed.crc();
+}
+
+QString BxSourceText::element(const BxSourceSpan &span, QString *spaceBefore) const
+{
+    const qsizetype end = qsizetype(span.begin) + qsizetype(span.length);
+    if (span.isNull() || span.partCrc != m_crc || m_crc == 0 || span.begin == 0 || end > m_text.size())
+        return {};
+    // No '<' stands inside a tag: the last one before the start tag's end
+    // opens it.
+    const qsizetype open = m_text.lastIndexOf(u'<', qsizetype(span.begin) - 1);
+    if (open < 0 || m_text.at(span.begin - 1) != u'>' || m_text.at(end - 1) != u'>')
+        return {};
+    if (spaceBefore) {
+        qsizetype from = open;
+        while (from > 0 && m_text.at(from - 1).isSpace() && m_text.at(from - 1).unicode() < 0x80)
+            --from;
+        // Null when the element follows something other than markup.
+        *spaceBefore = from > 0 && m_text.at(from - 1) == u'>' ? QString(m_text.data() + from, open - from)
+                                                               : QString();
+    }
+    return m_text.mid(open, end - open);
+}
+
+QString BxSourceSplices::openMark(int index)
+{
+    return QStringLiteral("bxSourceElement %1").arg(index);
+}
+
+QString BxSourceSplices::closeMark(int index)
+{
+    return QStringLiteral("/bxSourceElement %1").arg(index);
+}
+
+int BxSourceSplices::add(const QString &spaceBefore, const QString &markup)
+{
+    m_elements.append({spaceBefore.isNull(), false, spaceBefore.toUtf8(), markup.toUtf8()});
+    return int(m_elements.size() - 1);
+}
+
+void BxSourceSplices::drop(int index)
+{
+    if (index >= 0 && index < m_elements.size())
+        m_elements[index].dropped = true;
+}
+
+QByteArray BxSourceSplices::apply(const QByteArray &written) const
+{
+    if (m_elements.isEmpty())
+        return written;
+    const auto spaceBefore = [&written](qsizetype at, qsizetype floor) {
+        while (at > floor && isspace(uchar(written.at(at - 1))))
+            --at;
+        return at;
+    };
+    QByteArray out;
+    out.reserve(written.size());
+    qsizetype position = 0;
+    for (int i = 0; i < m_elements.size(); ++i) {
+        const QByteArray open = "<!--" + openMark(i).toUtf8() + "-->";
+        const QByteArray close = "<!--" + closeMark(i).toUtf8() + "-->";
+        const qsizetype at = written.indexOf(open, position);
+        const qsizetype closeAt = at < 0 ? -1 : written.indexOf(close, at);
+        if (closeAt < 0)
+            continue;
+        const Element &element = m_elements.at(i);
+        const qsizetype afterClose = closeAt + close.size();
+        if (element.dropped) {
+            out.append(written.constData() + position, spaceBefore(at, position) - position);
+            const qsizetype inside = at + open.size();
+            out.append(written.constData() + inside, spaceBefore(closeAt, inside) - inside);
+        } else {
+            const qsizetype keep = element.writersSpace ? at : spaceBefore(at, position);
+            out.append(written.constData() + position, keep - position);
+            if (!element.writersSpace)
+                out.append(element.spaceBefore);
+            out.append(element.markup);
+        }
+        position = afterClose;
+    }
+    out.append(written.constData() + position, written.size() - position);
+    return out;
+}
+
+} // namespace brixo::Doc
