@@ -181,6 +181,18 @@ inline QByteArray floatingPictureFixture(const QByteArray &binaryId, const QByte
            + placing + "/><hp:outMargin left=\"0\" right=\"0\" top=\"0\" bottom=\"0\"/></hp:pic>";
 }
 
+// floatingPictureFixture's picture set as a character among the words of
+// its paragraph, placed against it.
+inline QByteArray pictureAsCharacterFixture(const QByteArray &binaryId)
+{
+    QByteArray picture = floatingPictureFixture(
+        binaryId, "allowOverlap=\"0\" holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" horzRelTo=\"PARA\" vertAlign=\"TOP\" "
+                  "horzAlign=\"LEFT\" vertOffset=\"0\" horzOffset=\"0\"");
+    picture.replace("treatAsChar=\"0\"", "treatAsChar=\"1\"");
+    picture.replace("textWrap=\"SQUARE\"", "textWrap=\"TOP_AND_BOTTOM\"");
+    return picture;
+}
+
 // A rectangle as Hancom writes one, `width` x `height` HWP units, framed by
 // a thin black line and filled with `faceColor`.
 struct Rectangle

@@ -918,9 +918,9 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
                                      : cellParaFormatFromBlockFormat(format);
     if (!format.hasProperty(BlockModelJson) && !format.hasProperty(P::BxWordPictureGroup)) {
         // Text typed on the line of a picture that stood alone in a
-        // paragraph: it stands in that paragraph's format, with the
-        // alignment the line shows.
-        std::optional<BxParaFormat> stood = topLevel ? pictureParagraphFormat(block) : std::nullopt;
+        // paragraph, in the body or in a cell: it stands in that
+        // paragraph's format, with the alignment the line shows.
+        std::optional<BxParaFormat> stood = pictureParagraphFormat(block);
         // Or typed beside shapes set as characters that stood alone in it,
         // in the body or in a cell.
         if (!stood && format.hasProperty(ShapeCharactersAlone))
@@ -1038,7 +1038,16 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
             lastParity = -1;
         if (cf.isImageFormat() && !topLevel) {
             // A picture among text inside a cell: its own block keeps it.
-            out.push_back(imageFromFragment(m_doc, fragment, format));
+            // One read alone in its paragraph, with words typed beside it
+            // now, stays in that paragraph with them, on the side they were
+            // typed.
+            std::unique_ptr<BxImage> picture = imageFromFragment(m_doc, fragment, format);
+            if (picture->extras->anchorParaFormat && picture->extras->textAnchor == 0 && hasTypedText(block)) {
+                picture->extras.set(&BxBlockExtras::beforeText, !textSeen);
+                (textSeen ? picturesAfter : picturesBefore).push_back(std::move(picture));
+            } else {
+                out.push_back(std::move(picture));
+            }
             continue;
         }
         if (cf.isImageFormat()) {

@@ -272,11 +272,7 @@ bool near(const QRectF &a, const QRectF &b)
 // the words of its paragraph, as Hancom writes one.
 QByteArray pictureAsCharacter()
 {
-    QByteArray picture = floatingPictureFixture(
-        "dot", "allowOverlap=\"0\" holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" horzRelTo=\"PARA\" vertAlign=\"TOP\" "
-               "horzAlign=\"LEFT\" vertOffset=\"0\" horzOffset=\"0\"");
-    picture.replace("treatAsChar=\"0\"", "treatAsChar=\"1\"");
-    picture.replace("textWrap=\"SQUARE\"", "textWrap=\"TOP_AND_BOTTOM\"");
+    QByteArray picture = pictureAsCharacterFixture("dot");
     picture.replace("12000", "2000");
     picture.replace("4000", "1000");
     picture.replace("centerX=\"6000\" centerY=\"2000\"", "centerX=\"1000\" centerY=\"500\"");

@@ -19,6 +19,7 @@
 
 #include "bxcorpus.h"
 #include "bxhwpxfixture.h"
+#include "bxpng.h"
 #include "bxwindowtest.h"
 #include "package/bxzip.h"
 
@@ -487,6 +488,22 @@ void TestHwpxTypedText::editedSaveKeepsWhatTheFileHeld_data()
         << cells << QByteArray() << QStringLiteral("cell 1") << QStringLiteral(" Pennix")
         << (margins + QStringList{QStringLiteral("Right Pennix")}) << false;
 
+    // Words typed after a picture set as a character alone in a cell's
+    // paragraph, Return and another word: the picture's paragraph with the
+    // first word, then the new one.
+    const QByteArray pictureAlone = fixtureSection(
+        tableParagraph("<hp:run charPrIDRef=\"0\">" + pictureAsCharacterFixture("image1") + "<hp:t/></hp:run>",
+                       "<hp:run charPrIDRef=\"0\"><hp:t>Beside</hp:t></hp:run>")
+        + wordsParagraph(4, "Words"));
+    QTest::newRow("words after a picture alone in a cell, a Return between")
+        << pictureAlone << QByteArray() << QStringLiteral("cell 0") << QStringLiteral("one\ntwo")
+        << QStringList{QStringLiteral("<hp:subList [^>]*><hp:p id=\"30\" paraPrIDRef=\"0\" [^>]*>") + notParagraphEnd
+                       + QStringLiteral("<hp:pic ")
+                       + notParagraphEnd + QStringLiteral("one</hp:t>") + notParagraphEnd
+                       + QStringLiteral("</hp:p><hp:p [^>]*>") + notParagraphEnd + QStringLiteral(">two</hp:t>")
+                       + notParagraphEnd + QStringLiteral("</hp:p></hp:subList>")}
+        << false;
+
     const QByteArray broken = fixtureSection(
         wordsParagraph(2, "Before")
         + "<hp:p id=\"4\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"1\" columnBreak=\"0\" merged=\"0\">"
@@ -527,7 +544,8 @@ void TestHwpxTypedText::editedSaveKeepsWhatTheFileHeld()
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("edited.hwpx"));
     const QMap<QString, QByteArray> others = history ? historyParts() : QMap<QString, QByteArray>();
-    QVERIFY(packFixture(path, {section}, {}, header, others));
+    QVERIFY(packFixture(path, {section}, {{QStringLiteral("image1"), pngBytes(Qt::darkCyan, QSize(12, 4))}}, header,
+                        others));
 
     QVERIFY(open(path));
     QVERIFY(putCaret(place));
