@@ -42,6 +42,9 @@ BxDialog {
     readonly property bool choosingFolder: fileMode === BxFileDialog.SelectFolder
     property string _message: ""
     property url _pendingFile
+    // Whether the user has pressed a key in the box since it was asked to
+    // show: its entrance may end after typing has begun.
+    property bool _keysSinceShown: false
 
     dialogTitle: title
     width: parent ? Math.min(720, parent.width - 64) : 720
@@ -212,6 +215,7 @@ BxDialog {
     // or on the last folder with an empty name.
     onAboutToShow: {
         _message = ""
+        _keysSinceShown = false
         var proposed = String(selectedFile)
         var name = ""
         if (proposed.length > 0) {
@@ -235,9 +239,14 @@ BxDialog {
         nameField.selectAll()
     }
     onCurrentFolderChanged: folderField.text = BxShellPaths.localPath(currentFolder)
+    // Something may take the keyboard while the box comes up (a document
+    // being opened hands it to the page): the name field takes it back with
+    // the proposed name selected. What the user typed, or where they moved,
+    // before the box had finished coming up stays as it is.
     onOpened: {
-        nameField.forceActiveFocus()
-        if (nameField.selectedText.length === 0)
+        if (!fileDialog.activeFocus)
+            nameField.forceActiveFocus()
+        if (!_keysSinceShown && nameField.activeFocus && nameField.selectedText.length === 0)
             nameField.selectAll()
     }
 
@@ -440,6 +449,10 @@ BxDialog {
             Accessible.name: fileDialog.choosingFolder ? qsTr("폴더 이름") : qsTr("파일 이름")
             onAccepted: fileDialog.confirm()
             onTextEdited: fileDialog._message = ""
+            Keys.onPressed: function(event) {
+                fileDialog._keysSinceShown = true
+                event.accepted = false
+            }
             Keys.onDownPressed: list.forceActiveFocus()
         }
     }

@@ -75,6 +75,7 @@ private slots:
     void replacingAFileAsksFirst();
     void exportPdfByTypingAName();
     void fileDialogTypeFiltersTheList();
+    void namesTypedWhileTheDialogComesUpAreKept();
     void ribbonSaveDialogsWriteTheTypedFile_data();
     void ribbonSaveDialogsWriteTheTypedFile();
     void mailMergeFolderIsTyped();
@@ -1354,6 +1355,37 @@ void TestBxMainWindow::fileDialogTypeFiltersTheList()
     QCOMPARE(nameField->property("text").toString(), QStringLiteral("b"));
     pressKey(quickWindow, Qt::Key_Escape);
     QTRY_VERIFY(!saveDialog->property("visible").toBool());
+}
+
+// A user who types at once on a slow machine starts before the box has
+// finished coming up: what was typed then stays, and the rest follows it.
+void TestBxMainWindow::namesTypedWhileTheDialogComesUpAreKept()
+{
+    const QString folder = freshFolder(QStringLiteral("typed-early"));
+    const QString document = folder + QStringLiteral("/a.md");
+    writeText(document, "# Notes\n");
+    QObject *window = load(document);
+    QVERIFY(window);
+    QQuickWindow *quickWindow = showWithDialogs(window);
+    QVERIFY(quickWindow);
+    QObject *vm = window->property("editorViewModel").value<QObject *>();
+    QVERIFY(vm);
+    QObject *saveDialog = find(window, QStringLiteral("saveDialog"));
+    QVERIFY(saveDialog);
+    QTest::keySequence(quickWindow, QKeySequence(call(window, "_key", { QStringLiteral("file.saveAs") }).toString()));
+    QObject *nameField = find(saveDialog, QStringLiteral("fileDialogNameField"));
+    QVERIFY(nameField);
+    QTRY_VERIFY(nameField->property("activeFocus").toBool());
+    // The proposed name is selected: the first letter replaces it, then the
+    // box finishes coming up, then the rest is typed.
+    const QString path = folder + QStringLiteral("/typed-early.md");
+    typeKeys(quickWindow, path.left(1));
+    QTRY_VERIFY(saveDialog->property("opened").toBool());
+    typeKeys(quickWindow, path.mid(1));
+    QCOMPARE(nameField->property("text").toString(), path);
+    pressKey(quickWindow, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > 0 && !vm->property("isModified").toBool(), 20000);
+    QCOMPARE(vm->property("fileName").toString(), QStringLiteral("typed-early.md"));
 }
 
 void TestBxMainWindow::ribbonSaveDialogsWriteTheTypedFile_data()
