@@ -551,8 +551,9 @@ ApplicationWindow {
         function onExportFailed(path, reason) {
             toast.show(qsTr("PDF 내보내기 실패: %1").arg(reason), "error")
         }
-        function onOpenFailed(fileName) {
-            toast.show(qsTr("문서를 열 수 없습니다: %1").arg(fileName), "error")
+        function onOpenFailed(fileName, reason) {
+            toast.show(reason ? qsTr("문서를 열 수 없습니다: %1 (%2)").arg(fileName).arg(reason)
+                              : qsTr("문서를 열 수 없습니다: %1").arg(fileName), "error")
         }
         function onOpenedWithWarning(fileName, detail) {
             toast.show(qsTr("%1 을(를) 일부만 열었습니다: %2").arg(fileName).arg(detail), "error")

@@ -279,6 +279,10 @@
         <translation>Could not open the document: %1</translation>
     </message>
     <message>
+        <source>문서를 열 수 없습니다: %1 (%2)</source>
+        <translation>Could not open the document: %1 (%2)</translation>
+    </message>
+    <message>
         <source>%1 을(를) 일부만 열었습니다: %2</source>
         <translation>Only part of %1 could be opened: %2</translation>
     </message>
@@ -764,6 +768,18 @@ Do you want to restore the AutoSave copy?</translation>
     <message>
         <source>구역 %1개를 읽지 못했습니다</source>
         <translation>%1 section(s) could not be read</translation>
+    </message>
+    <message>
+        <source>암호로 보호된 문서는 열 수 없습니다</source>
+        <translation>Password-protected documents cannot be opened</translation>
+    </message>
+    <message>
+        <source>이 파일은 %1 문서가 아닙니다</source>
+        <translation>This file is not a %1 document</translation>
+    </message>
+    <message>
+        <source>이 파일은 %1 문서가 아니라 %2 문서입니다</source>
+        <translation>This file is not a %1 document but a %2 document</translation>
     </message>
     <message>
         <source>일부 내용을 읽지 못했습니다</source>

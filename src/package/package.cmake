@@ -2,6 +2,7 @@ target_sources(bx_package PRIVATE
     bxzip.h bxzip_p.h bxzip.cpp
     bxpackedpartdevice.h bxpackedpartdevice.cpp
     bxpackagepath.h bxpackagepath.cpp
+    bxpackagemanifest.h bxpackagemanifest.cpp
     bxxmlcapture.h bxxmlcapture.cpp
     bxxmlcheck.h bxxmlcheck.cpp
     bxvaluetext.h bxvaluetext.cpp

@@ -14,6 +14,7 @@ struct BxOpenedFile
     std::optional<brixo::Doc::BxDocument> document;
     int format = brixo::Doc::Unknown; // the format the file was read as
     QString warningDetail;            // set when an HWPX package opened in part
+    QString refusal;                  // why no document was read, when that is known
 };
 
 // The format a tab opens a file as: the one its name gives, except that an
@@ -23,6 +24,12 @@ int openFormatForPath(const QString &path);
 // Reads `path` as `format` with that format's reader (PDF files become one
 // picture per page). Nothing for a format without a reader.
 BxOpenedFile readFileAs(const QString &path, int format);
+
+// Why the file at `path`, which its reader refused, cannot be opened, in the
+// interface's language: its content is locked by a password, or it is not
+// the format its name says (the format found named when known). Empty when
+// neither holds: the reader met damage it does not describe.
+QString openRefusalReason(const QString &path);
 
 // The reader used by comparison and merging: the format comes from the name
 // alone, and only HWPX to Markdown are read.

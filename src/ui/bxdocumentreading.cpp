@@ -4,6 +4,7 @@
 #include "formats/docx/bxdocxreader.h"
 #include "formats/epub/bxepubparser.h"
 #include "formats/html/bxhtmlparser.h"
+#include "formats/hwp/bxfilecontent.h"
 #include "formats/hwp/bxhwpparser.h"
 #include "formats/hwpx/bxhwpxparser.h"
 #include "formats/misc/bxcsvparser.h"
@@ -70,7 +71,53 @@ std::optional<BxDocument> readCommon(const QString &path, int format, QString *w
     }
 }
 
+// The name of a format in the sentences that refuse a file; empty for the
+// text formats, which every file can be read as.
+QString formatWord(int format, const QString &suffix)
+{
+    switch (format) {
+    case brixo::Doc::Hwpx:
+        return QStringLiteral("HWPX");
+    case brixo::Doc::Docx:
+        return QStringLiteral("Word");
+    case brixo::Doc::Odt:
+        return QStringLiteral("ODT");
+    case brixo::Doc::Epub:
+        return QStringLiteral("EPUB");
+    case brixo::Doc::Rtf:
+        return QStringLiteral("RTF");
+    case brixo::Doc::Pdf:
+        return QStringLiteral("PDF");
+    case brixo::Doc::Hwp:
+        return QStringLiteral("HWP");
+    case brixo::Doc::Unknown:
+        return suffix == QLatin1String("xlsx") ? QStringLiteral("Excel") : QString();
+    default:
+        return QString();
+    }
+}
+
 } // namespace
+
+QString openRefusalReason(const QString &path)
+{
+    const brixo::Hwp::BxFileContent content = brixo::Hwp::inspectFileContent(path);
+    if (content.passwordProtected)
+        return trViewModel("암호로 보호된 문서는 열 수 없습니다");
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const int named = brixo::Doc::fileFormatFromPath(path);
+    const QString expected = formatWord(named, suffix);
+    // A damaged container may still be the format its name says.
+    if (expected.isEmpty() || content.format == named || content.unreadable)
+        return QString();
+    // An HWP 5.0 file is read as such under the package names.
+    if (content.format == brixo::Doc::Hwp && named >= brixo::Doc::Hwpx && named <= brixo::Doc::Epub)
+        return QString();
+    const QString found = formatWord(content.format, QString());
+    if (found.isEmpty())
+        return trViewModel("이 파일은 %1 문서가 아닙니다").arg(expected);
+    return trViewModel("이 파일은 %1 문서가 아니라 %2 문서입니다").arg(expected, found);
+}
 
 int openFormatForPath(const QString &path)
 {
@@ -100,6 +147,8 @@ BxOpenedFile readFileAs(const QString &path, int format)
         result.document = readCommon(path, format, &result.warningDetail);
         break;
     }
+    if (!result.document && QFileInfo(path).size() > 0)
+        result.refusal = openRefusalReason(path);
     return result;
 }
 

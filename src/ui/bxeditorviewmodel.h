@@ -736,7 +736,9 @@ Q_SIGNALS:
     void isLoadingChanged();
     // `reason` is the writer's or the file system's own account of the failure.
     void saveFailed(const QString &path, const QString &reason);
-    void openFailed(const QString &fileName);
+    // `reason` says why in the interface's language when that is known
+    // (a password, another format than the name says), else it is empty.
+    void openFailed(const QString &fileName, const QString &reason);
     void versionActionFailed(const QString &why);
     void liveContentChanged();
     void versionsChanged();

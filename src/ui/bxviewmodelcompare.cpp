@@ -60,7 +60,7 @@ QVariantMap BxEditorViewModel::compareWithDocumentUrl(const QUrl &other)
 {
     const QString local = other.toLocalFile();
     if (local.isEmpty() || !Ui::readDocumentFile(local)) {
-        Q_EMIT openFailed(QFileInfo(local).fileName());
+        Q_EMIT openFailed(QFileInfo(local).fileName(), local.isEmpty() ? QString() : Ui::openRefusalReason(local));
         return {{QStringLiteral("ok"), false}, {QStringLiteral("diffs"), QVariantList()}};
     }
     return {{QStringLiteral("ok"), true}, {QStringLiteral("diffs"), compareWithDocument(local)}};
@@ -108,7 +108,7 @@ QVariantMap BxEditorViewModel::mergeWithDocumentUrl(const QUrl &other)
     if (local.isEmpty() || !Ui::readDocumentFile(local)) {
         result.insert(QStringLiteral("ok"), false);
         result.insert(QStringLiteral("reason"), QStringLiteral("unreadable"));
-        Q_EMIT openFailed(QFileInfo(local).fileName());
+        Q_EMIT openFailed(QFileInfo(local).fileName(), local.isEmpty() ? QString() : Ui::openRefusalReason(local));
         return result;
     }
     result.insert(QStringLiteral("ok"), true);

@@ -89,7 +89,7 @@ void BxEditorViewModelPrivate::installOpenedFile(BxOpenedFile &&opened, const QS
     } else {
         qWarning("openDocument: parser failed for %s", qPrintable(name));
         if (file.size() > 0)
-            Q_EMIT q->openFailed(name);
+            Q_EMIT q->openFailed(name, opened.refusal);
         document = std::make_unique<BxDocument>();
         giveNewDocumentFont(*document);
         document->setSourceFormat(opened.format);
@@ -170,7 +170,7 @@ void BxEditorViewModel::openDocument(const QUrl &fileUrl)
         path = copyRemoteUrlToLocal(fileUrl, &error);
         if (path.isEmpty()) {
             qInfo("openDocument: non-local URL not readable (%s) -- aborting", qPrintable(error));
-            Q_EMIT openFailed(displayNameOfUrl(fileUrl));
+            Q_EMIT openFailed(displayNameOfUrl(fileUrl), QString());
             d->setLoading(false);
             return;
         }

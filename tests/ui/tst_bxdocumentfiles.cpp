@@ -1,4 +1,6 @@
 #include "bxsamplefiles.h"
+#include "bxzipparts.h"
+#include "formats/hwp/cfbbuilder.h"
 
 #include "ui/bxdocumentio.h"
 #include "ui/bxrecoverycopy.h"
@@ -42,6 +44,8 @@ private Q_SLOTS:
     void recoveryOfDocumentWithoutWriter();
     void refusedNames_data();
     void refusedNames();
+    void refusedFilesSayWhy_data();
+    void refusedFilesSayWhy();
     void templateFoldersAndNames();
 
 private:
@@ -363,6 +367,93 @@ void TestBxDocumentFiles::refusedNames()
         QVERIFY(templatePath(name).isEmpty());
         QVERIFY(bundledDocumentPath(name).isEmpty());
     }
+}
+
+void TestBxDocumentFiles::refusedFilesSayWhy_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    const QString locked = QStringLiteral("암호로 보호된 문서는 열 수 없습니다");
+    QTest::newRow("Word file with a password") << "locked.docx" << "encrypted package" << locked;
+    QTest::newRow("HWP file with a password") << "locked.hwp" << "encrypted HWP" << locked;
+    QTest::newRow("HWPX file with a password") << "locked.hwpx" << "encrypted HWPX" << locked;
+    QTest::newRow("ODT file with a password") << "locked.odt" << "encrypted ODT" << locked;
+    QTest::newRow("text named as Word") << "words.docx" << "text"
+                                        << QStringLiteral("이 파일은 Word 문서가 아닙니다");
+    QTest::newRow("PDF named as Word") << "pages.docx" << "PDF"
+                                       << QStringLiteral("이 파일은 Word 문서가 아니라 PDF 문서입니다");
+    QTest::newRow("ODT named as HWPX") << "odt.hwpx" << "ODT"
+                                       << QStringLiteral("이 파일은 HWPX 문서가 아니라 ODT 문서입니다");
+    QTest::newRow("text named as ODT") << "words.odt" << "text"
+                                       << QStringLiteral("이 파일은 ODT 문서가 아닙니다");
+    QTest::newRow("damaged Word package") << "damaged.docx" << "broken ZIP" << QString();
+}
+
+// A file its reader refuses says why, when the bytes tell: a password locks
+// it, or it is not the format its name says.
+void TestBxDocumentFiles::refusedFilesSayWhy()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString path = m_dir.filePath(name);
+    // ECMA-376 part 2: an encrypted package is a compound file whose root
+    // holds EncryptionInfo and EncryptedPackage.
+    const QByteArray encryptedManifest =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\">"
+        "<manifest:file-entry manifest:full-path=\"/\" manifest:media-type=\"%1\"/>"
+        "<manifest:file-entry manifest:full-path=\"%2\" manifest:media-type=\"text/xml\" manifest:size=\"900\">"
+        "<manifest:encryption-data manifest:checksum-type=\"SHA1/1K\" manifest:checksum=\"AAAA\">"
+        "<manifest:algorithm manifest:algorithm-name=\"Blowfish CFB\" manifest:initialisation-vector=\"AAAA\"/>"
+        "<manifest:key-derivation manifest:key-derivation-name=\"PBKDF2\" manifest:iteration-count=\"1024\" "
+        "manifest:salt=\"AAAA\"/></manifest:encryption-data></manifest:file-entry></manifest:manifest>";
+    const QByteArray scrambled(600, '\x9C');
+    if (kind == QLatin1String("encrypted package")) {
+        QVERIFY(writeBytes(path, bxtest::buildCompoundFile({{QStringLiteral("EncryptionInfo"), QByteArray(200, '\x04')},
+                                                            {QStringLiteral("EncryptedPackage"), scrambled}})));
+    } else if (kind == QLatin1String("encrypted HWP")) {
+        // The FileHeader's properties, bit 1: the document has a password.
+        QByteArray header("HWP Document File");
+        header.append(QByteArray(32 - header.size(), '\0'));
+        header.append(QByteArray::fromHex("0003000503000000"));
+        header.append(QByteArray(256 - header.size(), '\0'));
+        QVERIFY(writeBytes(path, bxtest::buildCompoundFile({{QStringLiteral("FileHeader"), header},
+                                                            {QStringLiteral("BodyText/Section0"), scrambled}})));
+    } else if (kind == QLatin1String("encrypted HWPX")) {
+        QVERIFY(zipParts({{QStringLiteral("mimetype"), "application/hwp+zip"},
+                          {QStringLiteral("META-INF/manifest.xml"),
+                           QString::fromLatin1(encryptedManifest).arg(QStringLiteral("application/hwp+zip"),
+                                                                      QStringLiteral("Contents/section0.xml")).toUtf8()},
+                          {QStringLiteral("Contents/content.hpf"),
+                           "<opf:package xmlns:opf=\"http://www.idpf.org/2007/opf/\"><opf:manifest>"
+                           "<opf:item id=\"section0\" href=\"Contents/section0.xml\" media-type=\"application/xml\"/>"
+                           "</opf:manifest><opf:spine><opf:itemref idref=\"section0\"/></opf:spine></opf:package>"},
+                          {QStringLiteral("Contents/section0.xml"), scrambled}},
+                         path));
+    } else if (kind == QLatin1String("encrypted ODT")) {
+        QVERIFY(zipParts({{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text"},
+                          {QStringLiteral("META-INF/manifest.xml"),
+                           QString::fromLatin1(encryptedManifest)
+                               .arg(QStringLiteral("application/vnd.oasis.opendocument.text"),
+                                    QStringLiteral("content.xml")).toUtf8()},
+                          {QStringLiteral("content.xml"), scrambled}},
+                         path));
+    } else if (kind == QLatin1String("ODT")) {
+        QVERIFY(zipParts({{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text"},
+                          {QStringLiteral("content.xml"), "<office:document-content/>"}},
+                         path));
+    } else if (kind == QLatin1String("PDF")) {
+        QVERIFY(writePdf(path, 1));
+    } else if (kind == QLatin1String("broken ZIP")) {
+        QVERIFY(writeBytes(path, QByteArray("PK\x03\x04", 4) + scrambled));
+    } else {
+        QVERIFY(writeBytes(path, "plain words, no package"));
+    }
+    const BxOpenedFile opened = readFileAs(path, openFormatForPath(path));
+    QVERIFY(!opened.document);
+    QCOMPARE(opened.refusal, reason);
 }
 
 void TestBxDocumentFiles::templateFoldersAndNames()

@@ -126,7 +126,7 @@ const char *const Signals[] = {
     "aboutToSave()",
     "isLoadingChanged()",
     "saveFailed(QString,QString)",
-    "openFailed(QString)",
+    "openFailed(QString,QString)",
     "versionActionFailed(QString)",
     "liveContentChanged()",
     "versionsChanged()",

@@ -3,9 +3,12 @@
 #include "formats/docx/bxdocxsectionsource.h"
 #include "formats/docx/bxdocxsourcetables.h"
 
+#include "formats/hwp/bxfilecontent.h"
+
 #include "doc/bxcomment.h"
 #include "doc/bxcommentmanager.h"
 #include "doc/bxdocumentmetadata.h"
+#include "doc/bxfileformat.h"
 #include "doc/bxstyle.h"
 #include "package/bxpackagepath.h"
 #include "package/bxxmlcapture.h"
@@ -64,7 +67,17 @@ std::optional<BxDocument> BxDocxParser::open(const QString &path)
     };
     const std::unique_ptr<BxDocxPackedParts> parts = BxDocxPackedParts::read(path, &zipError, lookOver);
     if (!parts) {
-        d->lastError = QStringLiteral("Failed to extract DOCX ZIP: %1").arg(zipError);
+        // A Word file locked by a password is no ZIP but a compound file
+        // holding the encrypted package; another file under a Word name is
+        // named as what it is not.
+        const brixo::Hwp::BxFileContent content = brixo::Hwp::inspectFileContent(path);
+        if (content.passwordProtected)
+            d->lastError = QStringLiteral("Password-protected documents cannot be opened");
+        else if ((content.format != brixo::Doc::Unknown && content.format != brixo::Doc::Docx)
+                 || brixo::Doc::fileFormatFromContent(path) != brixo::Doc::Hwpx)
+            d->lastError = QStringLiteral("This file is not a Word document");
+        else
+            d->lastError = QStringLiteral("Failed to extract DOCX ZIP: %1").arg(zipError);
         return std::nullopt;
     }
     std::optional<BxDocument> doc = d->parse(*parts, path, documentStylesLead);

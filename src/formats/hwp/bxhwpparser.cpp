@@ -1,6 +1,7 @@
 #include "formats/hwp/bxhwpparser.h"
 
 #include "formats/hwp/bxcompoundfile.h"
+#include "formats/hwp/bxfilecontent.h"
 #include "formats/hwp/bxhwpparser_p.h"
 
 #include "doc/bxdocument.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr int kFileHeaderBytes = 40;
 constexpr quint32 kCompressedBit = 0x1;
-constexpr quint32 kPasswordBit = 0x2;
 const char kFileHeaderSignature[] = "HWP Document File";
 
 struct SectionName
@@ -88,7 +88,7 @@ std::optional<BxDocument> BxHwpParser::open(const QString &path)
     const quint32 properties = qFromLittleEndian<quint32>(header.constData() + 36);
     // The body of a password-protected document is encrypted: read as plain
     // records it would come out as garbage passed off as a document.
-    if (properties & kPasswordBit) {
+    if (isPasswordProtectedHwpHeader(header)) {
         m_lastError = QStringLiteral("password-protected HWP documents cannot be opened");
         return std::nullopt;
     }

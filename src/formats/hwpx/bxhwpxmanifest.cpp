@@ -3,6 +3,7 @@
 #include "formats/hwpx/bxhwpxparser_p.h"
 
 #include "doc/bxdocumentmetadata.h"
+#include "package/bxpackagemanifest.h"
 #include "package/bxpackagepath.h"
 
 #include <QDir>
@@ -45,6 +46,14 @@ void BxHwpxParserPrivate::readManifestMetadata(QXmlStreamReader &reader)
         m.created = QDateTime::fromString(text, Qt::ISODateWithMs);
     else if (key == QLatin1String("ModifiedDate"))
         m.modified = QDateTime::fromString(text, Qt::ISODateWithMs);
+}
+
+bool BxHwpxParserPrivate::manifestEncryptsParts(const QString &folder) const
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("META-INF/manifest.xml"));
+    if (!QFileInfo::exists(path))
+        return false;
+    return brixo::Doc::manifestEncryptsParts(readPart(path));
 }
 
 QList<QString> BxHwpxParserPrivate::readManifest(const QString &folder)

@@ -174,6 +174,12 @@ std::optional<BxDocument> BxHwpxParserPrivate::parseFromDir(const QString &dir)
         lastError = QStringLiteral("Directory does not exist: %1").arg(dir);
         return std::nullopt;
     }
+    // The parts of a package locked by a password are encrypted: read as
+    // XML they would come out as an empty document passed off as the file.
+    if (manifestEncryptsParts(dir)) {
+        lastError = QStringLiteral("Password-protected documents cannot be opened");
+        return std::nullopt;
+    }
 
     BxDocumentBudget budget;
     packageDir = dir;

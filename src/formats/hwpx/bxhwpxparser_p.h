@@ -237,6 +237,8 @@ public:
     std::optional<brixo::Doc::BxDocument> open(const QString &path);
     std::optional<brixo::Doc::BxDocument> parseFromDir(const QString &dir);
     QList<QString> readManifest(const QString &folder);
+    // Whether META-INF/manifest.xml gives any part encryption data.
+    bool manifestEncryptsParts(const QString &folder) const;
     // What content.hpf says of the document; docInfo.xml, where it states a
     // field, says it instead.
     void readManifestMetadata(QXmlStreamReader &reader);

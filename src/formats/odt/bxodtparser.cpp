@@ -12,6 +12,7 @@
 #include "doc/bxdocumentmetadata.h"
 #include "doc/bxfileformat.h"
 #include "doc/bxsection.h"
+#include "package/bxpackagemanifest.h"
 #include "package/bxzip.h"
 
 #include <QDir>
@@ -19,6 +20,13 @@
 #include <QTemporaryDir>
 
 namespace brixo::Odt {
+
+namespace {
+
+// A manifest lists a package's parts: far smaller than this.
+constexpr qint64 kMaxManifestBytes = 16 * 1024 * 1024;
+
+} // namespace
 
 using brixo::Doc::BxDocument;
 using brixo::Doc::BxDocumentMetadata;
@@ -189,6 +197,14 @@ std::optional<BxDocument> BxOdtParser::parseFromDir(const QString &dir)
     d->reset();
     brixo::Doc::BxDocumentBudget budget;
     const QDir folder(dir);
+    // The parts of a package locked by a password are encrypted: read as
+    // XML they would come out as an empty document passed off as the file.
+    QFile manifest(folder.filePath(QStringLiteral("META-INF/manifest.xml")));
+    if (manifest.size() <= kMaxManifestBytes && manifest.open(QIODevice::ReadOnly)
+        && brixo::Doc::manifestEncryptsParts(manifest.readAll())) {
+        d->lastError = QStringLiteral("Password-protected documents cannot be opened");
+        return std::nullopt;
+    }
 
     QFile settings(folder.filePath(QStringLiteral("settings.xml")));
     if (settings.open(QIODevice::ReadOnly)) {

@@ -5,6 +5,7 @@
 #include "doc/bxtable.h"
 
 #include "bxrawzip.h"
+#include "formats/hwp/cfbbuilder.h"
 
 #include <QTest>
 
@@ -41,7 +42,9 @@ void TestDocxReaderFrame::refusedInput_data()
     QTest::addColumn<QString>("errorStart");
     QTest::newRow("empty path") << "empty" << "Empty file path";
     QTest::newRow("missing file") << "missing" << "File does not exist: ";
-    QTest::newRow("not a zip") << "garbage" << "Failed to extract DOCX ZIP: ";
+    QTest::newRow("not a zip") << "garbage" << "This file is not a Word document";
+    QTest::newRow("damaged zip") << "damaged" << "Failed to extract DOCX ZIP: ";
+    QTest::newRow("locked by a password") << "encrypted" << "Password-protected documents cannot be opened";
     QTest::newRow("no document part") << "nodoc" << "word/document.xml not found in: ";
     QTest::newRow("malformed document") << "malformed" << "XML parse error in document.xml: ";
     QTest::newRow("no body") << "nobody" << "No w:body element found in document.xml";
@@ -62,6 +65,15 @@ void TestDocxReaderFrame::refusedInput()
         doc = parser.open(package.root() + QStringLiteral("/none.docx"));
     } else if (kind == u"garbage") {
         package.write(QStringLiteral("x.docx"), "this is no archive");
+        doc = parser.open(package.root() + QStringLiteral("/x.docx"));
+    } else if (kind == u"damaged") {
+        package.write(QStringLiteral("x.docx"), QByteArray("PK\x03\x04", 4) + QByteArray(300, '\x9C'));
+        doc = parser.open(package.root() + QStringLiteral("/x.docx"));
+    } else if (kind == u"encrypted") {
+        // ECMA-376 part 2: the package encrypted into a compound file.
+        package.write(QStringLiteral("x.docx"),
+                      bxtest::buildCompoundFile({{QStringLiteral("EncryptionInfo"), QByteArray(200, '\x04')},
+                                                 {QStringLiteral("EncryptedPackage"), QByteArray(600, '\x9C')}}));
         doc = parser.open(package.root() + QStringLiteral("/x.docx"));
     } else if (kind == u"nodoc") {
         package.write(QStringLiteral("word/styles.xml"), part("styles", ""));
