@@ -81,7 +81,8 @@ QString rubyAlignmentName(int alignment)
 bool BxRuby::operator==(const BxRuby &other) const
 {
     return baseText == other.baseText && rubyText == other.rubyText
-           && alignment == other.alignment && fontSize == other.fontSize;
+           && alignment == other.alignment && fontSize == other.fontSize && below == other.below
+           && keptProperties == other.keptProperties;
 }
 
 QJsonObject BxRuby::toJson() const
@@ -91,6 +92,10 @@ QJsonObject BxRuby::toJson() const
     obj.insert(QStringLiteral("rubyText"), rubyText);
     obj.insert(QStringLiteral("alignment"), rubyAlignmentName(alignment));
     obj.insert(QStringLiteral("fontSize"), fontSize);
+    if (below)
+        obj.insert(QStringLiteral("below"), true);
+    if (!keptProperties.isEmpty())
+        obj.insert(QStringLiteral("keptProperties"), keptProperties);
     return obj;
 }
 
@@ -101,6 +106,8 @@ BxRuby BxRuby::fromJson(const QJsonObject &obj)
     ruby.rubyText = obj.value(QStringLiteral("rubyText")).toString();
     ruby.alignment = indexOfName(rubyAlignmentNames(), obj.value(QStringLiteral("alignment")).toString());
     ruby.fontSize = obj.value(QStringLiteral("fontSize")).toDouble(5.0);
+    ruby.below = obj.value(QStringLiteral("below")).toBool();
+    ruby.keptProperties = obj.value(QStringLiteral("keptProperties")).toString();
     return ruby;
 }
 

@@ -33,6 +33,11 @@ struct BxRuby
     QString rubyText;
     int alignment = RubyLeft;
     double fontSize = 5.0;
+    bool below = false; // set under the base text rather than above it
+    // The ruby's properties as the file it was read from wrote them (a DOCX
+    // w:rubyPr element with the reading's run properties, or the attributes
+    // of an HWPX dutmal), written back by that format's writer.
+    QString keptProperties;
 
     bool operator==(const BxRuby &other) const;
     bool operator!=(const BxRuby &other) const { return !(*this == other); }

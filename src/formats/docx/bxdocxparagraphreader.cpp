@@ -16,6 +16,8 @@
 
 namespace brixo::Docx {
 
+using brixo::Doc::BxRuby;
+
 namespace {
 
 // Hashes of the fields that most often tell formats apart, for the pools
@@ -1068,6 +1070,8 @@ bool BxDocxParserPrivate::parseRun(QXmlStreamReader &reader, BxRun &run)
                 }
                 run.text += QString::fromUcs4(reinterpret_cast<const char32_t *>(&code), 1);
             }
+        } else if (name == u"ruby") {
+            readRuby(reader, run, format, keptProperties);
         } else {
             appendExtra(run.extras.ref().extraXml, brixo::Doc::captureXmlSubtree(reader));
         }
@@ -1089,6 +1093,99 @@ bool BxDocxParserPrivate::parseRun(QXmlStreamReader &reader, BxRun &run)
         pendingBookmarkName.clear();
     }
     return !reader.hasError();
+}
+
+namespace {
+
+// ST_RubyAlign as the model's alignment.
+int rubyAlignmentOf(QStringView value)
+{
+    if (value == u"center")
+        return brixo::Doc::RubyCenter;
+    if (value == u"right" || value == u"rightVertical")
+        return brixo::Doc::RubyRight;
+    if (value == u"distributeLetter" || value == u"distributeSpace")
+        return brixo::Doc::RubyDistribute;
+    return brixo::Doc::RubyLeft;
+}
+
+// The alignment and the reading's size (w:hps, in half-points) of a kept
+// w:rubyPr, whose prefix is the document's.
+void readRubyProperties(const QByteArray &markup, BxRuby &ruby)
+{
+    QXmlStreamReader reader(markup);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.qualifiedName();
+        const QStringView value = reader.attributes().value(QLatin1String("w:val"));
+        if (name == u"w:rubyAlign") {
+            ruby.alignment = rubyAlignmentOf(value);
+        } else if (name == u"w:hps") {
+            bool ok = false;
+            const double halfPoints = value.toDouble(&ok);
+            if (ok && halfPoints > 0 && halfPoints < 3200)
+                ruby.fontSize = halfPoints / 2;
+        }
+    }
+}
+
+} // namespace
+
+// w:ruby (ECMA-376 17.3.3.25): its properties, the reading's runs in w:rt and
+// the base's runs in w:rubyBase. The base's words are the paragraph's, in the
+// format of the base's run; the reading and the properties as written go
+// with that format's ruby.
+void BxDocxParserPrivate::readRuby(QXmlStreamReader &reader, BxRun &run, BxCharFormat &format,
+                                   QString &keptProperties)
+{
+    BxRuby ruby = format.ruby;
+    ruby.baseText.clear();
+    ruby.rubyText.clear();
+    QByteArray rubyProperties;
+    QByteArray readingProperties;
+    QString *part = nullptr;
+    QStringView partName;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            if (reader.name() == u"ruby")
+                break;
+            if (part && reader.name() == partName)
+                part = nullptr;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.name();
+        if (name == u"rubyPr") {
+            rubyProperties = brixo::Doc::captureXmlSubtree(reader);
+            readRubyProperties(rubyProperties, ruby);
+        } else if (name == u"rt" || name == u"rubyBase") {
+            const bool base = name == u"rubyBase";
+            part = base ? &ruby.baseText : &ruby.rubyText;
+            partName = base ? QStringView(u"rubyBase") : QStringView(u"rt");
+        } else if (part && name == u"rPr") {
+            if (part == &ruby.baseText)
+                keptProperties = readKeptRunProperties(reader, format, nullptr);
+            else
+                readingProperties = brixo::Doc::captureXmlSubtree(reader);
+        } else if (part && name == u"t") {
+            *part += reader.readElementText(QXmlStreamReader::SkipChildElements);
+        } else if (part && name == u"r") {
+            continue;
+        } else {
+            skipElement(reader);
+        }
+    }
+    if (ruby.baseText.isEmpty())
+        return;
+    run.text += ruby.baseText;
+    if (ruby.rubyText.isEmpty())
+        return;
+    ruby.keptProperties = QString::fromUtf8(rubyProperties + readingProperties);
+    format.ruby = ruby;
 }
 
 QString BxDocxParserPrivate::readKeptRunProperties(QXmlStreamReader &reader, BxCharFormat &format,

@@ -900,6 +900,10 @@ void BxDocxWriterPrivate::writeRun(QXmlStreamWriter &xml, const BxRun &run, bool
     }
     if (writeKeptSymbol(xml, run))
         return;
+    if (!run.charFormat->ruby.rubyText.isEmpty() && !run.text.isEmpty()) {
+        writeRubyRun(xml, run);
+        return;
+    }
     const qsizetype placeholder = pageFields ? run.text.indexOf(QLatin1String("{page")) : -1;
     if (placeholder >= 0) {
         const QString &text = run.text;
@@ -976,6 +980,61 @@ void BxDocxWriterPrivate::writeRun(QXmlStreamWriter &xml, const BxRun &run, bool
     if (start < text.size())
         writeText(xml, text.mid(start), preserved);
     writeKeptXml(xml, extra);
+    xml.writeEndElement();
+}
+
+// A run with a reading (ECMA-376 17.3.3.25): w:ruby with the properties as
+// a Word file wrote them, or made from the ruby's alignment and size, the
+// reading in w:rt and the run's words in its own format as the base.
+void BxDocxWriterPrivate::writeRubyRun(QXmlStreamWriter &xml, const BxRun &run)
+{
+    const BxCharFormat &format = run.charFormat;
+    const brixo::Doc::BxRuby &ruby = format.ruby;
+    static const QLatin1String propertiesEnd("</w:rubyPr>");
+    const qsizetype end = ruby.keptProperties.startsWith(QLatin1String("<w:rubyPr"))
+                              ? ruby.keptProperties.indexOf(propertiesEnd)
+                              : -1;
+    xml.writeStartElement(W, QStringLiteral("r"));
+    writeKeptRunAttributes(xml, run.extras->keptAttributes);
+    xml.writeStartElement(W, QStringLiteral("ruby"));
+    const bool keptWritten =
+        end >= 0 && writeKeptXml(xml, ruby.keptProperties.left(end + propertiesEnd.size()).toUtf8());
+    if (!keptWritten) {
+        static const char *const alignments[] = {"left", "center", "right", "distributeSpace"};
+        const int alignment = ruby.alignment >= 0 && ruby.alignment <= 3 ? ruby.alignment : 0;
+        const int baseHalfPoints = qMax(2, qRound((format.fontSize > 0 ? format.fontSize : 10.0) * 2));
+        const auto value = [&xml](const char *name, const QString &val) {
+            xml.writeEmptyElement(W, QLatin1String(name));
+            xml.writeAttribute(W, QStringLiteral("val"), val);
+        };
+        xml.writeStartElement(W, QStringLiteral("rubyPr"));
+        value("rubyAlign", QLatin1String(alignments[alignment]));
+        value("hps", QString::number(qMax(2, qRound(ruby.fontSize * 2))));
+        value("hpsRaise", QString::number(baseHalfPoints - 2));
+        value("hpsBaseText", QString::number(baseHalfPoints));
+        value("lid", QStringLiteral("ko-KR"));
+        xml.writeEndElement();
+    }
+    xml.writeStartElement(W, QStringLiteral("rt"));
+    xml.writeStartElement(W, QStringLiteral("r"));
+    const QString readingProperties = keptWritten ? ruby.keptProperties.mid(end + propertiesEnd.size()) : QString();
+    if (readingProperties.isEmpty() || !writeKeptXml(xml, readingProperties.toUtf8())) {
+        xml.writeStartElement(W, QStringLiteral("rPr"));
+        xml.writeEmptyElement(W, QStringLiteral("sz"));
+        xml.writeAttribute(W, QStringLiteral("val"), QString::number(qMax(2, qRound(ruby.fontSize * 2))));
+        xml.writeEndElement();
+    }
+    writeText(xml, ruby.rubyText);
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeStartElement(W, QStringLiteral("rubyBase"));
+    xml.writeStartElement(W, QStringLiteral("r"));
+    writeRunProperties(xml, format, nullptr, QString(), 0);
+    writeText(xml, run.text);
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndElement();
+    writeKeptXml(xml, run.extras->extraXml);
     xml.writeEndElement();
 }
 

@@ -280,6 +280,9 @@ public:
     bool placePictureAmongWords(const BxParagraph &paragraph, const BxRun &run, BxImage &image);
     void inheritParagraphRunFormat(BxCharFormat &format) const;
     bool parseRun(QXmlStreamReader &reader, BxRun &run);
+    // w:ruby inside a run: the base's words join the run's text, in the
+    // base's format, and the reading becomes the format's ruby.
+    void readRuby(QXmlStreamReader &reader, BxRun &run, BxCharFormat &format, QString &keptProperties);
     void readFieldChar(QXmlStreamReader &reader, BxRun &run);
     void readDrawing(QXmlStreamReader &reader, BxRun &run);
     // A floating Word group of shapes and pictures (wpg:wgp, ECMA-376 Part 1,

@@ -729,6 +729,7 @@ public:
     // format is as it was read; false when they are to be written anew.
     bool writeKeptRunProperties(QXmlStreamWriter &xml, const QString &properties, const BxCharFormat *format);
     bool writeKeptSymbol(QXmlStreamWriter &xml, const BxRun &run);
+    void writeRubyRun(QXmlStreamWriter &xml, const BxRun &run);
     // A paragraph's own attributes and its properties element as read; false
     // when the properties are to be written from the model.
     void writeKeptParagraphAttributes(QXmlStreamWriter &xml, const BxParaFormat &format);

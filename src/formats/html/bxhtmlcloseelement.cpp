@@ -353,6 +353,9 @@ void BxHtmlParser::Impl::closeElement(QXmlStreamReader &reader, BxHtmlPassState 
     } else if (name == QLatin1String("svg")) {
         if (skipDepth > 0)
             --skipDepth;
+    } else if (name == QLatin1String("rt") || name == QLatin1String("rp")) {
+        if (skipDepth > 0)
+            --skipDepth;
     } else if (name == QLatin1String("head") || name == QLatin1String("style") || name == QLatin1String("script")
                || name == QLatin1String("title")) {
         if (skipDepth > 0)

@@ -402,7 +402,9 @@ void BxHtmlParser::Impl::openElement(QXmlStreamReader &reader, BxHtmlPassState &
         s.targetSection->addBlock(std::move(shape));
         ++skipDepth;
     } else if (tag == QLatin1String("head") || tag == QLatin1String("style") || tag == QLatin1String("script")
-               || tag == QLatin1String("title")) {
+               || tag == QLatin1String("title") || tag == QLatin1String("rt") || tag == QLatin1String("rp")) {
+        // A ruby's reading (and the brackets shown without ruby) stands
+        // over its base, not among the words.
         ++skipDepth;
     } else if (tag == QLatin1String("table")) {
         endOpenParagraph(s);

@@ -619,6 +619,10 @@ QString BxHtmlWriter::Impl::runToHtml(const BxRun &run)
     text.replace(QLatin1Char('\n'), QLatin1String("<br/>"));
     const QString css = charFormatCss(run.charFormat);
     QString content = css.isEmpty() ? text : QStringLiteral("<span style=\"%1\">%2</span>").arg(css, text);
+    // A word with a reading: the reading in the ruby's rt.
+    if (!run.charFormat->ruby.rubyText.isEmpty())
+        content = QStringLiteral("<ruby>%1<rt>%2</rt></ruby>")
+                      .arg(content, htmlEscape(xmlSafeText(run.charFormat->ruby.rubyText)));
     if (run.charFormat->verticalAlign == 1)
         content = QLatin1String("<sup>") + content + QLatin1String("</sup>");
     else if (run.charFormat->verticalAlign == 2)

@@ -407,6 +407,65 @@ void BxHwpxParserPrivate::appendRunPiece(BxParagraph &paragraph, BxRun &run)
     });
 }
 
+// hp:dutmal: a main text with its reading set over or under it. The main
+// text is the paragraph's, a piece of the run's element of its own whose
+// format carries the reading; the attributes go with the reading as read.
+// A dutmal without a main text shows nothing and is kept as it stands.
+static void readDutmal(BxHwpxParserPrivate &d, QXmlStreamReader &reader, BxParagraph &paragraph, BxRun &run)
+{
+    const QByteArray raw = captureXmlSubtree(reader);
+    QXmlStreamReader dutmal(raw);
+    dutmal.setNamespaceProcessing(false);
+    BxRuby ruby;
+    QString kept;
+    int sizeRatio = 0;
+    while (!dutmal.atEnd()) {
+        if (dutmal.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = dutmal.qualifiedName();
+        if (name == u"hp:mainText") {
+            ruby.baseText += dutmal.readElementText(QXmlStreamReader::SkipChildElements);
+        } else if (name == u"hp:subText") {
+            ruby.rubyText += dutmal.readElementText(QXmlStreamReader::SkipChildElements);
+        } else if (name == u"hp:dutmal") {
+            for (const QXmlStreamAttribute &attribute : dutmal.attributes()) {
+                if (!kept.isEmpty())
+                    kept += QLatin1Char(' ');
+                kept += attribute.qualifiedName().toString() + QLatin1String("=\"")
+                        + attribute.value().toString().toHtmlEscaped() + QLatin1Char('"');
+                const QStringView value = attribute.value();
+                if (attribute.qualifiedName() == u"posType")
+                    ruby.below = value == u"BOTTOM";
+                else if (attribute.qualifiedName() == u"align")
+                    ruby.alignment = value == u"LEFT"     ? RubyLeft
+                                     : value == u"RIGHT"  ? RubyRight
+                                     : value == u"CENTER" ? RubyCenter
+                                                          : RubyDistribute;
+                else if (attribute.qualifiedName() == u"szRatio")
+                    sizeRatio = hwpxInt(value);
+            }
+        }
+    }
+    if (ruby.baseText.isEmpty() || ruby.rubyText.isEmpty()) {
+        d.keepControlInRun(paragraph, run, raw);
+        return;
+    }
+    // The reading's size: its share of the base's (szRatio, percent), half
+    // of it when the file leaves that to the program.
+    const double baseSize = run.charFormat->fontSize > 0 ? run.charFormat->fontSize : 10.0;
+    ruby.fontSize = sizeRatio > 0 && sizeRatio <= 100 ? baseSize * sizeRatio / 100 : baseSize / 2;
+    ruby.keptProperties = kept;
+    if (!run.text.isEmpty() || !run.extras->extraXml.isEmpty() || !run.extras->fieldRaw.isEmpty())
+        d.appendRunPiece(paragraph, run);
+    const BxShared<BxCharFormat> plain = run.charFormat;
+    BxCharFormat format = run.charFormat;
+    format.ruby = ruby;
+    run.charFormat = std::move(format);
+    run.text = ruby.baseText;
+    d.appendRunPiece(paragraph, run);
+    run.charFormat = plain;
+}
+
 static void readRun(BxHwpxParserPrivate &d, QXmlStreamReader &reader, BxParagraph &paragraph,
                     ParagraphState &state)
 {
@@ -482,6 +541,8 @@ static void readRun(BxHwpxParserPrivate &d, QXmlStreamReader &reader, BxParagrap
             reader.skipCurrentElement();
         } else if (name == u"checkBtn") {
             readCheckButton(d, reader, run);
+        } else if (name == u"dutmal") {
+            readDutmal(d, reader, paragraph, run);
         } else {
             // An object may take the paragraph's format as its anchor's.
             tabs.moveInto(paragraph);

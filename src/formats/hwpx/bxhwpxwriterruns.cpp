@@ -10,6 +10,7 @@
 #include "package/bxrawxml.h"
 
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 using namespace brixo::Doc;
@@ -106,13 +107,58 @@ static bool checkBoxAsRead(const BxRun &run)
     return run.extras->formFieldKind == 2 && run.extras->formFieldRaw.contains("<hp:checkBtn ");
 }
 
+// A run with a reading: hp:dutmal with the run's words as its main text and
+// the reading as its sub text, under the attributes it was read with, or
+// with those the ruby's place and alignment give.
+static void writeDutmal(QXmlStreamWriter &w, const BxRun &run)
+{
+    const BxRuby &ruby = run.charFormat->ruby;
+    w.writeStartElement(QStringLiteral("hp:dutmal"));
+    QXmlStreamAttributes kept;
+    if (!ruby.keptProperties.startsWith(QLatin1Char('<'))) {
+        QXmlStreamReader reader(QLatin1String("<a ") + ruby.keptProperties + QLatin1String("/>"));
+        if (reader.readNextStartElement())
+            kept = reader.attributes();
+    }
+    if (kept.hasAttribute(QLatin1String("posType"))) {
+        for (const QXmlStreamAttribute &attribute : std::as_const(kept))
+            w.writeAttribute(attribute.qualifiedName().toString(), xmlSafeText(attribute.value().toString()));
+    } else {
+        static const char *const alignments[] = {"LEFT", "CENTER", "RIGHT", "DISTRIBUTE"};
+        const int alignment = ruby.alignment >= 0 && ruby.alignment <= 3 ? ruby.alignment : 0;
+        w.writeAttribute(QStringLiteral("posType"), ruby.below ? QStringLiteral("BOTTOM") : QStringLiteral("TOP"));
+        w.writeAttribute(QStringLiteral("szRatio"), QStringLiteral("0"));
+        w.writeAttribute(QStringLiteral("option"), QStringLiteral("0"));
+        w.writeAttribute(QStringLiteral("styleIDRef"), QStringLiteral("0"));
+        w.writeAttribute(QStringLiteral("align"), QLatin1String(alignments[alignment]));
+    }
+    w.writeTextElement(QStringLiteral("hp:mainText"), xmlSafeText(run.text));
+    w.writeTextElement(QStringLiteral("hp:subText"), xmlSafeText(ruby.rubyText));
+    w.writeEndElement();
+}
+
+// Whether two formats differ in their readings alone: the pieces of one
+// run element of the file, a word with a reading among them.
+static bool sameBesideReading(const BxCharFormat &a, const BxCharFormat &b)
+{
+    if (a == b)
+        return true;
+    if (a.ruby.rubyText.isEmpty() && b.ruby.rubyText.isEmpty())
+        return false;
+    BxCharFormat plainA = a;
+    BxCharFormat plainB = b;
+    plainA.ruby = BxRuby();
+    plainB.ruby = BxRuby();
+    return plainA == plainB;
+}
+
 // True when `run` may go on in a run element opened before it, in the
 // format `open` was written with: it was read from one element with what
 // stands before it, its format is that element's, and it puts nothing on
 // the element's start tag.
 bool goesOnInElement(const BxRun &run, const BxCharFormat &open)
 {
-    return run.extras->sharedElement != 0 && run.charFormat == open && run.extras->linkUrl.isEmpty()
+    return run.extras->sharedElement != 0 && sameBesideReading(run.charFormat, open) && run.extras->linkUrl.isEmpty()
            && (run.extras->formFieldKind == 0 || checkBoxAsRead(run)) && run.extras->changeType == 0
            && run.extras->bookmarkName.isEmpty() && run.extras->crossRefTarget.isEmpty();
 }
@@ -177,6 +223,10 @@ void BxHwpxWriterPrivate::writeOrdinaryRun(QXmlStreamWriter &w, const BxRun &run
         const QString after = run.text.mid(at + skipped);
         if (!after.isEmpty() || marked || !beyond.isEmpty())
             writeTextWithObjects(w, after, beyond, tabFormat, tabIndex, marked);
+    } else if (!run.charFormat->ruby.rubyText.isEmpty() && !run.text.isEmpty()) {
+        writeObjectsInRun(w, objectsInside);
+        writeDutmal(w, run);
+        writeRawXml(w, extra);
     } else {
         writeTextWithObjects(w, run.text, objectsInside, tabFormat, tabIndex, marked);
         writeRawXml(w, extra);

@@ -964,6 +964,13 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
         }
         // A field whose text is still the one it showed is written as read,
         // its spaces, tabs and spans included.
+        // A word with a reading is ODF's ruby: the word as its base, the
+        // reading as its ruby text.
+        const bool ruby = !kept && !run.text.isEmpty() && !run.charFormat->ruby.rubyText.isEmpty();
+        if (ruby) {
+            writer.writeStartElement(kNsText, QStringLiteral("ruby"));
+            writer.writeStartElement(kNsText, QStringLiteral("ruby-base"));
+        }
         if (kept)
             writeKeptElement(writer, run.extras->fieldRaw,
                              run.text == keptFieldShownText(run.extras->fieldRaw) ? nullptr : &run.text);
@@ -975,6 +982,11 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
                                    return qsizetype(-1);
                                },
                                writePicturesUpTo);
+        if (ruby) {
+            writer.writeEndElement();
+            writer.writeTextElement(kNsText, QStringLiteral("ruby-text"), xmlSafeText(run.charFormat->ruby.rubyText));
+            writer.writeEndElement();
+        }
         if (!run.text.isEmpty())
             afterText = !run.text.back().isSpace();
         if (crossReference)

@@ -44,6 +44,8 @@ private slots:
     void everyBodyIsRead_data();
     void everyBodyIsRead();
     void bodiesAreBounded();
+    void rubyIsTheBaseWithItsReading_data();
+    void rubyIsTheBaseWithItsReading();
     void fields_data();
     void fields();
     void hyperlinks();
@@ -171,6 +173,68 @@ void TestDocxReaderContent::runText()
     const std::optional<BxDocument> doc = package.read();
     QVERIFY(doc);
     QCOMPARE(only(doc).plainText(), text);
+}
+
+void TestDocxReaderContent::rubyIsTheBaseWithItsReading_data()
+{
+    QTest::addColumn<QByteArray>("runs");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("bases");    // the runs' texts
+    QTest::addColumn<QStringList>("readings"); // their rubies' readings
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<double>("rubySize");
+    QTest::addColumn<bool>("bold");
+    // As Word writes it (ECMA-376 17.3.3.25): properties, reading, base.
+    const QByteArray tokyo =
+        "<w:r><w:ruby><w:rubyPr><w:rubyAlign w:val=\"distributeSpace\"/><w:hps w:val=\"12\"/>"
+        "<w:hpsRaise w:val=\"22\"/><w:hpsBaseText w:val=\"24\"/><w:lid w:val=\"ja-JP\"/></w:rubyPr>"
+        "<w:rt><w:r><w:rPr><w:sz w:val=\"12\"/></w:rPr><w:t>とうきょう</w:t></w:r></w:rt>"
+        "<w:rubyBase><w:r><w:rPr><w:b/><w:sz w:val=\"24\"/></w:rPr><w:t>東京</w:t></w:r></w:rubyBase></w:ruby></w:r>";
+    QTest::newRow("Word's ruby") << tokyo << "東京" << QStringList{"東京"} << QStringList{"とうきょう"}
+                                 << int(RubyDistribute) << 6.0 << true;
+    QTest::newRow("among words")
+        << QByteArray("<w:r><w:t xml:space=\"preserve\">in </w:t></w:r>") + tokyo
+               + "<w:r><w:t xml:space=\"preserve\"> today</w:t></w:r>"
+        << "in 東京 today" << QStringList{"in ", "東京", " today"} << QStringList{"", "とうきょう", ""}
+        << int(RubyDistribute) << 6.0 << true;
+    QTest::newRow("centred, no properties on the base")
+        << QByteArray("<w:r><w:ruby><w:rubyPr><w:rubyAlign w:val=\"center\"/><w:hps w:val=\"10\"/>"
+                      "<w:hpsRaise w:val=\"18\"/><w:hpsBaseText w:val=\"20\"/><w:lid w:val=\"ko-KR\"/></w:rubyPr>"
+                      "<w:rt><w:r><w:t>한</w:t></w:r></w:rt><w:rubyBase><w:r><w:t>韓</w:t></w:r></w:rubyBase>"
+                      "</w:ruby></w:r>")
+        << "韓" << QStringList{"韓"} << QStringList{"한"} << int(RubyCenter) << 5.0 << false;
+}
+
+// A word with a reading over it: the base is the paragraph's text in its
+// own format, and the reading goes with it.
+void TestDocxReaderContent::rubyIsTheBaseWithItsReading()
+{
+    QFETCH(QByteArray, runs);
+    QFETCH(QString, text);
+    QFETCH(QStringList, bases);
+    QFETCH(QStringList, readings);
+    QFETCH(int, alignment);
+    QFETCH(double, rubySize);
+    QFETCH(bool, bold);
+    Package package;
+    package.body("<w:p>" + runs + "</w:p>");
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    const BxParagraph &paragraph = only(doc);
+    QCOMPARE(paragraph.plainText(), text);
+    QStringList gotBases, gotReadings;
+    for (const BxRun &run : paragraph.runs) {
+        gotBases << run.text;
+        gotReadings << run.charFormat->ruby.rubyText;
+        if (run.charFormat->ruby.rubyText.isEmpty())
+            continue;
+        QCOMPARE(run.charFormat->ruby.baseText, run.text);
+        QCOMPARE(run.charFormat->ruby.alignment, alignment);
+        QCOMPARE(run.charFormat->ruby.fontSize, rubySize);
+        QCOMPARE(run.charFormat->bold, bold);
+    }
+    QCOMPARE(gotBases, bases);
+    QCOMPARE(gotReadings, readings);
 }
 
 void TestDocxReaderContent::fields_data()

@@ -1,6 +1,7 @@
 #include "docxwritercheck.h"
 #include "docxwriterdocs.h"
 
+#include "formats/docx/bxdocxreader.h"
 #include "formats/docx/bxdocxwriter_p.h"
 
 #include "doc/bxtextconstants.h"
@@ -9,6 +10,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -93,6 +95,8 @@ private slots:
     void unmodifiedDocxWrittenFromKeptParts();
     void keptPartsTakeWhatTheyRelate_data();
     void keptPartsTakeWhatTheyRelate();
+    void readingsAreWordsRuby_data();
+    void readingsAreWordsRuby();
 
     // Regressions of mended faults
     void keptPartNamesStayInsidePackage();
@@ -912,4 +916,103 @@ void TestDocxWriter::runFormatStatedAgainstItsParagraphsStyle()
 }
 
 QTEST_GUILESS_MAIN(TestDocxWriter)
+void TestDocxWriter::readingsAreWordsRuby_data()
+{
+    QTest::addColumn<QString>("kept");         // the ruby's properties as a Word file wrote them
+    QTest::addColumn<QStringList>("rubyPr");   // w:rubyPr's children with their values, as written
+    QTest::addColumn<QString>("readingSize");  // w:sz of the reading's run
+    QTest::addColumn<int>("alignment");        // read back
+    // From the model alone (an HWPX dutmal, say): ECMA-376's required
+    // children, the reading's size in half-points, the base's 12 pt raised.
+    QTest::newRow("made from the model") << QString()
+                                         << QStringList{"rubyAlign=center", "hps=12", "hpsRaise=22",
+                                                        "hpsBaseText=24", "lid=ko-KR"}
+                                         << "12" << int(RubyCenter);
+    QTest::newRow("as Word wrote them")
+        << QStringLiteral("<w:rubyPr><w:rubyAlign w:val=\"distributeLetter\"/><w:hps w:val=\"12\"/>"
+                          "<w:hpsRaise w:val=\"20\"/><w:hpsBaseText w:val=\"24\"/><w:lid w:val=\"ja-JP\"/>"
+                          "</w:rubyPr><w:rPr><w:rFonts w:hint=\"eastAsia\"/><w:sz w:val=\"11\"/></w:rPr>")
+        << QStringList{"rubyAlign=distributeLetter", "hps=12", "hpsRaise=20", "hpsBaseText=24", "lid=ja-JP"}
+        << "11" << int(RubyDistribute);
+}
+
+// A word with a reading is Word's w:ruby: the reading in w:rt, the word in
+// its own format in w:rubyBase; read back, the same word and reading.
+void TestDocxWriter::readingsAreWordsRuby()
+{
+    QFETCH(QString, kept);
+    QFETCH(QStringList, rubyPr);
+    QFETCH(QString, readingSize);
+    QFETCH(int, alignment);
+    BxDocument doc;
+    auto paragraph = std::make_unique<BxParagraph>();
+    BxRun before;
+    before.text = QStringLiteral("in ");
+    BxRun word;
+    word.text = QStringLiteral("東京");
+    BxCharFormat format;
+    format.fontSize = 12;
+    format.bold = true;
+    format.ruby.baseText = word.text;
+    format.ruby.rubyText = QStringLiteral("とうきょう");
+    format.ruby.alignment = alignment == RubyCenter ? RubyCenter : RubyDistribute;
+    format.ruby.fontSize = 6;
+    format.ruby.keptProperties = kept;
+    word.charFormat = format;
+    paragraph->runs = {before, word};
+    doc.addSection()->addBlock(std::move(paragraph));
+    // Properties kept from a Word file are Word's only in a document read
+    // from one.
+    if (!kept.isEmpty())
+        doc.setSourceFormat(Docx);
+
+    QString error;
+    const Parts parts = writeParts(doc, &error);
+    QVERIFY2(!parts.isEmpty(), qPrintable(error));
+    QXmlStreamReader reader(parts.value(QStringLiteral("word/document.xml")));
+    QStringList properties;
+    QString where, rt, base, sz;
+    bool baseBold = false;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && (reader.name() == u"rubyPr" || reader.name() == u"rt"
+                                                     || reader.name() == u"rubyBase"))
+            where.clear();
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QString value = reader.attributes().value(kNsW, QLatin1String("val")).toString();
+        if (reader.name() == u"rubyPr" || reader.name() == u"rt" || reader.name() == u"rubyBase")
+            where = reader.name().toString();
+        else if (where == u"rubyPr")
+            properties << reader.name().toString() + QLatin1Char('=') + value;
+        else if (where == u"rt" && reader.name() == u"sz")
+            sz = value;
+        else if (where == u"rt" && reader.name() == u"t")
+            rt = reader.readElementText();
+        else if (where == u"rubyBase" && reader.name() == u"b")
+            baseBold = true;
+        else if (where == u"rubyBase" && reader.name() == u"t")
+            base = reader.readElementText();
+    }
+    QCOMPARE(properties, rubyPr);
+    QCOMPARE(sz, readingSize);
+    QCOMPARE(rt, QStringLiteral("とうきょう"));
+    QCOMPARE(base, QStringLiteral("東京"));
+    QVERIFY(baseBold);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ruby.docx"));
+    QVERIFY(BxDocxWriter().write(doc, path));
+    const std::optional<BxDocument> read = BxDocxParser().open(path);
+    QVERIFY(read);
+    const auto *back = static_cast<const BxParagraph *>(read->section(0)->blocks.at(0).get());
+    QCOMPARE(back->plainText(), QStringLiteral("in 東京"));
+    const BxRun &reading = back->runs.constLast();
+    QCOMPARE(reading.text, QStringLiteral("東京"));
+    QCOMPARE(reading.charFormat->ruby.rubyText, QStringLiteral("とうきょう"));
+    QCOMPARE(reading.charFormat->ruby.alignment, alignment);
+    QCOMPARE(reading.charFormat->ruby.fontSize, 6.0);
+    QVERIFY(reading.charFormat->bold);
+}
+
 #include "tst_docxwriter.moc"

@@ -217,6 +217,11 @@ QString packageText(const Parts &parts, const QString &partName)
             fallbackDepth += reader.isStartElement() ? 1 : reader.isEndElement() ? -1 : 0;
             continue;
         }
+        // A ruby's reading stands over its base, not among the words.
+        if (reader.isStartElement() && reader.namespaceUri() == w && reader.name() == QLatin1String("rt")) {
+            reader.skipCurrentElement();
+            continue;
+        }
         if (reader.isStartElement() && reader.namespaceUri() == mc && reader.name() == QLatin1String("Fallback")) {
             fallbackDepth = 1;
             continue;

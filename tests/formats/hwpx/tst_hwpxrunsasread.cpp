@@ -195,6 +195,8 @@ private slots:
     void typedWordStaysInItsRun_data();
     void typedWordStaysInItsRun();
     void wordsBetweenKeptElementsAreWrittenOnce();
+    void wordWithAReadingIsText_data();
+    void wordWithAReadingIsText();
     void sectionLeadKeepsItsControlElements_data();
     void sectionLeadKeepsItsControlElements();
 };
@@ -283,6 +285,18 @@ void TestHwpxRunsAsRead::typedWordStaysInItsRun_data()
     QTest::newRow("a tab between tracked changes")
         << run(text("aaa" + deleted + " " + tab + inserted)) + lines << false
         << run(text("New aaa" + deleted + " " + tab + inserted));
+    // A word with its reading over or under it stays a dutmal among the
+    // run's words, with the attributes it was read with.
+    for (const QByteArray place : {QByteArray("TOP"), QByteArray("BOTTOM")}) {
+        const QByteArray dutmal = "<hp:dutmal posType=\"" + place + "\" szRatio=\"0\" option=\"0\" "
+                                  "styleIDRef=\"0\" align=\"CENTER\"><hp:mainText>東京</hp:mainText>"
+                                  "<hp:subText>とうきょう</hp:subText></hp:dutmal>";
+        QTest::newRow("a word with its reading among words, " + place)
+            << run(text("aaa ") + dutmal + text(" bbb")) << false << run(text("New aaa ") + dutmal + text(" bbb"));
+        QTest::newRow("a word with its reading after words, " + place)
+            << run(text("aaa ")) + run(dutmal + text(" bbb"), 1) << false
+            << run(text("New aaa ")) + run(dutmal + text(" bbb"), 1);
+    }
     // Set as characters, the rectangles stand in the paragraph's text: the
     // word typed at its start goes before them, in the first run.
     QTest::newRow("a rectangle's run, then a rectangle and words floating")
@@ -316,6 +330,50 @@ void TestHwpxRunsAsRead::typedWordStaysInItsRun()
                                            dir.filePath(QStringLiteral("saved.hwpx")), atEnd);
     QVERIFY(saved.contains("New "));
     QCOMPARE(paragraphRuns(saved, QStringLiteral("2")), paragraphRuns(sectionWith(expected), QStringLiteral("2")));
+}
+
+void TestHwpxRunsAsRead::wordWithAReadingIsText_data()
+{
+    QTest::addColumn<QByteArray>("attributes");
+    QTest::addColumn<bool>("below");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<double>("rubySize"); // the base is 10 pt
+    QTest::newRow("over, centred, the program's size")
+        << QByteArray("posType=\"TOP\" szRatio=\"0\" option=\"0\" styleIDRef=\"0\" align=\"CENTER\"") << false
+        << int(RubyCenter) << 5.0;
+    QTest::newRow("under, to the right, 60 percent")
+        << QByteArray("posType=\"BOTTOM\" szRatio=\"60\" option=\"0\" styleIDRef=\"0\" align=\"RIGHT\"") << true
+        << int(RubyRight) << 6.0;
+}
+
+// The main text of a dutmal is the paragraph's text among the run's words;
+// its reading, place and alignment go with it.
+void TestHwpxRunsAsRead::wordWithAReadingIsText()
+{
+    QFETCH(QByteArray, attributes);
+    QFETCH(bool, below);
+    QFETCH(int, alignment);
+    QFETCH(double, rubySize);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("source.hwpx"));
+    QVERIFY(packFixture(path, {sectionWith(run(text("in ") + "<hp:dutmal " + attributes
+                                               + "><hp:mainText>東京</hp:mainText><hp:subText>とうきょう</hp:subText>"
+                                                 "</hp:dutmal>" + text(" today")))}));
+    const std::optional<BxDocument> doc = brixo::Hwpx::BxHwpxParser().open(path);
+    QVERIFY(doc);
+    const auto *paragraph = static_cast<const BxParagraph *>(doc->section(0)->blocks.at(1).get());
+    QCOMPARE(paragraph->plainText(), QStringLiteral("in 東京 today"));
+    QStringList readings;
+    for (const BxRun &piece : paragraph->runs) {
+        readings << piece.text + QLatin1Char('|') + piece.charFormat->ruby.rubyText;
+        if (piece.charFormat->ruby.rubyText.isEmpty())
+            continue;
+        QCOMPARE(piece.charFormat->ruby.baseText, QStringLiteral("東京"));
+        QCOMPARE(piece.charFormat->ruby.below, below);
+        QCOMPARE(piece.charFormat->ruby.alignment, alignment);
+        QCOMPARE(piece.charFormat->ruby.fontSize, rubySize);
+    }
+    QCOMPARE(readings, (QStringList{QStringLiteral("in |"), QStringLiteral("東京|とうきょう"), QStringLiteral(" today|")}));
 }
 
 // Two composed characters with a space between them, as Hancom writes

@@ -193,6 +193,7 @@ private slots:
     void picturesAreStoredOnce();
     void listsInTableCellsStayLists();
     void headerPicturesAreKept();
+    void readingsAreRuby();
     void headerAndFooterTablesAreKept();
     void headersAndFootersStandOnTheMasterPage_data();
     void headersAndFootersStandOnTheMasterPage();
@@ -464,6 +465,37 @@ void TestOdtWriter::listsInTableCellsStayLists()
 // A picture in a header or footer is a frame there (ODF lets style:header
 // hold draw:frame inside its paragraphs and as drawing content), written
 // into the package and read back into the header.
+// A word with a reading is ODF's text:ruby: the word its base, the reading
+// its ruby text, among the paragraph's other words.
+void TestOdtWriter::readingsAreRuby()
+{
+    BxCharFormat reading;
+    reading.ruby.baseText = QStringLiteral("東京");
+    reading.ruby.rubyText = QStringLiteral("とうきょう");
+    BxDocument document;
+    document.addSection()->addBlock(paragraph({run(QStringLiteral("in ")), run(QStringLiteral("東京"), reading),
+                                               run(QStringLiteral(" today"))}));
+    QTemporaryDir dir;
+    QVERIFY(BxOdtWriter().writeToDir(document, dir.path()));
+    QXmlStreamReader reader(partOf(dir.path(), QStringLiteral("content.xml")));
+    QStringList words;
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"p") {
+            while (!reader.atEnd() && !(reader.tokenType() == QXmlStreamReader::EndElement && reader.name() == u"p")) {
+                reader.readNext();
+                if (reader.tokenType() == QXmlStreamReader::Characters)
+                    words << reader.text().toString();
+                else if (reader.tokenType() == QXmlStreamReader::StartElement)
+                    words << reader.name().toString();
+            }
+            break;
+        }
+    }
+    QCOMPARE(words, (QStringList{QStringLiteral("in "), QStringLiteral("ruby"), QStringLiteral("ruby-base"),
+                                 QStringLiteral("東京"), QStringLiteral("ruby-text"), QStringLiteral("とうきょう"),
+                                 QStringLiteral(" today")}));
+}
+
 void TestOdtWriter::headerPicturesAreKept()
 {
     BxDocument document;
