@@ -149,7 +149,7 @@ Item {
             required property var modelData
             readonly property bool isNumbering: modelData.label !== undefined
             readonly property bool current: control.currentBullet === modelData.type
-            objectName: isNumbering ? "" : "bulletCell_" + modelData.type
+            objectName: (isNumbering ? "numberingCell_" : "bulletCell_") + modelData.type
             width: 40
             height: 36
             focusPolicy: Qt.TabFocus

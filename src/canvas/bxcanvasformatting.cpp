@@ -22,6 +22,10 @@ namespace {
 constexpr double kFontSizeSteps[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
 // A list paragraph is indented at least this far so that its mark fits.
 constexpr double kListMinIndent = 24.0;
+// Each level of a list stands this much further in than the one above it.
+constexpr double kListLevelStep = 24.0;
+// Levels 0 to 8: every format the program writes has nine.
+constexpr int kMaxListLevel = 8;
 constexpr int kMaxCharStretch = 4000;
 
 // Ops whose value is a paragraph property: no tracked format change.
@@ -586,6 +590,67 @@ void BxExtendedCanvas::canvasApplyList(const QString &type)
             f.setLeftMargin(kListMinIndent);
     }
     d->writeCaretBlockFormat(f);
+}
+
+bool BxExtendedCanvasPrivate::isListItem(const QTextBlock &block)
+{
+    const QTextBlockFormat f = block.blockFormat();
+    return f.intProperty(BxProperty::HwpxBulletType) > 0 || f.intProperty(BxProperty::HwpxNumberingType) > 0;
+}
+
+bool BxExtendedCanvasPrivate::moveListLevel(bool deeper)
+{
+    if (!isListItem(cursor.block()))
+        return false;
+    const QTextBlock first = document->findBlock(cursor.selectionStart());
+    const QTextBlock last = document->findBlock(cursor.selectionEnd());
+    // Within the words of one item Tab is a tab; Shift+Tab anywhere in an
+    // item moves it up.
+    if (deeper && first == last && (cursor.hasSelection() || cursor.positionInBlock() != 0))
+        return false;
+    QTextCursor edit(document);
+    edit.beginEditBlock();
+    for (QTextBlock b = first; b.isValid(); b = b.next()) {
+        if (isListItem(b)) {
+            QTextBlockFormat f = b.blockFormat();
+            const int level = std::max(0, f.intProperty(BxProperty::HwpxNumberingLevel));
+            const int moved = std::clamp(level + (deeper ? 1 : -1), 0, kMaxListLevel);
+            if (moved != level) {
+                if (moved > 0)
+                    f.setProperty(BxProperty::HwpxNumberingLevel, moved);
+                else
+                    f.clearProperty(BxProperty::HwpxNumberingLevel);
+                // The number's text was the old level's; the new level shows
+                // its own counter.
+                f.clearProperty(BxProperty::BxParaListLevelText);
+                f.setLeftMargin(std::max(kListMinIndent, f.leftMargin() + (moved - level) * kListLevelStep));
+                edit.setPosition(b.position());
+                edit.setBlockFormat(f);
+            }
+        }
+        if (b == last)
+            break;
+    }
+    edit.endEditBlock();
+    return true;
+}
+
+bool BxExtendedCanvasPrivate::endListAtEmptyItem()
+{
+    const QTextBlock block = cursor.block();
+    if (cursor.hasSelection() || block.length() > 1 || !isListItem(block))
+        return false;
+    QTextBlockFormat f = block.blockFormat();
+    for (const int key : {int(BxProperty::HwpxBulletType), int(BxProperty::HwpxNumberingType),
+                          int(BxProperty::HwpxBulletCustomChar), int(BxProperty::HwpxNumberingLevel),
+                          int(BxProperty::BxParaListLevelText), int(BxProperty::BxBulletImage),
+                          int(BxProperty::BxBulletImageMime)})
+        f.clearProperty(key);
+    f.setLeftMargin(0);
+    QTextCursor at(document);
+    at.setPosition(block.position());
+    at.setBlockFormat(f);
+    return true;
 }
 
 bool BxExtendedCanvas::canvasApplyPictureBullet(const QByteArray &data, const QString &mimeType)

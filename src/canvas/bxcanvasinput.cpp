@@ -650,6 +650,10 @@ void BxExtendedCanvasPrivate::handleKeyAfterGate(QKeyEvent *event)
                     "BxExtendedCanvas", "더 이상 갈 양식 칸이 없습니다"));
             return;
         }
+        if (moveListLevel(!backward)) {
+            editTail();
+            return;
+        }
         if (!backward) {
             insertTypedText(QStringLiteral("\t"));
         } else {
@@ -731,6 +735,10 @@ void BxExtendedCanvasPrivate::handleKeyAfterGate(QKeyEvent *event)
             q->update();
             emit q->contentChanged();
             emit q->contentModified();
+            return;
+        }
+        if (endListAtEmptyItem()) {
+            editTail();
             return;
         }
         // The new paragraph takes the paragraph's look; its object, its

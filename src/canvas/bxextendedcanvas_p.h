@@ -184,6 +184,14 @@ public:
     bool applyFormatOp(const QString &op, const QVariant &value);
     bool formatRefused() const;
     void writeCaretBlockFormat(const QTextBlockFormat &format);
+    static bool isListItem(const QTextBlock &block);
+    // Tab at the start of a list item (or over several paragraphs) and
+    // Shift+Tab in one: the items go one level down or up. False when the
+    // key is not the list's.
+    bool moveListLevel(bool deeper);
+    // Return in an empty list item: the paragraph leaves the list. False
+    // when the caret is elsewhere.
+    bool endListAtEmptyItem();
 
     // Format queries
     bool charFormatAt(int position, QTextCharFormat *format) const;

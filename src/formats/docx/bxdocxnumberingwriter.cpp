@@ -280,6 +280,9 @@ void BxDocxWriterPrivate::writeNumberingDefinitions(QXmlStreamWriter &xml)
             if (text.isEmpty())
                 text = QStringLiteral("%%1.").arg(level + 1);
             writeLevelStart(xml, level);
+            // Without it a level counts from 0 (ECMA-376 Part 1, 17.9.25).
+            if (!k.bullet)
+                writeVal(xml, "start", QStringLiteral("1"));
             writeVal(xml, "numFmt", QLatin1String(k.format));
             writeVal(xml, "lvlText", k.bullet ? QString(QChar(0x2022)) : xmlSafeText(text));
             xml.writeEndElement();

@@ -320,6 +320,31 @@ void BxOdtWriterPrivate::closeListElement(QXmlStreamWriter &writer, OpenList &op
     openList = OpenList();
 }
 
+void BxOdtWriterPrivate::closeListsBelow(QXmlStreamWriter &writer, OpenList &openList, int depth)
+{
+    while (openList.items.size() > depth) {
+        if (openList.items.takeLast())
+            writer.writeEndElement(); // the item
+        writer.writeEndElement(); // the list
+    }
+}
+
+void BxOdtWriterPrivate::openListsTo(QXmlStreamWriter &writer, OpenList &openList, int depth)
+{
+    if (openList.items.size() == depth && openList.items.last()) {
+        writer.writeEndElement();
+        openList.items.last() = false;
+    }
+    while (openList.items.size() < depth) {
+        if (!openList.items.last()) {
+            writer.writeStartElement(kNsText, QStringLiteral("list-item"));
+            openList.items.last() = true;
+        }
+        writer.writeStartElement(kNsText, QStringLiteral("list"));
+        openList.items.append(false);
+    }
+}
+
 void BxOdtWriterPrivate::writeListedParagraph(QXmlStreamWriter &writer, const BxParagraph &paragraph,
                                               OpenList &openList)
 {
@@ -332,7 +357,10 @@ void BxOdtWriterPrivate::writeListedParagraph(QXmlStreamWriter &writer, const Bx
     const bool named = list.startsWith(u"BX_NL_");
     if (list.isEmpty()) {
         closeListElement(writer, openList);
-    } else if (list != openList.style || !openList.sourceListId.isEmpty()) {
+        writeParagraph(writer, paragraph, parentStyleFor(paragraph));
+        return;
+    }
+    if (list != openList.style || !openList.sourceListId.isEmpty()) {
         closeListElement(writer, openList);
         writer.writeStartElement(kNsText, QStringLiteral("list"));
         // A named list that went on before continues that list; its first
@@ -351,19 +379,18 @@ void BxOdtWriterPrivate::writeListedParagraph(QXmlStreamWriter &writer, const Bx
         openList.style = list;
         openList.items = {false};
     }
-    if (!list.isEmpty()) {
-        writer.writeStartElement(kNsText, QStringLiteral("list-item"));
-        // A named list's levels state their first numbers.
-        if (!named && format.numberingType != 0 && format.numberingStart != 1)
-            writer.writeAttribute(kNsText, QStringLiteral("start-value"),
-                                  QString::number(format.numberingStart));
-        if (format.numberingLevel > 0)
-            writer.writeAttribute(bxNamespace(), QStringLiteral("level"),
-                                  QString::number(format.numberingLevel));
-    }
+    // A paragraph of level N stands in an item of a list N lists deep, each
+    // deeper list inside the item before it (an item of its own where there
+    // is none); the item stays open for a deeper list that may follow.
+    const int depth = std::clamp(format.numberingLevel, 0, 9) + 1;
+    closeListsBelow(writer, openList, depth);
+    openListsTo(writer, openList, depth);
+    writer.writeStartElement(kNsText, QStringLiteral("list-item"));
+    openList.items.last() = true;
+    // A named list's levels state their first numbers.
+    if (!named && format.numberingType != 0 && format.numberingStart != 1)
+        writer.writeAttribute(kNsText, QStringLiteral("start-value"), QString::number(format.numberingStart));
     writeParagraph(writer, paragraph, parentStyleFor(paragraph));
-    if (!list.isEmpty())
-        writer.writeEndElement();
 }
 
 // A paragraph of a list of the source's, nested as the file nests lists:
@@ -411,11 +438,7 @@ void BxOdtWriterPrivate::writeSourceListedParagraph(QXmlStreamWriter &writer, co
             openList.items.last() = false;
         }
     }
-    while (openList.items.size() > depth) {
-        if (openList.items.takeLast())
-            writer.writeEndElement();
-        writer.writeEndElement();
-    }
+    closeListsBelow(writer, openList, depth);
     const BxOdtListStyle level = sourceListLevel(source.styleName, depth);
     const bool marked = format.bulletType != 0 || format.numberingType != 0;
     // A level that shows no number holds items without one. Elsewhere an
@@ -423,18 +446,7 @@ void BxOdtWriterPrivate::writeSourceListedParagraph(QXmlStreamWriter &writer, co
     // and with none open it is the list's header, which only comes first.
     const bool unnumbered = !marked && !(level.isBullet && level.bulletType == 0);
     if (!(unnumbered && openList.items.size() == depth && openList.items.last())) {
-        if (openList.items.size() == depth && openList.items.last()) {
-            writer.writeEndElement();
-            openList.items.last() = false;
-        }
-        while (openList.items.size() < depth) {
-            if (!openList.items.last()) {
-                writer.writeStartElement(kNsText, QStringLiteral("list-item"));
-                openList.items.last() = true;
-            }
-            writer.writeStartElement(kNsText, QStringLiteral("list"));
-            openList.items.append(false);
-        }
+        openListsTo(writer, openList, depth);
         if (softPageBreakBeforeItem.contains(&paragraph))
             writer.writeEmptyElement(kNsText, QStringLiteral("soft-page-break"));
         writer.writeStartElement(kNsText, unnumbered ? QStringLiteral("list-header") : QStringLiteral("list-item"));

@@ -466,14 +466,21 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
         writer.writeAttribute(kNsStyle, QStringLiteral("name"), name);
         if (name.startsWith(u"BX_NL_")) {
             writeNamedListStyle(writer, name.mid(6).toInt());
-        } else if (name.startsWith(u"BX_BT_")) {
-            writer.writeEmptyElement(kNsText, QStringLiteral("list-level-style-bullet"));
-            writer.writeAttribute(kNsText, QStringLiteral("level"), QStringLiteral("1"));
-            writer.writeAttribute(kNsText, QStringLiteral("bullet-char"), bulletCharFor(name));
         } else {
-            writer.writeEmptyElement(kNsText, QStringLiteral("list-level-style-number"));
-            writer.writeAttribute(kNsText, QStringLiteral("level"), QStringLiteral("1"));
-            writer.writeAttribute(kNsStyle, QStringLiteral("num-format"), numberFormatFor(name));
+            // Every level the format has, each its own counter: an item a
+            // level down counts from one in its own list.
+            const bool bullet = name.startsWith(u"BX_BT_");
+            for (int level = 1; level <= 10; ++level) {
+                writer.writeEmptyElement(kNsText, bullet ? QStringLiteral("list-level-style-bullet")
+                                                         : QStringLiteral("list-level-style-number"));
+                writer.writeAttribute(kNsText, QStringLiteral("level"), QString::number(level));
+                if (bullet) {
+                    writer.writeAttribute(kNsText, QStringLiteral("bullet-char"), bulletCharFor(name));
+                } else {
+                    writer.writeAttribute(kNsStyle, QStringLiteral("num-suffix"), QStringLiteral("."));
+                    writer.writeAttribute(kNsStyle, QStringLiteral("num-format"), numberFormatFor(name));
+                }
+            }
         }
         writer.writeEndElement();
     }

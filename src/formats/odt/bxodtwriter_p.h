@@ -488,6 +488,11 @@ public:
     void writeListedParagraph(QXmlStreamWriter &writer, const brixo::Doc::BxParagraph &paragraph,
                               OpenList &openList);
     static void closeListElement(QXmlStreamWriter &writer, OpenList &openList);
+    // The lists open deeper than `depth` end, with their items.
+    static void closeListsBelow(QXmlStreamWriter &writer, OpenList &openList, int depth);
+    // The item open at `depth` ends; lists open inside the items above, an
+    // item of its own where there is none, until `depth` lists are open.
+    static void openListsTo(QXmlStreamWriter &writer, OpenList &openList, int depth);
     void writeSourceListedParagraph(QXmlStreamWriter &writer, const brixo::Doc::BxParagraph &paragraph,
                                     const SourceList &source, OpenList &openList);
     void writeImageFrame(QXmlStreamWriter &writer, const brixo::Doc::BxImage &image);

@@ -1,0 +1,245 @@
+// Lists written in the program's own window with the keys and the mouse, as
+// a user writes them: a numbered list whose items Tab moves a level down and
+// Shift+Tab a level up, ended by Return on an empty item. Saved as HWPX, DOCX
+// and ODT through the Save As dialog, reopened, and for DOCX and ODT read by
+// LibreOffice too.
+
+#include <QtTest>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QUrl>
+
+#include "bxqmlharness.h"
+#include "bxwindowtest.h"
+#include "canvas/bxextendedcanvas.h"
+#include "text/bxextendeddocument.h"
+#include "text/bxlistmarkers.h"
+
+using namespace BxQmlHarness;
+using namespace BxWindowTesting;
+using brixo::Doc::BxExtendedDocument;
+
+namespace {
+
+void typeText(QWindow *window, const QString &text)
+{
+    for (const QChar ch : text)
+        QTest::keyClick(window, ch.toLatin1());
+}
+
+// The text of every paragraph of the page, with the list mark shown before
+// it ("1.|One") and its list level ("1.|One|0"); "-" for a paragraph outside
+// any list.
+QStringList shownParagraphs(QTextDocument *document)
+{
+    QStringList shown;
+    const QList<QString> marks = brixo::Doc::listMarkTexts(document);
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
+        const QString text = b.text().trimmed();
+        if (text.isEmpty())
+            continue;
+        const QTextBlockFormat f = b.blockFormat();
+        const bool listed = f.intProperty(BxExtendedDocument::HwpxNumberingType) > 0;
+        shown.append(listed ? QStringLiteral("%1|%2|%3")
+                                  .arg(marks.value(b.blockNumber()), text)
+                                  .arg(f.intProperty(BxExtendedDocument::HwpxNumberingLevel))
+                            : QStringLiteral("-|") + text);
+    }
+    return shown;
+}
+
+QTextBlock blockHolding(QTextDocument *document, const QString &text)
+{
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
+        if (b.text().trimmed() == text)
+            return b;
+    }
+    return QTextBlock();
+}
+
+// What LibreOffice (headless, with a profile of its own) shows of `path`
+// as plain text; empty with *skipped when it is not installed and the run
+// is not CI's.
+QString libreOfficeText(const QString &path, const QString &outDir, bool *skipped)
+{
+    *skipped = false;
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty()) {
+        *skipped = qEnvironmentVariableIsEmpty("CI");
+        return QString();
+    }
+    QProcess process;
+    const QString profile = QUrl::fromLocalFile(outDir + QStringLiteral("/profile")).toString(QUrl::FullyEncoded);
+    process.start(soffice, {QStringLiteral("-env:UserInstallation=") + profile,
+                            QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                            QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"), outDir, path});
+    if (!process.waitForFinished(300000))
+        return QString();
+    QFile text(outDir + QLatin1Char('/') + QFileInfo(path).completeBaseName() + QStringLiteral(".txt"));
+    if (!text.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(text.readAll());
+}
+
+// Rows for each format a save writes: its file name's suffix.
+void addFormatRows()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("HWPX") << "hwpx";
+    QTest::newRow("DOCX") << "docx";
+    QTest::newRow("ODT") << "odt";
+}
+
+// The lines of LibreOffice's text that hold words, trimmed, tabs as blanks.
+QStringList wordLines(const QString &text)
+{
+    QStringList lines;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        line.replace(QLatin1Char('\t'), QLatin1Char(' '));
+        line = line.simplified();
+        if (line.startsWith(QChar(0xFEFF)))
+            line.remove(0, 1);
+        if (!line.isEmpty())
+            lines.append(line);
+    }
+    return lines;
+}
+
+} // namespace
+
+class TestListsAndHeadingsByTheKeys : public WindowTest
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { useOwnHome(); }
+    void cleanup() { closeWindow(); }
+    void listLevelsByTab_data();
+    void listLevelsByTab();
+
+private:
+    // A new document in the window, the keyboard on its page.
+    void openBlank();
+    // Save As through the dialog under `path`, then the file opened anew.
+    void saveAndReopen(const QString &path);
+    void click(const QString &name);
+    void chooseNumbering();
+};
+
+void TestListsAndHeadingsByTheKeys::openBlank()
+{
+    QVERIFY(open(QString()));
+    m_canvas->forceActiveFocus();
+    QTRY_VERIFY(m_canvas->hasActiveFocus());
+}
+
+void TestListsAndHeadingsByTheKeys::saveAndReopen(const QString &path)
+{
+    saveAsThroughTheDialog(path);
+    if (QTest::currentTestFailed())
+        return;
+    closeWindow();
+    QVERIFY(open(path));
+}
+
+void TestListsAndHeadingsByTheKeys::click(const QString &name)
+{
+    auto *item = qobject_cast<QQuickItem *>(find(m_root.data(), name));
+    QVERIFY2(item, qPrintable(name));
+    QTRY_VERIFY2(item->isVisible() && item->width() > 0, qPrintable(name));
+    settle(m_window);
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier,
+                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+}
+
+// The ribbon's list drop-down, then its "1. 2. 3." cell.
+void TestListsAndHeadingsByTheKeys::chooseNumbering()
+{
+    click(QStringLiteral("bulletMainButton"));
+    QObject *popup = find(m_root.data(), QStringLiteral("bulletPopup"));
+    QVERIFY(popup);
+    QTRY_VERIFY(popup->property("opened").toBool());
+    click(QStringLiteral("numberingCell_num_dot"));
+    QTRY_VERIFY(!popup->property("visible").toBool());
+    m_canvas->forceActiveFocus();
+}
+
+void TestListsAndHeadingsByTheKeys::listLevelsByTab_data()
+{
+    addFormatRows();
+}
+
+// One, Two; Tab at the start of the next item and Sub one, Sub two; Shift+Tab
+// and Three; Return on the empty item after it ends the list. The second
+// level counts on its own from 1, stands further in and holds no tab; so it
+// is on the page, in the file read again and in LibreOffice's reading.
+void TestListsAndHeadingsByTheKeys::listLevelsByTab()
+{
+    QFETCH(QString, suffix);
+    openBlank();
+    if (QTest::currentTestFailed())
+        return;
+    chooseNumbering();
+    if (QTest::currentTestFailed())
+        return;
+    typeText(m_window, QStringLiteral("One"));
+    QTest::keyClick(m_window, Qt::Key_Return);
+    typeText(m_window, QStringLiteral("Two"));
+    QTest::keyClick(m_window, Qt::Key_Return);
+    QTest::keyClick(m_window, Qt::Key_Tab);
+    typeText(m_window, QStringLiteral("Sub one"));
+    QTest::keyClick(m_window, Qt::Key_Return);
+    typeText(m_window, QStringLiteral("Sub two"));
+    QTest::keyClick(m_window, Qt::Key_Return);
+    QTest::keyClick(m_window, Qt::Key_Backtab, Qt::ShiftModifier);
+    typeText(m_window, QStringLiteral("Three"));
+    QTest::keyClick(m_window, Qt::Key_Return);
+    QTest::keyClick(m_window, Qt::Key_Return);
+    typeText(m_window, QStringLiteral("After"));
+
+    const QStringList expected{QStringLiteral("1.|One|0"),     QStringLiteral("2.|Two|0"),
+                               QStringLiteral("1.|Sub one|1"), QStringLiteral("2.|Sub two|1"),
+                               QStringLiteral("3.|Three|0"),   QStringLiteral("-|After")};
+    QTextDocument *page = m_canvas->textDocument();
+    QCOMPARE(shownParagraphs(page), expected);
+    QVERIFY(!page->toPlainText().contains(QLatin1Char('\t')));
+    auto indentOf = [](QTextDocument *document, const QString &text) {
+        return blockHolding(document, text).blockFormat().leftMargin();
+    };
+    QVERIFY2(indentOf(page, QStringLiteral("Sub one")) > indentOf(page, QStringLiteral("One")),
+             qPrintable(QStringLiteral("%1 not right of %2")
+                            .arg(indentOf(page, QStringLiteral("Sub one")))
+                            .arg(indentOf(page, QStringLiteral("One")))));
+    QCOMPARE(indentOf(page, QStringLiteral("Three")), indentOf(page, QStringLiteral("One")));
+    QCOMPARE(indentOf(page, QStringLiteral("After")), 0.0);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.") + suffix);
+    saveAndReopen(path);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(shownParagraphs(m_canvas->textDocument()), expected);
+    QVERIFY(indentOf(m_canvas->textDocument(), QStringLiteral("Sub one"))
+            > indentOf(m_canvas->textDocument(), QStringLiteral("One")));
+
+    if (suffix == QLatin1String("hwpx"))
+        return;
+    bool skipped = false;
+    const QStringList lines = wordLines(libreOfficeText(path, dir.path(), &skipped));
+    if (skipped)
+        QSKIP("LibreOffice is not installed");
+    // LibreOffice writes each item's number before its words.
+    QCOMPARE(lines, (QStringList{QStringLiteral("1. One"), QStringLiteral("2. Two"), QStringLiteral("1. Sub one"),
+                                 QStringLiteral("2. Sub two"), QStringLiteral("3. Three"), QStringLiteral("After")}));
+}
+
+QTEST_MAIN(TestListsAndHeadingsByTheKeys)
+#include "tst_listsandheadingsbythekeys.moc"
