@@ -203,6 +203,27 @@ void BxExtendedCanvasPrivate::applyParagraphStyle(const QString &name)
         cursor.setCharFormat(typing);
 }
 
+QString BxExtendedCanvasPrivate::styleAfterParagraphEnd() const
+{
+    if (cursor.hasSelection() || !cursor.atBlockEnd())
+        return QString();
+    const QTextBlockFormat f = cursor.blockFormat();
+    const QString name = f.stringProperty(BxProperty::BxStyleName);
+    if (name.isEmpty())
+        return QString();
+    const Doc::BxStyle style = modelDocument ? modelDocument->resolvedStyle(name) : Doc::BxStyle();
+    if (!style.nextStyle.isEmpty())
+        return style.nextStyle == name ? QString() : style.nextStyle;
+    // A heading whose file names no style to follow it is followed by the
+    // body text.
+    const bool heading = f.headingLevel() > 0 || style.paraFormat.outlineLevel >= 1
+                         || name.startsWith(QLatin1String("Heading "));
+    if (!heading)
+        return QString();
+    const QString body = modelDocument ? modelDocument->defaultStyle().name : QString();
+    return body.isEmpty() ? QStringLiteral("Normal") : body;
+}
+
 // Moves one paragraph from the style it is in to the style `name`
 // (resolved: `style`), with `level` as the heading level it shows; the
 // words from `start` to `end` move with it, and so do the paragraph's own

@@ -743,7 +743,13 @@ void BxExtendedCanvasPrivate::handleKeyAfterGate(QKeyEvent *event)
         }
         // The new paragraph takes the paragraph's look; its object, its
         // kept markup and the column change it starts stay where they are.
+        // Begun at the end of a heading it is in the style that follows.
+        const QString next = styleAfterParagraphEnd();
+        cursor.beginEditBlock();
         cursor.insertBlock(Doc::splitOffBlockFormat(cursor.blockFormat()));
+        if (!next.isEmpty())
+            applyParagraphStyle(next);
+        cursor.endEditBlock();
         editTail();
         return;
     }

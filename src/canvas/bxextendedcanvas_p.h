@@ -173,6 +173,10 @@ public:
     void recordTrackedFormatChange(const QString &op, const QVariant &value);
     void mergeCharChange(const QTextCharFormat &change);
     void applyParagraphStyle(const QString &name);
+    // The style of a paragraph begun by Return at the caret: the caret's
+    // style's next style at the end of its paragraph, the body style after
+    // a heading whose file names none; empty to go on in the same style.
+    QString styleAfterParagraphEnd() const;
     void restyleParagraph(const QTextBlock &block, const QString &name, const Doc::BxStyle &style, int level,
                           int start, int end, QTextCharFormat *typing);
     // HWPX text is drawn at whole pixel sizes that stand for its point sizes

@@ -240,6 +240,7 @@ BxStyle BxDocument::resolvedStyle(const QString &name) const
     }
     result.name = named->name;
     result.basedOn = named->basedOn;
+    result.nextStyle = named->nextStyle;
     return result;
 }
 

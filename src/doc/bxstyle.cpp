@@ -12,6 +12,8 @@ QJsonObject BxStyle::toJson() const
     o.insert(QStringLiteral("name"), name);
     if (!basedOn.isEmpty())
         o.insert(QStringLiteral("basedOn"), basedOn);
+    if (!nextStyle.isEmpty())
+        o.insert(QStringLiteral("nextStyle"), nextStyle);
     o.insert(QStringLiteral("charFormat"), charFormat.toJson());
     o.insert(QStringLiteral("paraFormat"), paraFormat.toJson());
     return o;
@@ -22,6 +24,7 @@ BxStyle BxStyle::fromJson(const QJsonObject &object)
     BxStyle s;
     s.name = object.value(QStringLiteral("name")).toString();
     s.basedOn = object.value(QStringLiteral("basedOn")).toString();
+    s.nextStyle = object.value(QStringLiteral("nextStyle")).toString();
     s.charFormat = BxCharFormat::fromJson(object.value(QStringLiteral("charFormat")).toObject());
     s.paraFormat = BxParaFormat::fromJson(object.value(QStringLiteral("paraFormat")).toObject());
     return s;
@@ -30,6 +33,7 @@ BxStyle BxStyle::fromJson(const QJsonObject &object)
 bool BxStyle::operator==(const BxStyle &other) const
 {
     return name == other.name && displayName == other.displayName && basedOn == other.basedOn
+        && nextStyle == other.nextStyle
         && charFormat == other.charFormat && paraFormat == other.paraFormat;
 }
 

@@ -16,10 +16,14 @@ struct BxStyle
     QString name;
     QString displayName; // shown to the user; not serialised
     QString basedOn;
+    // The style a paragraph begun by Return at the end of one in this style
+    // takes; empty when the file names none.
+    QString nextStyle;
     BxCharFormat charFormat;
     BxParaFormat paraFormat;
 
-    // "name", "charFormat" and "paraFormat" always; "basedOn" when set.
+    // "name", "charFormat" and "paraFormat" always; "basedOn" and
+    // "nextStyle" when set.
     QJsonObject toJson() const;
     static BxStyle fromJson(const QJsonObject &object);
 

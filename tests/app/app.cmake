@@ -109,8 +109,8 @@ bx_add_test(tst_bxeditorparts
 bx_add_test(tst_bxtypingbeside TIMEOUT 600
     SOURCES ${BX_TEST_DIR}/tst_bxtypingbeside.cpp ${BX_TEST_DIR}/bxqmlharness.h
     LIBS bx_pennix bx_app bx_theme bx_common_module bx_canvas bx_epub bx_hwpx bx_rtf Qt6::Quick)
-# Lists written with the keys in the real window, saved as HWPX, DOCX and
-# ODT through the dialog, reopened and read by LibreOffice.
+# Lists and headings written with the keys in the real window, saved as
+# HWPX, DOCX and ODT through the dialog, reopened and read by LibreOffice.
 bx_add_test(tst_listsandheadingsbythekeys TIMEOUT 900
     SOURCES ${BX_TEST_DIR}/tst_listsandheadingsbythekeys.cpp ${BX_TEST_DIR}/bxqmlharness.h
     LIBS bx_pennix bx_app bx_theme bx_common_module bx_canvas Qt6::Quick)

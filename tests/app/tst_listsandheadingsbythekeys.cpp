@@ -1,7 +1,8 @@
-// Lists written in the program's own window with the keys and the mouse, as
-// a user writes them: a numbered list whose items Tab moves a level down and
-// Shift+Tab a level up, ended by Return on an empty item. Saved as HWPX, DOCX
-// and ODT through the Save As dialog, reopened, and for DOCX and ODT read by
+// Lists and headings written in the program's own window with the keys and
+// the mouse, as a user writes them: a numbered list whose items Tab moves a
+// level down and Shift+Tab a level up, ended by Return on an empty item; a
+// heading followed by body text after Return. Saved as HWPX, DOCX and ODT
+// through the Save As dialog, reopened, and for DOCX and ODT read by
 // LibreOffice too.
 
 #include <QtTest>
@@ -124,6 +125,8 @@ private slots:
     void cleanup() { closeWindow(); }
     void listLevelsByTab_data();
     void listLevelsByTab();
+    void returnAfterAHeadingIsBodyText_data();
+    void returnAfterAHeadingIsBodyText();
 
 private:
     // A new document in the window, the keyboard on its page.
@@ -131,6 +134,7 @@ private:
     // Save As through the dialog under `path`, then the file opened anew.
     void saveAndReopen(const QString &path);
     void click(const QString &name);
+    void typeHeading(const QString &heading, const QString &words);
     void chooseNumbering();
 };
 
@@ -239,6 +243,77 @@ void TestListsAndHeadingsByTheKeys::listLevelsByTab()
     // LibreOffice writes each item's number before its words.
     QCOMPARE(lines, (QStringList{QStringLiteral("1. One"), QStringLiteral("2. Two"), QStringLiteral("1. Sub one"),
                                  QStringLiteral("2. Sub two"), QStringLiteral("3. Three"), QStringLiteral("After")}));
+}
+
+void TestListsAndHeadingsByTheKeys::returnAfterAHeadingIsBodyText_data()
+{
+    addFormatRows();
+}
+
+// 제목 1 from the style gallery, a title, Return and words: the words are
+// body text, not a second heading. After the file is read again the same
+// holds.
+void TestListsAndHeadingsByTheKeys::returnAfterAHeadingIsBodyText()
+{
+    QFETCH(QString, suffix);
+    openBlank();
+    if (QTest::currentTestFailed())
+        return;
+    typeHeading(QStringLiteral("Title"), QStringLiteral("Body"));
+    QTextDocument *page = m_canvas->textDocument();
+    auto styleOf = [](QTextDocument *document, const QString &text) {
+        const QTextBlock b = blockHolding(document, text);
+        return QStringLiteral("%1/%2")
+            .arg(b.blockFormat().stringProperty(BxExtendedDocument::BxStyleName))
+            .arg(b.blockFormat().headingLevel());
+    };
+    QCOMPARE(styleOf(page, QStringLiteral("Title")), QStringLiteral("Heading 1/1"));
+    QCOMPARE(styleOf(page, QStringLiteral("Body")), QStringLiteral("Normal/0"));
+    // The body words are not in the heading's large bold letters.
+    const QTextBlock body = blockHolding(page, QStringLiteral("Body"));
+    const QTextBlock title = blockHolding(page, QStringLiteral("Title"));
+    QVERIFY(body.begin().fragment().charFormat().fontWeight() < QFont::Bold);
+    QVERIFY(body.begin().fragment().charFormat().fontPointSize()
+            < title.begin().fragment().charFormat().fontPointSize());
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("heading.") + suffix);
+    saveAndReopen(path);
+    if (QTest::currentTestFailed())
+        return;
+    page = m_canvas->textDocument();
+    const QString headingStyle = blockHolding(page, QStringLiteral("Title"))
+                                     .blockFormat().stringProperty(BxExtendedDocument::BxStyleName);
+    // Return at the end of the heading read again, and words.
+    const QTextBlock read = blockHolding(page, QStringLiteral("Title"));
+    QVERIFY(read.isValid());
+    m_canvas->forceActiveFocus();
+    QTextCursor at(read);
+    at.movePosition(QTextCursor::EndOfBlock);
+    const QPointF end = windowPointOf(m_canvas, rangeRect(m_canvas, at.position(), at.position()).center());
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, (end + QPointF(30, 0)).toPoint());
+    QTRY_COMPARE(m_canvas->cursorOffset(), at.position());
+    QTest::keyClick(m_window, Qt::Key_Return);
+    typeText(m_window, QStringLiteral("More"));
+    const QTextBlock more = blockHolding(page, QStringLiteral("More"));
+    QVERIFY(more.isValid());
+    QCOMPARE(more.blockFormat().headingLevel(), 0);
+    QVERIFY(more.blockFormat().stringProperty(BxExtendedDocument::BxStyleName) != headingStyle);
+    // In the body text's letters.
+    const QTextCharFormat bodyLetters = blockHolding(page, QStringLiteral("Body")).begin().fragment().charFormat();
+    const QTextCharFormat moreLetters = more.begin().fragment().charFormat();
+    QCOMPARE(moreLetters.fontWeight(), bodyLetters.fontWeight());
+    QCOMPARE(moreLetters.fontPointSize(), bodyLetters.fontPointSize());
+}
+
+// 제목 1 from the style gallery, the heading's words, Return and the body's.
+void TestListsAndHeadingsByTheKeys::typeHeading(const QString &heading, const QString &words)
+{
+    click(QStringLiteral("styleCard_Heading 1"));
+    m_canvas->forceActiveFocus();
+    typeText(m_window, heading);
+    QTest::keyClick(m_window, Qt::Key_Return);
+    typeText(m_window, words);
 }
 
 QTEST_MAIN(TestListsAndHeadingsByTheKeys)

@@ -75,6 +75,9 @@ bool BxDocxParserPrivate::parseStyles(QXmlStreamReader &reader, BxDocument &doc)
                 } else if (name == u"basedOn") {
                     style.basedOn = wAttr(reader, "val");
                     skipElement(reader);
+                } else if (name == u"next") {
+                    style.nextStyle = wAttr(reader, "val");
+                    skipElement(reader);
                 } else if (name == u"pPr") {
                     QString ignored;
                     parseParagraphProperties(reader, style.paraFormat, ignored);

@@ -499,9 +499,16 @@ void BxDocxWriterPrivate::writeAddedStyle(QXmlStreamWriter &xml, const BxDocumen
         xml.writeEmptyElement(W, QStringLiteral("basedOn"));
         xml.writeAttribute(W, QStringLiteral("val"), xmlSafeText(basedOn));
     }
-    if (level) {
+    // The style a paragraph begun after one of its own takes: the one it
+    // names, after a heading naming none the body text.
+    const QString next = style && !style->nextStyle.isEmpty() ? styleIdOf(style->nextStyle)
+                         : level                              ? defaultId
+                                                              : QString();
+    if (!next.isEmpty()) {
         xml.writeEmptyElement(W, QStringLiteral("next"));
-        xml.writeAttribute(W, QStringLiteral("val"), xmlSafeText(defaultId));
+        xml.writeAttribute(W, QStringLiteral("val"), xmlSafeText(next));
+    }
+    if (level) {
         xml.writeEmptyElement(W, QStringLiteral("uiPriority"));
         xml.writeAttribute(W, QStringLiteral("val"), QStringLiteral("9"));
     }

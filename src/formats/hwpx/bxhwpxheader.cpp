@@ -198,6 +198,8 @@ void BxHwpxParserPrivate::readStyle(QXmlStreamReader &reader)
     entry.displayName = displayName;
     entry.paraPrIDRef = hwpxInt(attributes.value(QLatin1String("paraPrIDRef")));
     entry.charPrIDRef = hwpxInt(attributes.value(QLatin1String("charPrIDRef")));
+    if (attributes.hasAttribute(QLatin1String("nextStyleIDRef")))
+        entry.nextStyleIDRef = hwpxInt(attributes.value(QLatin1String("nextStyleIDRef")));
     styleEntries.append(entry);
 }
 
@@ -209,6 +211,7 @@ void BxHwpxParserPrivate::convertStyles(BxDocument &document)
         style.displayName = entry.displayName.isEmpty() ? entry.name : entry.displayName;
         style.charFormat = charFormatsById.value(entry.charPrIDRef).constRef();
         style.paraFormat = paraFormatsById.value(entry.paraPrIDRef).constRef();
+        style.nextStyle = styleNamesById.value(entry.nextStyleIDRef);
         document.addStyle(style);
     }
 }

@@ -94,6 +94,7 @@ struct BxHwpxStyleEntry
     QString displayName;
     int paraPrIDRef = 0;
     int charPrIDRef = 0;
+    int nextStyleIDRef = -1;
 };
 
 // A footnote or endnote collected while the paragraphs are read.

@@ -537,6 +537,7 @@ public:
     int internBorderFill(const brixo::Doc::BxTableCell &spec);
     int internCellZoneFill(const QByteArray &fill, const QByteArray &image, const QString &mime);
     int internStyleName(const QString &name);
+    int nextStyleId(const QString &name, int id) const;
     int paragraphStyleId(const brixo::Doc::BxParagraph &paragraph);
     int objectParagraphStyleId(const brixo::Doc::BxBlock &block);
     int styleIdOf(const QString &name, int outlineLevel);

@@ -689,7 +689,7 @@ bool BxHwpxWriterPrivate::writeHeader(const QString &contentsDir)
         w.writeAttribute(QStringLiteral("engName"), xmlSafeText(styleNames.at(i)));
         w.writeAttribute(QStringLiteral("paraPrIDRef"), QString::number(refs.first));
         w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(refs.second));
-        w.writeAttribute(QStringLiteral("nextStyleIDRef"), QString::number(j));
+        w.writeAttribute(QStringLiteral("nextStyleIDRef"), QString::number(nextStyleId(styleNames.at(i), j)));
         w.writeAttribute(QStringLiteral("langID"), QStringLiteral("1042"));
         w.writeAttribute(QStringLiteral("lockForm"), QStringLiteral("0"));
     }
@@ -748,6 +748,19 @@ bool BxHwpxWriterPrivate::writeHeader(const QString &contentsDir)
         document->originalPart(QStringLiteral("Contents/header.xml"), BxFileFormat::Hwpx), written.readAll());
     written.close();
     return patched.isEmpty() || writeFileBytes(path, patched);
+}
+
+// The style a paragraph begun after one in the style `name` (written as
+// `id`) takes: the one the style names, after a heading naming none the
+// body text, else the style itself.
+int BxHwpxWriterPrivate::nextStyleId(const QString &name, int id) const
+{
+    const BxStyle *style = document->findStyle(name);
+    QString next = style ? style->nextStyle : QString();
+    const bool heading = (style && style->paraFormat.outlineLevel >= 1) || name.startsWith(QLatin1String("Heading "));
+    if (next.isEmpty() && heading)
+        next = document->defaultStyle().name.isEmpty() ? QStringLiteral("Normal") : document->defaultStyle().name;
+    return styleIds.value(next, id);
 }
 
 } // namespace brixo::Hwpx

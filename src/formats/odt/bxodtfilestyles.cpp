@@ -41,6 +41,7 @@ QList<BxStyle> odtCommonParagraphStyles(const QByteArray &styles, const BxOdtPar
         style.name = name;
         style.displayName = attributes.value(kNsStyle, QLatin1String("display-name")).toString();
         style.basedOn = tables.paragraphStyles.value(name).parentStyleName;
+        style.nextStyle = attributes.value(kNsStyle, QLatin1String("next-style-name")).toString();
         // As the paragraph reader resolves a paragraph of this style.
         BxParaFormat paragraph;
         tables.applyParagraphStyle(name, paragraph);

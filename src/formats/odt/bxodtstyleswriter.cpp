@@ -452,6 +452,8 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
         writer.writeAttribute(kNsStyle, QStringLiteral("display-name"), QStringLiteral("Heading %1").arg(level));
         writer.writeAttribute(kNsStyle, QStringLiteral("family"), QStringLiteral("paragraph"));
         writer.writeAttribute(kNsText, QStringLiteral("outline-level"), QString::number(level));
+        // A paragraph begun after a heading is body text.
+        writer.writeAttribute(kNsStyle, QStringLiteral("next-style-name"), QStringLiteral("Normal"));
         writer.writeEmptyElement(kNsStyle, QStringLiteral("text-properties"));
         writeForEveryScript(writer, u"font-size", generalNumber(18 - 2 * (level - 1)) + QStringLiteral("pt"));
         writeForEveryScript(writer, u"font-weight", QStringLiteral("bold"));
