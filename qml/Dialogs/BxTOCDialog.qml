@@ -82,6 +82,7 @@ BxDialog {
 
     BxDialogButtonRow {
         primaryText: qsTr("삽입")
+        primaryButtonObjectName: "tocInsertButton"
         primaryEnabled: dialog.includeLevel1 || dialog.includeLevel2 || dialog.includeLevel3
         onCancelClicked: dialog.close()
         onPrimaryClicked: dialog._insert()

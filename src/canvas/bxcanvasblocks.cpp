@@ -1,6 +1,7 @@
 #include "canvas/bxextendedcanvas_p.h"
 
 #include "text/bxdocumentbuilder.h"
+#include "text/bxtextlayouter.h"
 
 #include <QTextBlock>
 #include <QTextDocumentFragment>
@@ -30,6 +31,13 @@ BxExtendedCanvasPrivate::fragmentFromJson(const QByteArray &json) const
         QTextCursor(b).setBlockFormat(f);
     }
     return built;
+}
+
+std::unique_ptr<Doc::BxExtendedDocument> BxExtendedCanvasPrivate::blocksToInsert(const QByteArray &json) const
+{
+    if (objectEditsBlocked() || json.isEmpty())
+        return nullptr;
+    return fragmentFromJson(json);
 }
 
 // The pictures of the fragment go along with it, so that no inserted picture
@@ -101,9 +109,7 @@ void BxExtendedCanvasPrivate::applyFragmentBookmarks(const QVariantList &list)
 bool BxExtendedCanvas::canvasInsertBlocksAfterCaret(const QByteArray &json,
                                                     const QVariantList &bookmarks)
 {
-    if (d->objectEditsBlocked() || json.isEmpty())
-        return false;
-    const std::unique_ptr<Doc::BxExtendedDocument> source = d->fragmentFromJson(json);
+    const std::unique_ptr<Doc::BxExtendedDocument> source = d->blocksToInsert(json);
     if (!source)
         return false;
     const QTextDocumentFragment fragment(source.get());
@@ -116,6 +122,98 @@ bool BxExtendedCanvas::canvasInsertBlocksAfterCaret(const QByteArray &json,
     insertSourceBlocks(d.get(), source.get(), fragment);
     d->editsFinished(false);
     d->cursor.endEditBlock();
+    return true;
+}
+
+bool BxExtendedCanvas::canvasInsertBlocksAtCaret(const QByteArray &json, const QVariantList &bookmarks)
+{
+    const QTextBlock here = d->cursor.block();
+    if (d->cursor.hasSelection() || d->cursor.positionInBlock() != 0 || here.length() <= 1 || d->cursor.currentTable())
+        return canvasInsertBlocksAfterCaret(json, bookmarks);
+    const std::unique_ptr<Doc::BxExtendedDocument> source = d->blocksToInsert(json);
+    if (!source)
+        return false;
+    const QTextDocumentFragment fragment(source.get());
+    // What starts a section, its page and its columns goes to the first
+    // block put before the paragraph.
+    static const int sectionKeys[] = {
+        BxProperty::HwpxSectionId,        BxProperty::HwpxSectionMeta,     BxProperty::HwpxSectionBreak,
+        BxProperty::HwpxHeaderRef,        BxProperty::HwpxFooterRef,       BxProperty::BxPageHidingRaw,
+        BxProperty::BxPageNumRestartRaw,  BxProperty::BxColumnsFromHere,   BxProperty::BxColumnGapFromHere,
+        BxProperty::BxColumnsRawFromHere};
+    const QTextBlockFormat kept = here.blockFormat();
+    QTextBlockFormat words = kept;
+    for (const int key : sectionKeys)
+        words.clearProperty(key);
+    d->cursor.beginEditBlock();
+    d->applyFragmentBookmarks(bookmarks);
+    d->cursor.insertBlock(words, d->cursor.charFormat());
+    d->cursor.movePosition(QTextCursor::PreviousBlock);
+    const int at = d->cursor.position();
+    insertSourceBlocks(d.get(), source.get(), fragment);
+    const QTextBlock first = d->document->findBlock(at);
+    QTextBlockFormat starts = first.blockFormat();
+    for (const int key : sectionKeys) {
+        if (kept.hasProperty(key))
+            starts.setProperty(key, kept.property(key));
+    }
+    QTextCursor(first).setBlockFormat(starts);
+    // The caret stays before the words it stood before.
+    d->cursor.movePosition(QTextCursor::NextBlock);
+    d->editsFinished(false);
+    d->cursor.endEditBlock();
+    return true;
+}
+
+bool BxExtendedCanvas::canvasFillContentsPages()
+{
+    auto *layouter = d->document ? qobject_cast<Doc::BxTextLayouter *>(d->document->documentLayout()) : nullptr;
+    if (!layouter)
+        return false;
+    const QString prefix = QStringLiteral("_toc_");
+    QHash<QString, QTextBlock> headings;
+    QList<QTextBlock> entries;
+    for (QTextBlock b = d->document->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat cf = it.fragment().charFormat();
+            const QString mark = cf.stringProperty(BxProperty::BxBookmarkName);
+            if (!mark.isEmpty() && !headings.contains(mark))
+                headings.insert(mark, b);
+        }
+        const QTextBlock::iterator first = b.begin();
+        if (!first.atEnd() && first.fragment().charFormat().stringProperty(BxProperty::BxLinkBookmarkName).startsWith(prefix)
+            && b.text().contains(QLatin1Char('\t')))
+            entries.append(b);
+    }
+    QTextCursor edit(d->document);
+    bool joined = false;
+    for (const QTextBlock &entry : std::as_const(entries)) {
+        const QString name = entry.begin().fragment().charFormat().stringProperty(BxProperty::BxLinkBookmarkName);
+        const QTextBlock heading = headings.value(name);
+        if (!heading.isValid())
+            continue;
+        const QString page = QString::number(layouter->pageOfBlock(heading) + 1);
+        const QString text = entry.text();
+        const int tab = int(text.lastIndexOf(QLatin1Char('\t')));
+        if (text.mid(tab + 1) == page)
+            continue;
+        if (!joined) {
+            edit.joinPreviousEditBlock();
+            joined = true;
+        }
+        edit.setPosition(entry.position() + tab);
+        edit.setPosition(entry.position() + tab + 1, QTextCursor::KeepAnchor);
+        const QTextCharFormat format = edit.charFormat();
+        edit.setPosition(entry.position() + tab + 1);
+        edit.setPosition(entry.position() + entry.length() - 1, QTextCursor::KeepAnchor);
+        edit.insertText(page, format);
+    }
+    if (joined) {
+        edit.endEditBlock();
+        update();
+        emit contentChanged();
+        emit contentModified();
+    }
     return true;
 }
 

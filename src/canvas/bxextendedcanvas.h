@@ -298,6 +298,13 @@ public:
     // Block insertions
     Q_INVOKABLE bool canvasInsertBlocksAfterCaret(const QByteArray &json,
                                                   const QVariantList &bookmarks);
+    // Before the caret's paragraph when the caret stands at the start of its
+    // words, else as canvasInsertBlocksAfterCaret.
+    Q_INVOKABLE bool canvasInsertBlocksAtCaret(const QByteArray &json, const QVariantList &bookmarks);
+    // Each entry of a table of contents (a paragraph linking to a "_toc_"
+    // bookmark) shows after its last tab the page its heading stands on.
+    // Joins the edit before it in undo.
+    Q_INVOKABLE bool canvasFillContentsPages();
     Q_INVOKABLE bool canvasReplaceBlocksInRange(int section, int firstBlock, int lastBlock,
                                                 const QByteArray &json,
                                                 const QVariantList &bookmarks);

@@ -628,6 +628,9 @@ public:
 
     // ---- block insertions
     std::unique_ptr<Doc::BxExtendedDocument> fragmentFromJson(const QByteArray &json) const;
+    // The blocks of `json` to insert; null when edits of objects are refused
+    // here or the JSON gives no document.
+    std::unique_ptr<Doc::BxExtendedDocument> blocksToInsert(const QByteArray &json) const;
     void applyFragmentBookmarks(const QVariantList &bookmarks);
     bool insertSpecialParagraph(const QTextBlockFormat &block, const QTextCharFormat &chars,
                                 const QString &text, bool paragraphAfter);

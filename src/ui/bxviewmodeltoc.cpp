@@ -11,6 +11,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace brixo::Ui {
 
 using namespace brixo::Doc;
@@ -118,14 +120,24 @@ QByteArray blocksJson(BlockList &blocks)
     return carrier.toJsonBytes(QJsonDocument::Indented);
 }
 
-// Hands the blocks to the canvas, which inserts them after its caret's block.
-bool insertBlocksThroughCanvas(QObject *canvas, BlockList blocks, const QVariantList &bookmarks)
+// Hands the blocks to the canvas, which inserts them after its caret's block
+// (`method` "canvasInsertBlocksAfterCaret") or where its caret is
+// ("canvasInsertBlocksAtCaret").
+bool insertBlocksThroughCanvas(QObject *canvas, BlockList blocks, const QVariantList &bookmarks,
+                               const char *method = "canvasInsertBlocksAfterCaret")
 {
     bool inserted = false;
-    QMetaObject::invokeMethod(canvas, "canvasInsertBlocksAfterCaret", Qt::DirectConnection,
+    QMetaObject::invokeMethod(canvas, method, Qt::DirectConnection,
                               Q_RETURN_ARG(bool, inserted), Q_ARG(QByteArray, blocksJson(blocks)),
                               Q_ARG(QVariantList, bookmarks));
     return inserted;
+}
+
+// The width the text of a section's pages runs in.
+double textWidthOf(const BxSection *section)
+{
+    const BxPageSetup setup = section ? section->pageSetup : BxPageSetup();
+    return std::max(72.0, setup.effectivePageWidth() - setup.margins.left - setup.margins.right);
 }
 
 void insertBlocksAt(BxSection &section, int index, BlockList blocks)
@@ -199,11 +211,23 @@ bool BxEditorViewModel::insertTableOfContents(bool level1, bool level2, bool lev
     if (entries.isEmpty())
         return false;
 
+    // On the page each entry ends in its heading's page number, at the right
+    // edge of the text after a dotted leader; the canvas that lays the pages
+    // out writes the numbers in once the entries stand in the text.
+    const bool paged = d->hasCanvas();
+    const BxSection *here = document.section(existing.section >= 0 ? existing.section : d->cursor->position().section);
+    BxTabStop pageStop;
+    pageStop.position = textWidthOf(here ? here : document.section(0));
+    pageStop.alignment = 2;
+    pageStop.leader = QLatin1Char('.');
     BlockList blocks;
     blocks.push_back(oneRunParagraph(tocTitleStyle(), QStringLiteral("목차"), 16.0, true));
     for (const Entry &entry : entries) {
-        auto paragraph = oneRunParagraph(QString(), QString(4 * (entry.level - 1), QLatin1Char(' ')) + entry.text,
+        auto paragraph = oneRunParagraph(QString(), QString(4 * (entry.level - 1), QLatin1Char(' ')) + entry.text
+                                                        + (paged ? QStringLiteral("\t") : QString()),
                                          10.0, false);
+        if (paged)
+            paragraph->paraFormat->tabStops = {pageStop};
         BxRun &run = paragraph->runs.first();
         auto &extras = run.extras.ref();
         extras.linkUrl = QLatin1Char('#') + entry.anchor;
@@ -215,7 +239,8 @@ bool BxEditorViewModel::insertTableOfContents(bool level1, bool level2, bool lev
     if (d->hasCanvas()) {
         bool done = false;
         if (existing.section < 0) {
-            done = insertBlocksThroughCanvas(d->canvas.data(), std::move(blocks), newBookmarks);
+            done = insertBlocksThroughCanvas(d->canvas.data(), std::move(blocks), newBookmarks,
+                                             "canvasInsertBlocksAtCaret");
         } else {
             QMetaObject::invokeMethod(d->canvas.data(), "canvasReplaceBlocksInRange",
                                       Qt::DirectConnection, Q_RETURN_ARG(bool, done),
@@ -224,6 +249,7 @@ bool BxEditorViewModel::insertTableOfContents(bool level1, bool level2, bool lev
                                       Q_ARG(QVariantList, newBookmarks));
         }
         if (done) {
+            d->callCanvas("canvasFillContentsPages", false);
             d->canvasEditSequence();
             d->recountWords();
         }

@@ -113,7 +113,7 @@ bx_add_test(tst_bxtypingbeside TIMEOUT 600
 # HWPX, DOCX and ODT through the dialog, reopened and read by LibreOffice.
 bx_add_test(tst_listsandheadingsbythekeys TIMEOUT 900
     SOURCES ${BX_TEST_DIR}/tst_listsandheadingsbythekeys.cpp ${BX_TEST_DIR}/bxqmlharness.h
-    LIBS bx_pennix bx_app bx_theme bx_common_module bx_canvas Qt6::Quick)
+    LIBS bx_pennix bx_app bx_theme bx_common_module bx_canvas bx_package Qt6::Quick)
 add_dependencies(tst_listsandheadingsbythekeys bx_templates)
 # Pictures set among a paragraph's words drawn in their line, typed beside
 # with the keys, saved and opened again.

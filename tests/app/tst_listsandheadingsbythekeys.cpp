@@ -21,6 +21,7 @@
 #include "bxqmlharness.h"
 #include "bxwindowtest.h"
 #include "canvas/bxextendedcanvas.h"
+#include "package/bxzip.h"
 #include "text/bxextendeddocument.h"
 #include "text/bxlistmarkers.h"
 
@@ -127,6 +128,8 @@ private slots:
     void listLevelsByTab();
     void returnAfterAHeadingIsBodyText_data();
     void returnAfterAHeadingIsBodyText();
+    void contentsWithPagesAtTheCaret_data();
+    void contentsWithPagesAtTheCaret();
 
 private:
     // A new document in the window, the keyboard on its page.
@@ -314,6 +317,101 @@ void TestListsAndHeadingsByTheKeys::typeHeading(const QString &heading, const QS
     typeText(m_window, heading);
     QTest::keyClick(m_window, Qt::Key_Return);
     typeText(m_window, words);
+}
+
+void TestListsAndHeadingsByTheKeys::contentsWithPagesAtTheCaret_data()
+{
+    addFormatRows();
+}
+
+// Two headings, the second after a page break; Ctrl+Home, then the Insert
+// tab's 목차 and its dialog's 삽입: the contents stand at the start, each
+// entry ending in its heading's page after a tab, linking to the heading's
+// bookmark. Saved and reopened they read and look the same; Word's file
+// links to the bookmark inside the document; LibreOffice shows the pages.
+void TestListsAndHeadingsByTheKeys::contentsWithPagesAtTheCaret()
+{
+    QFETCH(QString, suffix);
+    openBlank();
+    if (QTest::currentTestFailed())
+        return;
+    typeHeading(QStringLiteral("Alpha"), QStringLiteral("First words"));
+    QTest::keyClick(m_window, Qt::Key_Return, Qt::ControlModifier);
+    typeHeading(QStringLiteral("Beta"), QStringLiteral("Second words"));
+    QTest::keyClick(m_window, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(m_canvas->cursorOffset(), 0);
+
+    click(QStringLiteral("ribbonTab_2"));
+    click(QStringLiteral("ribbonInsertInsertTOCButton"));
+    QTRY_VERIFY(find(m_root.data(), QStringLiteral("tocInsertButton")));
+    auto *insert = qobject_cast<QQuickItem *>(find(m_root.data(), QStringLiteral("tocInsertButton")));
+    QTRY_VERIFY(insert->isVisible() && insert->window() == m_window);
+    click(QStringLiteral("tocInsertButton"));
+    QTRY_VERIFY(!insert->isVisible());
+
+    // The words of the page, the contents first; each entry's link and size.
+    auto contents = [](QTextDocument *document) {
+        QStringList lines;
+        for (QTextBlock b = document->begin(); b.isValid() && lines.size() < 4; b = b.next()) {
+            if (!b.text().trimmed().isEmpty())
+                lines.append(b.text());
+        }
+        return lines;
+    };
+    auto entryLook = [](QTextDocument *document, const QString &text) {
+        const QTextBlock entry = blockHolding(document, text);
+        const QTextCharFormat cf = entry.begin().fragment().charFormat();
+        // A link to a bookmark of the document, by name or as "#name".
+        QString anchor = cf.stringProperty(BxExtendedDocument::BxLinkBookmarkName);
+        if (anchor.isEmpty() && cf.anchorHref().startsWith(QLatin1Char('#')))
+            anchor = cf.anchorHref().mid(1);
+        QString target;
+        for (QTextBlock b = document->begin(); b.isValid() && target.isEmpty(); b = b.next()) {
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                if (!anchor.isEmpty() && it.fragment().charFormat().stringProperty(BxExtendedDocument::BxBookmarkName) == anchor)
+                    target = b.text();
+            }
+        }
+        return QStringLiteral("%1 pt, to %2").arg(cf.fontPointSize()).arg(target);
+    };
+    const QStringList expected{QStringLiteral("목차"), QStringLiteral("Alpha\t1"), QStringLiteral("Beta\t2"),
+                               QStringLiteral("Alpha")};
+    QTextDocument *page = m_canvas->textDocument();
+    QTRY_COMPARE(contents(page), expected);
+    QCOMPARE(entryLook(page, QStringLiteral("Alpha\t1")), QStringLiteral("10 pt, to Alpha"));
+    QCOMPARE(entryLook(page, QStringLiteral("Beta\t2")), QStringLiteral("10 pt, to Beta"));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("contents.") + suffix);
+    saveAndReopen(path);
+    if (QTest::currentTestFailed())
+        return;
+    page = m_canvas->textDocument();
+    QCOMPARE(contents(page), expected);
+    QCOMPARE(entryLook(page, QStringLiteral("Alpha\t1")), QStringLiteral("10 pt, to Alpha"));
+    QCOMPARE(entryLook(page, QStringLiteral("Beta\t2")), QStringLiteral("10 pt, to Beta"));
+    const QTextCharFormat title = blockHolding(page, QStringLiteral("목차")).begin().fragment().charFormat();
+    QCOMPARE(title.fontPointSize(), 16.0);
+    QVERIFY(title.fontWeight() >= QFont::Bold);
+
+    if (suffix == QLatin1String("hwpx"))
+        return;
+    if (suffix == QLatin1String("docx")) {
+        QHash<QString, QByteArray> parts;
+        QVERIFY(brixo::Doc::extractZipToMemory(path, &parts));
+        const QByteArray body = parts.value(QStringLiteral("word/document.xml"));
+        // ECMA-376 17.16.22: a link inside the document names the bookmark
+        // as its anchor; the headings carry the bookmarks.
+        QCOMPARE(body.count("<w:hyperlink w:anchor=\"_toc_"), 2);
+        QCOMPARE(body.count("<w:bookmarkStart "), 2);
+        QVERIFY(!parts.value(QStringLiteral("word/_rels/document.xml.rels")).contains("#_toc_"));
+    }
+    bool skipped = false;
+    const QStringList lines = wordLines(libreOfficeText(path, dir.path(), &skipped));
+    if (skipped)
+        QSKIP("LibreOffice is not installed");
+    QCOMPARE(lines.mid(0, 4), (QStringList{QStringLiteral("목차"), QStringLiteral("Alpha 1"), QStringLiteral("Beta 2"),
+                                           QStringLiteral("Alpha")}));
 }
 
 QTEST_MAIN(TestListsAndHeadingsByTheKeys)

@@ -233,11 +233,12 @@ void TestVmReferences::tocThroughCanvas()
     VmFixture f;
     f.setBody(styled("Heading 1", "One"), paragraph("body"), styled("Heading 2", "Two"));
     f.attach();
-    f.canvasCaret().setPosition(4); // in "body"
+    f.canvasCaret().setPosition(5); // in "body"
     QVERIFY(f.vm.insertTableOfContents());
     QVERIFY(f.doc()->isModified());
     f.writeBack();
-    QCOMPARE(bodyTexts(f.body()), QStringList({"One", "body", "목차", "One", "    Two", "Two"}));
+    // Each entry ends in its heading's page after a tab.
+    QCOMPARE(bodyTexts(f.body()), QStringList({"One", "body", "목차", "One\t1", "    Two\t1", "Two"}));
     QCOMPARE(firstRun(f.body(), 4).extras->linkBookmarkName, QStringLiteral("_toc_2"));
     QCOMPARE(firstRun(f.body(), 0).extras->bookmarkName, QStringLiteral("_toc_1"));
 
@@ -245,7 +246,7 @@ void TestVmReferences::tocThroughCanvas()
     f.canvasCaret().movePosition(QTextCursor::End);
     QVERIFY(f.vm.insertTableOfContents(true, false, false));
     f.writeBack();
-    QCOMPARE(bodyTexts(f.body()), QStringList({"One", "body", "목차", "One", "Two"}));
+    QCOMPARE(bodyTexts(f.body()), QStringList({"One", "body", "목차", "One\t1", "Two"}));
 
     // Form mode: the canvas refuses, and nothing is marked.
     f.doc()->setModified(false);
@@ -727,7 +728,7 @@ void TestVmReferences::referencesReachSavedFiles()
         const auto *p = static_cast<const BxParagraph *>(block);
         indexLine = indexLine || p->plainText().startsWith(QLatin1String("apples ... "));
         for (const BxRun &r : p->runs)
-            entry = entry || (r.text == QLatin1String("Chapter") && r.extras->linkUrl == QLatin1String("#_toc_1"));
+            entry = entry || (r.text == QLatin1String("Chapter\t1") && r.extras->linkUrl == QLatin1String("#_toc_1"));
     }
     QVERIFY(indexLine);
     QVERIFY(entry);
