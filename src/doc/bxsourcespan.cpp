@@ -8,6 +8,7 @@
 #include "doc/bxsection.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStringList>
@@ -114,6 +115,14 @@ quint64 sourceFingerprint(const BxBlock &block, const QByteArray &context)
     json.remove(kSpanKey);
     QCryptographicHash hash(QCryptographicHash::Sha1);
     hash.addData(QJsonDocument(json).toJson(QJsonDocument::Compact));
+    // What the JSON form leaves out but the file says: a tracked change of an
+    // object standing among the words.
+    if (!block.extras.isNull() && block.extras->changeType != 0) {
+        hash.addData(QByteArrayLiteral("\nchange "));
+        hash.addData(QByteArray::number(block.extras->changeType));
+        hash.addData(block.extras->changeAuthor.toUtf8());
+        hash.addData(block.extras->changeDate.toString(Qt::ISODateWithMs).toUtf8());
+    }
     hash.addData(QByteArrayLiteral("\n"));
     hash.addData(context);
     const QByteArray digest = hash.result();

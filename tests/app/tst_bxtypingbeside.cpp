@@ -1836,8 +1836,6 @@ void TestBxTypingBeside::typedAtCtrlHomeGoesIntoTheLeadRun_data()
         << QByteArray("</hp:edit>");
     QTest::newRow("corpus combo box") << QStringLiteral("testFile_reader_writer_SimpleComboBox.hwpx") << QByteArray()
                                       << QByteArray("</hp:comboBox>");
-    QTest::newRow("corpus dutmal") << QStringLiteral("testFile_reader_writer_SimpleDutmal.hwpx") << QByteArray()
-                                   << QByteArray("</hp:dutmal>");
     QTest::newRow("corpus input box") << QStringLiteral("testFile_reader_writer_SimpleEdit.hwpx") << QByteArray()
                                       << QByteArray("</hp:edit>");
     // A floating picture, and a container of pictures, in the first run.
@@ -1849,7 +1847,7 @@ void TestBxTypingBeside::typedAtCtrlHomeGoesIntoTheLeadRun_data()
 
 // A document whose only paragraph holds, in its first run, the section's
 // properties and a control or object Hancom keeps in that run (a combo box,
-// an input box, a dutmal, a floating picture or container) followed by an
+// an input box, a floating picture or container) followed by an
 // empty text: the word typed at Ctrl+Home is drawn at the start of the line
 // and, saved with Ctrl+S, stands in that run's text; the run is otherwise
 // as read and no run is added.

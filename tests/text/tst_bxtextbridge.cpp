@@ -188,7 +188,9 @@ void collectEmptyRuns(const std::vector<std::unique_ptr<BxBlock>> &blocks, QJson
             continue;
         if (block->type() == BxBlockType::Paragraph) {
             for (const BxRun &run : static_cast<const BxParagraph &>(*block).runs) {
-                if (run.text.isEmpty())
+                // Fields and controls kept without text, and words with a
+                // reading set over them.
+                if (run.text.isEmpty() || !run.charFormat->ruby.rubyText.isEmpty())
                     out.append(run.toJson());
             }
         } else if (block->type() == BxBlockType::Table) {
@@ -623,7 +625,8 @@ void TestTextBridge::corpusFieldsAndControlsSurvive_data()
 }
 
 // Real documents whose fields and controls the HWPX reader keeps as runs
-// without text: read, through the text document and back, the same runs.
+// without text, or whose words carry a reading: read, through the text
+// document and back, the same runs.
 void TestTextBridge::corpusFieldsAndControlsSurvive()
 {
     QFETCH(QString, path);
