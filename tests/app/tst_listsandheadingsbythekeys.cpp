@@ -241,8 +241,11 @@ void TestListsAndHeadingsByTheKeys::listLevelsByTab()
         return;
     bool skipped = false;
     const QStringList lines = wordLines(libreOfficeText(path, dir.path(), &skipped));
-    if (skipped)
+    if (skipped) {
+        if (qEnvironmentVariableIsSet("CI"))
+            QFAIL("soffice is not installed (scripts/install-deps.sh --tests installs it)");
         QSKIP("LibreOffice is not installed");
+    }
     // LibreOffice writes each item's number before its words.
     QCOMPARE(lines, (QStringList{QStringLiteral("1. One"), QStringLiteral("2. Two"), QStringLiteral("1. Sub one"),
                                  QStringLiteral("2. Sub two"), QStringLiteral("3. Three"), QStringLiteral("After")}));
@@ -408,8 +411,11 @@ void TestListsAndHeadingsByTheKeys::contentsWithPagesAtTheCaret()
     }
     bool skipped = false;
     const QStringList lines = wordLines(libreOfficeText(path, dir.path(), &skipped));
-    if (skipped)
+    if (skipped) {
+        if (qEnvironmentVariableIsSet("CI"))
+            QFAIL("soffice is not installed (scripts/install-deps.sh --tests installs it)");
         QSKIP("LibreOffice is not installed");
+    }
     QCOMPARE(lines.mid(0, 4), (QStringList{QStringLiteral("목차"), QStringLiteral("Alpha 1"), QStringLiteral("Beta 2"),
                                            QStringLiteral("Alpha")}));
 }

@@ -65,8 +65,8 @@ public:
     QMap<QString, QString> textStyles;
     QMap<QString, QString> paragraphStyles;
     QMap<QString, QString> cellStyles;
-    // Horizontal rules: an empty paragraph with a bottom border, by the
-    // border's specification.
+    // Horizontal rules: an empty paragraph with a bottom border, one style
+    // for each look of border.
     QMap<QString, QString> ruleStyles;
     int ruleStyleCount = 0;
     QMap<QString, QString> rowStyles;
