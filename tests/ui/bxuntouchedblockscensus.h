@@ -99,10 +99,6 @@ inline QByteArray withoutModifiedDate(const QByteArray &part)
     return QString::fromUtf8(part).replace(date, QStringLiteral("\\1\\2")).toUtf8();
 }
 
-// What differs between the blocks of a source part and those of its save
-// with one block typed into: empty when every block but one stands as read,
-// in order (the vertical places of lines aside), and that one holds
-// `typed`; a description of the first difference otherwise. `compared` grows by the blocks found as read.
 // An HWPX paragraph without the vertical places of its lines: a save drops
 // them from the paragraphs below an edit that moved lines, where they no
 // longer hold (the reader lays those lines out again).
@@ -112,13 +108,12 @@ inline QByteArray withoutVerticalPlaces(const QByteArray &block)
     return QString::fromUtf8(block).remove(place).toUtf8();
 }
 
-inline QString untouchedBlocksProblem(QList<QByteArray> source, QList<QByteArray> saved, const QByteArray &typed,
-                                      int *compared)
+// Whether all blocks but one stand as read, in order, and that one holds
+// `typed`: empty when so (`changed` is then its place), a description of the
+// first difference otherwise. `compared` grows by the blocks found as read.
+inline QString oneBlockTypedInto(const QList<QByteArray> &source, const QList<QByteArray> &saved,
+                                 const QByteArray &typed, int *compared, qsizetype *changedAt)
 {
-    for (QList<QByteArray> *blocks : {&source, &saved}) {
-        for (QByteArray &block : *blocks)
-            block = withoutVerticalPlaces(block);
-    }
     if (source.isEmpty() || source.size() != saved.size())
         return QStringLiteral("%1 blocks read, %2 saved").arg(source.size()).arg(saved.size());
     qsizetype front = 0;
@@ -135,10 +130,140 @@ inline QString untouchedBlocksProblem(QList<QByteArray> source, QList<QByteArray
         return QStringLiteral("block %1 of %2 is not as read: %3\nsaved: %4")
             .arg(front)
             .arg(source.size())
-            .arg(QString::fromUtf8(source.at(front).left(300)), QString::fromUtf8(saved.at(front).left(300)));
+            .arg(QString::fromUtf8(source.at(front).left(400)), QString::fromUtf8(saved.at(front).left(400)));
     if (!saved.at(front).contains(typed))
         return QStringLiteral("block %1, typed into, lacks the typed word").arg(front);
+    *changedAt = front;
     return {};
+}
+
+// What differs between the blocks of a source part and those of its save
+// with one block typed into: empty when every block but one stands as read,
+// in order (the vertical places of lines aside), and that one holds
+// `typed`; a description of the first difference otherwise. `compared` grows by the blocks found as read.
+inline QString untouchedBlocksProblem(QList<QByteArray> source, QList<QByteArray> saved, const QByteArray &typed,
+                                      int *compared)
+{
+    for (QList<QByteArray> *blocks : {&source, &saved}) {
+        for (QByteArray &block : *blocks)
+            block = withoutVerticalPlaces(block);
+    }
+    qsizetype changed = -1;
+    return oneBlockTypedInto(source, saved, typed, compared, &changed);
+}
+
+// The start tag of an element's markup.
+inline QByteArray startTag(const QByteArray &element)
+{
+    const qsizetype end = element.indexOf('>');
+    return end < 0 ? element : element.left(end + 1);
+}
+
+// The qualified name of an element's markup.
+inline QByteArray elementName(const QByteArray &element)
+{
+    qsizetype end = 1;
+    while (end < element.size() && !QByteArrayView(" \t\r\n/>").contains(element.at(end)))
+        ++end;
+    return element.mid(1, end - 1);
+}
+
+// ODF: the blocks of a text as its bytes stand, and the blocks inside the one
+// block typed into where that one holds blocks of its own (a list, its
+// items, a section), so that an edit in one list item is seen to leave the
+// other items as read. As untouchedBlocksProblem.
+inline QString untouchedOdtBlocksProblem(const QList<QByteArray> &source, const QList<QByteArray> &saved,
+                                         const QByteArray &typed, int *compared, int depth = 0)
+{
+    qsizetype front = -1;
+    const QString problem = oneBlockTypedInto(source, saved, typed, compared, &front);
+    if (!problem.isEmpty())
+        return problem;
+    const QByteArray &read = source.at(front);
+    const QByteArray &written = saved.at(front);
+    const QByteArray name = elementName(read);
+    static const QList<QByteArray> containers{"text:list", "text:list-item", "text:list-header", "text:section"};
+    if (depth < 32 && containers.contains(name) && elementName(written) == name) {
+        if (startTag(read) != startTag(written))
+            return QStringLiteral("%1 typed into has another start tag: %2\nsaved: %3")
+                .arg(QString::fromLatin1(name), QString::fromUtf8(startTag(read)), QString::fromUtf8(startTag(written)));
+        const QString inner = untouchedOdtBlocksProblem(childElements(read, name), childElements(written, name), typed,
+                                                        compared, depth + 1);
+        return inner.isEmpty() ? inner : QString::fromLatin1(name) + QStringLiteral(" typed into: ") + inner;
+    }
+    return {};
+}
+
+// The definitions that are children of the first element `container` of a
+// part, by their element name and style:name (or their place among those
+// without a name).
+inline QHash<QByteArray, QByteArray> definitionsByName(const QByteArray &part, const QByteArray &container)
+{
+    static const QRegularExpression nameAttribute(QStringLiteral("\\sstyle:name=\"([^\"]*)\""));
+    QHash<QByteArray, QByteArray> definitions;
+    int unnamed = 0;
+    for (const QByteArray &child : childElements(part, container)) {
+        const QRegularExpressionMatch name = nameAttribute.match(QString::fromUtf8(startTag(child)));
+        const QByteArray key = elementName(child) + ' '
+                               + (name.hasMatch() ? name.captured(1).toUtf8() : '#' + QByteArray::number(unnamed++));
+        definitions.insert(key, child);
+    }
+    return definitions;
+}
+
+// ODF: the definitions of a content or styles part (font declarations,
+// common, automatic and master styles) that the saved part lacks or holds
+// otherwise than as read; `compared` grows by those found as read.
+inline QStringList changedOdtDefinitions(const QByteArray &source, const QByteArray &saved, const QString &part,
+                                         int *compared)
+{
+    QStringList problems;
+    for (const QByteArray container : {QByteArray("office:font-face-decls"), QByteArray("office:styles"),
+                                       QByteArray("office:automatic-styles"), QByteArray("office:master-styles")}) {
+        const QHash<QByteArray, QByteArray> read = definitionsByName(source, container);
+        const QHash<QByteArray, QByteArray> written = definitionsByName(saved, container);
+        for (auto it = read.cbegin(); it != read.cend(); ++it) {
+            if (!written.contains(it.key()))
+                problems << QStringLiteral("%1: %2 %3 is missing").arg(part, QString::fromUtf8(container),
+                                                                       QString::fromUtf8(it.key()));
+            else if (written.value(it.key()) != it.value())
+                problems << QStringLiteral("%1: %2 is not as read: %3\nsaved: %4")
+                                .arg(part, QString::fromUtf8(it.key()), QString::fromUtf8(it.value().left(400)),
+                                     QString::fromUtf8(written.value(it.key()).left(400)));
+            else
+                ++*compared;
+        }
+    }
+    return problems;
+}
+
+// ODF metadata without what a save of an edit sets anew: the date of the
+// last change and the counts of the text's words and characters.
+inline QByteArray withoutOdtSaveStamp(const QByteArray &meta)
+{
+    static const QRegularExpression date(QStringLiteral("<dc:date>[^<]*</dc:date>"));
+    static const QRegularExpression statistics(QStringLiteral("<meta:document-statistic\\b[^>]*>"));
+    return QString::fromUtf8(meta)
+        .remove(date)
+        .replace(statistics, QStringLiteral("<meta:document-statistic/>"))
+        .toUtf8();
+}
+
+// A content part with the children of its text body and automatic styles
+// left out: what stays must stand as read.
+inline QByteArray withoutBodyAndAutomaticStyles(const QByteArray &content)
+{
+    QByteArray out = content;
+    for (const QByteArray container : {QByteArray("office:text"), QByteArray("office:automatic-styles")}) {
+        const QList<QByteArray> children = childElements(out, container);
+        if (children.isEmpty())
+            continue;
+        const qsizetype from = out.indexOf(children.first());
+        const qsizetype to = out.lastIndexOf(children.last());
+        if (from >= 0 && to >= from)
+            out.replace(from, to + children.last().size() - from, "<!--children-->");
+    }
+    return out;
 }
 
 } // namespace BxUntouchedBlocksCensus

@@ -605,6 +605,9 @@ struct Totals
     int untouchedFiles = 0;
     int untouchedParts = 0;
     int untouchedBlocks = 0;
+    int untouchedDefinitions = 0;
+    // ODF files saved unedited and with the edit undone, every part as read.
+    int undoneFiles = 0;
 };
 
 Totals &totals()
@@ -658,7 +661,11 @@ private Q_SLOTS:
     void epubAndRtf() { editSaveReopen(); }
     void plainText_data();
     void plainText();
-    void untouchedBlocks_data() { addRows("hwpx"); }
+    void untouchedBlocks_data()
+    {
+        addRows("hwpx");
+        addRows("odt", false);
+    }
     void untouchedBlocks();
     void cleanupTestCase();
 
@@ -682,6 +689,10 @@ void TestEditCensus::cleanupTestCase()
         qInfo("edit census, one paragraph typed into: %d files, %d other parts compared whole, %d untouched blocks "
               "of the edited parts compared as read",
               t.untouchedFiles, t.untouchedParts, t.untouchedBlocks);
+    if (t.untouchedDefinitions > 0 || t.undoneFiles > 0)
+        qInfo("edit census ODT, one paragraph typed into: %d definitions of content.xml and styles.xml compared "
+              "by name as read; %d files saved unedited and with the edit undone compared part by part as read",
+              t.untouchedDefinitions, t.undoneFiles);
     qInfo("edit census: %d files (%d plain text), %d parts, %d styles, %d border fill pictures, "
           "%d DOCX equations, %d DOCX drawings kept as read, %d objects and %d object markups compared, %d typed "
           "words found in their paragraphs",
@@ -1242,26 +1253,92 @@ QString firstByteDifference(const QByteArray &read, const QByteArray &saved)
         .arg(QString::fromUtf8(read.mid(from, 120)), QString::fromUtf8(saved.mid(from, 120)));
 }
 
+// The parts of a saved package that differ from the source's, but for
+// `edited` and what a save makes again (previews and thumbnails; after an
+// edit the date of the last change and the counts of the words).
+static QStringList partsNotAsRead(const QHash<QString, QByteArray> &source, const QHash<QString, QByteArray> &written,
+                           const QString &edited, bool stamped, int *compared)
+{
+    QStringList problems;
+    for (auto it = source.cbegin(); it != source.cend(); ++it) {
+        if (it.key() == edited || it.key().startsWith(QLatin1String("Preview/"))
+            || it.key().startsWith(QLatin1String("Thumbnails/")))
+            continue;
+        const auto stampless = [&](const QByteArray &part) {
+            if (!stamped)
+                return part;
+            if (it.key() == QLatin1String("meta.xml"))
+                return BxUntouchedBlocksCensus::withoutOdtSaveStamp(part);
+            return BxUntouchedBlocksCensus::withoutModifiedDate(part);
+        };
+        if (!written.contains(it.key()))
+            problems << QStringLiteral("%1 is missing").arg(it.key());
+        else if (stampless(written.value(it.key())) != stampless(it.value()))
+            problems << QStringLiteral("%1 is not as read: %2")
+                            .arg(it.key(), firstByteDifference(it.value(), written.value(it.key())));
+        else
+            ++*compared;
+    }
+    return problems;
+}
+
+// The definitions of an ODF package's content and styles parts that are not
+// as read; `compared` grows by those that are.
+static QStringList odtDefinitionsNotAsRead(const QHash<QString, QByteArray> &source, const QHash<QString, QByteArray> &written,
+                                    int *compared)
+{
+    QStringList problems;
+    for (const QString &part : {QStringLiteral("content.xml"), QStringLiteral("styles.xml")})
+        problems += BxUntouchedBlocksCensus::changedOdtDefinitions(source.value(part), written.value(part), part,
+                                                                   compared);
+    return problems;
+}
+
 // One paragraph with words in the middle of the body typed into, saved in
 // the file's own format: every other part is the source's own bytes (a
 // preview the save makes again aside), and in the part holding the
-// paragraph every block but that one stands as read, in order.
+// paragraph every block but that one stands as read, in order; every
+// definition of the source stands as read under its name. An ODF document
+// saved before the edit, and after the edit is undone, is the source's
+// bytes in every part.
 void TestEditCensus::untouchedBlocks()
 {
     QFETCH(QString, path);
+    const bool odt = QFileInfo(path).suffix().compare(QLatin1String("odt"), Qt::CaseInsensitive) == 0;
     BxEditorViewModel vm;
     EditorView view(&vm);
     vm.openDocument(QUrl::fromLocalFile(path));
     QVERIFY(vm.document());
     Q_EMIT vm.aboutToSave();
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const auto savedAs = [&](const QString &name) {
+        const QString target = m_dir.filePath(QFileInfo(path).completeBaseName() + name + suffix);
+        QSignalSpy saved(&vm, &BxEditorViewModel::saveSucceeded);
+        vm.saveDocumentAs(QUrl::fromLocalFile(target));
+        return saved.count() == 1 ? BxPackageCensus::partsOf(target) : QHash<QString, QByteArray>();
+    };
+    const QHash<QString, QByteArray> source = BxPackageCensus::partsOf(path);
+    QStringList problems;
+    if (odt) {
+        const QHash<QString, QByteArray> unedited = savedAs(QStringLiteral("-unedited."));
+        QVERIFY(!unedited.isEmpty());
+        for (const QString &problem : partsNotAsRead(source, unedited, QString(), false, &totals().untouchedParts))
+            problems << QStringLiteral("saved unedited: ") + problem;
+    }
     // The body's paragraphs with words; where none has words, all of them.
+    // An ODF document's notes are paragraphs at the end of its body in the
+    // model, but no part of the body in the file.
+    const auto isOdtNote = [odt](const BxBlock *block) {
+        const QString &style = static_cast<const BxParagraph *>(block)->styleName;
+        return odt && (style == QLatin1String("Footnote") || style == QLatin1String("Endnote"));
+    };
     QList<QPair<int, int>> paragraphs;
     for (const bool withWords : {true, false}) {
         for (int s = 0; s < vm.document()->sectionCount() && paragraphs.isEmpty(); ++s) {
             const BxSection &section = *vm.document()->section(s);
             for (int b = 0; b < section.blockCount(); ++b) {
                 const BxBlock *block = section.blockAt(b);
-                if (block && block->type() == BxBlockType::Paragraph
+                if (block && block->type() == BxBlockType::Paragraph && !isOdtNote(block)
                     && (!withWords || !static_cast<const BxParagraph *>(block)->plainText().trimmed().isEmpty()))
                     paragraphs.append({s, b});
             }
@@ -1272,38 +1349,46 @@ void TestEditCensus::untouchedBlocks()
     // A body of objects alone has no paragraph to type into.
     if (paragraphs.isEmpty())
         return;
+    const QString textBefore = view.canvas->currentPlainText();
     const QPair<int, int> middle = paragraphs.at(paragraphs.size() / 2);
     QVERIFY(view.canvas->canvasGoToModelBlock(middle.first, middle.second));
     typeText(view.canvas, QStringLiteral("Pennixmid "));
     Q_EMIT vm.aboutToSave();
     QVERIFY(vm.isModified());
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    const QString target = m_dir.filePath(QFileInfo(path).completeBaseName() + QStringLiteral("-untouched.") + suffix);
-    QSignalSpy saved(&vm, &BxEditorViewModel::saveSucceeded);
-    vm.saveDocumentAs(QUrl::fromLocalFile(target));
-    QCOMPARE(saved.count(), 1);
+    const QHash<QString, QByteArray> written = savedAs(QStringLiteral("-untouched."));
+    QVERIFY(!written.isEmpty());
 
-    const QHash<QString, QByteArray> source = BxPackageCensus::partsOf(path);
-    const QHash<QString, QByteArray> written = BxPackageCensus::partsOf(target);
-    const QString edited = QStringLiteral("Contents/section%1.xml").arg(middle.first);
-    QStringList problems;
-    for (auto it = source.cbegin(); it != source.cend(); ++it) {
-        if (it.key() == edited || it.key().startsWith(QLatin1String("Preview/")))
-            continue;
-        if (!written.contains(it.key()))
-            problems << QStringLiteral("%1 is missing").arg(it.key());
-        else if (BxUntouchedBlocksCensus::withoutModifiedDate(written.value(it.key()))
-                 != BxUntouchedBlocksCensus::withoutModifiedDate(it.value()))
-            problems << QStringLiteral("%1 is not as read: %2")
-                            .arg(it.key(), firstByteDifference(it.value(), written.value(it.key())));
-        else
-            ++totals().untouchedParts;
-    }
-    const QString blocks = BxUntouchedBlocksCensus::untouchedBlocksProblem(
-        BxUntouchedBlocksCensus::childElements(source.value(edited), "hs:sec"),
-        BxUntouchedBlocksCensus::childElements(written.value(edited), "hs:sec"), "Pennixmid", &totals().untouchedBlocks);
+    const QString edited = odt ? QStringLiteral("content.xml") : QStringLiteral("Contents/section%1.xml").arg(middle.first);
+    problems += partsNotAsRead(source, written, edited, true, &totals().untouchedParts);
+    const QString blocks = odt ? BxUntouchedBlocksCensus::untouchedOdtBlocksProblem(
+                                     BxUntouchedBlocksCensus::childElements(source.value(edited), "office:text"),
+                                     BxUntouchedBlocksCensus::childElements(written.value(edited), "office:text"),
+                                     "Pennixmid", &totals().untouchedBlocks)
+                               : BxUntouchedBlocksCensus::untouchedBlocksProblem(
+                                     BxUntouchedBlocksCensus::childElements(source.value(edited), "hs:sec"),
+                                     BxUntouchedBlocksCensus::childElements(written.value(edited), "hs:sec"),
+                                     "Pennixmid", &totals().untouchedBlocks);
     if (!blocks.isEmpty())
         problems << edited + QStringLiteral(": ") + blocks;
+    if (odt) {
+        problems += odtDefinitionsNotAsRead(source, written, &totals().untouchedDefinitions);
+        if (BxUntouchedBlocksCensus::withoutBodyAndAutomaticStyles(written.value(edited))
+            != BxUntouchedBlocksCensus::withoutBodyAndAutomaticStyles(source.value(edited)))
+            problems << QStringLiteral("content.xml around its body and automatic styles is not as read: %1")
+                            .arg(firstByteDifference(
+                                BxUntouchedBlocksCensus::withoutBodyAndAutomaticStyles(source.value(edited)),
+                                BxUntouchedBlocksCensus::withoutBodyAndAutomaticStyles(written.value(edited))));
+        // Undone, the edit leaves the document as read.
+        for (int i = 0; i < 40 && view.canvas->currentPlainText() != textBefore; ++i)
+            pressKey(view.canvas, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(view.canvas->currentPlainText(), textBefore);
+        Q_EMIT vm.aboutToSave();
+        const QHash<QString, QByteArray> undone = savedAs(QStringLiteral("-undone."));
+        QVERIFY(!undone.isEmpty());
+        for (const QString &problem : partsNotAsRead(source, undone, QString(), true, &totals().untouchedParts))
+            problems << QStringLiteral("saved with the edit undone: ") + problem;
+        ++totals().undoneFiles;
+    }
     ++totals().untouchedFiles;
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
 }

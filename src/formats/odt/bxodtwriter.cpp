@@ -101,6 +101,13 @@ bool BxOdtWriter::write(const BxDocument &document, const QString &path)
                                      document.originalPart(QStringLiteral("content.xml"), BxFileFormat::Odt),
                                      isParagraph, &d->lastError))
         return false;
+    // The metadata keeps the file's bytes but for the fields the save sets
+    // anew (the date of the change, the counts of an edited text).
+    const auto nothingWhole = [](QStringView, QStringView) { return false; };
+    if (!brixo::Doc::keepSourceBytes(folder.path(), QStringLiteral("meta.xml"),
+                                     document.originalPart(QStringLiteral("meta.xml"), BxFileFormat::Odt),
+                                     nothingWhole, &d->lastError))
+        return false;
     // Parts read from an ODT package keep the order its archive gave them,
     // its folder entries included; parts it did not hold follow.
     QString error;
