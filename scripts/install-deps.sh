@@ -29,6 +29,7 @@ PACKAGES=(
   fonts-noto-cjk fonts-dejavu-core fonts-jetbrains-mono python3-fonttools
   fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea
   qt6-svg-dev libqt6svg6
+  libemf2svg-dev libemf2svg1 libwmf-dev libwmf-0.2-7 fonts-urw-base35
   xvfb xauth unzip libgl1-mesa-dri poppler-utils
   locales
 )

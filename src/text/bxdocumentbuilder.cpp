@@ -19,6 +19,7 @@
 #include "text/bxshapetext_p.h"
 #include "text/bxtablekeys_p.h"
 #include "text/bxtextlayouter.h"
+#include "text/bxpicturedecoder.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -206,6 +207,20 @@ void applyPictureLineKeys(QTextBlockFormat &format, const BxImage &image)
             placement.insert(QStringLiteral("outMargin"), image.outMarginRaw);
         format.setProperty(P::BxImagePlacement, compactJson(placement));
     }
+}
+
+// The picture drawn for a picture record: a metafile drawn for the size the
+// record shows it at (a cropped one for its whole, uncropped size).
+QImage shownPicture(const BxImage &image)
+{
+    if (image.data.isEmpty())
+        return QImage();
+    QSizeF shown(image.width, image.height);
+    const double keptWidth = 1.0 - image.cropLeft - image.cropRight;
+    const double keptHeight = 1.0 - image.cropTop - image.cropBottom;
+    if (keptWidth > 0.01 && keptHeight > 0.01 && keptWidth < 1.0 && keptHeight <= 1.0)
+        shown = QSizeF(shown.width() / keptWidth, shown.height() / keptHeight);
+    return decodePicture(image.data, shown);
 }
 
 } // namespace
@@ -645,9 +660,7 @@ void Builder::emitRuns(QTextCursor &cursor, const BxParagraph &paragraph)
             }
             if (placed.picture) {
                 const BxImage &image = *placed.picture;
-                QImage picture;
-                if (!image.data.isEmpty())
-                    picture.loadFromData(image.data);
+                const QImage picture = shownPicture(image);
                 QTextImageFormat format = pictureFormat(image, picture, true, m_section->pageSetup);
                 format.setProperty(PictureAmongWords, true);
                 pieces.insert(p++, {QString(QChar::ObjectReplacementCharacter), format});
@@ -918,9 +931,7 @@ QTextImageFormat Builder::pictureFormat(const BxImage &image, const QImage &pict
 void Builder::emitImage(QTextCursor &cursor, bool &first, const BxImage &image, bool topLevel,
                         const BxPageSetup &setup)
 {
-    QImage picture;
-    if (!image.data.isEmpty())
-        picture.loadFromData(image.data);
+    const QImage picture = shownPicture(image);
     if (topLevel && image.placement != 0) {
         // Floats travel in the float list, also when the picture does not
         // decode: their bytes must survive a rebuild of the model.

@@ -8,6 +8,7 @@
 #include "text/bxfontmetrics_p.h"
 #include "text/bxlayoutpass_p.h"
 #include "text/bxparagraphlines_p.h"
+#include "text/bxpicturedecoder.h"
 #include "text/bxscriptruns_p.h"
 #include "text/bxtableautofit_p.h"
 #include "text/bxtextlayouter_p.h"
@@ -110,7 +111,7 @@ void BxLayoutPass::applyPictureZones(QTextTable *table, BxTableLayout &layout)
                 || !imageAttributeIs(fill, QStringLiteral("alpha"), QStringLiteral("0"))
                 || !imageAttributeIs(fill, QStringLiteral("effect"), QStringLiteral("REAL_PIC")))
                 continue;
-            const QImage image = QImage::fromData(zone.image);
+            const QImage image = brixo::Doc::decodePicture(zone.image);
             if (!image.isNull())
                 pictures.append({zone.r0, zone.c0, zone.r1, zone.c1, image});
         }

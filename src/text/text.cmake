@@ -20,6 +20,10 @@ target_sources(bx_text PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/bxlinebreaking.h
     ${CMAKE_CURRENT_LIST_DIR}/bxlistmarkers.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bxlistmarkers.h
+    ${CMAKE_CURRENT_LIST_DIR}/bxpicturedecoder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bxpicturedecoder.h
+    ${CMAKE_CURRENT_LIST_DIR}/bxmetafiles.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bxmetafiles_p.h
     ${CMAKE_CURRENT_LIST_DIR}/bxequationrenderer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bxequationrenderer.h
     ${CMAKE_CURRENT_LIST_DIR}/bxcellfit.cpp

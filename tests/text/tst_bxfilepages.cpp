@@ -367,6 +367,186 @@ std::optional<BxDocument> openOneParagraphHwpx(const QString &dir, const QByteAr
     return model;
 }
 
+// Little-endian words of a metafile record, as MS-EMF and MS-WMF lay them out.
+void putU16(QByteArray &out, quint16 v)
+{
+    out.append(char(v & 0xFF)).append(char(v >> 8));
+}
+
+void putU32(QByteArray &out, quint32 v)
+{
+    putU16(out, quint16(v & 0xFFFF));
+    putU16(out, quint16(v >> 16));
+}
+
+void putColour(QByteArray &out, const QColor &c)
+{
+    out.append(char(c.red())).append(char(c.green())).append(char(c.blue())).append(char(0));
+}
+
+// An EMF of one inch square (frame 0,0-2540,2540 hundredths of a millimetre;
+// a reference device of 1000 pixels to 254 mm, so the picture's 100 device
+// pixels are that inch) whose top right quarter is a rectangle filled in
+// `colour`, drawn with no pen: header, brush, selections, rectangle, end.
+QByteArray emfQuarter(const QColor &colour)
+{
+    QByteArray records;
+    putU32(records, 39); // EMR_CREATEBRUSHINDIRECT
+    putU32(records, 24);
+    putU32(records, 1); // ihBrush
+    putU32(records, 0); // BS_SOLID
+    putColour(records, colour);
+    putU32(records, 0);
+    putU32(records, 37); // EMR_SELECTOBJECT: the brush
+    putU32(records, 12);
+    putU32(records, 1);
+    putU32(records, 37); // EMR_SELECTOBJECT: NULL_PEN
+    putU32(records, 12);
+    putU32(records, 0x80000008);
+    putU32(records, 43); // EMR_RECTANGLE
+    putU32(records, 24);
+    for (quint32 v : {50u, 0u, 99u, 49u})
+        putU32(records, v);
+    putU32(records, 14); // EMR_EOF
+    putU32(records, 20);
+    putU32(records, 0);
+    putU32(records, 16);
+    putU32(records, 20);
+    QByteArray emf;
+    putU32(emf, 1); // EMR_HEADER
+    putU32(emf, 88);
+    for (quint32 v : {0u, 0u, 99u, 99u, 0u, 0u, 2540u, 2540u})
+        putU32(emf, v);
+    putU32(emf, 0x464D4520); // " EMF"
+    putU32(emf, 0x10000);
+    putU32(emf, quint32(88 + records.size()));
+    putU32(emf, 6); // records
+    putU16(emf, 2); // handles
+    putU16(emf, 0);
+    putU32(emf, 0); // no description
+    putU32(emf, 0);
+    putU32(emf, 0); // no palette
+    putU32(emf, 1000); // device, pixels
+    putU32(emf, 1000);
+    putU32(emf, 254); // device, millimetres
+    putU32(emf, 254);
+    return emf + records;
+}
+
+// A placeable WMF of one inch square (box 0,0-100,100 at 100 units an inch;
+// window the same 100 units) whose top right quarter is a rectangle filled
+// in `colour`, drawn with a null pen.
+QByteArray wmfQuarter(const QColor &colour)
+{
+    QByteArray records;
+    const auto record = [&records](quint16 function, std::initializer_list<quint16> words) {
+        putU32(records, quint32(3 + words.size()));
+        putU16(records, function);
+        for (quint16 w : words)
+            putU16(records, w);
+    };
+    record(0x020B, {0, 0});     // META_SETWINDOWORG y, x
+    record(0x020C, {100, 100}); // META_SETWINDOWEXT y, x
+    putU32(records, 7);         // META_CREATEBRUSHINDIRECT
+    putU16(records, 0x02FC);
+    putU16(records, 0); // BS_SOLID
+    putColour(records, colour);
+    putU16(records, 0);
+    record(0x012D, {0});               // META_SELECTOBJECT: the brush
+    record(0x02FA, {5, 0, 0, 0, 0});   // META_CREATEPENINDIRECT: PS_NULL
+    record(0x012D, {1});               // META_SELECTOBJECT: the pen
+    record(0x041B, {50, 100, 0, 50}); // META_RECTANGLE bottom, right, top, left
+    record(0x0000, {});                // META_EOF
+    QByteArray wmf;
+    putU32(wmf, 0x9AC6CDD7);
+    putU16(wmf, 0);
+    for (quint16 v : {0, 0, 100, 100})
+        putU16(wmf, v);
+    putU16(wmf, 100); // units an inch
+    putU32(wmf, 0);
+    quint16 checksum = 0;
+    for (int i = 0; i < 20; i += 2)
+        checksum ^= quint16(quint8(wmf.at(i)) | quint8(wmf.at(i + 1)) << 8);
+    putU16(wmf, checksum);
+    putU16(wmf, 1); // META_HEADER: in memory
+    putU16(wmf, 9);
+    putU16(wmf, 0x0300);
+    putU32(wmf, quint32(9 + records.size() / 2));
+    putU16(wmf, 2); // objects
+    putU32(wmf, 8); // the longest record, in words
+    putU16(wmf, 0);
+    return wmf + records;
+}
+
+// A DOCX package whose one paragraph holds the pictures in line, each one
+// inch square (914400 EMU), on a Letter page with one-inch margins.
+void writeDocxPictures(const QString &root, const QList<QPair<QString, QByteArray>> &pictures)
+{
+    QByteArray rels;
+    QByteArray runs;
+    for (qsizetype i = 0; i < pictures.size(); ++i) {
+        const QByteArray id = "rIdPic" + QByteArray::number(i);
+        const QByteArray name = "media/picture" + QByteArray::number(i) + "." + pictures.at(i).first.toLatin1();
+        rels += "<Relationship Id=\"" + id + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                "relationships/image\" Target=\"" + name + "\"/>";
+        QVERIFY(writeFile(root + QStringLiteral("/word/") + QString::fromLatin1(name), pictures.at(i).second));
+        runs += "<w:r><w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\">"
+                "<wp:extent cx=\"914400\" cy=\"914400\"/><wp:docPr id=\"" + QByteArray::number(i + 1)
+                + "\" name=\"Picture " + QByteArray::number(i + 1) + "\"/>"
+                "<a:graphic xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">"
+                "<a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
+                "<pic:pic xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
+                "<pic:nvPicPr><pic:cNvPr id=\"0\" name=\"p\"/><pic:cNvPicPr/></pic:nvPicPr>"
+                "<pic:blipFill><a:blip r:embed=\"" + id + "\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>"
+                "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"914400\" cy=\"914400\"/></a:xfrm>"
+                "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData>"
+                "</a:graphic></wp:inline></w:drawing></w:r>";
+    }
+    QVERIFY(writeFile(root + QStringLiteral("/[Content_Types].xml"),
+                      "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                      "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                      "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                      "<Default Extension=\"emf\" ContentType=\"image/x-emf\"/>"
+                      "<Default Extension=\"wmf\" ContentType=\"image/x-wmf\"/>"
+                      "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
+                      "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>"));
+    QVERIFY(writeFile(root + QStringLiteral("/_rels/.rels"),
+                      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                      "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                      "relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>"));
+    QVERIFY(writeFile(root + QStringLiteral("/word/_rels/document.xml.rels"),
+                      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" + rels
+                          + "</Relationships>"));
+    QVERIFY(writeFile(root + QStringLiteral("/word/document.xml"),
+                      QByteArray("<w:document xmlns:w=\"") + WordNs
+                          + "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+                            "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\">"
+                            "<w:body><w:p>" + runs + "</w:p><w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/>"
+                            "<w:pgMar w:top=\"1440\" w:right=\"1440\" w:bottom=\"1440\" w:left=\"1440\" "
+                            "w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/></w:sectPr></w:body></w:document>"));
+}
+
+// The first page of a PDF as poppler draws it, at 72 dpi: a pixel a point.
+QImage pdfFirstPage(const QString &pdf)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (tool.isEmpty())
+        return QImage();
+    QProcess process;
+    process.start(tool, {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"), QStringLiteral("1"),
+                         QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"),
+                         QStringLiteral("-singlefile"), pdf, pdf});
+    if (!process.waitForFinished(120000) || process.exitCode() != 0)
+        return QImage();
+    return QImage(pdf + QStringLiteral(".png"));
+}
+
+bool nearColour(QRgb pixel, const QColor &colour, int tolerance = 24)
+{
+    return qAbs(qRed(pixel) - colour.red()) < tolerance && qAbs(qGreen(pixel) - colour.green()) < tolerance
+           && qAbs(qBlue(pixel) - colour.blue()) < tolerance;
+}
+
 QTextTable *firstTable(QTextDocument *doc)
 {
     for (QTextFrame *frame : doc->rootFrame()->childFrames()) {
@@ -400,6 +580,8 @@ private slots:
     void docxOfficeFaceBreaksLinesAsItsTwin();
     void hwpxSymbolFontBulletsShowTheirShapes_data();
     void hwpxSymbolFontBulletsShowTheirShapes();
+    void docxMetafilePicturesAreDrawn_data();
+    void docxMetafilePicturesAreDrawn();
 };
 
 void TestFilePages::docxNumbersFollowTheLevelTexts_data()
@@ -923,6 +1105,102 @@ void TestFilePages::hwpxSymbolFontBulletsShowTheirShapes()
     QVERIFY2(model, qPrintable(error));
     const QStringList lines = pageLines(*model, dir.filePath(QStringLiteral("bullet.pdf")));
     QVERIFY2(lines.contains(shown + QStringLiteral(" Item")), qPrintable(lines.join(QStringLiteral(" | "))));
+}
+
+void TestFilePages::docxMetafilePicturesAreDrawn_data()
+{
+    QTest::addColumn<QString>("firstKind");
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QString>("secondKind");
+    QTest::addColumn<QByteArray>("second");
+    QTest::addColumn<bool>("firstDrawn");
+    QTest::addColumn<bool>("secondDrawn");
+
+    const QByteArray emf = emfQuarter(QColor(255, 0, 0));
+    const QByteArray wmf = wmfQuarter(QColor(0, 0, 255));
+    QTest::newRow("EMF beside WMF") << "emf" << emf << "wmf" << wmf << true << true;
+    QTest::newRow("WMF beside EMF") << "wmf" << wmf << "emf" << emf << true << true;
+    // Cut inside the rectangle record: the file ends before its end record.
+    QTest::newRow("truncated EMF") << "emf" << emf.left(emf.size() - 30) << "wmf" << wmf << false << true;
+    QTest::newRow("truncated WMF") << "emf" << emf << "wmf" << wmf.left(wmf.size() - 12) << true << false;
+    // The rectangle record claims a length far past the file's end.
+    QByteArray emfLong = emf;
+    emfLong.replace(88 + 24 + 12 + 12 + 4, 4, QByteArray::fromHex("f0ffff7f"));
+    QTest::newRow("EMF record past the end") << "emf" << emfLong << "wmf" << wmf << false << true;
+    // A record of no length, which would never move a reader on.
+    QByteArray wmfEmpty = wmf;
+    wmfEmpty.replace(22 + 18, 4, QByteArray(4, '\0'));
+    QTest::newRow("WMF record of no length") << "emf" << emf << "wmf" << wmfEmpty << true << false;
+}
+
+// Windows metafiles in a Word paragraph are drawn from their records, one
+// beside the other in the line: each one-inch picture shows its top right
+// quarter in the rectangle's colour and its bottom left as the page, on the
+// page drawn on screen and in the exported PDF. A metafile whose records
+// break off or run past its end is the box a picture that cannot be read
+// shows, and its neighbour is still drawn.
+void TestFilePages::docxMetafilePicturesAreDrawn()
+{
+    QFETCH(QString, firstKind);
+    QFETCH(QByteArray, first);
+    QFETCH(QString, secondKind);
+    QFETCH(QByteArray, second);
+    QFETCH(bool, firstDrawn);
+    QFETCH(bool, secondDrawn);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        QFAIL("pdftoppm is missing: scripts/install-deps.sh installs poppler-utils");
+
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("pkg"));
+    writeDocxPictures(root, {{firstKind, first}, {secondKind, second}});
+    brixo::Docx::BxDocxParser parser;
+    const std::optional<BxDocument> model = parser.parseFromDir(root);
+    QVERIFY(model);
+    auto doc = buildExtendedDocument(*model);
+    BxTextLayouter *layouter = layouterOf(doc.get());
+    QVERIFY(layouter);
+
+    // The page on screen, a pixel a point, and the PDF as poppler draws it.
+    QImage screen(qRound(layouter->pageWidth()), qRound(layouter->pageHeight()), QImage::Format_RGB32);
+    screen.fill(Qt::white);
+    {
+        QPainter painter(&screen);
+        layouter->drawPage(&painter, 0);
+    }
+    const QString pdf = dir.filePath(QStringLiteral("pictures.pdf"));
+    QVERIFY(exportPdf(doc.get(), pdf));
+    const QImage printed = pdfFirstPage(pdf);
+    QVERIFY(!printed.isNull());
+
+    // The two pictures stand in the first line from the one-inch margins:
+    // the first over x 72..144 pt, the second over 144..216 pt, both over
+    // y 72..144 pt. Points 18 pt inside each quarter's centre are tested.
+    const QColor colours[] = {firstKind == QLatin1String("emf") ? QColor(255, 0, 0) : QColor(0, 0, 255),
+                              secondKind == QLatin1String("emf") ? QColor(255, 0, 0) : QColor(0, 0, 255)};
+    const bool drawn[] = {firstDrawn, secondDrawn};
+    const QImage *pages[] = {&screen, &printed};
+    for (const QImage *drawnPage : pages) {
+        const QImage &page = *drawnPage;
+        const qreal k = page.width() / layouter->pageWidth();
+        const auto at = [&page, k](qreal x, qreal y) { return page.pixel(qRound(x * k), qRound(y * k)); };
+        for (int i = 0; i < 2; ++i) {
+            const qreal left = 72 + 72 * i;
+            const QRgb topRight = at(left + 54, 90);
+            const QRgb bottomLeft = at(left + 18, 126);
+            const QString where = QStringLiteral("picture %1 on the %2 page: %3 / %4")
+                                      .arg(i + 1)
+                                      .arg(drawnPage == &screen ? QStringLiteral("screen") : QStringLiteral("printed"))
+                                      .arg(QColor(topRight).name(), QColor(bottomLeft).name());
+            if (drawn[i]) {
+                QVERIFY2(nearColour(topRight, colours[i]), qPrintable(where));
+                QVERIFY2(nearColour(bottomLeft, Qt::white, 6), qPrintable(where));
+            } else {
+                // The light grey box of a picture that cannot be read.
+                QVERIFY2(nearColour(topRight, QColor(238, 238, 238), 6), qPrintable(where));
+                QVERIFY2(nearColour(bottomLeft, QColor(238, 238, 238), 6), qPrintable(where));
+            }
+        }
+    }
 }
 
 QTEST_MAIN(TestFilePages)
