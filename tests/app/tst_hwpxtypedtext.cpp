@@ -574,10 +574,22 @@ void TestHwpxTypedText::editedSaveKeepsWhatTheFileHeld()
 
 void TestHwpxTypedText::fileSaysWhetherEditsAreTracked_data()
 {
-    QTest::addColumn<QByteArray>("settings");
+    // The file's setting as it states it (an HWPX file's in its head part's
+    // track-change settings, whose flags' lowest bit is the tracking state
+    // (KS X 6101); 56 is what Hancom states with it off), the setting the
+    // save must still state, and the tracked insertion the typed word must
+    // stand in where tracking is on.
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QByteArray>("setting");
     QTest::addColumn<bool>("tracked");
-    QTest::newRow("asks for tracking") << QByteArray("<w:trackRevisions/>") << true;
-    QTest::newRow("says nothing") << QByteArray() << false;
+    QTest::addColumn<QByteArray>("savedSetting");
+    const QByteArray on = "<hh:trackchageConfig flags=\"57\"/>";
+    const QByteArray off = "<hh:trackchageConfig flags=\"56\"/>";
+    QTest::newRow("asks for tracking") << QStringLiteral("docx") << QByteArray("<w:trackRevisions/>") << true
+                                       << QByteArray("<w:trackRevisions/>");
+    QTest::newRow("says nothing") << QStringLiteral("docx") << QByteArray() << false << QByteArray();
+    QTest::newRow("HWPX asks for tracking") << QStringLiteral("hwpx") << on << true << on;
+    QTest::newRow("HWPX tracking off") << QStringLiteral("hwpx") << off << false << off;
 }
 
 // The file opened, Ctrl+End, "Pennix" typed, Ctrl+S: where the file asks
@@ -586,11 +598,19 @@ void TestHwpxTypedText::fileSaysWhetherEditsAreTracked_data()
 // does not, the word is plain text.
 void TestHwpxTypedText::fileSaysWhetherEditsAreTracked()
 {
-    QFETCH(QByteArray, settings);
+    QFETCH(QString, suffix);
+    QFETCH(QByteArray, setting);
     QFETCH(bool, tracked);
+    QFETCH(QByteArray, savedSetting);
+    const bool word = suffix == u"docx";
     QTemporaryDir temp;
-    const QString path = temp.filePath(QStringLiteral("report.docx"));
-    QVERIFY(zipParts(wordFile(settings), path));
+    const QString path = temp.filePath(QStringLiteral("report.") + suffix);
+    if (word)
+        QVERIFY(zipParts(wordFile(setting), path));
+    else
+        QVERIFY(packFixture(
+            path, {fixtureSection(fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Text.</hp:t></hp:run>", 1))}, {},
+            fixtureHeader(1).replace("</hh:head>", setting + "</hh:head>")));
     QVERIFY(open(path));
     QObject *vm = m_root->property("editorViewModel").value<QObject *>();
     QVERIFY(vm);
@@ -601,13 +621,19 @@ void TestHwpxTypedText::fileSaysWhetherEditsAreTracked()
 
     QHash<QString, QByteArray> saved;
     QVERIFY(brixo::Doc::extractZipToMemory(path, &saved));
-    const QString document = QString::fromUtf8(saved.value(QStringLiteral("word/document.xml")));
+    const QString document = QString::fromUtf8(
+        saved.value(word ? QStringLiteral("word/document.xml") : QStringLiteral("Contents/section0.xml")));
     QVERIFY2(document.contains(u"Pennix"), qPrintable(document));
-    static const QRegularExpression insertion(QStringLiteral("<w:ins\\b[^>]*>(?:(?!</w:ins>).)*Pennix"),
-                                              QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression insertion(word ? QStringLiteral("<w:ins\\b[^>]*>(?:(?!</w:ins>).)*Pennix")
+                                            : QStringLiteral("<hp:insertBegin\\b(?:(?!<hp:insertEnd\\b).)*Pennix"),
+                                       QRegularExpression::DotMatchesEverythingOption);
     QVERIFY2(insertion.match(document).hasMatch() == tracked, qPrintable(document));
-    const QByteArray savedSettings = saved.value(QStringLiteral("word/settings.xml"));
-    QVERIFY2(savedSettings.contains("<w:trackRevisions/>") == tracked, savedSettings.constData());
+    const QByteArray settings =
+        saved.value(word ? QStringLiteral("word/settings.xml") : QStringLiteral("Contents/header.xml"));
+    if (word)
+        QVERIFY2(settings.contains("<w:trackRevisions/>") == tracked, settings.constData());
+    else
+        QVERIFY2(settings.contains(savedSetting), settings.constData());
 }
 
 void TestHwpxTypedText::untouchedParagraphsKeepTheirBytes_data()

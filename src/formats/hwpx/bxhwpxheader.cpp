@@ -129,6 +129,9 @@ bool BxHwpxParserPrivate::parseHeader(const QString &path, BxDocument &document)
             ignoreAuthoredLineSegments = (flags & 8) == 0;
             BxDocumentMetadata metadata = document.metadata();
             metadata.trackChangeFlags = flags;
+            // The lowest bit is the tracking state: set, the file asks for
+            // its edits to be tracked.
+            metadata.tracksChanges = (flags & TrackChangesOnFlag) != 0;
             document.setMetadata(metadata);
         } else if (name == QLatin1String("trackChange")) {
             readTrackChangeEntry(attributes);

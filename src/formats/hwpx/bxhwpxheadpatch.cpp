@@ -166,6 +166,18 @@ QString withAttributeValue(const QString &tag, const QString &name, const QStrin
     return tag.left(m.capturedStart(2)) + u'"' + value.toHtmlEscaped() + u'"' + tag.mid(m.capturedEnd(2));
 }
 
+// The value of a start tag's attribute, as it stands; null when the tag
+// does not have it.
+QString attributeValue(const QString &tag, const QString &name)
+{
+    const QRegularExpression pattern(QStringLiteral("\\s") + QRegularExpression::escape(name)
+                                     + QStringLiteral("\\s*=\\s*(\"[^\"]*\"|'[^']*')"));
+    const QRegularExpressionMatch m = pattern.match(tag);
+    if (!m.hasMatch())
+        return {};
+    return QString(m.captured(1).mid(1, m.capturedLength(1) - 2));
+}
+
 class HeadPatch
 {
 public:
@@ -206,6 +218,13 @@ public:
                 } else if (replaceChanged && canonicalForm(sourceText(kept), m_sourceDeclarations)
                                                  != canonicalForm(writtenText(child), m_writtenDeclarations)) {
                     m_edits.append({kept.start, kept.end, writtenText(child)});
+                } else if (level == 0 && child.localName == u"trackchageConfig") {
+                    // The tracking state is the user's to switch: the
+                    // settings keep their bytes with the flags written.
+                    const QString flags = attributeValue(writtenTag(child), QStringLiteral("flags"));
+                    const QString tag = withAttributeValue(sourceTag(kept), QStringLiteral("flags"), flags);
+                    if (!flags.isNull() && tag != sourceTag(kept))
+                        m_edits.append({kept.start, kept.openEnd, tag});
                 }
                 continue;
             }
@@ -244,6 +263,7 @@ public:
     }
 
     QString sourceTag(const Element &e) const { return m_source.mid(e.start, e.openEnd - e.start); }
+    QString writtenTag(const Element &e) const { return m_written.mid(e.start, e.openEnd - e.start); }
 
     void addEdit(const Edit &edit) { m_edits.append(edit); }
 

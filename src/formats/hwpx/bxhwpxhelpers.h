@@ -37,6 +37,12 @@ using brixo::Doc::mimeTypeFromImageBytes;
 // the character it was.
 inline constexpr double TabAsCharacterWidth = -2.0;
 
+// The bit of the head part's track-change settings (trackchageConfig's
+// flags) that says the document's edits are tracked; the others say how
+// changes are shown. Hancom's own files state 56 with tracking off.
+inline constexpr int TrackChangesOnFlag = 0x1;
+inline constexpr int TrackChangesShownFlags = 56;
+
 // The segments of one curve (hp:seg) that the reader takes, and the writer
 // compares with the model; the rest stay in the markup the curve keeps.
 inline constexpr int MaxCurveSegments = 100000;

@@ -728,9 +728,14 @@ bool BxHwpxWriterPrivate::writeHeader(const QString &contentsDir)
         writeRawXml(w, compatibility);
     if (keepsSourceHead)
         writeRawXml(w, sourceDocOption);
-    if (document->metadata().trackChangeFlags >= 0) {
+    // The settings as read, with the tracking state as the window has it; a
+    // file without them that is now tracked gains them.
+    const BxDocumentMetadata &metadata = document->metadata();
+    if (metadata.trackChangeFlags >= 0 || metadata.tracksChanges) {
+        const int read = metadata.trackChangeFlags >= 0 ? metadata.trackChangeFlags : TrackChangesShownFlags;
+        const int flags = metadata.tracksChanges ? (read | TrackChangesOnFlag) : (read & ~TrackChangesOnFlag);
         w.writeEmptyElement(QStringLiteral("hh:trackchageConfig"));
-        w.writeAttribute(QStringLiteral("flags"), QString::number(document->metadata().trackChangeFlags));
+        w.writeAttribute(QStringLiteral("flags"), QString::number(flags));
     }
     w.writeEndElement();
     w.writeEndDocument();

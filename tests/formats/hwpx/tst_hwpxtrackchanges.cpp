@@ -15,6 +15,7 @@
 #include "package/bxzip.h"
 
 #include "bxcorpus.h"
+#include "bxhwpxfixture.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -129,6 +130,8 @@ private slots:
     void roundTrip();
     void writesTheStandardLists();
     void corpusPackageOpensWithItsMarks();
+    void trackingIsASetting_data();
+    void trackingIsASetting();
 };
 
 // A change with its author and time comes back from HWPX, whether the
@@ -285,6 +288,64 @@ void TestHwpxTrackChanges::corpusPackageOpensWithItsMarks()
     const std::optional<BxDocument> again = saveAndRead(edited, temp.filePath(QStringLiteral("again.hwpx")));
     QVERIFY(again);
     QCOMPARE(changeSummary(*again), summary);
+}
+
+void TestHwpxTrackChanges::trackingIsASetting_data()
+{
+    // The head part's track-change settings (KS X 6101 trackchageConfig):
+    // bit 0x1 of its flags is the tracking state; 56 is what Hancom states
+    // with tracking off (the shown insertions, deletions and formats).
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<bool>("asks");
+    QTest::addColumn<bool>("switched");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("off, left off") << QByteArray("<hh:trackchageConfig flags=\"56\"/>") << false << false
+                                   << QByteArray("<hh:trackchageConfig flags=\"56\"/>");
+    QTest::newRow("on, left on") << QByteArray("<hh:trackchageConfig flags=\"57\"/>") << true << true
+                                 << QByteArray("<hh:trackchageConfig flags=\"57\"/>");
+    QTest::newRow("off, switched on") << QByteArray("<hh:trackchageConfig flags=\"56\"/>") << false << true
+                                      << QByteArray("<hh:trackchageConfig flags=\"57\"/>");
+    QTest::newRow("on, switched off") << QByteArray("<hh:trackchageConfig flags=\"25\"/>") << true << false
+                                      << QByteArray("<hh:trackchageConfig flags=\"24\"/>");
+    QTest::newRow("none, switched on") << QByteArray() << false << true
+                                       << QByteArray("<hh:trackchageConfig flags=\"57\"/>");
+}
+
+// A file whose settings ask for its edits to be tracked opens with tracking
+// on; a save writes the switch as the user left it, the settings' other
+// flags as read.
+void TestHwpxTrackChanges::trackingIsASetting()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(bool, asks);
+    QFETCH(bool, switched);
+    QFETCH(QByteArray, expected);
+    QTemporaryDir temp;
+    QByteArray header = BxHwpxFixture::fixtureHeader(1);
+    header.replace("</hh:head>", config + "</hh:head>");
+    const QString source = temp.filePath(QStringLiteral("tracking.hwpx"));
+    QVERIFY(BxHwpxFixture::packFixture(
+        source,
+        {BxHwpxFixture::fixtureSection(BxHwpxFixture::fixtureParagraph(
+            "<hp:run charPrIDRef=\"0\"><hp:t>Text.</hp:t></hp:run>", 1))},
+        {}, header));
+    std::optional<BxDocument> read = brixo::Hwpx::BxHwpxParser().open(source);
+    QVERIFY(read);
+    QCOMPARE(read->metadata().tracksChanges, asks);
+    BxDocumentMetadata metadata = read->metadata();
+    metadata.tracksChanges = switched;
+    read->setMetadata(metadata);
+    static_cast<BxParagraph *>(read->section(0)->blockAt(1))->runs.last().text += QStringLiteral(" More.");
+    read->setModified(true);
+    const QString saved = temp.filePath(QStringLiteral("saved.hwpx"));
+    brixo::Hwpx::BxHwpxWriter writer;
+    QVERIFY2(writer.write(*read, saved), qPrintable(writer.lastError()));
+    QHash<QString, QByteArray> parts;
+    QVERIFY(extractZipToMemory(saved, &parts));
+    const QByteArray head = parts.value(QStringLiteral("Contents/header.xml"));
+    QVERIFY2(head.contains(expected), head.constData());
+    QCOMPARE(head.count("trackchageConfig"), 1);
+    QCOMPARE(brixo::Hwpx::BxHwpxParser().open(saved)->metadata().tracksChanges, switched);
 }
 
 QTEST_GUILESS_MAIN(TestHwpxTrackChanges)
