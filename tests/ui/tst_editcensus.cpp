@@ -42,6 +42,7 @@
 #include "bxtypedchangecensus.h"
 #include "bxuntouchedblockscensus.h"
 #include "bxviewmodeltestfiles.h"
+#include "bxzipparts.h"
 
 #include "bxcorpus.h"
 #include "canvas/bxextendedcanvas.h"
@@ -608,6 +609,10 @@ struct Totals
     int untouchedDefinitions = 0;
     // ODF files saved unedited and with the edit undone, every part as read.
     int undoneFiles = 0;
+    // Typed into the second of three sections, the first the corpus
+    // document's own: the files and the sections compared whole.
+    int untouchedSectionFiles = 0;
+    int untouchedSections = 0;
 };
 
 Totals &totals()
@@ -667,6 +672,8 @@ private Q_SLOTS:
         addRows("odt", false);
     }
     void untouchedBlocks();
+    void untouchedSections_data() { addRows("hwpx"); }
+    void untouchedSections();
     void cleanupTestCase();
 
 private:
@@ -693,6 +700,9 @@ void TestEditCensus::cleanupTestCase()
         qInfo("edit census ODT, one paragraph typed into: %d definitions of content.xml and styles.xml compared "
               "by name as read; %d files saved unedited and with the edit undone compared part by part as read",
               t.untouchedDefinitions, t.undoneFiles);
+    if (t.untouchedSectionFiles > 0)
+        qInfo("edit census, the second of three sections typed into: %d files, %d untouched sections compared whole",
+              t.untouchedSectionFiles, t.untouchedSections);
     qInfo("edit census: %d files (%d plain text), %d parts, %d styles, %d border fill pictures, "
           "%d DOCX equations, %d DOCX drawings kept as read, %d objects and %d object markups compared, %d typed "
           "words found in their paragraphs",
@@ -1390,6 +1400,85 @@ void TestEditCensus::untouchedBlocks()
         ++totals().undoneFiles;
     }
     ++totals().untouchedFiles;
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+}
+
+// The corpus document as the first of three sections: a section of our own
+// making with one paragraph of words follows it, typed into, and another
+// after that. Saved, the first and the third are their source parts byte
+// for byte.
+void TestEditCensus::untouchedSections()
+{
+    QFETCH(QString, path);
+    QHash<QString, QByteArray> parts = BxPackageCensus::partsOf(path);
+    const QByteArray properties =
+        "<hp:secPr id=\"\" textDirection=\"HORIZONTAL\" spaceColumns=\"1134\" tabStop=\"8000\">"
+        "<hp:pagePr landscape=\"WIDELY\" width=\"59528\" height=\"84188\" gutterType=\"LEFT_ONLY\">"
+        "<hp:margin header=\"4252\" footer=\"4252\" gutter=\"0\" left=\"8504\" right=\"8504\" "
+        "top=\"5668\" bottom=\"4252\"/></hp:pagePr></hp:secPr>";
+    const auto section = [&properties](const QByteArray &first, const QByteArray &second) {
+        const QByteArray paragraph = "<hp:p id=\"%1\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"0\" "
+                                     "columnBreak=\"0\" merged=\"0\"><hp:run charPrIDRef=\"0\">";
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?><hs:sec "
+               "xmlns:hp=\"http://www.hancom.co.kr/hwpml/2011/paragraph\" "
+               "xmlns:hs=\"http://www.hancom.co.kr/hwpml/2011/section\">"
+               + QByteArray(paragraph).replace("%1", "900001") + properties + "<hp:t>" + first
+               + "</hp:t></hp:run></hp:p>" + QByteArray(paragraph).replace("%1", "900002") + "<hp:t>" + second
+               + "</hp:t></hp:run></hp:p></hs:sec>";
+    };
+    const QByteArray hpf = parts.value(QStringLiteral("Contents/content.hpf"));
+    const QRegularExpression item(QStringLiteral("<opf:item\\b[^>]*\\bhref=\"Contents/section0.xml\"[^>]*/>"));
+    const QRegularExpression itemref(QStringLiteral("<opf:itemref\\b[^>]*\\bidref=\"section0\"[^>]*/>"));
+    QString manifest = QString::fromUtf8(hpf);
+    const QRegularExpressionMatch itemMatch = item.match(manifest);
+    const QRegularExpressionMatch itemrefMatch = itemref.match(manifest);
+    // A package that does not describe its section so is not one to extend.
+    if (!itemMatch.hasMatch() || !itemrefMatch.hasMatch() || parts.contains(QStringLiteral("Contents/section1.xml")))
+        return;
+    QString items;
+    QString refs;
+    for (const char *name : {"section1", "section2"}) {
+        items += itemMatch.captured(0).replace(QLatin1String("section0"), QLatin1String(name));
+        refs += itemrefMatch.captured(0).replace(QLatin1String("section0"), QLatin1String(name));
+    }
+    manifest.insert(itemrefMatch.capturedEnd(), refs);
+    manifest.insert(itemMatch.capturedEnd(), items);
+    parts.insert(QStringLiteral("Contents/content.hpf"), manifest.toUtf8());
+    QByteArray head = parts.value(QStringLiteral("Contents/header.xml"));
+    head.replace("secCnt=\"1\"", "secCnt=\"3\"");
+    parts.insert(QStringLiteral("Contents/header.xml"), head);
+    parts.insert(QStringLiteral("Contents/section1.xml"), section("Second", "Typed into here."));
+    parts.insert(QStringLiteral("Contents/section2.xml"), section("Third", "Left as it was."));
+    const QString source = m_dir.filePath(QFileInfo(path).completeBaseName() + QStringLiteral("-sections.hwpx"));
+    QVERIFY(zipParts(parts, source));
+
+    BxEditorViewModel vm;
+    EditorView view(&vm);
+    vm.openDocument(QUrl::fromLocalFile(source));
+    QVERIFY(vm.document());
+    QCOMPARE(vm.document()->sectionCount(), 3);
+    Q_EMIT vm.aboutToSave();
+    QVERIFY(view.canvas->canvasGoToModelBlock(1, 1));
+    typeText(view.canvas, QStringLiteral("Pennixmid "));
+    Q_EMIT vm.aboutToSave();
+    QVERIFY(vm.isModified());
+    const QString target = m_dir.filePath(QFileInfo(path).completeBaseName() + QStringLiteral("-sections-saved.hwpx"));
+    QSignalSpy saved(&vm, &BxEditorViewModel::saveSucceeded);
+    vm.saveDocumentAs(QUrl::fromLocalFile(target));
+    QCOMPARE(saved.count(), 1);
+
+    const QHash<QString, QByteArray> written = BxPackageCensus::partsOf(target);
+    QStringList problems;
+    for (const QString &name : {QStringLiteral("Contents/section0.xml"), QStringLiteral("Contents/section2.xml")}) {
+        if (written.value(name) != parts.value(name))
+            problems << QStringLiteral("%1 is not as read: %2")
+                            .arg(name, firstByteDifference(parts.value(name), written.value(name)));
+        else
+            ++totals().untouchedSections;
+    }
+    if (!written.value(QStringLiteral("Contents/section1.xml")).contains("Pennixmid Typed into here."))
+        problems << QStringLiteral("Contents/section1.xml lacks the typed word");
+    ++totals().untouchedSectionFiles;
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
 }
 

@@ -335,10 +335,14 @@ public:
     // source sections: for an edited document whose head part is kept with
     // its ids, which the elements name.
     bool splicesSourceSections() const;
+    bool splicedIdsAreFree(const QString &markup) const;
+    // Whether the section's body is, block for block, every element of the
+    // source section (`text`, the part sectionSource reads) as read, in its
+    // order: the part is then written as the source held it.
+    bool sectionStandsAsRead(const brixo::Doc::BxSection &section, const QString &text) const;
     // The splice (BxSourceSplices::add) of the element whose blocks start
     // at `index` of the body, when they are written as the source held
     // them; -1 when they are written anew.
-    bool splicedIdsAreFree(const QString &markup) const;
     int unchangedElementAt(const std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &blocks, int index,
                            const QHash<int, QList<int>> &anchored);
 

@@ -422,6 +422,11 @@ bool BxHwpxWriterPrivate::writeSectionFile(const BxSection &section, int index,
     // The section is built in memory so that the repair pass, when needed,
     // works on it before anything reaches the disk.
     QByteArray bytes;
+    const QByteArray sourceSection =
+        sourceHasSections
+            ? document->originalPart(QStringLiteral("Contents/section%1.xml").arg(index), BxFileFormat::Hwpx)
+            : QByteArray();
+    QString asReadText; // the source part, for a section the user left as read
     {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
@@ -429,10 +434,6 @@ bool BxHwpxWriterPrivate::writeSectionFile(const BxSection &section, int index,
         // A section Hancom wrote on one line is written again on one line:
         // line breaks and indents between its elements would be changes the
         // user did not make.
-        const QByteArray sourceSection =
-            sourceHasSections
-                ? document->originalPart(QStringLiteral("Contents/section%1.xml").arg(index), BxFileFormat::Hwpx)
-                : QByteArray();
         static const QRegularExpression lineBetweenElements(QStringLiteral(">[ \\t]*\\r?\\n[ \\t\\r\\n]*<"));
         w.setAutoFormatting(sourceSection.isEmpty()
                             || lineBetweenElements.match(QString::fromUtf8(sourceSection)).hasMatch());
@@ -445,6 +446,12 @@ bool BxHwpxWriterPrivate::writeSectionFile(const BxSection &section, int index,
                             ? BxSourceText(*document, QStringLiteral("Contents/section%1.xml").arg(index),
                                            int(BxFileFormat::Hwpx))
                             : BxSourceText();
+        // A section the user left as read is written as always, so that
+        // everything the writer keeps count of (ids, pictures) stays right,
+        // and then is the source's part again.
+        const QString sourceText = sectionSource.isEmpty() ? QString() : QString::fromUtf8(sourceSection);
+        if (!sourceText.isEmpty() && sectionStandsAsRead(section, sourceText) && splicedIdsAreFree(sourceText))
+            asReadText = sourceText;
         bodyLinesMoved = false;
         bodyLinesRead = false;
         sectionRunEnd = -1;
@@ -460,19 +467,20 @@ bool BxHwpxWriterPrivate::writeSectionFile(const BxSection &section, int index,
     }
     bytes = sectionSplices.apply(bytes);
     sectionSplices.clear();
-    sectionSource = BxSourceText();
-    if (sourceHasSections) {
-        joinSectionRun(bytes, sectionRunEnd, sectionRunFormatId);
-        const QByteArray source =
-            document->originalPart(QStringLiteral("Contents/section%1.xml").arg(index), BxFileFormat::Hwpx);
-        regroupLeadControls(bytes, source);
-        restoreRunBounds(bytes, source);
+    if (!asReadText.isEmpty()) {
+        bytes = mapKeptReferences(asReadText, true, false).toUtf8();
+    } else {
+        if (sourceHasSections) {
+            joinSectionRun(bytes, sectionRunEnd, sectionRunFormatId);
+            regroupLeadControls(bytes, sourceSection);
+            restoreRunBounds(bytes, sourceSection);
+        }
+        if (segmentsNeedRepair)
+            repairLineSegments(bytes);
+        if (sourceHasSections)
+            keepSectionLayout(bytes, sourceSection);
     }
-    if (segmentsNeedRepair)
-        repairLineSegments(bytes);
-    if (sourceHasSections)
-        keepSectionLayout(bytes, document->originalPart(QStringLiteral("Contents/section%1.xml").arg(index),
-                                                        BxFileFormat::Hwpx));
+    sectionSource = BxSourceText();
     if (file.write(bytes) != bytes.size() || !file.flush()) {
         lastError = QStringLiteral("Cannot write section file: %1 (%2)").arg(path, file.errorString());
         return false;
@@ -942,6 +950,41 @@ int BxHwpxWriterPrivate::unchangedElementAt(const std::vector<std::unique_ptr<Bx
     if (bodyLinesMoved)
         kept = withoutOwnVerticalPlaces(kept);
     return sectionSplices.add(space, kept);
+}
+
+bool BxHwpxWriterPrivate::sectionStandsAsRead(const BxSection &section, const QString &text) const
+{
+    // Past the root's start tag (the declaration and comments before it
+    // aside).
+    qsizetype position = 0;
+    while ((position = text.indexOf(u'<', position)) >= 0
+           && (text.mid(position, 2) == u"<?" || text.mid(position, 2) == u"<!")) {
+        position = text.indexOf(u'>', position);
+        if (position < 0)
+            return false;
+    }
+    position = position < 0 ? -1 : text.indexOf(u'>', position);
+    if (position < 0 || text.at(position - 1) == u'/')
+        return false;
+    ++position;
+    const auto blank = [&text](qsizetype from, qsizetype to) {
+        return from <= to && QStringView(text).mid(from, to - from).trimmed().isEmpty();
+    };
+    const BxBlockList &blocks = section.blocks;
+    for (size_t i = 0; i < blocks.size();) {
+        const int count = unchangedSourceRun(*document, section, blocks, i, sectionSource.crc());
+        if (count == 0)
+            return false;
+        const BxSourceSpan &span = blocks[i]->sourceSpan;
+        const qsizetype open = text.lastIndexOf(u'<', qsizetype(span.begin) - 1);
+        if (open < 0 || !blank(position, open))
+            return false;
+        position = qsizetype(span.begin) + qsizetype(span.length);
+        i += size_t(count);
+    }
+    // The root's end tag alone follows.
+    const qsizetype close = text.indexOf(u"</", position);
+    return close >= 0 && blank(position, close) && text.indexOf(u'<', close + 2) < 0;
 }
 
 // The paragraph's own line segments (the last child of the paragraph, not

@@ -288,6 +288,7 @@ private slots:
     void pageMarginsKeepTheirOrderAndGutter_data();
     void pageMarginsKeepTheirOrderAndGutter();
     void regeneratedPartsOpenAndEndAsRead();
+    void untouchedSectionsAreWrittenAsRead();
 };
 
 // A dark page with a picture brush (Hancom writes the page background so):
@@ -2979,6 +2980,63 @@ void TestHwpxSaveKeeps::regeneratedPartsOpenAndEndAsRead()
         QVERIFY2(part.endsWith(root.second), qPrintable(root.first + u' ' + QString::fromUtf8(part.right(20))));
     }
     QVERIFY(parts.value(QStringLiteral("Contents/section0.xml")).contains("Title edited"));
+}
+
+// Three sections, a word typed into the second: the first and the third,
+// which the user did not touch, are their source parts byte for byte, with
+// what a section written anew would state otherwise (a root declaring only
+// the prefixes it uses, white space between paragraphs, an empty run between
+// runs, a paragraph id the other section has too).
+void TestHwpxSaveKeeps::untouchedSectionsAreWrittenAsRead()
+{
+    QTemporaryDir dir;
+    const QByteArray untouched = BxHwpxFixture::fixtureParagraph(
+        "<hp:run charPrIDRef=\"0\"><hp:t>Before</hp:t></hp:run><hp:run charPrIDRef=\"1\"/>"
+        "<hp:run charPrIDRef=\"0\"><hp:t> after.</hp:t></hp:run>"
+        "<hp:linesegarray><hp:lineseg textpos=\"0\" vertpos=\"0\" vertsize=\"1000\" textheight=\"1000\" "
+        "baseline=\"850\" spacing=\"600\" horzpos=\"0\" horzsize=\"42520\" flags=\"393216\"/>"
+        "</hp:linesegarray>",
+        5);
+    // The roots declare only the prefixes their sections use.
+    const auto bare = [](const QByteArray &paragraphs) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?><hs:sec "
+               "xmlns:hp=\"http://www.hancom.co.kr/hwpml/2011/paragraph\" "
+               "xmlns:hs=\"http://www.hancom.co.kr/hwpml/2011/section\">"
+               + paragraphs + "</hs:sec>";
+    };
+    const QByteArray first = bare(paragraph(secPr(1) + "<hp:t>One</hp:t>", 1) + untouched);
+    QByteArray second = BxHwpxFixture::fixtureSection(BxHwpxFixture::fixtureParagraph(
+        "<hp:run charPrIDRef=\"0\"><hp:t>Typed here.</hp:t></hp:run>", 2));
+    const QByteArray third = bare("\n  " + paragraph(secPr(1) + "<hp:t>Three</hp:t>", 3) + "\n  " + untouched + "\n");
+    const QString path = dir.filePath(QStringLiteral("sections.hwpx"));
+    QVERIFY(BxHwpxFixture::packFixture(path, {first, second, third}));
+    std::optional<BxDocument> document = openPackage(path);
+    QVERIFY(document);
+    QCOMPARE(document->sectionCount(), 3);
+    BxSection *edited = document->section(1);
+    QVERIFY(edited->blockCount() >= 2);
+    auto *typed = static_cast<BxParagraph *>(edited->blockAt(1));
+    QVERIFY(typed->type() == BxBlockType::Paragraph);
+    typed->runs.last().text += QStringLiteral(" Pennix");
+    document->setModified(true);
+    const QHash<QString, QByteArray> parts = saveAndUnpack(*document, dir.filePath(QStringLiteral("saved.hwpx")));
+    QVERIFY(!parts.isEmpty());
+    QCOMPARE(parts.value(QStringLiteral("Contents/section0.xml")), first);
+    QCOMPARE(parts.value(QStringLiteral("Contents/section2.xml")), third);
+    QVERIFY(parts.value(QStringLiteral("Contents/section1.xml")).contains("Typed here. Pennix"));
+
+    // Typed into the first, the others stand; and a section whose
+    // paragraph went is written anew.
+    std::optional<BxDocument> again = openPackage(path);
+    QVERIFY(again);
+    static_cast<BxParagraph *>(again->section(0)->blockAt(1))->runs.first().text += QStringLiteral(" Pennix");
+    again->section(2)->takeBlock(1);
+    again->setModified(true);
+    const QHash<QString, QByteArray> saved = saveAndUnpack(*again, dir.filePath(QStringLiteral("again.hwpx")));
+    QVERIFY(!saved.isEmpty());
+    QVERIFY(saved.value(QStringLiteral("Contents/section0.xml")).contains("Before Pennix"));
+    QCOMPARE(saved.value(QStringLiteral("Contents/section1.xml")), second);
+    QVERIFY(!saved.value(QStringLiteral("Contents/section2.xml")).contains("after."));
 }
 
 QTEST_MAIN(TestHwpxSaveKeeps)
