@@ -504,6 +504,67 @@ void TestHwpxTypedText::editedSaveKeepsWhatTheFileHeld_data()
                        + notParagraphEnd + QStringLiteral("</hp:p></hp:subList>")}
         << false;
 
+    // A picture set as a character among the words of a cell: it stays a
+    // picture of the package, in its cell's paragraph, wherever the user
+    // types, in its cell too.
+    const QByteArray pictureInCell = fixtureSection(
+        tableParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Left </hp:t>" + pictureAsCharacterFixture("image1")
+                           + "<hp:t> end</hp:t></hp:run>",
+                       "<hp:run charPrIDRef=\"0\"><hp:t>Right</hp:t></hp:run>")
+        + wordsParagraph(4, "Words"));
+    const QString cellPicture = QStringLiteral("<hp:subList [^>]*><hp:p [^>]*>") + notParagraphEnd
+                                + QStringLiteral("Left </hp:t><hp:pic [^>]*>") + notParagraphEnd
+                                + QStringLiteral("<hc:img binaryItemIDRef=\"image1\"");
+    QTest::newRow("picture in a cell, typed elsewhere")
+        << pictureInCell << QByteArray() << QString() << QStringLiteral(" Pennix")
+        << QStringList{cellPicture, QStringLiteral("Words Pennix")} << false;
+    QTest::newRow("picture in a cell, typed in the other cell")
+        << pictureInCell << QByteArray() << QStringLiteral("cell 1") << QStringLiteral(" Pennix")
+        << QStringList{cellPicture, QStringLiteral("Right Pennix")} << false;
+    QTest::newRow("picture in a cell, typed after it")
+        << pictureInCell << QByteArray() << QStringLiteral("cell 0") << QStringLiteral(" Pennix")
+        << QStringList{cellPicture + notParagraphEnd + QStringLiteral("end Pennix")} << false;
+
+    // A click-here field: its begin and end stay, with their ids, whether
+    // its paragraph is typed into or not.
+    const QByteArray field = fixtureSection(
+        fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Name: </hp:t></hp:run>"
+                         "<hp:run charPrIDRef=\"0\"><hp:ctrl><hp:fieldBegin id=\"1191555209\" type=\"CLICK_HERE\" "
+                         "name=\"name\" editable=\"1\" dirty=\"0\" zorder=\"-1\" fieldid=\"627272811\">"
+                         "<hp:parameters cnt=\"1\" name=\"\"><hp:integerParam name=\"Prop\">9</hp:integerParam>"
+                         "</hp:parameters></hp:fieldBegin></hp:ctrl><hp:t>here</hp:t>"
+                         "<hp:ctrl><hp:fieldEnd beginIDRef=\"1191555209\" fieldid=\"627272811\"/></hp:ctrl>"
+                         "<hp:t>.</hp:t></hp:run>",
+                         2)
+        + wordsParagraph(4, "Words"));
+    const QString fieldKept = QStringLiteral("<hp:fieldBegin id=\"1191555209\" type=\"CLICK_HERE\" name=\"name\"")
+                              + notParagraphEnd
+                              + QStringLiteral("<hp:fieldEnd beginIDRef=\"1191555209\" fieldid=\"627272811\"/>");
+    QTest::newRow("click-here field, typed elsewhere")
+        << field << QByteArray() << QString() << QStringLiteral(" Pennix")
+        << QStringList{fieldKept, QStringLiteral("Words Pennix")} << false;
+    QTest::newRow("click-here field, typed in its paragraph")
+        << field << QByteArray() << QStringLiteral("Name") << QStringLiteral(" Pennix")
+        << QStringList{fieldKept + notParagraphEnd + QStringLiteral("Pennix")} << false;
+
+    // A picture in the header: the header stays with it as read.
+    const QByteArray headerPicture =
+        "<hp:ctrl><hp:header id=\"1\" applyPageType=\"BOTH\"><hp:subList id=\"\" textDirection=\"HORIZONTAL\" "
+        "lineWrap=\"BREAK\" vertAlign=\"TOP\" linkListIDRef=\"0\" linkListNextIDRef=\"0\" textWidth=\"42520\" "
+        "textHeight=\"4252\" hasTextRef=\"0\" hasNumRef=\"0\"><hp:p id=\"20\" paraPrIDRef=\"0\" styleIDRef=\"0\" "
+        "pageBreak=\"0\" columnBreak=\"0\" merged=\"0\"><hp:run charPrIDRef=\"0\"><hp:t>Head </hp:t>"
+        + pictureAsCharacterFixture("image1")
+        + "</hp:run></hp:p></hp:subList></hp:header></hp:ctrl>";
+    const QByteArray headed = fixtureBareSection(
+        fixtureParagraph("<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties() + headerPicture
+                             + "<hp:t>Title</hp:t></hp:run>",
+                         0)
+        + wordsParagraph(4, "Words"));
+    QTest::newRow("picture in the header, typed in the body")
+        << headed << QByteArray() << QString() << QStringLiteral(" Pennix")
+        << QStringList{QRegularExpression::escape(QString::fromUtf8(headerPicture)), QStringLiteral("Words Pennix")}
+        << false;
+
     const QByteArray broken = fixtureSection(
         wordsParagraph(2, "Before")
         + "<hp:p id=\"4\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"1\" columnBreak=\"0\" merged=\"0\">"
