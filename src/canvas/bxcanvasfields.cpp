@@ -133,8 +133,9 @@ void BxExtendedCanvas::canvasInsertCaption(const QString &label, const QString &
     c.movePosition(QTextCursor::EndOfBlock);
     QTextBlockFormat block = styledBlock(QStringLiteral("Caption"));
     block.setAlignment(Qt::AlignHCenter);
-    c.insertBlock(block);
-    QTextCharFormat format;
+    // The caption is in the face of the words at the caret, smaller.
+    QTextCharFormat format = d->faceAndSizeFormatOf(c.charFormat());
+    c.insertBlock(block, format);
     format.setFontPointSize(kCaptionPointSize);
     format.setForeground(QBrush(kCaptionColour));
     c.insertText(caption, format);

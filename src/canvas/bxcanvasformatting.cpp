@@ -440,6 +440,28 @@ void BxExtendedCanvas::applyVmCharFormat(const QString &op, const QVariant &valu
 
 // ---- size steps, case, style names -------------------------------------------------
 
+Doc::BxCharFormat BxExtendedCanvasPrivate::faceAndSizeOf(const QTextCharFormat &words) const
+{
+    const Doc::BxCharFormat from = Doc::charFormatFromTextFormat(words);
+    const Doc::BxCharFormat fallback = modelDocument ? modelDocument->defaultStyle().charFormat : Doc::BxCharFormat();
+    const bool named = !from.fontFamily.isEmpty() || !from.latinFontFamily.isEmpty();
+    const Doc::BxCharFormat &faces = named ? from : fallback;
+    Doc::BxCharFormat look;
+    look.fontFamily = faces.fontFamily;
+    look.latinFontFamily = faces.latinFontFamily;
+    look.otherFontFamily = faces.otherFontFamily;
+    look.fontSlotsRaw = faces.fontSlotsRaw;
+    look.fontSize = from.fontSize > 0 ? from.fontSize : fallback.fontSize;
+    return look;
+}
+
+QTextCharFormat BxExtendedCanvasPrivate::faceAndSizeFormatOf(const QTextCharFormat &words) const
+{
+    QTextCharFormat format;
+    Doc::charFormatToTextFormat(format, faceAndSizeOf(words));
+    return format;
+}
+
 double BxExtendedCanvasPrivate::steppedFontSize(double size, int dir)
 {
     if (dir > 0) {

@@ -204,10 +204,13 @@ void BxExtendedCanvas::canvasInsertNote(const QString &refLabel, const QString &
 
     const QTextBlock target = nthNoteBlock(d->document, styleName, before);
     QTextCursor note = insertNoteParagraph(d->document, target, styleName);
-    QTextCharFormat head = noteTextFormat();
+    // The note's words are in the face of the words at the caret, smaller.
+    QTextCharFormat words = d->faceAndSizeFormatOf(caretFormat);
+    words.merge(noteTextFormat());
+    QTextCharFormat head = words;
     head.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     note.insertText(label, head);
-    note.insertText(QStringLiteral(" ") + noteText, noteTextFormat());
+    note.insertText(QStringLiteral(" ") + noteText, words);
     int p = caret.position();
     if (numberStart > 0)
         d->renumberNotes(styleName, numberFormat, numberStart, note.block().blockNumber(), newId,

@@ -1,5 +1,7 @@
 #include "canvas/bxextendedcanvas_p.h"
 
+#include "text/bxformatconversion.h"
+
 #include <QCoreApplication>
 #include <QTextDocumentFragment>
 #include <QTextTable>
@@ -204,9 +206,23 @@ void BxExtendedCanvas::canvasInsertTable(int rows, int cols)
 {
     if (d->objectEditsBlocked() || rows <= 0 || cols <= 0)
         return;
+    const QString look = Doc::compactJson(d->faceAndSizeOf(d->cursor.charFormat()).toJson());
+    d->cursor.beginEditBlock();
     QTextTable *table = d->cursor.insertTable(rows, cols);
-    if (!table)
+    if (!table) {
+        d->cursor.endEditBlock();
         return;
+    }
+    // The cells start as words beside the caret's: in their face and size.
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            QTextCursor cell = table->cellAt(r, c).firstCursorPosition();
+            QTextBlockFormat paragraph = cell.blockFormat();
+            paragraph.setProperty(Doc::BxProperty::BxMarkFormat, look);
+            cell.setBlockFormat(paragraph);
+        }
+    }
+    d->cursor.endEditBlock();
     d->cursor = table->cellAt(0, 0).firstCursorPosition();
     d->ensureCaretVisible();
     d->tableEdited();

@@ -556,6 +556,12 @@ public:
     // One step of the font-size ladder from `size` points, up for `dir`
     // above 0, else down.
     static double steppedFontSize(double size, int dir);
+    // The faces and size of the words whose format is `words`, those of the
+    // document's default style where they name none: the look of words the
+    // program starts beside them (a new table's cells, a caption, a note),
+    // so that they are drawn, saved and read back in one face.
+    Doc::BxCharFormat faceAndSizeOf(const QTextCharFormat &words) const;
+    QTextCharFormat faceAndSizeFormatOf(const QTextCharFormat &words) const;
     // The objects in the box's rooms moved with them, after the look of the
     // box's words changed from the shape's format `before`.
     void followBoxRooms(const QTextFormat &before);

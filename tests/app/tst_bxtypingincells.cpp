@@ -8,6 +8,9 @@
 #include <QtTest>
 
 #include <QFile>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -175,8 +178,11 @@ private slots:
     void wordsTypedInAShadedCellTakeTheParagraphsLook();
     void clickLandsInTheCellUnderIt_data();
     void clickLandsInTheCellUnderIt();
+    void wordsTypedInATemplatesTableKeepTheirFace_data();
+    void wordsTypedInATemplatesTableKeepTheirFace();
 
 private:
+    void clickOn(QObject *item);
     QTemporaryDir m_fixtures;
 };
 
@@ -343,6 +349,119 @@ void TestBxTypingInCells::clickLandsInTheCellUnderIt()
     QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, click.toPoint());
     QTest::keyClick(m_window, 'x');
     QTRY_COMPARE(table->cellAt(row, column).firstCursorPosition().block().text(), typed);
+}
+
+void TestBxTypingInCells::clickOn(QObject *object)
+{
+    auto *item = qobject_cast<QQuickItem *>(object);
+    QVERIFY(item);
+    QTRY_VERIFY(item->isVisible() && item->width() > 0);
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+void TestBxTypingInCells::wordsTypedInATemplatesTableKeepTheirFace_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("HWPX") << QStringLiteral("hwpx");
+    QTest::newRow("DOCX") << QStringLiteral("docx");
+    QTest::newRow("ODT") << QStringLiteral("odt");
+}
+
+// A new document from the official-letter template: a word typed into a
+// cell of its table is drawn in the face, size and weight it comes back in
+// after Save As and reopening.
+void TestBxTypingInCells::wordsTypedInATemplatesTableKeepTheirFace()
+{
+    QFETCH(QString, suffix);
+    m_root.reset(BxQmlHarness::createMainWindow(QString(), QString(), true));
+    m_window = BxQmlHarness::showMainWindow(m_root.data());
+    QVERIFY(m_window);
+    QObject *ribbon = BxQmlHarness::find(m_root.data(), QStringLiteral("ribbonBar"));
+    QVERIFY(ribbon);
+    clickOn(BxQmlHarness::find(ribbon, QStringLiteral("ribbonTab_0")));
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    clickOn(BxQmlHarness::find(ribbon, QStringLiteral("ribbonTemplateNewButton")));
+    QObject *dialog = BxQmlHarness::find(m_root.data(), QStringLiteral("templateDialog"));
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->property("opened").toBool());
+    QQuickItem *row = nullptr;
+    auto *list = qobject_cast<QQuickItem *>(BxQmlHarness::find(dialog, QStringLiteral("templateList")));
+    QVERIFY(list);
+    QTRY_VERIFY(list->property("count").toInt() > 0);
+    const auto rows = qobject_cast<QQuickItem *>(list->property("contentItem").value<QObject *>())->childItems();
+    for (QQuickItem *child : rows) {
+        if (child->property("modelData").toString() == QStringLiteral("공문"))
+            row = child;
+    }
+    QVERIFY(row);
+    clickOn(row);
+    clickOn(BxQmlHarness::find(dialog, QStringLiteral("templatePrimaryButton")));
+    m_canvas = qobject_cast<brixo::Pennix::BxExtendedCanvas *>(
+        BxQmlHarness::find(m_root.data(), QStringLiteral("editorCanvas")));
+    QVERIFY(m_canvas);
+    QTRY_VERIFY(m_canvas->textDocument() && !m_canvas->textDocument()->find(QStringLiteral("기안자")).isNull());
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+    BxQmlHarness::settle(m_window);
+
+    // A table of two by two in a new paragraph at the top, from the
+    // Insert tab's grid.
+    QTextDocument *text = m_canvas->textDocument();
+    QTest::keyClick(m_window, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(m_window, Qt::Key_Return);
+    QTest::keyClick(m_window, Qt::Key_Up);
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    clickOn(BxQmlHarness::find(ribbon, QStringLiteral("ribbonTab_2")));
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    clickOn(BxQmlHarness::find(ribbon, QStringLiteral("ribbonInsertInsertTableButton")));
+    auto *grid = qobject_cast<QQuickItem *>(BxQmlHarness::find(m_root.data(), QStringLiteral("tableInsertGrid")));
+    QVERIFY(grid);
+    QTRY_VERIFY(grid->isVisible() && grid->width() > 0);
+    QObject *popup = grid;
+    while (popup && !popup->property("cellSize").isValid())
+        popup = popup->parent();
+    QVERIFY(popup);
+    const double step = popup->property("cellSize").toDouble() + popup->property("cellSpacing").toDouble();
+    const QPoint twoByTwo = grid->mapToScene(QPointF(step * 1.5, step * 1.5)).toPoint();
+    QTest::mouseMove(m_window, twoByTwo - QPoint(3, 3));
+    QTest::mouseMove(m_window, twoByTwo);
+    QTRY_COMPARE(popup->property("hoverCol").toInt(), 2);
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, twoByTwo);
+    QTRY_VERIFY(firstTable(text) && firstTable(text)->rows() == 2 && firstTable(text)->columns() == 2);
+    BxQmlHarness::settle(m_window);
+    QTextTable *table = firstTable(text);
+    const QTextBlock cell = table->cellAt(0, 0).firstCursorPosition().block();
+    const QRectF words = rangeRect(m_canvas, cell.position(), cell.position() + cell.length() - 1);
+    const QPointF at(words.right() + 1, words.center().y());
+    if (!m_canvas->contains(m_canvas->mapFromScene(windowPointOf(m_canvas, at)))) {
+        QTest::keyClick(m_window, Qt::Key_End, Qt::ControlModifier);
+        QTRY_VERIFY(m_canvas->contains(m_canvas->mapFromScene(windowPointOf(m_canvas, at))));
+    }
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, windowPointOf(m_canvas, at).toPoint());
+    QVERIFY(m_canvas->property("isInTable").toBool());
+    for (const QChar ch : QStringLiteral(" Pennix"))
+        QTest::keyClick(m_window, ch.toLatin1());
+    QTextCursor typed = text->find(QStringLiteral("Pennix"));
+    QVERIFY(!typed.isNull());
+    QCOMPARE(QTextCursor(typed.block()).currentTable(), table);
+    const QTextCharFormat drawn = typed.charFormat();
+
+    const QString path = m_fixtures.filePath(QStringLiteral("letter.") + suffix);
+    QFile::remove(path);
+    saveAsThroughTheDialog(path);
+    if (QTest::currentTestFailed())
+        return;
+    closeWindow();
+    QVERIFY(open(path));
+    text = m_canvas->textDocument();
+    typed = text->find(QStringLiteral("Pennix"));
+    QVERIFY(!typed.isNull());
+    const QTextCharFormat reopened = typed.charFormat();
+    QCOMPARE(QFontInfo(reopened.font()).family(), QFontInfo(drawn.font()).family());
+    QCOMPARE(reopened.fontFamilies().toStringList().value(0), drawn.fontFamilies().toStringList().value(0));
+    QCOMPARE(reopened.fontPointSize(), drawn.fontPointSize());
+    QVERIFY(drawn.fontPointSize() > 0);
+    QCOMPARE(reopened.font().weight(), drawn.font().weight());
 }
 
 QTEST_MAIN(TestBxTypingInCells)
