@@ -14,4 +14,12 @@ BxPagePlaceholder nextPagePlaceholder(const QString &text, qsizetype from)
     return {pageCount ? count : onePage, pageCount ? pages.size() : page.size(), pageCount};
 }
 
+QString withoutPagePlaceholders(QString text)
+{
+    for (BxPagePlaceholder found = nextPagePlaceholder(text, 0); found.at >= 0;
+         found = nextPagePlaceholder(text, found.at))
+        text.remove(found.at, found.length);
+    return text;
+}
+
 } // namespace brixo::Doc

@@ -17,4 +17,8 @@ struct BxPagePlaceholder
 // The first placeholder in `text` at or after `from`.
 BxPagePlaceholder nextPagePlaceholder(const QString &text, qsizetype from);
 
+// `text` without its placeholders: the words as a format without pages
+// (plain text, Markdown) holds them.
+QString withoutPagePlaceholders(QString text);
+
 } // namespace brixo::Doc

@@ -804,6 +804,14 @@ void TestBxViewModelFiles::automaticPageNumbersStayFields_data()
     QTest::newRow("odt body") << "numbers-body.odt" << "content.xml"
                               << QStringList{"<text:page-number text:select-page=\"current\">"};
     QTest::newRow("rtf") << "numbers.rtf" << "" << QStringList{"PAGE", "NUMPAGES"};
+    // A web page and a book that flows have no pages: the field is an empty
+    // element that names it, which the reader makes the field again.
+    const QStringList fieldElements{"<span data-bx-field=\"page\"></span>", "<span data-bx-field=\"pages\"></span>"};
+    QTest::newRow("html") << "numbers.html" << "" << fieldElements;
+    QTest::newRow("epub") << "numbers.epub" << "OEBPS/*.xhtml" << fieldElements;
+    // Plain text and Markdown have no pages, nor fields: the number is left out.
+    QTest::newRow("markdown") << "numbers.md" << "" << QStringList{"\nPage \n"};
+    QTest::newRow("text") << "numbers.txt" << "" << QStringList{"\nPage \n"};
 }
 
 void TestBxViewModelFiles::automaticPageNumbersStayFields()
@@ -876,6 +884,19 @@ void TestBxViewModelFiles::automaticPageNumbersStayFields()
     if (!name.endsWith(u".rtf")) {
         const QRegularExpressionMatch brace = braceInText.match(QString::fromUtf8(xml));
         QVERIFY2(!brace.hasMatch(), qPrintable(brace.captured(0)));
+    }
+    // Read back, the fields are fields again where the format holds them.
+    if (name.endsWith(u".html") || name.endsWith(u".epub")) {
+        BxEditorViewModel reopened;
+        reopened.openDocument(QUrl::fromLocalFile(saved));
+        QVERIFY(reopened.document());
+        const BxSection *back = reopened.document()->section(0);
+        QVERIFY(back);
+        QCOMPARE(back->footer.size(), size_t(1));
+        const auto *footBack = dynamic_cast<const BxParagraph *>(back->footer.front().get());
+        QVERIFY(footBack);
+        QCOMPARE(footBack->plainText(), QStringLiteral("- {page} / {pages} - end"));
+        QCOMPARE(BxTestDocs::paragraph(*reopened.document(), 1)->plainText(), QStringLiteral("Page {page}"));
     }
 }
 

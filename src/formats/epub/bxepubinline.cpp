@@ -1,6 +1,7 @@
 #include "formats/epub/bxepubparser_p.h"
 
 #include "formats/html/bxhtmlcss.h"
+#include "formats/html/bxhtmlpagefields.h"
 #include "formats/html/bxhtmlsafety.h"
 #include "package/bxvaluetext.h"
 
@@ -202,6 +203,14 @@ bool BxEpubParser::Impl::readInlineElement(QXmlStreamReader &reader, BxParagraph
         paragraph->runs.append(run);
         reader.skipCurrentElement();
         return true;
+    }
+    if (name == QLatin1String("span")) {
+        const QString field = brixo::Html::pageFieldPlaceholder(attr(brixo::Html::kPageFieldAttribute));
+        if (!field.isEmpty()) {
+            appendText(field, paragraph, state);
+            reader.skipCurrentElement();
+            return true;
+        }
     }
     if (name == QLatin1String("img")) {
         pendingImages.push_back(readImageAt(reader));

@@ -2,6 +2,7 @@
 #include "formats/epub/bxepubwriter_p.h"
 
 #include "formats/html/bxbookmarkids.h"
+#include "formats/html/bxhtmlpagefields.h"
 #include "formats/html/bxhtmlsafety.h"
 #include "formats/html/bxhtmlwriter_p.h"
 
@@ -13,6 +14,7 @@
 #include "doc/bxlinepictures.h"
 #include "doc/bxmathblock.h"
 #include "doc/bxpagebreak.h"
+#include "doc/bxpageplaceholder.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxshape.h"
 #include "doc/bxshapegroup.h"
@@ -287,6 +289,26 @@ void writeParagraph(QXmlStreamWriter &xml, const BxParagraph &paragraph,
     xml.writeEndElement();
 }
 
+// Words, their page numbers and counts written as the field's element.
+void writeTextWithPageFields(QXmlStreamWriter &xml, const QString &text)
+{
+    qsizetype from = 0;
+    for (;;) {
+        const BxPagePlaceholder field = nextPagePlaceholder(text, from);
+        if (field.at < 0)
+            break;
+        if (field.at > from)
+            xml.writeCharacters(text.mid(from, field.at - from));
+        xml.writeStartElement(QStringLiteral("span"));
+        xml.writeAttribute(QLatin1String(brixo::Html::kPageFieldAttribute), brixo::Html::pageFieldValue(field.pageCount));
+        xml.writeCharacters(QString());
+        xml.writeEndElement();
+        from = field.at + field.length;
+    }
+    if (from < text.size())
+        xml.writeCharacters(text.mid(from));
+}
+
 void writeParagraphContent(QXmlStreamWriter &xml, const BxParagraph &paragraph, const BxLinePictures &pictures,
                            BxEpubPictureStore *store, bool bookSize)
 {
@@ -342,8 +364,7 @@ void writeParagraphContent(QXmlStreamWriter &xml, const BxParagraph &paragraph, 
         for (int i = 0; i < parts.size(); ++i) {
             if (i > 0)
                 xml.writeEmptyElement(QStringLiteral("br"));
-            if (!parts.at(i).isEmpty())
-                xml.writeCharacters(parts.at(i));
+            writeTextWithPageFields(xml, parts.at(i));
         }
         for (int i = 0; i < open; ++i)
             xml.writeEndElement();

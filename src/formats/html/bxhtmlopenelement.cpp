@@ -1,6 +1,7 @@
 #include "formats/html/bxhtmlparser_p.h"
 
 #include "formats/html/bxhtmlcss.h"
+#include "formats/html/bxhtmlpagefields.h"
 #include "formats/html/bxhtmlsafety.h"
 
 #include "doc/bxcodeblock.h"
@@ -303,6 +304,8 @@ void BxHtmlParser::Impl::openElement(QXmlStreamReader &reader, BxHtmlPassState &
         s.inBlock = true;
     } else if (tag == QLatin1String("br")) {
         s.pendingText += QChar(0x2028);
+    } else if (tag == QLatin1String("span") && !pageFieldPlaceholder(attr(kPageFieldAttribute)).isEmpty()) {
+        s.pendingText += pageFieldPlaceholder(attr(kPageFieldAttribute));
     } else if (tag == QLatin1String("pre")) {
         endOpenParagraph(s);
         s.inBlock = true;

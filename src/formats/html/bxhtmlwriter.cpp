@@ -3,6 +3,7 @@
 #include "formats/html/bxhtmlwriter_p.h"
 
 #include "formats/html/bxbookmarkids.h"
+#include "formats/html/bxhtmlpagefields.h"
 #include "formats/html/bxhtmlsafety.h"
 
 #include "doc/bxcodeblock.h"
@@ -614,7 +615,7 @@ QString BxHtmlWriter::Impl::runToHtml(const BxRun &run)
         // A bookmark at a point among the words.
         return anchored ? QStringLiteral("<a%1></a>").arg(id) : QString();
     }
-    QString text = htmlEscape(xmlSafeText(run.text));
+    QString text = withPageFieldElements(htmlEscape(xmlSafeText(run.text)));
     text.replace(QChar(0x2028), QLatin1String("<br/>"));
     text.replace(QLatin1Char('\n'), QLatin1String("<br/>"));
     const QString css = charFormatCss(run.charFormat);

@@ -9,6 +9,7 @@
 #include "doc/bximage.h"
 #include "doc/bxlinepictures.h"
 #include "doc/bxmathblock.h"
+#include "doc/bxpageplaceholder.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxtable.h"
 
@@ -43,7 +44,8 @@ QString escapeInline(const QString &text)
 
 QString runToMarkdown(const BxRun &run, bool ignoreBold, bool ignoreItalic)
 {
-    QString s = run.text;
+    // Markdown has no pages: page numbers and counts are left out.
+    QString s = withoutPagePlaceholders(run.text);
     if (s.isEmpty())
         return {};
     if (run.extras->linkUrl.startsWith(QLatin1String("__md_math__:")))

@@ -3,6 +3,7 @@
 #include "formats/misc/bxtextfile.h"
 
 #include "doc/bxdocument.h"
+#include "doc/bxpageplaceholder.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxtable.h"
 
@@ -114,12 +115,14 @@ QString BxTextWriter::toText(const BxDocument &doc)
             if (!block)
                 continue;
             switch (block->type()) {
+            // A text file has no pages: page numbers and counts are left out.
             case BxBlockType::Paragraph:
-                out += static_cast<const BxParagraph &>(*block).plainText() + QStringLiteral("\n\n");
+                out += withoutPagePlaceholders(static_cast<const BxParagraph &>(*block).plainText())
+                       + QStringLiteral("\n\n");
                 break;
             case BxBlockType::Table:
                 for (const QString &line : tableLines(static_cast<const BxTable &>(*block)))
-                    out += line + QLatin1Char('\n');
+                    out += withoutPagePlaceholders(line) + QLatin1Char('\n');
                 out += QLatin1Char('\n');
                 break;
             case BxBlockType::PageBreak:
