@@ -51,19 +51,46 @@ bool isHangingMark(QChar c)
 
 qreal xAt(const QTextLine &line, int p) { return line.cursorToX(p) - line.x(); }
 
-} // namespace
-
-bool canBreakBetween(const QString &text, int p)
+// Whether p lies inside the text with no space on either side, and neither
+// the character at p nor the one before it forbids a line end between them.
+bool mayEndLineBefore(const QString &text, int p)
 {
     if (p <= 0 || p >= text.size())
         return false;
     const QChar before = text.at(p - 1);
     const QChar at = text.at(p);
-    if (isSpace(before) || isSpace(at) || isLineStartForbidden(at) || isLineEndForbidden(before))
+    return !(isSpace(before) || isSpace(at) || isLineStartForbidden(at) || isLineEndForbidden(before));
+}
+
+// A letter or digit of a script other than Latin, Greek or Cyrillic: Hangul,
+// kana, ideographs and the like.
+bool isNonLatinLetter(QChar c) { return c.unicode() >= 0x1100 && c.isLetterOrNumber(); }
+
+// Whether a line may end between text[p - 1] and text[p] without a space
+// there: next to a non-Latin letter only when non-Latin words may break,
+// inside a Latin word only when Latin words may break.
+bool canBreakByWordRules(const QString &text, int p, bool breakLatinWords, bool breakNonLatinWords)
+{
+    if (!mayEndLineBefore(text, p))
         return false;
-    if (isLineEndForbidden(at))
+    const QChar before = text.at(p - 1);
+    const QChar at = text.at(p);
+    if (isNonLatinLetter(before) || isNonLatinLetter(at))
+        return breakNonLatinWords;
+    if (breakLatinWords && isWordChar(before) && isWordChar(at))
         return true;
-    return !(isWordChar(before) && isWordChar(at));
+    return canBreakBetween(text, p);
+}
+
+} // namespace
+
+bool canBreakBetween(const QString &text, int p)
+{
+    if (!mayEndLineBefore(text, p))
+        return false;
+    if (isLineEndForbidden(text.at(p)))
+        return true;
+    return !(isWordChar(text.at(p - 1)) && isWordChar(text.at(p)));
 }
 
 bool isHangingPunctuationAt(const QString &text, int p)
@@ -123,7 +150,8 @@ void applyLineEndRule(QTextLine &line, const QString &text)
     }
 }
 
-void adjustBreakKeepWord(QTextLine &line, const QString &text, qreal width)
+void adjustBreakToWordRules(QTextLine &line, const QString &text, qreal width, bool breakLatinWords,
+                            bool breakNonLatinWords)
 {
     const int a = line.textStart();
     const int b = a + line.textLength();
@@ -144,7 +172,7 @@ void adjustBreakKeepWord(QTextLine &line, const QString &text, qreal width)
         return;
     }
     for (int p = b; p > a; --p) {
-        if (isSpace(text.at(p - 1)) || canBreakBetween(text, p)) {
+        if (isSpace(text.at(p - 1)) || canBreakByWordRules(text, p, breakLatinWords, breakNonLatinWords)) {
             if (p != b)
                 line.setNumColumns(p - a, width);
             return;

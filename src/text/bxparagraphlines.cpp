@@ -378,7 +378,8 @@ void extendUnspacedLine(QTextLine &line, const QString &text, qreal width)
     line.setNumColumns(qMax(p - a, 1), width);
 }
 
-void applyCondense(QTextLine &line, const QString &text, qreal width, int percentage, bool keepWord)
+void applyCondense(QTextLine &line, const QString &text, qreal width, int percentage, bool wordRules,
+                   bool breakLatin, bool breakNonLatin)
 {
     if (percentage <= 0 || lineEndOf(line) >= text.size())
         return;
@@ -386,15 +387,15 @@ void applyCondense(QTextLine &line, const QString &text, qreal width, int percen
     const int before = lineEndOf(line);
     auto plain = [&] {
         line.setLineWidth(width);
-        if (keepWord)
-            adjustBreakKeepWord(line, text, width);
+        if (wordRules)
+            adjustBreakToWordRules(line, text, width, breakLatin, breakNonLatin);
     };
     const qreal spaces = lineSpaceWidth(line, text, nullptr);
     qreal wider = (line.height() * 0.6 + spaces) * percentage / 100.0 + width;
     for (int attempt = 0; attempt < MaxCondenseTries; ++attempt) {
         line.setLineWidth(wider);
-        if (keepWord)
-            adjustBreakKeepWord(line, text, wider);
+        if (wordRules)
+            adjustBreakToWordRules(line, text, wider, breakLatin, breakNonLatin);
         const int end = lineEndOf(line);
         if (end <= before)
             break;
@@ -490,11 +491,16 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
     if (isObjectOnlyText(text))
         h = Qt::AlignLeft;
     option.setAlignment(h);
+    // Where the paragraph states its word rules Qt breaks lines anywhere and
+    // the line loop moves each break back to the last place they allow.
     const bool keepWord = keepsNonLatinWords(format, input.docxMode, text);
+    const bool breakLatin = breaksLatinWords(format, input.docxMode);
+    const bool breakNonLatin = !keepWord && breaksNonLatinWords(format, input.docxMode);
+    const bool wordRules = keepWord || breakLatin || breakNonLatin;
     if (input.noWrap)
         option.setWrapMode(QTextOption::NoWrap);
     else
-        option.setWrapMode(keepWord ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+        option.setWrapMode(wordRules ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
     removeFormatRangesWithProperty(layout, CondenseSpacingProperty);
     if (input.docxMode)
         applyScriptFamilyRuns(layout, block);
@@ -677,12 +683,12 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
                     w = width + 0.01 * (line.textLength() + 2);
                     line.setLineWidth(w);
                 }
-                if (keepWord)
-                    adjustBreakKeepWord(line, text, w);
+                if (wordRules)
+                    adjustBreakToWordRules(line, text, w, breakLatin, breakNonLatin);
                 else if (input.hasAuthoredLineStarts)
                     extendUnspacedLine(line, text, w);
                 if (condense > 0 && sweep == 0)
-                    applyCondense(line, text, w, condense, keepWord);
+                    applyCondense(line, text, w, condense, wordRules, breakLatin, breakNonLatin);
                 if (input.hasAuthoredLineStarts && !keepWord)
                     pullHangingWord(line, text, w);
                 if (starts.isEmpty()) {

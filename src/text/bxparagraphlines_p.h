@@ -91,9 +91,10 @@ qreal imageHolderLine(const QTextBlock &block);
 // A line cut inside one unspaced run takes what still fits of it.
 void extendUnspacedLine(QTextLine &line, const QString &text, qreal width);
 // Widens a line so that condensed spaces let one more word in; percentage
-// is how much of their advance the spaces may give up.
+// is how much of their advance the spaces may give up. With wordRules each
+// try keeps the paragraph's word rules (adjustBreakToWordRules).
 void applyCondense(QTextLine &line, const QString &text, qreal width, int percentage,
-                   bool keepWord);
+                   bool wordRules, bool breakLatin, bool breakNonLatin);
 // A short word ending in a closing mark joins the line before it.
 void pullHangingWord(QTextLine &line, const QString &text, qreal width);
 // In table cells a number split by the line end joins the line when it
