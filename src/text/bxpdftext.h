@@ -5,6 +5,7 @@
 class QPainter;
 class QPointF;
 class QRectF;
+class QTextLayout;
 class QTextLine;
 
 namespace brixo::Doc {
@@ -18,6 +19,9 @@ namespace brixo::Doc {
 // readers saw "H test" where the page showed "H1 test". Drawn through these
 // helpers, such a glyph is replaced by the mapped glyph of each of its
 // characters, at the place the layout gave it.
+
+// Lays out the whole text of the layout as one unwrapped line.
+QTextLine layOutAsOneLine(QTextLayout *layout);
 
 // True when the painter writes a PDF file or prints.
 bool paintsIntoPdf(const QPainter *painter);

@@ -584,6 +584,8 @@ private slots:
     void docxMetafilePicturesAreDrawn();
     void hwpxLinesBreakByTheParagraphsWordRules_data();
     void hwpxLinesBreakByTheParagraphsWordRules();
+    void pdfTextReadsAsTheCharactersDrawn_data();
+    void pdfTextReadsAsTheCharactersDrawn();
 };
 
 void TestFilePages::docxNumbersFollowTheLevelTexts_data()
@@ -1295,6 +1297,38 @@ void TestFilePages::hwpxLinesBreakByTheParagraphsWordRules()
                      && text.at(end) != QLatin1Char(' '),
                  qPrintable(lines));
     }
+}
+
+void TestFilePages::pdfTextReadsAsTheCharactersDrawn_data()
+{
+    QTest::addColumn<QByteArray>("face"); // the face the file names for every script
+    QTest::addColumn<QString>("text");
+
+    const QString quoted = QStringLiteral("\u2018생산\u00B7수입\u2019 \u201C자료\u201D \u30FB 끝");
+    for (const char *face : {"함초롬바탕", "휴먼명조", "HY헤드라인M", "맑은 고딕"})
+        QTest::newRow(face) << QByteArray(face) << quoted;
+}
+
+// A paragraph in the face given, which is not installed and falls back:
+// the text of the exported PDF is the paragraph's text, each quote, middle
+// dot and point as the file wrote it. A glyph the fallback face shares
+// between two characters (the CJK faces draw U+2018 and U+02BB, U+30FB and
+// U+2027 alike) is read by a PDF's text as the first of them: the character
+// drawn is then drawn from a face where the glyph is its own.
+void TestFilePages::pdfTextReadsAsTheCharactersDrawn()
+{
+    QFETCH(QByteArray, face);
+    QFETCH(QString, text);
+    REQUIRE_PDFTOTEXT();
+
+    QByteArray header = BxHwpxFixture::fixtureHeader(1);
+    header.replace("face=\"함초롬바탕\"", "face=\"" + face + "\"");
+    QTemporaryDir dir;
+    QString error;
+    const std::optional<BxDocument> model = openOneParagraphHwpx(dir.path(), header, text, &error);
+    QVERIFY2(model, qPrintable(error));
+    const QStringList lines = pageLines(*model, dir.filePath(QStringLiteral("text.pdf")));
+    QCOMPARE(lines.join(QStringLiteral(" | ")), text);
 }
 
 QTEST_MAIN(TestFilePages)
