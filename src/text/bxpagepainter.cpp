@@ -10,6 +10,7 @@
 #include "text/bxparaborder_p.h"
 #include "text/bxparagraphlines_p.h"
 #include "text/bxpdftext.h"
+#include "text/bxrubytext_p.h"
 #include "text/bxscriptruns_p.h"
 #include "text/bxshapepainter_p.h"
 #include "text/bxtextlayouter_p.h"
@@ -338,6 +339,7 @@ void BxTextLayouterPrivate::paintBlock(QPainter *painter, const QTextBlock &bloc
     drawTabLeaders(painter, block, layout, origin);
     repaintMarkedGlyphs(painter, block, layout, origin, hiddenColours);
     drawCharacterDecorations(painter, block, layout, origin);
+    drawRubyTexts(painter, block, layout, origin);
     if (q->showFormattingMarks)
         drawFormattingMarks(painter, block, layout, origin);
 
@@ -387,6 +389,24 @@ void BxTextLayouterPrivate::paintBlock(QPainter *painter, const QTextBlock &bloc
         drawParagraphBorder(painter, QRectF(origin.x(), origin.y(), blockWidth(n), paraBorderHeights.value(n)),
                             paragraphBorders(format));
     }
+}
+
+void BxTextLayouterPrivate::drawRubyTexts(QPainter *painter, const QTextBlock &block, const QTextLayout *layout,
+                                          const QPointF &origin)
+{
+    const QList<BxRubyPlace> places = rubyPlacesOf(block);
+    if (places.isEmpty())
+        return;
+    const QColor pen = painter->pen().color();
+    for (const BxRubyPlace &place : places) {
+        QPointF baseline;
+        if (!rubyTextOrigin(place, layout, origin, &baseline))
+            continue;
+        const QColor ink = place.colour.isValid() ? place.colour : pen;
+        painter->setPen(ink);
+        drawPointText(painter, baseline, place.ruby.rubyText, place.font);
+    }
+    painter->setPen(pen);
 }
 
 void BxTextLayouterPrivate::drawCharacterDecorations(QPainter *painter, const QTextBlock &block,

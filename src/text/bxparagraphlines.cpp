@@ -7,6 +7,7 @@
 #include "text/bxlinebreaking.h"
 #include "text/bxlistmarkbox_p.h"
 #include "text/bxobjectkeys_p.h"
+#include "text/bxrubytext_p.h"
 #include "text/bxscriptruns_p.h"
 #include "text/bxtextlayouter_p.h"
 
@@ -566,6 +567,7 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
     const qreal baselineRatio = format.doubleProperty(P::BxAuthoredBaseline) > 0
                                     ? format.doubleProperty(P::BxAuthoredBaseline) : 0.85;
     const bool glyphMetrics = (input.docxMode || input.odtLineGapFactor > 0) && !fixedPitch;
+    const QList<BxRubyPlace> rubies = rubyPlacesOf(block);
 
     QList<int> starts = authoredStarts;
     QList<qreal> startWidths;
@@ -726,6 +728,10 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
             if (index == 0 && !fixedPitch && leadingObject.height() > line.ascent())
                 lift = leadingObject.height() - line.ascent();
             y += lift;
+            // Readings over the words push the line down by their height;
+            // readings under them add theirs below it.
+            const BxRubyBand ruby = rubies.isEmpty() ? BxRubyBand() : rubyBandOf(rubies, line);
+            y += ruby.above;
             line.setPosition(QPointF(objectLineOffset(block, line, w) + offset, y));
 
             qreal advance = glyph > 0 ? (text.isEmpty() || glyph > content ? glyph : content) : natural;
@@ -759,7 +765,7 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
                 advance = lineHeightValue * fontScale;
             if (pictureHeight > 0)
                 advance = pictureHeight;
-            advance += lift;
+            advance += lift + ruby.above + ruby.below;
             const bool emptyLastLine = trailingSeparator && line.textStart() >= text.size();
 
             // Condense bookkeeping: spaces shrink evenly so the line holds

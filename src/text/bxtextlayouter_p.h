@@ -253,6 +253,9 @@ public:
     void paintTableBorders(QPainter *painter, const BxClipBand &band);
     void drawTabLeaders(QPainter *painter, const QTextBlock &block, const QTextLayout *layout,
                         const QPointF &origin);
+    // The readings of ruby runs over or under their base text.
+    void drawRubyTexts(QPainter *painter, const QTextBlock &block, const QTextLayout *layout,
+                       const QPointF &origin);
     void drawCharacterDecorations(QPainter *painter, const QTextBlock &block,
                                   const QTextLayout *layout, const QPointF &origin);
     void repaintMarkedGlyphs(QPainter *painter, const QTextBlock &block, const QTextLayout *layout,

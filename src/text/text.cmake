@@ -40,6 +40,8 @@ target_sources(bx_text PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/bxscriptruns_p.h
     ${CMAKE_CURRENT_LIST_DIR}/bxparagraphlines.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bxparagraphlines_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/bxrubytext.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bxrubytext_p.h
     ${CMAKE_CURRENT_LIST_DIR}/bxlistmarkbox.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bxlistmarkbox_p.h
     ${CMAKE_CURRENT_LIST_DIR}/bxparaborder.cpp

@@ -18,6 +18,7 @@
 #include "text/bxtextlayouter_p.h"
 
 #include <QDir>
+#include <QMap>
 #include <algorithm>
 #include <QFile>
 #include <QFileInfo>
@@ -584,6 +585,8 @@ private slots:
     void docxMetafilePicturesAreDrawn();
     void hwpxLinesBreakByTheParagraphsWordRules_data();
     void hwpxLinesBreakByTheParagraphsWordRules();
+    void rubyReadingStandsOverItsBase_data();
+    void rubyReadingStandsOverItsBase();
     void pdfTextReadsAsTheCharactersDrawn_data();
     void pdfTextReadsAsTheCharactersDrawn();
 };
@@ -1297,6 +1300,105 @@ void TestFilePages::hwpxLinesBreakByTheParagraphsWordRules()
                      && text.at(end) != QLatin1Char(' '),
                  qPrintable(lines));
     }
+}
+
+void TestFilePages::rubyReadingStandsOverItsBase_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("below");
+
+    QTest::newRow("Word ruby") << QStringLiteral("docx") << false;
+    QTest::newRow("HWPX dutmal over") << QStringLiteral("hwpx") << false;
+    QTest::newRow("HWPX dutmal under") << QStringLiteral("hwpx") << true;
+}
+
+// A paragraph "Before", then "aaa 東京 bbb" whose 東京 carries the reading
+// とうきょう, then "After". The exported page draws the reading over the base
+// (or under it, for a dutmal whose posType is BOTTOM), centred on it, smaller
+// than it, and the line of the base is tall enough that the reading touches
+// neither the line before nor the line after.
+// The model of a paragraph "Before", then "aaa 東京 bbb" whose 東京 carries
+// the reading とうきょう (or no reading), then "After", in the format given.
+static std::optional<BxDocument> rubyModel(const QString &dir, const QString &format, bool below, bool reading)
+{
+    if (format == u"docx") {
+        const QByteArray base = "<w:r><w:rPr><w:sz w:val=\"20\"/></w:rPr><w:t>東京</w:t></w:r>";
+        const QByteArray ruby = "<w:r><w:ruby><w:rubyPr><w:rubyAlign w:val=\"center\"/><w:hps w:val=\"10\"/>"
+                                "<w:hpsRaise w:val=\"18\"/><w:hpsBaseText w:val=\"20\"/><w:lid w:val=\"ja-JP\"/>"
+                                "</w:rubyPr><w:rt><w:r><w:rPr><w:sz w:val=\"10\"/></w:rPr><w:t>とうきょう</w:t></w:r>"
+                                "</w:rt><w:rubyBase>" + base + "</w:rubyBase></w:ruby></w:r>";
+        const QString root = dir + QStringLiteral("/pkg");
+        writeDocxPackage(root, QByteArray(),
+                         "<w:p><w:r><w:t>Before</w:t></w:r></w:p>"
+                         "<w:p><w:r><w:t xml:space=\"preserve\">aaa </w:t></w:r>" + (reading ? ruby : base)
+                             + "<w:r><w:t xml:space=\"preserve\"> bbb</w:t></w:r></w:p>"
+                               "<w:p><w:r><w:t>After</w:t></w:r></w:p>");
+        brixo::Docx::BxDocxParser parser;
+        return parser.parseFromDir(root);
+    }
+    using namespace BxHwpxFixture;
+    const QByteArray dutmal = "<hp:dutmal posType=\"" + QByteArray(below ? "BOTTOM" : "TOP")
+                              + "\" szRatio=\"50\" option=\"0\" styleIDRef=\"0\" align=\"CENTER\">"
+                                "<hp:mainText>東京</hp:mainText><hp:subText>とうきょう</hp:subText></hp:dutmal>";
+    const QByteArray section = fixtureBareSection(
+        fixtureParagraph("<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties() + "<hp:t>Before</hp:t></hp:run>", 0)
+        + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>aaa </hp:t>" + (reading ? dutmal : "<hp:t>東京</hp:t>")
+                               + "<hp:t> bbb</hp:t></hp:run>", 1)
+        + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>After</hp:t></hp:run>", 2));
+    const QString path = dir + QStringLiteral("/ruby.hwpx");
+    if (!packFixture(path, {section}, {}, fixtureHeader(1)))
+        return std::nullopt;
+    brixo::Hwpx::BxHwpxParser parser;
+    return parser.open(path);
+}
+
+// The exported page draws the reading over its base (or under it, for a
+// dutmal whose posType is BOTTOM), centred on it and smaller than it,
+// touching neither the base nor the words beside it: the line of the base
+// makes room for it, so that the base (or the paragraph after it) stands
+// lower than in the same paragraph without the reading by at least the
+// reading's height, and the words beside the base stay on its baseline.
+void TestFilePages::rubyReadingStandsOverItsBase()
+{
+    QFETCH(QString, format);
+    QFETCH(bool, below);
+    REQUIRE_PDFTOTEXT();
+
+    QTemporaryDir dir;
+    QMap<QString, QRectF> boxes[2];
+    for (int withReading = 0; withReading < 2; ++withReading) {
+        const QString sub = dir.filePath(QString::number(withReading));
+        QVERIFY(QDir().mkpath(sub));
+        const std::optional<BxDocument> model = rubyModel(sub, format, below, withReading == 1);
+        QVERIFY(model);
+        auto doc = buildExtendedDocument(*model);
+        const QString pdf = sub + QStringLiteral("/ruby.pdf");
+        QVERIFY(exportPdf(doc.get(), pdf));
+        for (const char *word : {"東京", "とうきょう", "After", "aaa"})
+            boxes[withReading].insert(QString::fromUtf8(word), pdfWordBox(pdf, QString::fromUtf8(word)));
+        QVERIFY2(!boxes[withReading].value(QStringLiteral("東京")).isNull(), qPrintable(pdfText(pdf)));
+        QCOMPARE(boxes[withReading].value(QStringLiteral("とうきょう")).isNull(), withReading == 0);
+    }
+    const QRectF base = boxes[1].value(QStringLiteral("東京"));
+    const QRectF reading = boxes[1].value(QStringLiteral("とうきょう"));
+    const QRectF word = boxes[1].value(QStringLiteral("aaa"));
+    const qreal baseMoved = base.top() - boxes[0].value(QStringLiteral("東京")).top();
+    const qreal afterMoved = boxes[1].value(QStringLiteral("After")).top() - boxes[0].value(QStringLiteral("After")).top();
+    const QString seen = QStringLiteral("base %1,%2 %3x%4 reading %5,%6 %7x%8 base moved %9 after moved %10")
+                             .arg(base.x()).arg(base.y()).arg(base.width()).arg(base.height())
+                             .arg(reading.x()).arg(reading.y()).arg(reading.width()).arg(reading.height())
+                             .arg(baseMoved).arg(afterMoved);
+    QVERIFY2(std::abs(reading.center().x() - base.center().x()) < 1.0, qPrintable(seen));
+    QVERIFY2(reading.height() < base.height() * 0.8, qPrintable(seen));
+    if (below) {
+        QVERIFY2(reading.top() >= base.bottom() - 0.5, qPrintable(seen));
+        QVERIFY2(std::abs(baseMoved) < 0.5, qPrintable(seen));
+    } else {
+        QVERIFY2(reading.bottom() <= base.top() + 0.5, qPrintable(seen));
+        QVERIFY2(baseMoved >= reading.height() - 0.5, qPrintable(seen));
+    }
+    QVERIFY2(afterMoved >= reading.height() - 0.5, qPrintable(seen));
+    QVERIFY2(std::abs(word.bottom() - base.bottom()) < 0.2 * base.height(), qPrintable(seen));
 }
 
 void TestFilePages::pdfTextReadsAsTheCharactersDrawn_data()
