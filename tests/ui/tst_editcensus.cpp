@@ -607,7 +607,7 @@ struct Totals
     int untouchedParts = 0;
     int untouchedBlocks = 0;
     int untouchedDefinitions = 0;
-    // ODF files saved unedited and with the edit undone, every part as read.
+    // Files saved unedited and with the edit undone, every part as read.
     int undoneFiles = 0;
     // Typed into the second of three sections, the first the corpus
     // document's own: the files and the sections compared whole.
@@ -696,10 +696,12 @@ void TestEditCensus::cleanupTestCase()
         qInfo("edit census, one paragraph typed into: %d files, %d other parts compared whole, %d untouched blocks "
               "of the edited parts compared as read",
               t.untouchedFiles, t.untouchedParts, t.untouchedBlocks);
-    if (t.untouchedDefinitions > 0 || t.undoneFiles > 0)
+    if (t.untouchedDefinitions > 0)
         qInfo("edit census ODT, one paragraph typed into: %d definitions of content.xml and styles.xml compared "
-              "by name as read; %d files saved unedited and with the edit undone compared part by part as read",
-              t.untouchedDefinitions, t.undoneFiles);
+              "by name as read", t.untouchedDefinitions);
+    if (t.undoneFiles > 0)
+        qInfo("edit census: %d files saved unedited and with the edit undone compared part by part as read",
+              t.undoneFiles);
     if (t.untouchedSectionFiles > 0)
         qInfo("edit census, the second of three sections typed into: %d files, %d untouched sections compared whole",
               t.untouchedSectionFiles, t.untouchedSections);
@@ -1308,9 +1310,9 @@ static QStringList odtDefinitionsNotAsRead(const QHash<QString, QByteArray> &sou
 // the file's own format: every other part is the source's own bytes (a
 // preview the save makes again aside), and in the part holding the
 // paragraph every block but that one stands as read, in order; every
-// definition of the source stands as read under its name. An ODF document
-// saved before the edit, and after the edit is undone, is the source's
-// bytes in every part.
+// definition of the source stands as read under its name. A document saved
+// before the edit, and after the edit is undone, is the source's bytes in
+// every part.
 void TestEditCensus::untouchedBlocks()
 {
     QFETCH(QString, path);
@@ -1329,12 +1331,10 @@ void TestEditCensus::untouchedBlocks()
     };
     const QHash<QString, QByteArray> source = BxPackageCensus::partsOf(path);
     QStringList problems;
-    if (odt) {
-        const QHash<QString, QByteArray> unedited = savedAs(QStringLiteral("-unedited."));
-        QVERIFY(!unedited.isEmpty());
-        for (const QString &problem : partsNotAsRead(source, unedited, QString(), false, &totals().untouchedParts))
-            problems << QStringLiteral("saved unedited: ") + problem;
-    }
+    const QHash<QString, QByteArray> unedited = savedAs(QStringLiteral("-unedited."));
+    QVERIFY(!unedited.isEmpty());
+    for (const QString &problem : partsNotAsRead(source, unedited, QString(), false, &totals().untouchedParts))
+        problems << QStringLiteral("saved unedited: ") + problem;
     // The body's paragraphs with words; where none has words, all of them.
     // An ODF document's notes are paragraphs at the end of its body in the
     // model, but no part of the body in the file.
@@ -1388,17 +1388,17 @@ void TestEditCensus::untouchedBlocks()
                             .arg(firstByteDifference(
                                 BxUntouchedBlocksCensus::withoutBodyAndAutomaticStyles(source.value(edited)),
                                 BxUntouchedBlocksCensus::withoutBodyAndAutomaticStyles(written.value(edited))));
-        // Undone, the edit leaves the document as read.
-        for (int i = 0; i < 40 && view.canvas->currentPlainText() != textBefore; ++i)
-            pressKey(view.canvas, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(view.canvas->currentPlainText(), textBefore);
-        Q_EMIT vm.aboutToSave();
-        const QHash<QString, QByteArray> undone = savedAs(QStringLiteral("-undone."));
-        QVERIFY(!undone.isEmpty());
-        for (const QString &problem : partsNotAsRead(source, undone, QString(), true, &totals().untouchedParts))
-            problems << QStringLiteral("saved with the edit undone: ") + problem;
-        ++totals().undoneFiles;
     }
+    // Undone, the edit leaves the document as read.
+    for (int i = 0; i < 40 && view.canvas->currentPlainText() != textBefore; ++i)
+        pressKey(view.canvas, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(view.canvas->currentPlainText(), textBefore);
+    Q_EMIT vm.aboutToSave();
+    const QHash<QString, QByteArray> undone = savedAs(QStringLiteral("-undone."));
+    QVERIFY(!undone.isEmpty());
+    for (const QString &problem : partsNotAsRead(source, undone, QString(), true, &totals().untouchedParts))
+        problems << QStringLiteral("saved with the edit undone: ") + problem;
+    ++totals().undoneFiles;
     ++totals().untouchedFiles;
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
 }
