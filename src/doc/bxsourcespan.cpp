@@ -5,7 +5,10 @@
 #include "doc/bxcommentmanager.h"
 #include "doc/bxdocument.h"
 #include "doc/bxpagebreak.h"
+#include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
+#include "doc/bxtable.h"
+#include "doc/bxtablecell.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -13,6 +16,7 @@
 #include <QJsonDocument>
 #include <QStringList>
 
+#include <algorithm>
 #include <cctype>
 
 namespace brixo::Doc {
@@ -39,6 +43,74 @@ template <typename Visit> void forEachList(BxDocument &document, Visit visit)
                                   &section.firstPageFooter, &section.evenPageHeader, &section.evenPageFooter})
             visit(section, *list);
     }
+}
+
+// The notes a block's words refer to ("#fn-N", "#en-N"), its cells' words
+// too, in order.
+void collectNoteReferences(const BxBlock &block, QStringList &references, int depth)
+{
+    if (block.type() == BxBlockType::Paragraph) {
+        for (const BxRun &run : static_cast<const BxParagraph &>(block).runs) {
+            const QString &link = run.extras->linkUrl;
+            if (link.startsWith(QLatin1String("#fn-")) || link.startsWith(QLatin1String("#en-")))
+                references.append(link);
+        }
+    } else if (block.type() == BxBlockType::Table && depth < 8) {
+        for (const auto &row : static_cast<const BxTable &>(block).cells) {
+            for (const BxTableCell &cell : row) {
+                for (const auto &inner : cell.blocks) {
+                    if (inner)
+                        collectNoteReferences(*inner, references, depth + 1);
+                }
+            }
+        }
+    }
+}
+
+bool isNoteRule(const BxParagraph &paragraph)
+{
+    const QString text = paragraph.plainText().trimmed();
+    return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == QChar(0x2550); });
+}
+
+// What of the document's notes a block that refers to them goes with: the
+// notes stand as paragraphs at the end of the last section (the footnotes,
+// then a rule and the endnotes), and "#fn-N" names the N-th footnote, "#en-N"
+// the N-th endnote. Their content is written into the block's element, so
+// that it is unchanged only while they are.
+QByteArray noteContext(const BxDocument &document, const BxBlock &block)
+{
+    QStringList references;
+    collectNoteReferences(block, references, 0);
+    if (references.isEmpty() || document.sections().empty())
+        return {};
+    const BxBlockList &last = document.sections().back().blocks;
+    size_t start = last.size();
+    while (start > 0 && last[start - 1] && last[start - 1]->type() == BxBlockType::Paragraph) {
+        const QString &style = static_cast<const BxParagraph &>(*last[start - 1]).styleName;
+        if (style != QLatin1String("Footnote") && style != QLatin1String("Endnote"))
+            break;
+        --start;
+    }
+    QList<const BxParagraph *> footnotes;
+    QList<const BxParagraph *> endnotes;
+    for (size_t i = start; i < last.size(); ++i) {
+        const auto &paragraph = static_cast<const BxParagraph &>(*last[i]);
+        if (paragraph.styleName == QLatin1String("Footnote"))
+            footnotes.append(&paragraph);
+        else if (!isNoteRule(paragraph))
+            endnotes.append(&paragraph);
+    }
+    QByteArray context = "|notes " + QByteArray::number(footnotes.size()) + ' ' + QByteArray::number(endnotes.size());
+    for (const QString &reference : std::as_const(references)) {
+        const QList<const BxParagraph *> &notes = reference.startsWith(QLatin1String("#fn-")) ? footnotes : endnotes;
+        bool ok = false;
+        const int number = reference.mid(4).toInt(&ok);
+        context += '|' + reference.toUtf8();
+        if (ok && number >= 1 && number <= notes.size())
+            context += QJsonDocument(notes.at(number - 1)->toJson()).toJson(QJsonDocument::Compact);
+    }
+    return context;
 }
 
 } // namespace
@@ -97,6 +169,7 @@ QByteArray sourceContext(const BxDocument &document, const BxSection &section, c
                                         &section.firstPageFooter, &section.evenPageHeader, &section.evenPageFooter})
             context += '|' + listJson(*list);
     }
+    context += noteContext(document, *block);
     const BxCommentManager *comments = document.commentManager();
     if (comments && comments->commentCount() > 0) {
         QJsonArray array;

@@ -565,6 +565,23 @@ void TestHwpxTypedText::editedSaveKeepsWhatTheFileHeld_data()
         << QStringList{QRegularExpression::escape(QString::fromUtf8(headerPicture)), QStringLiteral("Words Pennix")}
         << false;
 
+    // A paragraph holding a footnote: typed elsewhere, it stays as read,
+    // the note with it.
+    const QByteArray noted = fixtureParagraph(
+        "<hp:run charPrIDRef=\"0\"><hp:t>Noted</hp:t><hp:ctrl><hp:footNote number=\"1\" suffixChar=\"41\" "
+        "instId=\"7\"><hp:subList id=\"\" textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" vertAlign=\"TOP\" "
+        "linkListIDRef=\"0\" linkListNextIDRef=\"0\" textWidth=\"0\" textHeight=\"0\" hasTextRef=\"0\" "
+        "hasNumRef=\"0\"><hp:p id=\"0\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"0\" columnBreak=\"0\" "
+        "merged=\"0\"><hp:run charPrIDRef=\"0\"><hp:ctrl><hp:autoNum num=\"1\" numType=\"FOOTNOTE\">"
+        "<hp:autoNumFormat type=\"DIGIT\" userChar=\"\" prefixChar=\"\" suffixChar=\")\" supscript=\"0\"/>"
+        "</hp:autoNum></hp:ctrl><hp:t> The footnote.</hp:t></hp:run></hp:p></hp:subList></hp:footNote></hp:ctrl>"
+        "<hp:t> after.</hp:t></hp:run>",
+        2);
+    QTest::newRow("footnote, typed elsewhere")
+        << fixtureSection(noted + wordsParagraph(4, "Words")) << QByteArray() << QStringLiteral("Words")
+        << QStringLiteral(" Pennix")
+        << QStringList{QRegularExpression::escape(QString::fromUtf8(noted)), QStringLiteral("Words Pennix")} << false;
+
     const QByteArray broken = fixtureSection(
         wordsParagraph(2, "Before")
         + "<hp:p id=\"4\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"1\" columnBreak=\"0\" merged=\"0\">"

@@ -129,15 +129,14 @@ bool BxHwpxParserPrivate::parseSectionBody(QXmlStreamReader &reader, BxSection &
                 return false;
         } else if (name == u"p") {
             // The place of the paragraph in the part, for a save that keeps
-            // it as read: none for one that holds notes, which the model
-            // keeps apart from it.
+            // it as read (with the notes it holds, which the model keeps at
+            // the end of the document and which go into its fingerprint).
             const qint64 openEnd = reader.characterOffset();
             const size_t first = section.blocks.size();
             const SectionState before(section);
-            const qsizetype notes = footnotes.size() + endnotes.size();
             if (!readBodyParagraph(reader, section))
                 return false;
-            if (notes == footnotes.size() + endnotes.size() && !BxDocumentBudget::exceeded())
+            if (!BxDocumentBudget::exceeded())
                 markSourceElement(section, first, openEnd, reader.characterOffset(), sectionPartCrc,
                                   !(SectionState(section) == before));
         } else if (name == u"tbl") {

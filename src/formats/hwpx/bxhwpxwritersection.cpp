@@ -972,6 +972,12 @@ bool BxHwpxWriterPrivate::sectionStandsAsRead(const BxSection &section, const QS
     };
     const BxBlockList &blocks = section.blocks;
     for (size_t i = 0; i < blocks.size();) {
+        // A note is written inside the element that refers to it, which is
+        // unchanged only while the note is.
+        if (skippedBlocks.contains(blocks[i].get()) && blocks[i]->sourceSpan.isNull()) {
+            ++i;
+            continue;
+        }
         const int count = unchangedSourceRun(*document, section, blocks, i, sectionSource.crc());
         if (count == 0)
             return false;

@@ -289,6 +289,7 @@ private slots:
     void pageMarginsKeepTheirOrderAndGutter();
     void regeneratedPartsOpenAndEndAsRead();
     void untouchedSectionsAreWrittenAsRead();
+    void untouchedNoteParagraphIsWrittenAsRead();
 };
 
 // A dark page with a picture brush (Hancom writes the page background so):
@@ -3037,6 +3038,57 @@ void TestHwpxSaveKeeps::untouchedSectionsAreWrittenAsRead()
     QVERIFY(saved.value(QStringLiteral("Contents/section0.xml")).contains("Before Pennix"));
     QCOMPARE(saved.value(QStringLiteral("Contents/section1.xml")), second);
     QVERIFY(!saved.value(QStringLiteral("Contents/section2.xml")).contains("after."));
+}
+
+// A paragraph holding a footnote and an endnote, each with a paragraph of its
+// own: words typed into another paragraph leave it, notes and all, as the
+// file held it; words typed into the footnote write it anew.
+void TestHwpxSaveKeeps::untouchedNoteParagraphIsWrittenAsRead()
+{
+    QTemporaryDir dir;
+    const auto note = [](const QByteArray &kind, const QByteArray &type, const QByteArray &words) {
+        return "<hp:ctrl><hp:" + kind + " number=\"1\" suffixChar=\"41\" instId=\"" + QByteArray::number(words.size())
+               + "\"><hp:subList id=\"\" textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" vertAlign=\"TOP\" "
+                 "linkListIDRef=\"0\" linkListNextIDRef=\"0\" textWidth=\"0\" textHeight=\"0\" hasTextRef=\"0\" "
+                 "hasNumRef=\"0\"><hp:p id=\"0\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"0\" columnBreak=\"0\" "
+                 "merged=\"0\"><hp:run charPrIDRef=\"0\"><hp:ctrl><hp:autoNum num=\"1\" numType=\""
+               + type + "\"><hp:autoNumFormat type=\"DIGIT\" userChar=\"\" prefixChar=\"\" suffixChar=\")\" "
+                        "supscript=\"0\"/></hp:autoNum></hp:ctrl><hp:t>" + words
+               + "</hp:t></hp:run></hp:p></hp:subList></hp:" + kind + "></hp:ctrl>";
+    };
+    const QByteArray noted = BxHwpxFixture::fixtureParagraph(
+        "<hp:run charPrIDRef=\"0\"><hp:t>Noted</hp:t>" + note("footNote", "FOOTNOTE", " The footnote.")
+            + "<hp:t> and</hp:t>" + note("endNote", "ENDNOTE", " The endnote here.") + "<hp:t> after.</hp:t></hp:run>",
+        2);
+    const QByteArray words = BxHwpxFixture::fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Words</hp:t></hp:run>", 3);
+    const QString path = dir.filePath(QStringLiteral("notes.hwpx"));
+    QVERIFY(BxHwpxFixture::packFixture(path, {BxHwpxFixture::fixtureSection(noted + words)}));
+
+    for (const bool inNote : {false, true}) {
+        std::optional<BxDocument> document = openPackage(path);
+        QVERIFY(document);
+        BxSection *section = document->section(0);
+        bool typed = false;
+        for (int i = 0; i < section->blockCount() && !typed; ++i) {
+            auto *p = static_cast<BxParagraph *>(section->blockAt(i));
+            if (p->type() != BxBlockType::Paragraph)
+                continue;
+            const QString text = p->plainText();
+            if (inNote ? text.contains(QStringLiteral("The footnote.")) : text == QStringLiteral("Words")) {
+                p->runs.last().text += QStringLiteral(" Pennix");
+                typed = true;
+            }
+        }
+        QVERIFY(typed);
+        document->setModified(true);
+        const QHash<QString, QByteArray> parts =
+            saveAndUnpack(*document, dir.filePath(inNote ? QStringLiteral("note.hwpx") : QStringLiteral("words.hwpx")));
+        QVERIFY(!parts.isEmpty());
+        const QByteArray saved = parts.value(QStringLiteral("Contents/section0.xml"));
+        QVERIFY2(saved.contains(noted) != inNote, saved.constData());
+        QVERIFY2(saved.contains(inNote ? "The footnote. Pennix" : "Words Pennix"), saved.constData());
+        QVERIFY2(saved.contains("The endnote here."), saved.constData());
+    }
 }
 
 QTEST_MAIN(TestHwpxSaveKeeps)
