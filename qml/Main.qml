@@ -682,8 +682,17 @@ ApplicationWindow {
         objectName: "saveConfirmDialog"
         property int pendingTabIndex: -1
         property bool closingWindow: false
+        // The name of the document the prompt asks about.
+        readonly property string documentName: {
+            var index = pendingTabIndex
+            if (index < 0 || index >= openDocsModel.count)
+                return ""
+            var vm = root._viewModels[openDocsModel.get(index).vmId]
+            return vm ? String(vm.fileName) : String(openDocsModel.get(index).fileName)
+        }
         dialogTitle: qsTr("문서 저장")
-        message: qsTr("변경 내용을 저장하시겠습니까?")
+        message: documentName.length > 0 ? qsTr("“%1”의 변경 내용을 저장하시겠습니까?").arg(documentName)
+                                          : qsTr("변경 내용을 저장하시겠습니까?")
         cancelText: qsTr("취소")
         secondaryText: qsTr("저장 안 함")
         primaryText: qsTr("저장")
@@ -1155,6 +1164,9 @@ ApplicationWindow {
             BxDocumentBrowser {
                 id: documentBrowser
                 objectName: "documentBrowser"
+                // Read again when the document is saved under another name.
+                documentFile: root.editorViewModel && root.editorViewModel.fileName.length >= 0
+                              ? root.editorViewModel.filePath() : ""
                 onNewDocumentRequested: root._newDocumentTab()
                 onOpenFileSelected: function(fileUrl) { root._openFromUrl(fileUrl) }
                 onDocumentSelected: function(filePath) { root._openFromUrl(filePath) }

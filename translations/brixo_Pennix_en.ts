@@ -299,6 +299,10 @@
         <translation>Do you want to save your changes?</translation>
     </message>
     <message>
+        <source>“%1”의 변경 내용을 저장하시겠습니까?</source>
+        <translation>Do you want to save your changes to “%1”?</translation>
+    </message>
+    <message>
         <source>취소</source>
         <translation>Cancel</translation>
     </message>

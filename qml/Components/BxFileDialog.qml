@@ -30,6 +30,10 @@ BxDialog {
     property url selectedFile
     property url currentFolder
     property url selectedFolder
+    // The folder of the document at hand, where the dialog starts when it
+    // proposes no file of its own; else it starts where the last file was
+    // opened or saved.
+    property url documentFolder
     // The confirm button's word; "열기" or "저장" by the mode when empty.
     property string acceptLabel: ""
     // The extension added to a saved name that has none of the offered ones:
@@ -85,16 +89,7 @@ BxDialog {
 
     // True when one of the dialog's types ends in `suffix`.
     function _offered(suffix) {
-        if (suffix.length === 0)
-            return false
-        for (var i = 0; i < nameFilters.length; ++i) {
-            var patterns = _patterns(i)
-            for (var j = 0; j < patterns.length; ++j) {
-                if (patterns[j].toLowerCase() === "*." + suffix)
-                    return true
-            }
-        }
-        return false
+        return _typeOfSuffix(suffix) >= 0
     }
 
     // --- navigation ------------------------------------------------------
@@ -140,6 +135,31 @@ BxDialog {
 
     // The user changed the type: the list follows, and a name that ends in
     // another type's extension takes the new one.
+    // The first type whose extension `suffix` is; -1 for none.
+    function _typeOfSuffix(suffix) {
+        if (suffix.length === 0)
+            return -1
+        for (var i = 0; i < nameFilters.length; ++i) {
+            var patterns = _patterns(i)
+            for (var j = 0; j < patterns.length; ++j) {
+                if (patterns[j].toLowerCase() === "*." + suffix)
+                    return i
+            }
+        }
+        return -1
+    }
+
+    // A name typed with another type's extension: the type shown follows it.
+    function _typeFollowsName() {
+        if (!saving)
+            return
+        var index = _typeOfSuffix(_suffixOf(nameField.text.trim()))
+        if (index < 0 || index === selectedNameFilter.index)
+            return
+        selectedNameFilter.index = index
+        typeBox.currentIndex = index
+    }
+
     function _typeChosen(index) {
         selectedNameFilter.index = index
         if (!saving)
@@ -208,16 +228,21 @@ BxDialog {
     function _finish(url) {
         selectedFile = url
         currentFolder = BxShellPaths.parentFolder(url)
+        BxShellPaths.lastFolder = currentFolder
         accept()
     }
 
     // Every opening starts on the proposed file (its folder and its name),
-    // or on the last folder with an empty name.
+    // or with an empty name in the document's folder, else in the folder of
+    // the last file opened or saved, else in the last folder it showed.
     onAboutToShow: {
         _message = ""
         _keysSinceShown = false
         var proposed = String(selectedFile)
         var name = ""
+        var start = String(documentFolder).length > 0 ? documentFolder : BxShellPaths.lastFolder
+        if (String(start).length > 0 && BxShellPaths.typedPath(start, ".").isFolder)
+            currentFolder = start
         if (proposed.length > 0) {
             var target = BxShellPaths.typedPath(currentFolder, proposed)
             name = saving ? target.name : ""
@@ -448,7 +473,10 @@ BxDialog {
             Material.accent: BxColors.brixoRed
             Accessible.name: fileDialog.choosingFolder ? qsTr("폴더 이름") : qsTr("파일 이름")
             onAccepted: fileDialog.confirm()
-            onTextEdited: fileDialog._message = ""
+            onTextEdited: {
+                fileDialog._message = ""
+                fileDialog._typeFollowsName()
+            }
             Keys.onPressed: function(event) {
                 fileDialog._keysSinceShown = true
                 event.accepted = false

@@ -139,7 +139,7 @@ Rectangle {
         return editorViewModel.insertBookmark(_newBookmarkName())
     }
 
-    function openPdfExportDialog() { hosted.pdfExportDialog.open() }
+    function openPdfExportDialog() { hosted.openPdfExport() }
     function openImageDialog() { hosted.imageDialog.open() }
     function openLinkDialog() { hosted.openDialog("linkDialog") }
     function openMathDialog() { hosted.openDialog("mathDialog") }

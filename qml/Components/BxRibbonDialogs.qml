@@ -602,6 +602,24 @@ Item {
         }
     }
 
+    // The PDF export proposes the document's own name with the extension of
+    // a PDF: beside the document where it has been saved, else in the folder
+    // the dialog starts in.
+    function openPdfExport() {
+        var path = viewModel ? String(viewModel.filePath()) : ""
+        var base = path.length > 0 ? path : (viewModel ? String(viewModel.fileName) : "")
+        var dot = base.lastIndexOf(".")
+        if (dot > base.lastIndexOf("/") + 1)
+            base = base.substring(0, dot)
+        if (base.length === 0)
+            pdfExportDialog.selectedFile = ""
+        else if (path.length > 0)
+            pdfExportDialog.selectedFile = BxShellPaths.fileUrl(base + ".pdf")
+        else
+            pdfExportDialog.selectedFile = base + ".pdf"
+        pdfExportDialog.open()
+    }
+
     BxFileDialog {
         id: pdfExportDialog
         objectName: "pdfExportDialog"

@@ -18,6 +18,9 @@ Item {
     property int openDialogRequests: 0
     property int saveDialogRequests: 0
     property bool suppressFileDialogs: false
+    // The local path of the document at hand (empty for one never saved):
+    // the open and save dialogs start in its folder.
+    property string documentFile: ""
 
     signal newDocumentRequested()
     signal openFileRequested()
@@ -184,6 +187,13 @@ Item {
             saveDialog.open()
     }
 
+    // The folder of a local file's path as a URL; empty for no path.
+    function _folderOf(path) {
+        var text = String(path)
+        var slash = text.lastIndexOf("/")
+        return slash > 0 ? BxShellPaths.fileUrl(text.substring(0, slash)) : ""
+    }
+
     function _saveFilterIndex(url) {
         var text = url === undefined || url === null ? "" : String(url)
         var segment = text.substring(text.lastIndexOf("/") + 1)
@@ -224,6 +234,7 @@ Item {
     BxFileDialog {
         id: openDialog
         objectName: "openDialog"
+        documentFolder: browser._folderOf(browser.documentFile)
         title: qsTr("문서 열기")
         fileMode: BxFileDialog.OpenFile
         nameFilters: [
@@ -244,6 +255,7 @@ Item {
     BxFileDialog {
         id: saveDialog
         objectName: "saveDialog"
+        documentFolder: browser._folderOf(browser.documentFile)
         title: qsTr("다른 이름으로 저장")
         fileMode: BxFileDialog.SaveFile
         nameFilters: [

@@ -1132,10 +1132,11 @@ void TestBxMainWindow::saveNewDocumentThroughTheRealDialog_data()
     QTest::newRow("hash, no extension") << QStringLiteral("x#2") << 0 << QStringLiteral("x#2.hwpx");
     // A dot that starts no extension the dialog offers is part of the name.
     QTest::newRow("dot inside the name") << QStringLiteral("Dr. Kim") << 1 << QStringLiteral("Dr. Kim.docx");
-    // An extension the user typed is kept; choosing a type afterwards
-    // changes it to the type's.
+    // An extension the user typed is kept, and the type shown follows it;
+    // choosing a type afterwards (one down from Markdown: text) changes it
+    // to the type's.
     QTest::newRow("own extension kept") << QStringLiteral("plain.md") << 0 << QStringLiteral("plain.md");
-    QTest::newRow("type chosen after the extension") << QStringLiteral("plain.md") << 1 << QStringLiteral("plain.docx");
+    QTest::newRow("type chosen after the extension") << QStringLiteral("plain.md") << 1 << QStringLiteral("plain.txt");
 }
 
 // A new document saved by keys alone: Ctrl+S opens Save As on the proposed
@@ -1172,9 +1173,10 @@ void TestBxMainWindow::saveNewDocumentThroughTheRealDialog()
         pressKey(quickWindow, Qt::Key_Tab);
         QObject *typeBox = find(saveDialog, QStringLiteral("fileDialogTypeBox"));
         QTRY_VERIFY(typeBox->property("activeFocus").toBool());
+        const int shown = typeBox->property("currentIndex").toInt();
         for (int i = 0; i < typeSteps; ++i)
             pressKey(quickWindow, Qt::Key_Down);
-        QCOMPARE(typeBox->property("currentIndex").toInt(), typeSteps);
+        QCOMPARE(typeBox->property("currentIndex").toInt(), shown + typeSteps);
     }
     pressKey(quickWindow, Qt::Key_Return);
     const QString path = folder + QLatin1Char('/') + written;
@@ -1268,8 +1270,8 @@ void TestBxMainWindow::replacingAFileAsksFirst()
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList { QStringLiteral("old.docx") });
 }
 
-// The PDF export: its button waits for a name and works as soon as one is
-// typed; Enter exports.
+// The PDF export: it proposes the document's name, selected, so that
+// typing replaces it; Enter exports.
 void TestBxMainWindow::exportPdfByTypingAName()
 {
     const QString folder = freshFolder(QStringLiteral("export"));
@@ -1284,7 +1286,12 @@ void TestBxMainWindow::exportPdfByTypingAName()
     QVERIFY(openedWithFocusOn(exportDialog, QStringLiteral("fileDialogNameField")));
     QObject *confirm = find(exportDialog, QStringLiteral("fileDialogAcceptButton"));
     QCOMPARE(confirm->property("text").toString(), QStringLiteral("내보내기"));
-    QVERIFY(!confirm->property("enabled").toBool());
+    QObject *vm = window->property("editorViewModel").value<QObject *>();
+    QObject *nameField = find(exportDialog, QStringLiteral("fileDialogNameField"));
+    const QString proposed = vm->property("fileName").toString() + QStringLiteral(".pdf");
+    QCOMPARE(nameField->property("text").toString(), proposed);
+    QTRY_COMPARE(nameField->property("selectedText").toString(), proposed);
+    QVERIFY(confirm->property("enabled").toBool());
     typeKeys(quickWindow, folder + QStringLiteral("/보고 #1"));
     QVERIFY(confirm->property("enabled").toBool());
     pressKey(quickWindow, Qt::Key_Return);

@@ -1,5 +1,8 @@
 #include <QtTest>
 
+#include <QDir>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QPdfDocument>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -34,8 +37,15 @@ private slots:
     void contextMenuFitsTheWindow();
     void popupHidesWhatStandsBehindIt_data();
     void popupHidesWhatStandsBehindIt();
+    void fileDialogsStartBesideTheDocument_data();
+    void fileDialogsStartBesideTheDocument();
+    void fileDialogsStartInTheLastFolderUsed();
+    void typedExtensionChoosesTheType_data();
+    void typedExtensionChoosesTheType();
+    void closePromptNamesTheDocument();
 
 private:
+    QObject *openFileDialog(const QString &how);
     QQuickWindow *show(const QString &file = QString());
     QQuickItem *item(const char *name) const;
     void clickOn(QQuickItem *target) const;
@@ -454,6 +464,149 @@ void TestBxWindowFeedback::pdfExportSaysSoAndNamesItsDocument()
     QCOMPARE(pdf.load(target), QPdfDocument::Error::None);
     QCOMPARE(pdf.metaData(QPdfDocument::MetaDataField::Title).toString(), QStringLiteral("quarterly report.txt"));
     QCOMPARE(pdf.metaData(QPdfDocument::MetaDataField::Creator).toString(), QStringLiteral("brixo Pennix"));
+}
+
+// The file dialog `how` opens ("open": Ctrl+O, "save as": Ctrl+Shift+S,
+// "export": the File tab's Export button), once it is on screen.
+QObject *TestBxWindowFeedback::openFileDialog(const QString &how)
+{
+    QObject *browser = find(m_window.data(), QStringLiteral("documentBrowser"));
+    if (!browser)
+        return nullptr;
+    browser->setProperty("suppressFileDialogs", false);
+    QObject *dialog = nullptr;
+    if (how == u"open") {
+        QTest::keyClick(m_quickWindow, Qt::Key_O, Qt::ControlModifier);
+        dialog = find(browser, QStringLiteral("openDialog"));
+    } else if (how == u"save as") {
+        QTest::keyClick(m_quickWindow, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        dialog = find(browser, QStringLiteral("saveDialog"));
+    } else {
+        QQuickItem *fileTab = item("ribbonTab_0");
+        if (!fileTab)
+            return nullptr;
+        clickOn(fileTab);
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+        QQuickItem *button = item("ribbonFileExportButton");
+        if (!button || !QTest::qWaitFor([button] { return button->isVisible() && button->width() > 0; }))
+            return nullptr;
+        clickOn(button);
+        dialog = find(m_window.data(), QStringLiteral("pdfExportDialog"));
+    }
+    if (!dialog || !QTest::qWaitFor([dialog] { return dialog->property("opened").toBool(); }, 10000))
+        return nullptr;
+    return dialog;
+}
+
+void TestBxWindowFeedback::fileDialogsStartBesideTheDocument_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("name"); // the name proposed
+    QTest::newRow("open") << "open" << QString();
+    QTest::newRow("save as") << "save as" << "letter.txt";
+    QTest::newRow("export") << "export" << "letter.pdf";
+}
+
+// Each file dialog opens in the folder of the document at hand, and the
+// PDF export proposes the document's name.
+void TestBxWindowFeedback::fileDialogsStartBesideTheDocument()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, name);
+    QVERIFY(QDir(m_home.path()).mkpath(QStringLiteral("letters")));
+    QVERIFY(show(writeFile(QStringLiteral("letters/letter.txt"), "Words\n")));
+    QObject *dialog = openFileDialog(how);
+    QVERIFY(dialog);
+    QCOMPARE(dialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(m_home.filePath(QStringLiteral("letters"))));
+    QObject *nameField = find(dialog, QStringLiteral("fileDialogNameField"));
+    QVERIFY(nameField);
+    QCOMPARE(nameField->property("text").toString(), name);
+    QTest::keyClick(m_quickWindow, Qt::Key_Escape);
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+}
+
+// A document never saved: the dialogs open in the folder the last file was
+// saved in, and the export proposes the document's name there.
+void TestBxWindowFeedback::fileDialogsStartInTheLastFolderUsed()
+{
+    QVERIFY(QDir(m_home.path()).mkpath(QStringLiteral("kept")));
+    QVERIFY(show(writeFile(QStringLiteral("first.txt"), "Words\n")));
+    QObject *save = openFileDialog(QStringLiteral("save as"));
+    QVERIFY(save);
+    QObject *nameField = find(save, QStringLiteral("fileDialogNameField"));
+    QVERIFY(nameField);
+    QTRY_VERIFY(nameField->property("activeFocus").toBool());
+    QTest::keyClick(m_quickWindow, Qt::Key_A, Qt::ControlModifier);
+    typeKeys(m_home.filePath(QStringLiteral("kept/second.txt")));
+    QTest::keyClick(m_quickWindow, Qt::Key_Return);
+    QTRY_VERIFY(QFile::exists(m_home.filePath(QStringLiteral("kept/second.txt"))));
+    QTRY_VERIFY(!save->property("visible").toBool());
+
+    QTest::keyClick(m_quickWindow, Qt::Key_N, Qt::ControlModifier);
+    QObject *vm = m_window->property("editorViewModel").value<QObject *>();
+    QTRY_VERIFY((vm = m_window->property("editorViewModel").value<QObject *>()) && !vm->property("fileName").toString().contains(QStringLiteral("second")));
+    const QUrl kept = QUrl::fromLocalFile(m_home.filePath(QStringLiteral("kept")));
+    for (const QString &how : {QStringLiteral("open"), QStringLiteral("save as"), QStringLiteral("export")}) {
+        QObject *dialog = openFileDialog(how);
+        QVERIFY2(dialog, qPrintable(how));
+        QCOMPARE(dialog->property("currentFolder").toUrl(), kept);
+        if (how == u"export") {
+            const QString proposed = find(dialog, QStringLiteral("fileDialogNameField"))->property("text").toString();
+            QCOMPARE(proposed, vm->property("fileName").toString() + QStringLiteral(".pdf"));
+        }
+        QTest::keyClick(m_quickWindow, Qt::Key_Escape);
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+    }
+}
+
+void TestBxWindowFeedback::typedExtensionChoosesTheType_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("type"); // the type shown afterwards
+    QTest::newRow("docx") << "report.docx" << "*.docx";
+    QTest::newRow("odt") << "report.odt" << "*.odt";
+    QTest::newRow("upper-case PDF") << "report.PDF" << "*.pdf";
+    QTest::newRow("unknown extension") << "report.xyz" << "*.hwpx";
+}
+
+// While a name is typed into Save As, the type shown follows its extension.
+void TestBxWindowFeedback::typedExtensionChoosesTheType()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, type);
+    QVERIFY(show());
+    QObject *dialog = openFileDialog(QStringLiteral("save as"));
+    QVERIFY(dialog);
+    QObject *nameField = find(dialog, QStringLiteral("fileDialogNameField"));
+    QObject *typeBox = find(dialog, QStringLiteral("fileDialogTypeBox"));
+    QVERIFY(nameField && typeBox);
+    QTRY_VERIFY(nameField->property("activeFocus").toBool());
+    QTest::keyClick(m_quickWindow, Qt::Key_A, Qt::ControlModifier);
+    typeKeys(typed);
+    QTRY_VERIFY2(typeBox->property("displayText").toString().contains(type),
+                 qPrintable(typeBox->property("displayText").toString()));
+    QTest::keyClick(m_quickWindow, Qt::Key_Escape);
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+}
+
+// Closing a changed document asks about it by its name.
+void TestBxWindowFeedback::closePromptNamesTheDocument()
+{
+    QVERIFY(show(writeFile(QStringLiteral("minutes.txt"), "Words\n")));
+    QQuickItem *canvas = item("editorCanvas");
+    QVERIFY(canvas);
+    clickOn(canvas);
+    typeKeys(QStringLiteral("x"));
+    QObject *vm = m_window->property("editorViewModel").value<QObject *>();
+    QTRY_VERIFY(vm->property("isModified").toBool());
+    QTest::keyClick(m_quickWindow, Qt::Key_W, Qt::ControlModifier);
+    QObject *prompt = find(m_window.data(), QStringLiteral("saveConfirmDialog"));
+    QVERIFY(prompt);
+    QTRY_VERIFY(prompt->property("visible").toBool());
+    QVERIFY2(prompt->property("message").toString().contains(QStringLiteral("minutes.txt")),
+             qPrintable(prompt->property("message").toString()));
+    QTest::keyClick(m_quickWindow, Qt::Key_Escape);
+    QTRY_VERIFY(!prompt->property("visible").toBool());
 }
 
 QTEST_MAIN(TestBxWindowFeedback)

@@ -11,6 +11,14 @@ BxShellPaths::BxShellPaths(QObject *parent)
 {
 }
 
+void BxShellPaths::setLastFolder(const QUrl &folder)
+{
+    if (folder == m_lastFolder)
+        return;
+    m_lastFolder = folder;
+    Q_EMIT lastFolderChanged();
+}
+
 QString BxShellPaths::cacheLocation() const
 {
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation);

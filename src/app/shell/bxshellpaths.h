@@ -14,9 +14,16 @@ class BxShellPaths : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    // The folder of the file last opened or saved through a file dialog:
+    // where the next dialog starts when the document at hand has no
+    // folder. Empty until then.
+    Q_PROPERTY(QUrl lastFolder READ lastFolder WRITE setLastFolder NOTIFY lastFolderChanged)
 
 public:
     explicit BxShellPaths(QObject *parent = nullptr);
+
+    QUrl lastFolder() const { return m_lastFolder; }
+    void setLastFolder(const QUrl &folder);
 
     // The program's writable cache folder as a local path (no trailing "/").
     Q_INVOKABLE QString cacheLocation() const;
@@ -42,6 +49,12 @@ public:
     // (the file URL), "path", "name" (the last part), "isFolder", "exists"
     // (a file or folder of that name) and "folderExists" (its folder).
     Q_INVOKABLE QVariantMap typedPath(const QUrl &folder, const QString &typed) const;
+
+Q_SIGNALS:
+    void lastFolderChanged();
+
+private:
+    QUrl m_lastFolder;
 };
 
 } // namespace brixo::Pennix
