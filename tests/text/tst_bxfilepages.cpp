@@ -3,6 +3,7 @@
 // text of the exported PDF.
 
 #include "bxhwpxfixture.h"
+#include "bxpng.h"
 #include "doc/bxdocument.h"
 #include "formats/docx/bxdocxreader.h"
 #include "formats/docx/bxdocxwriter.h"
@@ -118,6 +119,12 @@ QRectF pdfWordBox(const QString &path, const QString &word)
     do {                                                                                            \
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())                  \
             QFAIL("pdftotext is missing: scripts/install-deps.sh installs poppler-utils");           \
+    } while (false)
+
+#define REQUIRE_PDFTOPPM()                                                                          \
+    do {                                                                                            \
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())                   \
+            QFAIL("pdftoppm is missing: scripts/install-deps.sh installs poppler-utils");            \
     } while (false)
 
 const char *const WordNs = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
@@ -479,34 +486,23 @@ QByteArray wmfQuarter(const QColor &colour)
     return wmf + records;
 }
 
-// A DOCX package whose one paragraph holds the pictures in line, each one
-// inch square (914400 EMU), on a Letter page with one-inch margins.
-void writeDocxPictures(const QString &root, const QList<QPair<QString, QByteArray>> &pictures)
+// A DOCX package of a body (the XML inside w:body, before the section's
+// Letter page with one-inch margins), with the media parts and their
+// image relationships ("rIdPic0", "rIdPic1", ... in the order given).
+void writeDocxBody(const QString &root, const QByteArray &body, const QList<QPair<QString, QByteArray>> &media = {})
 {
     QByteArray rels;
-    QByteArray runs;
-    for (qsizetype i = 0; i < pictures.size(); ++i) {
-        const QByteArray id = "rIdPic" + QByteArray::number(i);
-        const QByteArray name = "media/picture" + QByteArray::number(i) + "." + pictures.at(i).first.toLatin1();
-        rels += "<Relationship Id=\"" + id + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-                "relationships/image\" Target=\"" + name + "\"/>";
-        QVERIFY(writeFile(root + QStringLiteral("/word/") + QString::fromLatin1(name), pictures.at(i).second));
-        runs += "<w:r><w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\">"
-                "<wp:extent cx=\"914400\" cy=\"914400\"/><wp:docPr id=\"" + QByteArray::number(i + 1)
-                + "\" name=\"Picture " + QByteArray::number(i + 1) + "\"/>"
-                "<a:graphic xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">"
-                "<a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
-                "<pic:pic xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
-                "<pic:nvPicPr><pic:cNvPr id=\"0\" name=\"p\"/><pic:cNvPicPr/></pic:nvPicPr>"
-                "<pic:blipFill><a:blip r:embed=\"" + id + "\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>"
-                "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"914400\" cy=\"914400\"/></a:xfrm>"
-                "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData>"
-                "</a:graphic></wp:inline></w:drawing></w:r>";
+    for (qsizetype i = 0; i < media.size(); ++i) {
+        const QByteArray name = "media/picture" + QByteArray::number(i) + "." + media.at(i).first.toLatin1();
+        rels += "<Relationship Id=\"rIdPic" + QByteArray::number(i) + "\" Type=\"http://schemas.openxmlformats.org/"
+                "officeDocument/2006/relationships/image\" Target=\"" + name + "\"/>";
+        QVERIFY(writeFile(root + QStringLiteral("/word/") + QString::fromLatin1(name), media.at(i).second));
     }
     QVERIFY(writeFile(root + QStringLiteral("/[Content_Types].xml"),
                       "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
                       "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
                       "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                      "<Default Extension=\"png\" ContentType=\"image/png\"/>"
                       "<Default Extension=\"emf\" ContentType=\"image/x-emf\"/>"
                       "<Default Extension=\"wmf\" ContentType=\"image/x-wmf\"/>"
                       "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
@@ -521,10 +517,33 @@ void writeDocxPictures(const QString &root, const QList<QPair<QString, QByteArra
     QVERIFY(writeFile(root + QStringLiteral("/word/document.xml"),
                       QByteArray("<w:document xmlns:w=\"") + WordNs
                           + "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
-                            "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\">"
-                            "<w:body><w:p>" + runs + "</w:p><w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/>"
-                            "<w:pgMar w:top=\"1440\" w:right=\"1440\" w:bottom=\"1440\" w:left=\"1440\" "
-                            "w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/></w:sectPr></w:body></w:document>"));
+                            "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
+                            "xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
+                            "xmlns:w10=\"urn:schemas-microsoft-com:office:word\"><w:body>" + body
+                          + "<w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
+                            "w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/>"
+                            "</w:sectPr></w:body></w:document>"));
+}
+
+// A DOCX package whose one paragraph holds the pictures in line, each one
+// inch square (914400 EMU), on a Letter page with one-inch margins.
+void writeDocxPictures(const QString &root, const QList<QPair<QString, QByteArray>> &pictures)
+{
+    QByteArray runs;
+    for (qsizetype i = 0; i < pictures.size(); ++i) {
+        runs += "<w:r><w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\">"
+                "<wp:extent cx=\"914400\" cy=\"914400\"/><wp:docPr id=\"" + QByteArray::number(i + 1)
+                + "\" name=\"Picture " + QByteArray::number(i + 1) + "\"/>"
+                "<a:graphic xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">"
+                "<a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
+                "<pic:pic xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
+                "<pic:nvPicPr><pic:cNvPr id=\"0\" name=\"p\"/><pic:cNvPicPr/></pic:nvPicPr>"
+                "<pic:blipFill><a:blip r:embed=\"rIdPic" + QByteArray::number(i) + "\"/><a:stretch><a:fillRect/>"
+                "</a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"914400\" "
+                "cy=\"914400\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic>"
+                "</a:graphicData></a:graphic></wp:inline></w:drawing></w:r>";
+    }
+    writeDocxBody(root, "<w:p>" + runs + "</w:p>", pictures);
 }
 
 // The first page of a PDF as poppler draws it, at 72 dpi: a pixel a point.
@@ -546,6 +565,38 @@ bool nearColour(QRgb pixel, const QColor &colour, int tolerance = 24)
 {
     return qAbs(qRed(pixel) - colour.red()) < tolerance && qAbs(qGreen(pixel) - colour.green()) < tolerance
            && qAbs(qBlue(pixel) - colour.blue()) < tolerance;
+}
+
+// The first page of a laid-out document as drawn on screen and as the
+// exported PDF shows it, each a pixel a point: what a test sees on both.
+QList<QImage> firstPageDrawings(QTextDocument *doc, const QString &pdf)
+{
+    BxTextLayouter *layouter = layouterOf(doc);
+    if (!layouter)
+        return {};
+    QImage screen(qRound(layouter->pageWidth()), qRound(layouter->pageHeight()), QImage::Format_RGB32);
+    screen.fill(Qt::white);
+    {
+        QPainter painter(&screen);
+        layouter->drawPage(&painter, 0);
+    }
+    if (!exportPdf(doc, pdf))
+        return {};
+    const QImage printed = pdfFirstPage(pdf);
+    if (printed.isNull())
+        return {};
+    return {screen, printed};
+}
+
+// How many pixels of `page` in `box` (points) are of the colour.
+int pixelsOf(const QImage &page, const QRectF &box, const QColor &colour)
+{
+    const QRect pixels = box.toAlignedRect() & page.rect();
+    int count = 0;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+            count += nearColour(page.pixel(x, y), colour) ? 1 : 0;
+    return count;
 }
 
 QTextTable *firstTable(QTextDocument *doc)
@@ -589,6 +640,8 @@ private slots:
     void rubyReadingStandsOverItsBase();
     void pdfTextReadsAsTheCharactersDrawn_data();
     void pdfTextReadsAsTheCharactersDrawn();
+    void docxVmlDrawingsAreDrawn_data();
+    void docxVmlDrawingsAreDrawn();
 };
 
 void TestFilePages::docxNumbersFollowTheLevelTexts_data()
@@ -1154,8 +1207,7 @@ void TestFilePages::docxMetafilePicturesAreDrawn()
     QFETCH(QByteArray, second);
     QFETCH(bool, firstDrawn);
     QFETCH(bool, secondDrawn);
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
-        QFAIL("pdftoppm is missing: scripts/install-deps.sh installs poppler-utils");
+    REQUIRE_PDFTOPPM();
 
     QTemporaryDir dir;
     const QString root = dir.filePath(QStringLiteral("pkg"));
@@ -1164,20 +1216,8 @@ void TestFilePages::docxMetafilePicturesAreDrawn()
     const std::optional<BxDocument> model = parser.parseFromDir(root);
     QVERIFY(model);
     auto doc = buildExtendedDocument(*model);
-    BxTextLayouter *layouter = layouterOf(doc.get());
-    QVERIFY(layouter);
-
-    // The page on screen, a pixel a point, and the PDF as poppler draws it.
-    QImage screen(qRound(layouter->pageWidth()), qRound(layouter->pageHeight()), QImage::Format_RGB32);
-    screen.fill(Qt::white);
-    {
-        QPainter painter(&screen);
-        layouter->drawPage(&painter, 0);
-    }
-    const QString pdf = dir.filePath(QStringLiteral("pictures.pdf"));
-    QVERIFY(exportPdf(doc.get(), pdf));
-    const QImage printed = pdfFirstPage(pdf);
-    QVERIFY(!printed.isNull());
+    const QList<QImage> pages = firstPageDrawings(doc.get(), dir.filePath(QStringLiteral("pictures.pdf")));
+    QCOMPARE(pages.size(), 2);
 
     // The two pictures stand in the first line from the one-inch margins:
     // the first over x 72..144 pt, the second over 144..216 pt, both over
@@ -1185,18 +1225,16 @@ void TestFilePages::docxMetafilePicturesAreDrawn()
     const QColor colours[] = {firstKind == QLatin1String("emf") ? QColor(255, 0, 0) : QColor(0, 0, 255),
                               secondKind == QLatin1String("emf") ? QColor(255, 0, 0) : QColor(0, 0, 255)};
     const bool drawn[] = {firstDrawn, secondDrawn};
-    const QImage *pages[] = {&screen, &printed};
-    for (const QImage *drawnPage : pages) {
-        const QImage &page = *drawnPage;
-        const qreal k = page.width() / layouter->pageWidth();
-        const auto at = [&page, k](qreal x, qreal y) { return page.pixel(qRound(x * k), qRound(y * k)); };
+    for (int drawing = 0; drawing < pages.size(); ++drawing) {
+        const QImage &page = pages.at(drawing);
+        const auto at = [&page](qreal x, qreal y) { return page.pixel(qRound(x), qRound(y)); };
         for (int i = 0; i < 2; ++i) {
             const qreal left = 72 + 72 * i;
             const QRgb topRight = at(left + 54, 90);
             const QRgb bottomLeft = at(left + 18, 126);
             const QString where = QStringLiteral("picture %1 on the %2 page: %3 / %4")
                                       .arg(i + 1)
-                                      .arg(drawnPage == &screen ? QStringLiteral("screen") : QStringLiteral("printed"))
+                                      .arg(drawing == 0 ? QStringLiteral("screen") : QStringLiteral("printed"))
                                       .arg(QColor(topRight).name(), QColor(bottomLeft).name());
             if (drawn[i]) {
                 QVERIFY2(nearColour(topRight, colours[i]), qPrintable(where));
@@ -1431,6 +1469,95 @@ void TestFilePages::pdfTextReadsAsTheCharactersDrawn()
     QVERIFY2(model, qPrintable(error));
     const QStringList lines = pageLines(*model, dir.filePath(QStringLiteral("text.pdf")));
     QCOMPARE(lines.join(QStringLiteral(" | ")), text);
+}
+
+void TestFilePages::docxVmlDrawingsAreDrawn_data()
+{
+    QTest::addColumn<QByteArray>("pict");
+    QTest::addColumn<QRectF>("box");     // where the file puts the drawing, in points on the page
+    QTest::addColumn<QColor>("colour");  // what it is drawn in
+    QTest::addColumn<double>("share");   // the least part of the box in that colour
+
+    // Offsets from the margins (one inch), as mso-position-*-relative says.
+    const auto place = [](int x, int y, int w, int h) {
+        return QByteArray("position:absolute;margin-left:") + QByteArray::number(x) + "pt;margin-top:"
+               + QByteArray::number(y) + "pt;width:" + QByteArray::number(w) + "pt;height:" + QByteArray::number(h)
+               + "pt;z-index:1;mso-position-horizontal-relative:margin;mso-position-vertical-relative:margin";
+    };
+    QTest::newRow("rectangle") << "<v:rect id=\"r\" style=\"" + place(0, 36, 100, 50)
+                                      + "\" fillcolor=\"red\" stroked=\"f\"/>"
+                               << QRectF(72, 108, 100, 50) << QColor(255, 0, 0) << 0.95;
+    QTest::newRow("rounded rectangle") << "<v:roundrect id=\"rr\" style=\"" + place(150, 36, 100, 50)
+                                              + "\" arcsize=\"10%\" fillcolor=\"#00ff00\" stroked=\"f\"/>"
+                                       << QRectF(222, 108, 100, 50) << QColor(0, 255, 0) << 0.85;
+    // An ellipse fills a quarter of its box less than the box: π/4.
+    QTest::newRow("oval") << "<v:oval id=\"o\" style=\"" + place(300, 36, 100, 50)
+                                 + "\" fillcolor=\"blue\" stroked=\"f\"/>"
+                          << QRectF(372, 108, 100, 50) << QColor(0, 0, 255) << 0.7;
+    QTest::newRow("line") << QByteArray("<v:line id=\"l\" style=\"position:absolute;z-index:1;"
+                                        "mso-position-horizontal-relative:margin;mso-position-vertical-relative:margin\" "
+                                        "from=\"0,120pt\" to=\"400pt,120pt\" strokecolor=\"#ff00ff\" strokeweight=\"4pt\"/>")
+                          << QRectF(72, 188, 400, 8) << QColor(255, 0, 255) << 0.7;
+    // A shape of no type, its fill and line given by v:fill and v:stroke.
+    QTest::newRow("shape with fill and stroke elements")
+        << "<v:shape id=\"s\" style=\"" + place(200, 240, 100, 60)
+               + "\" coordsize=\"21600,21600\" path=\"m,l21600,r,21600l,21600xe\"><v:fill color=\"#808000\"/>"
+                 "<v:stroke color=\"#008080\" weight=\"4pt\"/></v:shape>"
+        << QRectF(276, 316, 92, 52) << QColor(0x80, 0x80, 0) << 0.95;
+    // WordArt's words stretched over the box in the fill colour.
+    QTest::newRow("WordArt") << "<v:shapetype id=\"_x0000_t136\" coordsize=\"21600,21600\" o:spt=\"136\" "
+                                "adj=\"10800\" path=\"m@7,l@8,m@5,21600l@6,21600e\"><v:path textpathok=\"t\" "
+                                "o:connecttype=\"custom\"/><v:textpath on=\"t\" fitshape=\"t\"/></v:shapetype>"
+                                "<v:shape id=\"wa\" type=\"#_x0000_t136\" style=\"" + place(200, 150, 200, 60)
+                                    + "\" fillcolor=\"#0080ff\" stroked=\"f\"><v:textpath style=\"font-family:"
+                                      "&quot;Liberation Sans&quot;;font-size:40pt\" string=\"WordArt\"/></v:shape>"
+                             << QRectF(272, 222, 200, 60) << QColor(0, 0x80, 0xff) << 0.2;
+    // A picture frame placed from the page's corner.
+    QTest::newRow("picture") << QByteArray("<v:shape id=\"p\" type=\"#_x0000_t75\" style=\"position:absolute;"
+                                           "margin-left:300pt;margin-top:400pt;width:80pt;height:60pt;z-index:1;"
+                                           "mso-position-horizontal-relative:page;mso-position-vertical-relative:page\">"
+                                           "<v:imagedata r:id=\"rIdPic0\" o:title=\"\"/></v:shape>")
+                             << QRectF(300, 400, 80, 60) << QColor(255, 128, 0) << 0.95;
+}
+
+// Word's older drawings (VML in w:pict) stand where their style puts them,
+// measured from the margins or the page, in their fill, line or picture, as
+// the DrawingML objects of the same values are drawn: on screen and in the
+// exported PDF, with nothing of their colour beside them.
+void TestFilePages::docxVmlDrawingsAreDrawn()
+{
+    QFETCH(QByteArray, pict);
+    QFETCH(QRectF, box);
+    QFETCH(QColor, colour);
+    QFETCH(double, share);
+    REQUIRE_PDFTOPPM();
+
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("pkg"));
+    writeDocxBody(root, "<w:p><w:r><w:t>Drawings</w:t></w:r></w:p><w:p><w:r><w:pict>" + pict + "</w:pict></w:r></w:p>",
+                  {{QStringLiteral("png"), pngBytes(QColor(255, 128, 0), QSize(8, 6))}});
+    brixo::Docx::BxDocxParser parser;
+    const std::optional<BxDocument> model = parser.parseFromDir(root);
+    QVERIFY(model);
+    auto doc = buildExtendedDocument(*model);
+    const QList<QImage> pages = firstPageDrawings(doc.get(), dir.filePath(QStringLiteral("drawings.pdf")));
+    QCOMPARE(pages.size(), 2);
+    const QRectF inner = box.adjusted(2, 2, -2, -2);
+    const QRectF around = box.adjusted(-12, -12, 12, 12);
+    for (int drawing = 0; drawing < pages.size(); ++drawing) {
+        const QImage &page = pages.at(drawing);
+        const int inside = pixelsOf(page, inner, colour);
+        const int all = pixelsOf(page, around, colour);
+        const double area = inner.toAlignedRect().width() * inner.toAlignedRect().height();
+        const QString where = QStringLiteral("%1 page: %2 of %3 inside, %4 round it")
+                                  .arg(drawing == 0 ? QStringLiteral("screen") : QStringLiteral("printed"))
+                                  .arg(inside)
+                                  .arg(area)
+                                  .arg(all - inside);
+        QVERIFY2(inside >= share * area, qPrintable(where));
+        // Nothing of the colour beyond the box's edges (anti-aliasing aside).
+        QVERIFY2(all - pixelsOf(page, box.adjusted(-2, -2, 2, 2), colour) == 0, qPrintable(where));
+    }
 }
 
 QTEST_MAIN(TestFilePages)

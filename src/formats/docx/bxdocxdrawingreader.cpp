@@ -83,6 +83,14 @@ struct VmlBox
     double x = 0, y = 0, width = 0, height = 0;
     bool hasWidth = false, hasHeight = false;
     int zIndex = 0; // the stacking order, as the style's z-index gives it
+    // A shape placed apart from the text (position:absolute): what its
+    // offsets are measured from, in DrawingML's words (VML's "text" is the
+    // column across and the paragraph down), and where
+    // mso-position-horizontal and -vertical align it there.
+    bool absolute = false;
+    QString fromH = QStringLiteral("column");
+    QString fromV = QStringLiteral("paragraph");
+    QString alignH, alignV;
 };
 
 // A polyline's corners (x,y pairs, commas or spaces between them) in its
@@ -96,6 +104,39 @@ QList<QPointF> vmlCorners(const QString &text, const VmlBox &box)
     for (qsizetype i = 0; i + 1 < numbers.size() && corners.size() < MaxCorners; i += 2)
         corners.append(QPointF(vmlLength(numbers.at(i)) - box.x, vmlLength(numbers.at(i + 1)) - box.y));
     return corners;
+}
+
+// What VML measures a floating shape from, in DrawingML's words.
+QString vmlRelation(QStringView value, bool horizontal)
+{
+    if (value == u"page" || value.endsWith(u"margin-area"))
+        return QStringLiteral("page");
+    if (value == u"margin")
+        return QStringLiteral("margin");
+    if (horizontal)
+        return value == u"char" ? QStringLiteral("character") : QStringLiteral("column");
+    return value == u"line" ? QStringLiteral("line") : QStringLiteral("paragraph");
+}
+
+// mso-position-horizontal and -vertical in DrawingML's words (absolute:
+// the offsets hold).
+QString vmlAlignment(QStringView value)
+{
+    if (value == u"left" || value == u"right" || value == u"center" || value == u"inside" || value == u"outside"
+        || value == u"top" || value == u"bottom")
+        return value.toString();
+    return {};
+}
+
+// A VML colour: "#rrggbb", "#rgb" or a named colour, with anything after
+// the colour (Word's " [4]" palette index) left out.
+QColor vmlColor(QStringView value)
+{
+    const QStringView colour = value.trimmed().split(u' ').first();
+    if (colour.isEmpty())
+        return QColor();
+    const QColor read = QColor::fromString(colour);
+    return read.isValid() ? read : QColor();
 }
 
 VmlBox vmlStyleBox(const QString &style)
@@ -121,9 +162,120 @@ VmlBox vmlStyleBox(const QString &style)
             bool ok = false;
             const int z = parts.at(1).trimmed().toInt(&ok);
             box.zIndex = ok ? z : 0;
+        } else if (key == u"position") {
+            box.absolute = parts.at(1).trimmed() == u"absolute";
+        } else if (key == u"mso-position-horizontal-relative") {
+            box.fromH = vmlRelation(parts.at(1).trimmed(), true);
+        } else if (key == u"mso-position-vertical-relative") {
+            box.fromV = vmlRelation(parts.at(1).trimmed(), false);
+        } else if (key == u"mso-position-horizontal") {
+            box.alignH = vmlAlignment(parts.at(1).trimmed());
+        } else if (key == u"mso-position-vertical") {
+            box.alignV = vmlAlignment(parts.at(1).trimmed());
         }
     }
     return box;
+}
+
+// The shape at the place, size and stacking of its style's box.
+void placeInBox(BxShape &shape, const VmlBox &box)
+{
+    shape.x = box.x;
+    shape.y = box.y;
+    if (box.hasWidth)
+        shape.width = box.width;
+    if (box.hasHeight)
+        shape.height = box.height;
+    shape.zOrder = box.zIndex;
+}
+
+// The number of the shape type a VML shape names (type="#_x0000_t202" is
+// type 202, a text box; 75 a picture frame; 136 plain WordArt), 0 for none.
+int vmlShapeType(const QXmlStreamAttributes &attrs)
+{
+    static const QRegularExpression typeId(QStringLiteral("^#?_x0000_t(\\d{1,4})$"));
+    const QRegularExpressionMatch m = typeId.match(attrs.value(QLatin1String("type")).toString());
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+constexpr int VmlPictureFrame = 75;
+constexpr int VmlEllipse = 3;
+constexpr int VmlPlainText = 136;
+
+bool vmlTrue(QStringView value)
+{
+    return value == u"t" || value == u"true" || value == u"on" || value == u"1";
+}
+
+bool vmlFalse(QStringView value)
+{
+    return value == u"f" || value == u"false" || value == u"off" || value == u"0";
+}
+
+// The fill and the line of a VML shape from its attributes, with VML's
+// defaults (filled in white, stroked in black 0.75 pt wide) where it states
+// none; a picture frame's type neither fills nor strokes.
+void readVmlLook(const QXmlStreamAttributes &attrs, BxShape &shape)
+{
+    const bool frame = vmlShapeType(attrs) == VmlPictureFrame;
+    const QStringView filled = attrs.value(QLatin1String("filled"));
+    if (vmlFalse(filled) || (frame && !vmlTrue(filled))) {
+        shape.fillColor = QColor();
+    } else {
+        const QColor fill = vmlColor(attrs.value(QLatin1String("fillcolor")));
+        shape.fillColor = fill.isValid() ? fill : QColor(Qt::white);
+    }
+    const QStringView stroked = attrs.value(QLatin1String("stroked"));
+    if (vmlFalse(stroked) || (frame && !vmlTrue(stroked))) {
+        shape.strokeColor = QColor();
+        shape.strokeWidth = 0;
+    } else {
+        const QColor stroke = vmlColor(attrs.value(QLatin1String("strokecolor")));
+        shape.strokeColor = stroke.isValid() ? stroke : QColor(Qt::black);
+        const QString weight = attrs.value(QLatin1String("strokeweight")).toString();
+        shape.strokeWidth = !weight.isEmpty() ? vmlLength(weight) : 0.75;
+    }
+}
+
+// A v:fill or v:stroke inside the shape: it turns the fill or the line on
+// or off and gives its colour and weight.
+void readVmlFillElement(const QXmlStreamAttributes &attrs, BxShape &shape)
+{
+    if (vmlFalse(attrs.value(QLatin1String("on")))) {
+        shape.fillColor = QColor();
+        return;
+    }
+    const QColor fill = vmlColor(attrs.value(QLatin1String("color")));
+    if (fill.isValid())
+        shape.fillColor = fill;
+}
+
+void readVmlStrokeElement(const QXmlStreamAttributes &attrs, BxShape &shape)
+{
+    if (vmlFalse(attrs.value(QLatin1String("on")))) {
+        shape.strokeColor = QColor();
+        shape.strokeWidth = 0;
+        return;
+    }
+    const QColor stroke = vmlColor(attrs.value(QLatin1String("color")));
+    if (stroke.isValid())
+        shape.strokeColor = stroke;
+    const QString weight = attrs.value(QLatin1String("weight")).toString();
+    if (!weight.isEmpty())
+        shape.strokeWidth = vmlLength(weight);
+}
+
+// How a floating VML shape lets the text by (its w10:wrap; VML's default
+// puts it in front of the text, or behind it at a z-index below 0), in the
+// model's words.
+QString vmlTextWrap(const QString &wrapType, int zIndex)
+{
+    const QString element = wrapType == u"square"         ? QStringLiteral("wrapSquare")
+                            : wrapType == u"tight"        ? QStringLiteral("wrapTight")
+                            : wrapType == u"through"      ? QStringLiteral("wrapThrough")
+                            : wrapType == u"topAndBottom" ? QStringLiteral("wrapTopAndBottom")
+                                                          : QStringLiteral("wrapNone");
+    return textWrapOfDrawing(element, zIndex < 0);
 }
 
 // A colour element of DrawingML (ECMA-376 Part 1, 20.1.2.3): an RGB value, a
@@ -873,6 +1025,8 @@ void BxDocxParserPrivate::parsePict(QXmlStreamReader &reader)
     QXmlStreamAttributes lastLook; // the last v:shape's, which give its fill and stroke
     QString shapeStyle; // the last shape's style, which anchors its text
     QString textBoxInset;
+    QString wrapType; // the shape's w10:wrap type
+    bool grouped = false; // the members' boxes are in their group's units
     bool loaded = false;
     static const QRegularExpression widthPattern(QStringLiteral("width:(\\d+\\.?\\d*)pt"));
     static const QRegularExpression heightPattern(QStringLiteral("height:(\\d+\\.?\\d*)pt"));
@@ -894,6 +1048,14 @@ void BxDocxParserPrivate::parsePict(QXmlStreamReader &reader)
             }
             return;
         }
+        // A shape type's fill, line and path are those of the shapes that
+        // name it, which read them from the type's number.
+        if (name == u"shapetype") {
+            reader.skipCurrentElement();
+            continue;
+        }
+        if (name == u"group")
+            grouped = true;
         if (name == u"imagedata") {
             const QString id = attrs.value(QLatin1String("r:id")).toString();
             if (!id.isEmpty() && rereadingKeptPicture) {
@@ -905,9 +1067,8 @@ void BxDocxParserPrivate::parsePict(QXmlStreamReader &reader)
                 if (!bytes.isEmpty()) {
                     picture->data = bytes;
                     picture->sourcePath = target;
-                    picture->mimeType = target.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)
-                                            ? QStringLiteral("image/png")
-                                            : QStringLiteral("image/jpeg");
+                    const QString type = mimeTypeFromSuffix(target);
+                    picture->mimeType = !type.isEmpty() ? type : QStringLiteral("image/jpeg");
                     loaded = true;
                 }
             }
@@ -921,6 +1082,14 @@ void BxDocxParserPrivate::parsePict(QXmlStreamReader &reader)
                 picture->height = height.captured(1).toDouble();
             lastBox = vmlStyleBox(style);
             lastLook = attrs;
+            // The shape drawn as its type's outline: a box, an ellipse, or
+            // WordArt's words over the box.
+            const int type = vmlShapeType(attrs);
+            shape = std::make_unique<BxShape>(type == VmlEllipse     ? BxShapeKind::Ellipse
+                                              : type == VmlPlainText ? BxShapeKind::TextArt
+                                                                     : BxShapeKind::Rectangle);
+            placeInBox(*shape, lastBox);
+            readVmlLook(attrs, *shape);
         } else if (name == u"line" && attrs.hasAttribute(QLatin1String("data-bx-connector"))) {
             connector = std::make_unique<BxConnector>();
             connector->kind = brixo::Doc::connectorKindFromName(
@@ -956,32 +1125,34 @@ void BxDocxParserPrivate::parsePict(QXmlStreamReader &reader)
                 shape->y = fy;
                 shape->width = tx - fx;
                 shape->height = ty - fy;
-                shape->zOrder = vmlStyleBox(attrs.value(QLatin1String("style")).toString()).zIndex;
+                const VmlBox box = vmlStyleBox(attrs.value(QLatin1String("style")).toString());
+                shape->zOrder = box.zIndex;
+                // A line's place is its ends; its style says what they are
+                // measured from.
+                lastBox.absolute = box.absolute;
+                lastBox.fromH = box.fromH;
+                lastBox.fromV = box.fromV;
+                lastBox.zIndex = box.zIndex;
             } else {
                 const VmlBox box = vmlStyleBox(attrs.value(QLatin1String("style")).toString());
-                shape->x = box.x;
-                shape->y = box.y;
-                if (box.hasWidth)
-                    shape->width = box.width;
-                if (box.hasHeight)
-                    shape->height = box.height;
-                shape->zOrder = box.zIndex;
+                placeInBox(*shape, box);
                 lastBox = box;
                 if (name == u"polyline")
                     shape->points = vmlCorners(attrs.value(QLatin1String("points")).toString(), box);
             }
-            const QString fill = attrs.value(QLatin1String("fillcolor")).toString();
-            if (!fill.isEmpty())
-                shape->fillColor = QColor::fromString(fill);
-            if (attrs.value(QLatin1String("stroked")) == u"f") {
-                shape->strokeColor = QColor();
-                shape->strokeWidth = 0;
-            } else {
-                const QString stroke = attrs.value(QLatin1String("strokecolor")).toString();
-                shape->strokeColor = !stroke.isEmpty() ? QColor::fromString(stroke) : QColor(0, 0, 0);
-                const QString weight = attrs.value(QLatin1String("strokeweight")).toString();
-                shape->strokeWidth = !weight.isEmpty() ? vmlLength(weight) : 1.0;
-            }
+            readVmlLook(attrs, *shape);
+            if (name == u"line")
+                shape->fillColor = QColor();
+        } else if (name == u"fill" && shape) {
+            readVmlFillElement(attrs, *shape);
+        } else if (name == u"stroke" && shape) {
+            readVmlStrokeElement(attrs, *shape);
+        } else if (name == u"textpath" && shape && attrs.hasAttribute(QLatin1String("string"))) {
+            shape->kind = BxShapeKind::TextArt;
+            shape->textArtText = attrs.value(QLatin1String("string")).toString();
+        } else if (name == u"wrap") {
+            wrapType = attrs.hasAttribute(QLatin1String("type")) ? attrs.value(QLatin1String("type")).toString()
+                                                                 : attrs.value(QLatin1String("v:type")).toString();
         } else if (name == u"textbox") {
             textBoxInset = attrs.value(QLatin1String("inset")).toString();
         } else if (name == u"txbxContent") {
@@ -993,12 +1164,43 @@ void BxDocxParserPrivate::parsePict(QXmlStreamReader &reader)
         if (name == u"shape" || name == u"rect" || name == u"oval" || name == u"roundrect")
             shapeStyle = attrs.value(QLatin1String("style")).toString();
     }
+    // A shape placed apart from the text floats from what its style
+    // measures it from, over, under or beside the text as its wrap says,
+    // as a DrawingML anchor of the same values does.
+    const auto floatShape = [&](BxShape &floating) {
+        if (!lastBox.absolute || grouped)
+            return;
+        floating.alignRaw = drawingAlignment(lastBox.fromH, lastBox.alignH, lastBox.fromV, lastBox.alignV);
+        if (floating.alignRaw.isEmpty())
+            floating.posRaw = floatingShapePos(lastBox.fromH, lastBox.fromV);
+        const QString wrap = vmlTextWrap(wrapType, lastBox.zIndex);
+        if (!wrap.isEmpty())
+            floating.placementRaw = brixo::Doc::keptAttributesText({qMakePair(QStringLiteral("textWrap"), wrap)});
+    };
+    const auto floatPicture = [&](BxImage &floating) {
+        if (!lastBox.absolute || grouped)
+            return;
+        floating.placement = int(BxImagePlacement::Anchor);
+        floating.hasPosition = true;
+        floating.position = QPointF(lastBox.x, lastBox.y);
+        floating.anchorRelation = lastBox.fromH == u"page" ? 0 : lastBox.fromH == u"column" ? 2 : 1;
+        floating.zOrder = lastBox.zIndex;
+        floating.alignRaw = drawingAlignment(lastBox.fromH, lastBox.alignH, lastBox.fromV, lastBox.alignV);
+        if (floating.anchorRelation != 0 && lastBox.alignH == u"right")
+            floating.placement = int(BxImagePlacement::FloatRight);
+        else if (floating.anchorRelation != 0 && lastBox.alignH == u"left")
+            floating.placement = int(BxImagePlacement::FloatLeft);
+        const QString wrap = vmlTextWrap(wrapType, lastBox.zIndex);
+        if (!wrap.isEmpty())
+            floating.placementRaw = brixo::Doc::keptAttributesText({qMakePair(QStringLiteral("textWrap"), wrap)});
+        floating.wrapsTopAndBottom = wrapType == u"topAndBottom";
+    };
     if (connector) {
         pendingConnectors.push_back(std::move(connector));
     } else if (textBox) {
         // The text box takes the geometry and colours of the shape around it.
         if (shape) {
-            textBox->kind = shape->kind;
+            textBox->kind = shape->kind == BxShapeKind::TextArt ? BxShapeKind::Rectangle : shape->kind;
             textBox->x = shape->x;
             textBox->y = shape->y;
             textBox->width = shape->width;
@@ -1034,20 +1236,24 @@ void BxDocxParserPrivate::parsePict(QXmlStreamReader &reader)
                     textBox->strokeWidth = vmlLength(weight);
             }
         }
+        floatShape(*textBox);
         pendingShapes.push_back(std::move(textBox));
         if (loaded)
             pendingImages.push_back(std::move(picture));
     } else if (shape && loaded && shape->kind == BxShapeKind::Rectangle) {
-        // A rectangle filled with a picture (v:imagedata) is that picture,
-        // at the rectangle's size.
+        // A box filled with a picture (v:imagedata) is that picture, at the
+        // box's size and place.
         if (lastBox.hasWidth)
             picture->width = lastBox.width;
         if (lastBox.hasHeight)
             picture->height = lastBox.height;
+        floatPicture(*picture);
         pendingImages.push_back(std::move(picture));
-    } else if (shape) {
+    } else if (shape && (shape->kind != BxShapeKind::TextArt || !shape->textArtText.trimmed().isEmpty())) {
+        floatShape(*shape);
         pendingShapes.push_back(std::move(shape));
     } else if (loaded) {
+        floatPicture(*picture);
         pendingImages.push_back(std::move(picture));
     }
 }

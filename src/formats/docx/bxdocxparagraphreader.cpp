@@ -1029,8 +1029,11 @@ bool BxDocxParserPrivate::parseRun(QXmlStreamReader &reader, BxRun &run)
                 pictureOffsetsInRun.insert(pendingImages[i].get(), int(run.text.size()));
             noteShapesTextBefore(shapes, run);
         } else if (name == u"pict") {
+            const size_t images = pendingImages.size();
             const size_t shapes = pendingShapes.size();
             readPict(reader, run);
+            for (size_t i = images; i < pendingImages.size(); ++i)
+                pictureOffsetsInRun.insert(pendingImages[i].get(), int(run.text.size()));
             noteShapesTextBefore(shapes, run);
         } else if (name == u"footnoteReference" || name == u"endnoteReference") {
             const bool foot = name == u"footnoteReference";
@@ -1331,12 +1334,10 @@ void BxDocxParserPrivate::readAlternateContent(QXmlStreamReader &reader, BxRun &
     if (pendingShapes.size() == shapes + 1 && pendingImages.size() == images)
         takeDrawingOutline(captured, *pendingShapes.back());
     // A shape read from the fallback floats with the wrap of Word's own
-    // drawing.
-    for (size_t i = shapes; !drawingTextWrap.isEmpty() && i < pendingShapes.size(); ++i) {
-        if (pendingShapes[i]->placementRaw.isEmpty())
-            pendingShapes[i]->placementRaw =
-                brixo::Doc::keptAttributesText({qMakePair(QStringLiteral("textWrap"), drawingTextWrap)});
-    }
+    // drawing, over the wrap its VML would have alone.
+    for (size_t i = shapes; !drawingTextWrap.isEmpty() && i < pendingShapes.size(); ++i)
+        pendingShapes[i]->placementRaw =
+            brixo::Doc::keptAttributesText({qMakePair(QStringLiteral("textWrap"), drawingTextWrap)});
     keepShapeDrawing(captured, images, shapes, connectors);
 }
 

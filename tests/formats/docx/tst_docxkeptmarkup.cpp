@@ -906,7 +906,22 @@ void TestDocxKeptMarkup::paragraphKindsSurviveASave_data()
          "</v:shapetype><v:shape id=\"Art1\" type=\"#_x0000_t136\" style=\"width:200pt;height:36pt\" "
          "fillcolor=\"#2f5496\" stroked=\"f\"><v:textpath style=\"font-family:&quot;Arial Black&quot;;"
          "font-size:28pt\" string=\"Headline art\"/></v:shape></w:pict></w:r></w:p>",
-         {"pict"}},
+         {"pict"}, false},
+        {"VML shapes floating from the margin and the page",
+         "<w:p><w:r><w:t xml:space=\"preserve\">Floats </w:t></w:r><w:r><w:pict><v:oval id=\"O1\" "
+         "style=\"position:absolute;margin-left:20pt;margin-top:30pt;width:60pt;height:40pt;z-index:2;"
+         "mso-position-horizontal-relative:margin;mso-position-vertical-relative:margin\" fillcolor=\"#ff0000\" "
+         "stroked=\"f\"><w10:wrap xmlns:w10=\"urn:schemas-microsoft-com:office:word\" type=\"square\"/></v:oval></w:pict></w:r><w:r><w:pict><v:shape id=\"P1\" "
+         "type=\"#_x0000_t75\" style=\"position:absolute;margin-left:300pt;margin-top:400pt;width:80pt;"
+         "height:60pt;z-index:-1;mso-position-horizontal-relative:page;mso-position-vertical-relative:page\">"
+         "<v:fill color=\"#00ff00\"/><v:stroke color=\"#0000ff\" weight=\"2pt\"/></v:shape></w:pict></w:r></w:p>",
+         {"pict"}, false},
+        {"VML picture floating from the page",
+         "<w:p><w:r><w:t xml:space=\"preserve\">Picture </w:t></w:r><w:r><w:pict><v:shape id=\"Pic1\" "
+         "type=\"#_x0000_t75\" style=\"position:absolute;margin-left:300pt;margin-top:400pt;width:80pt;"
+         "height:60pt;z-index:3;mso-position-horizontal-relative:page;mso-position-vertical-relative:page\">"
+         "<v:imagedata r:id=\"rIdVmlPic\" o:title=\"\"/></v:shape></w:pict></w:r></w:p>",
+         {"pict"}, false},
         {"VML rectangle among words",
          "<w:p><w:r><w:t xml:space=\"preserve\">Before </w:t></w:r><w:r><w:pict><v:rect id=\"R1\" "
          "style=\"width:30pt;height:10pt\" fillcolor=\"#00ff00\"/></w:pict></w:r><w:r>"
@@ -942,7 +957,8 @@ void TestDocxKeptMarkup::paragraphKindsSurviveASave()
     QFETCH(bool, typedInto);
     QFETCH(bool, whole);
     const QString source = fixture(p("First.") + paragraph + p("Last."),
-                                   {relationship("rId1", "styles", "styles.xml")});
+                                   {relationship("rId1", "styles", "styles.xml"),
+                                    relationship("rIdVmlPic", "image", "media/image1.png")});
     const QByteArray before = unpack(source).value(QStringLiteral("word/document.xml"));
     const QStringList read = elementsOfParagraph(before, 1, kept);
     QVERIFY(!read.isEmpty());
