@@ -12,4 +12,11 @@
         <translation>새 문서</translation>
     </message>
 </context>
+<context>
+    <name>ColorInputs</name>
+    <message>
+        <source>Hex</source>
+        <translation>16진수</translation>
+    </message>
+</context>
 </TS>

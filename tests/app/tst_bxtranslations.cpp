@@ -20,6 +20,8 @@ private slots:
     void englishTexts();
     void everyTextHasEnglish_data();
     void everyTextHasEnglish();
+    void qtDialogTextsInKorean_data();
+    void qtDialogTextsInKorean();
 
 private:
     QTranslator m_english;
@@ -200,6 +202,28 @@ void TestBxTranslations::everyTextHasEnglish()
     }
     QVERIFY2(missing.isEmpty(), qPrintable(QLatin1String(context) + QLatin1String(" has no English for: ")
                                            + missing.join(QLatin1String(" | "))));
+}
+
+void TestBxTranslations::qtDialogTextsInKorean_data()
+{
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("korean");
+    // Qt's colour dialog names its text field's mode in English, and Qt's
+    // own Korean catalogue leaves it so.
+    QTest::newRow("colour dialog, hexadecimal") << "ColorInputs" << "Hex" << QStringLiteral("16진수");
+}
+
+// The Korean interface gives Korean to the texts of Qt's own dialogs that
+// Qt's catalogue leaves in English.
+void TestBxTranslations::qtDialogTextsInKorean()
+{
+    QFETCH(QString, context);
+    QFETCH(QString, text);
+    QFETCH(QString, korean);
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(":/translations/brixo_Pennix_ko.qm")));
+    QCOMPARE(translator.translate(context.toUtf8().constData(), text.toUtf8().constData()), korean);
 }
 
 QTEST_GUILESS_MAIN(TestBxTranslations)
