@@ -75,6 +75,8 @@ private slots:
     void trackedCutAndBackspace();
     void deletionStopsAtTables();
     void pasteInFormMode();
+    void wordsStartedByTheProgramTakeTheFace_data();
+    void wordsStartedByTheProgramTakeTheFace();
 };
 
 void TestCanvasNotes::firstFootnote()
@@ -426,6 +428,35 @@ void TestCanvasNotes::pasteInFormMode()
     QTextCursor c(f.canvas->textDocument());
     c.setPosition(10);
     QCOMPARE(c.charFormat().stringProperty(BxProperty::BxFormFieldName), QStringLiteral("who"));
+}
+
+void TestCanvasNotes::wordsStartedByTheProgramTakeTheFace_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("words"); // the words that are checked
+    QTest::newRow("footnote") << "note" << "the note";
+    QTest::newRow("caption") << "caption" << "Figure 1";
+}
+
+// A note's words and a caption, started by the program beside words that
+// name no face, are in the document's default face (its default style's),
+// not in a face of their own that the page and the files would tell apart.
+void TestCanvasNotes::wordsStartedByTheProgramTakeTheFace()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, words);
+    Fixture f({QStringLiteral("body text")});
+    f.model.defaultStyle().charFormat.fontFamily = QStringLiteral("Noto Serif KR");
+    selectRange(f.canvas, 4);
+    if (what == u"note")
+        insertNote(f.canvas, QStringLiteral("the note"));
+    else
+        call(f.canvas, "canvasInsertCaption", QStringLiteral("Figure"), QString());
+    const QTextCursor found = f.canvas->textDocument()->find(words);
+    QVERIFY(!found.isNull());
+    const QVariantMap look = call(f.canvas, "charFormatSummaryAt", found.selectionStart() + 1).toMap();
+    QCOMPARE(look.value("fontFamily").toString(), QStringLiteral("Noto Serif KR"));
+    QVERIFY(look.value("fontSize").toDouble() > 0);
 }
 
 QTEST_MAIN(TestCanvasNotes)
