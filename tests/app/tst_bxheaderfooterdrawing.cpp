@@ -11,6 +11,7 @@
 
 #include <QStyleHints>
 
+#include "bxhwpxfixture.h"
 #include "bxqmlharness.h"
 #include "bxwindowtest.h"
 #include "bxzipparts.h"
@@ -108,6 +109,7 @@ private slots:
     void headerWrittenInTheWindowIsSaved_data();
     void headerWrittenInTheWindowIsSaved();
     void bodysCountsStandWhileTheHeaderIsWritten();
+    void hwpxHeaderTypedIntoKeepsItsParagraph();
 
 private:
     // Opens the page in the window and brings its header (or its footer)
@@ -412,6 +414,55 @@ void TestBxHeaderFooterDrawing::bodysCountsStandWhileTheHeaderIsWritten()
         QCoreApplication::processEvents();
     QCOMPARE(vm->property("pageCount").toInt(), 2);
     QCOMPARE(vm->property("wordCount").toInt(), 120);
+}
+
+// An HWPX file whose first paragraph carries the section's properties, a
+// header and a footer: the header opened with the ribbon's button, a word
+// typed at the end of its words, Escape, Ctrl+S. The paragraph is saved as
+// the file held it but for the header's paragraph; the footer stands as read.
+void TestBxHeaderFooterDrawing::hwpxHeaderTypedIntoKeepsItsParagraph()
+{
+    const auto story = [](const QByteArray &kind, int id, const QByteArray &words) {
+        return "<hp:ctrl><hp:" + kind + " id=\"" + QByteArray::number(id)
+               + "\" applyPageType=\"BOTH\"><hp:subList id=\"\" textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" "
+                 "vertAlign=\"BOTTOM\" linkListIDRef=\"0\" linkListNextIDRef=\"0\" textWidth=\"41000\" "
+                 "textHeight=\"4000\" hasTextRef=\"0\" hasNumRef=\"0\"><hp:p id=\"" + QByteArray::number(id + 10)
+               + "\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"0\" columnBreak=\"0\" merged=\"0\">"
+                 "<hp:run charPrIDRef=\"0\"><hp:t>" + words + "</hp:t></hp:run></hp:p></hp:subList></hp:" + kind
+               + "></hp:ctrl>";
+    };
+    const QByteArray header = story("header", 1, "Old head");
+    const QByteArray footer = story("footer", 2, "Old foot");
+    const QByteArray first = BxHwpxFixture::fixtureParagraph(
+        "<hp:run charPrIDRef=\"0\">" + BxHwpxFixture::fixtureSectionProperties() + header + footer
+            + "<hp:t>Body words</hp:t></hp:run>",
+        0);
+    const QString path = m_files.filePath(QStringLiteral("headed.hwpx"));
+    QFile::remove(path);
+    QVERIFY(BxHwpxFixture::packFixture(path, {BxHwpxFixture::fixtureBareSection(first)}));
+    QVERIFY(open(path));
+    clickHeaderFooterButton(true);
+    QTRY_COMPARE(m_canvas->property("editedStory").toInt(), 1);
+    QTest::keyClick(m_window, Qt::Key_End, Qt::ControlModifier);
+    typeKeys(m_window, QStringLiteral(" Pennix"));
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_COMPARE(m_canvas->property("editedStory").toInt(), 0);
+    QObject *vm = m_root->property("editorViewModel").value<QObject *>();
+    QTest::keyClick(m_window, Qt::Key_S, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!vm->property("isModified").toBool(), 20000);
+
+    QHash<QString, QByteArray> saved;
+    QVERIFY(brixo::Doc::extractZipToMemory(path, &saved));
+    const QByteArray section = saved.value(QStringLiteral("Contents/section0.xml"));
+    const QByteArray before = first.left(first.indexOf(header)) + header.left(header.indexOf("<hp:p "));
+    const QByteArray after = "</hp:subList></hp:header></hp:ctrl>" + footer + "<hp:t>Body words</hp:t></hp:run></hp:p>";
+    const qsizetype from = section.indexOf(before);
+    QVERIFY2(from >= 0, section.constData());
+    const qsizetype to = section.indexOf(after, from);
+    QVERIFY2(to >= 0, section.constData());
+    const QByteArray typed = section.mid(from + before.size(), to - from - before.size());
+    QVERIFY2(typed.contains("Old head Pennix"), typed.constData());
+    QVERIFY2(!typed.contains("<hp:ctrl>"), typed.constData());
 }
 
 QTEST_MAIN(TestBxHeaderFooterDrawing)

@@ -3,6 +3,7 @@
 
 #include "formats/hwpx/bxhwpxparser.h"
 #include "formats/hwpx/bxhwpxparser_p.h"
+#include "formats/hwpx/bxhwpxstories.h"
 
 #include "doc/bxconnector.h"
 #include "doc/bxdocument.h"
@@ -291,6 +292,7 @@ std::optional<BxDocument> BxHwpxParserPrivate::parseFromDir(const QString &dir)
     if (budget.exceeded())
         lastError = BxDocumentBudget::errorText();
     brixo::Doc::stampSourceSpans(document);
+    keepStoriesAsRead(document);
 
     keepPackageParts(document);
 

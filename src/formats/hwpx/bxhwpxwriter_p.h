@@ -340,6 +340,17 @@ public:
     // source section (`text`, the part sectionSource reads) as read, in its
     // order: the part is then written as the source held it.
     bool sectionStandsAsRead(const brixo::Doc::BxSection &section, const QString &text) const;
+    // The section's first paragraph, carrying its controls, when the user
+    // left it as read but changed a header or footer it carries: it is
+    // written between marks, each story's paragraphs between marks of their
+    // own (markStories), and then is its source markup with the changed
+    // stories' paragraphs as written (patchStoryHost).
+    bool storyHostAt(const std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &blocks, int index);
+    bool patchStoryHost(QByteArray &bytes) const;
+    int sectionIndex = -1;
+    bool markStories = false;
+    QString storyHostMarkup;
+    QSet<QString> changedStories;
     // The splice (BxSourceSplices::add) of the element whose blocks start
     // at `index` of the body, when they are written as the source held
     // them; -1 when they are written anew.

@@ -1197,6 +1197,11 @@ void BxHwpxWriterPrivate::writeHeaderFooter(QXmlStreamWriter &w, const BxSection
         w.writeAttribute(QStringLiteral("hasTextRef"), QStringLiteral("0"));
         w.writeAttribute(QStringLiteral("hasNumRef"), QStringLiteral("0"));
     }
+    // The story's paragraphs between marks, for the paragraph carrying it
+    // that is written from its source markup.
+    const QString story = asControl && markStories ? storyMarkName(footer, applyPageType) : QString();
+    if (!story.isEmpty())
+        w.writeComment(QStringLiteral("bxStory ") + story);
     const int before = paragraphsWritten;
     for (size_t i = 0; i < blocks.size(); ++i) {
         const BxBlock *block = blocks[i].get();
@@ -1287,6 +1292,8 @@ void BxHwpxWriterPrivate::writeHeaderFooter(QXmlStreamWriter &w, const BxSection
     }
     if (paragraphsWritten == before)
         writeEmptyParagraph(w);
+    if (!story.isEmpty())
+        w.writeComment(QStringLiteral("/bxStory ") + story);
     if (asControl) {
         w.writeEndElement();
         w.writeEndElement();

@@ -19,6 +19,7 @@
 #include "doc/bxtablecell.h"
 #include "doc/bxwordplace.h"
 #include "formats/hwpx/bxhwpxhelpers.h"
+#include "formats/hwpx/bxhwpxstories.h"
 #include "package/bxrawxml.h"
 
 #include <QBuffer>
@@ -452,6 +453,9 @@ bool BxHwpxWriterPrivate::writeSectionFile(const BxSection &section, int index,
         const QString sourceText = sectionSource.isEmpty() ? QString() : QString::fromUtf8(sourceSection);
         if (!sourceText.isEmpty() && sectionStandsAsRead(section, sourceText) && splicedIdsAreFree(sourceText))
             asReadText = sourceText;
+        sectionIndex = index;
+        storyHostMarkup.clear();
+        changedStories.clear();
         bodyLinesMoved = false;
         bodyLinesRead = false;
         sectionRunEnd = -1;
@@ -467,6 +471,11 @@ bool BxHwpxWriterPrivate::writeSectionFile(const BxSection &section, int index,
     }
     bytes = sectionSplices.apply(bytes);
     sectionSplices.clear();
+    // The run of the section's controls stands in the paragraph as the
+    // source has it: nothing to join.
+    if (patchStoryHost(bytes))
+        sectionRunEnd = -1;
+    storyHostMarkup.clear();
     if (!asReadText.isEmpty()) {
         bytes = mapKeptReferences(asReadText, true, false).toUtf8();
     } else {
@@ -871,7 +880,16 @@ void BxHwpxWriterPrivate::writeBlockList(QXmlStreamWriter &w,
         // stands between them.
         const int splice = body && !sectionSource.isEmpty() ? unchangedElementAt(blocks, s, anchored) : -1;
         if (splice < 0) {
+            const bool host = body && !sectionSource.isEmpty() && storyHostMarkup.isEmpty() && storyHostAt(blocks, s);
+            if (host) {
+                w.writeComment(QStringLiteral("bxStoryHost"));
+                markStories = true;
+            }
             writeAt(s);
+            if (host) {
+                markStories = false;
+                w.writeComment(QStringLiteral("/bxStoryHost"));
+            }
             continue;
         }
         const int last = s + int(blocks[size_t(s)]->sourceSpan.members) - 1;
@@ -991,6 +1009,100 @@ bool BxHwpxWriterPrivate::sectionStandsAsRead(const BxSection &section, const QS
     // The root's end tag alone follows.
     const qsizetype close = text.indexOf(u"</", position);
     return close >= 0 && blank(position, close) && text.indexOf(u'<', close + 2) < 0;
+}
+
+bool BxHwpxWriterPrivate::storyHostAt(const std::vector<std::unique_ptr<BxBlock>> &blocks, int index)
+{
+    const BxBlock *block = blocks[size_t(index)].get();
+    if (!currentSection || !block || !pendingSection || sectionIndex < 0 || &blocks != &currentSection->blocks)
+        return false;
+    const BxSourceSpan &span = block->sourceSpan;
+    if (!(span.flags & BxSourceSpan::SectionBound) || span.member != 0 || span.members != 1
+        || span.partCrc != sectionSource.crc() || span.fingerprint == 0)
+        return false;
+    const BxSection &section = *currentSection;
+    const BxPageSetup &page = section.pageSetup;
+    if (!section.firstPageHeader.empty() || !section.firstPageFooter.empty() || page.firstPageHeaderDifferent
+        || page.firstPageFooterDifferent)
+        return false;
+    // The paragraph, its page setup and all else but its stories as read.
+    const QByteArray host = document->storyAsRead(storyKey(sectionIndex, QStringLiteral("host")));
+    if (host.isEmpty() || host != storyHostDigest(*document, section, index))
+        return false;
+    const QString markup = sectionSource.element(span);
+    if (!markup.startsWith(u"<hp:p") || !splicedIdsAreFree(markup))
+        return false;
+    const auto contents = storyContents(markup);
+    QSet<QString> changed;
+    for (const QString &name : storyNames()) {
+        const QByteArray asRead = document->storyAsRead(storyKey(sectionIndex, name));
+        if (asRead.isEmpty())
+            return false;
+        if (asRead == storyDigest(section, name))
+            continue;
+        // A story changed is written anew into the control that held it.
+        if (!contents.contains(name) || storyList(section, name)->empty())
+            return false;
+        changed.insert(name);
+    }
+    if (changed.isEmpty())
+        return false;
+    storyHostMarkup = mapKeptReferences(markup, true, false);
+    changedStories = changed;
+    return true;
+}
+
+bool BxHwpxWriterPrivate::patchStoryHost(QByteArray &bytes) const
+{
+    static const QByteArray open = "<!--bxStoryHost-->";
+    static const QByteArray close = "<!--/bxStoryHost-->";
+    const qsizetype at = bytes.indexOf(open);
+    const qsizetype end = at < 0 ? -1 : bytes.indexOf(close, at);
+    if (end < 0)
+        return false;
+    const QString written = QString::fromUtf8(bytes.mid(at + open.size(), end - at - open.size()));
+    // Each changed story's paragraphs as written.
+    QHash<QString, QString> stories;
+    for (const QString &name : std::as_const(changedStories)) {
+        const QString from = QStringLiteral("<!--bxStory %1-->").arg(name);
+        const QString to = QStringLiteral("<!--/bxStory %1-->").arg(name);
+        const qsizetype a = written.indexOf(from);
+        const qsizetype b = a < 0 ? -1 : written.indexOf(to, a);
+        if (b < 0)
+            break;
+        stories.insert(name, written.mid(a + from.size(), b - a - from.size()).trimmed());
+    }
+    const auto contents = storyContents(storyHostMarkup);
+    QString patched;
+    if (stories.size() == changedStories.size() && !storyHostMarkup.isEmpty()) {
+        // The source markup with the changed stories' paragraphs replaced,
+        // from the last so that the places before stay.
+        patched = storyHostMarkup;
+        QList<std::pair<qsizetype, qsizetype>> places;
+        for (const QString &name : std::as_const(changedStories))
+            places.append(contents.value(name, {-1, -1}));
+        std::sort(places.begin(), places.end());
+        for (qsizetype i = places.size() - 1; i >= 0; --i) {
+            const auto [from, to] = places.at(i);
+            QString name;
+            for (auto it = contents.cbegin(); it != contents.cend(); ++it) {
+                if (it.value().first == from)
+                    name = it.key();
+            }
+            if (from < 0 || name.isEmpty()) {
+                patched.clear();
+                break;
+            }
+            patched.replace(from, to - from, stories.value(name));
+        }
+    }
+    if (patched.isEmpty()) {
+        // As written, without the marks.
+        static const QRegularExpression marks(QStringLiteral("<!--/?bxStory [A-Za-z]+-->"));
+        patched = QString(written).remove(marks);
+    }
+    bytes.replace(at, end + close.size() - at, patched.toUtf8());
+    return true;
 }
 
 // The paragraph's own line segments (the last child of the paragraph, not

@@ -17,4 +17,5 @@ target_sources(bx_hwpx PRIVATE
     bxhwpxwriterreuse.cpp
     bxhwpxwriterpreview.cpp
     bxhwpxheadpatch.h bxhwpxheadpatch.cpp
+    bxhwpxstories.h bxhwpxstories.cpp
 )

@@ -290,6 +290,8 @@ private slots:
     void regeneratedPartsOpenAndEndAsRead();
     void untouchedSectionsAreWrittenAsRead();
     void untouchedNoteParagraphIsWrittenAsRead();
+    void editedHeaderLeavesItsParagraphAsRead_data();
+    void editedHeaderLeavesItsParagraphAsRead();
 };
 
 // A dark page with a picture brush (Hancom writes the page background so):
@@ -3089,6 +3091,75 @@ void TestHwpxSaveKeeps::untouchedNoteParagraphIsWrittenAsRead()
         QVERIFY2(saved.contains(inNote ? "The footnote. Pennix" : "Words Pennix"), saved.constData());
         QVERIFY2(saved.contains("The endnote here."), saved.constData());
     }
+}
+
+void TestHwpxSaveKeeps::editedHeaderLeavesItsParagraphAsRead_data()
+{
+    QTest::addColumn<bool>("footerToo"); // the footer typed into as well
+    QTest::newRow("header") << false;
+    QTest::newRow("header and footer") << true;
+}
+
+// The first paragraph carries the section's properties, a header and a
+// footer (each with what a control written anew would state otherwise), and
+// words of its own. Words typed into the header: the paragraph is its source
+// markup but for the header's paragraphs; the footer, the section
+// properties, the words stand as read.
+void TestHwpxSaveKeeps::editedHeaderLeavesItsParagraphAsRead()
+{
+    QFETCH(bool, footerToo);
+    QTemporaryDir dir;
+    const auto story = [](const QByteArray &kind, int id, const QByteArray &words) {
+        return "<hp:ctrl><hp:" + kind + " id=\"" + QByteArray::number(id)
+               + "\" applyPageType=\"BOTH\"><hp:subList id=\"\" textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" "
+                 "vertAlign=\"BOTTOM\" linkListIDRef=\"0\" linkListNextIDRef=\"0\" textWidth=\"41000\" "
+                 "textHeight=\"4000\" hasTextRef=\"0\" hasNumRef=\"0\"><hp:p id=\"" + QByteArray::number(id + 10)
+               + "\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"0\" columnBreak=\"0\" merged=\"0\">"
+                 "<hp:run charPrIDRef=\"1\"><hp:t>" + words + "</hp:t></hp:run></hp:p></hp:subList></hp:" + kind
+               + "></hp:ctrl>";
+    };
+    const QByteArray header = story("header", 1, "Head words");
+    const QByteArray footer = story("footer", 2, "Foot words");
+    const QByteArray first = "<hp:p id=\"0\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"0\" columnBreak=\"0\" "
+                             "merged=\"0\"><hp:run charPrIDRef=\"0\">" + secPr(1) + header + footer
+                             + "<hp:t>Title</hp:t></hp:run><hp:run charPrIDRef=\"1\"/><hp:run charPrIDRef=\"0\">"
+                               "<hp:t> words.</hp:t></hp:run></hp:p>";
+    const QByteArray body = BxHwpxFixture::fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Body</hp:t></hp:run>", 3);
+    const QString path = dir.filePath(QStringLiteral("stories.hwpx"));
+    QVERIFY(BxHwpxFixture::packFixture(path, {BxHwpxFixture::fixtureBareSection(first + body)}));
+    std::optional<BxDocument> document = openPackage(path);
+    QVERIFY(document);
+    BxSection *section = document->section(0);
+    QCOMPARE(section->header.size(), size_t(1));
+    QCOMPARE(section->footer.size(), size_t(1));
+    static_cast<BxParagraph *>(section->header.front().get())->runs.last().text += QStringLiteral(" Pennix");
+    if (footerToo)
+        static_cast<BxParagraph *>(section->footer.front().get())->runs.last().text += QStringLiteral(" Pennix");
+    document->setModified(true);
+    const QHash<QString, QByteArray> parts = saveAndUnpack(*document, dir.filePath(QStringLiteral("saved.hwpx")));
+    QVERIFY(!parts.isEmpty());
+    const QByteArray saved = parts.value(QStringLiteral("Contents/section0.xml"));
+    // Up to the header's paragraphs and after the footer's as read.
+    const QByteArray headerStart = header.left(header.indexOf("<hp:p "));
+    const QByteArray before = first.left(first.indexOf(header)) + headerStart;
+    QVERIFY2(saved.contains(before), saved.constData());
+    const QByteArray after = footerToo ? first.mid(first.indexOf("</hp:subList></hp:footer>"))
+                                       : footer + first.mid(first.indexOf(footer) + footer.size());
+    QVERIFY2(saved.contains(after + body), saved.constData());
+    const qsizetype from = saved.indexOf(before) + before.size();
+    const QByteArray between = saved.mid(from, saved.indexOf(after, from) - from);
+    QVERIFY2(between.contains("Head words Pennix"), between.constData());
+    QVERIFY2(between.contains("</hp:subList></hp:header></hp:ctrl>"), between.constData());
+    QCOMPARE(between.contains("Foot words Pennix"), footerToo);
+    QCOMPARE(between.count("<hp:header "), 0);
+    QCOMPARE(saved.count("<hp:footer "), 1);
+    // And read back, the words stand in their stories.
+    std::optional<BxDocument> again = openPackage(dir.filePath(QStringLiteral("saved.hwpx")));
+    QVERIFY(again);
+    QCOMPARE(static_cast<const BxParagraph *>(again->section(0)->header.front().get())->plainText(),
+             QStringLiteral("Head words Pennix"));
+    QCOMPARE(static_cast<const BxParagraph *>(again->section(0)->footer.front().get())->plainText(),
+             footerToo ? QStringLiteral("Foot words Pennix") : QStringLiteral("Foot words"));
 }
 
 QTEST_MAIN(TestHwpxSaveKeeps)
