@@ -1555,6 +1555,14 @@ Do you want to restore the AutoSave copy?</translation>
 <context>
     <name>BxRibbonPageTab</name>
     <message>
+        <source>쪽 번호 넣기</source>
+        <translation>Insert Page Number</translation>
+    </message>
+    <message>
+        <source>전체 쪽 수 넣기</source>
+        <translation>Insert Page Count</translation>
+    </message>
+    <message>
         <source>1, 2, 3 (아라비아 숫자)</source>
         <translation>1, 2, 3 (Arabic)</translation>
     </message>

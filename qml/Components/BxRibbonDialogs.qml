@@ -526,6 +526,7 @@ Item {
 
     BxFileDialog {
         id: imageDialog
+        objectName: "imageDialog"
         title: qsTr("이미지 삽입")
         fileMode: BxFileDialog.OpenFile
         nameFilters: [qsTr("이미지 파일") + " (*.png *.jpg *.jpeg *.gif *.bmp *.svg)"]

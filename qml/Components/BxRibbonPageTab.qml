@@ -262,6 +262,19 @@ BxRibbonPage {
                         text: qsTr("없음")
                         onTriggered: if (page.vm) page.vm.setPageNumberFormat("none")
                     }
+                    MenuSeparator {}
+                    // The page's number and the number of pages as fields at
+                    // the caret, in a header, a footer or the body.
+                    MenuItem {
+                        objectName: "pageNumber_insertPage"
+                        text: qsTr("쪽 번호 넣기")
+                        onTriggered: if (page.vm) page.vm.insertText("{page}")
+                    }
+                    MenuItem {
+                        objectName: "pageNumber_insertPages"
+                        text: qsTr("전체 쪽 수 넣기")
+                        onTriggered: if (page.vm) page.vm.insertText("{pages}")
+                    }
                 }
             }
         }

@@ -344,6 +344,7 @@ BxDialog {
     }
 
     BxDialogButtonRow {
+        primaryButtonObjectName: "cellBorderApplyButton"
         onCancelClicked: dialog.reject()
         onPrimaryClicked: {
             dialog._applyProperties()

@@ -136,6 +136,7 @@ BxDialog {
 
     BxDialogButtonRow {
         primaryText: dialog.isFootnote ? qsTr("각주 삽입") : qsTr("미주 삽입")
+        primaryButtonObjectName: "footnoteInsertButton"
         primaryEnabled: noteText.text.trim().length > 0
         onCancelClicked: dialog.close()
         onPrimaryClicked: dialog._insert()

@@ -115,6 +115,13 @@ bx_add_test(tst_listsandheadingsbythekeys TIMEOUT 900
     SOURCES ${BX_TEST_DIR}/tst_listsandheadingsbythekeys.cpp ${BX_TEST_DIR}/bxqmlharness.h
     LIBS bx_pennix bx_app bx_theme bx_common_module bx_canvas bx_package Qt6::Quick)
 add_dependencies(tst_listsandheadingsbythekeys bx_templates)
+# A report written from the 공문 template with the keys and the mouse:
+# saved as HWPX, DOCX and ODT through the dialog, reopened, exported as PDF
+# and read by LibreOffice.
+bx_add_test(tst_reportbythekeys TIMEOUT 900
+    SOURCES ${BX_TEST_DIR}/tst_reportbythekeys.cpp ${BX_TEST_DIR}/bxqmlharness.h
+    LIBS bx_pennix bx_app bx_theme bx_common_module bx_canvas bx_package Qt6::Quick Qt6::Pdf)
+add_dependencies(tst_reportbythekeys bx_templates)
 # Pictures set among a paragraph's words drawn in their line, typed beside
 # with the keys, saved and opened again.
 bx_add_test(tst_picturesamongwords TIMEOUT 600

@@ -8,7 +8,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QInputMethodEvent>
 #include <QMap>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopedPointer>
 #include <QTemporaryDir>
@@ -25,6 +27,7 @@
 #include "bxqmlharness.h"
 #include "canvas/bxextendedcanvas.h"
 #include "text/bxextendeddocument.h"
+#include "text/bxlistmarkers.h"
 #include "text/bxtextlayouter.h"
 
 namespace BxWindowTesting {
@@ -61,8 +64,8 @@ protected:
     }
 
     // Save As under `path` through the real dialog, the name typed key by
-    // key; returns once the file is written and the document no longer
-    // modified (check QTest::currentTestFailed() after it).
+    // key; returns once the file is written, the document no longer
+    // modified and the dialog gone (check QTest::currentTestFailed() after it).
     void saveAsThroughTheDialog(const QString &path)
     {
         QObject *vm = m_root->property("editorViewModel").value<QObject *>();
@@ -82,8 +85,76 @@ protected:
             QTest::keyClick(m_window, ch.toLatin1());
         QTest::keyClick(m_window, Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > 0 && !vm->property("isModified").toBool(), 20000);
+        // Gone, so that the next Save As opens it anew.
+        QTRY_VERIFY(!dialog->property("visible").toBool());
     }
 
+    // A click in the middle of the item named `name`, once it is shown.
+    void click(const QString &name)
+    {
+        auto *item = qobject_cast<QQuickItem *>(BxQmlHarness::find(m_root.data(), name));
+        QVERIFY2(item, qPrintable(name));
+        QTRY_VERIFY2(item->isVisible() && item->width() > 0, qPrintable(name));
+        BxQmlHarness::settle(m_window);
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier,
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    }
+
+    // The ribbon's list drop-down, then its "1. 2. 3." cell.
+    void chooseNumbering()
+    {
+        click(QStringLiteral("bulletMainButton"));
+        QObject *popup = BxQmlHarness::find(m_root.data(), QStringLiteral("bulletPopup"));
+        QVERIFY(popup);
+        QTRY_VERIFY(popup->property("opened").toBool());
+        click(QStringLiteral("numberingCell_num_dot"));
+        QTRY_VERIFY(!popup->property("visible").toBool());
+        m_canvas->forceActiveFocus();
+    }
+
+    // 제목 1 from the style gallery, the heading's words, Return and the body's.
+    void typeHeading(const QString &heading, const QString &words)
+    {
+        click(QStringLiteral("styleCard_Heading 1"));
+        m_canvas->forceActiveFocus();
+        typeText(m_window, heading);
+        QTest::keyClick(m_window, Qt::Key_Return);
+        typeText(m_window, words);
+    }
+
+    // Ctrl+Home, the Insert tab's 목차 and its dialog's 삽입.
+    void insertContentsAtTheStart()
+    {
+        QTest::keyClick(m_window, Qt::Key_Home, Qt::ControlModifier);
+        QTRY_COMPARE(m_canvas->cursorOffset(), 0);
+        click(QStringLiteral("ribbonTab_2"));
+        click(QStringLiteral("ribbonInsertInsertTOCButton"));
+        QTRY_VERIFY(BxQmlHarness::find(m_root.data(), QStringLiteral("tocInsertButton")));
+        auto *insert = qobject_cast<QQuickItem *>(BxQmlHarness::find(m_root.data(), QStringLiteral("tocInsertButton")));
+        QTRY_VERIFY(insert->isVisible() && insert->window() == m_window);
+        click(QStringLiteral("tocInsertButton"));
+        QTRY_VERIFY(!insert->isVisible());
+    }
+
+public:
+    // Typed as a user types: Latin letters, digits and signs as keys, each
+    // Hangul syllable as an input method composes and then commits it.
+    static void typeText(QWindow *window, const QString &text)
+    {
+        for (const QChar ch : text) {
+            if (ch.unicode() < 0x80) {
+                QTest::keyClick(window, ch.toLatin1());
+                continue;
+            }
+            QInputMethodEvent composing(QString(ch), {});
+            QCoreApplication::sendEvent(window, &composing);
+            QInputMethodEvent committed;
+            committed.setCommitString(QString(ch));
+            QCoreApplication::sendEvent(window, &committed);
+        }
+    }
+
+protected:
     QTemporaryDir m_home;
     QScopedPointer<QObject> m_root;
     QQuickWindow *m_window = nullptr;
@@ -140,6 +211,36 @@ inline QPointF windowPointOf(brixo::Pennix::BxExtendedCanvas *canvas, const QPoi
     const QPointF item((layout.x() + offset) * zoom,
                        zoom * (layout.y() + canvas->pageGap() * std::floor(layout.y() / page)) - canvas->scrollY());
     return canvas->mapToScene(item);
+}
+
+// The text of every paragraph of the page, with the list mark shown before
+// it ("1.|One") and its list level ("1.|One|0"); "-" for a paragraph outside
+// any list.
+inline QStringList shownParagraphs(QTextDocument *document)
+{
+    QStringList shown;
+    const QList<QString> marks = brixo::Doc::listMarkTexts(document);
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
+        const QString text = b.text().trimmed();
+        if (text.isEmpty())
+            continue;
+        const QTextBlockFormat f = b.blockFormat();
+        const bool listed = f.intProperty(brixo::Doc::BxExtendedDocument::HwpxNumberingType) > 0;
+        shown.append(listed ? QStringLiteral("%1|%2|%3")
+                                  .arg(marks.value(b.blockNumber()), text)
+                                  .arg(f.intProperty(brixo::Doc::BxExtendedDocument::HwpxNumberingLevel))
+                            : QStringLiteral("-|") + text);
+    }
+    return shown;
+}
+
+inline QTextBlock blockHolding(QTextDocument *document, const QString &text)
+{
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
+        if (b.text().trimmed() == text)
+            return b;
+    }
+    return QTextBlock();
 }
 
 // Where a saved part first parts from the part expected: the offset and a

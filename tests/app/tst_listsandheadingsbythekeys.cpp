@@ -18,6 +18,7 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include "bxlibreoffice.h"
 #include "bxqmlharness.h"
 #include "bxwindowtest.h"
 #include "canvas/bxextendedcanvas.h"
@@ -27,68 +28,17 @@
 
 using namespace BxQmlHarness;
 using namespace BxWindowTesting;
+using BxLibreOffice::wordLines;
 using brixo::Doc::BxExtendedDocument;
 
 namespace {
 
-void typeText(QWindow *window, const QString &text)
-{
-    for (const QChar ch : text)
-        QTest::keyClick(window, ch.toLatin1());
-}
-
-// The text of every paragraph of the page, with the list mark shown before
-// it ("1.|One") and its list level ("1.|One|0"); "-" for a paragraph outside
-// any list.
-QStringList shownParagraphs(QTextDocument *document)
-{
-    QStringList shown;
-    const QList<QString> marks = brixo::Doc::listMarkTexts(document);
-    for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
-        const QString text = b.text().trimmed();
-        if (text.isEmpty())
-            continue;
-        const QTextBlockFormat f = b.blockFormat();
-        const bool listed = f.intProperty(BxExtendedDocument::HwpxNumberingType) > 0;
-        shown.append(listed ? QStringLiteral("%1|%2|%3")
-                                  .arg(marks.value(b.blockNumber()), text)
-                                  .arg(f.intProperty(BxExtendedDocument::HwpxNumberingLevel))
-                            : QStringLiteral("-|") + text);
-    }
-    return shown;
-}
-
-QTextBlock blockHolding(QTextDocument *document, const QString &text)
-{
-    for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
-        if (b.text().trimmed() == text)
-            return b;
-    }
-    return QTextBlock();
-}
-
-// What LibreOffice (headless, with a profile of its own) shows of `path`
-// as plain text; empty with *skipped when it is not installed and the run
-// is not CI's.
+// What LibreOffice shows of `path` as plain text; empty with *skipped when
+// it is not installed and the run is not CI's.
 QString libreOfficeText(const QString &path, const QString &outDir, bool *skipped)
 {
-    *skipped = false;
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty()) {
-        *skipped = qEnvironmentVariableIsEmpty("CI");
-        return QString();
-    }
-    QProcess process;
-    const QString profile = QUrl::fromLocalFile(outDir + QStringLiteral("/profile")).toString(QUrl::FullyEncoded);
-    process.start(soffice, {QStringLiteral("-env:UserInstallation=") + profile,
-                            QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                            QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"), outDir, path});
-    if (!process.waitForFinished(300000))
-        return QString();
-    QFile text(outDir + QLatin1Char('/') + QFileInfo(path).completeBaseName() + QStringLiteral(".txt"));
-    if (!text.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(text.readAll());
+    *skipped = !BxLibreOffice::installed() && qEnvironmentVariableIsEmpty("CI");
+    return BxLibreOffice::installed() ? BxLibreOffice::textOf(path, outDir) : QString();
 }
 
 // Rows for each format a save writes: its file name's suffix.
@@ -98,21 +48,6 @@ void addFormatRows()
     QTest::newRow("HWPX") << "hwpx";
     QTest::newRow("DOCX") << "docx";
     QTest::newRow("ODT") << "odt";
-}
-
-// The lines of LibreOffice's text that hold words, trimmed, tabs as blanks.
-QStringList wordLines(const QString &text)
-{
-    QStringList lines;
-    for (QString line : text.split(QLatin1Char('\n'))) {
-        line.replace(QLatin1Char('\t'), QLatin1Char(' '));
-        line = line.simplified();
-        if (line.startsWith(QChar(0xFEFF)))
-            line.remove(0, 1);
-        if (!line.isEmpty())
-            lines.append(line);
-    }
-    return lines;
 }
 
 } // namespace
@@ -136,9 +71,6 @@ private:
     void openBlank();
     // Save As through the dialog under `path`, then the file opened anew.
     void saveAndReopen(const QString &path);
-    void click(const QString &name);
-    void typeHeading(const QString &heading, const QString &words);
-    void chooseNumbering();
 };
 
 void TestListsAndHeadingsByTheKeys::openBlank()
@@ -155,28 +87,6 @@ void TestListsAndHeadingsByTheKeys::saveAndReopen(const QString &path)
         return;
     closeWindow();
     QVERIFY(open(path));
-}
-
-void TestListsAndHeadingsByTheKeys::click(const QString &name)
-{
-    auto *item = qobject_cast<QQuickItem *>(find(m_root.data(), name));
-    QVERIFY2(item, qPrintable(name));
-    QTRY_VERIFY2(item->isVisible() && item->width() > 0, qPrintable(name));
-    settle(m_window);
-    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier,
-                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-}
-
-// The ribbon's list drop-down, then its "1. 2. 3." cell.
-void TestListsAndHeadingsByTheKeys::chooseNumbering()
-{
-    click(QStringLiteral("bulletMainButton"));
-    QObject *popup = find(m_root.data(), QStringLiteral("bulletPopup"));
-    QVERIFY(popup);
-    QTRY_VERIFY(popup->property("opened").toBool());
-    click(QStringLiteral("numberingCell_num_dot"));
-    QTRY_VERIFY(!popup->property("visible").toBool());
-    m_canvas->forceActiveFocus();
 }
 
 void TestListsAndHeadingsByTheKeys::listLevelsByTab_data()
@@ -312,16 +222,6 @@ void TestListsAndHeadingsByTheKeys::returnAfterAHeadingIsBodyText()
     QCOMPARE(moreLetters.fontPointSize(), bodyLetters.fontPointSize());
 }
 
-// 제목 1 from the style gallery, the heading's words, Return and the body's.
-void TestListsAndHeadingsByTheKeys::typeHeading(const QString &heading, const QString &words)
-{
-    click(QStringLiteral("styleCard_Heading 1"));
-    m_canvas->forceActiveFocus();
-    typeText(m_window, heading);
-    QTest::keyClick(m_window, Qt::Key_Return);
-    typeText(m_window, words);
-}
-
 void TestListsAndHeadingsByTheKeys::contentsWithPagesAtTheCaret_data()
 {
     addFormatRows();
@@ -341,16 +241,9 @@ void TestListsAndHeadingsByTheKeys::contentsWithPagesAtTheCaret()
     typeHeading(QStringLiteral("Alpha"), QStringLiteral("First words"));
     QTest::keyClick(m_window, Qt::Key_Return, Qt::ControlModifier);
     typeHeading(QStringLiteral("Beta"), QStringLiteral("Second words"));
-    QTest::keyClick(m_window, Qt::Key_Home, Qt::ControlModifier);
-    QCOMPARE(m_canvas->cursorOffset(), 0);
-
-    click(QStringLiteral("ribbonTab_2"));
-    click(QStringLiteral("ribbonInsertInsertTOCButton"));
-    QTRY_VERIFY(find(m_root.data(), QStringLiteral("tocInsertButton")));
-    auto *insert = qobject_cast<QQuickItem *>(find(m_root.data(), QStringLiteral("tocInsertButton")));
-    QTRY_VERIFY(insert->isVisible() && insert->window() == m_window);
-    click(QStringLiteral("tocInsertButton"));
-    QTRY_VERIFY(!insert->isVisible());
+    insertContentsAtTheStart();
+    if (QTest::currentTestFailed())
+        return;
 
     // The words of the page, the contents first; each entry's link and size.
     auto contents = [](QTextDocument *document) {

@@ -15,6 +15,8 @@
 #include "formats/odt/bxodtwriter.h"
 #include "package/bxzip.h"
 
+#include "bxlibreoffice.h"
+
 #include <QDir>
 #include <QPdfDocument>
 #include <QProcess>
@@ -24,12 +26,9 @@
 #include <QtTest>
 
 using namespace brixo::Doc;
+using namespace BxLibreOffice;
 
 namespace {
-
-const QString kNsText = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
-const QString kNsTable = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
-const QString kNsStyle = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
 
 const QString kHeaderText = QStringLiteral("머리글 예산 보고서");
 const QString kHeading = QStringLiteral("2026년 예산 보고서");
@@ -93,144 +92,6 @@ BxDocument reportDocument()
     section->addBlock(std::make_unique<BxPageBreak>());
     section->addBlock(paragraph(QStringLiteral("둘째 쪽의 글")));
     return document;
-}
-
-// One automatic or common style of LibreOffice's ODF: its family's
-// properties that matter here.
-struct OdfStyle
-{
-    QString parent;
-    QString weightAsian;
-    QString sizeAsian;
-    QString borderBottom;
-    QString cellBottom; // a cell's bottom and right borders
-    QString cellRight;
-};
-
-// What LibreOffice's content.xml and styles.xml say.
-struct OdfReading
-{
-    QHash<QString, OdfStyle> styles;
-    // The styles in force on the heading's Hangul: its paragraph's, then
-    // those of the spans around it.
-    QStringList headingStyles;
-    QStringList rows;          // per table row: "s2" for a cell spanning two rows, "c" covered, "-" plain
-    bool footerPageNumber = false;
-    bool footerPageCount = false;
-    QString headerText;
-    QStringList paragraphStyles; // of the body's paragraphs, in order
-    QString spanningCellStyle;
-};
-
-void readOdf(const QByteArray &xml, OdfReading &reading)
-{
-    QXmlStreamReader reader(xml);
-    QString style;
-    QStringList open;      // style names of the open text:p and text:span elements
-    int inFooter = 0;
-    int inHeader = 0;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isEndElement()) {
-            if (reader.namespaceUri() == kNsText && (reader.name() == u"p" || reader.name() == u"h" || reader.name() == u"span"))
-                open.removeLast();
-            else if (reader.namespaceUri() == kNsStyle && reader.name() == u"footer")
-                --inFooter;
-            else if (reader.namespaceUri() == kNsStyle && reader.name() == u"header")
-                --inHeader;
-            continue;
-        }
-        if (reader.isCharacters()) {
-            if (reader.text().contains(QStringLiteral("년 예산")) && inHeader == 0)
-                reading.headingStyles = open;
-            if (inHeader > 0)
-                reading.headerText += reader.text();
-            continue;
-        }
-        if (!reader.isStartElement())
-            continue;
-        const QXmlStreamAttributes attributes = reader.attributes();
-        const QStringView name = reader.name();
-        if (reader.namespaceUri() == kNsStyle && name == u"style") {
-            style = attributes.value(kNsStyle, QStringLiteral("name")).toString();
-            reading.styles[style].parent = attributes.value(kNsStyle, QStringLiteral("parent-style-name")).toString();
-        } else if (reader.namespaceUri() == kNsStyle && name == u"text-properties" && !style.isEmpty()) {
-            OdfStyle &record = reading.styles[style];
-            if (attributes.hasAttribute(kNsStyle, QStringLiteral("font-weight-asian")))
-                record.weightAsian = attributes.value(kNsStyle, QStringLiteral("font-weight-asian")).toString();
-            if (attributes.hasAttribute(kNsStyle, QStringLiteral("font-size-asian")))
-                record.sizeAsian = attributes.value(kNsStyle, QStringLiteral("font-size-asian")).toString();
-        } else if (reader.namespaceUri() == kNsStyle && name == u"paragraph-properties" && !style.isEmpty()) {
-            const QString fo = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
-            for (const char *side : {"border", "border-bottom"}) {
-                if (attributes.hasAttribute(fo, QLatin1String(side)))
-                    reading.styles[style].borderBottom = attributes.value(fo, QLatin1String(side)).toString();
-            }
-        } else if (reader.namespaceUri() == kNsStyle && name == u"table-cell-properties" && !style.isEmpty()) {
-            const QString fo = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
-            OdfStyle &record = reading.styles[style];
-            if (attributes.hasAttribute(fo, QStringLiteral("border")))
-                record.cellBottom = record.cellRight = attributes.value(fo, QStringLiteral("border")).toString();
-            if (attributes.hasAttribute(fo, QStringLiteral("border-bottom")))
-                record.cellBottom = attributes.value(fo, QStringLiteral("border-bottom")).toString();
-            if (attributes.hasAttribute(fo, QStringLiteral("border-right")))
-                record.cellRight = attributes.value(fo, QStringLiteral("border-right")).toString();
-        } else if (reader.namespaceUri() == kNsStyle && name == u"footer") {
-            ++inFooter;
-        } else if (reader.namespaceUri() == kNsStyle && name == u"header") {
-            ++inHeader;
-        } else if (reader.namespaceUri() == kNsText && (name == u"p" || name == u"h" || name == u"span")) {
-            open.append(attributes.value(kNsText, QStringLiteral("style-name")).toString());
-            if (name != u"span" && inHeader == 0 && inFooter == 0)
-                reading.paragraphStyles.append(open.last());
-        } else if (reader.namespaceUri() == kNsText && name == u"page-number" && inFooter > 0) {
-            reading.footerPageNumber = true;
-        } else if (reader.namespaceUri() == kNsText && name == u"page-count" && inFooter > 0) {
-            reading.footerPageCount = true;
-        } else if (reader.namespaceUri() == kNsTable && name == u"table-row") {
-            reading.rows.append(QString());
-        } else if (reader.namespaceUri() == kNsTable && (name == u"table-cell" || name == u"covered-table-cell")) {
-            const QString span = attributes.value(kNsTable, QStringLiteral("number-rows-spanned")).toString();
-            QString &row = reading.rows.last();
-            if (!span.isEmpty() && span != u"1")
-                reading.spanningCellStyle = attributes.value(kNsTable, QStringLiteral("style-name")).toString();
-            row += (row.isEmpty() ? QString() : QStringLiteral(" "))
-                   + (name == u"covered-table-cell" ? QStringLiteral("c") : span.isEmpty() || span == u"1" ? QStringLiteral("-") : QStringLiteral("s") + span);
-        }
-    }
-}
-
-// The value a style chain gives: the innermost style that states it, up
-// through each style's parents.
-QString resolved(const OdfReading &reading, const QStringList &chain, QString OdfStyle::*field)
-{
-    for (qsizetype i = chain.size(); i-- > 0;) {
-        QString name = chain.at(i);
-        for (int depth = 0; !name.isEmpty() && depth < 16; ++depth) {
-            const OdfStyle style = reading.styles.value(name);
-            if (!(style.*field).isEmpty())
-                return style.*field;
-            name = style.parent;
-        }
-    }
-    return QString();
-}
-
-bool runSoffice(const QString &profile, const QString &format, const QString &outDir, const QStringList &files,
-                QString *output)
-{
-    QProcess soffice;
-    soffice.setProcessChannelMode(QProcess::MergedChannels);
-    QStringList arguments{QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                          QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
-                          QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), outDir};
-    arguments += files;
-    soffice.start(QStringLiteral("soffice"), arguments);
-    if (!soffice.waitForStarted(-1))
-        return false;
-    soffice.waitForFinished(-1);
-    *output = QString::fromLocal8Bit(soffice.readAll());
-    return soffice.exitStatus() == QProcess::NormalExit && soffice.exitCode() == 0;
 }
 
 } // namespace

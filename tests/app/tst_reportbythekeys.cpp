@@ -1,0 +1,731 @@
+// A report written from the 공문 template in the program's own window with
+// the keys and the mouse only, as a new office worker writes one: a heading,
+// bold and italic Hangul, a two-level numbered list, a table with a merged
+// and a filled cell, a picture, a header, a footer with the page number and
+// the number of pages, a footnote, a page break and a table of contents.
+// Saved as HWPX, DOCX and ODT through the Save As dialog and exported as PDF
+// through the export dialog; each file opened again in the program, and the
+// DOCX and ODT read by LibreOffice.
+
+#include <QtTest>
+
+#include <QDir>
+#include <QImage>
+#include <QPdfDocument>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QStyleHints>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextTable>
+
+#include "bxlibreoffice.h"
+#include "bxqmlharness.h"
+#include "bxwindowtest.h"
+#include "canvas/bxextendedcanvas.h"
+#include "package/bxzip.h"
+#include "text/bxextendeddocument.h"
+
+using namespace BxQmlHarness;
+using namespace BxWindowTesting;
+using brixo::Doc::BxExtendedDocument;
+
+namespace {
+
+const QString kHeading = QStringLiteral("2026년 예산 보고서");
+const QString kWords = QStringLiteral("올해 예산은 굵게 늘고 기울게 줄었다");
+const QString kBold = QStringLiteral("굵게");
+const QString kItalic = QStringLiteral("기울게");
+const QString kNote = QStringLiteral("출처는 재무과");
+const QString kHeader = QStringLiteral("머리글 예산 보고서");
+const QString kSecondHeading = QStringLiteral("세부 내역");
+const QString kSecondWords = QStringLiteral("둘째 쪽의 글");
+// The list: its items, each with its level.
+const QList<std::pair<QString, int>> kItems{{QStringLiteral("인건비"), 0},
+                                            {QStringLiteral("정규직"), 1},
+                                            {QStringLiteral("계약직"), 1},
+                                            {QStringLiteral("운영비"), 0}};
+// The table: three rows of two cells, the first column's lower two cells
+// merged; the cell "구분" filled.
+const QStringList kCells{QStringLiteral("구분"), QStringLiteral("금액"), QStringLiteral("인건비"),
+                         QStringLiteral("100"), QString(), QStringLiteral("200")};
+
+QPointF centreOf(QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+}
+
+QString fragmentsOf(const QTextBlock &block)
+{
+    QStringList parts;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextCharFormat f = it.fragment().charFormat();
+        parts.append(QStringLiteral("%1%2%3").arg(it.fragment().text(),
+                                                  f.fontWeight() >= QFont::Bold ? QStringLiteral("/b") : QString(),
+                                                  f.fontItalic() ? QStringLiteral("/i") : QString()));
+    }
+    return parts.join(QLatin1Char('|'));
+}
+
+// Whether `text` of the block is drawn bold (italic), every letter of it.
+bool wordsAre(const QTextBlock &block, const QString &text, bool bold)
+{
+    const int at = int(block.text().indexOf(text));
+    if (at < 0)
+        return false;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        const int from = f.position() - block.position();
+        if (from + f.length() <= at || from >= at + text.size())
+            continue;
+        const bool on = bold ? f.charFormat().fontWeight() >= QFont::Bold : f.charFormat().fontItalic();
+        if (!on)
+            return false;
+    }
+    return true;
+}
+
+// What a text document holds of a picture: the number of image characters.
+int picturesIn(QTextDocument *document)
+{
+    int count = 0;
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            count += it.fragment().charFormat().isImageFormat() ? 1 : 0;
+    }
+    return count;
+}
+
+// The first visible item under `root` (popups included) that `wanted` takes.
+template<typename Wanted>
+QQuickItem *shownItem(QQuickItem *root, Wanted wanted)
+{
+    QList<QQuickItem *> queue{root};
+    while (!queue.isEmpty()) {
+        QQuickItem *item = queue.takeFirst();
+        if (item->isVisible() && wanted(item))
+            return item;
+        queue += item->childItems();
+    }
+    return nullptr;
+}
+
+// The visible button under `root` whose text is `label`.
+QQuickItem *buttonLabelled(QQuickItem *root, const QString &label)
+{
+    return shownItem(root, [&label](QQuickItem *item) {
+        return item->inherits("QQuickAbstractButton") && item->property("text").toString() == label;
+    });
+}
+
+} // namespace
+
+class TestReportByTheKeys : public WindowTest
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase() { closeWindow(); }
+    void writtenInTheWindow();
+    void openedAgain_data();
+    void openedAgain();
+    void exportedPdf();
+    void libreOfficeSees_data();
+    void libreOfficeSees();
+
+private:
+    // Each format under a name of its own, so that LibreOffice's copies of
+    // them do not meet in one folder.
+    QString pathOf(const QString &suffix) const
+    {
+        return m_files.filePath(QStringLiteral("report-%1.%1").arg(suffix));
+    }
+    // LibreOffice's ODF and PDF of our DOCX and ODT, made once.
+    void convertWithLibreOffice();
+    void tab(int index);
+    // The header's or footer's button of the Page tab clicked.
+    void editHeaderFooter(bool header);
+    void pageNumberItem(const QString &item);
+    void writeTheReport();
+    void insertTable();
+    void tableMenuItem(const QPointF &at, const QString &item);
+    void insertPicture();
+    void insertFootnote();
+    void typeIntoAFileDialog(const char *dialogName, const QString &path);
+    // Every item of the report on the page of the window.
+    void checkThePage();
+
+    QTemporaryDir m_files;
+    QColor m_fill;
+    double m_headingSize = 0;
+    bool m_written = false;
+    bool m_converted = false;
+    QHash<QString, BxLibreOffice::OdfReading> m_odf;
+};
+
+void TestReportByTheKeys::initTestCase()
+{
+    useOwnHome();
+    QVERIFY(m_files.isValid());
+    QImage picture(160, 90, QImage::Format_RGB32);
+    picture.fill(QColor(40, 120, 200));
+    QVERIFY(picture.save(m_files.filePath(QStringLiteral("chart.png"))));
+}
+
+void TestReportByTheKeys::tab(int index)
+{
+    click(QStringLiteral("ribbonTab_%1").arg(index));
+}
+
+void TestReportByTheKeys::editHeaderFooter(bool header)
+{
+    tab(3);
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    click(header ? QStringLiteral("ribbonPageHeaderButton") : QStringLiteral("ribbonPageFooterButton"));
+    QTRY_COMPARE(m_canvas->property("editedStory").toInt(), header ? 1 : 2);
+}
+
+// An item of the Page tab's page-number menu.
+void TestReportByTheKeys::pageNumberItem(const QString &item)
+{
+    click(QStringLiteral("ribbonPagePageNumberButton"));
+    QObject *menu = find(m_root.data(), QStringLiteral("pageNumberMenu"));
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->property("opened").toBool());
+    click(item);
+    QTRY_VERIFY(!menu->property("visible").toBool());
+}
+
+// A dialog of the file chooser, the whole path typed into its name field.
+void TestReportByTheKeys::typeIntoAFileDialog(const char *dialogName, const QString &path)
+{
+    QObject *dialog = find(m_root.data(), QLatin1String(dialogName));
+    QVERIFY2(dialog, dialogName);
+    QTRY_VERIFY(dialog->property("visible").toBool());
+    QObject *nameField = find(dialog, QStringLiteral("fileDialogNameField"));
+    QVERIFY(nameField);
+    QTRY_VERIFY(nameField->property("activeFocus").toBool());
+    QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+    typeText(m_window, path);
+    QTest::keyClick(m_window, Qt::Key_Return);
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+}
+
+// The Insert tab's table grid: three rows of two cells; then the cells
+// typed, the first column's lower two chosen with Shift+Down and merged
+// from the right-click menu, and the first cell filled from the cell
+// border dialog.
+void TestReportByTheKeys::insertTable()
+{
+    tab(2);
+    click(QStringLiteral("ribbonInsertInsertTableButton"));
+    auto *grid = qobject_cast<QQuickItem *>(find(m_root.data(), QStringLiteral("tableInsertGrid")));
+    QVERIFY(grid);
+    QTRY_VERIFY(grid->isVisible() && grid->width() > 0);
+    // Cells of 20 px with a gap of 2: the second column, the third row.
+    const QPoint cell = grid->mapToScene(QPointF(22 + 10, 44 + 10)).toPoint();
+    QTest::mouseMove(m_window, grid->mapToScene(QPointF(5, 5)).toPoint());
+    QTest::mouseMove(m_window, cell);
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, cell);
+    QTRY_VERIFY(m_canvas->isInTable());
+    m_canvas->forceActiveFocus();
+    QTextTable *table = firstTable(m_canvas->textDocument());
+    QVERIFY(table);
+    QCOMPARE(table->rows(), 3);
+    QCOMPARE(table->columns(), 2);
+    for (int i = 0; i < kCells.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(m_window, Qt::Key_Tab);
+        typeText(m_window, kCells.at(i));
+    }
+    // The first column of the second row, and the cell below it.
+    QTest::keyClick(m_window, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(m_window, Qt::Key_Up);
+    QTRY_COMPARE(m_canvas->activeTableRow(), 1);
+    QCOMPARE(m_canvas->activeTableCol(), 0);
+    QTest::keyClick(m_window, Qt::Key_Down, Qt::ShiftModifier);
+    const QPointF inCell = windowPointOf(m_canvas, rangeRect(m_canvas, m_canvas->cursorOffset(),
+                                                             m_canvas->cursorOffset()).center());
+    tableMenuItem(inCell, QStringLiteral("ctxMergeCellsItem"));
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE(firstTable(m_canvas->textDocument())->cellAt(1, 0).rowSpan(), 2);
+
+    // The first cell filled: a click on its word, then 셀 테두리… from the
+    // right-click menu, its background's colour chosen in the colour
+    // picker's field of colours.
+    const int word = firstTable(m_canvas->textDocument())->cellAt(0, 0).firstCursorPosition().position();
+    const QPointF first = windowPointOf(m_canvas, rangeRect(m_canvas, word, word + 2).center());
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, first.toPoint());
+    QTRY_COMPARE(m_canvas->activeTableRow(), 0);
+    QCOMPARE(m_canvas->activeTableCol(), 0);
+    tableMenuItem(first, QStringLiteral("ctxCellBorderItem"));
+    if (QTest::currentTestFailed())
+        return;
+    QObject *dialog = find(m_root.data(), QStringLiteral("cellBorderDialog"));
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->property("opened").toBool());
+    // The dialog's form scrolled by clicks on its scroll bar's track below
+    // the handle until the background's button is in view.
+    {
+        auto *form = qobject_cast<QQuickItem *>(find(dialog, QStringLiteral("dialogFormFlick")));
+        auto *button = qobject_cast<QQuickItem *>(find(dialog, QStringLiteral("cellBackgroundButton")));
+        auto *bar = qobject_cast<QQuickItem *>(find(dialog, QStringLiteral("dialogFormScrollBar")));
+        QVERIFY(form && button && bar);
+        settle(m_window);
+        const QRectF view = form->mapRectToScene(QRectF(0, 0, form->width(), form->height()));
+        const auto shown = [&] {
+            return view.contains(button->mapRectToScene(QRectF(0, 0, button->width(), button->height())));
+        };
+        for (int turn = 0; turn < 20 && !shown(); ++turn) {
+            QTRY_VERIFY(bar->isVisible() && bar->height() > 0);
+            QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier,
+                              bar->mapToScene(QPointF(bar->width() / 2, bar->height() - 3)).toPoint());
+            QTRY_VERIFY(!form->property("moving").toBool());
+            settle(m_window);
+        }
+        QVERIFY2(shown(), qPrintable(QStringLiteral("the background's button at %1 is not in the form's %2..%3: "
+                                                    "%4 of %5 scrolled")
+                                         .arg(button->mapRectToScene(QRectF(0, 0, 1, 1)).y())
+                                         .arg(view.top()).arg(view.bottom())
+                                         .arg(form->property("contentY").toDouble())
+                                         .arg(form->property("contentHeight").toDouble())));
+    }
+    click(QStringLiteral("cellBackgroundButton"));
+    QQuickItem *picker = nullptr;
+    QTRY_VERIFY((picker = shownItem(m_window->contentItem(), [](QQuickItem *item) {
+                     return item->objectName() == QLatin1String("colorPicker") && item->width() > 0;
+                 })));
+    settle(m_window);
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier,
+                      picker->mapToScene(QPointF(picker->width() * 0.9, picker->height() * 0.4)).toPoint());
+    QQuickItem *ok = buttonLabelled(picker->window()->contentItem(), QStringLiteral("OK"));
+    QVERIFY2(ok, "no OK button in the colour picker");
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(ok).toPoint());
+    QTRY_VERIFY(!picker->isVisible());
+    click(QStringLiteral("cellBorderApplyButton"));
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+    QTRY_VERIFY(firstTable(m_canvas->textDocument())->cellAt(0, 0).format().background().style() != Qt::NoBrush);
+    m_canvas->forceActiveFocus();
+}
+
+// A right-click at `at` (in the window), then the menu's 표 and its `item`.
+void TestReportByTheKeys::tableMenuItem(const QPointF &at, const QString &item)
+{
+    QTest::mouseClick(m_window, Qt::RightButton, Qt::NoModifier, at.toPoint());
+    QObject *menu = find(m_root.data(), QStringLiteral("editorContextMenu"));
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->property("opened").toBool());
+    QObject *tableMenu = find(m_root.data(), QStringLiteral("ctxTableMenu"));
+    QVERIFY(tableMenu);
+    QTRY_VERIFY(tableMenu->property("enabled").toBool());
+    // The item of the menu that opens the table's submenu.
+    QQuickItem *opener = shownItem(m_window->contentItem(), [tableMenu](QQuickItem *item) {
+        return item->property("subMenu").value<QObject *>() == tableMenu;
+    });
+    QVERIFY2(opener, "no 표 item in the menu");
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(opener).toPoint());
+    QTRY_VERIFY(tableMenu->property("opened").toBool());
+    click(item);
+    QTRY_VERIFY(!menu->property("visible").toBool());
+}
+
+void TestReportByTheKeys::insertPicture()
+{
+    tab(2);
+    click(QStringLiteral("ribbonInsertInsertImageButton"));
+    typeIntoAFileDialog("imageDialog", m_files.filePath(QStringLiteral("chart.png")));
+    QTRY_COMPARE(picturesIn(m_canvas->textDocument()), 1);
+    m_canvas->forceActiveFocus();
+}
+
+void TestReportByTheKeys::insertFootnote()
+{
+    tab(2);
+    click(QStringLiteral("ribbonInsertInsertFootnoteButton"));
+    QObject *dialog = find(m_root.data(), QStringLiteral("footnoteDialog"));
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->property("visible").toBool());
+    QObject *text = find(dialog, QStringLiteral("footnoteTextArea"));
+    QVERIFY(text);
+    QTRY_VERIFY(text->property("activeFocus").toBool());
+    typeText(m_window, kNote);
+    click(QStringLiteral("footnoteInsertButton"));
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+    m_canvas->forceActiveFocus();
+}
+
+void TestReportByTheKeys::writeTheReport()
+{
+    QVERIFY(open(QString()));
+    // File › 서식에서 › 공문 › 만들기.
+    tab(0);
+    click(QStringLiteral("ribbonTemplateNewButton"));
+    QObject *dialog = find(m_root.data(), QStringLiteral("templateDialog"));
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->property("visible").toBool());
+    const QStringList names = dialog->property("names").toStringList();
+    QVERIFY2(names.contains(QStringLiteral("공문")), qPrintable(names.join(u',')));
+    auto *list = qobject_cast<QQuickItem *>(find(dialog, QStringLiteral("templateList")));
+    QVERIFY(list);
+    QTRY_VERIFY(list->isVisible() && list->height() > 0);
+    const int row = int(names.indexOf(QStringLiteral("공문")));
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier,
+                      list->mapToScene(QPointF(list->width() / 2, 32 * row + 16)).toPoint());
+    QTRY_COMPARE(list->property("currentIndex").toInt(), row);
+    click(QStringLiteral("templatePrimaryButton"));
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+    QTRY_VERIFY(m_canvas->textDocument()->toPlainText().contains(QStringLiteral("기 관")));
+
+    // The template's words give way to the report's: Ctrl+A and Delete
+    // leave its closing table of signatures, which a deletion from outside
+    // a table does not reach; the report is written above it.
+    m_canvas->forceActiveFocus();
+    QTRY_VERIFY(m_canvas->hasActiveFocus());
+    QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(m_window, Qt::Key_Delete);
+    QTRY_VERIFY(m_canvas->textDocument()->toPlainText().trimmed().startsWith(QStringLiteral("기안자")));
+    QCOMPARE(m_canvas->cursorOffset(), 0);
+    QVERIFY(!m_canvas->isInTable());
+
+    // The heading, then words with a bold and an italic word and a footnote.
+    tab(1);
+    typeHeading(kHeading, QString());
+    if (QTest::currentTestFailed())
+        return;
+    const qsizetype bold = kWords.indexOf(kBold);
+    const qsizetype italic = kWords.indexOf(kItalic);
+    typeText(m_window, kWords.left(bold));
+    QTest::keyClick(m_window, Qt::Key_B, Qt::ControlModifier);
+    typeText(m_window, kBold);
+    QTest::keyClick(m_window, Qt::Key_B, Qt::ControlModifier);
+    typeText(m_window, kWords.mid(bold + kBold.size(), italic - bold - kBold.size()));
+    QTest::keyClick(m_window, Qt::Key_I, Qt::ControlModifier);
+    typeText(m_window, kItalic);
+    QTest::keyClick(m_window, Qt::Key_I, Qt::ControlModifier);
+    typeText(m_window, kWords.mid(italic + kItalic.size()));
+    insertFootnote();
+    if (QTest::currentTestFailed())
+        return;
+    QTest::keyClick(m_window, Qt::Key_Return);
+
+    // The list: Tab takes an item a level down, Shift+Tab up again, Return
+    // on the empty item after the last ends it.
+    tab(1);
+    chooseNumbering();
+    if (QTest::currentTestFailed())
+        return;
+    int level = 0;
+    for (const auto &[text, itemLevel] : kItems) {
+        if (itemLevel > level)
+            QTest::keyClick(m_window, Qt::Key_Tab);
+        else if (itemLevel < level)
+            QTest::keyClick(m_window, Qt::Key_Backtab, Qt::ShiftModifier);
+        level = itemLevel;
+        typeText(m_window, text);
+        QTest::keyClick(m_window, Qt::Key_Return);
+    }
+    QTest::keyClick(m_window, Qt::Key_Return);
+
+    insertTable();
+    if (QTest::currentTestFailed())
+        return;
+    // A click on the empty paragraph under the table.
+    {
+        const int after = firstTable(m_canvas->textDocument())->lastPosition() + 1;
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier,
+                          (windowPointOf(m_canvas, rangeRect(m_canvas, after, after).center()) + QPointF(4, 0)).toPoint());
+        QTRY_COMPARE(m_canvas->cursorOffset(), after);
+        QVERIFY(!m_canvas->isInTable());
+    }
+    insertPicture();
+    if (QTest::currentTestFailed())
+        return;
+
+    // A page break and the second page.
+    QTest::keyClick(m_window, Qt::Key_Return, Qt::ControlModifier);
+    tab(1);
+    typeHeading(kSecondHeading, kSecondWords);
+
+    // The header's words; the footer's page number out of the pages.
+    editHeaderFooter(true);
+    if (QTest::currentTestFailed())
+        return;
+    typeText(m_window, kHeader);
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_COMPARE(m_canvas->property("editedStory").toInt(), 0);
+    editHeaderFooter(false);
+    if (QTest::currentTestFailed())
+        return;
+    typeText(m_window, QStringLiteral("- "));
+    pageNumberItem(QStringLiteral("pageNumber_insertPage"));
+    if (QTest::currentTestFailed())
+        return;
+    typeText(m_window, QStringLiteral(" / "));
+    pageNumberItem(QStringLiteral("pageNumber_insertPages"));
+    if (QTest::currentTestFailed())
+        return;
+    typeText(m_window, QStringLiteral(" -"));
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_COMPARE(m_canvas->property("editedStory").toInt(), 0);
+
+    insertContentsAtTheStart();
+}
+
+void TestReportByTheKeys::checkThePage()
+{
+    QTextDocument *page = m_canvas->textDocument();
+    QObject *vm = m_root->property("editorViewModel").value<QObject *>();
+    QVERIFY(vm);
+
+    // The contents first, each entry ending in its heading's page.
+    QStringList lines;
+    for (QTextBlock b = page->begin(); b.isValid() && lines.size() < 3; b = b.next()) {
+        if (!b.text().trimmed().isEmpty())
+            lines.append(b.text());
+    }
+    QCOMPARE(lines, (QStringList{QStringLiteral("목차"), kHeading + QStringLiteral("\t1"),
+                                 kSecondHeading + QStringLiteral("\t2")}));
+
+    // The heading in 제목 1.
+    const QTextBlock heading = [page] {
+        for (QTextBlock b = page->begin(); b.isValid(); b = b.next()) {
+            if (b.text() == kHeading && b.blockFormat().headingLevel() == 1)
+                return b;
+        }
+        return QTextBlock();
+    }();
+    QVERIFY2(heading.isValid(), "no heading of level 1");
+    QVERIFY(wordsAre(heading, kHeading, true));
+    const double size = heading.begin().fragment().charFormat().fontPointSize();
+    QVERIFY2(size > 12, qPrintable(QString::number(size)));
+    if (m_headingSize == 0)
+        m_headingSize = size;
+    QCOMPARE(size, m_headingSize);
+
+    // The bold and the italic words, the rest plain, and the footnote's
+    // reference after them.
+    const QTextBlock words = [page] {
+        for (QTextBlock b = page->begin(); b.isValid(); b = b.next()) {
+            if (b.text().startsWith(kWords))
+                return b;
+        }
+        return QTextBlock();
+    }();
+    QVERIFY2(words.isValid(), "no paragraph of the words");
+    QVERIFY2(wordsAre(words, kBold, true), qPrintable(fragmentsOf(words)));
+    QVERIFY2(wordsAre(words, kItalic, false), qPrintable(fragmentsOf(words)));
+    QVERIFY2(!wordsAre(words, QStringLiteral("올해"), true) && !wordsAre(words, QStringLiteral("올해"), false),
+             qPrintable(fragmentsOf(words)));
+    bool reference = false;
+    for (auto it = words.begin(); !it.atEnd(); ++it)
+        reference = reference || it.fragment().charFormat().anchorHref().startsWith(QLatin1String("#fn-"));
+    QVERIFY2(reference, qPrintable(fragmentsOf(words)));
+    bool note = false;
+    for (QTextBlock b = page->begin(); b.isValid(); b = b.next()) {
+        if (b.blockFormat().stringProperty(BxExtendedDocument::BxStyleName) == QLatin1String("Footnote")
+            && b.text().contains(kNote))
+            note = true;
+    }
+    QVERIFY2(note, "no footnote");
+
+    // The list's marks and levels.
+    const QStringList shown = shownParagraphs(page);
+    QStringList items;
+    for (const QString &line : shown) {
+        if (line.startsWith(QLatin1String("-|")))
+            continue;
+        for (const auto &[text, level] : kItems) {
+            if (line.section(QLatin1Char('|'), 1, 1) == text)
+                items.append(line);
+        }
+    }
+    QCOMPARE(items, (QStringList{QStringLiteral("1.|인건비|0"), QStringLiteral("1.|정규직|1"),
+                                 QStringLiteral("2.|계약직|1"), QStringLiteral("2.|운영비|0")}));
+
+    // The table: its words, the merged cell and the fill.
+    QTextTable *table = firstTable(page);
+    QVERIFY(table);
+    QCOMPARE(table->rows(), 3);
+    QCOMPARE(table->columns(), 2);
+    QCOMPARE(table->cellAt(1, 0).rowSpan(), 2);
+    for (int i = 0; i < kCells.size(); ++i) {
+        if (kCells.at(i).isEmpty())
+            continue;
+        const QTextTableCell cell = table->cellAt(i / 2, i % 2);
+        QTextCursor c = cell.firstCursorPosition();
+        c.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        QCOMPARE(c.selectedText(), kCells.at(i));
+    }
+    const QColor fill = table->cellAt(0, 0).format().background().color();
+    QVERIFY2(table->cellAt(0, 0).format().background().style() != Qt::NoBrush, "the first cell has no fill");
+    if (!m_fill.isValid())
+        m_fill = fill;
+    QCOMPARE(fill.name(), m_fill.name());
+
+    // The picture.
+    QCOMPARE(picturesIn(page), 1);
+
+    // The page break: the second heading on the second page.
+    QTRY_VERIFY(vm->property("pageCount").toInt() >= 2);
+
+    // The header's words and the footer's fields.
+    const auto story = [vm](bool header) {
+        QString text;
+        QMetaObject::invokeMethod(vm, "getHeaderFooterText", Q_RETURN_ARG(QString, text), Q_ARG(int, 0),
+                                  Q_ARG(bool, header));
+        return text;
+    };
+    QCOMPARE(story(true), kHeader);
+    QCOMPARE(story(false), QStringLiteral("- {page} / {pages} -"));
+}
+
+void TestReportByTheKeys::writtenInTheWindow()
+{
+    writeTheReport();
+    if (QTest::currentTestFailed())
+        return;
+    checkThePage();
+    if (QTest::currentTestFailed())
+        return;
+    for (const char *suffix : {"hwpx", "docx", "odt"}) {
+        saveAsThroughTheDialog(pathOf(QLatin1String(suffix)));
+        if (QTest::currentTestFailed())
+            return;
+    }
+    // File › 내보내기, the name typed into the export dialog.
+    tab(0);
+    click(QStringLiteral("ribbonFileExportButton"));
+    typeIntoAFileDialog("pdfExportDialog", pathOf(QStringLiteral("pdf")));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pathOf(QStringLiteral("pdf"))).size() > 0, 30000);
+    m_written = true;
+}
+
+void TestReportByTheKeys::openedAgain_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("HWPX") << "hwpx";
+    QTest::newRow("DOCX") << "docx";
+    QTest::newRow("ODT") << "odt";
+}
+
+void TestReportByTheKeys::openedAgain()
+{
+    QFETCH(QString, suffix);
+    QVERIFY2(m_written, "the report was not written");
+    closeWindow();
+    QVERIFY(open(pathOf(suffix)));
+    checkThePage();
+}
+
+// Whether the contents' entry of `heading` in a page's text ends in `page`
+// after its leader. A PDF's text may part Latin letters from Hangul where
+// the words have no blank: a blank may stand between any two letters.
+bool contentsEntry(const QString &text, const QString &heading, int page)
+{
+    QStringList letters;
+    for (const QChar ch : heading) {
+        if (!ch.isSpace())
+            letters.append(QRegularExpression::escape(QString(ch)));
+    }
+    const QRegularExpression entry(letters.join(QStringLiteral(" ?"))
+                                   + QStringLiteral("[ .\u00B7\u2026]*%1(?!\\d)").arg(page));
+    return entry.match(text).hasMatch();
+}
+
+// Printed: two pages, each with the header's words and its number out of
+// the pages in the footer; the first page's contents give each heading's
+// page, and the list's numbers count each level on its own.
+void checkPrinted(const QString &path)
+{
+    QPdfDocument pdf;
+    QCOMPARE(pdf.load(path), QPdfDocument::Error::None);
+    QCOMPARE(pdf.pageCount(), 2);
+    for (int page = 0; page < pdf.pageCount(); ++page) {
+        const QString text = pdf.getAllText(page).text().simplified();
+        QVERIFY2(text.contains(kHeader), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("- %1 / 2 -").arg(page + 1)), qPrintable(text));
+    }
+    const QString first = pdf.getAllText(0).text().simplified();
+    QVERIFY2(contentsEntry(first, kHeading, 1), qPrintable(first));
+    QVERIFY2(contentsEntry(first, kSecondHeading, 2), qPrintable(first));
+    const QRegularExpression items(QStringLiteral("1\\. ?인건비.*1\\. ?정규직.*2\\. ?계약직.*2\\. ?운영비"));
+    QVERIFY2(items.match(first).hasMatch(), qPrintable(first));
+    QVERIFY2(pdf.getAllText(1).text().contains(kSecondWords), qPrintable(pdf.getAllText(1).text()));
+}
+
+void TestReportByTheKeys::exportedPdf()
+{
+    QVERIFY2(m_written, "the report was not written");
+    checkPrinted(pathOf(QStringLiteral("pdf")));
+}
+
+void TestReportByTheKeys::convertWithLibreOffice()
+{
+    if (m_converted)
+        return;
+    m_converted = true;
+    const QStringList files{pathOf(QStringLiteral("docx")), pathOf(QStringLiteral("odt"))};
+    const QString profile = m_files.filePath(QStringLiteral("profile"));
+    QString output;
+    QVERIFY2(BxLibreOffice::runSoffice(profile, QStringLiteral("odt"), m_files.filePath(QStringLiteral("lo-odf")),
+                                       files, &output),
+             qPrintable(output));
+    QVERIFY2(BxLibreOffice::runSoffice(profile, QStringLiteral("pdf"), m_files.filePath(QStringLiteral("lo-pdf")),
+                                       files, &output),
+             qPrintable(output));
+    for (const QString &file : files) {
+        const QString name = QFileInfo(file).completeBaseName();
+        QHash<QString, QByteArray> parts;
+        QVERIFY2(brixo::Doc::extractZipToMemory(
+                     m_files.filePath(QStringLiteral("lo-odf/%1.odt").arg(name)), &parts),
+                 qPrintable(output));
+        BxLibreOffice::OdfReading reading;
+        BxLibreOffice::readOdf(parts.value(QStringLiteral("styles.xml")), reading);
+        BxLibreOffice::readOdf(parts.value(QStringLiteral("content.xml")), reading);
+        m_odf.insert(name, reading);
+    }
+}
+
+void TestReportByTheKeys::libreOfficeSees_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("DOCX") << "docx";
+    QTest::newRow("ODT") << "odt";
+}
+
+// What LibreOffice makes of our DOCX and ODT: the footer's page fields, the
+// header's words, the heading's Hangul bold and as large as ours, the
+// merged cell covering the cell below it; printed, as ours prints.
+void TestReportByTheKeys::libreOfficeSees()
+{
+    QFETCH(QString, suffix);
+    QVERIFY2(m_written, "the report was not written");
+    if (!BxLibreOffice::installed()) {
+        if (qEnvironmentVariableIsSet("CI"))
+            QFAIL("soffice is not installed (scripts/install-deps.sh --tests installs it)");
+        QSKIP("LibreOffice is not installed");
+    }
+    convertWithLibreOffice();
+    const QString name = QFileInfo(pathOf(suffix)).completeBaseName();
+    QVERIFY2(m_odf.contains(name), "LibreOffice did not convert the file");
+    const BxLibreOffice::OdfReading reading = m_odf.value(name);
+    QVERIFY(reading.footerPageNumber);
+    QVERIFY(reading.footerPageCount);
+    QCOMPARE(reading.headerText, kHeader);
+    QVERIFY(!reading.headingStyles.isEmpty());
+    using BxLibreOffice::OdfStyle;
+    QCOMPARE(BxLibreOffice::resolved(reading, reading.headingStyles, &OdfStyle::weightAsian), QStringLiteral("bold"));
+    QCOMPARE(BxLibreOffice::resolved(reading, reading.headingStyles, &OdfStyle::sizeAsian),
+             QStringLiteral("%1pt").arg(m_headingSize));
+    // The report's table; the template's table of signatures follows it.
+    QCOMPARE(reading.rows.mid(0, 3),
+             (QStringList{QStringLiteral("- -"), QStringLiteral("s2 -"), QStringLiteral("c -")}));
+    checkPrinted(m_files.filePath(QStringLiteral("lo-pdf/%1.pdf").arg(name)));
+}
+
+QTEST_MAIN(TestReportByTheKeys)
+#include "tst_reportbythekeys.moc"
