@@ -204,7 +204,14 @@ QVariantMap BxExtendedCanvas::canvasCellBorderProperties() const
     const QTextTableCell cell = table->cellAt(d->cursor);
     if (!cell.isValid())
         return {};
-    const QTextTableCellFormat f = cell.format().toTableCellFormat();
+    QTextTableCellFormat f = cell.format().toTableCellFormat();
+    // A cell of a table whose own pen draws every line shows that pen.
+    if (Doc::tablePenDrawsEveryCell(table)) {
+        const QTextTableFormat pen = table->format();
+        f.setBorder(pen.border());
+        f.setBorderStyle(pen.borderStyle());
+        f.setBorderBrush(QBrush(Doc::tableBorderColour(table)));
+    }
     const QColor color = f.topBorderBrush().color();
     auto applies = [](QTextFrameFormat::BorderStyle style, double width) {
         return style != QTextFrameFormat::BorderStyle_None && width > 0;

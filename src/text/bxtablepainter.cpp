@@ -40,6 +40,33 @@ bool hasExplicitEdges(const BxTableLayout &table)
 
 } // namespace
 
+QColor tableBorderColour(const QTextTable *table)
+{
+    const QColor colour = table ? table->format().borderBrush().color() : QColor();
+    return colour.isValid() ? colour : TableBorderFallback;
+}
+
+bool tablePenDrawsEveryCell(const QTextTable *table)
+{
+    if (!table)
+        return false;
+    const QTextTableFormat format = table->format();
+    if (format.borderStyle() == QTextFrameFormat::BorderStyle_None || format.border() <= 0)
+        return false;
+    const auto states = [](QTextFrameFormat::BorderStyle style, qreal width) {
+        return style != QTextFrameFormat::BorderStyle_None && width > 0;
+    };
+    for (int r = 0; r < table->rows(); ++r) {
+        for (int c = 0; c < table->columns(); ++c) {
+            const QTextTableCellFormat f = table->cellAt(r, c).format().toTableCellFormat();
+            if (states(f.topBorderStyle(), f.topBorder()) || states(f.bottomBorderStyle(), f.bottomBorder())
+                || states(f.leftBorderStyle(), f.leftBorder()) || states(f.rightBorderStyle(), f.rightBorder()))
+                return false;
+        }
+    }
+    return true;
+}
+
 bool selectionCoversOneCell(const QTextCursor &cursor, int *row, int *column)
 {
     if (cursor.isNull() || !cursor.hasSelection())
@@ -177,8 +204,7 @@ void BxTextLayouterPrivate::paintTableBorders(QPainter *painter, const BxClipBan
         const QTextTableFormat format = text->format();
         if (format.borderStyle() == QTextFrameFormat::BorderStyle_None || format.border() <= 0)
             continue;
-        const QBrush brush = format.borderBrush();
-        const QColor tableColour = brush.color().isValid() ? brush.color() : TableBorderFallback;
+        const QColor tableColour = tableBorderColour(text);
         const QPen tablePen(tableColour, qMax(format.border(), 0.5), tablePenStyle(format.borderStyle()),
                             Qt::SquareCap, Qt::MiterJoin);
         painter->save();

@@ -117,6 +117,13 @@ qreal cursorXInLine(const QTextBlock &block, const QTextLine &line, int position
 // through the pointers that are not null.
 bool selectionCoversOneCell(const QTextCursor &cursor, int *row = nullptr, int *column = nullptr);
 
+// The colour the table's own pen draws in: its border brush's, grey where
+// it names none.
+QColor tableBorderColour(const QTextTable *table);
+// Whether the table's own pen draws every side of every cell: the table has
+// a border and none of its cells states an edge of its own.
+bool tablePenDrawsEveryCell(const QTextTable *table);
+
 // Drops from the layout every additional format range carrying the property.
 void removeFormatRangesWithProperty(class QTextLayout *layout, int propertyId);
 

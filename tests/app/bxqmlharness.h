@@ -10,6 +10,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSet>
@@ -196,6 +198,48 @@ inline QQuickWindow *showMainWindow(QObject *window)
         return nullptr;
     settle(quickWindow);
     return quickWindow;
+}
+
+// Clicks the middle of `item` once it is shown.
+inline bool clickWhenShown(QQuickWindow *window, QQuickItem *item)
+{
+    if (!item || !QTest::qWaitFor([item] { return item->isVisible() && item->width() > 0; }, 10000))
+        return false;
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    return true;
+}
+
+// Inserts a table of `rows` by `columns` at the caret as a user does: the
+// Insert tab, its table button and the grid of its drop-down, pointed at
+// and clicked. False when a step could not be taken.
+inline bool insertTableFromTheGrid(QQuickWindow *window, QObject *mainWindow, int rows, int columns)
+{
+    const int pause = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50;
+    QTest::qWait(pause);
+    if (!clickWhenShown(window, qobject_cast<QQuickItem *>(find(mainWindow, QStringLiteral("ribbonTab_2")))))
+        return false;
+    QTest::qWait(pause);
+    if (!clickWhenShown(window, qobject_cast<QQuickItem *>(find(mainWindow, QStringLiteral("ribbonInsertInsertTableButton")))))
+        return false;
+    auto *grid = qobject_cast<QQuickItem *>(find(mainWindow, QStringLiteral("tableInsertGrid")));
+    if (!grid || !QTest::qWaitFor([grid] { return grid->isVisible() && grid->width() > 0; }, 10000))
+        return false;
+    QObject *popup = grid;
+    while (popup && !popup->property("cellSize").isValid())
+        popup = popup->parent();
+    if (!popup)
+        return false;
+    const double step = popup->property("cellSize").toDouble() + popup->property("cellSpacing").toDouble();
+    const QPoint at = grid->mapToScene(QPointF(step * (columns - 0.5), step * (rows - 0.5))).toPoint();
+    QTest::mouseMove(window, at - QPoint(3, 3));
+    QTest::mouseMove(window, at);
+    if (!QTest::qWaitFor([popup, rows, columns] {
+            return popup->property("hoverCol").toInt() == columns && popup->property("hoverRow").toInt() == rows;
+        }, 10000))
+        return false;
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+    return true;
 }
 
 // Points the program's settings store (organisation brixo) at a folder of the

@@ -410,23 +410,7 @@ void TestBxTypingInCells::wordsTypedInATemplatesTableKeepTheirFace()
     QTest::keyClick(m_window, Qt::Key_Home, Qt::ControlModifier);
     QTest::keyClick(m_window, Qt::Key_Return);
     QTest::keyClick(m_window, Qt::Key_Up);
-    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
-    clickOn(BxQmlHarness::find(ribbon, QStringLiteral("ribbonTab_2")));
-    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
-    clickOn(BxQmlHarness::find(ribbon, QStringLiteral("ribbonInsertInsertTableButton")));
-    auto *grid = qobject_cast<QQuickItem *>(BxQmlHarness::find(m_root.data(), QStringLiteral("tableInsertGrid")));
-    QVERIFY(grid);
-    QTRY_VERIFY(grid->isVisible() && grid->width() > 0);
-    QObject *popup = grid;
-    while (popup && !popup->property("cellSize").isValid())
-        popup = popup->parent();
-    QVERIFY(popup);
-    const double step = popup->property("cellSize").toDouble() + popup->property("cellSpacing").toDouble();
-    const QPoint twoByTwo = grid->mapToScene(QPointF(step * 1.5, step * 1.5)).toPoint();
-    QTest::mouseMove(m_window, twoByTwo - QPoint(3, 3));
-    QTest::mouseMove(m_window, twoByTwo);
-    QTRY_COMPARE(popup->property("hoverCol").toInt(), 2);
-    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, twoByTwo);
+    QVERIFY(BxQmlHarness::insertTableFromTheGrid(m_window, m_root.data(), 2, 2));
     QTRY_VERIFY(firstTable(text) && firstTable(text)->rows() == 2 && firstTable(text)->columns() == 2);
     BxQmlHarness::settle(m_window);
     QTextTable *table = firstTable(text);

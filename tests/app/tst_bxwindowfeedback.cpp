@@ -43,6 +43,7 @@ private slots:
     void typedExtensionChoosesTheType_data();
     void typedExtensionChoosesTheType();
     void closePromptNamesTheDocument();
+    void cellBorderDialogShowsTheLinesDrawn();
 
 private:
     QObject *openFileDialog(const QString &how);
@@ -607,6 +608,55 @@ void TestBxWindowFeedback::closePromptNamesTheDocument()
              qPrintable(prompt->property("message").toString()));
     QTest::keyClick(m_quickWindow, Qt::Key_Escape);
     QTRY_VERIFY(!prompt->property("visible").toBool());
+}
+
+// A table made from the Insert tab's grid is drawn with its own pen around
+// every cell: the cell border dialog, opened from the menu of a click into a
+// cell, shows that line on all four sides.
+void TestBxWindowFeedback::cellBorderDialogShowsTheLinesDrawn()
+{
+    QVERIFY(show(writeFile(QStringLiteral("above.html"), "<html><body><p>Above</p></body></html>")));
+    QQuickItem *canvas = item("editorCanvas");
+    QVERIFY(canvas);
+    clickOn(canvas);
+    QTest::keyClick(m_quickWindow, Qt::Key_End, Qt::ControlModifier);
+    QVERIFY(insertTableFromTheGrid(m_quickWindow, m_window.data(), 2, 2));
+    QTRY_VERIFY(canvas->property("isInTable").toBool());
+    settle(m_quickWindow);
+
+    QInputMethodQueryEvent query(Qt::ImCursorRectangle);
+    QCoreApplication::sendEvent(canvas, &query);
+    const QRectF caret = query.value(Qt::ImCursorRectangle).toRectF();
+    QTest::mouseClick(m_quickWindow, Qt::RightButton, Qt::NoModifier,
+                      canvas->mapToScene(caret.center() + QPointF(2, 0)).toPoint());
+    QObject *menu = find(m_window.data(), QStringLiteral("editorContextMenu"));
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->property("opened").toBool());
+    QObject *tableMenu = find(m_window.data(), QStringLiteral("ctxTableMenu"));
+    QVERIFY(tableMenu);
+    auto *list = qobject_cast<QQuickItem *>(menu->property("contentItem").value<QObject *>());
+    QVERIFY(list);
+    QQuickItem *entry = nullptr;
+    for (QQuickItem *child : list->property("contentItem").value<QQuickItem *>()->childItems()) {
+        if (child->property("subMenu").value<QObject *>() == tableMenu)
+            entry = child;
+    }
+    QVERIFY(entry);
+    clickOn(entry);
+    QTRY_VERIFY(tableMenu->property("opened").toBool());
+    QQuickItem *borderItem = item("ctxCellBorderItem");
+    QVERIFY(borderItem);
+    QTRY_VERIFY(borderItem->isVisible() && borderItem->width() > 0);
+    clickOn(borderItem);
+    QObject *dialog = find(m_window.data(), QStringLiteral("cellBorderDialog"));
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->property("opened").toBool());
+    QCOMPARE(dialog->property("_borderStyle").toString(), QStringLiteral("solid"));
+    QVERIFY(dialog->property("_borderWidth").toDouble() > 0);
+    for (const char *side : {"cellBorderTopCheck", "cellBorderBottomCheck", "cellBorderLeftCheck", "cellBorderRightCheck"})
+        QVERIFY2(find(dialog, QString::fromLatin1(side))->property("checked").toBool(), side);
+    QTest::keyClick(m_quickWindow, Qt::Key_Escape);
+    QTRY_VERIFY(!dialog->property("visible").toBool());
 }
 
 QTEST_MAIN(TestBxWindowFeedback)

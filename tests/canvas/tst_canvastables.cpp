@@ -374,12 +374,13 @@ void TestCanvasTables::cellBorders()
     Fixture f({QStringLiteral("text")});
     QTextTable *table = makeTable(f, {{"a", "b"}, {"c", "d"}});
     QVERIFY(call(f.canvas, "canvasCellBorderProperties").toMap() != QVariantMap());
+    // A new table's own pen (Qt's table border of 1 pt) draws every cell's
+    // lines while no cell states any: that line is the cell's.
     QVariantMap plain = call(f.canvas, "canvasCellBorderProperties").toMap();
-    QCOMPARE(plain.value("borderStyle").toString(), QStringLiteral("none"));
-    QCOMPARE(plain.value("borderWidth").toDouble(), 0.5);
-    QCOMPARE(plain.value("borderColor").toString(), QStringLiteral("#000000"));
-    QCOMPARE(plain.value("applyTop").toBool(), false);
-    QCOMPARE(plain.value("applyRight").toBool(), false);
+    QCOMPARE(plain.value("borderStyle").toString(), QStringLiteral("solid"));
+    QCOMPARE(plain.value("borderWidth").toDouble(), 1.0);
+    QCOMPARE(plain.value("applyTop").toBool(), true);
+    QCOMPARE(plain.value("applyRight").toBool(), true);
     QCOMPARE(plain.value("cellBgColor").toString(), QStringLiteral("transparent"));
 
     QTextCursor &cursor = BxExtendedCanvasTestAccess::d(f.canvas)->cursor;
