@@ -417,16 +417,20 @@ void TestBxHeaderFooterDrawing::bodysCountsStandWhileTheHeaderIsWritten()
 }
 
 // An HWPX file whose first paragraph carries the section's properties, a
-// header and a footer: the header opened with the ribbon's button, a word
-// typed at the end of its words, Escape, Ctrl+S. The paragraph is saved as
-// the file held it but for the header's paragraph; the footer stands as read.
+// header and a footer of two paragraphs each: the header opened with the
+// ribbon's button, a word typed at the end of its words, Escape, Ctrl+S. The
+// paragraph is saved as the file held it but for the header's last
+// paragraph; the header's first and the footer stand as read.
 void TestBxHeaderFooterDrawing::hwpxHeaderTypedIntoKeepsItsParagraph()
 {
     const auto story = [](const QByteArray &kind, int id, const QByteArray &words) {
         return "<hp:ctrl><hp:" + kind + " id=\"" + QByteArray::number(id)
                + "\" applyPageType=\"BOTH\"><hp:subList id=\"\" textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" "
                  "vertAlign=\"BOTTOM\" linkListIDRef=\"0\" linkListNextIDRef=\"0\" textWidth=\"41000\" "
-                 "textHeight=\"4000\" hasTextRef=\"0\" hasNumRef=\"0\"><hp:p id=\"" + QByteArray::number(id + 10)
+                 "textHeight=\"4000\" hasTextRef=\"0\" hasNumRef=\"0\"><hp:p id=\"" + QByteArray::number(id + 20)
+               + "\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"0\" columnBreak=\"0\" merged=\"0\">"
+                 "<hp:run charPrIDRef=\"0\"><hp:t>First</hp:t></hp:run><hp:run charPrIDRef=\"1\"/>"
+                 "<hp:run charPrIDRef=\"0\"><hp:t> line</hp:t></hp:run></hp:p><hp:p id=\"" + QByteArray::number(id + 10)
                + "\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"0\" columnBreak=\"0\" merged=\"0\">"
                  "<hp:run charPrIDRef=\"0\"><hp:t>" + words + "</hp:t></hp:run></hp:p></hp:subList></hp:" + kind
                + "></hp:ctrl>";
@@ -454,7 +458,8 @@ void TestBxHeaderFooterDrawing::hwpxHeaderTypedIntoKeepsItsParagraph()
     QHash<QString, QByteArray> saved;
     QVERIFY(brixo::Doc::extractZipToMemory(path, &saved));
     const QByteArray section = saved.value(QStringLiteral("Contents/section0.xml"));
-    const QByteArray before = first.left(first.indexOf(header)) + header.left(header.indexOf("<hp:p "));
+    // Up to the header's last paragraph, its first as read.
+    const QByteArray before = first.left(first.indexOf(header)) + header.left(header.indexOf("<hp:p id=\"11\""));
     const QByteArray after = "</hp:subList></hp:header></hp:ctrl>" + footer + "<hp:t>Body words</hp:t></hp:run></hp:p>";
     const qsizetype from = section.indexOf(before);
     QVERIFY2(from >= 0, section.constData());

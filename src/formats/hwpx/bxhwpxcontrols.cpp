@@ -442,9 +442,15 @@ void BxHwpxParserPrivate::readControlHeaderFooter(QXmlStreamReader &reader)
                 else
                     section.pageSetup.footerVertAlign = align;
             } else if (reader.name() == u"p") {
+                // The place of a paragraph that is a block of its own, for a
+                // save that keeps it as read.
+                const qint64 openEnd = reader.characterOffset();
+                const size_t first = list.size();
                 auto paragraph = std::make_unique<BxParagraph>();
                 const bool ok = parseOwpmlParagraph(reader, *paragraph);
                 keepHeaderFooterParagraph(list, std::move(paragraph), ok, true);
+                if (ok && list.size() == first + 1 && list.back()->type() == BxBlockType::Paragraph)
+                    markSourceElement(list, first, openEnd, reader.characterOffset(), sectionPartCrc, false);
             }
         });
     }

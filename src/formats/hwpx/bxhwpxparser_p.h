@@ -532,6 +532,14 @@ QString keptObjectChildren(const QByteArray &markup);
 std::vector<std::unique_ptr<brixo::Doc::BxBlock>> *differentPageList(QStringView name,
                                                                      brixo::Doc::BxSection &section);
 
+// The blocks of `blocks` from `first` on came from the element of the part
+// (of CRC `crc`) whose start tag ends at `openEnd` and which ends at `end`
+// (in characters of the part): each gets the span of it, bound to the
+// section when the element holds the section's controls. Defined with the
+// section reader.
+void markSourceElement(std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &blocks, size_t first, qint64 openEnd,
+                       qint64 end, quint32 crc, bool sectionBound);
+
 // Defined with the paragraph reader's shared conversions.
 bool isBlockLikeFloatingTable(const brixo::Doc::BxTable &table);
 void parseBorderLineSpec(const QString &text, brixo::Doc::BxBorderLine &line);

@@ -53,15 +53,15 @@ struct SectionState
     size_t storyBlocks = 0;
 };
 
-// The blocks from `first` on came from the element whose start tag ends at
-// `openEnd` and which ends at `end` (in characters of the part).
-void markSourceElement(BxSection &section, size_t first, qint64 openEnd, qint64 end, quint32 crc, bool sectionBound)
+} // namespace
+
+void markSourceElement(BxBlockList &blocks, size_t first, qint64 openEnd, qint64 end, quint32 crc, bool sectionBound)
 {
-    const size_t count = section.blocks.size() - std::min(first, section.blocks.size());
+    const size_t count = blocks.size() - std::min(first, blocks.size());
     if (crc == 0 || count == 0 || count > 0xff || openEnd < 0 || end < openEnd || end > qint64(0x7fffffff))
         return;
     for (size_t k = 0; k < count; ++k) {
-        BxSourceSpan &span = section.blocks[first + k]->sourceSpan;
+        BxSourceSpan &span = blocks[first + k]->sourceSpan;
         span.partCrc = crc;
         span.begin = quint32(openEnd);
         span.length = quint32(end - openEnd);
@@ -70,8 +70,6 @@ void markSourceElement(BxSection &section, size_t first, qint64 openEnd, qint64 
         span.flags = sectionBound ? BxSourceSpan::SectionBound : 0;
     }
 }
-
-} // namespace
 
 bool BxHwpxParserPrivate::parseSectionFile(const QString &path, BxDocument &document)
 {
@@ -137,7 +135,7 @@ bool BxHwpxParserPrivate::parseSectionBody(QXmlStreamReader &reader, BxSection &
             if (!readBodyParagraph(reader, section))
                 return false;
             if (!BxDocumentBudget::exceeded())
-                markSourceElement(section, first, openEnd, reader.characterOffset(), sectionPartCrc,
+                markSourceElement(section.blocks, first, openEnd, reader.characterOffset(), sectionPartCrc,
                                   !(SectionState(section) == before));
         } else if (name == u"tbl") {
             auto table = std::make_unique<BxTable>();

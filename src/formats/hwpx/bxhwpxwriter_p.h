@@ -347,6 +347,10 @@ public:
     // stories' paragraphs as written (patchStoryHost).
     bool storyHostAt(const std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &blocks, int index);
     bool patchStoryHost(QByteArray &bytes) const;
+    // The splice of the paragraph at `index` of a header or footer of
+    // `section`, when it is written as the source held it; -1 otherwise.
+    int storySpliceAt(const brixo::Doc::BxSection &section,
+                      const std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &blocks, size_t index);
     int sectionIndex = -1;
     bool markStories = false;
     QString storyHostMarkup;

@@ -1242,6 +1242,11 @@ void BxHwpxWriterPrivate::writeHeaderFooter(QXmlStreamWriter &w, const BxSection
             continue;
         }
         const auto &paragraph = static_cast<const BxParagraph &>(*block);
+        // A paragraph the user left as read is written as always, then is
+        // its source markup (as a body element is).
+        const int splice = asControl ? storySpliceAt(section, blocks, i) : -1;
+        if (splice >= 0)
+            w.writeComment(BxSourceSplices::openMark(splice));
         const int styleId = paragraphStyleId(paragraph);
         writeParagraphStart(w, internParaPr(paragraph.paraFormat), styleId, false, false, {}, 0,
                             paragraph.paraFormat->paragraphIdRaw);
@@ -1289,6 +1294,8 @@ void BxHwpxWriterPrivate::writeHeaderFooter(QXmlStreamWriter &w, const BxSection
         }
         writeLineSegArray(w, paragraph.paraFormat, int(paragraph.plainText().size()), &segmentsNeedRepair);
         w.writeEndElement();
+        if (splice >= 0)
+            w.writeComment(BxSourceSplices::closeMark(splice));
     }
     if (paragraphsWritten == before)
         writeEmptyParagraph(w);

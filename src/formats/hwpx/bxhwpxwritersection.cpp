@@ -1052,6 +1052,18 @@ bool BxHwpxWriterPrivate::storyHostAt(const std::vector<std::unique_ptr<BxBlock>
     return true;
 }
 
+int BxHwpxWriterPrivate::storySpliceAt(const BxSection &section, const std::vector<std::unique_ptr<BxBlock>> &blocks,
+                                       size_t index)
+{
+    if (sectionSource.isEmpty() || unchangedSourceRun(*document, section, blocks, index, sectionSource.crc()) != 1)
+        return -1;
+    QString space;
+    const QString markup = sectionSource.element(blocks[index]->sourceSpan, &space);
+    if (!markup.startsWith(u"<hp:p") || markup.size() < 6 || markup.at(5) != u' ' || !splicedIdsAreFree(markup))
+        return -1;
+    return sectionSplices.add(space, mapKeptReferences(markup, true, false));
+}
+
 bool BxHwpxWriterPrivate::patchStoryHost(QByteArray &bytes) const
 {
     static const QByteArray open = "<!--bxStoryHost-->";

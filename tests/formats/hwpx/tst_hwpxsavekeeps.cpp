@@ -3101,22 +3101,30 @@ void TestHwpxSaveKeeps::editedHeaderLeavesItsParagraphAsRead_data()
 }
 
 // The first paragraph carries the section's properties, a header and a
-// footer (each with what a control written anew would state otherwise), and
-// words of its own. Words typed into the header: the paragraph is its source
-// markup but for the header's paragraphs; the footer, the section
-// properties, the words stand as read.
+// footer (each with what a control written anew would state otherwise, and
+// two paragraphs), and words of its own. Words typed into the header's first
+// paragraph: the paragraph is its source markup but for that one; the
+// header's other paragraph, the footer, the section properties, the words
+// stand as read.
 void TestHwpxSaveKeeps::editedHeaderLeavesItsParagraphAsRead()
 {
     QFETCH(bool, footerToo);
     QTemporaryDir dir;
-    const auto story = [](const QByteArray &kind, int id, const QByteArray &words) {
+    // A second paragraph of each story, with an empty run between its runs.
+    const auto storyLine = [](int id) {
+        return "<hp:p id=\"" + QByteArray::number(id + 20)
+               + "\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"0\" columnBreak=\"0\" merged=\"0\">"
+                 "<hp:run charPrIDRef=\"0\"><hp:t>Second</hp:t></hp:run><hp:run charPrIDRef=\"1\"/>"
+                 "<hp:run charPrIDRef=\"0\"><hp:t> line</hp:t></hp:run></hp:p>";
+    };
+    const auto story = [&storyLine](const QByteArray &kind, int id, const QByteArray &words) {
         return "<hp:ctrl><hp:" + kind + " id=\"" + QByteArray::number(id)
                + "\" applyPageType=\"BOTH\"><hp:subList id=\"\" textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" "
                  "vertAlign=\"BOTTOM\" linkListIDRef=\"0\" linkListNextIDRef=\"0\" textWidth=\"41000\" "
                  "textHeight=\"4000\" hasTextRef=\"0\" hasNumRef=\"0\"><hp:p id=\"" + QByteArray::number(id + 10)
                + "\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"0\" columnBreak=\"0\" merged=\"0\">"
-                 "<hp:run charPrIDRef=\"1\"><hp:t>" + words + "</hp:t></hp:run></hp:p></hp:subList></hp:" + kind
-               + "></hp:ctrl>";
+                 "<hp:run charPrIDRef=\"1\"><hp:t>" + words + "</hp:t></hp:run></hp:p>" + storyLine(id)
+               + "</hp:subList></hp:" + kind + "></hp:ctrl>";
     };
     const QByteArray header = story("header", 1, "Head words");
     const QByteArray footer = story("footer", 2, "Foot words");
@@ -3130,8 +3138,8 @@ void TestHwpxSaveKeeps::editedHeaderLeavesItsParagraphAsRead()
     std::optional<BxDocument> document = openPackage(path);
     QVERIFY(document);
     BxSection *section = document->section(0);
-    QCOMPARE(section->header.size(), size_t(1));
-    QCOMPARE(section->footer.size(), size_t(1));
+    QCOMPARE(section->header.size(), size_t(2));
+    QCOMPARE(section->footer.size(), size_t(2));
     static_cast<BxParagraph *>(section->header.front().get())->runs.last().text += QStringLiteral(" Pennix");
     if (footerToo)
         static_cast<BxParagraph *>(section->footer.front().get())->runs.last().text += QStringLiteral(" Pennix");
@@ -3149,13 +3157,14 @@ void TestHwpxSaveKeeps::editedHeaderLeavesItsParagraphAsRead()
     const qsizetype from = saved.indexOf(before) + before.size();
     const QByteArray between = saved.mid(from, saved.indexOf(after, from) - from);
     QVERIFY2(between.contains("Head words Pennix"), between.constData());
-    QVERIFY2(between.contains("</hp:subList></hp:header></hp:ctrl>"), between.constData());
+    QVERIFY2(between.contains(storyLine(1) + "</hp:subList></hp:header></hp:ctrl>"), between.constData());
     QCOMPARE(between.contains("Foot words Pennix"), footerToo);
     QCOMPARE(between.count("<hp:header "), 0);
     QCOMPARE(saved.count("<hp:footer "), 1);
     // And read back, the words stand in their stories.
     std::optional<BxDocument> again = openPackage(dir.filePath(QStringLiteral("saved.hwpx")));
     QVERIFY(again);
+    QCOMPARE(again->section(0)->header.size(), size_t(2));
     QCOMPARE(static_cast<const BxParagraph *>(again->section(0)->header.front().get())->plainText(),
              QStringLiteral("Head words Pennix"));
     QCOMPARE(static_cast<const BxParagraph *>(again->section(0)->footer.front().get())->plainText(),
