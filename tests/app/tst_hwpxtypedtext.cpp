@@ -488,6 +488,20 @@ void TestHwpxTypedText::editedSaveKeepsWhatTheFileHeld_data()
         << cells << QByteArray() << QStringLiteral("cell 1") << QStringLiteral(" Pennix")
         << (margins + QStringList{QStringLiteral("Right Pennix")}) << false;
 
+    // Typed into one cell, the table's own markup and the other cell stand
+    // as read, each line of words with its segments.
+    QByteArray laidOut = cells;
+    laidOut.replace("<hp:t>Left</hp:t></hp:run>",
+                    "<hp:t>Left</hp:t></hp:run><hp:linesegarray><hp:lineseg textpos=\"0\" vertpos=\"0\" "
+                    "vertsize=\"1000\" textheight=\"1000\" baseline=\"850\" spacing=\"600\" horzpos=\"0\" "
+                    "horzsize=\"13000\" flags=\"393216\"/></hp:linesegarray>");
+    const QByteArray tableStart = laidOut.mid(laidOut.indexOf("<hp:tbl "));
+    QTest::newRow("typed in one cell, the table and the other cell as read")
+        << laidOut << QByteArray() << QStringLiteral("cell 1") << QStringLiteral(" Pennix")
+        << QStringList{QRegularExpression::escape(QString::fromUtf8(tableStart.left(tableStart.indexOf("</hp:tc>") + 8))),
+                       QStringLiteral("Right Pennix")}
+        << false;
+
     // Words typed after a picture set as a character alone in a cell's
     // paragraph, Return and another word: the picture's paragraph with the
     // first word, then the new one.
