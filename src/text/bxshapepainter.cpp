@@ -126,8 +126,11 @@ QRectF shapeRect(const QTextBlockFormat &format, const QPointF &p, const BxShape
             y += page.topMargin;
         const qreal x = place.at(1) == QLatin1String("PAPER") ? place.at(3).toDouble()
                                                                : place.at(3).toDouble() + page.leftMargin;
+        // Its own offset is added, as for any floating shape: a Word box
+        // keeps its offsets from the page or the margins there.
         if (place.at(0) != QLatin1String("PARA"))
-            return QRectF(x, y, rect.width(), rect.height());
+            return QRectF(x + format.doubleProperty(P::BxShapeX), y + format.doubleProperty(P::BxShapeY),
+                          rect.width(), rect.height());
         if (format.hasProperty(P::BxShapeInBox))
             return QRectF(x, p.y() + place.at(2).toDouble(), rect.width(), rect.height());
         return QRectF(x + format.doubleProperty(P::BxShapeX),

@@ -1512,6 +1512,11 @@ void TestFilePages::docxVmlDrawingsAreDrawn_data()
                                     + "\" fillcolor=\"#0080ff\" stroked=\"f\"><v:textpath style=\"font-family:"
                                       "&quot;Liberation Sans&quot;;font-size:40pt\" string=\"WordArt\"/></v:shape>"
                              << QRectF(272, 222, 200, 60) << QColor(0, 0x80, 0xff) << 0.2;
+    // A text box (shape type 202) of a yellow fill: its words stand in it.
+    QTest::newRow("text box") << "<v:shape id=\"t\" type=\"#_x0000_t202\" style=\"" + place(0, 150, 150, 60)
+                                     + "\" fillcolor=\"yellow\" stroked=\"f\"><v:textbox><w:txbxContent><w:p>"
+                                       "<w:r><w:t>Box text</w:t></w:r></w:p></w:txbxContent></v:textbox></v:shape>"
+                              << QRectF(72, 222, 150, 60) << QColor(255, 255, 0) << 0.85;
     // A picture frame placed from the page's corner.
     QTest::newRow("picture") << QByteArray("<v:shape id=\"p\" type=\"#_x0000_t75\" style=\"position:absolute;"
                                            "margin-left:300pt;margin-top:400pt;width:80pt;height:60pt;z-index:1;"
