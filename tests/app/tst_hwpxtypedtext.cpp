@@ -488,6 +488,19 @@ void TestHwpxTypedText::editedSaveKeepsWhatTheFileHeld_data()
         << cells << QByteArray() << QStringLiteral("cell 1") << QStringLiteral(" Pennix")
         << (margins + QStringList{QStringLiteral("Right Pennix")}) << false;
 
+    // An empty run between two runs of words: typed after the words, and
+    // before them, the runs stay as read, the words typed in the run beside.
+    const QByteArray emptyRun = fixtureSection(
+        fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Before</hp:t></hp:run><hp:run charPrIDRef=\"1\"/>"
+                         "<hp:run charPrIDRef=\"0\"><hp:t> after.</hp:t></hp:run>",
+                         2)
+        + wordsParagraph(4, "Words"));
+    QTest::newRow("empty run between runs, typed after them")
+        << emptyRun << QByteArray() << QStringLiteral("after.") << QStringLiteral(" Pennix")
+        << QStringList{QStringLiteral("<hp:run charPrIDRef=\"0\"><hp:t>Before</hp:t></hp:run><hp:run charPrIDRef=\"1\"/>"
+                                      "<hp:run charPrIDRef=\"0\"><hp:t> after. Pennix</hp:t></hp:run>")}
+        << false;
+
     // Typed into one cell, the table's own markup and the other cell stand
     // as read, each line of words with its segments.
     QByteArray laidOut = cells;

@@ -260,6 +260,66 @@ bool alignObjects(const QString &written, const Paragraph &w, Layout &wl, const 
     return true;
 }
 
+// What a text element holds between its tags.
+QString textInside(const QString &element)
+{
+    if (element.isEmpty() || isEmptyText(element))
+        return {};
+    const qsizetype open = element.indexOf(u'>') + 1;
+    const qsizetype close = element.lastIndexOf(QLatin1String("</hp:t>"));
+    return close >= open ? element.mid(open, close - open) : QString();
+}
+
+// The texts of a segment read in several runs, all of one format, with the
+// words written there: where those are the words read with words typed
+// before or after them (in that format too), every read text stays and the
+// typed words go into the first or the last one. False otherwise.
+bool spreadOverRuns(const Paragraph &w, const QList<Place> &wrote, const QString &texts,
+                    const QString &source, const Paragraph &s, const QList<Place> &read,
+                    QHash<QPair<int, int>, QString> &replaced)
+{
+    const QString format = s.runs.at(read.constFirst().run).charPr;
+    QString readWords;
+    for (const Place &place : read) {
+        const QString element = childText(source, s, place);
+        if (s.runs.at(place.run).charPr != format || (!isEmptyText(element) && !element.startsWith(u"<hp:t>")))
+            return false;
+        readWords += textInside(element);
+    }
+    for (const Place &place : wrote) {
+        if (w.runs.at(place.run).charPr != format)
+            return false;
+    }
+    if (!texts.isEmpty() && !isEmptyText(texts) && !texts.startsWith(u"<hp:t>"))
+        return false;
+    const QString writtenWords = textInside(texts);
+    if (writtenWords.size() < readWords.size() || readWords.isEmpty() || writtenWords.contains(u'<'))
+        return false;
+    const bool after = writtenWords.startsWith(readWords);
+    if (!after && !writtenWords.endsWith(readWords))
+        return false;
+    const QString typed = after ? writtenWords.mid(readWords.size()) : writtenWords.left(writtenWords.size() - readWords.size());
+    // The read text the typed words go into: the last (first) holding words.
+    qsizetype target = -1;
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        const qsizetype k = after ? read.size() - 1 - i : i;
+        if (!textInside(childText(source, s, read.at(k))).isEmpty()) {
+            target = k;
+            break;
+        }
+    }
+    if (target < 0)
+        return false;
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        QString element = childText(source, s, read.at(i));
+        if (i == target)
+            element = after ? element.left(element.lastIndexOf(QLatin1String("</hp:t>"))) + typed + QLatin1String("</hp:t>")
+                            : element.left(6) + typed + element.mid(6);
+        replaced.insert({read.at(i).run, read.at(i).child}, element);
+    }
+    return true;
+}
+
 // The written paragraph's runs cut as the read one's were; empty when that
 // cannot be done without moving a word, an object or a format.
 QString runsAsRead(const QString &written, const Paragraph &w, const QString &source, const Paragraph &s)
@@ -327,9 +387,16 @@ QString runsAsRead(const QString &written, const Paragraph &w, const QString &so
         int home = -1;
         if (!read.isEmpty()) {
             home = read.constFirst().run;
-            for (const Place &place : read) {
-                if (place.run != home)
+            bool oneRun = true;
+            for (const Place &place : read)
+                oneRun = oneRun && place.run == home;
+            if (!oneRun) {
+                // Texts read in several runs of one format (an empty run of
+                // another between them, say): the words typed before or
+                // after them go into the first or the last, the runs stay.
+                if (!spreadOverRuns(w, wrote, texts, source, s, read, replaced))
                     return {};
+                continue;
             }
         } else {
             const int first = k > 0 ? sl.objects.at(k - 1).run : 0;
