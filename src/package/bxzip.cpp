@@ -256,6 +256,9 @@ bool walkZipEntries(const QString &zipPath, const BxZipEntryCallback &onFile,
                                                 nameLength);
 
         qint64 nextOffset = 0;
+        // A writer that streams states the CRC in the descriptor after the
+        // data only.
+        quint32 descriptorCrc = 0;
         if ((flags & 0x0008) && compressedSize == 0) {
             // Sizes follow the data in a descriptor: find it, or the next
             // local header, whichever comes first.
@@ -263,6 +266,7 @@ bool walkZipEntries(const QString &zipPath, const BxZipEntryCallback &onFile,
             for (qint64 p = dataStart; p + 16 <= size && p - dataStart < limits.maxDescriptorScan; ++p) {
                 const quint32 sig = rd32(base + p);
                 if (sig == kDescriptorSig) {
+                    descriptorCrc = rd32(base + p + 4);
                     compressedSize = rd32(base + p + 8);
                     uncompressedSize = rd32(base + p + 12);
                     nextOffset = p + 16;
@@ -272,6 +276,7 @@ bool walkZipEntries(const QString &zipPath, const BxZipEntryCallback &onFile,
                 if (sig == kLocalHeaderSig) {
                     nextOffset = p;
                     if (p - dataStart >= 12) {
+                        descriptorCrc = rd32(base + p - 12);
                         uncompressedSize = rd32(base + p - 4);
                         compressedSize = p - dataStart - 12;
                     } else {
@@ -292,8 +297,10 @@ bool walkZipEntries(const QString &zipPath, const BxZipEntryCallback &onFile,
             // must be stepped over, or every later entry would be lost.
             if ((flags & 0x0008) && nextOffset + 12 <= size) {
                 const uchar *d = base + nextOffset;
-                if (nextOffset + 16 <= size && rd32(d) == kDescriptorSig)
+                if (nextOffset + 16 <= size && rd32(d) == kDescriptorSig) {
+                    descriptorCrc = rd32(d + 4);
                     nextOffset += 16;
+                }
                 else if (rd32(d) == crcField && rd32(d + 4) == quint32(compressedSize)
                          && rd32(d + 8) == quint32(uncompressedSize))
                     nextOffset += 12;
@@ -378,13 +385,19 @@ bool walkZipEntries(const QString &zipPath, const BxZipEntryCallback &onFile,
         } else {
             BxPackedPart packed;
             if (keepPacked) {
+                // The descriptor's CRC, where the header states none, once
+                // the bytes bear it out.
+                quint32 partCrc = descriptorCrc;
+                if (descriptorCrc == 0 || crcField != 0
+                    || (checkedInPlace ? inflatedCrc : zipCrc32(bytes.constData(), bytes.size())) != descriptorCrc)
+                    partCrc = crcField;
                 packed = checkedInPlace
                     ? BxPackedPart(QByteArray(data, compressedSize), BxPackedPart::Deflated,
-                                   uncompressedSize, crcField)
+                                   uncompressedSize, partCrc)
                     : method == 8 && !bytes.isEmpty()
                     ? BxPackedPart(QByteArray(data, compressedSize), BxPackedPart::Deflated,
-                                   bytes.size(), crcField)
-                    : BxPackedPart(bytes, BxPackedPart::Stored, bytes.size(), crcField);
+                                   bytes.size(), partCrc)
+                    : BxPackedPart(bytes, BxPackedPart::Stored, bytes.size(), partCrc);
             }
             if (!onFile(name, bytes, packed)) {
                 if (error && error->isEmpty())

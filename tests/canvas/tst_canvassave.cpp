@@ -26,6 +26,8 @@
 #include "bxcorpus.h"
 #include "bxepubfixture.h"
 #include "bxhwpxfixture.h"
+#include "bxzipparts.h"
+#include "formats/odt/odttestutil.h"
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
@@ -115,6 +117,7 @@ private slots:
     void typedBesideAPictureStaysWithItInEveryFormat_data();
     void typedBesideAPictureStaysWithItInEveryFormat();
     void editAndUndoSaveAsUnedited();
+    void odtBlocksLeftAsReadKeepTheirBytes();
 };
 
 namespace {
@@ -827,6 +830,57 @@ void TestCanvasSave::editAndUndoSaveAsUnedited()
     }
     QCOMPARE(QString::fromUtf8(after.value(QStringLiteral("Contents/header.xml"))),
              QString::fromUtf8(before.value(QStringLiteral("Contents/header.xml"))));
+}
+
+// In an ODF text, a paragraph the editor has no record of parts of (an id
+// of its own, an element of another vocabulary) and a table are written as
+// the file held them, byte for byte, after a word is typed into the
+// paragraph before them in the editor, and again once the word is undone.
+void TestCanvasSave::odtBlocksLeftAsReadKeepTheirBytes()
+{
+    const QByteArray paragraph = "<text:p text:style-name=\"Standard\" xml:id=\"p7\">x<ext:mark "
+                                 "xmlns:ext=\"urn:example:ext\" ext:v=\"1\"/>y</text:p>";
+    const QByteArray table = "<table:table table:name=\"T\" table:protected=\"true\"><table:table-column/>"
+                             "<table:table-row><table:table-cell office:value-type=\"string\" table:protect=\"true\">"
+                             "<text:p text:style-name=\"Standard\">cell</text:p></table:table-cell></table:table-row>"
+                             "</table:table>";
+    QHash<QString, QByteArray> parts;
+    parts.insert(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text");
+    parts.insert(QStringLiteral("META-INF/manifest.xml"), OdtTest::manifest());
+    parts.insert(QStringLiteral("content.xml"),
+                 OdtTest::content(QStringLiteral("<text:p text:style-name=\"Standard\">Before</text:p>")
+                                  + QString::fromUtf8(paragraph + table)));
+    parts.insert(QStringLiteral("styles.xml"),
+                 OdtTest::styles(QStringLiteral("<office:styles><style:style style:name=\"Standard\" "
+                                                "style:family=\"paragraph\"/></office:styles>")));
+    QTemporaryDir temp;
+    const QString source = temp.filePath(QStringLiteral("kept.odt"));
+    QVERIFY(zipParts(parts, source));
+    brixo::Odt::BxOdtParser parser;
+    Opened opened;
+    opened.model = parser.open(source);
+    QVERIFY2(opened.model, qPrintable(parser.lastError()));
+    openInCanvas(opened);
+    emit opened.vm->aboutToSave();
+    QVERIFY(opened.canvas->canvasGoToModelBlock(0, 0));
+    typeKey(opened.canvas, Qt::Key_unknown, QStringLiteral("W"));
+    const auto savedContent = [&](const QString &name) {
+        emit opened.vm->aboutToSave();
+        opened.model->setModified(true);
+        const QString path = temp.filePath(name);
+        brixo::Odt::BxOdtWriter writer;
+        QHash<QString, QByteArray> saved;
+        if (!writer.write(*opened.model, path) || !brixo::Doc::extractZipToMemory(path, &saved))
+            qWarning("%s", qPrintable(writer.lastError()));
+        return saved.value(QStringLiteral("content.xml"));
+    };
+    const QByteArray edited = savedContent(QStringLiteral("edited.odt"));
+    QVERIFY2(edited.contains(">WBefore</text:p>"), edited.constData());
+    QVERIFY2(edited.contains(paragraph + table), edited.constData());
+    typeKey(opened.canvas, Qt::Key_Z, {}, Qt::ControlModifier);
+    QCOMPARE(opened.canvas->currentPlainText().left(6), QStringLiteral("Before"));
+    const QByteArray undone = savedContent(QStringLiteral("undone.odt"));
+    QCOMPARE(undone, parts.value(QStringLiteral("content.xml")));
 }
 
 // A paragraph that holds nothing but one object (a video kept as markup, an

@@ -377,6 +377,19 @@ void TestBxZip::dataDescriptors()
     QCOMPARE(map.value("nosig.xml"), first);
     QCOMPARE(map.value("mid.txt"), QByteArray("m"));
     QCOMPARE(map.value("tail.txt"), second);
+
+    // Kept packed, an entry whose header states no CRC has the one its
+    // descriptor states, which its bytes bear out; one without a
+    // descriptor has none.
+    QHash<QString, BxPackedPart> packed;
+    QVERIFY2(readZipEntries(path, BxZipEntryCallback([&](const QString &name, const QByteArray &, const BxPackedPart &part) {
+        packed.insert(name, part);
+        return true;
+    }), BxZipDirCallback(), &error), qPrintable(error));
+    QCOMPARE(packed.value("sig.xml").crc(), zipCrc32(first));
+    QCOMPARE(packed.value("nosig.xml").crc(), zipCrc32(first));
+    QCOMPARE(packed.value("mid.txt").crc(), zipCrc32(QByteArray("m")));
+    QCOMPARE(packed.value("tail.txt").crc(), quint32(0));
 }
 
 void TestBxZip::entriesAfterStatedSizeDescriptorAreRead()

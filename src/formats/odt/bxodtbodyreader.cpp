@@ -19,6 +19,7 @@
 #include "doc/bxpagebreak.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
+#include "doc/bxsourcespan.h"
 #include "doc/bxshape.h"
 #include "doc/bxstyle.h"
 #include "doc/bxtable.h"
@@ -119,6 +120,48 @@ QHash<qint64, qint64> storyPlaces(const QByteArray &markup, QStringView ns, QStr
 
 } // namespace
 
+// The elements of the text a save may write again as they stand: its
+// paragraphs, headings, lists and tables.
+static bool isSourceElement(const QXmlStreamReader &reader)
+{
+    const QStringView name = reader.name();
+    return (reader.namespaceUri() == kNsText && (name == u"p" || name == u"h" || name == u"list"))
+           || (reader.namespaceUri() == kNsTable && name == u"table");
+}
+
+// A page break LibreOffice laid out between two elements goes with the
+// writer's markup of the element after it, which is not taken as it stands.
+static bool isSoftPageBreak(const QXmlStreamReader &reader)
+{
+    return reader.namespaceUri() == kNsText && reader.name() == u"soft-page-break";
+}
+
+void BxOdtParserPrivate::markSourceElement(BxBlockList &blocks, size_t first, qint64 openEnd, qint64 end) const
+{
+    // Only the body's own blocks, read from content.xml as the package held
+    // it: a cell's or a note's are written with the block that holds them.
+    if (!readingContentText || contentCrc == 0 || !document
+        || &blocks != &document->section(currentSectionIndex)->blocks)
+        return;
+    const size_t count = blocks.size() - std::min(first, blocks.size());
+    if (count == 0 || count > 0xff || openEnd <= 0 || end < openEnd || end > qint64(0x7fffffff))
+        return;
+    for (size_t k = 0; k < count; ++k) {
+        if (!blocks[first + k])
+            return;
+    }
+    for (size_t k = 0; k < count; ++k) {
+        BxSourceSpan &span = blocks[first + k]->sourceSpan;
+        span.partCrc = contentCrc;
+        span.begin = quint32(openEnd);
+        span.length = quint32(end - openEnd);
+        span.member = quint16(k);
+        span.members = quint8(count);
+        // The first block of a section names the section's page.
+        span.flags = first == 0 ? BxSourceSpan::SectionBound : 0;
+    }
+}
+
 bool BxOdtParserPrivate::readBody(QXmlStreamReader &reader, BxDocument &doc, BxSection &section)
 {
     document = &doc;
@@ -143,10 +186,15 @@ bool BxOdtParserPrivate::readBody(QXmlStreamReader &reader, BxDocument &doc, BxS
         }
         BxBlockList *before = blocks;
         const size_t count = blocks->size();
+        const qint64 openEnd = reader.characterOffset();
+        const bool element = isSourceElement(reader) && !std::exchange(afterSoftPageBreak, false);
+        afterSoftPageBreak = isSoftPageBreak(reader);
         if (!readBlockElement(reader, blocks, true, noList)) {
             ok = false;
             break;
         }
+        if (element && before == blocks)
+            markSourceElement(*blocks, count, openEnd, reader.characterOffset());
         if (!emptySections.isEmpty() && before == blocks && blocks->size() > count && (*blocks)[count])
             keepEmptySections(*(*blocks)[count], u"before");
     }
@@ -197,10 +245,17 @@ bool BxOdtParserPrivate::readBlockContent(QXmlStreamReader &reader, BxBlockList 
         }
         BxBlockList *before = target;
         const size_t count = target->size();
+        const qint64 openEnd = reader.characterOffset();
+        const bool start = token == QXmlStreamReader::StartElement;
+        const bool element = start && isSourceElement(reader) && !std::exchange(afterSoftPageBreak, false);
+        if (start)
+            afterSoftPageBreak = isSoftPageBreak(reader);
         if (token == QXmlStreamReader::StartElement && !readBlockElement(reader, target, body, noList)) {
             ok = false;
             break;
         }
+        if (element && before == target)
+            markSourceElement(*target, count, openEnd, reader.characterOffset());
         // Empty sections met before stand before the first block read since.
         if (!emptySections.isEmpty() && before == target && target->size() > count && (*target)[count])
             keepEmptySections(*(*target)[count], u"before");

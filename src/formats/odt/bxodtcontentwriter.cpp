@@ -32,6 +32,7 @@
 
 #include <functional>
 
+#include <QBuffer>
 #include <QDir>
 #include <QHash>
 #include <QJsonArray>
@@ -77,7 +78,13 @@ bool BxOdtWriterPrivate::writeContent(const BxDocument &document, const QString 
     QXmlStreamNamespaceDeclarations sourceNamespaces;
     QXmlStreamAttributes sourceRootAttributes;
     readSourceRoot(source, &sourceNamespaces, &sourceRootAttributes);
-    QXmlStreamWriter writer(&file);
+    // Written into memory first: the blocks left as read then take their
+    // source's bytes.
+    QByteArray written;
+    QBuffer buffer(&written);
+    buffer.open(QIODevice::WriteOnly);
+    QXmlStreamWriter writer(&buffer);
+    startContentSplices(document, source);
     writer.setAutoFormatting(true);
     writer.writeStartDocument(QStringLiteral("1.0"));
     BxOdtRootNamespaces namespaces(writer);
@@ -117,7 +124,17 @@ bool BxOdtWriterPrivate::writeContent(const BxDocument &document, const QString 
     writer.writeEndElement();
     writer.writeEndElement();
     writer.writeEndDocument();
-    return finishPart(file, &writer, QStringLiteral("content.xml"));
+    if (writer.hasError())
+        return finishPart(file, &writer, QStringLiteral("content.xml"));
+    const QByteArray bytes = contentSplices.apply(written);
+    contentSplices.clear();
+    contentSource = BxSourceText();
+    splicedDocument = nullptr;
+    if (file.write(bytes) != bytes.size()) {
+        lastError = QStringLiteral("Cannot write content.xml: %1").arg(file.errorString());
+        return false;
+    }
+    return finishPart(file, nullptr, QStringLiteral("content.xml"));
 }
 
 // Form fields are form controls (ODF 1.2, 13.5): a check box or a text
@@ -522,10 +539,13 @@ void BxOdtWriterPrivate::writeSectionContent(QXmlStreamWriter &writer, const BxS
         const BxBlock *block = written.at(at);
         const QList<qint64> &sections = chains.at(at);
         if (sections != openSections || hasEmptySections(*block, u"before")) {
+            // An element read as one stands in one place.
+            openSplice.broken = openSplice.index >= 0;
             closeList();
             writeEmptySections(writer, *block, u"before", sections);
             writeSectionsFor(writer, sections);
         }
+        openSourceSplice(writer, section, written, at, index, openList);
         switch (block->type()) {
         case BxBlockType::Paragraph: {
             const BxLinePictures line = linePictures.value(index);
@@ -613,6 +633,13 @@ void BxOdtWriterPrivate::writeSectionContent(QXmlStreamWriter &writer, const BxS
         default:
             closeList();
             break;
+        }
+        if (openSplice.index >= 0) {
+            const BxLinePictures line = linePictures.value(index);
+            QList<const BxBlock *> inside = lineShapes.value(index);
+            for (const QList<const BxImage *> *pictures : {&line.before, &line.after})
+                inside += QList<const BxBlock *>(pictures->cbegin(), pictures->cend());
+            closeSourceSplice(writer, at, block, inside, openList);
         }
         if (hasEmptySections(*block, u"after")) {
             closeList();

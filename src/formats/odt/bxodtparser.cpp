@@ -12,6 +12,7 @@
 #include "doc/bxdocumentmetadata.h"
 #include "doc/bxfileformat.h"
 #include "doc/bxsection.h"
+#include "doc/bxsourcespan.h"
 #include "package/bxpackagemanifest.h"
 #include "package/bxzip.h"
 
@@ -177,7 +178,9 @@ std::optional<BxDocument> BxOdtParser::open(const QString &path)
         return std::nullopt;
     }
     // Picture bytes are loaded while the folder still exists.
+    d->packageContentCrc = packed.value(QStringLiteral("content.xml")).crc();
     std::optional<BxDocument> document = parseFromDir(folder.path());
+    d->packageContentCrc = 0;
     // Every part goes to the document as the archive held it, for the
     // writer to carry what the model does not hold.
     if (document) {
@@ -195,6 +198,7 @@ std::optional<BxDocument> BxOdtParser::parseFromDir(const QString &dir)
         return std::nullopt;
     }
     d->reset();
+    d->contentCrc = std::exchange(d->packageContentCrc, 0);
     brixo::Doc::BxDocumentBudget budget;
     const QDir folder(dir);
     // The parts of a package locked by a password are encrypted: read as
@@ -299,6 +303,7 @@ std::optional<BxDocument> BxOdtParser::parseFromDir(const QString &dir)
         break;
     }
     d->noteXmlError(reader, QStringLiteral("content.xml"));
+    brixo::Doc::stampSourceSpans(document);
     d->pendingImages.clear();
     d->pictureCache.clear();
     if (budget.exceeded())

@@ -305,6 +305,16 @@ public:
     // While the text of content.xml is read: its tables keep where they
     // start, so that a writer finds their markup again.
     bool readingContentText = false;
+    // The CRC-32 of content.xml as its package stated it (0: not read from
+    // a package), for the places body blocks were read from; open() sets
+    // it for the read that follows.
+    quint32 contentCrc = 0;
+    quint32 packageContentCrc = 0;
+    // The element read last in the text was a soft page break.
+    bool afterSoftPageBreak = false;
+    // The blocks from `first` of the body list `blocks` were read from the
+    // element whose start tag ends at `openEnd` and which ends at `end`.
+    void markSourceElement(BxBlockList &blocks, size_t first, qint64 openEnd, qint64 end) const;
 
     // While the body is read.
     brixo::Doc::BxDocument *document = nullptr;

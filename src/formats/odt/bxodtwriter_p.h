@@ -19,6 +19,7 @@
 #include "formats/odt/bxodtparser_p.h"
 #include "formats/odt/bxodtsourcetables.h"
 #include "formats/odt/bxodtstories.h"
+#include "doc/bxsourcespan.h"
 #include "package/bxxmlwrite.h"
 
 #include <functional>
@@ -363,6 +364,44 @@ public:
     bool writeSettingsIntoSource(QXmlStreamWriter &writer) const;
     bool writeStyles(const brixo::Doc::BxDocument &document, const QString &dir);
     bool writeContent(const brixo::Doc::BxDocument &document, const QString &dir);
+    // The body blocks the user left as read are written as content.xml
+    // held them (bxodtsplices.cpp): the writer writes them as always,
+    // between two marks, so that all it keeps count of stays as it would be,
+    // and their source element takes the place of what stands between.
+    const brixo::Doc::BxDocument *splicedDocument = nullptr;
+    brixo::Doc::BxSourceText contentSource;
+    brixo::Doc::BxSourceSplices contentSplices;
+    QXmlStreamNamespaceDeclarations contentRootNamespaces;
+    // The source elements taken so far, by where they start.
+    QSet<quint32> splicedElements;
+    // The element being written from the source: its splice, the place in
+    // the blocks written of its last block, its blocks and those written
+    // between its marks so far.
+    struct OpenSplice
+    {
+        int index = -1;
+        qsizetype lastAt = -1;
+        QSet<const brixo::Doc::BxBlock *> members;
+        QSet<const brixo::Doc::BxBlock *> written;
+        bool broken = false;
+    };
+    OpenSplice openSplice;
+    void startContentSplices(const brixo::Doc::BxDocument &document, const QByteArray &source);
+    // Opens the splice of the element whose blocks start with the block at
+    // `at` of `written` (`index` of the section's blocks), when they stand
+    // as read and may be written from the source.
+    struct OpenList;
+    void openSourceSplice(QXmlStreamWriter &writer, const brixo::Doc::BxSection &section,
+                          const QList<const brixo::Doc::BxBlock *> &written, qsizetype at, int index,
+                          OpenList &openList);
+    // Closes it after the block at `at`, when that is its last; `inside`
+    // are the blocks written into that block's paragraph.
+    void closeSourceSplice(QXmlStreamWriter &writer, qsizetype at, const brixo::Doc::BxBlock *block,
+                           const QList<const brixo::Doc::BxBlock *> &inside, OpenList &openList);
+    // Whether the element's markup holds nothing whose ids the writer
+    // makes anew (notes, tracked changes, annotations, form controls) and
+    // names only namespaces the part's root declares.
+    bool mayBeSpliced(const QString &markup) const;
     // Reports a part whose file opened but whose bytes did not all reach the
     // disk (a full disk, a vanished folder).
     bool finishPart(QFile &file, const QXmlStreamWriter *writer, const QString &part);

@@ -74,6 +74,19 @@ void typeInto(BxParagraph *paragraph)
     paragraph->runs.first().text.prepend(QStringLiteral("typed "));
 }
 
+// content.xml of `source` saved with words typed into its first paragraph;
+// empty when it could not be read or saved.
+QByteArray savedTypedIntoFirst(const QHash<QString, QByteArray> &source, const QTemporaryDir &temp)
+{
+    std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
+    auto *first = doc && doc->sectionCount() > 0 ? dynamic_cast<BxParagraph *>(doc->section(0)->blockAt(0)) : nullptr;
+    if (!first || first->runs.isEmpty())
+        return {};
+    first->runs.first().text.prepend(QStringLiteral("typed "));
+    doc->setModified(true);
+    return savedContent(*doc, temp.filePath(QStringLiteral("saved.odt")));
+}
+
 QString prefixOf(QStringView ns)
 {
     if (ns == kTable)
@@ -333,6 +346,8 @@ private slots:
     void paragraphsWithoutAStyleStayWithoutOne();
     void masterPageHeadersAreReadAndKept_data();
     void masterPageHeadersAreReadAndKept();
+    void untouchedBlocksKeepTheFilesBytes_data();
+    void untouchedBlocksKeepTheFilesBytes();
 };
 
 void TestOdtSourceMarkup::tableStaysAsRead_data()
@@ -1286,11 +1301,7 @@ void TestOdtSourceMarkup::trackedChangesKeepTheirIds()
         "text:change-id=\"ct203794168\"/> here.</text:p>").arg(setting);
     const QHash<QString, QByteArray> source = package(body);
     QTemporaryDir temp;
-    std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
-    QVERIFY(doc);
-    typeInto(static_cast<BxParagraph *>(doc->section(0)->blockAt(0)));
-    doc->setModified(true);
-    const QByteArray saved = savedContent(*doc, temp.filePath(QStringLiteral("saved.odt")));
+    const QByteArray saved = savedTypedIntoFirst(source, temp);
     QVERIFY(!saved.isEmpty());
 
     const QByteArray read = source.value(QStringLiteral("content.xml"));
@@ -1310,11 +1321,7 @@ void TestOdtSourceMarkup::textAttributesStayAsRead()
     source[QStringLiteral("content.xml")].replace("<office:text>",
                                                   "<office:text text:use-soft-page-breaks=\"true\">");
     QTemporaryDir temp;
-    std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
-    QVERIFY(doc);
-    typeInto(static_cast<BxParagraph *>(doc->section(0)->blockAt(0)));
-    doc->setModified(true);
-    const QByteArray saved = savedContent(*doc, temp.filePath(QStringLiteral("saved.odt")));
+    const QByteArray saved = savedTypedIntoFirst(source, temp);
     QCOMPARE(elementsOf(saved, kOffice, {QStringLiteral("text")}),
              QStringList{QStringLiteral("text text:use-soft-page-breaks=true")});
 }
@@ -1706,6 +1713,54 @@ void TestOdtSourceMarkup::masterPageHeadersAreReadAndKept()
     QVERIFY(back);
     QCOMPARE(static_cast<const BxParagraph *>(back->section(0)->header.front().get())->plainText(),
              typedInto == u"header" ? QStringLiteral("typed Company name") : QStringLiteral("Company name"));
+}
+
+// A block the user did not change is written as the file held it, byte for
+// byte, what the document has no record of included, while a word is typed
+// into the paragraph before it.
+void TestOdtSourceMarkup::untouchedBlocksKeepTheFilesBytes_data()
+{
+    QTest::addColumn<QString>("block");
+    QTest::addColumn<QString>("automaticStyles");
+    const QString span = QStringLiteral("<style:style style:name=\"T1\" style:family=\"text\">"
+                                        "<style:text-properties fo:font-weight=\"bold\"/></style:style>");
+    QTest::newRow("xml:id and class names")
+        << QStringLiteral("<text:p text:style-name=\"Standard\" xml:id=\"p7\" text:class-names=\"a b\">kept</text:p>")
+        << QString();
+    QTest::newRow("text:meta") << QStringLiteral("<text:p text:style-name=\"Standard\">a <text:meta xml:id=\"m1\">"
+                                                 "meta</text:meta> b</text:p>")
+                               << QString();
+    QTest::newRow("foreign element")
+        << QStringLiteral("<text:p text:style-name=\"Standard\">x<ext:mark xmlns:ext=\"urn:example:ext\" "
+                          "ext:v=\"1\"/>y</text:p>")
+        << QString();
+    QTest::newRow("span with class names")
+        << QStringLiteral("<text:p text:style-name=\"Standard\"><text:span text:style-name=\"T1\" "
+                          "text:class-names=\"c\">bold</text:span> plain</text:p>")
+        << span;
+    QTest::newRow("heading with its numbering attributes")
+        << QStringLiteral("<text:h text:style-name=\"Standard\" text:outline-level=\"2\" "
+                          "text:restart-numbering=\"true\" text:start-value=\"3\" text:is-list-header=\"true\">"
+                          "Head</text:h>")
+        << QString();
+    QTest::newRow("soft page break and spaces")
+        << QStringLiteral("<text:p text:style-name=\"Standard\">a<text:s text:c=\"1\"/>b<text:soft-page-break/>"
+                          "c<text:tab/></text:p>")
+        << QString();
+}
+
+void TestOdtSourceMarkup::untouchedBlocksKeepTheFilesBytes()
+{
+    QFETCH(QString, block);
+    QFETCH(QString, automaticStyles);
+    const QString before = QStringLiteral("<text:p text:style-name=\"Standard\">Before</text:p>");
+    const QString after = QStringLiteral("<text:p text:style-name=\"Standard\">After</text:p>");
+    const QHash<QString, QByteArray> source = package(before + block + after, automaticStyles);
+    QTemporaryDir temp;
+    const QByteArray saved = savedTypedIntoFirst(source, temp);
+    QVERIFY(saved.contains("typed Before"));
+    QVERIFY2(saved.contains(block.toUtf8()), saved.constData());
+    QVERIFY2(saved.contains(after.toUtf8()), saved.constData());
 }
 
 QTEST_GUILESS_MAIN(TestOdtSourceMarkup)
