@@ -93,6 +93,7 @@ bool BxParaFormat::operator==(const BxParaFormat &o) const
            && listLevelText == o.listLevelText && listId == o.listId
            && listDefRaw == o.listDefRaw && wordListRaw == o.wordListRaw && keepWithNext == o.keepWithNext
            && keepLinesTogether == o.keepLinesTogether && pageBreakBefore == o.pageBreakBefore
+           && columnBreakBefore == o.columnBreakBefore
            && widowControl == o.widowControl && outlineLevel == o.outlineLevel
            && outlineNumbered == o.outlineNumbered && autoSpaceEAsianEng == o.autoSpaceEAsianEng
            && autoSpaceEAsianNum == o.autoSpaceEAsianNum && wordWrap == o.wordWrap
@@ -149,6 +150,7 @@ BxParaFormat BxParaFormat::mergedWith(const BxParaFormat &overlay) const
     r.keepWithNext = overlay.keepWithNext;
     r.keepLinesTogether = overlay.keepLinesTogether;
     r.pageBreakBefore = overlay.pageBreakBefore;
+    r.columnBreakBefore = overlay.columnBreakBefore;
     r.widowControl = overlay.widowControl;
     // Plain flags like the keep and widow settings above: a style that asks
     // for East Asian spacing must pass it on.
@@ -233,6 +235,8 @@ QJsonObject BxParaFormat::toJson() const
         obj.insert(QStringLiteral("keepLinesTogether"), true);
     if (pageBreakBefore)
         obj.insert(QStringLiteral("pageBreakBefore"), true);
+    if (columnBreakBefore)
+        obj.insert(QStringLiteral("columnBreakBefore"), true);
     if (!widowControl)
         obj.insert(QStringLiteral("widowControl"), false);
     if (outlineLevel >= 1)
@@ -344,6 +348,7 @@ BxParaFormat BxParaFormat::fromJson(const QJsonObject &obj)
     f.keepWithNext = obj.value(QStringLiteral("keepWithNext")).toBool(false);
     f.keepLinesTogether = obj.value(QStringLiteral("keepLinesTogether")).toBool(false);
     f.pageBreakBefore = obj.value(QStringLiteral("pageBreakBefore")).toBool(false);
+    f.columnBreakBefore = obj.value(QStringLiteral("columnBreakBefore")).toBool(false);
     f.widowControl = obj.value(QStringLiteral("widowControl")).toBool(true);
     f.outlineLevel = obj.value(QStringLiteral("outlineLevel")).toInt(-1);
     f.outlineNumbered = obj.value(QStringLiteral("outlineNumbered")).toBool(false);

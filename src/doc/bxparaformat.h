@@ -75,6 +75,9 @@ struct BxParaFormat
     bool keepWithNext = false;
     bool keepLinesTogether = false;
     bool pageBreakBefore = false;
+    // The paragraph starts the next column of its column set (the next
+    // page after the last column), as HWPX and HWP paragraphs state it.
+    bool columnBreakBefore = false;
     bool widowControl = true;
     int outlineLevel = -1;    // counted from 1; -1 = not an outline paragraph
     bool outlineNumbered = false;

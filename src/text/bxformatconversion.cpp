@@ -541,6 +541,10 @@ void paraFormatToBlockFormat(QTextBlockFormat &format, const BxParaFormat &pf)
     format.setProperty(P::HwpxLineSpacingValue, pf.lineSpacingValue);
     format.setPageBreakPolicy(pf.pageBreakBefore ? QTextFormat::PageBreak_AlwaysBefore
                                                  : QTextFormat::PageBreak_Auto);
+    if (pf.columnBreakBefore)
+        format.setProperty(P::BxColumnBreak, true);
+    else
+        format.clearProperty(P::BxColumnBreak);
     const int keep = (pf.keepWithNext ? 1 : 0) | (pf.keepLinesTogether ? 2 : 0) | (pf.widowControl ? 0 : 4);
     if (keep)
         format.setProperty(P::HwpxKeepFlags, keep);
@@ -657,6 +661,7 @@ BxParaFormat paraFormatFromBlockFormat(const QTextBlockFormat &format)
     // the one it came with.
     if (!(format.hasProperty(P::HwpxSectionId) && format.hasProperty(ParaModelJson)))
         pf.pageBreakBefore = format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+    pf.columnBreakBefore = format.boolProperty(P::BxColumnBreak);
     if (format.hasProperty(P::HwpxLineSpacingMode)) {
         pf.lineSpacingMode = format.intProperty(P::HwpxLineSpacingMode);
         pf.lineSpacingValue = format.doubleProperty(P::HwpxLineSpacingValue);

@@ -608,6 +608,7 @@ void BxLayoutPass::newPage()
     d->cursorY = pageTop;
     columnIndex = 0;
     columnTop = columnsBottom = pageTop;
+    keepColumnsAsFlowed = false;
 }
 
 bool BxLayoutPass::nextColumnOrPage()
@@ -637,11 +638,13 @@ void BxLayoutPass::startColumnSet(int count, qreal newGap)
     columnIndex = 0;
     columnTop = columnsBottom = d->cursorY;
     balanceList.clear();
+    keepColumnsAsFlowed = false;
 }
 
 void BxLayoutPass::balanceColumns()
 {
-    if (columns < 2 || balanceList.size() < 2 || std::abs(balanceTop - columnTop) > 0.01)
+    if (columns < 2 || balanceList.size() < 2 || std::abs(balanceTop - columnTop) > 0.01
+        || keepColumnsAsFlowed)
         return;
     qreal lo = 0;
     qreal hi = 0;
@@ -1049,6 +1052,8 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
     } else if (format.boolProperty(P::BxColumnBreak)) {
         closePictureRow();
         const bool pageStarted = nextColumnOrPage();
+        keepColumnsAsFlowed = !pageStarted;
+        balanceList.clear();
         dropBefore = !pageStarted || !d->hasAuthoredLineStarts;
     }
     if (dropBefore)

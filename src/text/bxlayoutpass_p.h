@@ -60,6 +60,12 @@ private:
     void paragraph(const QTextBlock &block);
     qreal paragraphTopOfBox(const QTextBlock &object) const;
     void topLevelTable(QTextTable *table);
+    // A table of a column set that fits its column, placed in it.
+    void tableInColumn(QTextTable *table);
+    // A laid-out top-level table placed at content y `top`: its cells'
+    // blocks, nested tables and picture zones.
+    void storeTable(QTextTable *table, BxTableLayout &layout, qreal top, const QList<Placed> &placed,
+                    const QList<QPair<QTextTable *, BxTableLayout>> &nested);
     void newPage();
     // True when it had to start a new page.
     bool nextColumnOrPage();
@@ -143,6 +149,9 @@ private:
     };
     QList<BalanceEntry> balanceList;
     qreal balanceTop = -1;
+    // A column break ended a column of the set on this page, or a table
+    // stands in one: its columns stay as they were filled, not balanced.
+    bool keepColumnsAsFlowed = false;
 
     QList<BxFloatExclusion> exclusions;
     QHash<int, QList<int>> floatsOfBlock;

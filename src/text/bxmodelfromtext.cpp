@@ -755,7 +755,9 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
 {
     const QTextBlockFormat format = block.blockFormat();
     const bool fragments = hasFragments(block);
-    if (!fragments && format.boolProperty(P::BxColumnBreak)) {
+    // A column break of its own; an empty paragraph that starts a column
+    // carries its whole format and stays a paragraph.
+    if (!fragments && format.boolProperty(P::BxColumnBreak) && !format.hasProperty(ParaFormatModelJson)) {
         auto pageBreak = std::make_unique<BxPageBreak>();
         pageBreak->columnBreak = true;
         out.push_back(std::move(pageBreak));

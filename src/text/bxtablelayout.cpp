@@ -1110,6 +1110,23 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
     return result;
 }
 
+void BxLayoutPass::storeTable(QTextTable *table, BxTableLayout &layout, qreal top,
+                              const QList<Placed> &placed,
+                              const QList<QPair<QTextTable *, BxTableLayout>> &nested)
+{
+    for (const Placed &p : placed) {
+        d->blockTops[p.block] = top + p.y;
+        d->blockLefts[p.block] = p.x;
+        d->blockWidths[p.block] = p.width;
+    }
+    for (auto t : nested) {
+        applyPictureZones(t.first, t.second);
+        d->tableLayouts.insert(t.first, t.second);
+    }
+    applyPictureZones(table, layout);
+    d->tableLayouts.insert(table, layout);
+}
+
 void BxLayoutPass::topLevelTable(QTextTable *table)
 {
     const QTextTableFormat format = table->format();
@@ -1117,9 +1134,20 @@ void BxLayoutPass::topLevelTable(QTextTable *table)
         balanceColumns();
         newPage();
     }
-    // A table spans the page from the left margin, below every column of a
-    // column set, and below floats that leave no room beside it.
-    const qreal available = columns > 1 ? columnWidth : d->contentWidth;
+    // In a column set a table as wide as its column or narrower stands in
+    // the column the flow is in; a wider one spans the page from the left
+    // margin at its own width, below every column. Either stands below
+    // floats that leave no room beside it.
+    if (columns > 1) {
+        qreal natural = 0;
+        for (qreal w : columnWidthsOf(table, d->contentWidth, true, d->contentWidth))
+            natural += w;
+        if (natural <= columnWidth + 0.5) {
+            tableInColumn(table);
+            return;
+        }
+    }
+    const qreal available = d->contentWidth;
     const qreal x = d->leftMargin;
     if (columns > 1)
         d->cursorY = qMax(d->cursorY, columnsBottom);
@@ -1148,23 +1176,81 @@ void BxLayoutPass::topLevelTable(QTextTable *table)
     const qreal top = d->cursorY;
     BxTableLayout layout = layoutTable(table, x, available, top, true, 0, &height, &placed,
                                        &nested);
-    for (const Placed &p : std::as_const(placed)) {
-        d->blockTops[p.block] = top + p.y;
-        d->blockLefts[p.block] = p.x;
-        d->blockWidths[p.block] = p.width;
-    }
-    for (auto t : std::as_const(nested)) {
-        applyPictureZones(t.first, t.second);
-        d->tableLayouts.insert(t.first, t.second);
-    }
-    applyPictureZones(table, layout);
-    d->tableLayouts.insert(table, layout);
+    storeTable(table, layout, top, placed, nested);
     d->cursorY = top + height;
     pageIndex = qMax(pageIndex, pageOf(qMax(d->cursorY - 0.01, 0.0)));
     d->numPages = qMax(d->numPages, pageIndex + 1);
     pageTop = pageIndex * d->pageHeight;
     columnIndex = 0;
     columnTop = columnsBottom = d->cursorY;
+    balanceList.clear();
+    anythingPlaced = true;
+}
+
+void BxLayoutPass::tableInColumn(QTextTable *table)
+{
+    // Where the flow stands before the table; a table that runs past the
+    // column's foot while a whole column would hold it starts the next
+    // column instead.
+    struct Flow
+    {
+        qreal cursorY;
+        int numPages, pageIndex, columnIndex;
+        qreal pageTop, columnTop, columnsBottom;
+        bool kept;
+    };
+    auto save = [this] {
+        return Flow{d->cursorY, d->numPages, pageIndex, columnIndex, pageTop, columnTop, columnsBottom,
+                    keepColumnsAsFlowed};
+    };
+    auto restore = [this](const Flow &f) {
+        d->cursorY = f.cursorY;
+        d->numPages = f.numPages;
+        pageIndex = f.pageIndex;
+        columnIndex = f.columnIndex;
+        pageTop = f.pageTop;
+        columnTop = f.columnTop;
+        columnsBottom = f.columnsBottom;
+        keepColumnsAsFlowed = f.kept;
+    };
+    qreal height = 0;
+    QList<Placed> placed;
+    QList<QPair<QTextTable *, BxTableLayout>> nested;
+    BxTableLayout layout;
+    qreal top = 0;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (d->cursorY - pageTop > body - 1)
+            nextColumnOrPage();
+        const Flow before = save();
+        const int column = columnIndex;
+        top = d->cursorY;
+        height = 0;
+        placed.clear();
+        nested.clear();
+        layout = layoutTable(table, columnLeft(column), columnWidth, top, true, 0, &height, &placed, &nested);
+        // The table's own page breaks keep it in its column.
+        columnIndex = column;
+        const bool ranPast = pageOf(qMax(top + height - 0.01, 0.0)) != pageOf(top);
+        if (attempt > 0 || !ranPast || d->pageHeight <= 1 || height > body || column >= columns - 1
+            || top <= columnTop + 0.01)
+            break;
+        restore(before);
+        ++columnIndex;
+        d->cursorY = columnTop;
+    }
+    storeTable(table, layout, top, placed, nested);
+    d->cursorY = top + height;
+    const int page = pageOf(qMax(d->cursorY - 0.01, 0.0));
+    if (page > pageIndex) {
+        pageIndex = page;
+        pageTop = page * d->pageHeight;
+        columnTop = pageTop;
+    }
+    d->numPages = qMax(d->numPages, pageIndex + 1);
+    columnsBottom = qMax(columnsBottom, d->cursorY);
+    // The columns stand as they were filled: balancing moves paragraphs, not
+    // tables.
+    keepColumnsAsFlowed = true;
     balanceList.clear();
     anythingPlaced = true;
 }

@@ -449,7 +449,9 @@ QTextBlockFormat splitOffBlockFormat(QTextBlockFormat format)
         P::HwpxExtraXml, EmptyRunsOnly, P::BxCaptionRaw, P::BxLeadFormat, P::BxAuthoredEmptyPara,
         P::HwpxSectionId, P::HwpxSectionMeta, P::HwpxSectionBreak, P::HwpxHeaderRef, P::HwpxFooterRef,
         P::BxPageHidingRaw, P::BxPageNumRestartRaw, P::BxColumnsFromHere, P::BxColumnGapFromHere,
-        P::BxColumnsRawFromHere, P::HwpxAuthoredLineStarts, P::HwpxAuthoredLineHeights, P::HwpxAuthoredTextLength};
+        P::BxColumnsRawFromHere, P::HwpxAuthoredLineStarts, P::HwpxAuthoredLineHeights, P::HwpxAuthoredTextLength,
+        // The column break before it starts one column only.
+        P::BxColumnBreak};
     for (const int key : objectKeys)
         format.clearProperty(key);
     // The record's common fields belong to the paragraph read; the new

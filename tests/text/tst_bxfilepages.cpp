@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
@@ -642,6 +643,10 @@ private slots:
     void pdfTextReadsAsTheCharactersDrawn();
     void docxVmlDrawingsAreDrawn_data();
     void docxVmlDrawingsAreDrawn();
+    void hwpxColumnsStandWhereTheFileSetsThem_data();
+    void hwpxColumnsStandWhereTheFileSetsThem();
+    void hwpxTablesStandInTheirColumns_data();
+    void hwpxTablesStandInTheirColumns();
 };
 
 void TestFilePages::docxNumbersFollowTheLevelTexts_data()
@@ -1563,6 +1568,208 @@ void TestFilePages::docxVmlDrawingsAreDrawn()
         // Nothing of the colour beyond the box's edges (anti-aliasing aside).
         QVERIFY2(all - pixelsOf(page, box.adjusted(-2, -2, 2, 2), colour) == 0, qPrintable(where));
     }
+}
+
+namespace {
+
+// An HWPX paragraph as Hancom writes one, with a column break before it
+// when `columnBreak`, holding `runs`.
+QByteArray hwpxBreakParagraph(const QByteArray &runs, bool columnBreak)
+{
+    return "<hp:p id=\"0\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"0\" columnBreak=\""
+           + QByteArray(columnBreak ? "1" : "0") + "\" merged=\"0\">" + runs + "</hp:p>";
+}
+
+// A column control of `count` newspaper columns 22.68 pt apart.
+QByteArray hwpxColumns(int count)
+{
+    return "<hp:ctrl><hp:colPr id=\"\" type=\"NEWSPAPER\" layout=\"LEFT\" colCount=\"" + QByteArray::number(count)
+           + "\" sameSz=\"1\" sameGap=\"2268\"/></hp:ctrl>";
+}
+
+// The section of `paragraphs` packed as an HWPX file in `dir`, read back.
+std::optional<BxDocument> openHwpxSection(const QTemporaryDir &dir, const QByteArray &paragraphs, QString *error)
+{
+    const QString path = dir.filePath(QStringLiteral("section.hwpx"));
+    if (!BxHwpxFixture::packFixture(path, {BxHwpxFixture::fixtureBareSection(paragraphs)})) {
+        *error = QStringLiteral("the package was not written");
+        return std::nullopt;
+    }
+    brixo::Hwpx::BxHwpxParser parser;
+    std::optional<BxDocument> model = parser.open(path);
+    if (!model)
+        *error = parser.lastError();
+    return model;
+}
+
+} // namespace
+
+void TestFilePages::hwpxColumnsStandWhereTheFileSetsThem_data()
+{
+    // Paragraphs in order: "words" or "|words" (a column break before it);
+    // the first carries the section properties and the first column
+    // control, `firstColumns` columns; "=N words" sets N columns from there.
+    QTest::addColumn<int>("firstColumns");
+    QTest::addColumn<QStringList>("paragraphs");
+    // Per paragraph: its page and its column (0 left, 1 right).
+    QTest::addColumn<QList<int>>("pages");
+    QTest::addColumn<QList<int>>("columns");
+
+    QTest::newRow("two columns from the first paragraph, a break to the right")
+        << 2
+        << QStringList{QStringLiteral("L1"), QStringLiteral("|R1"), QStringLiteral("R2"), QStringLiteral("R3")}
+        << QList<int>{0, 0, 0, 0} << QList<int>{0, 1, 1, 1};
+    QTest::newRow("a title in one column above two")
+        << 1
+        << QStringList{QStringLiteral("Title"), QStringLiteral("=2 L1"), QStringLiteral("L2"), QStringLiteral("|R1")}
+        << QList<int>{0, 0, 0, 0} << QList<int>{0, 0, 0, 1};
+    QTest::newRow("a break in the last column starts the next page")
+        << 2 << QStringList{QStringLiteral("L1"), QStringLiteral("|R1"), QStringLiteral("|N1")}
+        << QList<int>{0, 0, 1} << QList<int>{0, 1, 0};
+    QTest::newRow("one column again below two")
+        << 1
+        << QStringList{QStringLiteral("Title"), QStringLiteral("=2 L1"), QStringLiteral("|R1"),
+                       QStringLiteral("=1 Below")}
+        << QList<int>{0, 0, 0, 0} << QList<int>{0, 0, 1, 0};
+}
+
+// An exam paper's columns: the section's first column control sets the
+// columns of its first page, a later one changes them from its paragraph
+// on, and a column break moves its paragraph to the next column, or to the
+// next page from the last. With 85.04 pt margins on A4 (425.2 pt of text)
+// and 22.68 pt between two columns, each column is 201.26 pt wide and the
+// right one starts at 308.98 pt; a column break keeps the page.
+void TestFilePages::hwpxColumnsStandWhereTheFileSetsThem()
+{
+    QFETCH(int, firstColumns);
+    QFETCH(QStringList, paragraphs);
+    QFETCH(QList<int>, pages);
+    QFETCH(QList<int>, columns);
+
+    using namespace BxHwpxFixture;
+    QByteArray body;
+    QStringList words;
+    for (int i = 0; i < paragraphs.size(); ++i) {
+        QString text = paragraphs.at(i);
+        const bool columnBreak = text.startsWith(QLatin1Char('|'));
+        if (columnBreak)
+            text.remove(0, 1);
+        QByteArray controls;
+        if (i == 0)
+            controls = fixtureSectionProperties() + hwpxColumns(firstColumns);
+        if (text.startsWith(QLatin1Char('='))) {
+            controls += hwpxColumns(text.mid(1, 1).toInt());
+            text = text.mid(3);
+        }
+        words << text;
+        body += hwpxBreakParagraph("<hp:run charPrIDRef=\"0\">" + controls + "<hp:t>" + text.toUtf8()
+                                       + "</hp:t></hp:run>",
+                                   columnBreak);
+    }
+    QTemporaryDir dir;
+    QString error;
+    const std::optional<BxDocument> model = openHwpxSection(dir, body, &error);
+    QVERIFY2(model, qPrintable(error));
+    auto doc = buildExtendedDocument(*model);
+    BxTextLayouter *layouter = layouterOf(doc.get());
+    QVERIFY(layouter);
+
+    const qreal left = 85.04;
+    const qreal right = left + (425.2 - 22.68) / 2 + 22.68;
+    qreal setTop = 0; // the top of the paragraph that started the column set
+    qreal lastBottom = -1;
+    for (int i = 0; i < words.size(); ++i) {
+        QTextBlock block = doc->begin();
+        while (block.isValid() && block.text() != words.at(i))
+            block = block.next();
+        QVERIFY2(block.isValid(), qPrintable(words.at(i)));
+        const QRectF box = layouter->blockBoundingRect(block);
+        QCOMPARE(layouter->pageOfBlock(block), pages.at(i));
+        QVERIFY2(qAbs(box.left() - (columns.at(i) == 0 ? left : right)) < 0.5,
+                 qPrintable(QStringLiteral("%1 at x %2").arg(words.at(i)).arg(box.left())));
+        const bool broken = paragraphs.at(i).startsWith(QLatin1Char('|'));
+        if (i == 0 || paragraphs.at(i).startsWith(QLatin1Char('=')))
+            setTop = box.top();
+        // A column a break opens starts level with its set; anything else
+        // follows the paragraph before it, below.
+        if (broken && pages.at(i) == pages.at(i - 1))
+            QCOMPARE(box.top(), setTop);
+        else if (i > 0 && !broken)
+            QVERIFY2(box.top() >= lastBottom - 0.01, qPrintable(words.at(i)));
+        lastBottom = box.bottom();
+    }
+    QCOMPARE(layouter->pageCount(), pages.last() + 1);
+}
+
+void TestFilePages::hwpxTablesStandInTheirColumns_data()
+{
+    QTest::addColumn<bool>("wide");        // the table is as wide as the page's text, else 60 pt
+    QTest::addColumn<bool>("afterBreak");  // it follows a paragraph moved to the right column
+    QTest::addColumn<qreal>("left");       // where the table's box starts
+    QTest::addColumn<qreal>("width");      // and how wide it is
+
+    // Two columns of 201.26 pt, the right one from 308.98 pt (see above).
+    QTest::newRow("a narrow table in the left column") << false << false << 85.04 << 60.0;
+    QTest::newRow("a narrow table in the right column") << false << true << 308.98 << 60.0;
+    QTest::newRow("a title table as wide as the page") << true << false << 85.04 << 425.2;
+}
+
+// A table in a section of two columns stands in the column its paragraph
+// flows in at the width its cells state; one wider than a column spans the
+// page at its width, and the columns go on below it.
+void TestFilePages::hwpxTablesStandInTheirColumns()
+{
+    QFETCH(bool, wide);
+    QFETCH(bool, afterBreak);
+    QFETCH(qreal, left);
+    QFETCH(qreal, width);
+
+    using namespace BxHwpxFixture;
+    QByteArray table = ParagraphTable;
+    if (wide) {
+        table.replace("<hp:sz width=\"6000\"", "<hp:sz width=\"42520\"");
+        table.replace("<hp:cellSz width=\"3000\"", "<hp:cellSz width=\"21260\"");
+    }
+    auto words = [](const QByteArray &text, bool columnBreak, const QByteArray &controls = {}) {
+        return hwpxBreakParagraph("<hp:run charPrIDRef=\"0\">" + controls + "<hp:t>" + text + "</hp:t></hp:run>",
+                                  columnBreak);
+    };
+    const QByteArray tableParagraph = hwpxBreakParagraph("<hp:run charPrIDRef=\"0\">" + table + "<hp:t/></hp:run>",
+                                                         false);
+    QByteArray body = words("First", false, fixtureSectionProperties() + hwpxColumns(2));
+    if (afterBreak)
+        body += words("Right", true);
+    body += tableParagraph + words("After", false);
+    QTemporaryDir dir;
+    QString error;
+    const std::optional<BxDocument> model = openHwpxSection(dir, body, &error);
+    QVERIFY2(model, qPrintable(error));
+    auto doc = buildExtendedDocument(*model);
+    BxTextLayouter *layouter = layouterOf(doc.get());
+    QTextTable *text = firstTable(doc.get());
+    QVERIFY(layouter && text);
+    const QRectF bounds = layouter->tableLayout(text).bounds;
+    QVERIFY2(qAbs(bounds.left() - left) < 0.5 && qAbs(bounds.width() - width) < 0.5,
+             qPrintable(QStringLiteral("table at x %1, %2 wide").arg(bounds.left()).arg(bounds.width())));
+    QCOMPARE(layouter->pageCount(), 1);
+
+    auto boxOf = [&](const QString &words) {
+        QTextBlock block = doc->begin();
+        while (block.isValid() && block.text() != words)
+            block = block.next();
+        return block.isValid() ? layouter->blockBoundingRect(block) : QRectF();
+    };
+    // The paragraph before the table stands above it, the one after below
+    // it in the same column (paragraphs are placed from the top of the
+    // page's text, tables on the page).
+    const QRectF before = boxOf(afterBreak ? QStringLiteral("Right") : QStringLiteral("First"));
+    const QRectF after = boxOf(QStringLiteral("After"));
+    QVERIFY(!before.isNull() && !after.isNull());
+    const QRectF onPage = bounds.translated(0, -layouter->topMargin());
+    QVERIFY2(before.bottom() <= onPage.top() + 0.01 && after.top() >= onPage.bottom() - 0.01,
+             qPrintable(QStringLiteral("%1 / table %2..%3 / %4")
+                            .arg(before.bottom()).arg(onPage.top()).arg(onPage.bottom()).arg(after.top())));
+    QVERIFY2(qAbs(after.left() - (wide ? 85.04 : left)) < 0.5, qPrintable(QString::number(after.left())));
 }
 
 QTEST_MAIN(TestFilePages)

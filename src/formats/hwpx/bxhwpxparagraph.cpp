@@ -757,21 +757,23 @@ bool BxHwpxParserPrivate::parseOwpmlParagraph(QXmlStreamReader &reader, BxParagr
     int paraId = 0;
     int styleId = 0;
     bool breakBefore = false;
+    bool columnBreakBefore = false;
     {
         const QXmlStreamAttributes attributes = reader.attributes();
         paraId = hwpxInt(attributes.value(QLatin1String("paraPrIDRef")));
         styleId = hwpxInt(attributes.value(QLatin1String("styleIDRef")));
-        breakBefore = isTrue(attributes.value(QLatin1String("pageBreak")))
-                      || isTrue(attributes.value(QLatin1String("columnBreak")));
+        breakBefore = isTrue(attributes.value(QLatin1String("pageBreak")));
+        // A column break moves the paragraph to the next column only; a
+        // page break, stated with it, wins.
+        columnBreakBefore = !breakBefore && isTrue(attributes.value(QLatin1String("columnBreak")));
     }
+    const auto paraFormat = paraFormatsById.constFind(paraId);
+    if (paraFormat != paraFormatsById.constEnd())
+        paragraph.paraFormat = *paraFormat;
     if (breakBefore)
         paragraph.paraFormat->pageBreakBefore = true;
-    const auto paraFormat = paraFormatsById.constFind(paraId);
-    if (paraFormat != paraFormatsById.constEnd()) {
-        paragraph.paraFormat = *paraFormat;
-        if (breakBefore)
-            paragraph.paraFormat->pageBreakBefore = true;
-    }
+    if (columnBreakBefore)
+        paragraph.paraFormat->columnBreakBefore = true;
     const QString paragraphId = reader.attributes().value(QLatin1String("id")).toString();
     if (!paragraphId.isEmpty())
         paragraph.paraFormat->paragraphIdRaw = paragraphId;

@@ -1545,7 +1545,8 @@ void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParag
     // read as: a column break stays one.
     qsizetype sourceIndex = 0;
     const SourceParagraphRefs *source = nextSourceParagraph(format.paragraphIdRaw, &sourceIndex);
-    const bool columnBreak = breakOnParagraph && source && source->breaks.value(sourceIndex) == 2;
+    const bool columnBreak = (format.columnBreakBefore && !breakOnParagraph && !format.pageBreakBefore)
+                             || (breakOnParagraph && source && source->breaks.value(sourceIndex) == 2);
     writeParagraphStart(w, internParaPr(format), paragraphStyleId(paragraph), breakOnParagraph && !columnBreak,
                         columnBreak, {}, leadId, format.paragraphIdRaw, &format);
     const bool formatAsRead = paragraphFormatAsRead;

@@ -105,17 +105,21 @@ void TestHwpxContent::paragraphStyleAndBreaks_data()
     QTest::addColumn<QByteArray>("attributes");
     QTest::addColumn<QString>("style");
     QTest::addColumn<bool>("pageBreak");
+    QTest::addColumn<bool>("columnBreak");
     QTest::addColumn<double>("spaceBefore");
 
     QTest::newRow("known paraPr with page break")
-        << QByteArray("paraPrIDRef=\"3\" styleIDRef=\"0\" pageBreak=\"1\"") << "Normal" << true
+        << QByteArray("paraPrIDRef=\"3\" styleIDRef=\"0\" pageBreak=\"1\"") << "Normal" << true << false
         << 7.0;
-    QTest::newRow("column break") << QByteArray("columnBreak=\"true\"") << "Normal" << true
-                                  << 0.0;
-    QTest::newRow("unknown style id") << QByteArray("styleIDRef=\"7\"") << "Style7" << false
+    QTest::newRow("column break") << QByteArray("columnBreak=\"true\"") << "Normal" << false << true << 0.0;
+    QTest::newRow("column break in a known paraPr")
+        << QByteArray("paraPrIDRef=\"3\" styleIDRef=\"0\" columnBreak=\"1\"") << "Normal" << false << true << 7.0;
+    QTest::newRow("page and column break: the page wins")
+        << QByteArray("pageBreak=\"1\" columnBreak=\"1\"") << "Normal" << true << false << 0.0;
+    QTest::newRow("unknown style id") << QByteArray("styleIDRef=\"7\"") << "Style7" << false << false
                                       << 0.0;
     QTest::newRow("outline level wins") << QByteArray("paraPrIDRef=\"4\" styleIDRef=\"0\"")
-                                        << "Heading 2" << false << 0.0;
+                                        << "Heading 2" << false << false << 0.0;
 }
 
 void TestHwpxContent::paragraphStyleAndBreaks()
@@ -123,6 +127,7 @@ void TestHwpxContent::paragraphStyleAndBreaks()
     QFETCH(QByteArray, attributes);
     QFETCH(QString, style);
     QFETCH(bool, pageBreak);
+    QFETCH(bool, columnBreak);
     QFETCH(double, spaceBefore);
 
     Reader r;
@@ -138,6 +143,7 @@ void TestHwpxContent::paragraphStyleAndBreaks()
     QVERIFY(r.read("<hp:p " + attributes + "/>", paragraph));
     QCOMPARE(paragraph.styleName, style);
     QCOMPARE(paragraph.paraFormat->pageBreakBefore, pageBreak);
+    QCOMPARE(paragraph.paraFormat->columnBreakBefore, columnBreak);
     QCOMPARE(paragraph.paraFormat->spaceBefore, spaceBefore);
 
     // Without a style 0 the name stays empty.
