@@ -171,7 +171,10 @@ void applyLineTabStops(QTextLayout *layout, const QList<BxTabStop> &stops, qreal
         switch (stop.alignment) {
         case 0: add(stop.position, QTextOption::LeftTab); break;
         case 1: add(stop.position, QTextOption::CenterTab); break;
-        case 2: add(stop.position, QTextOption::RightTab); break;
+        // Words that end at a right stop on the line's edge stay on the
+        // line: the stop stands a hair inside the edge, as the layout's
+        // rounding of the words' width would otherwise push them over it.
+        case 2: add(qMin(stop.position, origin + lineWidth - RightEdgeAllowance), QTextOption::RightTab); break;
         case 3: add(stop.position, QTextOption::DelimiterTab, QLatin1Char('.')); break;
         default: break;
         }

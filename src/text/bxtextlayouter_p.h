@@ -71,6 +71,9 @@ constexpr int MaxPages = 20000;
 // (an ODT stop distance of a hundred-thousandth of a point) would set
 // millions of stops on every line.
 constexpr qreal MinTabDistance = 1.0;
+// How far inside the line's right edge a right tab stop on or past the edge
+// stands, in points: less than any glyph, more than the layout's rounding.
+constexpr qreal RightEdgeAllowance = 0.5;
 // The longest length a page or a cell can use: 200 inches.
 constexpr qreal MaxLength = 14400.0;
 // A length read from a file that is not a number becomes 0, one beyond the

@@ -489,6 +489,20 @@ void TestReportByTheKeys::checkThePage()
     }
     QCOMPARE(lines, (QStringList{QStringLiteral("목차"), kHeading + QStringLiteral("\t1"),
                                  kSecondHeading + QStringLiteral("\t2")}));
+    // Each entry on one line, its page number at the right edge after the
+    // leader, not on a line of its own.
+    for (const QString &entry : {kHeading, kSecondHeading}) {
+        const QTextBlock b = [page, &entry] {
+            for (QTextBlock b = page->begin(); b.isValid(); b = b.next()) {
+                if (b.text().startsWith(entry + QLatin1Char('\t')))
+                    return b;
+            }
+            return QTextBlock();
+        }();
+        QVERIFY(b.isValid() && b.layout());
+        QVERIFY2(b.layout()->lineCount() == 1,
+                 qPrintable(QStringLiteral("%1: %2 lines").arg(entry).arg(b.layout()->lineCount())));
+    }
 
     // The heading in 제목 1.
     const QTextBlock heading = [page] {
