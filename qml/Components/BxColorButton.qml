@@ -352,7 +352,7 @@ Item {
         }
     }
 
-    ColorDialog {
+    BxColorDialog {
         id: customDialog
         title: qsTr("사용자 지정 색상")
         onAccepted: {

@@ -78,7 +78,7 @@ BxDialog {
         applied(editorViewModel.setPageBorder(border))
     }
 
-    ColorDialog {
+    BxColorDialog {
         id: colorPicker
         objectName: "pageBorderColorPicker"
         title: qsTr("테두리 색")

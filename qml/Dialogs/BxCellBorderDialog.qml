@@ -174,12 +174,12 @@ BxDialog {
         Material.theme: BxColors.isDark ? Material.Dark : Material.Light
     }
 
-    ColorDialog {
+    BxColorDialog {
         id: borderPicker
         title: qsTr("테두리 색상")
         onAccepted: dialog._borderColor = selectedColor
     }
-    ColorDialog {
+    BxColorDialog {
         id: backgroundPicker
         title: qsTr("배경 색상")
         onAccepted: dialog._cellBgColor = selectedColor

@@ -169,12 +169,12 @@ BxDialog {
         }
     }
 
-    ColorDialog {
+    BxColorDialog {
         id: fontColorPicker
         title: qsTr("글자 색상")
         onAccepted: dialog._fontColor = selectedColor
     }
-    ColorDialog {
+    BxColorDialog {
         id: highlightPicker
         title: qsTr("강조 색상")
         onAccepted: dialog._highlightColor = selectedColor

@@ -94,6 +94,7 @@ private slots:
     void colourLightness_data();
     void colourLightness();
     void colourMarksAndChoices();
+    void customColourSquareDrawnAndPicked();
     void bulletSymbols_data();
     void bulletSymbols();
     void lineSpacingLabelsAndMarks();
@@ -140,6 +141,9 @@ void TestBxRibbon::initTestCase()
 {
     QVERIFY(m_home.isValid());
     BxQmlHarness::useSettingsIn(m_home.path(), QStringLiteral("brixo Pennix Ribbon"));
+    // The renderer of machines without a GPU, which draws no shaders: what
+    // the ribbon and its dialogs show must not need them.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
 
 void TestBxRibbon::cleanupTestCase()
@@ -667,6 +671,91 @@ void TestBxRibbon::colourMarksAndChoices()
     QCOMPARE(selected.last().first().value<QColor>(), QColor(Qt::black));
     QTRY_VERIFY(!popup->property("visible").toBool());
     QCOMPARE(currentCells(), 0);
+}
+
+// The custom colour dialog's square shows the colours its picker picks: for
+// the hue at hand, black down its left edge, white down its right, the pure
+// hue at the top of its middle and grey at the bottom; a click picks the
+// colour drawn where it lands. Under the software scene graph too, which
+// cannot draw shaders.
+void TestBxRibbon::customColourSquareDrawnAndPicked()
+{
+    QScopedPointer<QObject> window(create(engine(),
+        "import QtQuick\nimport QtQuick.Controls\nimport brixo.Pennix\n"
+        "ApplicationWindow { width: 900; height: 800; visible: true\n"
+        "    BxColorButton { objectName: \"c\"; currentColor: \"#3060c0\" }\n}\n"));
+    QVERIFY(window);
+    auto *quickWindow = qobject_cast<QQuickWindow *>(window.data());
+    QVERIFY(QTest::qWaitForWindowExposed(quickWindow));
+    QCOMPARE(quickWindow->rendererInterface()->graphicsApi(), QSGRendererInterface::Software);
+    QObject *button = find(window.data(), "c");
+    QQuickItem *arrow = item(button, "colorArrowButton");
+    click(arrow);
+    QObject *popup = find(button, "colorPopup");
+    QTRY_VERIFY(popup->property("opened").toBool());
+    QQuickItem *custom = item(button, "customColorButton");
+    QTRY_VERIFY(custom->isVisible() && custom->width() > 0);
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
+    click(custom);
+    QQuickItem *picker = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((picker = item(quickWindow->contentItem(), "colorPicker"))
+                                 && picker->isVisible() && picker->width() > 20 && picker->height() > 20,
+                             20000);
+    auto *content = qvariant_cast<QQuickItem *>(picker->property("contentItem"));
+    QVERIFY(content);
+    QTRY_VERIFY_WITH_TIMEOUT(content->width() > 20 && content->height() > 20, 20000);
+    const qreal hue = picker->property("hue").toReal();
+    QVERIFY(hue > 0.55 && hue < 0.65); // #3060c0 is a blue of 220 degrees
+
+    // A point of the square, as a fraction of its width and height, in the window.
+    auto at = [&](qreal fx, qreal fy) {
+        return content->mapToScene(QPointF(1 + fx * (content->width() - 3), 1 + fy * (content->height() - 3)))
+            .toPoint();
+    };
+    auto near = [](QColor seen, QColor expected) {
+        return qAbs(seen.red() - expected.red()) <= 12 && qAbs(seen.green() - expected.green()) <= 12
+            && qAbs(seen.blue() - expected.blue()) <= 12;
+    };
+    auto describe = [](QColor seen, QColor expected) {
+        return QByteArray(seen.name().toLatin1() + " where " + expected.name().toLatin1() + " was expected");
+    };
+    const struct { qreal fx, fy; QColor expected; } points[] = {
+        { 0.0, 0.1, QColor(0, 0, 0) },                       // lightness 0
+        { 0.0, 0.9, QColor(0, 0, 0) },
+        { 1.0, 0.1, QColor(255, 255, 255) },                 // lightness 1
+        { 1.0, 0.9, QColor(255, 255, 255) },
+        { 0.5, 0.0, QColor::fromHslF(float(hue), 1.0f, 0.5f) }, // the pure hue
+        { 0.5, 1.0, QColor(128, 128, 128) },                 // no saturation
+    };
+    QImage shot;
+    QTRY_VERIFY_WITH_TIMEOUT((shot = quickWindow->grabWindow(),
+                              near(shot.pixelColor(at(0.5, 0.0) * shot.devicePixelRatio()),
+                                   QColor::fromHslF(float(hue), 1.0f, 0.5f))),
+                             20000);
+    for (const auto &point : points) {
+        const QColor seen = shot.pixelColor(at(point.fx, point.fy) * shot.devicePixelRatio());
+        QVERIFY2(near(seen, point.expected), describe(seen, point.expected).constData());
+    }
+
+    // A click picks the colour drawn where it lands.
+    const QPoint target = at(0.3, 0.25);
+    const QColor drawn = shot.pixelColor(target * shot.devicePixelRatio());
+    QTest::mouseClick(quickWindow, Qt::LeftButton, Qt::NoModifier, target);
+    QTRY_VERIFY_WITH_TIMEOUT(near(picker->property("color").value<QColor>(), drawn), 20000);
+    const QColor picked = picker->property("color").value<QColor>();
+    QVERIFY2(near(picked, QColor::fromHslF(float(hue), 0.75f, 0.3f)), describe(picked, drawn).constData());
+
+    // Another hue picked on the strip draws the square in that hue.
+    QQuickItem *hueSlider = item(quickWindow->contentItem(), "hueSlider");
+    QVERIFY(hueSlider);
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
+    QTest::mouseClick(quickWindow, Qt::LeftButton, Qt::NoModifier,
+                      hueSlider->mapToScene(QPointF(hueSlider->width() / 3, hueSlider->height() / 2)).toPoint());
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(picker->property("hue").toReal() - hue) > 0.1, 20000);
+    const QColor pureHue = QColor::fromHslF(float(picker->property("hue").toReal()), 1.0f, 0.5f);
+    QTRY_VERIFY_WITH_TIMEOUT((shot = quickWindow->grabWindow(),
+                              near(shot.pixelColor(at(0.5, 0.0) * shot.devicePixelRatio()), pureHue)),
+                             20000);
 }
 
 void TestBxRibbon::bulletSymbols_data()
