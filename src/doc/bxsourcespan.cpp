@@ -10,10 +10,11 @@
 #include "doc/bxtable.h"
 #include "doc/bxtablecell.h"
 
-#include <QCryptographicHash>
+#include <QCborArray>
+#include <QCborMap>
+#include <QCborValue>
 #include <QDateTime>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QStringList>
 
 #include <algorithm>
@@ -25,6 +26,18 @@ namespace {
 
 const QLatin1String kSpanKey("sourceSpan");
 
+// The JSON form in its binary CBOR encoding: the same content as the text,
+// numbers exact, written out several times faster.
+QByteArray encoded(const QJsonObject &json)
+{
+    return QCborMap::fromJsonObject(json).toCborValue().toCbor();
+}
+
+QByteArray encoded(const QJsonArray &json)
+{
+    return QCborArray::fromJsonArray(json).toCborValue().toCbor();
+}
+
 QByteArray listJson(const BxBlockList &blocks)
 {
     QJsonArray array;
@@ -32,8 +45,34 @@ QByteArray listJson(const BxBlockList &blocks)
         if (block)
             array.append(block->toJson());
     }
-    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+    return encoded(array);
 }
+
+// A 64-bit digest of byte strings added one after another; each string's
+// length goes in with it, so that no two sequences run together alike.
+class Digest
+{
+public:
+    void add(QByteArrayView bytes)
+    {
+        const qsizetype size = bytes.size();
+        m_state = mix(m_state ^ quint64(size));
+        m_state = mix(m_state ^ quint64(qHashBits(bytes.data(), size_t(size), size_t(m_state))));
+    }
+    quint64 value() const { return m_state; }
+
+private:
+    static quint64 mix(quint64 x)
+    {
+        // splitmix64's finaliser.
+        x += 0x9e3779b97f4a7c15ull;
+        x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+        x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+        return x ^ (x >> 31);
+    }
+
+    quint64 m_state = 0x243f6a8885a308d3ull;
+};
 
 // The blocks of every list of the document, each with its list and place.
 template <typename Visit> void forEachList(BxDocument &document, Visit visit)
@@ -108,7 +147,7 @@ QByteArray noteContext(const BxDocument &document, const BxBlock &block)
         const int number = reference.mid(4).toInt(&ok);
         context += '|' + reference.toUtf8();
         if (ok && number >= 1 && number <= notes.size())
-            context += QJsonDocument(notes.at(number - 1)->toJson()).toJson(QJsonDocument::Compact);
+            context += encoded(notes.at(number - 1)->toJson());
     }
     return context;
 }
@@ -150,8 +189,27 @@ BxSourceSpan BxSourceSpan::fromText(const QString &text)
     return span;
 }
 
+QByteArray documentSourceContext(const BxDocument &document)
+{
+    const BxCommentManager *comments = document.commentManager();
+    if (!comments || comments->commentCount() == 0)
+        return {};
+    QJsonArray array;
+    for (const BxComment &comment : comments->comments())
+        array.append(comment.toJson());
+    for (const BxCommentRange &range : document.commentRanges())
+        array.append(range.toJson());
+    return '|' + encoded(array);
+}
+
 QByteArray sourceContext(const BxDocument &document, const BxSection &section, const BxBlockList &blocks,
                          size_t index)
+{
+    return sourceContext(document, section, blocks, index, documentSourceContext(document));
+}
+
+QByteArray sourceContext(const BxDocument &document, const BxSection &section, const BxBlockList &blocks,
+                         size_t index, const QByteArray &documentContext)
 {
     QByteArray context;
     const BxBlock *block = index < blocks.size() ? blocks[index].get() : nullptr;
@@ -164,21 +222,13 @@ QByteArray sourceContext(const BxDocument &document, const BxSection &section, c
     if (index == 0)
         context += "first|";
     if (block->sourceSpan.flags & BxSourceSpan::SectionBound) {
-        context += QJsonDocument(section.pageSetup.toJson()).toJson(QJsonDocument::Compact);
+        context += encoded(section.pageSetup.toJson());
         for (const BxBlockList *list : {&section.header, &section.footer, &section.firstPageHeader,
                                         &section.firstPageFooter, &section.evenPageHeader, &section.evenPageFooter})
             context += '|' + listJson(*list);
     }
     context += noteContext(document, *block);
-    const BxCommentManager *comments = document.commentManager();
-    if (comments && comments->commentCount() > 0) {
-        QJsonArray array;
-        for (const BxComment &comment : comments->comments())
-            array.append(comment.toJson());
-        for (const BxCommentRange &range : document.commentRanges())
-            array.append(range.toJson());
-        context += '|' + QJsonDocument(array).toJson(QJsonDocument::Compact);
-    }
+    context += documentContext;
     return context;
 }
 
@@ -186,40 +236,44 @@ quint64 sourceFingerprint(const BxBlock &block, const QByteArray &context)
 {
     QJsonObject json = block.toJson();
     json.remove(kSpanKey);
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    hash.addData(QJsonDocument(json).toJson(QJsonDocument::Compact));
+    Digest hash;
+    hash.add(encoded(json));
     // What the JSON form leaves out but the file says: a tracked change of an
     // object standing among the words.
     if (!block.extras.isNull() && block.extras->changeType != 0) {
-        hash.addData(QByteArrayLiteral("\nchange "));
-        hash.addData(QByteArray::number(block.extras->changeType));
-        hash.addData(block.extras->changeAuthor.toUtf8());
-        hash.addData(block.extras->changeDate.toString(Qt::ISODateWithMs).toUtf8());
+        hash.add("change");
+        hash.add(QByteArray::number(block.extras->changeType));
+        hash.add(block.extras->changeAuthor.toUtf8());
+        hash.add(block.extras->changeDate.toString(Qt::ISODateWithMs).toUtf8());
     }
-    hash.addData(QByteArrayLiteral("\n"));
-    hash.addData(context);
-    const QByteArray digest = hash.result();
-    quint64 value = 0;
-    for (int i = 0; i < 8; ++i)
-        value = (value << 8) | quint8(digest.at(i));
+    hash.add(context);
+    const quint64 value = hash.value();
     // Zero stands for "not stamped".
     return value == 0 ? 1 : value;
 }
 
 void stampSourceSpans(BxDocument &document)
 {
-    forEachList(document, [&document](BxSection &section, BxBlockList &list) {
+    const QByteArray documentContext = documentSourceContext(document);
+    forEachList(document, [&document, &documentContext](BxSection &section, BxBlockList &list) {
         for (size_t i = 0; i < list.size(); ++i) {
             BxBlock *block = list[i].get();
             if (!block || block->sourceSpan.isNull() || block->sourceSpan.fingerprint != 0)
                 continue;
-            block->sourceSpan.fingerprint = sourceFingerprint(*block, sourceContext(document, section, list, i));
+            block->sourceSpan.fingerprint =
+                sourceFingerprint(*block, sourceContext(document, section, list, i, documentContext));
         }
     });
 }
 
 int unchangedSourceRun(const BxDocument &document, const BxSection &section, const BxBlockList &blocks,
                        size_t index, quint32 partCrc)
+{
+    return unchangedSourceRun(document, section, blocks, index, partCrc, documentSourceContext(document));
+}
+
+int unchangedSourceRun(const BxDocument &document, const BxSection &section, const BxBlockList &blocks,
+                       size_t index, quint32 partCrc, const QByteArray &documentContext)
 {
     const BxBlock *first = index < blocks.size() ? blocks[index].get() : nullptr;
     if (!first || first->sourceSpan.isNull() || first->sourceSpan.member != 0 || first->sourceSpan.partCrc != partCrc
@@ -234,7 +288,7 @@ int unchangedSourceRun(const BxDocument &document, const BxSection &section, con
         if (!block || !block->sourceSpan.sameElement(span) || block->sourceSpan.member != k
             || block->sourceSpan.fingerprint == 0)
             return 0;
-        if (sourceFingerprint(*block, sourceContext(document, section, blocks, index + k))
+        if (sourceFingerprint(*block, sourceContext(document, section, blocks, index + k, documentContext))
             != block->sourceSpan.fingerprint)
             return 0;
     }

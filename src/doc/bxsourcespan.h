@@ -75,6 +75,13 @@ using BxBlockList = std::vector<std::unique_ptr<BxBlock>>;
 // any, as an element carries the marks of the comments it holds.
 QByteArray sourceContext(const BxDocument &document, const BxSection &section, const BxBlockList &blocks,
                          size_t index);
+// The same, with what the document as a whole puts into every block's
+// context (documentSourceContext) taken once by the caller.
+QByteArray sourceContext(const BxDocument &document, const BxSection &section, const BxBlockList &blocks,
+                         size_t index, const QByteArray &documentContext);
+// What of the document as a whole goes into every block's context: its
+// comments and their ranges.
+QByteArray documentSourceContext(const BxDocument &document);
 
 // The digest of a block's content (its JSON form, its span aside) with
 // `context`.
@@ -91,6 +98,10 @@ void stampSourceSpans(BxDocument &document);
 // read; 0 otherwise.
 int unchangedSourceRun(const BxDocument &document, const BxSection &section, const BxBlockList &blocks,
                        size_t index, quint32 partCrc);
+// The same, with the document's context (documentSourceContext) taken once
+// by a writer that asks for every block of a part.
+int unchangedSourceRun(const BxDocument &document, const BxSection &section, const BxBlockList &blocks,
+                       size_t index, quint32 partCrc, const QByteArray &documentContext);
 
 // The text of a source part, for taking its elements' bytes.
 class BxSourceText

@@ -1,6 +1,7 @@
 #include "doc/bxcommentmanager.h"
 #include "doc/bxdocument.h"
 #include "doc/bxparagraph.h"
+#include "doc/bxsourcespan.h"
 #include "doc/bxtable.h"
 #include "doc/bxtrackchangesmanager.h"
 #include "bxgrowth.h"
@@ -71,6 +72,9 @@ private Q_SLOTS:
     void sectionCloneIsIndependent();
     void convertMargins_data();
     void convertMargins();
+    void fingerprintFollowsWhatTheBlockHolds_data();
+    void fingerprintFollowsWhatTheBlockHolds();
+    void stampingGrowsLinearlyWithComments();
 };
 
 void TestBxDocument::newDocument()
@@ -498,6 +502,128 @@ void TestBxDocument::convertMargins()
         QCOMPARE((QList<double>{m.top, m.header, m.bottom, m.footer}), after);
         QCOMPARE(m.left, 50.0);
     }
+}
+
+namespace {
+
+// A document of one section whose paragraphs each carry a span as a reader
+// gives one, with `comments` comments; stamped.
+BxDocument spannedDocument(int paragraphs, int comments)
+{
+    BxDocument doc;
+    BxSection *section = doc.addSection();
+    for (int i = 0; i < paragraphs; ++i) {
+        auto paragraph = std::make_unique<BxParagraph>();
+        BxRun run;
+        run.text = QStringLiteral("문단 %1").arg(i);
+        BxCharFormat bold;
+        bold.bold = i % 2 == 0;
+        run.charFormat = bold;
+        paragraph->runs.append(run);
+        paragraph->sourceSpan.partCrc = 0x1234;
+        paragraph->sourceSpan.begin = quint32(10 + 100 * i);
+        paragraph->sourceSpan.length = 90;
+        paragraph->sourceSpan.members = 1;
+        section->addBlock(std::move(paragraph));
+    }
+    for (int i = 0; i < comments; ++i) {
+        BxComment comment;
+        comment.id = QString::number(i);
+        comment.author = QStringLiteral("검토자");
+        comment.text = QStringLiteral("의견 %1").arg(i);
+        doc.commentManager()->addComment(comment);
+    }
+    stampSourceSpans(doc);
+    return doc;
+}
+
+BxParagraph &paragraphAt(BxDocument &doc, int index)
+{
+    return static_cast<BxParagraph &>(*doc.section(0)->blocks[size_t(index)]);
+}
+
+} // namespace
+
+void TestBxDocument::fingerprintFollowsWhatTheBlockHolds_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("nothing changed") << 0 << true;
+    QTest::newRow("a letter of the text") << 1 << false;
+    QTest::newRow("the run's bold") << 2 << false;
+    QTest::newRow("the paragraph's alignment") << 3 << false;
+    QTest::newRow("a comment's text") << 4 << false;
+    QTest::newRow("the run split in two, same text") << 5 << false;
+    QTest::newRow("an edit taken back") << 6 << true;
+}
+
+// A block counts as read while what it holds, and what around it goes into
+// its element, is as read; any change makes it written anew.
+void TestBxDocument::fingerprintFollowsWhatTheBlockHolds()
+{
+    QFETCH(int, change);
+    QFETCH(bool, same);
+    BxDocument doc = spannedDocument(3, 2);
+    BxSection &section = *doc.section(0);
+    BxParagraph &paragraph = paragraphAt(doc, 1);
+    const quint32 crc = paragraph.sourceSpan.partCrc;
+    QCOMPARE(unchangedSourceRun(doc, section, section.blocks, 1, crc), 1);
+    switch (change) {
+    case 1:
+        paragraph.runs[0].text.replace(0, 1, QStringLiteral("뮨"));
+        break;
+    case 2: {
+        BxCharFormat format = paragraph.runs[0].charFormat;
+        format.bold = !format.bold;
+        paragraph.runs[0].charFormat = format;
+        break;
+    }
+    case 3: {
+        BxParaFormat format = paragraph.paraFormat;
+        format.alignment = format.alignment == 2 ? 1 : 2;
+        paragraph.paraFormat = format;
+        break;
+    }
+    case 4:
+        QVERIFY(doc.commentManager()->editComment(QStringLiteral("1"), QStringLiteral("고친 의견")));
+        break;
+    case 5: {
+        BxRun tail = paragraph.runs[0];
+        tail.text = paragraph.runs[0].text.mid(2);
+        paragraph.runs[0].text.truncate(2);
+        paragraph.runs.append(tail);
+        break;
+    }
+    case 6: {
+        const QString text = paragraph.runs[0].text;
+        paragraph.runs[0].text += QStringLiteral("추가");
+        QCOMPARE(unchangedSourceRun(doc, section, section.blocks, 1, crc), 0);
+        paragraph.runs[0].text = text;
+        break;
+    }
+    default:
+        break;
+    }
+    QCOMPARE(unchangedSourceRun(doc, section, section.blocks, 1, crc), same ? 1 : 0);
+    // The neighbours are as read unless the change is one of the document's.
+    QCOMPARE(unchangedSourceRun(doc, section, section.blocks, 0, crc), change == 4 ? 0 : 1);
+    // A span of another part is never taken as this one's.
+    QCOMPARE(unchangedSourceRun(doc, section, section.blocks, 0, crc + 1), 0);
+}
+
+// Every block's fingerprint takes in the document's comments: they are taken
+// once for the document, not once per block.
+void TestBxDocument::stampingGrowsLinearlyWithComments()
+{
+    auto step = [](int n) {
+        BxDocument doc = spannedDocument(n, n);
+        BxSection &section = *doc.section(0);
+        for (auto &block : section.blocks)
+            block->sourceSpan.fingerprint = 0;
+        return BxGrowth::nanoseconds([&] { stampSourceSpans(doc); });
+    };
+    const double ratio = BxGrowth::fourfoldRatio(step, 250, 3);
+    QVERIFY2(ratio < BxGrowth::MaxLinearRatio, qPrintable(QString::number(ratio)));
 }
 
 QTEST_GUILESS_MAIN(TestBxDocument)

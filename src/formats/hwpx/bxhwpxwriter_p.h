@@ -331,6 +331,9 @@ public:
     // from it as they stand because the user left their blocks unchanged.
     brixo::Doc::BxSourceText sectionSource;
     brixo::Doc::BxSourceSplices sectionSplices;
+    // What of the document goes into every block's fingerprint, taken once
+    // for the section.
+    QByteArray sectionSourceContext;
     // Whether body elements the user left unchanged are written from the
     // source sections: for an edited document whose head part is kept with
     // its ids, which the elements name.

@@ -447,6 +447,7 @@ bool BxHwpxWriterPrivate::writeSectionFile(const BxSection &section, int index,
                             ? BxSourceText(*document, QStringLiteral("Contents/section%1.xml").arg(index),
                                            int(BxFileFormat::Hwpx))
                             : BxSourceText();
+        sectionSourceContext = sectionSource.isEmpty() ? QByteArray() : documentSourceContext(*document);
         // A section the user left as read is written as always, so that
         // everything the writer keeps count of (ids, pictures) stays right,
         // and then is the source's part again.
@@ -916,7 +917,8 @@ int BxHwpxWriterPrivate::unchangedElementAt(const std::vector<std::unique_ptr<Bx
 {
     if (!currentSection)
         return -1;
-    const int count = unchangedSourceRun(*document, *currentSection, blocks, size_t(index), sectionSource.crc());
+    const int count = unchangedSourceRun(*document, *currentSection, blocks, size_t(index), sectionSource.crc(),
+                                         sectionSourceContext);
     if (count == 0)
         return -1;
     const int last = index + count - 1;
@@ -996,7 +998,8 @@ bool BxHwpxWriterPrivate::sectionStandsAsRead(const BxSection &section, const QS
             ++i;
             continue;
         }
-        const int count = unchangedSourceRun(*document, section, blocks, i, sectionSource.crc());
+        const int count =
+            unchangedSourceRun(*document, section, blocks, i, sectionSource.crc(), sectionSourceContext);
         if (count == 0)
             return false;
         const BxSourceSpan &span = blocks[i]->sourceSpan;
