@@ -39,14 +39,71 @@ Item {
 
     signal styleSelected(string styleName)
 
-    function scrollBy(direction) {
-        if (direction > 0)
-            scrollTarget = Math.min(viewport.contentWidth - viewport.width, viewport.contentX + 120)
-        else
-            scrollTarget = Math.max(0, viewport.contentX - 120)
+    // The room between the arrows. The viewport shows whole cards only: it
+    // ends after the last card that fits from where it is scrolled to, and
+    // it scrolls from card to card, so no label is cut beside an arrow.
+    readonly property real cardRoom: Math.max(0, width - leftArrow.width - rightArrow.width - 2 * BxSpacing.xxs)
+
+    function cardEdges() {
+        const edges = []
+        for (let i = 0; i < cardRow.children.length; ++i) {
+            const card = cardRow.children[i]
+            if (card.visible && card.width > 0)
+                edges.push({ left: card.x, right: card.x + card.width })
+        }
+        return edges
+    }
+
+    function wholeCardsWidth(from) {
+        let end = from
+        for (const edge of cardEdges()) {
+            if (edge.left >= from - 0.5 && edge.right - from <= cardRoom + 0.5)
+                end = Math.max(end, edge.right)
+        }
+        return end > from ? end - from : cardRoom
+    }
+
+    // Set, not bound: the cards' places are laid out by the row in turn.
+    function fitViewport() {
+        viewport.width = wholeCardsWidth(scrollTarget)
+    }
+    onCardRoomChanged: Qt.callLater(fitViewport)
+    onScrollTargetChanged: Qt.callLater(fitViewport)
+
+    function scrollTo(target) {
+        scrollTarget = target
         scrollAnimation.stop()
         scrollAnimation.to = scrollTarget
         scrollAnimation.start()
+    }
+
+    function scrollBy(direction) {
+        const edges = cardEdges()
+        let target = scrollTarget
+        if (direction > 0) {
+            // The first card not wholly shown starts the view.
+            for (const edge of edges) {
+                if (edge.right > scrollTarget + viewport.width + 0.5) {
+                    target = edge.left
+                    break
+                }
+            }
+        } else {
+            // The view ends before the first card it showed, as full as it fits.
+            for (const edge of edges) {
+                if (edge.left < scrollTarget - 0.5 && scrollTarget - edge.left <= cardRoom + 0.5) {
+                    target = edge.left
+                    break
+                }
+            }
+            if (target === scrollTarget) {
+                for (const edge of edges) {
+                    if (edge.left < scrollTarget - 0.5)
+                        target = edge.left
+                }
+            }
+        }
+        scrollTo(target)
     }
 
     function rebuildStyleModel() {
@@ -145,19 +202,28 @@ Item {
         id: viewport
         objectName: "styleViewport"
         anchors.left: leftArrow.right
-        anchors.right: rightArrow.left
         anchors.leftMargin: BxSpacing.xxs
-        anchors.rightMargin: BxSpacing.xxs
         anchors.top: parent.top
         anchors.bottom: parent.bottom
+        width: gallery.cardRoom
         clip: true
         contentWidth: cardRow.implicitWidth
         contentHeight: height
         flickableDirection: Flickable.HorizontalFlick
         boundsBehavior: Flickable.StopAtBounds
+        // A drag ends on the card nearest to where it left the view.
+        onMovementEnded: {
+            let nearest = 0
+            for (const edge of gallery.cardEdges()) {
+                if (Math.abs(edge.left - contentX) < Math.abs(nearest - contentX))
+                    nearest = edge.left
+            }
+            gallery.scrollTo(nearest)
+        }
 
         Row {
             id: cardRow
+            onPositioningComplete: Qt.callLater(gallery.fitViewport)
             anchors.verticalCenter: parent.verticalCenter
             spacing: BxSpacing.xs
 
@@ -196,6 +262,7 @@ Item {
                     contentItem: Item {
                         Text {
                             id: cardText
+                            objectName: "styleCardLabel"
                             anchors.centerIn: parent
                             width: Math.min(implicitWidth, card.width - 2 * BxSpacing.xs)
                             text: card.label

@@ -100,6 +100,7 @@ private slots:
     void lineSpacingLabelsAndMarks();
     void styleGalleryCardsAndScrolling();
     void styleGalleryAsksBeforeOverwriting();
+    void styleCardLabelsClearOfTheArrows();
 
     void frameHeightsAndShortcut();
     void tabHeaders();
@@ -849,19 +850,19 @@ void TestBxRibbon::styleGalleryCardsAndScrolling()
     }
     QCOMPARE(find(gallery, "styleCard_Heading 1")->property("label").toString(), QStringLiteral("제목 1"));
     QTRY_VERIFY(real(gallery, "scrollRange") > 0);
-    const qreal range = real(gallery, "scrollRange");
     QVERIFY(!item(gallery, "styleScrollLeft")->isVisible());
     QVERIFY(item(gallery, "styleScrollRight")->isVisible());
+    // A step forward starts the view at the first card it did not show whole.
     call(gallery, "scrollBy", { 1 });
-    QCOMPARE(real(gallery, "scrollTarget"), qMin(120.0, range));
+    QCOMPARE(real(gallery, "scrollTarget"), item(gallery, "styleCard_Heading 3")->x());
     call(gallery, "scrollBy", { -1 });
     QCOMPARE(real(gallery, "scrollTarget"), 0.0);
     QTRY_COMPARE(real(gallery, "scrollX"), 0.0);
-    for (int i = 0; i < 10 && real(gallery, "scrollX") < range; ++i) {
+    for (int i = 0; i < 10 && item(gallery, "styleScrollRight")->isVisible(); ++i) {
         call(gallery, "scrollBy", { 1 });
         QTRY_COMPARE(real(gallery, "scrollX"), real(gallery, "scrollTarget"));
     }
-    QCOMPARE(real(gallery, "scrollX"), range);
+    QTRY_COMPARE(real(gallery, "scrollX"), real(gallery, "scrollRange"));
     QVERIFY(!item(gallery, "styleScrollRight")->isVisible());
     QVERIFY(item(gallery, "styleScrollLeft")->isVisible());
     // A click asks for the style; the highlight waits for the owner.
@@ -871,6 +872,62 @@ void TestBxRibbon::styleGalleryCardsAndScrolling()
     QCOMPARE(selected.first().first().toString(), QStringLiteral("Quote"));
     QVERIFY(!find(gallery, "styleCard_Quote")->property("selected").toBool());
     QVERIFY(find(gallery, "styleCard_Normal")->property("selected").toBool());
+}
+
+// In the real window at its first size, and scrolled by its arrows to its
+// end and back, every card the style gallery shows has its label whole and
+// clear of the arrows: none is cut at the viewport's edge beside them.
+void TestBxRibbon::styleCardLabelsClearOfTheArrows()
+{
+    QObject *window = mainWindow();
+    QVERIFY(window);
+    QQuickItem *gallery = item(window, "styleGallery");
+    QVERIFY(gallery);
+    QTRY_VERIFY(gallery->isVisible() && find(gallery, "styleCard_Code"));
+    QQuickItem *viewport = item(gallery, "styleViewport");
+    QQuickItem *arrows[] = { item(gallery, "styleScrollLeft"), item(gallery, "styleScrollRight") };
+    auto sceneRect = [](QQuickItem *i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
+    // The last view may hold the "+" button alone.
+    auto checkLabels = [&](bool atStart = false) -> QByteArray {
+        const QRectF shown = sceneRect(viewport);
+        int whole = 0;
+        for (QObject *object : findAll(gallery, QStringLiteral("styleCardLabel"))) {
+            auto *label = qobject_cast<QQuickItem *>(object);
+            const QRectF rect = sceneRect(label);
+            if (!rect.intersects(shown))
+                continue;
+            const QByteArray text = label->property("text").toString().toUtf8();
+            if (!shown.adjusted(-0.5, -0.5, 0.5, 0.5).contains(rect))
+                return "the label " + text + " is cut at the viewport's edge";
+            for (QQuickItem *arrow : arrows) {
+                if (arrow->isVisible() && sceneRect(arrow).intersects(rect))
+                    return "the label " + text + " lies under " + arrow->objectName().toUtf8();
+            }
+            ++whole;
+        }
+        return whole >= 1 || !atStart ? QByteArray() : QByteArray("no card shown");
+    };
+    QByteArray fault = checkLabels(true);
+    QVERIFY2(fault.isEmpty(), fault.constData());
+    QVERIFY(arrows[1]->isVisible());
+    for (int i = 0; i < 20 && arrows[1]->isVisible(); ++i) {
+        const qreal before = gallery->property("scrollX").toReal();
+        QTest::mouseClick(gallery->window(), Qt::LeftButton, Qt::NoModifier, sceneRect(arrows[1]).center().toPoint());
+        QTRY_VERIFY(gallery->property("scrollX").toReal() > before
+                    && qFuzzyCompare(gallery->property("scrollX").toReal(), gallery->property("scrollTarget").toReal()));
+        fault = checkLabels();
+        QVERIFY2(fault.isEmpty(), fault.constData());
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
+    }
+    QVERIFY(!arrows[1]->isVisible());
+    for (int i = 0; i < 20 && arrows[0]->isVisible(); ++i) {
+        QTest::mouseClick(gallery->window(), Qt::LeftButton, Qt::NoModifier, sceneRect(arrows[0]).center().toPoint());
+        QTRY_VERIFY(qFuzzyCompare(1 + gallery->property("scrollX").toReal(), 1 + gallery->property("scrollTarget").toReal()));
+        fault = checkLabels();
+        QVERIFY2(fault.isEmpty(), fault.constData());
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
+    }
+    QCOMPARE(gallery->property("scrollX").toReal(), 0.0);
 }
 
 void TestBxRibbon::styleGalleryAsksBeforeOverwriting()
