@@ -32,11 +32,13 @@ using P = BxExtendedDocument;
 // margin, as the line of an object set as a character gives it.
 constexpr int ShapeCharacterRoom = 0x10003a;
 
-// The keys the shape painter draws a shape from.
+// The keys the shape painter draws a shape from, its text among them.
 constexpr int PaintKeys[] = {P::BxShapeKind,  P::BxShapeX,    P::BxShapeY,           P::BxShapeWidth,
                              P::BxShapeHeight, P::BxShapeFill, P::BxShapeStroke,      P::BxShapeStrokeWidth,
                              P::BxShapeStrokeStyle, P::BxShapeArcAngles, P::BxShapeArcGeometry,
-                             P::BxShapeEquation, P::BxShapeEquationLook, P::BxShapeTextArtLook};
+                             P::BxShapeEquation, P::BxShapeEquationLook, P::BxShapeTextArtLook,
+                             P::BxShapeTextJson, P::BxShapePlacement, P::BxBoxContentExtent,
+                             P::BxBoxObjectRooms};
 
 const BxShape *asShape(const BxBlock *block)
 {
@@ -64,7 +66,7 @@ const BxShape *tiedShape(const BxBlock *block, int anchor, bool beforeText)
 
 bool standsAsCharacter(const BxShape &shape)
 {
-    return shape.inGroupOf < 1 && shape.boxId <= 0 && shape.inBoxOf == 0 && shape.textBlocks.empty()
+    return shape.inGroupOf < 1 && shape.boxId <= 0 && shape.inBoxOf == 0
            && parseRawAttributes(shape.posRaw).value(QStringLiteral("treatAsChar")) == QLatin1String("1");
 }
 

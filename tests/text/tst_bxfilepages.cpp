@@ -15,6 +15,7 @@
 #include "package/bxzip.h"
 #include "text/bxdocumentbuilder.h"
 #include "text/bxextendeddocument.h"
+#include "text/bxinlineshapes_p.h"
 #include "text/bxtextlayouter.h"
 #include "text/bxtextlayouter_p.h"
 
@@ -647,6 +648,8 @@ private slots:
     void hwpxColumnsStandWhereTheFileSetsThem();
     void hwpxTablesStandInTheirColumns_data();
     void hwpxTablesStandInTheirColumns();
+    void hwpxObjectsSetAsCharactersStandInTheirLine_data();
+    void hwpxObjectsSetAsCharactersStandInTheirLine();
 };
 
 void TestFilePages::docxNumbersFollowTheLevelTexts_data()
@@ -1770,6 +1773,148 @@ void TestFilePages::hwpxTablesStandInTheirColumns()
              qPrintable(QStringLiteral("%1 / table %2..%3 / %4")
                             .arg(before.bottom()).arg(onPage.top()).arg(onPage.bottom()).arg(after.top())));
     QVERIFY2(qAbs(after.left() - (wide ? 85.04 : left)) < 0.5, qPrintable(QString::number(after.left())));
+}
+
+// A shape of w x h HWP units set as a character, filled with `fill`, with
+// the hp:drawText given (none for a plain shape).
+static QByteArray shapeAsCharacter(const QByteArray &id, int w, int h, const QByteArray &fill,
+                                   const QByteArray &drawText = QByteArray())
+{
+    using namespace BxHwpxFixture;
+    Rectangle r;
+    r.id = id;
+    r.zOrder = id;
+    r.instid = id;
+    r.width = w;
+    r.height = h;
+    r.faceColor = fill;
+    r.textWrap = "TOP_AND_BOTTOM";
+    r.drawText = drawText;
+    r.placing = "treatAsChar=\"1\" affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"0\" holdAnchorAndSO=\"0\" "
+                "vertRelTo=\"PARA\" horzRelTo=\"PARA\" vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"0\" "
+                "horzOffset=\"0\"";
+    return rectangleMarkup(r);
+}
+
+void TestFilePages::hwpxObjectsSetAsCharactersStandInTheirLine_data()
+{
+    QTest::addColumn<QByteArray>("content"); // the paragraph's run
+    QTest::addColumn<bool>("inCell");        // in the one cell of a table
+    QTest::addColumn<QString>("line");       // its text, the objects as "#"
+    QTest::addColumn<QString>("word");       // the word right after the first objects
+    QTest::addColumn<int>("objectsBefore");  // how many objects stand before it
+    QTest::addColumn<QColor>("fill");
+    QTest::addColumn<QString>("boxText");    // the words drawn in the first object
+
+    // A numbered heading: "Ⅰ" in white 14 pt on a dark box of 20 x 20 pt.
+    const QByteArray numbered = shapeAsCharacter(
+        "30", 2000, 2000, "#1F3864",
+        "<hp:drawText lastWidth=\"2000\" name=\"\" editable=\"0\"><hp:subList id=\"\" textDirection=\"HORIZONTAL\" "
+        "lineWrap=\"BREAK\" vertAlign=\"CENTER\" linkListIDRef=\"0\" linkListNextIDRef=\"0\" textWidth=\"0\" "
+        "textHeight=\"0\" hasTextRef=\"0\" hasNumRef=\"0\">"
+            + BxHwpxFixture::fixtureParagraph("<hp:run charPrIDRef=\"1\"><hp:t>Ⅰ</hp:t></hp:run>", 20)
+            + "</hp:subList><hp:textMargin left=\"100\" right=\"100\" top=\"100\" bottom=\"100\"/></hp:drawText>");
+    QTest::newRow("numbered heading box before its words")
+        << numbered + "<hp:t> 개요</hp:t>" << false << QStringLiteral("# 개요") << QStringLiteral("개요") << 1
+        << QColor(0x1F, 0x38, 0x64) << QStringLiteral("Ⅰ");
+    // A title row: two small filled squares on each side of the title.
+    const QByteArray squares = shapeAsCharacter("21", 1000, 1000, "#C00000") + shapeAsCharacter("22", 1000, 1000, "#C00000");
+    QTest::newRow("squares beside a title in a cell")
+        << squares + "<hp:t> 제목 </hp:t>" + squares << true << QStringLiteral("## 제목 ##") << QStringLiteral("제목") << 2
+        << QColor(0xC0, 0, 0) << QString();
+}
+
+// A paragraph of the body, or of a one-cell table's cell, holding shapes set
+// as characters among its words: the shapes are characters of its line, in
+// the order of the file, drawn with their fills and their own words, and the
+// word after them stands right of them on the same line.
+void TestFilePages::hwpxObjectsSetAsCharactersStandInTheirLine()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, inCell);
+    QFETCH(QString, line);
+    QFETCH(QString, word);
+    QFETCH(int, objectsBefore);
+    QFETCH(QColor, fill);
+    QFETCH(QString, boxText);
+    REQUIRE_PDFTOTEXT();
+
+    using namespace BxHwpxFixture;
+    const QByteArray paragraph = fixtureParagraph("<hp:run charPrIDRef=\"0\">" + content + "</hp:run>", 5);
+    const QByteArray table =
+        "<hp:tbl id=\"11\" zOrder=\"0\" numberingType=\"TABLE\" textWrap=\"TOP_AND_BOTTOM\" textFlow=\"BOTH_SIDES\" "
+        "lock=\"0\" dropcapstyle=\"None\" pageBreak=\"CELL\" repeatHeader=\"1\" rowCnt=\"1\" colCnt=\"1\" "
+        "cellSpacing=\"0\" borderFillIDRef=\"1\" noAdjust=\"0\"><hp:sz width=\"40000\" widthRelTo=\"ABSOLUTE\" "
+        "height=\"3000\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/><hp:pos treatAsChar=\"1\" affectLSpacing=\"0\" "
+        "flowWithText=\"1\" allowOverlap=\"0\" holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" horzRelTo=\"COLUMN\" "
+        "vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"0\" horzOffset=\"0\"/><hp:outMargin left=\"283\" "
+        "right=\"283\" top=\"283\" bottom=\"283\"/><hp:inMargin left=\"510\" right=\"510\" top=\"141\" "
+        "bottom=\"141\"/><hp:tr><hp:tc name=\"\" header=\"0\" hasMargin=\"0\" protect=\"0\" editable=\"0\" "
+        "dirty=\"0\" borderFillIDRef=\"1\"><hp:subList id=\"\" textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" "
+        "vertAlign=\"CENTER\" linkListIDRef=\"0\" linkListNextIDRef=\"0\" textWidth=\"0\" textHeight=\"0\" "
+        "hasTextRef=\"0\" hasNumRef=\"0\">"
+        + paragraph
+        + "</hp:subList><hp:cellAddr colAddr=\"0\" rowAddr=\"0\"/><hp:cellSpan colSpan=\"1\" rowSpan=\"1\"/>"
+          "<hp:cellSz width=\"40000\" height=\"3000\"/><hp:cellMargin left=\"510\" right=\"510\" top=\"141\" "
+          "bottom=\"141\"/></hp:tc></hp:tr></hp:tbl>";
+    const QByteArray section = fixtureBareSection(
+        fixtureParagraph("<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties() + "<hp:t>Before</hp:t></hp:run>", 0)
+        + (inCell ? fixtureParagraph("<hp:run charPrIDRef=\"0\">" + table + "<hp:t/></hp:run>", 1) : paragraph)
+        + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>After</hp:t></hp:run>", 2));
+    QByteArray header = fixtureHeader(1);
+    header.replace("height=\"1400\" textColor=\"#000000\"", "height=\"1400\" textColor=\"#FFFFFF\"");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("objects.hwpx"));
+    QVERIFY(packFixture(path, {section}, {}, header));
+    brixo::Hwpx::BxHwpxParser parser;
+    const std::optional<BxDocument> model = parser.open(path);
+    QVERIFY2(model, qPrintable(parser.lastError()));
+    auto doc = buildExtendedDocument(*model);
+    BxTextLayouter *layouter = layouterOf(doc.get());
+    layouter->pageCount();
+
+    QTextBlock block = doc->begin();
+    while (block.isValid() && QString(block.text()).replace(QChar::ObjectReplacementCharacter, u'#') != line)
+        block = block.next();
+    QVERIFY2(block.isValid(), qPrintable(line));
+    QCOMPARE(block.layout()->lineCount(), 1);
+    QCOMPARE(QTextCursor(block).currentTable() != nullptr, inCell);
+    const QTextLine textLine = block.layout()->lineAt(0);
+    // The first object's box on the page, from its place in the line: it
+    // stands on the line's baseline. The layout's y counts from the top
+    // margin of the first page.
+    const QPointF at = layouter->blockBoundingRect(block).topLeft() + QPointF(0, layouter->topMargin());
+    const QSizeF size = shapeCharacterSize(block.begin().fragment().charFormat());
+    const qreal left = at.x() + textLine.cursorToX(0);
+    const qreal baseline = at.y() + textLine.y() + textLine.ascent();
+    const QRectF object(left, baseline - size.height(), size.width(), size.height());
+
+    const QString pdf = dir.filePath(QStringLiteral("objects.pdf"));
+    QVERIFY(exportPdf(doc.get(), pdf));
+    const QRectF after = pdfWordBox(pdf, word);
+    QVERIFY2(!after.isNull(), qPrintable(pdfText(pdf)));
+    const QString seen = QStringLiteral("object %1,%2 %3x%4, %5 at %6,%7 %8x%9")
+                             .arg(object.x()).arg(object.y()).arg(object.width()).arg(object.height())
+                             .arg(word).arg(after.x()).arg(after.y()).arg(after.width()).arg(after.height());
+    QVERIFY2(after.left() >= object.left() + objectsBefore * object.width() - 0.5, qPrintable(seen));
+    QVERIFY2(after.top() < object.bottom() && after.bottom() > object.top(), qPrintable(seen));
+    if (!boxText.isEmpty()) {
+        const QRectF inBox = pdfWordBox(pdf, boxText);
+        QVERIFY2(!inBox.isNull(), qPrintable(pdfText(pdf)));
+        QVERIFY2(object.contains(inBox.center()), qPrintable(seen));
+    }
+    // The fill, where no words of the box are drawn.
+    QImage page(int(layouter->pageWidth() * 2), int(layouter->pageHeight() * 2), QImage::Format_ARGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    painter.scale(2, 2);
+    layouter->drawPage(&painter, 0);
+    painter.end();
+    const QColor pixel = page.pixelColor(qRound((object.left() + 0.8 * object.width()) * 2),
+                                         qRound((object.top() + 0.8 * object.height()) * 2));
+    QVERIFY2(std::abs(pixel.red() - fill.red()) < 12 && std::abs(pixel.green() - fill.green()) < 12
+                 && std::abs(pixel.blue() - fill.blue()) < 12,
+             qPrintable(seen + QStringLiteral(" pixel ") + pixel.name()));
 }
 
 QTEST_MAIN(TestFilePages)

@@ -103,7 +103,7 @@ bool isBlankParagraph(const BxParagraph &paragraph)
 
 bool standsInText(const BxShape &shape)
 {
-    return shape.inGroupOf < 1 && shape.boxId <= 0 && shape.textBlocks.empty()
+    return shape.inGroupOf < 1 && shape.boxId <= 0
            && shape.posRaw.split(QLatin1Char('|')).contains(QLatin1String("treatAsChar=1"));
 }
 

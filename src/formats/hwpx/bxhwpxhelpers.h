@@ -81,9 +81,9 @@ bool appendRawControl(brixo::Doc::BxParagraph &paragraph, brixo::Doc::BxRun &run
 // True when the paragraph carries nothing but white space.
 bool isBlankParagraph(const brixo::Doc::BxParagraph &paragraph);
 
-// True for a drawing object set as a character that holds no text of its
-// own, such as an equation: it stands in its paragraph's text, before or
-// after the words there, as a table or a picture does.
+// True for a drawing object set as a character, such as an equation or a
+// box with its own words: it stands in its paragraph's text, before or after
+// the words there, as a table or a picture does.
 bool standsInText(const brixo::Doc::BxShape &shape);
 // A drawing object of a section's own paragraphs, not set as a character:
 // it floats over the page from the paragraph that holds it.
