@@ -51,46 +51,19 @@ bool isHangingMark(QChar c)
 
 qreal xAt(const QTextLine &line, int p) { return line.cursorToX(p) - line.x(); }
 
-// Whether p lies inside the text with no space on either side, and neither
-// the character at p nor the one before it forbids a line end between them.
-bool mayEndLineBefore(const QString &text, int p)
+} // namespace
+
+bool canBreakBetween(const QString &text, int p)
 {
     if (p <= 0 || p >= text.size())
         return false;
     const QChar before = text.at(p - 1);
     const QChar at = text.at(p);
-    return !(isSpace(before) || isSpace(at) || isLineStartForbidden(at) || isLineEndForbidden(before));
-}
-
-// A letter or digit of a script other than Latin, Greek or Cyrillic: Hangul,
-// kana, ideographs and the like.
-bool isNonLatinLetter(QChar c) { return c.unicode() >= 0x1100 && c.isLetterOrNumber(); }
-
-// Whether a line may end between text[p - 1] and text[p] without a space
-// there: next to a non-Latin letter only when non-Latin words may break,
-// inside a Latin word only when Latin words may break.
-bool canBreakByWordRules(const QString &text, int p, bool breakLatinWords, bool breakNonLatinWords)
-{
-    if (!mayEndLineBefore(text, p))
+    if (isSpace(before) || isSpace(at) || isLineStartForbidden(at) || isLineEndForbidden(before))
         return false;
-    const QChar before = text.at(p - 1);
-    const QChar at = text.at(p);
-    if (isNonLatinLetter(before) || isNonLatinLetter(at))
-        return breakNonLatinWords;
-    if (breakLatinWords && isWordChar(before) && isWordChar(at))
+    if (isLineEndForbidden(at))
         return true;
-    return canBreakBetween(text, p);
-}
-
-} // namespace
-
-bool canBreakBetween(const QString &text, int p)
-{
-    if (!mayEndLineBefore(text, p))
-        return false;
-    if (isLineEndForbidden(text.at(p)))
-        return true;
-    return !(isWordChar(text.at(p - 1)) && isWordChar(text.at(p)));
+    return !(isWordChar(before) && isWordChar(at));
 }
 
 bool isHangingPunctuationAt(const QString &text, int p)
@@ -150,8 +123,7 @@ void applyLineEndRule(QTextLine &line, const QString &text)
     }
 }
 
-void adjustBreakToWordRules(QTextLine &line, const QString &text, qreal width, bool breakLatinWords,
-                            bool breakNonLatinWords)
+void adjustBreakKeepWord(QTextLine &line, const QString &text, qreal width)
 {
     const int a = line.textStart();
     const int b = a + line.textLength();
@@ -172,7 +144,7 @@ void adjustBreakToWordRules(QTextLine &line, const QString &text, qreal width, b
         return;
     }
     for (int p = b; p > a; --p) {
-        if (isSpace(text.at(p - 1)) || canBreakByWordRules(text, p, breakLatinWords, breakNonLatinWords)) {
+        if (isSpace(text.at(p - 1)) || canBreakBetween(text, p)) {
             if (p != b)
                 line.setNumColumns(p - a, width);
             return;

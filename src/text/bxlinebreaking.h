@@ -21,11 +21,7 @@ bool isHangingPunctuationAt(const QString &text, int p);
 void applyLineStartRule(QTextLine &line, const QString &text, qreal width, qreal allowance);
 // A line that would end with an opening mark hands it to the next line.
 void applyLineEndRule(QTextLine &line, const QString &text);
-// A line Qt broke anywhere moves its end back to the last place the
-// paragraph's word rules allow: a space, or inside a word of Hangul or other
-// non-Latin letters when breakNonLatinWords, inside a Latin word or number
-// when breakLatinWords. A word wider than the line keeps the break Qt gave it.
-void adjustBreakToWordRules(QTextLine &line, const QString &text, qreal width, bool breakLatinWords,
-                            bool breakNonLatinWords);
+// Keep-word paragraphs: a Latin word or number never splits.
+void adjustBreakKeepWord(QTextLine &line, const QString &text, qreal width);
 
 } // namespace brixo::Doc

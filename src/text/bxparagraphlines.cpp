@@ -379,8 +379,7 @@ void extendUnspacedLine(QTextLine &line, const QString &text, qreal width)
     line.setNumColumns(qMax(p - a, 1), width);
 }
 
-void applyCondense(QTextLine &line, const QString &text, qreal width, int percentage, bool wordRules,
-                   bool breakLatin, bool breakNonLatin)
+void applyCondense(QTextLine &line, const QString &text, qreal width, int percentage, bool keepWord)
 {
     if (percentage <= 0 || lineEndOf(line) >= text.size())
         return;
@@ -388,15 +387,15 @@ void applyCondense(QTextLine &line, const QString &text, qreal width, int percen
     const int before = lineEndOf(line);
     auto plain = [&] {
         line.setLineWidth(width);
-        if (wordRules)
-            adjustBreakToWordRules(line, text, width, breakLatin, breakNonLatin);
+        if (keepWord)
+            adjustBreakKeepWord(line, text, width);
     };
     const qreal spaces = lineSpaceWidth(line, text, nullptr);
     qreal wider = (line.height() * 0.6 + spaces) * percentage / 100.0 + width;
     for (int attempt = 0; attempt < MaxCondenseTries; ++attempt) {
         line.setLineWidth(wider);
-        if (wordRules)
-            adjustBreakToWordRules(line, text, wider, breakLatin, breakNonLatin);
+        if (keepWord)
+            adjustBreakKeepWord(line, text, wider);
         const int end = lineEndOf(line);
         if (end <= before)
             break;
@@ -492,16 +491,11 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
     if (isObjectOnlyText(text))
         h = Qt::AlignLeft;
     option.setAlignment(h);
-    // Where the paragraph states its word rules Qt breaks lines anywhere and
-    // the line loop moves each break back to the last place they allow.
     const bool keepWord = keepsNonLatinWords(format, input.docxMode, text);
-    const bool breakLatin = breaksLatinWords(format, input.docxMode);
-    const bool breakNonLatin = !keepWord && breaksNonLatinWords(format, input.docxMode);
-    const bool wordRules = keepWord || breakLatin || breakNonLatin;
     if (input.noWrap)
         option.setWrapMode(QTextOption::NoWrap);
     else
-        option.setWrapMode(wordRules ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+        option.setWrapMode(keepWord ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
     removeFormatRangesWithProperty(layout, CondenseSpacingProperty);
     if (input.docxMode)
         applyScriptFamilyRuns(layout, block);
@@ -685,12 +679,12 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
                     w = width + 0.01 * (line.textLength() + 2);
                     line.setLineWidth(w);
                 }
-                if (wordRules)
-                    adjustBreakToWordRules(line, text, w, breakLatin, breakNonLatin);
+                if (keepWord)
+                    adjustBreakKeepWord(line, text, w);
                 else if (input.hasAuthoredLineStarts)
                     extendUnspacedLine(line, text, w);
                 if (condense > 0 && sweep == 0)
-                    applyCondense(line, text, w, condense, wordRules, breakLatin, breakNonLatin);
+                    applyCondense(line, text, w, condense, keepWord);
                 if (input.hasAuthoredLineStarts && !keepWord)
                     pullHangingWord(line, text, w);
                 if (starts.isEmpty()) {

@@ -91,10 +91,9 @@ qreal imageHolderLine(const QTextBlock &block);
 // A line cut inside one unspaced run takes what still fits of it.
 void extendUnspacedLine(QTextLine &line, const QString &text, qreal width);
 // Widens a line so that condensed spaces let one more word in; percentage
-// is how much of their advance the spaces may give up. With wordRules each
-// try keeps the paragraph's word rules (adjustBreakToWordRules).
+// is how much of their advance the spaces may give up.
 void applyCondense(QTextLine &line, const QString &text, qreal width, int percentage,
-                   bool wordRules, bool breakLatin, bool breakNonLatin);
+                   bool keepWord);
 // A short word ending in a closing mark joins the line before it.
 void pullHangingWord(QTextLine &line, const QString &text, qreal width);
 // In table cells a number split by the line end joins the line when it

@@ -524,27 +524,6 @@ bool keepsNonLatinWords(const QTextBlockFormat &format, bool docxMode, const QSt
            == QLatin1String("KEEP_WORD");
 }
 
-namespace {
-
-bool breaksWordsOf(const QTextBlockFormat &format, bool docxMode, const QString &setting)
-{
-    return !docxMode
-           && keptAttributeMap(format.stringProperty(P::BxParaShapeRaw)).value(setting)
-                  == QLatin1String("BREAK_WORD");
-}
-
-} // namespace
-
-bool breaksLatinWords(const QTextBlockFormat &format, bool docxMode)
-{
-    return breaksWordsOf(format, docxMode, QStringLiteral("breakLatinWord"));
-}
-
-bool breaksNonLatinWords(const QTextBlockFormat &format, bool docxMode)
-{
-    return breaksWordsOf(format, docxMode, QStringLiteral("breakNonLatinWord"));
-}
-
 QList<int> validAuthoredLineStarts(const QTextBlockFormat &format, int textLength)
 {
     QList<int> starts;

@@ -78,11 +78,6 @@ QList<QPair<int, int>> formFieldRanges(const QTextBlock &block);
 // The "condense=" percentage of the paragraph shape, clamped to 0..75.
 int condensePercent(const QTextBlockFormat &format);
 bool keepsNonLatinWords(const QTextBlockFormat &format, bool docxMode, const QString &text);
-// Whether the paragraph shape lets a Latin word ("breakLatinWord") or a
-// non-Latin word ("breakNonLatinWord") break between any two letters
-// ("BREAK_WORD"); Word paragraphs break by Qt's rules.
-bool breaksLatinWords(const QTextBlockFormat &format, bool docxMode);
-bool breaksNonLatinWords(const QTextBlockFormat &format, bool docxMode);
 // The authored line starts of a block, empty when the list is not valid.
 QList<int> validAuthoredLineStarts(const QTextBlockFormat &format, int textLength);
 // Whether exact authored line breaks are asked for (read once per process).

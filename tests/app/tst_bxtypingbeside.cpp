@@ -1257,31 +1257,14 @@ void TestBxTypingBeside::typedAfterTheLastWordBesideFloatingShapes()
         QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, windowPoint(m_canvas, QPointF(word.right() + 40, y)));
     }
     QCOMPARE(m_canvas->cursorOffset(), end);
-    // How much room the line of "End" has left after it.
-    const QTextBlock endBlock = doc->findBlock(last.selectionStart());
-    const QTextLine endLine = endBlock.layout()->lineForTextPosition(last.selectionStart() - endBlock.position());
-    QVERIFY(endLine.isValid());
-    const qreal room = endLine.width() - endLine.naturalTextWidth();
     typeWord(m_window, QStringLiteral("Pennix"));
     const QTextCursor typedWord = doc->find(QStringLiteral("Pennix"));
     QVERIFY(!typedWord.isNull());
     QCOMPARE(typedWord.selectionStart(), end);
-    // Drawn right after "End", the two one word: on the line of "End" when
-    // it has room for the typed letters, else both begin the next line.
+    // Drawn on the line of "End", right after it.
     const QRectF typed = rangeRect(m_canvas, end, end + 6);
-    const QRectF endNow = rangeRect(m_canvas, last.selectionStart(), end);
-    QCOMPARE(typed.top(), endNow.top());
-    QVERIFY(std::abs(typed.left() - endNow.right()) < 1);
-    const QTextBlock typedBlock = doc->findBlock(end);
-    const QTextLine typedLine = typedBlock.layout()->lineForTextPosition(end - typedBlock.position());
-    QVERIFY(typedLine.isValid());
-    const qreal advance = typedLine.cursorToX(end + 6 - typedBlock.position()) - typedLine.cursorToX(end - typedBlock.position());
-    if (advance <= room) {
-        QCOMPARE(typed.top(), word.top());
-    } else {
-        QVERIFY2(endNow.top() > word.bottom() - 1, qPrintable(QStringLiteral("%1 %2").arg(endNow.top()).arg(word.top())));
-        QVERIFY(endNow.left() < word.left());
-    }
+    QCOMPARE(typed.top(), word.top());
+    QVERIFY(std::abs(typed.left() - word.right()) < 1);
     QVERIFY(saveWithKeys());
 
     QHash<QString, QByteArray> saved;

@@ -636,8 +636,6 @@ private slots:
     void hwpxSymbolFontBulletsShowTheirShapes();
     void docxMetafilePicturesAreDrawn_data();
     void docxMetafilePicturesAreDrawn();
-    void hwpxLinesBreakByTheParagraphsWordRules_data();
-    void hwpxLinesBreakByTheParagraphsWordRules();
     void rubyReadingStandsOverItsBase_data();
     void rubyReadingStandsOverItsBase();
     void pdfTextReadsAsTheCharactersDrawn_data();
@@ -1253,98 +1251,6 @@ void TestFilePages::docxMetafilePicturesAreDrawn()
                 QVERIFY2(nearColour(bottomLeft, QColor(238, 238, 238), 6), qPrintable(where));
             }
         }
-    }
-}
-
-void TestFilePages::hwpxLinesBreakByTheParagraphsWordRules_data()
-{
-    QTest::addColumn<QByteArray>("latin");    // breakLatinWord
-    QTest::addColumn<QByteArray>("nonLatin"); // breakNonLatinWord
-    QTest::addColumn<QString>("word");
-    QTest::addColumn<bool>("wordsWhole");
-
-    const QString korean = QStringLiteral("가나다라마바사");
-    const QString latin = QStringLiteral("abcdefghijklmnopqrstuvwxyzabcd");
-    QTest::newRow("Korean words kept whole") << QByteArray("KEEP_WORD") << QByteArray("KEEP_WORD") << korean << true;
-    QTest::newRow("Korean words kept, Latin words may break")
-        << QByteArray("BREAK_WORD") << QByteArray("KEEP_WORD") << korean << true;
-    QTest::newRow("Korean words may break") << QByteArray("KEEP_WORD") << QByteArray("BREAK_WORD") << korean << false;
-    QTest::newRow("Latin words kept whole") << QByteArray("KEEP_WORD") << QByteArray("KEEP_WORD") << latin << true;
-    QTest::newRow("Latin words kept among Korean words that may break")
-        << QByteArray("KEEP_WORD") << QByteArray("BREAK_WORD") << latin << true;
-    QTest::newRow("Latin words may break") << QByteArray("BREAK_WORD") << QByteArray("BREAK_WORD") << latin << false;
-    QTest::newRow("Latin words may break among kept Korean words")
-        << QByteArray("BREAK_WORD") << QByteArray("KEEP_WORD") << latin << false;
-}
-
-// A paragraph of thirteen words, one word repeated, in a paragraph shape with
-// the break settings given, on the 425.2 pt line of an A4 page with margins
-// of 85.04 pt. Where words are kept, every line but the last ends after a
-// space and holds as many words as fit (n words and n - 1 spaces no wider
-// than the line); where they may break, the first line also takes the part
-// of the next word that fits, and so ends inside it.
-void TestFilePages::hwpxLinesBreakByTheParagraphsWordRules()
-{
-    QFETCH(QByteArray, latin);
-    QFETCH(QByteArray, nonLatin);
-    QFETCH(QString, word);
-    QFETCH(bool, wordsWhole);
-
-    using namespace BxHwpxFixture;
-    QByteArray header = fixtureHeader(1);
-    const QByteArray align = "<hh:align horizontal=\"LEFT\" vertical=\"BASELINE\"/></hh:paraPr>";
-    QVERIFY(header.contains(align));
-    header.replace(align, "<hh:align horizontal=\"LEFT\" vertical=\"BASELINE\"/>"
-                          "<hh:breakSetting breakLatinWord=\"" + latin + "\" breakNonLatinWord=\"" + nonLatin
-                              + "\" widowOrphan=\"0\" keepWithNext=\"0\" keepLines=\"0\" "
-                                "pageBreakBefore=\"0\" lineWrap=\"BREAK\"/></hh:paraPr>");
-    const int wordCount = 13;
-    QStringList words;
-    for (int i = 0; i < wordCount; ++i)
-        words.append(word);
-    const QString text = words.join(QLatin1Char(' '));
-    const QByteArray section = fixtureBareSection(fixtureParagraph(
-        "<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties() + "<hp:t>" + text.toUtf8() + "</hp:t></hp:run>", 0));
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("words.hwpx"));
-    QVERIFY(packFixture(path, {section}, {}, header));
-    brixo::Hwpx::BxHwpxParser parser;
-    const std::optional<BxDocument> model = parser.open(path);
-    QVERIFY2(model, qPrintable(parser.lastError()));
-    auto doc = buildExtendedDocument(*model);
-    layouterOf(doc.get())->pageCount();
-
-    QTextBlock block = doc->begin();
-    while (block.isValid() && block.text() != text)
-        block = block.next();
-    QVERIFY(block.isValid());
-    const QTextLayout *layout = block.layout();
-    QStringList shown;
-    for (int i = 0; i < layout->lineCount(); ++i)
-        shown.append(text.mid(layout->lineAt(i).textStart(), layout->lineAt(i).textLength()));
-    const QString lines = shown.join(QStringLiteral(" / "));
-    QVERIFY2(layout->lineCount() >= 2, qPrintable(lines));
-
-    const QFontMetricsF metrics(pointFont(block.begin().fragment().charFormat().font()));
-    const qreal wordWidth = metrics.horizontalAdvance(word);
-    const qreal space = metrics.horizontalAdvance(QLatin1Char(' '));
-    const int fit = int((425.2 + space) / (wordWidth + space));
-    QVERIFY(fit >= 1 && fit < wordCount);
-    const QTextLine first = layout->lineAt(0);
-    const int end = first.textStart() + first.textLength();
-    if (wordsWhole) {
-        QList<int> expected;
-        for (int left = wordCount; left > 0; left -= fit)
-            expected.append(qMin(left, fit));
-        QList<int> counts;
-        for (const QString &line : shown)
-            counts.append(int(line.split(QLatin1Char(' '), Qt::SkipEmptyParts).size()));
-        QVERIFY2(text.at(end - 1) == QLatin1Char(' '), qPrintable(lines));
-        QCOMPARE(counts, expected);
-    } else {
-        QVERIFY2(end > fit * (word.size() + 1) && text.at(end - 1) != QLatin1Char(' ')
-                     && text.at(end) != QLatin1Char(' '),
-                 qPrintable(lines));
     }
 }
 
