@@ -648,6 +648,8 @@ private slots:
     void hwpxTablesStandInTheirColumns();
     void hwpxObjectsSetAsCharactersStandInTheirLine_data();
     void hwpxObjectsSetAsCharactersStandInTheirLine();
+    void docxTableTakesItsStylesCellMargins_data();
+    void docxTableTakesItsStylesCellMargins();
 };
 
 void TestFilePages::docxNumbersFollowTheLevelTexts_data()
@@ -1821,6 +1823,61 @@ void TestFilePages::hwpxObjectsSetAsCharactersStandInTheirLine()
     QVERIFY2(std::abs(pixel.red() - fill.red()) < 12 && std::abs(pixel.green() - fill.green()) < 12
                  && std::abs(pixel.blue() - fill.blue()) < 12,
              qPrintable(seen + QStringLiteral(" pixel ") + pixel.name()));
+}
+
+void TestFilePages::docxTableTakesItsStylesCellMargins_data()
+{
+    QTest::addColumn<QByteArray>("tableStyle"); // the table's w:tblStyle, or none
+
+    QTest::newRow("a style based on the default table style") << QByteArray("TableGrid");
+    QTest::newRow("no style: the default table style") << QByteArray();
+}
+
+// A table that states no cell margins takes those of its table style, its
+// bases' or the default table style's, as Word writes every document:
+// Normal Table with none above and below a cell's text and 108 twips
+// (5.4 pt) beside it. So 46 rows of one 11 pt line fit one A4 page, as
+// LibreOffice lays the same file out.
+void TestFilePages::docxTableTakesItsStylesCellMargins()
+{
+    QFETCH(QByteArray, tableStyle);
+    const QByteArray styles =
+        "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Liberation Serif\" w:hAnsi=\"Liberation Serif\"/>"
+        "<w:sz w:val=\"22\"/></w:rPr></w:rPrDefault></w:docDefaults>"
+        "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
+        "<w:style w:type=\"table\" w:default=\"1\" w:styleId=\"TableNormal\"><w:name w:val=\"Normal Table\"/>"
+        "<w:tblPr><w:tblInd w:w=\"0\" w:type=\"dxa\"/><w:tblCellMar><w:top w:w=\"0\" w:type=\"dxa\"/>"
+        "<w:left w:w=\"108\" w:type=\"dxa\"/><w:bottom w:w=\"0\" w:type=\"dxa\"/><w:right w:w=\"108\" "
+        "w:type=\"dxa\"/></w:tblCellMar></w:tblPr></w:style>"
+        "<w:style w:type=\"table\" w:styleId=\"TableGrid\"><w:name w:val=\"Table Grid\"/>"
+        "<w:basedOn w:val=\"TableNormal\"/></w:style>";
+    QByteArray rows;
+    for (int r = 0; r < 46; ++r)
+        rows += "<w:tr><w:tc><w:tcPr><w:tcW w:w=\"3000\" w:type=\"dxa\"/></w:tcPr><w:p><w:r><w:t>R"
+                + QByteArray::number(r) + "</w:t></w:r></w:p></w:tc></w:tr>";
+    const QByteArray body =
+        "<w:p><w:r><w:t>Heading</w:t></w:r></w:p><w:tbl><w:tblPr>"
+        + (tableStyle.isEmpty() ? QByteArray() : "<w:tblStyle w:val=\"" + tableStyle + "\"/>")
+        + "<w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"3000\"/></w:tblGrid>" + rows
+        + "</w:tbl><w:p/><w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
+          "w:bottom=\"1440\" w:left=\"1440\" w:header=\"708\" w:footer=\"708\" w:gutter=\"0\"/></w:sectPr>";
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("pkg"));
+    writeDocxPackage(root, QByteArray(), body, styles);
+    brixo::Docx::BxDocxParser parser;
+    const std::optional<BxDocument> model = parser.parseFromDir(root);
+    QVERIFY(model);
+    auto doc = buildExtendedDocument(*model);
+    BxTextLayouter *layouter = layouterOf(doc.get());
+    QTextTable *table = firstTable(doc.get());
+    QVERIFY(layouter && table);
+    const BxTableLayout layout = layouter->tableLayout(table);
+    const QTextBlock first = table->cellAt(0, 0).firstCursorPosition().block();
+    const QRectF text = layouter->blockBoundingRect(first);
+    QVERIFY(!layout.bounds.isEmpty());
+    QVERIFY2(qAbs(text.left() - layout.bounds.left() - 5.4) < 0.01,
+             qPrintable(QStringLiteral("text %1 after the cell's edge").arg(text.left() - layout.bounds.left())));
+    QCOMPARE(layouter->pageCount(), 1);
 }
 
 QTEST_MAIN(TestFilePages)

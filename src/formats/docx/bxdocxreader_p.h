@@ -350,6 +350,12 @@ public:
                          double *width, int *merge);
     bool parseTableCellProperties(QXmlStreamReader &reader, BxTableCell &cell, double *width);
     void parseTableBorders(QXmlStreamReader &reader, BxTableProperties &properties);
+    // A tblCellMar element: the default cell margins it states.
+    void parseTableCellMargins(QXmlStreamReader &reader, BxTableProperties &properties);
+    // The cell margins a table of table style `styleId` takes when it
+    // states none: its style's, or those of the style it is based on, or
+    // the default table style's; null when none states them.
+    const BxTableProperties *styleCellMargins(const QString &styleId) const;
     BxTableRowFloor rowFloorFromParagraph(const BxParagraph &paragraph, const BxTableCell &cell,
                                           int row) const;
 
@@ -452,6 +458,8 @@ public:
     QHash<QString, BxShared<BxParaFormat>> paraFormatCache;
     QHash<QString, BxCharFormat> charFormatCache;
     QMap<QString, BxTableProperties> tableStyles;
+    QHash<QString, QString> tableStyleBases; // table style id -> the style it is based on
+    QString defaultTableStyle;
     QHash<QString, BxDocxRowBorders> tableStyleFirstRows;
 
     // Paragraph and block reading

@@ -63,6 +63,8 @@ bool BxDocxParserPrivate::parseStyles(QXmlStreamReader &reader, BxDocument &doc)
                             break;
                         if (inner == QXmlStreamReader::StartElement && reader.name() == u"tblBorders")
                             parseTableBorders(reader, tableProperties);
+                        else if (inner == QXmlStreamReader::StartElement && reader.name() == u"tblCellMar")
+                            parseTableCellMargins(reader, tableProperties);
                     }
                 } else if (name == u"tblStylePr" && tableStyle) {
                     if (wAttr(reader, "type") == u"firstRow" && !id.isEmpty())
@@ -87,8 +89,13 @@ bool BxDocxParserPrivate::parseStyles(QXmlStreamReader &reader, BxDocument &doc)
                     skipElement(reader);
                 }
             }
-            if (tableStyle && !id.isEmpty())
+            if (tableStyle && !id.isEmpty()) {
                 tableStyles.insert(id, tableProperties);
+                if (!style.basedOn.isEmpty())
+                    tableStyleBases.insert(id, style.basedOn);
+                if (docxOnOffStated(isDefault))
+                    defaultTableStyle = id;
+            }
             if (docxOnOffStated(isDefault) && paragraphStyle)
                 doc.setDefaultStyle(style);
             else if (!id.isEmpty() && id != u"BxHorizontalRule")

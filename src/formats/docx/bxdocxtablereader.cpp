@@ -198,32 +198,20 @@ bool BxDocxParserPrivate::parseTableProperties(QXmlStreamReader &reader, BxTable
         } else if (name == u"tblLayout") {
             properties.autofit = wAttr(reader, "type") != u"fixed";
         } else if (name == u"tblCellMar") {
-            properties.defaultCellMarginStated = true;
+            parseTableCellMargins(reader, properties);
             tableCellMarginsStated = true;
-            while (!reader.atEnd()) {
-                const QXmlStreamReader::TokenType inner = reader.readNext();
-                if (inner == QXmlStreamReader::EndElement && reader.name() == u"tblCellMar")
-                    break;
-                if (inner != QXmlStreamReader::StartElement)
-                    continue;
-                const QStringView side = reader.name();
-                const QString w = wAttr(reader, "w");
-                if (!w.isEmpty()) {
-                    const double value = measurePoints(w, 20.0);
-                    if (side == u"top")
-                        properties.defaultCellMarginTop = value;
-                    else if (side == u"bottom")
-                        properties.defaultCellMarginBottom = value;
-                    else if (side == u"left" || side == u"start")
-                        properties.defaultCellMarginLeft = value;
-                    else if (side == u"right" || side == u"end")
-                        properties.defaultCellMarginRight = value;
-                }
-                skipElement(reader);
-            }
             continue;
         }
         skipElement(reader);
+    }
+    // A table stating no cell margins takes its table style's.
+    if (!properties.defaultCellMarginStated) {
+        if (const BxTableProperties *margins = styleCellMargins(styleId.isEmpty() ? defaultTableStyle : styleId)) {
+            properties.defaultCellMarginTop = margins->defaultCellMarginTop;
+            properties.defaultCellMarginBottom = margins->defaultCellMarginBottom;
+            properties.defaultCellMarginLeft = margins->defaultCellMarginLeft;
+            properties.defaultCellMarginRight = margins->defaultCellMarginRight;
+        }
     }
     // A table the file gave no look is written without one.
     if (properties.lookRaw.isEmpty())
@@ -240,6 +228,47 @@ bool BxDocxParserPrivate::parseTableProperties(QXmlStreamReader &reader, BxTable
         }
     }
     return !reader.hasError();
+}
+
+void BxDocxParserPrivate::parseTableCellMargins(QXmlStreamReader &reader, BxTableProperties &properties)
+{
+    properties.defaultCellMarginStated = true;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType inner = reader.readNext();
+        if (inner == QXmlStreamReader::EndElement && reader.name() == u"tblCellMar")
+            break;
+        if (inner != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView side = reader.name();
+        const QString w = wAttr(reader, "w");
+        if (!w.isEmpty()) {
+            const double value = measurePoints(w, 20.0);
+            if (side == u"top")
+                properties.defaultCellMarginTop = value;
+            else if (side == u"bottom")
+                properties.defaultCellMarginBottom = value;
+            else if (side == u"left" || side == u"start")
+                properties.defaultCellMarginLeft = value;
+            else if (side == u"right" || side == u"end")
+                properties.defaultCellMarginRight = value;
+        }
+        skipElement(reader);
+    }
+}
+
+const BxTableProperties *BxDocxParserPrivate::styleCellMargins(const QString &styleId) const
+{
+    QString id = styleId;
+    // Bounded: a chain of bases that runs in a circle ends.
+    for (int depth = 0; depth < 32 && !id.isEmpty(); ++depth) {
+        const auto style = tableStyles.constFind(id);
+        if (style != tableStyles.constEnd() && style->defaultCellMarginStated)
+            return &*style;
+        id = tableStyleBases.value(id);
+    }
+    if (styleId != defaultTableStyle && !defaultTableStyle.isEmpty())
+        return styleCellMargins(defaultTableStyle);
+    return nullptr;
 }
 
 bool BxDocxParserPrivate::parseTableCellProperties(QXmlStreamReader &reader, BxTableCell &cell, double *width)
