@@ -4,6 +4,8 @@
 #include "doc/bxcomment.h"
 #include "doc/bxcommentmanager.h"
 #include "doc/bxdocument.h"
+#include "doc/bximage.h"
+#include "doc/bxpackedcodec.h"
 #include "doc/bxpagebreak.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
@@ -223,6 +225,12 @@ QByteArray sourceContext(const BxDocument &document, const BxSection &section, c
         context += "first|";
     if (block->sourceSpan.flags & BxSourceSpan::SectionBound) {
         context += encoded(section.pageSetup.toJson());
+        // The columns the next block begins, which the element's section
+        // setup states when a section after it was folded into this one.
+        const BxBlock *next = index + 1 < blocks.size() ? blocks[index + 1].get() : nullptr;
+        if (next && !next->extras.isNull())
+            context += "|columns " + QByteArray::number(next->extras->columnsFromHere) + ' '
+                       + QByteArray::number(next->extras->columnGapFromHere);
         for (const BxBlockList *list : {&section.header, &section.footer, &section.firstPageHeader,
                                         &section.firstPageFooter, &section.evenPageHeader, &section.evenPageFooter})
             context += '|' + listJson(*list);
@@ -245,6 +253,24 @@ quint64 sourceFingerprint(const BxBlock &block, const QByteArray &context)
         hash.add(QByteArray::number(block.extras->changeType));
         hash.add(block.extras->changeAuthor.toUtf8());
         hash.add(block.extras->changeDate.toString(Qt::ISODateWithMs).toUtf8());
+    }
+    // And where a picture stands, which its JSON form leaves to the text
+    // document's own keys.
+    if (block.type() == BxBlockType::Image) {
+        const auto &image = static_cast<const BxImage &>(block);
+        hash.add("place");
+        hash.add(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+                     .arg(image.pageBreakBefore)
+                     .arg(image.hasPosition)
+                     .arg(image.position.x(), 0, 'g', 17)
+                     .arg(image.position.y(), 0, 'g', 17)
+                     .arg(image.anchorRelation)
+                     .arg(image.hasWrapGaps)
+                     .arg(image.wrapGaps.left(), 0, 'g', 17)
+                     .arg(image.wrapGaps.top(), 0, 'g', 17)
+                     .arg(QStringLiteral("%1 %2 %3").arg(image.wrapGaps.right(), 0, 'g', 17)
+                              .arg(image.wrapGaps.bottom(), 0, 'g', 17).arg(image.wrapSides))
+                     .toUtf8());
     }
     hash.add(context);
     const quint64 value = hash.value();
@@ -300,13 +326,15 @@ BxSourceText::BxSourceText(const BxDocument &document, const QString &partName, 
     if (document.originalPartFormat(partName) != format)
         return;
     const BxPackedPart packed = document.originalPackedPart(partName);
-    if (packed.isNull() || packed.crc() == 0)
+    if (packed.isNull())
         return;
     const QByteArray bytes = packed.bytes();
     if (bytes.isEmpty())
         return;
     m_text = QString::fromUtf8(bytes);
-    m_crc = packed.crc();
+    // A part whose archive states no CRC is known by the CRC of its bytes,
+    // as its reader knew it.
+    m_crc = packed.crc() != 0 ? packed.crc() : zipCrc32(bytes);
 }
 
 QString BxSourceText::element(const BxSourceSpan &span, QString *spaceBefore) const
@@ -344,6 +372,11 @@ int BxSourceSplices::add(const QString &spaceBefore, const QString &markup)
 {
     m_elements.append({spaceBefore.isNull(), false, spaceBefore.toUtf8(), markup.toUtf8()});
     return int(m_elements.size() - 1);
+}
+
+QString BxSourceSplices::markupAt(int index) const
+{
+    return index >= 0 && index < m_elements.size() ? QString::fromUtf8(m_elements.at(index).markup) : QString();
 }
 
 void BxSourceSplices::drop(int index)

@@ -138,7 +138,10 @@ public:
     static QString closeMark(int index);
 
     bool isEmpty() const { return m_elements.isEmpty(); }
+    int count() const { return int(m_elements.size()); }
     void clear() { m_elements.clear(); }
+    // The markup `add` was given for `index`.
+    QString markupAt(int index) const;
     int add(const QString &spaceBefore, const QString &markup);
     // What stands between the marks of `index` stays as written.
     void drop(int index);

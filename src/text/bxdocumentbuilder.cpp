@@ -1354,7 +1354,7 @@ void Builder::emitBlock(QTextCursor &cursor, bool &first, const BxBlock &block, 
         const int kind = int(block.type());
         format.setProperty(P::BxBlockKind, kind);
         format.setProperty(kind == 9 ? P::BxConnectorJson : P::BxShapeGroupJson,
-                           compactJson(block.toJson()));
+                           compactJson(withSourceSpan(block.toJson(), block)));
         keepRecordFieldCodes(format, block);
         placeholder(format);
         break;
@@ -1365,7 +1365,7 @@ void Builder::emitBlock(QTextCursor &cursor, bool &first, const BxBlock &block, 
         // changes, for what no key carries.
         QTextBlockFormat format;
         applyShapeToBlockFormat(format, static_cast<const BxShape &>(block));
-        format.setProperty(P::BxShapeGroupJson, compactJson(block.toJson()));
+        format.setProperty(P::BxShapeGroupJson, compactJson(withSourceSpan(block.toJson(), block)));
         if (topLevel)
             placeInTextBox(format, static_cast<const BxShape &>(block));
         if (topLevel && static_cast<const BxShape &>(block).boxId > 0) {

@@ -222,7 +222,7 @@ QTextCharFormat shapeCharacterFormat(const BxShape &shape, const QTextCharFormat
                     int(P::BxFieldRaw)})
         format.clearProperty(key);
     format.setObjectType(ShapeCharacterObject);
-    format.setProperty(P::BxShapeGroupJson, compactJson(shape.toJson()));
+    format.setProperty(P::BxShapeGroupJson, compactJson(withSourceSpan(shape.toJson(), shape)));
     // The shape's own tracked change, not that of the words it stands by.
     objectChangeToTextFormat(format, shape);
     keepRecordFieldCodes(format, shape);

@@ -164,6 +164,8 @@ bool BxDocxParserPrivate::parseBody(QXmlStreamReader &reader, BxDocument &doc)
 {
     BxSection *section = doc.addSection();
     currentSectionIndex = doc.sectionCount() - 1;
+    marksBeforeElement = -1;
+    lastSourceElement = {};
     sectionSources.clear();
     breakPendingAfterSplit = false;
     pendingBreakMarkup.clear();
@@ -221,6 +223,23 @@ bool BxDocxParserPrivate::parseBody(QXmlStreamReader &reader, BxDocument &doc)
         }
         if (name == u"tbl" || name == u"oMathPara" || name == u"sdt" || name == u"customXml" || name == u"sectPr")
             settlePendingBreak();
+        // The place of a block element in the part, for a save that writes
+        // it as read: only for one whose blocks owe nothing to what stood
+        // before it (a break, marks or drawings still waiting for a block).
+        // The bookmark and comment marks right before it go with it; a
+        // bookmark begun there is its first run's.
+        const bool isParagraph = name == u"p";
+        const bool marksElement = mainPartCrc != 0
+                                  && (isParagraph || name == u"tbl" || name == u"sdt" || name == u"customXml")
+                                  && !breakPendingAfterSplit && pendingMarksBetweenBlocks.isEmpty()
+                                  && (pendingBookmarkName.isEmpty() || marksBeforeElement >= 0)
+                                  && pendingDropCapStyle == 0 && pendingImages.empty() && pendingShapes.empty()
+                                  && pendingConnectors.empty() && pendingDisplayMath.isEmpty();
+        const bool startMark = name == u"bookmarkStart" || name == u"commentRangeStart";
+        const bool endMark = name == u"bookmarkEnd" || name == u"commentRangeEnd";
+        const qint64 tagEnd = reader.characterOffset();
+        const SourceElementStart elementStart{currentSectionIndex, section->blockCount(),
+                                              marksBeforeElement >= 0 ? marksBeforeElement : tagEnd};
         const bool joins = afterTable && name == u"tbl";
         if (name == u"tbl" || name == u"p" || name == u"sdt" || name == u"customXml" || name == u"oMathPara")
             afterTable = name == u"tbl";
@@ -377,6 +396,7 @@ bool BxDocxParserPrivate::parseBody(QXmlStreamReader &reader, BxDocument &doc)
                                          start ? section->blockCount() : std::max(0, section->blockCount() - 1)));
             skipElement(reader);
         } else if (isMarkBetweenBlocks(name)) {
+            markFollowsElement = lastSourceElement.count > 0 && marksBeforeElement < 0;
             keepMarkBetweenBlocks(doc, brixo::Doc::captureXmlSubtree(reader));
         } else if (name == u"bookmarkStart") {
             // A bookmark between paragraphs marks the start of the next one.
@@ -387,7 +407,24 @@ bool BxDocxParserPrivate::parseBody(QXmlStreamReader &reader, BxDocument &doc)
         } else {
             skipElement(reader);
         }
+        if (marksElement) {
+            markSourceElement(doc, elementStart, reader, isParagraph);
+            marksBeforeElement = -1;
+        } else if (startMark) {
+            if (marksBeforeElement < 0)
+                marksBeforeElement = tagEnd;
+            lastSourceElement = {};
+        } else if ((endMark && marksBeforeElement < 0) || std::exchange(markKeptWithElement, false)) {
+            // The end of a bookmark or comment range right after an element
+            // goes with it, and so does a range mark its paragraph keeps.
+            extendSourceElement(doc, reader.characterOffset());
+        } else {
+            marksBeforeElement = -1;
+            lastSourceElement = {};
+        }
     }
+    marksBeforeElement = -1;
+    lastSourceElement = {};
     placeAllPending(section->blocks);
     if (!pendingMarksBetweenBlocks.isEmpty()) {
         currentSectionIndex = doc.sectionCount() - 1;
@@ -417,9 +454,11 @@ void BxDocxParserPrivate::keepMarkBetweenBlocks(BxDocument &doc, const QByteArra
 void BxDocxParserPrivate::keepMarkBetweenBlocks(BlockList &blocks)
 {
     BxParagraph *holder = nullptr;
+    BxBlock *container = nullptr;
     for (auto block = blocks.rbegin(); block != blocks.rend() && !holder; ++block) {
         if (!*block)
             continue;
+        container = block->get();
         if ((*block)->type() == BxBlockType::Paragraph) {
             holder = static_cast<BxParagraph *>(block->get());
         } else if ((*block)->type() == BxBlockType::Table) {
@@ -444,6 +483,54 @@ void BxDocxParserPrivate::keepMarkBetweenBlocks(BlockList &blocks)
     if (!kept.isEmpty())
         kept += '\n';
     kept += std::exchange(pendingMarksBetweenBlocks, QByteArray());
+    // The block now holds what stood after its element: its element's
+    // markup is no longer all of it, unless the mark follows the element
+    // right away and goes with it.
+    const BlockList::size_type last = blocks.size();
+    const bool followsContainer = markFollowsElement && lastSourceElement.count > 0 && last > 0 && document
+                                  && lastSourceElement.section < document->sectionCount()
+                                  && &document->section(lastSourceElement.section)->blocks == &blocks
+                                  && blocks[last - 1].get() == container
+                                  && size_t(lastSourceElement.first + lastSourceElement.count) == last;
+    if (followsContainer)
+        markKeptWithElement = true;
+    else if (container)
+        container->sourceSpan = {};
+    markFollowsElement = false;
+}
+
+// The blocks read from the body element that began at `start` (up to the
+// reader's place now, the element's end) came from its markup alone: each
+// keeps the element's place. A paragraph whose properties closed its
+// section is bound to that section's setup.
+void BxDocxParserPrivate::markSourceElement(BxDocument &doc, const SourceElementStart &start,
+                                            const QXmlStreamReader &reader, bool paragraph)
+{
+    const qint64 end = reader.characterOffset();
+    const bool closedSection = start.section != currentSectionIndex;
+    lastSourceElement = {};
+    if (reader.hasError() || BxDocumentBudget::exceeded() || breakPendingAfterSplit || pendingDropCapStyle != 0
+        || !pendingBookmarkName.isEmpty() || !pendingMarksBetweenBlocks.isEmpty() || (closedSection && !paragraph)
+        || start.section < 0 || start.section >= doc.sectionCount() || start.openEnd <= 0 || end < start.openEnd
+        || end > qint64(0x7fffffff))
+        return;
+    BlockList &blocks = doc.section(start.section)->blocks;
+    if (start.first < 0 || size_t(start.first) > blocks.size())
+        return;
+    const size_t count = blocks.size() - size_t(start.first);
+    if (count == 0 || count > 0xff)
+        return;
+    lastSourceElement = {start.section, start.first, int(count)};
+    for (size_t k = 0; k < count; ++k) {
+        brixo::Doc::BxSourceSpan &span = blocks[size_t(start.first) + k]->sourceSpan;
+        span.partCrc = mainPartCrc;
+        span.begin = quint32(start.openEnd);
+        span.length = quint32(end - start.openEnd);
+        span.member = quint16(k);
+        span.members = quint8(count);
+        span.flags = closedSection ? brixo::Doc::BxSourceSpan::SectionBound : 0;
+        span.fingerprint = 0;
+    }
 }
 
 // Marks read before the body's first block are kept by its first paragraph
@@ -980,6 +1067,33 @@ void BxDocxParserPrivate::applyAnchorRule(const BxParagraph &paragraph, bool joi
         holder.extras.ref().bookmarkName = pendingBookmarkName;
         pendingBookmarkName.clear();
         pendingImages.back()->extras.ref().anchorRunsAfter.append(holder);
+    }
+}
+
+// The element whose blocks were marked last now runs on to `end`: a mark
+// right after it goes with it. Nothing happens when its blocks are no
+// longer where they were marked, or one of them lost its place.
+void BxDocxParserPrivate::extendSourceElement(BxDocument &doc, qint64 end)
+{
+    const SourceElementRange range = lastSourceElement;
+    if (range.count <= 0 || range.section < 0 || range.section >= doc.sectionCount() || end > qint64(0x7fffffff))
+        return;
+    BlockList &blocks = doc.section(range.section)->blocks;
+    if (range.first < 0 || size_t(range.first) + size_t(range.count) != blocks.size()) {
+        lastSourceElement = {};
+        return;
+    }
+    const brixo::Doc::BxSourceSpan first = blocks[size_t(range.first)]->sourceSpan;
+    for (int k = 0; k < range.count; ++k) {
+        brixo::Doc::BxSourceSpan &span = blocks[size_t(range.first + k)]->sourceSpan;
+        if (!span.sameElement(first) || end < qint64(span.begin) + qint64(span.length)) {
+            lastSourceElement = {};
+            return;
+        }
+    }
+    for (int k = 0; k < range.count; ++k) {
+        brixo::Doc::BxSourceSpan &span = blocks[size_t(range.first + k)]->sourceSpan;
+        span.length = quint32(end - qint64(span.begin));
     }
 }
 

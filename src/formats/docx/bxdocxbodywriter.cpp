@@ -475,12 +475,31 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
             const BxDocxSourceSection *source = sourceAt(written++);
             if (standing && !source)
                 return;
+            // Written as read, it is written in the source's bytes; so is
+            // the paragraph of its own that held it.
+            const int paragraphSplice = inParagraph && standing && !bodySource.isEmpty() && !writingBodySplice
+                                                && !source->paragraphAsRead.isEmpty()
+                                            ? bodySplices.add(source->paragraphSpaceBefore, source->paragraphAsRead)
+                                            : -1;
+            const bool outerSplice = std::exchange(writingBodySplice, writingBodySplice || paragraphSplice >= 0);
+            if (paragraphSplice >= 0)
+                xml.writeComment(BxSourceSplices::openMark(paragraphSplice));
             if (inParagraph) {
                 xml.writeStartElement(W, QStringLiteral("p"));
                 xml.writeStartElement(W, QStringLiteral("pPr"));
             }
             const QString none[6];
+            const int splice = standing && !bodySource.isEmpty() && !writingBodySplice && !source->asRead.isEmpty()
+                                   ? bodySplices.add(source->spaceBefore, source->asRead)
+                                   : -1;
+            if (splice >= 0)
+                xml.writeComment(BxSourceSplices::openMark(splice));
             const bool asRead = standing && writeKeptSection(xml, *source, firstBreakPending ? ids : none);
+            if (splice >= 0) {
+                if (!asRead)
+                    bodySplices.drop(splice);
+                xml.writeComment(BxSourceSplices::closeMark(splice));
+            }
             if (!asRead && firstBreakPending) {
                 writeSectionProperties(xml, working, ids, false, source);
             } else if (!asRead) {
@@ -493,6 +512,12 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
             if (inParagraph) {
                 xml.writeEndElement();
                 xml.writeEndElement();
+            }
+            writingBodySplice = outerSplice;
+            if (paragraphSplice >= 0) {
+                if (!asRead)
+                    bodySplices.drop(paragraphSplice);
+                xml.writeComment(BxSourceSplices::closeMark(paragraphSplice));
             }
         };
 
@@ -612,10 +637,12 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
             }
             return whole;
         };
-        for (int p = 0; p < flow.size(); ++p) {
+        // The block at flow position `p`, or the blocks written with it
+        // (`p` moves to the last of them).
+        const auto writeAt = [&](int &p) {
             const int b = flow.at(p);
             if (skipped(b))
-                continue;
+                return;
             const BxBlock *block = section->blockAt(b);
             std::unique_ptr<BxBlock> joined;
             if (block->type() == BxBlockType::Paragraph && block->extras->columnsFromHere < 1)
@@ -722,6 +749,27 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
                 break;
             }
             endControlAfter(xml, block);
+        };
+        for (int p = 0; p < flow.size(); ++p) {
+            // The blocks of an element the user left as read are written as
+            // always, between two marks; the element's own markup replaces
+            // what stands between them once the part is complete.
+            const int splice = bodySource.isEmpty() ? -1 : unchangedBodyElementAt(*section, flow, p);
+            if (splice < 0) {
+                writeAt(p);
+                continue;
+            }
+            const int last = p + int(section->blockAt(flow.at(p))->sourceSpan.members) - 1;
+            xml.writeComment(BxSourceSplices::openMark(splice));
+            writingBodySplice = true;
+            for (; p <= last; ++p)
+                writeAt(p);
+            writingBodySplice = false;
+            --p;
+            // A block of the element took blocks after it along.
+            if (p != last)
+                bodySplices.drop(splice);
+            xml.writeComment(BxSourceSplices::closeMark(splice));
         }
         // A control may hold the paragraph closing a section and go on
         // into the next one.

@@ -9,6 +9,8 @@
 #include "doc/bxcommentmanager.h"
 #include "doc/bxdocumentmetadata.h"
 #include "doc/bxfileformat.h"
+#include "doc/bxpackedcodec.h"
+#include "doc/bxsourcespan.h"
 #include "doc/bxstyle.h"
 #include "package/bxpackagepath.h"
 #include "package/bxxmlcapture.h"
@@ -314,10 +316,15 @@ std::optional<BxDocument> BxDocxParserPrivate::parse(const BxDocxParts &packageP
     {
         document = &doc;
         styleFontSizeCache.clear();
+        const std::optional<brixo::Doc::BxPackedPart> mainAsKept = parts->keptPart(mainPart);
+        // A part whose archive states no CRC is known by the CRC of its
+        // bytes, as the save's source text knows it.
+        mainPartCrc = !mainAsKept ? 0 : mainAsKept->crc() != 0 ? mainAsKept->crc() : brixo::Doc::zipCrc32(mainAsKept->bytes());
         QXmlStreamReader reader(main.get());
         mainPartReader = &reader;
         const bool ok = parseDocument(reader, doc);
         mainPartReader = nullptr;
+        mainPartCrc = 0;
         paragraphStylesLead = false;
         document = nullptr;
         if (!ok)
@@ -407,6 +414,10 @@ std::optional<BxDocument> BxDocxParserPrivate::parse(const BxDocxParts &packageP
     notesAsRead.clear();
     if (!budget.exceeded())
         keyDocxSourceTables(doc);
+    // Every block read from an element of the main part knows what it held
+    // as read.
+    if (!budget.exceeded())
+        brixo::Doc::stampSourceSpans(doc);
     doc.setStylesAsRead(doc.stylesDigest());
     doc.setModified(false);
     if (budget.exceeded())

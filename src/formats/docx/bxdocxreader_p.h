@@ -245,6 +245,32 @@ public:
     void readBodyWrapper(QXmlStreamReader &reader, BxSection *&section, QStringView endName, int depth);
     void keepMarkBetweenBlocks(BxDocument &doc, const QByteArray &mark);
     void keepMarkBetweenBlocks(BlockList &blocks);
+    // Where a body element began: the section and block its blocks start
+    // at, and the end of its start tag in the main part.
+    struct SourceElementStart
+    {
+        int section = -1;
+        int first = -1;
+        qint64 openEnd = -1;
+    };
+    void markSourceElement(BxDocument &doc, const SourceElementStart &start, const QXmlStreamReader &reader,
+                           bool paragraph);
+    void extendSourceElement(BxDocument &doc, qint64 end);
+    // The blocks marked last, while nothing but marks followed them.
+    struct SourceElementRange
+    {
+        int section = -1;
+        int first = -1;
+        int count = 0;
+    };
+    SourceElementRange lastSourceElement;
+    // Where the first of the bookmark and comment marks that stand before
+    // the next element ends its start tag; -1 when none does.
+    qint64 marksBeforeElement = -1;
+    // A range mark between blocks right after the element marked last, and
+    // kept by its last block: it goes with the element.
+    bool markFollowsElement = false;
+    bool markKeptWithElement = false;
     void keepLeadingMarks(BxBlock *block);
     void placeAllPending(BlockList &list);
 
@@ -596,6 +622,10 @@ public:
     // The reader of the main part: the tables it reads are marked with where
     // they stood.
     const QXmlStreamReader *mainPartReader = nullptr;
+    // The CRC-32 of the main part as the package states it; 0 when not
+    // known or when the part is read in other bytes than it holds, and
+    // then its blocks keep no source place.
+    quint32 mainPartCrc = 0;
     int cellVerticalMerge = 0;
     std::unique_ptr<BxParagraph> pendingMarkParagraph;
 

@@ -107,6 +107,60 @@ std::optional<BxDocxSourceSection> sourceSection(const QByteArray &markup, const
 // The section properties of the source body in order, with the header and
 // footer parts each refers to by kind; only parts that sit beside the main
 // part in word/ are named.
+namespace {
+
+// The white space before the markup at `start` of `text`, after the markup
+// before it; null when text stands there.
+QString spaceBefore(const QString &text, qsizetype start)
+{
+    qsizetype space = start;
+    while (space > 0 && text.at(space - 1).isSpace() && text.at(space - 1).unicode() < 0x80)
+        --space;
+    return space > 0 && text.at(space - 1) == u'>' ? text.mid(space, start - space) : QString();
+}
+
+// Whether a paragraph holds nothing but its properties and empty runs:
+// nothing a reader keeps of it but the section it closes.
+bool holdsNothingButItsMark(QStringView paragraph)
+{
+    QXmlStreamReader reader(paragraph.toString());
+    reader.setNamespaceProcessing(false);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
+            continue;
+        }
+        if (token == QXmlStreamReader::Characters && !reader.isWhitespace())
+            return false;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.qualifiedName().mid(reader.qualifiedName().indexOf(u':') + 1);
+        if (depth > 0 && (name == u"pPr" || name == u"rPr")) {
+            reader.skipCurrentElement();
+            continue;
+        }
+        if (!(depth == 0 && name == u"p") && !(depth == 1 && (name == u"r" || name == u"proofErr")))
+            return false;
+        ++depth;
+    }
+    return !reader.hasError();
+}
+
+} // namespace
+
+// The paragraph from `start` to `end` of the main part's `text` closes
+// `section`: when it holds nothing else, it is the section's break as read.
+void keepSectionParagraph(BxDocxSourceSection &section, const QString &text, qsizetype start, qsizetype end)
+{
+    const QStringView paragraph = QStringView(text).mid(start, end - start);
+    if (end <= start || !paragraph.endsWith(u'>') || !holdsNothingButItsMark(paragraph))
+        return;
+    section.paragraphAsRead = paragraph.toString();
+    section.paragraphSpaceBefore = spaceBefore(text, start);
+}
+
 void BxDocxWriterPrivate::collectSourceSections(const BxDocument &doc)
 {
     sourceSections.clear();
@@ -121,13 +175,39 @@ void BxDocxWriterPrivate::collectSourceSections(const BxDocument &doc)
         if (part.startsWith(QLatin1String("word/")) && !part.mid(5).contains(QLatin1Char('/')))
             targets.insert(rel.id, part.mid(5));
     }
-    QXmlStreamReader reader(keptPartBytes(doc, mainPart));
+    const QByteArray bytes = keptPartBytes(doc, mainPart);
+    const QString text = QString::fromUtf8(bytes);
+    QXmlStreamReader reader(bytes);
     QList<BxDocxSourceSection> sections;
     QByteArray declarations;
     bool rootSeen = false;
+    // The body paragraph being read (its depth, where it starts) and the
+    // section whose properties it holds.
+    int depth = 0;
+    int bodyDepth = -1;
+    qsizetype paragraphStart = -1;
+    int paragraphSection = -1;
     while (!reader.atEnd() && !reader.hasError()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement)
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            if (depth == bodyDepth + 1 && paragraphSection >= 0 && paragraphStart >= 0
+                && reader.characterOffset() <= text.size())
+                keepSectionParagraph(sections[paragraphSection], text, paragraphStart, reader.characterOffset());
+            if (depth-- == bodyDepth + 1)
+                paragraphSection = -1;
             continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        ++depth;
+        if (bodyDepth < 0 && reader.name() == QLatin1String("body"))
+            bodyDepth = depth;
+        if (depth == bodyDepth + 1) {
+            paragraphSection = -1;
+            paragraphStart = reader.name() == QLatin1String("p") && reader.characterOffset() <= text.size()
+                                 ? text.lastIndexOf(u'<', reader.characterOffset() - 1)
+                                 : -1;
+        }
         if (!rootSeen) {
             rootSeen = true;
             for (const QXmlStreamNamespaceDeclaration &d : reader.namespaceDeclarations()) {
@@ -139,10 +219,20 @@ void BxDocxWriterPrivate::collectSourceSections(const BxDocument &doc)
         }
         if (reader.name() != QLatin1String("sectPr") || reader.namespaceUri() != QLatin1String(kNsW))
             continue;
-        const std::optional<BxDocxSourceSection> section =
-            sourceSection(captureXmlSubtree(reader), declarations, targets);
+        const qint64 openEnd = reader.characterOffset();
+        std::optional<BxDocxSourceSection> section = sourceSection(captureXmlSubtree(reader), declarations, targets);
+        --depth;
         if (!section)
             return;
+        if (paragraphStart >= 0 && depth > bodyDepth + 1)
+            paragraphSection = int(sections.size());
+        // Its markup as the part's text holds it, and the white space before.
+        const qint64 end = reader.characterOffset();
+        const qsizetype start = openEnd > 0 && openEnd <= text.size() ? text.lastIndexOf(u'<', openEnd - 1) : -1;
+        if (start >= 0 && end <= text.size() && end > start && text.at(end - 1) == u'>') {
+            section->asRead = text.mid(start, end - start);
+            section->spaceBefore = spaceBefore(text, start);
+        }
         sections.append(*section);
     }
     if (reader.hasError())

@@ -15,6 +15,7 @@
 #include "package/bxopcparts.h"
 #include "package/bxxmlcapture.h"
 #include "package/bxxmlcheck.h"
+#include "package/bxsourcebytes.h"
 #include "package/bxzip.h"
 
 #include <QCryptographicHash>
@@ -753,6 +754,7 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
         // The notes are written after the document part: the source's links
         // are read while the source is at hand.
         readSourceLinks();
+        beginBodySplices(doc);
         inDocumentPart = true;
         writeDocumentPart(xml, doc);
         inDocumentPart = false;
@@ -861,7 +863,10 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
                 return false;
         }
     }
-    return true;
+    // The body elements written as read, now that the definitions they
+    // name are written; and what an edited save wrote anew that says what
+    // the file said, it says in the file's bytes.
+    return finishBodySplices(dirPath, doc) && (!sourceIsDocx || !modified || keepPartsSayingTheSame(dirPath, doc));
 }
 
 // ---------------------------------------------------------------- package parts
@@ -1010,6 +1015,12 @@ bool BxDocxWriterPrivate::writeCoreProperties(const QString &dir, const BxDocume
         if (++depth == 1) {
             for (const QXmlStreamNamespaceDeclaration &ns : reader.namespaceDeclarations()) {
                 const QString prefix = ns.prefix().toString();
+                // Entries kept without a prefix stay in the namespace the
+                // source's root gave them.
+                if (prefix.isEmpty() && !ns.namespaceUri().isEmpty()) {
+                    xml.writeAttribute(QStringLiteral("xmlns"), ns.namespaceUri().toString());
+                    continue;
+                }
                 if (!prefix.isEmpty() && !prefixes.contains(prefix)) {
                     prefixes.insert(prefix);
                     xml.writeAttribute(QStringLiteral("xmlns:") + prefix, ns.namespaceUri().toString());
@@ -1054,7 +1065,29 @@ bool BxDocxWriterPrivate::writeCoreProperties(const QString &dir, const BxDocume
     }
     xml.writeEndElement();
     xml.writeEndDocument();
-    return finishPart(file, &xml, QStringLiteral("docProps/core.xml"));
+    if (!finishPart(file, &xml, QStringLiteral("docProps/core.xml")))
+        return false;
+    // What the properties say as the source's did, they say in the source's
+    // bytes: an edit changes the date of the last change alone.
+    const auto nothingWhole = [](QStringView, QStringView) { return false; };
+    if (!keepSourceBytes(dir, QStringLiteral("docProps/core.xml"), source, nothingWhole, &lastError))
+        return false;
+    // A source whose root this writer does not write again (a default
+    // namespace, declarations of its own) keeps its bytes with the date of
+    // the last change set anew, where that says what was written.
+    if (source.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray saved = file.readAll();
+    file.close();
+    static const QRegularExpression date(
+        QStringLiteral("(<(?:[A-Za-z_][\\w.\\-]*:)?modified\\b[^>]*>)[^<]*(</(?:[A-Za-z_][\\w.\\-]*:)?modified>)"));
+    const QByteArray dated = QString::fromUtf8(source)
+                                 .replace(date, QStringLiteral("\\1") + dateText(modified) + QStringLiteral("\\2"))
+                                 .toUtf8();
+    if (saved == source || saved == dated || xmlPartContent(dated).isEmpty()
+        || xmlPartContent(dated) != xmlPartContent(saved))
+        return true;
+    return writeBinaryPart(file.fileName(), dated, QStringLiteral("docProps/core.xml"));
 }
 
 bool BxDocxWriterPrivate::writeContentTypes(const QString &dir, const BxDocument &doc)

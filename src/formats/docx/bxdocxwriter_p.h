@@ -8,6 +8,7 @@
 #include "doc/bxpagesetup.h"
 #include "doc/bxfileformat.h"
 #include "doc/bxkeptattributes.h"
+#include "doc/bxsourcespan.h"
 #include "package/bxrawxml.h"
 #include "package/bxxmlwrite.h"
 
@@ -147,7 +148,15 @@ struct BxDocxSourceSection
     // names, relative to word/ (empty for a part elsewhere).
     QString referenceIds[6];
     QString partNames[6];
+    // The element as the part's text holds it, and the white space before
+    // it there (null when it follows text), for writing it in its bytes.
+    QString asRead;
+    QString spaceBefore;
+    // The paragraph that holds it, when it holds nothing else, as read.
+    QString paragraphAsRead;
+    QString paragraphSpaceBefore;
 };
+void keepSectionParagraph(BxDocxSourceSection &section, const QString &text, qsizetype start, qsizetype end);
 
 // The relationship ids of one relationships part being written: each
 // relationship the source part had keeps the id it had there, and a new one
@@ -240,6 +249,14 @@ QString sourceMainRelsPart(const BxDocument &doc);  // and its relationships par
 // transitional names where a strict source named its namespaces and
 // relationship types otherwise, so that the package speaks one class.
 QByteArray keptPartBytes(const BxDocument &doc, const QString &name);
+// What an XML part says, for telling whether two writings of it say the
+// same: each element by namespace and local name, its attributes by
+// namespace, local name and value in any order, and its text. How it is
+// written does not count: the prefixes, the namespace declarations, the
+// root's list of prefixes a reader may ignore, the XML declaration,
+// comments, and white space between elements (but in the elements whose
+// text it is). Empty when the part cannot be read.
+QString xmlPartContent(const QByteArray &bytes);
 // The ids of the styles a styles part defines; empty when it cannot be read.
 QSet<QString> styleIdsOf(const QByteArray &part);
 // One relationship of a relationships part the source had.
@@ -394,6 +411,21 @@ public:
     // Document part and body
     void writeDocumentPart(QXmlStreamWriter &xml, const BxDocument &doc);
     void writeBody(QXmlStreamWriter &xml, const BxDocument &doc);
+    // The body elements written as the main part held them: the source's
+    // text, taken when the save begins; the splice of the element whose
+    // blocks start at flow position `p` of `flow`, when they are unchanged
+    // (-1 when they are written anew); and, once the main part and its
+    // relationships are written, the part with every element in place
+    // whose markup says what its written blocks say of the parts and marks
+    // outside it.
+    void beginBodySplices(const BxDocument &doc);
+    int unchangedBodyElementAt(const brixo::Doc::BxSection &section, const QList<int> &flow, int p);
+    bool finishBodySplices(const QString &dir, const BxDocument &doc);
+    bool keepPartsSayingTheSame(const QString &dir, const BxDocument &doc);
+    brixo::Doc::BxSourceText bodySource;
+    brixo::Doc::BxSourceSplices bodySplices;
+    bool writingBodySplice = false; // between the marks of a splice
+    QSet<quint32> splicedElements;  // the source elements written as read, by where they begin
     void collectCommentAnchors(const BxDocument &doc);
     void writeUnanchoredComments(QXmlStreamWriter &xml, const BxDocument &doc);
     void writeCodeBlock(QXmlStreamWriter &xml, const QString &code, const QString &language);

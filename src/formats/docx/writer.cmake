@@ -2,6 +2,7 @@
 target_sources(bx_docx PRIVATE
     bxdocxwriter.h bxdocxwriter_p.h bxdocxwriter.cpp
     bxdocxbodywriter.cpp
+    bxdocxsourcebytes.cpp
     bxdocxparagraphwriter.cpp
     bxdocxfieldwriter.cpp
     bxdocxtablewriter.cpp

@@ -10,6 +10,7 @@
 
 #include "ui/bxcorpuseditor.h"
 #include "ui/bxviewmodeltestfiles.h"
+#include "ui/bxuntouchedblockscensus.h"
 
 #include "bxcanonicalxml.h"
 #include "bxcorpus.h"
@@ -353,6 +354,8 @@ private Q_SLOTS:
     void footerShapeSurvivesABodyEdit();
     void cellTypedIntoKeepsItsMarginsAndRow_data();
     void cellTypedIntoKeepsItsMarginsAndRow();
+    void untouchedBlocksKeepTheirBytes_data();
+    void untouchedBlocksKeepTheirBytes();
     void picturesAndTheMainPartKeepTheirNames();
     void strictPackageSavesInOneClass();
     void inlineEquationsSurviveAnEditedSave_data();
@@ -3535,6 +3538,83 @@ void TestDocxEditedSave::wordsTypedWhereNoWordsStoodTakeTheFilesSize()
     const auto typed = std::find_if(runs.cbegin(), runs.cend(), [](const StatedRun &run) { return run.text == u"Typed"; });
     QVERIFY2(typed != runs.cend(), document.constData());
     QCOMPARE(typed->elements, QStringList());
+}
+
+
+// Typed into one paragraph, an edited save writes every other block of the
+// body as the file held it, byte for byte, whatever the model makes of it:
+// revision and proofing marks, a table, a content control, a paragraph
+// that closes a section, a legacy shape. A paragraph typed into and undone
+// is as read again.
+void TestDocxEditedSave::untouchedBlocksKeepTheirBytes_data()
+{
+    QTest::addColumn<QByteArrayList>("blocks"); // the body's elements; the first is typed into
+    QTest::addColumn<bool>("undone");           // the second typed into and undone before
+
+    const QByteArray typed = p("Typed into.");
+    const QByteArray marked =
+        "<w:p w:rsidR=\"00A15C2B\" w:rsidRDefault=\"00A15C2B\"><w:proofErr w:type=\"spellStart\"/>"
+        "<w:r w:rsidRPr=\"00B27D11\"><w:rPr><w:lang w:val=\"en-GB\"/></w:rPr><w:t>Speling</w:t></w:r>"
+        "<w:proofErr w:type=\"spellEnd\"/><w:r><w:t xml:space=\"preserve\"> as read</w:t></w:r></w:p>";
+    QTest::newRow("revision and proofing marks") << QByteArrayList{typed, marked, p("Last.")} << false;
+    QTest::newRow("a table")
+        << QByteArrayList{typed,
+                          "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid><w:gridCol "
+                          "w:w=\"4000\"/></w:tblGrid><w:tr><w:tc><w:tcPr><w:tcW w:w=\"4000\" w:type=\"dxa\"/></w:tcPr>"
+                          "<w:p><w:r><w:t>Cell</w:t></w:r></w:p></w:tc></w:tr></w:tbl>",
+                          p("After the table.")}
+        << false;
+    QTest::newRow("a content control")
+        << QByteArrayList{typed,
+                          "<w:sdt><w:sdtPr><w:alias w:val=\"Name\"/><w:tag w:val=\"name\"/><w:id w:val=\"12\"/>"
+                          "</w:sdtPr><w:sdtContent><w:p><w:r><w:t>Inside</w:t></w:r></w:p></w:sdtContent></w:sdt>",
+                          p("Last.")}
+        << false;
+    QTest::newRow("a paragraph closing a section")
+        << QByteArrayList{typed,
+                          "<w:p><w:pPr><w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1440\" "
+                          "w:right=\"1440\" w:bottom=\"1440\" w:left=\"1440\" w:header=\"708\" w:footer=\"708\" "
+                          "w:gutter=\"0\"/><w:cols w:space=\"708\"/></w:sectPr></w:pPr><w:r><w:t>Ends one.</w:t>"
+                          "</w:r></w:p>",
+                          p("Second section.")}
+        << false;
+    QTest::newRow("a legacy shape")
+        << QByteArrayList{typed,
+                          "<w:p><w:r><w:pict><v:rect style=\"width:50pt;height:20pt\" fillcolor=\"red\"/></w:pict>"
+                          "</w:r><w:r><w:t xml:space=\"preserve\"> beside it</w:t></w:r></w:p>",
+                          p("Last.")}
+        << false;
+    QTest::newRow("typed into and undone") << QByteArrayList{typed, marked, p("Last.")} << true;
+}
+
+void TestDocxEditedSave::untouchedBlocksKeepTheirBytes()
+{
+    QFETCH(QByteArrayList, blocks);
+    QFETCH(bool, undone);
+    const QString source = wordFixture(blocks.join());
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    if (undone) {
+        QVERIFY(editor.view.canvas->canvasGoToModelBlock(0, 1));
+        typeText(editor.view.canvas, QStringLiteral("Undone "));
+        for (int i = 0; i < 20 && editor.text()->toPlainText().contains(QLatin1String("Undone")); ++i)
+            pressKey(editor.view.canvas, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!editor.text()->toPlainText().contains(QLatin1String("Undone")));
+    }
+    QVERIFY(editor.view.canvas->canvasGoToModelBlock(0, 0));
+    typeText(editor.view.canvas, QStringLiteral("Pennix "));
+    const QString saved = m_dir.filePath(QStringLiteral("untouched-%1.docx").arg(++m_fixtures));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+    const Parts after = unpack(saved);
+    QVERIFY2(DocxWriterCheck::checkPackage(after).isEmpty(),
+             qPrintable(DocxWriterCheck::checkPackage(after).join(QStringLiteral("; "))));
+    const QList<QByteArray> written =
+        BxUntouchedBlocksCensus::childElements(after.value(QStringLiteral("word/document.xml")), "w:body");
+    QVERIFY2(written.size() >= blocks.size(), qPrintable(QString::number(written.size())));
+    QVERIFY2(written.first().contains("Pennix"), written.first().constData());
+    for (qsizetype i = 1; i < blocks.size(); ++i)
+        QCOMPARE(written.at(i), blocks.at(i));
 }
 
 QTEST_MAIN(TestDocxEditedSave)

@@ -1,0 +1,521 @@
+// What an edited save writes in the source's bytes. The body elements the
+// user left unchanged: their blocks are written as always between two
+// marks, and once the main part and its relationships are complete the
+// element's own markup takes the place of what stands between the marks,
+// where it says what the written blocks say about everything outside them.
+// And every part written anew that says what the source's part said.
+
+#include "bxdocxwriter_p.h"
+
+#include "doc/bxdocument.h"
+#include "doc/bxsection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <tuple>
+
+using namespace brixo::Doc;
+
+namespace brixo::Docx {
+
+namespace {
+
+// The namespaces the root element of `markup` declares, by prefix.
+QHash<QString, QString> rootNamespaces(const QByteArray &markup)
+{
+    QHash<QString, QString> declared;
+    QXmlStreamReader reader(markup);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        for (const QXmlStreamNamespaceDeclaration &ns : reader.namespaceDeclarations())
+            declared.insert(ns.prefix().toString(), ns.namespaceUri().toString());
+        break;
+    }
+    return declared;
+}
+
+// The marks between blocks that go with the block beside them.
+bool isMarkBetweenBlocks(QStringView localName)
+{
+    return localName == u"bookmarkStart" || localName == u"bookmarkEnd" || localName == u"commentRangeStart"
+           || localName == u"commentRangeEnd";
+}
+
+// The local names of the elements `markup` is a row of, the marks between
+// blocks aside; empty when it is not a row of whole elements.
+QStringList blockElementNames(const QString &markup)
+{
+    QStringList names;
+    int depth = 0;
+    bool any = false;
+    // A row of elements is no document: it is read inside a root of its own.
+    QXmlStreamReader wrapped(QStringLiteral("<bxRow>") + markup + QStringLiteral("</bxRow>"));
+    wrapped.setNamespaceProcessing(false);
+    while (!wrapped.atEnd()) {
+        const QXmlStreamReader::TokenType token = wrapped.readNext();
+        if (wrapped.hasError())
+            return {};
+        if (token == QXmlStreamReader::StartElement) {
+            if (depth == 1) {
+                any = true;
+                const QString local = wrapped.qualifiedName().mid(wrapped.qualifiedName().indexOf(u':') + 1).toString();
+                if (!isMarkBetweenBlocks(local))
+                    names << local;
+            }
+            ++depth;
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        } else if (token == QXmlStreamReader::Characters && depth == 1 && !wrapped.isWhitespace()) {
+            return {};
+        }
+    }
+    return any ? names : QStringList();
+}
+
+// What of an element refers to the parts and marks around it: the ids of
+// its note and comment references, comment ranges, bookmarks and
+// permission ranges, and the section properties it holds, sorted.
+QStringList outwardReferences(const QString &markup)
+{
+    static const QRegularExpression mark(QStringLiteral(
+        "<(?:[\\w.\\-]+:)?(footnoteReference|endnoteReference|commentRangeStart|commentRangeEnd|commentReference|"
+        "bookmarkStart|bookmarkEnd|permStart|permEnd)\\b([^>]*)>"));
+    static const QRegularExpression id(QStringLiteral("\\s(?:[\\w.\\-]+:)?id\\s*=\\s*[\"']([^\"']*)[\"']"));
+    static const QRegularExpression section(QStringLiteral("<(?:[\\w.\\-]+:)?sectPr\\b"));
+    QStringList found;
+    QRegularExpressionMatchIterator it = mark.globalMatch(markup);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        found << match.captured(1) + u' ' + id.match(match.captured(2)).captured(1);
+    }
+    QRegularExpressionMatchIterator sections = section.globalMatch(markup);
+    while (sections.hasNext()) {
+        sections.next();
+        found << QStringLiteral("sectPr");
+    }
+    found.sort();
+    return found;
+}
+
+// Every prefix `markup` uses on an element or attribute that it does not
+// declare itself.
+QSet<QString> undeclaredPrefixes(const QString &markup)
+{
+    static const QRegularExpression name(QStringLiteral("(?:<|\\s)/?([A-Za-z_][\\w.\\-]*):[A-Za-z_][\\w.\\-]*(?=[\\s=/>])"));
+    static const QRegularExpression declaration(QStringLiteral("\\sxmlns:([\\w.\\-]+)\\s*="));
+    QSet<QString> used;
+    // Only markup, not text, names prefixes.
+    QString tags;
+    tags.reserve(markup.size());
+    qsizetype at = 0;
+    while (at < markup.size()) {
+        const qsizetype open = markup.indexOf(u'<', at);
+        if (open < 0)
+            break;
+        const qsizetype close = markup.indexOf(u'>', open);
+        if (close < 0)
+            break;
+        tags += QStringView(markup).mid(open, close - open + 1);
+        tags += u' ';
+        at = close + 1;
+    }
+    QRegularExpressionMatchIterator it = name.globalMatch(tags);
+    while (it.hasNext())
+        used.insert(it.next().captured(1));
+    QRegularExpressionMatchIterator declared = declaration.globalMatch(tags);
+    while (declared.hasNext())
+        used.remove(declared.next().captured(1));
+    used.remove(QStringLiteral("xml"));
+    used.remove(QStringLiteral("xmlns"));
+    return used;
+}
+
+// The relationship ids that attributes of the relationships namespace hold
+// in `markup`, whose prefixes are `prefixes`.
+QSet<QString> relationshipIdsOf(const QString &markup, const QSet<QString> &prefixes)
+{
+    static const QRegularExpression attribute(
+        QStringLiteral("\\s([A-Za-z_][\\w.\\-]*):[A-Za-z_][\\w.\\-]*\\s*=\\s*[\"']([^\"']*)[\"']"));
+    QSet<QString> ids;
+    qsizetype at = 0;
+    while (at < markup.size()) {
+        const qsizetype open = markup.indexOf(u'<', at);
+        const qsizetype close = open < 0 ? -1 : markup.indexOf(u'>', open);
+        if (close < 0)
+            break;
+        QRegularExpressionMatchIterator it = attribute.globalMatch(QStringView(markup).mid(open, close - open + 1));
+        while (it.hasNext()) {
+            const QRegularExpressionMatch match = it.next();
+            if (prefixes.contains(match.captured(1)))
+                ids.insert(match.captured(2));
+        }
+        at = close + 1;
+    }
+    return ids;
+}
+
+// A relationships part as id -> (type, target), with the target resolved
+// against `part` unless it is outside the package.
+QHash<QString, QPair<QString, QString>> relationshipsByIdOf(const QByteArray &rels, const QString &part)
+{
+    QHash<QString, QPair<QString, QString>> byId;
+    QXmlStreamReader reader(rels);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != QLatin1String("Relationship"))
+            continue;
+        const QXmlStreamAttributes a = reader.attributes();
+        const QString target = a.value(QLatin1String("Target")).toString();
+        const bool external = a.value(QLatin1String("TargetMode")) == QLatin1String("External");
+        byId.insert(a.value(QLatin1String("Id")).toString(),
+                    {a.value(QLatin1String("Type")).toString(),
+                     external ? QStringLiteral("external ") + target : resolveTarget(part, target)});
+    }
+    return byId;
+}
+
+// An empty mark element by what it says: its qualified name and its
+// attributes in any order; empty for a tag that is not an empty mark.
+QString markKey(QStringView tag)
+{
+    static const QRegularExpression attribute(QStringLiteral("([A-Za-z_][\\w.:\\-]*)\\s*=\\s*(\"[^\"]*\"|'[^']*')"));
+    if (!tag.startsWith(u'<') || !tag.endsWith(u"/>"))
+        return {};
+    qsizetype nameEnd = 1;
+    while (nameEnd < tag.size() && !tag.at(nameEnd).isSpace() && tag.at(nameEnd) != u'/')
+        ++nameEnd;
+    const QStringView name = tag.mid(1, nameEnd - 1);
+    if (!isMarkBetweenBlocks(name.mid(name.indexOf(u':') + 1)))
+        return {};
+    QStringList attributes;
+    QRegularExpressionMatchIterator it = attribute.globalMatch(tag.mid(nameEnd));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        attributes << match.captured(1) + u'=' + match.captured(2).mid(1).chopped(1);
+    }
+    attributes.sort();
+    return name.toString() + u' ' + attributes.join(u' ');
+}
+
+// The tags of the empty marks between blocks in `text`, by markKey, each
+// with where it stands.
+QList<std::pair<QString, std::pair<qsizetype, qsizetype>>> emptyMarks(const QString &text)
+{
+    static const QRegularExpression tag(QStringLiteral(
+        "<(?:[\\w.\\-]+:)?(?:bookmarkStart|bookmarkEnd|commentRangeStart|commentRangeEnd)\\b[^>]*/>"));
+    QList<std::pair<QString, std::pair<qsizetype, qsizetype>>> marks;
+    QRegularExpressionMatchIterator it = tag.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        const QString key = markKey(match.capturedView());
+        if (!key.isEmpty())
+            marks.append({key, {match.capturedStart(), match.capturedLength()}});
+    }
+    return marks;
+}
+
+// The elements named `names` directly inside the root of `part`, each as
+// its text stands there.
+QStringList rootChildren(const QByteArray &part, const QSet<QString> &names)
+{
+    QStringList children;
+    const QString text = QString::fromUtf8(part);
+    QXmlStreamReader reader(text);
+    int depth = 0;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (++depth != 2 || !names.contains(reader.name().toString()))
+            continue;
+        const qsizetype start = text.lastIndexOf(u'<', reader.characterOffset() - 1);
+        reader.skipCurrentElement();
+        --depth;
+        if (!reader.hasError() && start >= 0)
+            children << text.mid(start, reader.characterOffset() - start);
+    }
+    return reader.hasError() ? QStringList{QString()} : children;
+}
+
+// Whether `markup` holds a link inside a tracked change of its runs, which
+// the schema does not allow and the writer writes the other way round.
+bool holdsLinkInTrackedChange(const QString &markup)
+{
+    static const QRegularExpression change(
+        QStringLiteral("<((?:[\\w.\\-]+:)?(?:ins|del|moveFrom|moveTo))\\b[^>]*[^/>]>"));
+    QRegularExpressionMatchIterator it = change.globalMatch(markup);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        const qsizetype close = markup.indexOf(QStringLiteral("</") + match.captured(1) + u'>', match.capturedEnd());
+        const QStringView inside = QStringView(markup).mid(match.capturedEnd(), close < 0 ? -1 : close - match.capturedEnd());
+        if (inside.contains(u":hyperlink") || inside.contains(u"<hyperlink"))
+            return true;
+    }
+    return false;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+QString xmlPartContent(const QByteArray &bytes)
+{
+    QXmlStreamReader reader(bytes);
+    QString out;
+    QList<bool> keepsSpace;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            const QStringView name = reader.name();
+            out += u'<';
+            out += reader.namespaceUri();
+            out += u' ';
+            out += name;
+            QStringList attributes;
+            for (const QXmlStreamAttribute &attribute : reader.attributes()) {
+                if (keepsSpace.isEmpty() && attribute.name() == u"Ignorable" && attribute.namespaceUri() == kNsMc)
+                    continue;
+                attributes << attribute.namespaceUri().toString() + u' ' + attribute.name().toString() + u'='
+                                  + attribute.value().toString();
+            }
+            attributes.sort();
+            for (const QString &attribute : std::as_const(attributes))
+                out += u'\x1f' + attribute;
+            out += u'>';
+            keepsSpace.append(name == u"t" || name == u"instrText" || name == u"delText" || name == u"delInstrText"
+                              || reader.attributes().value(QLatin1String("xml:space")) == u"preserve"
+                              || (!keepsSpace.isEmpty() && keepsSpace.last()));
+        } else if (token == QXmlStreamReader::EndElement) {
+            out += QStringLiteral("</>");
+            if (!keepsSpace.isEmpty())
+                keepsSpace.removeLast();
+        } else if (token == QXmlStreamReader::Characters) {
+            if (!reader.isWhitespace() || (!keepsSpace.isEmpty() && keepsSpace.last()))
+                out += u'\x1e' + reader.text().toString() + u'\x1e';
+        }
+    }
+    return reader.hasError() ? QString() : out;
+}
+
+void BxDocxWriterPrivate::beginBodySplices(const BxDocument &doc)
+{
+    bodySplices.clear();
+    bodySource = BxSourceText();
+    splicedElements.clear();
+    // Only an edited Word source whose main part is read in its own bytes
+    // (a strict package is read renamed) keeps its elements' markup.
+    if (!sourceIsDocx || !doc.isModified())
+        return;
+    const QString main = sourceMainPart(doc);
+    const QByteArray bytes = doc.originalPart(main, BxFileFormat::Docx);
+    if (bytes.isEmpty() || bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff")
+        || keptPartBytes(doc, main) != bytes)
+        return;
+    bodySource = BxSourceText(doc, main, int(BxFileFormat::Docx));
+}
+
+int BxDocxWriterPrivate::unchangedBodyElementAt(const BxSection &section, const QList<int> &flow, int p)
+{
+    if (!document)
+        return -1;
+    const int b = flow.at(p);
+    const int count =
+        unchangedSourceRun(*document, section, section.blocks, size_t(b), bodySource.crc());
+    if (count == 0 || p + count > flow.size())
+        return -1;
+    // The element's blocks are written one after another, in their order.
+    for (int k = 0; k < count; ++k) {
+        if (flow.at(p + k) != b + k)
+            return -1;
+    }
+    // An element copied within the document is written as read once: its
+    // copies take ids of their own.
+    const BxSourceSpan &span = section.blockAt(b)->sourceSpan;
+    if (splicedElements.contains(span.begin))
+        return -1;
+    QString space;
+    const QString markup = bodySource.element(span, &space);
+    if (markup.isEmpty())
+        return -1;
+    splicedElements.insert(span.begin);
+    return bodySplices.add(space, markup);
+}
+
+bool BxDocxWriterPrivate::finishBodySplices(const QString &dir, const BxDocument &doc)
+{
+    if (bodySource.isEmpty()) {
+        bodySource = BxSourceText();
+        return true;
+    }
+    const QString path = QDir(dir).filePath(mainPartName);
+    const QByteArray written = readFile(path);
+    const QString main = sourceMainPart(doc);
+    const QByteArray source = doc.originalPart(main, BxFileFormat::Docx);
+    // An element as read means what it meant while the definitions it
+    // falls back on stand as read: the document defaults and every style,
+    // numbering and list definition of the file, in the parts written.
+    bool definitionsStand = true;
+    // A file without styles falls back on the reader's defaults, which a
+    // styles part written now may not state; one without numbering names
+    // no list.
+    const QList<std::tuple<QString, QSet<QString>, bool>> definitionParts = {
+        {QStringLiteral("word/styles.xml"), {QStringLiteral("docDefaults"), QStringLiteral("style")}, true},
+        {QStringLiteral("word/numbering.xml"), {QStringLiteral("abstractNum"), QStringLiteral("num")}, false}};
+    for (const auto &[part, names, needed] : definitionParts) {
+        const QByteArray read = doc.originalPart(part, BxFileFormat::Docx);
+        const QString now = QString::fromUtf8(readFile(QDir(dir).filePath(part)));
+        if (read.isEmpty()) {
+            definitionsStand = definitionsStand && (!needed || now.isEmpty());
+            continue;
+        }
+        for (const QString &definition : rootChildren(read, names))
+            definitionsStand = definitionsStand && !definition.isEmpty() && now.contains(definition);
+    }
+    const QHash<QString, QString> sourceNamespaces = rootNamespaces(source);
+    const QHash<QString, QString> writtenNamespaces = rootNamespaces(written);
+    QSet<QString> relationshipPrefixes;
+    for (auto it = sourceNamespaces.cbegin(); it != sourceNamespaces.cend(); ++it) {
+        if (it.value() == QLatin1String(kNsR))
+            relationshipPrefixes.insert(it.key());
+    }
+    const auto sourceRels = relationshipsByIdOf(keptPartBytes(doc, relationshipsPartOf(main)), main);
+    const auto writtenRels =
+        relationshipsByIdOf(readFile(QDir(dir).filePath(relationshipsPartOf(mainPartName))), mainPartName);
+
+    // Each element's markup against what was written for its blocks. The
+    // marks between blocks the element's markup holds and the writer put
+    // just outside the blocks' stretch go into it.
+    QString text = QString::fromUtf8(written);
+    qsizetype from = 0;
+    for (int i = 0; i < bodySplices.count(); ++i) {
+        const QString open = QStringLiteral("<!--") + BxSourceSplices::openMark(i) + QStringLiteral("-->");
+        const QString close = QStringLiteral("<!--") + BxSourceSplices::closeMark(i) + QStringLiteral("-->");
+        qsizetype at = text.indexOf(open, from);
+        qsizetype end = at < 0 ? -1 : text.indexOf(close, at);
+        if (end < 0)
+            continue;
+        const QString markup = bodySplices.markupAt(i);
+        const QStringList wanted = outwardReferences(markup);
+        QStringList missing = wanted;
+        for (const QString &reference : outwardReferences(text.mid(at + open.size(), end - at - open.size())))
+            missing.removeOne(reference);
+        const auto absorbs = [&](qsizetype tagStart, qsizetype tagEnd) {
+            const QString tag = text.mid(tagStart, tagEnd - tagStart);
+            const QStringList references = outwardReferences(tag);
+            if (references.size() != 1 || !missing.contains(references.first()))
+                return false;
+            const QString qualified = tag.mid(1, tag.indexOf(QRegularExpression(QStringLiteral("[\\s/>]"))) - 1);
+            if (!isMarkBetweenBlocks(QStringView(qualified).mid(qualified.indexOf(u':') + 1)) || !tag.endsWith(u"/>"))
+                return false;
+            missing.removeOne(references.first());
+            return true;
+        };
+        // Marks written right after the stretch, then right before it.
+        qsizetype after = end + close.size();
+        for (qsizetype next = after; !missing.isEmpty();) {
+            while (next < text.size() && text.at(next).isSpace())
+                ++next;
+            const qsizetype tagEnd = next < text.size() && text.at(next) == u'<' ? text.indexOf(u'>', next) : -1;
+            if (tagEnd < 0 || !absorbs(next, tagEnd + 1))
+                break;
+            after = next = tagEnd + 1;
+        }
+        qsizetype before = at;
+        for (qsizetype previous = at; !missing.isEmpty();) {
+            while (previous > from && text.at(previous - 1).isSpace())
+                --previous;
+            const qsizetype tagStart = previous > from && text.at(previous - 1) == u'>'
+                                           ? text.lastIndexOf(u'<', previous - 1) : -1;
+            if (tagStart < from || !absorbs(tagStart, previous))
+                break;
+            before = previous = tagStart;
+        }
+        if (after != end + close.size() || before != at) {
+            const QString inside = text.mid(before, at - before) + text.mid(at + open.size(), end - at - open.size())
+                                   + text.mid(end + close.size(), after - end - close.size());
+            text = text.left(before) + open + inside + close + text.mid(after);
+            at = before;
+            end = before + open.size() + inside.size();
+        }
+        from = end + close.size();
+        const QString generated = text.mid(at + open.size(), end - at - open.size());
+        const QStringList names = blockElementNames(generated);
+        bool keeps = !names.isEmpty() && names == blockElementNames(markup) && outwardReferences(generated) == wanted
+                     && !holdsLinkInTrackedChange(markup);
+        // Its prefixes name what they named in the source, under the root
+        // written here.
+        for (const QString &prefix : undeclaredPrefixes(markup)) {
+            keeps = keeps && sourceNamespaces.contains(prefix)
+                    && writtenNamespaces.value(prefix) == sourceNamespaces.value(prefix);
+        }
+        // Its relationships relate what they related.
+        for (const QString &id : relationshipIdsOf(markup, relationshipPrefixes)) {
+            keeps = keeps && sourceRels.contains(id) && writtenRels.value(id) == sourceRels.value(id);
+        }
+        if (!keeps || !definitionsStand)
+            bodySplices.drop(i);
+    }
+    QString spliced = QString::fromUtf8(bodySplices.apply(text.toUtf8()));
+    bodySplices.clear();
+    // A mark between blocks written anew that says what one of the source
+    // said is written in the source's bytes, under the same prefix.
+    QHash<QString, QString> sourceMarks;
+    const QString sourceText = QString::fromUtf8(source);
+    for (const auto &[key, place] : emptyMarks(sourceText))
+        sourceMarks.insert(key, sourceText.mid(place.first, place.second));
+    QString out;
+    out.reserve(spliced.size());
+    qsizetype copied = 0;
+    for (const auto &[key, place] : emptyMarks(spliced)) {
+        const auto asRead = sourceMarks.constFind(key);
+        const QString prefix = key.left(key.indexOf(u':'));
+        if (asRead == sourceMarks.constEnd() || !key.contains(u':') || !sourceNamespaces.contains(prefix)
+            || writtenNamespaces.value(prefix) != sourceNamespaces.value(prefix))
+            continue;
+        out += QStringView(spliced).mid(copied, place.first - copied);
+        out += *asRead;
+        copied = place.first + place.second;
+    }
+    out += QStringView(spliced).mid(copied);
+    bodySource = BxSourceText();
+    return writeBinaryPart(path, out.toUtf8(), mainPartName);
+}
+
+// Every XML part the save wrote where the source had a part of that name,
+// and which says what the source's part said, takes the source's bytes.
+bool BxDocxWriterPrivate::keepPartsSayingTheSame(const QString &dir, const BxDocument &doc)
+{
+    const QDir root(dir);
+    for (const QString &name : doc.originalPartNames(BxFileFormat::Docx)) {
+        if (!name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive)
+            && !name.endsWith(QLatin1String(".rels"), Qt::CaseInsensitive))
+            continue;
+        const QString path = root.filePath(name);
+        if (!QFileInfo::exists(path))
+            continue;
+        // A strict package is written in the transitional class's names.
+        const QByteArray source = keptPartBytes(doc, name);
+        const QByteArray written = readFile(path);
+        if (source.isEmpty() || written == source)
+            continue;
+        const QString content = xmlPartContent(written);
+        if (!content.isEmpty() && content == xmlPartContent(source) && !writeBinaryPart(path, source, name))
+            return false;
+    }
+    return true;
+}
+
+} // namespace brixo::Docx
