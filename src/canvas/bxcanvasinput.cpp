@@ -193,6 +193,9 @@ void BxExtendedCanvasPrivate::insertTypedText(const QString &text)
         }
     }
 
+    if (!cursor.hasSelection())
+        leaveNoteMark();
+
     // Typing right after a note reference does not grow the reference.
     if (!cursor.hasSelection() && isNoteReferenceFormat(cursor.charFormat())) {
         const QString href = cursor.charFormat().anchorHref();

@@ -81,6 +81,34 @@ bool BxExtendedCanvasPrivate::isNoteStyled(const QTextBlock &block)
     return style == kFootnoteStyle || style == kEndnoteStyle;
 }
 
+// A note's paragraph opens with its mark, the label of its reference raised,
+// which is how the note is told from the others and paired with its
+// reference. Words typed in front of the mark, inside it or right after it
+// are the note's text: they go after the mark, in the format of the words
+// that follow it, and leave the mark as it stands.
+void BxExtendedCanvasPrivate::leaveNoteMark()
+{
+    const QTextBlock block = cursor.block();
+    if (!isNoteStyled(block))
+        return;
+    auto it = block.begin();
+    if (it.atEnd())
+        return;
+    const QTextFragment mark = it.fragment();
+    const QTextCharFormat markFormat = mark.charFormat();
+    if (markFormat.verticalAlignment() != QTextCharFormat::AlignSuperScript
+        || isNoteReferenceFormat(markFormat))
+        return;
+    const int markEnd = mark.position() + mark.length();
+    if (cursor.position() > markEnd)
+        return;
+    ++it;
+    QTextCharFormat words = it.atEnd() ? markFormat : it.fragment().charFormat();
+    words.setVerticalAlignment(QTextCharFormat::AlignNormal);
+    cursor.setPosition(markEnd);
+    cursor.setCharFormat(words);
+}
+
 QPair<QString, int> BxExtendedCanvasPrivate::noteNumbering(const QString &styleName) const
 {
     const bool endnote = styleName == kEndnoteStyle;

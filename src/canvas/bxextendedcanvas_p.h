@@ -204,6 +204,8 @@ public:
     static bool isNoteBlock(const QTextBlock &block, const QString &styleName);
     // A paragraph of the notes' area: a footnote, an endnote or their rule.
     static bool isNoteStyled(const QTextBlock &block);
+    // Takes the caret out of the mark that opens a note's paragraph.
+    void leaveNoteMark();
     QPair<QString, int> noteNumbering(const QString &styleName) const;
     int distinctNoteIdsBefore(const QString &styleName, int position) const;
     int largestNoteId(const QString &styleName, bool bodyOnly) const;

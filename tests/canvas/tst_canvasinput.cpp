@@ -188,6 +188,8 @@ private slots:
     void refusalsSpeakTheInterfaceLanguage();
     void trackedTypingKeepsTheOldText();
     void typingAfterANoteReferenceDoesNotGrowIt();
+    void typingAtANoteMarkStaysNoteText_data();
+    void typingAtANoteMarkStaysNoteText();
     void typingAndDraggingOverNotesRelabelsThem();
     void tabMovesThroughTableCells();
     void tabMovesThroughFormFields();
@@ -656,6 +658,42 @@ void TestCanvasInput::typingAfterANoteReferenceDoesNotGrowIt()
     type(f.canvas, QStringLiteral("Z"));
     QCOMPARE(f.canvas->currentPlainText(), QStringLiteral("seZb tail"));
     QVERIFY(!formatAt(f.doc(), 2).isAnchor());
+}
+
+void TestCanvasInput::typingAtANoteMarkStaysNoteText_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<int>("offset");
+    QTest::newRow("footnote, before the mark") << QStringLiteral("Footnote") << 0;
+    QTest::newRow("footnote, after the mark") << QStringLiteral("Footnote") << 1;
+    QTest::newRow("endnote, before the mark") << QStringLiteral("Endnote") << 0;
+}
+
+// A note's paragraph opens with its mark; words typed in front of it or
+// right after it are the note's words, after the mark, which stays the
+// label alone.
+void TestCanvasInput::typingAtANoteMarkStaysNoteText()
+{
+    QFETCH(QString, style);
+    QFETCH(int, offset);
+    Fixture f({QStringLiteral("body")});
+    key(f.canvas, Qt::Key_End, Qt::ControlModifier);
+    call(f.canvas, "canvasInsertNote", QStringLiteral("*"), QStringLiteral("one"), style, QString(), 0);
+    QCOMPARE(f.canvas->currentPlainText(), QStringLiteral("body*\n* one"));
+    const int note = f.doc()->lastBlock().position();
+    mouse(f.canvas, QEvent::MouseButtonPress, f.itemPointOf(note));
+    mouse(f.canvas, QEvent::MouseButtonRelease, f.itemPointOf(note));
+    QCOMPARE(f.canvas->cursorOffset(), note);
+    for (int i = 0; i < offset; ++i)
+        key(f.canvas, Qt::Key_Right);
+    type(f.canvas, QStringLiteral("ab"));
+    QCOMPARE(f.canvas->currentPlainText(), QStringLiteral("body*\n*ab one"));
+    QCOMPARE(formatAt(f.doc(), note).verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    for (int i : {note + 1, note + 2, note + 3})
+        QCOMPARE(formatAt(f.doc(), i).verticalAlignment(), QTextCharFormat::AlignNormal);
+    // The mark is one run of its own, the label of its reference.
+    const QTextFragment mark = f.doc()->lastBlock().begin().fragment();
+    QCOMPARE(mark.text(), QStringLiteral("*"));
 }
 
 void TestCanvasInput::typingAndDraggingOverNotesRelabelsThem()
