@@ -5,6 +5,8 @@
 #include "bxhwpxfixture.h"
 #include "bxpng.h"
 #include "doc/bxdocument.h"
+#include "doc/bxpagebreak.h"
+#include "doc/bxparagraph.h"
 #include "formats/docx/bxdocxreader.h"
 #include "formats/docx/bxdocxwriter.h"
 #include "formats/hwpx/bxhwpxparser.h"
@@ -12,6 +14,7 @@
 #include "formats/odt/bxodtparser.h"
 #include "formats/odt/bxodtwriter.h"
 #include "formats/rtf/bxrtfparser.h"
+#include "formats/rtf/bxrtfwriter.h"
 #include "package/bxzip.h"
 #include "text/bxdocumentbuilder.h"
 #include "text/bxextendeddocument.h"
@@ -644,6 +647,8 @@ private slots:
     void docxVmlDrawingsAreDrawn();
     void hwpxColumnsStandWhereTheFileSetsThem_data();
     void hwpxColumnsStandWhereTheFileSetsThem();
+    void hwpxColumnBreakIsKeptInOtherFormats_data();
+    void hwpxColumnBreakIsKeptInOtherFormats();
     void hwpxTablesStandInTheirColumns_data();
     void hwpxTablesStandInTheirColumns();
     void hwpxObjectsSetAsCharactersStandInTheirLine_data();
@@ -1878,6 +1883,80 @@ void TestFilePages::docxTableTakesItsStylesCellMargins()
     QVERIFY2(qAbs(text.left() - layout.bounds.left() - 5.4) < 0.01,
              qPrintable(QStringLiteral("text %1 after the cell's edge").arg(text.left() - layout.bounds.left())));
     QCOMPARE(layouter->pageCount(), 1);
+}
+
+void TestFilePages::hwpxColumnBreakIsKeptInOtherFormats_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("docx") << QStringLiteral("docx");
+    QTest::newRow("odt") << QStringLiteral("odt");
+    QTest::newRow("rtf") << QStringLiteral("rtf");
+}
+
+// An HWPX paragraph that starts the next column, saved in another format
+// and read back, still starts the next column: Word's column break, ODF's
+// break before the paragraph, RTF's \column.
+void TestFilePages::hwpxColumnBreakIsKeptInOtherFormats()
+{
+    QFETCH(QString, format);
+    using namespace BxHwpxFixture;
+    const QByteArray body =
+        hwpxBreakParagraph("<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties() + hwpxColumns(2)
+                               + "<hp:t>L1</hp:t></hp:run>",
+                           false)
+        + hwpxBreakParagraph("<hp:run charPrIDRef=\"0\"><hp:t>R1</hp:t></hp:run>", true)
+        + hwpxBreakParagraph("<hp:run charPrIDRef=\"0\"><hp:t>R2</hp:t></hp:run>", false);
+    QTemporaryDir dir;
+    QString error;
+    std::optional<BxDocument> model = openHwpxSection(dir, body, &error);
+    QVERIFY2(model, qPrintable(error));
+    model->setModified(true);
+    const QString saved = dir.filePath(QStringLiteral("saved.") + format);
+    std::optional<BxDocument> again;
+    if (format == u"docx") {
+        brixo::Docx::BxDocxWriter writer;
+        QVERIFY(writer.write(*model, saved));
+        brixo::Docx::BxDocxParser parser;
+        again = parser.open(saved);
+    } else if (format == u"odt") {
+        brixo::Odt::BxOdtWriter writer;
+        QVERIFY(writer.write(*model, saved));
+        brixo::Odt::BxOdtParser parser;
+        again = parser.open(saved);
+    } else {
+        brixo::Rtf::BxRtfWriter writer;
+        QVERIFY(writer.write(*model, saved));
+        brixo::Rtf::BxRtfParser parser;
+        again = parser.open(saved);
+    }
+    QVERIFY(again);
+    // The break stands before R1 and nowhere else: as a break of its own
+    // right before it, or as its paragraph's own setting.
+    int breaks = 0;
+    bool beforeR1 = false;
+    const BxBlock *previous = nullptr;
+    for (const BxSection &section : again->sections()) {
+        for (const auto &block : section.blocks) {
+            const bool columnBlock = block->type() == BxBlockType::PageBreak
+                                     && static_cast<const BxPageBreak &>(*block).columnBreak;
+            if (block->type() == BxBlockType::PageBreak && !columnBlock)
+                QFAIL("a page break where the file had a column break");
+            if (columnBlock)
+                ++breaks;
+            if (block->type() == BxBlockType::Paragraph) {
+                const auto &paragraph = static_cast<const BxParagraph &>(*block);
+                QVERIFY2(!paragraph.paraFormat->pageBreakBefore, qPrintable(paragraph.plainText()));
+                if (paragraph.paraFormat->columnBreakBefore)
+                    ++breaks;
+                if (paragraph.plainText() == u"R1")
+                    beforeR1 = paragraph.paraFormat->columnBreakBefore
+                               || (previous && previous->type() == BxBlockType::PageBreak);
+            }
+            previous = block.get();
+        }
+    }
+    QCOMPARE(breaks, 1);
+    QVERIFY(beforeR1);
 }
 
 QTEST_MAIN(TestFilePages)

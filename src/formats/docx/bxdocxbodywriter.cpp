@@ -686,6 +686,10 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
                     }
                     break;
                 }
+                // A paragraph that starts the next column (as an HWPX paragraph
+                // says) gets Word's column break before it.
+                if (paragraph->paraFormat->columnBreakBefore)
+                    writeMarkerParagraph(xml, QStringLiteral("BxColumnBreak"), QStringLiteral("column"));
                 writeParagraph(xml, *paragraph, s, b);
                 sectionClosed = closes && !sectionInParagraph;
                 sectionInParagraph = {};

@@ -114,6 +114,7 @@ struct BxOdtParagraphStyle
     bool keepWithNext = false;
     bool keepTogether = false;
     bool pageBreakBefore = false;
+    bool columnBreakBefore = false;
     QString backgroundColor;
     QList<brixo::Doc::BxTabStop> tabStops;
     bool autoSpaceAlpha = false;

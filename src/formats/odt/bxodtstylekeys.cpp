@@ -174,7 +174,8 @@ QString BxOdtWriterPrivate::paragraphKey(const BxParaFormat &format) const
         QString::number(format.lineSpacingMode),
         flag(format.keepWithNext),
         flag(format.keepLinesTogether),
-        flag(format.pageBreakBefore),
+        // "c": the paragraph starts the next column.
+        format.pageBreakBefore ? QStringLiteral("1") : format.columnBreakBefore ? QStringLiteral("c") : QStringLiteral("0"),
         format.shadingColor,
         tabs.join(QLatin1Char(',')),
         flag(format.autoSpaceEAsianEng),
@@ -549,6 +550,9 @@ void BxOdtWriterPrivate::writeAutomaticStyles(QXmlStreamWriter &writer) const
                 if (f.at(10) == u"1")
                     writer.writeAttribute(kNsFo, QStringLiteral("break-before"),
                                           QStringLiteral("page"));
+                else if (f.at(10) == u"c")
+                    writer.writeAttribute(kNsFo, QStringLiteral("break-before"),
+                                          QStringLiteral("column"));
             }
             if (f.size() >= 12 && !f.at(11).isEmpty())
                 writer.writeAttribute(kNsFo, QStringLiteral("background-color"), f.at(11));

@@ -622,6 +622,8 @@ void BxOdtParserPrivate::readStyle(QXmlStreamReader &reader)
                     style.keepTogether = true;
                 if (attributeValue(a, kNsFo, u"break-before") == u"page")
                     style.pageBreakBefore = true;
+                else if (attributeValue(a, kNsFo, u"break-before") == u"column")
+                    style.columnBreakBefore = true;
                 const QString background = foAttribute(a, "background-color");
                 if (!background.isEmpty() && background != u"transparent")
                     style.backgroundColor = background;
@@ -884,6 +886,7 @@ void BxOdtParserPrivate::applyParagraphStyle(const QString &name, BxParaFormat &
     format.keepWithNext = style.keepWithNext;
     format.keepLinesTogether = style.keepTogether;
     format.pageBreakBefore = style.pageBreakBefore;
+    format.columnBreakBefore = style.columnBreakBefore;
     if (!style.backgroundColor.isEmpty())
         format.shadingColor = style.backgroundColor;
     if (!style.tabStops.isEmpty())

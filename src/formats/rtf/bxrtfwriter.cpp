@@ -381,6 +381,9 @@ void writeBlock(QString &out, const BxBlock &block, const BxRtfTables &tables)
 {
     switch (block.type()) {
     case BxBlockType::Paragraph:
+        // A paragraph that starts the next column breaks the column first.
+        if (static_cast<const BxParagraph &>(block).paraFormat->columnBreakBefore)
+            out += QStringLiteral("\\column\n");
         writeParagraphBlock(out, static_cast<const BxParagraph &>(block), tables);
         break;
     case BxBlockType::Table:
