@@ -204,6 +204,7 @@ void BxHtmlParser::Impl::closeTable(BxHtmlPassState &s)
         tableBorderRight = saved.tableBorderRight;
         tableBorderInsideH = saved.tableBorderInsideH;
         tableBorderInsideV = saved.tableBorderInsideV;
+        tableCellBorder = saved.tableCellBorder;
         cellTables = saved.cellTables;
         cellImages = saved.cellImages;
         tableCellCount = saved.tableCellCount;
@@ -234,6 +235,7 @@ void BxHtmlParser::Impl::closeTable(BxHtmlPassState &s)
     tableHasHeader = false;
     tableBorderTop = tableBorderBottom = tableBorderLeft = tableBorderRight = BxBorderLine();
     tableBorderInsideH = tableBorderInsideV = BxBorderLine();
+    tableCellBorder = BxBorderLine();
     cellTables.clear();
     tableCellCount = 0;
 }

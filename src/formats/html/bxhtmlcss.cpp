@@ -293,4 +293,26 @@ BxBorderLine readBorderAttribute(const QXmlStreamReader &reader, const QString &
     return parseCssBorder(value);
 }
 
+// A table's border attribute draws a one-pixel line round every cell unless
+// its value is zero; a value that is not a number counts as one, as browsers
+// read it. Lines a cell's own style gives override this one.
+BxBorderLine tableBorderAttributeCellLine(const QXmlStreamReader &reader)
+{
+    if (!reader.attributes().hasAttribute(QStringLiteral("border")))
+        return BxBorderLine();
+    const QString value = reader.attributes().value(QStringLiteral("border")).toString().trimmed();
+    qsizetype digits = 0;
+    bool zero = true;
+    while (digits < value.size() && value.at(digits).isDigit()) {
+        zero = zero && value.at(digits) == QLatin1Char('0');
+        ++digits;
+    }
+    if (digits > 0 && zero)
+        return BxBorderLine();
+    BxBorderLine line;
+    line.style = BorderSolid;
+    line.width = 0.75;
+    return line;
+}
+
 } // namespace brixo::Html

@@ -41,6 +41,7 @@ brixo::Doc::BxBorderLine parseCssBorder(const QString &value);
 bool isInlineTag(const QString &lowerName);
 
 brixo::Doc::BxBorderLine readBorderAttribute(const QXmlStreamReader &reader, const QString &name);
+brixo::Doc::BxBorderLine tableBorderAttributeCellLine(const QXmlStreamReader &reader);
 
 // The declarations of a style attribute as (lower-cased trimmed name, trimmed
 // value) pairs, in order; pieces without ":" are left out.

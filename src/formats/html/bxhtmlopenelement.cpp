@@ -91,6 +91,7 @@ void BxHtmlParser::Impl::resetTableState()
     tableHasHeader = false;
     tableBorderTop = tableBorderBottom = tableBorderLeft = tableBorderRight = BxBorderLine();
     tableBorderInsideH = tableBorderInsideV = BxBorderLine();
+    tableCellBorder = BxBorderLine();
     tableCellCount = 0;
 }
 
@@ -115,6 +116,7 @@ void BxHtmlParser::Impl::saveTableState(BxHtmlPassState &s)
     saved.tableBorderRight = tableBorderRight;
     saved.tableBorderInsideH = tableBorderInsideH;
     saved.tableBorderInsideV = tableBorderInsideV;
+    saved.tableCellBorder = tableCellBorder;
     saved.cellTables = cellTables;
     saved.cellImages = cellImages;
     saved.tableCellCount = tableCellCount;
@@ -428,6 +430,7 @@ void BxHtmlParser::Impl::openElement(QXmlStreamReader &reader, BxHtmlPassState &
         tableBorderRight = readBorderAttribute(reader, QStringLiteral("data-bx-border-right"));
         tableBorderInsideH = readBorderAttribute(reader, QStringLiteral("data-bx-border-inside-h"));
         tableBorderInsideV = readBorderAttribute(reader, QStringLiteral("data-bx-border-inside-v"));
+        tableCellBorder = tableBorderAttributeCellLine(reader);
         bool leftAuto = false;
         bool rightAuto = false;
         bool rightZero = false;
@@ -490,6 +493,7 @@ void BxHtmlParser::Impl::openElement(QXmlStreamReader &reader, BxHtmlPassState &
             cell.colSpan = span("colspan");
             cell.rowSpan = span("rowspan");
             cell.isHeader = s.inTableHead || tag == QLatin1String("th");
+            cell.borderTop = cell.borderBottom = cell.borderLeft = cell.borderRight = tableCellBorder;
             for (const auto &[name, rawValue] : cssDeclarations(style)) {
                 const QString value = rawValue.toLower();
                 if (name == QLatin1String("background-color")) {

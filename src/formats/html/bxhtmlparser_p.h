@@ -116,6 +116,8 @@ struct BxHtmlTableState
     brixo::Doc::BxBorderLine tableBorderRight;
     brixo::Doc::BxBorderLine tableBorderInsideH;
     brixo::Doc::BxBorderLine tableBorderInsideV;
+    // The line every cell of the table draws because of its border attribute.
+    brixo::Doc::BxBorderLine tableCellBorder;
     QHash<int, BxHtmlSharedBlocks> cellTables;
     QHash<int, BxHtmlSharedBlocks> cellImages;
     int tableCellCount = 0;
@@ -183,6 +185,8 @@ public:
     brixo::Doc::BxBorderLine tableBorderRight;
     brixo::Doc::BxBorderLine tableBorderInsideH;
     brixo::Doc::BxBorderLine tableBorderInsideV;
+    // The line every cell of the table draws because of its border attribute.
+    brixo::Doc::BxBorderLine tableCellBorder;
     QList<BxHtmlTableState> savedTables;
     QHash<int, BxHtmlSharedBlocks> cellTables;
     QHash<int, BxHtmlSharedBlocks> cellImages;

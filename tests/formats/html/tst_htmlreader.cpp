@@ -71,6 +71,8 @@ private slots:
     void runCss();
     void borders_data();
     void borders();
+    void tableBorderAttribute_data();
+    void tableBorderAttribute();
     void lists();
     void inlineFormatAcrossElements();
     void pastedFragment();
@@ -215,6 +217,52 @@ void TestHtmlReader::borders()
     QTEST(line.width, "width");
     QFETCH(QString, color);
     QCOMPARE(line.color.isValid() ? line.color.name() : QString(), color);
+}
+
+// border="N" on a table draws a 1px line round each of its cells (HTML's
+// rendering rules); zero draws none; a cell's own CSS border overrides it, and
+// a nested table without the attribute keeps its cells bare.
+void TestHtmlReader::tableBorderAttribute_data()
+{
+    QTest::addColumn<QString>("attribute");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<double>("width");
+    QTest::newRow("one") << " border=\"1\"" << 1 << 0.75;
+    QTest::newRow("wide frame") << " border=\"4\"" << 1 << 0.75;
+    QTest::newRow("no value") << " border=\"\"" << 1 << 0.75;
+    QTest::newRow("not a number") << " border=\"yes\"" << 1 << 0.75;
+    QTest::newRow("zero") << " border=\"0\"" << 0 << 0.5;
+    QTest::newRow("absent") << "" << 0 << 0.5;
+}
+
+void TestHtmlReader::tableBorderAttribute()
+{
+    QFETCH(QString, attribute);
+    QFETCH(int, style);
+    QFETCH(double, width);
+    const auto doc = parseHtml(QStringLiteral(
+        "<table%1><tr><td>a</td><td style=\"border-left:none;border-top:2pt dashed red\">b</td></tr>"
+        "<tr><td colspan=\"2\">c<table><tr><td>inner</td></tr></table></td></tr></table>").arg(attribute));
+    QVERIFY(doc);
+    const auto *t = blockAs<BxTable>(*doc, 0, BxBlockType::Table);
+    QVERIFY(t);
+    for (const BxTableCell *cell : {t->cellAt(0, 0), t->cellAt(1, 0)}) {
+        for (const BxBorderLine &line : {cell->borderTop, cell->borderBottom, cell->borderLeft, cell->borderRight}) {
+            QCOMPARE(line.style, style);
+            QCOMPARE(line.width, width);
+        }
+    }
+    const BxTableCell *styled = t->cellAt(0, 1);
+    QCOMPARE(styled->borderLeft.style, 0);
+    QCOMPARE(styled->borderTop.style, 3);
+    QCOMPARE(styled->borderTop.color, QColor(Qt::red));
+    QCOMPARE(styled->borderRight.style, style);
+    QCOMPARE(styled->borderBottom.width, width);
+    const BxTableCell *outer = t->cellAt(1, 0);
+    QCOMPARE(outer->blocks.size(), size_t(2));
+    const auto *inner = static_cast<const BxTable *>(outer->blocks[1].get());
+    QCOMPARE(inner->cellAt(0, 0)->borderTop.style, 0);
+    QCOMPARE(inner->cellAt(0, 0)->borderLeft.style, 0);
 }
 
 void TestHtmlReader::lists()
