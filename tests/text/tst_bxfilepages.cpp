@@ -613,6 +613,34 @@ QTextTable *firstTable(QTextDocument *doc)
     return nullptr;
 }
 
+// The document saved as the format of the file name's suffix (docx, hwpx,
+// odt or rtf) and read back; nothing when the save or the read fails.
+std::optional<BxDocument> savedAndReadBack(const BxDocument &document, const QString &path)
+{
+    const QString format = QFileInfo(path).suffix();
+    if (format == u"docx") {
+        if (!brixo::Docx::BxDocxWriter().write(document, path))
+            return std::nullopt;
+        return brixo::Docx::BxDocxParser().open(path);
+    }
+    if (format == u"hwpx") {
+        if (!brixo::Hwpx::BxHwpxWriter().write(document, path))
+            return std::nullopt;
+        return brixo::Hwpx::BxHwpxParser().open(path);
+    }
+    if (format == u"odt") {
+        if (!brixo::Odt::BxOdtWriter().write(document, path))
+            return std::nullopt;
+        return brixo::Odt::BxOdtParser().open(path);
+    }
+    if (format == u"rtf") {
+        if (!brixo::Rtf::BxRtfWriter().write(document, path))
+            return std::nullopt;
+        return brixo::Rtf::BxRtfParser().open(path);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 class TestFilePages : public QObject
@@ -913,25 +941,11 @@ void TestFilePages::docxListMarksSurviveSaving()
     QCOMPARE(pageLines(*model, dir.filePath(QStringLiteral("docx.pdf"))), expected);
 
     const QString saved = dir.filePath(QStringLiteral("saved.") + format);
-    std::optional<BxDocument> again;
-    if (format == u"docx") {
-        // An edited document: the numbering part is written anew, not
-        // copied from the source package.
+    // An edited document: the DOCX numbering part is written anew, not
+    // copied from the source package.
+    if (format == u"docx")
         model->setModified(true);
-        brixo::Docx::BxDocxWriter writer;
-        QVERIFY(writer.write(*model, saved));
-        again = docx.open(saved);
-    } else if (format == u"hwpx") {
-        brixo::Hwpx::BxHwpxWriter writer;
-        QVERIFY(writer.write(*model, saved));
-        brixo::Hwpx::BxHwpxParser parser;
-        again = parser.open(saved);
-    } else {
-        brixo::Odt::BxOdtWriter writer;
-        QVERIFY(writer.write(*model, saved));
-        brixo::Odt::BxOdtParser parser;
-        again = parser.open(saved);
-    }
+    const std::optional<BxDocument> again = savedAndReadBack(*model, saved);
     QVERIFY(again);
     QCOMPARE(pageLines(*again, dir.filePath(QStringLiteral("again.pdf"))), expected);
 }
@@ -1912,23 +1926,7 @@ void TestFilePages::hwpxColumnBreakIsKeptInOtherFormats()
     QVERIFY2(model, qPrintable(error));
     model->setModified(true);
     const QString saved = dir.filePath(QStringLiteral("saved.") + format);
-    std::optional<BxDocument> again;
-    if (format == u"docx") {
-        brixo::Docx::BxDocxWriter writer;
-        QVERIFY(writer.write(*model, saved));
-        brixo::Docx::BxDocxParser parser;
-        again = parser.open(saved);
-    } else if (format == u"odt") {
-        brixo::Odt::BxOdtWriter writer;
-        QVERIFY(writer.write(*model, saved));
-        brixo::Odt::BxOdtParser parser;
-        again = parser.open(saved);
-    } else {
-        brixo::Rtf::BxRtfWriter writer;
-        QVERIFY(writer.write(*model, saved));
-        brixo::Rtf::BxRtfParser parser;
-        again = parser.open(saved);
-    }
+    const std::optional<BxDocument> again = savedAndReadBack(*model, saved);
     QVERIFY(again);
     // The break stands before R1 and nowhere else: as a break of its own
     // right before it, or as its paragraph's own setting.
