@@ -69,11 +69,28 @@ BxBorderLine borderFromElement(const QXmlStreamReader &reader, bool tableLine)
     return line;
 }
 
-// Hands each side element of a border list (tblBorders, tcBorders) with its
-// line to `store`, up to the list's end tag.
-template <typename Store>
+// The place of a side element of a border or margin list (tblBorders,
+// tcBorders, tblCellMar, tcMar) in the order top, bottom, left, right,
+// insideH, insideV; start and end are left and right. -1 for any other name.
+int boxSide(QStringView side)
+{
+    static const QStringView names[] = {u"top", u"bottom", u"left", u"right", u"insideH", u"insideV"};
+    if (side == u"start")
+        return 2;
+    if (side == u"end")
+        return 3;
+    for (int i = 0; i < 6; ++i) {
+        if (side == names[i])
+            return i;
+    }
+    return -1;
+}
+
+// Reads a border list (tblBorders, tcBorders) up to its end tag into the
+// lines of its sides, given in boxSide's order; a side with no line given
+// here is passed over.
 void readBorderSides(BxDocxParserPrivate &parser, QXmlStreamReader &reader, QStringView endName,
-                     bool tableLine, Store store)
+                     bool tableLine, std::initializer_list<BxBorderLine *> sides)
 {
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
@@ -81,7 +98,10 @@ void readBorderSides(BxDocxParserPrivate &parser, QXmlStreamReader &reader, QStr
             return;
         if (token != QXmlStreamReader::StartElement)
             continue;
-        store(reader.name(), borderFromElement(reader, tableLine));
+        const int side = boxSide(reader.name());
+        const BxBorderLine line = borderFromElement(reader, tableLine);
+        if (side >= 0 && side < int(sides.size()) && sides.begin()[side])
+            *sides.begin()[side] = line;
         parser.skipElement(reader);
     }
 }
@@ -101,20 +121,8 @@ QString keptTableElement(QXmlStreamReader &reader)
 void BxDocxParserPrivate::parseTableBorders(QXmlStreamReader &reader, BxTableProperties &properties)
 {
     readBorderSides(*this, reader, u"tblBorders", true,
-                    [&](QStringView side, const BxBorderLine &line) {
-                        if (side == u"top")
-                            properties.borderTop = line;
-                        else if (side == u"bottom")
-                            properties.borderBottom = line;
-                        else if (side == u"left" || side == u"start")
-                            properties.borderLeft = line;
-                        else if (side == u"right" || side == u"end")
-                            properties.borderRight = line;
-                        else if (side == u"insideH")
-                            properties.borderInsideH = line;
-                        else if (side == u"insideV")
-                            properties.borderInsideV = line;
-                    });
+                    {&properties.borderTop, &properties.borderBottom, &properties.borderLeft,
+                     &properties.borderRight, &properties.borderInsideH, &properties.borderInsideV});
 }
 
 BxDocxRowBorders BxDocxParserPrivate::parseConditionalCellBorders(QXmlStreamReader &reader)
@@ -127,16 +135,7 @@ BxDocxRowBorders BxDocxParserPrivate::parseConditionalCellBorders(QXmlStreamRead
         if (token != QXmlStreamReader::StartElement || reader.name() != u"tcBorders")
             continue;
         readBorderSides(*this, reader, u"tcBorders", false,
-                        [&](QStringView side, const BxBorderLine &line) {
-                            if (side == u"top")
-                                borders.top = line;
-                            else if (side == u"bottom")
-                                borders.bottom = line;
-                            else if (side == u"left" || side == u"start")
-                                borders.left = line;
-                            else if (side == u"right" || side == u"end")
-                                borders.right = line;
-                        });
+                        {&borders.top, &borders.bottom, &borders.left, &borders.right});
     }
     return borders;
 }
@@ -242,15 +241,11 @@ void BxDocxParserPrivate::parseTableCellMargins(QXmlStreamReader &reader, BxTabl
         const QStringView side = reader.name();
         const QString w = wAttr(reader, "w");
         if (!w.isEmpty()) {
-            const double value = measurePoints(w, 20.0);
-            if (side == u"top")
-                properties.defaultCellMarginTop = value;
-            else if (side == u"bottom")
-                properties.defaultCellMarginBottom = value;
-            else if (side == u"left" || side == u"start")
-                properties.defaultCellMarginLeft = value;
-            else if (side == u"right" || side == u"end")
-                properties.defaultCellMarginRight = value;
+            double *margins[] = {&properties.defaultCellMarginTop, &properties.defaultCellMarginBottom,
+                                 &properties.defaultCellMarginLeft, &properties.defaultCellMarginRight};
+            const int i = boxSide(side);
+            if (i >= 0 && i < 4)
+                *margins[i] = measurePoints(w, 20.0);
         }
         skipElement(reader);
     }
@@ -311,34 +306,19 @@ bool BxDocxParserPrivate::parseTableCellProperties(QXmlStreamReader &reader, BxT
                     continue;
                 const QStringView side = reader.name();
                 const double value = measurePoints(wAttr(reader, "w"), 20.0);
-                if (side == u"top") {
-                    cell.paddingTop = value;
-                    cell.paddingStated |= 0x01;
-                } else if (side == u"bottom") {
-                    cell.paddingBottom = value;
-                    cell.paddingStated |= 0x02;
-                } else if (side == u"left" || side == u"start") {
-                    cell.paddingLeft = value;
-                    cell.paddingStated |= 0x04;
-                } else if (side == u"right" || side == u"end") {
-                    cell.paddingRight = value;
-                    cell.paddingStated |= 0x08;
+                double *paddings[] = {&cell.paddingTop, &cell.paddingBottom, &cell.paddingLeft,
+                                      &cell.paddingRight};
+                const int i = boxSide(side);
+                if (i >= 0 && i < 4) {
+                    *paddings[i] = value;
+                    cell.paddingStated |= 1 << i;
                 }
                 skipElement(reader);
             }
             continue;
         } else if (name == u"tcBorders") {
             readBorderSides(*this, reader, u"tcBorders", false,
-                            [&](QStringView side, const BxBorderLine &line) {
-                                if (side == u"top")
-                                    cell.borderTop = line;
-                                else if (side == u"bottom")
-                                    cell.borderBottom = line;
-                                else if (side == u"left" || side == u"start")
-                                    cell.borderLeft = line;
-                                else if (side == u"right" || side == u"end")
-                                    cell.borderRight = line;
-                            });
+                            {&cell.borderTop, &cell.borderBottom, &cell.borderLeft, &cell.borderRight});
             continue;
         }
         skipElement(reader);
