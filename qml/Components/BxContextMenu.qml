@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import brixo.Theme
 
 // The menu of a right click on the page: spelling corrections for the word
@@ -28,18 +29,38 @@ Menu {
     // still fits a laptop's window, and a smaller window scrolls it.
     delegate: CompactItem {}
 
+    // Every row keeps a column for its icon, so the labels of rows with and
+    // without one stand in one line; the icon is one of the program's own,
+    // in the theme's icon colour.
     component CompactItem: MenuItem {
+        id: item
+        property string iconName: ""
         implicitHeight: 30
+        contentItem: Row {
+            spacing: 10
+            Item {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 16
+                height: 16
+                BxIcon {
+                    visible: item.iconName.length > 0
+                    size: 16
+                    name: item.iconName
+                    color: BxColors.iconDefault
+                    opacity: item.enabled ? 1 : 0.4
+                }
+            }
+            Label {
+                anchors.verticalCenter: parent.verticalCenter
+                text: item.text
+                font: item.font
+                color: item.enabled ? item.Material.foreground : item.Material.hintTextColor
+            }
+        }
     }
     component CompactSeparator: MenuSeparator {
         topPadding: 4
         bottomPadding: 4
-    }
-
-    // A menu icon drawn by the program's icon provider in the theme's icon
-    // colour (the style leaves it uncoloured).
-    function _icon(name) {
-        return "image://bxicon/" + name + "/" + String(BxColors.iconDefault).substring(1)
     }
 
     function _refreshSuggestions() {
@@ -106,22 +127,19 @@ Menu {
     }
     CompactItem {
         text: qsTr("잘라내기")
-        icon.source: menu._icon("scissors")
-        icon.color: "transparent"
+        iconName: "scissors"
         enabled: !!menu.editorViewModel && menu.editorViewModel.canCut === true
         onTriggered: if (menu.editorViewModel) menu.editorViewModel.cut()
     }
     CompactItem {
         text: qsTr("복사")
-        icon.source: menu._icon("copy")
-        icon.color: "transparent"
+        iconName: "copy"
         enabled: !!menu.editorViewModel && menu.editorViewModel.canCopy === true
         onTriggered: if (menu.editorViewModel) menu.editorViewModel.copy()
     }
     CompactItem {
         text: qsTr("붙여넣기")
-        icon.source: menu._icon("clipboard-paste")
-        icon.color: "transparent"
+        iconName: "clipboard-paste"
         onTriggered: if (menu.editorViewModel) menu.editorViewModel.paste()
     }
     Menu {
@@ -146,22 +164,19 @@ Menu {
     CompactSeparator {}
     CompactItem {
         text: qsTr("글꼴...")
-        icon.source: menu._icon("type")
-        icon.color: "transparent"
+        iconName: "type"
         onTriggered: menu.charFormatRequested()
     }
     CompactItem {
         text: qsTr("문단...")
-        icon.source: menu._icon("align-left")
-        icon.color: "transparent"
+        iconName: "align-left"
         onTriggered: menu.paragraphFormatRequested()
     }
     CompactSeparator {}
     CompactItem {
         objectName: "ctxNewCommentItem"
         text: qsTr("댓글 추가")
-        icon.source: menu._icon("message-circle")
-        icon.color: "transparent"
+        iconName: "message-circle"
         onTriggered: if (menu.editorViewModel) menu.editorViewModel.addComment(qsTr("새 댓글"))
     }
     CompactSeparator {}

@@ -1,6 +1,6 @@
-// The icon rendering audit on the program's own ribbon and selection mini
-// toolbar: every tinted icon is found by its type and draws ink, in the dark
-// and the light theme.
+// The icon rendering audit on the program's own ribbon, selection mini
+// toolbar and page menu: every tinted icon is found by its type and draws
+// ink, in the dark and the light theme.
 
 #include "selftest/bxselftesticonaudit.h"
 
@@ -32,6 +32,7 @@ ApplicationWindow {
         property rect selectionToolbarAnchor: Qt.rect(100, 120, 80, 20)
     }
     BxFloatingToolbar { objectName: "selectionToolbar"; canvas: page }
+    BxContextMenu { objectName: "editorContextMenu" }
 }
 )";
 
@@ -75,6 +76,29 @@ private slots:
         QVERIFY2(ribbonIcons >= 20, qPrintable(QString::number(ribbonIcons)));
         QVERIFY2(findings.isEmpty(), qPrintable(findings.join(QLatin1Char(' '))));
         QVERIFY(leastInk > 5);
+
+        // The page's right-click menu: the clipboard, format and comment rows
+        // carry an icon each, drawn at a size that reads; with nothing
+        // selected, cut and copy are dimmed and the audit passes them over.
+        QObject *menu = window->findChild<QObject *>(QStringLiteral("editorContextMenu"));
+        QVERIFY(menu);
+        menu->setProperty("x", 700);
+        menu->setProperty("y", 10);
+        QMetaObject::invokeMethod(menu, "open");
+        QTRY_VERIFY(menu->property("opened").toBool());
+        auto *list = qobject_cast<QQuickItem *>(menu->property("contentItem").value<QObject *>());
+        QVERIFY(list);
+        QTRY_VERIFY(list->height() > 200);
+        QTest::qWait(300); // the menu's opening transition
+        const QImage withMenu = window->grabWindow().convertToFormat(QImage::Format_ARGB32);
+        int menuIcons = 0;
+        leastInk = -1;
+        const QStringList menuFindings = auditIconRendering(window.get(), withMenu, list, menuIcons, leastInk);
+        QCOMPARE(menuIcons, 4);
+        QVERIFY2(menuFindings.isEmpty(), qPrintable(menuFindings.join(QLatin1Char(' '))));
+        QVERIFY(leastInk > 5);
+        QMetaObject::invokeMethod(menu, "close");
+        QTRY_VERIFY(!menu->property("opened").toBool());
         QQmlExpression(QQmlEngine::contextForObject(window.get()), nullptr, QStringLiteral("BxColors.setTheme(\"dark\")"))
             .evaluate();
     }
