@@ -490,6 +490,10 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
         h = Qt::AlignJustify;
     if (isObjectOnlyText(text))
         h = Qt::AlignLeft;
+    // Distributed lines are spread here, each to the line's width.
+    const bool distribute = format.boolProperty(P::HwpxDistributeAlign) && h == Qt::AlignJustify;
+    if (distribute)
+        h = Qt::AlignLeft;
     option.setAlignment(h);
     const bool keepWord = keepsNonLatinWords(format, input.docxMode, text);
     if (input.noWrap)
@@ -497,6 +501,7 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
     else
         option.setWrapMode(keepWord ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
     removeFormatRangesWithProperty(layout, CondenseSpacingProperty);
+    removeFormatRangesWithProperty(layout, DistributeSpacingProperty);
     if (input.docxMode)
         applyScriptFamilyRuns(layout, block);
     else
@@ -568,6 +573,10 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
     QList<int> recordedStarts;
     QList<qreal> recordedWidths;
     QList<QTextLayout::FormatRange> condenseRanges;
+    // Each line's start, the width it broke at and the width it spreads to.
+    QList<int> spreadStarts;
+    QList<qreal> spreadBreaks;
+    QList<qreal> spreadWidths;
     qreal height = 0;
     bool bandEnded = false;
     for (int sweep = 0; sweep < 2; ++sweep) {
@@ -791,6 +800,12 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
                 }
             }
 
+            if (sweep == 0 && distribute) {
+                spreadStarts.append(line.textStart());
+                spreadBreaks.append(w);
+                spreadWidths.append(width);
+            }
+
             if (splitRow && !rightPart) {
                 // The row's right line comes next, on the same row.
                 rightPart = true;
@@ -819,6 +834,21 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
             QTextOption drawn = layout->textOption();
             drawn.setTabs(drawTabs);
             layout->setTextOption(drawn);
+        }
+        if (sweep == 0 && distribute && condenseRanges.isEmpty()) {
+            QList<QTextLayout::FormatRange> spread;
+            const bool betweenWords = distributesBetweenWords(format);
+            for (int i = 0; i < layout->lineCount() && i < spreadWidths.size(); ++i)
+                spread += distributedLineRanges(block, layout, layout->lineAt(i), spreadWidths.at(i), betweenWords);
+            if (!spread.isEmpty()) {
+                // Second sweep: the same lines, spread.
+                QList<QTextLayout::FormatRange> ranges = layout->formats();
+                ranges.append(spread);
+                layout->setFormats(ranges);
+                starts = spreadStarts;
+                startWidths = spreadBreaks;
+                continue;
+            }
         }
         if (sweep > 0 || condenseRanges.isEmpty())
             break;

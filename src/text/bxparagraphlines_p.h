@@ -4,12 +4,11 @@
 
 #include <QList>
 #include <QPair>
+#include <QTextLayout>
 #include <QTextOption>
 
 class QTextBlock;
 class QTextBlockFormat;
-class QTextLayout;
-class QTextLine;
 
 namespace brixo::Doc {
 
@@ -101,5 +100,14 @@ void pullHangingWord(QTextLine &line, const QString &text, qreal width);
 void applyNumberRule(QTextLine &line, const QString &text, qreal width, qreal largestSize);
 // A text form field is never split over two lines.
 void protectFormFields(QTextLine &line, const QList<QPair<int, int>> &fields, qreal width);
+
+// Distributed alignment: every line of the paragraph, its last one too,
+// reaches both edges. The ranges widen the line between its characters, or
+// between its words only with `betweenWords`, so that its natural width
+// becomes `width`; none for a line that holds a tab or already fills it.
+QList<QTextLayout::FormatRange> distributedLineRanges(const QTextBlock &block, const QTextLayout *layout,
+                                                      const QTextLine &line, qreal width, bool betweenWords);
+// Whether a paragraph spreads its words rather than its characters.
+bool distributesBetweenWords(const QTextBlockFormat &format);
 
 } // namespace brixo::Doc

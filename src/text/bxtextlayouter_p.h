@@ -39,6 +39,7 @@ constexpr int CondenseSpacingProperty = 0x100000 + 0x515E;
 constexpr int WordScriptRangeProperty = 0x100000 + 0x5160;
 constexpr int DropCapRangeProperty = 0x100000 + 0x5161;
 constexpr int HiddenTextRangeProperty = 0x100000 + 0x5162;
+constexpr int DistributeSpacingProperty = 0x100000 + 0x5163;
 
 // The first letter of a paragraph drawn over several lines.
 struct BxDropCapInfo

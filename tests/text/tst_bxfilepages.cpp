@@ -683,6 +683,8 @@ private slots:
     void hwpxObjectsSetAsCharactersStandInTheirLine();
     void docxTableTakesItsStylesCellMargins_data();
     void docxTableTakesItsStylesCellMargins();
+    void hwpxDistributedLinesReachBothEdges_data();
+    void hwpxDistributedLinesReachBothEdges();
 };
 
 void TestFilePages::docxNumbersFollowTheLevelTexts_data()
@@ -1955,6 +1957,93 @@ void TestFilePages::hwpxColumnBreakIsKeptInOtherFormats()
     }
     QCOMPARE(breaks, 1);
     QVERIFY(beforeR1);
+}
+
+
+void TestFilePages::hwpxDistributedLinesReachBothEdges_data()
+{
+    QTest::addColumn<QByteArray>("horizontal"); // the paragraph shape's hh:align
+    QTest::addColumn<int>("left");              // its left margin, HWP units
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("a date spread between its characters")
+        << QByteArray("DISTRIBUTE") << 20000 << QStringLiteral("2024년 10월 24일");
+    QTest::newRow("a date spread between its words")
+        << QByteArray("DISTRIBUTE_SPACE") << 20000 << QStringLiteral("2024년 10월 24일");
+    QTest::newRow("a signature spread between its letters")
+        << QByteArray("DISTRIBUTE") << 30000 << QStringLiteral("홍길동");
+}
+
+// A notice's date and signature lines: a paragraph of distributed alignment
+// spreads each line, its only and last one too, from its left margin to the
+// right edge of the text, 85.04 pt + 425.2 pt on the fixture's A4 page.
+// DISTRIBUTE widens every gap between characters, DISTRIBUTE_SPACE only the
+// spaces between words, so there a word keeps its own width.
+void TestFilePages::hwpxDistributedLinesReachBothEdges()
+{
+    QFETCH(QByteArray, horizontal);
+    QFETCH(int, left);
+    QFETCH(QString, text);
+    REQUIRE_PDFTOTEXT();
+
+    using namespace BxHwpxFixture;
+    QByteArray header = fixtureHeader(1);
+    const QByteArray align = "<hh:align horizontal=\"LEFT\" vertical=\"BASELINE\"/></hh:paraPr>";
+    QVERIFY(header.contains(align));
+    header.replace(align, "<hh:align horizontal=\"" + horizontal + "\" vertical=\"BASELINE\"/>"
+                          "<hh:margin><hc:intent value=\"0\" unit=\"HWPUNIT\"/><hc:left value=\""
+                          + QByteArray::number(left) + "\" unit=\"HWPUNIT\"/><hc:right value=\"0\" "
+                          "unit=\"HWPUNIT\"/><hc:prev value=\"0\" unit=\"HWPUNIT\"/><hc:next value=\"0\" "
+                          "unit=\"HWPUNIT\"/></hh:margin></hh:paraPr>");
+    QTemporaryDir dir;
+    QString error;
+    const std::optional<BxDocument> model = openOneParagraphHwpx(dir.path(), header, text, &error);
+    QVERIFY2(model, qPrintable(error));
+    auto doc = buildExtendedDocument(*model);
+    BxTextLayouter *layouter = layouterOf(doc.get());
+    QVERIFY(layouter);
+    layouter->pageCount();
+    const QTextBlock block = doc->begin();
+    QCOMPARE(block.text(), text);
+    QCOMPARE(block.layout()->lineCount(), 1);
+    const QTextLine line = block.layout()->lineAt(0);
+    const qreal start = 85.04 + left / 100.0;
+    const qreal end = 85.04 + 425.2;
+    const qreal x = layouterOf(doc.get())->blockBoundingRect(block).left() + line.x();
+    const QString where = QStringLiteral("line %1..%2, text from %3 to %4")
+                              .arg(x + line.cursorToX(0)).arg(x + line.naturalTextWidth()).arg(start).arg(end);
+    QVERIFY2(qAbs(x + line.cursorToX(0) - start) < 0.5, qPrintable(where));
+    QVERIFY2(qAbs(x + line.naturalTextWidth() - end) < 0.5, qPrintable(where));
+
+    // The first word's own width, beside that of the word alone.
+    const int wordEnd = text.contains(QLatin1Char(' ')) ? int(text.indexOf(QLatin1Char(' '))) : int(text.size());
+    const QFont font = pointFont(block.begin().fragment().charFormat().font());
+    const qreal alone = QFontMetricsF(font).horizontalAdvance(text.left(wordEnd));
+    const qreal drawn = line.cursorToX(wordEnd) - line.cursorToX(0);
+    const QString word = QStringLiteral("first word %1 wide, alone %2").arg(drawn).arg(alone);
+    if (horizontal == "DISTRIBUTE_SPACE")
+        QVERIFY2(qAbs(drawn - alone) < 0.5, qPrintable(word));
+    else
+        QVERIFY2(drawn > alone + 2, qPrintable(word));
+
+    // The exported page draws the words over that span.
+    const QString pdf = dir.filePath(QStringLiteral("spread.pdf"));
+    QVERIFY(exportPdf(doc.get(), pdf));
+    const QRectF first = pdfWordBox(pdf, horizontal == "DISTRIBUTE_SPACE" ? text.left(wordEnd) : text.left(1));
+    const QRectF last = pdfWordBox(pdf, horizontal == "DISTRIBUTE_SPACE" ? text.section(QLatin1Char(' '), -1)
+                                                                         : text.right(1));
+    const QString onPage = QStringLiteral("words %1..%2 | %3").arg(first.left()).arg(last.right()).arg(pdfText(pdf));
+    QVERIFY2(first.isValid() && last.isValid(), qPrintable(onPage));
+    QVERIFY2(qAbs(first.left() - start) < 1 && qAbs(last.right() - end) < 1, qPrintable(onPage));
+
+    // Saved and read back, the paragraph spreads the same way.
+    const std::optional<BxDocument> again = savedAndReadBack(*model, dir.filePath(QStringLiteral("saved.hwpx")));
+    QVERIFY(again && !again->sections().empty() && !again->sections().front().blocks.empty());
+    const BxBlock &block0 = *again->sections().front().blocks.front();
+    QCOMPARE(block0.type(), BxBlockType::Paragraph);
+    const BxParaFormat &saved = *static_cast<const BxParagraph &>(block0).paraFormat;
+    QCOMPARE(saved.alignment, 4);
+    QCOMPARE(saved.paraShapeRaw.contains(QLatin1String("DISTRIBUTE_SPACE")), horizontal == "DISTRIBUTE_SPACE");
 }
 
 QTEST_MAIN(TestFilePages)

@@ -149,6 +149,12 @@ void BxHwpxParserPrivate::readParaPr(QXmlStreamReader &reader)
             else if (horizontal == QLatin1String("DISTRIBUTE")
                      || horizontal == QLatin1String("Distribute"))
                 format.alignment = 4;
+            else if (horizontal == QLatin1String("DISTRIBUTE_SPACE")) {
+                // Spread like DISTRIBUTE, every line to both edges, but
+                // between words only: the raw item tells the two apart.
+                format.alignment = 4;
+                appendRaw(raw, a, "horizontal");
+            }
             else if (horizontal == QLatin1String("LEFT") || horizontal == QLatin1String("Left"))
                 format.alignment = 0;
             appendRaw(raw, a, "vertical");

@@ -546,8 +546,11 @@ bool BxHwpxWriterPrivate::writeHeader(const QString &contentsDir)
         copyKeptAttributes(w, kept, {"condense", "fontLineHeight", "snapToGrid", "suppressLineNumbers"});
         w.writeEmptyElement(QStringLiteral("hh:align"));
         static const char *aligns[] = {"LEFT", "CENTER", "RIGHT", "JUSTIFY", "DISTRIBUTE"};
-        w.writeAttribute(QStringLiteral("horizontal"),
-                         QLatin1String(f.alignment >= 0 && f.alignment <= 4 ? aligns[f.alignment] : "JUSTIFY"));
+        if (f.alignment == 4 && kept.value(QStringLiteral("horizontal")) == QLatin1String("DISTRIBUTE_SPACE"))
+            w.writeAttribute(QStringLiteral("horizontal"), QStringLiteral("DISTRIBUTE_SPACE"));
+        else
+            w.writeAttribute(QStringLiteral("horizontal"),
+                             QLatin1String(f.alignment >= 0 && f.alignment <= 4 ? aligns[f.alignment] : "JUSTIFY"));
         copyKeptAttributes(w, kept, {"vertical"});
 
         const int margins[5] = {hwpUnit(f.firstLineIndent), hwpUnit(f.leftIndent),
