@@ -685,6 +685,8 @@ private slots:
     void docxTableTakesItsStylesCellMargins();
     void hwpxDistributedLinesReachBothEdges_data();
     void hwpxDistributedLinesReachBothEdges();
+    void hwpxCellLinesOfEveryTypeAreDrawn_data();
+    void hwpxCellLinesOfEveryTypeAreDrawn();
 };
 
 void TestFilePages::docxNumbersFollowTheLevelTexts_data()
@@ -2044,6 +2046,70 @@ void TestFilePages::hwpxDistributedLinesReachBothEdges()
     const BxParaFormat &saved = *static_cast<const BxParagraph &>(block0).paraFormat;
     QCOMPARE(saved.alignment, 4);
     QCOMPARE(saved.paraShapeRaw.contains(QLatin1String("DISTRIBUTE_SPACE")), horizontal == "DISTRIBUTE_SPACE");
+}
+
+void TestFilePages::hwpxCellLinesOfEveryTypeAreDrawn_data()
+{
+    QTest::addColumn<QByteArray>("type"); // hh:leftBorder and its sides' type
+
+    QTest::newRow("solid") << QByteArray("SOLID");
+    QTest::newRow("thin and thick") << QByteArray("SLIM_THICK");
+    QTest::newRow("thick and thin") << QByteArray("THICK_SLIM");
+    QTest::newRow("thin, thick and thin") << QByteArray("SLIM_THICK_SLIM");
+    QTest::newRow("circles") << QByteArray("CIRCLE");
+    QTest::newRow("thick 3D") << QByteArray("THICK_3D");
+    QTest::newRow("3D") << QByteArray("3D");
+}
+
+// A form's grid is drawn by its cells' border fills: every line type
+// OWPML names draws its cell's edges, on screen and in the PDF, in the
+// fill's colour. The table is the fixture's 2 x 2 of 30 x 10 pt cells, each
+// cell in border fill 2 with lines 0.7 mm wide.
+void TestFilePages::hwpxCellLinesOfEveryTypeAreDrawn()
+{
+    QFETCH(QByteArray, type);
+    REQUIRE_PDFTOPPM();
+
+    using namespace BxHwpxFixture;
+    QByteArray header = fixtureHeader(1);
+    QByteArray lines;
+    for (const char *side : {"leftBorder", "rightBorder", "topBorder", "bottomBorder"})
+        lines += "<hh:" + QByteArray(side) + " type=\"" + type + "\" width=\"0.7 mm\" color=\"#FF0000\"/>";
+    const QByteArray fills = "<hh:borderFills itemCnt=\"1\">";
+    QVERIFY(header.contains(fills));
+    header.replace(fills, "<hh:borderFills itemCnt=\"2\"><hh:borderFill id=\"2\" threeD=\"0\" shadow=\"0\" "
+                          "centerLine=\"NONE\" breakCellSeparateLine=\"0\">" + lines + "</hh:borderFill>");
+    QByteArray table = ParagraphTable;
+    table.replace("borderFillIDRef=\"1\"><hp:subList", "borderFillIDRef=\"2\"><hp:subList");
+    QVERIFY(table.count("borderFillIDRef=\"2\"") == 4);
+    const QByteArray section = fixtureBareSection(fixtureParagraph(
+        "<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties() + table + "<hp:t/></hp:run>", 0));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("grid.hwpx"));
+    QVERIFY(packFixture(path, {section}, {}, header));
+    brixo::Hwpx::BxHwpxParser parser;
+    const std::optional<BxDocument> model = parser.open(path);
+    QVERIFY2(model, qPrintable(parser.lastError()));
+    auto doc = buildExtendedDocument(*model);
+    QTextTable *text = firstTable(doc.get());
+    BxTextLayouter *layouter = layouterOf(doc.get());
+    QVERIFY(text && layouter);
+    const QRectF cell = layouter->tableLayout(text).cellRects.value({0, 0});
+    QVERIFY2(qAbs(cell.width() - 30) < 0.5, qPrintable(QString::number(cell.width())));
+
+    const QList<QImage> pages = firstPageDrawings(doc.get(), dir.filePath(QStringLiteral("grid.pdf")));
+    QCOMPARE(pages.size(), 2);
+    const QColor red(Qt::red);
+    // A strip along the cell's left edge and one along its top, clear of
+    // the corners.
+    const QRectF leftEdge(cell.left() - 2, cell.top() + 2, 4, cell.height() - 4);
+    const QRectF topEdge(cell.left() + 3, cell.top() - 2, cell.width() - 6, 4);
+    for (const QImage &page : pages) {
+        const int left = pixelsOf(page, leftEdge, red);
+        const int top = pixelsOf(page, topEdge, red);
+        const QString seen = QStringLiteral("%1 red pixels on the left edge, %2 on the top").arg(left).arg(top);
+        QVERIFY2(left >= 2 && top >= 6, qPrintable(seen));
+    }
 }
 
 QTEST_MAIN(TestFilePages)

@@ -117,17 +117,24 @@ BxBorderLine parseHwpxBorderLine(const QString &type, const QString &width, cons
     BxBorderLine line;
     line.style = brixo::Doc::BorderNone;
     line.width = 0.5;
+    // OWPML's line types, with the names older writers used: lines of
+    // several strokes are drawn double, dots and circles dotted, and waves
+    // and 3D lines as plain lines.
     if (type == QLatin1String("SOLID") || type == QLatin1String("WAVE")
-        || type == QLatin1String("DOUBLE_WAVE")) {
+        || type == QLatin1String("DOUBLE_WAVE") || type == QLatin1String("THICK_3D")
+        || type == QLatin1String("THICK_3D_REVERSE_LIGHTING") || type == QLatin1String("3D")
+        || type == QLatin1String("3D_REVERSE_LIGHTING")) {
         line.style = brixo::Doc::BorderSolid;
-    } else if (type == QLatin1String("DOT") || type == QLatin1String("DOTTED")) {
+    } else if (type == QLatin1String("DOT") || type == QLatin1String("DOTTED")
+               || type == QLatin1String("CIRCLE")) {
         line.style = brixo::Doc::BorderDotted;
     } else if (type == QLatin1String("DASH") || type == QLatin1String("DASHED")
                || type == QLatin1String("DASH_DOT") || type == QLatin1String("DASH_DOT_DOT")
                || type == QLatin1String("LONG_DASH")) {
         line.style = brixo::Doc::BorderDashed;
     } else if (type == QLatin1String("DOUBLE") || type == QLatin1String("DOUBLE_SLIM")
-               || type == QLatin1String("DOUBLE_SLIM_THICK")
+               || type == QLatin1String("SLIM_THICK") || type == QLatin1String("THICK_SLIM")
+               || type == QLatin1String("SLIM_THICK_SLIM") || type == QLatin1String("DOUBLE_SLIM_THICK")
                || type == QLatin1String("DOUBLE_THICK_SLIM") || type == QLatin1String("TRIPLE")) {
         line.style = brixo::Doc::BorderDouble;
     }
