@@ -38,6 +38,7 @@ bool isNumericCellText(const QString &trimmed)
         }
         switch (ch.unicode()) {
         case u' ': case u'%': case u'(': case u')': case u',': case u'-': case u'.': case u'~':
+        case u'/': case u':': // dates and times, as approval cells hold them
         case 0x2013: case 0x2014: case 0x2212: case 0xFF05: case 0xFF08: case 0xFF09:
         case 0x25B2: case 0x25B3: case 0x25BC: case 0x25BD:
             continue;

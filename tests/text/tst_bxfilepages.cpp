@@ -687,6 +687,8 @@ private slots:
     void hwpxDistributedLinesReachBothEdges();
     void hwpxCellLinesOfEveryTypeAreDrawn_data();
     void hwpxCellLinesOfEveryTypeAreDrawn();
+    void hwpxDatesStayInTheirNarrowCells_data();
+    void hwpxDatesStayInTheirNarrowCells();
 };
 
 void TestFilePages::docxNumbersFollowTheLevelTexts_data()
@@ -2110,6 +2112,58 @@ void TestFilePages::hwpxCellLinesOfEveryTypeAreDrawn()
         const QString seen = QStringLiteral("%1 red pixels on the left edge, %2 on the top").arg(left).arg(top);
         QVERIFY2(left >= 2 && top >= 6, qPrintable(seen));
     }
+}
+
+void TestFilePages::hwpxDatesStayInTheirNarrowCells_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("a date") << QStringLiteral("10/24");
+    QTest::newRow("a time") << QStringLiteral("10:30");
+    QTest::newRow("a number with a point") << QStringLiteral("10.24");
+}
+
+// An approval row: a date or time in a cell a little too narrow for it (the
+// fixture's 2 x 2 table with 27 pt columns and 1.41 pt margins, 24.18 pt of
+// text) shrinks to fit on its line, like any number there, and stays inside
+// its cell instead of running over the name beside it.
+void TestFilePages::hwpxDatesStayInTheirNarrowCells()
+{
+    QFETCH(QString, text);
+
+    using namespace BxHwpxFixture;
+    QByteArray table = ParagraphTable;
+    table.replace("<hp:sz width=\"6000\"", "<hp:sz width=\"5400\"");
+    table.replace("<hp:cellSz width=\"3000\"", "<hp:cellSz width=\"2700\"");
+    table.replace("left=\"510\" right=\"510\"", "left=\"141\" right=\"141\"");
+    table.replace("<hp:t>1</hp:t>", "<hp:t>" + text.toUtf8() + "</hp:t>");
+    const QByteArray body = hwpxBreakParagraph("<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties() + table
+                                                   + "<hp:t/></hp:run>",
+                                               false);
+    QTemporaryDir dir;
+    QString error;
+    const std::optional<BxDocument> model = openHwpxSection(dir, body, &error);
+    QVERIFY2(model, qPrintable(error));
+    auto doc = buildExtendedDocument(*model);
+    QTextTable *cells = firstTable(doc.get());
+    BxTextLayouter *layouter = layouterOf(doc.get());
+    QVERIFY(cells && layouter);
+    const QRectF cell = layouter->tableLayout(cells).cellRects.value({0, 0});
+    QVERIFY2(qAbs(cell.width() - 27) < 0.5, qPrintable(QString::number(cell.width())));
+    const qreal textWidth = 27 - 2 * 1.41;
+
+    const QTextBlock block = cells->cellAt(0, 0).firstCursorPosition().block();
+    QCOMPARE(block.text(), text);
+    // The fixture shows the fault: in its own font the text is too wide.
+    const QFont font = pointFont(block.begin().fragment().charFormat().font());
+    QVERIFY(QFontMetricsF(font).horizontalAdvance(text) > textWidth + 1);
+    QCOMPARE(block.layout()->lineCount(), 1);
+    const QTextLine line = block.layout()->lineAt(0);
+    const qreal left = layouter->blockBoundingRect(block).left() + line.x() + line.cursorToX(0);
+    const qreal right = left + line.naturalTextWidth();
+    const QString where = QStringLiteral("text %1..%2 in the cell %3..%4")
+                              .arg(left).arg(right).arg(cell.left()).arg(cell.right());
+    QVERIFY2(left >= cell.left() + 1.41 - 0.5 && right <= cell.right() - 1.41 + 0.5, qPrintable(where));
 }
 
 QTEST_MAIN(TestFilePages)
