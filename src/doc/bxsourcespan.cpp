@@ -133,23 +133,33 @@ QByteArray noteContext(const BxDocument &document, const BxBlock &block)
             break;
         --start;
     }
-    QList<const BxParagraph *> footnotes;
-    QList<const BxParagraph *> endnotes;
+    // A note's paragraphs: the first starts with its mark, raised.
+    QList<QList<const BxParagraph *>> footnotes;
+    QList<QList<const BxParagraph *>> endnotes;
+    QList<QList<const BxParagraph *>> *current = nullptr;
     for (size_t i = start; i < last.size(); ++i) {
         const auto &paragraph = static_cast<const BxParagraph &>(*last[i]);
-        if (paragraph.styleName == QLatin1String("Footnote"))
-            footnotes.append(&paragraph);
-        else if (!isNoteRule(paragraph))
-            endnotes.append(&paragraph);
+        const bool footnote = paragraph.styleName == QLatin1String("Footnote");
+        if (!footnote && isNoteRule(paragraph))
+            continue;
+        QList<QList<const BxParagraph *>> &notes = footnote ? footnotes : endnotes;
+        const bool marked = !paragraph.runs.isEmpty()
+                            && paragraph.runs.first().charFormat->verticalAlign == VerticalSuperscript;
+        if (marked || current != &notes || notes.isEmpty())
+            notes.append(QList<const BxParagraph *>());
+        notes.last().append(&paragraph);
+        current = &notes;
     }
     QByteArray context = "|notes " + QByteArray::number(footnotes.size()) + ' ' + QByteArray::number(endnotes.size());
     for (const QString &reference : std::as_const(references)) {
-        const QList<const BxParagraph *> &notes = reference.startsWith(QLatin1String("#fn-")) ? footnotes : endnotes;
+        const auto &notes = reference.startsWith(QLatin1String("#fn-")) ? footnotes : endnotes;
         bool ok = false;
         const int number = reference.mid(4).toInt(&ok);
         context += '|' + reference.toUtf8();
-        if (ok && number >= 1 && number <= notes.size())
-            context += encoded(notes.at(number - 1)->toJson());
+        if (ok && number >= 1 && number <= notes.size()) {
+            for (const BxParagraph *paragraph : notes.at(number - 1))
+                context += encoded(paragraph->toJson());
+        }
     }
     return context;
 }

@@ -90,11 +90,12 @@ bool isBlockContainer(QStringView name)
 // master page's markup: where each start tag ends, with its place among
 // its story's elements of that name in document order; and where the
 // start tags of the stories holding any end.
-QHash<qint64, qint64> storyPlaces(const QByteArray &markup, QStringView ns, QStringView name,
-                                  QSet<qint64> &holding)
+QHash<qint64, qint64> storyPlaces(const QByteArray &markup, const QXmlStreamNamespaceDeclarations &declared,
+                                  QStringView ns, QStringView name, QSet<qint64> &holding)
 {
     QHash<qint64, qint64> places;
     QXmlStreamReader reader(markup);
+    reader.addExtraNamespaceDeclarations(declared);
     int depth = 0;
     qint64 story = -1;
     qint64 count = 0;
@@ -121,12 +122,14 @@ QHash<qint64, qint64> storyPlaces(const QByteArray &markup, QStringView ns, QStr
 } // namespace
 
 // The elements of the text a save may write again as they stand: its
-// paragraphs, headings, lists and tables.
+// paragraphs, headings, lists and tables, and the frames standing on a page.
 static bool isSourceElement(const QXmlStreamReader &reader)
 {
     const QStringView name = reader.name();
     return (reader.namespaceUri() == kNsText && (name == u"p" || name == u"h" || name == u"list"))
-           || (reader.namespaceUri() == kNsTable && name == u"table");
+           || (reader.namespaceUri() == kNsTable && name == u"table")
+           || (reader.namespaceUri() == kNsDraw && name == u"frame"
+               && reader.attributes().value(kNsText, QStringLiteral("anchor-type")) == u"page");
 }
 
 // A page break LibreOffice laid out between two elements goes with the
@@ -136,13 +139,10 @@ static bool isSoftPageBreak(const QXmlStreamReader &reader)
     return reader.namespaceUri() == kNsText && reader.name() == u"soft-page-break";
 }
 
-void BxOdtParserPrivate::markSourceElement(BxBlockList &blocks, size_t first, qint64 openEnd, qint64 end) const
+// The blocks from `first` of `blocks` were read from the element of the part
+// of CRC `crc` whose start tag ends at `openEnd` and which ends at `end`.
+static void markElement(BxBlockList &blocks, size_t first, quint32 crc, qint64 openEnd, qint64 end, quint8 flags)
 {
-    // Only the body's own blocks, read from content.xml as the package held
-    // it: a cell's or a note's are written with the block that holds them.
-    if (!readingContentText || contentCrc == 0 || !document
-        || &blocks != &document->section(currentSectionIndex)->blocks)
-        return;
     const size_t count = blocks.size() - std::min(first, blocks.size());
     if (count == 0 || count > 0xff || openEnd <= 0 || end < openEnd || end > qint64(0x7fffffff))
         return;
@@ -152,14 +152,36 @@ void BxOdtParserPrivate::markSourceElement(BxBlockList &blocks, size_t first, qi
     }
     for (size_t k = 0; k < count; ++k) {
         BxSourceSpan &span = blocks[first + k]->sourceSpan;
-        span.partCrc = contentCrc;
+        span.partCrc = crc;
         span.begin = quint32(openEnd);
         span.length = quint32(end - openEnd);
         span.member = quint16(k);
         span.members = quint8(count);
-        // The first block of a section names the section's page.
-        span.flags = first == 0 ? BxSourceSpan::SectionBound : 0;
+        span.flags = flags;
     }
+}
+
+void BxOdtParserPrivate::markSourceElement(BxBlockList &blocks, size_t first, qint64 openEnd, qint64 end) const
+{
+    // Only the body's own blocks, read from content.xml as the package held
+    // it: a cell's or a note's are written with the block that holds them.
+    if (!readingContentText || contentCrc == 0 || !document)
+        return;
+    if (&blocks == noteBodyBlocks) {
+        markElement(blocks, first, contentCrc, openEnd, end, 0);
+        return;
+    }
+    if (&blocks != &document->section(currentSectionIndex)->blocks)
+        return;
+    // The first block of a section names the section's page.
+    markElement(blocks, first, contentCrc, openEnd, end, first == 0 ? BxSourceSpan::SectionBound : 0);
+}
+
+void BxOdtParserPrivate::markStoryElement(BxBlockList &blocks, size_t first, qint64 openEnd, qint64 end) const
+{
+    if (storyBase < 0 || stylesCrc == 0)
+        return;
+    markElement(blocks, first, stylesCrc, storyBase + openEnd, storyBase + end, 0);
 }
 
 bool BxOdtParserPrivate::readBody(QXmlStreamReader &reader, BxDocument &doc, BxSection &section)
@@ -806,8 +828,10 @@ BxBlockList BxOdtParserPrivate::readStoryBlocks(QXmlStreamReader &reader, int de
         if (token != QXmlStreamReader::StartElement)
             continue;
         const size_t count = collected.size();
+        const qint64 openEnd = reader.characterOffset();
         if (reader.namespaceUri() == kNsText && (reader.name() == u"p" || reader.name() == u"h")) {
             readParagraphElement(reader, collected, noList);
+            markStoryElement(collected, count, openEnd, reader.characterOffset());
         } else if (reader.namespaceUri() == kNsDraw
                    && (isDrawingShapeElement(reader.name()) || isOwnShapeFrame(reader.attributes()))) {
             readDrawing(reader, collected);
@@ -815,6 +839,7 @@ BxBlockList BxOdtParserPrivate::readStoryBlocks(QXmlStreamReader &reader, int de
             std::unique_ptr<BxBlock> table;
             if (parseTable(reader, table) && table)
                 collected.push_back(std::move(table));
+            markStoryElement(collected, count, openEnd, reader.characterOffset());
         } else if (const qint64 key = reader.namespaceUri() == kNsText && reader.name() == u"section"
                                           && depth < MaxContainerDepth
                                           ? sectionKey(reader)
@@ -872,9 +897,29 @@ const BxOdtParserPrivate::MasterPageStories *BxOdtParserPrivate::masterPageStori
     const auto known = readMasterPages.constFind(masterPage);
     if (known != readMasterPages.constEnd())
         return known->get();
-    const QByteArray markup = masterPages.value(masterPage);
+    QByteArray markup = masterPages.value(masterPage);
     if (markup.isEmpty())
         return nullptr;
+    // The page's own markup in styles.xml, where the part's text is known,
+    // so that its blocks keep where they stand in the part.
+    QXmlStreamNamespaceDeclarations declared;
+    const qint64 savedBase = std::exchange(storyBase, -1);
+    const auto place = masterPagePlaces.constFind(masterPage);
+    if (place != masterPagePlaces.constEnd() && place->second <= stylesText.size()) {
+        const qsizetype open = stylesText.lastIndexOf(u'<', qsizetype(place->first) - 1);
+        if (open >= 0) {
+            const QByteArray own = QStringView(stylesText).sliced(open, place->second - open).toUtf8();
+            QXmlStreamReader check(own);
+            check.addExtraNamespaceDeclarations(stylesNamespaces);
+            while (!check.atEnd())
+                check.readNext();
+            if (!check.hasError()) {
+                markup = own;
+                declared = stylesNamespaces;
+                storyBase = open;
+            }
+        }
+    }
     auto read = std::make_shared<MasterPageStories>();
     // The styles its paragraphs name are those of styles.xml.
     std::swap(textStyles, stylesPartTextStyles);
@@ -890,9 +935,10 @@ const BxOdtParserPrivate::MasterPageStories *BxOdtParserPrivate::masterPageStori
     // sections or tables, so that a writer finds them again whatever page
     // the blocks stand on.
     QSet<qint64> naming;
-    storySections = storyPlaces(markup, kNsText, u"section", naming);
-    storyTables = storyPlaces(markup, kNsTable, u"table", naming);
+    storySections = storyPlaces(markup, declared, kNsText, u"section", naming);
+    storyTables = storyPlaces(markup, declared, kNsTable, u"table", naming);
     QXmlStreamReader reader(markup);
+    reader.addExtraNamespaceDeclarations(declared);
     if (reader.readNextStartElement()) {
         while (reader.readNextStartElement()) {
             BxOdtStory story;
@@ -924,6 +970,7 @@ const BxOdtParserPrivate::MasterPageStories *BxOdtParserPrivate::masterPageStori
         }
     }
     anchorBlockIndex = savedAnchor;
+    storyBase = savedBase;
     readingContentText = savedContentText;
     emptySections = savedEmpty;
     storySections.clear();

@@ -301,10 +301,19 @@ void BxOdtWriterPrivate::writeHeaderFooterList(QXmlStreamWriter &writer,
             written.append(block.get());
     }
     const QList<QList<qint64>> chains = sourceSectionsOf(written);
+    // A master page's story keeps the bytes of the elements the user left
+    // as read (storySplice names the story while one is written).
+    const bool splicing = ns == kNsStyle;
     for (qsizetype at = 0; at < written.size(); ++at) {
         const BxBlock *block = written.at(at);
+        // An element read as one stands in one section.
+        if (splicing && openStoryElement.index >= 0
+            && (chains.at(at) != chains.at(at - 1) || hasEmptySections(*block, u"before")))
+            openStoryElement.broken = true;
         writeEmptySections(writer, *block, u"before", chains.at(at));
         writeSectionsFor(writer, chains.at(at));
+        if (splicing)
+            openStorySplice(writer, written, at);
         if (block->type() == BxBlockType::Paragraph) {
             paragraphShapes = lineShapes.value(block);
             writeParagraph(writer, *static_cast<const BxParagraph *>(block),
@@ -316,6 +325,11 @@ void BxOdtWriterPrivate::writeHeaderFooterList(QXmlStreamWriter &writer,
             writeTable(writer, *static_cast<const BxTable *>(block));
         else
             writeDrawingBlock(writer, *block);
+        if (splicing) {
+            if (openStoryElement.index >= 0 && at < openStoryElement.lastAt && hasEmptySections(*block, u"after"))
+                openStoryElement.broken = true;
+            closeStorySplice(writer, at, block, lineShapes.value(block));
+        }
         writeEmptySections(writer, *block, u"after", openSections);
     }
     writeSectionsFor(writer, {});
@@ -407,7 +421,7 @@ void BxOdtWriterPrivate::writeListedParagraph(QXmlStreamWriter &writer, const Bx
     // A named list's levels state their first numbers.
     if (!named && format.numberingType != 0 && format.numberingStart != 1)
         writer.writeAttribute(kNsText, QStringLiteral("start-value"), QString::number(format.numberingStart));
-    writeParagraph(writer, paragraph, parentStyleFor(paragraph));
+    writeListParagraph(writer, paragraph, parentStyleFor(paragraph));
 }
 
 // A paragraph of a list of the source's, nested as the file nests lists:
@@ -473,7 +487,7 @@ void BxOdtWriterPrivate::writeSourceListedParagraph(QXmlStreamWriter &writer, co
     }
     if (softPageBreakInItem.contains(&paragraph))
         writer.writeEmptyElement(kNsText, QStringLiteral("soft-page-break"));
-    writeParagraph(writer, paragraph, parentStyleFor(paragraph));
+    writeListParagraph(writer, paragraph, parentStyleFor(paragraph));
 }
 
 
@@ -1131,7 +1145,7 @@ void BxOdtWriterPrivate::collectNotes(const BxDocument &document)
         return;
     noteBodies = bodies;
     for (int index = first; index < last.blockCount(); ++index)
-        noteParagraphs.insert(last.blockAt(index));
+        noteParagraphs.insert(last.blockAt(index), index);
 }
 
 bool BxOdtWriterPrivate::writeNote(QXmlStreamWriter &writer, const BxRun &run)
@@ -1155,12 +1169,18 @@ bool BxOdtWriterPrivate::writeNote(QXmlStreamWriter &writer, const BxRun &run)
     for (qsizetype at = 0; at < paragraphs.size(); ++at) {
         const BxParagraph *paragraph = paragraphs.at(at);
         if (chains.at(at) != openSections || hasEmptySections(*paragraph, u"before")) {
+            // An element read as one stands in one section.
+            openNoteElement.broken = openNoteElement.index >= 0;
             writeEmptySections(writer, *paragraph, u"before", chains.at(at));
             writeSectionsFor(writer, chains.at(at));
         }
+        openNoteSplice(writer, paragraphs, at);
         // The mark is the citation's; the reader puts it back.
         noteMarkParagraph = paragraph == paragraphs.first() ? paragraph : nullptr;
         writeParagraph(writer, *paragraph, paragraph->styleName);
+        if (openNoteElement.index >= 0 && at < openNoteElement.lastAt && hasEmptySections(*paragraph, u"after"))
+            openNoteElement.broken = true;
+        closeNoteSplice(writer, at);
         writeEmptySections(writer, *paragraph, u"after", openSections);
     }
     writeSectionsFor(writer, {});

@@ -104,8 +104,10 @@ void BxOdtWriterPrivate::writeMasterPageStories(QXmlStreamWriter &writer, const 
             QString readFrom = sourceMaster;
             QString readElement = element;
             odtStorySourceOf(blocks, &readFrom, &readElement);
+            storySplice = {&document, &section, &blocks};
             writeHeaderFooterList(writer, blocks, kNsStyle, element,
                                   readStorySections(source, readFrom, readElement, blocks));
+            storySplice = StorySplice();
         }
     }
     // What else the source's page held (its drawings, say) stays.

@@ -506,8 +506,12 @@ void BxOdtInlineReader::readNote(const RunAttributes &attributes)
         if (r.namespaceUri() == kNsText && r.name() == u"note-citation")
             citation = r.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
         else if (r.namespaceUri() == kNsText && r.name() == u"note-body"
-                 && int(p.notes.size()) < MaxNotes)
+                 && int(p.notes.size()) < MaxNotes) {
+            // Its elements keep where they stand in the text.
+            const BxBlockList *outerBody = std::exchange(p.noteBodyBlocks, &blocks);
             p.readBlockContent(r, blocks, false);
+            p.noteBodyBlocks = outerBody;
+        }
         else
             r.skipCurrentElement();
     }

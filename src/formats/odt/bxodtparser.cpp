@@ -57,6 +57,9 @@ void BxOdtParserPrivate::reset()
     standardPageLayout.clear();
     standardMasterPage = false;
     masterPages.clear();
+    masterPagePlaces.clear();
+    stylesText.clear();
+    stylesNamespaces.clear();
     standardMasterPageName.clear();
     sectionMasterPages.clear();
     readMasterPages.clear();
@@ -179,8 +182,10 @@ std::optional<BxDocument> BxOdtParser::open(const QString &path)
     }
     // Picture bytes are loaded while the folder still exists.
     d->packageContentCrc = packed.value(QStringLiteral("content.xml")).crc();
+    d->packageStylesCrc = packed.value(QStringLiteral("styles.xml")).crc();
     std::optional<BxDocument> document = parseFromDir(folder.path());
     d->packageContentCrc = 0;
+    d->packageStylesCrc = 0;
     // Every part goes to the document as the archive held it, for the
     // writer to carry what the model does not hold.
     if (document) {
@@ -199,6 +204,7 @@ std::optional<BxDocument> BxOdtParser::parseFromDir(const QString &dir)
     }
     d->reset();
     d->contentCrc = std::exchange(d->packageContentCrc, 0);
+    d->stylesCrc = std::exchange(d->packageStylesCrc, 0);
     brixo::Doc::BxDocumentBudget budget;
     const QDir folder(dir);
     // The parts of a package locked by a password are encrypted: read as
@@ -221,8 +227,12 @@ std::optional<BxDocument> BxOdtParser::parseFromDir(const QString &dir)
     QByteArray stylesPart;
     if (styles.open(QIODevice::ReadOnly)) {
         stylesPart = styles.readAll();
+        if (d->stylesCrc != 0)
+            d->stylesText = QString::fromUtf8(stylesPart);
         QXmlStreamReader reader(stylesPart);
+        d->readingStylesPart = true;
         d->readStyles(reader);
+        d->readingStylesPart = false;
         d->noteXmlError(reader, QStringLiteral("styles.xml"));
     }
     d->keepStylesPartTables();

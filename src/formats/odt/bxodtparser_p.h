@@ -316,6 +316,26 @@ public:
     // The blocks from `first` of the body list `blocks` were read from the
     // element whose start tag ends at `openEnd` and which ends at `end`.
     void markSourceElement(BxBlockList &blocks, size_t first, qint64 openEnd, qint64 end) const;
+    // The blocks of the body of the note being read in the text, whose
+    // elements are marked alike.
+    const BxBlockList *noteBodyBlocks = nullptr;
+    // styles.xml alike: its CRC-32 as its package stated it, its text and
+    // its root's namespaces, for the places the blocks of the master pages'
+    // headers and footers were read from.
+    quint32 stylesCrc = 0;
+    quint32 packageStylesCrc = 0;
+    QString stylesText;
+    QXmlStreamNamespaceDeclarations stylesNamespaces;
+    // While styles.xml is read.
+    bool readingStylesPart = false;
+    // While a master page's story is read from the page's own markup in
+    // styles.xml: where that markup starts in the part (-1 while the blocks
+    // keep no place).
+    qint64 storyBase = -1;
+    // The blocks from `first` of a story's list were read from the element
+    // whose start tag ends at `openEnd` and which ends at `end` of the
+    // master page's markup.
+    void markStoryElement(BxBlockList &blocks, size_t first, qint64 openEnd, qint64 end) const;
 
     // While the body is read.
     brixo::Doc::BxDocument *document = nullptr;
@@ -360,6 +380,8 @@ public:
     // of ours names; the paragraph and text styles of styles.xml, which its
     // headers and footers name.
     QHash<QString, QByteArray> masterPages;
+    // Where each stands in styles.xml: where its start tag and its end tag end.
+    QHash<QString, QPair<qint64, qint64>> masterPagePlaces;
     QString standardMasterPageName;
     QHash<int, QString> sectionMasterPages;
     QMap<QString, BxOdtTextProperties> stylesPartTextStyles;

@@ -773,6 +773,8 @@ void BxOdtParserPrivate::readStyles(QXmlStreamReader &reader)
             continue;
         if (isElement(reader, kNsOffice, u"body"))
             return;
+        if (readingStylesPart && isElement(reader, kNsOffice, u"document-styles"))
+            stylesNamespaces = reader.namespaceDeclarations();
         const QXmlStreamAttributes attributes = reader.attributes();
         if (isElement(reader, kNsStyle, u"font-face")) {
             QString family = attributeValue(attributes, kNsSvg, u"font-family").trimmed();
@@ -826,8 +828,12 @@ void BxOdtParserPrivate::readStyles(QXmlStreamReader &reader)
                 standardMasterPage = name == u"Standard";
                 standardMasterPageName = name;
             }
-            if (!name.isEmpty() && !masterPages.contains(name) && masterPages.size() < MaxPageLayouts)
+            if (!name.isEmpty() && !masterPages.contains(name) && masterPages.size() < MaxPageLayouts) {
+                const qint64 openEnd = reader.characterOffset();
                 masterPages.insert(name, elementMarkup(reader));
+                if (readingStylesPart && !reader.hasError())
+                    masterPagePlaces.insert(name, {openEnd, reader.characterOffset()});
+            }
         } else if (isElement(reader, kNsText, u"list-style")) {
             const QString name = styleAttribute(attributes, "name");
             if (!name.isEmpty() && (!name.startsWith(u"BX_") || name.startsWith(u"BX_NL_")))

@@ -12,6 +12,7 @@
 #include "doc/bxsection.h"
 #include "package/bxrawxml.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QRegularExpression>
 #include <QSet>
@@ -347,7 +348,13 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
     QXmlStreamAttributes sourceRootAttributes;
     const bool fromSource = readSourceRoot(source, &sourceNamespaces, &sourceRootAttributes);
 
-    QXmlStreamWriter writer(&file);
+    // Written into memory first: the blocks of the headers and footers left
+    // as read then take their source's bytes.
+    QByteArray generated;
+    QBuffer buffer(&generated);
+    buffer.open(QIODevice::WriteOnly);
+    QXmlStreamWriter writer(&buffer);
+    startStylesSplices(document, source);
     writer.setAutoFormatting(true);
     writer.writeStartDocument(QStringLiteral("1.0"));
     BxOdtRootNamespaces namespaces(writer);
@@ -568,7 +575,16 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
 
     writer.writeEndElement(); // document-styles
     writer.writeEndDocument();
-    return finishPart(file, &writer, QStringLiteral("styles.xml"));
+    if (writer.hasError())
+        return finishPart(file, &writer, QStringLiteral("styles.xml"));
+    const QByteArray bytes = stylesSplices.apply(generated);
+    stylesSplices.clear();
+    stylesSource = BxSourceText();
+    if (file.write(bytes) != bytes.size()) {
+        lastError = QStringLiteral("Cannot write styles.xml: %1").arg(file.errorString());
+        return false;
+    }
+    return finishPart(file, nullptr, QStringLiteral("styles.xml"));
 }
 
 void BxOdtWriterPrivate::writePageLayout(QXmlStreamWriter &writer, const QString &name, const BxSection &section,

@@ -103,6 +103,11 @@ bool BxOdtWriter::write(const BxDocument &document, const QString &path)
         return false;
     // The metadata keeps the file's bytes but for the fields the save sets
     // anew (the date of the change, the counts of an edited text).
+    // And so do the styles, the master pages and their headers and footers.
+    if (!brixo::Doc::keepSourceBytes(folder.path(), QStringLiteral("styles.xml"),
+                                     document.originalPart(QStringLiteral("styles.xml"), BxFileFormat::Odt),
+                                     isParagraph, &d->lastError))
+        return false;
     const auto nothingWhole = [](QStringView, QStringView) { return false; };
     if (!brixo::Doc::keepSourceBytes(folder.path(), QStringLiteral("meta.xml"),
                                      document.originalPart(QStringLiteral("meta.xml"), BxFileFormat::Odt),

@@ -312,7 +312,8 @@ public:
     // section, the first led by the note's mark; each reference whose
     // paragraphs are found is written as a note holding them.
     QHash<QString, QList<const brixo::Doc::BxParagraph *>> noteBodies;
-    QSet<const brixo::Doc::BxBlock *> noteParagraphs;
+    // Each with its place in the last section's blocks.
+    QHash<const brixo::Doc::BxBlock *, int> noteParagraphs;
     QSet<QString> writtenNotes;
     // The note paragraph being written whose first run is the note's mark.
     const brixo::Doc::BxParagraph *noteMarkParagraph = nullptr;
@@ -401,7 +402,46 @@ public:
     // Whether the element's markup holds nothing whose ids the writer
     // makes anew (notes, tracked changes, annotations, form controls) and
     // names only namespaces the part's root declares.
-    bool mayBeSpliced(const QString &markup) const;
+    bool mayBeSpliced(const QString &markup, const QXmlStreamNamespaceDeclarations &rootNamespaces) const;
+    // The splice of an element of content.xml or styles.xml; -1 when its
+    // markup may not be taken as it stands or was taken already.
+    enum class SplicedPart { Content, Styles };
+    int addSourceSplice(SplicedPart part, const brixo::Doc::BxSourceSpan &span);
+    // The blocks of the master pages' headers and footers alike, in
+    // styles.xml: the story being written, of the section given, and the
+    // element of it open.
+    brixo::Doc::BxSourceText stylesSource;
+    brixo::Doc::BxSourceSplices stylesSplices;
+    QXmlStreamNamespaceDeclarations stylesRootNamespaces;
+    QSet<quint32> storySplicedElements;
+    struct StorySplice
+    {
+        const brixo::Doc::BxDocument *document = nullptr;
+        const brixo::Doc::BxSection *section = nullptr;
+        const std::vector<std::unique_ptr<brixo::Doc::BxBlock>> *blocks = nullptr;
+    };
+    StorySplice storySplice;
+    OpenSplice openStoryElement;
+    // In a list written anew, each paragraph the user left as read keeps
+    // the bytes of its element within the list's items: the place of that
+    // element, by paragraph, and the splice of the one being written.
+    QHash<const brixo::Doc::BxBlock *, brixo::Doc::BxSourceSpan> listParagraphSpans;
+    int openListParagraph = -1;
+    void collectListParagraphSplices(const brixo::Doc::BxSection &section, size_t index);
+    // A paragraph of a list, between the marks of its element when it has one.
+    void writeListParagraph(QXmlStreamWriter &writer, const brixo::Doc::BxParagraph &paragraph,
+                            const QString &parentStyle);
+    // The note paragraphs the user left as read keep the bytes of their
+    // elements in the note's body, while the paragraph citing the note is
+    // written anew; the element of them open.
+    OpenSplice openNoteElement;
+    void openNoteSplice(QXmlStreamWriter &writer, const QList<const brixo::Doc::BxParagraph *> &paragraphs,
+                        qsizetype at);
+    void closeNoteSplice(QXmlStreamWriter &writer, qsizetype at);
+    void startStylesSplices(const brixo::Doc::BxDocument &document, const QByteArray &source);
+    void openStorySplice(QXmlStreamWriter &writer, const QList<const brixo::Doc::BxBlock *> &written, qsizetype at);
+    void closeStorySplice(QXmlStreamWriter &writer, qsizetype at, const brixo::Doc::BxBlock *block,
+                          const QList<const brixo::Doc::BxBlock *> &inside);
     // Reports a part whose file opened but whose bytes did not all reach the
     // disk (a full disk, a vanished folder).
     bool finishPart(QFile &file, const QXmlStreamWriter *writer, const QString &part);

@@ -348,6 +348,14 @@ private slots:
     void masterPageHeadersAreReadAndKept();
     void untouchedBlocksKeepTheFilesBytes_data();
     void untouchedBlocksKeepTheFilesBytes();
+    void untouchedStoryBlocksKeepTheFilesBytes_data();
+    void untouchedStoryBlocksKeepTheFilesBytes();
+    void untouchedNoteBlocksKeepTheFilesBytes_data();
+    void untouchedNoteBlocksKeepTheFilesBytes();
+    void pageFrameKeepsTheFilesBytes_data();
+    void pageFrameKeepsTheFilesBytes();
+    void untouchedListItemsKeepTheFilesBytes_data();
+    void untouchedListItemsKeepTheFilesBytes();
 };
 
 void TestOdtSourceMarkup::tableStaysAsRead_data()
@@ -1761,6 +1769,330 @@ void TestOdtSourceMarkup::untouchedBlocksKeepTheFilesBytes()
     QVERIFY(saved.contains("typed Before"));
     QVERIFY2(saved.contains(block.toUtf8()), saved.constData());
     QVERIFY2(saved.contains(after.toUtf8()), saved.constData());
+}
+
+namespace {
+
+// A page whose footer holds three paragraphs, with a header, a second master
+// page no paragraph names and styles written as no writer of ours writes
+// them (an empty element closed by its end tag, spaces in a tag, an
+// attribute nothing of ours reads).
+const QString kCommonStyles = QStringLiteral(
+    "<office:styles>\n  <style:style style:name=\"Standard\" style:family=\"paragraph\" "
+    "style:class=\"text\"></style:style>\n  <style:style style:name=\"Footer\" style:family=\"paragraph\" "
+    "style:parent-style-name=\"Standard\" style:class=\"extra\" ><style:paragraph-properties "
+    "fo:text-align=\"center\"></style:paragraph-properties></style:style>\n</office:styles>");
+const QString kAutomaticStyles = QStringLiteral(
+    "<office:automatic-styles>\n  <style:style style:name=\"MP1\" style:family=\"paragraph\" "
+    "style:parent-style-name=\"Footer\"><style:paragraph-properties fo:text-align=\"end\"/></style:style>\n"
+    "  <style:style style:name=\"MT1\" style:family=\"text\"><style:text-properties fo:font-weight=\"bold\"/>"
+    "</style:style>\n  <style:page-layout style:name=\"Mpm1\"><style:page-layout-properties fo:page-width=\"21cm\" "
+    "fo:page-height=\"29.7cm\" fo:margin-top=\"2cm\" fo:margin-bottom=\"2cm\" fo:margin-left=\"2cm\" "
+    "fo:margin-right=\"2cm\"/><style:header-style><style:header-footer-properties fo:min-height=\"0.1cm\" "
+    "fo:margin-bottom=\"0.25cm\"/></style:header-style><style:footer-style><style:header-footer-properties "
+    "fo:min-height=\"0.6cm\" fo:margin-top=\"0.4cm\"/></style:footer-style></style:page-layout>\n"
+    "</office:automatic-styles>");
+const QString kHeaderParagraph = QStringLiteral("<text:p text:style-name=\"MP1\">Company</text:p>");
+const QStringList kFooterParagraphs{
+    QStringLiteral("<text:p text:style-name=\"MP1\" xml:id=\"f1\">First <text:span text:style-name=\"MT1\">"
+                   "line</text:span></text:p>"),
+    QStringLiteral("<text:p text:style-name=\"MP1\">Second line</text:p>"),
+    QStringLiteral("<text:p text:style-name=\"MP1\" text:class-names=\"c\">Page <text:page-number "
+                   "text:select-page=\"current\">1</text:page-number></text:p>")};
+const QString kSecondPage = QStringLiteral(
+    "<style:master-page style:name=\"Second\" style:page-layout-name=\"Mpm1\"><style:header>"
+    "<text:p text:style-name=\"MP1\" >Other page</text:p></style:header></style:master-page>");
+
+QHash<QString, QByteArray> footerPackage()
+{
+    QHash<QString, QByteArray> parts = package(QStringLiteral("<text:p text:style-name=\"Standard\">Body words</text:p>"));
+    parts.insert(QStringLiteral("styles.xml"),
+                 OdtTest::styles(kCommonStyles + kAutomaticStyles
+                                 + QStringLiteral("<office:master-styles>\n  <style:master-page style:name=\"Standard\" "
+                                                  "style:page-layout-name=\"Mpm1\"><style:header>")
+                                 + kHeaderParagraph + QStringLiteral("</style:header><style:footer>\n    ")
+                                 + kFooterParagraphs.join(QStringLiteral("\n    "))
+                                 + QStringLiteral("\n  </style:footer></style:master-page>\n  ") + kSecondPage
+                                 + QStringLiteral("\n</office:master-styles>")));
+    return parts;
+}
+
+} // namespace
+
+// Typed into one paragraph of a page's header or footer, the save writes the
+// story's other paragraphs, the other stories and master pages and every
+// style of styles.xml as the file held them, byte for byte.
+void TestOdtSourceMarkup::untouchedStoryBlocksKeepTheFilesBytes_data()
+{
+    QTest::addColumn<QString>("story");
+    QTest::addColumn<int>("paragraph");
+    QTest::newRow("the footer's first paragraph") << QStringLiteral("footer") << 0;
+    QTest::newRow("the footer's middle paragraph") << QStringLiteral("footer") << 1;
+    QTest::newRow("the footer's last paragraph") << QStringLiteral("footer") << 2;
+    QTest::newRow("the header") << QStringLiteral("header") << 0;
+    QTest::newRow("the body") << QStringLiteral("body") << 0;
+}
+
+void TestOdtSourceMarkup::untouchedStoryBlocksKeepTheFilesBytes()
+{
+    QFETCH(QString, story);
+    QFETCH(int, paragraph);
+    const QHash<QString, QByteArray> source = footerPackage();
+    QTemporaryDir temp;
+    std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
+    BxSection *section = doc->section(0);
+    QCOMPARE(int(section->footer.size()), 3);
+    auto &blocks = story == u"footer" ? section->footer : story == u"header" ? section->header : section->blocks;
+    auto *typed = dynamic_cast<BxParagraph *>(blocks.at(size_t(paragraph)).get());
+    QVERIFY(typed);
+    const QString words = typed->plainText();
+    typeInto(typed);
+    doc->setModified(true);
+    const QString saved = temp.filePath(QStringLiteral("saved.odt"));
+    QVERIFY(!savedContent(*doc, saved).isEmpty());
+    QHash<QString, QByteArray> written;
+    QVERIFY(extractZipToMemory(saved, &written));
+    const QByteArray styles = written.value(QStringLiteral("styles.xml"));
+
+    // Each style as the file wrote it (a default style may be added).
+    QStringList kept{kSecondPage};
+    for (const QString &styles : {kCommonStyles, kAutomaticStyles}) {
+        for (const QString &line : styles.split(u'\n')) {
+            if (line.startsWith(u"  <"))
+                kept << line.trimmed();
+        }
+    }
+    QCOMPARE(kept.size(), 6);
+    if (story != u"header")
+        kept << kHeaderParagraph;
+    for (int k = 0; k < kFooterParagraphs.size(); ++k) {
+        if (story != u"footer" || k != paragraph)
+            kept << kFooterParagraphs.at(k);
+    }
+    for (const QString &markup : std::as_const(kept))
+        QVERIFY2(styles.contains(markup.toUtf8()), qPrintable(markup + QStringLiteral("\n---\n") + QString::fromUtf8(styles)));
+    if (story != u"body")
+        QVERIFY(styles.contains(QStringLiteral("typed %1").arg(words.section(u' ', 0, 0)).toUtf8()));
+
+    brixo::Odt::BxOdtParser parser;
+    const std::optional<BxDocument> back = parser.open(saved);
+    QVERIFY(back);
+    const auto &read = story == u"footer" ? back->section(0)->footer
+                       : story == u"header" ? back->section(0)->header
+                                            : back->section(0)->blocks;
+    QCOMPARE(static_cast<const BxParagraph *>(read.at(size_t(paragraph)).get())->plainText(),
+             QStringLiteral("typed ") + words);
+    QCOMPARE(int(back->section(0)->footer.size()), 3);
+}
+
+namespace {
+
+const QString kCitingBefore = QStringLiteral("<text:p text:style-name=\"Standard\" xml:id=\"c1\">Cited");
+const QString kCitingAfter = QStringLiteral(" here</text:p>");
+const QStringList kNoteParagraphs{
+    QStringLiteral("<text:p text:style-name=\"Footnote\">Note one</text:p>"),
+    QStringLiteral("<text:p text:style-name=\"Footnote\" text:class-names=\"x\">Note <text:s text:c=\"2\"/>two</text:p>")};
+
+// A paragraph citing a footnote of two paragraphs, between two paragraphs.
+QString notedBody()
+{
+    return QStringLiteral("<text:p text:style-name=\"Standard\">Before</text:p>") + kCitingBefore
+           + QStringLiteral("<text:note text:id=\"ftn7\" text:note-class=\"footnote\"><text:note-citation>1"
+                            "</text:note-citation><text:note-body>")
+           + kNoteParagraphs.join(QString()) + QStringLiteral("</text:note-body></text:note>") + kCitingAfter
+           + QStringLiteral("<text:p text:style-name=\"Standard\">After</text:p>");
+}
+
+// Words typed at the end of a paragraph, after a note's mark too.
+void typeAtTheEnd(BxParagraph *paragraph)
+{
+    QVERIFY(paragraph && !paragraph->runs.isEmpty());
+    paragraph->runs.last().text.append(QStringLiteral(" typed"));
+}
+
+} // namespace
+
+// Typed beside a note, into the paragraph citing it or into one of its
+// paragraphs: the note's paragraphs the user left, and the citing paragraph
+// with its note while both stand as read, keep the file's bytes.
+void TestOdtSourceMarkup::untouchedNoteBlocksKeepTheFilesBytes_data()
+{
+    QTest::addColumn<QString>("typedInto");
+    QTest::addColumn<QStringList>("kept");
+    const QString whole = notedBody().section(QStringLiteral("Before</text:p>"), 1).section(
+        QStringLiteral("<text:p text:style-name=\"Standard\">After"), 0);
+    QTest::newRow("the paragraph before") << QStringLiteral("Before") << QStringList{whole};
+    QTest::newRow("the citing paragraph") << QStringLiteral("Cited") << kNoteParagraphs;
+    QTest::newRow("the note's first paragraph")
+        << QStringLiteral("Note one") << QStringList{kNoteParagraphs.at(1), QStringLiteral("Before</text:p>")};
+    QTest::newRow("the note's last paragraph")
+        << QStringLiteral("Note   two") << QStringList{kNoteParagraphs.at(0), QStringLiteral("After</text:p>")};
+}
+
+void TestOdtSourceMarkup::untouchedNoteBlocksKeepTheFilesBytes()
+{
+    QFETCH(QString, typedInto);
+    QFETCH(QStringList, kept);
+    QTemporaryDir temp;
+    std::optional<BxDocument> doc = readParts(package(notedBody()), temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
+    BxParagraph *typed = nullptr;
+    for (const auto &block : doc->section(doc->sectionCount() - 1)->blocks) {
+        auto *paragraph = dynamic_cast<BxParagraph *>(block.get());
+        if (paragraph && paragraph->plainText().contains(typedInto))
+            typed = paragraph;
+    }
+    QVERIFY(typed);
+    typeAtTheEnd(typed);
+    doc->setModified(true);
+    const QString saved = temp.filePath(QStringLiteral("saved.odt"));
+    const QByteArray content = savedContent(*doc, saved);
+    QVERIFY(content.contains(" typed"));
+    for (const QString &markup : std::as_const(kept))
+        QVERIFY2(content.contains(markup.toUtf8()), qPrintable(markup + QStringLiteral("\n---\n") + QString::fromUtf8(content)));
+
+    // Read back, the note still holds its two paragraphs and the words.
+    brixo::Odt::BxOdtParser parser;
+    const std::optional<BxDocument> back = parser.open(saved);
+    QVERIFY(back);
+    QStringList notes;
+    for (const auto &block : back->section(back->sectionCount() - 1)->blocks) {
+        const auto *paragraph = dynamic_cast<const BxParagraph *>(block.get());
+        if (paragraph && paragraph->styleName == u"Footnote")
+            notes << paragraph->plainText();
+    }
+    QCOMPARE(notes.size(), 2);
+    QVERIFY(notes.at(0).endsWith(u"Note one") || notes.at(0).endsWith(u"Note one typed"));
+    QVERIFY(notes.at(1).startsWith(u"Note   two"));
+}
+
+// A picture frame standing on the page, directly in the text, keeps the
+// file's bytes while words are typed into a paragraph beside it.
+void TestOdtSourceMarkup::pageFrameKeepsTheFilesBytes_data()
+{
+    QTest::addColumn<QString>("typedInto");
+    QTest::addColumn<bool>("textBox");
+    QTest::newRow("a picture, typed before") << QStringLiteral("Before") << false;
+    QTest::newRow("a picture, typed after") << QStringLiteral("After") << false;
+    QTest::newRow("a text box, typed before") << QStringLiteral("Before") << true;
+    QTest::newRow("a text box, typed after") << QStringLiteral("After") << true;
+}
+
+void TestOdtSourceMarkup::pageFrameKeepsTheFilesBytes()
+{
+    QFETCH(QString, typedInto);
+    QFETCH(bool, textBox);
+    const QString box = QStringLiteral(
+        "<draw:frame draw:style-name=\"fr1\" draw:name=\"Note box\" text:anchor-type=\"page\" "
+        "text:anchor-page-number=\"1\" svg:x=\"2cm\" svg:y=\"3cm\" svg:width=\"5cm\" draw:z-index=\"1\">"
+        "<draw:text-box fo:min-height=\"1cm\"><text:p text:style-name=\"Standard\">Boxed <text:s/>words</text:p>"
+        "</draw:text-box></draw:frame>");
+    const QString picture = QStringLiteral(
+        "<draw:frame draw:style-name=\"fr1\" draw:name=\"Stamp\" text:anchor-type=\"page\" "
+        "text:anchor-page-number=\"1\" svg:x=\"2cm\" svg:y=\"3cm\" svg:width=\"2cm\" svg:height=\"1cm\" "
+        "draw:z-index=\"0\" xml:id=\"frame9\" draw:class-names=\"stamp\"><draw:image xlink:href=\"Pictures/stamp.png\" xlink:type=\"simple\" "
+        "xlink:show=\"embed\" xlink:actuate=\"onLoad\" draw:mime-type=\"image/png\"/>"
+        "<svg:title>Stamp</svg:title></draw:frame>");
+    const QString frame = textBox ? box : picture;
+    QHash<QString, QByteArray> parts = package(
+        QStringLiteral("<text:p text:style-name=\"Standard\">Before</text:p>") + frame
+            + QStringLiteral("<text:p text:style-name=\"Standard\">After</text:p>"),
+        QStringLiteral("<style:style style:name=\"fr1\" style:family=\"graphic\"><style:graphic-properties "
+                       "style:wrap=\"run-through\" style:vertical-rel=\"page\" style:horizontal-rel=\"page\"/>"
+                       "</style:style>"));
+    parts.insert(QStringLiteral("Pictures/stamp.png"), pngBytes(Qt::blue, QSize(4, 2)));
+    QTemporaryDir temp;
+    std::optional<BxDocument> doc = readParts(parts, temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
+    BxParagraph *typed = nullptr;
+    for (const auto &block : doc->section(0)->blocks) {
+        auto *paragraph = dynamic_cast<BxParagraph *>(block.get());
+        if (paragraph && paragraph->plainText() == typedInto)
+            typed = paragraph;
+    }
+    typeInto(typed);
+    doc->setModified(true);
+    const QByteArray content = savedContent(*doc, temp.filePath(QStringLiteral("saved.odt")));
+    QVERIFY(content.contains("typed " + typedInto.toUtf8()));
+    QVERIFY2(content.contains(frame.toUtf8()), content.constData());
+}
+
+namespace {
+
+// The paragraphs of a LibreOffice list of two levels, each with what the
+// model holds no record of (an xml:id, class names).
+const QStringList kListParagraphs{
+    QStringLiteral("<text:p text:style-name=\"P1\" xml:id=\"i1\">one</text:p>"),
+    QStringLiteral("<text:p text:style-name=\"P1\" xml:id=\"i2\">two <text:span text:style-name=\"T1\">bold</text:span></text:p>"),
+    QStringLiteral("<text:p text:style-name=\"P1\" text:class-names=\"k\">two.one</text:p>"),
+    QStringLiteral("<text:p text:style-name=\"P1\" xml:id=\"i4\">three</text:p>")};
+
+QHash<QString, QByteArray> listPackage()
+{
+    const QString list = QStringLiteral("<text:list xml:id=\"list1\" text:style-name=\"L1\">\n<text:list-item>")
+                         + kListParagraphs.at(0) + QStringLiteral("</text:list-item>\n<text:list-item>")
+                         + kListParagraphs.at(1) + QStringLiteral("<text:list><text:list-item>") + kListParagraphs.at(2)
+                         + QStringLiteral("</text:list-item></text:list></text:list-item>\n<text:list-item>")
+                         + kListParagraphs.at(3) + QStringLiteral("</text:list-item>\n</text:list>");
+    return package(QStringLiteral("<text:p text:style-name=\"Standard\">Before</text:p>") + list
+                       + QStringLiteral("<text:p text:style-name=\"Standard\">After</text:p>"),
+                   QStringLiteral("<style:style style:name=\"P1\" style:family=\"paragraph\" "
+                                  "style:parent-style-name=\"Standard\" style:list-style-name=\"L1\"/>"
+                                  "<style:style style:name=\"T1\" style:family=\"text\"><style:text-properties "
+                                  "fo:font-weight=\"bold\"/></style:style>"
+                                  "<text:list-style style:name=\"L1\"><text:list-level-style-number text:level=\"1\" "
+                                  "style:num-suffix=\".\" style:num-format=\"1\"/><text:list-level-style-number "
+                                  "text:level=\"2\" style:num-suffix=\".\" style:num-format=\"a\"/></text:list-style>"));
+}
+
+} // namespace
+
+// Typed into one item of a list, the list's other paragraphs keep the file's
+// bytes, at every level.
+void TestOdtSourceMarkup::untouchedListItemsKeepTheFilesBytes_data()
+{
+    QTest::addColumn<int>("typed");
+    QTest::newRow("the first item") << 0;
+    QTest::newRow("an item holding a list") << 1;
+    QTest::newRow("the item a level down") << 2;
+    QTest::newRow("the last item") << 3;
+}
+
+void TestOdtSourceMarkup::untouchedListItemsKeepTheFilesBytes()
+{
+    QFETCH(int, typed);
+    QTemporaryDir temp;
+    std::optional<BxDocument> doc = readParts(listPackage(), temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
+    BxSection *section = doc->section(0);
+    QCOMPARE(section->blockCount(), 6);
+    auto *paragraph = dynamic_cast<BxParagraph *>(section->blockAt(1 + typed));
+    QVERIFY(paragraph);
+    const QString words = paragraph->plainText();
+    typeInto(paragraph);
+    doc->setModified(true);
+    const QString saved = temp.filePath(QStringLiteral("saved.odt"));
+    const QByteArray content = savedContent(*doc, saved);
+    QVERIFY(content.contains("typed " + words.section(u' ', 0, 0).toUtf8()));
+    for (int k = 0; k < kListParagraphs.size(); ++k) {
+        if (k != typed)
+            QVERIFY2(content.contains(kListParagraphs.at(k).toUtf8()), content.constData());
+    }
+
+    // Read back, the list stands as it did: four items on their levels.
+    brixo::Odt::BxOdtParser parser;
+    const std::optional<BxDocument> back = parser.open(saved);
+    QVERIFY(back);
+    QCOMPARE(back->section(0)->blockCount(), 6);
+    const QList<int> levels{0, 0, 1, 0};
+    const QStringList texts{QStringLiteral("one"), QStringLiteral("two bold"), QStringLiteral("two.one"),
+                            QStringLiteral("three")};
+    for (int k = 0; k < levels.size(); ++k) {
+        const auto *item = static_cast<const BxParagraph *>(back->section(0)->blockAt(1 + k));
+        QCOMPARE(item->paraFormat->numberingLevel, levels.at(k));
+        QCOMPARE(item->plainText(), k == typed ? QStringLiteral("typed ") + texts.at(k) : texts.at(k));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestOdtSourceMarkup)
