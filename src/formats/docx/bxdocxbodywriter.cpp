@@ -103,11 +103,19 @@ QString uriOf(const QString &prefix)
 
 } // namespace
 
-bool isMarkerStyleId(const QString &styleId)
+bool isMarkerStyleId(QStringView styleId)
 {
     return styleId.startsWith(QLatin1String("BxCodeBlock")) || styleId == QLatin1String("BxPageBreak")
            || styleId == QLatin1String("BxColumnBreak") || styleId == QLatin1String("BxHorizontalRule")
            || styleId == QLatin1String("BxTableSpacer") || styleId.startsWith(QLatin1String("BxMathBlock"));
+}
+
+// A marker paragraph's style: the styles part defines every one written.
+void BxDocxWriterPrivate::writeMarkerStyle(QXmlStreamWriter &xml, const QString &styleId)
+{
+    referencedStyleIds.insert(styleId);
+    xml.writeEmptyElement(W, QStringLiteral("pStyle"));
+    xml.writeAttribute(W, QStringLiteral("val"), styleId);
 }
 
 // Declares the leading prefixes in their order, then every other prefix the
@@ -321,12 +329,11 @@ void BxDocxWriterPrivate::writeUnanchoredComments(QXmlStreamWriter &xml, const B
     xml.writeEndElement();
 }
 
-void writeTableSpacer(QXmlStreamWriter &xml)
+void BxDocxWriterPrivate::writeTableSpacer(QXmlStreamWriter &xml)
 {
     xml.writeStartElement(W, QStringLiteral("p"));
     xml.writeStartElement(W, QStringLiteral("pPr"));
-    xml.writeEmptyElement(W, QStringLiteral("pStyle"));
-    xml.writeAttribute(W, QStringLiteral("val"), QStringLiteral("BxTableSpacer"));
+    writeMarkerStyle(xml, QStringLiteral("BxTableSpacer"));
     xml.writeEndElement();
     xml.writeEndElement();
 }
@@ -335,9 +342,7 @@ void BxDocxWriterPrivate::writeCodeBlock(QXmlStreamWriter &xml, const QString &c
 {
     xml.writeStartElement(W, QStringLiteral("p"));
     xml.writeStartElement(W, QStringLiteral("pPr"));
-    xml.writeEmptyElement(W, QStringLiteral("pStyle"));
-    xml.writeAttribute(W, QStringLiteral("val"), language.isEmpty() ? QStringLiteral("BxCodeBlock")
-                                                                    : QStringLiteral("BxCodeBlock@") + language);
+    writeMarkerStyle(xml, language.isEmpty() ? QStringLiteral("BxCodeBlock") : QStringLiteral("BxCodeBlock@") + language);
     xml.writeEndElement();
     xml.writeStartElement(W, QStringLiteral("r"));
     xml.writeStartElement(W, QStringLiteral("rPr"));
@@ -374,6 +379,7 @@ void writeDisplayMath(QXmlStreamWriter &xml, const QString &latex)
 
 void BxDocxWriterPrivate::writeMathBlock(QXmlStreamWriter &xml, const QString &latex)
 {
+    referencedStyleIds.insert(QStringLiteral("BxMathBlock"));
     writeDisplayMath(xml, latex);
 }
 
@@ -382,8 +388,7 @@ void BxDocxWriterPrivate::writeMarkerParagraph(QXmlStreamWriter &xml, const QStr
 {
     xml.writeStartElement(W, QStringLiteral("p"));
     xml.writeStartElement(W, QStringLiteral("pPr"));
-    xml.writeEmptyElement(W, QStringLiteral("pStyle"));
-    xml.writeAttribute(W, QStringLiteral("val"), style);
+    writeMarkerStyle(xml, style);
     xml.writeEndElement();
     xml.writeStartElement(W, QStringLiteral("r"));
     xml.writeEmptyElement(W, QStringLiteral("br"));
@@ -396,11 +401,9 @@ void BxDocxWriterPrivate::writeHorizontalRule(QXmlStreamWriter &xml)
 {
     // The styles part defines the style the rule names: a reader drops the
     // rule's border with a style that is nowhere defined.
-    referencedStyleIds.insert(QStringLiteral("BxHorizontalRule"));
     xml.writeStartElement(W, QStringLiteral("p"));
     xml.writeStartElement(W, QStringLiteral("pPr"));
-    xml.writeEmptyElement(W, QStringLiteral("pStyle"));
-    xml.writeAttribute(W, QStringLiteral("val"), QStringLiteral("BxHorizontalRule"));
+    writeMarkerStyle(xml, QStringLiteral("BxHorizontalRule"));
     xml.writeStartElement(W, QStringLiteral("pBdr"));
     xml.writeEmptyElement(W, QStringLiteral("bottom"));
     xml.writeAttribute(W, QStringLiteral("val"), QStringLiteral("single"));

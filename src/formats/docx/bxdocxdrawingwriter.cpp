@@ -140,6 +140,7 @@ void BxDocxWriterPrivate::writeShape(QXmlStreamWriter &xml, const BxShape &shape
                                      const std::function<void(const BxParagraph &)> &writeTextBoxParagraph)
 {
     if (shape.kind == BxShapeKind::Equation) {
+        referencedStyleIds.insert(QStringLiteral("BxMathBlock"));
         writeVmlShape(xml, shape, writeTextBoxParagraph);
         return;
     }

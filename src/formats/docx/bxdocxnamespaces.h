@@ -35,6 +35,13 @@ inline constexpr QLatin1StringView kNsCoreProperties("http://schemas.openxmlform
 inline constexpr QLatin1StringView kNsDc("http://purl.org/dc/elements/1.1/");
 inline constexpr QLatin1StringView kNsDcTerms("http://purl.org/dc/terms/");
 
+// The paragraph styles the writer names for blocks that are no paragraphs
+// of the user's (a page or column break, a code block, an equation, a rule,
+// the spacer between two tables), so that the reader reads the block back:
+// the styles part defines them, hidden, and the reader takes none of them
+// for a style of the document.
+bool isMarkerStyleId(QStringView styleId);
+
 // Every namespace prefix the writer may put into a part, with its URI, so a
 // root element can declare all that kept XML might use.
 struct BxDocxNamespace

@@ -172,8 +172,7 @@ void BxDocxWriterPrivate::writeParagraphProperties(QXmlStreamWriter &xml, const 
         else
             id = paragraphStyleId(QStringLiteral("Heading%1").arg(f.outlineLevel));
         id = styleIdOf(id);
-        if (!isMarkerStyleId(id))
-            referencedStyleIds.insert(id);
+        referencedStyleIds.insert(id);
         xml.writeEmptyElement(W, QStringLiteral("pStyle"));
         xml.writeAttribute(W, QStringLiteral("val"), xmlSafeText(id));
     }
@@ -592,7 +591,7 @@ bool BxDocxWriterPrivate::writeKeptParagraphProperties(QXmlStreamWriter &xml, co
         return false;
     if (!writeKeptXml(xml, f.keptProperties.toUtf8()))
         return false;
-    if (!style.isEmpty() && !isMarkerStyleId(style))
+    if (!style.isEmpty())
         referencedStyleIds.insert(style);
     return true;
 }

@@ -98,8 +98,8 @@ bool BxDocxParserPrivate::parseStyles(QXmlStreamReader &reader, BxDocument &doc)
             }
             if (docxOnOffStated(isDefault) && paragraphStyle)
                 doc.setDefaultStyle(style);
-            else if (!id.isEmpty() && id != u"BxHorizontalRule")
-                doc.addStyle(style); // the rule's style is the rule's, not the user's
+            else if (!id.isEmpty() && !isMarkerStyleId(id))
+                doc.addStyle(style); // a marker's style is the block's, not the user's
         } else if (reader.name() == u"docDefaults") {
             while (!reader.atEnd()) {
                 const QXmlStreamReader::TokenType token = reader.readNext();

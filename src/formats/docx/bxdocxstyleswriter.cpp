@@ -512,7 +512,11 @@ void BxDocxWriterPrivate::writeAddedStyle(QXmlStreamWriter &xml, const BxDocumen
         xml.writeEmptyElement(W, QStringLiteral("uiPriority"));
         xml.writeAttribute(W, QStringLiteral("val"), QStringLiteral("9"));
     }
-    xml.writeEmptyElement(W, QStringLiteral("qFormat"));
+    // A marker's style is no style for the user to pick.
+    if (!style && isMarkerStyleId(id))
+        xml.writeEmptyElement(W, QStringLiteral("semiHidden"));
+    else
+        xml.writeEmptyElement(W, QStringLiteral("qFormat"));
     if (!style) {
         if (level) {
             xml.writeStartElement(W, QStringLiteral("pPr"));
@@ -734,6 +738,8 @@ bool BxDocxWriterPrivate::writeStylesPart(const QString &dir, const BxDocument &
         xml.writeAttribute(W, QStringLiteral("val"), xmlSafeText(styleNamesById.value(id, id)));
         xml.writeEmptyElement(W, QStringLiteral("basedOn"));
         xml.writeAttribute(W, QStringLiteral("val"), xmlSafeText(styleIdOf(defaultStyleId)));
+        if (isMarkerStyleId(id))
+            xml.writeEmptyElement(W, QStringLiteral("semiHidden"));
         const QRegularExpressionMatch heading = headingRe.match(id);
         if (heading.hasMatch()) {
             xml.writeStartElement(W, QStringLiteral("pPr"));

@@ -277,7 +277,6 @@ QList<QPair<QString, QString>> carriedRelationships(const BxDocument &doc,
 QByteArray patchKeptSettings(const QByteArray &bytes, const QString &name, bool wanted);
 void writeBorderLine(QXmlStreamWriter &xml, const QString &side, const BxBorderLine &line,
                      double distance);
-void writeTableSpacer(QXmlStreamWriter &xml);
 void writeLatexAsOmml(QXmlStreamWriter &xml, const QString &latex);
 // Whether markup a run keeps is an equation's m:oMath or m:oMathPara
 // element; the root's local name, or empty.
@@ -329,7 +328,6 @@ bool isCustomBullet(const BxParaFormat &format);
 QString customBulletKey(const BxParaFormat &format);
 int numberingKind(int numberingType);
 void mergeRunFormat(BxCharFormat &target, const BxCharFormat &source);
-bool isMarkerStyleId(const QString &styleId);
 // Opens a part for writing and sets up its stream writer.
 bool openPart(QFile &file, const QString &path);
 const brixo::Doc::BxStyleNameMap &styleNameMap();
@@ -431,6 +429,8 @@ public:
     void writeCodeBlock(QXmlStreamWriter &xml, const QString &code, const QString &language);
     void writeMathBlock(QXmlStreamWriter &xml, const QString &latex);
     void writeMarkerParagraph(QXmlStreamWriter &xml, const QString &style, const QString &breakType);
+    void writeTableSpacer(QXmlStreamWriter &xml);
+    void writeMarkerStyle(QXmlStreamWriter &xml, const QString &styleId);
     void writeHorizontalRule(QXmlStreamWriter &xml);
     // `source`: the section properties of the source this section was read
     // from, whose attributes and unheld children are kept; may be null.

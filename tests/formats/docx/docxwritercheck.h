@@ -133,8 +133,6 @@ inline QStringList checkPackage(const Parts &parts)
                 numIds.insert(r.attributes().value(kNsW, QLatin1String("numId")).toString());
         });
     }
-    static const QRegularExpression markers(
-        QStringLiteral("^(BxCodeBlock.*|BxMathBlock.*|BxPageBreak|BxColumnBreak|BxHorizontalRule|BxTableSpacer)$"));
 
     QSet<QString> docPrIds;
     for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
@@ -154,7 +152,7 @@ inline QStringList checkPackage(const Parts &parts)
             if (r.namespaceUri() == kNsW
                 && (r.name() == QLatin1String("pStyle") || r.name() == QLatin1String("rStyle"))) {
                 const QString v = r.attributes().value(kNsW, QLatin1String("val")).toString();
-                if (!styles.contains(v) && !markers.match(v).hasMatch())
+                if (!styles.contains(v))
                     problems << QStringLiteral("%1: style %2 undefined").arg(name, v);
             }
             if (r.namespaceUri() == kNsW && r.name() == QLatin1String("numId") && name != QLatin1String("word/numbering.xml")) {

@@ -4,12 +4,14 @@
 #include "formats/docx/bxdocxreader.h"
 #include "formats/docx/bxdocxwriter_p.h"
 
+#include "doc/bxstyle.h"
 #include "doc/bxtextconstants.h"
 
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -107,6 +109,7 @@ private slots:
     void styleReferencesNameDefinedStyles();
     void numberingWritesEveryLevelAndKoreanFormats();
     void codeAndMathInsideTableCellsKept();
+    void markerParagraphsNameDefinedStyles();
     void footnoteInsideTableStaysNote();
     void rowMergesWriteContinuationCells_data();
     void rowMergesWriteContinuationCells();
@@ -666,6 +669,52 @@ void TestDocxWriter::codeAndMathInsideTableCellsKept()
     QVERIFY(document.contains("BxCodeBlock"));
     QVERIFY(document.contains("x = 1"));
     QVERIFY(document.contains("<m:sSup>"));
+}
+
+// The paragraphs that stand for a page break, a code block, an equation, a
+// rule or the gap between two tables name a style the styles part defines
+// (a reference to no style is not what Word or LibreOffice write), hidden
+// from the style lists, and read back as those blocks again, with no style
+// of theirs among the document's.
+void TestDocxWriter::markerParagraphsNameDefinedStyles()
+{
+    for (const char *name : {"rich", "tables"}) {
+        const BxDocument doc = documentByName(QString::fromLatin1(name));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("markers.docx"));
+        BxDocxWriter writer;
+        QVERIFY2(writer.write(doc, path), qPrintable(writer.lastError()));
+        Parts parts;
+        QVERIFY(brixo::Doc::extractZipToMemory(path, &parts, nullptr));
+        const QByteArray styles = parts.value(QStringLiteral("word/styles.xml"));
+        static const QRegularExpression marker(QStringLiteral("<w:pStyle w:val=\"(Bx[^\"]*)\"/>"));
+        int markers = 0;
+        for (auto it = marker.globalMatch(QString::fromUtf8(parts.value(QStringLiteral("word/document.xml"))));
+             it.hasNext(); ++markers) {
+            const QByteArray id = it.next().captured(1).toUtf8();
+            const qsizetype at = styles.indexOf("<w:style w:type=\"paragraph\" w:styleId=\"" + id + "\">");
+            QVERIFY2(at >= 0, id.constData());
+            const QByteArray definition = styles.mid(at, styles.indexOf("</w:style>", at) - at);
+            QVERIFY2(definition.contains("<w:semiHidden/>"), definition.constData());
+            QVERIFY2(!definition.contains("<w:qFormat/>"), definition.constData());
+        }
+        QVERIFY2(markers > 0, name);
+        BxDocxParser parser;
+        const std::optional<BxDocument> reread = parser.open(path);
+        QVERIFY(reread);
+        for (const BxStyle &style : reread->styles())
+            QVERIFY2(!style.name.startsWith(QLatin1String("Bx")), qPrintable(style.name));
+        // The body's blocks other than paragraphs, in their order.
+        const auto kinds = [](const BxDocument &d) {
+            QList<int> types;
+            for (const auto &block : d.section(0)->blocks) {
+                if (block->type() != BxBlockType::Paragraph)
+                    types << int(block->type());
+            }
+            return types;
+        };
+        QCOMPARE(kinds(*reread), kinds(doc));
+    }
 }
 
 void TestDocxWriter::footnoteInsideTableStaysNote()
