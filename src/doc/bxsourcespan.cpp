@@ -332,6 +332,12 @@ int unchangedSourceRun(const BxDocument &document, const BxSection &section, con
 }
 
 BxSourceText::BxSourceText(const BxDocument &document, const QString &partName, int format)
+    : BxSourceText(document, partName, format, QByteArray())
+{
+}
+
+BxSourceText::BxSourceText(const BxDocument &document, const QString &partName, int format,
+                           const QByteArray &asRead)
 {
     if (document.originalPartFormat(partName) != format)
         return;
@@ -341,7 +347,9 @@ BxSourceText::BxSourceText(const BxDocument &document, const QString &partName, 
     const QByteArray bytes = packed.bytes();
     if (bytes.isEmpty())
         return;
-    m_text = QString::fromUtf8(bytes);
+    m_text = QString::fromUtf8(asRead.isNull() ? bytes : asRead);
+    if (m_text.isEmpty())
+        return;
     // A part whose archive states no CRC is known by the CRC of its bytes,
     // as its reader knew it.
     m_crc = packed.crc() != 0 ? packed.crc() : zipCrc32(bytes);

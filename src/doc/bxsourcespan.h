@@ -111,6 +111,10 @@ public:
     // The part as the document keeps it; an empty text when the part is
     // missing or its CRC is not stated.
     BxSourceText(const BxDocument &document, const QString &partName, int format);
+    // The same with the text its reader read where that is not the part's
+    // bytes (names the reader reads in another spelling), under the CRC of
+    // the part's own bytes; an empty text when `asRead` is empty.
+    BxSourceText(const BxDocument &document, const QString &partName, int format, const QByteArray &asRead);
 
     quint32 crc() const { return m_crc; }
     bool isEmpty() const { return m_text.isEmpty(); }

@@ -6,6 +6,7 @@
 // compared with its source block by block.
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QRegularExpression>
 #include <QString>
@@ -92,11 +93,52 @@ inline QList<QByteArray> childElements(const QByteArray &part, const QByteArray 
 }
 
 // A package description without the date of the last change, which a save
-// sets anew: HWPX content.hpf's ModifiedDate.
+// sets anew: HWPX content.hpf's ModifiedDate, the DOCX core properties'
+// dcterms:modified (which the save adds where the file had none).
 inline QByteArray withoutModifiedDate(const QByteArray &part)
 {
     static const QRegularExpression date(QStringLiteral("(<opf:meta\\b[^>]*\\bname=\"ModifiedDate\"[^>]*>)[^<]*(</opf:meta>)"));
-    return QString::fromUtf8(part).replace(date, QStringLiteral("\\1\\2")).toUtf8();
+    static const QRegularExpression modified(
+        QStringLiteral("\\s*<((?:dcterms:)?modified)\\b[^>]*>[^<]*</\\1>"));
+    return QString::fromUtf8(part).replace(date, QStringLiteral("\\1\\2")).remove(modified).toUtf8();
+}
+
+// A part of a Word package in the names of the transitional class, which a
+// rewritten strict package (ISO/IEC 29500 strict) speaks: each namespace and
+// relationship type "http://purl.oclc.org/ooxml/<area>/<name>" is
+// "http://schemas.openxmlformats.org/<area>/2006/<name>", the application
+// and custom properties spelt with a hyphen.
+inline QByteArray inTransitionalNames(const QByteArray &part)
+{
+    static const QRegularExpression strict(QStringLiteral("http://purl\\.oclc\\.org/ooxml/([A-Za-z]+)/"));
+    static const QRegularExpression properties(
+        QStringLiteral("(http://schemas\\.openxmlformats\\.org/officeDocument/2006/(?:relationships/)?)"
+                       "(extended|custom)Properties\\b"));
+    if (!part.contains("http://purl.oclc.org/ooxml/"))
+        return part;
+    return QString::fromUtf8(part)
+        .replace(strict, QStringLiteral("http://schemas.openxmlformats.org/\\1/2006/"))
+        .replace(properties, QStringLiteral("\\1\\2-properties"))
+        .toUtf8();
+}
+
+// The main part of a Word package: the part the package relationships name
+// as the office document, word/document.xml when they name none.
+inline QString docxMainPart(const QHash<QString, QByteArray> &parts)
+{
+    static const QRegularExpression main(
+        QStringLiteral("<Relationship\\b[^>]*Type=\"[^\"]*/officeDocument\"[^>]*Target=\"/?([^\"]*)\""));
+    const QRegularExpressionMatch match = main.match(QString::fromUtf8(parts.value(QStringLiteral("_rels/.rels"))));
+    return match.hasMatch() && parts.contains(match.captured(1)) ? match.captured(1)
+                                                                 : QStringLiteral("word/document.xml");
+}
+
+// The qualified name a Word main part gives its body element ("w:body").
+inline QByteArray docxBodyName(const QByteArray &part)
+{
+    static const QRegularExpression body(QStringLiteral("<((?:[A-Za-z_][\\w.\\-]*:)?body)[\\s>]"));
+    const QRegularExpressionMatch match = body.match(QString::fromUtf8(part));
+    return match.hasMatch() ? match.captured(1).toUtf8() : QByteArray("w:body");
 }
 
 // An HWPX paragraph without the vertical places of its lines: a save drops

@@ -607,6 +607,12 @@ struct Totals
     int untouchedParts = 0;
     int untouchedBlocks = 0;
     int untouchedDefinitions = 0;
+    // The same for Word files: the files, the blocks of their main parts
+    // and the definitions of their styles, numbering, relationships and
+    // content types compared with their ids.
+    int untouchedDocxFiles = 0;
+    int untouchedDocxBlocks = 0;
+    int untouchedDocxDefinitions = 0;
     // Files saved unedited and with the edit undone, every part as read.
     int undoneFiles = 0;
     // Typed into the second of three sections, the first the corpus
@@ -670,6 +676,7 @@ private Q_SLOTS:
     {
         addRows("hwpx");
         addRows("odt", false);
+        addRows("docx", false);
     }
     void untouchedBlocks();
     void untouchedSections_data() { addRows("hwpx"); }
@@ -699,6 +706,10 @@ void TestEditCensus::cleanupTestCase()
     if (t.untouchedDefinitions > 0)
         qInfo("edit census ODT, one paragraph typed into: %d definitions of content.xml and styles.xml compared "
               "by name as read", t.untouchedDefinitions);
+    if (t.untouchedDocxFiles > 0)
+        qInfo("edit census DOCX, one paragraph typed into: %d files, %d untouched blocks of the main part compared "
+              "as read, %d definitions of styles, numbering, relationships and content types compared with their ids",
+              t.untouchedDocxFiles, t.untouchedDocxBlocks, t.untouchedDocxDefinitions);
     if (t.undoneFiles > 0)
         qInfo("edit census: %d files saved unedited and with the edit undone compared part by part as read",
               t.undoneFiles);
@@ -1283,9 +1294,12 @@ static QStringList partsNotAsRead(const QHash<QString, QByteArray> &source, cons
                 return BxUntouchedBlocksCensus::withoutOdtSaveStamp(part);
             return BxUntouchedBlocksCensus::withoutModifiedDate(part);
         };
+        // An edited strict Word package is written in the transitional
+        // class's names.
+        const QByteArray read = edited.isEmpty() ? it.value() : BxUntouchedBlocksCensus::inTransitionalNames(it.value());
         if (!written.contains(it.key()))
             problems << QStringLiteral("%1 is missing").arg(it.key());
-        else if (stampless(written.value(it.key())) != stampless(it.value()))
+        else if (stampless(written.value(it.key())) != stampless(read))
             problems << QStringLiteral("%1 is not as read: %2")
                             .arg(it.key(), firstByteDifference(it.value(), written.value(it.key())));
         else
@@ -1317,6 +1331,7 @@ void TestEditCensus::untouchedBlocks()
 {
     QFETCH(QString, path);
     const bool odt = QFileInfo(path).suffix().compare(QLatin1String("odt"), Qt::CaseInsensitive) == 0;
+    const bool word = QFileInfo(path).suffix().compare(QLatin1String("docx"), Qt::CaseInsensitive) == 0;
     BxEditorViewModel vm;
     EditorView view(&vm);
     vm.openDocument(QUrl::fromLocalFile(path));
@@ -1336,11 +1351,11 @@ void TestEditCensus::untouchedBlocks()
     for (const QString &problem : partsNotAsRead(source, unedited, QString(), false, &totals().untouchedParts))
         problems << QStringLiteral("saved unedited: ") + problem;
     // The body's paragraphs with words; where none has words, all of them.
-    // An ODF document's notes are paragraphs at the end of its body in the
-    // model, but no part of the body in the file.
-    const auto isOdtNote = [odt](const BxBlock *block) {
+    // An ODF or Word document's notes are paragraphs at the end of its body
+    // in the model, but no part of the body in the file.
+    const auto isNote = [odt, word](const BxBlock *block) {
         const QString &style = static_cast<const BxParagraph *>(block)->styleName;
-        return odt && (style == QLatin1String("Footnote") || style == QLatin1String("Endnote"));
+        return (odt || word) && (style == QLatin1String("Footnote") || style == QLatin1String("Endnote"));
     };
     QList<QPair<int, int>> paragraphs;
     for (const bool withWords : {true, false}) {
@@ -1348,7 +1363,7 @@ void TestEditCensus::untouchedBlocks()
             const BxSection &section = *vm.document()->section(s);
             for (int b = 0; b < section.blockCount(); ++b) {
                 const BxBlock *block = section.blockAt(b);
-                if (block && block->type() == BxBlockType::Paragraph && !isOdtNote(block)
+                if (block && block->type() == BxBlockType::Paragraph && !isNote(block)
                     && (!withWords || !static_cast<const BxParagraph *>(block)->plainText().trimmed().isEmpty()))
                     paragraphs.append({s, b});
             }
@@ -1368,9 +1383,18 @@ void TestEditCensus::untouchedBlocks()
     const QHash<QString, QByteArray> written = savedAs(QStringLiteral("-untouched."));
     QVERIFY(!written.isEmpty());
 
-    const QString edited = odt ? QStringLiteral("content.xml") : QStringLiteral("Contents/section%1.xml").arg(middle.first);
+    const QString edited = odt    ? QStringLiteral("content.xml")
+                           : word ? BxUntouchedBlocksCensus::docxMainPart(source)
+                                  : QStringLiteral("Contents/section%1.xml").arg(middle.first);
     problems += partsNotAsRead(source, written, edited, true, &totals().untouchedParts);
-    const QString blocks = odt ? BxUntouchedBlocksCensus::untouchedOdtBlocksProblem(
+    const QString blocks = word ? BxUntouchedBlocksCensus::untouchedBlocksProblem(
+                                      BxUntouchedBlocksCensus::childElements(
+                                          BxUntouchedBlocksCensus::inTransitionalNames(source.value(edited)),
+                                          BxUntouchedBlocksCensus::docxBodyName(source.value(edited))),
+                                      BxUntouchedBlocksCensus::childElements(
+                                          written.value(edited), BxUntouchedBlocksCensus::docxBodyName(source.value(edited))),
+                                      "Pennixmid", &totals().untouchedDocxBlocks)
+                           : odt ? BxUntouchedBlocksCensus::untouchedOdtBlocksProblem(
                                      BxUntouchedBlocksCensus::childElements(source.value(edited), "office:text"),
                                      BxUntouchedBlocksCensus::childElements(written.value(edited), "office:text"),
                                      "Pennixmid", &totals().untouchedBlocks)
@@ -1380,6 +1404,8 @@ void TestEditCensus::untouchedBlocks()
                                      "Pennixmid", &totals().untouchedBlocks);
     if (!blocks.isEmpty())
         problems << edited + QStringLiteral(": ") + blocks;
+    if (word)
+        problems += BxDocxDefinitionsCensus::changedDefinitions(source, written, &totals().untouchedDocxDefinitions);
     if (odt) {
         problems += odtDefinitionsNotAsRead(source, written, &totals().untouchedDefinitions);
         if (BxUntouchedBlocksCensus::withoutBodyAndAutomaticStyles(written.value(edited))
@@ -1399,7 +1425,7 @@ void TestEditCensus::untouchedBlocks()
     for (const QString &problem : partsNotAsRead(source, undone, QString(), true, &totals().untouchedParts))
         problems << QStringLiteral("saved with the edit undone: ") + problem;
     ++totals().undoneFiles;
-    ++totals().untouchedFiles;
+    ++(word ? totals().untouchedDocxFiles : totals().untouchedFiles);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
 }
 

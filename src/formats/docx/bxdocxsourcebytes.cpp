@@ -11,6 +11,7 @@
 #include "doc/bxsection.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -315,16 +316,16 @@ void BxDocxWriterPrivate::beginBodySplices(const BxDocument &doc)
     bodySplices.clear();
     bodySource = BxSourceText();
     splicedElements.clear();
-    // Only an edited Word source whose main part is read in its own bytes
-    // (a strict package is read renamed) keeps its elements' markup.
+    // Only an edited Word source keeps its elements' markup: in the bytes
+    // the reader read, which a strict package's are in the transitional
+    // class's names, as the package is written.
     if (!sourceIsDocx || !doc.isModified())
         return;
     const QString main = sourceMainPart(doc);
     const QByteArray bytes = doc.originalPart(main, BxFileFormat::Docx);
-    if (bytes.isEmpty() || bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff")
-        || keptPartBytes(doc, main) != bytes)
+    if (bytes.isEmpty() || bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff"))
         return;
-    bodySource = BxSourceText(doc, main, int(BxFileFormat::Docx));
+    bodySource = BxSourceText(doc, main, int(BxFileFormat::Docx), keptPartBytes(doc, main));
 }
 
 int BxDocxWriterPrivate::unchangedBodyElementAt(const BxSection &section, const QList<int> &flow, int p)
@@ -363,7 +364,7 @@ bool BxDocxWriterPrivate::finishBodySplices(const QString &dir, const BxDocument
     const QString path = QDir(dir).filePath(mainPartName);
     const QByteArray written = readFile(path);
     const QString main = sourceMainPart(doc);
-    const QByteArray source = doc.originalPart(main, BxFileFormat::Docx);
+    const QByteArray source = keptPartBytes(doc, main);
     // An element as read means what it meant while the definitions it
     // falls back on stand as read: the document defaults and every style,
     // numbering and list definition of the file, in the parts written.
@@ -375,7 +376,7 @@ bool BxDocxWriterPrivate::finishBodySplices(const QString &dir, const BxDocument
         {QStringLiteral("word/styles.xml"), {QStringLiteral("docDefaults"), QStringLiteral("style")}, true},
         {QStringLiteral("word/numbering.xml"), {QStringLiteral("abstractNum"), QStringLiteral("num")}, false}};
     for (const auto &[part, names, needed] : definitionParts) {
-        const QByteArray read = doc.originalPart(part, BxFileFormat::Docx);
+        const QByteArray read = keptPartBytes(doc, part);
         const QString now = QString::fromUtf8(readFile(QDir(dir).filePath(part)));
         if (read.isEmpty()) {
             definitionsStand = definitionsStand && (!needed || now.isEmpty());
@@ -513,6 +514,48 @@ bool BxDocxWriterPrivate::keepPartsSayingTheSame(const QString &dir, const BxDoc
             continue;
         const QString content = xmlPartContent(written);
         if (!content.isEmpty() && content == xmlPartContent(source) && !writeBinaryPart(path, source, name))
+            return false;
+    }
+    return keepStrictPackageAsRead(dir, doc);
+}
+
+// A strict package is written in the transitional class's names. Where
+// every part that names them came out as the file's own in those names, and
+// no part more or less, nothing the names tell was changed (an edit undone):
+// those parts take the file's own bytes, strict names and all, and the
+// package is of the strict class again.
+bool BxDocxWriterPrivate::keepStrictPackageAsRead(const QString &dir, const BxDocument &doc)
+{
+    const QStringList names = doc.originalPartNames(BxFileFormat::Docx);
+    QHash<QString, QByteArray> renamed; // the parts naming the strict names, as written in the others
+    for (const QString &name : names) {
+        const QByteArray transitional = keptPartBytes(doc, name);
+        if (transitional != doc.originalPart(name, BxFileFormat::Docx))
+            renamed.insert(name, transitional);
+    }
+    if (renamed.isEmpty())
+        return true;
+    const QDir root(dir);
+    QSet<QString> written;
+    for (QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+        written.insert(root.relativeFilePath(it.next()));
+    if (written != QSet<QString>(names.cbegin(), names.cend()))
+        return true;
+    // The main part, written anew round the blocks as read, says what the
+    // file's said but for the class its root names, which the transitional
+    // class does not state.
+    const QString main = sourceMainPart(doc);
+    const QString conformance = u'\x1f' + QString(kNsW) + QStringLiteral(" conformance=strict");
+    for (auto it = renamed.cbegin(); it != renamed.cend(); ++it) {
+        const QByteArray bytes = readFile(root.filePath(it.key()));
+        if (bytes == it.value())
+            continue;
+        const QString content = xmlPartContent(bytes);
+        if (it.key() != main || content.isEmpty() || content != xmlPartContent(it.value()).remove(conformance))
+            return true;
+    }
+    for (auto it = renamed.cbegin(); it != renamed.cend(); ++it) {
+        if (!writeBinaryPart(root.filePath(it.key()), doc.originalPart(it.key(), BxFileFormat::Docx), it.key()))
             return false;
     }
     return true;

@@ -420,6 +420,7 @@ public:
     int unchangedBodyElementAt(const brixo::Doc::BxSection &section, const QList<int> &flow, int p);
     bool finishBodySplices(const QString &dir, const BxDocument &doc);
     bool keepPartsSayingTheSame(const QString &dir, const BxDocument &doc);
+    bool keepStrictPackageAsRead(const QString &dir, const BxDocument &doc);
     brixo::Doc::BxSourceText bodySource;
     brixo::Doc::BxSourceSplices bodySplices;
     bool writingBodySplice = false; // between the marks of a splice

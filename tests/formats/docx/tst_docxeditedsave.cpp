@@ -358,6 +358,8 @@ private Q_SLOTS:
     void untouchedBlocksKeepTheirBytes();
     void picturesAndTheMainPartKeepTheirNames();
     void strictPackageSavesInOneClass();
+    void strictPackageKeepsItsUntouchedBytes_data();
+    void strictPackageKeepsItsUntouchedBytes();
     void inlineEquationsSurviveAnEditedSave_data();
     void inlineEquationsSurviveAnEditedSave();
     void diagramSurvivesAnEditedSave();
@@ -404,6 +406,7 @@ private:
     // A file with `run` (a run holding a drawing) in the body's second
     // paragraph, or in its footer's paragraph before the footer's text.
     QString drawingFixture(const QByteArray &run, bool inFooter);
+    QString strictFixture();
 
     QTemporaryDir m_dir;
     int m_fixtures = 0;
@@ -1619,13 +1622,10 @@ void TestDocxEditedSave::picturesAndTheMainPartKeepTheirNames()
     QCOMPARE(paragraphAt(*reopened, 0)->plainText(), QStringLiteral("Typed Pictures."));
 }
 
-// A strict package (ISO/IEC 29500-1 Strict) edited and saved is written in
-// the transitional class, which Word and LibreOffice read as their own: the
-// rebuilt parts and the parts carried from the source name the same
-// namespaces and relationship types, every part stays, the carried parts
-// differ from the source's only in those names, and the document reads back
-// as it was but for the edit. Measures are written with units throughout.
-void TestDocxEditedSave::strictPackageSavesInOneClass()
+// A small strict package (ISO/IEC 29500-1 Strict): a heading, a paragraph
+// and a table measured with units, a last paragraph and the parts a Word
+// package carries beside them.
+QString TestDocxEditedSave::strictFixture()
 {
     const ClassNames n = strictNames();
     Package package;
@@ -1679,9 +1679,21 @@ void TestDocxEditedSave::strictPackageSavesInOneClass()
                   "<w:sectPr><w:pgSz w:w=\"8.5in\" w:h=\"11in\"/><w:pgMar w:top=\"1in\" w:bottom=\"2.54cm\" "
                   "w:left=\"1.25in\" w:right=\"90pt\" w:header=\"0.5in\" w:footer=\"3pc\"/>"
                   "<w:cols w:num=\"2\" w:space=\"0.5in\"/></w:sectPr></w:body></w:document>");
-    const QString source = m_dir.filePath(QStringLiteral("strict.docx"));
+    const QString source = m_dir.filePath(QStringLiteral("strict%1.docx").arg(++m_fixtures));
     QFile::remove(source);
     brixo::Doc::createZip(package.root(), source);
+    return source;
+}
+
+// A strict package (ISO/IEC 29500-1 Strict) edited and saved is written in
+// the transitional class, which Word and LibreOffice read as their own: the
+// rebuilt parts and the parts carried from the source name the same
+// namespaces and relationship types, every part stays, the carried parts
+// differ from the source's only in those names, and the document reads back
+// as it was but for the edit. Measures are written with units throughout.
+void TestDocxEditedSave::strictPackageSavesInOneClass()
+{
+    const QString source = strictFixture();
 
     Editor editor(source);
     QVERIFY(editor.opened);
@@ -3615,6 +3627,60 @@ void TestDocxEditedSave::untouchedBlocksKeepTheirBytes()
     QVERIFY2(written.first().contains("Pennix"), written.first().constData());
     for (qsizetype i = 1; i < blocks.size(); ++i)
         QCOMPARE(written.at(i), blocks.at(i));
+}
+
+// A strict package typed into keeps the body's other blocks as read, in
+// the transitional names the package is then written in; typed into and
+// undone, it is the file as read, every part in its own strict bytes.
+void TestDocxEditedSave::strictPackageKeepsItsUntouchedBytes_data()
+{
+    QTest::addColumn<bool>("undone");
+    QTest::newRow("typed into") << false;
+    QTest::newRow("typed into and undone") << true;
+}
+
+void TestDocxEditedSave::strictPackageKeepsItsUntouchedBytes()
+{
+    QFETCH(bool, undone);
+    const QString source = strictFixture();
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_End, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral(" typed"));
+    QVERIFY(editor.text()->toPlainText().contains(QLatin1String("Last line. typed")));
+    for (int i = 0; undone && i < 20 && editor.text()->toPlainText().contains(QLatin1String("typed")); ++i)
+        pressKey(editor.view.canvas, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editor.text()->toPlainText().contains(QLatin1String("typed")), !undone);
+    const QString saved = m_dir.filePath(QStringLiteral("strict-kept-%1.docx").arg(++m_fixtures));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+    const Parts before = unpack(source);
+    const Parts after = unpack(saved);
+    if (undone) {
+        QCOMPARE(QSet<QString>(after.keyBegin(), after.keyEnd()), QSet<QString>(before.keyBegin(), before.keyEnd()));
+        // The core properties aside, which the save stamps with the date
+        // of the last change.
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            if (it.key() != u"docProps/core.xml")
+                QCOMPARE(after.value(it.key()), it.value());
+        }
+        QVERIFY(after.value(QStringLiteral("docProps/core.xml")).contains("<dc:title>Strict</dc:title>"));
+        return;
+    }
+    // The heading, the measured paragraph and the table as the fixture
+    // spells them, the namespaces' prefixes declared at the root.
+    const QList<QByteArray> written =
+        BxUntouchedBlocksCensus::childElements(after.value(QStringLiteral("word/document.xml")), "w:body");
+    QCOMPARE(written.size(), 5);
+    QCOMPARE(written.at(0),
+             QByteArray("<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:r><w:t>Strict title</w:t></w:r></w:p>"));
+    QVERIFY2(written.at(1).startsWith("<w:p><w:pPr><w:spacing w:before=\"6pt\" w:after=\"0.25in\" w:line=\"1pc\""),
+             written.at(1).constData());
+    QVERIFY2(written.at(2).startsWith("<w:tbl><w:tblPr><w:tblW w:w=\"50%\" w:type=\"pct\"/>"),
+             written.at(2).constData());
+    QVERIFY2(written.at(3).contains("typed"), written.at(3).constData());
+    for (int i = 0; i < 3; ++i)
+        QVERIFY2(before.value(QStringLiteral("word/document.xml")).contains(written.at(i)), written.at(i).constData());
 }
 
 QTEST_MAIN(TestDocxEditedSave)

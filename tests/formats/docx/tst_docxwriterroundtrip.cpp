@@ -269,12 +269,18 @@ void TestDocxWriterRoundTrip::roundTrip()
         return;
 
     // Parts carried over unchanged but for the names of a strict source:
-    // theme, font table, web settings, custom XML.
+    // theme, font table, web settings, custom XML. A strict package whose
+    // save wrote nothing anew that those names tell is the file's own again,
+    // in the strict class throughout.
     static const QRegularExpression carried(
         QStringLiteral("^(word/theme/.*|word/fontTable\\.xml|word/webSettings\\.xml|customXml/.*)$"));
+    bool strictAgain = false;
+    for (const QByteArray &part : std::as_const(parts))
+        strictAgain = strictAgain || part.contains("http://purl.oclc.org/ooxml/");
     for (const QString &name : first->originalPartNames()) {
         if (carried.match(name).hasMatch() && parts.contains(name))
-            QVERIFY2(parts.value(name) == asTransitional(first->originalPart(name)), qPrintable(name));
+            QVERIFY2(parts.value(name) == (strictAgain ? first->originalPart(name) : asTransitional(first->originalPart(name))),
+                     qPrintable(name));
     }
 
     compareReadBack(*first, written);
