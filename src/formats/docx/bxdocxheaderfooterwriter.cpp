@@ -251,7 +251,10 @@ bool BxDocxWriterPrivate::writeSectionHeadersFooters(const BxSection &section, c
         // A part that could not be written would silently lose its content:
         // the whole save fails instead.
         // The blocks of a part the source had were read from that part.
-        if (!writeHeaderFooterPart(outputDir, name, *part.blocks, part.watermark, part.watermarkImage, source)) {
+        storySection = &section;
+        const bool written = writeHeaderFooterPart(outputDir, name, *part.blocks, part.watermark, part.watermarkImage, source);
+        storySection = nullptr;
+        if (!written) {
             if (lastError.isEmpty() || !lastError.startsWith(QLatin1String("Failed to create")))
                 lastError = QStringLiteral("Failed to create word/%1").arg(name);
             return false;
@@ -547,6 +550,15 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
 {
     if (writeHeaderFooterAsRead(dir, partName, blocks, watermarkText, watermarkImage, sourceName))
         return !abandonWrite;
+    // The paragraphs the user left as read in the part the source had go
+    // back in its bytes, once every part is written.
+    storySource = brixo::Doc::BxSourceText();
+    if (sourceIsDocx && document && document->isModified() && !sourceName.isEmpty() && partName == sourceName) {
+        const QString part = QStringLiteral("word/") + sourceName;
+        storySource = brixo::Doc::BxSourceText(*document, part, int(BxFileFormat::Docx), keptPartBytes(*document, part));
+        if (!storySource.isEmpty())
+            storySplices.append({part, part, {}});
+    }
     QFile file(dir + QStringLiteral("/word/") + partName);
     if (!openPart(file, QString()))
         return false;
@@ -746,7 +758,12 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
                 marks = unframed.first.isEmpty() && unframed.second.isEmpty() ? commentMarks.constEnd() : marks;
             }
             if (marks == commentMarks.constEnd()) {
+                const int splice = storySpliceAt(blocks, index);
+                if (splice >= 0)
+                    xml.writeComment(brixo::Doc::BxSourceSplices::openMark(splice));
                 writeHeaderFooterParagraph(xml, static_cast<const BxParagraph &>(*block));
+                if (splice >= 0)
+                    xml.writeComment(brixo::Doc::BxSourceSplices::closeMark(splice));
             } else {
                 // Written as a body paragraph holding comment marks is,
                 // under a key no body block has.
@@ -788,6 +805,7 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
     const BxDocxRelationshipIds ids = idState.partRelIds;
     const QString source = partSource;
     forgetPartSource();
+    storySource = brixo::Doc::BxSourceText();
     const bool ok = finishStoryPart(file, &xml, QStringLiteral("word/") + partName);
     headerFooterMedia.append(media);
     if (!writePartRelationships(dir, partName, media, links, ids, document, source))

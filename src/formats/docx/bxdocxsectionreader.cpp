@@ -1,4 +1,6 @@
 #include "formats/docx/bxdocxreader_p.h"
+
+#include "doc/bxpackedcodec.h"
 #include "formats/docx/bxdocxkeptproperties.h"
 
 #include "doc/bxhwpxlisthelpers.h"
@@ -388,16 +390,33 @@ BxDocxParserPrivate::ReadHeaderPart BxDocxParserPrivate::readHeaderPartBlocks(co
     inBodyParagraph = false;
     collectsDisplayMath = false;
     BlockList &list = read.blocks;
+    // A paragraph standing right in the part's root, which becomes one
+    // block and nothing else, knows its place in the part, so that a save
+    // can write it as read while the user leaves it unchanged.
+    const std::optional<brixo::Doc::BxPackedPart> asKept = parts->keptPart(part);
+    const quint32 partCrc = !asKept ? 0 : asKept->crc() != 0 ? asKept->crc() : brixo::Doc::zipCrc32(asKept->bytes());
+    int depth = 0;
     QXmlStreamReader reader(file.get());
     while (!reader.atEnd() && !BxDocumentBudget::exceeded()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"p")
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+        if (token != QXmlStreamReader::StartElement)
             continue;
+        if (reader.name() != u"p") {
+            ++depth;
+            continue;
+        }
+        const bool inRoot = depth == 1 && partCrc != 0 && pendingImages.empty() && pendingShapes.empty()
+                            && pendingConnectors.empty();
+        const qint64 begin = reader.characterOffset();
         auto paragraph = std::make_unique<BxParagraph>();
         metWatermarkShape = false;
         if (!parseParagraph(reader, *paragraph)) {
             placePendingDrawings(list);
             continue;
         }
+        const qint64 end = reader.characterOffset();
         if ((read.watermark || !read.watermarkImage.isEmpty()) && paragraph->runs.isEmpty())
             continue;
         // The paragraph that only carried a watermark is not header text:
@@ -412,11 +431,23 @@ BxDocxParserPrivate::ReadHeaderPart BxDocxParserPrivate::readHeaderPartBlocks(co
             tiePendingGroupMembers(*paragraph, anchor);
             tiePendingShapes(*paragraph, anchor);
         }
+        BxParagraph *const read = paragraph.get();
         list.push_back(std::move(paragraph));
         const size_t n = list.size();
         placePendingDrawings(list);
         if (blank && list.size() > n)
             list.erase(list.begin() + long(n - 1));
+        if (inRoot && anchor == 0 && list.size() == n && list.back().get() == read && !metWatermarkShape
+            && !reader.hasError() && end > begin && end <= qint64(0x7fffffff)) {
+            brixo::Doc::BxSourceSpan &span = read->sourceSpan;
+            span.partCrc = partCrc;
+            span.begin = quint32(begin);
+            span.length = quint32(end - begin);
+            span.member = 0;
+            span.members = 1;
+            span.flags = 0;
+            span.fingerprint = 0;
+        }
         // A connector tied to the paragraph stands beside it.
         if (anchor != 0) {
             for (auto it = pendingConnectors.begin(); it != pendingConnectors.end();) {

@@ -314,6 +314,7 @@ QString xmlPartContent(const QByteArray &bytes)
 void BxDocxWriterPrivate::beginBodySplices(const BxDocument &doc)
 {
     bodySplices.clear();
+    storySplices.clear();
     bodySource = BxSourceText();
     splicedElements.clear();
     // Only an edited Word source keeps its elements' markup: in the bytes
@@ -365,26 +366,7 @@ bool BxDocxWriterPrivate::finishBodySplices(const QString &dir, const BxDocument
     const QByteArray written = readFile(path);
     const QString main = sourceMainPart(doc);
     const QByteArray source = keptPartBytes(doc, main);
-    // An element as read means what it meant while the definitions it
-    // falls back on stand as read: the document defaults and every style,
-    // numbering and list definition of the file, in the parts written.
-    bool definitionsStand = true;
-    // A file without styles falls back on the reader's defaults, which a
-    // styles part written now may not state; one without numbering names
-    // no list.
-    const QList<std::tuple<QString, QSet<QString>, bool>> definitionParts = {
-        {QStringLiteral("word/styles.xml"), {QStringLiteral("docDefaults"), QStringLiteral("style")}, true},
-        {QStringLiteral("word/numbering.xml"), {QStringLiteral("abstractNum"), QStringLiteral("num")}, false}};
-    for (const auto &[part, names, needed] : definitionParts) {
-        const QByteArray read = keptPartBytes(doc, part);
-        const QString now = QString::fromUtf8(readFile(QDir(dir).filePath(part)));
-        if (read.isEmpty()) {
-            definitionsStand = definitionsStand && (!needed || now.isEmpty());
-            continue;
-        }
-        for (const QString &definition : rootChildren(read, names))
-            definitionsStand = definitionsStand && !definition.isEmpty() && now.contains(definition);
-    }
+    const bool definitionsStand = sourceDefinitionsStand(dir, doc);
     const QHash<QString, QString> sourceNamespaces = rootNamespaces(source);
     const QHash<QString, QString> writtenNamespaces = rootNamespaces(written);
     QSet<QString> relationshipPrefixes;
@@ -493,6 +475,104 @@ bool BxDocxWriterPrivate::finishBodySplices(const QString &dir, const BxDocument
     out += QStringView(spliced).mid(copied);
     bodySource = BxSourceText();
     return writeBinaryPart(path, out.toUtf8(), mainPartName);
+}
+
+// An element as read means what it meant while the definitions it falls
+// back on stand as read: the document defaults and every style, numbering
+// and list definition of the file, in the parts written.
+bool BxDocxWriterPrivate::sourceDefinitionsStand(const QString &dir, const BxDocument &doc)
+{
+    bool definitionsStand = true;
+    // A file without styles falls back on the reader's defaults, which a
+    // styles part written now may not state; one without numbering names
+    // no list.
+    const QList<std::tuple<QString, QSet<QString>, bool>> definitionParts = {
+        {QStringLiteral("word/styles.xml"), {QStringLiteral("docDefaults"), QStringLiteral("style")}, true},
+        {QStringLiteral("word/numbering.xml"), {QStringLiteral("abstractNum"), QStringLiteral("num")}, false}};
+    for (const auto &[part, names, needed] : definitionParts) {
+        const QByteArray read = keptPartBytes(doc, part);
+        const QString now = QString::fromUtf8(readFile(QDir(dir).filePath(part)));
+        if (read.isEmpty()) {
+            definitionsStand = definitionsStand && (!needed || now.isEmpty());
+            continue;
+        }
+        for (const QString &definition : rootChildren(read, names))
+            definitionsStand = definitionsStand && !definition.isEmpty() && now.contains(definition);
+    }
+    return definitionsStand;
+}
+
+// A header or footer paragraph the user left unchanged, read from the
+// part being written: its splice in that part's list, or -1 where it is
+// written from the model. Only a paragraph that names nothing outside
+// itself goes as read: no relationship, no mark or change numbered across
+// the document, no section.
+int BxDocxWriterPrivate::storySpliceAt(const BxBlockList &blocks, size_t index)
+{
+    if (storySource.isEmpty() || !storySection || !document || storySplices.isEmpty()
+        || unchangedSourceRun(*document, *storySection, blocks, index, storySource.crc()) != 1)
+        return -1;
+    QString space;
+    const QString markup = storySource.element(blocks[index]->sourceSpan, &space);
+    static const QRegularExpression numbered(QStringLiteral("\\s(?:[\\w.\\-]+:)?id\\s*="));
+    if (markup.isEmpty() || !outwardReferences(markup).isEmpty() || numbered.match(markup).hasMatch()
+        || holdsLinkInTrackedChange(markup))
+        return -1;
+    const QHash<QString, QString> sourceNamespaces = rootNamespaces(keptPartBytes(*document, storySplices.last().sourcePart));
+    QSet<QString> relationshipPrefixes;
+    for (auto it = sourceNamespaces.cbegin(); it != sourceNamespaces.cend(); ++it) {
+        if (it.value() == QLatin1String(kNsR))
+            relationshipPrefixes.insert(it.key());
+    }
+    if (!relationshipIdsOf(markup, relationshipPrefixes).isEmpty())
+        return -1;
+    return storySplices.last().splices.add(space, markup);
+}
+
+// The header and footer paragraphs written between marks take their markup
+// as read, where what was written for them is one paragraph naming nothing
+// outside itself and every prefix the markup uses means under the written
+// root what it meant under the source's.
+bool BxDocxWriterPrivate::finishStorySplices(const QString &dir, const BxDocument &doc)
+{
+    const QList<StorySplices> parts = std::exchange(storySplices, {});
+    if (parts.isEmpty())
+        return true;
+    const bool definitionsStand = sourceDefinitionsStand(dir, doc);
+    for (const StorySplices &part : parts) {
+        if (part.splices.isEmpty())
+            continue;
+        brixo::Doc::BxSourceSplices splices = part.splices;
+        const QString path = QDir(dir).filePath(part.partName);
+        const QByteArray written = readFile(path);
+        const QString text = QString::fromUtf8(written);
+        const QHash<QString, QString> sourceNamespaces = rootNamespaces(keptPartBytes(doc, part.sourcePart));
+        const QHash<QString, QString> writtenNamespaces = rootNamespaces(written);
+        qsizetype from = 0;
+        for (int i = 0; i < splices.count(); ++i) {
+            const QString open = QStringLiteral("<!--") + BxSourceSplices::openMark(i) + QStringLiteral("-->");
+            const QString close = QStringLiteral("<!--") + BxSourceSplices::closeMark(i) + QStringLiteral("-->");
+            const qsizetype at = text.indexOf(open, from);
+            const qsizetype end = at < 0 ? -1 : text.indexOf(close, at);
+            if (end < 0)
+                continue;
+            from = end + close.size();
+            const QString generated = text.mid(at + open.size(), end - at - open.size());
+            const QString markup = splices.markupAt(i);
+            bool keeps = definitionsStand && blockElementNames(generated) == QStringList{QStringLiteral("p")}
+                         && blockElementNames(markup) == QStringList{QStringLiteral("p")}
+                         && outwardReferences(generated).isEmpty();
+            for (const QString &prefix : undeclaredPrefixes(markup)) {
+                keeps = keeps && sourceNamespaces.contains(prefix)
+                        && writtenNamespaces.value(prefix) == sourceNamespaces.value(prefix);
+            }
+            if (!keeps)
+                splices.drop(i);
+        }
+        if (!writeBinaryPart(path, splices.apply(written), part.partName))
+            return false;
+    }
+    return true;
 }
 
 // Every XML part the save wrote where the source had a part of that name,

@@ -866,7 +866,8 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     // The body elements written as read, now that the definitions they
     // name are written; and what an edited save wrote anew that says what
     // the file said, it says in the file's bytes.
-    return finishBodySplices(dirPath, doc) && (!sourceIsDocx || !modified || keepPartsSayingTheSame(dirPath, doc));
+    return finishBodySplices(dirPath, doc) && finishStorySplices(dirPath, doc)
+           && (!sourceIsDocx || !modified || keepPartsSayingTheSame(dirPath, doc));
 }
 
 // ---------------------------------------------------------------- package parts

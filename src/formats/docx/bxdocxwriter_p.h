@@ -421,6 +421,21 @@ public:
     bool finishBodySplices(const QString &dir, const BxDocument &doc);
     bool keepPartsSayingTheSame(const QString &dir, const BxDocument &doc);
     bool keepStrictPackageAsRead(const QString &dir, const BxDocument &doc);
+    bool sourceDefinitionsStand(const QString &dir, const BxDocument &doc);
+    // The paragraphs of header and footer parts written as read: each part
+    // written with such paragraphs between marks, its source part and the
+    // paragraphs' markup, applied once every part is written.
+    struct StorySplices
+    {
+        QString partName;   // as written, "word/footer1.xml"
+        QString sourcePart; // as read
+        brixo::Doc::BxSourceSplices splices;
+    };
+    QList<StorySplices> storySplices;
+    brixo::Doc::BxSourceText storySource;      // the part being written's source, while it is
+    const BxSection *storySection = nullptr;   // the section whose header or footer is written
+    int storySpliceAt(const BxBlockList &blocks, size_t index);
+    bool finishStorySplices(const QString &dir, const BxDocument &doc);
     brixo::Doc::BxSourceText bodySource;
     brixo::Doc::BxSourceSplices bodySplices;
     bool writingBodySplice = false; // between the marks of a splice

@@ -360,6 +360,8 @@ private Q_SLOTS:
     void strictPackageSavesInOneClass();
     void strictPackageKeepsItsUntouchedBytes_data();
     void strictPackageKeepsItsUntouchedBytes();
+    void storyParagraphsKeepTheirBytes_data();
+    void storyParagraphsKeepTheirBytes();
     void inlineEquationsSurviveAnEditedSave_data();
     void inlineEquationsSurviveAnEditedSave();
     void diagramSurvivesAnEditedSave();
@@ -3681,6 +3683,57 @@ void TestDocxEditedSave::strictPackageKeepsItsUntouchedBytes()
     QVERIFY2(written.at(3).contains("typed"), written.at(3).constData());
     for (int i = 0; i < 3; ++i)
         QVERIFY2(before.value(QStringLiteral("word/document.xml")).contains(written.at(i)), written.at(i).constData());
+}
+
+// Typed into one paragraph of a header or footer, an edited save writes
+// the story's other paragraphs as the part held them, byte for byte: their
+// revision marks, a page field, a tab and a paragraph of their own style.
+void TestDocxEditedSave::storyParagraphsKeepTheirBytes_data()
+{
+    QTest::addColumn<bool>("header");
+    QTest::newRow("header") << true;
+    QTest::newRow("footer") << false;
+}
+
+void TestDocxEditedSave::storyParagraphsKeepTheirBytes()
+{
+    QFETCH(bool, header);
+    const QList<QByteArray> paragraphs = {
+        "<w:p w:rsidR=\"00A15C2B\" w:rsidRDefault=\"00A15C2B\"><w:pPr><w:jc w:val=\"center\"/></w:pPr>"
+        "<w:r w:rsidRPr=\"00B27D11\"><w:rPr><w:b/><w:lang w:val=\"en-GB\"/></w:rPr><w:t>Stays</w:t></w:r>"
+        "<w:r><w:tab/><w:t xml:space=\"preserve\"> as read</w:t></w:r></w:p>",
+        "<w:p><w:r><w:t>Typed into.</w:t></w:r></w:p>",
+        "<w:p w:rsidR=\"00C1D2E3\"><w:pPr><w:jc w:val=\"right\"/></w:pPr><w:r><w:t xml:space=\"preserve\">Page </w:t>"
+        "</w:r><w:fldSimple w:instr=\" PAGE \\* MERGEFORMAT \"><w:r><w:rPr><w:noProof/></w:rPr><w:t>1</w:t></w:r>"
+        "</w:fldSimple></w:p>"};
+    const QByteArray name = header ? "header1.xml" : "footer1.xml";
+    const QByteArray story = part(header ? "hdr" : "ftr", paragraphs.join());
+    const QString source = wordFixture(
+        p("Body.") + "<w:sectPr><w:" + (header ? "header" : "footer") + "Reference w:type=\"default\" r:id=\"rId9\"/>"
+                     "<w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>",
+        {{QStringLiteral("word/") + QString::fromLatin1(name), story}},
+        {rel("rId9", header ? "header" : "footer", name)},
+        {"/word/" + name + "|" + wml(header ? "header" : "footer")});
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    QVERIFY(editor.view.canvas->canvasEditHeaderFooter(header, 0, 0, false));
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    pressKey(editor.view.canvas, Qt::Key_Down);
+    pressKey(editor.view.canvas, Qt::Key_Home);
+    typeText(editor.view.canvas, QStringLiteral("Pennix "));
+    QVERIFY(editor.view.canvas->canvasEndHeaderFooterEdit());
+    const QString saved = m_dir.filePath(QStringLiteral("story-%1.docx").arg(++m_fixtures));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+    const Parts after = unpack(saved);
+    QVERIFY2(DocxWriterCheck::checkPackage(after).isEmpty(),
+             qPrintable(DocxWriterCheck::checkPackage(after).join(QStringLiteral("; "))));
+    const QList<QByteArray> written = BxUntouchedBlocksCensus::childElements(
+        after.value(QStringLiteral("word/") + QString::fromLatin1(name)), header ? "w:hdr" : "w:ftr");
+    QCOMPARE(written.size(), paragraphs.size());
+    QVERIFY2(written.at(1).contains("Pennix Typed into."), written.at(1).constData());
+    QCOMPARE(written.at(0), paragraphs.at(0));
+    QCOMPARE(written.at(2), paragraphs.at(2));
 }
 
 QTEST_MAIN(TestDocxEditedSave)
