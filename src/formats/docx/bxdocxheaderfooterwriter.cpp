@@ -778,7 +778,12 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
         } else if (block->type() == BxBlockType::Shape || block->type() == BxBlockType::ShapeGroup
                    || block->type() == BxBlockType::Connector) {
             if (block->type() == BxBlockType::Shape) {
+                const int splice = storySpliceAt(blocks, index);
+                if (splice >= 0)
+                    xml.writeComment(brixo::Doc::BxSourceSplices::openMark(splice));
                 writeShape(xml, static_cast<const BxShape &>(*block), textBoxParagraph);
+                if (splice >= 0)
+                    xml.writeComment(brixo::Doc::BxSourceSplices::closeMark(splice));
             } else if (block->type() == BxBlockType::Connector) {
                 writeConnector(xml, static_cast<const BxConnector &>(*block));
             } else {

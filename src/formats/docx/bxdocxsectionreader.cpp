@@ -435,11 +435,18 @@ BxDocxParserPrivate::ReadHeaderPart BxDocxParserPrivate::readHeaderPartBlocks(co
         list.push_back(std::move(paragraph));
         const size_t n = list.size();
         placePendingDrawings(list);
-        if (blank && list.size() > n)
+        const bool dropped = blank && list.size() > n;
+        if (dropped)
             list.erase(list.begin() + long(n - 1));
-        if (inRoot && anchor == 0 && list.size() == n && list.back().get() == read && !metWatermarkShape
-            && !reader.hasError() && end > begin && end <= qint64(0x7fffffff)) {
-            brixo::Doc::BxSourceSpan &span = read->sourceSpan;
+        // A paragraph of no words holding one drawing shape alone is that
+        // shape.
+        BxBlock *const standing = !dropped ? static_cast<BxBlock *>(read)
+                                  : list.size() == n && list.back()->type() == BxBlockType::Shape
+                                      ? list.back().get()
+                                      : nullptr;
+        if (inRoot && anchor == 0 && list.size() == n && standing && list.back().get() == standing
+            && !metWatermarkShape && !reader.hasError() && end > begin && end <= qint64(0x7fffffff)) {
+            brixo::Doc::BxSourceSpan &span = standing->sourceSpan;
             span.partCrc = partCrc;
             span.begin = quint32(begin);
             span.length = quint32(end - begin);

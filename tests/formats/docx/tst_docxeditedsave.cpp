@@ -3687,27 +3687,43 @@ void TestDocxEditedSave::strictPackageKeepsItsUntouchedBytes()
 
 // Typed into one paragraph of a header or footer, an edited save writes
 // the story's other paragraphs as the part held them, byte for byte: their
-// revision marks, a page field, a tab and a paragraph of their own style.
+// revision marks, a page field, a tab, properties the model does not hold,
+// and a paragraph holding a legacy shape beside an empty run.
 void TestDocxEditedSave::storyParagraphsKeepTheirBytes_data()
 {
     QTest::addColumn<bool>("header");
-    QTest::newRow("header") << true;
-    QTest::newRow("footer") << false;
+    QTest::addColumn<QByteArrayList>("paragraphs"); // the part's; the last is typed into
+
+    const QByteArrayList marked = {
+        "<w:p w:rsidR=\"00A15C2B\" w:rsidRDefault=\"00A15C2B\"><w:pPr><w:jc w:val=\"center\"/></w:pPr>"
+        "<w:r w:rsidRPr=\"00B27D11\"><w:rPr><w:b/><w:lang w:val=\"en-GB\"/></w:rPr><w:t>Stays</w:t></w:r>"
+        "<w:r><w:tab/><w:t xml:space=\"preserve\"> as read</w:t></w:r></w:p>",
+        "<w:p w:rsidR=\"00C1D2E3\"><w:pPr><w:jc w:val=\"right\"/></w:pPr><w:r><w:t xml:space=\"preserve\">Page </w:t>"
+        "</w:r><w:fldSimple w:instr=\" PAGE \\* MERGEFORMAT \"><w:r><w:rPr><w:noProof/></w:rPr><w:t>1</w:t></w:r>"
+        "</w:fldSimple></w:p>",
+        "<w:p><w:r><w:t>Typed into.</w:t></w:r></w:p>"};
+    QTest::newRow("header") << true << marked;
+    QTest::newRow("footer") << false << marked;
+    QTest::newRow("footer with a legacy shape")
+        << false
+        << QByteArrayList{
+               "<w:p><w:pPr><w:spacing w:lineRule=\"auto\" w:line=\"12\"/><w:ind w:left=\"0\" w:right=\"360\" "
+               "w:hanging=\"0\"/><w:rPr><w:sz w:val=\"2\"/><w:szCs w:val=\"2\"/></w:rPr></w:pPr><w:r><w:rPr>"
+               "<w:sz w:val=\"2\"/><w:szCs w:val=\"2\"/></w:rPr></w:r><w:r><w:pict><v:rect fillcolor=\"#FFFFFF\" "
+               "strokecolor=\"#000000\" style=\"position:absolute;width:11.2pt;height:23pt;margin-left:464.05pt\">"
+               "<v:fill opacity=\"0f\"/><v:textbox inset=\"0in,0in,0in,0in\"><w:txbxContent><w:p><w:r><w:t>9</w:t>"
+               "</w:r></w:p></w:txbxContent></v:textbox></v:rect></w:pict></w:r></w:p>",
+               "<w:p><w:r><w:t>Typed into.</w:t></w:r></w:p>"};
 }
 
 void TestDocxEditedSave::storyParagraphsKeepTheirBytes()
 {
     QFETCH(bool, header);
-    const QList<QByteArray> paragraphs = {
-        "<w:p w:rsidR=\"00A15C2B\" w:rsidRDefault=\"00A15C2B\"><w:pPr><w:jc w:val=\"center\"/></w:pPr>"
-        "<w:r w:rsidRPr=\"00B27D11\"><w:rPr><w:b/><w:lang w:val=\"en-GB\"/></w:rPr><w:t>Stays</w:t></w:r>"
-        "<w:r><w:tab/><w:t xml:space=\"preserve\"> as read</w:t></w:r></w:p>",
-        "<w:p><w:r><w:t>Typed into.</w:t></w:r></w:p>",
-        "<w:p w:rsidR=\"00C1D2E3\"><w:pPr><w:jc w:val=\"right\"/></w:pPr><w:r><w:t xml:space=\"preserve\">Page </w:t>"
-        "</w:r><w:fldSimple w:instr=\" PAGE \\* MERGEFORMAT \"><w:r><w:rPr><w:noProof/></w:rPr><w:t>1</w:t></w:r>"
-        "</w:fldSimple></w:p>"};
+    QFETCH(QByteArrayList, paragraphs);
     const QByteArray name = header ? "header1.xml" : "footer1.xml";
-    const QByteArray story = part(header ? "hdr" : "ftr", paragraphs.join());
+    const QByteArray story = part(header ? "hdr" : "ftr", paragraphs.join()).replace(
+        "<w:" + QByteArray(header ? "hdr" : "ftr") + ' ',
+        "<w:" + QByteArray(header ? "hdr" : "ftr") + " xmlns:v=\"urn:schemas-microsoft-com:vml\" ");
     const QString source = wordFixture(
         p("Body.") + "<w:sectPr><w:" + (header ? "header" : "footer") + "Reference w:type=\"default\" r:id=\"rId9\"/>"
                      "<w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>",
@@ -3717,8 +3733,7 @@ void TestDocxEditedSave::storyParagraphsKeepTheirBytes()
     Editor editor(source);
     QVERIFY(editor.opened);
     QVERIFY(editor.view.canvas->canvasEditHeaderFooter(header, 0, 0, false));
-    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
-    pressKey(editor.view.canvas, Qt::Key_Down);
+    pressKey(editor.view.canvas, Qt::Key_End, Qt::ControlModifier);
     pressKey(editor.view.canvas, Qt::Key_Home);
     typeText(editor.view.canvas, QStringLiteral("Pennix "));
     QVERIFY(editor.view.canvas->canvasEndHeaderFooterEdit());
@@ -3731,9 +3746,9 @@ void TestDocxEditedSave::storyParagraphsKeepTheirBytes()
     const QList<QByteArray> written = BxUntouchedBlocksCensus::childElements(
         after.value(QStringLiteral("word/") + QString::fromLatin1(name)), header ? "w:hdr" : "w:ftr");
     QCOMPARE(written.size(), paragraphs.size());
-    QVERIFY2(written.at(1).contains("Pennix Typed into."), written.at(1).constData());
-    QCOMPARE(written.at(0), paragraphs.at(0));
-    QCOMPARE(written.at(2), paragraphs.at(2));
+    QVERIFY2(written.last().contains("Pennix Typed into."), written.last().constData());
+    for (qsizetype i = 0; i + 1 < paragraphs.size(); ++i)
+        QCOMPARE(written.at(i), paragraphs.at(i));
 }
 
 QTEST_MAIN(TestDocxEditedSave)
