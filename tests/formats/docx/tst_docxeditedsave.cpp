@@ -362,6 +362,10 @@ private Q_SLOTS:
     void strictPackageKeepsItsUntouchedBytes();
     void storyParagraphsKeepTheirBytes_data();
     void storyParagraphsKeepTheirBytes();
+    void consecutiveSectionBreaksStayApart_data();
+    void consecutiveSectionBreaksStayApart();
+    void commentRangeKeepsItsWordsWhenTypedBeside_data();
+    void commentRangeKeepsItsWordsWhenTypedBeside();
     void inlineEquationsSurviveAnEditedSave_data();
     void inlineEquationsSurviveAnEditedSave();
     void diagramSurvivesAnEditedSave();
@@ -3749,6 +3753,110 @@ void TestDocxEditedSave::storyParagraphsKeepTheirBytes()
     QVERIFY2(written.last().contains("Pennix Typed into."), written.last().constData());
     for (qsizetype i = 0; i + 1 < paragraphs.size(); ++i)
         QCOMPARE(written.at(i), paragraphs.at(i));
+}
+
+// Two section breaks in a row stay two: the empty paragraph that closes a
+// section right after the break of the one before keeps its section apart,
+// on reading and in an edited save.
+void TestDocxEditedSave::consecutiveSectionBreaksStayApart_data()
+{
+    QTest::addColumn<QByteArray>("kind");
+    QTest::addColumn<bool>("typedBefore"); // typed into the first section, else the last
+
+    QTest::newRow("next page, typed after") << QByteArray("nextPage") << false;
+    QTest::newRow("next page, typed before") << QByteArray("nextPage") << true;
+    QTest::newRow("continuous, typed after") << QByteArray("continuous") << false;
+    QTest::newRow("continuous, typed before") << QByteArray("continuous") << true;
+}
+
+void TestDocxEditedSave::consecutiveSectionBreaksStayApart()
+{
+    QFETCH(QByteArray, kind);
+    QFETCH(bool, typedBefore);
+    const QByteArray setup = "<w:type w:val=\"" + kind + "\"/><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar "
+                             "w:top=\"1440\" w:right=\"1440\" w:bottom=\"1440\" w:left=\"1440\" w:header=\"708\" "
+                             "w:footer=\"708\" w:gutter=\"0\"/>";
+    const QByteArray breakParagraph = "<w:p><w:pPr><w:sectPr>" + setup + "</w:sectPr></w:pPr></w:p>";
+    const QString source = wordFixture(p("First section.") + breakParagraph + breakParagraph + p("Third section.")
+                                       + "<w:sectPr>" + setup + "</w:sectPr>");
+    // Three sections, the second holding nothing but its break.
+    const std::optional<BxDocument> read = readDocx(source);
+    QVERIFY(read);
+    QCOMPARE(read->sectionCount(), 3);
+
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, typedBefore ? Qt::Key_Home : Qt::Key_End, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral(" typed"));
+    const QString saved = m_dir.filePath(QStringLiteral("section-breaks-%1.docx").arg(++m_fixtures));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+    const QByteArray document = unpack(saved).value(QStringLiteral("word/document.xml"));
+    QCOMPARE(document.count("<w:sectPr"), 3);
+    const std::optional<BxDocument> reopened = readDocx(saved);
+    QVERIFY(reopened);
+    QCOMPARE(reopened->sectionCount(), 3);
+}
+
+// A comment on one word, or at one point, keeps its place among the words
+// when the user types elsewhere in its paragraph: its range does not widen
+// to the paragraph.
+void TestDocxEditedSave::commentRangeKeepsItsWordsWhenTypedBeside_data()
+{
+    QTest::addColumn<QByteArray>("paragraph");
+    QTest::addColumn<QString>("inside"); // the words between the range marks, saved
+
+    QTest::newRow("one word") << QByteArray("<w:p><w:r><w:t xml:space=\"preserve\">Some </w:t></w:r>"
+                                            "<w:commentRangeStart w:id=\"1\"/><w:r><w:t>word</w:t></w:r>"
+                                            "<w:commentRangeEnd w:id=\"1\"/><w:r><w:commentReference w:id=\"1\"/>"
+                                            "</w:r><w:r><w:t xml:space=\"preserve\"> here.</w:t></w:r></w:p>")
+                              << QStringLiteral("word");
+    QTest::newRow("one point") << QByteArray("<w:p><w:r><w:t xml:space=\"preserve\">Some </w:t></w:r>"
+                                             "<w:commentRangeStart w:id=\"1\"/><w:commentRangeEnd w:id=\"1\"/>"
+                                             "<w:r><w:commentReference w:id=\"1\"/></w:r><w:r><w:t "
+                                             "xml:space=\"preserve\">word here.</w:t></w:r></w:p>")
+                               << QString();
+}
+
+void TestDocxEditedSave::commentRangeKeepsItsWordsWhenTypedBeside()
+{
+    QFETCH(QByteArray, paragraph);
+    QFETCH(QString, inside);
+    const QByteArray comments =
+        part("comments", "<w:comment w:id=\"1\" w:author=\"A\"><w:p><w:r><w:t>Note.</w:t></w:r></w:p></w:comment>");
+    const QString source = wordFixture(paragraph + p("Second."), {{QStringLiteral("word/comments.xml"), comments}},
+                                       {rel("rId5", "comments", "comments.xml")},
+                                       {"/word/comments.xml|" + wml("comments")});
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    // Typed at the paragraph's end, away from the comment.
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    pressKey(editor.view.canvas, Qt::Key_End);
+    typeText(editor.view.canvas, QStringLiteral(" Typed"));
+    const QString saved = m_dir.filePath(QStringLiteral("comment-beside-%1.docx").arg(++m_fixtures));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+    const QByteArray document = unpack(saved).value(QStringLiteral("word/document.xml"));
+    // The words between the marks, and those before the range.
+    QXmlStreamReader reader(document);
+    QString before;
+    QString between;
+    int state = 0; // 0 before the range, 1 in it, 2 after it
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == u"commentRangeStart")
+            state = 1;
+        else if (reader.name() == u"commentRangeEnd")
+            state = 2;
+        else if (reader.name() == u"t" && state < 2)
+            (state == 0 ? before : between) += reader.readElementText();
+    }
+    QVERIFY(!reader.hasError());
+    QCOMPARE(state, 2);
+    QCOMPARE(before, QStringLiteral("Some "));
+    QCOMPARE(between, inside);
+    QVERIFY(document.contains("Typed"));
 }
 
 QTEST_MAIN(TestDocxEditedSave)
