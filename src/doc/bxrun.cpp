@@ -27,7 +27,8 @@ bool BxRunExtras::operator==(const BxRunExtras &other) const
            && extraXml == other.extraXml
            && extraXmlAt == other.extraXmlAt
            && sharedElement == other.sharedElement
-           && keptAttributes == other.keptAttributes;
+           && keptAttributes == other.keptAttributes
+           && positionalTab == other.positionalTab;
 }
 
 bool BxRun::operator==(const BxRun &other) const
@@ -90,6 +91,8 @@ QJsonObject BxRun::toJson() const
         json.insert(QStringLiteral("sharedElement"), x.sharedElement);
     if (!x.keptAttributes.isEmpty())
         json.insert(QStringLiteral("keptAttributes"), x.keptAttributes);
+    if (x.positionalTab.isSet())
+        json.insert(QStringLiteral("positionalTab"), x.positionalTab.toText());
     return json;
 }
 
@@ -122,6 +125,7 @@ BxRun BxRun::fromJson(const QJsonObject &json)
         x.extraXmlAt = readInt(json, "extraXmlAt", -1);
     x.sharedElement = readInt(json, "sharedElement", 0);
     x.keptAttributes = readString(json, "keptAttributes");
+    x.positionalTab = BxPositionalTab::fromText(readString(json, "positionalTab"));
     // A record left at its defaults is not kept.
     run.extras = std::move(x);
     return run;

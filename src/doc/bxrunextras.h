@@ -2,6 +2,7 @@
 
 #include "doc/bxboxed.h"
 #include "doc/bxcharformat.h"
+#include "doc/bxtabstop.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -45,6 +46,9 @@ struct BxRunExtras
     // ids and the like, brixo::Doc::keptAttributesText): written back on the
     // run, and on both halves of a run the user typed into.
     QString keptAttributes;
+    // Set when the run's tab characters stand at the margin or the indent
+    // rather than at the paragraph's tab stops.
+    BxPositionalTab positionalTab;
 };
 
 } // namespace brixo::Doc

@@ -162,6 +162,9 @@ public:
         // The attributes a run element of the file had
         // (BxRunExtras::keptAttributes).
         BxRunKeptAttributes = 0x100182,
+        // A run whose tabs stand at the margin or indent
+        // (BxRunExtras::positionalTab, in its text form).
+        BxRunPositionalTab = 0x100194,
         BxTableAllowRowBreak = 0x10006f,
         BxTableRowHeights = 0x100070,
         BxParaTabStops = 0x100071,

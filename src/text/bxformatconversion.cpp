@@ -351,6 +351,7 @@ void runAttributesToTextFormat(QTextFormat &format, const BxRun &run)
     else
         format.clearProperty(P::BxRunSharedElement);
     setOrClear(format, P::BxRunKeptAttributes, run.extras->keptAttributes);
+    setOrClear(format, P::BxRunPositionalTab, run.extras->positionalTab.toText());
 }
 
 void objectChangeToTextFormat(QTextFormat &format, const BxBlock &object)
@@ -407,6 +408,7 @@ void runAttributesFromTextFormat(const QTextCharFormat &format, BxRun &run)
         x.fieldRaw = QByteArray::fromBase64(format.stringProperty(P::BxFieldRaw).toLatin1());
         x.sharedElement = format.intProperty(P::BxRunSharedElement);
         x.keptAttributes = format.stringProperty(P::BxRunKeptAttributes);
+        x.positionalTab = BxPositionalTab::fromText(format.stringProperty(P::BxRunPositionalTab));
         if (format.hasProperty(P::HwpxExtraXml)) {
             x.extraXml = format.property(P::HwpxExtraXml).toByteArray();
             x.extraXmlAt = format.hasProperty(P::BxRunExtraXmlAt) ? format.intProperty(P::BxRunExtraXmlAt) : -1;

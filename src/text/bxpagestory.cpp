@@ -184,6 +184,15 @@ std::shared_ptr<LaidOutStory> layOutStory(const BxDocument &model, const BxSecti
     laidOut->top = qBound<qreal>(0, place.edge, height);
     layouter->setPageGeometry(width, height, m.left, m.right, laidOut->top, 0);
     layouter->setColumns(1, 0);
+    // What is placed against the margins stands against the page's: Word
+    // measures from its margins, Hangul from the body below its header.
+    const BxFileFormat source = model.sourceFormat();
+    if (source == BxFileFormat::Hwpx || source == BxFileFormat::Hwp) {
+        const auto [bodyTop, bodyBottom] = effectiveVerticalMargins(model, section);
+        layouter->setObjectMargins(bodyTop, bodyBottom);
+    } else {
+        layouter->setObjectMargins(m.top, m.bottom);
+    }
     if (!place.header) {
         const QRectF last = layouter->blockBoundingRect(laidOut->document->lastBlock());
         const qreal used = qMax<qreal>(0, last.bottom());
@@ -202,10 +211,15 @@ bool storyNeedsLayout(const std::vector<std::unique_ptr<BxBlock>> &blocks)
         if (!block)
             continue;
         switch (block->type()) {
-        case BxBlockType::Paragraph:
-            if (!static_cast<const BxParagraph *>(block.get())->plainText().isEmpty() && ++paragraphs > 1)
+        case BxBlockType::Paragraph: {
+            const QString text = static_cast<const BxParagraph *>(block.get())->plainText();
+            // Tabs stand at the paragraph's stops, which only its layout places.
+            if (text.contains(QLatin1Char('\t')))
+                return true;
+            if (!text.isEmpty() && ++paragraphs > 1)
                 return true;
             break;
+        }
         case BxBlockType::Table:
         case BxBlockType::Image:
         case BxBlockType::Shape:

@@ -356,6 +356,35 @@ QList<BxTabStop> paragraphTabStops(const QTextBlock &block, bool *present)
     return stops;
 }
 
+QList<BxTabStop> positionalTabStops(const QTextBlock &block, qreal marginWidth, qreal leftIndent,
+                                    qreal rightIndent, bool *onlyPositional)
+{
+    QList<BxTabStop> stops;
+    int ordinary = 0;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid())
+            continue;
+        const int tabs = int(fragment.text().count(QLatin1Char('\t')));
+        if (tabs == 0)
+            continue;
+        const BxPositionalTab tab =
+            BxPositionalTab::fromText(fragment.charFormat().stringProperty(P::BxRunPositionalTab));
+        if (!tab.isSet()) {
+            ordinary += tabs;
+            continue;
+        }
+        BxTabStop stop;
+        stop.position = tab.position(marginWidth, leftIndent, rightIndent);
+        stop.alignment = tab.alignment;
+        stop.leader = tab.leader;
+        if (!stops.contains(stop))
+            stops.append(stop);
+    }
+    *onlyPositional = ordinary == 0;
+    return stops;
+}
+
 void extendUnspacedLine(QTextLine &line, const QString &text, qreal width)
 {
     const int a = line.textStart();
@@ -515,8 +544,24 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
     option.setTabs({});
     layout->setTextOption(option);
     bool hasTabInfo = false;
-    const QList<BxTabStop> tabStops = paragraphTabStops(block, &hasTabInfo);
+    QList<BxTabStop> tabStops = paragraphTabStops(block, &hasTabInfo);
     const qreal leftIndent = input.hasAuthoredLineStarts ? 0.0 : qMax(format.leftMargin(), 0.0);
+    {
+        const qreal rightIndent = qMax(format.rightMargin(), 0.0);
+        bool onlyPositional = false;
+        const QList<BxTabStop> positional = positionalTabStops(
+            block, leftIndent + input.lineWidth + rightIndent, leftIndent, rightIndent, &onlyPositional);
+        if (!positional.isEmpty()) {
+            // Tabs that stand at the margin or the indent go there whatever
+            // stops the paragraph has; beside ordinary tabs they join them.
+            if (onlyPositional)
+                tabStops.clear();
+            tabStops.append(positional);
+            std::stable_sort(tabStops.begin(), tabStops.end(),
+                             [](const BxTabStop &a, const BxTabStop &b) { return a.position < b.position; });
+            hasTabInfo = true;
+        }
+    }
     const QVariantList authoredTabs = format.property(P::BxAuthoredTabWidths).toList();
     if (!authoredTabs.isEmpty() && text.count(QLatin1Char('\t')) == authoredTabs.size())
         applyAuthoredTabWidths(layout, text, format, option, input.lineWidth);

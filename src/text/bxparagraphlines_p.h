@@ -53,6 +53,11 @@ QList<BxTabStop> sortedTabStops(const QTextBlockFormat &format);
 // when its tabs have authored widths. Decimal stops shift by the decimal
 // point's advance, or become right stops when no point follows a tab.
 QList<BxTabStop> paragraphTabStops(const QTextBlock &block, bool *present);
+// The stops of the paragraph's tabs that stand at the margin or the indent
+// (BxPositionalTab), measured from the margin like the paragraph's own;
+// onlyPositional tells whether the paragraph has no other tabs.
+QList<BxTabStop> positionalTabStops(const QTextBlock &block, qreal marginWidth, qreal leftIndent,
+                                    qreal rightIndent, bool *onlyPositional);
 
 // Prepares the block's layout (alignment, wrap, the ranges of script runs,
 // space widths, condense and drop cap, tab stops, code colours), breaks its

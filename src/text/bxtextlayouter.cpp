@@ -651,6 +651,19 @@ void BxTextLayouter::setPageGeometry(qreal pageWidth, qreal pageHeight, qreal le
     d->markSizeChanged();
 }
 
+void BxTextLayouter::setObjectMargins(qreal top, qreal bottom)
+{
+    top = std::isfinite(top) ? qMax<qreal>(top, 0) : -1;
+    bottom = std::isfinite(bottom) ? qMax<qreal>(bottom, 0) : -1;
+    if (qFuzzyCompare(top + 2, d->objectTopMargin + 2) && qFuzzyCompare(bottom + 2, d->objectBottomMargin + 2))
+        return;
+    d->objectTopMargin = top;
+    d->objectBottomMargin = bottom;
+    d->fullPassNeeded = true;
+    d->dirty = true;
+    d->markSizeChanged();
+}
+
 void BxTextLayouter::setColumns(int count, qreal gap)
 {
     count = qBound(1, count, 4);

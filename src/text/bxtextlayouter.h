@@ -41,6 +41,10 @@ public:
 
     void setPageGeometry(qreal pageWidth, qreal pageHeight, qreal left, qreal right, qreal top,
                          qreal bottom);
+    // The page's margins that drawing objects placed against the margins
+    // stand in, where they are not the layout's own: a header or footer is
+    // laid out in a band of the page, its objects against the page's body.
+    void setObjectMargins(qreal top, qreal bottom);
     void setColumns(int count, qreal gap);
     void setDefaultTabStop(qreal distance);
     void setFootnoteSeparator(bool custom, qreal length, qreal width, const QColor &color,

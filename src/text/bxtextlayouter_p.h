@@ -240,6 +240,11 @@ public:
     // The page geometry that places drawing objects.
     BxShapePage shapePage() const
     {
+        if (objectTopMargin >= 0 && objectBottomMargin >= 0) {
+            const qreal body = qMax(pageHeight - objectTopMargin - objectBottomMargin, MinBodyHeight);
+            return {pageHeight, objectTopMargin, leftMargin, pageWidth, contentWidth, body,
+                    docxMode ? 1 : odtMode ? 2 : 0};
+        }
         return {pageHeight, topMargin, leftMargin, pageWidth, contentWidth, bodyHeight(),
                 docxMode ? 1 : odtMode ? 2 : 0};
     }
@@ -303,6 +308,10 @@ public:
     qreal rightMargin = 72;
     qreal topMargin = 72;
     qreal bottomMargin = 72;
+    // The margins drawing objects are placed against, when they are not
+    // the layout's own (a header's or footer's story); -1 for its own.
+    qreal objectTopMargin = -1;
+    qreal objectBottomMargin = -1;
     int columnCount = 1;
     QString pageNumberFormat = QStringLiteral("arabic");
     qreal columnGap = 36;

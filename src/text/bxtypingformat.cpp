@@ -323,8 +323,10 @@ QTextCharFormat typedTextFormatBeside(const QTextCursor &cursor)
         clearShapeCharacterKeys(format);
     leaveFieldBeside(cursor, format);
     leaveBookmarkBeside(cursor, format);
+    // What is typed beside a tab that stands at the margin is words of
+    // their own, not more such tabs.
     for (int key : {int(P::HwpxExtraXml), int(P::BxRunExtraXmlAt), EmptyRunsBefore, EmptyRunsAfter,
-                    int(QTextFormat::ObjectType), ImageModelJson, ImageSourceBytes})
+                    int(QTextFormat::ObjectType), ImageModelJson, ImageSourceBytes, int(P::BxRunPositionalTab)})
         format.clearProperty(key);
     if (format.hasProperty(QTextFormat::FontPointSize))
         return format;

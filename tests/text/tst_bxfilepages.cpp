@@ -19,6 +19,7 @@
 #include "text/bxdocumentbuilder.h"
 #include "text/bxextendeddocument.h"
 #include "text/bxinlineshapes_p.h"
+#include "text/bxpagestory_p.h"
 #include "text/bxtextlayouter.h"
 #include "text/bxtextlayouter_p.h"
 
@@ -494,9 +495,33 @@ QByteArray wmfQuarter(const QColor &colour)
 // A DOCX package of a body (the XML inside w:body, before the section's
 // Letter page with one-inch margins), with the media parts and their
 // image relationships ("rIdPic0", "rIdPic1", ... in the order given).
-void writeDocxBody(const QString &root, const QByteArray &body, const QList<QPair<QString, QByteArray>> &media = {})
+// With a header or footer when given: the paragraphs of the part.
+void writeDocxBody(const QString &root, const QByteArray &body, const QList<QPair<QString, QByteArray>> &media = {},
+                   const QByteArray &header = QByteArray(), const QByteArray &footer = QByteArray())
 {
     QByteArray rels;
+    QByteArray headerReference;
+    QByteArray headerType;
+    const QByteArray storyNamespaces = QByteArray("xmlns:w=\"") + WordNs
+                                       + "\" xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/"
+                                         "wordprocessingDrawing\" xmlns:mc=\"http://schemas.openxmlformats.org/"
+                                         "markup-compatibility/2006\" xmlns:v=\"urn:schemas-microsoft-com:vml\" "
+                                         "xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
+                                         "xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\"";
+    for (const bool isHeader : {true, false}) {
+        const QByteArray &story = isHeader ? header : footer;
+        if (story.isEmpty())
+            continue;
+        const QByteArray kind = isHeader ? "header" : "footer";
+        rels += "<Relationship Id=\"rId" + kind + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                "relationships/" + kind + "\" Target=\"" + kind + "1.xml\"/>";
+        headerReference += "<w:" + kind + "Reference w:type=\"default\" r:id=\"rId" + kind + "\"/>";
+        headerType += "<Override PartName=\"/word/" + kind + "1.xml\" ContentType=\"application/"
+                      "vnd.openxmlformats-officedocument.wordprocessingml." + kind + "+xml\"/>";
+        const QByteArray element = isHeader ? "hdr" : "ftr";
+        QVERIFY(writeFile(root + QStringLiteral("/word/") + QString::fromLatin1(kind) + QStringLiteral("1.xml"),
+                          "<w:" + element + " " + storyNamespaces + ">" + story + "</w:" + element + ">"));
+    }
     for (qsizetype i = 0; i < media.size(); ++i) {
         const QByteArray name = "media/picture" + QByteArray::number(i) + "." + media.at(i).first.toLatin1();
         rels += "<Relationship Id=\"rIdPic" + QByteArray::number(i) + "\" Type=\"http://schemas.openxmlformats.org/"
@@ -511,7 +536,8 @@ void writeDocxBody(const QString &root, const QByteArray &body, const QList<QPai
                       "<Default Extension=\"emf\" ContentType=\"image/x-emf\"/>"
                       "<Default Extension=\"wmf\" ContentType=\"image/x-wmf\"/>"
                       "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
-                      "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>"));
+                      "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>" + headerType
+                          + "</Types>"));
     QVERIFY(writeFile(root + QStringLiteral("/_rels/.rels"),
                       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
                       "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
@@ -525,7 +551,8 @@ void writeDocxBody(const QString &root, const QByteArray &body, const QList<QPai
                             "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
                             "xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
                             "xmlns:w10=\"urn:schemas-microsoft-com:office:word\"><w:body>" + body
-                          + "<w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
+                          + "<w:sectPr>" + headerReference
+                          + "<w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
                             "w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/>"
                             "</w:sectPr></w:body></w:document>"));
 }
@@ -641,6 +668,82 @@ std::optional<BxDocument> savedAndReadBack(const BxDocument &document, const QSt
     return std::nullopt;
 }
 
+// A DOCX package on an A4 page with one-inch margins: a "Heading"
+// paragraph, a one-column table of `rows` in `tableStyle` (none when empty)
+// and the paragraph `after`, read and laid out; null when it cannot be read.
+std::unique_ptr<BxExtendedDocument> laidOutDocxTable(const QString &root, const QByteArray &styles,
+                                                     const QByteArray &tableStyle, const QByteArray &rows,
+                                                     const QByteArray &after)
+{
+    const QByteArray body =
+        "<w:p><w:r><w:t>Heading</w:t></w:r></w:p><w:tbl><w:tblPr>"
+        + (tableStyle.isEmpty() ? QByteArray() : "<w:tblStyle w:val=\"" + tableStyle + "\"/>")
+        + "<w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"3000\"/></w:tblGrid>" + rows
+        + "</w:tbl>" + after + "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1440\" "
+          "w:right=\"1440\" w:bottom=\"1440\" w:left=\"1440\" w:header=\"708\" w:footer=\"708\" w:gutter=\"0\"/>"
+          "</w:sectPr>";
+    writeDocxPackage(root, QByteArray(), body, styles);
+    const std::optional<BxDocument> model = brixo::Docx::BxDocxParser().parseFromDir(root);
+    return model ? buildExtendedDocument(*model) : nullptr;
+}
+
+// The header or footer of the model's first section drawn on a Letter page
+// into a PDF, as the page draws it: from the header's edge half an inch
+// below the page's top, or up to the footer's half an inch above its bottom.
+bool exportPageStory(const BxDocument &model, bool header, const QString &pdf)
+{
+    if (model.sectionCount() == 0)
+        return false;
+    const BxSection &section = *model.section(0);
+    const auto &blocks = header ? section.header : section.footer;
+    if (blocks.empty())
+        return false;
+    QPdfWriter writer(pdf);
+    writer.setPageSize(QPageSize(QSizeF(612, 792), QPageSize::Point, QStringLiteral("page"), QPageSize::ExactMatch));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(300);
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return false;
+    painter.scale(writer.width() / 612.0, writer.width() / 612.0);
+    BxPageStoryPlace place;
+    place.page = QRectF(0, 0, 612, 792);
+    place.edge = header ? 36 : 792 - 36;
+    place.header = header;
+    paintPageStory(&painter, model, section, blocks, place, QStringLiteral("1"), QStringLiteral("1"));
+    return painter.end();
+}
+
+// A run holding a floating text box (DrawingML, no lines, no insets) of
+// `size` points at offsets (points) from what `from` names, with `words`
+// inside, filled with `fill` (RRGGBB) when given, behind the text or not.
+QByteArray anchoredTextBox(const QByteArray &from, QPointF offset, QSizeF size, const QByteArray &words,
+                           const QByteArray &fill = QByteArray(), bool behind = false)
+{
+    static int id = 0;
+    const QByteArray cx = QByteArray::number(qRound64(size.width() * 12700));
+    const QByteArray cy = QByteArray::number(qRound64(size.height() * 12700));
+    return "<w:r><w:drawing><wp:anchor distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\" simplePos=\"0\" "
+           "relativeHeight=\"1\" behindDoc=\"" + QByteArray(behind ? "1" : "0") + "\" locked=\"0\" layoutInCell=\"1\" "
+           "allowOverlap=\"1\"><wp:simplePos x=\"0\" y=\"0\"/><wp:positionH relativeFrom=\"" + from + "\"><wp:posOffset>"
+           + QByteArray::number(qRound64(offset.x() * 12700)) + "</wp:posOffset></wp:positionH><wp:positionV relativeFrom=\""
+           + from + "\"><wp:posOffset>" + QByteArray::number(qRound64(offset.y() * 12700))
+           + "</wp:posOffset></wp:positionV><wp:extent cx=\"" + cx + "\" cy=\"" + cy
+           + "\"/><wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/><wp:wrapNone/><wp:docPr id=\""
+           + QByteArray::number(++id) + "\" name=\"Box\"/><wp:cNvGraphicFramePr/><a:graphic xmlns:a=\""
+           "http://schemas.openxmlformats.org/drawingml/2006/main\"><a:graphicData uri=\"http://schemas.microsoft.com/"
+           "office/word/2010/wordprocessingShape\"><wps:wsp xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/"
+           "wordprocessingShape\"><wps:cNvSpPr txBox=\"1\"/><wps:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"" + cx
+           + "\" cy=\"" + cy + "\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom>"
+           + (fill.isEmpty() ? QByteArray("<a:noFill/>") : "<a:solidFill><a:srgbClr val=\"" + fill + "\"/></a:solidFill>")
+           + "<a:ln><a:noFill/></a:ln></wps:spPr>"
+           + (words.isEmpty() ? QByteArray()
+                              : "<wps:txbx><w:txbxContent><w:p><w:r><w:t>" + words
+                                    + "</w:t></w:r></w:p></w:txbxContent></wps:txbx>")
+           + "<wps:bodyPr lIns=\"0\" tIns=\"0\" rIns=\"0\" bIns=\"0\" anchor=\"t\"><a:noAutofit/></wps:bodyPr></wps:wsp>"
+             "</a:graphicData></a:graphic></wp:anchor></w:drawing></w:r>";
+}
+
 } // namespace
 
 class TestFilePages : public QObject
@@ -689,6 +792,12 @@ private slots:
     void hwpxCellLinesOfEveryTypeAreDrawn();
     void hwpxDatesStayInTheirNarrowCells_data();
     void hwpxDatesStayInTheirNarrowCells();
+    void docxPositionalTabsStandAtTheMargin_data();
+    void docxPositionalTabsStandAtTheMargin();
+    void docxCellsTakeTheirTableStylesParagraphs_data();
+    void docxCellsTakeTheirTableStylesParagraphs();
+    void docxHeaderFooterDrawingsStandOnThePage_data();
+    void docxHeaderFooterDrawingsStandOnThePage();
 };
 
 void TestFilePages::docxNumbersFollowTheLevelTexts_data()
@@ -1880,19 +1989,9 @@ void TestFilePages::docxTableTakesItsStylesCellMargins()
     for (int r = 0; r < 46; ++r)
         rows += "<w:tr><w:tc><w:tcPr><w:tcW w:w=\"3000\" w:type=\"dxa\"/></w:tcPr><w:p><w:r><w:t>R"
                 + QByteArray::number(r) + "</w:t></w:r></w:p></w:tc></w:tr>";
-    const QByteArray body =
-        "<w:p><w:r><w:t>Heading</w:t></w:r></w:p><w:tbl><w:tblPr>"
-        + (tableStyle.isEmpty() ? QByteArray() : "<w:tblStyle w:val=\"" + tableStyle + "\"/>")
-        + "<w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"3000\"/></w:tblGrid>" + rows
-        + "</w:tbl><w:p/><w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
-          "w:bottom=\"1440\" w:left=\"1440\" w:header=\"708\" w:footer=\"708\" w:gutter=\"0\"/></w:sectPr>";
     QTemporaryDir dir;
-    const QString root = dir.filePath(QStringLiteral("pkg"));
-    writeDocxPackage(root, QByteArray(), body, styles);
-    brixo::Docx::BxDocxParser parser;
-    const std::optional<BxDocument> model = parser.parseFromDir(root);
-    QVERIFY(model);
-    auto doc = buildExtendedDocument(*model);
+    const auto doc = laidOutDocxTable(dir.filePath(QStringLiteral("pkg")), styles, tableStyle, rows, "<w:p/>");
+    QVERIFY(doc);
     BxTextLayouter *layouter = layouterOf(doc.get());
     QTextTable *table = firstTable(doc.get());
     QVERIFY(layouter && table);
@@ -1903,6 +2002,244 @@ void TestFilePages::docxTableTakesItsStylesCellMargins()
     QVERIFY2(qAbs(text.left() - layout.bounds.left() - 5.4) < 0.01,
              qPrintable(QStringLiteral("text %1 after the cell's edge").arg(text.left() - layout.bounds.left())));
     QCOMPARE(layouter->pageCount(), 1);
+}
+
+void TestFilePages::docxPositionalTabsStandAtTheMargin_data()
+{
+    QTest::addColumn<QByteArray>("paragraphProperties");
+    QTest::addColumn<QByteArray>("relativeTo");
+    QTest::addColumn<bool>("inHeader");
+    QTest::addColumn<QString>("savedAs"); // the format saved and read back, or none
+    QTest::addColumn<double>("centreMiddle"); // where "Centre" is centred on the page (pt)
+    QTest::addColumn<double>("rightEnd");     // where "Right" ends
+
+    // A Letter page (612 pt) with one-inch margins: the text stands from 72
+    // to 540 pt, its middle at 306 pt. LibreOffice draws the same files so.
+    QTest::newRow("body") << QByteArray() << QByteArray("margin") << false << QString() << 306.0 << 540.0;
+    // The paragraph's own stops (at 36 and 250 pt) stand between the words
+    // and the places the positional tabs go to: they do not stop them.
+    QTest::newRow("stops of the paragraph")
+        << QByteArray("<w:tabs><w:tab w:val=\"left\" w:pos=\"720\"/><w:tab w:val=\"left\" w:pos=\"5000\"/></w:tabs>")
+        << QByteArray("margin") << false << QString() << 306.0 << 540.0;
+    // From the indents: a left indent of one inch makes the area 144 to 540.
+    QTest::newRow("indent") << QByteArray("<w:ind w:left=\"1440\"/>") << QByteArray("indent") << false << QString()
+                            << 342.0 << 540.0;
+    QTest::newRow("margin beside an indent")
+        << QByteArray("<w:ind w:left=\"1440\"/>") << QByteArray("margin") << false << QString() << 306.0 << 540.0;
+    QTest::newRow("header") << QByteArray() << QByteArray("margin") << true << QString() << 306.0 << 540.0;
+    QTest::newRow("saved as DOCX") << QByteArray() << QByteArray("margin") << false << QStringLiteral("docx")
+                                   << 306.0 << 540.0;
+    // Formats without such tabs keep ordinary tabs at stops of those places.
+    QTest::newRow("saved as ODT") << QByteArray() << QByteArray("margin") << false << QStringLiteral("odt")
+                                  << 306.0 << 540.0;
+    QTest::newRow("indent saved as ODT") << QByteArray("<w:ind w:left=\"1440\"/>") << QByteArray("indent") << false
+                                         << QStringLiteral("odt") << 342.0 << 540.0;
+    QTest::newRow("saved as HWPX") << QByteArray() << QByteArray("margin") << false << QStringLiteral("hwpx")
+                                   << 306.0 << 540.0;
+}
+
+// A header's "left | centre | right" line: Word's positional tabs (w:ptab)
+// put the words after them centred on the margins' middle and ending at the
+// right margin, or the indents' when they are relative to the indent,
+// whatever tab stops the paragraph has.
+void TestFilePages::docxPositionalTabsStandAtTheMargin()
+{
+    QFETCH(QByteArray, paragraphProperties);
+    QFETCH(QByteArray, relativeTo);
+    QFETCH(bool, inHeader);
+    QFETCH(QString, savedAs);
+    QFETCH(double, centreMiddle);
+    QFETCH(double, rightEnd);
+    REQUIRE_PDFTOTEXT();
+
+    const QByteArray ptab = "<w:r><w:ptab w:relativeTo=\"" + relativeTo + "\" w:alignment=\"%1\" w:leader=\"none\"/></w:r>";
+    const QByteArray paragraph =
+        "<w:p><w:pPr>" + paragraphProperties + "</w:pPr><w:r><w:t>Left</w:t></w:r>"
+        + QByteArray(ptab).replace("%1", "center") + "<w:r><w:t>Centre</w:t></w:r>"
+        + QByteArray(ptab).replace("%1", "right") + "<w:r><w:t>Right</w:t></w:r></w:p>";
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("pkg"));
+    if (inHeader)
+        writeDocxBody(root, "<w:p><w:r><w:t>Body</w:t></w:r></w:p>", {}, paragraph);
+    else
+        writeDocxBody(root, paragraph);
+    brixo::Docx::BxDocxParser parser;
+    std::optional<BxDocument> model = parser.parseFromDir(root);
+    QVERIFY(model);
+    if (!savedAs.isEmpty()) {
+        model->setModified(true);
+        model = savedAndReadBack(*model, dir.filePath(QStringLiteral("saved.") + savedAs));
+        QVERIFY(model);
+    }
+    const QString pdf = dir.filePath(QStringLiteral("tabs.pdf"));
+    if (inHeader) {
+        QVERIFY(exportPageStory(*model, true, pdf));
+    } else {
+        auto doc = buildExtendedDocument(*model);
+        QVERIFY(exportPdf(doc.get(), pdf));
+    }
+    const QRectF left = pdfWordBox(pdf, QStringLiteral("Left"));
+    const QRectF centre = pdfWordBox(pdf, QStringLiteral("Centre"));
+    const QRectF right = pdfWordBox(pdf, QStringLiteral("Right"));
+    QVERIFY2(!left.isEmpty() && !centre.isEmpty() && !right.isEmpty(), qPrintable(pdfText(pdf)));
+    QVERIFY2(qAbs(left.left() - (paragraphProperties.contains("ind") ? 144.0 : 72.0)) < 1.0,
+             qPrintable(QStringLiteral("Left starts at %1").arg(left.left())));
+    QVERIFY2(qAbs(centre.center().x() - centreMiddle) < 1.0,
+             qPrintable(QStringLiteral("Centre is centred on %1").arg(centre.center().x())));
+    QVERIFY2(qAbs(right.right() - rightEnd) < 1.0, qPrintable(QStringLiteral("Right ends at %1").arg(right.right())));
+    QVERIFY(qAbs(centre.top() - left.top()) < 0.5 && qAbs(right.top() - left.top()) < 0.5);
+}
+
+void TestFilePages::docxHeaderFooterDrawingsStandOnThePage_data()
+{
+    QTest::addColumn<bool>("header");
+    QTest::addColumn<QByteArray>("story"); // the header's or footer's paragraph
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QPointF>("wordAt"); // where the word's box starts (pt)
+    QTest::addColumn<QRectF>("filled");  // what the story fills with dark blue, if anything
+
+    // A Letter page with one-inch margins, the header and footer half an
+    // inch from its edges. Offsets from the page are from its corner and
+    // offsets from the margins from theirs, in a footer as in the body:
+    // not from the footer's first line.
+    QTest::newRow("footer: from the page")
+        << false
+        << "<w:p><w:r><w:t>Foot</w:t></w:r>" + anchoredTextBox("page", {300, 700}, {144, 36}, "PageBox") + "</w:p>"
+        << QStringLiteral("PageBox") << QPointF(300, 700) << QRectF();
+    QTest::newRow("footer: from the margins")
+        << false
+        << "<w:p><w:r><w:t>Foot</w:t></w:r>" + anchoredTextBox("margin", {0, 600}, {144, 36}, "MarginBox") + "</w:p>"
+        << QStringLiteral("MarginBox") << QPointF(72, 672) << QRectF();
+    QTest::newRow("footer: a paragraph of the box alone")
+        << false << "<w:p>" + anchoredTextBox("page", {300, 700}, {144, 36}, "PageBox") + "</w:p>"
+        << QStringLiteral("PageBox") << QPointF(300, 700) << QRectF();
+    // A banner across the page's top, behind the header's words: a
+    // DrawingML shape (as Word writes it, with its VML fallback) or a VML
+    // rectangle.
+    const QByteArray vmlBanner =
+        "<w:pict><v:rect id=\"banner\" style=\"position:absolute;margin-left:0;margin-top:0;width:612pt;"
+        "height:72pt;z-index:-1;mso-position-horizontal-relative:page;mso-position-vertical-relative:page\" "
+        "fillcolor=\"#1F4E79\" stroked=\"f\"/></w:pict>";
+    QTest::newRow("header: a banner behind the words")
+        << true
+        << "<w:p><w:r><mc:AlternateContent><mc:Choice Requires=\"wps\">"
+               + anchoredTextBox("page", {0, 0}, {612, 72}, QByteArray(), "1F4E79", true)
+                     .replace("<w:r>", "").replace("</w:r>", "")
+               + "</mc:Choice><mc:Fallback>" + vmlBanner + "</mc:Fallback></mc:AlternateContent></w:r>"
+                 "<w:r><w:t>Head</w:t></w:r></w:p>"
+        << QStringLiteral("Head") << QPointF(72, 36) << QRectF(4, 4, 604, 28);
+    QTest::newRow("header: a VML banner behind the words")
+        << true << "<w:p><w:r>" + vmlBanner + "</w:r><w:r><w:t>Head</w:t></w:r></w:p>" << QStringLiteral("Head")
+        << QPointF(72, 36) << QRectF(4, 4, 604, 28);
+}
+
+// Drawings anchored in a header or footer stand where their offsets put
+// them on the page, and a banner behind a header's words is drawn.
+void TestFilePages::docxHeaderFooterDrawingsStandOnThePage()
+{
+    QFETCH(bool, header);
+    QFETCH(QByteArray, story);
+    QFETCH(QString, word);
+    QFETCH(QPointF, wordAt);
+    QFETCH(QRectF, filled);
+    REQUIRE_PDFTOTEXT();
+    REQUIRE_PDFTOPPM();
+
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("pkg"));
+    // The page has both, as most documents do.
+    const QByteArray plain = "<w:p><w:r><w:t>Plain</w:t></w:r></w:p>";
+    writeDocxBody(root, "<w:p><w:r><w:t>Body</w:t></w:r></w:p>", {}, header ? story : plain, header ? plain : story);
+    brixo::Docx::BxDocxParser parser;
+    const std::optional<BxDocument> model = parser.parseFromDir(root);
+    QVERIFY(model);
+    const QString pdf = dir.filePath(QStringLiteral("story.pdf"));
+    QVERIFY(exportPageStory(*model, header, pdf));
+    const QRectF box = pdfWordBox(pdf, word);
+    QVERIFY2(!box.isEmpty(), qPrintable(pdfText(pdf)));
+    QVERIFY2(qAbs(box.left() - wordAt.x()) < 1.0 && qAbs(box.top() - wordAt.y()) < 3.0,
+             qPrintable(QStringLiteral("%1 at %2, %3").arg(word).arg(box.left()).arg(box.top())));
+    if (!filled.isEmpty()) {
+        const QImage page = pdfFirstPage(pdf);
+        QVERIFY(!page.isNull());
+        const int dark = pixelsOf(page, filled, QColor(0x1F, 0x4E, 0x79));
+        QVERIFY2(dark > 0.8 * filled.width() * filled.height(), qPrintable(QString::number(dark)));
+    }
+}
+
+void TestFilePages::docxCellsTakeTheirTableStylesParagraphs_data()
+{
+    QTest::addColumn<QByteArray>("tableStyle");
+    QTest::addColumn<QByteArray>("cellParagraphProperties");
+    QTest::addColumn<double>("rowPitch"); // from one row's text to the next (pt)
+    QTest::addColumn<double>("size");     // the cells' text size (pt)
+    QTest::addColumn<int>("pages");
+
+    // LibreOffice lays the "Compact" file out so: rows of one 10 pt line of
+    // Liberation Serif (11.5 pt) and a half-point line, 12 pt apart, all 40
+    // on the first page. A style based on it inherits its properties.
+    QTest::newRow("the table's style") << QByteArray("Compact") << QByteArray() << 12.0 << 10.0 << 1;
+    QTest::newRow("a style based on it") << QByteArray("CompactChild") << QByteArray() << 12.0 << 10.0 << 1;
+    // The paragraph's own spacing wins over the table style's: 12 pt above
+    // each line, 24 pt from row to row in LibreOffice, on two pages.
+    QTest::newRow("the paragraph's own spacing")
+        << QByteArray("Compact") << QByteArray("<w:spacing w:before=\"240\"/>") << 24.0 << 10.0 << 2;
+}
+
+// A table style's paragraph and run properties (its own w:pPr and w:rPr)
+// apply to its cells' paragraphs above the document's defaults and below
+// their paragraph style and their own properties: the defaults' 10 pt
+// after and 1.15 lines give way to the style's single lines without space,
+// and its 10 pt text to the defaults' 12 pt.
+void TestFilePages::docxCellsTakeTheirTableStylesParagraphs()
+{
+    QFETCH(QByteArray, tableStyle);
+    QFETCH(QByteArray, cellParagraphProperties);
+    QFETCH(double, rowPitch);
+    QFETCH(double, size);
+    QFETCH(int, pages);
+    const QByteArray styles =
+        "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Liberation Serif\" w:hAnsi=\"Liberation Serif\"/>"
+        "<w:sz w:val=\"24\"/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr><w:spacing w:after=\"200\" w:line=\"276\" "
+        "w:lineRule=\"auto\"/></w:pPr></w:pPrDefault></w:docDefaults>"
+        "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
+        "<w:style w:type=\"table\" w:default=\"1\" w:styleId=\"TableNormal\"><w:name w:val=\"Normal Table\"/>"
+        "<w:tblPr><w:tblInd w:w=\"0\" w:type=\"dxa\"/><w:tblCellMar><w:top w:w=\"0\" w:type=\"dxa\"/>"
+        "<w:left w:w=\"108\" w:type=\"dxa\"/><w:bottom w:w=\"0\" w:type=\"dxa\"/><w:right w:w=\"108\" "
+        "w:type=\"dxa\"/></w:tblCellMar></w:tblPr></w:style>"
+        "<w:style w:type=\"table\" w:styleId=\"Compact\"><w:name w:val=\"Compact\"/><w:basedOn w:val=\"TableNormal\"/>"
+        "<w:pPr><w:spacing w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/></w:pPr><w:rPr><w:sz w:val=\"20\"/></w:rPr>"
+        "<w:tblPr><w:tblBorders><w:top w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/>"
+        "<w:bottom w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/><w:insideH w:val=\"single\" w:sz=\"4\" "
+        "w:space=\"0\" w:color=\"auto\"/></w:tblBorders></w:tblPr>"
+        "<w:tblStylePr w:type=\"firstRow\"><w:pPr><w:spacing w:after=\"600\"/></w:pPr></w:tblStylePr></w:style>"
+        // Its borders are its own: a table style's borders do not come from its base.
+        "<w:style w:type=\"table\" w:styleId=\"CompactChild\"><w:name w:val=\"Compact Child\"/>"
+        "<w:basedOn w:val=\"Compact\"/><w:tblPr><w:tblBorders><w:top w:val=\"single\" w:sz=\"4\" w:space=\"0\" "
+        "w:color=\"auto\"/><w:bottom w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/><w:insideH "
+        "w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/></w:tblBorders></w:tblPr></w:style>";
+    QByteArray rows;
+    for (int r = 0; r < 40; ++r)
+        rows += "<w:tr><w:tc><w:tcPr><w:tcW w:w=\"3000\" w:type=\"dxa\"/></w:tcPr><w:p><w:pPr>" + cellParagraphProperties
+                + "</w:pPr><w:r><w:t>R" + QByteArray::number(r) + "</w:t></w:r></w:p></w:tc></w:tr>";
+    QTemporaryDir dir;
+    const auto doc = laidOutDocxTable(dir.filePath(QStringLiteral("pkg")), styles, tableStyle, rows,
+                                      "<w:p><w:r><w:t>After</w:t></w:r></w:p>");
+    QVERIFY(doc);
+    BxTextLayouter *layouter = layouterOf(doc.get());
+    QTextTable *table = firstTable(doc.get());
+    QVERIFY(layouter && table);
+    QCOMPARE(table->rows(), 40);
+    // From the second row on: the first takes the style's first-row
+    // formatting, which is not the style's own.
+    const QTextBlock first = table->cellAt(1, 0).firstCursorPosition().block();
+    const QTextBlock second = table->cellAt(2, 0).firstCursorPosition().block();
+    QCOMPARE(first.begin().fragment().charFormat().fontPointSize(), size);
+    const qreal pitch = layouter->blockBoundingRect(second).top() - layouter->blockBoundingRect(first).top();
+    QVERIFY2(qAbs(pitch - rowPitch) < 0.3, qPrintable(QStringLiteral("rows %1 pt apart").arg(pitch)));
+    // Outside the table the defaults hold.
+    QCOMPARE(doc->firstBlock().begin().fragment().charFormat().fontPointSize(), 12.0);
+    QCOMPARE(layouter->pageCount(), pages);
 }
 
 void TestFilePages::hwpxColumnBreakIsKeptInOtherFormats_data()

@@ -143,6 +143,9 @@ double BxDocxParserPrivate::styleFontSize(const QString &name)
 {
     if (!document)
         return 0.0;
+    // In a table cell the size may come from the table's style.
+    if (!cellTableStyle.isEmpty())
+        return resolveStyleCharFormat(name).fontSize;
     const auto found = styleFontSizeCache.constFind(name);
     if (found != styleFontSizeCache.constEnd())
         return found.value();
@@ -1002,7 +1005,18 @@ bool BxDocxParserPrivate::parseRun(QXmlStreamReader &reader, BxRun &run)
             const QString text = reader.readElementText(QXmlStreamReader::SkipChildElements);
             if (fieldShowsText())
                 run.text += text;
-        } else if (name == u"tab") {
+        } else if (name == u"tab" && !run.extras->positionalTab.isSet()) {
+            run.text += QChar(0x0009);
+            skipElement(reader);
+        } else if (name == u"ptab" && !run.text.contains(QChar(0x0009))) {
+            // A tab at the margin or the indent; the run's tabs are all of
+            // this kind, so one beside ordinary tabs stays kept markup.
+            brixo::Doc::BxPositionalTab tab;
+            const QString alignment = wAttr(reader, "alignment");
+            tab.alignment = alignment == u"center" ? 1 : alignment == u"right" ? 2 : 0;
+            tab.fromIndent = wAttr(reader, "relativeTo") == u"indent";
+            tab.leader = brixo::Doc::tabLeaderFromName(wAttr(reader, "leader"));
+            run.extras.ref().positionalTab = tab;
             run.text += QChar(0x0009);
             skipElement(reader);
         } else if (name == u"br") {

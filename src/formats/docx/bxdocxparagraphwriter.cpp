@@ -270,11 +270,8 @@ void BxDocxWriterPrivate::writeParagraphProperties(QXmlStreamWriter &xml, const 
             const char *val = tab.alignment == 1 ? "center" : tab.alignment == 2 ? "right" : tab.alignment == 3 ? "decimal" : "left";
             xml.writeAttribute(W, QStringLiteral("val"), QLatin1String(val));
             xml.writeAttribute(W, QStringLiteral("pos"), QString::number(twipsFromPoints(tab.position)));
-            const char16_t leader = tab.leader.unicode();
-            const char *name = leader == u'.' ? "dot" : leader == u'-' ? "hyphen" : leader == u'_' ? "underscore"
-                               : leader == 0x00B7 ? "middleDot" : nullptr;
-            if (name)
-                xml.writeAttribute(W, QStringLiteral("leader"), QLatin1String(name));
+            if (!tab.leader.isNull() && tabLeaderName(tab.leader) != QLatin1String("none"))
+                xml.writeAttribute(W, QStringLiteral("leader"), tabLeaderName(tab.leader));
         }
         xml.writeEndElement();
     }
@@ -957,7 +954,14 @@ void BxDocxWriterPrivate::writeRun(QXmlStreamWriter &xml, const BxRun &run, bool
             const auto found = kept->constFind(int(i));
             asRead = found != kept->constEnd() ? &*found : nullptr;
         }
-        if (c == 0x9) {
+        if (c == 0x9 && run.extras->positionalTab.isSet()) {
+            const BxPositionalTab &tab = run.extras->positionalTab;
+            xml.writeEmptyElement(W, QStringLiteral("ptab"));
+            xml.writeAttribute(W, QStringLiteral("relativeTo"),
+                               tab.fromIndent ? QStringLiteral("indent") : QStringLiteral("margin"));
+            xml.writeAttribute(W, QStringLiteral("alignment"), tabAlignmentName(tab.alignment));
+            xml.writeAttribute(W, QStringLiteral("leader"), tabLeaderName(tab.leader));
+        } else if (c == 0x9) {
             xml.writeEmptyElement(W, QStringLiteral("tab"));
         } else if (asRead && asRead->carriageReturn) {
             xml.writeEmptyElement(W, QStringLiteral("cr"));

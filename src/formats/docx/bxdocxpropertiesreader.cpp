@@ -501,16 +501,8 @@ bool BxDocxParserPrivate::parseParagraphProperties(QXmlStreamReader &reader, BxP
                     BxTabStop stop;
                     stop.position = twips(wAttr(reader, "pos"));
                     const QString kind = wAttr(reader, "val");
-                    const QString leader = wAttr(reader, "leader");
                     stop.alignment = kind == u"center" ? 1 : kind == u"right" ? 2 : kind == u"decimal" ? 3 : 0;
-                    if (leader == u"dot")
-                        stop.leader = QLatin1Char('.');
-                    else if (leader == u"hyphen")
-                        stop.leader = QLatin1Char('-');
-                    else if (leader == u"underscore" || leader == u"heavy")
-                        stop.leader = QLatin1Char('_');
-                    else if (leader == u"middleDot")
-                        stop.leader = QChar(0x00B7);
+                    stop.leader = brixo::Doc::tabLeaderFromName(wAttr(reader, "leader"));
                     actions.emplace_back(stop, kind == u"clear");
                 }
                 skipElement(reader);

@@ -477,6 +477,12 @@ public:
     QHash<QString, QString> styleRunPropsXml;
     QHash<QString, QString> styleBasedOn;
     QHash<QString, bool> styleIsParagraph;
+    // A table style's own w:pPr and w:rPr, which its tables' cell
+    // paragraphs take below their paragraph style's.
+    QHash<QString, QString> tableStyleParaPropsXml;
+    QHash<QString, QString> tableStyleRunPropsXml;
+    QString cellTableStyle; // the table style of the cell being read
+    QStringList cellTableStyleChain() const;
     QString defaultParaPropsXml;
     QString defaultRunPropsXml;
     bool docDefaultsSeen = false;

@@ -135,6 +135,7 @@ void BxDocxParserPrivate::collectRawStyles(const QString &part)
     bool inDefaults = false;
     bool paragraph = false;
     bool character = false;
+    bool table = false;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         const QStringView name = reader.name();
@@ -152,6 +153,7 @@ void BxDocxParserPrivate::collectRawStyles(const QString &part)
             const QString type = wAttr(reader, "type");
             paragraph = type.isEmpty() || type == u"paragraph";
             character = type == u"character";
+            table = type == u"table";
             if (!current.isEmpty() && (paragraph || character))
                 styleIsParagraph.insert(current, paragraph);
             const QString isDefault = wAttr(reader, "default");
@@ -167,6 +169,8 @@ void BxDocxParserPrivate::collectRawStyles(const QString &part)
                 defaultParaPropsXml = serializeCurrentElement(reader);
             else if (!current.isEmpty() && (paragraph || character))
                 styleParaPropsXml.insert(current, serializeCurrentElement(reader));
+            else if (!current.isEmpty() && table)
+                tableStyleParaPropsXml.insert(current, serializeCurrentElement(reader));
             else
                 skipElement(reader);
         } else if (name == u"rPr") {
@@ -174,6 +178,8 @@ void BxDocxParserPrivate::collectRawStyles(const QString &part)
                 defaultRunPropsXml = serializeCurrentElement(reader);
             else if (!current.isEmpty() && (paragraph || character))
                 styleRunPropsXml.insert(current, serializeCurrentElement(reader));
+            else if (!current.isEmpty() && table)
+                tableStyleRunPropsXml.insert(current, serializeCurrentElement(reader));
             else
                 skipElement(reader);
         } else if (name == u"tblPr" || name == u"tblStylePr" || name == u"trPr" || name == u"tcPr") {
@@ -182,18 +188,34 @@ void BxDocxParserPrivate::collectRawStyles(const QString &part)
     }
 }
 
-QStringList BxDocxParserPrivate::styleChain(const QString &id) const
+namespace {
+
+// A style and the styles it is based on, the first base first; bounded, and
+// a chain that runs in a circle ends.
+QStringList basedOnChain(const QString &start, const QHash<QString, QString> &bases)
 {
-    const QString start = styleIsParagraph.contains(id) ? id : defaultParagraphStyleId;
     QStringList chain;
     QString current = start;
     while (!current.isEmpty()) {
         if (chain.contains(current) || chain.size() >= MaxStyleChain)
             break;
         chain.prepend(current);
-        current = styleBasedOn.value(current);
+        current = bases.value(current);
     }
     return chain;
+}
+
+} // namespace
+
+QStringList BxDocxParserPrivate::styleChain(const QString &id) const
+{
+    return basedOnChain(styleIsParagraph.contains(id) ? id : defaultParagraphStyleId, styleBasedOn);
+}
+
+// The table style of the cell being read and its bases; none outside tables.
+QStringList BxDocxParserPrivate::cellTableStyleChain() const
+{
+    return basedOnChain(cellTableStyle, styleBasedOn);
 }
 
 void BxDocxParserPrivate::applyRawRunProperties(BxCharFormat &format, const QString &xml)
@@ -236,19 +258,24 @@ void BxDocxParserPrivate::applyRawParagraphProperties(BxParaFormat &format, cons
     }
 }
 
+// In a table cell the table style's properties stand between the
+// document's defaults and the paragraph's style.
 BxCharFormat BxDocxParserPrivate::resolveStyleCharFormat(const QString &id)
 {
-    const auto found = charFormatCache.constFind(id);
+    const QString key = cellTableStyle.isEmpty() ? id : id + QChar(0x1F) + cellTableStyle;
+    const auto found = charFormatCache.constFind(key);
     if (found != charFormatCache.constEnd())
         return found.value();
     BxCharFormat format;
     format.fontSize = 0;
     applyRawRunProperties(format, defaultRunPropsXml);
+    for (const QString &link : cellTableStyleChain())
+        applyRawRunProperties(format, tableStyleRunPropsXml.value(link));
     for (const QString &link : styleChain(id))
         applyRawRunProperties(format, styleRunPropsXml.value(link));
     if (format.fontSize <= 0)
         format.fontSize = 10.0;
-    charFormatCache.insert(id, format);
+    charFormatCache.insert(key, format);
     return format;
 }
 
@@ -259,16 +286,19 @@ bool BxDocxParserPrivate::hasStyleChain(const QString &id) const
 
 BxShared<BxParaFormat> BxDocxParserPrivate::resolveStyleParaFormat(const QString &id)
 {
-    const auto found = paraFormatCache.constFind(id);
+    const QString key = cellTableStyle.isEmpty() ? id : id + QChar(0x1F) + cellTableStyle;
+    const auto found = paraFormatCache.constFind(key);
     if (found != paraFormatCache.constEnd())
         return found.value();
     BxParaFormat format;
     format.autoSpaceEAsianEng = true;
     format.autoSpaceEAsianNum = true;
     applyRawParagraphProperties(format, defaultParaPropsXml);
+    for (const QString &link : cellTableStyleChain())
+        applyRawParagraphProperties(format, tableStyleParaPropsXml.value(link));
     for (const QString &link : styleChain(id))
         applyRawParagraphProperties(format, styleParaPropsXml.value(link));
-    paraFormatCache.insert(id, format);
+    paraFormatCache.insert(key, format);
     return format;
 }
 

@@ -597,7 +597,12 @@ bool BxDocxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
         BxDocxTableRow row;
         QList<BxTableRowFloor> rowFloors;
         bool rowHasPlainCell = false;
+        // The cells' paragraphs take the table's style, or the default
+        // table style when it names none.
+        const QString outerStyle =
+            std::exchange(cellTableStyle, walk.styleId.isEmpty() ? defaultTableStyle : walk.styleId);
         readTableRow(reader, walk, row, rowFloors, rowHasPlainCell, int(walk.rows.size()), depth);
+        cellTableStyle = outerStyle;
         finishRow(row, rowFloors, rowHasPlainCell);
     };
 

@@ -472,6 +472,9 @@ public:
     int paraPrAsRead(int paraPrId, const QString &keptId);
     const SourceParagraphRefs *nextSourceParagraph(const QString &keptId, qsizetype *index) const;
     brixo::Doc::BxParaFormat formatToWrite(const brixo::Doc::BxParaFormat &format, bool *breakOnParagraph);
+    // The paragraph's format, with stops for the tabs that stand at the
+    // margin or the indent, which HWPX knows as ordinary tabs only.
+    brixo::Doc::BxParaFormat paragraphFormatToWrite(const brixo::Doc::BxParagraph &paragraph) const;
     int sourceParaPrNamed(int paraPrId, const QString &keptId);
     QPair<int, int> previousParaPr = {-1, -1}; // the last paragraph's own id and the id written
     bool paragraphFormatAsRead = false; // the last paragraph begun names its format as read

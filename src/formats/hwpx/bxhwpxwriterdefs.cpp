@@ -777,7 +777,7 @@ void BxHwpxWriterPrivate::internAnchorFormat(const BxBlock &block, bool heldByPa
 void BxHwpxWriterPrivate::collectParagraph(const BxParagraph &paragraph)
 {
     bool breakOnParagraph = false;
-    internParaPr(formatToWrite(paragraph.paraFormat, &breakOnParagraph));
+    internParaPr(formatToWrite(paragraphFormatToWrite(paragraph), &breakOnParagraph));
     if (hasBox(paragraph.paraFormat))
         internBorderFill(paragraphBorderSpec(paragraph.paraFormat));
     paragraphStyleId(paragraph);

@@ -285,6 +285,14 @@ const BxHwpxWriterPrivate::SourceParagraphRefs *BxHwpxWriterPrivate::nextSourceP
     return &*refs;
 }
 
+BxParaFormat BxHwpxWriterPrivate::paragraphFormatToWrite(const BxParagraph &paragraph) const
+{
+    BxParaFormat format = paragraph.paraFormat;
+    if (document && document->sectionCount() > 0)
+        format.tabStops = tabStopsWithPositionalTabs(paragraph, document->section(0)->pageSetup);
+    return format;
+}
+
 // The format a paragraph's property is made of. A page break before a
 // paragraph is, in a package, either the paragraph's own pageBreak="1" or
 // its property's "page break before"; the reader makes both the latter. A

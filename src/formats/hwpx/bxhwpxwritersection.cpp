@@ -1543,7 +1543,7 @@ void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParag
     const int leadId = paragraph.extras->anchorLeadFormat ? internCharPr(*paragraph.extras->anchorLeadFormat)
                                                   : firstRunId;
     bool breakOnParagraph = false;
-    const BxParaFormat format = formatToWrite(paragraph.paraFormat, &breakOnParagraph);
+    const BxParaFormat format = formatToWrite(paragraphFormatToWrite(paragraph), &breakOnParagraph);
     // A break the paragraph carried itself goes back as the kind it was
     // read as: a column break stays one.
     qsizetype sourceIndex = 0;

@@ -434,6 +434,8 @@ BxParaFormat BxOdtWriterPrivate::writtenFormat(const BxParagraph &paragraph) con
     BxParaFormat format = paragraph.paraFormat;
     if (pageBreakParagraphs.contains(&paragraph))
         format.pageBreakBefore = true;
+    // Tabs at the margin become tabs at stops of their own places.
+    format.tabStops = tabStopsWithPositionalTabs(paragraph, tabPage);
     return format;
 }
 

@@ -164,6 +164,7 @@ bool BxOdtWriterPrivate::writeToDir(const BxDocument &document, const QString &d
     defaultFontSize = metadata.defaultFontSize > 0 ? metadata.defaultFontSize
                                                    : BxCharFormat().fontSize;
     wordCompGridMetrics = metadata.wordCompGridMetrics;
+    tabPage = document.sectionCount() > 0 ? document.section(0)->pageSetup : BxPageSetup();
 
     textStyles.clear();
     paragraphStyles.clear();

@@ -532,6 +532,8 @@ public:
     // those paragraphs, and whether some break has none to go on (it is
     // then an empty paragraph of its own with such a break).
     QSet<const brixo::Doc::BxParagraph *> pageBreakParagraphs;
+    // The page whose text area the tabs at the margin are measured in.
+    brixo::Doc::BxPageSetup tabPage;
     bool pageBreakAlone = false;
     // The paragraph format written for `paragraph`: its own, with the break
     // before it where a page break block stands before it.
