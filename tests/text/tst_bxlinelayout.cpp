@@ -1663,9 +1663,12 @@ void TestLineLayout::numberedListsLayOutInLinearTime()
         QVERIFY(box.valid);
         QCOMPARE(listMarkBox(second, listMarkTexts(&doc).last()).width, box.width);
     }
+    // The list is written before the layouter is set, so that the step
+    // times one whole pass over it: a layouter set first lays the document
+    // out again after every paragraph added, and has nothing left to time.
+    bool laidOut = true;
     auto step = [&](int n) {
         QTextDocument doc;
-        doc.setDocumentLayout(new BxTextLayouter(&doc));
         QTextCursor cursor(&doc);
         cursor.setBlockFormat(format);
         for (int i = 0; i < n; ++i) {
@@ -1673,9 +1676,17 @@ void TestLineLayout::numberedListsLayOutInLinearTime()
                 cursor.insertBlock(format);
             cursor.insertText(QStringLiteral("항목"));
         }
-        return BxGrowth::nanoseconds([&] { layouterOf(doc)->pageCount(); });
+        const qint64 time = BxGrowth::nanoseconds([&] {
+            doc.setDocumentLayout(new BxTextLayouter(&doc));
+            layouterOf(doc)->pageCount();
+        });
+        // The pass numbered the whole list and laid out its last line.
+        laidOut = laidOut && doc.lastBlock().layout()->lineCount() == 1
+                  && listMarkText(doc.lastBlock()) == QStringLiteral("%1.").arg(n);
+        return time;
     };
     const double ratio = BxGrowth::fourfoldRatio(step, 1000, 3);
+    QVERIFY(laidOut);
     QVERIFY2(ratio < BxGrowth::MaxLinearRatio, qPrintable(QString::number(ratio)));
 }
 
