@@ -1,8 +1,12 @@
 #include "canvas/bxextendedcanvas_p.h"
 
 #include "doc/bximage.h"
+#include "text/bxbridgekeys_p.h"
+#include "text/bxformatconversion.h"
 #include "text/bxmodelfromtext.h"
+#include "text/bxpicturedecoder.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QTextBlock>
@@ -161,25 +165,48 @@ QString BxExtendedCanvas::canvasImageWrap() const
     return target.position >= 0 ? QStringLiteral("inline") : QString();
 }
 
-bool BxExtendedCanvas::canvasInsertImage(const QImage &image, const QString &altText, double w,
-                                         double h)
+namespace {
+
+// The picture in a paragraph of its own after the caret's, `w` by `h`
+// points (its own size when not given). A picture that keeps bytes of its
+// own (a metafile, drawn as `image`) is saved as those bytes.
+void insertPictureParagraph(QTextDocument *document, QTextCursor &cursor, const QImage &image,
+                            const QString &altText, double w, double h, const QByteArray &ownBytes = QByteArray(),
+                            const QString &ownMimeType = QString())
 {
-    if (d->objectEditsBlocked() || image.isNull())
-        return false;
-    d->cursor.beginEditBlock();
+    cursor.beginEditBlock();
     const QString name = nextPictureName("bx-img-live-");
-    d->document->addResource(QTextDocument::ImageResource, QUrl(name), image);
+    document->addResource(QTextDocument::ImageResource, QUrl(name), image);
     QTextImageFormat f;
     f.setName(name);
     f.setWidth(w > 0 ? w : image.width());
     f.setHeight(h > 0 ? h : image.height());
     if (!altText.isEmpty())
         f.setProperty(QTextFormat::ImageAltText, altText);
-    d->cursor.clearSelection();
-    d->cursor.movePosition(QTextCursor::EndOfBlock);
-    d->cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
-    d->cursor.insertImage(f);
-    d->cursor.endEditBlock();
+    if (!ownBytes.isEmpty()) {
+        Doc::BxImage record;
+        record.mimeType = ownMimeType;
+        record.altText = altText;
+        record.width = f.width();
+        record.height = f.height();
+        f.setProperty(Doc::ImageModelJson, Doc::compactJson(record.toJson()));
+        f.setProperty(Doc::ImageSourceBytes, ownBytes);
+    }
+    cursor.clearSelection();
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    cursor.insertImage(f);
+    cursor.endEditBlock();
+}
+
+} // namespace
+
+bool BxExtendedCanvas::canvasInsertImage(const QImage &image, const QString &altText, double w,
+                                         double h)
+{
+    if (d->objectEditsBlocked() || image.isNull())
+        return false;
+    insertPictureParagraph(d->document, d->cursor, image, altText, w, h);
     d->editsFinished(true);
     return true;
 }
@@ -188,11 +215,29 @@ bool BxExtendedCanvas::canvasInsertImageFile(const QString &path, double w, doub
 {
     if (d->objectEditsBlocked() || path.isEmpty())
         return false;
-    QImageReader reader(path);
-    const QImage image = reader.read();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > Doc::MaxInsertedPictureBytes)
+        return false;
+    const QByteArray bytes = file.read(Doc::MaxInsertedPictureBytes + 1);
+    if (bytes.size() > Doc::MaxInsertedPictureBytes)
+        return false;
+    const bool emf = Doc::isEnhancedMetafile(bytes);
+    if (!emf && !Doc::isWindowsMetafile(bytes)) {
+        QImageReader reader(path);
+        const QImage image = reader.read();
+        if (image.isNull())
+            return false;
+        return canvasInsertImage(image, QFileInfo(path).fileName(), w, h);
+    }
+    // A metafile is drawn as the readers draw it, within their bounds, and
+    // keeps its own bytes: a save writes the metafile, not its drawing.
+    const QImage image = Doc::decodePicture(bytes, QSizeF(w, h));
     if (image.isNull())
         return false;
-    return canvasInsertImage(image, QFileInfo(path).fileName(), w, h);
+    insertPictureParagraph(d->document, d->cursor, image, QFileInfo(path).fileName(), w, h, bytes,
+                           emf ? QStringLiteral("image/x-emf") : QStringLiteral("image/x-wmf"));
+    d->editsFinished(true);
+    return true;
 }
 
 // The picture the size commands act on: the selected one, floating or in

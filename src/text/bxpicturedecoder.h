@@ -14,6 +14,10 @@ namespace brixo::Doc {
 // box in its place.
 QImage decodePicture(const QByteArray &bytes, const QSizeF &shownSize = QSizeF());
 
+// A picture file the user inserts is refused beyond this size rather than
+// read into memory.
+inline constexpr qint64 MaxInsertedPictureBytes = 64LL * 1024 * 1024;
+
 // Whether the bytes begin as an EMF or a WMF metafile.
 bool isEnhancedMetafile(const QByteArray &bytes);
 bool isWindowsMetafile(const QByteArray &bytes);

@@ -6,6 +6,7 @@
 #include "doc/bxcursor.h"
 #include "doc/bximage.h"
 #include "doc/bxsection.h"
+#include "text/bxpicturedecoder.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -18,8 +19,6 @@ using namespace brixo::Doc;
 
 namespace {
 
-// Pictures larger than this are refused rather than read into memory.
-constexpr qint64 MaxPictureFileBytes = 64 * 1024 * 1024;
 constexpr qint64 MaxPicturePixels = 100'000'000;
 
 BxImage *pictureAt(BxEditorViewModelPrivate *d, int sectionIdx, int blockIdx)
@@ -42,12 +41,23 @@ struct DecodedPicture
 DecodedPicture decodePicture(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxPictureFileBytes)
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxInsertedPictureBytes)
         return {};
     DecodedPicture picture;
-    picture.data = file.read(MaxPictureFileBytes + 1);
-    if (picture.data.size() > MaxPictureFileBytes)
+    picture.data = file.read(MaxInsertedPictureBytes + 1);
+    if (picture.data.size() > MaxInsertedPictureBytes)
         return {};
+    // Windows metafiles are drawn from their records, as the readers draw
+    // them, within the same bounds.
+    if (Doc::isEnhancedMetafile(picture.data) || Doc::isWindowsMetafile(picture.data)) {
+        const QImage drawn = Doc::decodePicture(picture.data);
+        if (drawn.isNull())
+            return {};
+        picture.pixels = drawn.size();
+        picture.mimeType = Doc::isEnhancedMetafile(picture.data) ? QStringLiteral("image/x-emf")
+                                                                 : QStringLiteral("image/x-wmf");
+        return picture;
+    }
     QBuffer buffer(&picture.data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);

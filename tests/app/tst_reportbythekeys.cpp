@@ -22,6 +22,7 @@
 #include <QTextTable>
 
 #include "bxlibreoffice.h"
+#include "bxmetafilefixture.h"
 #include "bxqmlharness.h"
 #include "bxwindowtest.h"
 #include "canvas/bxextendedcanvas.h"
@@ -135,6 +136,8 @@ private slots:
     void exportedPdf();
     void libreOfficeSees_data();
     void libreOfficeSees();
+    void metafilePictureIsInserted_data();
+    void metafilePictureIsInserted();
 
 private:
     // Each format under a name of its own, so that LibreOffice's copies of
@@ -742,4 +745,57 @@ void TestReportByTheKeys::libreOfficeSees()
 }
 
 QTEST_MAIN(TestReportByTheKeys)
+void TestReportByTheKeys::metafilePictureIsInserted_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("EMF") << QStringLiteral("emf") << emfQuarter(QColor(255, 0, 0));
+    QTest::newRow("WMF") << QStringLiteral("wmf") << wmfQuarter(QColor(255, 0, 0));
+}
+
+// A Windows metafile picked in the Insert tab's picture dialog goes in as
+// the readers take one: drawn from its records (its top right quarter red,
+// the rest untouched) and saved as the metafile it is, byte for byte.
+void TestReportByTheKeys::metafilePictureIsInserted()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QByteArray, bytes);
+    const QString picture = m_files.filePath(QStringLiteral("quarter.") + suffix);
+    {
+        QFile file(picture);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    }
+    QVERIFY(open(QString()));
+    tab(2);
+    click(QStringLiteral("ribbonInsertInsertImageButton"));
+    typeIntoAFileDialog("imageDialog", picture);
+    QTRY_COMPARE(picturesIn(m_canvas->textDocument()), 1);
+    QImage drawn;
+    for (QTextBlock b = m_canvas->textDocument()->begin(); b.isValid() && drawn.isNull(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextImageFormat f = it.fragment().charFormat().toImageFormat();
+            if (f.isValid())
+                drawn = m_canvas->textDocument()->resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>();
+        }
+    }
+    QVERIFY(!drawn.isNull());
+    QCOMPARE(QColor(drawn.pixel(drawn.width() * 3 / 4, drawn.height() / 4)), QColor(255, 0, 0));
+    // The rest is left as it was: clear, or the paper's white.
+    const QRgb rest = drawn.pixel(drawn.width() / 4, drawn.height() * 3 / 4);
+    QVERIFY2(qAlpha(rest) == 0 || QColor(rest) == QColor(Qt::white), qPrintable(QColor::fromRgba(rest).name(QColor::HexArgb)));
+    m_canvas->forceActiveFocus();
+    const QString saved = m_files.filePath(QStringLiteral("metafile-%1.docx").arg(suffix));
+    saveAsThroughTheDialog(saved);
+    if (QTest::currentTestFailed())
+        return;
+    QHash<QString, QByteArray> parts;
+    QVERIFY(brixo::Doc::extractZipToMemory(saved, &parts));
+    QByteArray media;
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
+        if (it.key().startsWith(QLatin1String("word/media/")) && it.key().endsWith(QLatin1Char('.') + suffix))
+            media = it.value();
+    }
+    QCOMPARE(media, bytes);
+}
+
 #include "tst_reportbythekeys.moc"
