@@ -343,6 +343,7 @@ private slots:
     void typedAtCtrlHomeGoesIntoTheFieldOpeningTheDocument_data();
     void typedAtCtrlHomeGoesIntoTheFieldOpeningTheDocument();
     void wordTypedBesideWordDrawingsStaysInTheirParagraph();
+    void emptyParagraphsBeforeAnInsertedTableAreSaved();
     void typedAtCtrlHomeGoesIntoTheLeadRun_data();
     void typedAtCtrlHomeGoesIntoTheLeadRun();
     void wordTypedBesideAnOdtFrameStaysInItsParagraph_data();
@@ -1804,6 +1805,102 @@ void TestBxTypingBeside::wordTypedBesideWordDrawingsStaysInTheirParagraph()
     QCOMPARE(written.first(), (QStringList{"drawing", "drawing", "Pennix"}));
     for (qsizetype p = 1; p < read.size(); ++p)
         QCOMPARE(written.at(p), read.at(p));
+}
+
+// The blocks of a Word body at its own level: "p" and its words for each
+// paragraph, "tbl" for each table.
+static QStringList wordBodyBlocks(const QByteArray &document)
+{
+    QStringList blocks;
+    QXmlStreamReader reader(document);
+    int depth = 0;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        ++depth;
+        if (depth == 3 && reader.name() == u"tbl") {
+            blocks << QStringLiteral("tbl");
+            reader.skipCurrentElement();
+            --depth;
+        } else if (depth == 3 && reader.name() == u"p") {
+            QString words;
+            while (!reader.atEnd() && !(reader.isEndElement() && reader.name() == u"p")) {
+                if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"t")
+                    words += reader.readElementText();
+            }
+            blocks << QStringLiteral("p ") + words;
+            --depth;
+        }
+    }
+    return blocks;
+}
+
+// Two empty paragraphs made with Return at the end of a Word document, and
+// a table put after them from the Insert tab's grid with a word typed into
+// its first cell, are saved with Ctrl+S as the page shows them: read again,
+// as many empty paragraphs stand between the last words and the table.
+void TestBxTypingBeside::emptyParagraphsBeforeAnInsertedTableAreSaved()
+{
+    QTemporaryDir temp;
+    const QString root = temp.filePath(QStringLiteral("package"));
+    const QHash<QString, QByteArray> parts{
+        {QStringLiteral("[Content_Types].xml"),
+         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"rels\" "
+         "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" "
+         "ContentType=\"application/xml\"/><Override PartName=\"/word/document.xml\" ContentType=\"application/"
+         "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>"},
+        {QStringLiteral("_rels/.rels"),
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+         "Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+         "Target=\"word/document.xml\"/></Relationships>"},
+        {QStringLiteral("word/document.xml"),
+         "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>"
+         "<w:p><w:r><w:t>Before.</w:t></w:r></w:p><w:p><w:r><w:t>Last.</w:t></w:r></w:p>"
+         "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr></w:body></w:document>"}};
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
+        QVERIFY(QDir().mkpath(QFileInfo(root + u'/' + it.key()).path()));
+        QFile file(root + u'/' + it.key());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(it.value());
+    }
+    const QString path = temp.filePath(QStringLiteral("table-after-empty.docx"));
+    QVERIFY(createZip(root, path));
+
+    QVERIFY(open(path));
+    QTest::keyClick(m_window, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(m_window, Qt::Key_Return);
+    QTest::keyClick(m_window, Qt::Key_Return);
+    QVERIFY(insertTableFromTheGrid(m_window, m_root.data(), 1, 2));
+    QTRY_VERIFY_WITH_TIMEOUT(m_canvas->isInTable(), 10000);
+    m_canvas->forceActiveFocus();
+    typeWord(m_window, QStringLiteral("incell"));
+    // The empty paragraphs the page shows between the last words and the table.
+    QTextDocument *shown = m_canvas->textDocument();
+    QTextTable *table = firstTable(shown);
+    QVERIFY(table);
+    int emptyShown = 0;
+    for (QTextBlock block = shown->begin(); block.isValid() && block.position() < table->firstPosition() - 1;
+         block = block.next()) {
+        if (block.text() == u"Last.")
+            emptyShown = 0;
+        else if (block.text().isEmpty())
+            ++emptyShown;
+    }
+    QVERIFY(emptyShown >= 1);
+    QVERIFY(saveWithKeys());
+
+    QHash<QString, QByteArray> saved;
+    QVERIFY(extractZipToMemory(path, &saved));
+    const QStringList blocks = wordBodyBlocks(saved.value(QStringLiteral("word/document.xml")));
+    const qsizetype last = blocks.indexOf(QStringLiteral("p Last."));
+    const qsizetype tbl = blocks.indexOf(QStringLiteral("tbl"));
+    QVERIFY2(last >= 0 && tbl > last, qPrintable(blocks.join(u'|')));
+    QCOMPARE(int(tbl - last - 1), emptyShown);
+    for (qsizetype b = last + 1; b < tbl; ++b)
+        QCOMPARE(blocks.at(b), QStringLiteral("p "));
 }
 
 void TestBxTypingBeside::typedAtCtrlHomeGoesIntoTheLeadRun_data()
