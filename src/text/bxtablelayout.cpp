@@ -337,9 +337,11 @@ CellContent BxLayoutPass::layoutCellContent(const QTextTableCell &cell, qreal x,
         lastText = int(content.blocks.size());
         content.blocks.append({n, left, content.height, lineWidth, h});
         content.height += h + after;
-        trailingAfter = after;
+        // A Word cell holds its last paragraph's space after as well.
+        trailingAfter = d->docxMode ? 0 : after;
     }
-    // The cell ends at its last paragraph's text, not below its spacing.
+    // Otherwise the cell ends at its last paragraph's text, not below its
+    // spacing.
     content.height -= trailingAfter;
     // Only a cell that holds nothing but one line of text shrinks to its ink.
     if (tight && children == 1 && content.blocks.size() == 1) {

@@ -687,6 +687,8 @@ private slots:
     void docxPositionalTabsStandAtTheMargin();
     void docxCellsTakeTheirTableStylesParagraphs_data();
     void docxCellsTakeTheirTableStylesParagraphs();
+    void docxCellKeepsItsLastParagraphsSpaceAfter_data();
+    void docxCellKeepsItsLastParagraphsSpaceAfter();
     void docxHeaderFooterDrawingsStandOnThePage_data();
     void docxHeaderFooterDrawingsStandOnThePage();
 };
@@ -2131,6 +2133,62 @@ void TestFilePages::docxCellsTakeTheirTableStylesParagraphs()
     // Outside the table the defaults hold.
     QCOMPARE(doc->firstBlock().begin().fragment().charFormat().fontPointSize(), 12.0);
     QCOMPARE(layouter->pageCount(), pages);
+}
+
+void TestFilePages::docxCellKeepsItsLastParagraphsSpaceAfter_data()
+{
+    QTest::addColumn<int>("paragraphs"); // in each cell
+    QTest::addColumn<double>("rowPitch"); // from one row's text to the next (pt)
+
+    // Single lines of 12 pt Liberation Serif (13.8 pt) and 10 pt after each
+    // paragraph, the last one's too, in cells without top or bottom margins:
+    // LibreOffice puts the rows 23.8 pt apart, and 47.6 pt with two
+    // paragraphs in a cell.
+    QTest::newRow("one paragraph") << 1 << 23.8;
+    QTest::newRow("two paragraphs") << 2 << 47.6;
+}
+
+// A Word cell is as tall as its paragraphs with all their spacing: the space
+// after the cell's last paragraph stays inside the row.
+void TestFilePages::docxCellKeepsItsLastParagraphsSpaceAfter()
+{
+    QFETCH(int, paragraphs);
+    QFETCH(double, rowPitch);
+    const QByteArray styles =
+        "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Liberation Serif\" w:hAnsi=\"Liberation Serif\"/>"
+        "<w:sz w:val=\"24\"/></w:rPr></w:rPrDefault></w:docDefaults>"
+        "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
+        "<w:style w:type=\"table\" w:default=\"1\" w:styleId=\"TableNormal\"><w:name w:val=\"Normal Table\"/>"
+        "<w:tblPr><w:tblInd w:w=\"0\" w:type=\"dxa\"/><w:tblCellMar><w:top w:w=\"0\" w:type=\"dxa\"/>"
+        "<w:left w:w=\"108\" w:type=\"dxa\"/><w:bottom w:w=\"0\" w:type=\"dxa\"/><w:right w:w=\"108\" "
+        "w:type=\"dxa\"/></w:tblCellMar></w:tblPr></w:style>";
+    QByteArray rows;
+    for (int r = 0; r < 3; ++r) {
+        rows += "<w:tr><w:tc><w:tcPr><w:tcW w:w=\"3000\" w:type=\"dxa\"/></w:tcPr>";
+        for (int k = 0; k < paragraphs; ++k)
+            rows += "<w:p><w:pPr><w:spacing w:after=\"200\" w:line=\"240\" w:lineRule=\"auto\"/></w:pPr><w:r><w:t>R"
+                    + QByteArray::number(r) + char('a' + k) + "</w:t></w:r></w:p>";
+        rows += "</w:tc></w:tr>";
+    }
+    QTemporaryDir dir;
+    const auto doc = laidOutDocxTable(dir.filePath(QStringLiteral("pkg")), styles, QByteArray(), rows,
+                                      "<w:p><w:r><w:t>After</w:t></w:r></w:p>");
+    QVERIFY(doc);
+    BxTextLayouter *layouter = layouterOf(doc.get());
+    QTextTable *table = firstTable(doc.get());
+    QVERIFY(layouter && table);
+    QCOMPARE(table->rows(), 3);
+    QList<qreal> tops;
+    for (int r = 0; r < 3; ++r)
+        tops.append(layouter->blockBoundingRect(table->cellAt(r, 0).firstCursorPosition().block()).top());
+    // The paragraph after the table stands one row's pitch below the last
+    // row's text: the last row keeps its space after as well.
+    tops.append(layouter->blockBoundingRect(doc->lastBlock()).top());
+    QCOMPARE(doc->lastBlock().text(), QStringLiteral("After"));
+    for (int r = 1; r < tops.size(); ++r) {
+        const qreal pitch = tops.at(r) - tops.at(r - 1);
+        QVERIFY2(qAbs(pitch - rowPitch) < 0.3, qPrintable(QStringLiteral("row %1 %2 pt below").arg(r).arg(pitch)));
+    }
 }
 
 void TestFilePages::hwpxColumnBreakIsKeptInOtherFormats_data()
