@@ -11,6 +11,8 @@
 #include "doc/bxfileformat.h"
 #include "doc/bxparagraph.h"
 
+#include <QRegularExpression>
+#include <QSet>
 #include <QXmlStreamReader>
 
 namespace brixo::Odt {
@@ -241,6 +243,117 @@ void BxOdtWriterPrivate::writeSourceAutomaticStyles(QXmlStreamWriter &writer) co
             return true;
         return !written.contains(attributes.value(kNsStyle, QLatin1String("family")).toString() + QLatin1Char('|') + name);
     }, &writer);
+}
+
+namespace {
+
+// The names of the automatic styles of a part.
+QSet<QString> automaticStyleNames(const QByteArray &part)
+{
+    QSet<QString> names;
+    QXmlStreamReader reader(part);
+    int depth = 0;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            if (depth > 0 && --depth == 0)
+                break;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (depth == 0) {
+            if (reader.namespaceUri() == kNsOffice && reader.name() == u"automatic-styles")
+                depth = 1;
+            continue;
+        }
+        names.insert(reader.attributes().value(kNsStyle, QLatin1String("name")).toString());
+        reader.skipCurrentElement();
+    }
+    return names;
+}
+
+} // namespace
+
+QByteArray withoutUnusedOwnStyles(const QByteArray &written, const QByteArray &source)
+{
+    if (source.isEmpty())
+        return written;
+    const QSet<QString> sourceNames = automaticStyleNames(source);
+    const QString text = QString::fromUtf8(written);
+    // The automatic styles the source did not hold, with where each stands;
+    // every attribute value (each word of a list of names too) anywhere
+    // else, which names what is used.
+    struct Own
+    {
+        QString name;
+        qsizetype begin;
+        qsizetype end;
+    };
+    QList<Own> own;
+    QSet<QString> named;
+    QXmlStreamReader reader(text);
+    int depth = 0;
+    bool inAutomatic = false;
+    while (!reader.atEnd()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
+            if (inAutomatic && depth == 1)
+                inAutomatic = false;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        ++depth;
+        if (depth == 2 && reader.namespaceUri() == kNsOffice && reader.name() == u"automatic-styles") {
+            inAutomatic = true;
+            continue;
+        }
+        const QXmlStreamAttributes attributes = reader.attributes();
+        bool ownStyle = false;
+        if (inAutomatic && depth == 3 && reader.namespaceUri() == kNsStyle && reader.name() == u"style") {
+            const QString name = attributes.value(kNsStyle, QLatin1String("name")).toString();
+            if (!name.isEmpty() && !sourceNames.contains(name)) {
+                const qsizetype openEnd = reader.characterOffset();
+                const qsizetype begin = text.lastIndexOf(u'<', openEnd - 1);
+                reader.skipCurrentElement();
+                --depth;
+                own.append({name, begin, reader.characterOffset()});
+                ownStyle = true;
+            }
+        }
+        for (const QXmlStreamAttribute &attribute : attributes) {
+            if (ownStyle && attribute.namespaceUri() == kNsStyle && attribute.name() == u"name")
+                continue;
+            for (const QStringView word : attribute.value().split(u' ', Qt::SkipEmptyParts))
+                named.insert(word.toString());
+        }
+    }
+    // A part that cannot be followed to its end stays as written.
+    if (reader.hasError() || own.isEmpty())
+        return written;
+    QString kept;
+    qsizetype at = 0;
+    bool dropped = false;
+    for (const Own &style : std::as_const(own)) {
+        if (style.begin < at || named.contains(style.name))
+            continue;
+        // With the white space before it.
+        qsizetype from = style.begin;
+        while (from > at && text.at(from - 1).isSpace())
+            --from;
+        kept += QStringView(text).sliced(at, from - at);
+        at = style.end;
+        dropped = true;
+    }
+    if (!dropped)
+        return written;
+    kept += QStringView(text).sliced(at);
+    // Left with none, the styles' element is empty, as the file's was.
+    static const QRegularExpression emptied(QStringLiteral("(<office:automatic-styles\\b[^>]*>)\\s+(</office:automatic-styles>)"));
+    kept.replace(emptied, QStringLiteral("\\1\\2"));
+    return kept.toUtf8();
 }
 
 } // namespace brixo::Odt

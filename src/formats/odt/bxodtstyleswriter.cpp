@@ -120,8 +120,18 @@ int copySourceChildren(const QByteArray &source, const QString &ns, QStringView 
     int copied = 0;
     int paragraphDepth = 0; // inside a copied paragraph, whose spaces are text: its depth
     bool indenting = false;
+    // The white space that is all an element holds so far: an element of
+    // nothing but white space keeps it.
+    QString onlySpace;
+    bool empty = false;
     while (!reader.atEnd() && !reader.hasError()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && copying && writer && empty && !onlySpace.isEmpty())
+            writer->writeCharacters(onlySpace);
+        if (token != QXmlStreamReader::Characters) {
+            empty = token == QXmlStreamReader::StartElement;
+            onlySpace.clear();
+        }
         if (token == QXmlStreamReader::StartElement) {
             if (depth == 0) {
                 if (reader.name() == parent && reader.namespaceUri() == ns
@@ -165,6 +175,9 @@ int copySourceChildren(const QByteArray &source, const QString &ns, QStringView 
         } else if (copying && writer && depth > 1 && token == QXmlStreamReader::Characters
                    && (!reader.isWhitespace() || paragraphDepth > 0)) {
             writer->writeCurrentToken(reader);
+            empty = false;
+        } else if (token == QXmlStreamReader::Characters && empty) {
+            onlySpace += reader.text();
         }
     }
     return copied;

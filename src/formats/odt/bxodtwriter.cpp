@@ -127,20 +127,23 @@ bool BxOdtWriter::write(const BxDocument &document, const QString &path)
 bool BxOdtWriterPrivate::declareOwnNamespaceWhereUsed(const BxDocument &document, const QString &dir)
 {
     for (const QString name : {QStringLiteral("content.xml"), QStringLiteral("styles.xml")}) {
+        const QByteArray source = document.originalPart(name, BxFileFormat::Odt);
         // A file that declared it keeps its declaration.
         QXmlStreamNamespaceDeclarations declared;
         QXmlStreamAttributes attributes;
-        readSourceRoot(document.originalPart(name, BxFileFormat::Odt), &declared, &attributes);
-        if (std::any_of(declared.cbegin(), declared.cend(), [](const QXmlStreamNamespaceDeclaration &declaration) {
+        readSourceRoot(source, &declared, &attributes);
+        const bool declaredBefore =
+            std::any_of(declared.cbegin(), declared.cend(), [](const QXmlStreamNamespaceDeclaration &declaration) {
                 return declaration.namespaceUri() == bxNamespace();
-            }))
-            continue;
+            });
         QFile file(QDir(dir).filePath(name));
         if (!file.open(QIODevice::ReadOnly))
             continue;
         const QByteArray written = file.readAll();
         file.close();
-        const QByteArray kept = withoutUnusedRootNamespace(written, bxNamespace());
+        // The styles of ours the part's own text does not name go first.
+        const QByteArray used = withoutUnusedOwnStyles(written, source);
+        const QByteArray kept = declaredBefore ? used : withoutUnusedRootNamespace(used, bxNamespace());
         if (kept == written)
             continue;
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(kept) != kept.size()

@@ -701,6 +701,11 @@ private:
 
 // The root element of a source part, its attributes and namespaces; false
 // when the part holds no element.
+// `written` (content.xml or styles.xml) without the automatic styles of
+// ours that nothing in it names (the styles of the other part's text): a
+// part read from a file (`source`) gains no style it does not use.
+QByteArray withoutUnusedOwnStyles(const QByteArray &written, const QByteArray &source);
+
 bool readSourceRoot(const QByteArray &source, QXmlStreamNamespaceDeclarations *namespaces,
                     QXmlStreamAttributes *attributes);
 

@@ -6,6 +6,7 @@
 #include "bxcanonicalxml.h"
 #include "bxcorpus.h"
 #include "bxtextcoverage.h"
+#include "ui/bxuntouchedblockscensus.h"
 
 #include "formats/hwpx/bxhwpxparser.h"
 #include "formats/hwpx/bxhwpxwriter.h"
@@ -242,6 +243,20 @@ QString withoutAddedAutomaticStyles(QString content, const QString &source)
     return content;
 }
 
+// The parts of the document saved as ODT; false, with the writer's error
+// told, when it could not be saved.
+bool savedParts(const BxDocument &document, QHash<QString, QByteArray> *parts)
+{
+    QTemporaryDir folder;
+    const QString written = folder.filePath(QStringLiteral("out.odt"));
+    BxOdtWriter writer;
+    if (!writer.write(document, written)) {
+        qWarning("%s", qPrintable(writer.lastError()));
+        return false;
+    }
+    return extractZipToMemory(written, parts);
+}
+
 } // namespace
 
 class TestOdtCorpus : public QObject
@@ -259,6 +274,8 @@ private slots:
     void masterPageStoriesAreReadAndKept();
     void typedWordLeavesTheRestOfTheContentAsRead_data();
     void typedWordLeavesTheRestOfTheContentAsRead();
+    void typedStoryLeavesTheRestOfTheStylesAsRead_data();
+    void typedStoryLeavesTheRestOfTheStylesAsRead();
     void hwpxRoundTrip_data();
     void hwpxRoundTrip();
     void hwpxEquationsSurviveOdtAndBack();
@@ -381,12 +398,8 @@ void TestOdtCorpus::masterPageStoriesAreReadAndKept()
         section->addBlock(std::move(paragraph));
     }
     read->setModified(true);
-    QTemporaryDir folder;
-    const QString written = folder.filePath(QStringLiteral("out.odt"));
-    BxOdtWriter writer;
-    QVERIFY2(writer.write(*read, written), qPrintable(writer.lastError()));
     QHash<QString, QByteArray> saved;
-    QVERIFY(extractZipToMemory(written, &saved));
+    QVERIFY(savedParts(*read, &saved));
     QCOMPARE(standardPageStories(saved.value(QStringLiteral("styles.xml"))), source);
     // Typed into a paragraph of the body: the styles part is the file's,
     // byte for byte, its indentation and the way it closes empty tags
@@ -437,12 +450,8 @@ void TestOdtCorpus::typedWordLeavesTheRestOfTheContentAsRead()
         last->runs.append(words);
     }
     read->setModified(true);
-    QTemporaryDir folder;
-    const QString written = folder.filePath(QStringLiteral("out.odt"));
-    BxOdtWriter writer;
-    QVERIFY2(writer.write(*read, written), qPrintable(writer.lastError()));
     QHash<QString, QByteArray> saved;
-    QVERIFY(extractZipToMemory(written, &saved));
+    QVERIFY(savedParts(*read, &saved));
     const QString content = QString::fromUtf8(saved.value(QStringLiteral("content.xml")));
 
     const auto [from, to] = lastBodyParagraph(source);
@@ -452,6 +461,86 @@ void TestOdtCorpus::typedWordLeavesTheRestOfTheContentAsRead()
     QVERIFY2(content.mid(savedTo) == source.mid(to), "the content after the typed paragraph was written anew");
     QVERIFY2(withoutAddedAutomaticStyles(content.left(savedFrom), source) == source.left(from),
              "the content before the typed paragraph was written anew");
+}
+
+// The corpus files whose standard page has a header or footer with a
+// paragraph in it.
+void TestOdtCorpus::typedStoryLeavesTheRestOfTheStylesAsRead_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("story");
+    const QDir dir(QStringLiteral(BX_CORPUS_DIR "/odt"));
+    const QStringList files = dir.entryList({QStringLiteral("*.odt")}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        BX_CORPUS_MISSING("no ODT corpus");
+    for (const QString &file : files) {
+        QHash<QString, QByteArray> parts;
+        QVERIFY(extractZipToMemory(dir.filePath(file), &parts));
+        const auto stories = standardPageStories(parts.value(QStringLiteral("styles.xml")));
+        for (auto it = stories.constBegin(); it != stories.constEnd(); ++it) {
+            if (it->first > 0) {
+                QTest::newRow(qPrintable(file + u' ' + it.key())) << dir.filePath(file) << it.key();
+                break;
+            }
+        }
+    }
+}
+
+// A word typed into the first paragraph of a real file's header or footer:
+// saved, content.xml is the file's own, every font declaration, style and
+// other master page of styles.xml stands as read under its name, and so does
+// every other block of the story.
+void TestOdtCorpus::typedStoryLeavesTheRestOfTheStylesAsRead()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, story);
+    QHash<QString, QByteArray> parts;
+    QVERIFY(extractZipToMemory(path, &parts));
+    BxOdtParser parser;
+    std::optional<BxDocument> read = parser.open(path);
+    QVERIFY(read);
+    BxSection *section = read->section(0);
+    const QHash<QString, std::vector<std::unique_ptr<BxBlock>> *> lists = {
+        {QStringLiteral("header"), &section->header},         {QStringLiteral("header-left"), &section->evenPageHeader},
+        {QStringLiteral("header-first"), &section->firstPageHeader}, {QStringLiteral("footer"), &section->footer},
+        {QStringLiteral("footer-left"), &section->evenPageFooter}, {QStringLiteral("footer-first"), &section->firstPageFooter}};
+    BxParagraph *typed = nullptr;
+    for (const auto &block : *lists.value(story)) {
+        if (block && block->type() == BxBlockType::Paragraph) {
+            typed = static_cast<BxParagraph *>(block.get());
+            break;
+        }
+    }
+    QVERIFY(typed);
+    BxRun words;
+    if (!typed->runs.isEmpty())
+        words.charFormat = typed->runs.last().charFormat;
+    words.text = QStringLiteral(" Typed");
+    typed->runs.append(words);
+    read->setModified(true);
+    QHash<QString, QByteArray> saved;
+    QVERIFY(savedParts(*read, &saved));
+
+    QVERIFY2(saved.value(QStringLiteral("content.xml")) == parts.value(QStringLiteral("content.xml")),
+             "content.xml was written anew");
+    const QByteArray styles = parts.value(QStringLiteral("styles.xml"));
+    const QByteArray savedStyles = saved.value(QStringLiteral("styles.xml"));
+    int compared = 0;
+    QStringList problems;
+    for (const QString &problem :
+         BxUntouchedBlocksCensus::changedOdtDefinitions(styles, savedStyles, QStringLiteral("styles.xml"), &compared)) {
+        // The standard page holds the story typed into.
+        if (!problem.startsWith(u"styles.xml: style:master-page Standard is not as read"))
+            problems << problem;
+    }
+    const QByteArray element = "style:" + story.toUtf8();
+    const QString blocks = BxUntouchedBlocksCensus::untouchedOdtBlocksProblem(
+        BxUntouchedBlocksCensus::childElements(styles, element),
+        BxUntouchedBlocksCensus::childElements(savedStyles, element), "Typed", &compared);
+    if (!blocks.isEmpty())
+        problems << QString::fromUtf8(element) + QStringLiteral(": ") + blocks;
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    qInfo("%s: %d definitions and blocks of styles.xml as read", qPrintable(QFileInfo(path).fileName()), compared);
 }
 
 void TestOdtCorpus::hwpxRoundTrip_data()

@@ -1872,8 +1872,12 @@ void TestOdtSourceMarkup::untouchedStoryBlocksKeepTheFilesBytes()
     }
     for (const QString &markup : std::as_const(kept))
         QVERIFY2(styles.contains(markup.toUtf8()), qPrintable(markup + QStringLiteral("\n---\n") + QString::fromUtf8(styles)));
-    if (story != u"body")
+    if (story != u"body") {
         QVERIFY(styles.contains(QStringLiteral("typed %1").arg(words.section(u' ', 0, 0)).toUtf8()));
+        // The text of content.xml was not typed into: it is the file's own,
+        // no style for the header's words added.
+        QCOMPARE(written.value(QStringLiteral("content.xml")), source.value(QStringLiteral("content.xml")));
+    }
 
     brixo::Odt::BxOdtParser parser;
     const std::optional<BxDocument> back = parser.open(saved);
