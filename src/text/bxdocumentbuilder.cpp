@@ -19,6 +19,7 @@
 #include "text/bxshapetext_p.h"
 #include "text/bxtablekeys_p.h"
 #include "text/bxtextlayouter.h"
+#include "text/bxtextlayouter_p.h"
 #include "text/bxpicturedecoder.h"
 
 #include <QJsonArray>
@@ -272,7 +273,7 @@ void Builder::build()
             const auto [top, bottom] = effectiveVerticalMargins(m_model, *first);
             layouter->setPageGeometry(s.effectivePageWidth(), s.effectivePageHeight(), s.margins.left,
                                       s.margins.right, top, bottom);
-            layouter->setColumns(s.columns, s.columnSpacing);
+            layouter->setColumns(s.columns, s.columnSpacing, statedColumnSizes(s.columnsRaw.toUtf8(), s.columns));
             layouter->setDefaultTabStop(s.defaultTabStop);
             layouter->setFootnoteSeparator(s.footnoteSeparatorCustom, s.footnoteSeparatorLength,
                                            s.footnoteSeparatorWidth, s.footnoteSeparatorColor,

@@ -227,6 +227,7 @@ void BxLayoutPass::run()
     gap = d->columnGap;
     columnWidth = columns > 1 ? qMax((d->contentWidth - (columns - 1) * gap) / columns, 1.0)
                               : d->contentWidth;
+    setColumnSizes(d->columnSizes);
 
     const int blockCount = d->doc->blockCount();
     d->blockTops.fill(0.0, blockCount);
@@ -388,6 +389,8 @@ bool BxLayoutPass::resume(int firstChangedBlock, int lastChangedBlock)
     columns = s.columns;
     gap = s.gap;
     columnWidth = s.columnWidth;
+    columnLefts = s.columnLefts;
+    columnWidths = s.columnWidths;
     columnIndex = s.columnIndex;
     columnTop = s.columnTop;
     columnsBottom = s.columnsBottom;
@@ -484,7 +487,8 @@ bool BxLayoutPass::meetsPrevious(const BxFlowSnapshot &now, int &pages) const
         || !same(now.columnTop, old.columnTop + dy)
         || !same(now.columnsBottom, old.columnsBottom + dy) || now.numPages != old.numPages + k
         || now.columns != old.columns || !same(now.gap, old.gap)
-        || !same(now.columnWidth, old.columnWidth) || now.columnIndex != old.columnIndex
+        || !same(now.columnWidth, old.columnWidth) || now.columnLefts != old.columnLefts
+        || now.columnWidths != old.columnWidths || now.columnIndex != old.columnIndex
         || now.anythingPlaced != old.anythingPlaced || !same(now.rowFirstWidth, old.rowFirstWidth)
         || now.rowGroup != old.rowGroup)
         return false;
@@ -567,6 +571,8 @@ void BxLayoutPass::walkRoot(int fromItem)
         snapshot.columns = columns;
         snapshot.gap = gap;
         snapshot.columnWidth = columnWidth;
+        snapshot.columnLefts = columnLefts;
+        snapshot.columnWidths = columnWidths;
         snapshot.columnIndex = columnIndex;
         snapshot.columnTop = columnTop;
         snapshot.columnsBottom = columnsBottom;
@@ -622,7 +628,29 @@ bool BxLayoutPass::nextColumnOrPage()
     return true;
 }
 
-void BxLayoutPass::startColumnSet(int count, qreal newGap)
+void BxLayoutPass::setColumnSizes(const QList<qreal> &sizes)
+{
+    columnLefts.clear();
+    columnWidths.clear();
+    if (columns < 2 || sizes.size() != 2 * columns)
+        return;
+    // The stated widths and the gaps between them, the last column's gap
+    // left out, share the text's width as they share their total.
+    qreal total = 0;
+    for (int i = 0; i < sizes.size() - 1; ++i)
+        total += sizes.at(i);
+    if (total <= 0)
+        return;
+    const qreal scale = d->contentWidth / total;
+    qreal x = 0;
+    for (int c = 0; c < columns; ++c) {
+        columnLefts.append(x);
+        columnWidths.append(qMax(sizes.at(2 * c) * scale, 1.0));
+        x += (sizes.at(2 * c) + sizes.at(2 * c + 1)) * scale;
+    }
+}
+
+void BxLayoutPass::startColumnSet(int count, qreal newGap, const QList<qreal> &sizes)
 {
     quickAllowed = false;
     balanceColumns();
@@ -635,6 +663,7 @@ void BxLayoutPass::startColumnSet(int count, qreal newGap)
     gap = newGap > 0 ? qMin(newGap, MaxLength) : d->columnGap;
     columnWidth = columns > 1 ? qMax((d->contentWidth - (columns - 1) * gap) / columns, 1.0)
                               : d->contentWidth;
+    setColumnSizes(sizes);
     columnIndex = 0;
     columnTop = columnsBottom = d->cursorY;
     balanceList.clear();
@@ -643,8 +672,10 @@ void BxLayoutPass::startColumnSet(int count, qreal newGap)
 
 void BxLayoutPass::balanceColumns()
 {
+    // Columns of their own widths keep their lines as they flowed: a
+    // paragraph's height holds for the width it was laid out at.
     if (columns < 2 || balanceList.size() < 2 || std::abs(balanceTop - columnTop) > 0.01
-        || keepColumnsAsFlowed)
+        || keepColumnsAsFlowed || !columnWidths.isEmpty())
         return;
     qreal lo = 0;
     qreal hi = 0;
@@ -943,7 +974,8 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
     const QTextBlockFormat format = block.blockFormat();
     const int columnsFromHere = format.intProperty(P::BxColumnsFromHere);
     if (columnsFromHere > 0)
-        startColumnSet(columnsFromHere, format.doubleProperty(P::BxColumnGapFromHere));
+        startColumnSet(columnsFromHere, format.doubleProperty(P::BxColumnGapFromHere),
+                       statedColumnSizes(format.property(P::BxColumnsRawFromHere).toByteArray(), columnsFromHere));
 
     QTextLayout *layout = block.layout();
     if (!layout) {
@@ -1031,8 +1063,10 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
     const BxParaBorderBox border = paragraphBorders(format);
     before += borderSideRoom(border.top);
     after += borderSideRoom(border.bottom);
-    const qreal colWidth = columns > 1 ? columnWidth : d->contentWidth;
-    const qreal lineWidth = qMax(colWidth - leftIndent - rightIndent, 1.0);
+    auto lineWidthInColumn = [&] {
+        return qMax((columns > 1 ? widthOfColumn(columnIndex) : d->contentWidth) - leftIndent - rightIndent, 1.0);
+    };
+    qreal lineWidth = lineWidthInColumn();
 
     // Breaks before the paragraph.
     const bool pageBreak = (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
@@ -1058,6 +1092,9 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
     }
     if (dropBefore)
         before = borderSideRoom(border.top);
+    // Columns of their own widths: the lines take the width of the column
+    // the paragraph now stands in.
+    lineWidth = lineWidthInColumn();
 
     // A picture of this paragraph that would run below the page body moves
     // the paragraph to the next page, unless it already opens its page or
@@ -1399,6 +1436,11 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
         if (!fits && fit <= body) {
             nextColumnOrPage();
             blockX = columnLeft(columnIndex) + leftIndent;
+            // A column of another width breaks the lines again.
+            if (std::abs(lineWidthInColumn() - lineWidth) > 0.01) {
+                lineWidth = lineWidthInColumn();
+                height = layoutLines(block, layout, format, lineWidth, 0, 0, 0, true, markShift, everyLine);
+            }
         }
     } else if (body < fit + offset && layout->lineCount() > 1 && !text.contains(QChar::ObjectReplacementCharacter)) {
         height += splitLinesAcrossPages(layout, d->cursorY, d->cursorY, block, before);

@@ -15,6 +15,7 @@
 
 namespace brixo::Doc {
 
+
 class BxExtendedDocument;
 
 struct Placed
@@ -69,9 +70,21 @@ private:
     void newPage();
     // True when it had to start a new page.
     bool nextColumnOrPage();
-    void startColumnSet(int count, qreal gap);
+    void startColumnSet(int count, qreal gap, const QList<qreal> &sizes);
     void balanceColumns();
-    qreal columnLeft(int index) const { return d->leftMargin + index * (columnWidth + gap); }
+    // Columns of the stated sizes (width, gap, ... per column) across the
+    // text's width, or of one width when they state none that fit.
+    void setColumnSizes(const QList<qreal> &sizes);
+    qreal columnLeft(int index) const
+    {
+        if (index >= 0 && index < columnLefts.size())
+            return d->leftMargin + columnLefts.at(index);
+        return d->leftMargin + index * (columnWidth + gap);
+    }
+    qreal widthOfColumn(int index) const
+    {
+        return index >= 0 && index < columnWidths.size() ? columnWidths.at(index) : columnWidth;
+    }
     int pageOf(qreal y) const
     {
         const qreal page = y / d->pageHeight + 1e-9;
@@ -134,6 +147,8 @@ private:
     int columns = 1;
     qreal gap = 36;
     qreal columnWidth = 451;
+    QList<qreal> columnLefts;
+    QList<qreal> columnWidths;
     int columnIndex = 0;
     qreal columnTop = 0;
     qreal columnsBottom = 0;

@@ -1144,7 +1144,7 @@ void BxLayoutPass::topLevelTable(QTextTable *table)
         qreal natural = 0;
         for (qreal w : columnWidthsOf(table, d->contentWidth, true, d->contentWidth))
             natural += w;
-        if (natural <= columnWidth + 0.5) {
+        if (natural <= widthOfColumn(columnIndex) + 0.5) {
             tableInColumn(table);
             return;
         }
@@ -1229,7 +1229,8 @@ void BxLayoutPass::tableInColumn(QTextTable *table)
         height = 0;
         placed.clear();
         nested.clear();
-        layout = layoutTable(table, columnLeft(column), columnWidth, top, true, 0, &height, &placed, &nested);
+        layout = layoutTable(table, columnLeft(column), widthOfColumn(column), top, true, 0, &height, &placed,
+                             &nested);
         // The table's own page breaks keep it in its column.
         columnIndex = column;
         const bool ranPast = pageOf(qMax(top + height - 0.01, 0.0)) != pageOf(top);

@@ -664,14 +664,15 @@ void BxTextLayouter::setObjectMargins(qreal top, qreal bottom)
     d->markSizeChanged();
 }
 
-void BxTextLayouter::setColumns(int count, qreal gap)
+void BxTextLayouter::setColumns(int count, qreal gap, const QList<qreal> &sizes)
 {
     count = qBound(1, count, 4);
     gap = boundedLength(gap, MaxLength); // a gap that is no number is none
-    if (count == d->columnCount && qFuzzyCompare(gap + 1, d->columnGap + 1))
+    if (count == d->columnCount && qFuzzyCompare(gap + 1, d->columnGap + 1) && sizes == d->columnSizes)
         return;
     d->columnCount = count;
     d->columnGap = gap;
+    d->columnSizes = sizes;
     d->markSizeChanged();
 }
 

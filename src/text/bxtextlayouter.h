@@ -45,7 +45,9 @@ public:
     // stand in, where they are not the layout's own: a header or footer is
     // laid out in a band of the page, its objects against the page's body.
     void setObjectMargins(qreal top, qreal bottom);
-    void setColumns(int count, qreal gap);
+    // `sizes` states columns of unequal widths: width, gap, width, gap, ...
+    // in points, one pair per column (empty for columns of one width).
+    void setColumns(int count, qreal gap, const QList<qreal> &sizes = {});
     void setDefaultTabStop(qreal distance);
     void setFootnoteSeparator(bool custom, qreal length, qreal width, const QColor &color,
                               qreal gap, qreal spacing);

@@ -41,6 +41,12 @@ constexpr int DropCapRangeProperty = 0x100000 + 0x5161;
 constexpr int HiddenTextRangeProperty = 0x100000 + 0x5162;
 constexpr int DistributeSpacingProperty = 0x100000 + 0x5163;
 
+// The sizes an HWPX column control states for columns of unequal widths
+// (sameSz="0"): width, gap, width, gap, ... in points, one pair per column
+// of its `count`; empty when its columns are of one size or it does not
+// state a positive width for each.
+QList<qreal> statedColumnSizes(const QByteArray &markup, int count);
+
 // The first letter of a paragraph drawn over several lines.
 struct BxDropCapInfo
 {
@@ -146,6 +152,8 @@ struct BxFlowSnapshot
     int columns = 1;
     qreal gap = 0;
     qreal columnWidth = 0;
+    QList<qreal> columnLefts; // columns of stated sizes: each one's left and width
+    QList<qreal> columnWidths;
     int columnIndex = 0;
     qreal columnTop = 0;
     qreal columnsBottom = 0;
@@ -315,6 +323,8 @@ public:
     int columnCount = 1;
     QString pageNumberFormat = QStringLiteral("arabic");
     qreal columnGap = 36;
+    // The section's columns of unequal sizes: width, gap, width, gap, ...
+    QList<qreal> columnSizes;
     qreal defaultTabStop = 36;
     bool docxMode = false;
     bool odtMode = false;

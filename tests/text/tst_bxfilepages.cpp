@@ -691,6 +691,8 @@ private slots:
     void docxCellKeepsItsLastParagraphsSpaceAfter();
     void docxHeaderFooterDrawingsStandOnThePage_data();
     void docxHeaderFooterDrawingsStandOnThePage();
+    void hwpxUnequalColumnsStandAtTheirWidths_data();
+    void hwpxUnequalColumnsStandAtTheirWidths();
 };
 
 void TestFilePages::docxNumbersFollowTheLevelTexts_data()
@@ -2450,6 +2452,87 @@ void TestFilePages::hwpxDatesStayInTheirNarrowCells()
     const QString where = QStringLiteral("text %1..%2 in the cell %3..%4")
                               .arg(left).arg(right).arg(cell.left()).arg(cell.right());
     QVERIFY2(left >= cell.left() + 1.41 - 0.5 && right <= cell.right() - 1.41 + 0.5, qPrintable(where));
+}
+
+void TestFilePages::hwpxUnequalColumnsStandAtTheirWidths_data()
+{
+    QTest::addColumn<bool>("fromTheStart"); // the section's first column control, else a later one
+    QTest::addColumn<QList<int>>("sizes");  // hp:colSz width and gap of each column, HWP units
+    QTest::addColumn<QList<qreal>>("lefts"); // where each column's paragraph starts, pt
+    QTest::addColumn<QList<qreal>>("widths"); // and how wide its lines are
+
+    // 85.04 pt margins on A4: 425.2 pt of text, from 85.04 pt.
+    QTest::newRow("a narrow column and a wide one")
+        << true << QList<int>{12000, 2268, 28252, 0} << QList<qreal>{85.04, 227.72} << QList<qreal>{120, 282.52};
+    QTest::newRow("a wide column and a narrow one, set below a title")
+        << false << QList<int>{28252, 2268, 12000, 0} << QList<qreal>{85.04, 390.24} << QList<qreal>{282.52, 120};
+    QTest::newRow("three columns of their own widths")
+        << true << QList<int>{10000, 1000, 20000, 1000, 10520, 0} << QList<qreal>{85.04, 195.04, 405.04}
+        << QList<qreal>{100, 200, 105.2};
+}
+
+// Columns of unequal widths (sameSz="0"): each column stands where its
+// hp:colSz widths and gaps put it, its lines as wide as its own width, from
+// the section's first column control or from a later one.
+void TestFilePages::hwpxUnequalColumnsStandAtTheirWidths()
+{
+    QFETCH(bool, fromTheStart);
+    QFETCH(QList<int>, sizes);
+    QFETCH(QList<qreal>, lefts);
+    QFETCH(QList<qreal>, widths);
+
+    using namespace BxHwpxFixture;
+    const int count = int(sizes.size() / 2);
+    QByteArray columns = "<hp:ctrl><hp:colPr id=\"\" type=\"NEWSPAPER\" layout=\"LEFT\" colCount=\""
+                         + QByteArray::number(count) + "\" sameSz=\"0\" sameGap=\"0\">";
+    for (int c = 0; c < count; ++c)
+        columns += "<hp:colSz width=\"" + QByteArray::number(sizes.at(2 * c)) + "\" gap=\""
+                   + QByteArray::number(sizes.at(2 * c + 1)) + "\"/>";
+    columns += "</hp:colPr></hp:ctrl>";
+    // Each column's words, long enough to fill lines of the widest column.
+    QStringList words;
+    for (int c = 0; c < count; ++c)
+        words << QStringLiteral("C%1 ").arg(c) + QStringLiteral("words of the column ").repeated(12).trimmed();
+    auto paragraph = [](const QString &text, bool columnBreak, const QByteArray &controls) {
+        return hwpxBreakParagraph("<hp:run charPrIDRef=\"0\">" + controls + "<hp:t>" + text.toUtf8()
+                                      + "</hp:t></hp:run>",
+                                  columnBreak);
+    };
+    QByteArray body;
+    if (fromTheStart) {
+        body = paragraph(words.at(0), false, fixtureSectionProperties() + columns);
+    } else {
+        body = paragraph(QStringLiteral("Title"), false, fixtureSectionProperties() + hwpxColumns(1))
+               + paragraph(words.at(0), false, columns);
+    }
+    for (int c = 1; c < count; ++c)
+        body += paragraph(words.at(c), true, {});
+    QTemporaryDir dir;
+    QString error;
+    const std::optional<BxDocument> model = openHwpxSection(dir, body, &error);
+    QVERIFY2(model, qPrintable(error));
+    auto doc = buildExtendedDocument(*model);
+    BxTextLayouter *layouter = layouterOf(doc.get());
+    QVERIFY(layouter);
+    layouter->pageCount();
+    for (int c = 0; c < count; ++c) {
+        QTextBlock block = doc->begin();
+        while (block.isValid() && block.text() != words.at(c))
+            block = block.next();
+        QVERIFY(block.isValid());
+        QCOMPARE(layouter->pageOfBlock(block), 0);
+        const QRectF box = layouter->blockBoundingRect(block);
+        qreal widest = 0;
+        for (int i = 0; i < block.layout()->lineCount(); ++i)
+            widest = qMax(widest, block.layout()->lineAt(i).naturalTextWidth());
+        const QString where = QStringLiteral("column %1 at x %2, %3 wide, lines up to %4 over %5 lines")
+                                  .arg(c).arg(box.left()).arg(box.width()).arg(widest)
+                                  .arg(block.layout()->lineCount());
+        QVERIFY2(qAbs(box.left() - lefts.at(c)) < 0.5, qPrintable(where));
+        QVERIFY2(block.layout()->lineCount() > 1, qPrintable(where));
+        // The lines fill the column's width and none runs past it.
+        QVERIFY2(widest <= widths.at(c) + 0.5 && widest > widths.at(c) - 40, qPrintable(where));
+    }
 }
 
 QTEST_MAIN(TestFilePages)
