@@ -180,8 +180,10 @@ std::shared_ptr<LaidOutStory> layOutStory(const BxDocument &model, const BxSecti
     const qreal height = place.page.height();
     // The story runs down from the header's edge, on a page as the body's
     // is, so that what is placed against the page stands where it does
-    // there; a footer's last line ends at the footer's edge.
-    laidOut->top = qBound<qreal>(0, place.edge, height);
+    // there; a footer's last line ends at the footer's edge. A footer is
+    // measured from the page's top first, with the whole page for room: a
+    // tall one laid out from its edge would run onto a next page of its own.
+    laidOut->top = place.header ? qBound<qreal>(0, place.edge, height) : 0.0;
     layouter->setPageGeometry(width, height, m.left, m.right, laidOut->top, 0);
     layouter->setColumns(1, 0);
     // What is placed against the margins stands against the page's: Word

@@ -693,6 +693,8 @@ private slots:
     void docxHeaderFooterDrawingsStandOnThePage();
     void hwpxUnequalColumnsStandAtTheirWidths_data();
     void hwpxUnequalColumnsStandAtTheirWidths();
+    void hwpxFooterStandsAtTheBottom_data();
+    void hwpxFooterStandsAtTheBottom();
 };
 
 void TestFilePages::docxNumbersFollowTheLevelTexts_data()
@@ -2533,6 +2535,62 @@ void TestFilePages::hwpxUnequalColumnsStandAtTheirWidths()
         // The lines fill the column's width and none runs past it.
         QVERIFY2(widest <= widths.at(c) + 0.5 && widest > widths.at(c) - 40, qPrintable(where));
     }
+}
+
+void TestFilePages::hwpxFooterStandsAtTheBottom_data()
+{
+    QTest::addColumn<QByteArray>("table"); // a table after the footer's words, as its paragraph holds it
+    QTest::addColumn<QStringList>("words");
+
+    QTest::newRow("words alone") << QByteArray() << QStringList{QStringLiteral("Foot")};
+    QTest::newRow("a school's name and a page box in a table")
+        << QByteArray("1") << QStringList{QStringLiteral("Foot"), QStringLiteral("Pg"), QStringLiteral("Box"), QStringLiteral("4")};
+    QTest::newRow("a table set off the text line")
+        << QByteArray("0") << QStringList{QStringLiteral("Foot"), QStringLiteral("Pg"), QStringLiteral("Box"), QStringLiteral("4")};
+}
+
+// An exam paper's footer, the school's name and the page's box in a table
+// below its words: the footer stands at the bottom of the page, its last
+// line ending at the footer's edge (36 pt above the bottom of the 792 pt
+// page the test draws on), however tall it is.
+void TestFilePages::hwpxFooterStandsAtTheBottom()
+{
+    QFETCH(QByteArray, table);
+    QFETCH(QStringList, words);
+    REQUIRE_PDFTOTEXT();
+
+    using namespace BxHwpxFixture;
+    QByteArray inFooter;
+    if (!table.isEmpty()) {
+        inFooter = ParagraphTable;
+        inFooter.replace("treatAsChar=\"0\"", "treatAsChar=\"" + table + "\"");
+        inFooter.replace("<hp:t>1</hp:t>", "<hp:t>Pg</hp:t>");
+        inFooter.replace("<hp:t>2</hp:t>", "<hp:t>Box</hp:t>");
+    }
+    const QByteArray footer =
+        "<hp:ctrl><hp:footer id=\"1\" applyPageType=\"BOTH\"><hp:subList id=\"\" textDirection=\"HORIZONTAL\" "
+        "lineWrap=\"BREAK\" vertAlign=\"BOTTOM\" linkListIDRef=\"0\" linkListNextIDRef=\"0\" textWidth=\"42520\" "
+        "textHeight=\"4252\" hasTextRef=\"0\" hasNumRef=\"0\">"
+        + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Foot</hp:t>" + inFooter + "</hp:run>", 0)
+        + "</hp:subList></hp:footer></hp:ctrl>";
+    const QByteArray body =
+        fixtureParagraph("<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties() + footer + "<hp:t>Body</hp:t></hp:run>", 0);
+    QTemporaryDir dir;
+    QString error;
+    const std::optional<BxDocument> model = openHwpxSection(dir, body, &error);
+    QVERIFY2(model, qPrintable(error));
+    const QString pdf = dir.filePath(QStringLiteral("footer.pdf"));
+    QVERIFY(exportPageStory(*model, false, pdf));
+    qreal bottom = 0;
+    for (const QString &word : words) {
+        const QRectF box = pdfWordBox(pdf, word);
+        QVERIFY2(!box.isEmpty(), qPrintable(word + QStringLiteral(": ") + pdfText(pdf)));
+        const QString where = QStringLiteral("%1 from %2 to %3").arg(word).arg(box.top()).arg(box.bottom());
+        QVERIFY2(box.top() > 792 - 36 - 100 && box.bottom() < 792 - 36 + 1, qPrintable(where));
+        bottom = qMax(bottom, box.bottom());
+    }
+    // The last line ends at the edge.
+    QVERIFY2(bottom > 792 - 36 - 12, qPrintable(QString::number(bottom)));
 }
 
 QTEST_MAIN(TestFilePages)
