@@ -114,17 +114,33 @@ bool isNoteRule(const BxParagraph &paragraph)
     return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == QChar(0x2550); });
 }
 
-// What of the document's notes a block that refers to them goes with: the
-// notes stand as paragraphs at the end of the last section (the footnotes,
-// then a rule and the endnotes), and "#fn-N" names the N-th footnote, "#en-N"
-// the N-th endnote. Their content is written into the block's element, so
-// that it is unchanged only while they are.
+// What of the document's notes a block that refers to them goes with:
+// their content is written into the block's element, so that it is
+// unchanged only while they are.
 QByteArray noteContext(const BxDocument &document, const BxBlock &block)
 {
     QStringList references;
     collectNoteReferences(block, references, 0);
     if (references.isEmpty() || document.sections().empty())
         return {};
+    const BxDocumentNotes notes = documentNotes(document);
+    QByteArray context = "|notes " + QByteArray::number(notes.footnotes.size()) + ' '
+                         + QByteArray::number(notes.endnotes.size());
+    for (const QString &reference : std::as_const(references)) {
+        context += '|' + reference.toUtf8();
+        for (const BxParagraph *paragraph : notes.note(reference))
+            context += encoded(paragraph->toJson());
+    }
+    return context;
+}
+
+} // namespace
+
+BxDocumentNotes documentNotes(const BxDocument &document)
+{
+    BxDocumentNotes notes;
+    if (document.sections().empty())
+        return notes;
     const BxBlockList &last = document.sections().back().blocks;
     size_t start = last.size();
     while (start > 0 && last[start - 1] && last[start - 1]->type() == BxBlockType::Paragraph) {
@@ -134,37 +150,33 @@ QByteArray noteContext(const BxDocument &document, const BxBlock &block)
         --start;
     }
     // A note's paragraphs: the first starts with its mark, raised.
-    QList<QList<const BxParagraph *>> footnotes;
-    QList<QList<const BxParagraph *>> endnotes;
     QList<QList<const BxParagraph *>> *current = nullptr;
     for (size_t i = start; i < last.size(); ++i) {
         const auto &paragraph = static_cast<const BxParagraph &>(*last[i]);
         const bool footnote = paragraph.styleName == QLatin1String("Footnote");
         if (!footnote && isNoteRule(paragraph))
             continue;
-        QList<QList<const BxParagraph *>> &notes = footnote ? footnotes : endnotes;
+        QList<QList<const BxParagraph *>> &list = footnote ? notes.footnotes : notes.endnotes;
         const bool marked = !paragraph.runs.isEmpty()
                             && paragraph.runs.first().charFormat->verticalAlign == VerticalSuperscript;
-        if (marked || current != &notes || notes.isEmpty())
-            notes.append(QList<const BxParagraph *>());
-        notes.last().append(&paragraph);
-        current = &notes;
+        if (marked || current != &list || list.isEmpty())
+            list.append(QList<const BxParagraph *>());
+        list.last().append(&paragraph);
+        current = &list;
     }
-    QByteArray context = "|notes " + QByteArray::number(footnotes.size()) + ' ' + QByteArray::number(endnotes.size());
-    for (const QString &reference : std::as_const(references)) {
-        const auto &notes = reference.startsWith(QLatin1String("#fn-")) ? footnotes : endnotes;
-        bool ok = false;
-        const int number = reference.mid(4).toInt(&ok);
-        context += '|' + reference.toUtf8();
-        if (ok && number >= 1 && number <= notes.size()) {
-            for (const BxParagraph *paragraph : notes.at(number - 1))
-                context += encoded(paragraph->toJson());
-        }
-    }
-    return context;
+    return notes;
 }
 
-} // namespace
+QList<const BxParagraph *> BxDocumentNotes::note(const QString &reference) const
+{
+    const bool footnote = reference.startsWith(QLatin1String("#fn-"));
+    if (!footnote && !reference.startsWith(QLatin1String("#en-")))
+        return {};
+    bool ok = false;
+    const int number = reference.mid(4).toInt(&ok);
+    const QList<QList<const BxParagraph *>> &list = footnote ? footnotes : endnotes;
+    return ok && number >= 1 && number <= list.size() ? list.at(number - 1) : QList<const BxParagraph *>();
+}
 
 QString BxSourceSpan::toText() const
 {
@@ -221,7 +233,7 @@ QByteArray sourceContext(const BxDocument &document, const BxSection &section, c
 }
 
 QByteArray sourceContext(const BxDocument &document, const BxSection &section, const BxBlockList &blocks,
-                         size_t index, const QByteArray &documentContext)
+                         size_t index, const QByteArray &documentContext, bool withNotes)
 {
     QByteArray context;
     const BxBlock *block = index < blocks.size() ? blocks[index].get() : nullptr;
@@ -245,7 +257,8 @@ QByteArray sourceContext(const BxDocument &document, const BxSection &section, c
                                         &section.firstPageFooter, &section.evenPageHeader, &section.evenPageFooter})
             context += '|' + listJson(*list);
     }
-    context += noteContext(document, *block);
+    if (withNotes)
+        context += noteContext(document, *block);
     context += documentContext;
     return context;
 }
@@ -288,17 +301,37 @@ quint64 sourceFingerprint(const BxBlock &block, const QByteArray &context)
     return value == 0 ? 1 : value;
 }
 
+namespace {
+
+// The blocks of `list` and of its tables' cells, as deep as tables nest in
+// a document that keeps its source.
+void stampList(BxDocument &document, BxSection &section, BxBlockList &list, const QByteArray &documentContext,
+               int depth)
+{
+    for (size_t i = 0; i < list.size(); ++i) {
+        BxBlock *block = list[i].get();
+        if (!block)
+            continue;
+        if (block->type() == BxBlockType::Table && depth < 8) {
+            for (auto &row : static_cast<BxTable &>(*block).cells) {
+                for (BxTableCell &cell : row)
+                    stampList(document, section, cell.blocks, documentContext, depth + 1);
+            }
+        }
+        if (block->sourceSpan.isNull() || block->sourceSpan.fingerprint != 0)
+            continue;
+        block->sourceSpan.fingerprint =
+            sourceFingerprint(*block, sourceContext(document, section, list, i, documentContext));
+    }
+}
+
+} // namespace
+
 void stampSourceSpans(BxDocument &document)
 {
     const QByteArray documentContext = documentSourceContext(document);
     forEachList(document, [&document, &documentContext](BxSection &section, BxBlockList &list) {
-        for (size_t i = 0; i < list.size(); ++i) {
-            BxBlock *block = list[i].get();
-            if (!block || block->sourceSpan.isNull() || block->sourceSpan.fingerprint != 0)
-                continue;
-            block->sourceSpan.fingerprint =
-                sourceFingerprint(*block, sourceContext(document, section, list, i, documentContext));
-        }
+        stampList(document, section, list, documentContext, 0);
     });
 }
 

@@ -12,6 +12,7 @@ namespace brixo::Doc {
 
 class BxBlock;
 class BxDocument;
+class BxParagraph;
 class BxSection;
 
 // Where a block was read from in its source part, so that a save can write
@@ -76,9 +77,23 @@ using BxBlockList = std::vector<std::unique_ptr<BxBlock>>;
 QByteArray sourceContext(const BxDocument &document, const BxSection &section, const BxBlockList &blocks,
                          size_t index);
 // The same, with what the document as a whole puts into every block's
-// context (documentSourceContext) taken once by the caller.
+// context (documentSourceContext) taken once by the caller; without the
+// notes the block refers to when `withNotes` is false.
 QByteArray sourceContext(const BxDocument &document, const BxSection &section, const BxBlockList &blocks,
-                         size_t index, const QByteArray &documentContext);
+                         size_t index, const QByteArray &documentContext, bool withNotes = true);
+// The notes of a document: they stand as paragraphs at the end of its last
+// section (the footnotes, then a rule and the endnotes), and "#fn-N" names
+// the N-th footnote, "#en-N" the N-th endnote.
+struct BxDocumentNotes
+{
+    // Each note's paragraphs: the first starts with its mark, raised.
+    QList<QList<const BxParagraph *>> footnotes;
+    QList<QList<const BxParagraph *>> endnotes;
+    // The paragraphs of the note `reference` names; none for none.
+    QList<const BxParagraph *> note(const QString &reference) const;
+};
+BxDocumentNotes documentNotes(const BxDocument &document);
+
 // What of the document as a whole goes into every block's context: its
 // comments and their ranges.
 QByteArray documentSourceContext(const BxDocument &document);
@@ -87,9 +102,9 @@ QByteArray documentSourceContext(const BxDocument &document);
 // `context`.
 quint64 sourceFingerprint(const BxBlock &block, const QByteArray &context);
 
-// Gives every block of `document` that a reader gave a span without a
-// fingerprint the fingerprint of what it holds now. A reader calls it once
-// the document is complete.
+// Gives every block of `document` (its tables' cells' blocks too) that a
+// reader gave a span without a fingerprint the fingerprint of what it holds
+// now. A reader calls it once the document is complete.
 void stampSourceSpans(BxDocument &document);
 
 // The number of blocks, from `index` on, that are written together as the

@@ -124,6 +124,43 @@ QByteArray tableParagraph(const QByteArray &first, const QByteArray &second)
         3);
 }
 
+// A paragraph holding a table of one row and one cell whose cell holds the
+// paragraphs given.
+QByteArray outerTableParagraph(const QByteArray &paragraphs)
+{
+    return fixtureParagraph(
+        "<hp:run charPrIDRef=\"0\"><hp:tbl id=\"12\" zOrder=\"1\" numberingType=\"TABLE\" textWrap=\"TOP_AND_BOTTOM\" "
+        "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" pageBreak=\"CELL\" repeatHeader=\"1\" "
+        "rowCnt=\"1\" colCnt=\"1\" cellSpacing=\"0\" borderFillIDRef=\"1\" noAdjust=\"0\"><hp:sz width=\"32000\" "
+        "widthRelTo=\"ABSOLUTE\" height=\"7000\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/><hp:pos treatAsChar=\"0\" "
+        "affectLSpacing=\"0\" flowWithText=\"1\" allowOverlap=\"0\" holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" "
+        "horzRelTo=\"COLUMN\" vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"0\" horzOffset=\"0\"/>"
+        "<hp:outMargin left=\"283\" right=\"283\" top=\"283\" bottom=\"283\"/>"
+        "<hp:inMargin left=\"510\" right=\"510\" top=\"141\" bottom=\"141\"/><hp:tr>"
+        "<hp:tc name=\"\" header=\"0\" hasMargin=\"0\" protect=\"0\" editable=\"0\" dirty=\"0\" "
+        "borderFillIDRef=\"1\"><hp:subList id=\"\" textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" "
+        "vertAlign=\"TOP\" linkListIDRef=\"0\" linkListNextIDRef=\"0\" textWidth=\"0\" textHeight=\"0\" "
+        "hasTextRef=\"0\" hasNumRef=\"0\">"
+            + paragraphs
+            + "</hp:subList><hp:cellAddr rowAddr=\"0\" colAddr=\"0\"/><hp:cellSpan rowSpan=\"1\" colSpan=\"1\"/>"
+              "<hp:cellSz width=\"32000\" height=\"7000\"/><hp:cellMargin left=\"141\" right=\"141\" top=\"70\" "
+              "bottom=\"70\"/></hp:tc></hp:tr></hp:tbl><hp:t/></hp:run>",
+        5);
+}
+
+// A pattern of the element `element` with its paragraph that starts with
+// `start` (one holding no paragraph of its own) written anew holding
+// `typed`, all else byte for byte.
+QString keptButParagraph(const QByteArray &element, const QByteArray &start, const QString &typed)
+{
+    const qsizetype from = element.indexOf(start);
+    const qsizetype to = element.indexOf("</hp:p>", from) + 7;
+    const QString notParagraphEnd = QStringLiteral("(?:(?!</hp:p>).)*");
+    return QRegularExpression::escape(QString::fromUtf8(element.left(from))) + QStringLiteral("<hp:p [^>]*>")
+           + notParagraphEnd + QRegularExpression::escape(typed) + notParagraphEnd + QStringLiteral("</hp:p>")
+           + QRegularExpression::escape(QString::fromUtf8(element.mid(to)));
+}
+
 QByteArray wordsParagraph(int id, const QByteArray &words)
 {
     return fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>" + words + "</hp:t></hp:run>", id);
@@ -419,7 +456,8 @@ void TestHwpxTypedText::endOfDocumentIsTheEndOfTheBody()
 
 // The caret put where `place` says, as a user puts it: "" the end of the
 // document (Ctrl+End); "cell N" a click into the first table's cell N, then
-// End; else a click at the end of those words, then End.
+// End ("inner cell N": of the first table in a table's cell); else a click
+// at the end of those words, then End.
 bool TestHwpxTypedText::putCaret(const QString &place)
 {
     if (place.isEmpty()) {
@@ -429,13 +467,19 @@ bool TestHwpxTypedText::putCaret(const QString &place)
     QTextDocument *text = m_canvas->textDocument();
     auto *layouter = qobject_cast<brixo::Doc::BxTextLayouter *>(text->documentLayout());
     QPointF click;
-    if (place.startsWith(u"cell ")) {
+    if (place.startsWith(u"cell ") || place.startsWith(u"inner cell ")) {
+        // The first table, or the first table in a table's cell.
+        const bool inner = place.startsWith(u"inner ");
         QTextTable *table = nullptr;
-        for (QTextBlock b = text->begin(); b.isValid() && !table; b = b.next())
+        for (QTextBlock b = text->begin(); b.isValid() && !table; b = b.next()) {
             table = QTextCursor(b).currentTable();
+            if (inner && table && !qobject_cast<QTextTable *>(table->parentFrame()))
+                table = nullptr;
+        }
         if (!table)
             return false;
-        const QTextBlock cell = table->cellAt(0, place.mid(5).toInt()).firstCursorPosition().block();
+        const QTextBlock cell =
+            table->cellAt(0, place.mid(place.lastIndexOf(u' ') + 1).toInt()).firstCursorPosition().block();
         const QRectF box = layouter->blockBoundingRect(cell);
         click = windowPointOf(m_canvas, QPointF(box.left() + 4, box.center().y() + layouter->topMargin()));
     } else {
@@ -515,6 +559,34 @@ void TestHwpxTypedText::editedSaveKeepsWhatTheFileHeld_data()
                        QStringLiteral("Right Pennix")}
         << false;
 
+    // Typed into one cell of a table its file wrote in its own way (the
+    // attributes of its margins, cell addresses and spans in another
+    // order), the table's paragraph is the file's to the byte but for the
+    // paragraph typed into; so for a cell of a table in a table's cell.
+    QByteArray ownWay = tableParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Left</hp:t></hp:run>",
+                                       "<hp:run charPrIDRef=\"0\"><hp:t>Right</hp:t></hp:run>");
+    ownWay.replace("<hp:inMargin left=\"510\" right=\"510\" top=\"141\" bottom=\"141\"/>",
+                   "<hp:inMargin top=\"141\" bottom=\"141\" left=\"510\" right=\"510\"/>");
+    for (const char *column : {"0", "1"}) {
+        ownWay.replace(QByteArray("<hp:cellAddr colAddr=\"") + column + "\" rowAddr=\"0\"/>",
+                       QByteArray("<hp:cellAddr rowAddr=\"0\" colAddr=\"") + column + "\"/>");
+    }
+    ownWay.replace("<hp:cellSpan colSpan=\"1\" rowSpan=\"1\"/>", "<hp:cellSpan rowSpan=\"1\" colSpan=\"1\"/>");
+    QTest::newRow("typed in one cell, the table's paragraph as read but that cell's")
+        << fixtureSection(ownWay + wordsParagraph(4, "Words")) << QByteArray() << QStringLiteral("cell 1")
+        << QStringLiteral(" Pennix") << QStringList{keptButParagraph(ownWay, "<hp:p id=\"31\"", QStringLiteral("Right Pennix"))}
+        << false;
+    const QByteArray nested =
+        outerTableParagraph(fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Outer</hp:t></hp:run>", 6) + ownWay);
+    QTest::newRow("typed in a cell of a table in a cell, the tables as read but that paragraph")
+        << fixtureSection(nested + wordsParagraph(4, "Words")) << QByteArray() << QStringLiteral("inner cell 1")
+        << QStringLiteral(" Pennix") << QStringList{keptButParagraph(nested, "<hp:p id=\"31\"", QStringLiteral("Right Pennix"))}
+        << false;
+    QTest::newRow("typed in a table's cell beside a table, the tables as read but that paragraph")
+        << fixtureSection(nested + wordsParagraph(4, "Words")) << QByteArray() << QStringLiteral("Outer")
+        << QStringLiteral(" Pennix") << QStringList{keptButParagraph(nested, "<hp:p id=\"6\"", QStringLiteral("Outer Pennix"))}
+        << false;
+
     // Words typed after a picture set as a character alone in a cell's
     // paragraph, Return and another word: the picture's paragraph with the
     // first word, then the new one.
@@ -551,6 +623,27 @@ void TestHwpxTypedText::editedSaveKeepsWhatTheFileHeld_data()
     QTest::newRow("picture in a cell, typed after it")
         << pictureInCell << QByteArray() << QStringLiteral("cell 0") << QStringLiteral(" Pennix")
         << QStringList{cellPicture + notParagraphEnd + QStringLiteral("end Pennix")} << false;
+
+    // Typed after the picture among a cell's words, Return and another
+    // word: the picture stays as read in its paragraph, the words after it
+    // there, the new paragraph after that one, and the other cell and the
+    // table's markup stand as read.
+    const QByteArray pictureCell = tableParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Left </hp:t>"
+                                                  + pictureAsCharacterFixture("image1") + "<hp:t> end</hp:t></hp:run>",
+                                                  "<hp:run charPrIDRef=\"0\"><hp:t>Right</hp:t></hp:run>");
+    const qsizetype firstCell = pictureCell.indexOf("<hp:p id=\"30\"");
+    const qsizetype secondList = pictureCell.indexOf("</hp:subList>", firstCell);
+    QTest::newRow("picture in a cell, typed after it, a Return and another word")
+        << fixtureSection(pictureCell + wordsParagraph(4, "Words")) << QByteArray() << QStringLiteral("cell 0")
+        << QStringLiteral(" one\ntwo")
+        << QStringList{QRegularExpression::escape(QString::fromUtf8(pictureCell.left(firstCell)))
+                       + QStringLiteral("<hp:p [^>]*>") + notParagraphEnd + QStringLiteral("Left </hp:t>")
+                       + QRegularExpression::escape(QString::fromUtf8(pictureAsCharacterFixture("image1")))
+                       + notParagraphEnd + QStringLiteral("end one</hp:t>") + notParagraphEnd
+                       + QStringLiteral("</hp:p><hp:p [^>]*>") + notParagraphEnd + QStringLiteral(">two</hp:t>")
+                       + notParagraphEnd + QStringLiteral("</hp:p>")
+                       + QRegularExpression::escape(QString::fromUtf8(pictureCell.mid(secondList)))}
+        << false;
 
     // A click-here field: its begin and end stay, with their ids, whether
     // its paragraph is typed into or not.

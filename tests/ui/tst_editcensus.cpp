@@ -18,6 +18,7 @@
 #include "bxdocxruncensus.h"
 #include "bxdocxtablecensus.h"
 #include "bxhwpxcaptioncensus.h"
+#include "bxhwpxcellscensus.h"
 #include "bxhwpxcolumnscensus.h"
 #include "bxhwpxdefinitioncensus.h"
 #include "bxhwpxkeptcensus.h"
@@ -619,6 +620,10 @@ struct Totals
     // document's own: the files and the sections compared whole.
     int untouchedSectionFiles = 0;
     int untouchedSections = 0;
+    // Typed into a table's cell: the files, and the other paragraphs of the
+    // table's cells compared as read.
+    int untouchedCellFiles = 0;
+    int untouchedCellParagraphs = 0;
 };
 
 Totals &totals()
@@ -681,6 +686,8 @@ private Q_SLOTS:
     void untouchedBlocks();
     void untouchedSections_data() { addRows("hwpx"); }
     void untouchedSections();
+    void untouchedCells_data() { addRows("hwpx"); }
+    void untouchedCells();
     void cleanupTestCase();
 
 private:
@@ -716,6 +723,10 @@ void TestEditCensus::cleanupTestCase()
     if (t.untouchedSectionFiles > 0)
         qInfo("edit census, the second of three sections typed into: %d files, %d untouched sections compared whole",
               t.untouchedSectionFiles, t.untouchedSections);
+    if (t.untouchedCellFiles > 0)
+        qInfo("edit census HWPX, one table cell typed into: %d files, the tables' own markup and %d other cell "
+              "paragraphs compared as read",
+              t.untouchedCellFiles, t.untouchedCellParagraphs);
     qInfo("edit census: %d files (%d plain text), %d parts, %d styles, %d border fill pictures, "
           "%d DOCX equations, %d DOCX drawings kept as read, %d objects and %d object markups compared, %d typed "
           "words found in their paragraphs",
@@ -1426,6 +1437,57 @@ void TestEditCensus::untouchedBlocks()
         problems << QStringLiteral("saved with the edit undone: ") + problem;
     ++totals().undoneFiles;
     ++(word ? totals().untouchedDocxFiles : totals().untouchedFiles);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+}
+
+// Typed into the first cell of the body's first table, saved: every other
+// part and every other body block as read, and in the table's paragraph
+// the table's own markup (its rows and cells, their addresses, spans, sizes
+// and margins) and every other cell paragraph as read, byte for byte.
+void TestEditCensus::untouchedCells()
+{
+    QFETCH(QString, path);
+    BxEditorViewModel vm;
+    EditorView view(&vm);
+    vm.openDocument(QUrl::fromLocalFile(path));
+    QVERIFY(vm.document());
+    QPair<int, int> table(-1, -1);
+    for (int s = 0; s < vm.document()->sectionCount() && table.first < 0; ++s) {
+        const BxSection &section = *vm.document()->section(s);
+        for (int b = 0; b < section.blockCount() && table.first < 0; ++b) {
+            if (section.blockAt(b) && section.blockAt(b)->type() == BxBlockType::Table)
+                table = {s, b};
+        }
+    }
+    // A document without a table has no cell to type into.
+    if (table.first < 0)
+        return;
+    Q_EMIT vm.aboutToSave();
+    QVERIFY(view.canvas->canvasGoToModelBlock(table.first, table.second));
+    typeText(view.canvas, QStringLiteral("Pennixcell "));
+    Q_EMIT vm.aboutToSave();
+    QVERIFY(vm.isModified());
+    const QString target = m_dir.filePath(QFileInfo(path).completeBaseName() + QStringLiteral("-cell.hwpx"));
+    QSignalSpy saved(&vm, &BxEditorViewModel::saveSucceeded);
+    vm.saveDocumentAs(QUrl::fromLocalFile(target));
+    QCOMPARE(saved.count(), 1);
+    const QHash<QString, QByteArray> source = BxPackageCensus::partsOf(path);
+    const QHash<QString, QByteArray> written = BxPackageCensus::partsOf(target);
+
+    const QString edited = QStringLiteral("Contents/section%1.xml").arg(table.first);
+    QStringList problems = partsNotAsRead(source, written, edited, true, &totals().untouchedParts);
+    const QList<QByteArray> read = BxUntouchedBlocksCensus::childElements(source.value(edited), "hs:sec");
+    const QList<QByteArray> kept = BxUntouchedBlocksCensus::childElements(written.value(edited), "hs:sec");
+    qsizetype changed = -1;
+    const QString blocks = BxUntouchedBlocksCensus::oneBlockTypedInto(read, kept, "Pennixcell",
+                                                                      &totals().untouchedBlocks, &changed);
+    if (!blocks.isEmpty())
+        problems << edited + QStringLiteral(": ") + blocks;
+    else if (const QString cells = BxHwpxCellsCensus::oneCellTypedInto(read.at(changed), kept.at(changed), "Pennixcell",
+                                                                      &totals().untouchedCellParagraphs);
+             !cells.isEmpty())
+        problems << edited + QStringLiteral(": ") + cells;
+    ++totals().untouchedCellFiles;
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
 }
 

@@ -3,6 +3,7 @@
 
 #include "formats/hwpx/bxhwpxparser.h"
 #include "formats/hwpx/bxhwpxparser_p.h"
+#include "formats/hwpx/bxhwpxgrain.h"
 #include "formats/hwpx/bxhwpxstories.h"
 
 #include "doc/bxconnector.h"
@@ -293,6 +294,7 @@ std::optional<BxDocument> BxHwpxParserPrivate::parseFromDir(const QString &dir)
         lastError = BxDocumentBudget::errorText();
     brixo::Doc::stampSourceSpans(document);
     keepStoriesAsRead(document);
+    keepGrainsAsRead(document);
 
     keepPackageParts(document);
 

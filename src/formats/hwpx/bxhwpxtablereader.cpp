@@ -308,8 +308,17 @@ bool BxHwpxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
                         verticalAlign = 2;
                     a = QXmlStreamAttributes();
                     readXmlUntilEndTag(reader, u"subList", [&] {
-                        if (reader.name() == u"p")
-                            readCellParagraph(reader, blocks);
+                        if (reader.name() != u"p")
+                            return;
+                        // The place of the paragraph in the part, for a save
+                        // that keeps the cell's paragraphs the user left as
+                        // read inside a table it writes again.
+                        const qint64 openEnd = reader.characterOffset();
+                        const size_t first = blocks.size();
+                        readCellParagraph(reader, blocks);
+                        if (!BxDocumentBudget::exceeded())
+                            markSourceElement(blocks, first, openEnd, reader.characterOffset(), sectionPartCrc,
+                                              false);
                     });
                 } else if (child == u"p") {
                     a = QXmlStreamAttributes();

@@ -144,6 +144,10 @@ void restoreRunBounds(QByteArray &section, const QByteArray &source);
 // its own with the source's indent and line ends).
 void keepSectionLayout(QByteArray &section, const QByteArray &source);
 
+// A paragraph's markup without the vertical places of its own lines (not
+// those of the paragraphs of its objects).
+QString withoutOwnVerticalPlaces(const QString &markup);
+
 // Small conversions shared by the writer's parts.
 int hwpUnit(double points);                     // points to HWPUNIT, halves away from zero
 int roundHalfAway(double value);
@@ -362,7 +366,60 @@ public:
     // at `index` of the body, when they are written as the source held
     // them; -1 when they are written anew.
     int unchangedElementAt(const std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &blocks, int index,
-                           const QHash<int, QList<int>> &anchored);
+                           const QHash<int, QList<int>> &anchored, bool body = true);
+    // Whether the blocks from `index` to `last` are written on their own:
+    // none of them goes with a block outside them (an anchored object, a
+    // caption, a text box's content, a note).
+    bool elementStandsAlone(const std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &blocks, int index, int last,
+                            const QHash<int, QList<int>> &anchored) const;
+    // Cell lists being written: their paragraphs the user left as read are
+    // written as the source held them.
+    int cellListDepth = 0;
+
+    // An element holding tables or notes that the user typed into the cells
+    // or notes of alone, the tables' own records and cells and its other
+    // content as read: it is written between marks, each cell's paragraphs
+    // and each note's between marks of their own, and then is its source
+    // markup with the paragraphs of the cells and notes that changed as
+    // written (patchGrains). An element in a cell holding a table goes the
+    // same way, inside its cell.
+    struct Grain
+    {
+        QString spaceBefore; // null: the writer's own
+        QString markup;      // the source markup, its references mapped; empty: written as is
+        // The content of each cell's list of its tables, in `markup` and in
+        // the source section's text, and of each note's list in `markup`.
+        QList<std::pair<qsizetype, qsizetype>> cells;
+        QList<std::pair<qsizetype, qsizetype>> sourceCells;
+        QList<std::pair<qsizetype, qsizetype>> notes;
+        QSet<const brixo::Doc::BxTable *> tables;
+        QSet<int> written; // the cells given their paragraphs as written
+        int notesWritten = 0;
+        QSet<int> changedNotes;
+        // Its text box, the content of its list in `markup`, and whether its
+        // paragraphs changed.
+        const brixo::Doc::BxShape *box = nullptr;
+        QList<std::pair<qsizetype, qsizetype>> boxes;
+        bool boxWritten = false;
+        bool boxChanged = false;
+        // Where its own notes are written: not in its cells or boxes.
+        int cellListDepth = 0;
+        bool inSubList = false;
+    };
+    QList<Grain> grains;
+    QList<int> openGrains;
+    int grainAt(const std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &blocks, int index,
+                const QHash<int, QList<int>> &anchored, bool body);
+    // The number of the source cell `cell` of `table` was read from when the
+    // table is one of the open grain's; -1 otherwise.
+    int grainCellOf(const brixo::Doc::BxTable &table, const brixo::Doc::BxTableCell &cell);
+    // Whether the paragraphs of `box` go between marks, as those of the open
+    // grain's text box.
+    bool grainBoxOf(const brixo::Doc::BxShape &box);
+    // The number of the note of the open grain the note run `run` writes;
+    // -1 when no grain is open or the note is not its own.
+    int grainNoteOf(const brixo::Doc::BxRun &run, const brixo::Doc::BxParagraph &body);
+    void patchGrains(QByteArray &bytes);
 
     // Placement of pictures in text boxes and kept groups.
     QSet<int> textBoxIds;
@@ -675,6 +732,8 @@ public:
     QList<const brixo::Doc::BxBlock *> takeBoxPictures(const brixo::Doc::BxShape &shape);
     void writeTextBoxParagraphs(QXmlStreamWriter &writer, const brixo::Doc::BxShape &shape,
                                 const QList<const brixo::Doc::BxBlock *> &boxObjects);
+    void writeTextBoxParagraphList(QXmlStreamWriter &writer, const brixo::Doc::BxShape &shape,
+                                   const QList<const brixo::Doc::BxBlock *> &boxObjects);
     // Objects read from a file, written with the children they were read
     // with and the model's changes put in (bxhwpxwriterreadobjects.cpp).
     // False, writing nothing, when the object holds a change that only the

@@ -433,10 +433,20 @@ void BxHwpxWriterPrivate::writeTable(QXmlStreamWriter &w, const BxTable &table)
                                                                                            : QStringLiteral("TOP")});
             w.writeStartElement(QStringLiteral("hp:subList"));
             writeAttributesAsRead(w, subListRead, subListDecided);
+            // In a table the user typed into in its cells alone, each cell's
+            // paragraphs stand between marks: the cells that changed take
+            // them into the table's source markup.
+            const int grainCell = grainCellOf(table, *cell);
+            if (grainCell >= 0)
+                w.writeComment(QStringLiteral("bxGrainCell %1 %2").arg(openGrains.back()).arg(grainCell));
             const int before = paragraphsWritten;
+            ++cellListDepth;
             writeBlockList(w, cell->blocks, false);
+            --cellListDepth;
             if (paragraphsWritten == before)
                 writeEmptyParagraph(w);
+            if (grainCell >= 0)
+                w.writeComment(QStringLiteral("/bxGrainCell %1 %2").arg(openGrains.back()).arg(grainCell));
             w.writeEndElement();
             w.writeEmptyElement(QStringLiteral("hp:cellAddr"));
             w.writeAttribute(QStringLiteral("colAddr"), QString::number(c));
@@ -1089,6 +1099,19 @@ QList<const BxBlock *> BxHwpxWriterPrivate::takeBoxPictures(const BxShape &shape
 void BxHwpxWriterPrivate::writeTextBoxParagraphs(QXmlStreamWriter &w, const BxShape &shape,
                                                  const QList<const BxBlock *> &boxObjects)
 {
+    // In a paragraph written from its source markup, the box's paragraphs,
+    // when they changed, come from between these marks.
+    const bool grainBox = grainBoxOf(shape);
+    if (grainBox)
+        w.writeComment(QStringLiteral("bxGrainBox %1 0").arg(openGrains.back()));
+    writeTextBoxParagraphList(w, shape, boxObjects);
+    if (grainBox)
+        w.writeComment(QStringLiteral("/bxGrainBox %1 0").arg(openGrains.back()));
+}
+
+void BxHwpxWriterPrivate::writeTextBoxParagraphList(QXmlStreamWriter &w, const BxShape &shape,
+                                                    const QList<const BxBlock *> &boxObjects)
+{
     const int n = int(shape.textBlocks.size());
     for (int i = 0; i < n; ++i) {
         const BxParagraph *paragraph = shape.textBlocks[size_t(i)].get();
@@ -1337,6 +1360,11 @@ bool BxHwpxWriterPrivate::writeNoteRun(QXmlStreamWriter &w, const BxRun &run)
     w.writeAttribute(QStringLiteral("number"), QString::number(number));
     w.writeAttribute(QStringLiteral("instId"), QString::number(1900000001LL + noteCounter++));
     writeSubListStart(w, QStringLiteral("TOP"));
+    // In a paragraph written from its source markup, a note that changed
+    // takes its paragraph from between these marks.
+    const int grainNote = grainNoteOf(run, *body);
+    if (grainNote >= 0)
+        w.writeComment(QStringLiteral("bxGrainNote %1 %2").arg(openGrains.back()).arg(grainNote));
     const bool outer = inSubList;
     inSubList = true;
     writeParagraphStart(w, internParaPr(body->paraFormat), paragraphStyleId(*body), false,
@@ -1379,6 +1407,8 @@ bool BxHwpxWriterPrivate::writeNoteRun(QXmlStreamWriter &w, const BxRun &run)
     writeLineSegArray(w, body->paraFormat, int(body->plainText().size()), &segmentsNeedRepair);
     w.writeEndElement();
     inSubList = outer;
+    if (grainNote >= 0)
+        w.writeComment(QStringLiteral("/bxGrainNote %1 %2").arg(openGrains.back()).arg(grainNote));
     w.writeEndElement();
     w.writeEndElement();
     w.writeEndElement();

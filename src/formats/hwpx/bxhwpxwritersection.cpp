@@ -457,6 +457,8 @@ bool BxHwpxWriterPrivate::writeSectionFile(const BxSection &section, int index,
         sectionIndex = index;
         storyHostMarkup.clear();
         changedStories.clear();
+        grains.clear();
+        openGrains.clear();
         bodyLinesMoved = false;
         bodyLinesRead = false;
         sectionRunEnd = -1;
@@ -472,6 +474,7 @@ bool BxHwpxWriterPrivate::writeSectionFile(const BxSection &section, int index,
     }
     bytes = sectionSplices.apply(bytes);
     sectionSplices.clear();
+    patchGrains(bytes);
     // The run of the section's controls stands in the paragraph as the
     // source has it: nothing to join.
     if (patchStoryHost(bytes))
@@ -879,9 +882,27 @@ void BxHwpxWriterPrivate::writeBlockList(QXmlStreamWriter &w,
         // The blocks of an element the user left as read are written as
         // always, between two marks; the element's own markup replaces what
         // stands between them.
-        const int splice = body && !sectionSource.isEmpty() ? unchangedElementAt(blocks, s, anchored) : -1;
+        const bool spliceable = (body || cellListDepth > 0) && !sectionSource.isEmpty();
+        const int splice = spliceable ? unchangedElementAt(blocks, s, anchored, body) : -1;
         if (splice < 0) {
             const bool host = body && !sectionSource.isEmpty() && storyHostMarkup.isEmpty() && storyHostAt(blocks, s);
+            // An element whose tables were typed into in their cells alone
+            // is its source markup with those cells as written.
+            const int grain = spliceable && !host ? grainAt(blocks, s, anchored, body) : -1;
+            if (grain >= 0) {
+                const int last = s + int(blocks[size_t(s)]->sourceSpan.members) - 1;
+                w.writeComment(QStringLiteral("bxGrain %1").arg(grain));
+                openGrains.append(grain);
+                for (; s <= last; ++s)
+                    writeAt(s);
+                --s;
+                openGrains.removeLast();
+                // A block of the element took blocks after it along.
+                if (s != last)
+                    grains[grain].markup.clear();
+                w.writeComment(QStringLiteral("/bxGrain %1").arg(grain));
+                continue;
+            }
             if (host) {
                 w.writeComment(QStringLiteral("bxStoryHost"));
                 markStories = true;
@@ -905,37 +926,29 @@ void BxHwpxWriterPrivate::writeBlockList(QXmlStreamWriter &w,
     }
 }
 
-static QString withoutOwnVerticalPlaces(const QString &markup);
 
 bool BxHwpxWriterPrivate::splicesSourceSections() const
 {
     return sourceHasSections && keepsSourceHead && document && document->isModified();
 }
 
-int BxHwpxWriterPrivate::unchangedElementAt(const std::vector<std::unique_ptr<BxBlock>> &blocks, int index,
-                                            const QHash<int, QList<int>> &anchored)
+bool BxHwpxWriterPrivate::elementStandsAlone(const std::vector<std::unique_ptr<BxBlock>> &blocks, int index,
+                                             int last, const QHash<int, QList<int>> &anchored) const
 {
-    if (!currentSection)
-        return -1;
-    const int count = unchangedSourceRun(*document, *currentSection, blocks, size_t(index), sectionSource.crc(),
-                                         sectionSourceContext);
-    if (count == 0)
-        return -1;
-    const int last = index + count - 1;
     const auto inside = [&](int i) { return i >= index && i <= last; };
     // Every block of the element must be the element's alone: none is
     // written with a block outside it.
     for (int i = index; i <= last; ++i) {
         const BxBlock *block = blocks[size_t(i)].get();
         if (skippedBlocks.contains(block) || isInTextBox(block, textBoxIds))
-            return -1;
+            return false;
     }
     for (auto it = anchored.cbegin(); it != anchored.cend(); ++it) {
         if (inside(it.key()))
             continue;
         for (const int i : it.value()) {
             if (inside(i))
-                return -1;
+                return false;
         }
     }
     for (auto it = tableCaptions.cbegin(); it != tableCaptions.cend(); ++it) {
@@ -945,10 +958,22 @@ int BxHwpxWriterPrivate::unchangedElementAt(const std::vector<std::unique_ptr<Bx
         for (const BxParagraph *caption : it.value()) {
             for (int i = index; i <= last; ++i) {
                 if (blocks[size_t(i)].get() == caption && !ownerInside)
-                    return -1;
+                    return false;
             }
         }
     }
+    return true;
+}
+
+int BxHwpxWriterPrivate::unchangedElementAt(const std::vector<std::unique_ptr<BxBlock>> &blocks, int index,
+                                            const QHash<int, QList<int>> &anchored, bool body)
+{
+    if (!currentSection)
+        return -1;
+    const int count = unchangedSourceRun(*document, *currentSection, blocks, size_t(index), sectionSource.crc(),
+                                         sectionSourceContext);
+    if (count == 0 || !elementStandsAlone(blocks, index, index + count - 1, anchored))
+        return -1;
     const BxSourceSpan &span = blocks[size_t(index)]->sourceSpan;
     QString space;
     const QString markup = sectionSource.element(span, &space);
@@ -965,9 +990,10 @@ int BxHwpxWriterPrivate::unchangedElementAt(const std::vector<std::unique_ptr<Bx
     if (!splicedIdsAreFree(markup))
         return -1;
     // Lines above that moved leave its lines' vertical places stale, as for
-    // a paragraph written anew.
+    // a paragraph written anew (a cell's paragraph's lines stand in their
+    // cell).
     QString kept = mapKeptReferences(markup, true, false);
-    if (bodyLinesMoved)
+    if (bodyLinesMoved && body)
         kept = withoutOwnVerticalPlaces(kept);
     return sectionSplices.add(space, kept);
 }
@@ -1122,7 +1148,7 @@ bool BxHwpxWriterPrivate::patchStoryHost(QByteArray &bytes) const
 
 // The paragraph's own line segments (the last child of the paragraph, not
 // those of the paragraphs in its objects) without their vertical places.
-static QString withoutOwnVerticalPlaces(const QString &markup)
+QString withoutOwnVerticalPlaces(const QString &markup)
 {
     const qsizetype open = markup.lastIndexOf(u"<hp:linesegarray");
     const qsizetype close = open < 0 ? -1 : markup.indexOf(u"</hp:linesegarray>", open);

@@ -18,4 +18,6 @@ target_sources(bx_hwpx PRIVATE
     bxhwpxwriterpreview.cpp
     bxhwpxheadpatch.h bxhwpxheadpatch.cpp
     bxhwpxstories.h bxhwpxstories.cpp
+    bxhwpxgrain.h bxhwpxgrain.cpp
+    bxhwpxwritergrain.cpp
 )

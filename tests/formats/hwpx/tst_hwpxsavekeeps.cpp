@@ -155,6 +155,23 @@ std::optional<BxDocument> openPackage(const QString &path)
     return parser.open(path);
 }
 
+// A note control as Hancom writes one: its list of one paragraph (of the
+// id given) that opens with the note's number, then `words`.
+QByteArray noteControl(const QByteArray &kind, const QByteArray &type, int paragraphId, int instId,
+                       const QByteArray &words)
+{
+    return "<hp:ctrl><hp:" + kind + " number=\"1\" suffixChar=\"41\" instId=\"" + QByteArray::number(instId)
+           + "\"><hp:subList id=\"\" textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" vertAlign=\"TOP\" "
+             "linkListIDRef=\"0\" linkListNextIDRef=\"0\" textWidth=\"0\" textHeight=\"0\" hasTextRef=\"0\" "
+             "hasNumRef=\"0\"><hp:p id=\""
+           + QByteArray::number(paragraphId)
+           + "\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"0\" columnBreak=\"0\" merged=\"0\">"
+             "<hp:run charPrIDRef=\"0\"><hp:ctrl><hp:autoNum num=\"1\" numType=\""
+           + type + "\"><hp:autoNumFormat type=\"DIGIT\" userChar=\"\" prefixChar=\"\" suffixChar=\")\" "
+                    "supscript=\"0\"/></hp:autoNum></hp:ctrl><hp:t>" + words
+           + "</hp:t></hp:run></hp:p></hp:subList></hp:" + kind + "></hp:ctrl>";
+}
+
 // The user's edit: a word added to the first paragraph of the body.
 void typeAWord(BxDocument &document)
 {
@@ -292,6 +309,8 @@ private slots:
     void untouchedNoteParagraphIsWrittenAsRead();
     void editedHeaderLeavesItsParagraphAsRead_data();
     void editedHeaderLeavesItsParagraphAsRead();
+    void editedNoteOrBoxLeavesItsParagraphAsRead_data();
+    void editedNoteOrBoxLeavesItsParagraphAsRead();
 };
 
 // A dark page with a picture brush (Hancom writes the page background so):
@@ -3049,14 +3068,7 @@ void TestHwpxSaveKeeps::untouchedNoteParagraphIsWrittenAsRead()
 {
     QTemporaryDir dir;
     const auto note = [](const QByteArray &kind, const QByteArray &type, const QByteArray &words) {
-        return "<hp:ctrl><hp:" + kind + " number=\"1\" suffixChar=\"41\" instId=\"" + QByteArray::number(words.size())
-               + "\"><hp:subList id=\"\" textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" vertAlign=\"TOP\" "
-                 "linkListIDRef=\"0\" linkListNextIDRef=\"0\" textWidth=\"0\" textHeight=\"0\" hasTextRef=\"0\" "
-                 "hasNumRef=\"0\"><hp:p id=\"0\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"0\" columnBreak=\"0\" "
-                 "merged=\"0\"><hp:run charPrIDRef=\"0\"><hp:ctrl><hp:autoNum num=\"1\" numType=\""
-               + type + "\"><hp:autoNumFormat type=\"DIGIT\" userChar=\"\" prefixChar=\"\" suffixChar=\")\" "
-                        "supscript=\"0\"/></hp:autoNum></hp:ctrl><hp:t>" + words
-               + "</hp:t></hp:run></hp:p></hp:subList></hp:" + kind + "></hp:ctrl>";
+        return noteControl(kind, type, 0, int(words.size()), words);
     };
     const QByteArray noted = BxHwpxFixture::fixtureParagraph(
         "<hp:run charPrIDRef=\"0\"><hp:t>Noted</hp:t>" + note("footNote", "FOOTNOTE", " The footnote.")
@@ -3091,6 +3103,72 @@ void TestHwpxSaveKeeps::untouchedNoteParagraphIsWrittenAsRead()
         QVERIFY2(saved.contains(inNote ? "The footnote. Pennix" : "Words Pennix"), saved.constData());
         QVERIFY2(saved.contains("The endnote here."), saved.constData());
     }
+}
+
+void TestHwpxSaveKeeps::editedNoteOrBoxLeavesItsParagraphAsRead_data()
+{
+    QTest::addColumn<QString>("words"); // the words typed after
+    QTest::addColumn<QByteArray>("typedInto"); // the start of the paragraph typed into
+    QTest::newRow("footnote") << QStringLiteral(" The footnote.") << QByteArray("<hp:p id=\"0\"");
+    QTest::newRow("endnote") << QStringLiteral(" The endnote here.") << QByteArray("<hp:p id=\"1\"");
+    QTest::newRow("text box") << QStringLiteral("Boxed") << QByteArray("<hp:p id=\"20\"");
+}
+
+// A paragraph with a footnote, an endnote and a text box, Hancom's ids and
+// attributes on each. Words added to the words of one of them: the
+// paragraph is its source markup to the byte but for that one's paragraph,
+// which holds the words.
+void TestHwpxSaveKeeps::editedNoteOrBoxLeavesItsParagraphAsRead()
+{
+    QFETCH(QString, words);
+    QFETCH(QByteArray, typedInto);
+    QTemporaryDir dir;
+    const auto note = [](const QByteArray &kind, const QByteArray &type, int id, const QByteArray &text) {
+        return noteControl(kind, type, id, 700 + id, text);
+    };
+    const QByteArray noted = BxHwpxFixture::fixtureParagraph(
+        "<hp:run charPrIDRef=\"0\"><hp:t>Noted</hp:t>" + note("footNote", "FOOTNOTE", 0, " The footnote.")
+            + "<hp:t> and</hp:t>" + note("endNote", "ENDNOTE", 1, " The endnote here.") + "<hp:t> boxed </hp:t>"
+            + BxHwpxFixture::floatingTextBox() + "<hp:t> after.</hp:t></hp:run>",
+        2);
+    const QByteArray others = BxHwpxFixture::fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Words</hp:t></hp:run>", 3);
+    const QString path = dir.filePath(QStringLiteral("notes.hwpx"));
+    QVERIFY(BxHwpxFixture::packFixture(path, {BxHwpxFixture::fixtureSection(noted + others)}));
+    std::optional<BxDocument> document = openPackage(path);
+    QVERIFY(document);
+    BxSection *section = document->section(0);
+    bool typed = false;
+    for (int i = 0; i < section->blockCount() && !typed; ++i) {
+        BxBlock *block = section->blockAt(i);
+        if (block->type() == BxBlockType::Shape) {
+            for (auto &paragraph : static_cast<BxShape *>(block)->textBlocks) {
+                if (!typed && paragraph->plainText().contains(words)) {
+                    paragraph->runs.last().text += QStringLiteral(" Pennix");
+                    typed = true;
+                }
+            }
+        } else if (block->type() == BxBlockType::Paragraph) {
+            auto *p = static_cast<BxParagraph *>(block);
+            if (p->plainText().contains(words) && !p->plainText().contains(QStringLiteral("Noted"))) {
+                p->runs.last().text += QStringLiteral(" Pennix");
+                typed = true;
+            }
+        }
+    }
+    QVERIFY(typed);
+    document->setModified(true);
+    const QHash<QString, QByteArray> parts = saveAndUnpack(*document, dir.filePath(QStringLiteral("saved.hwpx")));
+    QVERIFY(!parts.isEmpty());
+    const QString saved = QString::fromUtf8(parts.value(QStringLiteral("Contents/section0.xml")));
+    const qsizetype from = noted.indexOf(typedInto);
+    const qsizetype to = noted.indexOf("</hp:p>", from) + 7;
+    const QString notParagraphEnd = QStringLiteral("(?:(?!</hp:p>).)*");
+    const QRegularExpression expected(
+        QRegularExpression::escape(QString::fromUtf8(noted.left(from))) + QStringLiteral("<hp:p [^>]*>")
+            + notParagraphEnd + QRegularExpression::escape(words + QStringLiteral(" Pennix")) + notParagraphEnd
+            + QStringLiteral("</hp:p>") + QRegularExpression::escape(QString::fromUtf8(noted.mid(to))),
+        QRegularExpression::DotMatchesEverythingOption);
+    QVERIFY2(expected.match(saved).hasMatch(), qPrintable(saved));
 }
 
 void TestHwpxSaveKeeps::editedHeaderLeavesItsParagraphAsRead_data()
