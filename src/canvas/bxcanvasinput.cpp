@@ -268,15 +268,12 @@ void BxExtendedCanvasPrivate::insertTypedText(const QString &text)
             f.clearProperty(BxProperty::BxFormFieldKind);
             cursor.insertText(text, f);
         } else {
-            // Typed into the field that opens the paragraph: one undo step.
-            const bool intoField = Doc::fieldOpensParagraphAt(cursor);
-            if (intoField)
-                cursor.beginEditBlock();
-            cursor.insertText(text, Doc::typedTextFormat(cursor));
-            if (intoField) {
-                Doc::enterFieldOpeningParagraph(cursor, int(text.size()));
-                cursor.endEditBlock();
-            }
+            // Typed into the field that opens the paragraph: one undo step
+            // with the letters typed after it.
+            if (Doc::fieldOpensParagraphAt(cursor))
+                Doc::typeIntoFieldOpeningParagraph(cursor, text, Doc::typedTextFormat(cursor));
+            else
+                cursor.insertText(text, Doc::typedFormatInFieldOpeningParagraph(cursor, Doc::typedTextFormat(cursor)));
         }
     }
     // Lines typed or pasted at once are paragraphs of their own, split off

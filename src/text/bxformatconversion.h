@@ -71,9 +71,14 @@ void clearSplitOffBlocks(QTextCursor &cursor, int firstBlockNumber);
 // field going on over its first word (Hancom's click-here fields): the
 // caret stands inside that field.
 bool fieldOpensParagraphAt(const QTextCursor &cursor);
-// Text just typed there, before the cursor: the field's start moves before
-// it. The caller holds the typing and this in one edit block.
-void enterFieldOpeningParagraph(QTextCursor &cursor, int typedLength);
+// Types `text` in `format` there, into the field: its start moves before
+// the text, in one undo step.
+void typeIntoFieldOpeningParagraph(QTextCursor &cursor, const QString &text, QTextCharFormat format);
+// The format for text typed at the cursor in `format`: the format of the
+// words before the cursor, which carries the begin of the field they were
+// typed into at the start of the paragraph, when it is `format` but for
+// that, so that the word is one run and one undo step.
+QTextCharFormat typedFormatInFieldOpeningParagraph(const QTextCursor &cursor, const QTextCharFormat &format);
 
 QString compactJson(const QJsonObject &object);
 QString compactJson(const QJsonArray &array);

@@ -391,29 +391,45 @@ bool fieldOpensParagraphAt(const QTextCursor &cursor)
     return !carried.isEmpty() && opensFieldOver(carried);
 }
 
-void enterFieldOpeningParagraph(QTextCursor &cursor, int typedLength)
+void typeIntoFieldOpeningParagraph(QTextCursor &cursor, const QString &text, QTextCharFormat format)
 {
-    const int end = cursor.position();
-    const int start = end - typedLength;
     const QTextBlock block = cursor.block();
-    if (typedLength <= 0 || start != block.position() || end >= block.position() + block.length() - 1)
-        return;
-    QTextCharFormat next = formatAt(block, end);
+    const int start = cursor.position();
+    QTextCharFormat next = formatAt(block, start);
     const QString carried = next.stringProperty(EmptyRunsBefore);
+    cursor.beginEditBlock();
+    if (!carried.isEmpty() && opensFieldOver(carried) && !text.isEmpty()) {
+        // The field's begin goes from its first character to the first one
+        // typed; the insertion comes last in the step, so that the letters
+        // typed after it in that format join it (one undo step for the word).
+        QTextCursor edit(cursor.document());
+        edit.setPosition(start);
+        edit.setPosition(start + 1, QTextCursor::KeepAnchor);
+        next.clearProperty(EmptyRunsBefore);
+        edit.setCharFormat(next);
+        format.setProperty(EmptyRunsBefore, carried);
+    }
+    cursor.setPosition(start);
+    cursor.insertText(text, format);
+    cursor.endEditBlock();
+}
+
+QTextCharFormat typedFormatInFieldOpeningParagraph(const QTextCursor &cursor, const QTextCharFormat &format)
+{
+    // Right after words typed into the field at the start of the paragraph:
+    // the characters before carry the field's begin, and letters in their
+    // format go on in their run.
+    const QTextBlock block = cursor.block();
+    const int position = cursor.position();
+    if (cursor.hasSelection() || position <= block.position() || format.hasProperty(EmptyRunsBefore))
+        return format;
+    const QTextCharFormat before = formatAt(block, position - 1);
+    const QString carried = before.stringProperty(EmptyRunsBefore);
     if (carried.isEmpty() || !opensFieldOver(carried))
-        return;
-    QTextCursor edit(cursor.document());
-    edit.beginEditBlock();
-    edit.setPosition(end);
-    edit.setPosition(end + 1, QTextCursor::KeepAnchor);
-    next.clearProperty(EmptyRunsBefore);
-    edit.setCharFormat(next);
-    edit.setPosition(start);
-    edit.setPosition(start + 1, QTextCursor::KeepAnchor);
-    QTextCharFormat first = edit.charFormat();
-    first.setProperty(EmptyRunsBefore, carried);
-    edit.setCharFormat(first);
-    edit.endEditBlock();
+        return format;
+    QTextCharFormat plain = before;
+    plain.clearProperty(EmptyRunsBefore);
+    return plain == format ? before : format;
 }
 
 QTextBlockFormat splitOffBlockFormat(QTextBlockFormat format)

@@ -302,6 +302,8 @@ private slots:
     void fileSaysWhetherEditsAreTracked();
     void untouchedParagraphsKeepTheirBytes_data();
     void untouchedParagraphsKeepTheirBytes();
+    void wordUndoneInAFieldLeavesItAsRead_data();
+    void wordUndoneInAFieldLeavesItAsRead();
 
 private:
     bool saveWithKeys();
@@ -889,6 +891,64 @@ void TestHwpxTypedText::untouchedParagraphsKeepTheirBytes()
     const QByteArray edited = written.mid(start, written.indexOf("</hp:p>", start) - start);
     const QByteArray word = typed == 2 ? "EditPennix" : "TailPennix";
     QVERIFY2(edited.contains(word), edited.constData());
+}
+
+void TestHwpxTypedText::wordUndoneInAFieldLeavesItAsRead_data()
+{
+    QTest::addColumn<QByteArray>("field"); // the field's paragraph, its words "Date"
+    QTest::addColumn<int>("at");           // the place among the words the click goes to
+    // A click-here field opening its paragraph, as Hancom writes one: its
+    // begin alone in a run, its words in a run of their own, its end.
+    const QByteArray opening = fixtureParagraph(
+        "<hp:run charPrIDRef=\"0\"><hp:ctrl><hp:fieldBegin id=\"1538801891\" type=\"CLICK_HERE\" name=\"date\" "
+        "editable=\"1\" dirty=\"0\" zorder=\"-1\" fieldid=\"627272811\"><hp:parameters cnt=\"2\" name=\"\">"
+        "<hp:integerParam name=\"Prop\">9</hp:integerParam><hp:stringParam name=\"Command\" "
+        "xml:space=\"preserve\">Clickhere:set:44:Direction:wstring:4:Date HelpState:wstring:0:  </hp:stringParam>"
+        "</hp:parameters></hp:fieldBegin></hp:ctrl></hp:run><hp:run charPrIDRef=\"1\"><hp:t>Date</hp:t></hp:run>"
+        "<hp:run charPrIDRef=\"0\"><hp:ctrl><hp:fieldEnd beginIDRef=\"1538801891\" fieldid=\"627272811\"/></hp:ctrl>"
+        "<hp:t/></hp:run>",
+        2);
+    QTest::newRow("field opening its paragraph, typed at its start") << opening << 0;
+    QTest::newRow("field opening its paragraph, typed among its words") << opening << 2;
+    QTest::newRow("field opening its paragraph, typed after its words") << opening << 4;
+}
+
+// A click into a click-here field's words, a word typed there and Ctrl+Z
+// once: the words are the field's again, and saved with Ctrl+S the
+// paragraph is as the file held it, byte for byte.
+void TestHwpxTypedText::wordUndoneInAFieldLeavesItAsRead()
+{
+    QFETCH(QByteArray, field);
+    QFETCH(int, at);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("field.hwpx"));
+    const QByteArray words = wordsParagraph(4, "Words");
+    QVERIFY(packFixture(path, {fixtureSection(field + words)}));
+    QVERIFY(open(path));
+    QTextDocument *text = m_canvas->textDocument();
+    const QString before = text->toPlainText();
+    const QTextCursor found = text->find(QStringLiteral("Date"));
+    QVERIFY(!found.isNull());
+    // The click lands on the left half of the character at `at` (or on the
+    // right half of the last one).
+    const int place = found.selectionStart() + at;
+    const QRectF box = at < 4 ? rangeRect(m_canvas, place, place + 1) : rangeRect(m_canvas, place - 1, place);
+    const QPointF click = windowPointOf(m_canvas, QPointF(at < 4 ? box.left() + 1 : box.right() - 1, box.center().y()));
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, click.toPoint());
+    typeWord(m_window, QStringLiteral("Pennix"));
+    QTRY_VERIFY_WITH_TIMEOUT(text->toPlainText().contains(QStringLiteral("Pennix")), 10000);
+    QTest::keyClick(m_window, Qt::Key_Z, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(text->toPlainText(), before, 10000);
+    // A word typed elsewhere makes the save an edited one.
+    QVERIFY(putCaret(QStringLiteral("Words")));
+    typeWord(m_window, QStringLiteral("Kept"));
+    QVERIFY(saveWithKeys());
+
+    QHash<QString, QByteArray> saved;
+    QVERIFY(brixo::Doc::extractZipToMemory(path, &saved));
+    const QByteArray written = saved.value(QStringLiteral("Contents/section0.xml"));
+    QVERIFY2(written.contains(field), written.constData());
+    QVERIFY2(written.contains("WordsKept"), written.constData());
 }
 
 QTEST_MAIN(TestHwpxTypedText)
