@@ -15,21 +15,24 @@ QVariant callFunction(QObject *target, const char *function, const QVariantList 
     QVariant result;
     if (!target)
         return result;
-    const auto arg = [&](int index) { return Q_ARG(QVariant, arguments.value(index)); };
+    // An argument only points at its value: the values live here until the
+    // call has returned.
+    const QVariant a0 = arguments.value(0), a1 = arguments.value(1), a2 = arguments.value(2);
     switch (arguments.size()) {
     case 0:
         QMetaObject::invokeMethod(target, function, Qt::DirectConnection, Q_RETURN_ARG(QVariant, result));
         break;
     case 1:
-        QMetaObject::invokeMethod(target, function, Qt::DirectConnection, Q_RETURN_ARG(QVariant, result), arg(0));
+        QMetaObject::invokeMethod(target, function, Qt::DirectConnection, Q_RETURN_ARG(QVariant, result),
+                                  Q_ARG(QVariant, a0));
         break;
     case 2:
-        QMetaObject::invokeMethod(target, function, Qt::DirectConnection, Q_RETURN_ARG(QVariant, result), arg(0),
-                                  arg(1));
+        QMetaObject::invokeMethod(target, function, Qt::DirectConnection, Q_RETURN_ARG(QVariant, result),
+                                  Q_ARG(QVariant, a0), Q_ARG(QVariant, a1));
         break;
     default:
-        QMetaObject::invokeMethod(target, function, Qt::DirectConnection, Q_RETURN_ARG(QVariant, result), arg(0),
-                                  arg(1), arg(2));
+        QMetaObject::invokeMethod(target, function, Qt::DirectConnection, Q_RETURN_ARG(QVariant, result),
+                                  Q_ARG(QVariant, a0), Q_ARG(QVariant, a1), Q_ARG(QVariant, a2));
         break;
     }
     return result;
