@@ -106,9 +106,26 @@ bx_add_test(tst_bxeditorparts
     SOURCES ${BX_TEST_DIR}/tst_bxeditorparts.cpp ${BX_TEST_DIR}/bxqmlharness.h
     LIBS bx_pennix bx_app bx_theme bx_common_module Qt6::Quick)
 # Typing beside pictures and equations in the main window, saved and read again.
+# Each function runs on its own (every one there is must be named here): each
+# row builds the main window twice, which on a busy machine adds up past any
+# one limit when all run in one process.
 bx_add_test(tst_bxtypingbeside TIMEOUT 600
     SOURCES ${BX_TEST_DIR}/tst_bxtypingbeside.cpp ${BX_TEST_DIR}/bxqmlharness.h
-    LIBS bx_pennix bx_app bx_theme bx_common_module bx_canvas bx_epub bx_hwpx bx_rtf Qt6::Quick)
+    LIBS bx_pennix bx_app bx_theme bx_common_module bx_canvas bx_epub bx_hwpx bx_rtf Qt6::Quick
+    FUNCTIONS besideACentredPictureInEpub besideAnEquationInHwpx besideAFloatingPictureInHwpx
+        besideAnObjectInHwpxStaysInItsParagraph typedBeforeAnObjectInHwpxStaysInItsParagraph
+        besideAnObjectAmongWordsStaysAmongThem objectAmongWordsIsDrawnBetweenThem
+        typedWordTakesTheFormatOfItsRun clickOnAShapeSetAsACharacterSelectsIt
+        dragOnAShapeCharactersHandleResizesIt typedAfterTheLastWordBesideFloatingShapes
+        typedAtTheEndBesideShapesAloneInTheirParagraph wordTypedAfterCtrlEndStandsWhereItIsSaved
+        wordTypedAfterAClickOnTheObjectsLineStandsWhereItIsSaved
+        typedAtCtrlHomeGoesIntoTheFieldOpeningTheDocument wordTypedBesideWordDrawingsStaysInTheirParagraph
+        emptyParagraphsBeforeAnInsertedTableAreSaved typedAtCtrlHomeGoesIntoTheLeadRun
+        wordTypedBesideAnOdtFrameStaysInItsParagraph wordTypedInAnOdtSectionStaysInIt
+        rowAddedToATableOfAnOdtSectionKeepsItThere odtSectionsInCellsAndEmptyOnesStay
+        odtFrameIsDrawnWhereItsStylePlacesIt wordTypedBeforeAnRtfPictureStandsBeforeIt
+        typedAtCtrlEndEndsTheLastParagraph composedCharactersStayAmongTheWords
+        typedAtCtrlEndBesideAContainerJoinsItsParagraph)
 # Lists and headings written with the keys in the real window, saved as
 # HWPX, DOCX and ODT through the dialog, reopened and read by LibreOffice.
 bx_add_test(tst_listsandheadingsbythekeys TIMEOUT 900
