@@ -1,5 +1,6 @@
 #include "canvas/bxextendedcanvas_p.h"
 
+#include "doc/bxtableproperties.h"
 #include "text/bxformatconversion.h"
 
 #include <QCoreApplication>
@@ -207,16 +208,50 @@ void BxExtendedCanvas::canvasInsertTable(int rows, int cols)
     if (d->objectEditsBlocked() || rows <= 0 || cols <= 0)
         return;
     const QString look = Doc::compactJson(d->faceAndSizeOf(d->cursor.charFormat()).toJson());
+    const QTextBlockFormat splitOff = Doc::splitOffBlockFormat(d->cursor.blockFormat());
+    const QTextCharFormat splitOffMark = d->cursor.blockCharFormat();
     d->cursor.beginEditBlock();
     QTextTable *table = d->cursor.insertTable(rows, cols);
     if (!table) {
         d->cursor.endEditBlock();
         return;
     }
-    // The cells start as words beside the caret's: in their face and size.
+    // The lines above and under the table are paragraphs of the document,
+    // empty ones too, as the page shows them: the one under it is the rest
+    // of the paragraph the table was put in and keeps that paragraph's
+    // look, so each takes the room on the page it takes when read again.
+    {
+        QTextCursor before(table->document());
+        before.setPosition(table->firstPosition() - 1);
+        if (before.block().length() == 1 && !before.blockFormat().hasProperty(Doc::BxProperty::BxStructuralSpacer)) {
+            QTextBlockFormat kept;
+            kept.setProperty(Doc::BxProperty::BxAuthoredEmptyPara, 1);
+            before.mergeBlockFormat(kept);
+        }
+        QTextCursor after(table->lastCursorPosition());
+        after.movePosition(QTextCursor::NextBlock);
+        if (after.position() > table->lastPosition()) {
+            QTextBlockFormat rest = splitOff;
+            if (after.block().length() == 1)
+                rest.setProperty(Doc::BxProperty::BxAuthoredEmptyPara, 1);
+            after.setBlockFormat(rest);
+            after.setBlockCharFormat(splitOffMark);
+        }
+    }
+    // The cells start as words beside the caret's: in their face and size,
+    // and with the inner margins a new table of the document has, so that
+    // the page shows the table as it is saved.
+    const Doc::BxTableProperties made;
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
-            QTextCursor cell = table->cellAt(r, c).firstCursorPosition();
+            QTextTableCell tableCell = table->cellAt(r, c);
+            QTextTableCellFormat margins = tableCell.format().toTableCellFormat();
+            margins.setTopPadding(made.defaultCellMarginTop);
+            margins.setBottomPadding(made.defaultCellMarginBottom);
+            margins.setLeftPadding(made.defaultCellMarginLeft);
+            margins.setRightPadding(made.defaultCellMarginRight);
+            tableCell.setFormat(margins);
+            QTextCursor cell = tableCell.firstCursorPosition();
             QTextBlockFormat paragraph = cell.blockFormat();
             paragraph.setProperty(Doc::BxProperty::BxMarkFormat, look);
             cell.setBlockFormat(paragraph);

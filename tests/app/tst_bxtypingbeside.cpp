@@ -1877,16 +1877,18 @@ void TestBxTypingBeside::emptyParagraphsBeforeAnInsertedTableAreSaved()
     QTRY_VERIFY_WITH_TIMEOUT(m_canvas->isInTable(), 10000);
     m_canvas->forceActiveFocus();
     typeWord(m_window, QStringLiteral("incell"));
-    // The empty paragraphs the page shows between the last words and the table.
+    // The empty paragraphs the page shows between the last words and the
+    // table: every empty line there but one the document keeps for itself.
     QTextDocument *shown = m_canvas->textDocument();
     QTextTable *table = firstTable(shown);
     QVERIFY(table);
     int emptyShown = 0;
-    for (QTextBlock block = shown->begin(); block.isValid() && block.position() < table->firstPosition() - 1;
+    for (QTextBlock block = shown->begin(); block.isValid() && block.position() < table->firstPosition();
          block = block.next()) {
         if (block.text() == u"Last.")
             emptyShown = 0;
-        else if (block.text().isEmpty())
+        else if (block.text().isEmpty()
+                 && !block.blockFormat().hasProperty(P::BxStructuralSpacer))
             ++emptyShown;
     }
     QVERIFY(emptyShown >= 1);

@@ -28,6 +28,7 @@
 #include "canvas/bxextendedcanvas.h"
 #include "package/bxzip.h"
 #include "text/bxextendeddocument.h"
+#include "text/bxtextlayouter.h"
 
 using namespace BxQmlHarness;
 using namespace BxWindowTesting;
@@ -121,6 +122,55 @@ QQuickItem *buttonLabelled(QQuickItem *root, const QString &label)
     });
 }
 
+// Where the report's table and picture stand on the page: the table's
+// first words and the picture's top, each from the top of the list's last
+// item; the table's first words from its left edge and each row's words
+// from the row's top; and the empty paragraphs that take room between the
+// list and the table and between the table and the picture.
+struct Places
+{
+    double tableWords = 0;
+    double wordsInset = 0;
+    QList<double> rowPaddings;
+    double picture = 0;
+    int linesAbove = 0;
+    int linesBelow = 0;
+};
+
+Places placesOf(QTextDocument *page)
+{
+    using P = BxExtendedDocument;
+    Places places;
+    auto *layouter = qobject_cast<brixo::Doc::BxTextLayouter *>(page->documentLayout());
+    QTextTable *table = firstTable(page);
+    const QTextBlock item = blockHolding(page, kItems.constLast().first);
+    if (!layouter || !table || !item.isValid())
+        return places;
+    const double top = layouter->blockBoundingRect(item).y();
+    const QTextBlock words = page->findBlock(table->cellAt(0, 0).firstPosition());
+    places.tableWords = layouter->blockBoundingRect(words).y() - top;
+    const brixo::Doc::BxTableLayout laid = layouter->tableLayout(table);
+    places.wordsInset = layouter->blockBoundingRect(words).x() - laid.bounds.x();
+    for (int r = 0; r + 1 < laid.rowLines.size(); ++r) {
+        const QTextBlock cell = page->findBlock(table->cellAt(r, 1).firstPosition());
+        places.rowPaddings.append(layouter->blockBoundingRect(cell).y() + layouter->topMargin()
+                                  - laid.rowLines.at(r));
+    }
+    const auto takesRoom = [](const QTextBlock &b) {
+        return b.text().isEmpty() && !b.blockFormat().hasProperty(P::BxStructuralSpacer);
+    };
+    for (QTextBlock b = item.next(); b.isValid() && b.position() < table->firstPosition(); b = b.next())
+        places.linesAbove += takesRoom(b) ? 1 : 0;
+    for (QTextBlock b = page->findBlock(table->lastPosition() + 1); b.isValid(); b = b.next()) {
+        if (b.text() == QString(QChar::ObjectReplacementCharacter)) {
+            places.picture = layouter->blockBoundingRect(b).y() - top;
+            break;
+        }
+        places.linesBelow += takesRoom(b) ? 1 : 0;
+    }
+    return places;
+}
+
 } // namespace
 
 class TestReportByTheKeys : public WindowTest
@@ -164,6 +214,7 @@ private:
     QTemporaryDir m_files;
     QColor m_fill;
     double m_headingSize = 0;
+    Places m_places;
     bool m_written = false;
     bool m_converted = false;
     QHash<QString, BxLibreOffice::OdfReading> m_odf;
@@ -586,6 +637,43 @@ void TestReportByTheKeys::checkThePage()
     // The picture.
     QCOMPARE(picturesIn(page), 1);
 
+    // The table and the picture stand where they stood when written: the
+    // empty line above the table and the one under it still take their
+    // room, and the table's cells keep the inner margins it was made with.
+    // The lines of a Word or ODF document are laid out by those formats'
+    // own rules, so the distances down the page are the written ones in
+    // the home format; the margins are the same in every format.
+    const Places places = placesOf(page);
+    if (m_places.rowPaddings.isEmpty())
+        m_places = places;
+    const auto listed = [](const QList<double> &values) {
+        QStringList text;
+        for (double v : values)
+            text.append(QString::number(v));
+        return text.join(u' ');
+    };
+    const QString where = QStringLiteral("table's words at %1, inset %2, rows padded %3, picture at %4, "
+                                         "%5 lines above and %6 below; written: %7, %8, %9, %10, %11, %12")
+                              .arg(places.tableWords).arg(places.wordsInset)
+                              .arg(listed(places.rowPaddings))
+                              .arg(places.picture).arg(places.linesAbove).arg(places.linesBelow)
+                              .arg(m_places.tableWords).arg(m_places.wordsInset)
+                              .arg(listed(m_places.rowPaddings))
+                              .arg(m_places.picture).arg(m_places.linesAbove).arg(m_places.linesBelow);
+    QVERIFY2(places.linesAbove == 1 && places.linesBelow == 1, qPrintable(where));
+    QVERIFY2(std::abs(places.wordsInset - m_places.wordsInset) < 0.5, qPrintable(where));
+    QVERIFY2(places.rowPaddings.size() == 3, qPrintable(where));
+    const QLatin1String tag(QTest::currentDataTag() ? QTest::currentDataTag() : "");
+    // Word draws a row's border line above its margin.
+    if (tag != QLatin1String("DOCX")) {
+        for (int r = 0; r < 3; ++r)
+            QVERIFY2(std::abs(places.rowPaddings.at(r) - m_places.rowPaddings.at(r)) < 0.5, qPrintable(where));
+    }
+    if (tag.isEmpty() || tag == QLatin1String("HWPX")) {
+        QVERIFY2(std::abs(places.tableWords - m_places.tableWords) < 0.5, qPrintable(where));
+        QVERIFY2(std::abs(places.picture - m_places.picture) < 0.5, qPrintable(where));
+    }
+
     // The page break: the second heading on the second page.
     QTRY_VERIFY(vm->property("pageCount").toInt() >= 2);
 
@@ -636,6 +724,21 @@ void TestReportByTheKeys::openedAgain()
     closeWindow();
     QVERIFY(open(pathOf(suffix)));
     checkThePage();
+    if (suffix != QLatin1String("docx"))
+        return;
+    // Word's margins of the report's cells, in twentieths of a point: 1.4 pt
+    // above and below the words, 5.1 pt beside them, as the table was made.
+    QHash<QString, QByteArray> parts;
+    QVERIFY(brixo::Doc::extractZipToMemory(pathOf(suffix), &parts));
+    const QString body = QString::fromUtf8(parts.value(QStringLiteral("word/document.xml")));
+    const QRegularExpression margins(QStringLiteral("<w:tcMar>\\s*<w:top w:w=\"(\\d+)\"[^>]*/>\\s*"
+                                                    "<w:left w:w=\"(\\d+)\"[^>]*/>\\s*"
+                                                    "<w:bottom w:w=\"(\\d+)\"[^>]*/>\\s*"
+                                                    "<w:right w:w=\"(\\d+)\""));
+    const QRegularExpressionMatch first = margins.match(body);
+    QVERIFY2(first.hasMatch(), "no cell margins in the DOCX");
+    QCOMPARE(first.capturedTexts().mid(1), (QStringList{QStringLiteral("28"), QStringLiteral("102"),
+                                                       QStringLiteral("28"), QStringLiteral("102")}));
 }
 
 // Whether the contents' entry of `heading` in a page's text ends in `page`

@@ -484,12 +484,13 @@ void TestCanvasTables::tableBorderAndProperties()
     QCOMPARE(tf.property(BxProperty::BxTableRowHeights).toList(), QVariantList({30.0, 30.0}));
     const QTextTableCellFormat cf = table->cellAt(1, 1).format().toTableCellFormat();
     QCOMPARE(cf.leftPadding(), 7.0);
-    QVERIFY(!cf.hasProperty(QTextFormat::TableCellTopPadding));
+    // The margin above stays the one the table was made with.
+    QCOMPARE(cf.topPadding(), 1.4);
     QCOMPARE(cf.verticalAlignment(), QTextCharFormat::AlignBottom);
     // One undo step for the whole dialog.
     call(f.canvas, "canvasUndo");
     QCOMPARE(table->format().headerRowCount(), 0);
-    QVERIFY(!table->cellAt(1, 1).format().hasProperty(QTextFormat::TableCellLeftPadding));
+    QCOMPARE(table->cellAt(1, 1).format().toTableCellFormat().leftPadding(), 5.1);
     call(f.canvas, "canvasRedo");
     QVERIFY(call(f.canvas, "canvasSetTableProperties",
                  QVariantMap{{"rowHeight", 0.0}, {"allowRowBreak", false},
