@@ -729,7 +729,13 @@ void BxExtendedCanvasPrivate::handleKeyAfterGate(QKeyEvent *event)
         if (isTracking() && cursor.hasSelection())
             deleteSelectionTracked();
         leaveGridPlaceholder();
-        if (shift) {
+        // A note is one paragraph that opens with its mark: Return breaks
+        // its line, after the mark where the caret stands at it, so that all
+        // its words stay the note's.
+        const bool inNote = opensWithNoteMark(cursor.block());
+        if (inNote && !cursor.hasSelection())
+            leaveNoteMark();
+        if (shift || inNote) {
             cursor.insertText(QString(QChar(kLineSeparator)));
             ensureCaretVisible();
             q->update();

@@ -81,6 +81,14 @@ bool BxExtendedCanvasPrivate::isNoteStyled(const QTextBlock &block)
     return style == kFootnoteStyle || style == kEndnoteStyle;
 }
 
+bool BxExtendedCanvasPrivate::opensWithNoteMark(const QTextBlock &block)
+{
+    if (!isNoteStyled(block) || block.begin().atEnd())
+        return false;
+    const QTextCharFormat mark = block.begin().fragment().charFormat();
+    return mark.verticalAlignment() == QTextCharFormat::AlignSuperScript && !isNoteReferenceFormat(mark);
+}
+
 // A note's paragraph opens with its mark, the label of its reference raised,
 // which is how the note is told from the others and paired with its
 // reference. Words typed in front of the mark, inside it or right after it
@@ -89,16 +97,11 @@ bool BxExtendedCanvasPrivate::isNoteStyled(const QTextBlock &block)
 void BxExtendedCanvasPrivate::leaveNoteMark()
 {
     const QTextBlock block = cursor.block();
-    if (!isNoteStyled(block))
+    if (!opensWithNoteMark(block))
         return;
     auto it = block.begin();
-    if (it.atEnd())
-        return;
     const QTextFragment mark = it.fragment();
     const QTextCharFormat markFormat = mark.charFormat();
-    if (markFormat.verticalAlignment() != QTextCharFormat::AlignSuperScript
-        || isNoteReferenceFormat(markFormat))
-        return;
     const int markEnd = mark.position() + mark.length();
     if (cursor.position() > markEnd)
         return;

@@ -204,6 +204,9 @@ public:
     static bool isNoteBlock(const QTextBlock &block, const QString &styleName);
     // A paragraph of the notes' area: a footnote, an endnote or their rule.
     static bool isNoteStyled(const QTextBlock &block);
+    // A note's paragraph that opens with its mark, by which it is paired
+    // with its reference.
+    static bool opensWithNoteMark(const QTextBlock &block);
     // Takes the caret out of the mark that opens a note's paragraph.
     void leaveNoteMark();
     QPair<QString, int> noteNumbering(const QString &styleName) const;

@@ -188,6 +188,8 @@ private slots:
     void libreOfficeSees();
     void metafilePictureIsInserted_data();
     void metafilePictureIsInserted();
+    void returnInANote_data();
+    void returnInANote();
 
 private:
     // Each format under a name of its own, so that LibreOffice's copies of
@@ -845,6 +847,91 @@ void TestReportByTheKeys::libreOfficeSees()
     QCOMPARE(reading.rows.mid(0, 3),
              (QStringList{QStringLiteral("- -"), QStringLiteral("s2 -"), QStringLiteral("c -")}));
     checkPrinted(m_files.filePath(QStringLiteral("lo-pdf/%1.pdf").arg(name)));
+}
+
+void TestReportByTheKeys::returnInANote_data()
+{
+    QTest::addColumn<bool>("afterTheMark");
+    QTest::newRow("before the mark") << false;
+    QTest::newRow("after the mark") << true;
+}
+
+// Return typed at the start of a note's words, before its mark or right
+// after it, breaks the note's line: the note is still one note, paired with
+// its reference, with all its words, on the page and in every format.
+void TestReportByTheKeys::returnInANote()
+{
+    QFETCH(bool, afterTheMark);
+    const QString more = QStringLiteral("추가");
+    closeWindow();
+    QVERIFY(open(QString()));
+    m_canvas->forceActiveFocus();
+    typeText(m_window, QStringLiteral("본문"));
+    insertFootnote();
+    if (QTest::currentTestFailed())
+        return;
+    const auto noteBlock = [this] {
+        for (QTextBlock b = m_canvas->textDocument()->begin(); b.isValid(); b = b.next()) {
+            if (b.blockFormat().stringProperty(BxExtendedDocument::BxStyleName) == QLatin1String("Footnote"))
+                return b;
+        }
+        return QTextBlock();
+    };
+    QTextBlock note = noteBlock();
+    QVERIFY2(note.isValid() && note.text().contains(kNote), "no footnote");
+    // The caret stands at the end of the new note's words.
+    QTRY_COMPARE(m_canvas->cursorOffset(), note.position() + note.length() - 1);
+    QTest::keyClick(m_window, Qt::Key_Home);
+    QTRY_COMPARE(m_canvas->cursorOffset(), note.position());
+    if (afterTheMark)
+        QTest::keyClick(m_window, Qt::Key_Right);
+    QTest::keyClick(m_window, Qt::Key_Return);
+    typeText(m_window, more);
+
+    // The note and its reference, as the page shows them and as each
+    // format reads them back.
+    const auto checkTheNote = [&](const QString &where) {
+        QTextDocument *page = m_canvas->textDocument();
+        QStringList notes;
+        bool reference = false;
+        for (QTextBlock b = page->begin(); b.isValid(); b = b.next()) {
+            const bool isNote = b.blockFormat().stringProperty(BxExtendedDocument::BxStyleName)
+                                == QLatin1String("Footnote");
+            if (isNote)
+                notes.append(b.text());
+            else
+                QVERIFY2(!b.text().contains(more) && !b.text().contains(kNote),
+                         qPrintable(where + QStringLiteral(": note words in the body: ") + b.text()));
+            for (auto it = b.begin(); !isNote && !it.atEnd(); ++it)
+                reference = reference || it.fragment().charFormat().anchorHref().startsWith(QLatin1String("#fn-"));
+        }
+        QVERIFY2(reference, qPrintable(where + QStringLiteral(": no reference")));
+        QVERIFY2(notes.size() == 1, qPrintable(where + QStringLiteral(": notes ") + notes.join(u'|')));
+        const QTextBlock b = noteBlock();
+        const QTextCharFormat mark = b.begin().fragment().charFormat();
+        QVERIFY2(mark.verticalAlignment() == QTextCharFormat::AlignSuperScript,
+                 qPrintable(where + QStringLiteral(": the note does not open with its mark: ") + b.text()));
+        const QString text = b.text();
+        QVERIFY2(text.indexOf(more) > 0 && text.indexOf(more) < text.indexOf(kNote),
+                 qPrintable(where + QStringLiteral(": ") + text));
+    };
+    checkTheNote(QStringLiteral("typed"));
+    if (QTest::currentTestFailed())
+        return;
+    const QString stem = afterTheMark ? QStringLiteral("note-after") : QStringLiteral("note-before");
+    for (const char *suffix : {"hwpx", "docx", "odt"}) {
+        const QString path = m_files.filePath(QStringLiteral("%1.%2").arg(stem, QLatin1String(suffix)));
+        saveAsThroughTheDialog(path);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    for (const char *suffix : {"hwpx", "docx", "odt"}) {
+        closeWindow();
+        QVERIFY(open(m_files.filePath(QStringLiteral("%1.%2").arg(stem, QLatin1String(suffix)))));
+        checkTheNote(QLatin1String(suffix));
+        if (QTest::currentTestFailed())
+            return;
+    }
 }
 
 QTEST_MAIN(TestReportByTheKeys)
