@@ -832,6 +832,9 @@ BxBlockList BxOdtParserPrivate::readStoryBlocks(QXmlStreamReader &reader, int de
         if (reader.namespaceUri() == kNsText && (reader.name() == u"p" || reader.name() == u"h")) {
             readParagraphElement(reader, collected, noList);
             markStoryElement(collected, count, openEnd, reader.characterOffset());
+        } else if (reader.namespaceUri() == kNsText && reader.name() == u"list") {
+            readList(reader, collected, noList);
+            markStoryElement(collected, count, openEnd, reader.characterOffset());
         } else if (reader.namespaceUri() == kNsDraw
                    && (isDrawingShapeElement(reader.name()) || isOwnShapeFrame(reader.attributes()))) {
             readDrawing(reader, collected);

@@ -304,8 +304,19 @@ void BxOdtWriterPrivate::writeHeaderFooterList(QXmlStreamWriter &writer,
     // A master page's story keeps the bytes of the elements the user left
     // as read (storySplice names the story while one is written).
     const bool splicing = ns == kNsStyle;
+    // A story's list paragraphs stand in lists as the body's do; a list
+    // closes before anything else, and with the element it was read as.
+    OpenList storyList;
+    auto inList = [this](const BxBlock *block) {
+        if (block->type() != BxBlockType::Paragraph)
+            return false;
+        const BxParaFormat &format = static_cast<const BxParagraph *>(block)->paraFormat;
+        return sourceListOf(format) || !listStyleOf(format).isEmpty();
+    };
     for (qsizetype at = 0; at < written.size(); ++at) {
         const BxBlock *block = written.at(at);
+        if (!inList(block) || (!block->sourceSpan.isNull() && block->sourceSpan.member == 0))
+            closeListElement(writer, storyList);
         // An element read as one stands in one section.
         if (splicing && openStoryElement.index >= 0
             && (chains.at(at) != chains.at(at - 1) || hasEmptySections(*block, u"before")))
@@ -316,8 +327,11 @@ void BxOdtWriterPrivate::writeHeaderFooterList(QXmlStreamWriter &writer,
             openStorySplice(writer, written, at);
         if (block->type() == BxBlockType::Paragraph) {
             paragraphShapes = lineShapes.value(block);
-            writeParagraph(writer, *static_cast<const BxParagraph *>(block),
-                           QStringLiteral("Default_20_Style"));
+            if (inList(block))
+                writeListedParagraph(writer, *static_cast<const BxParagraph *>(block), storyList);
+            else
+                writeParagraph(writer, *static_cast<const BxParagraph *>(block),
+                               QStringLiteral("Default_20_Style"));
         }
         else if (block->type() == BxBlockType::Image)
             writeImageFrame(writer, *static_cast<const BxImage *>(block));
@@ -328,10 +342,17 @@ void BxOdtWriterPrivate::writeHeaderFooterList(QXmlStreamWriter &writer,
         if (splicing) {
             if (openStoryElement.index >= 0 && at < openStoryElement.lastAt && hasEmptySections(*block, u"after"))
                 openStoryElement.broken = true;
+            if (openStoryElement.index >= 0 && at >= openStoryElement.lastAt)
+                closeListElement(writer, storyList);
             closeStorySplice(writer, at, block, lineShapes.value(block));
         }
+        const bool nextInSection = at + 1 < written.size() && chains.at(at + 1) == chains.at(at)
+                                   && !hasEmptySections(*block, u"after");
+        if (!nextInSection)
+            closeListElement(writer, storyList);
         writeEmptySections(writer, *block, u"after", openSections);
     }
+    closeListElement(writer, storyList);
     writeSectionsFor(writer, {});
     sourceSections = bodySections;
     openSections = bodyOpen;
