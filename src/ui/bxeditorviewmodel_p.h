@@ -61,7 +61,15 @@ public:
     Doc::BxCommandStack *commandStack = nullptr;
     Doc::BxClipboard *clipboard = nullptr;
     Doc::BxFindReplace *findReplace = nullptr;
-    std::unique_ptr<Doc::BxSpellChecker> spellChecker;
+    std::shared_ptr<Doc::BxSpellChecker> spellChecker;
+    // The live check loads a dictionary off the GUI thread (Korean's takes
+    // about a second); the words typed meanwhile wait here for it.
+    struct LiveDictionaryLoad
+    {
+        bool hangul = false;
+        QStringList waitingWords;
+    };
+    std::optional<LiveDictionaryLoad> liveDictionaryLoad;
     QString lastFindText;
     std::unique_ptr<Doc::BxExtendedDocument> extendedDocument;
 

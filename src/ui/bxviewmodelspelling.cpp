@@ -7,6 +7,10 @@
 #include "doc/bxsection.h"
 #include "doc/bxspellchecker.h"
 
+#include <QFutureWatcher>
+#include <QPromise>
+#include <QThreadPool>
+
 #include <algorithm>
 
 namespace brixo::Ui {
@@ -42,7 +46,7 @@ void forEachBodyText(const BxDocument &document, Visit visit)
 BxSpellChecker &checkerOf(BxEditorViewModelPrivate *d)
 {
     if (!d->spellChecker)
-        d->spellChecker = std::make_unique<BxSpellChecker>();
+        d->spellChecker = std::make_shared<BxSpellChecker>();
     return *d->spellChecker;
 }
 
@@ -64,6 +68,41 @@ bool chooseDictionary(BxEditorViewModelPrivate *d, bool hangul, const QStringLis
 bool checkerReady(const BxEditorViewModelPrivate *d)
 {
     return d->spellChecker && d->spellChecker->isReady();
+}
+
+// True when the ready dictionary is the one a word of that script needs.
+bool dictionaryFits(const BxEditorViewModelPrivate *d, bool hangul)
+{
+    return checkerReady(d) && d->spellChecker->language().startsWith(QLatin1String("ko")) == hangul;
+}
+
+QStringList liveCandidates(bool hangul)
+{
+    return hangul ? QStringList{QStringLiteral("ko")}
+                  : QStringList{QStringLiteral("en_US"), QStringLiteral("en")};
+}
+
+using LoadedChecker = std::shared_ptr<BxSpellChecker>;
+
+// Loads the first of the candidate dictionaries on a pool thread; the
+// future holds the checker, or null when none could be loaded. The checker
+// is touched by the GUI thread only once the future has finished.
+QFuture<LoadedChecker> loadInBackground(const QStringList &candidates)
+{
+    auto promise = std::make_shared<QPromise<LoadedChecker>>();
+    QFuture<LoadedChecker> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, candidates] {
+        auto checker = std::make_shared<BxSpellChecker>();
+        bool loaded = false;
+        for (const QString &code : candidates) {
+            if ((loaded = checker->autoLoad(code)))
+                break;
+        }
+        promise->addResult(loaded ? checker : LoadedChecker());
+        promise->finish();
+    });
+    return future;
 }
 
 } // namespace
@@ -144,18 +183,41 @@ void BxEditorViewModel::spellCheckWordLive(const QString &typed)
     if (word.size() < 2)
         return;
     const bool hangul = containsHangul(word);
-    const QStringList candidates = hangul ? QStringList{QStringLiteral("ko")}
-                                          : QStringList{QStringLiteral("en_US"), QStringLiteral("en")};
-    if (!chooseDictionary(d.get(), hangul, candidates))
+    if (dictionaryFits(d.get(), hangul)) {
+        QStringList words = d->misspelledWords;
+        const bool correct = d->spellChecker->checkWord(word);
+        const bool listed = words.contains(word, Qt::CaseInsensitive);
+        if (correct && listed)
+            words.removeAll(word);
+        else if (!correct && !listed)
+            words.append(word);
+        setMisspelledWords(words);
         return;
-    QStringList words = d->misspelledWords;
-    const bool correct = d->spellChecker->checkWord(word);
-    const bool listed = words.contains(word, Qt::CaseInsensitive);
-    if (correct && listed)
-        words.removeAll(word);
-    else if (!correct && !listed)
-        words.append(word);
-    setMisspelledWords(words);
+    }
+    // Loading a dictionary takes long enough to stall typing (the Korean one
+    // about a second), so the live check loads it in the background and
+    // checks the words typed meanwhile once it is there.
+    if (d->liveDictionaryLoad) {
+        d->liveDictionaryLoad->waitingWords.append(word);
+        return;
+    }
+    d->liveDictionaryLoad = BxEditorViewModelPrivate::LiveDictionaryLoad{hangul, {word}};
+    auto *watcher = new QFutureWatcher<LoadedChecker>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        const LoadedChecker loaded = watcher->future().resultCount() ? watcher->result() : nullptr;
+        const BxEditorViewModelPrivate::LiveDictionaryLoad load = *d->liveDictionaryLoad;
+        d->liveDictionaryLoad.reset();
+        // A dictionary the user's own spell check loaded meanwhile stays,
+        // with the words added to it for the session.
+        if (loaded && !dictionaryFits(d.get(), load.hangul))
+            d->spellChecker = loaded;
+        for (const QString &waiting : load.waitingWords) {
+            if (containsHangul(waiting) != load.hangul || dictionaryFits(d.get(), load.hangul))
+                spellCheckWordLive(waiting);
+        }
+    });
+    watcher->setFuture(loadInBackground(liveCandidates(hangul)));
 }
 
 void BxEditorViewModel::setMisspelledWords(const QStringList &words)

@@ -1675,17 +1675,32 @@ void TestVmTools::spellingLiveCheck()
     f.vm.spellCheckWordLive(QStringLiteral("x"));
     f.vm.spellCheckWordLive(QStringLiteral("12."));
     QVERIFY(!f.vm.isSpellCheckerReady()); // too short to look up: nothing loaded
+    // The first word of a script loads its dictionary in the background:
+    // the call comes back at once, and the words typed while it loads are
+    // checked when it is there.
     f.vm.spellCheckWordLive(QStringLiteral("(teh),"));
-    QCOMPARE(f.vm.misspelledWords(), QStringList({"teh"}));
+    QVERIFY(!f.vm.isSpellCheckerReady());
+    f.vm.spellCheckWordLive(QStringLiteral("wrold"));
+    f.vm.spellCheckWordLive(QStringLiteral("world"));
+    QTRY_COMPARE_WITH_TIMEOUT(f.vm.misspelledWords(), QStringList({"teh", "wrold"}), 60000);
     QCOMPARE(f.vm.spellCheckerLanguage(), QStringLiteral("en_us"));
+    f.vm.setMisspelledWords({"teh"});
     f.vm.spellCheckWordLive(QStringLiteral("Teh")); // listed in other capitals
     QCOMPARE(f.vm.misspelledWords(), QStringList({"teh"}));
     f.vm.setMisspelledWords({"teh", "hello", "Hello", "hello"});
     f.vm.spellCheckWordLive(QStringLiteral("hello"));
     QCOMPARE(f.vm.misspelledWords(), QStringList({"teh", "Hello"}));
+    // Hangul needs the Korean dictionary, which takes about a second to load:
+    // typing goes on meanwhile, and an English word typed then is checked
+    // at once against the dictionary that is there.
     f.vm.spellCheckWordLive(QStringLiteral("학꾜"));
+    QCOMPARE(f.vm.spellCheckerLanguage(), QStringLiteral("en_us"));
+    f.vm.spellCheckWordLive(QStringLiteral("학교"));
+    f.vm.spellCheckWordLive(QStringLiteral("helo"));
+    QCOMPARE(f.vm.misspelledWords(), QStringList({"teh", "Hello", "helo"}));
+    QTRY_COMPARE_WITH_TIMEOUT(f.vm.misspelledWords(), QStringList({"teh", "Hello", "helo", "학꾜"}),
+                              60000);
     QCOMPARE(f.vm.spellCheckerLanguage(), QStringLiteral("ko"));
-    QCOMPARE(f.vm.misspelledWords(), QStringList({"teh", "Hello", "학꾜"}));
 }
 
 void TestVmTools::spellingThroughCanvas()
