@@ -912,6 +912,7 @@ void BxDocxParserPrivate::tiePendingPictures(BxParagraph &paragraph, BlockList &
 void BxDocxParserPrivate::tiePendingShapes(BxParagraph &paragraph, int &anchor)
 {
     const QString text = paragraph.plainText();
+    QList<std::pair<qsizetype, BxShape *>> hosted; // tied shapes that stood alone in a run, by that run
     for (auto &shape : pendingShapes) {
         // Only a drawing kept as read goes back among the words; an
         // equation has its own paragraph.
@@ -931,8 +932,13 @@ void BxDocxParserPrivate::tiePendingShapes(BxParagraph &paragraph, int &anchor)
                 x.anchorTextAfter = text.mid(before->size());
             }
         });
+        const auto host = shapeHostRuns.constFind(shape.get());
+        if (host != shapeHostRuns.constEnd())
+            hosted.append({*host, shape.get()});
     }
     shapeTextBefore.clear();
+    shapeHostRuns.clear();
+    takeShapeRuns(paragraph, hosted);
     // A connector line goes back among the words too.
     for (auto &connector : pendingConnectors) {
         const auto before = connectorTextBefore.constFind(connector.get());
@@ -952,6 +958,52 @@ void BxDocxParserPrivate::tiePendingShapes(BxParagraph &paragraph, int &anchor)
         });
     }
     connectorTextBefore.clear();
+}
+
+// A run that held nothing but shapes tied to the paragraph is theirs: each
+// shape goes back in a run of its own with that run's properties, so the run
+// leaves the paragraph. The empty runs right before a shape set before the
+// paragraph's words go with it, to stand before it again.
+void BxDocxParserPrivate::takeShapeRuns(BxParagraph &paragraph, QList<std::pair<qsizetype, BxShape *>> hosted)
+{
+    const auto emptyRun = [](const BxRun &run) {
+        if (!run.text.isEmpty())
+            return false;
+        brixo::Doc::BxRunExtras extras = run.extras.value();
+        extras.keptAttributes.clear();
+        return extras == brixo::Doc::BxRunExtras();
+    };
+    std::stable_sort(hosted.begin(), hosted.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    qsizetype removed = 0;
+    qsizetype free = 0; // the first run no shape took
+    qsizetype lastHost = -1;
+    for (const auto &[at, shape] : std::as_const(hosted)) {
+        const qsizetype index = at - removed;
+        // The second shape of one run shares it with the first.
+        if (at == lastHost || index < free || index >= paragraph.runs.size() || !emptyRun(paragraph.runs.at(index)))
+            continue;
+        lastHost = at;
+        const BxRun &run = paragraph.runs.at(index);
+        brixo::Doc::BxBlockExtras &x = shape->extras.ref();
+        const QString &kept = run.charFormat->keptProperties;
+        if (!kept.isEmpty() && kept != kNoKeptProperties)
+            x.anchorLeadFormat = run.charFormat.constRef();
+        qsizetype first = index;
+        while (x.beforeText && first > free && emptyRun(paragraph.runs.at(first - 1)))
+            --first;
+        x.anchorRunsBefore = paragraph.runs.mid(first, index - first);
+        // Out of the paragraph they keep the formats they were read with.
+        for (BxRun &before : x.anchorRunsBefore) {
+            if (!before.charFormat->keptProperties.isEmpty()) {
+                BxCharFormat format = before.charFormat.constRef();
+                format.keptPropertiesKey = keptPropertiesKey(format);
+                before.charFormat = format;
+            }
+        }
+        paragraph.runs.remove(first, index - first + 1);
+        removed += index - first + 1;
+        free = first;
+    }
 }
 
 void BxDocxParserPrivate::tiePendingGroupMembers(BxParagraph &paragraph, int &anchor)

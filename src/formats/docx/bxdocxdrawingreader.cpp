@@ -717,6 +717,7 @@ std::unique_ptr<BxShape> BxDocxParserPrivate::readTextBox(QXmlStreamReader &read
     // before the shapes met so far in the paragraph holding the box stay
     // that paragraph's.
     const QHash<const BxShape *, QString> savedTextBefore = shapeTextBefore;
+    const QHash<const BxShape *, qsizetype> savedHostRuns = shapeHostRuns;
     const QHash<const BxConnector *, QString> savedConnectorsBefore = connectorTextBefore;
     inBodyParagraph = false;
     collectsDisplayMath = false;
@@ -769,6 +770,7 @@ std::unique_ptr<BxShape> BxDocxParserPrivate::readTextBox(QXmlStreamReader &read
     inBodyParagraph = savedInBody;
     collectsDisplayMath = savedCollectsMath;
     shapeTextBefore = savedTextBefore;
+    shapeHostRuns = savedHostRuns;
     connectorTextBefore = savedConnectorsBefore;
     --textBoxDepth;
     shape->fillColor = QColor();

@@ -149,6 +149,16 @@ void BxDocxWriterPrivate::writeShape(QXmlStreamWriter &xml, const BxShape &shape
     xml.writeEndElement();
 }
 
+// The run a shape stands in, with the attributes and properties of the
+// run the file set it in.
+void BxDocxWriterPrivate::startShapeRun(QXmlStreamWriter &xml, const BxShape &shape)
+{
+    xml.writeStartElement(W, QStringLiteral("r"));
+    writeKeptRunAttributes(xml, shape.extras->anchorRunAttributes);
+    if (shape.extras->anchorLeadFormat)
+        writeKeptRunProperties(xml, shape.extras->anchorLeadFormat->keptProperties, nullptr);
+}
+
 void BxDocxWriterPrivate::writeShapeRun(QXmlStreamWriter &xml, const BxShape &shape,
                                         const std::function<void(const BxParagraph &)> &writeTextBoxParagraph)
 {
@@ -185,8 +195,7 @@ void BxDocxWriterPrivate::writeShapeRun(QXmlStreamWriter &xml, const BxShape &sh
                     referencedStyleIds.insert(id);
             }
         }
-        xml.writeStartElement(W, QStringLiteral("r"));
-        writeKeptRunAttributes(xml, shape.extras->anchorRunAttributes);
+        startShapeRun(xml, shape);
         writeRawXml(xml, kept->toUtf8());
         xml.writeEndElement();
         return;
@@ -194,8 +203,7 @@ void BxDocxWriterPrivate::writeShapeRun(QXmlStreamWriter &xml, const BxShape &sh
     bool hasParagraphs = false;
     for (const auto &paragraph : shape.textBlocks)
         hasParagraphs = hasParagraphs || paragraph;
-    xml.writeStartElement(W, QStringLiteral("r"));
-    writeKeptRunAttributes(xml, shape.extras->anchorRunAttributes);
+    startShapeRun(xml, shape);
     qsizetype last = 0;
     for (const BxTextBoxSpan &box : std::as_const(*boxes)) {
         QString head = kept->mid(last, box.start - last);

@@ -344,6 +344,7 @@ bool BxDocxParserPrivate::parseParagraph(QXmlStreamReader &reader, BxParagraph &
     pictureRuns.clear();
     pictureOffsetsInRun.clear();
     shapeTextBefore.clear();
+    shapeHostRuns.clear();
     connectorTextBefore.clear();
     paragraphStyleFontSize = styleFontSize(QString());
     inheritedRunFormat = resolveStyleCharFormat(QString());
@@ -569,7 +570,18 @@ bool BxDocxParserPrivate::readInlineChild(QXmlStreamReader &reader, BxParagraph 
             mark.dropEmptyRuns = true;
             appendRun(paragraph, run, mark);
         } else {
+            const qsizetype runsBefore = paragraph.runs.size();
+            // A run that held nothing but shapes is theirs.
+            const bool shapesAlone = pendingShapes.size() > shapesBefore && run.text.isEmpty()
+                                     && run.extras->extraXml.isEmpty() && run.extras->fieldRaw.isEmpty()
+                                     && run.extras->bookmarkName.isEmpty() && run.extras->formFieldKind == 0
+                                     && !runHeldReferenceMark && context.depth == 0
+                                     && !context.hasLink && context.changeType == 0;
             appendRun(paragraph, run, context);
+            if (shapesAlone && paragraph.runs.size() == runsBefore + 1) {
+                for (size_t i = shapesBefore; i < pendingShapes.size(); ++i)
+                    shapeHostRuns.insert(pendingShapes[i].get(), runsBefore);
+            }
         }
         if (!trailingFieldMarkup.isEmpty()) {
             // Field structure after the run's text stands after it.

@@ -1955,6 +1955,9 @@ void BxDocxWriterPrivate::writeDrawingRun(QXmlStreamWriter &xml, const BxBlock &
     if (drawing.type() != BxBlockType::Shape)
         return;
     const auto &shape = static_cast<const BxShape &>(drawing);
+    // The empty runs that stood before it, before the paragraph's words.
+    for (const BxRun &run : shape.extras->anchorRunsBefore)
+        writeRun(xml, run, false);
     const auto writeTextBoxParagraph = [&](const BxParagraph &paragraph) { writeParagraph(xml, paragraph, -1, -1); };
     if (!keptShapeHolds(shape) && drawsAsWordShape(shape)) {
         writeWordShapeRun(xml, shape, writeTextBoxParagraph);

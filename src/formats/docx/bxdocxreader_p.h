@@ -233,6 +233,7 @@ public:
     void noteShapesTextBefore(size_t from, const BxRun &run);
     // Drawing shapes floating from a paragraph of words: tied to it at
     // their places among the words, as pictures are.
+    void takeShapeRuns(BxParagraph &paragraph, QList<std::pair<qsizetype, BxShape *>> hosted);
     void tiePendingShapes(BxParagraph &paragraph, int &anchor);
     // The pictures and the members of a Word group read among the words of
     // a header's or footer's paragraph: tied to it between the words they
@@ -528,6 +529,9 @@ public:
     QHash<const brixo::Doc::BxImage *, int> pictureOffsetsInRun; // where among its run's words
     // The words of its paragraph before each drawing shape read in it.
     QHash<const brixo::Doc::BxShape *, QString> shapeTextBefore;
+    // The run a shape stood in alone, by its place among its paragraph's
+    // runs: the shape's own, which goes back as the shape's run.
+    QHash<const brixo::Doc::BxShape *, qsizetype> shapeHostRuns;
     // And before each connector line read in it.
     QHash<const brixo::Doc::BxConnector *, QString> connectorTextBefore;
     // The wrap of the last floating DrawingML drawing read, in the model's

@@ -358,8 +358,7 @@ void BxDocxWriterPrivate::writeWordShapeRun(QXmlStreamWriter &xml, const BxShape
     frame.name = QStringLiteral("Shape %1").arg(frame.id);
     frame.description = shape.altText;
 
-    xml.writeStartElement(W, QStringLiteral("r"));
-    writeKeptRunAttributes(xml, shape.extras->anchorRunAttributes);
+    startShapeRun(xml, shape);
     xml.writeStartElement(mc, QStringLiteral("AlternateContent"));
     xml.writeStartElement(mc, QStringLiteral("Choice"));
     xml.writeAttribute(QStringLiteral("Requires"), QStringLiteral("wps"));

@@ -775,6 +775,7 @@ public:
                             const QDateTime &changeDate = QDateTime(), bool stated = false);
     // Writes the run properties a format kept from its source while the
     // format is as it was read; false when they are to be written anew.
+    void startShapeRun(QXmlStreamWriter &xml, const BxShape &shape);
     bool writeKeptRunProperties(QXmlStreamWriter &xml, const QString &properties, const BxCharFormat *format);
     bool writeKeptSymbol(QXmlStreamWriter &xml, const BxRun &run);
     void writeRubyRun(QXmlStreamWriter &xml, const BxRun &run);

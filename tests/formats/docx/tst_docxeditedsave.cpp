@@ -403,6 +403,8 @@ private Q_SLOTS:
     void faceFromTheFontBoxReachesEverySlot();
     void wordsTypedWhereNoWordsStoodTakeTheFilesSize_data();
     void wordsTypedWhereNoWordsStoodTakeTheFilesSize();
+    void typedParagraphKeepsItsRunsInOrder_data();
+    void typedParagraphKeepsItsRunsInOrder();
     void cleanupTestCase();
 
 private:
@@ -3514,6 +3516,72 @@ void TestDocxEditedSave::faceFromTheFontBoxReachesEverySlot()
     QCOMPARE(faces, (QStringList{QStringLiteral("ascii=Courier New"), QStringLiteral("cs=Courier New"),
                                  QStringLiteral("eastAsia=Courier New"), QStringLiteral("hAnsi=Courier New")}));
 }
+
+// The runs of a paragraph typed into stay as the file held them, in their
+// order, and no run is added: an empty run, a legacy or drawing shape, a
+// symbol, a simple field, bookmarks, proofing marks and an embedded object
+// go back where they stood beside the words typed into.
+void TestDocxEditedSave::typedParagraphKeepsItsRunsInOrder_data()
+{
+    QTest::addColumn<QByteArray>("runs"); // what stands before the run typed into
+
+    const QByteArray vml = "<w:r><w:pict><v:rect style=\"width:20pt;height:20pt\" fillcolor=\"#FF0000\"/></w:pict></w:r>";
+    QTest::newRow("empty run, legacy shape") << "<w:r/>" + vml;
+    QTest::newRow("empty run with properties, legacy shape")
+        << "<w:r><w:rPr><w:sz w:val=\"2\"/></w:rPr></w:r>" + vml;
+    QTest::newRow("legacy shape, empty run") << vml + "<w:r/>";
+    QTest::newRow("symbol") << QByteArray("<w:r><w:sym w:font=\"Wingdings\" w:char=\"F0E0\"/></w:r>");
+    QTest::newRow("legacy shape in a run with properties")
+        << QByteArray("<w:r><w:rPr><w:noProof/></w:rPr><w:pict><v:oval style=\"width:20pt;height:20pt\"/></w:pict></w:r>");
+    QTest::newRow("simple field") << QByteArray("<w:r><w:t xml:space=\"preserve\">Figure </w:t></w:r>"
+                                                "<w:fldSimple w:instr=\" SEQ Figure \\* ARABIC \"><w:r><w:t>1</w:t></w:r>"
+                                                "</w:fldSimple>");
+    QTest::newRow("embedded object")
+        << QByteArray("<w:r><w:object w:dxaOrig=\"1440\" w:dyaOrig=\"720\"><v:rect style=\"width:72pt;height:36pt\"/>"
+                      "</w:object></w:r>");
+    QTest::newRow("bookmark between runs")
+        << QByteArray("<w:r><w:t xml:space=\"preserve\">Lead </w:t></w:r><w:bookmarkStart w:id=\"0\" w:name=\"here\"/>"
+                      "<w:bookmarkEnd w:id=\"0\"/>");
+    QTest::newRow("proofing marks")
+        << QByteArray("<w:proofErr w:type=\"spellStart\"/><w:r><w:t>Wrods</w:t></w:r><w:proofErr w:type=\"spellEnd\"/>"
+                      "<w:r><w:t xml:space=\"preserve\"> </w:t></w:r>");
+    QTest::newRow("drawing shape") << QByteArray(kRectangle);
+    QTest::newRow("empty run, legacy shape, empty run") << "<w:r/>" + vml + "<w:r/>";
+}
+
+void TestDocxEditedSave::typedParagraphKeepsItsRunsInOrder()
+{
+    QFETCH(QByteArray, runs);
+    const QByteArray typedInto = "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr>" + runs + "<w:r><w:t>Words</w:t></w:r></w:p>";
+    const QString source = wordFixture(p("Before.") + typedInto + p("After."));
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    QVERIFY(editor.view.canvas->canvasGoToModelBlock(0, 1));
+    pressKey(editor.view.canvas, Qt::Key_End);
+    typeText(editor.view.canvas, QStringLiteral("typed"));
+    const QString saved = m_dir.filePath(QStringLiteral("typed-runs-%1.docx").arg(++m_fixtures));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+    const QByteArray document = unpack(saved).value(QStringLiteral("word/document.xml"));
+    const QList<QByteArray> body = BxUntouchedBlocksCensus::childElements(document, "w:body");
+    QVERIFY(body.size() >= 3);
+    // Each child of the paragraph in canonical form, the words typed into
+    // standing last with the typed word after them.
+    const auto children = [](const QByteArray &paragraph) {
+        QStringList canonical;
+        for (const QByteArray &child : BxUntouchedBlocksCensus::childElements(paragraph, "w:p")) {
+            // Read under a root declaring its prefixes.
+            canonical << canonicalPart("<root " + WNs + " xmlns:mc=\"http://schemas.openxmlformats.org/"
+                                       "markup-compatibility/2006\">" + child + "</root>");
+        }
+        return canonical;
+    };
+    QByteArray expected = typedInto;
+    expected.replace("<w:t>Words</w:t>", "<w:t>Wordstyped</w:t>");
+    QCOMPARE(children(body.at(1)), children(expected));
+}
+
+
 
 void TestDocxEditedSave::wordsTypedWhereNoWordsStoodTakeTheFilesSize_data()
 {
