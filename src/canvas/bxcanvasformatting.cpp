@@ -1,5 +1,6 @@
 #include "canvas/bxextendedcanvas_p.h"
 
+#include "doc/bxcharfaces.h"
 #include "doc/bxstyle.h"
 #include "doc/bxtrackchangesmanager.h"
 #include "text/bxconversioncontext.h"
@@ -447,10 +448,7 @@ Doc::BxCharFormat BxExtendedCanvasPrivate::faceAndSizeOf(const QTextCharFormat &
     const bool named = !from.fontFamily.isEmpty() || !from.latinFontFamily.isEmpty();
     const Doc::BxCharFormat &faces = named ? from : fallback;
     Doc::BxCharFormat look;
-    look.fontFamily = faces.fontFamily;
-    look.latinFontFamily = faces.latinFontFamily;
-    look.otherFontFamily = faces.otherFontFamily;
-    look.fontSlotsRaw = faces.fontSlotsRaw;
+    Doc::takeFaces(look, faces);
     look.fontSize = from.fontSize > 0 ? from.fontSize : fallback.fontSize;
     return look;
 }

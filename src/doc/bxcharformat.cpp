@@ -1,4 +1,5 @@
 #include "doc/bxcharformat.h"
+#include "doc/bxcharfaces.h"
 
 #include "doc/bxrecordjson_p.h"
 
@@ -362,6 +363,14 @@ BxCharFormat BxCharFormat::fromJson(const QJsonObject &obj)
     f.emboss = indexOfName(embossNames(), obj.value(QStringLiteral("emboss")).toString());
     f.fillStrokeMode = obj.value(QStringLiteral("fillStrokeMode")).toBool(false);
     return f;
+}
+
+void takeFaces(BxCharFormat &to, const BxCharFormat &from)
+{
+    to.fontFamily = from.fontFamily;
+    to.latinFontFamily = from.latinFontFamily;
+    to.otherFontFamily = from.otherFontFamily;
+    to.fontSlotsRaw = from.fontSlotsRaw;
 }
 
 QStringList fontSlotFaces(const BxCharFormat &format)

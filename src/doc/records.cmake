@@ -10,6 +10,7 @@ target_sources(bx_doc PRIVATE
     bxborderline.cpp
     bxcharformat.h
     bxcharformat.cpp
+    bxcharfaces.h
     bxtabstop.h
     bxtabstop.cpp
     bxparaformat.h

@@ -5,6 +5,7 @@
 #include "ui/bxeditorviewmodel_p.h"
 #include "ui/bxheadinglevel_p.h"
 
+#include "doc/bxcharfaces.h"
 #include "doc/bxcursor.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
@@ -97,12 +98,18 @@ TocRange findTableOfContents(const BxDocument &document)
     return {};
 }
 
-std::unique_ptr<BxParagraph> oneRunParagraph(const QString &styleName, const QString &text,
-                                             double fontSize, bool bold)
+// A paragraph of one run in the faces its style resolves to in `document`:
+// the words name their faces, so that every format reads them back in the
+// faces they were drawn in, whatever face a format falls back on.
+std::unique_ptr<BxParagraph> oneRunParagraph(const BxDocument &document, const QString &styleName,
+                                             const QString &text, double fontSize, bool bold)
 {
     auto paragraph = std::make_unique<BxParagraph>();
     paragraph->styleName = styleName;
     BxRun run;
+    const BxCharFormat styled = document.resolvedStyle(styleName).charFormat;
+    const bool named = !styled.fontFamily.isEmpty() || !styled.latinFontFamily.isEmpty();
+    takeFaces(*run.charFormat, named ? styled : document.defaultStyle().charFormat);
     run.text = text;
     run.charFormat->fontSize = fontSize;
     run.charFormat->bold = bold;
@@ -221,9 +228,9 @@ bool BxEditorViewModel::insertTableOfContents(bool level1, bool level2, bool lev
     pageStop.alignment = 2;
     pageStop.leader = QLatin1Char('.');
     BlockList blocks;
-    blocks.push_back(oneRunParagraph(tocTitleStyle(), QStringLiteral("목차"), 16.0, true));
+    blocks.push_back(oneRunParagraph(document, tocTitleStyle(), QStringLiteral("목차"), 16.0, true));
     for (const Entry &entry : entries) {
-        auto paragraph = oneRunParagraph(QString(), QString(4 * (entry.level - 1), QLatin1Char(' ')) + entry.text
+        auto paragraph = oneRunParagraph(document, QString(), QString(4 * (entry.level - 1), QLatin1Char(' ')) + entry.text
                                                         + (paged ? QStringLiteral("\t") : QString()),
                                          10.0, false);
         if (paged)
@@ -292,9 +299,9 @@ bool BxEditorViewModel::insertListOfCaptions(const QString &label)
         return false;
 
     BlockList blocks;
-    blocks.push_back(oneRunParagraph(QStringLiteral("Heading 2"), label + QStringLiteral(" 목차"), 14.0, true));
+    blocks.push_back(oneRunParagraph(*d->document, QStringLiteral("Heading 2"), label + QStringLiteral(" 목차"), 14.0, true));
     for (const QString &text : texts)
-        blocks.push_back(oneRunParagraph(QString(), QStringLiteral("    ") + text, 10.0, false));
+        blocks.push_back(oneRunParagraph(*d->document, QString(), QStringLiteral("    ") + text, 10.0, false));
 
     if (d->hasCanvas()) {
         const bool done = insertBlocksThroughCanvas(d->canvas.data(), std::move(blocks), {});

@@ -215,6 +215,7 @@ private:
 
     QTemporaryDir m_files;
     QColor m_fill;
+    QHash<QString, QString> m_contentsFaces;
     double m_headingSize = 0;
     Places m_places;
     bool m_written = false;
@@ -558,6 +559,12 @@ void TestReportByTheKeys::checkThePage()
         QVERIFY(b.isValid() && b.layout());
         QVERIFY2(b.layout()->lineCount() == 1,
                  qPrintable(QStringLiteral("%1: %2 lines").arg(entry).arg(b.layout()->lineCount())));
+        // In the face it was drawn in when it was made.
+        const QString named = b.begin().fragment().charFormat().fontFamilies().toStringList().value(0);
+        const QString face = named.isEmpty() ? page->defaultFont().family() : named;
+        if (!m_contentsFaces.contains(entry))
+            m_contentsFaces.insert(entry, face);
+        QCOMPARE(face, m_contentsFaces.value(entry));
     }
 
     // The heading in 제목 1.
