@@ -1763,8 +1763,11 @@ BxDocument Reader::read(QList<QList<int>> *positions)
         if (empty && format.hasProperty(P::BxStructuralSpacer) && format.hasProperty(P::HwpxSectionId)
             && !format.hasProperty(P::BxBlockKind))
             continue;
+        // An empty line beside a table that stands for no paragraph goes;
+        // a paragraph of the document the user emptied stays one.
         if (!hasFragments(block) && !format.hasProperty(P::BxBlockKind)
-            && !format.hasProperty(P::BxAuthoredEmptyPara) && !format.boolProperty(P::BxColumnBreak)) {
+            && !format.hasProperty(P::BxAuthoredEmptyPara) && !format.boolProperty(P::BxColumnBreak)
+            && !format.hasProperty(ParaFormatModelJson)) {
             const bool besideTable = (k > 0 && items.at(k - 1).table)
                                      || (k + 1 < items.size() && items.at(k + 1).table);
             if (besideTable)

@@ -190,6 +190,8 @@ private slots:
     void metafilePictureIsInserted();
     void returnInANote_data();
     void returnInANote();
+    void emptiedParagraphsBesideATableStay_data();
+    void emptiedParagraphsBesideATableStay();
 
 private:
     // Each format under a name of its own, so that LibreOffice's copies of
@@ -936,6 +938,131 @@ void TestReportByTheKeys::returnInANote()
         closeWindow();
         QVERIFY(open(m_files.filePath(QStringLiteral("%1.%2").arg(stem, QLatin1String(suffix)))));
         checkTheNote(QLatin1String(suffix));
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+void TestReportByTheKeys::emptiedParagraphsBesideATableStay_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("written in the window") << "";
+    QTest::newRow("HWPX") << "hwpx";
+    QTest::newRow("DOCX") << "docx";
+    QTest::newRow("ODT") << "odt";
+}
+
+// In a document written in the window and in one of each format, the words of the paragraph right above a
+// table and of the one right under it deleted with the keys: the two empty
+// paragraphs are the user's, shown on the page and kept by every format.
+void TestReportByTheKeys::emptiedParagraphsBesideATableStay()
+{
+    QFETCH(QString, suffix);
+    const QString first = QStringLiteral("처음");
+    const QString last = QStringLiteral("끝");
+    const QString source = m_files.filePath(QStringLiteral("beside.html"));
+    {
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("<html><body><p>처음</p><p>위의 글</p>"
+                                  "<table border=\"1\"><tr><td>칸</td></tr></table>"
+                                  "<p>아래의 글</p><p>끝</p></body></html>").toUtf8());
+    }
+    closeWindow();
+    if (suffix.isEmpty()) {
+        // Typed into a new document, the table put at the end of the
+        // second paragraph's words from the Insert tab's grid.
+        QVERIFY(open(QString()));
+        m_canvas->forceActiveFocus();
+        QTRY_VERIFY(m_canvas->hasActiveFocus());
+        typeText(m_window, first);
+        QTest::keyClick(m_window, Qt::Key_Return);
+        typeText(m_window, QStringLiteral("위의 글"));
+        QVERIFY(BxQmlHarness::insertTableFromTheGrid(m_window, m_root.data(), 1, 1));
+        QTRY_VERIFY(m_canvas->isInTable());
+        m_canvas->forceActiveFocus();
+        typeText(m_window, QStringLiteral("칸"));
+        QTest::keyClick(m_window, Qt::Key_End, Qt::ControlModifier);
+        QTRY_VERIFY(!m_canvas->isInTable());
+        typeText(m_window, QStringLiteral("아래의 글"));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        typeText(m_window, last);
+    } else {
+        // The document in the format, as the program writes it.
+        QVERIFY(open(source));
+        const QString document = m_files.filePath(QStringLiteral("beside-source.") + suffix);
+        saveAsThroughTheDialog(document);
+        if (QTest::currentTestFailed())
+            return;
+        closeWindow();
+        QVERIFY(open(document));
+    }
+    m_canvas->forceActiveFocus();
+    QTRY_VERIFY(m_canvas->hasActiveFocus());
+    // Both paragraphs beside the table hold their words.
+    {
+        QTextDocument *page = m_canvas->textDocument();
+        QTextTable *table = firstTable(page);
+        QVERIFY(table);
+        const auto spacer = [](const QTextBlock &b) {
+            return b.text().isEmpty() && b.blockFormat().hasProperty(BxExtendedDocument::BxStructuralSpacer);
+        };
+        QTextBlock above = page->findBlock(table->firstPosition() - 1);
+        while (above.isValid() && spacer(above))
+            above = above.previous();
+        QTextBlock below = page->findBlock(table->lastPosition() + 1);
+        while (below.isValid() && spacer(below))
+            below = below.next();
+        QCOMPARE(above.text(), QStringLiteral("위의 글"));
+        QCOMPARE(below.text(), QStringLiteral("아래의 글"));
+    }
+    QTest::keyClick(m_window, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(m_window, Qt::Key_Down);
+    QTest::keyClick(m_window, Qt::Key_Home);
+    QTest::keyClick(m_window, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClick(m_window, Qt::Key_Delete);
+    QTest::keyClick(m_window, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(m_window, Qt::Key_Up);
+    QTest::keyClick(m_window, Qt::Key_Home);
+    QTest::keyClick(m_window, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClick(m_window, Qt::Key_Delete);
+
+    // The empty paragraphs between the first words and the table and
+    // between the table and the last words.
+    const auto checkThePage = [&](const QString &where) {
+        QTextDocument *page = m_canvas->textDocument();
+        const QString text = page->toPlainText();
+        QVERIFY2(!text.contains(QStringLiteral("위의 글")) && !text.contains(QStringLiteral("아래의 글")),
+                 qPrintable(where + QStringLiteral(": ") + text));
+        QTextTable *table = firstTable(page);
+        QVERIFY2(table, qPrintable(where));
+        const auto takesRoom = [](const QTextBlock &b) {
+            return b.text().isEmpty() && !b.blockFormat().hasProperty(BxExtendedDocument::BxStructuralSpacer);
+        };
+        int above = 0;
+        for (QTextBlock b = blockHolding(page, first).next(); b.isValid() && b.position() < table->firstPosition();
+             b = b.next())
+            above += takesRoom(b) ? 1 : 0;
+        int below = 0;
+        for (QTextBlock b = page->findBlock(table->lastPosition() + 1); b.isValid() && b.text() != last;
+             b = b.next())
+            below += takesRoom(b) ? 1 : 0;
+        QVERIFY2(above == 1 && below == 1,
+                 qPrintable(QStringLiteral("%1: %2 empty paragraphs above the table, %3 below: %4")
+                                .arg(where).arg(above).arg(below).arg(shownParagraphs(page).join(u' '))));
+    };
+    checkThePage(QStringLiteral("typed"));
+    if (QTest::currentTestFailed())
+        return;
+    for (const char *format : {"hwpx", "docx", "odt"}) {
+        saveAsThroughTheDialog(m_files.filePath(QStringLiteral("beside%1.%2").arg(suffix, QLatin1String(format))));
+        if (QTest::currentTestFailed())
+            return;
+    }
+    for (const char *format : {"hwpx", "docx", "odt"}) {
+        closeWindow();
+        QVERIFY(open(m_files.filePath(QStringLiteral("beside%1.%2").arg(suffix, QLatin1String(format)))));
+        checkThePage(QLatin1String(format));
         if (QTest::currentTestFailed())
             return;
     }
