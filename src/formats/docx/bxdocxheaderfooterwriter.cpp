@@ -737,6 +737,9 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
         }
         if (block->type() == BxBlockType::Image) {
             const auto &image = static_cast<const BxImage &>(*block);
+            const int splice = storySpliceAt(blocks, index);
+            if (splice >= 0)
+                xml.writeComment(brixo::Doc::BxSourceSplices::openMark(splice));
             xml.writeStartElement(W, QStringLiteral("p"));
             xml.writeStartElement(W, QStringLiteral("r"));
             // A picture the user did not touch goes back as the drawing it
@@ -745,6 +748,8 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
                 writeDrawing(xml, image, addImageMedia(image));
             xml.writeEndElement();
             xml.writeEndElement();
+            if (splice >= 0)
+                xml.writeComment(brixo::Doc::BxSourceSplices::closeMark(splice));
             wroteParagraph = true;
         } else if (block->type() == BxBlockType::Paragraph) {
             const int ordinal = paragraphOrdinal++;

@@ -438,12 +438,14 @@ BxDocxParserPrivate::ReadHeaderPart BxDocxParserPrivate::readHeaderPartBlocks(co
         const bool dropped = blank && list.size() > n;
         if (dropped)
             list.erase(list.begin() + long(n - 1));
-        // A paragraph of no words holding one drawing shape alone is that
-        // shape.
+        // A paragraph of no words holding one drawing shape or picture
+        // alone is that drawing.
+        const auto drawing = [](const BxBlock &block) {
+            return block.type() == BxBlockType::Shape || block.type() == BxBlockType::Image;
+        };
         BxBlock *const standing = !dropped ? static_cast<BxBlock *>(read)
-                                  : list.size() == n && list.back()->type() == BxBlockType::Shape
-                                      ? list.back().get()
-                                      : nullptr;
+                                  : list.size() == n && drawing(*list.back()) ? list.back().get()
+                                                                              : nullptr;
         if (inRoot && anchor == 0 && list.size() == n && standing && list.back().get() == standing
             && !metWatermarkShape && !reader.hasError() && end > begin && end <= qint64(0x7fffffff)) {
             brixo::Doc::BxSourceSpan &span = standing->sourceSpan;

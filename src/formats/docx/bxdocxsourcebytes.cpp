@@ -161,6 +161,30 @@ QSet<QString> relationshipIdsOf(const QString &markup, const QSet<QString> &pref
     return ids;
 }
 
+// The attributes of `markup` that number what they stand on across the
+// document (ids of drawings, paragraphs, marks and changes), each with its
+// element, sorted; those of the relationships namespace, whose prefixes are
+// `relationshipPrefixes`, aside.
+QStringList numberedAttributes(const QString &markup, const QSet<QString> &relationshipPrefixes)
+{
+    static const QRegularExpression tag(QStringLiteral("<([A-Za-z_][\\w.\\-]*:)?([A-Za-z_][\\w.\\-]*)\\s([^>]*)>"));
+    static const QRegularExpression attribute(
+        QStringLiteral("(?:^|\\s)(?:([A-Za-z_][\\w.\\-]*):)?(id|paraId|textId|anchorId|spid)\\s*=\\s*[\"']([^\"']*)[\"']"));
+    QStringList found;
+    QRegularExpressionMatchIterator tags = tag.globalMatch(markup);
+    while (tags.hasNext()) {
+        const QRegularExpressionMatch element = tags.next();
+        QRegularExpressionMatchIterator it = attribute.globalMatch(element.capturedView(3));
+        while (it.hasNext()) {
+            const QRegularExpressionMatch match = it.next();
+            if (!relationshipPrefixes.contains(match.captured(1)))
+                found << element.captured(2) + u' ' + match.captured(2) + u'=' + match.captured(3);
+        }
+    }
+    found.sort();
+    return found;
+}
+
 // A relationships part as id -> (type, target), with the target resolved
 // against `part` unless it is outside the package.
 QHash<QString, QPair<QString, QString>> relationshipsByIdOf(const QByteArray &rels, const QString &part)
@@ -504,9 +528,7 @@ bool BxDocxWriterPrivate::sourceDefinitionsStand(const QString &dir, const BxDoc
 
 // A header or footer paragraph the user left unchanged, read from the
 // part being written: its splice in that part's list, or -1 where it is
-// written from the model. Only a paragraph that names nothing outside
-// itself goes as read: no relationship, no mark or change numbered across
-// the document, no section.
+// written from the model.
 int BxDocxWriterPrivate::storySpliceAt(const BxBlockList &blocks, size_t index)
 {
     if (storySource.isEmpty() || !storySection || !document || storySplices.isEmpty()
@@ -514,25 +536,17 @@ int BxDocxWriterPrivate::storySpliceAt(const BxBlockList &blocks, size_t index)
         return -1;
     QString space;
     const QString markup = storySource.element(blocks[index]->sourceSpan, &space);
-    static const QRegularExpression numbered(QStringLiteral("\\s(?:[\\w.\\-]+:)?id\\s*="));
-    if (markup.isEmpty() || !outwardReferences(markup).isEmpty() || numbered.match(markup).hasMatch()
-        || holdsLinkInTrackedChange(markup))
-        return -1;
-    const QHash<QString, QString> sourceNamespaces = rootNamespaces(keptPartBytes(*document, storySplices.last().sourcePart));
-    QSet<QString> relationshipPrefixes;
-    for (auto it = sourceNamespaces.cbegin(); it != sourceNamespaces.cend(); ++it) {
-        if (it.value() == QLatin1String(kNsR))
-            relationshipPrefixes.insert(it.key());
-    }
-    if (!relationshipIdsOf(markup, relationshipPrefixes).isEmpty())
+    if (markup.isEmpty() || holdsLinkInTrackedChange(markup))
         return -1;
     return storySplices.last().splices.add(space, markup);
 }
 
 // The header and footer paragraphs written between marks take their markup
-// as read, where what was written for them is one paragraph naming nothing
-// outside itself and every prefix the markup uses means under the written
-// root what it meant under the source's.
+// as read, where what was written for them is one paragraph that numbers
+// and marks what the markup does with the same ids (the writer keeps them
+// unique), every relationship the markup names relates in the part written
+// what it related in the source's, and every prefix the markup uses means
+// under the written root what it meant under the source's.
 bool BxDocxWriterPrivate::finishStorySplices(const QString &dir, const BxDocument &doc)
 {
     const QList<StorySplices> parts = std::exchange(storySplices, {});
@@ -548,6 +562,15 @@ bool BxDocxWriterPrivate::finishStorySplices(const QString &dir, const BxDocumen
         const QString text = QString::fromUtf8(written);
         const QHash<QString, QString> sourceNamespaces = rootNamespaces(keptPartBytes(doc, part.sourcePart));
         const QHash<QString, QString> writtenNamespaces = rootNamespaces(written);
+        QSet<QString> relationshipPrefixes;
+        for (auto it = sourceNamespaces.cbegin(); it != sourceNamespaces.cend(); ++it) {
+            if (it.value() == QLatin1String(kNsR))
+                relationshipPrefixes.insert(it.key());
+        }
+        const auto sourceRels = relationshipsByIdOf(keptPartBytes(doc, relationshipsPartOf(part.sourcePart)),
+                                                    part.sourcePart);
+        const auto writtenRels =
+            relationshipsByIdOf(readFile(QDir(dir).filePath(relationshipsPartOf(part.partName))), part.partName);
         qsizetype from = 0;
         for (int i = 0; i < splices.count(); ++i) {
             const QString open = QStringLiteral("<!--") + BxSourceSplices::openMark(i) + QStringLiteral("-->");
@@ -561,11 +584,15 @@ bool BxDocxWriterPrivate::finishStorySplices(const QString &dir, const BxDocumen
             const QString markup = splices.markupAt(i);
             bool keeps = definitionsStand && blockElementNames(generated) == QStringList{QStringLiteral("p")}
                          && blockElementNames(markup) == QStringList{QStringLiteral("p")}
-                         && outwardReferences(generated).isEmpty();
+                         && outwardReferences(generated) == outwardReferences(markup)
+                         && numberedAttributes(generated, relationshipPrefixes)
+                                == numberedAttributes(markup, relationshipPrefixes);
             for (const QString &prefix : undeclaredPrefixes(markup)) {
                 keeps = keeps && sourceNamespaces.contains(prefix)
                         && writtenNamespaces.value(prefix) == sourceNamespaces.value(prefix);
             }
+            for (const QString &id : relationshipIdsOf(markup, relationshipPrefixes))
+                keeps = keeps && sourceRels.contains(id) && writtenRels.value(id) == sourceRels.value(id);
             if (!keeps)
                 splices.drop(i);
         }

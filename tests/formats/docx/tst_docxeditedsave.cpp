@@ -3765,6 +3765,7 @@ void TestDocxEditedSave::storyParagraphsKeepTheirBytes_data()
 {
     QTest::addColumn<bool>("header");
     QTest::addColumn<QByteArrayList>("paragraphs"); // the part's; the last is typed into
+    QTest::addColumn<bool>("related"); // the part relates a picture (rId1) and a link (rId2)
 
     const QByteArrayList marked = {
         "<w:p w:rsidR=\"00A15C2B\" w:rsidRDefault=\"00A15C2B\"><w:pPr><w:jc w:val=\"center\"/></w:pPr>"
@@ -3774,8 +3775,8 @@ void TestDocxEditedSave::storyParagraphsKeepTheirBytes_data()
         "</w:r><w:fldSimple w:instr=\" PAGE \\* MERGEFORMAT \"><w:r><w:rPr><w:noProof/></w:rPr><w:t>1</w:t></w:r>"
         "</w:fldSimple></w:p>",
         "<w:p><w:r><w:t>Typed into.</w:t></w:r></w:p>"};
-    QTest::newRow("header") << true << marked;
-    QTest::newRow("footer") << false << marked;
+    QTest::newRow("header") << true << marked << false;
+    QTest::newRow("footer") << false << marked << false;
     QTest::newRow("footer with a legacy shape")
         << false
         << QByteArrayList{
@@ -3785,22 +3786,52 @@ void TestDocxEditedSave::storyParagraphsKeepTheirBytes_data()
                "strokecolor=\"#000000\" style=\"position:absolute;width:11.2pt;height:23pt;margin-left:464.05pt\">"
                "<v:fill opacity=\"0f\"/><v:textbox inset=\"0in,0in,0in,0in\"><w:txbxContent><w:p><w:r><w:t>9</w:t>"
                "</w:r></w:p></w:txbxContent></v:textbox></v:rect></w:pict></w:r></w:p>",
-               "<w:p><w:r><w:t>Typed into.</w:t></w:r></w:p>"};
+               "<w:p><w:r><w:t>Typed into.</w:t></w:r></w:p>"}
+        << false;
+    // Paragraphs naming the part's relationships, numbering a drawing, a
+    // bookmark or themselves.
+    const QByteArrayList related = {
+        "<w:p><w:pPr><w:jc w:val=\"right\"/></w:pPr><w:r><w:rPr><w:noProof/></w:rPr><w:drawing><wp:inline distT=\"0\" "
+        "distB=\"0\" distL=\"0\" distR=\"0\"><wp:extent cx=\"381000\" cy=\"190500\"/><wp:docPr id=\"7\" "
+        "name=\"Picture 7\"/><a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
+        "<pic:pic><pic:nvPicPr><pic:cNvPr id=\"0\" name=\"logo.png\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill>"
+        "<a:blip r:embed=\"rId1\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm>"
+        "<a:off x=\"0\" y=\"0\"/><a:ext cx=\"381000\" cy=\"190500\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/>"
+        "</a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>",
+        "<w:p w14:paraId=\"1A2B3C4D\" w14:textId=\"5E6F7A8B\"><w:r><w:t xml:space=\"preserve\">See </w:t></w:r>"
+        "<w:hyperlink r:id=\"rId2\" w:history=\"1\"><w:r><w:rPr><w:color w:val=\"0563C1\"/><w:u w:val=\"single\"/></w:rPr>"
+        "<w:t>example.com</w:t></w:r></w:hyperlink></w:p>",
+        "<w:p><w:bookmarkStart w:id=\"5\" w:name=\"top\"/><w:r><w:t>Marked</w:t></w:r><w:bookmarkEnd w:id=\"5\"/></w:p>",
+        "<w:p><w:r><w:t>Typed into.</w:t></w:r></w:p>"};
+    const QByteArray typed = related.constLast();
+    QTest::newRow("header with a picture") << true << QByteArrayList{related.at(0), typed} << true;
+    QTest::newRow("header with a link") << true << QByteArrayList{related.at(1), typed} << true;
+    QTest::newRow("header with a bookmark") << true << QByteArrayList{related.at(2), typed} << true;
+    QTest::newRow("footer with a picture, a link and a bookmark") << false << related << true;
 }
 
 void TestDocxEditedSave::storyParagraphsKeepTheirBytes()
 {
     QFETCH(bool, header);
     QFETCH(QByteArrayList, paragraphs);
+    QFETCH(bool, related);
     const QByteArray name = header ? "header1.xml" : "footer1.xml";
     const QByteArray story = part(header ? "hdr" : "ftr", paragraphs.join()).replace(
         "<w:" + QByteArray(header ? "hdr" : "ftr") + ' ',
-        "<w:" + QByteArray(header ? "hdr" : "ftr") + " xmlns:v=\"urn:schemas-microsoft-com:vml\" ");
+        "<w:" + QByteArray(header ? "hdr" : "ftr")
+            + " xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\" ");
+    QList<QPair<QString, QByteArray>> parts = {{QStringLiteral("word/") + QString::fromLatin1(name), story}};
+    if (related) {
+        parts.append({QStringLiteral("word/_rels/") + QString::fromLatin1(name) + QStringLiteral(".rels"),
+                      rels({rel("rId1", "image", "media/image1.png"),
+                            "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                            "relationships/hyperlink\" Target=\"https://example.com/\" TargetMode=\"External\"/>"})});
+        parts.append({QStringLiteral("word/media/image1.png"), pngBytes(Qt::red)});
+    }
     const QString source = wordFixture(
         p("Body.") + "<w:sectPr><w:" + (header ? "header" : "footer") + "Reference w:type=\"default\" r:id=\"rId9\"/>"
                      "<w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>",
-        {{QStringLiteral("word/") + QString::fromLatin1(name), story}},
-        {rel("rId9", header ? "header" : "footer", name)},
+        parts, {rel("rId9", header ? "header" : "footer", name)},
         {"/word/" + name + "|" + wml(header ? "header" : "footer")});
     Editor editor(source);
     QVERIFY(editor.opened);
