@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
+#include <QRectF>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -177,6 +179,37 @@ inline QString textOf(const QString &path, const QString &outDir)
     if (!text.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromUtf8(text.readAll());
+}
+
+// The words of the first page of LibreOffice's PDF of `path`, converted
+// into `outDir`, each with its box in points from the page's top left, as
+// poppler's pdftotext reads them; empty when a step fails.
+inline QList<QPair<QString, QRectF>> pdfWordsOf(const QString &path, const QString &outDir)
+{
+    QString output;
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty() || !runSoffice(outDir + QStringLiteral("/profile"), QStringLiteral("pdf"), outDir, {path}, &output))
+        return {};
+    QProcess process;
+    process.start(tool, {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                         QStringLiteral("1"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                         outDir + QLatin1Char('/') + QFileInfo(path).completeBaseName() + QStringLiteral(".pdf"),
+                         QStringLiteral("-")});
+    if (!process.waitForStarted(-1))
+        return {};
+    process.waitForFinished(-1);
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return {};
+    static const QRegularExpression wordRe(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    QList<QPair<QString, QRectF>> words;
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    for (auto it = wordRe.globalMatch(out); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        words.append({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                            QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+    }
+    return words;
 }
 
 // The lines of LibreOffice's text that hold words, trimmed, tabs as blanks.

@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -138,14 +140,20 @@ void TestListsAndHeadingsByTheKeys::listLevelsByTab()
     QCOMPARE(indentOf(page, QStringLiteral("Three")), indentOf(page, QStringLiteral("One")));
     QCOMPARE(indentOf(page, QStringLiteral("After")), 0.0);
 
+    const QStringList items{QStringLiteral("One"), QStringLiteral("Sub one"), QStringLiteral("Three")};
+    QList<double> indents;
+    for (const QString &item : items)
+        indents << indentOf(page, item);
+
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("list.") + suffix);
     saveAndReopen(path);
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(shownParagraphs(m_canvas->textDocument()), expected);
-    QVERIFY(indentOf(m_canvas->textDocument(), QStringLiteral("Sub one"))
-            > indentOf(m_canvas->textDocument(), QStringLiteral("One")));
+    // Read again, each level stands where it stood.
+    for (qsizetype k = 0; k < items.size(); ++k)
+        QCOMPARE(indentOf(m_canvas->textDocument(), items.at(k)), indents.at(k));
 
     if (suffix == QLatin1String("hwpx"))
         return;
@@ -159,6 +167,38 @@ void TestListsAndHeadingsByTheKeys::listLevelsByTab()
     // LibreOffice writes each item's number before its words.
     QCOMPARE(lines, (QStringList{QStringLiteral("1. One"), QStringLiteral("2. Two"), QStringLiteral("1. Sub one"),
                                  QStringLiteral("2. Sub two"), QStringLiteral("3. Three"), QStringLiteral("After")}));
+    if (suffix != QLatin1String("odt"))
+        return;
+    // On LibreOffice's page each item's words start a gap after its number,
+    // the second level's further in than the first's, as on ours.
+    QList<QPair<QString, QRectF>> words = BxLibreOffice::pdfWordsOf(path, dir.path());
+    // In reading order: by line, then from the left.
+    std::sort(words.begin(), words.end(), [](const auto &a, const auto &b) {
+        if (qAbs(a.second.center().y() - b.second.center().y()) >= 1.0)
+            return a.second.center().y() < b.second.center().y();
+        return a.second.left() < b.second.left();
+    });
+    QStringList labels;
+    QList<double> starts;
+    for (qsizetype k = 0; k + 1 < words.size(); ++k) {
+        const QString &label = words.at(k).first;
+        if (!label.endsWith(QLatin1Char('.')) || !label.front().isDigit())
+            continue;
+        const QRectF mark = words.at(k).second;
+        const QRectF text = words.at(k + 1).second;
+        labels << label + QLatin1Char(' ') + words.at(k + 1).first;
+        QVERIFY2(qAbs(text.center().y() - mark.center().y()) < 1.0, qPrintable(labels.last()));
+        QVERIFY2(text.left() - mark.right() >= 4.0,
+                 qPrintable(QStringLiteral("%1: the words %2 pt after the number")
+                                .arg(labels.last())
+                                .arg(text.left() - mark.right())));
+        starts << text.left();
+    }
+    QCOMPARE(labels, (QStringList{QStringLiteral("1. One"), QStringLiteral("2. Two"), QStringLiteral("1. Sub"),
+                                  QStringLiteral("2. Sub"), QStringLiteral("3. Three")}));
+    QVERIFY(starts.at(2) > starts.at(0) + 12.0);
+    QCOMPARE(starts.at(1), starts.at(0));
+    QCOMPARE(starts.at(4), starts.at(0));
 }
 
 void TestListsAndHeadingsByTheKeys::returnAfterAHeadingIsBodyText_data()

@@ -15,6 +15,8 @@
 #include <QSet>
 #include <QXmlStreamReader>
 
+#include <functional>
+
 namespace brixo::Odt {
 
 using namespace brixo::Doc;
@@ -26,21 +28,82 @@ namespace {
 // this many comparisons.
 constexpr qint64 MaxSourceStyleWork = 1000000;
 
-// Whether the text holds a paragraph the file wrote without a style name.
-bool hasUnstyledParagraph(const QByteArray &content)
+// Whether the first element `container` of a part (office:body,
+// office:master-styles) holds a paragraph the file wrote without a style
+// name.
+bool hasUnstyledParagraph(const QByteArray &part, QStringView container)
 {
-    QXmlStreamReader reader(content);
-    bool inBody = false;
+    QXmlStreamReader reader(part);
+    bool inside = false;
     while (!reader.atEnd() && !reader.hasError()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement)
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && inside && reader.namespaceUri() == kNsOffice
+            && reader.name() == container)
+            return false;
+        if (token != QXmlStreamReader::StartElement)
             continue;
-        if (reader.namespaceUri() == kNsOffice && reader.name() == u"body")
-            inBody = true;
-        else if (inBody && reader.namespaceUri() == kNsText && reader.name() == u"p"
+        if (reader.namespaceUri() == kNsOffice && reader.name() == container)
+            inside = true;
+        else if (inside && reader.namespaceUri() == kNsText && reader.name() == u"p"
                  && !reader.attributes().hasAttribute(kNsText, QLatin1String("style-name")))
             return true;
     }
     return false;
+}
+
+// Shows each child of the first element `parent` of the office namespace
+// in a part (each automatic style of office:automatic-styles, say) to
+// `visit`.
+void forEachSourceChild(const QByteArray &part, QStringView parent,
+                        const std::function<void(const QXmlStreamReader &)> &visit)
+{
+    copySourceChildren(part, kNsOffice, parent, [&visit](const QXmlStreamReader &reader) {
+        visit(reader);
+        return false;
+    }, nullptr);
+}
+
+// Takes a paragraph or text style of the source into those its text may
+// name again; those naming a list style only for a paragraph still in the
+// file's list. A style of ours that starts a section's master page goes
+// with the section's first paragraph, whichever that is now.
+void takeKeepableStyle(const QXmlStreamReader &reader, BxOdtWriterPrivate::SourceStyleSet &set)
+{
+    const QXmlStreamAttributes attributes = reader.attributes();
+    const QString name = attributes.value(kNsStyle, QLatin1String("name")).toString();
+    const QStringView family = attributes.value(kNsStyle, QLatin1String("family"));
+    if (reader.namespaceUri() != kNsStyle || reader.name() != u"style" || name.isEmpty()
+        || (family != u"paragraph" && family != u"text") || name.startsWith(u"BX_MP"))
+        return;
+    set.keepable.insert(name);
+    if (attributes.hasAttribute(kNsStyle, QLatin1String("list-style-name")))
+        set.listStyles.insert(name);
+}
+
+// The styles of one part's text: the automatic styles of `part`, the
+// common styles of styles.xml beside them, read into `tables` as the
+// reader takes them.
+BxOdtWriterPrivate::SourceStyleSet sourceStyleSet(const QByteArray &part, QStringView container,
+                                                   const QByteArray &styles,
+                                                   std::shared_ptr<BxOdtParserPrivate> tables)
+{
+    BxOdtWriterPrivate::SourceStyleSet set;
+    set.tables = std::move(tables);
+    set.hasUnstyledParagraphs = hasUnstyledParagraph(part, container);
+    forEachSourceChild(part, u"automatic-styles", [&set](const QXmlStreamReader &reader) {
+        const QString name = reader.attributes().value(kNsStyle, QLatin1String("name")).toString();
+        if (!name.isEmpty())
+            set.automaticNames.insert(name);
+        takeKeepableStyle(reader, set);
+    });
+    // The common styles of styles.xml are written as the file had them: a
+    // paragraph or span may name them as it did, where no automatic style
+    // of the part takes their name.
+    forEachSourceChild(styles, u"styles", [&set](const QXmlStreamReader &reader) {
+        if (!set.automaticNames.contains(reader.attributes().value(kNsStyle, QLatin1String("name")).toString()))
+            takeKeepableStyle(reader, set);
+    });
+    return set;
 }
 
 } // namespace
@@ -50,111 +113,55 @@ void BxOdtWriterPrivate::readSourceStyles(const BxDocument &document)
     sourceStyleTables.reset();
     sourceContent = document.originalPart(QStringLiteral("content.xml"), BxFileFormat::Odt);
     sourceAutomaticNames.clear();
-    keepableSourceStyles.clear();
-    listSourceStyles.clear();
-    usedSourceStyles.clear();
+    bodySourceStyles = SourceStyleSet();
+    storySourceStyles = SourceStyleSet();
     keptParagraphStyles.clear();
     keptRunStyles.clear();
-    sourceSpanKeys.clear();
     sourceStyleWork = 0;
-    sourceHasUnstyledParagraphs = false;
     if (sourceContent.isEmpty())
         return;
-    sourceHasUnstyledParagraphs = hasUnstyledParagraph(sourceContent);
 
-    // Every name the source's automatic styles take, and the paragraph and
-    // text styles that can be written again as they stand; those naming a
-    // list style only for a paragraph still in the file's list.
-    QXmlStreamReader reader(sourceContent);
-    int depth = 0;
-    while (!reader.atEnd() && !reader.hasError()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement) {
-            if (depth > 0 && --depth == 0)
-                break;
-            continue;
-        }
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        if (depth == 0) {
-            if (reader.namespaceUri() == kNsOffice && reader.name() == u"body")
-                break;
-            if (reader.namespaceUri() == kNsOffice && reader.name() == u"automatic-styles")
-                depth = 1;
-            continue;
-        }
-        const QXmlStreamAttributes attributes = reader.attributes();
-        const QString name = attributes.value(kNsStyle, QLatin1String("name")).toString();
-        if (!name.isEmpty())
-            sourceAutomaticNames.insert(name);
-        const QStringView family = attributes.value(kNsStyle, QLatin1String("family"));
-        // A style of ours that starts a section's master page goes with
-        // the section's first paragraph, whichever that is now.
-        if (reader.namespaceUri() == kNsStyle && reader.name() == u"style" && !name.isEmpty()
-            && (family == u"paragraph" || family == u"text") && !name.startsWith(u"BX_MP")) {
-            keepableSourceStyles.insert(name);
-            if (attributes.hasAttribute(kNsStyle, QLatin1String("list-style-name")))
-                listSourceStyles.insert(name);
-        }
-        reader.skipCurrentElement();
-    }
-    // The common styles of styles.xml are written as the file had them: a
-    // paragraph or span may name them as it did.
-    const QByteArray styles = document.originalPart(QStringLiteral("styles.xml"), BxFileFormat::Odt);
-    QXmlStreamReader common(styles);
-    bool inCommon = false;
-    while (!common.atEnd() && !common.hasError()) {
-        const QXmlStreamReader::TokenType token = common.readNext();
-        if (token == QXmlStreamReader::EndElement && common.namespaceUri() == kNsOffice && common.name() == u"styles")
-            break;
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        if (!inCommon) {
-            inCommon = common.namespaceUri() == kNsOffice && common.name() == u"styles";
-            continue;
-        }
-        const QXmlStreamAttributes attributes = common.attributes();
-        const QString name = attributes.value(kNsStyle, QLatin1String("name")).toString();
-        const QStringView family = attributes.value(kNsStyle, QLatin1String("family"));
-        if (common.namespaceUri() == kNsStyle && common.name() == u"style" && !name.isEmpty()
-            && (family == u"paragraph" || family == u"text") && !sourceAutomaticNames.contains(name)) {
-            keepableSourceStyles.insert(name);
-            if (attributes.hasAttribute(kNsStyle, QLatin1String("list-style-name")))
-                listSourceStyles.insert(name);
-        }
-        common.skipCurrentElement();
-    }
     // The source's styles as the reader takes them (its graphic styles
-    // too, which place its frames).
-    auto tables = std::make_shared<BxOdtParserPrivate>();
+    // too, which place its frames): the headers and footers of styles.xml
+    // name its styles alone, the body those of content.xml over them.
+    const QByteArray styles = document.originalPart(QStringLiteral("styles.xml"), BxFileFormat::Odt);
     const QByteArray settings = document.originalPart(QStringLiteral("settings.xml"), BxFileFormat::Odt);
-    if (!settings.isEmpty()) {
-        QXmlStreamReader settingsReader(settings);
-        tables->readSettings(settingsReader);
-    }
-    if (!styles.isEmpty()) {
-        QXmlStreamReader stylesReader(styles);
-        tables->readStyles(stylesReader);
-    }
+    const auto stylesTables = [&settings, &styles] {
+        auto tables = std::make_shared<BxOdtParserPrivate>();
+        if (!settings.isEmpty()) {
+            QXmlStreamReader settingsReader(settings);
+            tables->readSettings(settingsReader);
+        }
+        if (!styles.isEmpty()) {
+            QXmlStreamReader stylesReader(styles);
+            tables->readStyles(stylesReader);
+        }
+        return tables;
+    };
+    std::shared_ptr<BxOdtParserPrivate> tables = stylesTables();
     QXmlStreamReader contentReader(sourceContent);
     tables->readStyles(contentReader);
     sourceStyleTables = tables;
+    bodySourceStyles = sourceStyleSet(sourceContent, u"body", styles, tables);
+    sourceAutomaticNames = bodySourceStyles.automaticNames;
+    if (!styles.isEmpty())
+        storySourceStyles = sourceStyleSet(styles, u"master-styles", styles, stylesTables());
 }
 
-bool BxOdtWriterPrivate::keepSourceStyles(const BxParagraph &paragraph)
+bool BxOdtWriterPrivate::keepSourceStyles(const BxParagraph &paragraph, SourceStyleSet &source)
 {
     // In a file that writes paragraphs without a style name, one without
     // a name stays without one while its format is the one no style gives.
     const QString name = paragraph.styleName;
-    if (!sourceStyleTables || (name.isEmpty() && !sourceHasUnstyledParagraphs))
+    if (!source.tables || (name.isEmpty() && !source.hasUnstyledParagraphs))
         return false;
     if (!name.isEmpty()
-        && (!keepableSourceStyles.contains(name) || !sourceStyleTables->paragraphStyles.contains(name)))
+        && (!source.keepable.contains(name) || !source.tables->paragraphStyles.contains(name)))
         return false;
-    const BxOdtParserPrivate &tables = *sourceStyleTables;
+    const BxOdtParserPrivate &tables = *source.tables;
     // A style naming a list style is the file's only in the file's own
     // list, as read.
-    if (listSourceStyles.contains(name) && !sourceListOf(paragraph.paraFormat))
+    if (source.listStyles.contains(name) && !sourceListOf(paragraph.paraFormat))
         return false;
 
     // The paragraph's format is the one its style gives.
@@ -169,14 +176,14 @@ bool BxOdtWriterPrivate::keepSourceStyles(const BxParagraph &paragraph)
     tables.applyParagraphTextProperties(name, base);
     tables.applyTextStyle(name, base);
     const QString baseKey = textKey(base);
-    auto spans = sourceSpanKeys.find(name);
+    auto spans = source.spanKeys.find(name);
     QHash<const BxRun *, QString> runStyles;
     for (const BxRun &run : paragraph.runs) {
         if (run.text.isEmpty())
             continue;
         // The span the run was read in, while its format stands.
         const QString keptSpan = keptSpanStyle(spanFormat(run));
-        if (!keptSpan.isEmpty() && keepableSourceStyles.contains(keptSpan)) {
+        if (!keptSpan.isEmpty() && source.keepable.contains(keptSpan)) {
             runStyles.insert(&run, keptSpan);
             continue;
         }
@@ -185,13 +192,13 @@ bool BxOdtWriterPrivate::keepSourceStyles(const BxParagraph &paragraph)
             runStyles.insert(&run, QString());
             continue;
         }
-        if (spans == sourceSpanKeys.end()) {
+        if (spans == source.spanKeys.end()) {
             sourceStyleWork += tables.textStyles.size();
             if (sourceStyleWork > MaxSourceStyleWork)
                 return false;
             QHash<QString, QString> keys;
             for (auto it = tables.textStyles.constBegin(); it != tables.textStyles.constEnd(); ++it) {
-                if (!keepableSourceStyles.contains(it.key()))
+                if (!source.keepable.contains(it.key()))
                     continue;
                 BxCharFormat spanFormat = base;
                 it.value().applyTo(spanFormat);
@@ -199,7 +206,7 @@ bool BxOdtWriterPrivate::keepSourceStyles(const BxParagraph &paragraph)
                 if (!keys.contains(spanKey))
                     keys.insert(spanKey, it.key());
             }
-            spans = sourceSpanKeys.insert(name, keys);
+            spans = source.spanKeys.insert(name, keys);
         }
         const QString span = spans->value(key);
         if (span.isEmpty())
@@ -207,15 +214,10 @@ bool BxOdtWriterPrivate::keepSourceStyles(const BxParagraph &paragraph)
         runStyles.insert(&run, span);
     }
 
-    // The automatic styles named are written again; the common ones are.
+    // The styles named are written again with the part, as read.
     keptParagraphStyles.insert(&paragraph, name);
-    if (sourceAutomaticNames.contains(name))
-        usedSourceStyles.insert(name);
-    for (auto it = runStyles.constBegin(); it != runStyles.constEnd(); ++it) {
+    for (auto it = runStyles.constBegin(); it != runStyles.constEnd(); ++it)
         keptRunStyles.insert(it.key(), it.value());
-        if (sourceAutomaticNames.contains(it.value()))
-            usedSourceStyles.insert(it.value());
-    }
     return true;
 }
 
@@ -245,41 +247,14 @@ void BxOdtWriterPrivate::writeSourceAutomaticStyles(QXmlStreamWriter &writer) co
     }, &writer);
 }
 
-namespace {
-
-// The names of the automatic styles of a part.
-QSet<QString> automaticStyleNames(const QByteArray &part)
-{
-    QSet<QString> names;
-    QXmlStreamReader reader(part);
-    int depth = 0;
-    while (!reader.atEnd() && !reader.hasError()) {
-        const auto token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement) {
-            if (depth > 0 && --depth == 0)
-                break;
-            continue;
-        }
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        if (depth == 0) {
-            if (reader.namespaceUri() == kNsOffice && reader.name() == u"automatic-styles")
-                depth = 1;
-            continue;
-        }
-        names.insert(reader.attributes().value(kNsStyle, QLatin1String("name")).toString());
-        reader.skipCurrentElement();
-    }
-    return names;
-}
-
-} // namespace
-
 QByteArray withoutUnusedOwnStyles(const QByteArray &written, const QByteArray &source)
 {
     if (source.isEmpty())
         return written;
-    const QSet<QString> sourceNames = automaticStyleNames(source);
+    QSet<QString> sourceNames;
+    forEachSourceChild(source, u"automatic-styles", [&sourceNames](const QXmlStreamReader &reader) {
+        sourceNames.insert(reader.attributes().value(kNsStyle, QLatin1String("name")).toString());
+    });
     const QString text = QString::fromUtf8(written);
     // The automatic styles the source did not hold, with where each stands;
     // every attribute value (each word of a list of names too) anywhere

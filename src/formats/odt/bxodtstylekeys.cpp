@@ -308,7 +308,10 @@ void BxOdtWriterPrivate::visitParagraph(const BxParagraph &paragraph)
     const auto master = masterPageParagraphs.constFind(&paragraph);
     const bool startsPage = master != masterPageParagraphs.constEnd();
     const bool breakBefore = pageBreakParagraphs.contains(&paragraph);
-    const bool kept = !visitingStory && !startsPage && !breakBefore && keepSourceStyles(paragraph);
+    // A header's or footer's paragraph names the styles of styles.xml, the
+    // body's those of content.xml too.
+    const bool kept = !startsPage && !breakBefore
+                      && keepSourceStyles(paragraph, visitingStory ? storySourceStyles : bodySourceStyles);
     if (paragraph.paraFormat->outlineLevel >= 1 && paragraph.paraFormat->outlineLevel <= 6)
         usedHeadingLevels.insert(paragraph.paraFormat->outlineLevel);
     if (sourceListParagraphs.contains(paragraph.paraFormat->listId) && sourceListOf(paragraph.paraFormat))
@@ -358,8 +361,10 @@ void BxOdtWriterPrivate::visitParagraph(const BxParagraph &paragraph)
             levels.insert(level, {format.numberingType, format.numberingStart, format.listLevelText});
     }
     const QString list = listStyleOf(format);
-    if (!list.isEmpty())
+    if (!list.isEmpty()) {
         usedListStyles.insert(list);
+        noteListLevelPlace(list, format);
+    }
 }
 
 QString BxOdtWriterPrivate::listStyleOf(const BxParaFormat &format) const

@@ -9,6 +9,7 @@
 
 #include "doc/bxdocument.h"
 #include "doc/bxfileformat.h"
+#include "doc/bxparaformat.h"
 #include "doc/bxsection.h"
 #include "package/bxrawxml.h"
 
@@ -18,6 +19,7 @@
 #include <QSet>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <cmath>
 
 namespace brixo::Odt {
 
@@ -441,7 +443,9 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
         writer.writeAttribute(bxNamespace(), QStringLiteral("font-name-latin"), xmlSafeText(defaultLatinFontFamily));
     writer.writeEndElement(); // default-style
     };
-    if (!sourceStyles.contains(commonStyleKey(u"default-style", u"paragraph", u"")) || !defaultsAsRead)
+    // A file read without one gains none while the document's defaults are
+    // those it gave: nothing written needs it.
+    if (!defaultsAsRead)
         writeDefaultStyle();
 
     // "Normal" is the parent of the automatic paragraph styles; a file read
@@ -493,7 +497,7 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
             // level down counts from one in its own list.
             const bool bullet = name.startsWith(u"BX_BT_");
             for (int level = 1; level <= 10; ++level) {
-                writer.writeEmptyElement(kNsText, bullet ? QStringLiteral("list-level-style-bullet")
+                writer.writeStartElement(kNsText, bullet ? QStringLiteral("list-level-style-bullet")
                                                          : QStringLiteral("list-level-style-number"));
                 writer.writeAttribute(kNsText, QStringLiteral("level"), QString::number(level));
                 if (bullet) {
@@ -502,6 +506,8 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
                     writer.writeAttribute(kNsStyle, QStringLiteral("num-suffix"), QStringLiteral("."));
                     writer.writeAttribute(kNsStyle, QStringLiteral("num-format"), numberFormatFor(name));
                 }
+                writeListLevelPlace(writer, name, level);
+                writer.writeEndElement();
             }
         }
         writer.writeEndElement();
@@ -699,6 +705,63 @@ void BxOdtWriterPrivate::writePageLayout(QXmlStreamWriter &writer, const QString
     writer.writeEndElement(); // page-layout
 }
 
+namespace {
+
+// A level's step in from the one above it, where no paragraph of the level
+// says; and the room a label has before its text where the text does not
+// hang (LibreOffice's own lists hang by as much).
+constexpr double kListLevelStep = 24.0;
+constexpr double kListLabelRoom = 18.0;
+
+} // namespace
+
+void BxOdtWriterPrivate::noteListLevelPlace(const QString &listStyle, const BxParaFormat &format)
+{
+    QHash<int, ListLevelPlace> &levels = listLevelPlaces[listStyle];
+    const int level = std::clamp(format.numberingLevel, 0, 9);
+    if (levels.contains(level))
+        return;
+    // As the paragraph's own style writes them: a hanging first line
+    // stands at the left indent, the other lines as far in as it hangs.
+    const double indent = std::isfinite(format.firstLineIndent) ? format.firstLineIndent : 0.0;
+    const double left = std::isfinite(format.leftIndent) ? format.leftIndent : 0.0;
+    levels.insert(level, {left + std::max(0.0, -indent), indent});
+}
+
+void BxOdtWriterPrivate::writeListLevelPlace(QXmlStreamWriter &writer, const QString &listStyle, int level) const
+{
+    // A level no paragraph stands at goes on from the nearest one that
+    // does, a step in for each level.
+    const QHash<int, ListLevelPlace> levels = listLevelPlaces.value(listStyle);
+    const int own = level - 1;
+    ListLevelPlace place{kListLevelStep * level, 0.0};
+    int nearest = -1;
+    for (auto it = levels.constBegin(); it != levels.constEnd(); ++it) {
+        if (nearest < 0 || std::abs(it.key() - own) < std::abs(nearest - own)
+            || (std::abs(it.key() - own) == std::abs(nearest - own) && it.key() < nearest))
+            nearest = it.key();
+    }
+    if (nearest >= 0) {
+        place = levels.value(nearest);
+        place.marginLeft = std::max(0.0, place.marginLeft + kListLevelStep * (own - nearest));
+    }
+    // The label stands where the first line starts and a tab follows it:
+    // to where the other lines start when the first hangs, otherwise a
+    // label's room further on.
+    const double tab = place.textIndent < 0 ? place.marginLeft
+                                            : place.marginLeft + place.textIndent + kListLabelRoom;
+    const auto points = [](double value) { return generalNumber(value) + QStringLiteral("pt"); };
+    writer.writeStartElement(kNsStyle, QStringLiteral("list-level-properties"));
+    writer.writeAttribute(kNsText, QStringLiteral("list-level-position-and-space-mode"),
+                          QStringLiteral("label-alignment"));
+    writer.writeEmptyElement(kNsStyle, QStringLiteral("list-level-label-alignment"));
+    writer.writeAttribute(kNsText, QStringLiteral("label-followed-by"), QStringLiteral("listtab"));
+    writer.writeAttribute(kNsText, QStringLiteral("list-tab-stop-position"), points(tab));
+    writer.writeAttribute(kNsFo, QStringLiteral("text-indent"), points(place.textIndent));
+    writer.writeAttribute(kNsFo, QStringLiteral("margin-left"), points(place.marginLeft));
+    writer.writeEndElement();
+}
+
 // The levels of a named list. A level's number text becomes the prefix, the
 // counters shown (text:display-levels: the level's own and the levels just
 // above it) and the suffix; counters not in that form keep the levels shown.
@@ -735,7 +798,7 @@ void BxOdtWriterPrivate::writeNamedListStyle(QXmlStreamWriter &writer, int numbe
                 shown = level - lowest + 1;
             }
         }
-        writer.writeEmptyElement(kNsText, QStringLiteral("list-level-style-number"));
+        writer.writeStartElement(kNsText, QStringLiteral("list-level-style-number"));
         writer.writeAttribute(kNsText, QStringLiteral("level"), QString::number(level));
         if (!prefix.isEmpty())
             writer.writeAttribute(kNsStyle, QStringLiteral("num-prefix"), prefix);
@@ -748,6 +811,8 @@ void BxOdtWriterPrivate::writeNamedListStyle(QXmlStreamWriter &writer, int numbe
             writer.writeAttribute(kNsText, QStringLiteral("display-levels"), QString::number(shown));
         if (spec.start != 1)
             writer.writeAttribute(kNsText, QStringLiteral("start-value"), QString::number(spec.start));
+        writeListLevelPlace(writer, QStringLiteral("BX_NL_%1").arg(number), level);
+        writer.writeEndElement();
     }
 }
 

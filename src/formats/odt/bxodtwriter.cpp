@@ -187,6 +187,7 @@ bool BxOdtWriterPrivate::writeToDir(const BxDocument &document, const QString &d
     textStyleCount = paragraphStyleCount = cellStyleCount = rowStyleCount = columnStyleCount = 0;
     tableCount = 0;
     usedListStyles.clear();
+    listLevelPlaces.clear();
     namedLists.clear();
     namedListLevels.clear();
     openedNamedLists.clear();

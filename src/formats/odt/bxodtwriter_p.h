@@ -117,6 +117,18 @@ public:
     QSet<int> openedNamedLists;
     QString listStyleOf(const brixo::Doc::BxParaFormat &format) const;
     void writeNamedListStyle(QXmlStreamWriter &writer, int number) const;
+    // Where each level of a list style of ours sets its label and its text
+    // (ODF's label alignment): the indents of the first paragraph written
+    // at the level, by style and level from 0.
+    struct ListLevelPlace
+    {
+        double marginLeft = 0.0;
+        double textIndent = 0.0;
+    };
+    QHash<QString, QHash<int, ListLevelPlace>> listLevelPlaces;
+    void noteListLevelPlace(const QString &listStyle, const brixo::Doc::BxParaFormat &format);
+    // The level's list-level-properties, `level` from 1.
+    void writeListLevelPlace(QXmlStreamWriter &writer, const QString &listStyle, int level) const;
     // The lists of the source's text: each list element that begins at the
     // top level, by the id the reader gives its list and in their order,
     // with its attributes as it had them; the levels of the source's list
@@ -467,20 +479,30 @@ public:
     std::shared_ptr<BxOdtParserPrivate> sourceStyleTables;
     QByteArray sourceContent;
     QSet<QString> sourceAutomaticNames;
-    QSet<QString> keepableSourceStyles;
-    QSet<QString> listSourceStyles; // those of them that name a list style
-    QSet<QString> usedSourceStyles;
-    // The source's text holds paragraphs without a style name: one of
-    // them, or one the user adds, stays without one while its format is
-    // the one no style gives.
-    bool sourceHasUnstyledParagraphs = false;
+    // The styles a part's text may name again, as the source held them: the
+    // body's those of content.xml over styles.xml, the headers' and
+    // footers' those of styles.xml alone, whose automatic styles are its
+    // own and are copied with it.
+    struct SourceStyleSet
+    {
+        std::shared_ptr<BxOdtParserPrivate> tables;
+        QSet<QString> automaticNames; // those of the part the text stands in
+        QSet<QString> keepable;
+        QSet<QString> listStyles; // those of them that name a list style
+        // The source's text holds paragraphs without a style name: one of
+        // them, or one the user adds, stays without one while its format
+        // is the one no style gives.
+        bool hasUnstyledParagraphs = false;
+        // Per paragraph style: text key of each of its spans -> span style.
+        QHash<QString, QHash<QString, QString>> spanKeys;
+    };
+    SourceStyleSet bodySourceStyles;
+    SourceStyleSet storySourceStyles;
     QHash<const brixo::Doc::BxParagraph *, QString> keptParagraphStyles;
     QHash<const brixo::Doc::BxRun *, QString> keptRunStyles;
-    // Per paragraph style: text key of each of its spans -> span style.
-    QHash<QString, QHash<QString, QString>> sourceSpanKeys;
     qint64 sourceStyleWork = 0;
     void readSourceStyles(const brixo::Doc::BxDocument &document);
-    bool keepSourceStyles(const brixo::Doc::BxParagraph &paragraph);
+    bool keepSourceStyles(const brixo::Doc::BxParagraph &paragraph, SourceStyleSet &source);
     void writeSourceAutomaticStyles(QXmlStreamWriter &writer) const;
     QString cellStyleName(const brixo::Doc::BxTableCell &cell);
     QString ruleStyleName(const brixo::Doc::BxHorizontalRule &rule);
@@ -517,8 +539,8 @@ public:
     // Whether the section's header or footer is written from the document,
     // on the section's own master page, rather than as the file had it.
     bool storyFromDocument(const brixo::Doc::BxDocument &document, int sectionIndex, BxOdtStory story) const;
-    // While the pre-pass visits a header or footer: its paragraphs take
-    // styles of ours, which styles.xml can hold.
+    // While the pre-pass visits a header or footer: its paragraphs name
+    // the styles of styles.xml, or styles of ours, which styles.xml holds.
     bool visitingStory = false;
     // The master page of each section, by its index: the first section's
     // is the standard one; a later section whose headers and footers are

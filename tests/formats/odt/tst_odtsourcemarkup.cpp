@@ -1846,17 +1846,77 @@ void TestOdtSourceMarkup::untouchedStoryBlocksKeepTheFilesBytes_data()
 {
     QTest::addColumn<QString>("story");
     QTest::addColumn<int>("paragraph");
-    QTest::newRow("the footer's first paragraph") << QStringLiteral("footer") << 0;
-    QTest::newRow("the footer's middle paragraph") << QStringLiteral("footer") << 1;
-    QTest::newRow("the footer's last paragraph") << QStringLiteral("footer") << 2;
-    QTest::newRow("the header") << QStringLiteral("header") << 0;
-    QTest::newRow("the body") << QStringLiteral("body") << 0;
+    QTest::addColumn<bool>("realigned");
+    QTest::newRow("the footer's first paragraph") << QStringLiteral("footer") << 0 << false;
+    QTest::newRow("the footer's middle paragraph") << QStringLiteral("footer") << 1 << false;
+    QTest::newRow("the footer's last paragraph") << QStringLiteral("footer") << 2 << false;
+    QTest::newRow("the header") << QStringLiteral("header") << 0 << false;
+    QTest::newRow("the body") << QStringLiteral("body") << 0 << false;
+    QTest::newRow("the footer's first paragraph, centred") << QStringLiteral("footer") << 0 << true;
 }
+
+namespace {
+
+// The children of the first element `parent` of the office namespace in a
+// part, each as "element|family|name".
+QStringList officeChildren(const QByteArray &part, QStringView parent)
+{
+    const QString style = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+    QStringList found;
+    QXmlStreamReader reader(part);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.namespaceUri() != kOffice
+            || reader.name() != parent)
+            continue;
+        while (reader.readNextStartElement()) {
+            const QXmlStreamAttributes a = reader.attributes();
+            found << QStringList{reader.name().toString(), a.value(style, QStringLiteral("family")).toString(),
+                                 a.value(style, QStringLiteral("name")).toString()}
+                         .join(u'|');
+            reader.skipCurrentElement();
+        }
+        break;
+    }
+    return found;
+}
+
+// The style a part's paragraph holding `words` names, and the styles of
+// the spans in it, in order: "MP1", "MT1"...
+QStringList paragraphStyles(const QByteArray &part, const QString &words)
+{
+    QXmlStreamReader reader(part);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.namespaceUri() != kText
+            || reader.name() != u"p")
+            continue;
+        QStringList styles{reader.attributes().value(kText, QStringLiteral("style-name")).toString()};
+        QString text;
+        int depth = 1;
+        while (depth > 0 && !reader.atEnd()) {
+            const auto token = reader.readNext();
+            if (token == QXmlStreamReader::StartElement) {
+                ++depth;
+                if (reader.name() == u"span")
+                    styles << reader.attributes().value(kText, QStringLiteral("style-name")).toString();
+            } else if (token == QXmlStreamReader::EndElement) {
+                --depth;
+            } else if (token == QXmlStreamReader::Characters) {
+                text += reader.text();
+            }
+        }
+        if (text.contains(words))
+            return styles;
+    }
+    return {};
+}
+
+} // namespace
 
 void TestOdtSourceMarkup::untouchedStoryBlocksKeepTheFilesBytes()
 {
     QFETCH(QString, story);
     QFETCH(int, paragraph);
+    QFETCH(bool, realigned);
     const QHash<QString, QByteArray> source = footerPackage();
     QTemporaryDir temp;
     std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
@@ -1868,14 +1928,38 @@ void TestOdtSourceMarkup::untouchedStoryBlocksKeepTheFilesBytes()
     QVERIFY(typed);
     const QString words = typed->plainText();
     typeInto(typed);
+    if (realigned)
+        typed->paraFormat->alignment = 1;
     doc->setModified(true);
     const QString saved = temp.filePath(QStringLiteral("saved.odt"));
     QVERIFY(!savedContent(*doc, saved).isEmpty());
     QHash<QString, QByteArray> written;
     QVERIFY(extractZipToMemory(saved, &written));
     const QByteArray styles = written.value(QStringLiteral("styles.xml"));
+    const QByteArray sourceStyles = source.value(QStringLiteral("styles.xml"));
 
-    // Each style as the file wrote it (a default style may be added).
+    // The paragraph typed into names the style it named while its format
+    // is the one that style gives, and its spans theirs; the file held no
+    // default style and no style a paragraph of ours falls back on, and
+    // nothing written needs one.
+    const QString firstWord = words.section(u' ', 0, 0);
+    const QStringList typedStyles = paragraphStyles(story == u"body" ? written.value(QStringLiteral("content.xml")) : styles,
+                                                    QStringLiteral("typed ") + firstWord);
+    QVERIFY(!typedStyles.isEmpty());
+    if (!realigned) {
+        QCOMPARE(typedStyles,
+                 paragraphStyles(story == u"body" ? source.value(QStringLiteral("content.xml")) : sourceStyles, firstWord));
+        QCOMPARE(officeChildren(styles, u"styles"), officeChildren(sourceStyles, u"styles"));
+        QCOMPARE(officeChildren(styles, u"automatic-styles"), officeChildren(sourceStyles, u"automatic-styles"));
+    } else {
+        // Centred, it takes a style of ours beside the file's, in the part
+        // the footer stands in.
+        QVERIFY(typedStyles.first() != u"MP1");
+        QVERIFY(officeChildren(styles, u"automatic-styles").contains(QStringLiteral("style|paragraph|") + typedStyles.first()));
+        QVERIFY(!officeChildren(styles, u"styles").contains(QStringLiteral("default-style|paragraph|")));
+    }
+
+    // Each style as the file wrote it.
     QStringList kept{kSecondPage};
     for (const QString &styles : {kCommonStyles, kAutomaticStyles}) {
         for (const QString &line : styles.split(u'\n')) {
@@ -1907,6 +1991,8 @@ void TestOdtSourceMarkup::untouchedStoryBlocksKeepTheFilesBytes()
                                             : back->section(0)->blocks;
     QCOMPARE(static_cast<const BxParagraph *>(read.at(size_t(paragraph)).get())->plainText(),
              QStringLiteral("typed ") + words);
+    QCOMPARE(static_cast<const BxParagraph *>(read.at(size_t(paragraph)).get())->paraFormat->alignment,
+             typed->paraFormat->alignment);
     QCOMPARE(int(back->section(0)->footer.size()), 3);
 }
 

@@ -192,6 +192,8 @@ private slots:
     void settingsOnlyWhenNeeded();
     void picturesAreStoredOnce();
     void listsInTableCellsStayLists();
+    void listLevelsPlaceLabelAndText_data();
+    void listLevelsPlaceLabelAndText();
     void headerPicturesAreKept();
     void readingsAreRuby();
     void headerAndFooterTablesAreKept();
@@ -400,6 +402,109 @@ void TestOdtWriter::picturesAreStoredOnce()
 // A numbered or bulleted paragraph in a table cell is a list item there too:
 // ODF lets a table cell hold text:list (ODF 1.3 part 3, 9.1.4), and the
 // list's style gives the numbering back.
+namespace {
+
+// Where each level of a list style of styles.xml puts its label and text,
+// by level: "listtab tab=42pt indent=0pt margin=24pt", empty for a level
+// without label alignment.
+QMap<int, QString> listLevelPlaces(const QByteArray &styles, const QString &listStyle)
+{
+    const QString text = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+    const QString style = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+    const QString fo = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
+    QMap<int, QString> places;
+    QXmlStreamReader xml(styles);
+    bool inStyle = false;
+    int level = 0;
+    while (!xml.atEnd() && !xml.hasError()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement && xml.name() == u"list-style")
+            inStyle = false;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        if (xml.name() == u"list-style") {
+            inStyle = a.value(style, QStringLiteral("name")) == listStyle;
+        } else if (inStyle && xml.name().startsWith(u"list-level-style-")) {
+            level = a.value(text, QStringLiteral("level")).toInt();
+            places.insert(level, QString());
+        } else if (inStyle && xml.name() == u"list-level-properties"
+                   && a.value(text, QStringLiteral("list-level-position-and-space-mode")) != u"label-alignment") {
+            level = 0;
+        } else if (inStyle && level > 0 && xml.name() == u"list-level-label-alignment") {
+            places.insert(level, QStringLiteral("%1 tab=%2 indent=%3 margin=%4")
+                                     .arg(a.value(text, QStringLiteral("label-followed-by")),
+                                          a.value(text, QStringLiteral("list-tab-stop-position")),
+                                          a.value(fo, QStringLiteral("text-indent")),
+                                          a.value(fo, QStringLiteral("margin-left"))));
+        }
+    }
+    return places;
+}
+
+} // namespace
+
+// Each level of a list says where its label stands and where the text
+// after it starts (ODF's label alignment), so that other programs show a
+// gap between them: the label where the paragraph's first line starts,
+// then a tab to where its other lines start when the first hangs, or a
+// label's room (18 pt) further on. A level no paragraph stands at goes on
+// from the nearest one that does, 24 pt a level.
+void TestOdtWriter::listLevelsPlaceLabelAndText_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<double>("left");
+    QTest::addColumn<double>("firstLine");
+    QTest::addColumn<QString>("listStyle");
+    QTest::addColumn<QStringList>("expected"); // levels 1, 2 and 3
+    QTest::newRow("numbered, first level")
+        << "numbered" << 0 << 24.0 << 0.0 << "BX_NT_1"
+        << QStringList{"listtab tab=42pt indent=0pt margin=24pt", "listtab tab=66pt indent=0pt margin=48pt",
+                       "listtab tab=90pt indent=0pt margin=72pt"};
+    QTest::newRow("numbered, hanging")
+        << "numbered" << 0 << 18.0 << -18.0 << "BX_NT_1"
+        << QStringList{"listtab tab=36pt indent=-18pt margin=36pt", "listtab tab=60pt indent=-18pt margin=60pt",
+                       "listtab tab=84pt indent=-18pt margin=84pt"};
+    QTest::newRow("bulleted, second level")
+        << "bulleted" << 1 << 48.0 << 0.0 << "BX_BT_1"
+        << QStringList{"listtab tab=42pt indent=0pt margin=24pt", "listtab tab=66pt indent=0pt margin=48pt",
+                       "listtab tab=90pt indent=0pt margin=72pt"};
+    QTest::newRow("named list, first line in")
+        << "named" << 0 << 20.0 << 6.0 << "BX_NL_1"
+        << QStringList{"listtab tab=44pt indent=6pt margin=20pt", "listtab tab=68pt indent=6pt margin=44pt",
+                       "listtab tab=92pt indent=6pt margin=68pt"};
+}
+
+void TestOdtWriter::listLevelsPlaceLabelAndText()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, level);
+    QFETCH(double, left);
+    QFETCH(double, firstLine);
+    QFETCH(QString, listStyle);
+    QFETCH(QStringList, expected);
+    BxDocument document;
+    BxSection *section = document.addSection();
+    BxParaFormat format;
+    if (kind == u"bulleted") {
+        format.bulletType = 1;
+    } else {
+        format.numberingType = 1;
+        if (kind == u"named")
+            format.listId = QStringLiteral("7");
+    }
+    format.numberingLevel = level;
+    format.leftIndent = left;
+    format.firstLineIndent = firstLine;
+    section->addBlock(paragraph({run(QStringLiteral("item"))}, format));
+    QTemporaryDir dir;
+    QVERIFY(BxOdtWriter().writeToDir(document, dir.path()));
+    const QMap<int, QString> places = listLevelPlaces(partOf(dir.path(), QStringLiteral("styles.xml")), listStyle);
+    QCOMPARE(places.size(), 10);
+    QCOMPARE((QStringList{places.value(1), places.value(2), places.value(3)}), expected);
+}
+
 void TestOdtWriter::listsInTableCellsStayLists()
 {
     BxDocument document;
