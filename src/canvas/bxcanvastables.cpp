@@ -210,8 +210,16 @@ void BxExtendedCanvas::canvasInsertTable(int rows, int cols)
     const QString look = Doc::compactJson(d->faceAndSizeOf(d->cursor.charFormat()).toJson());
     const QTextBlockFormat splitOff = Doc::splitOffBlockFormat(d->cursor.blockFormat());
     const QTextCharFormat splitOffMark = d->cursor.blockCharFormat();
+    // The table starts as a table of the document is saved and read: no
+    // room between its cells (which the page does not draw) and columns
+    // that share the width it is put in, stated so that other programs and
+    // the page after a rebuild lay it out alike.
+    QTextTableFormat made;
+    made.setCellSpacing(0);
+    made.setColumnWidthConstraints(
+        QList<QTextLength>(cols, QTextLength(QTextLength::PercentageLength, 100.0 / cols)));
     d->cursor.beginEditBlock();
-    QTextTable *table = d->cursor.insertTable(rows, cols);
+    QTextTable *table = d->cursor.insertTable(rows, cols, made);
     if (!table) {
         d->cursor.endEditBlock();
         return;
@@ -241,15 +249,15 @@ void BxExtendedCanvas::canvasInsertTable(int rows, int cols)
     // The cells start as words beside the caret's: in their face and size,
     // and with the inner margins a new table of the document has, so that
     // the page shows the table as it is saved.
-    const Doc::BxTableProperties made;
+    const Doc::BxTableProperties fresh;
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
             QTextTableCell tableCell = table->cellAt(r, c);
             QTextTableCellFormat margins = tableCell.format().toTableCellFormat();
-            margins.setTopPadding(made.defaultCellMarginTop);
-            margins.setBottomPadding(made.defaultCellMarginBottom);
-            margins.setLeftPadding(made.defaultCellMarginLeft);
-            margins.setRightPadding(made.defaultCellMarginRight);
+            margins.setTopPadding(fresh.defaultCellMarginTop);
+            margins.setBottomPadding(fresh.defaultCellMarginBottom);
+            margins.setLeftPadding(fresh.defaultCellMarginLeft);
+            margins.setRightPadding(fresh.defaultCellMarginRight);
             tableCell.setFormat(margins);
             QTextCursor cell = tableCell.firstCursorPosition();
             QTextBlockFormat paragraph = cell.blockFormat();

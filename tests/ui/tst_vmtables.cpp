@@ -47,6 +47,7 @@ private Q_SLOTS:
     void modelCommandsAreOneUndoStep();
     void readOnlyRefusesEverything();
     void canvasRowInsertReachesModel();
+    void canvasTableIsMadeAsItIsSaved();
     void canvasRefusalLeavesDocumentUnmodified();
     void canvasUndoRestoresModel();
     void canvasSortAndChartData();
@@ -357,6 +358,41 @@ void TestVmTables::canvasRowInsertReachesModel()
     QCOMPARE(model->rowCount(), 3);
     QCOMPARE(cellText(*model, 2, 0), QString()); // the new row sits below row 1
     QCOMPARE(cellText(*model, 1, 0), QStringLiteral("c"));
+}
+
+// A table made at the caret is what the page shows, in the model and so in
+// every saved file: no room between its cells and columns sharing the width
+// of the text, kept when the page is built again from the model.
+void TestVmTables::canvasTableIsMadeAsItIsSaved()
+{
+    VmFixture f;
+    f.setBody(paragraph("before"));
+    f.attach();
+    f.canvasCaret().movePosition(QTextCursor::End);
+    f.vm.insertTable(2, 3);
+    f.writeBack();
+    const BxPageSetup &page = f.body().pageSetup;
+    const double text = page.effectivePageWidth() - page.margins.left - page.margins.right;
+    auto checkModel = [&f, text]() {
+        BxTable *model = nullptr;
+        for (int i = 0; i < f.body().blockCount() && !model; ++i)
+            model = f.tableAt(i);
+        QVERIFY(model);
+        QCOMPARE(model->properties.cellSpacing, 0.0);
+        QCOMPARE(model->columnWidths.size(), 3);
+        for (double w : model->columnWidths)
+            QVERIFY2(qAbs(w - text / 3) < 0.5, qPrintable(QString::number(w)));
+    };
+    checkModel();
+    if (QTest::currentTestFailed())
+        return;
+    // A change made through the model builds the page again from it.
+    f.canvas->rebuildFromModelAuthoritative();
+    QTextTable *t = canvasTable(f.text());
+    QVERIFY(t);
+    QCOMPARE(t->format().cellSpacing(), 0.0);
+    f.writeBack();
+    checkModel();
 }
 
 void TestVmTables::canvasRefusalLeavesDocumentUnmodified()
