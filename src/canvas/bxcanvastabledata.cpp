@@ -273,6 +273,19 @@ void BxExtendedCanvas::canvasTextToTable(const QString &delimiter)
                 into.insertText(rows.at(r).at(c).trimmed());
             }
         }
+        // The empty lines the converted paragraphs leave beside the table
+        // stand for no paragraph: their words are in the table now.
+        QTextCursor before(table->document());
+        before.setPosition(table->firstPosition() - 1);
+        QTextCursor after(table->document());
+        after.setPosition(qMin(table->lastPosition() + 1, table->document()->characterCount() - 1));
+        for (QTextCursor *side : {&before, &after}) {
+            if (side->block().length() == 1 && !side->currentTable()) {
+                QTextBlockFormat spacer;
+                spacer.setProperty(Doc::BxProperty::BxStructuralSpacer, 1);
+                side->mergeBlockFormat(spacer);
+            }
+        }
         d->cursor = table->cellAt(0, 0).firstCursorPosition();
     }
     d->cursor.endEditBlock();
