@@ -13,6 +13,7 @@ target_sources(bx_doc PRIVATE
     bxsection.h bxsection.cpp
     bxlinepictures.h bxlinepictures.cpp
     bxdocument.h bxdocument_p.h bxdocument.cpp
+    bxpagenumberline.h bxpagenumberline.cpp
     # The document keeps its source parts packed, as the ZIP layer read them.
     bxpackedpart.h bxpackedpart.cpp
     bxpackedcodec.h bxpackedcodec.cpp

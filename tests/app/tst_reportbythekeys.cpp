@@ -192,6 +192,7 @@ private slots:
     void returnInANote();
     void emptiedParagraphsBesideATableStay_data();
     void emptiedParagraphsBesideATableStay();
+    void pageNumberFormatIsSaved();
 
 private:
     // Each format under a name of its own, so that LibreOffice's copies of
@@ -1063,6 +1064,82 @@ void TestReportByTheKeys::emptiedParagraphsBesideATableStay()
         closeWindow();
         QVERIFY(open(m_files.filePath(QStringLiteral("beside%1.%2").arg(suffix, QLatin1String(format)))));
         checkThePage(QLatin1String(format));
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+// The pages' numbers in roman numerals between dashes, as the page-number
+// menu of the Page tab draws them at each page's foot: printed so, and so
+// again from each format the document is saved in, here and in LibreOffice.
+void TestReportByTheKeys::pageNumberFormatIsSaved()
+{
+    const auto printedNumbers = [](const QString &path, const QString &where) {
+        QPdfDocument pdf;
+        QCOMPARE(pdf.load(path), QPdfDocument::Error::None);
+        QVERIFY2(pdf.pageCount() == 2, qPrintable(where));
+        for (int page = 0; page < 2; ++page) {
+            const QString text = pdf.getAllText(page).text().simplified();
+            const QString label = page == 0 ? QStringLiteral("- i -") : QStringLiteral("- ii -");
+            QVERIFY2(text.contains(label), qPrintable(QStringLiteral("%1, page %2: %3").arg(where).arg(page + 1).arg(text)));
+        }
+    };
+    const auto exportPdf = [this](const QString &path) {
+        tab(0);
+        click(QStringLiteral("ribbonFileExportButton"));
+        typeIntoAFileDialog("pdfExportDialog", path);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > 0, 30000);
+    };
+    closeWindow();
+    QVERIFY(open(QString()));
+    m_canvas->forceActiveFocus();
+    QTRY_VERIFY(m_canvas->hasActiveFocus());
+    typeText(m_window, QStringLiteral("첫 쪽"));
+    QTest::keyClick(m_window, Qt::Key_Return, Qt::ControlModifier);
+    typeText(m_window, QStringLiteral("둘째 쪽"));
+    tab(3);
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    pageNumberItem(QStringLiteral("pageNumber_roman"));
+    if (QTest::currentTestFailed())
+        return;
+    m_canvas->forceActiveFocus();
+    const QString drawn = m_files.filePath(QStringLiteral("numbers.pdf"));
+    exportPdf(drawn);
+    if (QTest::currentTestFailed())
+        return;
+    printedNumbers(drawn, QStringLiteral("written"));
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList formats{QStringLiteral("hwpx"), QStringLiteral("docx"), QStringLiteral("odt")};
+    for (const QString &format : formats) {
+        saveAsThroughTheDialog(m_files.filePath(QStringLiteral("numbers.") + format));
+        if (QTest::currentTestFailed())
+            return;
+    }
+    for (const QString &format : formats) {
+        closeWindow();
+        QVERIFY(open(m_files.filePath(QStringLiteral("numbers.") + format)));
+        const QString printed = m_files.filePath(QStringLiteral("numbers-%1.pdf").arg(format));
+        exportPdf(printed);
+        if (QTest::currentTestFailed())
+            return;
+        printedNumbers(printed, format);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    if (!BxLibreOffice::installed()) {
+        if (qEnvironmentVariableIsSet("CI"))
+            QFAIL("soffice is not installed (scripts/install-deps.sh --tests installs it)");
+        QSKIP("LibreOffice is not installed");
+    }
+    for (const QString format : {QStringLiteral("docx"), QStringLiteral("odt")}) {
+        // LibreOffice names its PDF after the file: a folder for each.
+        const QString folder = m_files.filePath(QStringLiteral("lo-numbers-") + format);
+        QString output;
+        QVERIFY2(BxLibreOffice::runSoffice(m_files.filePath(QStringLiteral("profile")), QStringLiteral("pdf"), folder,
+                                           {m_files.filePath(QStringLiteral("numbers.") + format)}, &output),
+                 qPrintable(output));
+        printedNumbers(folder + QStringLiteral("/numbers.pdf"), QStringLiteral("LibreOffice's ") + format);
         if (QTest::currentTestFailed())
             return;
     }

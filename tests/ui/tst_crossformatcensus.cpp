@@ -17,6 +17,7 @@
 #include "doc/bxconnector.h"
 #include "doc/bximage.h"
 #include "doc/bxmathblock.h"
+#include "doc/bxpagenumberline.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxshape.h"
 #include "doc/bxshapegroup.h"
@@ -296,9 +297,18 @@ Census takeCensus(const BxDocument &document)
             {"header", &section.header},           {"footer", &section.footer},
             {"first header", &section.firstPageHeader}, {"first footer", &section.firstPageFooter},
             {"even header", &section.evenPageHeader},   {"even footer", &section.evenPageFooter}};
+        // The number the pages show by themselves stands in their footer
+        // (or header) where the section has none there: other formats
+        // have no number of the page's own.
+        bool top = false;
+        std::vector<std::unique_ptr<BxBlock>> numberLine;
+        if (auto line = pageNumberControlLine(document, section.pageSetup, &top))
+            numberLine.push_back(std::move(line));
         for (const auto &[name, list] : stories) {
             Census story;
             countBlocks(*list, story);
+            if (list->empty() && !numberLine.empty() && list == (top ? &section.header : &section.footer))
+                countBlocks(numberLine, story);
             QStringList words(story.words.cbegin(), story.words.cend());
             words.sort();
             census.stories << QStringLiteral("section %1 %2: %3 | %4 tables %5 pictures")

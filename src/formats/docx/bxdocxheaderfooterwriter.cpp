@@ -9,6 +9,7 @@
 #include "doc/bxconnector.h"
 #include "doc/bxdocument.h"
 #include "doc/bximage.h"
+#include "doc/bxpagenumberline.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxblocklist.h"
 #include "doc/bxsection.h"
@@ -159,30 +160,8 @@ bool BxDocxWriterPrivate::writeSectionHeadersFooters(const BxSection &section, c
     const BxPageSetup &setup = section.pageSetup;
     BxBlockList pageNumberList;
     bool top = false;
-    if (!setup.pageNumberControlRaw.isEmpty()) {
-        QHash<QString, QString> values;
-        for (const QString &piece : setup.pageNumberControlRaw.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
-            const int eq = piece.indexOf(QLatin1Char('='));
-            if (eq < 1)
-                continue;
-            values.insert(piece.left(eq), piece.mid(eq + 1));
-        }
-        const QString pos = values.value(QStringLiteral("pos"), QStringLiteral("BOTTOM_CENTER"));
-        if (pos != QLatin1String("NONE")) {
-            top = pos.startsWith(QLatin1String("TOP")) || pos.endsWith(QLatin1String("_TOP"));
-            auto paragraph = std::make_unique<BxParagraph>();
-            paragraph->paraFormat->alignment = pos.endsWith(QLatin1String("LEFT")) ? 0
-                                              : pos.endsWith(QLatin1String("RIGHT")) ? 2 : 1;
-            BxRun run;
-            const QString side = values.value(QStringLiteral("sideChar"));
-            run.text = side.isEmpty() ? QStringLiteral("{page}") : side + QStringLiteral(" {page} ") + side;
-            run.charFormat = doc.defaultStyle().charFormat;
-            if (doc.findStyle(QStringLiteral("Page Number")))
-                run.charFormat = doc.resolvedStyle(QStringLiteral("Page Number")).charFormat;
-            paragraph->runs.append(run);
-            pageNumberList.push_back(std::move(paragraph));
-        }
-    }
+    if (auto line = pageNumberControlLine(doc, setup, &top))
+        pageNumberList.push_back(std::move(line));
     const bool hasNumber = !pageNumberList.empty();
     struct Part
     {

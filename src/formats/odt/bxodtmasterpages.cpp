@@ -7,6 +7,7 @@
 #include "formats/odt/bxodtwriter_p.h"
 
 #include "doc/bxdocument.h"
+#include "doc/bxpagenumberline.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
 
@@ -16,32 +17,61 @@ using namespace brixo::Doc;
 
 namespace {
 
-bool storyAsRead(const BxDocument &document, const BxSection &section, const QString &sourceMaster,
+bool storyAsRead(const BxDocument &document, const BxBlockList &blocks, const QString &sourceMaster,
                  BxOdtStory story)
 {
     if (sourceMaster.isEmpty())
         return false;
     const QByteArray digest = document.storyAsRead(odtStoryKey(sourceMaster, story));
-    return !digest.isEmpty() && digest == odtStoryDigest(odtStoryBlocks(section, story));
-}
-
-bool storyWritten(const BxSection &section, BxOdtStory story)
-{
-    if (story == BxOdtStory::Header || story == BxOdtStory::Footer)
-        return odtStoryAreaShown(section, isHeaderStory(story));
-    return odtStoryShown(section, story);
-}
-
-// What a section's pages show above and below the text.
-QByteArray storiesOf(const BxSection &section)
-{
-    QByteArray signature;
-    for (BxOdtStory story : kOdtStories)
-        signature += odtStoryDigest(odtStoryBlocks(section, story)) + (odtStoryShown(section, story) ? "+" : "-");
-    return signature;
+    return !digest.isEmpty() && digest == odtStoryDigest(blocks);
 }
 
 } // namespace
+
+void BxOdtWriterPrivate::collectPageNumberStories(const BxDocument &document)
+{
+    pageNumberStories.clear();
+    for (const BxSection &section : document.sections()) {
+        bool top = false;
+        auto line = pageNumberControlLine(document, section.pageSetup, &top);
+        const BxOdtStory story = top ? BxOdtStory::Header : BxOdtStory::Footer;
+        if (!line || !odtStoryBlocks(section, story).empty())
+            continue;
+        BxBlockList blocks;
+        blocks.push_back(std::move(line));
+        pageNumberStories.emplace(&section, std::make_pair(story, std::move(blocks)));
+    }
+}
+
+const BxBlockList &BxOdtWriterPrivate::storyBlocks(const BxSection &section, BxOdtStory story) const
+{
+    const auto line = pageNumberStories.find(&section);
+    if (line != pageNumberStories.end() && line->second.first == story)
+        return line->second.second;
+    return odtStoryBlocks(section, story);
+}
+
+bool BxOdtWriterPrivate::storyShown(const BxSection &section, BxOdtStory story) const
+{
+    const auto line = pageNumberStories.find(&section);
+    return (line != pageNumberStories.end() && line->second.first == story) || odtStoryShown(section, story);
+}
+
+bool BxOdtWriterPrivate::storyWritten(const BxSection &section, BxOdtStory story) const
+{
+    if (story == BxOdtStory::Header || story == BxOdtStory::Footer)
+        return storyAreaShown(section, isHeaderStory(story));
+    return storyShown(section, story);
+}
+
+bool BxOdtWriterPrivate::storyAreaShown(const BxSection &section, bool header) const
+{
+    for (BxOdtStory story : kOdtStories) {
+        if (isHeaderStory(story) == header && storyShown(section, story))
+            return true;
+    }
+    return false;
+}
 
 void BxOdtWriterPrivate::collectSectionMasterPages(const BxDocument &document)
 {
@@ -51,7 +81,10 @@ void BxOdtWriterPrivate::collectSectionMasterPages(const BxDocument &document)
     QByteArray before;
     for (size_t index = 0; index < sections.size(); ++index) {
         const BxSection &section = sections[index];
-        const QByteArray stories = storiesOf(section);
+        // What the section's pages show above and below the text.
+        QByteArray stories;
+        for (BxOdtStory story : kOdtStories)
+            stories += odtStoryDigest(storyBlocks(section, story)) + (storyShown(section, story) ? "+" : "-");
         if (index == 0) {
             sectionMasterPages << QStringLiteral("Standard");
         } else if (stories == before) {
@@ -72,7 +105,7 @@ bool BxOdtWriterPrivate::storyFromDocument(const BxDocument &document, int secti
 {
     const QString master = sectionMasterPages.value(sectionIndex);
     const BxSection *section = document.section(sectionIndex);
-    return section && !master.isEmpty() && !storyAsRead(document, *section, master, story)
+    return section && !master.isEmpty() && !storyAsRead(document, storyBlocks(*section, story), master, story)
            && storyWritten(*section, story);
 }
 
@@ -93,14 +126,14 @@ void BxOdtWriterPrivate::writeMasterPageStories(QXmlStreamWriter &writer, const 
 {
     for (BxOdtStory story : kOdtStories) {
         const QString element = odtStoryElement(story);
-        if (storyAsRead(document, section, sourceMaster, story)) {
+        if (storyAsRead(document, storyBlocks(section, story), sourceMaster, story)) {
             copySourceChildren(source, kNsStyle, u"master-page", [&element](const QXmlStreamReader &reader) {
                 return reader.namespaceUri() == kNsStyle && reader.name() == element;
             }, &writer, sourceMaster);
         } else if (storyWritten(section, story)) {
             // Its sections are those of the source's story it was read
             // from, whatever page it stands on now.
-            const auto &blocks = odtStoryBlocks(section, story);
+            const auto &blocks = storyBlocks(section, story);
             QString readFrom = sourceMaster;
             QString readElement = element;
             odtStorySourceOf(blocks, &readFrom, &readElement);

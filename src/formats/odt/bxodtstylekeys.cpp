@@ -472,7 +472,7 @@ void BxOdtWriterPrivate::prePass(const BxDocument &document)
         for (BxOdtStory story : kOdtStories) {
             if (!storyFromDocument(document, int(index), story))
                 continue;
-            const auto &blocks = odtStoryBlocks(section, story);
+            const auto &blocks = storyBlocks(section, story);
             // Its tables are those of the source's story it was read from.
             QString master = sectionMasterPages.value(int(index));
             QString element = odtStoryElement(story);

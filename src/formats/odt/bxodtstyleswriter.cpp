@@ -622,9 +622,9 @@ void BxOdtWriterPrivate::writePageLayout(QXmlStreamWriter &writer, const QString
     writer.writeAttribute(kNsFo, QStringLiteral("page-height"), points(setup.effectivePageHeight()));
     // With a header (or footer) the page's margin reaches to it, and the
     // header's own height and spacing make up the rest of the body's.
-    const bool headerRoom = odtStoryAreaShown(section, true)
+    const bool headerRoom = storyAreaShown(section, true)
                             && rounded(setup.margins.top) > rounded(setup.margins.header);
-    const bool footerRoom = odtStoryAreaShown(section, false)
+    const bool footerRoom = storyAreaShown(section, false)
                             && rounded(setup.margins.bottom) > rounded(setup.margins.footer);
     writer.writeAttribute(kNsFo, QStringLiteral("margin-top"),
                           points(headerRoom ? setup.margins.header : setup.margins.top));

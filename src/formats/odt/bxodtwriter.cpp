@@ -212,6 +212,7 @@ bool BxOdtWriterPrivate::writeToDir(const BxDocument &document, const QString &d
     collectSourceSections(document);
     readSourceStyles(document);
     collectNotes(document);
+    collectPageNumberStories(document);
     collectSectionMasterPages(document);
     prePass(document);
     matchSourceChangeRegions();

@@ -533,6 +533,19 @@ public:
     void writeMasterPageStories(QXmlStreamWriter &writer, const brixo::Doc::BxDocument &document,
                                 const brixo::Doc::BxSection &section, const QByteArray &source,
                                 const QString &sourceMaster);
+    // The line each section's page-number control stands for, written as
+    // the footer (or the header) of its pages where the section has none
+    // of its own there: the number the pages show by themselves.
+    std::map<const brixo::Doc::BxSection *, std::pair<BxOdtStory, brixo::Doc::BxBlockList>> pageNumberStories;
+    void collectPageNumberStories(const brixo::Doc::BxDocument &document);
+    // A section's header or footer as written: its own blocks, or the line
+    // of its page-number control; and whether its pages show it.
+    const brixo::Doc::BxBlockList &storyBlocks(const brixo::Doc::BxSection &section, BxOdtStory story) const;
+    bool storyShown(const brixo::Doc::BxSection &section, BxOdtStory story) const;
+    bool storyAreaShown(const brixo::Doc::BxSection &section, bool header) const;
+    // Whether the master page holds the story: the plain header and footer
+    // whenever the pages show one of their kind, the others when shown.
+    bool storyWritten(const brixo::Doc::BxSection &section, BxOdtStory story) const;
     // Whether a header or footer is written from the document: styles.xml
     // then holds the automatic styles its paragraphs name.
     bool writesStoriesFromDocument(const brixo::Doc::BxDocument &document) const;
