@@ -120,9 +120,12 @@ BxParaFormat paraFormatFrom(const BxHwpRecord &record)
         }
     }
 
-    static const int alignments[5] = {3, 0, 2, 1, 4};
+    // Justify, left, right, centre, distribute (between characters) and
+    // divide (distribute between words); 6 and 7 are not defined.
+    static const int alignments[6] = {3, 0, 2, 1, 4, 4};
     const int alignment = int((props >> 2) & 0x7);
-    format.alignment = alignment < 5 ? alignments[alignment] : 0;
+    format.alignment = alignment < 6 ? alignments[alignment] : 0;
+    const bool dividesBetweenWords = alignment == 5;
 
     const int latinBreak = int((props >> 5) & 0x3);
     const bool keepKoreanWords = props & (1u << 7);
@@ -136,8 +139,12 @@ BxParaFormat paraFormatFrom(const BxHwpRecord &record)
     QStringList raw;
     raw << QStringLiteral("condense=%1").arg((props >> 9) & 0x7F)
         << QStringLiteral("fontLineHeight=%1").arg((props >> 22) & 0x1)
-        << QStringLiteral("snapToGrid=%1").arg((props >> 8) & 0x1)
-        << QStringLiteral("vertical=%1").arg(QLatin1String(verticalNames[(props >> 20) & 0x3]));
+        << QStringLiteral("snapToGrid=%1").arg((props >> 8) & 0x1);
+    // The layout and the HWPX writer tell divide from distribute by this item,
+    // as the HWPX reader keeps it.
+    if (dividesBetweenWords)
+        raw << QStringLiteral("horizontal=DISTRIBUTE_SPACE");
+    raw << QStringLiteral("vertical=%1").arg(QLatin1String(verticalNames[(props >> 20) & 0x3]));
     if (latinBreak < 3)
         raw << QStringLiteral("breakLatinWord=%1").arg(QLatin1String(latinNames[latinBreak]));
     raw << QStringLiteral("breakNonLatinWord=%1")

@@ -47,6 +47,8 @@ private slots:
     void truncatedRecordKeepsEarlierOnes();
     void docInfoCharShapes();
     void docInfoParaShapes();
+    void docInfoParaShapeAlignment_data();
+    void docInfoParaShapeAlignment();
     void inflationIsCapped();
     void mutatedRecordsNeverCrash();
     void characterShapeRangesCostLinearWork();
@@ -490,10 +492,9 @@ void TestBxHwpParser::docInfoParaShapes()
     const quint32 props = (1u << 2) | (1u << 7) | (1u << 8) | (1u << 19);
     const QByteArray docInfo = record(25, 1, le32(props) + le32(2000) + le32(500000000) + le32(0) + le32(0)
                                                  + le32(0) + le32(160))
-                               + record(25, 1, le32(5u << 2) + QByteArray(24, '\0'))
                                + record(25, 1, QByteArray(27, '\0'));
     const std::vector<BxParaFormat> formats = parseParaShapes(docInfo);
-    QCOMPARE(formats.size(), size_t(2));
+    QCOMPARE(formats.size(), size_t(1));
     QCOMPARE(formats[0].alignment, 0);
     QVERIFY(formats[0].pageBreakBefore);
     QCOMPARE(formats[0].wordWrap, 0);
@@ -504,7 +505,36 @@ void TestBxHwpParser::docInfoParaShapes()
     QCOMPARE(formats[0].paraShapeRaw,
              QStringLiteral("condense=0|fontLineHeight=0|snapToGrid=1|vertical=BASELINE|"
                             "breakLatinWord=KEEP_WORD|breakNonLatinWord=KEEP_WORD|widowOrphan=0"));
-    QCOMPARE(formats[1].alignment, 0);
+}
+
+void TestBxHwpParser::docInfoParaShapeAlignment_data()
+{
+    QTest::addColumn<quint32>("stored");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<bool>("betweenWords");
+    // The format's table: justify, left, right, centre, distribute, divide.
+    QTest::newRow("justify") << 0u << 3 << false;
+    QTest::newRow("left") << 1u << 0 << false;
+    QTest::newRow("right") << 2u << 2 << false;
+    QTest::newRow("centre") << 3u << 1 << false;
+    QTest::newRow("distribute") << 4u << 4 << false;
+    QTest::newRow("divide") << 5u << 4 << true;
+    QTest::newRow("undefined 6") << 6u << 0 << false;
+    QTest::newRow("undefined 7") << 7u << 0 << false;
+}
+
+void TestBxHwpParser::docInfoParaShapeAlignment()
+{
+    QFETCH(quint32, stored);
+    QFETCH(int, alignment);
+    QFETCH(bool, betweenWords);
+    const quint32 props = (stored << 2) | (3u << 20); // vertical BOTTOM beside it
+    const std::vector<BxParaFormat> formats = parseParaShapes(record(25, 1, le32(props) + QByteArray(24, '\0')));
+    QCOMPARE(formats.size(), size_t(1));
+    QCOMPARE(formats[0].alignment, alignment);
+    const QStringList raw = formats[0].paraShapeRaw.split(QLatin1Char('|'));
+    QCOMPARE(raw.contains(QStringLiteral("horizontal=DISTRIBUTE_SPACE")), betweenWords);
+    QVERIFY(raw.contains(QStringLiteral("vertical=BOTTOM")));
 }
 
 // regression: inflation stops at its cap however far the stream expands.
