@@ -114,22 +114,6 @@ void forgetChangedLayouts(BxTextLayouterPrivate *d)
     d->changedLayouts.clear();
 }
 
-// The lines' exclusion for a drawing object's or picture's wrap, in layout
-// space (from the top of the page's content) for the paragraph `block`.
-BxFloatExclusion wrapExclusion(const BxShapeWrap &wrap, qreal topMargin, int block)
-{
-    BxFloatExclusion e;
-    e.shape = true;
-    e.block = block;
-    e.top = wrap.room.top() - topMargin;
-    e.bottom = wrap.room.bottom() - topMargin;
-    e.left = wrap.room.left();
-    e.right = wrap.room.right();
-    e.sides = int(wrap.sides);
-    e.topAndBottom = wrap.topAndBottom;
-    return e;
-}
-
 // An object more than a few pages away from its paragraph (which starts at
 // `anchorTop`), or taller than that, is a file's nonsense: the text does not
 // wrap around it.
@@ -592,7 +576,8 @@ void BxLayoutPass::walkRoot(int fromItem)
         if (QTextFrame *child = frame) {
             if (auto *table = qobject_cast<QTextTable *>(child)) {
                 closePictureRow();
-                topLevelTable(table);
+                if (!tablesPlacedEarly.contains(table))
+                    topLevelTable(table);
             } else {
                 // Plain frames flow their blocks like the root.
                 for (auto inner = child->begin(); !inner.atEnd(); ++inner) {
@@ -601,6 +586,17 @@ void BxLayoutPass::walkRoot(int fromItem)
                 }
             }
         } else {
+            // A table against the page that the model moved after this
+            // paragraph (and the empty block a table stands after) stood
+            // before it in the file: the paragraph's lines go round it.
+            auto next = it;
+            ++next;
+            if (!next.atEnd() && !next.currentFrame() && next.currentBlock().text().isEmpty())
+                ++next;
+            if (auto *table = qobject_cast<QTextTable *>(next.atEnd() ? nullptr : next.currentFrame());
+                table && table->format().boolProperty(P::BxTableFloatReordered) && !tablesPlacedEarly.contains(table)
+                && tableAgainstPage(table))
+                tablesPlacedEarly.insert(table);
             paragraph(it.currentBlock());
         }
     }
@@ -1228,7 +1224,10 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
             }
         }
         for (int i = exclusions.size() - 1; i >= 0; --i) {
-            if (exclusions.at(i).bottom <= t)
+            // An object the lines of one column passed may still stand
+            // beside a later column of its page.
+            const BxFloatExclusion &e = exclusions.at(i);
+            if (e.bottom <= t && !(e.shape && columns > 1 && pageOf(qMax(e.top, 0.0)) == pageOf(t)))
                 exclusions.removeAt(i);
         }
         qreal lowest = t;
@@ -1436,9 +1435,22 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
         if (!fits && fit <= body) {
             nextColumnOrPage();
             blockX = columnLeft(columnIndex) + leftIndent;
-            // A column of another width breaks the lines again.
-            if (std::abs(lineWidthInColumn() - lineWidth) > 0.01) {
-                lineWidth = lineWidthInColumn();
+            // A column of another width breaks the lines again, and so do
+            // the objects standing in the column's way: the lines go round
+            // them, or below them.
+            const qreal newWidth = lineWidthInColumn();
+            const BxShapeBand shapes = shapeBand(exclusions, n, d->cursorY, blockX, newWidth);
+            if (shapes.top >= 0 && shapes.below && !shapes.own && shapes.top <= 0) {
+                d->cursorY += shapes.bottom;
+                lineWidth = newWidth;
+                height = layoutLines(block, layout, format, lineWidth, 0, 0, 0, true, markShift, everyLine);
+            } else if (shapes.top >= 0) {
+                lineWidth = newWidth;
+                height = layoutLines(block, layout, format, lineWidth, shapes.left, shapes.right, shapes.bottom,
+                                     false, markShift, everyLine, false, shapes.top, shapes.below, shapes.gapFrom,
+                                     shapes.gapTo);
+            } else if (std::abs(newWidth - lineWidth) > 0.01) {
+                lineWidth = newWidth;
                 height = layoutLines(block, layout, format, lineWidth, 0, 0, 0, true, markShift, everyLine);
             }
         }

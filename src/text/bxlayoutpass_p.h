@@ -61,6 +61,10 @@ private:
     void paragraph(const QTextBlock &block);
     qreal paragraphTopOfBox(const QTextBlock &object) const;
     void topLevelTable(QTextTable *table);
+    // A table floating against the page or the paper stands where the
+    // file puts it, taking no room in the flow; the text goes round it as
+    // it asks. False for any other table.
+    bool tableAgainstPage(QTextTable *table);
     // A table of a column set that fits its column, placed in it.
     void tableInColumn(QTextTable *table);
     // A laid-out top-level table placed at content y `top`: its cells'
@@ -215,6 +219,9 @@ private:
     int rowGroup = 0;
 
     QSet<QTextTable *> tablesSeen;
+    // Tables against the page placed before the paragraph the model put
+    // ahead of them.
+    QSet<QTextTable *> tablesPlacedEarly;
     // Document x of local x 0 of the table being laid out: nested tables
     // are laid out at 0 and moved into their cell afterwards.
     qreal tableOriginX = 0;

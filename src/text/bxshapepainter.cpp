@@ -109,6 +109,39 @@ BxAlignedPlace alignedPlace(const QString &alignRaw, const QSizeF &size, const B
     return place;
 }
 
+QPointF floatingObjectPlace(const QHash<QString, QString> &pos, qreal horzOffset, qreal vertOffset,
+                            const QSizeF &size, const QPointF &anchor, const BxShapePage &page)
+{
+    const int k = page.pageHeight > 1 ? qMax(0, int((anchor.y() - page.topMargin) / page.pageHeight + 1e-9)) : 0;
+    const QString vertRel = pos.value(QStringLiteral("vertRelTo"));
+    const QString horzRel = pos.value(QStringLiteral("horzRelTo"));
+    const QString vertAlign = pos.value(QStringLiteral("vertAlign"), QStringLiteral("TOP"));
+    const QString horzAlign = pos.value(QStringLiteral("horzAlign"), QStringLiteral("LEFT"));
+    qreal top = anchor.y();
+    qreal span = 0;
+    if (vertRel == QLatin1String("PAPER")) {
+        top = k * page.pageHeight;
+        span = page.pageHeight;
+    } else if (vertRel == QLatin1String("PAGE")) {
+        top = k * page.pageHeight + page.topMargin;
+        span = page.bodyHeight;
+    }
+    qreal y = top + vertOffset;
+    if (span > 0 && vertAlign == QLatin1String("CENTER"))
+        y = top + (span - size.height()) / 2 + vertOffset;
+    else if (span > 0 && vertAlign == QLatin1String("BOTTOM"))
+        y = top + span - size.height() - vertOffset;
+    const bool paper = horzRel == QLatin1String("PAPER");
+    const qreal left = paper ? 0.0 : page.leftMargin;
+    const qreal width = paper ? page.pageWidth : page.contentWidth;
+    qreal x = left + horzOffset;
+    if (width > 0 && horzAlign == QLatin1String("CENTER"))
+        x = left + (width - size.width()) / 2 + horzOffset;
+    else if (width > 0 && horzAlign == QLatin1String("RIGHT"))
+        x = left + width - size.width() - horzOffset;
+    return QPointF(x, y);
+}
+
 QRectF shapeRect(const QTextBlockFormat &format, const QPointF &p, const BxShapePage &page)
 {
     QRectF rect(p.x() + format.doubleProperty(P::BxShapeX), p.y() + format.doubleProperty(P::BxShapeY),
@@ -158,35 +191,9 @@ QRectF shapeRect(const QTextBlockFormat &format, const QPointF &p, const BxShape
         const double v = pos.value(QLatin1String(name)).toDouble();
         return v > -2147483648.0 && v < 2147483648.0 ? int(v) / 100.0 : 0.0;
     };
-    const int k = qMax(0, int((p.y() - page.topMargin) / page.pageHeight + 1e-9));
-    const QString vertRel = pos.value(QStringLiteral("vertRelTo"));
-    const QString horzRel = pos.value(QStringLiteral("horzRelTo"));
-    const QString vertAlign = pos.value(QStringLiteral("vertAlign"), QStringLiteral("TOP"));
-    const QString horzAlign = pos.value(QStringLiteral("horzAlign"), QStringLiteral("LEFT"));
-    qreal top = p.y();
-    qreal span = 0;
-    if (vertRel == QLatin1String("PAPER")) {
-        top = k * page.pageHeight;
-        span = page.pageHeight;
-    } else if (vertRel == QLatin1String("PAGE")) {
-        top = k * page.pageHeight + page.topMargin;
-        span = page.bodyHeight;
-    }
-    qreal y = top + offset("vertOffset");
-    if (span > 0 && vertAlign == QLatin1String("CENTER"))
-        y = top + (span - rect.height()) / 2 + offset("vertOffset");
-    else if (span > 0 && vertAlign == QLatin1String("BOTTOM"))
-        y = top + span - rect.height() - offset("vertOffset");
-    const bool paper = horzRel == QLatin1String("PAPER");
-    const qreal left = paper ? 0.0 : page.leftMargin;
-    const qreal width = paper ? page.pageWidth : page.contentWidth;
-    qreal x = left + offset("horzOffset");
-    if (width > 0 && horzAlign == QLatin1String("CENTER"))
-        x = left + (width - rect.width()) / 2 + offset("horzOffset");
-    else if (width > 0 && horzAlign == QLatin1String("RIGHT"))
-        x = left + width - rect.width() - offset("horzOffset");
-    return QRectF(x + format.doubleProperty(P::BxShapeX), y + format.doubleProperty(P::BxShapeY),
-                  rect.width(), rect.height());
+    const QPointF at = floatingObjectPlace(pos, offset("horzOffset"), offset("vertOffset"), rect.size(), p, page);
+    return QRectF(at + QPointF(format.doubleProperty(P::BxShapeX), format.doubleProperty(P::BxShapeY)),
+                  rect.size());
 }
 
 void paintShape(QPainter *painter, const QTextBlockFormat &format, const QPointF &p,

@@ -4,6 +4,7 @@
 // the placeholders of objects the painter cannot draw itself.
 
 #include <QColor>
+#include <QHash>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -42,6 +43,13 @@ struct BxAlignedPlace
 BxAlignedPlace alignedPlace(const QString &alignRaw, const QSizeF &size, const BxShapePage &page,
                             int pageIndex);
 
+// Where an object of `size` that floats off the text line stands, by its
+// kept position `pos` (HWPX vertRelTo, horzRelTo, vertAlign, horzAlign) and
+// its offsets in points: against the paper, the page's body or, for any
+// other relation, the body's left and `anchor`'s top (its paragraph's
+// origin, in the layout's coordinates, which also names the page).
+QPointF floatingObjectPlace(const QHash<QString, QString> &pos, qreal horzOffset, qreal vertOffset,
+                            const QSizeF &size, const QPointF &anchor, const BxShapePage &page);
 // The rectangle a shape paragraph's shape takes, for a paragraph whose
 // origin is p.
 QRectF shapeRect(const QTextBlockFormat &format, const QPointF &p, const BxShapePage &page);

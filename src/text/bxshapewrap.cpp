@@ -197,6 +197,20 @@ std::optional<BxShapeWrap> shapeWrap(const QTextBlockFormat &format, const QPoin
     return result;
 }
 
+BxFloatExclusion wrapExclusion(const BxShapeWrap &wrap, qreal topMargin, int block)
+{
+    BxFloatExclusion e;
+    e.shape = true;
+    e.block = block;
+    e.top = wrap.room.top() - topMargin;
+    e.bottom = wrap.room.bottom() - topMargin;
+    e.left = wrap.room.left();
+    e.right = wrap.room.right();
+    e.sides = int(wrap.sides);
+    e.topAndBottom = wrap.topAndBottom;
+    return e;
+}
+
 BxWrapBand wrapBand(qreal roomLeft, qreal roomRight, BxWrapSides sides, qreal lineLeft, qreal lineWidth)
 {
     const qreal lineRight = lineLeft + lineWidth;

@@ -74,6 +74,10 @@ QList<QTextBlock> objectsAfterWords(const QTextBlock &block);
 // invalid block when `block` is no such object.
 QTextBlock wordsBeforeObject(const QTextBlock &block);
 
+// The lines' exclusion for a drawing object's or picture's wrap, in layout
+// space (from the top of the page's content) for the paragraph `block`.
+BxFloatExclusion wrapExclusion(const BxShapeWrap &wrap, qreal topMargin, int block);
+
 // Where lines from x `lineLeft`, `lineWidth` wide, stand beside the
 // object's room [roomLeft, roomRight]: the room the object takes at their
 // left and at their right (one of them 0), both 0 when the object does not

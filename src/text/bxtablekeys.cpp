@@ -23,24 +23,6 @@ QString shortest(double value)
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
-// The four "outMargin=" numbers of a frame text (left, right, top, bottom in
-// HWPUNIT), the last well-formed item winning; empty when there is none.
-QList<double> outerMarginItems(const QString &frameRaw)
-{
-    QList<double> result;
-    for (const auto &item : splitKeptAttributes(frameRaw)) {
-        if (item.first != u"outMargin")
-            continue;
-        const QStringList parts = item.second.split(QLatin1Char(','));
-        if (parts.size() != 4)
-            continue;
-        result.clear();
-        for (const QString &part : parts)
-            result.append(part.toDouble());
-    }
-    return result;
-}
-
 // A floating table placed in the flow below its anchor paragraph keeps the
 // distance the paragraph gives it.
 void applyParaAnchoredTableOffsets(QTextTableFormat &format, const BxTable &table)
@@ -126,6 +108,22 @@ void appendNoneEdgeItem(QStringList &items, QChar side, const BxBorderLine &line
 }
 
 } // namespace
+
+QList<double> outerMarginItems(const QString &frameRaw)
+{
+    QList<double> result;
+    for (const auto &item : splitKeptAttributes(frameRaw)) {
+        if (item.first != u"outMargin")
+            continue;
+        const QStringList parts = item.second.split(QLatin1Char(','));
+        if (parts.size() != 4)
+            continue;
+        result.clear();
+        for (const QString &part : parts)
+            result.append(part.toDouble());
+    }
+    return result;
+}
 
 void applyTableOuterMargins(QTextTableFormat &format, const BxTable &table)
 {

@@ -6,12 +6,17 @@
 
 #include "doc/bxtable.h"
 
+#include <QList>
 #include <QString>
 #include <QTextTableCellFormat>
 #include <QTextTableFormat>
 
 namespace brixo::Doc {
 
+// The four "outMargin=" numbers of a table's kept frame text (left, right,
+// top, bottom in HWPUNIT), the last well-formed item winning; empty when
+// there is none.
+QList<double> outerMarginItems(const QString &frameRaw);
 // Outer margins, continuation spaces and the line gap of the anchor
 // paragraph, from the kept frame and position texts of the table.
 void applyTableOuterMargins(QTextTableFormat &format, const BxTable &table);

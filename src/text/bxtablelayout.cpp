@@ -2,15 +2,20 @@
 // heights, rows on pages and the decoration records of every table.
 
 #include "doc/bxcellzone.h"
+#include "doc/bxkeptattributes.h"
 #include "text/bxcellfills.h"
 #include "text/bxcellfit_p.h"
 #include "text/bxextendeddocument.h"
 #include "text/bxfontmetrics_p.h"
+#include "text/bxobjectkeys_p.h"
 #include "text/bxlayoutpass_p.h"
 #include "text/bxparagraphlines_p.h"
 #include "text/bxpicturedecoder.h"
 #include "text/bxscriptruns_p.h"
+#include "text/bxshapepainter_p.h"
+#include "text/bxshapewrap_p.h"
 #include "text/bxtableautofit_p.h"
+#include "text/bxtablekeys_p.h"
 #include "text/bxtextlayouter_p.h"
 
 #include <QFontMetricsF>
@@ -1136,6 +1141,8 @@ void BxLayoutPass::topLevelTable(QTextTable *table)
         balanceColumns();
         newPage();
     }
+    if (tableAgainstPage(table))
+        return;
     // In a column set a table as wide as its column or narrower stands in
     // the column the flow is in; a wider one spans the page from the left
     // margin at its own width, below every column. Either stands below
@@ -1187,6 +1194,101 @@ void BxLayoutPass::topLevelTable(QTextTable *table)
     columnTop = columnsBottom = d->cursorY;
     balanceList.clear();
     anythingPlaced = true;
+}
+
+bool BxLayoutPass::tableAgainstPage(QTextTable *table)
+{
+    const QTextTableFormat format = table->format();
+    if (!format.hasProperty(P::BxTableTreatAsChar) || format.boolProperty(P::BxTableTreatAsChar)
+        || d->pageHeight <= 1)
+        return false;
+    const QHash<QString, QString> pos = parseRawAttributes(format.stringProperty(P::BxTableFloatPosRaw));
+    auto againstPage = [&pos](const char *name) {
+        const QString relation = pos.value(QLatin1String(name));
+        return relation == QLatin1String("PAGE") || relation == QLatin1String("PAPER");
+    };
+    if (!againstPage("horzRelTo") || !againstPage("vertRelTo"))
+        return false;
+
+    // Where the flow stands: the table takes no room in it.
+    const qreal flowY = d->cursorY;
+    const int flowPage = pageIndex;
+    const int flowPages = d->numPages;
+    const qreal flowPageTop = pageTop;
+    const int flowColumn = columnIndex;
+    const qreal flowColumnTop = columnTop;
+    const qreal flowColumnsBottom = columnsBottom;
+
+    // On the page of the paragraph that holds it, at the file's offsets
+    // from the paper or the page's body, at the width its cells state.
+    const BxShapePage page = d->shapePage();
+    const int onPage = pageOf(qMax(d->cursorY, 0.0));
+    qreal width = 0;
+    for (qreal w : columnWidthsOf(table, d->pageWidth, true, d->pageWidth))
+        width += w;
+    auto offset = [](qreal v) { return std::isfinite(v) ? qBound(-100000.0, v, 100000.0) : 0.0; };
+    const qreal horzOffset = offset(format.doubleProperty(P::BxTableFloatHorzOffset));
+    const qreal vertOffset = offset(format.doubleProperty(P::BxTableFloatVertOffset));
+    const QPointF anchor(0, onPage * d->pageHeight + page.topMargin);
+    auto layOutAt = [&](qreal height, qreal *heightOut, QList<Placed> *placed,
+                        QList<QPair<QTextTable *, BxTableLayout>> *nested) {
+        const QPointF at = floatingObjectPlace(pos, horzOffset, vertOffset, QSizeF(width, height), anchor, page);
+        // Never above its page's paper.
+        const qreal top = qMax(at.y() - d->topMargin, onPage * d->pageHeight - d->topMargin);
+        d->cursorY = top;
+        pageIndex = onPage;
+        pageTop = onPage * d->pageHeight;
+        placed->clear();
+        nested->clear();
+        *heightOut = 0;
+        BxTableLayout layout = layoutTable(table, at.x(), width, top, true, 0, heightOut, placed, nested);
+        return std::make_pair(layout, top);
+    };
+    qreal height = 0;
+    QList<Placed> placed;
+    QList<QPair<QTextTable *, BxTableLayout>> nested;
+    auto [layout, top] = layOutAt(0, &height, &placed, &nested);
+    // Centred on or standing on the foot of its area: placed again by the
+    // height it takes.
+    const QString vertAlign = pos.value(QStringLiteral("vertAlign"));
+    if ((vertAlign == QLatin1String("CENTER") || vertAlign == QLatin1String("BOTTOM")) && layout.bounds.height() > 0) {
+        const qreal h = layout.bounds.height();
+        std::tie(layout, top) = layOutAt(h, &height, &placed, &nested);
+    }
+    storeTable(table, layout, top, placed, nested);
+
+    d->cursorY = flowY;
+    pageIndex = flowPage;
+    d->numPages = qMax(flowPages, pageOf(qMax(layout.bounds.bottom() - d->topMargin - 0.01, 0.0)) + 1);
+    pageTop = flowPageTop;
+    columnIndex = flowColumn;
+    columnTop = flowColumnTop;
+    columnsBottom = flowColumnsBottom;
+
+    // The text of every column it stands over goes round it as its wrap
+    // says: above and below it, or beside it; in front of or behind the
+    // text it leaves the lines alone.
+    const QHash<QString, QString> frame = keptAttributeMap(format.stringProperty(P::BxTableFrameRaw));
+    const QString wrap = frame.value(QStringLiteral("textWrap"));
+    if (layout.bounds.isEmpty()
+        || (wrap != QLatin1String("TOP_AND_BOTTOM") && wrap != QLatin1String("SQUARE")
+            && wrap != QLatin1String("TIGHT") && wrap != QLatin1String("THROUGH")))
+        return true;
+    const QList<double> margins = outerMarginItems(format.stringProperty(P::BxTableFrameRaw));
+    auto margin = [&margins](int i) { return margins.size() == 4 ? qBound(0.0, margins.at(i) / 100.0, 500.0) : 0.0; };
+    BxShapeWrap room;
+    room.room = layout.bounds.adjusted(-margin(0), -margin(2), margin(1), margin(3));
+    room.topAndBottom = wrap == QLatin1String("TOP_AND_BOTTOM");
+    const QString flow = frame.value(QStringLiteral("textFlow"));
+    room.sides = flow == QLatin1String("LEFT_ONLY")      ? BxWrapSides::LeftOnly
+                 : flow == QLatin1String("RIGHT_ONLY")   ? BxWrapSides::RightOnly
+                 : flow == QLatin1String("LARGEST_ONLY") ? BxWrapSides::Largest
+                                                         : BxWrapSides::Both;
+    exclusions.append(wrapExclusion(room, d->topMargin, -1));
+    // The columns stand as they flowed round it.
+    keepColumnsAsFlowed = true;
+    quickAllowed = false;
+    return true;
 }
 
 void BxLayoutPass::tableInColumn(QTextTable *table)

@@ -673,6 +673,8 @@ private slots:
     void hwpxColumnBreakIsKeptInOtherFormats();
     void hwpxTablesStandInTheirColumns_data();
     void hwpxTablesStandInTheirColumns();
+    void hwpxTablesAgainstThePageStandWhereTheFileSays_data();
+    void hwpxTablesAgainstThePageStandWhereTheFileSays();
     void hwpxObjectsSetAsCharactersStandInTheirLine_data();
     void hwpxObjectsSetAsCharactersStandInTheirLine();
     void docxTableTakesItsStylesCellMargins_data();
@@ -1544,6 +1546,23 @@ std::optional<BxDocument> openHwpxSection(const QTemporaryDir &dir, const QByteA
     return model;
 }
 
+// A paragraph of `text` in one run after `controls`, with a column break
+// before it when `columnBreak`.
+QByteArray hwpxWords(const QByteArray &text, bool columnBreak, const QByteArray &controls = {})
+{
+    return hwpxBreakParagraph("<hp:run charPrIDRef=\"0\">" + controls + "<hp:t>" + text + "</hp:t></hp:run>",
+                              columnBreak);
+}
+
+// The section of `paragraphs` read from an HWPX file in `dir` and laid out;
+// null, with the reason, when it cannot be read.
+std::unique_ptr<BxExtendedDocument> laidOutHwpxSection(const QTemporaryDir &dir, const QByteArray &paragraphs,
+                                                       QString *error)
+{
+    const std::optional<BxDocument> model = openHwpxSection(dir, paragraphs, error);
+    return model ? buildExtendedDocument(*model) : nullptr;
+}
+
 } // namespace
 
 void TestFilePages::hwpxColumnsStandWhereTheFileSetsThem_data()
@@ -1672,21 +1691,16 @@ void TestFilePages::hwpxTablesStandInTheirColumns()
         table.replace("<hp:sz width=\"6000\"", "<hp:sz width=\"42520\"");
         table.replace("<hp:cellSz width=\"3000\"", "<hp:cellSz width=\"21260\"");
     }
-    auto words = [](const QByteArray &text, bool columnBreak, const QByteArray &controls = {}) {
-        return hwpxBreakParagraph("<hp:run charPrIDRef=\"0\">" + controls + "<hp:t>" + text + "</hp:t></hp:run>",
-                                  columnBreak);
-    };
     const QByteArray tableParagraph = hwpxBreakParagraph("<hp:run charPrIDRef=\"0\">" + table + "<hp:t/></hp:run>",
                                                          false);
-    QByteArray body = words("First", false, fixtureSectionProperties() + hwpxColumns(2));
+    QByteArray body = hwpxWords("First", false, fixtureSectionProperties() + hwpxColumns(2));
     if (afterBreak)
-        body += words("Right", true);
-    body += tableParagraph + words("After", false);
+        body += hwpxWords("Right", true);
+    body += tableParagraph + hwpxWords("After", false);
     QTemporaryDir dir;
     QString error;
-    const std::optional<BxDocument> model = openHwpxSection(dir, body, &error);
-    QVERIFY2(model, qPrintable(error));
-    auto doc = buildExtendedDocument(*model);
+    const auto doc = laidOutHwpxSection(dir, body, &error);
+    QVERIFY2(doc, qPrintable(error));
     BxTextLayouter *layouter = layouterOf(doc.get());
     QTextTable *text = firstTable(doc.get());
     QVERIFY(layouter && text);
@@ -1712,6 +1726,143 @@ void TestFilePages::hwpxTablesStandInTheirColumns()
              qPrintable(QStringLiteral("%1 / table %2..%3 / %4")
                             .arg(before.bottom()).arg(onPage.top()).arg(onPage.bottom()).arg(after.top())));
     QVERIFY2(qAbs(after.left() - (wide ? 85.04 : left)) < 0.5, qPrintable(QString::number(after.left())));
+}
+
+void TestFilePages::hwpxTablesAgainstThePageStandWhereTheFileSays_data()
+{
+    QTest::addColumn<QByteArray>("relation"); // horzRelTo and vertRelTo
+    QTest::addColumn<int>("horzOffset");      // HWP units
+    QTest::addColumn<int>("vertOffset");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QByteArray>("wrap");
+    QTest::addColumn<bool>("anchorAfterWords"); // the table's paragraph follows the first words
+    QTest::addColumn<bool>("columnBreak");      // the right column starts at a break, else the words run on
+    QTest::addColumn<QPointF>("topLeft");       // on the paper, in points
+    // The fixture's A4 page: 85.04 pt margins left and right, the body from
+    // 56.68 + 42.52 = 99.2 pt (top margin and header); two columns of
+    // 201.26 pt, 22.68 pt apart, the right one from 308.98 pt.
+    QTest::newRow("across both columns, from the paper's corner")
+        << QByteArray("PAPER") << 8504 << 10630 << 42520 << QByteArray("TOP_AND_BOTTOM") << false << true
+        << QPointF(85.04, 106.3);
+    QTest::newRow("across both columns, the words running on into the right one")
+        << QByteArray("PAPER") << 8504 << 10630 << 42520 << QByteArray("TOP_AND_BOTTOM") << false << false
+        << QPointF(85.04, 106.3);
+    QTest::newRow("in the right column, from the page's body")
+        << QByteArray("PAGE") << 22394 << 5669 << 15000 << QByteArray("TOP_AND_BOTTOM") << false << true
+        << QPointF(308.98, 155.89);
+    QTest::newRow("in the left column, the words beside it")
+        << QByteArray("PAPER") << 8504 << 14173 << 10000 << QByteArray("SQUARE") << false << true
+        << QPointF(85.04, 141.73);
+    QTest::newRow("after the first words, across both columns")
+        << QByteArray("PAPER") << 8504 << 28346 << 42520 << QByteArray("TOP_AND_BOTTOM") << true << true
+        << QPointF(85.04, 283.46);
+}
+
+// A table floating against the paper or the page's body in a section of two
+// columns stands at the file's offsets from there, at its cells' width, on
+// its paragraph's page, and takes no room in the flow: the words of every
+// column it stands over go above and below it (TOP_AND_BOTTOM) or beside it
+// (SQUARE), those of a column it does not reach start at the column's top.
+void TestFilePages::hwpxTablesAgainstThePageStandWhereTheFileSays()
+{
+    QFETCH(QByteArray, relation);
+    QFETCH(int, horzOffset);
+    QFETCH(int, vertOffset);
+    QFETCH(int, width);
+    QFETCH(QByteArray, wrap);
+    QFETCH(bool, anchorAfterWords);
+    QFETCH(bool, columnBreak);
+    QFETCH(QPointF, topLeft);
+
+    using namespace BxHwpxFixture;
+    QByteArray table = ParagraphTable;
+    const int cell = width / 2;
+    table.replace("<hp:sz width=\"6000\"", "<hp:sz width=\"" + QByteArray::number(width) + "\"");
+    table.replace("<hp:cellSz width=\"3000\"", "<hp:cellSz width=\"" + QByteArray::number(cell) + "\"");
+    table.replace("textWrap=\"TOP_AND_BOTTOM\"", "textWrap=\"" + wrap + "\"");
+    table.replace("vertRelTo=\"PARA\" horzRelTo=\"COLUMN\"",
+                  "vertRelTo=\"" + relation + "\" horzRelTo=\"" + relation + "\"");
+    table.replace("vertOffset=\"0\" horzOffset=\"0\"", "vertOffset=\"" + QByteArray::number(vertOffset)
+                                                           + "\" horzOffset=\"" + QByteArray::number(horzOffset) + "\"");
+    // Ten paragraphs of words in the left column and ten after a break in
+    // the right one; or ninety running on through both columns.
+    QStringList texts;
+    QByteArray body;
+    const QByteArray columns = fixtureSectionProperties() + hwpxColumns(2);
+    if (anchorAfterWords)
+        body += hwpxWords("Lead", false, columns);
+    body += hwpxBreakParagraph("<hp:run charPrIDRef=\"0\">" + (anchorAfterWords ? QByteArray() : columns) + table
+                                   + "<hp:t/></hp:run>",
+                               false);
+    const int count = columnBreak ? 20 : 90;
+    for (int i = 0; i < count; ++i) {
+        const QString text = QStringLiteral("P%1 words of the column").arg(i + 1);
+        texts << text;
+        body += hwpxWords(text.toUtf8(), columnBreak && i == 10);
+    }
+    QTemporaryDir dir;
+    QString error;
+    const auto doc = laidOutHwpxSection(dir, body, &error);
+    QVERIFY2(doc, qPrintable(error));
+    BxTextLayouter *layouter = layouterOf(doc.get());
+    QTextTable *text = firstTable(doc.get());
+    QVERIFY(layouter && text);
+
+    const QRectF bounds = layouter->tableLayout(text).bounds;
+    QVERIFY2(qAbs(bounds.left() - topLeft.x()) < 0.5 && qAbs(bounds.top() - topLeft.y()) < 0.5
+                 && qAbs(bounds.width() - width / 100.0) < 0.5,
+             qPrintable(QStringLiteral("table at %1, %2, %3 wide").arg(bounds.left()).arg(bounds.top()).arg(bounds.width())));
+    // Its room with its outer margins of 2.83 pt, from the body's top (a
+    // line may touch it).
+    const QRectF room = bounds.adjusted(-2.83 + 0.05, -2.83 + 0.05, 2.83 - 0.05, 2.83 - 0.05)
+                            .translated(0, -layouter->topMargin());
+
+    const qreal leftColumn = 85.04;
+    const qreal rightColumn = 308.98;
+    int beside = 0;
+    QList<qreal> columnTops; // the first paragraph's top in each column of page 1
+    QList<bool> columnSeen{false, false};
+    columnTops << -1 << -1;
+    for (int i = 0; i < texts.size(); ++i) {
+        QTextBlock block = doc->begin();
+        while (block.isValid() && block.text() != texts.at(i))
+            block = block.next();
+        QVERIFY2(block.isValid(), qPrintable(texts.at(i)));
+        if (layouter->pageOfBlock(block) != 0)
+            continue;
+        const QRectF box = layouter->blockBoundingRect(block);
+        const bool right = box.left() > (leftColumn + rightColumn) / 2;
+        QVERIFY2(qAbs(box.left() - (right ? rightColumn : leftColumn)) < 0.5, qPrintable(texts.at(i)));
+        QVERIFY2(right == (columnBreak && i >= 10) || !columnBreak, qPrintable(texts.at(i)));
+        if (!columnSeen.at(right)) {
+            columnSeen[right] = true;
+            columnTops[right] = box.top();
+        }
+        QTextLayout *layout = block.layout();
+        for (int l = 0; l < layout->lineCount(); ++l) {
+            const QTextLine line = layout->lineAt(l);
+            const QRectF lineBox = line.naturalTextRect().translated(box.topLeft());
+            QVERIFY2(!lineBox.intersects(room),
+                     qPrintable(QStringLiteral("%1, line %2 at %3,%4..%5 over the table's %6,%7..%8,%9")
+                                    .arg(texts.at(i)).arg(l).arg(lineBox.left()).arg(lineBox.top())
+                                    .arg(lineBox.bottom()).arg(room.left()).arg(room.top()).arg(room.right())
+                                    .arg(room.bottom())));
+            const qreal columnLeft = right ? rightColumn : leftColumn;
+            if (lineBox.top() < room.bottom() && lineBox.bottom() > room.top() && room.left() < columnLeft + 201.26
+                && room.right() > columnLeft)
+                ++beside;
+        }
+    }
+    QVERIFY(columnSeen.at(0) && columnSeen.at(1));
+    // A column the table does not reach starts at its top.
+    for (int c = 0; c < 2; ++c) {
+        const qreal columnLeft = c ? rightColumn : leftColumn;
+        const bool reached = room.left() < columnLeft + 201.26 && room.right() > columnLeft;
+        if (!reached && !anchorAfterWords)
+            QVERIFY2(qAbs(columnTops.at(c)) < 0.5, qPrintable(QString::number(columnTops.at(c))));
+    }
+    // Words stand beside a table they wrap round square, not only below it.
+    QCOMPARE(beside > 0, wrap == "SQUARE");
 }
 
 // A shape of w x h HWP units set as a character, filled with `fill`, with
