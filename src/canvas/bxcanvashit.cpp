@@ -154,6 +154,46 @@ static int handleCornerAt(const QRectF &rect, QPointF point)
     return -1;
 }
 
+namespace {
+
+// Whether a line of the table is drawn at the point: no cell the point
+// stands in spans across it (a merged cell hides the grid's line there).
+bool lineDrawnAt(const Doc::BxTableLayout &layout, const QPointF &point, qreal line, bool vertical, double tol)
+{
+    for (const QRectF &cell : layout.cellRects) {
+        if (!cell.contains(point))
+            continue;
+        const qreal from = vertical ? cell.left() : cell.top();
+        const qreal to = vertical ? cell.right() : cell.bottom();
+        if (from + tol < line && line < to - tol)
+            return false;
+    }
+    return true;
+}
+
+// Whether the point stands on the words of a line in a table cell: a press
+// there places the caret among them, even where the cell's border runs
+// close by.
+bool onCellWords(Doc::BxTextLayouter *l, const QTextDocument *document, int position, const QPointF &point)
+{
+    const QTextBlock block = position >= 0 ? document->findBlock(position) : QTextBlock();
+    if (!block.isValid() || !block.layout() || !QTextCursor(block).currentTable())
+        return false;
+    const QRectF box = l->blockBoundingRect(block);
+    const QPointF at = point - QPointF(box.left(), box.top() + l->topMargin());
+    const QTextLayout *layout = block.layout();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        const QRectF words = line.naturalTextRect();
+        if (words.width() > 0 && line.rect().top() <= at.y() && at.y() <= line.rect().bottom()
+            && words.left() + 1 < at.x() && at.x() < words.right() - 1)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 CanvasHit BxExtendedCanvasPrivate::resolveHit(QPointF itemPoint, Qt::KeyboardModifiers modifiers) const
 {
     CanvasHit hit;
@@ -199,7 +239,7 @@ CanvasHit BxExtendedCanvasPrivate::resolveHit(QPointF itemPoint, Qt::KeyboardMod
                 return hit;
             }
         }
-        if (!locked) {
+        if (!locked && !onCellWords(l, document, hit.position, d)) {
             const QList<QTextTable *> tables = tablesOf(document);
             QList<Doc::BxTableLayout> layouts;
             layouts.reserve(tables.size());
@@ -212,7 +252,7 @@ CanvasHit BxExtendedCanvasPrivate::resolveHit(QPointF itemPoint, Qt::KeyboardMod
                     continue;
                 const QList<qreal> &columns = layouts[i].columnLines;
                 for (int c = 0; c < columns.size(); ++c) {
-                    if (std::abs(d.x() - columns[c]) <= tol) {
+                    if (std::abs(d.x() - columns[c]) <= tol && lineDrawnAt(layouts[i], d, columns[c], true, tol)) {
                         hit.kind = HitColumnDivider;
                         hit.table = tables[i];
                         hit.index = c;
@@ -229,7 +269,7 @@ CanvasHit BxExtendedCanvasPrivate::resolveHit(QPointF itemPoint, Qt::KeyboardMod
                 // inner boundaries are those in between.
                 const QList<qreal> &rows = layouts[i].rowLines;
                 for (int r = 1; r + 1 < rows.size(); ++r) {
-                    if (std::abs(d.y() - rows[r]) <= tol) {
+                    if (std::abs(d.y() - rows[r]) <= tol && lineDrawnAt(layouts[i], d, rows[r], false, tol)) {
                         hit.kind = HitRowBorder;
                         hit.table = tables[i];
                         hit.index = r - 1;

@@ -318,23 +318,39 @@ int wordlessParagraphGroup(const QTextBlock &block)
     return qMax(0, record.value(QLatin1String("anchorGroup")).toInt());
 }
 
-// The top-level table cell whose drawn rectangle holds the point; invalid
-// outside every table.
-static QTextTableCell cellUnder(const BxTextLayouterPrivate *d, const QPointF &point)
+// The innermost table cell whose drawn rectangle holds the point, with its
+// table: a cell of a table nested in a cell before that cell; none outside
+// every table.
+static QPair<QTextTable *, QTextTableCell> cellUnder(const BxTextLayouterPrivate *d, const QPointF &point)
 {
-    for (auto it = d->tableLayouts.constBegin(); it != d->tableLayouts.constEnd(); ++it) {
-        QTextTable *table = it.key();
-        if (!d->tableIsLive(table) || table->parentFrame() != d->doc->rootFrame())
-            continue;
-        const BxTableLayout &layout = it.value();
-        if (!layout.bounds.isNull() && !layout.bounds.contains(point))
-            continue;
-        for (auto cell = layout.cellRects.constBegin(); cell != layout.cellRects.constEnd(); ++cell) {
-            if (cell.value().contains(point))
-                return table->cellAt(cell.key().first, cell.key().second);
+    QPair<QTextTable *, QTextTableCell> found;
+    QTextFrame *parent = d->doc->rootFrame();
+    // Each round looks one level deeper, among the tables of the cell found.
+    for (int depth = 0; depth < 64; ++depth) {
+        QPair<QTextTable *, QTextTableCell> inner;
+        for (auto it = d->tableLayouts.constBegin(); it != d->tableLayouts.constEnd() && !inner.first; ++it) {
+            QTextTable *table = it.key();
+            if (!d->tableIsLive(table) || table->parentFrame() != parent)
+                continue;
+            if (found.first && (table->firstPosition() < found.second.firstPosition()
+                                || table->lastPosition() > found.second.lastPosition()))
+                continue;
+            const BxTableLayout &layout = it.value();
+            if (!layout.bounds.isNull() && !layout.bounds.contains(point))
+                continue;
+            for (auto cell = layout.cellRects.constBegin(); cell != layout.cellRects.constEnd(); ++cell) {
+                if (cell.value().contains(point)) {
+                    inner = {table, table->cellAt(cell.key().first, cell.key().second)};
+                    break;
+                }
+            }
         }
+        if (!inner.first || !inner.second.isValid())
+            break;
+        found = inner;
+        parent = inner.first;
     }
-    return {};
+    return found;
 }
 
 int BxTextLayouter::hitTest(const QPointF &point, Qt::HitTestAccuracy) const
@@ -346,34 +362,53 @@ int BxTextLayouter::hitTest(const QPointF &point, Qt::HitTestAccuracy) const
     if (cy < 0)
         return 0;
     QTextBlock chosen;
-    // A point inside a cell as it is drawn lands in that cell: on the block
-    // that holds it, else the nearest one above it (a cell is often taller
-    // than its words), else the cell's first. The blocks' own extents alone
-    // would let a point below a cell's words fall through to a later row, or
-    // to the block above the table.
-    if (const QTextTableCell cell = cellUnder(d.get(), point); cell.isValid()) {
+    // A point inside a cell as it is drawn lands in that cell, the innermost
+    // one of nested tables: on the cell's own block that holds it, else the
+    // nearest one above or below it (a cell is often taller than its words;
+    // below it when a nested table stands between), else the cell's first.
+    // The blocks' own extents alone would let a point below a cell's words
+    // fall through to a later row, or to the block above the table.
+    if (const auto [table, cell] = cellUnder(d.get(), point); table) {
         const QTextBlock first = d->doc->findBlock(cell.firstPosition());
         const QTextBlock last = d->doc->findBlock(cell.lastPosition());
         QTextBlock above;
+        qreal aboveBottom = 0;
+        QTextBlock below;
+        qreal belowTop = 0;
         for (QTextBlock block = first; block.isValid(); block = block.next()) {
             const QTextLayout *layout = block.layout();
             const int n = block.blockNumber();
-            if (layout && n < d->blockTops.size()) {
+            // The words of a table nested in the cell are the nested cells'.
+            if (layout && n < d->blockTops.size() && QTextCursor(block).currentTable() == table) {
                 const qreal top = d->blockTop(n);
+                // An empty line that only keeps a nested table apart takes
+                // no room: the words drawn over it are the next block's.
+                const bool roomless =
+                    block.length() <= 1 && block.blockFormat().hasProperty(BxExtendedDocument::BxStructuralSpacer);
+                const qreal bottom = roomless ? top : top + layout->boundingRect().bottom();
                 const qreal x = d->blockLeft(n);
                 const bool under = x - 6 <= point.x() && point.x() <= x + d->blockWidth(n) + 6;
-                if (under && top <= cy && cy <= top + layout->boundingRect().bottom()) {
+                if (!roomless && under && top <= cy && cy <= bottom) {
                     chosen = block;
                     break;
                 }
-                if (top <= cy && (!above.isValid() || under))
+                if (top <= cy && (!above.isValid() || under)) {
                     above = block;
+                    aboveBottom = bottom;
+                } else if (top > cy && !below.isValid()) {
+                    below = block;
+                    belowTop = top;
+                }
             }
             if (block == last)
                 break;
         }
-        if (!chosen.isValid())
-            chosen = above.isValid() ? above : first;
+        if (!chosen.isValid()) {
+            if (above.isValid() && below.isValid())
+                chosen = cy - aboveBottom <= belowTop - cy ? above : below;
+            else
+                chosen = above.isValid() ? above : below.isValid() ? below : first;
+        }
     }
     // A narrower block outside tables (a picture of a row) level with the
     // point but not under it: the point stands beside it, unless another

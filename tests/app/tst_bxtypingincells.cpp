@@ -3,7 +3,7 @@
 // of a word. The words take the look of the cell's paragraph, never the
 // cell's background as a shading of their own, and the save changes the
 // cell's words only. A click anywhere in a cell puts the caret in that cell,
-// also below its words and on a later page.
+// also below its words, on a later page and in a nested table.
 
 #include <QtTest>
 
@@ -120,49 +120,170 @@ QByteArray dashedCellHeader()
     return header;
 }
 
-// A cell of a form: its paragraphs' words, one paragraph each, in a cell
-// `height` HWPUNIT high (100 to the point) with paddings of 1.41 pt above
-// and below.
-QByteArray formCell(int row, int column, const QList<QByteArray> &paragraphs, int height)
+// A paragraph of the given words in the body's formats.
+QByteArray wordsParagraph(const QByteArray &words)
 {
-    QByteArray body;
-    for (const QByteArray &words : paragraphs)
-        body += "<hp:p id=\"0\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"0\" columnBreak=\"0\" merged=\"0\">"
-                "<hp:run charPrIDRef=\"0\"><hp:t>" + words + "</hp:t></hp:run></hp:p>";
+    return "<hp:p id=\"0\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"0\" columnBreak=\"0\" merged=\"0\">"
+           "<hp:run charPrIDRef=\"0\"><hp:t>" + words + "</hp:t></hp:run></hp:p>";
+}
+
+// A cell of a table with dashed borders: its paragraphs as they stand, in a
+// cell `width` wide and `height` HWPUNIT high (100 to the point) with
+// paddings of 1.41 pt above and below, spanning the rows and columns given.
+QByteArray formCell(int row, int column, const QByteArray &paragraphs, int width, int height, int rowSpan = 1,
+                    int colSpan = 1)
+{
     return "<hp:tc name=\"\" header=\"0\" hasMargin=\"0\" protect=\"0\" editable=\"0\" dirty=\"0\" "
            "borderFillIDRef=\"2\"><hp:subList id=\"\" textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" "
            "vertAlign=\"TOP\" linkListIDRef=\"0\" linkListNextIDRef=\"0\" textWidth=\"0\" textHeight=\"0\" "
-           "hasTextRef=\"0\" hasNumRef=\"0\">" + body + "</hp:subList><hp:cellAddr colAddr=\""
+           "hasTextRef=\"0\" hasNumRef=\"0\">" + paragraphs + "</hp:subList><hp:cellAddr colAddr=\""
            + QByteArray::number(column) + "\" rowAddr=\"" + QByteArray::number(row)
-           + "\"/><hp:cellSpan colSpan=\"1\" rowSpan=\"1\"/><hp:cellSz width=\"15000\" height=\""
-           + QByteArray::number(height) + "\"/><hp:cellMargin left=\"510\" right=\"510\" top=\"141\" "
-           "bottom=\"141\"/></hp:tc>";
+           + "\"/><hp:cellSpan colSpan=\"" + QByteArray::number(colSpan) + "\" rowSpan=\"" + QByteArray::number(rowSpan)
+           + "\"/><hp:cellSz width=\"" + QByteArray::number(width) + "\" height=\"" + QByteArray::number(height)
+           + "\"/><hp:cellMargin left=\"510\" right=\"510\" top=\"141\" bottom=\"141\"/></hp:tc>";
+}
+
+// A table as a character of its paragraph: its rows of cells (hwpxCell's),
+// `width` wide and `height` high in all, with dashed borders.
+QByteArray hwpxTable(int id, const QList<QByteArray> &rows, int columns, int width, int height)
+{
+    QByteArray trs;
+    for (const QByteArray &row : rows)
+        trs += "<hp:tr>" + row + "</hp:tr>";
+    return "<hp:tbl id=\"" + QByteArray::number(id)
+           + "\" zOrder=\"1\" numberingType=\"TABLE\" textWrap=\"TOP_AND_BOTTOM\" textFlow=\"BOTH_SIDES\" "
+             "lock=\"0\" dropcapstyle=\"None\" pageBreak=\"CELL\" repeatHeader=\"0\" rowCnt=\""
+           + QByteArray::number(rows.size()) + "\" colCnt=\"" + QByteArray::number(columns)
+           + "\" cellSpacing=\"0\" borderFillIDRef=\"2\" noAdjust=\"0\"><hp:sz width=\"" + QByteArray::number(width)
+           + "\" widthRelTo=\"ABSOLUTE\" height=\"" + QByteArray::number(height)
+           + "\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/><hp:pos treatAsChar=\"1\" affectLSpacing=\"0\" "
+             "flowWithText=\"1\" allowOverlap=\"0\" holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" horzRelTo=\"COLUMN\" "
+             "vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"0\" horzOffset=\"0\"/><hp:outMargin left=\"0\" "
+             "right=\"0\" top=\"0\" bottom=\"0\"/><hp:inMargin left=\"510\" right=\"510\" top=\"141\" "
+             "bottom=\"141\"/>" + trs + "</hp:tbl>";
+}
+
+// A paragraph holding the table, with words before and after it when given.
+QByteArray tableParagraph(const QByteArray &table, const QByteArray &before = {}, const QByteArray &after = {})
+{
+    return "<hp:p id=\"0\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"0\" columnBreak=\"0\" merged=\"0\">"
+           "<hp:run charPrIDRef=\"0\">" + (before.isEmpty() ? QByteArray() : "<hp:t>" + before + "</hp:t>") + table
+           + "<hp:t>" + after + "</hp:t></hp:run></hp:p>";
 }
 
 // "Title", then a table of two columns whose rows are `rows` (each row its
 // two cells' paragraphs), every cell `height` high, with dashed borders.
 QByteArray formSection(const QList<QList<QList<QByteArray>>> &rows, int height)
 {
-    QByteArray trs;
+    QList<QByteArray> trs;
     for (int r = 0; r < rows.size(); ++r) {
-        trs += "<hp:tr>";
-        for (int c = 0; c < 2; ++c)
-            trs += formCell(r, c, rows.at(r).at(c), height);
-        trs += "</hp:tr>";
+        QByteArray cells;
+        for (int c = 0; c < 2; ++c) {
+            QByteArray paragraphs;
+            for (const QByteArray &words : rows.at(r).at(c))
+                paragraphs += wordsParagraph(words);
+            cells += formCell(r, c, paragraphs, 15000, height);
+        }
+        trs.append(cells);
     }
-    return fixtureSection(fixtureParagraph(
-        "<hp:run charPrIDRef=\"0\"><hp:tbl id=\"8\" zOrder=\"1\" numberingType=\"TABLE\" textWrap=\"TOP_AND_BOTTOM\" "
-        "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" pageBreak=\"CELL\" repeatHeader=\"0\" rowCnt=\""
-            + QByteArray::number(rows.size())
-            + "\" colCnt=\"2\" cellSpacing=\"0\" borderFillIDRef=\"2\" noAdjust=\"0\"><hp:sz width=\"30000\" "
-              "widthRelTo=\"ABSOLUTE\" height=\"" + QByteArray::number(height * rows.size())
-            + "\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/><hp:pos treatAsChar=\"1\" affectLSpacing=\"0\" "
-              "flowWithText=\"1\" allowOverlap=\"0\" holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" horzRelTo=\"COLUMN\" "
-              "vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"0\" horzOffset=\"0\"/><hp:outMargin left=\"0\" "
-              "right=\"0\" top=\"0\" bottom=\"0\"/><hp:inMargin left=\"510\" right=\"510\" top=\"141\" "
-              "bottom=\"141\"/>" + trs + "</hp:tbl><hp:t/></hp:run>",
-        1)
-        + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>After</hp:t></hp:run>", 2));
+    return fixtureSection(tableParagraph(hwpxTable(8, trs, 2, 30000, height * int(rows.size())))
+                          + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>After</hp:t></hp:run>", 2));
+}
+
+// A table of two by two, "<prefix>00" to "<prefix>11", each cell `height` high.
+QByteArray innerTable(int id, const QByteArray &prefix, int width, int height)
+{
+    QList<QByteArray> trs;
+    for (int r = 0; r < 2; ++r) {
+        QByteArray cells;
+        for (int c = 0; c < 2; ++c)
+            cells += formCell(r, c, wordsParagraph(prefix + QByteArray::number(r) + QByteArray::number(c)), width / 2,
+                              height);
+        trs.append(cells);
+    }
+    return hwpxTable(id, trs, 2, width, 2 * height);
+}
+
+// "Title", then a table of two rows and two columns whose first cell holds
+// "before", a table of two by two and "after", in paragraphs of their own
+// or, `inOneParagraph`, the table among the words of one paragraph.
+QByteArray nestedTableSection(bool inOneParagraph)
+{
+    const QByteArray inner = innerTable(21, "in", 14000, 1500);
+    const QByteArray first = inOneParagraph ? tableParagraph(inner, "before", "after")
+                                            : wordsParagraph("before") + tableParagraph(inner) + wordsParagraph("after");
+    const QList<QByteArray> rows = {
+        formCell(0, 0, first, 15000, 6000) + formCell(0, 1, wordsParagraph("beside"), 15000, 6000),
+        formCell(1, 0, wordsParagraph("under"), 15000, 1500) + formCell(1, 1, wordsParagraph("corner"), 15000, 1500),
+    };
+    return fixtureSection(tableParagraph(hwpxTable(20, rows, 2, 30000, 7500))
+                          + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>After</hp:t></hp:run>", 2));
+}
+
+// "Title", then a table of three by three with merged cells: "wide" over
+// the first two columns of the first row, "tall" over the last column's
+// second and third rows.
+QByteArray mergedCellsSection()
+{
+    const int w = 10000;
+    const int h = 2000;
+    const QList<QByteArray> rows = {
+        formCell(0, 0, wordsParagraph("wide"), 2 * w, h, 1, 2) + formCell(0, 2, wordsParagraph("c02"), w, h),
+        formCell(1, 0, wordsParagraph("c10"), w, h) + formCell(1, 1, wordsParagraph("c11"), w, h)
+            + formCell(1, 2, wordsParagraph("tall"), w, 2 * h, 2, 1),
+        formCell(2, 0, wordsParagraph("c20"), w, h) + formCell(2, 1, wordsParagraph("c21"), w, h),
+    };
+    return fixtureSection(tableParagraph(hwpxTable(30, rows, 3, 3 * w, 3 * h))
+                          + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>After</hp:t></hp:run>", 2));
+}
+
+// The same nested table in a Word document, and merged cells there.
+QByteArray docxCell(const QByteArray &content, const QByteArray &properties = {})
+{
+    return "<w:tc><w:tcPr><w:tcW w:w=\"2400\" w:type=\"dxa\"/>" + properties + "</w:tcPr>" + content + "</w:tc>";
+}
+
+QByteArray docxWords(const QByteArray &words)
+{
+    return "<w:p><w:r><w:t>" + words + "</w:t></w:r></w:p>";
+}
+
+QByteArray docxTable(const QList<QByteArray> &rows, int columns)
+{
+    QByteArray grid;
+    for (int c = 0; c < columns; ++c)
+        grid += "<w:gridCol w:w=\"2400\"/>";
+    QByteArray trs;
+    for (const QByteArray &row : rows)
+        trs += "<w:tr>" + row + "</w:tr>";
+    return "<w:tbl><w:tblPr><w:tblW w:w=\"" + QByteArray::number(2400 * columns)
+           + "\" w:type=\"dxa\"/><w:tblBorders><w:top w:val=\"dashed\" w:sz=\"4\"/><w:left w:val=\"dashed\" "
+             "w:sz=\"4\"/><w:bottom w:val=\"dashed\" w:sz=\"4\"/><w:right w:val=\"dashed\" w:sz=\"4\"/>"
+             "<w:insideH w:val=\"dashed\" w:sz=\"4\"/><w:insideV w:val=\"dashed\" w:sz=\"4\"/></w:tblBorders>"
+             "</w:tblPr><w:tblGrid>" + grid + "</w:tblGrid>" + trs + "</w:tbl>";
+}
+
+QByteArray docxNestedBody()
+{
+    const QByteArray inner = docxTable({docxCell(docxWords("in00")) + docxCell(docxWords("in01")),
+                                        docxCell(docxWords("in10")) + docxCell(docxWords("in11"))},
+                                       2);
+    return docxWords("Title")
+           + docxTable({docxCell(docxWords("before") + inner + docxWords("after")) + docxCell(docxWords("beside")),
+                        docxCell(docxWords("under")) + docxCell(docxWords("corner"))},
+                       2)
+           + docxWords("After");
+}
+
+QByteArray docxMergedBody()
+{
+    const QByteArray restart = "<w:vMerge w:val=\"restart\"/>";
+    return docxWords("Title")
+           + docxTable({docxCell(docxWords("wide"), "<w:gridSpan w:val=\"2\"/>") + docxCell(docxWords("c02")),
+                        docxCell(docxWords("c10")) + docxCell(docxWords("c11")) + docxCell(docxWords("tall"), restart),
+                        docxCell(docxWords("c20")) + docxCell(docxWords("c21")) + docxCell("<w:p/>", "<w:vMerge/>")},
+                       3)
+           + docxWords("After");
 }
 
 } // namespace
@@ -178,6 +299,8 @@ private slots:
     void wordsTypedInAShadedCellTakeTheParagraphsLook();
     void clickLandsInTheCellUnderIt_data();
     void clickLandsInTheCellUnderIt();
+    void clickOnEveryCellsWordsLandsThere_data();
+    void clickOnEveryCellsWordsLandsThere();
     void wordsTypedInATemplatesTableKeepTheirFace_data();
     void wordsTypedInATemplatesTableKeepTheirFace();
 
@@ -349,6 +472,95 @@ void TestBxTypingInCells::clickLandsInTheCellUnderIt()
     QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, click.toPoint());
     QTest::keyClick(m_window, 'x');
     QTRY_COMPARE(table->cellAt(row, column).firstCursorPosition().block().text(), typed);
+}
+
+void TestBxTypingInCells::clickOnEveryCellsWordsLandsThere_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("corpusFile"); // instead of a fixture, in the corpus
+
+    const auto hwpx = [this](const char *name, const QByteArray &section) {
+        const QString path = m_fixtures.filePath(QString::fromLatin1(name) + QStringLiteral(".hwpx"));
+        QFile::remove(path);
+        if (!packFixture(path, {section}, {}, dashedCellHeader()))
+            qWarning("could not pack %s", name);
+        return path;
+    };
+    const auto docx = [this](const char *name, const QByteArray &body) {
+        return DocxTest::writeFixture(m_fixtures.filePath(QString::fromLatin1(name) + QStringLiteral(".docx")), body);
+    };
+    QTest::newRow("hwpx: a nested table between paragraphs of its cell")
+        << hwpx("nested", nestedTableSection(false)) << QString();
+    QTest::newRow("hwpx: a nested table among the words of its paragraph")
+        << hwpx("nestedamongwords", nestedTableSection(true)) << QString();
+    QTest::newRow("hwpx: merged cells") << hwpx("merged", mergedCellsSection()) << QString();
+    QList<QList<QList<QByteArray>>> long_;
+    for (int r = 0; r < 40; ++r)
+        long_.append({{"r" + QByteArray::number(r)}, {"s" + QByteArray::number(r)}});
+    QTest::newRow("hwpx: a dashed table under a title, across two pages")
+        << hwpx("long", formSection(long_, 3000)) << QString();
+    QTest::newRow("docx: a nested table between paragraphs of its cell") << docx("nested", docxNestedBody()) << QString();
+    QTest::newRow("docx: merged cells") << docx("merged", docxMergedBody()) << QString();
+    for (const char *file : {"hwpx/testFile_reader_writer_SimpleTable.hwpx", "hwpx/testFile_tool_finder_TestFinder.hwpx",
+                             "hwpx/testFile_tool_textextractor_Table.hwpx", "docx/test_docx_tables.docx",
+                             "docx/test_docx_table_variable_width.docx", "docx/test_command_9358.docx"})
+        QTest::newRow(file) << QString() << QString::fromLatin1(file);
+}
+
+// A click in the middle of the words of the first line of every paragraph
+// of every cell (an empty one's in the middle of its line), nested tables'
+// cells and the words after a nested table included, puts the caret in
+// that paragraph: not on the empty line after the nested table, nor on a
+// column's line that a merged cell hides, nor on a border close beside.
+void TestBxTypingInCells::clickOnEveryCellsWordsLandsThere()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, corpusFile);
+    if (!corpusFile.isEmpty()) {
+        path = QStringLiteral(BX_CORPUS_DIR "/") + corpusFile;
+        if (!QFile::exists(path))
+            BX_CORPUS_MISSING("the corpus's documents with tables are not here");
+    }
+    QVERIFY(open(path));
+    QTextDocument *text = m_canvas->textDocument();
+    // The point's place in the canvas, taken anew as the view scrolls.
+    const auto inView = [this](const QPointF &at) {
+        return m_canvas->mapFromScene(windowPointOf(m_canvas, at)).y();
+    };
+    int clicked = 0;
+    for (QTextBlock block = text->begin(); block.isValid(); block = block.next()) {
+        // An empty line that only keeps a nested table apart is not drawn.
+        if (!QTextCursor(block).currentTable() || !block.layout() || block.layout()->lineCount() == 0
+            || (block.length() <= 1 && block.blockFormat().hasProperty(brixo::Doc::BxExtendedDocument::BxStructuralSpacer)))
+            continue;
+        const QTextLine first = block.layout()->lineAt(0);
+        const QRectF words = rangeRect(m_canvas, block.position() + first.textStart(),
+                                       block.position() + first.textStart() + first.textLength());
+        // An empty paragraph is clicked in the middle of its line.
+        const bool empty = block.text().trimmed().isEmpty();
+        if (!empty && words.width() < 2)
+            continue;
+        auto *layouter = qobject_cast<brixo::Doc::BxTextLayouter *>(text->documentLayout());
+        const QPointF at(empty ? layouter->blockBoundingRect(block).center().x() : words.center().x(),
+                         words.center().y());
+        // Brought into the view as a user does, the caret taken a line at a
+        // time towards it.
+        for (int line = 0; line < 400; ++line) {
+            const qreal y = inView(at);
+            if (y > 10 && y < m_canvas->height() - 10)
+                break;
+            QTest::keyClick(m_window, y <= 10 ? Qt::Key_Up : Qt::Key_Down);
+            QCoreApplication::processEvents();
+        }
+        BxQmlHarness::settle(m_window);
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, windowPointOf(m_canvas, at).toPoint());
+        QTextCursor caret(text);
+        caret.setPosition(m_canvas->cursorOffset());
+        QVERIFY2(caret.block() == block, qPrintable(QStringLiteral("a click on \"%1\" put the caret in \"%2\"")
+                                                       .arg(block.text(), caret.block().text())));
+        ++clicked;
+    }
+    QVERIFY(clicked > 0);
 }
 
 void TestBxTypingInCells::clickOn(QObject *object)
