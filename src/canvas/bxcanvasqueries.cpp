@@ -1,4 +1,5 @@
 #include "canvas/bxextendedcanvas_p.h"
+#include "text/bxformatconversion.h"
 
 #include <QTextBlock>
 #include <QTextList>
@@ -97,6 +98,11 @@ QVariantMap BxExtendedCanvas::canvasCurrentCharFormat() const
 {
     if (!d->document)
         return {};
+    // Without a selection the boxes show what a letter typed at the caret
+    // would be drawn in: in an empty paragraph that is the format its run
+    // names, not the bare block's.
+    if (!d->cursor.isNull() && !d->cursor.hasSelection())
+        return charSummary(Doc::typedTextFormat(d->cursor));
     return charSummary(d->effectiveCharFormat());
 }
 

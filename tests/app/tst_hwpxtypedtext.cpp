@@ -304,6 +304,7 @@ private slots:
     void untouchedParagraphsKeepTheirBytes();
     void wordUndoneInAFieldLeavesItAsRead_data();
     void wordUndoneInAFieldLeavesItAsRead();
+    void fontBoxesShowWhatTheCaretTypesIn();
 
 private:
     bool saveWithKeys();
@@ -949,6 +950,44 @@ void TestHwpxTypedText::wordUndoneInAFieldLeavesItAsRead()
     const QByteArray written = saved.value(QStringLiteral("Contents/section0.xml"));
     QVERIFY2(written.contains(field), written.constData());
     QVERIFY2(written.contains("WordsKept"), written.constData());
+}
+
+// The ribbon's font and size boxes show the face and size a letter typed at
+// the caret takes, from the moment the file opens: in an empty paragraph
+// the face its run names (함초롬돋움 14 pt, the fixture's character property
+// 1), not the body style's (함초롬바탕 10 pt), and so after each move.
+void TestHwpxTypedText::fontBoxesShowWhatTheCaretTypesIn()
+{
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("emptyfirst.hwpx"));
+    QVERIFY(packFixture(path, {fixtureBareSection(
+                                   fixtureParagraph("<hp:run charPrIDRef=\"1\">" + fixtureSectionProperties() + "</hp:run>", 0)
+                                   + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Body</hp:t></hp:run>", 1)
+                                   + fixtureParagraph("<hp:run charPrIDRef=\"1\"/>", 2))}));
+    QVERIFY(open(path));
+    QObject *face = BxQmlHarness::find(m_root.data(), QStringLiteral("fontCombo"));
+    QObject *size = BxQmlHarness::find(m_root.data(), QStringLiteral("sizeCombo"));
+    QVERIFY(face && size);
+    const auto shows = [face, size](const QString &family, double points) {
+        return face->property("currentFamily").toString() == family
+               && qFuzzyCompare(size->property("currentSize").toDouble(), points);
+    };
+    const QString dotum = QStringLiteral("함초롬돋움");
+    const QString batang = QStringLiteral("함초롬바탕");
+    QTRY_VERIFY2(shows(dotum, 14), qPrintable(face->property("currentFamily").toString()));
+    QTest::keyClick(m_window, Qt::Key_Down);
+    QTRY_VERIFY2(shows(batang, 10), qPrintable(face->property("currentFamily").toString()));
+    QTest::keyClick(m_window, Qt::Key_Down);
+    QTRY_VERIFY2(shows(dotum, 14), qPrintable(face->property("currentFamily").toString()));
+    QTest::keyClick(m_window, Qt::Key_Home, Qt::ControlModifier);
+    QTRY_VERIFY2(shows(dotum, 14), qPrintable(face->property("currentFamily").toString()));
+    // What the boxes said is what the letter is typed in.
+    QTest::keyClick(m_window, 'x');
+    QTextCursor typed(m_canvas->textDocument());
+    typed.setPosition(1);
+    QCOMPARE(typed.charFormat().fontFamilies().toStringList().value(0), dotum);
+    QCOMPARE(typed.charFormat().fontPointSize(), 14.0);
+    QTRY_VERIFY2(shows(dotum, 14), qPrintable(face->property("currentFamily").toString()));
 }
 
 QTEST_MAIN(TestHwpxTypedText)
