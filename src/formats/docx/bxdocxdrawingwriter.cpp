@@ -42,7 +42,7 @@ std::optional<QList<QByteArray>> textBoxFrame(QStringView content, const BxShape
         paragraphs += paragraph ? 1 : 0;
     const std::optional<BxDocxStoryFrame> frame =
         readDocxStoryFrame(wrapWithNamespaces(content.toString().toUtf8()));
-    if (!frame || frame->paragraphs() != paragraphs || paragraphs == 0 || !frame->holdsMarkup())
+    if (!frame || frame->blocks() != paragraphs || paragraphs == 0 || !frame->holdsMarkup())
         return std::nullopt;
     for (const QByteArray &piece : frame->around) {
         if (!textBoxMarkupStandsAlone(QString::fromUtf8(piece)))

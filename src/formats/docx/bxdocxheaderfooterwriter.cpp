@@ -15,6 +15,7 @@
 #include "doc/bxsection.h"
 #include "doc/bxshape.h"
 #include "doc/bxshapegroup.h"
+#include "doc/bxtable.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -398,20 +399,32 @@ std::optional<QList<QByteArray>> BxDocxWriterPrivate::headerFooterFrame(const QS
 {
     if (!sourceIsDocx || !document || sourceName.isEmpty() || partName != sourceName || watermark || blocks.empty())
         return std::nullopt;
+    bool tables = false;
     for (const auto &block : blocks) {
-        if (!block || block->type() != BxBlockType::Paragraph)
+        if (!block || (block->type() != BxBlockType::Paragraph && block->type() != BxBlockType::Table))
             return std::nullopt;
+        tables = tables || block->type() == BxBlockType::Table;
     }
+    // The tables in the part's root are blocks of their own where the
+    // reader read them so.
     const std::optional<BxDocxStoryFrame> frame =
-        readDocxStoryFrame(keptPartBytes(*document, QStringLiteral("word/") + sourceName));
-    if (!frame || frame->paragraphs() != int(blocks.size()) || !frame->holdsMarkup())
+        readDocxStoryFrame(keptPartBytes(*document, QStringLiteral("word/") + sourceName), tables);
+    if (!frame || frame->blocks() != int(blocks.size()) || !frame->holdsMarkup())
         return std::nullopt;
+    return storyFramePieces(*frame, sourceName);
+}
+
+// The pieces of a frame read from the source's part `sourceName`, as they go
+// into the part written; none when they cannot go in as they stand.
+std::optional<QList<QByteArray>> BxDocxWriterPrivate::storyFramePieces(const BxDocxStoryFrame &frame,
+                                                                       const QString &sourceName)
+{
     // The frame goes in as it stands: every prefix it uses must mean here
     // what it meant in the source, and it must relate nothing (the
     // relationships of the part are those its paragraphs make).
     static const QRegularExpression qualified(QStringLiteral("[<\\s/]([A-Za-z_][\\w.-]*):[A-Za-z_][\\w.-]*"));
     static const QRegularExpression declared(QStringLiteral("\\sxmlns:([A-Za-z_][\\w.-]*)\\s*="));
-    const QByteArray joined = frame->around.join('\x01');
+    const QByteArray joined = frame.around.join('\x01');
     const QString text = QString::fromUtf8(joined);
     // An element in a default namespace would land in none here.
     static const QRegularExpression unprefixed(QStringLiteral("</?[A-Za-z_][\\w.-]*[\\s/>]"));
@@ -424,7 +437,7 @@ std::optional<QList<QByteArray>> BxDocxWriterPrivate::headerFooterFrame(const QS
         const QString prefix = it.next().captured(1);
         if (ownPrefixes.contains(prefix))
             continue;
-        const QString uri = frame->rootNamespaces.value(prefix);
+        const QString uri = frame.rootNamespaces.value(prefix);
         if (uri.isEmpty() || uri == kNsR || idState.rootNamespaces.value(prefix) != uri)
             return std::nullopt;
     }
@@ -453,9 +466,53 @@ std::optional<QList<QByteArray>> BxDocxWriterPrivate::headerFooterFrame(const QS
     if (!renumbered)
         return std::nullopt;
     const QList<QByteArray> pieces = renumbered->split('\x01');
-    if (pieces.size() != frame->around.size())
+    if (pieces.size() != frame.around.size())
         return std::nullopt;
     return pieces;
+}
+
+// A table of a header or footer whose rows, cells and properties stand as
+// read, its cells holding as many paragraphs as read: its markup as read
+// around the model's paragraphs, so that typing into a cell rewrites only
+// what the cell's paragraphs say. False where it is written anew.
+bool BxDocxWriterPrivate::writeStoryTableAsRead(QXmlStreamWriter &xml, const BxTable &table, const QString &sourceName)
+{
+    if (storySource.isEmpty() || !document || !docxStoryTableStandsAsRead(table) || table.sourceSpan.isNull())
+        return false;
+    QList<const BxParagraph *> paragraphs;
+    for (int r = 0; r < table.rowCount(); ++r) {
+        for (int c = 0; c < table.columnCount(); ++c) {
+            for (const auto &block : table.cellAt(r, c)->blocks) {
+                if (!block || block->type() != BxBlockType::Paragraph)
+                    return false;
+                paragraphs << static_cast<const BxParagraph *>(block.get());
+            }
+        }
+    }
+    const QString markup = storySource.element(table.sourceSpan, nullptr);
+    const std::optional<BxDocxStoryFrame> part =
+        readDocxStoryFrame(keptPartBytes(*document, QStringLiteral("word/") + sourceName), true);
+    if (markup.isEmpty() || !part)
+        return false;
+    // Read under a root that declares what the part's root declares.
+    QByteArray wrapped = "<bxwrap";
+    for (auto it = part->rootNamespaces.cbegin(); it != part->rootNamespaces.cend(); ++it)
+        wrapped += (it.key().isEmpty() ? QByteArray(" xmlns") : " xmlns:" + it.key().toUtf8()) + "=\""
+                   + it.value().toHtmlEscaped().toUtf8() + '"';
+    wrapped += '>' + markup.toUtf8() + "</bxwrap>";
+    std::optional<BxDocxStoryFrame> frame = readDocxStoryFrame(wrapped);
+    if (!frame || frame->blocks() != int(paragraphs.size()) || paragraphs.isEmpty())
+        return false;
+    frame->rootNamespaces = part->rootNamespaces;
+    const std::optional<QList<QByteArray>> pieces = storyFramePieces(*frame, sourceName);
+    if (!pieces)
+        return false;
+    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+        brixo::Doc::writeRawXml(xml, pieces->at(i), idState.rootNamespaces);
+        writeHeaderFooterParagraph(xml, *paragraphs.at(i));
+    }
+    brixo::Doc::writeRawXml(xml, pieces->constLast(), idState.rootNamespaces);
+    return true;
 }
 
 void BxDocxWriterPrivate::writeHeaderFooterParagraph(QXmlStreamWriter &xml, const BxParagraph &paragraph)
@@ -701,10 +758,11 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
     // Drawing shapes of a header or footer, written as the body's are.
     const auto textBoxParagraph = [&](const BxParagraph &paragraph) { writeHeaderFooterParagraph(xml, paragraph); };
     int paragraphOrdinal = 0;
+    int frameOrdinal = 0;
     for (size_t index = 0; index < blocks.size(); ++index) {
         const auto &block = blocks[index];
         if (frame)
-            brixo::Doc::writeRawXml(xml, frame->at(paragraphOrdinal), idState.rootNamespaces);
+            brixo::Doc::writeRawXml(xml, frame->at(frameOrdinal++), idState.rootNamespaces);
         if (!block || inParagraphs.contains(block.get())
             || (block->type() == BxBlockType::Image && inKeptBoxes.contains(static_cast<const BxImage *>(block.get()))))
             continue;
@@ -759,6 +817,14 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
                 commentRangeEnds.remove(key);
             }
             wroteParagraph = true;
+        } else if (block->type() == BxBlockType::Table) {
+            const int splice = storySpliceAt(blocks, index);
+            if (splice >= 0)
+                xml.writeComment(brixo::Doc::BxSourceSplices::openMark(splice));
+            if (!writeStoryTableAsRead(xml, static_cast<const BxTable &>(*block), sourceName))
+                writeTable(xml, static_cast<const BxTable &>(*block), 0);
+            if (splice >= 0)
+                xml.writeComment(brixo::Doc::BxSourceSplices::closeMark(splice));
         } else if (block->type() == BxBlockType::Shape || block->type() == BxBlockType::ShapeGroup
                    || block->type() == BxBlockType::Connector) {
             if (block->type() == BxBlockType::Shape) {

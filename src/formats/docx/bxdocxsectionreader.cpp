@@ -1,4 +1,5 @@
 #include "formats/docx/bxdocxreader_p.h"
+#include "formats/docx/bxdocxsourcetables.h"
 
 #include "doc/bxpackedcodec.h"
 #include "formats/docx/bxdocxkeptproperties.h"
@@ -368,8 +369,13 @@ BxDocxParserPrivate::ReadHeaderPart BxDocxParserPrivate::readHeaderPartBlocks(co
         relationships = ownRelationships;
     relationshipsSource = part;
 
+    // The comments of a part are placed by its paragraphs, those of its
+    // tables too: a part holding comment marks keeps its tables' paragraphs
+    // as paragraphs of its own.
+    const QByteArray partBytes = parts->partBytes(part, MaxPartBytes);
+    const bool tablesAsBlocks = !partBytes.contains("commentRangeStart") && !partBytes.contains("commentReference");
     if (defaultHeader) {
-        const QString text = QString::fromUtf8(parts->partBytes(part, MaxPartBytes));
+        const QString text = QString::fromUtf8(partBytes);
         if (text.contains(QLatin1String("WordPictureWatermark")))
             readPictureWatermark(text, read);
         if (text.contains(QLatin1String("PowerPlusWaterMarkObject"))) {
@@ -390,11 +396,23 @@ BxDocxParserPrivate::ReadHeaderPart BxDocxParserPrivate::readHeaderPartBlocks(co
     inBodyParagraph = false;
     collectsDisplayMath = false;
     BlockList &list = read.blocks;
-    // A paragraph standing right in the part's root, which becomes one
-    // block and nothing else, knows its place in the part, so that a save
-    // can write it as read while the user leaves it unchanged.
+    // A paragraph or table standing right in the part's root, which
+    // becomes one block and nothing else, knows its place in the part, so
+    // that a save can write it as read while the user leaves it unchanged.
     const std::optional<brixo::Doc::BxPackedPart> asKept = parts->keptPart(part);
     const quint32 partCrc = !asKept ? 0 : asKept->crc() != 0 ? asKept->crc() : brixo::Doc::zipCrc32(asKept->bytes());
+    const auto keepPlace = [partCrc](BxBlock &block, qint64 begin, qint64 end) {
+        if (end <= begin || end > qint64(0x7fffffff))
+            return;
+        brixo::Doc::BxSourceSpan &span = block.sourceSpan;
+        span.partCrc = partCrc;
+        span.begin = quint32(begin);
+        span.length = quint32(end - begin);
+        span.member = 0;
+        span.members = 1;
+        span.flags = 0;
+        span.fingerprint = 0;
+    };
     int depth = 0;
     QXmlStreamReader reader(file.get());
     while (!reader.atEnd() && !BxDocumentBudget::exceeded()) {
@@ -403,6 +421,25 @@ BxDocxParserPrivate::ReadHeaderPart BxDocxParserPrivate::readHeaderPartBlocks(co
             --depth;
         if (token != QXmlStreamReader::StartElement)
             continue;
+        // A table standing in the part's root is read as the body reads
+        // one, and knows its place in the part like a paragraph there.
+        if (tablesAsBlocks && reader.name() == u"tbl" && depth == 1) {
+            placePendingDrawings(list);
+            const qint64 begin = reader.characterOffset();
+            auto table = std::make_unique<BxTable>();
+            if (!parseTable(reader, *table))
+                continue;
+            const qint64 end = reader.characterOffset();
+            markDocxStoryTable(*table);
+            BxTable *const read = table.get();
+            list.push_back(std::move(table));
+            const size_t n = list.size();
+            // Drawings of its cells follow it.
+            placePendingDrawings(list);
+            if (partCrc != 0 && list.size() == n && !reader.hasError())
+                keepPlace(*read, begin, end);
+            continue;
+        }
         if (reader.name() != u"p") {
             ++depth;
             continue;
@@ -447,16 +484,8 @@ BxDocxParserPrivate::ReadHeaderPart BxDocxParserPrivate::readHeaderPartBlocks(co
                                   : list.size() == n && drawing(*list.back()) ? list.back().get()
                                                                               : nullptr;
         if (inRoot && anchor == 0 && list.size() == n && standing && list.back().get() == standing
-            && !metWatermarkShape && !reader.hasError() && end > begin && end <= qint64(0x7fffffff)) {
-            brixo::Doc::BxSourceSpan &span = standing->sourceSpan;
-            span.partCrc = partCrc;
-            span.begin = quint32(begin);
-            span.length = quint32(end - begin);
-            span.member = 0;
-            span.members = 1;
-            span.flags = 0;
-            span.fingerprint = 0;
-        }
+            && !metWatermarkShape && !reader.hasError())
+            keepPlace(*standing, begin, end);
         // A connector tied to the paragraph stands beside it.
         if (anchor != 0) {
             for (auto it = pendingConnectors.begin(); it != pendingConnectors.end();) {

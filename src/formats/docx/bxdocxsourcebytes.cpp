@@ -541,8 +541,9 @@ int BxDocxWriterPrivate::storySpliceAt(const BxBlockList &blocks, size_t index)
     return storySplices.last().splices.add(space, markup);
 }
 
-// The header and footer paragraphs written between marks take their markup
-// as read, where what was written for them is one paragraph that numbers
+// The header and footer paragraphs and tables written between marks take
+// their markup as read, where what was written for them is one such block
+// that numbers
 // and marks what the markup does with the same ids (the writer keeps them
 // unique), every relationship the markup names relates in the part written
 // what it related in the source's, and every prefix the markup uses means
@@ -582,8 +583,12 @@ bool BxDocxWriterPrivate::finishStorySplices(const QString &dir, const BxDocumen
             from = end + close.size();
             const QString generated = text.mid(at + open.size(), end - at - open.size());
             const QString markup = splices.markupAt(i);
-            bool keeps = definitionsStand && blockElementNames(generated) == QStringList{QStringLiteral("p")}
-                         && blockElementNames(markup) == QStringList{QStringLiteral("p")}
+            const QStringList names = blockElementNames(markup);
+            // An element in the source's default namespace would land in none here.
+            static const QRegularExpression unprefixed(QStringLiteral("</?[A-Za-z_][\\w.\\-]*[\\s/>]"));
+            bool keeps = definitionsStand && !unprefixed.match(markup).hasMatch()
+                         && (names == QStringList{QStringLiteral("p")} || names == QStringList{QStringLiteral("tbl")})
+                         && blockElementNames(generated) == names
                          && outwardReferences(generated) == outwardReferences(markup)
                          && numberedAttributes(generated, relationshipPrefixes)
                                 == numberedAttributes(markup, relationshipPrefixes);

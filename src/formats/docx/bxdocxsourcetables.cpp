@@ -25,6 +25,7 @@ using namespace brixo::Doc;
 namespace {
 
 const QLatin1String kTableTag("docx:");
+const QLatin1String kStoryTableTag("docx-story:");
 
 // How deep tables, and the wrappers around rows and cells, are followed
 // (all counted together): a hostile file may nest any number.
@@ -242,10 +243,33 @@ void markDocxSourceTable(BxTable &table, qint64 offset)
     table.properties.sourceKey = kTableTag + QString::number(offset) + QLatin1Char(':');
 }
 
+void markDocxStoryTable(BxTable &table)
+{
+    table.properties.sourceKey = kStoryTableTag;
+}
+
 void keyDocxSourceTables(BxDocument &doc)
 {
-    for (int s = 0; s < doc.sectionCount(); ++s)
-        keyTables(doc.section(s)->blocks, 0);
+    for (int s = 0; s < doc.sectionCount(); ++s) {
+        BxSection &section = *doc.section(s);
+        keyTables(section.blocks, 0);
+        for (auto *story : {&section.header, &section.footer, &section.firstPageHeader, &section.firstPageFooter,
+                            &section.evenPageHeader, &section.evenPageFooter}) {
+            for (auto &block : *story) {
+                if (!block || block->type() != BxBlockType::Table)
+                    continue;
+                QString &key = static_cast<BxTable &>(*block).properties.sourceKey;
+                if (key == kStoryTableTag)
+                    key += QString::fromLatin1(gridDigest(static_cast<const BxTable &>(*block)));
+            }
+        }
+    }
+}
+
+bool docxStoryTableStandsAsRead(const BxTable &table)
+{
+    const QString &key = table.properties.sourceKey;
+    return key.startsWith(kStoryTableTag) && key.mid(kStoryTableTag.size()) == QLatin1String(gridDigest(table));
 }
 
 BxDocxTableAsRead docxSourceTableAsRead(const BxTable &table)

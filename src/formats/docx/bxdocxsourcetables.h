@@ -37,9 +37,18 @@ struct BxDocxSourceTable
 // offset just past its w:tbl start tag.
 void markDocxSourceTable(brixo::Doc::BxTable &table, qint64 offset);
 
+// Marks a table just read from the root of a header or footer part.
+void markDocxStoryTable(brixo::Doc::BxTable &table);
+
 // Once the read is done, gives each marked table of the body (nested ones
-// included) the key of its grid and properties as read.
+// included) the key of its grid and properties as read, and each marked
+// table of a header or footer the key of its grid, properties and cells'
+// places.
 void keyDocxSourceTables(brixo::Doc::BxDocument &doc);
+
+// Whether a table of a header or footer has the grid, properties and cells'
+// places it was read with.
+bool docxStoryTableStandsAsRead(const brixo::Doc::BxTable &table);
 
 // How much of a table of the source's main part still stands as read.
 struct BxDocxTableAsRead

@@ -13,7 +13,7 @@ bool BxDocxStoryFrame::holdsMarkup() const
     return false;
 }
 
-std::optional<BxDocxStoryFrame> readDocxStoryFrame(const QByteArray &part)
+std::optional<BxDocxStoryFrame> readDocxStoryFrame(const QByteArray &part, bool rootTables)
 {
     // Offsets are counted in characters of the decoded text.
     const QString text = QString::fromUtf8(part);
@@ -29,9 +29,10 @@ std::optional<BxDocxStoryFrame> readDocxStoryFrame(const QByteArray &part)
                 for (const QXmlStreamNamespaceDeclaration &ns : reader.namespaceDeclarations())
                     frame.rootNamespaces.insert(ns.prefix().toString(), ns.namespaceUri().toString());
                 pieceStart = reader.characterOffset();
-            } else if (reader.name() == u"p") {
+            } else if (reader.name() == u"p" || (rootTables && depth == 2 && reader.name() == u"tbl")) {
                 // Read like the reader reads it: any paragraph, at any
-                // depth, not inside another one.
+                // depth, not inside another one, and a table standing in
+                // the root where the reader reads those as tables.
                 frame.around.append(text.mid(pieceStart, before - pieceStart).toUtf8());
                 reader.skipCurrentElement();
                 --depth;

@@ -58,6 +58,8 @@ class BxTableProperties;
 
 namespace brixo::Docx {
 
+struct BxDocxStoryFrame;
+
 using brixo::Doc::BxBlock;
 using brixo::Doc::BxComment;
 using brixo::Doc::BxBorderLine;
@@ -434,6 +436,8 @@ public:
     QList<StorySplices> storySplices;
     brixo::Doc::BxSourceText storySource;      // the part being written's source, while it is
     const BxSection *storySection = nullptr;   // the section whose header or footer is written
+    std::optional<QList<QByteArray>> storyFramePieces(const BxDocxStoryFrame &frame, const QString &sourceName);
+    bool writeStoryTableAsRead(QXmlStreamWriter &xml, const BxTable &table, const QString &sourceName);
     int storySpliceAt(const BxBlockList &blocks, size_t index);
     bool finishStorySplices(const QString &dir, const BxDocument &doc);
     brixo::Doc::BxSourceText bodySource;

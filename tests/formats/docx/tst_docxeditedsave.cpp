@@ -405,6 +405,8 @@ private Q_SLOTS:
     void wordsTypedWhereNoWordsStoodTakeTheFilesSize();
     void typedParagraphKeepsItsRunsInOrder_data();
     void typedParagraphKeepsItsRunsInOrder();
+    void headerTableKeepsItsStructure_data();
+    void headerTableKeepsItsStructure();
     void cleanupTestCase();
 
 private:
@@ -3516,6 +3518,95 @@ void TestDocxEditedSave::faceFromTheFontBoxReachesEverySlot()
     QCOMPARE(faces, (QStringList{QStringLiteral("ascii=Courier New"), QStringLiteral("cs=Courier New"),
                                  QStringLiteral("eastAsia=Courier New"), QStringLiteral("hAnsi=Courier New")}));
 }
+
+// A table in a header or footer is a table of the story: typing into one of
+// its cells, Return too, keeps the table with its rows and cells and writes
+// the story's other blocks as read; typing beside it writes the table as
+// read.
+void TestDocxEditedSave::headerTableKeepsItsStructure_data()
+{
+    QTest::addColumn<bool>("header");
+    QTest::addColumn<bool>("inTable"); // typed into the table's first cell, else into the paragraph after it
+    QTest::addColumn<bool>("newLine"); // Return typed after the word
+
+    QTest::newRow("header cell") << true << true << false;
+    QTest::newRow("header cell, new line") << true << true << true;
+    QTest::newRow("footer cell, new line") << false << true << true;
+    QTest::newRow("header paragraph beside the table") << true << false << false;
+}
+
+void TestDocxEditedSave::headerTableKeepsItsStructure()
+{
+    QFETCH(bool, header);
+    QFETCH(bool, inTable);
+    QFETCH(bool, newLine);
+    const QByteArray root = header ? "hdr" : "ftr";
+    const QByteArray name = root == "hdr" ? "header1.xml" : "footer1.xml";
+    const QByteArray table =
+        "<w:tbl><w:tblPr><w:tblW w:w=\"5000\" w:type=\"pct\"/><w:tblBorders><w:bottom w:val=\"single\" w:sz=\"4\" "
+        "w:space=\"0\" w:color=\"auto\"/></w:tblBorders><w:tblLook w:val=\"04A0\"/></w:tblPr><w:tblGrid>"
+        "<w:gridCol w:w=\"4500\"/><w:gridCol w:w=\"4500\"/></w:tblGrid><w:tr w:rsidR=\"00A1B2C3\"><w:tc><w:tcPr>"
+        "<w:tcW w:w=\"4500\" w:type=\"dxa\"/></w:tcPr><w:p><w:r><w:t>Left</w:t></w:r></w:p></w:tc><w:tc><w:tcPr>"
+        "<w:tcW w:w=\"4500\" w:type=\"dxa\"/></w:tcPr><w:p><w:pPr><w:jc w:val=\"right\"/></w:pPr><w:r><w:t>Right</w:t>"
+        "</w:r></w:p></w:tc></w:tr></w:tbl>";
+    const QByteArray after = "<w:p w:rsidR=\"00D4E5F6\"><w:pPr><w:spacing w:after=\"0\"/></w:pPr><w:r><w:t>Below</w:t></w:r></w:p>";
+    const QString source = wordFixture(
+        p("Body.") + "<w:sectPr><w:" + (header ? "header" : "footer") + "Reference w:type=\"default\" r:id=\"rId9\"/>"
+                     "<w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>",
+        {{QStringLiteral("word/") + QString::fromLatin1(name), part(root.constData(), table + after)}},
+        {rel("rId9", header ? "header" : "footer", name)},
+        {"/word/" + name + "|" + wml(header ? "header" : "footer")});
+    // Read as a table and a paragraph.
+    const std::optional<BxDocument> read = readDocx(source);
+    QVERIFY(read);
+    const auto &story = header ? read->section(0)->header : read->section(0)->footer;
+    QCOMPARE(story.size(), size_t(2));
+    QCOMPARE(story.front()->type(), BxBlockType::Table);
+
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    QVERIFY(editor.view.canvas->canvasEditHeaderFooter(header, 0, 0, false));
+    pressKey(editor.view.canvas, inTable ? Qt::Key_Home : Qt::Key_End, Qt::ControlModifier);
+    if (!inTable)
+        pressKey(editor.view.canvas, Qt::Key_Home);
+    typeText(editor.view.canvas, QStringLiteral("Pennix "));
+    if (newLine)
+        pressKey(editor.view.canvas, Qt::Key_Return);
+    QVERIFY(editor.view.canvas->canvasEndHeaderFooterEdit());
+    const QString saved = m_dir.filePath(QStringLiteral("story-table-%1.docx").arg(++m_fixtures));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+    const Parts written = unpack(saved);
+    QVERIFY2(DocxWriterCheck::checkPackage(written).isEmpty(),
+             qPrintable(DocxWriterCheck::checkPackage(written).join(QStringLiteral("; "))));
+    const QList<QByteArray> blocks =
+        BxUntouchedBlocksCensus::childElements(written.value(QStringLiteral("word/") + QString::fromLatin1(name)),
+                                               "w:" + root);
+    QCOMPARE(blocks.size(), 2);
+    if (!inTable) {
+        QCOMPARE(blocks.at(0), table);
+        QVERIFY2(blocks.at(1).contains("Pennix Below"), blocks.at(1).constData());
+        return;
+    }
+    QCOMPARE(blocks.at(1), after);
+    // One row of two cells, the first holding the word typed (and the new
+    // line), the second as read.
+    const QList<QByteArray> rows = BxUntouchedBlocksCensus::childElements(blocks.at(0), "w:tbl");
+    QCOMPARE(rows.size(), 3); // properties, grid, row
+    const QList<QByteArray> cells = BxUntouchedBlocksCensus::childElements(rows.at(2), "w:tr");
+    QCOMPARE(cells.size(), 2);
+    const QList<QByteArray> first = BxUntouchedBlocksCensus::childElements(cells.at(0), "w:tc");
+    QCOMPARE(first.size(), newLine ? 3 : 2); // its properties and paragraphs
+    QVERIFY2(first.at(1).contains(newLine ? "Pennix " : "Pennix Left"), first.at(1).constData());
+    QVERIFY2(first.constLast().contains(newLine ? ">Left<" : "Pennix Left"), first.constLast().constData());
+    QVERIFY2(cells.at(1).contains(">Right<") && cells.at(1).contains("w:val=\"right\""), cells.at(1).constData());
+    const std::optional<BxDocument> reopened = readDocx(saved);
+    QVERIFY(reopened);
+    const auto &again = header ? reopened->section(0)->header : reopened->section(0)->footer;
+    QCOMPARE(again.size(), size_t(2));
+    QCOMPARE(again.front()->type(), BxBlockType::Table);
+}
+
 
 // The runs of a paragraph typed into stay as the file held them, in their
 // order, and no run is added: an empty run, a legacy or drawing shape, a

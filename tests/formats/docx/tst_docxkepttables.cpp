@@ -485,6 +485,24 @@ QStringList commentMarksOf(const QByteArray &part)
     return marks;
 }
 
+// The paragraphs of a header or footer in reading order, those of its
+// tables' cells (row by row) in their places.
+QList<brixo::Doc::BxParagraph *> storyParagraphs(std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &blocks)
+{
+    QList<brixo::Doc::BxParagraph *> paragraphs;
+    for (auto &block : blocks) {
+        if (auto *paragraph = dynamic_cast<brixo::Doc::BxParagraph *>(block.get())) {
+            paragraphs << paragraph;
+        } else if (auto *table = dynamic_cast<brixo::Doc::BxTable *>(block.get())) {
+            for (int r = 0; r < table->rowCount(); ++r) {
+                for (int c = 0; c < table->columnCount(); ++c)
+                    paragraphs << storyParagraphs(table->cellAt(r, c)->blocks);
+            }
+        }
+    }
+    return paragraphs;
+}
+
 void TestDocxKeptTables::editedStoriesKeepTheirTables_data()
 {
     QTest::addColumn<bool>("inHeader");
@@ -541,8 +559,9 @@ void TestDocxKeptTables::editedStoriesKeepTheirTables()
     auto storyOf = [inHeader](brixo::Doc::BxDocument &d) -> auto & {
         return inHeader ? d.section(0)->header : d.section(0)->footer;
     };
-    QVERIFY(int(storyOf(*doc).size()) > edited);
-    auto *paragraph = dynamic_cast<brixo::Doc::BxParagraph *>(storyOf(*doc).at(edited).get());
+    const QList<brixo::Doc::BxParagraph *> paragraphs = storyParagraphs(storyOf(*doc));
+    QVERIFY(int(paragraphs.size()) > edited);
+    auto *paragraph = paragraphs.at(edited);
     QVERIFY(paragraph && !paragraph->runs.isEmpty());
     paragraph->runs.first().text.prepend(kTyped + QLatin1Char(' '));
     doc->setModified(true);
@@ -562,7 +581,8 @@ void TestDocxKeptTables::editedStoriesKeepTheirTables()
     std::optional<brixo::Doc::BxDocument> reopened = parser.open(saved);
     QVERIFY(reopened);
     QCOMPARE(storyOf(*reopened).size(), storyOf(*doc).size());
-    paragraph = dynamic_cast<brixo::Doc::BxParagraph *>(storyOf(*reopened).at(edited).get());
+    QCOMPARE(storyParagraphs(storyOf(*reopened)).size(), paragraphs.size());
+    paragraph = storyParagraphs(storyOf(*reopened)).at(edited);
     QVERIFY(paragraph);
     QCOMPARE(paragraph->plainText(), typedText);
 }
@@ -666,13 +686,11 @@ void TestDocxKeptTables::unprefixedHeaderStaysInItsNamespace()
             QVERIFY2(!reader.namespaceUri().isEmpty(), qPrintable(reader.name().toString()));
     }
     QVERIFY(!reader.hasError());
-    const std::optional<brixo::Doc::BxDocument> reopened = parser.open(saved);
+    std::optional<brixo::Doc::BxDocument> reopened = parser.open(saved);
     QVERIFY(reopened);
     QStringList words;
-    for (const auto &block : reopened->section(0)->header) {
-        if (const auto *q = dynamic_cast<const brixo::Doc::BxParagraph *>(block.get()))
-            words << q->plainText();
-    }
+    for (const brixo::Doc::BxParagraph *q : storyParagraphs(reopened->section(0)->header))
+        words << q->plainText();
     QCOMPARE(words, QStringList({QStringLiteral("Cell"), QStringLiteral("Typed Head.")}));
 }
 

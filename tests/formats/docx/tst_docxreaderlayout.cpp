@@ -412,7 +412,13 @@ void TestDocxReaderLayout::headersFootersAndWatermark()
     QCOMPARE(static_cast<const BxParagraph &>(*s.header.back()).plainText(), QStringLiteral("head"));
     QCOMPARE(static_cast<const BxParagraph &>(*s.firstPageHeader.front()).plainText(), QStringLiteral("first head"));
     QCOMPARE(static_cast<const BxParagraph &>(*s.footer.front()).plainText(), QStringLiteral("Page {page}"));
-    QCOMPARE(s.evenPageFooter.size(), size_t(2));
+    // The even pages' footer is its table, with the words of its cells.
+    QCOMPARE(s.evenPageFooter.size(), size_t(1));
+    QCOMPARE(s.evenPageFooter.front()->type(), BxBlockType::Table);
+    const auto &table = static_cast<const BxTable &>(*s.evenPageFooter.front());
+    QCOMPARE(table.rowCount(), 1);
+    QCOMPARE(table.columnCount(), 2);
+    QCOMPARE(static_cast<const BxParagraph &>(*table.cellAt(0, 1)->blocks.front()).plainText(), QStringLiteral("y"));
     QVERIFY(s.pageSetup.firstPageHeaderDifferent);
 }
 
