@@ -140,11 +140,17 @@ void TestBxFontsLanguage::translatorFollowsCode_data()
     QTest::addColumn<bool>("installed");
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("newDocument");
-    QTest::newRow("english by its first letters") << "english" << true << "en" << "New document";
-    QTest::newRow("english code") << "en_US" << true << "en" << "New document";
-    QTest::newRow("korean") << "ko" << true << "ko" << "새 문서";
-    QTest::newRow("no translation") << "fr" << false << "ko" << "새 문서";
-    QTest::newRow("empty") << "" << false << "ko" << "새 문서";
+    // Texts Qt draws in its own dialogs follow the interface: Qt's Korean
+    // catalogue gives "확인" for the OK button, ours the colour dialog's
+    // "Hex", which Qt's lacks; the interface that stays in its own Korean
+    // for a language it has no translation for shows them in Korean too.
+    QTest::addColumn<QString>("okButton");
+    QTest::addColumn<QString>("hexField");
+    QTest::newRow("english by its first letters") << "english" << true << "en" << "New document" << "OK" << "Hex";
+    QTest::newRow("english code") << "en_US" << true << "en" << "New document" << "OK" << "Hex";
+    QTest::newRow("korean") << "ko" << true << "ko" << "새 문서" << "확인" << "16진수";
+    QTest::newRow("no translation") << "fr" << false << "ko" << "새 문서" << "확인" << "16진수";
+    QTest::newRow("empty") << "" << false << "ko" << "새 문서" << "확인" << "16진수";
 }
 
 void TestBxFontsLanguage::translatorFollowsCode()
@@ -153,9 +159,13 @@ void TestBxFontsLanguage::translatorFollowsCode()
     QFETCH(bool, installed);
     QFETCH(QString, language);
     QFETCH(QString, newDocument);
+    QFETCH(QString, okButton);
+    QFETCH(QString, hexField);
     QCOMPARE(installUiTranslator(code), installed);
     QCOMPARE(currentUiLanguage(), language);
     QCOMPARE(QCoreApplication::translate("Main", "새 문서"), newDocument);
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "OK"), okButton);
+    QCOMPARE(QCoreApplication::translate("ColorInputs", "Hex"), hexField);
 }
 
 void TestBxFontsLanguage::failedSwitchReturnsToKorean()
