@@ -1462,7 +1462,7 @@ void BxOdtWriterPrivate::writeTable(QXmlStreamWriter &writer, const BxTable &tab
                 writer.writeEndElement();
                 continue;
             }
-            const QString styleName = cellStyleName(*cell);
+            const QString styleName = cellStyleName(table, r, c);
             if (!styleName.isEmpty())
                 writer.writeAttribute(kNsTable, QStringLiteral("style-name"), styleName);
             if (cell->colSpan > 1)

@@ -200,11 +200,47 @@ QString BxOdtWriterPrivate::borderSpec(const BxBorderLine &border)
     return QStringLiteral("%1pt %2").arg(width, word);
 }
 
-QString BxOdtWriterPrivate::cellStyleName(const BxTableCell &cell)
+namespace {
+
+// The line all the positions of the grid from (row, column) to (lastRow,
+// lastColumn) but the spanning cell's own state on `side`; no line when
+// one of them states none or another line.
+BxBorderLine coveredLine(const BxTable &table, int row, int column, int lastRow, int lastColumn,
+                         const BxTableCell *own, BxBorderLine BxTableCell::*side)
 {
-    const QString key = QStringList{colorText(cell.bgColor), borderSpec(cell.borderTop),
-                                    borderSpec(cell.borderBottom), borderSpec(cell.borderLeft),
-                                    borderSpec(cell.borderRight)}
+    BxBorderLine line;
+    bool first = true;
+    for (int r = row; r <= lastRow; ++r) {
+        for (int c = column; c <= lastColumn; ++c) {
+            const BxTableCell *covered = table.cellAt(r, c);
+            if (covered == own)
+                continue;
+            if (!covered || !(covered->*side).isPresent() || (!first && !(covered->*side == line)))
+                return BxBorderLine();
+            line = covered->*side;
+            first = false;
+        }
+    }
+    return line;
+}
+
+} // namespace
+
+QString BxOdtWriterPrivate::cellStyleName(const BxTable &table, int row, int column)
+{
+    const BxTableCell *cell = table.cellAt(row, column);
+    if (!cell)
+        return QString();
+    BxBorderLine bottom = cell->borderBottom;
+    BxBorderLine right = cell->borderRight;
+    const int lastRow = std::min(table.rowCount(), row + std::max(1, cell->rowSpan)) - 1;
+    const int lastColumn = std::min(table.columnCount(), column + std::max(1, cell->colSpan)) - 1;
+    if (!bottom.isPresent() && (lastRow > row || lastColumn > column))
+        bottom = coveredLine(table, lastRow, column, lastRow, lastColumn, cell, &BxTableCell::borderBottom);
+    if (!right.isPresent() && (lastRow > row || lastColumn > column))
+        right = coveredLine(table, row, lastColumn, lastRow, lastColumn, cell, &BxTableCell::borderRight);
+    const QString key = QStringList{colorText(cell->bgColor), borderSpec(cell->borderTop), borderSpec(bottom),
+                                    borderSpec(cell->borderLeft), borderSpec(right)}
                             .join(QLatin1Char('|'));
     if (key == u"||||")
         return QString();
@@ -409,7 +445,7 @@ void BxOdtWriterPrivate::visitBlock(const BxBlock *block)
                 if (!cell)
                     continue;
                 if (ownStyles)
-                    cellStyleName(*cell);
+                    cellStyleName(*table, r, c);
                 for (const auto &inner : cell->blocks)
                     visitBlock(inner.get());
             }

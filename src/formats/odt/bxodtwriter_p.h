@@ -504,7 +504,11 @@ public:
     void readSourceStyles(const brixo::Doc::BxDocument &document);
     bool keepSourceStyles(const brixo::Doc::BxParagraph &paragraph, SourceStyleSet &source);
     void writeSourceAutomaticStyles(QXmlStreamWriter &writer) const;
-    QString cellStyleName(const brixo::Doc::BxTableCell &cell);
+    // The style of the cell at a position of the table's grid. A cell
+    // spanning rows or columns is drawn on its far sides (bottom, right)
+    // with its own lines, or where it states none there, with the line all
+    // the cells it covers along that side state.
+    QString cellStyleName(const brixo::Doc::BxTable &table, int row, int column);
     QString ruleStyleName(const brixo::Doc::BxHorizontalRule &rule);
     // The bottom border that draws a horizontal rule.
     static brixo::Doc::BxBorderLine ruleLine(const brixo::Doc::BxHorizontalRule &rule);

@@ -86,6 +86,9 @@ BxDocument reportDocument()
         cell->blocks.push_back(paragraph(words.at(i)));
         cell->borderTop = cell->borderBottom = cell->borderLeft = cell->borderRight = line;
     }
+    // The merged cell's line below is the covered cell's: the first cell
+    // states none there, as a file's first cell of a merge may.
+    table->cellAt(0, 0)->borderBottom = BxBorderLine();
     table->mergeCells(0, 0, 2, 1);
     section->addBlock(std::move(table));
 

@@ -194,6 +194,8 @@ private slots:
     void listsInTableCellsStayLists();
     void listLevelsPlaceLabelAndText_data();
     void listLevelsPlaceLabelAndText();
+    void spanningCellDrawsTheFarSidesItCovers_data();
+    void spanningCellDrawsTheFarSidesItCovers();
     void headerPicturesAreKept();
     void readingsAreRuby();
     void headerAndFooterTablesAreKept();
@@ -503,6 +505,100 @@ void TestOdtWriter::listLevelsPlaceLabelAndText()
     const QMap<int, QString> places = listLevelPlaces(partOf(dir.path(), QStringLiteral("styles.xml")), listStyle);
     QCOMPARE(places.size(), 10);
     QCOMPARE((QStringList{places.value(1), places.value(2), places.value(3)}), expected);
+}
+
+// A cell spanning rows or columns is drawn by other programs with its own
+// lines alone: where it states none on its far sides (bottom, right), it
+// takes the line all the cells it covers state there.
+void TestOdtWriter::spanningCellDrawsTheFarSidesItCovers_data()
+{
+    QTest::addColumn<int>("rowSpan");
+    QTest::addColumn<int>("columnSpan");
+    QTest::addColumn<QString>("anchorBottom"); // "" none, else a style: "dashed"
+    QTest::addColumn<QStringList>("coveredBottoms"); // along the bottom, left to right
+    QTest::addColumn<QStringList>("coveredRights"); // along the right, top to bottom
+    QTest::addColumn<QString>("bottom");
+    QTest::addColumn<QString>("right");
+    QTest::newRow("two rows, the line below on the covered cell")
+        << 2 << 1 << QString() << QStringList{"solid"} << QStringList{"solid"} << "1pt solid #000000"
+        << "1pt solid #000000";
+    QTest::newRow("two columns, the lines on the covered cell")
+        << 1 << 2 << QString() << QStringList{"double"} << QStringList{"double"} << "3pt double #000000"
+        << "3pt double #000000";
+    QTest::newRow("two by two, the covered cells disagree below")
+        << 2 << 2 << QString() << QStringList{"solid", "dashed"} << QStringList{"solid", "solid"} << QString()
+        << "1pt solid #000000";
+    QTest::newRow("its own line below stays")
+        << 2 << 1 << "dashed" << QStringList{"solid"} << QStringList{""} << "1pt dashed #000000" << QString();
+    QTest::newRow("nothing covered states a line") << 2 << 1 << QString() << QStringList{""} << QStringList{""}
+                                                   << QString() << QString();
+}
+
+void TestOdtWriter::spanningCellDrawsTheFarSidesItCovers()
+{
+    QFETCH(int, rowSpan);
+    QFETCH(int, columnSpan);
+    QFETCH(QString, anchorBottom);
+    QFETCH(QStringList, coveredBottoms);
+    QFETCH(QStringList, coveredRights);
+    QFETCH(QString, bottom);
+    QFETCH(QString, right);
+    const auto line = [](const QString &style) {
+        BxBorderLine border;
+        border.style = style == u"solid"    ? BorderSolid
+                       : style == u"dashed" ? BorderDashed
+                       : style == u"double" ? BorderDouble
+                                            : BorderNone;
+        border.width = style == u"double" ? 3.0 : 1.0;
+        border.color = Qt::black;
+        return border;
+    };
+    BxDocument document;
+    BxSection *section = document.addSection();
+    auto table = std::make_unique<BxTable>(3, 3);
+    BxTableCell *anchor = table->cellAt(0, 0);
+    anchor->blocks.push_back(paragraph({run(QStringLiteral("span"))}));
+    anchor->borderTop = anchor->borderLeft = line(QStringLiteral("solid"));
+    anchor->borderBottom = line(anchorBottom);
+    for (int c = 0; c < columnSpan; ++c)
+        table->cellAt(rowSpan - 1, c)->borderBottom = line(coveredBottoms.value(c));
+    for (int r = 0; r < rowSpan; ++r)
+        table->cellAt(r, columnSpan - 1)->borderRight = line(coveredRights.value(r));
+    // The anchor's own right side is none where another cell covers it.
+    if (columnSpan > 1)
+        anchor->borderRight = BxBorderLine();
+    table->mergeCells(0, 0, rowSpan, columnSpan);
+    section->addBlock(std::move(table));
+    QTemporaryDir dir;
+    QVERIFY(BxOdtWriter().writeToDir(document, dir.path()));
+    const QByteArray content = partOf(dir.path(), QStringLiteral("content.xml"));
+
+    // The spanning cell's style and its table-cell-properties.
+    const QString fo = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
+    const QString tableNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
+    const QString styleNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+    QHash<QString, QXmlStreamAttributes> cellStyles;
+    QString spanning;
+    QString current;
+    QXmlStreamReader xml(content);
+    while (!xml.atEnd() && !xml.hasError()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        if (xml.name() == u"style")
+            current = a.value(styleNs, QStringLiteral("name")).toString();
+        else if (xml.name() == u"table-cell-properties")
+            cellStyles.insert(current, a);
+        else if (xml.name() == u"table-cell"
+                 && (a.hasAttribute(tableNs, QStringLiteral("number-rows-spanned"))
+                     || a.hasAttribute(tableNs, QStringLiteral("number-columns-spanned"))))
+            spanning = a.value(tableNs, QStringLiteral("style-name")).toString();
+    }
+    QVERIFY(cellStyles.contains(spanning));
+    const QXmlStreamAttributes properties = cellStyles.value(spanning);
+    QCOMPARE(properties.value(fo, QStringLiteral("border-bottom")).toString(), bottom);
+    QCOMPARE(properties.value(fo, QStringLiteral("border-right")).toString(), right);
+    QCOMPARE(properties.value(fo, QStringLiteral("border-top")).toString(), QStringLiteral("1pt solid #000000"));
 }
 
 void TestOdtWriter::listsInTableCellsStayLists()
