@@ -9,6 +9,7 @@
 
 #include "doc/bxdocument.h"
 #include "doc/bxsection.h"
+#include "package/bxxmlwalk.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -251,23 +252,20 @@ QStringList rootChildren(const QByteArray &part, const QSet<QString> &names)
     QStringList children;
     const QString text = QString::fromUtf8(part);
     QXmlStreamReader reader(text);
-    int depth = 0;
-    while (!reader.atEnd() && !reader.hasError()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement) {
-            --depth;
-            continue;
-        }
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        if (++depth != 2 || !names.contains(reader.name().toString()))
-            continue;
+    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
+    }
+    walkXmlChildren(reader, [&](int depth) {
+        if (depth != 1 || !names.contains(reader.name().toString()))
+            return BxXmlStep::Descend;
         const qsizetype start = text.lastIndexOf(u'<', reader.characterOffset() - 1);
         reader.skipCurrentElement();
-        --depth;
         if (!reader.hasError() && start >= 0)
             children << text.mid(start, reader.characterOffset() - start);
-    }
+        return BxXmlStep::Consumed;
+    });
+    // What follows the root must be well-formed too.
+    while (!reader.atEnd() && !reader.hasError())
+        reader.readNext();
     return reader.hasError() ? QStringList{QString()} : children;
 }
 

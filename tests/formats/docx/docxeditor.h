@@ -10,6 +10,7 @@
 
 #include "bxcanonicalxml.h"
 
+#include "package/bxxmlwalk.h"
 #include "package/bxzip.h"
 #include "text/bxextendeddocument.h"
 #include "ui/bxeditorviewmodel.h"
@@ -62,6 +63,25 @@ inline QString canonicalPart(const QByteArray &xml)
     while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
     }
     return reader.hasError() ? QString() : BxCanonicalXml::canonicalElement(reader);
+}
+
+// The body's paragraphs that hold a drawing (DrawingML or VML), each in
+// canonical form.
+inline QStringList drawingParagraphs(const QByteArray &document)
+{
+    QStringList paragraphs;
+    QXmlStreamReader reader(document);
+    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
+    }
+    brixo::Doc::walkXmlChildren(reader, [&](int depth) {
+        if (depth != 2 || reader.name() != u"p")
+            return brixo::Doc::BxXmlStep::Descend;
+        const QString paragraph = BxCanonicalXml::canonicalElement(reader);
+        if (paragraph.contains(QLatin1String("|drawing")) || paragraph.contains(QLatin1String("|pict")))
+            paragraphs << paragraph;
+        return brixo::Doc::BxXmlStep::Consumed;
+    });
+    return paragraphs;
 }
 
 } // namespace DocxEditor

@@ -174,28 +174,6 @@ QStringList drawings(const QByteArray &document)
     return found;
 }
 
-// Each body paragraph holding a drawing, in canonical form.
-QStringList paragraphsWithDrawings(const QByteArray &document)
-{
-    QStringList found;
-    QXmlStreamReader reader(document);
-    int depth = 0;
-    while (!reader.atEnd() && !reader.hasError()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement)
-            --depth;
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        if (++depth != 3 || reader.name() != u"p")
-            continue;
-        const QString paragraph = BxCanonicalXml::canonicalElement(reader);
-        --depth;
-        if (paragraph.contains(QLatin1String("drawing")))
-            found << paragraph;
-    }
-    return found;
-}
-
 // The relationship `id` of the main part: its type, target and target mode.
 QString relationship(const QByteArray &rels, const QString &id)
 {
@@ -545,7 +523,8 @@ void TestDocxDrawingParagraphs::linkAroundAPictureStaysAsRead()
     const Parts after = typedAndSaved(source);
     const QByteArray document = after.value(QStringLiteral("word/document.xml"));
     QCOMPARE(whatOf(bodyParagraphs(document).value(0)).join(QString()), QStringLiteral("Typed First."));
-    QCOMPARE(paragraphsWithDrawings(document), paragraphsWithDrawings(before.value(QStringLiteral("word/document.xml"))));
+    QCOMPARE(DocxEditor::drawingParagraphs(document),
+             DocxEditor::drawingParagraphs(before.value(QStringLiteral("word/document.xml"))));
     if (!related)
         return;
     const QString rels = QStringLiteral("word/_rels/document.xml.rels");

@@ -57,6 +57,7 @@ using DocxWriterCheck::Parts;
 using brixo::Ui::BxEditorViewModel;
 using DocxEditor::Editor;
 using DocxEditor::canonicalPart;
+using DocxEditor::drawingParagraphs;
 using DocxEditor::unpack;
 using DocxEditor::wml;
 
@@ -2271,26 +2272,6 @@ const QByteArray kVmlBoxWithPicture =
     "<a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"4154154\" cy=\"2667000\"/></a:xfrm><a:prstGeom prst=\"rect\">"
     "<a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>"
     "</w:txbxContent></v:textbox></v:shape></w:pict></w:r>";
-
-// The body's paragraphs that hold a drawing, each in canonical form.
-QStringList drawingParagraphs(const QByteArray &xml)
-{
-    QStringList paragraphs;
-    QXmlStreamReader reader(xml);
-    int depth = 0;
-    while (!reader.atEnd() && !reader.hasError()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement) {
-            --depth;
-        } else if (token == QXmlStreamReader::StartElement && ++depth == 3 && reader.name() == u"p") {
-            const QString paragraph = BxCanonicalXml::canonicalElement(reader);
-            --depth;
-            if (paragraph.contains(QLatin1String("|drawing")) || paragraph.contains(QLatin1String("|pict")))
-                paragraphs << paragraph;
-        }
-    }
-    return paragraphs;
-}
 
 // The first shape of a document's body or footer.
 BxShape *firstShape(std::vector<std::unique_ptr<BxBlock>> &blocks)
