@@ -183,6 +183,7 @@ Item {
         width: 200
         padding: BxSpacing.sm
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        BxPopupEscape { popup: popup }
 
         background: Item {
             Rectangle {

@@ -248,6 +248,7 @@ Item {
         width: 232
         padding: BxSpacing.sm
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        BxPopupEscape { popup: palettePopup }
 
         background: Item {
             Rectangle {

@@ -99,6 +99,7 @@ Item {
         width: 80
         padding: BxSpacing.xs
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        BxPopupEscape { popup: popup }
 
         background: Item {
             Rectangle {

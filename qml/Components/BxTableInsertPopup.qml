@@ -20,6 +20,7 @@ Popup {
     width: contentItem.implicitWidth + 2 * padding
     height: contentItem.implicitHeight + 2 * padding
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    BxPopupEscape { popup: popup }
 
     // Arithmetic hit test in the grid's own pixels: the gap after a cell
     // belongs to that cell; positions outside clamp to the grid.

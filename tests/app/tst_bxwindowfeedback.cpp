@@ -12,6 +12,8 @@
 #include "app/theme/bxcolors.h"
 #include "doc/bxtextconstants.h"
 #include "bxqmlharness.h"
+#include "canvas/bxextendedcanvas.h"
+#include "text/bxextendeddocument.h"
 
 using namespace BxQmlHarness;
 
@@ -44,6 +46,8 @@ private slots:
     void typedExtensionChoosesTheType();
     void closePromptNamesTheDocument();
     void cellBorderDialogShowsTheLinesDrawn();
+    void escapeClosesTheRibbonsPopup_data();
+    void escapeClosesTheRibbonsPopup();
 
 private:
     QObject *openFileDialog(const QString &how);
@@ -657,6 +661,62 @@ void TestBxWindowFeedback::cellBorderDialogShowsTheLinesDrawn()
         QVERIFY2(find(dialog, QString::fromLatin1(side))->property("checked").toBool(), side);
     QTest::keyClick(m_quickWindow, Qt::Key_Escape);
     QTRY_VERIFY(!dialog->property("visible").toBool());
+}
+
+void TestBxWindowFeedback::escapeClosesTheRibbonsPopup_data()
+{
+    QTest::addColumn<QString>("tab");       // the ribbon's tab that shows the opener
+    QTest::addColumn<QString>("holder");    // the control the opener and popup are found in, when several
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QString>("popup");
+    QTest::newRow("bullets and numbering") << "ribbonTab_1" << QString() << "bulletMainButton" << "bulletPopup";
+    QTest::newRow("line spacing") << "ribbonTab_1" << QString() << "lineSpacingMainButton" << "lineSpacingPopup";
+    QTest::newRow("font colour") << "ribbonTab_1" << "fontColorBtn" << "colorArrowButton" << "colorPopup";
+    QTest::newRow("highlight colour") << "ribbonTab_1" << "highlightColorBtn" << "colorArrowButton" << "colorPopup";
+    QTest::newRow("table grid") << "ribbonTab_2" << QString() << "ribbonInsertInsertTableButton"
+                                << "tableInsertPopup";
+    QTest::newRow("page-number menu") << "ribbonTab_3" << QString() << "ribbonPagePageNumberButton"
+                                      << "pageNumberMenu";
+}
+
+// A popup or menu opened from the ribbon while the page has the keyboard
+// closes at Escape, and the keyboard is the page's again: the next letter
+// is typed into the document.
+void TestBxWindowFeedback::escapeClosesTheRibbonsPopup()
+{
+    QFETCH(QString, tab);
+    QFETCH(QString, holder);
+    QFETCH(QString, opener);
+    QFETCH(QString, popup);
+    QVERIFY(show(writeFile(QStringLiteral("words.html"), "<html><body><p>one two</p></body></html>")));
+    settle(m_quickWindow);
+    QQuickItem *canvas = item("editorCanvas");
+    QVERIFY(canvas);
+    clickOn(canvas);
+    QTRY_VERIFY(canvas->hasActiveFocus());
+    const int pause = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50;
+    QTest::qWait(pause);
+    clickOn(item(tab.toLatin1().constData()));
+    QObject *scope = holder.isEmpty() ? m_window.data() : find(m_window.data(), holder);
+    QVERIFY(scope);
+    auto *button = qobject_cast<QQuickItem *>(find(scope, opener));
+    QVERIFY(button);
+    QTRY_VERIFY(button->isVisible() && button->width() > 0);
+    settle(m_quickWindow);
+    QTest::qWait(pause);
+    clickOn(button);
+    QObject *shown = find(scope, popup);
+    QVERIFY(shown);
+    QTRY_VERIFY(shown->property("opened").toBool());
+
+    QTest::keyClick(m_quickWindow, Qt::Key_Escape);
+    QTRY_VERIFY(!shown->property("visible").toBool());
+    QTRY_VERIFY(canvas->hasActiveFocus());
+    QTest::keyClick(m_quickWindow, Qt::Key_End, Qt::ControlModifier);
+    typeKeys(QStringLiteral("z"));
+    auto *page = qobject_cast<brixo::Pennix::BxExtendedCanvas *>(canvas);
+    QVERIFY(page && page->textDocument());
+    QTRY_VERIFY(page->textDocument()->toPlainText().contains(QStringLiteral("twoz")));
 }
 
 QTEST_MAIN(TestBxWindowFeedback)
