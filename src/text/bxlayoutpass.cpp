@@ -1,6 +1,7 @@
 // The pagination pass: lines of every paragraph, paragraphs, tables, pictures,
 // floats and footnotes placed on pages and in columns.
 
+#include "doc/bxkeptattributes.h"
 #include "doc/bxtabstop.h"
 #include "text/bxcellfills.h"
 #include "text/bxcellfit_p.h"
@@ -12,6 +13,7 @@
 #include "text/bxlinebreaking.h"
 #include "text/bxlistmarkbox_p.h"
 #include "text/bxlistmarkers.h"
+#include "text/bxobjectkeys_p.h"
 #include "text/bxparaborder_p.h"
 #include "text/bxparagraphlines_p.h"
 #include "text/bxscriptruns_p.h"
@@ -943,6 +945,73 @@ std::optional<BxFloatExclusion> BxLayoutPass::pagePictureExclusion(int index, in
     return e;
 }
 
+bool BxLayoutPass::captionBesideShape(const QTextBlock &block, QTextLayout *layout)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    if (!format.hasProperty(P::BxCaptionRaw))
+        return false;
+    // The shape is the block before, past its caption's paragraphs before this one.
+    QTextBlock shape = block.previous();
+    QTextBlock above; // the caption's paragraph before this one
+    for (int steps = 0; steps < 64 && shape.isValid() && shape.blockFormat().hasProperty(P::BxCaptionRaw)
+                        && shape.blockFormat().stringProperty(P::BxCaptionRaw) == format.stringProperty(P::BxCaptionRaw);
+         ++steps) {
+        if (!above.isValid())
+            above = shape;
+        shape = shape.previous();
+    }
+    const int m = shape.isValid() ? shape.blockNumber() : -1;
+    if (m < 0 || m >= d->blockTops.size() || !shape.text().isEmpty())
+        return false;
+    const QTextBlockFormat shapeFormat = shape.blockFormat();
+    if (shapeFormat.intProperty(P::BxBlockKind) != 7 || shapeFormat.hasProperty(P::BxShapeInBox)
+        || shapeFormat.hasProperty(P::BxBoxPicturePlace))
+        return false;
+    const QJsonObject placement =
+        QJsonDocument::fromJson(shapeFormat.stringProperty(P::BxShapePlacement).toUtf8()).object();
+    if (parseRawAttributes(placement.value(QLatin1String("pos")).toString()).value(QStringLiteral("treatAsChar"))
+        != QLatin1String("0"))
+        return false;
+    const QHash<QString, QString> caption = keptAttributeMap(format.stringProperty(P::BxCaptionRaw));
+    const QString side = caption.value(QStringLiteral("side"), QStringLiteral("BOTTOM"));
+    auto length = [&caption](const char *name) {
+        return qBound(0.0, caption.value(QLatin1String(name)).toDouble() / 100.0, 2000.0);
+    };
+    // Where the painter draws the shape.
+    const QRectF rect = shapeRect(shapeFormat, QPointF(d->blockLefts.at(m), d->blockTops.at(m) + d->topMargin),
+                                  d->shapePage());
+    const bool beside = side == QLatin1String("LEFT") || side == QLatin1String("RIGHT");
+    const qreal width = qMax(beside ? length("width") : rect.width(), 1.0);
+    const qreal gap = length("gap");
+    // Its lines are laid out where they stand, not where the flow is.
+    const qreal flowY = d->cursorY;
+    d->cursorY = rect.bottom() + gap - d->topMargin;
+    const qreal height = layoutLines(block, layout, format, width, 0, 0, 0, true, 0);
+    d->cursorY = flowY;
+    qreal x = rect.left();
+    qreal y = rect.bottom() + gap - d->topMargin;
+    if (side == QLatin1String("TOP"))
+        y = rect.top() - gap - layout->boundingRect().bottom() - d->topMargin; // its last line's foot at the gap
+    else if (beside)
+        y = rect.top() - d->topMargin;
+    if (side == QLatin1String("LEFT"))
+        x = rect.left() - gap - width;
+    else if (side == QLatin1String("RIGHT"))
+        x = rect.right() + gap;
+    // A paragraph after the caption's first goes on below it.
+    if (above.isValid() && side != QLatin1String("TOP")) {
+        const int a = above.blockNumber();
+        y = d->blockTops.at(a) + d->blockHeights.value(a);
+    }
+    const int n = block.blockNumber();
+    d->blockTops[n] = y;
+    d->blockLefts[n] = x;
+    d->blockWidths[n] = width;
+    d->blockHeights[n] = height;
+    quickAllowed = false;
+    return true;
+}
+
 void BxLayoutPass::placePicturesAhead(qreal top)
 {
     for (; aheadPlaced < picturesAhead.size(); ++aheadPlaced) {
@@ -986,6 +1055,8 @@ void BxLayoutPass::paragraph(const QTextBlock &block)
         standOnLineOf(layout, n, words.blockNumber());
         return;
     }
+    if (captionBesideShape(block, layout))
+        return;
     // A drawing object of a text box placed against its paragraph stands
     // against the box's, wherever the box's words put it, and takes no room
     // in the flow.

@@ -104,6 +104,10 @@ private:
     // The pictures found ahead that stand on the page of content y `top`
     // join the exclusions.
     void placePicturesAhead(qreal top);
+    // A caption's paragraph of a shape floating off the text stands on the
+    // shape's side its caption names, at its gap, and takes no room in the
+    // flow; false for any other block.
+    bool captionBesideShape(const QTextBlock &block, QTextLayout *layout);
     // Block n takes no room of its own: its one line, for the caret,
     // stands where block `holder` stands, laid out before it.
     void standOnLineOf(QTextLayout *layout, int n, int holder);

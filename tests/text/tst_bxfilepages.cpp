@@ -675,6 +675,8 @@ private slots:
     void hwpxTablesStandInTheirColumns();
     void hwpxTablesAgainstThePageStandWhereTheFileSays_data();
     void hwpxTablesAgainstThePageStandWhereTheFileSays();
+    void hwpxCaptionsOfFloatingShapesStandOnTheirSide_data();
+    void hwpxCaptionsOfFloatingShapesStandOnTheirSide();
     void hwpxObjectsSetAsCharactersStandInTheirLine_data();
     void hwpxObjectsSetAsCharactersStandInTheirLine();
     void docxTableTakesItsStylesCellMargins_data();
@@ -1863,6 +1865,64 @@ void TestFilePages::hwpxTablesAgainstThePageStandWhereTheFileSays()
     }
     // Words stand beside a table they wrap round square, not only below it.
     QCOMPARE(beside > 0, wrap == "SQUARE");
+}
+
+void TestFilePages::hwpxCaptionsOfFloatingShapesStandOnTheirSide_data()
+{
+    QTest::addColumn<QByteArray>("side");
+    QTest::addColumn<QPointF>("corner"); // on the paper: the caption's top left, or bottom left for TOP
+    QTest::addColumn<qreal>("width");
+    // A rectangle of 60 x 40 pt 200 pt from the paper's left and 300 pt
+    // from its top; its caption 8.5 pt away, 85.04 pt wide beside it.
+    QTest::newRow("below") << QByteArray("BOTTOM") << QPointF(200, 348.5) << 60.0;
+    QTest::newRow("above") << QByteArray("TOP") << QPointF(200, 291.5) << 60.0;
+    QTest::newRow("right") << QByteArray("RIGHT") << QPointF(268.5, 300) << 85.04;
+    QTest::newRow("left") << QByteArray("LEFT") << QPointF(106.46, 300) << 85.04;
+}
+
+// The caption of a drawing object floating against the paper stands on the
+// side of the object its caption element names, at its gap, as wide as the
+// object above or below it and as the caption states beside it; the text of
+// the body does not make room for it.
+void TestFilePages::hwpxCaptionsOfFloatingShapesStandOnTheirSide()
+{
+    QFETCH(QByteArray, side);
+    QFETCH(QPointF, corner);
+    QFETCH(qreal, width);
+
+    using namespace BxHwpxFixture;
+    QByteArray rect = rectangleMarkup(floatingRectangle());
+    rect.replace("</hp:rect>",
+                 "<hp:caption side=\"" + side
+                     + "\" fullSz=\"0\" width=\"8504\" gap=\"850\" lastWidth=\"6000\"><hp:subList id=\"\" "
+                       "textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" vertAlign=\"TOP\" linkListIDRef=\"0\" "
+                       "linkListNextIDRef=\"0\" textWidth=\"0\" textHeight=\"0\" hasTextRef=\"0\" hasNumRef=\"0\">"
+                     + hwpxWords("Caption", false)
+                     + "</hp:subList></hp:caption></hp:rect>");
+    const QByteArray body = hwpxWords("Title", false, fixtureSectionProperties())
+                            + hwpxBreakParagraph("<hp:run charPrIDRef=\"0\">" + rect + "<hp:t/></hp:run>", false)
+                            + hwpxWords("After", false);
+    QTemporaryDir dir;
+    QString error;
+    const auto doc = laidOutHwpxSection(dir, body, &error);
+    QVERIFY2(doc, qPrintable(error));
+    BxTextLayouter *layouter = layouterOf(doc.get());
+    QVERIFY(layouter);
+    QTextBlock caption = doc->begin();
+    while (caption.isValid() && caption.text() != QLatin1String("Caption"))
+        caption = caption.next();
+    QVERIFY(caption.isValid());
+    const QRectF box = layouter->blockBoundingRect(caption).translated(0, layouter->topMargin());
+    const QPointF at = side == "TOP" ? box.bottomLeft() : box.topLeft();
+    QVERIFY2(qAbs(at.x() - corner.x()) < 0.5 && qAbs(at.y() - corner.y()) < 1.0,
+             qPrintable(QStringLiteral("caption at %1, %2").arg(at.x()).arg(at.y())));
+    QVERIFY2(qAbs(box.width() - width) < 0.5, qPrintable(QString::number(box.width())));
+    // The words of the body go on from the top as if it were not there.
+    QTextBlock after = caption;
+    while (after.isValid() && after.text() != QLatin1String("After"))
+        after = after.next();
+    QVERIFY(after.isValid());
+    QVERIFY(layouter->blockBoundingRect(after).top() < 100);
 }
 
 // A shape of w x h HWP units set as a character, filled with `fill`, with
