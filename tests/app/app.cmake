@@ -80,7 +80,7 @@ add_dependencies(tst_bxwindowreading bx_templates)
 # The ribbon's building blocks and frame, and its pages on the real main window.
 bx_add_test(tst_bxribbon
     SOURCES ${BX_TEST_DIR}/tst_bxribbon.cpp ${BX_TEST_DIR}/bxqmlharness.h
-    LIBS bx_pennix bx_theme bx_common_module Qt6::Quick)
+    LIBS bx_pennix bx_app bx_theme bx_common_module Qt6::Quick)
 
 # The application dialogs, each on a real view model with the real canvas.
 foreach(_bx_dialog_test tst_bxformatdialogs tst_bxappdialogs)

@@ -10,6 +10,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QStyleHints>
 #include <QSettings>
@@ -17,6 +18,7 @@
 #include <QSet>
 #include <QTest>
 
+#include "app/bxstartupwindow.h"
 #include "app/common/bxcommonmodule.h"
 #include "app/shell/bxpennixmodule.h"
 #include "app/theme/bxthemeregistration.h"
@@ -47,15 +49,47 @@ inline QQmlEngine &engine()
     return *shared;
 }
 
+// Start-up's splash, shown once in the test's run and left to close: the
+// splash start-up hands a window that took longer to build than the splash
+// ran. Null with a warning where it did not load or never closed.
+inline QObject *closedStartupSplash()
+{
+    static QPointer<QObject> splash;
+    if (splash)
+        return splash->property("hasClosed").toBool() ? splash.data() : nullptr;
+    QQmlEngine &shared = engine();
+    splash = brixo::Pennix::showStartupSplash(&shared);
+    if (!splash)
+        return nullptr;
+    splash->setParent(&shared);
+    if (!QTest::qWaitFor([] { return splash->property("hasClosed").toBool(); }, 30000)) {
+        qWarning("the start-up splash did not close");
+        return nullptr;
+    }
+    return splash.data();
+}
+
+// Which splash a window made by createMainWindow() starts with.
+enum class Splash {
+    // Start-up's, closed already: the window shows as soon as it is
+    // complete, not after a splash animation of its own.
+    ClosedAtStartup,
+    // One of the window's own, which the window shows behind until it closes.
+    OwnSplash,
+};
+
 // Creates the program's main window as start-up does, with the root-context
 // properties start-up publishes, and waits until its first tab exists (the
 // window opens it once the splash is on screen); null with a warning when it
 // does not load.
 inline QObject *createMainWindow(const QString &initialFile, const QString &missingFile = QString(),
-                                 bool light = false, const QString &language = QString())
+                                 bool light = false, const QString &language = QString(),
+                                 Splash splash = Splash::ClosedAtStartup)
 {
     QQmlEngine &shared = engine();
     QQmlContext *context = shared.rootContext();
+    context->setContextProperty(QStringLiteral("startupSplash"),
+                                QVariant::fromValue(splash == Splash::ClosedAtStartup ? closedStartupSplash() : nullptr));
     context->setContextProperty(QStringLiteral("initialFilePath"), initialFile);
     context->setContextProperty(QStringLiteral("missingFilePath"), missingFile);
     context->setContextProperty(QStringLiteral("startLightTheme"), light);

@@ -25,7 +25,6 @@
 #include "bxcorpus.h"
 #include "bxhwpxfixture.h"
 #include "bxqmlharness.h"
-#include "app/bxstartupwindow.h"
 #include "canvas/bxextendedcanvas.h"
 #include "text/bxextendeddocument.h"
 #include "text/bxlistmarkers.h"
@@ -55,7 +54,6 @@ protected:
     }
     bool open(const QString &path)
     {
-        handOverClosedSplash();
         m_root.reset(BxQmlHarness::createMainWindow(path, QString(), true));
         m_window = BxQmlHarness::showMainWindow(m_root.data());
         m_canvas = qobject_cast<brixo::Pennix::BxExtendedCanvas *>(BxQmlHarness::find(m_root.data(), QStringLiteral("editorCanvas")));
@@ -63,25 +61,6 @@ protected:
             return false;
         BxQmlHarness::settle(m_window);
         return true;
-    }
-
-    // Start-up's splash, shown once in the test's run and closed, handed to
-    // every window as start-up hands over a splash that closed while the
-    // window was being built: the window then shows as soon as it is
-    // complete, not after a splash animation of its own each time.
-    static void handOverClosedSplash()
-    {
-        QQmlEngine &shared = BxQmlHarness::engine();
-        static QPointer<QObject> splash;
-        if (!splash) {
-            splash = brixo::Pennix::showStartupSplash(&shared);
-            if (!splash)
-                return;
-            splash->setParent(&shared);
-            if (!QTest::qWaitFor([] { return splash->property("hasClosed").toBool(); }, 30000))
-                qWarning("the start-up splash did not close");
-        }
-        shared.rootContext()->setContextProperty(QStringLiteral("startupSplash"), splash.data());
     }
 
     // Save As under `path` through the real dialog, the name typed key by

@@ -94,10 +94,12 @@ private slots:
     void previewKeyReachesTheWindowNotTheText();
 
 private:
-    // Loads Main.qml with the given start-up properties; the window stays
-    // hidden behind its splash.
+    // Loads Main.qml with the given start-up properties and start-up's
+    // closed splash, or with a splash of the window's own, behind which the
+    // window stays hidden until it closes.
     QObject *load(const QString &initialFile = QString(), const QString &missingFile = QString(),
-                  bool light = false, const QString &language = QString());
+                  bool light = false, const QString &language = QString(),
+                  BxQmlHarness::Splash splash = BxQmlHarness::Splash::ClosedAtStartup);
     QString corpusHwpx() const;
     void clearStore();
     // Shows the window offscreen with the real file dialogs (not suppressed).
@@ -141,9 +143,9 @@ void TestBxMainWindow::cleanup()
 }
 
 QObject *TestBxMainWindow::load(const QString &initialFile, const QString &missingFile, bool light,
-                                const QString &language)
+                                const QString &language, BxQmlHarness::Splash splash)
 {
-    QObject *window = BxQmlHarness::createMainWindow(initialFile, missingFile, light, language);
+    QObject *window = BxQmlHarness::createMainWindow(initialFile, missingFile, light, language, splash);
     m_window.reset(window);
     if (window) {
         QObject *browser = find(window, QStringLiteral("documentBrowser"));
@@ -162,7 +164,7 @@ QString TestBxMainWindow::corpusHwpx() const
 
 void TestBxMainWindow::firstLaunch()
 {
-    QObject *window = load();
+    QObject *window = load(QString(), QString(), false, QString(), BxQmlHarness::Splash::OwnSplash);
     QVERIFY(window);
     auto *quickWindow = qobject_cast<QQuickWindow *>(window);
     QVERIFY(quickWindow);
