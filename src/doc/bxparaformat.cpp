@@ -297,7 +297,7 @@ QJsonObject BxParaFormat::toJson() const
     if (!paragraphIdRaw.isEmpty())
         obj.insert(QStringLiteral("paragraphIdRaw"), paragraphIdRaw);
     if (!lineSegRaw.isEmpty())
-        obj.insert(QStringLiteral("lineSegRaw"), lineSegRaw);
+        obj.insert(QStringLiteral("lineSegRaw"), QString::fromUtf8(lineSegRaw));
     if (!authoredTabWidths.isEmpty()) {
         obj.insert(QStringLiteral("authoredTabWidths"), numberArray(authoredTabWidths));
         obj.insert(QStringLiteral("authoredTabTypes"), numberArray(authoredTabTypes));
@@ -392,7 +392,7 @@ BxParaFormat BxParaFormat::fromJson(const QJsonObject &obj)
     f.authoredLineStarts = readInts(obj.value(QStringLiteral("authoredLineStarts")));
     f.authoredTextLength = obj.value(QStringLiteral("authoredTextLength")).toInt(-1);
     f.paragraphIdRaw = obj.value(QStringLiteral("paragraphIdRaw")).toString();
-    f.lineSegRaw = obj.value(QStringLiteral("lineSegRaw")).toString();
+    f.lineSegRaw = obj.value(QStringLiteral("lineSegRaw")).toString().toUtf8();
     f.authoredTabWidths = readDoubles(obj.value(QStringLiteral("authoredTabWidths")));
     f.authoredTabTypes = readInts(obj.value(QStringLiteral("authoredTabTypes")));
     f.authoredTabLeaders = readInts(obj.value(QStringLiteral("authoredTabLeaders")));

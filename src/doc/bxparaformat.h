@@ -108,10 +108,10 @@ struct BxParaFormat
     double authoredLineGap = 0.0;
     double authoredBaseline = 0.0;
     // The paragraph's number and its line segments (each segment element
-    // with every attribute) as the source file gave them: a paragraph whose
-    // text is still as read is written back with them.
+    // with every attribute, UTF-8 markup) as the source file gave them: a
+    // paragraph whose text is still as read is written back with them.
     QString paragraphIdRaw;
-    QString lineSegRaw;
+    QByteArray lineSegRaw;
 
     bool hasBorder() const;
 

@@ -46,8 +46,14 @@ QJsonObject BxRun::toJson() const
     // default record to leave a default format out.
     if (charFormat != BxCharFormat())
         json.insert(QStringLiteral("charFormat"), charFormat->toJson());
+    writeExtrasJson(json);
+    return json;
+}
+
+void BxRun::writeExtrasJson(QJsonObject &json) const
+{
     if (extras.isNull())
-        return json;
+        return;
     const BxRunExtras &x = extras.value();
     if (!x.linkUrl.isEmpty())
         json.insert(QStringLiteral("linkUrl"), x.linkUrl);
@@ -93,7 +99,6 @@ QJsonObject BxRun::toJson() const
         json.insert(QStringLiteral("keptAttributes"), x.keptAttributes);
     if (x.positionalTab.isSet())
         json.insert(QStringLiteral("positionalTab"), x.positionalTab.toText());
-    return json;
 }
 
 BxRun BxRun::fromJson(const QJsonObject &json)

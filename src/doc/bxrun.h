@@ -25,6 +25,9 @@ public:
 
     QJsonObject toJson() const;
     static BxRun fromJson(const QJsonObject &json);
+    // The part of the JSON form that the extras give: nothing for a run
+    // without any.
+    void writeExtrasJson(QJsonObject &json) const;
 
     QString text;
     BxShared<BxCharFormat> charFormat;

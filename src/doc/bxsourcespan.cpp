@@ -16,6 +16,7 @@
 #include <QCborMap>
 #include <QCborValue>
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QStringList>
 
@@ -114,26 +115,6 @@ bool isNoteRule(const BxParagraph &paragraph)
     return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == QChar(0x2550); });
 }
 
-// What of the document's notes a block that refers to them goes with:
-// their content is written into the block's element, so that it is
-// unchanged only while they are.
-QByteArray noteContext(const BxDocument &document, const BxBlock &block)
-{
-    QStringList references;
-    collectNoteReferences(block, references, 0);
-    if (references.isEmpty() || document.sections().empty())
-        return {};
-    const BxDocumentNotes notes = documentNotes(document);
-    QByteArray context = "|notes " + QByteArray::number(notes.footnotes.size()) + ' '
-                         + QByteArray::number(notes.endnotes.size());
-    for (const QString &reference : std::as_const(references)) {
-        context += '|' + reference.toUtf8();
-        for (const BxParagraph *paragraph : notes.note(reference))
-            context += encoded(paragraph->toJson());
-    }
-    return context;
-}
-
 } // namespace
 
 BxDocumentNotes documentNotes(const BxDocument &document)
@@ -213,17 +194,42 @@ BxSourceSpan BxSourceSpan::fromText(const QString &text)
     return span;
 }
 
-QByteArray documentSourceContext(const BxDocument &document)
+BxDocumentSourceContext::BxDocumentSourceContext(const BxDocument &document)
+    : m_document(&document), m_notes(documentNotes(document))
 {
-    const BxCommentManager *comments = document.commentManager();
-    if (!comments || comments->commentCount() == 0)
+    if (const BxCommentManager *comments = document.commentManager(); comments && comments->commentCount() > 0) {
+        QJsonArray array;
+        for (const BxComment &comment : comments->comments())
+            array.append(comment.toJson());
+        for (const BxCommentRange &range : document.commentRanges())
+            array.append(range.toJson());
+        m_comments = '|' + encoded(array);
+    }
+}
+
+// The content of the notes a block refers to is written into its element,
+// so that the block is unchanged only while they are.
+QByteArray BxDocumentSourceContext::notesOf(const BxBlock &block) const
+{
+    if (!m_document || m_document->sections().empty())
         return {};
-    QJsonArray array;
-    for (const BxComment &comment : comments->comments())
-        array.append(comment.toJson());
-    for (const BxCommentRange &range : document.commentRanges())
-        array.append(range.toJson());
-    return '|' + encoded(array);
+    QStringList references;
+    collectNoteReferences(block, references, 0);
+    if (references.isEmpty())
+        return {};
+    QByteArray context = "|notes " + QByteArray::number(m_notes.footnotes.size()) + ' '
+                         + QByteArray::number(m_notes.endnotes.size());
+    for (const QString &reference : std::as_const(references)) {
+        context += '|' + reference.toUtf8();
+        for (const BxParagraph *paragraph : m_notes.note(reference))
+            context += encoded(paragraph->toJson());
+    }
+    return context;
+}
+
+BxDocumentSourceContext documentSourceContext(const BxDocument &document)
+{
+    return BxDocumentSourceContext(document);
 }
 
 QByteArray sourceContext(const BxDocument &document, const BxSection &section, const BxBlockList &blocks,
@@ -233,8 +239,10 @@ QByteArray sourceContext(const BxDocument &document, const BxSection &section, c
 }
 
 QByteArray sourceContext(const BxDocument &document, const BxSection &section, const BxBlockList &blocks,
-                         size_t index, const QByteArray &documentContext, bool withNotes)
+                         size_t index, const BxDocumentSourceContext &documentContext, bool withNotes)
 {
+    if (!documentContext.isOf(document))
+        return sourceContext(document, section, blocks, index, documentSourceContext(document), withNotes);
     QByteArray context;
     const BxBlock *block = index < blocks.size() ? blocks[index].get() : nullptr;
     if (!block)
@@ -258,17 +266,117 @@ QByteArray sourceContext(const BxDocument &document, const BxSection &section, c
             context += '|' + listJson(*list);
     }
     if (withNotes)
-        context += noteContext(document, *block);
-    context += documentContext;
+        context += documentContext.notesOf(*block);
+    context += documentContext.comments();
     return context;
 }
 
+namespace {
+
+// The digests of the formats a pass meets, each taken once: a format is
+// known by where its shared value stands, which stays its own while the
+// table holds it (a holder that changes it gets a copy of its own).
+template <typename Format>
+class FormatDigestTable
+{
+public:
+    quint64 of(const BxShared<Format> &format)
+    {
+        const Format *key = &format.constRef();
+        const auto found = m_digests.constFind(key);
+        if (found != m_digests.constEnd())
+            return *found;
+        Digest digest;
+        digest.add(encoded(format.constRef().toJson()));
+        m_held.push_back(format);
+        m_digests.insert(key, digest.value());
+        return digest.value();
+    }
+
+private:
+    QHash<const Format *, quint64> m_digests;
+    std::vector<BxShared<Format>> m_held;
+};
+
+} // namespace
+
+struct BxDocumentSourceContext::FormatDigests
+{
+    FormatDigestTable<BxParaFormat> paragraphs;
+    FormatDigestTable<BxCharFormat> characters;
+};
+
+namespace {
+
+void addText(Digest &hash, const QString &text)
+{
+    hash.add(QByteArrayView(reinterpret_cast<const char *>(text.constData()), text.size() * qsizetype(sizeof(QChar))));
+}
+
+void addDigest(Digest &hash, quint64 value)
+{
+    hash.add(QByteArrayView(reinterpret_cast<const char *>(&value), sizeof(value)));
+}
+
+// A paragraph, fed in the order of its JSON form and with what that form
+// holds, without building it: its formats go in as their digests.
+template <typename Formats>
+void addParagraph(Digest &hash, const BxParagraph &paragraph, Formats &formats)
+{
+    static const BxCharFormat defaultCharFormat;
+    hash.add("paragraph");
+    addText(hash, paragraph.styleName);
+    if (!paragraph.extras.isNull()) {
+        QJsonObject common;
+        paragraph.writeCommonJson(common);
+        common.remove(QLatin1String("styleName"));
+        common.remove(kSpanKey);
+        hash.add(common.isEmpty() ? QByteArray() : encoded(common));
+    } else {
+        hash.add({});
+    }
+    addDigest(hash, formats.paragraphs.of(paragraph.paraFormat));
+    hash.add(QByteArray::number(paragraph.runs.size()));
+    for (const BxRun &run : paragraph.runs) {
+        addText(hash, run.text);
+        if (run.charFormat.constRef() == defaultCharFormat)
+            hash.add("default");
+        else
+            addDigest(hash, formats.characters.of(run.charFormat));
+        if (!run.extras.isNull()) {
+            QJsonObject extras;
+            run.writeExtrasJson(extras);
+            hash.add(extras.isEmpty() ? QByteArray() : encoded(extras));
+        } else {
+            hash.add({});
+        }
+    }
+    if (paragraph.markFormat)
+        hash.add(encoded(paragraph.markFormat->toJson()));
+    else
+        hash.add("no mark");
+    addText(hash, paragraph.captionRaw.value());
+}
+
+} // namespace
+
 quint64 sourceFingerprint(const BxBlock &block, const QByteArray &context)
 {
-    QJsonObject json = block.toJson();
-    json.remove(kSpanKey);
+    return BxDocumentSourceContext().fingerprint(block, context);
+}
+
+quint64 BxDocumentSourceContext::fingerprint(const BxBlock &block, const QByteArray &context) const
+{
+    if (!m_formats)
+        m_formats = std::make_shared<FormatDigests>();
     Digest hash;
-    hash.add(encoded(json));
+    if (block.type() == BxBlockType::Paragraph) {
+        addParagraph(hash, static_cast<const BxParagraph &>(block), *m_formats);
+    } else {
+        QJsonObject json = block.toJson();
+        json.remove(kSpanKey);
+        hash.add(encoded(json));
+    }
     // What the JSON form leaves out but the file says: a tracked change of an
     // object standing among the words.
     if (!block.extras.isNull() && block.extras->changeType != 0) {
@@ -305,8 +413,8 @@ namespace {
 
 // The blocks of `list` and of its tables' cells, as deep as tables nest in
 // a document that keeps its source.
-void stampList(BxDocument &document, BxSection &section, BxBlockList &list, const QByteArray &documentContext,
-               int depth)
+void stampList(BxDocument &document, BxSection &section, BxBlockList &list,
+               const BxDocumentSourceContext &documentContext, int depth)
 {
     for (size_t i = 0; i < list.size(); ++i) {
         BxBlock *block = list[i].get();
@@ -321,7 +429,7 @@ void stampList(BxDocument &document, BxSection &section, BxBlockList &list, cons
         if (block->sourceSpan.isNull() || block->sourceSpan.fingerprint != 0)
             continue;
         block->sourceSpan.fingerprint =
-            sourceFingerprint(*block, sourceContext(document, section, list, i, documentContext));
+            documentContext.fingerprint(*block, sourceContext(document, section, list, i, documentContext));
     }
 }
 
@@ -329,7 +437,7 @@ void stampList(BxDocument &document, BxSection &section, BxBlockList &list, cons
 
 void stampSourceSpans(BxDocument &document)
 {
-    const QByteArray documentContext = documentSourceContext(document);
+    const BxDocumentSourceContext documentContext(document);
     forEachList(document, [&document, &documentContext](BxSection &section, BxBlockList &list) {
         stampList(document, section, list, documentContext, 0);
     });
@@ -342,12 +450,15 @@ int unchangedSourceRun(const BxDocument &document, const BxSection &section, con
 }
 
 int unchangedSourceRun(const BxDocument &document, const BxSection &section, const BxBlockList &blocks,
-                       size_t index, quint32 partCrc, const QByteArray &documentContext)
+                       size_t index, quint32 partCrc, const BxDocumentSourceContext &documentContext)
 {
     const BxBlock *first = index < blocks.size() ? blocks[index].get() : nullptr;
     if (!first || first->sourceSpan.isNull() || first->sourceSpan.member != 0 || first->sourceSpan.partCrc != partCrc
         || partCrc == 0)
         return 0;
+    // A context taken of another document says nothing of this one.
+    if (!documentContext.isOf(document))
+        return unchangedSourceRun(document, section, blocks, index, partCrc);
     const BxSourceSpan &span = first->sourceSpan;
     const size_t count = span.members;
     if (index + count > blocks.size())
@@ -357,7 +468,7 @@ int unchangedSourceRun(const BxDocument &document, const BxSection &section, con
         if (!block || !block->sourceSpan.sameElement(span) || block->sourceSpan.member != k
             || block->sourceSpan.fingerprint == 0)
             return 0;
-        if (sourceFingerprint(*block, sourceContext(document, section, blocks, index + k, documentContext))
+        if (documentContext.fingerprint(*block, sourceContext(document, section, blocks, index + k, documentContext))
             != block->sourceSpan.fingerprint)
             return 0;
     }

@@ -69,18 +69,6 @@ struct BxSourceSpan
 
 using BxBlockList = std::vector<std::unique_ptr<BxBlock>>;
 
-// What around the block at `index` of `blocks` (a list of `section`) is
-// written into its source element: whether a page or column break stands
-// before it and, for an element bound to its section, the section's page
-// setup and header and footer lists; the document's comments when it has
-// any, as an element carries the marks of the comments it holds.
-QByteArray sourceContext(const BxDocument &document, const BxSection &section, const BxBlockList &blocks,
-                         size_t index);
-// The same, with what the document as a whole puts into every block's
-// context (documentSourceContext) taken once by the caller; without the
-// notes the block refers to when `withNotes` is false.
-QByteArray sourceContext(const BxDocument &document, const BxSection &section, const BxBlockList &blocks,
-                         size_t index, const QByteArray &documentContext, bool withNotes = true);
 // The notes of a document: they stand as paragraphs at the end of its last
 // section (the footnotes, then a rule and the endnotes), and "#fn-N" names
 // the N-th footnote, "#en-N" the N-th endnote.
@@ -95,8 +83,51 @@ struct BxDocumentNotes
 BxDocumentNotes documentNotes(const BxDocument &document);
 
 // What of the document as a whole goes into every block's context: its
-// comments and their ranges.
-QByteArray documentSourceContext(const BxDocument &document);
+// comments and their ranges, and its notes, which a block that refers to
+// them carries. A pass over many blocks takes it once, and with it the
+// digests of the formats its blocks share, each taken once for the pass.
+class BxDocumentSourceContext
+{
+public:
+    BxDocumentSourceContext() = default;
+    explicit BxDocumentSourceContext(const BxDocument &document);
+
+    // Whether it was taken of `document`.
+    bool isOf(const BxDocument &document) const { return m_document == &document; }
+    // The document's comments and their ranges, encoded.
+    QByteArray comments() const { return m_comments; }
+    // The document's notes.
+    const BxDocumentNotes &notes() const { return m_notes; }
+    // What of the notes `block` refers to goes with it.
+    QByteArray notesOf(const BxBlock &block) const;
+    // The digest of a block's content with `context`, as sourceFingerprint
+    // gives it.
+    quint64 fingerprint(const BxBlock &block, const QByteArray &context) const;
+
+private:
+    struct FormatDigests;
+
+    const BxDocument *m_document = nullptr;
+    QByteArray m_comments;
+    BxDocumentNotes m_notes;
+    mutable std::shared_ptr<FormatDigests> m_formats;
+};
+
+// What around the block at `index` of `blocks` (a list of `section`) is
+// written into its source element: whether a page or column break stands
+// before it and, for an element bound to its section, the section's page
+// setup and header and footer lists; the document's comments when it has
+// any, as an element carries the marks of the comments it holds, and the
+// notes the block refers to.
+QByteArray sourceContext(const BxDocument &document, const BxSection &section, const BxBlockList &blocks,
+                         size_t index);
+// The same, with what the document as a whole puts into every block's
+// context taken once by the caller; without the notes the block refers to
+// when `withNotes` is false.
+QByteArray sourceContext(const BxDocument &document, const BxSection &section, const BxBlockList &blocks,
+                         size_t index, const BxDocumentSourceContext &documentContext, bool withNotes = true);
+// What of the document as a whole goes into every block's context.
+BxDocumentSourceContext documentSourceContext(const BxDocument &document);
 
 // The digest of a block's content (its JSON form, its span aside) with
 // `context`.
@@ -116,7 +147,7 @@ int unchangedSourceRun(const BxDocument &document, const BxSection &section, con
 // The same, with the document's context (documentSourceContext) taken once
 // by a writer that asks for every block of a part.
 int unchangedSourceRun(const BxDocument &document, const BxSection &section, const BxBlockList &blocks,
-                       size_t index, quint32 partCrc, const QByteArray &documentContext);
+                       size_t index, quint32 partCrc, const BxDocumentSourceContext &documentContext);
 
 // The text of a source part, for taking its elements' bytes.
 class BxSourceText

@@ -75,6 +75,7 @@ private Q_SLOTS:
     void fingerprintFollowsWhatTheBlockHolds_data();
     void fingerprintFollowsWhatTheBlockHolds();
     void stampingGrowsLinearlyWithComments();
+    void stampingGrowsLinearlyWithNotes();
 };
 
 void TestBxDocument::newDocument()
@@ -555,6 +556,13 @@ void TestBxDocument::fingerprintFollowsWhatTheBlockHolds_data()
     QTest::newRow("a comment's text") << 4 << false;
     QTest::newRow("the run split in two, same text") << 5 << false;
     QTest::newRow("an edit taken back") << 6 << true;
+    QTest::newRow("the paragraph's style") << 7 << false;
+    QTest::newRow("a run's link") << 8 << false;
+    QTest::newRow("the paragraph mark's format") << 9 << false;
+    QTest::newRow("the paragraph's caption") << 10 << false;
+    QTest::newRow("markup the paragraph keeps") << 11 << false;
+    QTest::newRow("the run's format changed where the next run shares it") << 12 << false;
+    QTest::newRow("an empty run added") << 13 << false;
 }
 
 // A block counts as read while what it holds, and what around it goes into
@@ -601,6 +609,46 @@ void TestBxDocument::fingerprintFollowsWhatTheBlockHolds()
         paragraph.runs[0].text = text;
         break;
     }
+    case 7:
+        paragraph.styleName = QStringLiteral("Heading 1");
+        break;
+    case 8:
+        paragraph.runs[0].extras.ref().linkUrl = QStringLiteral("https://example.com/");
+        break;
+    case 9: {
+        BxCharFormat mark;
+        mark.italic = true;
+        paragraph.markFormat = mark;
+        break;
+    }
+    case 10:
+        paragraph.captionRaw = QStringLiteral("<hp:caption/>");
+        break;
+    case 11:
+        paragraph.extras.ref().extraXml = QByteArrayLiteral("<hp:ctrl/>");
+        break;
+    case 12: {
+        // Read with two runs of one shared format; the first one's format
+        // is changed, the second keeps it.
+        BxParagraph &other = paragraphAt(doc, 2);
+        BxRun second = other.runs[0];
+        second.text = QStringLiteral("더");
+        other.runs.append(second);
+        other.sourceSpan.fingerprint = 0;
+        stampSourceSpans(doc);
+        QCOMPARE(unchangedSourceRun(doc, section, section.blocks, 2, crc), 1);
+        other.runs[0].charFormat->fontSize += 1.0;
+        QCOMPARE(unchangedSourceRun(doc, section, section.blocks, 2, crc), 0);
+        other.runs[0].charFormat->fontSize -= 1.0;
+        QCOMPARE(unchangedSourceRun(doc, section, section.blocks, 2, crc), 1);
+        other.runs[1].charFormat->underline = 1;
+        QCOMPARE(unchangedSourceRun(doc, section, section.blocks, 2, crc), 0);
+        paragraph.runs[0].charFormat->fontSize += 1.0;
+        break;
+    }
+    case 13:
+        paragraph.runs.append(BxRun());
+        break;
     default:
         break;
     }
@@ -623,6 +671,33 @@ void TestBxDocument::stampingGrowsLinearlyWithComments()
         return BxGrowth::nanoseconds([&] { stampSourceSpans(doc); });
     };
     const double ratio = BxGrowth::fourfoldRatio(step, 250, 3);
+    QVERIFY2(ratio < BxGrowth::MaxLinearRatio, qPrintable(QString::number(ratio)));
+}
+
+// Every paragraph refers to a note of its own, and the notes stand at the
+// end of the document: each paragraph's fingerprint takes in its note, found
+// without going through all the others.
+void TestBxDocument::stampingGrowsLinearlyWithNotes()
+{
+    auto step = [](int n) {
+        BxDocument doc = spannedDocument(n, 0);
+        BxSection &section = *doc.section(0);
+        for (int i = 0; i < n; ++i) {
+            BxParagraph &paragraph = paragraphAt(doc, i);
+            BxRun reference;
+            reference.text = QString::number(i + 1);
+            reference.extras.ref().linkUrl = QStringLiteral("#fn-%1").arg(i + 1);
+            paragraph.runs.append(reference);
+            paragraph.sourceSpan.fingerprint = 0;
+        }
+        for (int i = 0; i < n; ++i) {
+            auto note = textParagraph(QStringLiteral("각주 %1").arg(i + 1));
+            note->styleName = QStringLiteral("Footnote");
+            section.addBlock(std::move(note));
+        }
+        return BxGrowth::nanoseconds([&] { stampSourceSpans(doc); });
+    };
+    const double ratio = BxGrowth::fourfoldRatio(step, 3000, 3);
     QVERIFY2(ratio < BxGrowth::MaxLinearRatio, qPrintable(QString::number(ratio)));
 }
 

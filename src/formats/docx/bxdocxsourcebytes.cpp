@@ -338,6 +338,7 @@ void BxDocxWriterPrivate::beginBodySplices(const BxDocument &doc)
     bodySplices.clear();
     storySplices.clear();
     bodySource = BxSourceText();
+    bodySourceContext = BxDocumentSourceContext();
     splicedElements.clear();
     // Only an edited Word source keeps its elements' markup: in the bytes
     // the reader read, which a strict package's are in the transitional
@@ -349,6 +350,8 @@ void BxDocxWriterPrivate::beginBodySplices(const BxDocument &doc)
     if (bytes.isEmpty() || bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff"))
         return;
     bodySource = BxSourceText(doc, main, int(BxFileFormat::Docx), keptPartBytes(doc, main));
+    if (!bodySource.isEmpty())
+        bodySourceContext = documentSourceContext(doc);
 }
 
 int BxDocxWriterPrivate::unchangedBodyElementAt(const BxSection &section, const QList<int> &flow, int p)
@@ -357,7 +360,7 @@ int BxDocxWriterPrivate::unchangedBodyElementAt(const BxSection &section, const 
         return -1;
     const int b = flow.at(p);
     const int count =
-        unchangedSourceRun(*document, section, section.blocks, size_t(b), bodySource.crc());
+        unchangedSourceRun(*document, section, section.blocks, size_t(b), bodySource.crc(), bodySourceContext);
     if (count == 0 || p + count > flow.size())
         return -1;
     // The element's blocks are written one after another, in their order.
@@ -496,6 +499,7 @@ bool BxDocxWriterPrivate::finishBodySplices(const QString &dir, const BxDocument
     }
     out += QStringView(spliced).mid(copied);
     bodySource = BxSourceText();
+    bodySourceContext = BxDocumentSourceContext();
     return writeBinaryPart(path, out.toUtf8(), mainPartName);
 }
 

@@ -441,6 +441,9 @@ public:
     int storySpliceAt(const BxBlockList &blocks, size_t index);
     bool finishStorySplices(const QString &dir, const BxDocument &doc);
     brixo::Doc::BxSourceText bodySource;
+    // What of the document goes into every block's fingerprint, taken once
+    // for the body.
+    brixo::Doc::BxDocumentSourceContext bodySourceContext;
     brixo::Doc::BxSourceSplices bodySplices;
     bool writingBodySplice = false; // between the marks of a splice
     QSet<quint32> splicedElements;  // the source elements written as read, by where they begin

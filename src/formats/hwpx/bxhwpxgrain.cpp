@@ -39,7 +39,7 @@ bool refersToNotes(const BxBlock &block)
 }
 
 void keepListAsRead(BxDocument &document, const BxSection &section, const BxBlockList &list,
-                    const QByteArray &documentContext, int depth)
+                    const BxDocumentSourceContext &documentContext, int depth)
 {
     for (size_t i = 0; i < list.size(); ++i) {
         const BxBlock *block = list[i].get();
@@ -60,9 +60,8 @@ void keepListAsRead(BxDocument &document, const BxSection &section, const BxBloc
     }
 }
 
-void keepNotesAsRead(BxDocument &document)
+void keepNotesAsRead(BxDocument &document, const BxDocumentNotes &notes)
 {
-    const BxDocumentNotes notes = documentNotes(document);
     for (qsizetype i = 0; i < notes.footnotes.size(); ++i)
         document.setStoryAsRead(grainNoteKey(QStringLiteral("#fn-%1").arg(i + 1)),
                                 grainNoteDigest(notes.footnotes.at(i)));
@@ -125,7 +124,7 @@ const BxShape *grainBox(const BxBlockList &blocks, size_t index)
 }
 
 QByteArray grainDigest(const BxDocument &document, const BxSection &section, const BxBlockList &blocks,
-                       size_t index, const QByteArray &documentContext)
+                       size_t index, const BxDocumentSourceContext &documentContext)
 {
     const BxBlock *first = index < blocks.size() ? blocks[index].get() : nullptr;
     if (!first || first->sourceSpan.isNull() || first->sourceSpan.member != 0 || first->sourceSpan.fingerprint == 0)
@@ -158,15 +157,15 @@ QByteArray grainDigest(const BxDocument &document, const BxSection &section, con
                 for (BxTableCell &cell : row)
                     cell.blocks.clear();
             }
-            fingerprint = sourceFingerprint(*bare, context);
+            fingerprint = documentContext.fingerprint(*bare, context);
         } else if (block == box) {
             // The text box with its paragraphs taken out: they are kept or
             // written anew whole.
             std::unique_ptr<BxBlock> bare = block->clone();
             static_cast<BxShape &>(*bare).textBlocks.clear();
-            fingerprint = sourceFingerprint(*bare, context);
+            fingerprint = documentContext.fingerprint(*bare, context);
         } else {
-            fingerprint = sourceFingerprint(*block, context);
+            fingerprint = documentContext.fingerprint(*block, context);
         }
         digest += QByteArray::number(fingerprint, 16) + ' ';
     }
@@ -175,12 +174,12 @@ QByteArray grainDigest(const BxDocument &document, const BxSection &section, con
 
 void keepGrainsAsRead(BxDocument &document)
 {
-    const QByteArray documentContext = documentSourceContext(document);
+    const BxDocumentSourceContext documentContext(document);
     for (int s = 0; s < document.sectionCount(); ++s) {
         const BxSection &section = *document.section(s);
         keepListAsRead(document, section, section.blocks, documentContext, 0);
     }
-    keepNotesAsRead(document);
+    keepNotesAsRead(document, documentContext.notes());
 }
 
 bool grainPlaces(const QString &markup, GrainPlaces *cells, GrainPlaces *notes, GrainPlaces *boxes)

@@ -17,6 +17,7 @@
 namespace brixo::Doc {
 class BxBlock;
 class BxDocument;
+class BxDocumentSourceContext;
 class BxParagraph;
 class BxShape;
 struct BxSection;
@@ -50,7 +51,7 @@ const brixo::Doc::BxShape *grainBox(const std::vector<std::unique_ptr<brixo::Doc
 // holds no table and no text box and refers to no note.
 QByteArray grainDigest(const brixo::Doc::BxDocument &document, const brixo::Doc::BxSection &section,
                        const std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &blocks, size_t index,
-                       const QByteArray &documentContext);
+                       const brixo::Doc::BxDocumentSourceContext &documentContext);
 
 // Keeps the digest of every element holding a table, a text box or a note,
 // in the body and in cells, and of its text box's paragraphs and of every

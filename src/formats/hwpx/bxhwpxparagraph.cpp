@@ -668,7 +668,8 @@ static void readLineSegments(BxHwpxParserPrivate &d, QXmlStreamReader &reader,
     const BxHwpxParserPrivate::ParagraphScan *scan = d.scanParagraph(paragraph);
     format.authoredTextLength = int(scan ? scan->textLength : paragraph.plainText().size());
     keptWriter.writeCharacters(QString()); // closes the last empty element
-    format.lineSegRaw = QString::fromUtf8(kept);
+    kept.squeeze();
+    format.lineSegRaw = kept;
 }
 
 static bool showsVisibleText(const QString &text)

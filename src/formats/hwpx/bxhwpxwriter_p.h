@@ -337,7 +337,7 @@ public:
     brixo::Doc::BxSourceSplices sectionSplices;
     // What of the document goes into every block's fingerprint, taken once
     // for the section.
-    QByteArray sectionSourceContext;
+    brixo::Doc::BxDocumentSourceContext sectionSourceContext;
     // Whether body elements the user left unchanged are written from the
     // source sections: for an edited document whose head part is kept with
     // its ids, which the elements name.

@@ -236,9 +236,8 @@ void writeTextElement(QXmlStreamWriter &w, const QString &runText, const BxParaF
 }
 
 // The first segment of those read, where it starts the text.
-static QByteArray firstSegmentAsRead(const QString &segments)
+static QByteArray firstSegmentAsRead(const QByteArray &raw)
 {
-    const QByteArray raw = segments.toUtf8();
     const qsizetype start = raw.indexOf("<hp:lineseg ");
     const qsizetype end = start < 0 ? -1 : raw.indexOf("/>", start);
     if (end < 0)
@@ -277,8 +276,8 @@ void writeLineSegArray(QXmlStreamWriter &w, const BxParaFormat &f, int textLengt
     // A paragraph whose text is as long as it was read keeps its segments
     // as read; one the user changed gets the segments below.
     if (all && f.authoredTextLength >= 0 && !f.lineSegRaw.isEmpty()
-        && isWritableFragment(f.lineSegRaw.toUtf8(), {u"hp"})) {
-        writeRawXml(w, placed(f.lineSegRaw.toUtf8()));
+        && isWritableFragment(f.lineSegRaw, {u"hp"})) {
+        writeRawXml(w, placed(f.lineSegRaw));
         for (const int pos : f.authoredLineStarts) {
             if (risky && pos > textLength)
                 *risky = true;
@@ -447,7 +446,7 @@ bool BxHwpxWriterPrivate::writeSectionFile(const BxSection &section, int index,
                             ? BxSourceText(*document, QStringLiteral("Contents/section%1.xml").arg(index),
                                            int(BxFileFormat::Hwpx))
                             : BxSourceText();
-        sectionSourceContext = sectionSource.isEmpty() ? QByteArray() : documentSourceContext(*document);
+        sectionSourceContext = sectionSource.isEmpty() ? BxDocumentSourceContext() : documentSourceContext(*document);
         // A section the user left as read is written as always, so that
         // everything the writer keeps count of (ids, pictures) stays right,
         // and then is the source's part again.

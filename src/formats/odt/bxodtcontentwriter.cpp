@@ -129,6 +129,7 @@ bool BxOdtWriterPrivate::writeContent(const BxDocument &document, const QString 
     const QByteArray bytes = contentSplices.apply(written);
     contentSplices.clear();
     contentSource = BxSourceText();
+    contentSourceContext = BxDocumentSourceContext();
     splicedDocument = nullptr;
     if (file.write(bytes) != bytes.size()) {
         lastError = QStringLiteral("Cannot write content.xml: %1").arg(file.errorString());

@@ -29,6 +29,7 @@ void BxOdtWriterPrivate::startContentSplices(const BxDocument &document, const Q
     openListParagraph = -1;
     contentRootNamespaces.clear();
     contentSource = BxSourceText(document, QStringLiteral("content.xml"), int(BxFileFormat::Odt));
+    contentSourceContext = contentSource.isEmpty() ? BxDocumentSourceContext() : documentSourceContext(document);
     if (!contentSource.isEmpty()) {
         QXmlStreamAttributes attributes;
         readSourceRoot(source, &contentRootNamespaces, &attributes);
@@ -81,7 +82,8 @@ void BxOdtWriterPrivate::openSourceSplice(QXmlStreamWriter &writer, const BxSect
     const BxBlock *first = written.at(at);
     if (first->sourceSpan.isNull() || first->sourceSpan.member != 0 || section.blockAt(index) != first)
         return;
-    const int count = unchangedSourceRun(*splicedDocument, section, section.blocks, size_t(index), contentSource.crc());
+    const int count = unchangedSourceRun(*splicedDocument, section, section.blocks, size_t(index), contentSource.crc(),
+                                         contentSourceContext);
     if (count == 0) {
         collectListParagraphSplices(section, size_t(index));
         return;
@@ -182,12 +184,11 @@ void BxOdtWriterPrivate::collectListParagraphSplices(const BxSection &section, s
         if (reader.hasError() || paragraphs.size() != qsizetype(members))
             return;
     }
-    const QByteArray documentContext = documentSourceContext(*splicedDocument);
     for (size_t k = 0; k < members; ++k) {
         const BxBlock *block = section.blocks[index + k].get();
         if (block->sourceSpan.fingerprint == 0
-            || sourceFingerprint(*block, sourceContext(*splicedDocument, section, section.blocks, index + k,
-                                                       documentContext))
+            || contentSourceContext.fingerprint(*block, sourceContext(*splicedDocument, section, section.blocks,
+                                                                      index + k, contentSourceContext))
                    != block->sourceSpan.fingerprint
             || masterPageParagraphs.contains(static_cast<const BxParagraph *>(block)))
             continue;
@@ -229,7 +230,8 @@ void BxOdtWriterPrivate::openNoteSplice(QXmlStreamWriter &writer, const QList<co
     if (index < 0 || first->sourceSpan.isNull() || first->sourceSpan.member != 0)
         return;
     const BxSection &last = *splicedDocument->section(splicedDocument->sectionCount() - 1);
-    const int count = unchangedSourceRun(*splicedDocument, last, last.blocks, size_t(index), contentSource.crc());
+    const int count = unchangedSourceRun(*splicedDocument, last, last.blocks, size_t(index), contentSource.crc(),
+                                         contentSourceContext);
     if (count == 0 || at + count > paragraphs.size())
         return;
     // Its paragraphs are the note's, one after another.

@@ -383,6 +383,9 @@ public:
     // and their source element takes the place of what stands between.
     const brixo::Doc::BxDocument *splicedDocument = nullptr;
     brixo::Doc::BxSourceText contentSource;
+    // What of the document goes into every block's fingerprint, taken once
+    // for the part.
+    brixo::Doc::BxDocumentSourceContext contentSourceContext;
     brixo::Doc::BxSourceSplices contentSplices;
     QXmlStreamNamespaceDeclarations contentRootNamespaces;
     // The source elements taken so far, by where they start.
