@@ -49,6 +49,11 @@ long peakKiB()
     return usage.ru_maxrss;
 }
 
+// Reading the section XML into the full model, the source kept for the
+// edited save included: at most 1.3 times the processor time of the bare
+// pass, its peak at most 1.7 times the XML.
+constexpr brixo::Bench::ReadTargets ReadTargets{1.3, 1.7, 1.5};
+
 bool isSection(const QString &part)
 {
     return part.startsWith(QLatin1String("Contents/section"));
@@ -232,7 +237,7 @@ int main(int argc, char **argv)
     const QString program = QCoreApplication::applicationFilePath();
     const brixo::Bench::ReadFigures read = brixo::Bench::printReadFigures(
         QStringLiteral("HWPX, %1 generated pages (section XML)").arg(pages), "BxHwpxParser::open",
-        program, {QStringLiteral("--read"), file});
+        program, {QStringLiteral("--read"), file}, ReadTargets);
     if (read.ms < 0)
         return 1;
     const double xmlMiB = qMax(read.xmlBytes / 1048576.0, 0.001);
@@ -259,7 +264,7 @@ int main(int argc, char **argv)
         std::printf("\n");
         const QString title = QStringLiteral("HWPX, %1 repeated (section XML)").arg(QFileInfo(largest).fileName());
         if (brixo::Bench::printReadFigures(title, "BxHwpxParser::open", program,
-                                           {QStringLiteral("--read"), repeated}).ms < 0)
+                                           {QStringLiteral("--read"), repeated}, ReadTargets).ms < 0)
             return 1;
     }
 

@@ -189,13 +189,22 @@ inline const char *verdict(bool met)
     return met ? "ok" : "MISSED";
 }
 
+// What a read may cost: its processor time against the bare pass, its peak
+// and the document it holds against the XML.
+struct ReadTargets
+{
+    double read = 2.5;
+    double peak = 3.0;
+    double held = 1.5;
+};
+
 // Runs the read child five times and prints the read against the bare pass:
 // the run with the smallest processor-time ratio counts, with its peak and
-// the document it held; on the clock, the best ratio of the five. Targets:
-// read at most 2.5 times the bare pass, peak at most 3 times the XML, the
-// document held at most 1.5 times. Returns the run that counts.
+// the document it held; on the clock, the best ratio of the five. Returns
+// the run that counts.
 inline ReadFigures printReadFigures(const QString &title, const char *reader,
-                                    const QString &program, const QStringList &args)
+                                    const QString &program, const QStringList &args,
+                                    const ReadTargets &targets = {})
 {
     ReadFigures best;
     double bestWall = -1;
@@ -215,14 +224,14 @@ inline ReadFigures printReadFigures(const QString &title, const char *reader,
     std::printf("%-40s %10s %10s %10s\n", "", "figure", "ratio", "target");
     std::printf("%-40s %10.0f\n", "bare QXmlStreamReader pass (cpu ms)", best.bareCpuMs);
     std::printf("%-40s %10.0f %10.2f %10s\n", qPrintable(QStringLiteral("read, %1 (cpu ms)").arg(QLatin1String(reader))),
-                best.cpuMs, best.ratio(), verdict(best.ratio() <= 2.5));
+                best.cpuMs, best.ratio(), verdict(best.ratio() <= targets.read));
     std::printf("%-40s %10.0f %10.2f %10s\n", "  on the clock (ms; best ratio of 5)", best.ms, bestWall,
-                verdict(bestWall <= 2.5));
+                verdict(bestWall <= targets.read));
     std::printf("%-40s %10.1f %10.2f %10s\n", "read peak (MiB) / XML", best.peakKiB / 1024.0,
-                peakRatio, verdict(peakRatio <= 3.0));
+                peakRatio, verdict(peakRatio <= targets.peak));
     std::printf("%-40s %10.1f\n", "  whole process at its peak (MiB)", best.processPeakKiB / 1024.0);
     std::printf("%-40s %10.1f %10.2f %10s\n", "document held (MiB) / XML", best.heldKiB / 1024.0,
-                heldRatio, verdict(heldRatio <= 1.5));
+                heldRatio, verdict(heldRatio <= targets.held));
     return best;
 }
 

@@ -102,7 +102,12 @@ bool BxParaFormat::operator==(const BxParaFormat &o) const
            && borderRight == o.borderRight && borderGapTop == o.borderGapTop
            && borderGapBottom == o.borderGapBottom && borderGapLeft == o.borderGapLeft
            && borderGapRight == o.borderGapRight && borderNoneRaw == o.borderNoneRaw
-           && authoredLineCount == o.authoredLineCount
+           && lines == o.lines;
+}
+
+bool BxParaLines::operator==(const BxParaLines &o) const
+{
+    return authoredLineCount == o.authoredLineCount
            && authoredLineHeights == o.authoredLineHeights
            && authoredLineStarts == o.authoredLineStarts
            && authoredTabWidths == o.authoredTabWidths && authoredTabTypes == o.authoredTabTypes
@@ -287,6 +292,12 @@ QJsonObject BxParaFormat::toJson() const
         obj.insert(QStringLiteral("autoSpaceEAsianNum"), true);
     if (wordWrap >= 0)
         obj.insert(QStringLiteral("wordWrap"), wordWrap);
+    lines.writeJson(obj);
+    return obj;
+}
+
+void BxParaLines::writeJson(QJsonObject &obj) const
+{
     if (authoredLineCount != 0) {
         obj.insert(QStringLiteral("authoredLineCount"), authoredLineCount);
         obj.insert(QStringLiteral("authoredLineHeights"), numberArray(authoredLineHeights));
@@ -309,7 +320,6 @@ QJsonObject BxParaFormat::toJson() const
         obj.insert(QStringLiteral("authoredLineGap"), authoredLineGap);
     if (authoredBaseline != 0.0)
         obj.insert(QStringLiteral("authoredBaseline"), authoredBaseline);
-    return obj;
 }
 
 BxParaFormat BxParaFormat::fromJson(const QJsonObject &obj)
@@ -387,6 +397,13 @@ BxParaFormat BxParaFormat::fromJson(const QJsonObject &obj)
     f.autoSpaceEAsianNum = obj.value(QStringLiteral("autoSpaceEAsianNum")).toBool(false);
     f.wordWrap = obj.value(QStringLiteral("wordWrap")).toInt(-1);
 
+    f.lines = BxParaLines::fromJson(obj);
+    return f;
+}
+
+BxParaLines BxParaLines::fromJson(const QJsonObject &obj)
+{
+    BxParaLines f;
     f.authoredLineCount = obj.value(QStringLiteral("authoredLineCount")).toInt(0);
     f.authoredLineHeights = readDoubles(obj.value(QStringLiteral("authoredLineHeights")));
     f.authoredLineStarts = readInts(obj.value(QStringLiteral("authoredLineStarts")));

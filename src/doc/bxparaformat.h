@@ -10,6 +10,40 @@
 
 namespace brixo::Doc {
 
+// How the application that wrote a file laid one paragraph out, with the
+// paragraph's number and line segments as the file gave them: what of a
+// paragraph's layout belongs to that paragraph alone. A reader keeps it
+// beside the paragraph's format (BxParagraph::lines), so that the
+// paragraphs of one format share that format.
+struct BxParaLines
+{
+    // Line and tab metrics recorded by the authoring application.
+    int authoredLineCount = 0;
+    QList<double> authoredLineHeights;
+    QList<int> authoredLineStarts;
+    QList<double> authoredTabWidths;
+    QList<int> authoredTabTypes;
+    QList<int> authoredTabLeaders;
+    int authoredTextLength = -1;
+    double authoredLinePitch = 0.0;
+    double authoredLineGap = 0.0;
+    double authoredBaseline = 0.0;
+    // The paragraph's number and its line segments (each segment element
+    // with every attribute, UTF-8 markup) as the source file gave them: a
+    // paragraph whose text is still as read is written back with them.
+    QString paragraphIdRaw;
+    QByteArray lineSegRaw;
+
+    bool isEmpty() const { return *this == BxParaLines(); }
+    // Member-wise equality, doubles compared exactly.
+    bool operator==(const BxParaLines &other) const;
+    bool operator!=(const BxParaLines &other) const { return !(*this == other); }
+
+    // The keys of the paragraph format's JSON form these fields give.
+    void writeJson(QJsonObject &obj) const;
+    static BxParaLines fromJson(const QJsonObject &obj);
+};
+
 // Layout of one paragraph. Enumerated fields are plain ints; their names
 // exist only in the JSON form and the name functions below.
 struct BxParaFormat
@@ -96,22 +130,9 @@ struct BxParaFormat
     double borderGapRight = 0.0;
     QString borderNoneRaw;
 
-    // Line and tab metrics recorded by the authoring application.
-    int authoredLineCount = 0;
-    QList<double> authoredLineHeights;
-    QList<int> authoredLineStarts;
-    QList<double> authoredTabWidths;
-    QList<int> authoredTabTypes;
-    QList<int> authoredTabLeaders;
-    int authoredTextLength = -1;
-    double authoredLinePitch = 0.0;
-    double authoredLineGap = 0.0;
-    double authoredBaseline = 0.0;
-    // The paragraph's number and its line segments (each segment element
-    // with every attribute, UTF-8 markup) as the source file gave them: a
-    // paragraph whose text is still as read is written back with them.
-    QString paragraphIdRaw;
-    QByteArray lineSegRaw;
+    // The paragraph's own authored layout, where the format is one
+    // paragraph's alone (a reader's paragraph keeps it beside its format).
+    BxParaLines lines;
 
     bool hasBorder() const;
 

@@ -8,7 +8,7 @@ namespace brixo::Doc {
 using namespace BlockJson;
 
 // Every paragraph of a document pays this: its rare fields live out of line.
-static_assert(sizeof(void *) != 8 || sizeof(BxParagraph) == 112, "BxParagraph keeps its rare fields out of line");
+static_assert(sizeof(void *) != 8 || sizeof(BxParagraph) == 120, "BxParagraph keeps its rare fields out of line");
 
 // A paragraph made or copied while a file is read is charged to the read's
 // budget here, so that no reader can build paragraphs unaccounted.
@@ -30,7 +30,7 @@ QJsonObject BxParagraph::toJson() const
     QJsonObject json;
     json.insert(QStringLiteral("type"), QStringLiteral("paragraph"));
     writeCommonJson(json);
-    const QJsonObject format = paraFormat->toJson();
+    const QJsonObject format = lines.isNull() ? paraFormat->toJson() : this->format().toJson();
     if (!format.isEmpty())
         json.insert(QStringLiteral("paraFormat"), format);
     if (!runs.isEmpty())
@@ -53,6 +53,14 @@ std::unique_ptr<BxParagraph> BxParagraph::fromJson(const QJsonObject &json)
         paragraph->markFormat = BxCharFormat::fromJson(json.value(QLatin1String("markFormat")).toObject());
     paragraph->captionRaw = readString(json, "captionRaw");
     return paragraph;
+}
+
+BxParaFormat BxParagraph::format() const
+{
+    BxParaFormat format = paraFormat;
+    if (!lines.isNull())
+        format.lines = lines.value();
+    return format;
 }
 
 QString BxParagraph::plainText() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "doc/bxblock.h"
+#include "doc/bxrare.h"
 #include "doc/bxshared.h"
 
 namespace brixo::Doc {
@@ -22,8 +23,15 @@ public:
     // they hold, as a reader does once a paragraph is complete. Texts shared
     // with other strings are left as they are.
     void squeeze();
+    // The paragraph's format with its own authored layout in it: `lines`
+    // where the paragraph keeps them beside its format, else its format's.
+    BxParaFormat format() const;
 
     BxShared<BxParaFormat> paraFormat;
+    // The paragraph's authored layout kept beside its format, so that the
+    // format is shared with the paragraphs of the same one: when set, it
+    // stands for the format's own `lines`.
+    BxRare<BxParaLines> lines;
     QList<BxRun> runs;
     BxBoxed<BxCharFormat> markFormat;
     BxRare<QString> captionRaw;

@@ -21,6 +21,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 namespace brixo::Doc {
@@ -273,9 +274,29 @@ QByteArray sourceContext(const BxDocument &document, const BxSection &section, c
 
 namespace {
 
+// A format's JSON form; a paragraph format's without its authored layout,
+// which goes in on its own (addLines).
+QJsonObject formatJson(const BxCharFormat &format)
+{
+    return format.toJson();
+}
+
+QJsonObject formatJson(const BxParaFormat &format)
+{
+    if (format.lines.isEmpty())
+        return format.toJson();
+    BxParaFormat bare = format;
+    bare.lines = BxParaLines();
+    return bare.toJson();
+}
+
+} // namespace
+
 // The digests of the formats a pass meets, each taken once: a format is
 // known by where its shared value stands, which stays its own while the
-// table holds it (a holder that changes it gets a copy of its own).
+// table holds it (a holder that changes it gets a copy of its own), and an
+// equal format of a reader that does not share its formats by the digest
+// of one of the last few told apart.
 template <typename Format>
 class FormatDigestTable
 {
@@ -286,19 +307,32 @@ public:
         const auto found = m_digests.constFind(key);
         if (found != m_digests.constEnd())
             return *found;
-        Digest digest;
-        digest.add(encoded(format.constRef().toJson()));
+        quint64 value = 0;
+        for (const auto &[recent, digest] : m_recent) {
+            if (recent.constRef() == format.constRef()) {
+                value = digest;
+                break;
+            }
+        }
+        if (value == 0) {
+            Digest digest;
+            digest.add(encoded(formatJson(format.constRef())));
+            value = digest.value();
+            m_recent[m_next] = {format, value};
+            m_next = (m_next + 1) % RecentCount;
+        }
         m_held.push_back(format);
-        m_digests.insert(key, digest.value());
-        return digest.value();
+        m_digests.insert(key, value);
+        return value;
     }
 
 private:
+    static constexpr size_t RecentCount = 8;
     QHash<const Format *, quint64> m_digests;
     std::vector<BxShared<Format>> m_held;
+    std::array<std::pair<BxShared<Format>, quint64>, RecentCount> m_recent;
+    size_t m_next = 0;
 };
-
-} // namespace
 
 struct BxDocumentSourceContext::FormatDigests
 {
@@ -316,6 +350,41 @@ void addText(Digest &hash, const QString &text)
 void addDigest(Digest &hash, quint64 value)
 {
     hash.add(QByteArrayView(reinterpret_cast<const char *>(&value), sizeof(value)));
+}
+
+template <typename T>
+void addNumbers(Digest &hash, const QList<T> &numbers)
+{
+    hash.add(QByteArrayView(reinterpret_cast<const char *>(numbers.constData()), numbers.size() * qsizetype(sizeof(T))));
+}
+
+void addNumber(Digest &hash, double value)
+{
+    // The JSON form leaves a zero out, of either sign.
+    const double number = value == 0.0 ? 0.0 : value;
+    hash.add(QByteArrayView(reinterpret_cast<const char *>(&number), sizeof(number)));
+}
+
+// A paragraph's authored layout, with what its JSON form holds of it: the
+// lines only with their count, the tabs only with their widths.
+void addLines(Digest &hash, const BxParaLines &lines)
+{
+    hash.add(QByteArray::number(lines.authoredLineCount));
+    if (lines.authoredLineCount != 0) {
+        addNumbers(hash, lines.authoredLineHeights);
+        addNumbers(hash, lines.authoredLineStarts);
+    }
+    hash.add(QByteArray::number(lines.authoredTextLength));
+    addText(hash, lines.paragraphIdRaw);
+    hash.add(lines.lineSegRaw);
+    addNumbers(hash, lines.authoredTabWidths);
+    if (!lines.authoredTabWidths.isEmpty()) {
+        addNumbers(hash, lines.authoredTabTypes);
+        addNumbers(hash, lines.authoredTabLeaders);
+    }
+    addNumber(hash, lines.authoredLinePitch);
+    addNumber(hash, lines.authoredLineGap);
+    addNumber(hash, lines.authoredBaseline);
 }
 
 // A paragraph, fed in the order of its JSON form and with what that form
@@ -336,6 +405,7 @@ void addParagraph(Digest &hash, const BxParagraph &paragraph, Formats &formats)
         hash.add({});
     }
     addDigest(hash, formats.paragraphs.of(paragraph.paraFormat));
+    addLines(hash, paragraph.lines.isNull() ? paragraph.paraFormat->lines : paragraph.lines.value());
     hash.add(QByteArray::number(paragraph.runs.size()));
     for (const BxRun &run : paragraph.runs) {
         addText(hash, run.text);

@@ -180,10 +180,10 @@ void applyPictureLineKeys(QTextBlockFormat &format, const BxImage &image)
         format.setProperty(P::BxPageHidingRaw, image.extras->anchorParaFormat->pageHidingRaw);
     const bool inLine = image.placement == 0 && image.inBoxOf < 1 && image.extras->anchorParaFormat
                         && keptAttributeMap(image.posRaw).value(QStringLiteral("treatAsChar")) != QLatin1String("0");
-    if (inLine && image.extras->anchorParaFormat->authoredLineGap > 0)
-        format.setProperty(P::BxImageLineGap, image.extras->anchorParaFormat->authoredLineGap);
-    if (inLine && image.extras->anchorGroup == 0 && image.extras->anchorParaFormat->authoredLinePitch > 0) {
-        const double height = image.extras->anchorParaFormat->authoredLinePitch - image.extras->anchorParaFormat->authoredLineGap;
+    if (inLine && image.extras->anchorParaFormat->lines.authoredLineGap > 0)
+        format.setProperty(P::BxImageLineGap, image.extras->anchorParaFormat->lines.authoredLineGap);
+    if (inLine && image.extras->anchorGroup == 0 && image.extras->anchorParaFormat->lines.authoredLinePitch > 0) {
+        const double height = image.extras->anchorParaFormat->lines.authoredLinePitch - image.extras->anchorParaFormat->lines.authoredLineGap;
         if (image.height > 0 && height > image.height + 0.75)
             format.setProperty(P::BxImageLineHeight, height);
     }
@@ -485,13 +485,15 @@ void Builder::emitParagraph(QTextCursor &cursor, bool &first, const BxParagraph 
     if (inCell) {
         // Inside a cell the spacing travels in its own key: the table layout
         // stacks it between paragraphs and drops it at the cell's end.
-        BxParaFormat pf = paragraph.paraFormat;
+        BxParaFormat pf = paragraph.format();
         pf.spaceBefore = 0;
         pf.spaceAfter = 0;
         paraFormatToBlockFormat(format, pf);
         applyCellParaSpacing(format, paragraph.paraFormat);
-    } else {
+    } else if (paragraph.lines.isNull()) {
         paraFormatToBlockFormat(format, paragraph.paraFormat);
+    } else {
+        paraFormatToBlockFormat(format, paragraph.format());
     }
     takeSectionStart(format);
     if (!paragraph.extras->extraXml.isEmpty())
@@ -833,7 +835,7 @@ const BxParagraph *Builder::textBesideShape(const BxShape &shape) const
         return nullptr;
     const auto *paragraph = static_cast<const BxParagraph *>(next);
     const BxParaFormat expected = shape.extras->anchorParaFormat ? *shape.extras->anchorParaFormat : BxParaFormat();
-    if (paragraph->runs.isEmpty() || !(paragraph->paraFormat.constRef() == expected) || paragraph->markFormat
+    if (paragraph->runs.isEmpty() || !(paragraph->format() == expected) || paragraph->markFormat
         || !paragraph->captionRaw.isEmpty() || !paragraph->extras->extraXml.isEmpty()
         || paragraph->extras->columnsFromHere > 0)
         return nullptr;
@@ -1089,9 +1091,9 @@ void Builder::applyAnchorLineGap(QTextTableFormat &format, const BxTable &table)
             return;
         if (block->type() != BxBlockType::Paragraph)
             continue;
-        const BxParaFormat &pf = static_cast<const BxParagraph *>(block)->paraFormat;
-        if (pf.authoredLinePitch > 0 && pf.authoredLineGap != 0)
-            format.setProperty(P::BxTableLineGap, pf.authoredLineGap);
+        const BxParaFormat pf = static_cast<const BxParagraph *>(block)->format();
+        if (pf.lines.authoredLinePitch > 0 && pf.lines.authoredLineGap != 0)
+            format.setProperty(P::BxTableLineGap, pf.lines.authoredLineGap);
         return;
     }
 }

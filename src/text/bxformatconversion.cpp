@@ -518,15 +518,15 @@ void paraFormatToBlockFormat(QTextBlockFormat &format, const BxParaFormat &pf)
         format.setProperty(P::BxOutlineNumbered, true);
     else
         format.clearProperty(P::BxOutlineNumbered);
-    if (pf.authoredLinePitch > 0) {
-        format.setProperty(P::BxAuthoredLinePitch, pf.authoredLinePitch);
-        if (pf.authoredLineGap != 0)
-            format.setProperty(P::BxAuthoredLineGap, pf.authoredLineGap);
+    if (pf.lines.authoredLinePitch > 0) {
+        format.setProperty(P::BxAuthoredLinePitch, pf.lines.authoredLinePitch);
+        if (pf.lines.authoredLineGap != 0)
+            format.setProperty(P::BxAuthoredLineGap, pf.lines.authoredLineGap);
         else
             format.clearProperty(P::BxAuthoredLineGap);
     }
-    if (pf.authoredBaseline > 0)
-        format.setProperty(P::BxAuthoredBaseline, pf.authoredBaseline);
+    if (pf.lines.authoredBaseline > 0)
+        format.setProperty(P::BxAuthoredBaseline, pf.lines.authoredBaseline);
     else
         format.clearProperty(P::BxAuthoredBaseline);
     switch (pf.lineSpacingMode) {
@@ -537,8 +537,8 @@ void paraFormatToBlockFormat(QTextBlockFormat &format, const BxParaFormat &pf)
     case 5: format.setLineHeight(pf.lineSpacingValue, QTextBlockFormat::MinimumHeight); break;
     default: format.setLineHeight(100, QTextBlockFormat::ProportionalHeight); break;
     }
-    if (pf.authoredLinePitch > 0)
-        format.setLineHeight(pf.authoredLinePitch, QTextBlockFormat::FixedHeight);
+    if (pf.lines.authoredLinePitch > 0)
+        format.setLineHeight(pf.lines.authoredLinePitch, QTextBlockFormat::FixedHeight);
     format.setProperty(P::HwpxLineSpacingMode, pf.lineSpacingMode);
     format.setProperty(P::HwpxLineSpacingValue, pf.lineSpacingValue);
     format.setPageBreakPolicy(pf.pageBreakBefore ? QTextFormat::PageBreak_AlwaysBefore
@@ -589,24 +589,24 @@ void paraFormatToBlockFormat(QTextBlockFormat &format, const BxParaFormat &pf)
         format.setProperty(P::HwpxNumberingLevel, pf.numberingLevel);
     else
         format.clearProperty(P::HwpxNumberingLevel);
-    if (!pf.authoredLineStarts.isEmpty()) {
+    if (!pf.lines.authoredLineStarts.isEmpty()) {
         QVariantList starts;
-        for (int s : pf.authoredLineStarts)
+        for (int s : pf.lines.authoredLineStarts)
             starts << s;
         format.setProperty(P::HwpxAuthoredLineStarts, starts);
     } else {
         format.clearProperty(P::HwpxAuthoredLineStarts);
     }
-    if (!pf.authoredLineHeights.isEmpty()) {
+    if (!pf.lines.authoredLineHeights.isEmpty()) {
         QVariantList heights;
-        for (double h : pf.authoredLineHeights)
+        for (double h : pf.lines.authoredLineHeights)
             heights << h;
         format.setProperty(P::HwpxAuthoredLineHeights, heights);
     } else {
         format.clearProperty(P::HwpxAuthoredLineHeights);
     }
-    if (pf.authoredTextLength >= 0)
-        format.setProperty(P::HwpxAuthoredTextLength, pf.authoredTextLength);
+    if (pf.lines.authoredTextLength >= 0)
+        format.setProperty(P::HwpxAuthoredTextLength, pf.lines.authoredTextLength);
     else
         format.clearProperty(P::HwpxAuthoredTextLength);
     format.setProperty(ParaModelJson, compactJson(pf.toJson()));
@@ -713,28 +713,28 @@ BxParaFormat paraFormatFromBlockFormat(const QTextBlockFormat &format)
     }
     pf.borderNoneRaw = format.stringProperty(P::BxParaBorderNone);
     if (format.hasProperty(P::HwpxAuthoredLineStarts)) {
-        pf.authoredLineStarts.clear();
+        pf.lines.authoredLineStarts.clear();
         for (const QVariant &v : format.property(P::HwpxAuthoredLineStarts).toList())
-            pf.authoredLineStarts.append(v.toInt());
+            pf.lines.authoredLineStarts.append(v.toInt());
     }
     if (format.hasProperty(P::BxAuthoredTabWidths)) {
-        pf.authoredTabWidths.clear();
-        pf.authoredTabTypes.clear();
-        pf.authoredTabLeaders.clear();
+        pf.lines.authoredTabWidths.clear();
+        pf.lines.authoredTabTypes.clear();
+        pf.lines.authoredTabLeaders.clear();
         for (const QVariant &v : format.property(P::BxAuthoredTabWidths).toList())
-            pf.authoredTabWidths.append(v.toDouble());
+            pf.lines.authoredTabWidths.append(v.toDouble());
         for (const QVariant &v : format.property(P::BxAuthoredTabTypes).toList())
-            pf.authoredTabTypes.append(v.toInt());
+            pf.lines.authoredTabTypes.append(v.toInt());
         for (const QVariant &v : format.property(P::BxAuthoredTabLeaders).toList())
-            pf.authoredTabLeaders.append(v.toInt());
+            pf.lines.authoredTabLeaders.append(v.toInt());
     }
     if (format.hasProperty(P::HwpxAuthoredLineHeights)) {
-        pf.authoredLineHeights.clear();
+        pf.lines.authoredLineHeights.clear();
         for (const QVariant &v : format.property(P::HwpxAuthoredLineHeights).toList())
-            pf.authoredLineHeights.append(v.toDouble());
+            pf.lines.authoredLineHeights.append(v.toDouble());
     }
     if (format.hasProperty(P::HwpxAuthoredTextLength))
-        pf.authoredTextLength = format.intProperty(P::HwpxAuthoredTextLength);
+        pf.lines.authoredTextLength = format.intProperty(P::HwpxAuthoredTextLength);
     pf.numberingStart = format.hasProperty(P::BxParaNumberingStart)
                             ? format.intProperty(P::BxParaNumberingStart) : 1;
     pf.autoSpaceEAsianEng = format.boolProperty(P::BxParaAutoSpaceEng);
@@ -756,11 +756,11 @@ BxParaFormat paraFormatFromBlockFormat(const QTextBlockFormat &format)
     pf.wordListRaw = format.stringProperty(P::BxParaWordListRaw);
     pf.outlineNumbered = format.boolProperty(P::BxOutlineNumbered);
     if (format.hasProperty(P::BxAuthoredLinePitch))
-        pf.authoredLinePitch = format.doubleProperty(P::BxAuthoredLinePitch);
+        pf.lines.authoredLinePitch = format.doubleProperty(P::BxAuthoredLinePitch);
     if (format.hasProperty(P::BxAuthoredLineGap))
-        pf.authoredLineGap = format.doubleProperty(P::BxAuthoredLineGap);
+        pf.lines.authoredLineGap = format.doubleProperty(P::BxAuthoredLineGap);
     if (format.hasProperty(P::BxAuthoredBaseline))
-        pf.authoredBaseline = format.doubleProperty(P::BxAuthoredBaseline);
+        pf.lines.authoredBaseline = format.doubleProperty(P::BxAuthoredBaseline);
     const int bullet = format.intProperty(P::HwpxBulletType);
     if (bullet >= 0 && bullet <= 6)
         pf.bulletType = bullet;

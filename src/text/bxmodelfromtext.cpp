@@ -445,21 +445,21 @@ bool floatsHeldByWords(const BxShape &shape)
 void takeHolderFormat(BxParagraph &typed, const BxParagraph &holder)
 {
     BxParaFormat format = holder.paraFormat;
-    format.paragraphIdRaw.clear();
-    format.lineSegRaw.clear();
+    format.lines.paragraphIdRaw.clear();
+    format.lines.lineSegRaw.clear();
     format.pageHidingRaw.clear();
     format.pageNumberRestartRaw.clear();
     format.keptAttributes.clear();
-    format.authoredLineCount = 0;
-    format.authoredLineHeights.clear();
-    format.authoredLineStarts.clear();
-    format.authoredTabWidths.clear();
-    format.authoredTabTypes.clear();
-    format.authoredTabLeaders.clear();
-    format.authoredTextLength = -1;
-    format.authoredLinePitch = 0.0;
-    format.authoredLineGap = 0.0;
-    format.authoredBaseline = 0.0;
+    format.lines.authoredLineCount = 0;
+    format.lines.authoredLineHeights.clear();
+    format.lines.authoredLineStarts.clear();
+    format.lines.authoredTabWidths.clear();
+    format.lines.authoredTabTypes.clear();
+    format.lines.authoredTabLeaders.clear();
+    format.lines.authoredTextLength = -1;
+    format.lines.authoredLinePitch = 0.0;
+    format.lines.authoredLineGap = 0.0;
+    format.lines.authoredBaseline = 0.0;
     typed.paraFormat = format;
     typed.styleName = holder.styleName;
 }

@@ -373,21 +373,21 @@ void applyShapeToBlockFormat(QTextFormat &format, const BxShape &shape)
                                     number(offsetPoints(pos.value(QStringLiteral("vertOffset")))),
                                     number(offsetPoints(pos.value(QStringLiteral("horzOffset"))))));
     }
-    if (shape.extras->anchorParaFormat && shape.extras->anchorParaFormat->authoredLinePitch > 0) {
+    if (shape.extras->anchorParaFormat && shape.extras->anchorParaFormat->lines.authoredLinePitch > 0) {
         const QString t = pos.value(QStringLiteral("treatAsChar"));
         if (t == QLatin1String("1")
             || (t == QLatin1String("0")
                 && (wrap == QLatin1String("IN_FRONT_OF_TEXT") || wrap == QLatin1String("BEHIND_TEXT")))) {
             const BxParaFormat &anchor = *shape.extras->anchorParaFormat;
-            format.setProperty(QTextFormat::LineHeight, anchor.authoredLinePitch);
+            format.setProperty(QTextFormat::LineHeight, anchor.lines.authoredLinePitch);
             format.setProperty(QTextFormat::LineHeightType, 2);
-            format.setProperty(P::BxAuthoredLinePitch, anchor.authoredLinePitch);
-            if (anchor.authoredLineGap > 0)
-                format.setProperty(P::BxAuthoredLineGap, anchor.authoredLineGap);
-            if (anchor.authoredBaseline > 0)
-                format.setProperty(P::BxAuthoredBaseline, anchor.authoredBaseline);
+            format.setProperty(P::BxAuthoredLinePitch, anchor.lines.authoredLinePitch);
+            if (anchor.lines.authoredLineGap > 0)
+                format.setProperty(P::BxAuthoredLineGap, anchor.lines.authoredLineGap);
+            if (anchor.lines.authoredBaseline > 0)
+                format.setProperty(P::BxAuthoredBaseline, anchor.lines.authoredBaseline);
             QVariantList starts;
-            for (int start : anchor.authoredLineStarts)
+            for (int start : anchor.lines.authoredLineStarts)
                 starts.append(start);
             if (starts.isEmpty())
                 starts.append(0);
@@ -589,13 +589,13 @@ std::pair<double, double> effectiveVerticalMargins(const BxDocument &document, c
     for (const auto &block : section.header) {
         if (!block || block->type() != BxBlockType::Paragraph)
             continue;
-        const BxParaFormat &pf = static_cast<const BxParagraph &>(*block).paraFormat;
-        if (pf.authoredLineHeights.isEmpty())
+        const BxParaFormat pf = static_cast<const BxParagraph &>(*block).format();
+        if (pf.lines.authoredLineHeights.isEmpty())
             continue;
-        sum += pf.authoredLineHeights.size() * pf.authoredLineGap + pf.spaceBefore + pf.spaceAfter;
-        for (double height : pf.authoredLineHeights)
+        sum += pf.lines.authoredLineHeights.size() * pf.lines.authoredLineGap + pf.spaceBefore + pf.spaceAfter;
+        for (double height : pf.lines.authoredLineHeights)
             sum += height;
-        last = pf.authoredLineGap + pf.spaceAfter;
+        last = pf.lines.authoredLineGap + pf.spaceAfter;
     }
     const double header = setup.margins.header > 0 ? setup.margins.header : 0.0;
     return {setup.margins.top + qMax(sum - last, header),

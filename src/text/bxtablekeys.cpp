@@ -34,10 +34,10 @@ void applyParaAnchoredTableOffsets(QTextTableFormat &format, const BxTable &tabl
     const QList<double> margins = outerMarginItems(p.frameRaw);
     const double v = p.floatVertOffset;
     const auto &anchor = table.extras->anchorParaFormat;
-    if (v > 15 && anchor && table.extras->anchorGroup != 0 && !anchor->authoredLineHeights.isEmpty()) {
+    if (v > 15 && anchor && table.extras->anchorGroup != 0 && !anchor->lines.authoredLineHeights.isEmpty()) {
         if (!margins.isEmpty()) {
             format.setProperty(P::BxTableOuterTop,
-                               qMax(margins.at(2) / 100.0 + v - anchor->authoredLineHeights.first(), 0.0));
+                               qMax(margins.at(2) / 100.0 + v - anchor->lines.authoredLineHeights.first(), 0.0));
             format.setProperty(P::BxTableOuterBottom, qMax(margins.at(3) / 100.0, 0.0));
         }
         return;
@@ -54,8 +54,8 @@ void applyParaAnchoredTableOffsets(QTextTableFormat &format, const BxTable &tabl
         bool textAfter = false;
         for (const BxRun &run : table.extras->anchorRunsAfter)
             textAfter = textAfter || !run.text.isEmpty();
-        if ((!table.extras->anchorRunsBefore.isEmpty() || textAfter) && anchor->authoredLinePitch > 0)
-            format.setProperty(P::BxTableLineGap, anchor->authoredLinePitch);
+        if ((!table.extras->anchorRunsBefore.isEmpty() || textAfter) && anchor->lines.authoredLinePitch > 0)
+            format.setProperty(P::BxTableLineGap, anchor->lines.authoredLinePitch);
     }
 }
 
@@ -146,16 +146,16 @@ void applyTableOuterMargins(QTextTableFormat &format, const BxTable &table)
         return;
     // A table that sits on the second line of its paragraph starts below
     // the first one.
-    if (anchor->authoredLineStarts.size() >= 2 && anchor->authoredLineStarts.at(1) > 0
-        && anchor->authoredLineHeights.size() >= 2
-        && anchor->authoredLineHeights.at(1) > 3 * anchor->authoredLineHeights.at(0)) {
+    if (anchor->lines.authoredLineStarts.size() >= 2 && anchor->lines.authoredLineStarts.at(1) > 0
+        && anchor->lines.authoredLineHeights.size() >= 2
+        && anchor->lines.authoredLineHeights.at(1) > 3 * anchor->lines.authoredLineHeights.at(0)) {
         const double top = format.hasProperty(P::BxTableOuterTop)
                                ? format.doubleProperty(P::BxTableOuterTop) : 0.0;
         format.setProperty(P::BxTableOuterTop,
-                           top + qMax(anchor->authoredLineHeights.at(0) + anchor->authoredLineGap, 0.0));
+                           top + qMax(anchor->lines.authoredLineHeights.at(0) + anchor->lines.authoredLineGap, 0.0));
     }
-    if (anchor->authoredLineGap != 0)
-        format.setProperty(P::BxTableLineGap, anchor->authoredLineGap);
+    if (anchor->lines.authoredLineGap != 0)
+        format.setProperty(P::BxTableLineGap, anchor->lines.authoredLineGap);
 }
 
 void applyTableProperties(QTextTableFormat &format, const BxTable &table)

@@ -49,7 +49,7 @@ void BxEditorViewModel::activateFormatPainter()
     d->storedCharFormat = d->cursor->charFormat();
     const BxPosition caret = d->cursor->position();
     if (const BxParagraph *paragraph = painterParagraphAt(d->document.get(), caret.section, caret.block))
-        d->storedParaFormat = paragraph->paraFormat;
+        d->storedParaFormat = paragraph->format();
     d->formatPainterActive = true;
     Q_EMIT formatPainterActiveChanged();
     Q_EMIT formatChanged();
@@ -93,8 +93,10 @@ void BxEditorViewModel::applyStoredFormat()
         const int first = selection ? d->cursor->selectionStart().block : caret.block;
         const int last = selection ? d->cursor->selectionEnd().block : caret.block;
         for (int b = std::max(first, 0); b <= last && b < section->blockCount(); ++b) {
-            if (BxParagraph *paragraph = painterParagraphAt(d->document.get(), caret.section, b))
+            if (BxParagraph *paragraph = painterParagraphAt(d->document.get(), caret.section, b)) {
                 paragraph->paraFormat = storedPara;
+                paragraph->lines.clear();
+            }
         }
     }
     edit.commit(tr("Format Painter"));

@@ -85,10 +85,13 @@ void BxEditorViewModel::setLineSpacing(double spacing)
         TextEdit::forEachBlock(d->document.get(), start, end, [&](int, int, BxBlock *block) {
             if (block->type() != BxBlockType::Paragraph)
                 return;
-            BxParaFormat &format = *static_cast<BxParagraph *>(block)->paraFormat;
+            auto *paragraph = static_cast<BxParagraph *>(block);
+            BxParaFormat &format = *paragraph->paraFormat;
             format.lineSpacingMode = 4;
             format.lineSpacingValue = spacing;
-            format.authoredLinePitch = 0.0;
+            format.lines.authoredLinePitch = 0.0;
+            if (!paragraph->lines.isNull())
+                paragraph->lines.ref().authoredLinePitch = 0.0;
         });
         edit.commit(tr("Paragraph Format"));
     }

@@ -104,6 +104,7 @@ void BxEditorViewModel::applyStyle(const QString &styleName)
     paragraph->styleName = name;
     const BxStyle style = d->document->resolvedStyle(name);
     paragraph->paraFormat = style.paraFormat;
+    paragraph->lines.clear();
     if (paragraph->paraFormat->outlineLevel < 1) {
         if (const int level = headingLevelOfName(name))
             paragraph->paraFormat->outlineLevel = level;
@@ -149,7 +150,7 @@ void BxEditorViewModel::addCustomStyle(const QString &styleName)
     if (d->cursor)
         style.charFormat = d->cursor->charFormat();
     if (const BxParagraph *paragraph = caretParagraph(d.get()))
-        style.paraFormat = paragraph->paraFormat;
+        style.paraFormat = paragraph->format();
     ModelEditScope edit(d, d->cursor ? d->cursor->position().section : -1);
     d->document->addStyle(style);
     edit.commit(tr("New Style"));

@@ -563,6 +563,8 @@ void TestBxDocument::fingerprintFollowsWhatTheBlockHolds_data()
     QTest::newRow("markup the paragraph keeps") << 11 << false;
     QTest::newRow("the run's format changed where the next run shares it") << 12 << false;
     QTest::newRow("an empty run added") << 13 << false;
+    QTest::newRow("the lines held beside the format") << 14 << true;
+    QTest::newRow("a line of those beside the format") << 15 << false;
 }
 
 // A block counts as read while what it holds, and what around it goes into
@@ -649,6 +651,29 @@ void TestBxDocument::fingerprintFollowsWhatTheBlockHolds()
     case 13:
         paragraph.runs.append(BxRun());
         break;
+    case 14:
+    case 15: {
+        // Read with its lines in its format; the same lines held beside the
+        // format are what it held, a line moved is not.
+        BxParaLines lines;
+        lines.authoredLineCount = 2;
+        lines.authoredLineHeights = {10.0, 10.0};
+        lines.authoredLineStarts = {0, 2};
+        lines.authoredTextLength = 4;
+        lines.paragraphIdRaw = QStringLiteral("3");
+        lines.lineSegRaw = QByteArrayLiteral("<hp:lineseg textpos=\"0\"/><hp:lineseg textpos=\"2\"/>");
+        BxParaFormat format = paragraph.paraFormat;
+        format.lines = lines;
+        paragraph.paraFormat = format;
+        paragraph.sourceSpan.fingerprint = 0;
+        stampSourceSpans(doc);
+        QCOMPARE(unchangedSourceRun(doc, section, section.blocks, 1, crc), 1);
+        paragraph.paraFormat->lines = BxParaLines();
+        if (change == 15)
+            lines.authoredLineStarts = {0, 3};
+        paragraph.lines = lines;
+        break;
+    }
     default:
         break;
     }

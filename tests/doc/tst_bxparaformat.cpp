@@ -91,7 +91,7 @@ void TstBxParaFormat::defaultsAndEmptyJson()
     QCOMPARE(back.widowControl, true);
     QCOMPARE(back.outlineLevel, -1);
     QCOMPARE(back.wordWrap, -1);
-    QCOMPARE(back.authoredTextLength, -1);
+    QCOMPARE(back.lines.authoredTextLength, -1);
     QVERIFY(!f.hasBorder());
 }
 
@@ -147,17 +147,17 @@ void TstBxParaFormat::toJsonKeys_data()
                     "gaps":[4,0,0,0]}})";
 
     f = BxParaFormat();
-    f.authoredLineHeights = {12.5};
-    f.authoredLineStarts = {0};
+    f.lines.authoredLineHeights = {12.5};
+    f.lines.authoredLineStarts = {0};
     QTest::newRow("line count 0 hides lines") << f << "{}";
 
     f = BxParaFormat();
-    f.authoredLineCount = 2;
+    f.lines.authoredLineCount = 2;
     QTest::newRow("line count with empty lists")
         << f << R"({"authoredLineCount":2,"authoredLineHeights":[],"authoredLineStarts":[]})";
 
     f = BxParaFormat();
-    f.authoredTabWidths = {-1, 20};
+    f.lines.authoredTabWidths = {-1, 20};
     QTest::newRow("tab widths bring types and leaders")
         << f << R"({"authoredTabWidths":[-1,20],"authoredTabTypes":[],"authoredTabLeaders":[]})";
 
@@ -223,8 +223,8 @@ void TstBxParaFormat::fromJson_data()
     QTest::newRow("mime type needs data") << R"({"bulletImageMimeType":"image/png"})" << f;
 
     f = BxParaFormat();
-    f.authoredLineHeights = {1.5, 0};
-    f.authoredLineStarts = {3, 0};
+    f.lines.authoredLineHeights = {1.5, 0};
+    f.lines.authoredLineStarts = {3, 0};
     QTest::newRow("authored lists read without a count")
         << R"({"authoredLineHeights":[1.5,"x"],"authoredLineStarts":[3,2.5]})" << f;
 }
@@ -285,16 +285,16 @@ void TstBxParaFormat::roundTripOfEveryField()
     f.borderGapLeft = 3;
     f.borderGapRight = 4;
     f.borderNoneRaw = QStringLiteral("top=nil,0,0,auto");
-    f.authoredLineCount = 2;
-    f.authoredLineHeights = {12, 13.5};
-    f.authoredLineStarts = {0, 17};
-    f.authoredTabWidths = {-1, 30};
-    f.authoredTabTypes = {0, 1};
-    f.authoredTabLeaders = {0, 3};
-    f.authoredTextLength = 40;
-    f.authoredLinePitch = 16;
-    f.authoredLineGap = 4;
-    f.authoredBaseline = 0.85;
+    f.lines.authoredLineCount = 2;
+    f.lines.authoredLineHeights = {12, 13.5};
+    f.lines.authoredLineStarts = {0, 17};
+    f.lines.authoredTabWidths = {-1, 30};
+    f.lines.authoredTabTypes = {0, 1};
+    f.lines.authoredTabLeaders = {0, 3};
+    f.lines.authoredTextLength = 40;
+    f.lines.authoredLinePitch = 16;
+    f.lines.authoredLineGap = 4;
+    f.lines.authoredBaseline = 0.85;
 
     const QByteArray text = QJsonDocument(f.toJson()).toJson();
     QCOMPARE(BxParaFormat::fromJson(QJsonDocument::fromJson(text).object()), f);
@@ -362,7 +362,7 @@ void TstBxParaFormat::mergeRules()
     base.borderGapTop = 5;
     base.wordWrap = 1;
     base.listDefRaw = QStringLiteral("kept");
-    base.authoredLineCount = 3;
+    base.lines.authoredLineCount = 3;
     base.keepWithNext = true;
 
     BxParaFormat overlay;
@@ -385,7 +385,7 @@ void TstBxParaFormat::mergeRules()
     QCOMPARE(m.borderNoneRaw, QStringLiteral("none"));
     QCOMPARE(m.wordWrap, 1);
     QCOMPARE(m.listDefRaw, QStringLiteral("kept"));
-    QCOMPARE(m.authoredLineCount, 3);
+    QCOMPARE(m.lines.authoredLineCount, 3);
 
     overlay.borderBottom = line(2, 2);
     overlay.dropCap = 2;

@@ -940,7 +940,7 @@ void TestTableLayout::bridgeWritesOuterMargins()
     table->properties.floatVertOffset = vertOffset;
     table->extras.ref().anchorGroup = anchorGroup;
     BxParaFormat anchor;
-    anchor.authoredLineHeights = {16};
+    anchor.lines.authoredLineHeights = {16};
     table->extras.ref().anchorParaFormat = anchor;
     auto doc = buildExtendedDocument(model);
     QTextTable *built = firstTable(*doc);
@@ -979,8 +979,8 @@ void TestTableLayout::anchoredTableTakesItsParagraphsLineGap()
     BxSection *section = model.addSection();
     auto paragraph = std::make_unique<BxParagraph>();
     paragraph->extras.ref().textAnchor = tableAnchor;
-    paragraph->paraFormat->authoredLinePitch = 16;
-    paragraph->paraFormat->authoredLineGap = 4;
+    paragraph->paraFormat->lines.authoredLinePitch = 16;
+    paragraph->paraFormat->lines.authoredLineGap = 4;
     section->addBlock(std::move(paragraph));
     // Between them: a block that is not a paragraph (passed over when it
     // shares the anchor) or a paragraph of another anchor.

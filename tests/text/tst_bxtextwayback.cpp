@@ -371,8 +371,8 @@ void TestTextWayBack::headerAreaMovesTheBody()
     section->pageSetup.margins.footer = 20;
     for (int i = 0; i < 2; ++i) {
         auto header = std::make_unique<BxParagraph>();
-        header->paraFormat->authoredLineHeights = {16};
-        header->paraFormat->authoredLineGap = 4;
+        header->paraFormat->lines.authoredLineHeights = {16};
+        header->paraFormat->lines.authoredLineGap = 4;
         header->paraFormat->spaceAfter = 2;
         BxRun run;
         run.text = QStringLiteral("머리말");
@@ -511,8 +511,8 @@ void TestTextWayBack::pictureLineKeys()
     picture->height = 10;
     picture->posRaw = posRaw;
     BxParaFormat anchor;
-    anchor.authoredLinePitch = 20;
-    anchor.authoredLineGap = 4;
+    anchor.lines.authoredLinePitch = 20;
+    anchor.lines.authoredLineGap = 4;
     picture->extras.ref().anchorParaFormat = anchor;
     section->addBlock(std::move(picture));
     auto doc = buildExtendedDocument(model);

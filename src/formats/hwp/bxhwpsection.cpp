@@ -333,15 +333,15 @@ private:
                 heights.append(lineHeight * 0.01);
             const double pitch = (double(lineHeight) + double(spacing)) * 0.01;
             if (!pitchSet && pitch >= 1.0 && pitch <= kMaxLinePitch) {
-                format.authoredLinePitch = pitch;
-                format.authoredLineGap = spacing * 0.01;
+                format.lines.authoredLinePitch = pitch;
+                format.lines.authoredLineGap = spacing * 0.01;
                 pitchSet = true;
             }
         }
-        format.authoredLineCount = int(count);
-        format.authoredLineHeights = heights;
-        format.authoredLineStarts = starts;
-        format.authoredTextLength = int(m_paragraph->plainText().size());
+        format.lines.authoredLineCount = int(count);
+        format.lines.authoredLineHeights = heights;
+        format.lines.authoredLineStarts = starts;
+        format.lines.authoredTextLength = int(m_paragraph->plainText().size());
     }
 
     void ctrlHeader(const BxHwpRecord &record)

@@ -163,7 +163,7 @@ void BxHwpxParserPrivate::assignTextAnchor(BxParagraph &paragraph)
     for (const auto &shape : pendingShapes) {
         if (standsInText(*shape)) {
             take(*shape);
-            shape->extras.ref().anchorParaFormat = paragraph.paraFormat;
+            shape->extras.ref().anchorParaFormat = paragraph.format();
         } else if (floatsFromParagraph(*shape) || inParagraphsGroup(*shape)) {
             take(*shape);
         }

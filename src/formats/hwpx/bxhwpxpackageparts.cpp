@@ -436,7 +436,7 @@ void BxHwpxParserPrivate::attachAnchorContext(BxParagraph &paragraph)
     for (BxBlock *object : objects) {
         object->styleName = styleName;
         BxBlockExtras &extras = object->extras.ref();
-        extras.anchorParaFormat = paragraph.paraFormat;
+        extras.anchorParaFormat = paragraph.format();
         extras.anchorMarkFormat = markFormat;
         extras.anchorLeadFormat = leadFormat;
         extras.anchorGroup = groupId;

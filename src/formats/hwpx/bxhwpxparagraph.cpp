@@ -63,9 +63,9 @@ struct AuthoredTabs
         if (widths.isEmpty() && types.isEmpty() && leaders.isEmpty())
             return;
         BxParaFormat &format = *paragraph.paraFormat;
-        format.authoredTabWidths += widths;
-        format.authoredTabTypes += types;
-        format.authoredTabLeaders += leaders;
+        format.lines.authoredTabWidths += widths;
+        format.lines.authoredTabTypes += types;
+        format.lines.authoredTabLeaders += leaders;
         widths.clear();
         types.clear();
         leaders.clear();
@@ -648,28 +648,28 @@ static void readLineSegments(BxHwpxParserPrivate &d, QXmlStreamReader &reader,
                                   : segment.vertSize;
         const double pitch = height * 0.01 + gap;
         if (pitch >= 1.0) {
-            format.authoredLinePitch = pitch;
-            format.authoredLineGap = gap;
+            format.lines.authoredLinePitch = pitch;
+            format.lines.authoredLineGap = gap;
             break;
         }
     }
 
-    format.authoredLineCount = count;
-    format.authoredLineHeights = heights;
-    format.authoredLineStarts = starts;
+    format.lines.authoredLineCount = count;
+    format.lines.authoredLineHeights = heights;
+    format.lines.authoredLineStarts = starts;
     for (int i = 0; i < count; ++i) {
         const LineSegment &segment = segments.at(i);
         if (segment.vertSize > 0 && segment.baseline > segment.vertSize / 2
             && segment.baseline < segment.vertSize) {
-            format.authoredBaseline = segment.baseline / segment.vertSize;
+            format.lines.authoredBaseline = segment.baseline / segment.vertSize;
             break;
         }
     }
     const BxHwpxParserPrivate::ParagraphScan *scan = d.scanParagraph(paragraph);
-    format.authoredTextLength = int(scan ? scan->textLength : paragraph.plainText().size());
+    format.lines.authoredTextLength = int(scan ? scan->textLength : paragraph.plainText().size());
     keptWriter.writeCharacters(QString()); // closes the last empty element
     kept.squeeze();
-    format.lineSegRaw = kept;
+    format.lines.lineSegRaw = kept;
 }
 
 static bool showsVisibleText(const QString &text)
@@ -717,11 +717,14 @@ void BxHwpxParserPrivate::shareEqualParaFormat(BxParagraph &paragraph, int paraI
     if (entry != paraFormatsById.constEnd() && entry->isSharedWith(paragraph.paraFormat))
         return;
     const BxParaFormat &format = paragraph.paraFormat.constRef();
-    const size_t key = qHashMulti(size_t(paraId), format.authoredLineCount,
-                                  format.authoredTextLength, format.authoredLinePitch,
-                                  format.authoredLineGap, format.authoredBaseline,
-                                  format.authoredLineHeights, format.authoredLineStarts,
-                                  format.authoredTabWidths, format.pageBreakBefore);
+    // A format changed on the way and changed back (the paragraph's own
+    // layout taken out of it) is the file's again.
+    if (entry != paraFormatsById.constEnd() && entry->constRef() == format) {
+        paragraph.paraFormat = *entry;
+        return;
+    }
+    const size_t key = qHashMulti(size_t(paraId), format.pageBreakBefore, format.columnBreakBefore,
+                                  format.lines.authoredLineCount, format.lines.authoredTextLength);
     // A few formats of one key are compared, so that formats made to share a
     // key cost bounded work.
     int compared = 0;
@@ -777,7 +780,7 @@ bool BxHwpxParserPrivate::parseOwpmlParagraph(QXmlStreamReader &reader, BxParagr
         paragraph.paraFormat->columnBreakBefore = true;
     const QString paragraphId = reader.attributes().value(QLatin1String("id")).toString();
     if (!paragraphId.isEmpty())
-        paragraph.paraFormat->paragraphIdRaw = paragraphId;
+        paragraph.paraFormat->lines.paragraphIdRaw = paragraphId;
     const auto styleName = styleNamesById.constFind(styleId);
     if (styleName != styleNamesById.constEnd())
         paragraph.styleName = *styleName;
@@ -820,11 +823,17 @@ bool BxHwpxParserPrivate::parseOwpmlParagraph(QXmlStreamReader &reader, BxParagr
         if (largest <= 0 && state.runFormat)
             largest = state.runFormat->fontSize;
         if (largest > 0) {
-            format.authoredLinePitch = format.lineSpacingValue * largest;
-            format.authoredLineGap = (format.lineSpacingValue - 1.0) * largest;
+            format.lines.authoredLinePitch = format.lineSpacingValue * largest;
+            format.lines.authoredLineGap = (format.lineSpacingValue - 1.0) * largest;
         }
     }
 
+    // What of the layout is the paragraph's own stands beside its format,
+    // so that the paragraphs of one format share it.
+    if (!paragraph.paraFormat.constRef().lines.isEmpty()) {
+        paragraph.lines = std::move(paragraph.paraFormat->lines);
+        paragraph.paraFormat->lines = BxParaLines();
+    }
     numberOutlineHeading(paragraph);
     shareEqualParaFormat(paragraph, paraId);
     lastParagraphMarkFormat = state.runFormat;

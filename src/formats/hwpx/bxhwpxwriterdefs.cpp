@@ -453,7 +453,7 @@ int BxHwpxWriterPrivate::paragraphStyleId(const BxParagraph &paragraph)
     if (level >= 1 && paragraph.styleName == QStringLiteral("Heading %1").arg(level)
         && !documentStyleNames.contains(paragraph.styleName)) {
         qsizetype index = 0;
-        if (const SourceParagraphRefs *source = nextSourceParagraph(paragraph.paraFormat->paragraphIdRaw, &index)) {
+        if (const SourceParagraphRefs *source = nextSourceParagraph(paragraph.format().lines.paragraphIdRaw, &index)) {
             const int style = source->styles.value(index, -1);
             const auto refs = sourceStyleRefs.constFind(style);
             const auto format = refs == sourceStyleRefs.constEnd() ? sourceParaPrs.constEnd()

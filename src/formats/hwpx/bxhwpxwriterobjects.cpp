@@ -977,7 +977,7 @@ void BxHwpxWriterPrivate::writeDrawingObject(QXmlStreamWriter &w, const BxBlock 
         const int leadId = block.extras->anchorLeadFormat ? internCharPr(*block.extras->anchorLeadFormat) : runId;
         const BxParaFormat format = anchorParagraphFormat(block);
         writeParagraphStart(w, internParaPr(format), objectParagraphStyleId(block), false, false, {}, leadId,
-                            format.paragraphIdRaw, &format);
+                            format.lines.paragraphIdRaw, &format);
         writeParagraphControls(w, format, runId);
         writeAnchorRuns(w, block.extras->anchorRunsBefore);
         w.writeStartElement(QStringLiteral("hp:run"));
@@ -994,7 +994,7 @@ void BxHwpxWriterPrivate::writeDrawingObject(QXmlStreamWriter &w, const BxBlock 
     if (block.extras->anchorParaFormat) {
         const BxParaFormat format = anchorParagraphFormat(block);
         writeParagraphStart(w, internParaPr(format), objectParagraphStyleId(block), false, false, {}, 0,
-                            format.paragraphIdRaw, &format);
+                            format.lines.paragraphIdRaw, &format);
     } else {
         writeParagraphStart(w, 0, 0, false, false, {}, 0, QString());
     }
@@ -1271,8 +1271,8 @@ void BxHwpxWriterPrivate::writeHeaderFooter(QXmlStreamWriter &w, const BxSection
         if (splice >= 0)
             w.writeComment(BxSourceSplices::openMark(splice));
         const int styleId = paragraphStyleId(paragraph);
-        writeParagraphStart(w, internParaPr(paragraph.paraFormat), styleId, false, false, {}, 0,
-                            paragraph.paraFormat->paragraphIdRaw);
+        const BxParaFormat format = paragraph.format();
+        writeParagraphStart(w, internParaPr(format), styleId, false, false, {}, 0, format.lines.paragraphIdRaw);
         bool anyText = false;
         for (const BxRun &run : paragraph.runs) {
             if (run.text.isEmpty())
@@ -1315,7 +1315,7 @@ void BxHwpxWriterPrivate::writeHeaderFooter(QXmlStreamWriter &w, const BxSection
                                                               ? *paragraph.runs.constFirst().charFormat
                                                               : paragraph.markFormat.value_or(BxCharFormat()))));
         }
-        writeLineSegArray(w, paragraph.paraFormat, int(paragraph.plainText().size()), &segmentsNeedRepair);
+        writeLineSegArray(w, format, int(paragraph.plainText().size()), &segmentsNeedRepair);
         w.writeEndElement();
         if (splice >= 0)
             w.writeComment(BxSourceSplices::closeMark(splice));
@@ -1367,8 +1367,9 @@ bool BxHwpxWriterPrivate::writeNoteRun(QXmlStreamWriter &w, const BxRun &run)
         w.writeComment(QStringLiteral("bxGrainNote %1 %2").arg(openGrains.back()).arg(grainNote));
     const bool outer = inSubList;
     inSubList = true;
-    writeParagraphStart(w, internParaPr(body->paraFormat), paragraphStyleId(*body), false,
-                        false, {}, 0, body->paraFormat->paragraphIdRaw);
+    const BxParaFormat bodyFormat = body->format();
+    writeParagraphStart(w, internParaPr(bodyFormat), paragraphStyleId(*body), false,
+                        false, {}, 0, bodyFormat.lines.paragraphIdRaw);
     BxCharFormat numberFormat = body->runs.constFirst().charFormat;
     numberFormat.verticalAlign = VerticalBaseline;
     w.writeStartElement(QStringLiteral("hp:run"));
@@ -1404,7 +1405,7 @@ bool BxHwpxWriterPrivate::writeNoteRun(QXmlStreamWriter &w, const BxRun &run)
         w.writeEmptyElement(QStringLiteral("hp:run"));
         w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(internCharPr(*body->markFormat)));
     }
-    writeLineSegArray(w, body->paraFormat, int(body->plainText().size()), &segmentsNeedRepair);
+    writeLineSegArray(w, bodyFormat, int(body->plainText().size()), &segmentsNeedRepair);
     w.writeEndElement();
     inSubList = outer;
     if (grainNote >= 0)

@@ -287,7 +287,7 @@ const BxHwpxWriterPrivate::SourceParagraphRefs *BxHwpxWriterPrivate::nextSourceP
 
 BxParaFormat BxHwpxWriterPrivate::paragraphFormatToWrite(const BxParagraph &paragraph) const
 {
-    BxParaFormat format = paragraph.paraFormat;
+    BxParaFormat format = paragraph.format();
     if (document && document->sectionCount() > 0)
         format.tabStops = tabStopsWithPositionalTabs(paragraph, document->section(0)->pageSetup);
     return format;

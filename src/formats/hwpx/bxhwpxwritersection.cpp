@@ -200,8 +200,8 @@ void writeTextElement(QXmlStreamWriter &w, const QString &runText, const BxParaF
         }
         switch (c.unicode()) {
         case 0x0009: {
-            const bool known = tabFormat && tabIndex && *tabIndex < tabFormat->authoredTabWidths.size();
-            if (known && tabFormat->authoredTabWidths.at(*tabIndex) == TabAsCharacterWidth) {
+            const bool known = tabFormat && tabIndex && *tabIndex < tabFormat->lines.authoredTabWidths.size();
+            if (known && tabFormat->lines.authoredTabWidths.at(*tabIndex) == TabAsCharacterWidth) {
                 ++*tabIndex;
                 buffer += c;
                 break;
@@ -209,15 +209,15 @@ void writeTextElement(QXmlStreamWriter &w, const QString &runText, const BxParaF
             w.writeEmptyElement(QStringLiteral("hp:tab"));
             if (known) {
                 const int k = (*tabIndex)++;
-                const double width = tabFormat->authoredTabWidths.at(k);
+                const double width = tabFormat->lines.authoredTabWidths.at(k);
                 if (width >= 0)
                     w.writeAttribute(QStringLiteral("width"), QString::number(hwpUnit(width)));
-                if (k < tabFormat->authoredTabLeaders.size())
+                if (k < tabFormat->lines.authoredTabLeaders.size())
                     w.writeAttribute(QStringLiteral("leader"),
-                                     QString::number(tabFormat->authoredTabLeaders.at(k)));
-                if (k < tabFormat->authoredTabTypes.size())
+                                     QString::number(tabFormat->lines.authoredTabLeaders.at(k)));
+                if (k < tabFormat->lines.authoredTabTypes.size())
                     w.writeAttribute(QStringLiteral("type"),
-                                     QString::number(tabFormat->authoredTabTypes.at(k)));
+                                     QString::number(tabFormat->lines.authoredTabTypes.at(k)));
             }
             break;
         }
@@ -269,16 +269,16 @@ void writeLineSegArray(QXmlStreamWriter &w, const BxParaFormat &f, int textLengt
     const auto placed = [movedAbove](const QByteArray &segments) {
         return movedAbove ? withoutVerticalPlaces(segments) : segments;
     };
-    if (f.authoredLineStarts.isEmpty())
+    if (f.lines.authoredLineStarts.isEmpty())
         return;
     w.writeStartElement(QStringLiteral("hp:linesegarray"));
-    const bool all = f.authoredTextLength < 0 || f.authoredTextLength == textLength;
+    const bool all = f.lines.authoredTextLength < 0 || f.lines.authoredTextLength == textLength;
     // A paragraph whose text is as long as it was read keeps its segments
     // as read; one the user changed gets the segments below.
-    if (all && f.authoredTextLength >= 0 && !f.lineSegRaw.isEmpty()
-        && isWritableFragment(f.lineSegRaw, {u"hp"})) {
-        writeRawXml(w, placed(f.lineSegRaw));
-        for (const int pos : f.authoredLineStarts) {
+    if (all && f.lines.authoredTextLength >= 0 && !f.lines.lineSegRaw.isEmpty()
+        && isWritableFragment(f.lines.lineSegRaw, {u"hp"})) {
+        writeRawXml(w, placed(f.lines.lineSegRaw));
+        for (const int pos : f.lines.authoredLineStarts) {
             if (risky && pos > textLength)
                 *risky = true;
         }
@@ -291,33 +291,33 @@ void writeLineSegArray(QXmlStreamWriter &w, const BxParaFormat &f, int textLengt
     // the following lines break is left to the reader to lay out again.
     // Where it was read with several lines, the lines that follow it may
     // stand elsewhere now.
-    if (!all && linesMoved && f.authoredLineStarts.size() > 1)
+    if (!all && linesMoved && f.lines.authoredLineStarts.size() > 1)
         *linesMoved = true;
     if (!all && frameAsRead) {
-        const QByteArray first = firstSegmentAsRead(f.lineSegRaw);
+        const QByteArray first = firstSegmentAsRead(f.lines.lineSegRaw);
         if (!first.isEmpty()) {
             writeRawXml(w, placed(first));
             w.writeEndElement();
             return;
         }
     }
-    const int count = all ? int(f.authoredLineStarts.size()) : 1;
+    const int count = all ? int(f.lines.authoredLineStarts.size()) : 1;
     for (int i = 0; i < count; ++i) {
-        const int pos = all ? f.authoredLineStarts.at(i) : 0;
+        const int pos = all ? f.lines.authoredLineStarts.at(i) : 0;
         if (risky && pos > textLength)
             *risky = true;
         w.writeEmptyElement(QStringLiteral("hp:lineseg"));
         w.writeAttribute(QStringLiteral("textpos"), QString::number(pos));
-        if (i < f.authoredLineHeights.size() && f.authoredLineHeights.at(i) > 0) {
-            const int vertSize = hwpUnit(f.authoredLineHeights.at(i));
+        if (i < f.lines.authoredLineHeights.size() && f.lines.authoredLineHeights.at(i) > 0) {
+            const int vertSize = hwpUnit(f.lines.authoredLineHeights.at(i));
             w.writeAttribute(QStringLiteral("vertsize"), QString::number(vertSize));
             // The baseline travels too, so that the authored layout survives.
-            if (f.authoredBaseline > 0)
+            if (f.lines.authoredBaseline > 0)
                 w.writeAttribute(QStringLiteral("baseline"),
-                                 QString::number(roundHalfAway(f.authoredBaseline * vertSize)));
+                                 QString::number(roundHalfAway(f.lines.authoredBaseline * vertSize)));
         }
-        if (f.authoredLinePitch > 0)
-            w.writeAttribute(QStringLiteral("spacing"), QString::number(hwpUnit(f.authoredLineGap)));
+        if (f.lines.authoredLinePitch > 0)
+            w.writeAttribute(QStringLiteral("spacing"), QString::number(hwpUnit(f.lines.authoredLineGap)));
     }
     w.writeEndElement();
 }
@@ -1204,7 +1204,7 @@ void BxHwpxWriterPrivate::writeObjectParagraph(QXmlStreamWriter &w,
     const int leadId = b.extras->anchorLeadFormat && !inCell ? internCharPr(*b.extras->anchorLeadFormat) : runId;
     const BxParaFormat format = anchorParagraphFormat(b);
     writeParagraphStart(w, internParaPr(format), objectParagraphStyleId(b), pageBreak, false, {},
-                        inCell ? 0 : leadId, format.paragraphIdRaw, &format);
+                        inCell ? 0 : leadId, format.lines.paragraphIdRaw, &format);
     writeParagraphControls(w, format, runId);
     writeAnchorRuns(w, b.extras->anchorRunsBefore);
     w.writeStartElement(QStringLiteral("hp:run"));
@@ -1572,11 +1572,11 @@ void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParag
     // A break the paragraph carried itself goes back as the kind it was
     // read as: a column break stays one.
     qsizetype sourceIndex = 0;
-    const SourceParagraphRefs *source = nextSourceParagraph(format.paragraphIdRaw, &sourceIndex);
+    const SourceParagraphRefs *source = nextSourceParagraph(format.lines.paragraphIdRaw, &sourceIndex);
     const bool columnBreak = (format.columnBreakBefore && !breakOnParagraph && !format.pageBreakBefore)
                              || (breakOnParagraph && source && source->breaks.value(sourceIndex) == 2);
     writeParagraphStart(w, internParaPr(format), paragraphStyleId(paragraph), breakOnParagraph && !columnBreak,
-                        columnBreak, {}, leadId, format.paragraphIdRaw, &format);
+                        columnBreak, {}, leadId, format.lines.paragraphIdRaw, &format);
     const bool formatAsRead = paragraphFormatAsRead;
     writeParagraphControls(w, format, leadId);
     // A run element of the file the reader cut into several runs (where a
@@ -1602,8 +1602,8 @@ void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParag
     // paragraph holds as many tabs as it was read with, words typed beside
     // them or not (the layout shows them so too).
     const QString plain = paragraph.plainText();
-    const bool useTabs = !format.authoredTabWidths.isEmpty()
-                         && format.authoredTabWidths.size() == plain.count(u'\t');
+    const bool useTabs = !format.lines.authoredTabWidths.isEmpty()
+                         && format.lines.authoredTabWidths.size() == plain.count(u'\t');
     int tabIndex = 0;
     const BxParaFormat *tabFormat = useTabs ? &format : nullptr;
 
@@ -1766,7 +1766,7 @@ void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParag
     }
     writeRawXml(w, rewriteKeptXml(paragraph.extras->extraXml));
     bool *linesMoved = &paragraph == bodyParagraph ? &bodyLinesMoved : nullptr;
-    if (linesMoved && !format.authoredLineStarts.isEmpty()) {
+    if (linesMoved && !format.lines.authoredLineStarts.isEmpty()) {
         bodyLinesRead = true;
     } else if (linesMoved && bodyLinesRead && !plain.isEmpty()) {
         // A paragraph with words and no lines read, among paragraphs whose

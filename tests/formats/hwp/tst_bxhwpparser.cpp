@@ -426,12 +426,12 @@ void TestBxHwpParser::lineSegments()
     BxSection section = decode(paragraph(0, QStringLiteral("0123456789"))
                                + record(69, 0, lineSeg(0, 1000, 200, 600) + lineSeg(5, 1000, 900, 100)));
     const BxParaFormat &format = paragraphAt(section.blocks, 0)->paraFormat;
-    QCOMPARE(format.authoredLineCount, 2);
-    QCOMPARE(format.authoredLineHeights, QList<double>({2.0, 10.0}));
-    QCOMPARE(format.authoredLineStarts, QList<int>({0, 5}));
-    QCOMPARE(format.authoredLinePitch, 16.0);
-    QCOMPARE(format.authoredLineGap, 6.0);
-    QCOMPARE(format.authoredTextLength, 10);
+    QCOMPARE(format.lines.authoredLineCount, 2);
+    QCOMPARE(format.lines.authoredLineHeights, QList<double>({2.0, 10.0}));
+    QCOMPARE(format.lines.authoredLineStarts, QList<int>({0, 5}));
+    QCOMPARE(format.lines.authoredLinePitch, 16.0);
+    QCOMPARE(format.lines.authoredLineGap, 6.0);
+    QCOMPARE(format.lines.authoredTextLength, 10);
 }
 
 // regression: line starts are offsets into the paragraph's text.
@@ -441,9 +441,9 @@ void TestBxHwpParser::lineStartsOutsideTheTextAreDropped()
                                + record(69, 0, lineSeg(0, 1000, 0, 0) + lineSeg(900000, 1000, 0, 0))
                                + paragraph(0, QStringLiteral("backwards"))
                                + record(69, 0, lineSeg(4, 1000, 0, 0) + lineSeg(2, 1000, 0, 0)));
-    QCOMPARE(paragraphAt(section.blocks, 0)->paraFormat->authoredLineCount, 0);
-    QVERIFY(paragraphAt(section.blocks, 0)->paraFormat->authoredLineStarts.isEmpty());
-    QCOMPARE(paragraphAt(section.blocks, 1)->paraFormat->authoredLineCount, 0);
+    QCOMPARE(paragraphAt(section.blocks, 0)->paraFormat->lines.authoredLineCount, 0);
+    QVERIFY(paragraphAt(section.blocks, 0)->paraFormat->lines.authoredLineStarts.isEmpty());
+    QCOMPARE(paragraphAt(section.blocks, 1)->paraFormat->lines.authoredLineCount, 0);
 }
 
 void TestBxHwpParser::truncatedRecordKeepsEarlierOnes()

@@ -167,17 +167,17 @@ void TestHwpxContent::runFormatsAndInlineText()
     QCOMPARE(paragraph.runs.at(0).text, QStringLiteral("a\u2028b\tc\t\n\u00A0\u2005\u00AD\t"));
     QCOMPARE(paragraph.runs.at(0).charFormat->fontSize, 14.0);
     QCOMPARE(paragraph.runs.at(1).charFormat, BxCharFormat());
-    QCOMPARE(paragraph.paraFormat->authoredTabWidths, (QList<double>{8.0, -1.0, -1.0}));
-    QCOMPARE(paragraph.paraFormat->authoredTabTypes, (QList<int>{2, 0, 0}));
-    QCOMPARE(paragraph.paraFormat->authoredTabLeaders, (QList<int>{3, 0, 0}));
+    QCOMPARE(paragraph.format().lines.authoredTabWidths, (QList<double>{8.0, -1.0, -1.0}));
+    QCOMPARE(paragraph.format().lines.authoredTabTypes, (QList<int>{2, 0, 0}));
+    QCOMPARE(paragraph.format().lines.authoredTabLeaders, (QList<int>{3, 0, 0}));
     QCOMPARE(paragraph.extras->extraXml, QByteArray("<hp:unknown a=\"1\"/>"));
 }
 
 void TestHwpxContent::paragraphsAndRunsShareTheFileFormats()
 {
-    // Paragraphs and runs naming one format of the file hold one object; a
-    // paragraph whose text records tab widths gets a format of its own and
-    // leaves the file's and its neighbours' as they were.
+    // Paragraphs and runs naming one format of the file hold one object,
+    // also where a paragraph's text records tab widths or the file records
+    // its lines: those stand beside the format, the paragraph's own.
     Reader r;
     r.d->charFormatsById.insert(1, sizedFormat(14));
     BxParaFormat justified;
@@ -189,7 +189,9 @@ void TestHwpxContent::paragraphsAndRunsShareTheFileFormats()
     BxParagraph linked;
     QVERIFY(r.read("<hp:p paraPrIDRef=\"2\"><hp:run charPrIDRef=\"1\"><hp:t>a</hp:t></hp:run></hp:p>",
                    first));
-    QVERIFY(r.read("<hp:p paraPrIDRef=\"2\"><hp:run charPrIDRef=\"1\"><hp:t>b</hp:t></hp:run></hp:p>",
+    QVERIFY(r.read("<hp:p id=\"7\" paraPrIDRef=\"2\"><hp:run charPrIDRef=\"1\"><hp:t>b</hp:t></hp:run>"
+                   "<hp:linesegarray><hp:lineseg textpos=\"0\" vertpos=\"0\" vertsize=\"1000\" "
+                   "textheight=\"1000\" baseline=\"850\" spacing=\"600\"/></hp:linesegarray></hp:p>",
                    second));
     QVERIFY(r.read("<hp:p paraPrIDRef=\"2\"><hp:run charPrIDRef=\"1\"><hp:t>c<hp:tab width=\"800\" "
                    "type=\"1\" leader=\"0\"/></hp:t></hp:run></hp:p>",
@@ -203,12 +205,21 @@ void TestHwpxContent::paragraphsAndRunsShareTheFileFormats()
     QVERIFY(first.runs.at(0).charFormat.isSharedWith(second.runs.at(0).charFormat));
     QVERIFY(tabbed.runs.at(0).charFormat.isSharedWith(first.runs.at(0).charFormat));
 
-    QVERIFY(!tabbed.paraFormat.isSharedWith(first.paraFormat));
-    QCOMPARE(tabbed.paraFormat.constRef().authoredTabWidths, QList<double>{8.0});
+    QVERIFY(tabbed.paraFormat.isSharedWith(first.paraFormat));
+    QVERIFY(linked.paraFormat.isSharedWith(first.paraFormat));
+    QCOMPARE(second.format().lines.authoredLineStarts, QList<int>{0});
+    QCOMPARE(second.format().lines.authoredLineHeights, QList<double>{10.0});
+    QCOMPARE(second.format().lines.authoredLinePitch, 16.0); // 10 pt high, 6 pt apart
+    QCOMPARE(second.format().lines.paragraphIdRaw, QStringLiteral("7"));
+    QCOMPARE(second.format().lines.lineSegRaw,
+             QByteArray("<hp:lineseg textpos=\"0\" vertpos=\"0\" vertsize=\"1000\" textheight=\"1000\" "
+                        "baseline=\"850\" spacing=\"600\"/>"));
+    QCOMPARE(second.format().alignment, 3);
+    QCOMPARE(tabbed.format().lines.authoredTabWidths, QList<double>{8.0});
     QCOMPARE(tabbed.paraFormat.constRef().alignment, 3);
-    QCOMPARE(linked.paraFormat.constRef().authoredTabWidths, QList<double>{4.0});
-    QVERIFY(first.paraFormat.constRef().authoredTabWidths.isEmpty());
-    QVERIFY(r.d->paraFormatsById.value(2)->authoredTabWidths.isEmpty());
+    QCOMPARE(linked.format().lines.authoredTabWidths, QList<double>{4.0});
+    QVERIFY(first.format().lines.authoredTabWidths.isEmpty());
+    QVERIFY(r.d->paraFormatsById.value(2)->lines.authoredTabWidths.isEmpty());
 }
 
 void TestHwpxContent::runsWithoutContentAreDropped()
@@ -417,21 +428,21 @@ void TestHwpxContent::lineSegments()
                    "textheight=\"400\" spacing=\"600\" baseline=\"850\"/>"
                    "</hp:linesegarray></hp:p>",
                    paragraph));
-    const BxParaFormat &format = paragraph.paraFormat;
-    QCOMPARE(format.authoredLineCount, 2);
-    QCOMPARE(format.authoredLineHeights, (QList<double>{2.0, 10.0}));
-    QCOMPARE(format.authoredLineStarts, (QList<int>{0, 3}));
-    QCOMPARE(format.authoredLinePitch, 8.0);  // text height 2 pt + gap 6 pt
-    QCOMPARE(format.authoredLineGap, 6.0);
-    QCOMPARE(format.authoredBaseline, 0.85);
-    QCOMPARE(format.authoredTextLength, 6);
+    const BxParaFormat format = paragraph.format();
+    QCOMPARE(format.lines.authoredLineCount, 2);
+    QCOMPARE(format.lines.authoredLineHeights, (QList<double>{2.0, 10.0}));
+    QCOMPARE(format.lines.authoredLineStarts, (QList<int>{0, 3}));
+    QCOMPARE(format.lines.authoredLinePitch, 8.0);  // text height 2 pt + gap 6 pt
+    QCOMPARE(format.lines.authoredLineGap, 6.0);
+    QCOMPARE(format.lines.authoredBaseline, 0.85);
+    QCOMPARE(format.lines.authoredTextLength, 6);
 
     BxParagraph flat;
     QVERIFY(r.read("<hp:p><hp:linesegarray><hp:lineseg vertsize=\"0\" spacing=\"0\"/>"
                    "</hp:linesegarray></hp:p>",
                    flat));
-    QCOMPARE(flat.paraFormat->authoredLineCount, 1);
-    QCOMPARE(flat.paraFormat->authoredLinePitch, 0.0);
+    QCOMPARE(flat.format().lines.authoredLineCount, 1);
+    QCOMPARE(flat.format().lines.authoredLinePitch, 0.0);
 
     // A line made tall by an object does not set the pitch of the text lines.
     BxParagraph withObject;
@@ -440,8 +451,8 @@ void TestHwpxContent::lineSegments()
                    "<hp:lineseg vertsize=\"1000\" textheight=\"500\" spacing=\"200\"/>"
                    "</hp:linesegarray></hp:p>",
                    withObject));
-    QCOMPARE(withObject.paraFormat->authoredLinePitch, 12.0);  // full height 10 pt + gap 2 pt
-    QCOMPARE(withObject.paraFormat->authoredLineGap, 2.0);
+    QCOMPARE(withObject.format().lines.authoredLinePitch, 12.0);  // full height 10 pt + gap 2 pt
+    QCOMPARE(withObject.format().lines.authoredLineGap, 2.0);
 }
 
 void TestHwpxContent::lineSegmentsIgnored()
@@ -459,10 +470,10 @@ void TestHwpxContent::lineSegmentsIgnored()
                    "<hp:run charPrIDRef=\"1\"><hp:t>b</hp:t></hp:run><hp:linesegarray>"
                    "<hp:lineseg vertsize=\"1000\" spacing=\"600\"/></hp:linesegarray></hp:p>",
                    paragraph));
-    QCOMPARE(paragraph.paraFormat->authoredLineCount, 0);
-    QVERIFY(paragraph.paraFormat->authoredLineHeights.isEmpty());
-    QCOMPARE(paragraph.paraFormat->authoredLinePitch, 16.0);
-    QCOMPARE(paragraph.paraFormat->authoredLineGap, 6.0);
+    QCOMPARE(paragraph.format().lines.authoredLineCount, 0);
+    QVERIFY(paragraph.format().lines.authoredLineHeights.isEmpty());
+    QCOMPARE(paragraph.format().lines.authoredLinePitch, 16.0);
+    QCOMPARE(paragraph.format().lines.authoredLineGap, 6.0);
 }
 
 void TestHwpxContent::markAndLeadFormats()

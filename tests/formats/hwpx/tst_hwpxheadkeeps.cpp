@@ -502,7 +502,9 @@ void TestHwpxHeadKeeps::newParagraphGoesOnAsItsNeighbour()
             return;
         std::unique_ptr<BxBlock> copy = twin->clone();
         auto *made = static_cast<BxParagraph *>(copy.get());
-        made->paraFormat->paragraphIdRaw.clear();
+        made->paraFormat->lines.paragraphIdRaw.clear();
+        if (!made->lines.isNull())
+            made->lines.ref().paragraphIdRaw.clear();
         made->runs.last().text = QStringLiteral("Made");
         document.section(0)->addBlock(std::move(copy));
     });

@@ -264,7 +264,7 @@ void TestHwpxObjects::manyObjectsInOneParagraphStayLinear()
     QVERIFY(r.d->pendingPictures.front()->extras->beforeText);
     QVERIFY(r.d->pendingPictures[count - 1]->extras->beforeText);
     QVERIFY(!r.d->pendingPictures.back()->extras->beforeText);
-    QCOMPARE(paragraph.paraFormat->authoredTextLength, count);
+    QCOMPARE(paragraph.format().lines.authoredTextLength, count);
 }
 
 void TestHwpxObjects::drawingObjectGeometry()

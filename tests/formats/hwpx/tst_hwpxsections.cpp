@@ -709,8 +709,9 @@ static const BxParagraph &paragraphAt(const BxSection &section, size_t index)
 
 void TestHwpxSections::equalParagraphFormatsAreShared()
 {
-    // The authored line layout makes a paragraph's format its own; equal
-    // ones are one shared value, a different one stays apart.
+    // The authored line layout is the paragraph's own and stands beside its
+    // format: the paragraphs of one format share it, their lines alike or
+    // not.
     const QByteArray line = "<hp:linesegarray><hp:lineseg textpos=\"0\" vertsize=\"1000\" "
                             "textheight=\"1000\" baseline=\"850\" spacing=\"600\"/></hp:linesegarray>";
     const QByteArray paragraph = "<hp:p paraPrIDRef=\"0\"><hp:run><hp:t>abc</hp:t></hp:run>" + line + "</hp:p>";
@@ -721,12 +722,12 @@ void TestHwpxSections::equalParagraphFormatsAreShared()
     const auto section = readBody(d, SecOpen + paragraph + paragraph + other + SecClose);
     QCOMPARE(section->blocks.size(), size_t(3));
     const BxParagraph &first = paragraphAt(*section, 0);
-    QCOMPARE(first.paraFormat.constRef().authoredLineCount, 1);
-    QCOMPARE(first.paraFormat.constRef().authoredTextLength, 3);
+    QCOMPARE(first.format().lines.authoredLineCount, 1);
+    QCOMPARE(first.format().lines.authoredTextLength, 3);
     QVERIFY(first.paraFormat.isSharedWith(paragraphAt(*section, 1).paraFormat));
     const BxParagraph &third = paragraphAt(*section, 2);
-    QVERIFY(!first.paraFormat.isSharedWith(third.paraFormat));
-    QCOMPARE(third.paraFormat.constRef().authoredTextLength, 4);
+    QVERIFY(first.paraFormat.isSharedWith(third.paraFormat));
+    QCOMPARE(third.format().lines.authoredTextLength, 4);
 }
 
 void TestHwpxSections::distinctFormatsOfOneLayoutStayLinear()
@@ -751,7 +752,7 @@ void TestHwpxSections::distinctFormatsOfOneLayoutStayLinear()
 
     constexpr int count = 8000; // the last run above
     QCOMPARE(section->blocks.size(), size_t(count));
-    QCOMPARE(paragraphAt(*section, count - 1).paraFormat.constRef().authoredTabTypes,
+    QCOMPARE(paragraphAt(*section, count - 1).format().lines.authoredTabTypes,
              QList<int>{count - 1});
 }
 
