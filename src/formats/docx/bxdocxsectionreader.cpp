@@ -461,12 +461,18 @@ BxDocxParserPrivate::ReadHeaderPart BxDocxParserPrivate::readHeaderPartBlocks(co
         if (metWatermarkShape && paragraph->plainText().isEmpty() && pendingImages.empty() && pendingShapes.empty())
             continue;
         // Drawings read among the words of a paragraph are tied to it there,
-        // as in the body: a Word group's members, shapes and connector lines.
+        // as in the body: a Word group's members, shapes and connector lines,
+        // and pictures set in its line, those before its words too.
         const bool blank = paragraph->plainText().trimmed().isEmpty();
         int anchor = 0;
         if (!blank) {
             tiePendingGroupMembers(*paragraph, anchor);
-            tiePendingShapes(*paragraph, anchor);
+            if (anchor == 0) {
+                tiePendingPictures(*paragraph, list);
+                anchor = paragraph->extras->textAnchor;
+            } else {
+                tiePendingShapes(*paragraph, anchor);
+            }
         }
         BxParagraph *const read = paragraph.get();
         list.push_back(std::move(paragraph));

@@ -408,6 +408,7 @@ private Q_SLOTS:
     void typedParagraphKeepsItsRunsInOrder();
     void headerTableKeepsItsStructure_data();
     void headerTableKeepsItsStructure();
+    void headerPictureStaysBeforeItsWords();
     void cleanupTestCase();
 
 private:
@@ -3589,6 +3590,52 @@ void TestDocxEditedSave::headerTableKeepsItsStructure()
 }
 
 
+// A picture set in the line, its part related as rId1, as Word writes one.
+const QByteArray kInlineLogo =
+    "<w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\"><wp:extent cx=\"381000\" cy=\"190500\"/>"
+    "<wp:docPr id=\"7\" name=\"Picture 7\"/><a:graphic><a:graphicData "
+    "uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic><pic:nvPicPr><pic:cNvPr id=\"0\" "
+    "name=\"logo.png\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip r:embed=\"rId1\"/><a:stretch>"
+    "<a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"381000\" "
+    "cy=\"190500\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic>"
+    "</a:graphicData></a:graphic></wp:inline></w:drawing>";
+
+// A picture set in the line at the start of a header paragraph's words
+// stays there, in that paragraph, when the user types into another one.
+void TestDocxEditedSave::headerPictureStaysBeforeItsWords()
+{
+    const QByteArray picture = "<w:r>" + kInlineLogo + "</w:r>";
+    const QByteArray story = part("hdr", "<w:p>" + picture + "<w:r><w:t xml:space=\"preserve\"> Brixo Inc.</w:t></w:r></w:p>"
+                                         "<w:p><w:r><w:t>Typed into.</w:t></w:r></w:p>");
+    const QString source = wordFixture(
+        p("Body.") + "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId9\"/><w:pgSz w:w=\"11906\" "
+                     "w:h=\"16838\"/></w:sectPr>",
+        {{QStringLiteral("word/header1.xml"), story},
+         {QStringLiteral("word/_rels/header1.xml.rels"), rels({rel("rId1", "image", "media/image1.png")})},
+         {QStringLiteral("word/media/image1.png"), pngBytes(Qt::red)}},
+        {rel("rId9", "header", "header1.xml")}, {"/word/header1.xml|" + wml("header")});
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    QVERIFY(editor.view.canvas->canvasEditHeaderFooter(true, 0, 0, false));
+    pressKey(editor.view.canvas, Qt::Key_End, Qt::ControlModifier);
+    pressKey(editor.view.canvas, Qt::Key_Home);
+    typeText(editor.view.canvas, QStringLiteral("Pennix "));
+    QVERIFY(editor.view.canvas->canvasEndHeaderFooterEdit());
+    const QString saved = m_dir.filePath(QStringLiteral("story-picture-%1.docx").arg(++m_fixtures));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+    const Parts after = unpack(saved);
+    QVERIFY2(DocxWriterCheck::checkPackage(after).isEmpty(),
+             qPrintable(DocxWriterCheck::checkPackage(after).join(QStringLiteral("; "))));
+    const QList<QByteArray> written =
+        BxUntouchedBlocksCensus::childElements(after.value(QStringLiteral("word/header1.xml")), "w:hdr");
+    QCOMPARE(written.size(), 2);
+    const qsizetype drawing = written.at(0).indexOf("<w:drawing>");
+    QVERIFY2(drawing >= 0 && drawing < written.at(0).indexOf("Brixo Inc."), written.at(0).constData());
+    QVERIFY2(written.at(1).contains("Pennix Typed into."), written.at(1).constData());
+}
+
+
 // The runs of a paragraph typed into stay as the file held them, in their
 // order, and no run is added: an empty run, a legacy or drawing shape, a
 // symbol, a simple field, bookmarks, proofing marks and an embedded object
@@ -3863,13 +3910,7 @@ void TestDocxEditedSave::storyParagraphsKeepTheirBytes_data()
     // Paragraphs naming the part's relationships, numbering a drawing, a
     // bookmark or themselves.
     const QByteArrayList related = {
-        "<w:p><w:pPr><w:jc w:val=\"right\"/></w:pPr><w:r><w:rPr><w:noProof/></w:rPr><w:drawing><wp:inline distT=\"0\" "
-        "distB=\"0\" distL=\"0\" distR=\"0\"><wp:extent cx=\"381000\" cy=\"190500\"/><wp:docPr id=\"7\" "
-        "name=\"Picture 7\"/><a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
-        "<pic:pic><pic:nvPicPr><pic:cNvPr id=\"0\" name=\"logo.png\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill>"
-        "<a:blip r:embed=\"rId1\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm>"
-        "<a:off x=\"0\" y=\"0\"/><a:ext cx=\"381000\" cy=\"190500\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/>"
-        "</a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>",
+        "<w:p><w:pPr><w:jc w:val=\"right\"/></w:pPr><w:r><w:rPr><w:noProof/></w:rPr>" + kInlineLogo + "</w:r></w:p>",
         "<w:p w14:paraId=\"1A2B3C4D\" w14:textId=\"5E6F7A8B\"><w:r><w:t xml:space=\"preserve\">See </w:t></w:r>"
         "<w:hyperlink r:id=\"rId2\" w:history=\"1\"><w:r><w:rPr><w:color w:val=\"0563C1\"/><w:u w:val=\"single\"/></w:rPr>"
         "<w:t>example.com</w:t></w:r></w:hyperlink></w:p>",
@@ -3877,6 +3918,7 @@ void TestDocxEditedSave::storyParagraphsKeepTheirBytes_data()
         "<w:p><w:r><w:t>Typed into.</w:t></w:r></w:p>"};
     const QByteArray typed = related.constLast();
     QTest::newRow("header with a picture") << true << QByteArrayList{related.at(0), typed} << true;
+
     QTest::newRow("header with a link") << true << QByteArrayList{related.at(1), typed} << true;
     QTest::newRow("header with a bookmark") << true << QByteArrayList{related.at(2), typed} << true;
     QTest::newRow("footer with a picture, a link and a bookmark") << false << related << true;
