@@ -11,6 +11,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
 #include <QRawFont>
 
@@ -147,6 +148,37 @@ namespace {
 
 using GlyphHeights = QHash<char32_t, qreal>;
 
+// The face the system draws a character of the font in when none of the
+// font's families has it. Faces fall back by script, so the face found for
+// one character of a script is tried first for the others.
+QString fallbackFamily(const QFont &font, char32_t codePoint)
+{
+    struct Face
+    {
+        QString family;
+        QRawFont raw;
+    };
+    static QHash<QString, Face> cache;
+    const QString key = font.key() + QLatin1Char('|') + familiesOf(font).join(QLatin1Char(','))
+                        + QLatin1Char('|') + QString::number(int(QChar::script(codePoint)));
+    const auto it = cache.constFind(key);
+    if (it != cache.constEnd() && it->raw.supportsCharacter(uint(codePoint)))
+        return it->family;
+    QTextLayout layout(QString::fromUcs4(&codePoint, 1), font, pointPaintDevice());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (runs.isEmpty())
+        return QString();
+    const QRawFont raw = runs.constFirst().rawFont();
+    if (!raw.isValid() || !raw.supportsCharacter(uint(codePoint)))
+        return QString();
+    if (cache.size() < MaxCachedFontRatios)
+        cache.insert(key, Face{raw.familyName(), raw});
+    return raw.familyName();
+}
+
 // The glyph line heights of one font, measured once per code point. Its
 // key is built once, so a line's characters cost a hash lookup each.
 struct GlyphHeightTable
@@ -203,10 +235,23 @@ qreal GlyphHeightTable::height(char32_t codePoint) const
             break;
         }
     }
-    if (!found && !firstInstalled.isEmpty())
+    qreal result = 0;
+    if (!found && !firstInstalled.isEmpty()) {
+        // An installed face lacking the glyph still sets the line's height.
         chosen.setFamilies({firstInstalled});
-    const bool cjk = supportsCjkWritingSystem(familiesOf(chosen).value(0));
-    const qreal result = metricHeight(chosen, cjk, factor);
+    } else if (!found) {
+        // None of the named faces is installed: the character is drawn in
+        // the face the system puts in their place for it, and that face's
+        // own ascent, descent and gap count; an ODF grid's factor still
+        // scales an East Asian face.
+        const QString fallback = fallbackFamily(font, codePoint);
+        if (!fallback.isEmpty()) {
+            chosen.setFamilies({fallback});
+            result = metricHeight(chosen, factor > 0 && supportsCjkWritingSystem(fallback), factor);
+        }
+    }
+    if (result <= 0)
+        result = metricHeight(chosen, supportsCjkWritingSystem(familiesOf(chosen).value(0)), factor);
     if (heights && heights->size() < 0x10000)
         heights->insert(codePoint, result);
     return result;

@@ -152,6 +152,8 @@ private slots:
     void glyphHeightFallsBackToAFamilyWithTheGlyph();
     void wordAndOdtLineMetrics_data();
     void wordAndOdtLineMetrics();
+    void missingFaceLineIsAsTallAsTheFaceThatDrawsIt_data();
+    void missingFaceLineIsAsTallAsTheFaceThatDrawsIt();
     void modeSettersRelayOnlyOnChange();
     void bridgeSetsModesFromSource_data();
     void bridgeSetsModesFromSource();
@@ -444,6 +446,49 @@ void TestLineLayout::wordAndOdtLineMetrics()
         const qreal glyph = naturalLineHeight(font);
         expected = glyph > content ? glyph : content;
     }
+    const qreal advance = firstAdvance(doc);
+    QVERIFY2(qAbs(advance - expected) < 0.05,
+             qPrintable(QStringLiteral("%1 vs %2").arg(advance).arg(expected)));
+}
+
+void TestLineLayout::missingFaceLineIsAsTallAsTheFaceThatDrawsIt_data()
+{
+    QTest::addColumn<int>("source"); // 1 Word, 2 ODT
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qreal>("expected");
+    // Single lines of 10 pt, spaced at 100 %. Hangul in a face that is not installed is drawn
+    // in Noto Sans CJK KR: hhea 1160 + 288 of 1000 units, OS/2 the same, so
+    // 14.48 pt; LibreOffice puts the lines of such a Word file 14.5 pt apart.
+    // Latin letters of the missing face come from DejaVu Sans, 1901 + 483 of
+    // 2048 units (LibreOffice 11.7 pt), and so does Hangul when DejaVu Sans
+    // itself is named: an installed face sets the height of its lines.
+    const QString missing = QStringLiteral("Malgun Gothic");
+    QTest::newRow("Word, Hangul of a missing face") << 1 << missing << QStringLiteral("가나다라") << 14.48;
+    QTest::newRow("ODT, Hangul of a missing face") << 2 << missing << QStringLiteral("가나다라") << 14.48;
+    QTest::newRow("Word, Latin of a missing face") << 1 << missing << QStringLiteral("Abcd") << 11.641;
+    QTest::newRow("Word, Hangul in DejaVu Sans") << 1 << LatinFamily << QStringLiteral("가나다라") << 11.641;
+}
+
+void TestLineLayout::missingFaceLineIsAsTallAsTheFaceThatDrawsIt()
+{
+    QVERIFY2(haveFonts(), "the test faces are missing: scripts/install-deps.sh installs them");
+    QFETCH(int, source);
+    QFETCH(QString, family);
+    QFETCH(QString, text);
+    QFETCH(qreal, expected);
+    QVERIFY2(!QFontDatabase::hasFamily(QStringLiteral("Malgun Gothic")), "the missing face is installed");
+    BxExtendedDocument doc;
+    QFont font = fontOf(family, 10);
+    font.setFamilies({family});
+    // Word's w:line="240" w:lineRule="auto", ODF's fo:line-height="100%".
+    QTextBlockFormat single;
+    single.setLineHeight(100, QTextBlockFormat::ProportionalHeight);
+    fillDocument(doc, text + QChar::LineSeparator + text, font, single);
+    auto *layouter = layouterOf(doc);
+    layouter->setDocxMode(source == 1);
+    layouter->setOdtMode(source == 2);
+    layouter->setOdtLineMetrics(source == 2, false);
     const qreal advance = firstAdvance(doc);
     QVERIFY2(qAbs(advance - expected) < 0.05,
              qPrintable(QStringLiteral("%1 vs %2").arg(advance).arg(expected)));
