@@ -101,9 +101,13 @@ QVariantMap BxExtendedCanvas::canvasCurrentCharFormat() const
     // Without a selection the boxes show what a letter typed at the caret
     // would be drawn in: in an empty paragraph that is the format its run
     // names, not the bare block's.
-    if (!d->cursor.isNull() && !d->cursor.hasSelection())
-        return charSummary(Doc::typedTextFormat(d->cursor));
-    return charSummary(d->effectiveCharFormat());
+    QTextCharFormat format = !d->cursor.isNull() && !d->cursor.hasSelection() ? Doc::typedTextFormat(d->cursor)
+                                                                               : d->effectiveCharFormat();
+    // Words that name no size are drawn in the document's (a header's words
+    // often): the box says so rather than keep the last size it showed.
+    if (format.fontPointSize() <= 0 && d->document->defaultFont().pointSizeF() > 0)
+        format.setFontPointSize(d->document->defaultFont().pointSizeF());
+    return charSummary(format);
 }
 
 QVariantMap BxExtendedCanvas::charFormatSummaryAt(int position) const

@@ -6,6 +6,7 @@
 
 #include <QtTest>
 
+#include <QFontInfo>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 
@@ -15,6 +16,7 @@
 #include "bxqmlharness.h"
 #include "bxwindowtest.h"
 #include "bxzipparts.h"
+#include "formats/docx/docxtestutil.h"
 #include "formats/odt/odttestutil.h"
 
 using namespace BxWindowTesting;
@@ -110,6 +112,8 @@ private slots:
     void headerWrittenInTheWindowIsSaved();
     void bodysCountsStandWhileTheHeaderIsWritten();
     void hwpxHeaderTypedIntoKeepsItsParagraph();
+    void sizeBoxFollowsTheCaretIntoTheHeader_data();
+    void sizeBoxFollowsTheCaretIntoTheHeader();
 
 private:
     // Opens the page in the window and brings its header (or its footer)
@@ -468,6 +472,64 @@ void TestBxHeaderFooterDrawing::hwpxHeaderTypedIntoKeepsItsParagraph()
     const QByteArray typed = section.mid(from + before.size(), to - from - before.size());
     QVERIFY2(typed.contains("Old head Pennix"), typed.constData());
     QVERIFY2(!typed.contains("<hp:ctrl>"), typed.constData());
+}
+
+void TestBxHeaderFooterDrawing::sizeBoxFollowsTheCaretIntoTheHeader_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QByteArray>("headerRun"); // the header's words, for a Word file
+    // The header's words at 14 pt (style Red), the body's at the default.
+    QTest::newRow("odt: a header of its own size") << "odt" << QByteArray();
+    // The body's words at 20 pt, the header's naming no size.
+    QTest::newRow("docx: a header naming no size") << "docx" << QByteArray("<w:r><w:t>Old head</w:t></w:r>");
+    // An empty header the words are typed into.
+    QTest::newRow("docx: an empty header") << "docx" << QByteArray();
+}
+
+// The ribbon's size box shows the size of the words at the caret also in a
+// header opened for writing, not the size it last showed in the body.
+void TestBxHeaderFooterDrawing::sizeBoxFollowsTheCaretIntoTheHeader()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QByteArray, headerRun);
+    const QString path = m_files.filePath(QStringLiteral("sizes.") + suffix);
+    QFile::remove(path);
+    if (suffix == u"odt") {
+        QVERIFY(zipParts(pagePackage(paragraph(QStringLiteral("Red"), QStringLiteral("Old head")), QString(),
+                                     paragraph(QStringLiteral("Standard"), QStringLiteral("Body words"))),
+                         path));
+    } else {
+        const QByteArray headerRel = DocxTest::rel(
+            "rIdHeader", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/header", "header1.xml");
+        DocxTest::writeFixture(
+            path,
+            "<w:p><w:r><w:rPr><w:sz w:val=\"40\"/></w:rPr><w:t>Body words</w:t></w:r></w:p><w:sectPr>"
+            "<w:headerReference w:type=\"default\" r:id=\"rIdHeader\"/><w:pgSz w:w=\"12240\" w:h=\"15840\"/>"
+            "<w:pgMar w:top=\"1440\" w:right=\"1440\" w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" "
+            "w:footer=\"720\" w:gutter=\"0\"/></w:sectPr>",
+            {{QStringLiteral("word/header1.xml"), DocxTest::part("hdr", "<w:p>" + headerRun + "</w:p>")}}, {headerRel});
+    }
+    QVERIFY(open(path));
+    QObject *size = BxQmlHarness::find(m_root.data(), QStringLiteral("sizeCombo"));
+    QVERIFY(size);
+    // The size a paragraph's words are drawn in, as the font found for them
+    // has it (to the nearest pixel).
+    const auto drawn = [](const QTextBlock &block) {
+        return QFontInfo(block.begin().fragment().charFormat().font()).pointSizeF();
+    };
+    const auto shows = [size](double points) { return std::abs(size->property("currentSize").toDouble() - points) <= 0.5; };
+    const double body = drawn(m_canvas->textDocument()->firstBlock());
+    QTRY_VERIFY2(shows(body), qPrintable(size->property("currentSize").toString()));
+    const double before = size->property("currentSize").toDouble();
+    clickHeaderFooterButton(true);
+    QTRY_COMPARE(m_canvas->property("editedStory").toInt(), 1);
+    typeKeys(m_window, QStringLiteral("ab"));
+    const double head = drawn(m_canvas->textDocument()->firstBlock());
+    QVERIFY(std::abs(head - body) > 1);
+    QTRY_VERIFY2(shows(head), qPrintable(size->property("currentSize").toString()));
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_COMPARE(m_canvas->property("editedStory").toInt(), 0);
+    QTRY_COMPARE(size->property("currentSize").toDouble(), before);
 }
 
 QTEST_MAIN(TestBxHeaderFooterDrawing)
