@@ -37,10 +37,26 @@ bx_add_test(tst_bxshellcomponents
     SOURCES ${BX_TEST_DIR}/tst_bxshellcomponents.cpp ${BX_TEST_DIR}/bxqmlharness.h
     LIBS bx_pennix bx_theme bx_common_module Qt6::Quick)
 # Links bx_app for the shipped translations that setLanguage installs.
-# Every case builds a whole main window: on two busy cores that takes a while.
+# Every case builds a whole main window: each function runs on its own
+# (every one there is must be named here), since on a busy machine the
+# window builds of all of them add up past any one limit in one process.
 bx_add_test(tst_bxmainwindow TIMEOUT 600
     SOURCES ${BX_TEST_DIR}/tst_bxmainwindow.cpp ${BX_TEST_DIR}/bxqmlharness.h
-    LIBS bx_pennix bx_app bx_theme bx_common_module Qt6::Quick)
+    LIBS bx_pennix bx_app bx_theme bx_common_module Qt6::Quick
+    FUNCTIONS firstLaunch splashDrawsWhileTheWindowIsBuilt overlaysStackInOrder geometryRestore
+        geometrySaveKeepsNormalSize zoomClamps zoomWithoutDocument unknownCommandToast shortcutsFollowTheKeyMap
+        escapeClosesFindBarThenPalette buttonsLookLikeButtonsAndKeepTheirCase tabsKeepTheActiveDocument
+        inactiveTabCloseButtonTakesTheClick pageNumberFollowsTheTab closingTheLastTabShowsTheStartScreen
+        saveCurrentDocumentOutcomes saveAsWithoutDocumentRecordsNothing saveAsToAnUnknownFormatIsRefused
+        failedSaveSaysWhy saveAsRecordsOnlyWrittenDestinations noPageCounterWithoutDocument missingStartupFile
+        storedLanguageAndCommandLine languageNeverChosenStaysUnstored corpusDocumentOpensEditsAndSaves
+        closeWithUnsavedChangesAsks recoveryOffered fileDialogsLoadAndShow openThroughTheRealDialog
+        saveNewDocumentThroughTheRealDialog replacingAFileAsksFirst exportPdfByTypingAName
+        fileDialogTypeFiltersTheList namesTypedWhileTheDialogComesUpAreKept ribbonSaveDialogsWriteTheTypedFile
+        mailMergeFolderIsTyped missingDialogModuleIsReported fileNamesOpenAndSaveTheSameFile
+        startupFileJoinsTheStoredRecents closingAsksEveryUnsavedTab languageChoiceIsKept programTemplatesAndNotices
+        singleRecentCardKeepsItsWidth printPreviewMakesOnlyTheSheetsInView hiddenOutlineFillsWhenShown
+        previewKeyReachesTheWindowNotTheText)
 # The program's templates and notices are found at the top of the build.
 add_dependencies(tst_bxmainwindow bx_templates)
 # The interface language with a document open: the compatibility indicator
