@@ -1227,6 +1227,21 @@ QTextTable *Builder::emitTable(QTextCursor &cursor, bool &first, const BxTable &
                 }
             }
         }
+        // Rows that only merged cells cover share what such a cell states
+        // beyond the rows sized already.
+        for (const BxRowSpanHeight &span : table.rowSpanHeights) {
+            double sum = 0;
+            QList<int> open;
+            for (int r = qMax(span.row, 0); r < span.row + span.span && r < table.rows; ++r) {
+                if (heights.at(r) > 0)
+                    sum += heights.at(r);
+                else
+                    open.append(r);
+            }
+            if (open.size() > 1 && span.height > sum)
+                for (int r : std::as_const(open))
+                    heights[r] = (span.height - sum) / open.size();
+        }
         m_rowHeights.append({text, heights});
     }
     for (int r = 0; r < table.rows; ++r) {

@@ -677,6 +677,7 @@ private slots:
     void hwpxTablesAgainstThePageStandWhereTheFileSays();
     void hwpxCaptionsOfFloatingShapesStandOnTheirSide_data();
     void hwpxCaptionsOfFloatingShapesStandOnTheirSide();
+    void hwpxRowsOnlyMergedCellsCoverTakeTheirHeight();
     void hwpxObjectsSetAsCharactersStandInTheirLine_data();
     void hwpxObjectsSetAsCharactersStandInTheirLine();
     void docxTableTakesItsStylesCellMargins_data();
@@ -1556,13 +1557,26 @@ QByteArray hwpxWords(const QByteArray &text, bool columnBreak, const QByteArray 
                               columnBreak);
 }
 
-// The section of `paragraphs` read from an HWPX file in `dir` and laid out;
-// null, with the reason, when it cannot be read.
-std::unique_ptr<BxExtendedDocument> laidOutHwpxSection(const QTemporaryDir &dir, const QByteArray &paragraphs,
-                                                       QString *error)
+// The section of `paragraphs` read from an HWPX file and laid out, with its
+// layouter and its first table (null when it has none); all null, with the
+// reason in `error`, when it cannot be read.
+struct LaidOutHwpx
 {
-    const std::optional<BxDocument> model = openHwpxSection(dir, paragraphs, error);
-    return model ? buildExtendedDocument(*model) : nullptr;
+    std::unique_ptr<QTemporaryDir> dir = std::make_unique<QTemporaryDir>();
+    std::unique_ptr<BxExtendedDocument> doc;
+    BxTextLayouter *layouter = nullptr;
+    QTextTable *table = nullptr;
+};
+
+LaidOutHwpx laidOutHwpxSection(const QByteArray &paragraphs, QString *error)
+{
+    LaidOutHwpx result;
+    if (const std::optional<BxDocument> model = openHwpxSection(*result.dir, paragraphs, error)) {
+        result.doc = buildExtendedDocument(*model);
+        result.layouter = layouterOf(result.doc.get());
+        result.table = firstTable(result.doc.get());
+    }
+    return result;
 }
 
 } // namespace
@@ -1699,13 +1713,12 @@ void TestFilePages::hwpxTablesStandInTheirColumns()
     if (afterBreak)
         body += hwpxWords("Right", true);
     body += tableParagraph + hwpxWords("After", false);
-    QTemporaryDir dir;
     QString error;
-    const auto doc = laidOutHwpxSection(dir, body, &error);
-    QVERIFY2(doc, qPrintable(error));
-    BxTextLayouter *layouter = layouterOf(doc.get());
-    QTextTable *text = firstTable(doc.get());
-    QVERIFY(layouter && text);
+    const LaidOutHwpx page = laidOutHwpxSection(body, &error);
+    QVERIFY2(page.layouter && page.table, qPrintable(error));
+    const auto &doc = page.doc;
+    BxTextLayouter *layouter = page.layouter;
+    QTextTable *text = page.table;
     const QRectF bounds = layouter->tableLayout(text).bounds;
     QVERIFY2(qAbs(bounds.left() - left) < 0.5 && qAbs(bounds.width() - width) < 0.5,
              qPrintable(QStringLiteral("table at x %1, %2 wide").arg(bounds.left()).arg(bounds.width())));
@@ -1802,13 +1815,12 @@ void TestFilePages::hwpxTablesAgainstThePageStandWhereTheFileSays()
         texts << text;
         body += hwpxWords(text.toUtf8(), columnBreak && i == 10);
     }
-    QTemporaryDir dir;
     QString error;
-    const auto doc = laidOutHwpxSection(dir, body, &error);
-    QVERIFY2(doc, qPrintable(error));
-    BxTextLayouter *layouter = layouterOf(doc.get());
-    QTextTable *text = firstTable(doc.get());
-    QVERIFY(layouter && text);
+    const LaidOutHwpx page = laidOutHwpxSection(body, &error);
+    QVERIFY2(page.layouter && page.table, qPrintable(error));
+    const auto &doc = page.doc;
+    BxTextLayouter *layouter = page.layouter;
+    QTextTable *text = page.table;
 
     const QRectF bounds = layouter->tableLayout(text).bounds;
     QVERIFY2(qAbs(bounds.left() - topLeft.x()) < 0.5 && qAbs(bounds.top() - topLeft.y()) < 0.5
@@ -1867,6 +1879,41 @@ void TestFilePages::hwpxTablesAgainstThePageStandWhereTheFileSays()
     QCOMPARE(beside > 0, wrap == "SQUARE");
 }
 
+// Rows 1 and 2 of a table are covered only by two cells that each span
+// both and state 100 pt: the two rows share those 100 pt below the 20 pt
+// of row 0, whatever little their words need.
+void TestFilePages::hwpxRowsOnlyMergedCellsCoverTakeTheirHeight()
+{
+    using namespace BxHwpxFixture;
+    auto cell = [](int row, int column, int rowSpan, int height) {
+        return "<hp:tc name=\"\" header=\"0\" hasMargin=\"0\" protect=\"0\" editable=\"0\" dirty=\"0\" "
+               "borderFillIDRef=\"1\"><hp:subList id=\"\" textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" "
+               "vertAlign=\"TOP\" linkListIDRef=\"0\" linkListNextIDRef=\"0\" textWidth=\"0\" textHeight=\"0\" "
+               "hasTextRef=\"0\" hasNumRef=\"0\">"
+               + hwpxWords("Cell", false) + "</hp:subList><hp:cellAddr colAddr=\"" + QByteArray::number(column)
+               + "\" rowAddr=\"" + QByteArray::number(row) + "\"/><hp:cellSpan colSpan=\"1\" rowSpan=\""
+               + QByteArray::number(rowSpan) + "\"/><hp:cellSz width=\"10000\" height=\"" + QByteArray::number(height)
+               + "\"/><hp:cellMargin left=\"510\" right=\"510\" top=\"141\" bottom=\"141\"/></hp:tc>";
+    };
+    const QByteArray table =
+        "<hp:tbl id=\"11\" zOrder=\"0\" numberingType=\"TABLE\" textWrap=\"TOP_AND_BOTTOM\" textFlow=\"BOTH_SIDES\" "
+        "lock=\"0\" dropcapstyle=\"None\" pageBreak=\"CELL\" repeatHeader=\"1\" rowCnt=\"3\" colCnt=\"2\" "
+        "cellSpacing=\"0\" borderFillIDRef=\"1\" noAdjust=\"0\"><hp:sz width=\"20000\" widthRelTo=\"ABSOLUTE\" "
+        "height=\"12000\" heightRelTo=\"ABSOLUTE\" protect=\"0\"/><hp:pos treatAsChar=\"1\" affectLSpacing=\"0\" "
+        "flowWithText=\"1\" allowOverlap=\"0\" holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" horzRelTo=\"COLUMN\" "
+        "vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"0\" horzOffset=\"0\"/><hp:outMargin left=\"0\" "
+        "right=\"0\" top=\"0\" bottom=\"0\"/><hp:inMargin left=\"510\" right=\"510\" top=\"141\" bottom=\"141\"/>"
+        "<hp:tr>" + cell(0, 0, 1, 2000) + cell(0, 1, 1, 2000) + "</hp:tr><hp:tr>" + cell(1, 0, 2, 10000)
+        + cell(1, 1, 2, 10000) + "</hp:tr><hp:tr></hp:tr></hp:tbl>";
+    const QByteArray body = hwpxWords("Title", false, fixtureSectionProperties())
+                            + hwpxBreakParagraph("<hp:run charPrIDRef=\"0\">" + table + "<hp:t/></hp:run>", false);
+    QString error;
+    const LaidOutHwpx page = laidOutHwpxSection(body, &error);
+    QVERIFY2(page.layouter && page.table, qPrintable(error));
+    const qreal height = page.layouter->tableLayout(page.table).bounds.height();
+    QVERIFY2(qAbs(height - 120) < 0.5, qPrintable(QString::number(height)));
+}
+
 void TestFilePages::hwpxCaptionsOfFloatingShapesStandOnTheirSide_data()
 {
     QTest::addColumn<QByteArray>("side");
@@ -1902,12 +1949,11 @@ void TestFilePages::hwpxCaptionsOfFloatingShapesStandOnTheirSide()
     const QByteArray body = hwpxWords("Title", false, fixtureSectionProperties())
                             + hwpxBreakParagraph("<hp:run charPrIDRef=\"0\">" + rect + "<hp:t/></hp:run>", false)
                             + hwpxWords("After", false);
-    QTemporaryDir dir;
     QString error;
-    const auto doc = laidOutHwpxSection(dir, body, &error);
-    QVERIFY2(doc, qPrintable(error));
-    BxTextLayouter *layouter = layouterOf(doc.get());
-    QVERIFY(layouter);
+    const LaidOutHwpx page = laidOutHwpxSection(body, &error);
+    QVERIFY2(page.layouter, qPrintable(error));
+    const auto &doc = page.doc;
+    BxTextLayouter *layouter = page.layouter;
     QTextBlock caption = doc->begin();
     while (caption.isValid() && caption.text() != QLatin1String("Caption"))
         caption = caption.next();
