@@ -72,6 +72,7 @@ std::unique_ptr<BxBlock> BxShape::clone() const
     copy->fillColor = fillColor;
     copy->strokeColor = strokeColor;
     copy->strokeWidth = strokeWidth;
+    copy->cornerRadius = cornerRadius;
     copy->strokeStyle = strokeStyle;
     copy->zOrder = zOrder;
     copy->arcStartAngle = arcStartAngle;
@@ -133,6 +134,8 @@ QJsonObject BxShape::toJson() const
     if (strokeColor.isValid())
         json.insert(QStringLiteral("strokeColor"), colorText(strokeColor));
     json.insert(QStringLiteral("strokeWidth"), strokeWidth);
+    if (cornerRadius > 0)
+        json.insert(QStringLiteral("cornerRadius"), cornerRadius);
     if (!strokeStyle.isEmpty())
         json.insert(QStringLiteral("strokeStyle"), strokeStyle);
     if (zOrder != 0)
@@ -213,6 +216,7 @@ std::unique_ptr<BxShape> BxShape::fromJson(const QJsonObject &json)
     shape->width = readDouble(json, "width", 100.0);
     shape->height = readDouble(json, "height", 50.0);
     shape->strokeWidth = readDouble(json, "strokeWidth", 1.0);
+    shape->cornerRadius = qMax(readDouble(json, "cornerRadius", 0.0), 0.0);
     shape->arcStartAngle = readDouble(json, "arcStartAngle", 0.0);
     shape->arcSweepAngle = readDouble(json, "arcSweepAngle", 90.0);
     shape->zOrder = readInt(json, "zOrder", 0);

@@ -49,6 +49,8 @@ public:
     QColor fillColor;
     QColor strokeColor;
     double strokeWidth = 1.0;
+    // The radius of a rectangle's rounded corners; 0 for square ones.
+    double cornerRadius = 0.0;
     QString strokeStyle;
     int zOrder = 0;
     double arcStartAngle = 0.0;

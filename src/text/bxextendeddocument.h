@@ -165,6 +165,8 @@ public:
         // A run whose tabs stand at the margin or indent
         // (BxRunExtras::positionalTab, in its text form).
         BxRunPositionalTab = 0x100194,
+        // The radius of a rectangle shape's rounded corners (BxShape::cornerRadius).
+        BxShapeCornerRadius = 0x100195,
         BxTableAllowRowBreak = 0x10006f,
         BxTableRowHeights = 0x100070,
         BxParaTabStops = 0x100071,

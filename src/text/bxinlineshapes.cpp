@@ -35,7 +35,8 @@ constexpr int ShapeCharacterRoom = 0x10003a;
 // The keys the shape painter draws a shape from, its text among them.
 constexpr int PaintKeys[] = {P::BxShapeKind,  P::BxShapeX,    P::BxShapeY,           P::BxShapeWidth,
                              P::BxShapeHeight, P::BxShapeFill, P::BxShapeStroke,      P::BxShapeStrokeWidth,
-                             P::BxShapeStrokeStyle, P::BxShapeArcAngles, P::BxShapeArcGeometry,
+                             P::BxShapeStrokeStyle, P::BxShapeCornerRadius, P::BxShapeArcAngles,
+                             P::BxShapeArcGeometry,
                              P::BxShapeEquation, P::BxShapeEquationLook, P::BxShapeTextArtLook,
                              P::BxShapeTextJson, P::BxShapePlacement, P::BxBoxContentExtent,
                              P::BxBoxObjectRooms};

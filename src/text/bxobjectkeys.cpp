@@ -401,6 +401,8 @@ void applyShapeToBlockFormat(QTextFormat &format, const BxShape &shape)
     if (shape.strokeColor.isValid())
         format.setProperty(P::BxShapeStroke, shape.strokeColor);
     format.setProperty(P::BxShapeStrokeWidth, shape.strokeWidth);
+    if (shape.cornerRadius > 0)
+        format.setProperty(P::BxShapeCornerRadius, shape.cornerRadius);
     if (!shape.strokeStyle.isEmpty())
         format.setProperty(P::BxShapeStrokeStyle, shape.strokeStyle);
     if (shape.zOrder != 0)
@@ -500,6 +502,7 @@ void applyShapeKeys(const QTextFormat &format, BxShape &target)
         shape->strokeColor = format.property(P::BxShapeStroke).value<QColor>();
     if (format.hasProperty(P::BxShapeStrokeWidth))
         shape->strokeWidth = format.doubleProperty(P::BxShapeStrokeWidth);
+    shape->cornerRadius = qMax(format.doubleProperty(P::BxShapeCornerRadius), 0.0);
     if (format.hasProperty(P::BxShapeStrokeStyle))
         shape->strokeStyle = format.stringProperty(P::BxShapeStrokeStyle);
     if (format.hasProperty(P::BxShapeZOrder))

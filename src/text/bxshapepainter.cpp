@@ -278,7 +278,16 @@ void paintShape(QPainter *painter, const QTextBlockFormat &format, const QPointF
     case 9:
         drawObjectPlaceholder(painter, rect, QColor(244, 151, 44), QStringLiteral("Object"));
         break;
-    default: // rectangle, polygon and anything else
+    case 0: { // rectangle, its corners rounded as it says
+        const qreal radius = qMin(format.doubleProperty(P::BxShapeCornerRadius),
+                                  qMin(rect.width(), rect.height()) / 2);
+        if (radius > 0)
+            painter->drawRoundedRect(rect, radius, radius);
+        else
+            painter->drawRect(rect);
+        break;
+    }
+    default: // polygon and anything else
         painter->drawRect(rect);
         break;
     }

@@ -36,6 +36,11 @@ QColor leaderColourAt(const QTextBlock &block, int position)
     return Qt::black;
 }
 
+bool drawnLeader(QChar leader)
+{
+    return !leader.isNull() && !leader.isSpace();
+}
+
 void solidLeader(QPainter *painter, const QColor &colour, qreal width, qreal x1, qreal x2, qreal y)
 {
     painter->setPen(QPen(colour, width, Qt::SolidLine, Qt::FlatCap));
@@ -178,14 +183,29 @@ void BxTextLayouterPrivate::drawTabLeaders(QPainter *painter, const QTextBlock &
     QList<BxTabStop> stops;
     if (leaders.isEmpty() && format.hasProperty(BxExtendedDocument::BxParaTabStops))
         stops = sortedTabStops(format);
+    const QString text = block.text();
+    // A positional tab has its own leader, or none, whatever the stops say.
+    QList<BxPositionalTab> positional(text.size());
     bool anything = false;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid() || !fragment.text().contains(QLatin1Char('\t')))
+            continue;
+        const BxPositionalTab tab = BxPositionalTab::fromText(
+            fragment.charFormat().stringProperty(BxExtendedDocument::BxRunPositionalTab));
+        if (!tab.isSet())
+            continue;
+        const int start = fragment.position() - block.position();
+        for (int i = qMax(start, 0); i < qMin(start + fragment.length(), int(text.size())); ++i)
+            positional[i] = tab;
+        anything = anything || drawnLeader(tab.leader);
+    }
     for (int leader : std::as_const(leaders))
         anything = anything || leader > 0;
     for (const BxTabStop &stop : std::as_const(stops))
-        anything = anything || (!stop.leader.isNull() && !stop.leader.isSpace());
+        anything = anything || drawnLeader(stop.leader);
     if (!anything)
         return;
-    const QString text = block.text();
     const qreal indent = qMax(format.leftMargin(), 0.0);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
@@ -207,6 +227,11 @@ void BxTextLayouterPrivate::drawTabLeaders(QPainter *painter, const QTextBlock &
         const QColor colour = leaderColourAt(block, i);
         painter->setPen(colour);
         const qreal baseline = origin.y() + line.y() + line.ascent();
+        if (positional.at(i).isSet()) {
+            if (drawnLeader(positional.at(i).leader))
+                drawLeaderChars(painter, font, positional.at(i).leader, x1, x2, baseline);
+            continue;
+        }
         if (!leaders.isEmpty()) {
             drawLeaderLine(painter, font, tab < leaders.size() ? leaders.at(tab) : 0, x1, x2, baseline, colour);
             continue;
@@ -219,7 +244,7 @@ void BxTextLayouterPrivate::drawTabLeaders(QPainter *painter, const QTextBlock &
                 continue;
             const bool hangingStop = line.lineNumber() == 0 && format.textIndent() < 0 && indent > u
                                      && indent < stop.position;
-            if (!hangingStop && !stop.leader.isNull() && !stop.leader.isSpace())
+            if (!hangingStop && drawnLeader(stop.leader))
                 drawLeaderChars(painter, font, stop.leader, x1, x2, baseline);
             break;
         }

@@ -441,7 +441,10 @@ void writeDocxBody(const QString &root, const QByteArray &body, const QList<QPai
                           + "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
                             "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
                             "xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
-                            "xmlns:w10=\"urn:schemas-microsoft-com:office:word\"><w:body>" + body
+                            "xmlns:w10=\"urn:schemas-microsoft-com:office:word\" "
+                            "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
+                            "xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\">"
+                            "<w:body>" + body
                           + "<w:sectPr>" + headerReference
                           + "<w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
                             "w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/>"
@@ -667,6 +670,12 @@ private slots:
     void pdfTextReadsAsTheCharactersDrawn();
     void docxVmlDrawingsAreDrawn_data();
     void docxVmlDrawingsAreDrawn();
+    void docxDrawingShapesAreDrawn_data();
+    void docxDrawingShapesAreDrawn();
+    void docxRoundedCornersAreDrawn_data();
+    void docxRoundedCornersAreDrawn();
+    void docxVmlGroupMembersStandInItsSpace_data();
+    void docxVmlGroupMembersStandInItsSpace();
     void hwpxColumnsStandWhereTheFileSetsThem_data();
     void hwpxColumnsStandWhereTheFileSetsThem();
     void hwpxColumnBreakIsKeptInOtherFormats_data();
@@ -690,10 +699,14 @@ private slots:
     void hwpxDatesStayInTheirNarrowCells();
     void docxPositionalTabsStandAtTheMargin_data();
     void docxPositionalTabsStandAtTheMargin();
+    void docxPositionalTabLeadersAreDrawn_data();
+    void docxPositionalTabLeadersAreDrawn();
     void docxCellsTakeTheirTableStylesParagraphs_data();
     void docxCellsTakeTheirTableStylesParagraphs();
     void docxCellKeepsItsLastParagraphsSpaceAfter_data();
     void docxCellKeepsItsLastParagraphsSpaceAfter();
+    void docxTableStylePartsFormatTheirCells_data();
+    void docxTableStylePartsFormatTheirCells();
     void docxHeaderFooterDrawingsStandOnThePage_data();
     void docxHeaderFooterDrawingsStandOnThePage();
     void hwpxUnequalColumnsStandAtTheirWidths_data();
@@ -1519,6 +1532,263 @@ void TestFilePages::docxVmlDrawingsAreDrawn()
 
 namespace {
 
+// A Word drawing shape (wps:wsp) of a preset outline, 100 by 50 points,
+// filled with `fill` (RRGGBB) and without a line, with `words` in a text
+// box when given, floating at `at` from the page's corner.
+QByteArray drawingShape(const QByteArray &preset, const QByteArray &fill, QPointF at,
+                        const QByteArray &words = QByteArray(), const QByteArray &adjustments = QByteArray(),
+                        const QByteArray &bodyChildren = QByteArray())
+{
+    static int id = 100;
+    ++id;
+    return "<wp:anchor distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\" simplePos=\"0\" relativeHeight=\""
+           + QByteArray::number(id) + "\" behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\">"
+           "<wp:simplePos x=\"0\" y=\"0\"/><wp:positionH relativeFrom=\"page\"><wp:posOffset>"
+           + QByteArray::number(qRound64(at.x() * 12700)) + "</wp:posOffset></wp:positionH><wp:positionV "
+           "relativeFrom=\"page\"><wp:posOffset>" + QByteArray::number(qRound64(at.y() * 12700))
+           + "</wp:posOffset></wp:positionV><wp:extent cx=\"1270000\" cy=\"635000\"/><wp:effectExtent l=\"0\" "
+           "t=\"0\" r=\"0\" b=\"0\"/><wp:wrapNone/><wp:docPr id=\"" + QByteArray::number(id) + "\" name=\"Shape\"/>"
+           "<wp:cNvGraphicFramePr/><a:graphic xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">"
+           "<a:graphicData uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\"><wps:wsp>"
+           "<wps:cNvSpPr/><wps:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"1270000\" cy=\"635000\"/></a:xfrm>"
+           "<a:prstGeom prst=\"" + preset + "\"><a:avLst>" + adjustments + "</a:avLst></a:prstGeom><a:solidFill>"
+           "<a:srgbClr val=\"" + fill + "\"/></a:solidFill><a:ln><a:noFill/></a:ln></wps:spPr>"
+           + (words.isEmpty() ? QByteArray()
+                              : "<wps:txbx><w:txbxContent><w:p><w:r><w:t>" + words
+                                    + "</w:t></w:r></w:p></w:txbxContent></wps:txbx>")
+           + "<wps:bodyPr lIns=\"0\" tIns=\"0\" rIns=\"0\" bIns=\"0\">" + bodyChildren + "</wps:bodyPr></wps:wsp>"
+             "</a:graphicData></a:graphic></wp:anchor>";
+}
+
+// The same shape in a markup-compatibility choice of its own, as a program
+// that writes no older drawing beside it writes one.
+QByteArray onlyChoice(const QByteArray &anchor)
+{
+    return "<mc:AlternateContent><mc:Choice Requires=\"wps\"><w:drawing>" + anchor
+           + "</w:drawing></mc:Choice></mc:AlternateContent>";
+}
+
+// The box round every pixel of the colour on the page.
+QRect colourBounds(const QImage &page, const QColor &colour)
+{
+    QRect bounds;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (nearColour(page.pixel(x, y), colour))
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+// The first page, on screen and printed, of a DOCX package whose second
+// paragraph holds the run's drawing, read, or saved as `savedAs` (when
+// given) and read back; nothing when a step fails.
+QList<QImage> drawnDrawingRun(const QTemporaryDir &dir, const QByteArray &run, const QString &savedAs)
+{
+    const QString root = dir.filePath(QStringLiteral("pkg"));
+    writeDocxBody(root, "<w:p><w:r><w:t>Drawing</w:t></w:r></w:p><w:p><w:r>" + run + "</w:r></w:p>");
+    std::optional<BxDocument> model = brixo::Docx::BxDocxParser().parseFromDir(root);
+    if (model && !savedAs.isEmpty()) {
+        model->setModified(true);
+        model = savedAndReadBack(*model, dir.filePath(QStringLiteral("saved.") + savedAs));
+    }
+    if (!model)
+        return {};
+    auto doc = buildExtendedDocument(*model);
+    return firstPageDrawings(doc.get(), dir.filePath(QStringLiteral("drawing.pdf")));
+}
+
+} // namespace
+
+void TestFilePages::docxDrawingShapesAreDrawn_data()
+{
+    QTest::addColumn<QByteArray>("run");   // what the paragraph's run holds
+    QTest::addColumn<QColor>("colour");    // the shape's fill
+    QTest::addColumn<double>("share");     // the least part of its box in it
+    QTest::addColumn<QString>("words");    // its text box's words, if any
+
+    // A shape at (100, 150) on the page, 100 by 50 points: LibreOffice
+    // draws each of these there.
+    QTest::newRow("rectangle in its anchor")
+        << "<w:drawing>" + drawingShape("rect", "FF0000", {100, 150}) + "</w:drawing>" << QColor(255, 0, 0) << 0.95
+        << QString();
+    // An ellipse fills π/4 of its box.
+    QTest::newRow("ellipse in a choice alone")
+        << onlyChoice(drawingShape("ellipse", "00FF00", {100, 150})) << QColor(0, 255, 0) << 0.7 << QString();
+    QTest::newRow("text box in a choice alone")
+        << onlyChoice(drawingShape("rect", "FFFF00", {100, 150}, "Inside")) << QColor(255, 255, 0) << 0.8
+        << QStringLiteral("Inside");
+    // WordArt's warped words are drawn plainly in their box.
+    QTest::newRow("warped words")
+        << "<w:drawing>"
+               + drawingShape("rect", "00FFFF", {100, 150}, "Warped", QByteArray(),
+                              "<a:prstTxWarp prst=\"textArchUp\"><a:avLst/></a:prstTxWarp>")
+               + "</w:drawing>"
+        << QColor(0, 255, 255) << 0.8 << QStringLiteral("Warped");
+}
+
+// A Word drawing shape with no older drawing beside it, bare in its anchor
+// or alone in a markup-compatibility choice, is drawn in its outline and
+// fill where its anchor puts it, with its text box's words, on screen and
+// in the exported PDF.
+void TestFilePages::docxDrawingShapesAreDrawn()
+{
+    QFETCH(QByteArray, run);
+    QFETCH(QColor, colour);
+    QFETCH(double, share);
+    QFETCH(QString, words);
+    REQUIRE_PDFTOPPM();
+    REQUIRE_PDFTOTEXT();
+
+    QTemporaryDir dir;
+    const QList<QImage> pages = drawnDrawingRun(dir, run, QString());
+    QCOMPARE(pages.size(), 2);
+    const QString pdf = dir.filePath(QStringLiteral("drawing.pdf"));
+    const QRectF box(100, 150, 100, 50);
+    for (int drawing = 0; drawing < pages.size(); ++drawing) {
+        const QImage &page = pages.at(drawing);
+        const QRectF inner = box.adjusted(2, 2, -2, -2);
+        const int inside = pixelsOf(page, inner, colour);
+        const double area = inner.width() * inner.height();
+        const QRect bounds = colourBounds(page, colour);
+        const QString where = QStringLiteral("%1: %2 of %3 inside, all of it from %4, %5 to %6, %7")
+                                  .arg(drawing == 0 ? QStringLiteral("screen") : QStringLiteral("printed"))
+                                  .arg(inside)
+                                  .arg(area)
+                                  .arg(bounds.left())
+                                  .arg(bounds.top())
+                                  .arg(bounds.right())
+                                  .arg(bounds.bottom());
+        QVERIFY2(inside >= share * area, qPrintable(where));
+        QVERIFY2(pixelsOf(page, QRectF(0, 0, page.width(), page.height()), colour)
+                     == pixelsOf(page, box.adjusted(-2, -2, 2, 2), colour),
+                 qPrintable(where));
+    }
+    if (!words.isEmpty()) {
+        const QRectF at = pdfWordBox(pdf, words);
+        QVERIFY2(box.adjusted(-1, -1, 1, 1).contains(at), qPrintable(pdfText(pdf)));
+    }
+}
+
+void TestFilePages::docxRoundedCornersAreDrawn_data()
+{
+    QTest::addColumn<QByteArray>("run");
+    QTest::addColumn<QString>("savedAs"); // the format saved and read back, or none
+    QTest::addColumn<bool>("rounded");
+
+    // 100 by 50 points. VML's arcsize is a share of half the shorter side,
+    // DrawingML's adj of the whole shorter side (ECMA-376 20.1.10.56
+    // roundRect): both make corners of 25 pt here, the box's ends half
+    // circles, as LibreOffice draws them.
+    const QByteArray vml =
+        "<w:pict><v:roundrect id=\"rr\" style=\"position:absolute;margin-left:100pt;margin-top:150pt;width:100pt;"
+        "height:50pt;z-index:1;mso-position-horizontal-relative:page;mso-position-vertical-relative:page\" "
+        "arcsize=\"100%\" fillcolor=\"#0000ff\" stroked=\"f\"/></w:pict>";
+    const QByteArray drawing = "<w:drawing>" + drawingShape("roundRect", "0000FF", {100, 150}, QByteArray(),
+                                                             "<a:gd name=\"adj\" fmla=\"val 50000\"/>")
+                               + "</w:drawing>";
+    QTest::newRow("VML") << vml << QString() << true;
+    QTest::newRow("DrawingML") << drawing << QString() << true;
+    QTest::newRow("VML saved as DOCX") << vml << QStringLiteral("docx") << true;
+    QTest::newRow("DrawingML saved as DOCX") << drawing << QStringLiteral("docx") << true;
+    QTest::newRow("saved as HWPX") << drawing << QStringLiteral("hwpx") << true;
+    QTest::newRow("saved as ODT") << drawing << QStringLiteral("odt") << true;
+    QTest::newRow("a square rectangle")
+        << "<w:drawing>" + drawingShape("rect", "0000FF", {100, 150}) + "</w:drawing>" << QString() << false;
+}
+
+// A rounded rectangle, VML's v:roundrect or DrawingML's roundRect, is drawn
+// with its corners' radius on screen and in the exported PDF, and keeps it
+// when saved as DOCX, HWPX (the rectangle's ratio) or ODT
+// (draw:corner-radius).
+void TestFilePages::docxRoundedCornersAreDrawn()
+{
+    QFETCH(QByteArray, run);
+    QFETCH(QString, savedAs);
+    QFETCH(bool, rounded);
+    REQUIRE_PDFTOPPM();
+
+    QTemporaryDir dir;
+    const QList<QImage> pages = drawnDrawingRun(dir, run, savedAs);
+    QCOMPARE(pages.size(), 2);
+    const QColor blue(0, 0, 255);
+    for (int drawing = 0; drawing < pages.size(); ++drawing) {
+        const QImage &page = pages.at(drawing);
+        // Wherever the format put it, the shape is 100 by 50 points.
+        const QRect bounds = colourBounds(page, blue);
+        QVERIFY2(qAbs(bounds.width() - 100) <= 2 && qAbs(bounds.height() - 50) <= 2,
+                 qPrintable(QStringLiteral("%1 by %2").arg(bounds.width()).arg(bounds.height())));
+        const QRectF box(bounds);
+        // Its middle is filled; a square of 5 pt in each corner is not when
+        // the corners are round: they stand 31 pt from the arcs' centres.
+        QVERIFY(pixelsOf(page, QRectF(box.center() - QPointF(20, 10), QSizeF(40, 20)), blue) >= 0.95 * 40 * 20);
+        for (const QPointF &corner : {box.topLeft(), box.topRight() - QPointF(5, 0), box.bottomLeft() - QPointF(0, 5),
+                                      box.bottomRight() - QPointF(5, 5)}) {
+            const int filled = pixelsOf(page, QRectF(corner, QSizeF(5, 5)), blue);
+            QVERIFY2(rounded ? filled == 0 : filled >= 20,
+                     qPrintable(QStringLiteral("%1 of the corner at %2, %3 filled")
+                                    .arg(filled).arg(corner.x()).arg(corner.y())));
+        }
+    }
+}
+
+void TestFilePages::docxVmlGroupMembersStandInItsSpace_data()
+{
+    QTest::addColumn<QString>("savedAs"); // the format saved and read back, or none
+
+    QTest::newRow("read") << QString();
+    QTest::newRow("saved as DOCX") << QStringLiteral("docx");
+}
+
+// The members of an older drawing's group (v:group) stand where the group's
+// coordinate space puts them: a group 200 by 100 pt at (100, 150) on the
+// page, of 2000 by 1000 units, holds a red box of its first 1000 by 500
+// units, a green ellipse of its last and a group of 100 by 100 units from
+// (-50, -50) in its lower left quarter, whose blue box fills that group's
+// upper left quarter. LibreOffice draws them at these places.
+void TestFilePages::docxVmlGroupMembersStandInItsSpace()
+{
+    QFETCH(QString, savedAs);
+    REQUIRE_PDFTOPPM();
+
+    const QByteArray group =
+        "<w:pict><v:group id=\"g\" style=\"position:absolute;margin-left:100pt;margin-top:150pt;width:200pt;"
+        "height:100pt;z-index:1;mso-position-horizontal-relative:page;mso-position-vertical-relative:page\" "
+        "coordsize=\"2000,1000\" coordorigin=\"0,0\"><v:rect id=\"a\" style=\"position:absolute;left:0;top:0;"
+        "width:1000;height:500\" fillcolor=\"#ff0000\" stroked=\"f\"/><v:oval id=\"b\" style=\"position:absolute;"
+        "left:1000;top:500;width:1000;height:500\" fillcolor=\"#00ff00\" stroked=\"f\"/><v:group id=\"n\" "
+        "style=\"position:absolute;left:0;top:500;width:1000;height:500\" coordsize=\"100,100\" "
+        "coordorigin=\"-50,-50\"><v:rect id=\"c\" style=\"position:absolute;left:-50;top:-50;width:50;height:50\" "
+        "fillcolor=\"#0000ff\" stroked=\"f\"/></v:group><w10:wrap anchorx=\"page\" anchory=\"page\"/></v:group>"
+        "</w:pict>";
+    QTemporaryDir dir;
+    const QList<QImage> pages = drawnDrawingRun(dir, group, savedAs);
+    QCOMPARE(pages.size(), 2);
+    const struct
+    {
+        QRectF box;
+        QColor colour;
+        double share;
+    } members[] = {{QRectF(100, 150, 100, 50), QColor(255, 0, 0), 0.95},
+                   {QRectF(200, 200, 100, 50), QColor(0, 255, 0), 0.7},
+                   {QRectF(100, 200, 50, 25), QColor(0, 0, 255), 0.95}};
+    for (int drawing = 0; drawing < pages.size(); ++drawing) {
+        const QImage &page = pages.at(drawing);
+        for (const auto &member : members) {
+            const QRectF inner = member.box.adjusted(2, 2, -2, -2);
+            const int inside = pixelsOf(page, inner, member.colour);
+            const QRect bounds = colourBounds(page, member.colour);
+            QVERIFY2(inside >= member.share * inner.width() * inner.height(),
+                     qPrintable(QStringLiteral("%1 %2: %3 inside, drawn from %4, %5 to %6, %7")
+                                    .arg(drawing == 0 ? QStringLiteral("screen") : QStringLiteral("printed"))
+                                    .arg(member.colour.name()).arg(inside).arg(bounds.left()).arg(bounds.top())
+                                    .arg(bounds.right()).arg(bounds.bottom())));
+            QVERIFY(member.box.adjusted(-2, -2, 2, 2).contains(QRectF(bounds)));
+        }
+    }
+}
+
+namespace {
+
 // An HWPX paragraph as Hancom writes one, with a column break before it
 // when `columnBreak`, holding `runs`.
 QByteArray hwpxBreakParagraph(const QByteArray &runs, bool columnBreak)
@@ -2244,6 +2514,73 @@ void TestFilePages::docxPositionalTabsStandAtTheMargin()
     QVERIFY(qAbs(centre.top() - left.top()) < 0.5 && qAbs(right.top() - left.top()) < 0.5);
 }
 
+void TestFilePages::docxPositionalTabLeadersAreDrawn_data()
+{
+    QTest::addColumn<QByteArray>("leader");    // the tab's w:leader
+    QTest::addColumn<QByteArray>("stops");     // the paragraph's own tab stops
+    QTest::addColumn<QString>("characters");   // what fills the gap, none when empty
+
+    // LibreOffice fills the gap of each such tab with its leader's
+    // character, as it fills a tab stop's.
+    QTest::newRow("dot") << QByteArray("dot") << QByteArray() << QStringLiteral("..........");
+    QTest::newRow("hyphen") << QByteArray("hyphen") << QByteArray() << QStringLiteral("----------");
+    QTest::newRow("underscore") << QByteArray("underscore") << QByteArray() << QStringLiteral("__________");
+    QTest::newRow("middle dot") << QByteArray("middleDot") << QByteArray()
+                                << QStringLiteral("\u00b7\u00b7\u00b7\u00b7\u00b7\u00b7\u00b7\u00b7\u00b7\u00b7");
+    // The tab's own leader holds, not that of a stop the gap passes.
+    QTest::newRow("none beside a dotted stop")
+        << QByteArray("none") << QByteArray("<w:tabs><w:tab w:val=\"left\" w:leader=\"dot\" w:pos=\"2880\"/></w:tabs>")
+        << QString();
+}
+
+// A table of contents' line "Chapter ... 7" made with a positional tab to
+// the right margin: the gap before the number is filled with the tab's
+// leader on screen and in the exported PDF, or left blank when it has none.
+void TestFilePages::docxPositionalTabLeadersAreDrawn()
+{
+    QFETCH(QByteArray, leader);
+    QFETCH(QByteArray, stops);
+    QFETCH(QString, characters);
+    REQUIRE_PDFTOTEXT();
+    REQUIRE_PDFTOPPM();
+
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("pkg"));
+    writeDocxBody(root, "<w:p><w:pPr>" + stops + "</w:pPr><w:r><w:t>Chapter</w:t></w:r><w:r><w:ptab "
+                        "w:relativeTo=\"margin\" w:alignment=\"right\" w:leader=\"" + leader
+                        + "\"/></w:r><w:r><w:t>Seven</w:t></w:r></w:p>");
+    brixo::Docx::BxDocxParser parser;
+    const std::optional<BxDocument> model = parser.parseFromDir(root);
+    QVERIFY(model);
+    auto doc = buildExtendedDocument(*model);
+    const QString pdf = dir.filePath(QStringLiteral("leaders.pdf"));
+    const QList<QImage> pages = firstPageDrawings(doc.get(), pdf);
+    QCOMPARE(pages.size(), 2);
+    const QString text = pdfText(pdf);
+    QVERIFY2(text.contains(QStringLiteral("Chapter")) && text.contains(QStringLiteral("Seven")), qPrintable(text));
+    if (!characters.isEmpty())
+        QVERIFY2(text.contains(characters), qPrintable(text));
+    else
+        QVERIFY2(!text.contains(QStringLiteral("..")), qPrintable(text));
+    // The gap between the words (a Letter page's margins are at 72 and 540
+    // pt; "Chapter" ends and "Seven" begins well inside 150 and 480), over
+    // the line's height and the underscores' place below it.
+    BxTextLayouter *layouter = layouterOf(doc.get());
+    const QRectF line = layouter->blockBoundingRect(doc->firstBlock());
+    const QRectF gap(150, layouter->topMargin() + line.top(), 330, line.height() + 4);
+    for (int drawing = 0; drawing < pages.size(); ++drawing) {
+        int ink = 0;
+        const QRect pixels = gap.toAlignedRect() & pages.at(drawing).rect();
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+            for (int x = pixels.left(); x <= pixels.right(); ++x)
+                ink += qGray(pages.at(drawing).pixel(x, y)) < 200 ? 1 : 0;
+        if (characters.isEmpty())
+            QVERIFY2(ink == 0, qPrintable(QString::number(ink)));
+        else
+            QVERIFY2(ink > 40, qPrintable(QStringLiteral("%1 in %2, %3").arg(ink).arg(gap.top()).arg(gap.height())));
+    }
+}
+
 void TestFilePages::docxHeaderFooterDrawingsStandOnThePage_data()
 {
     QTest::addColumn<bool>("header");
@@ -2450,6 +2787,134 @@ void TestFilePages::docxCellKeepsItsLastParagraphsSpaceAfter()
         const qreal pitch = tops.at(r) - tops.at(r - 1);
         QVERIFY2(qAbs(pitch - rowPitch) < 0.3, qPrintable(QStringLiteral("row %1 %2 pt below").arg(r).arg(pitch)));
     }
+}
+
+void TestFilePages::docxTableStylePartsFormatTheirCells_data()
+{
+    QTest::addColumn<QByteArray>("look");      // the table's w:tblLook
+    QTest::addColumn<QStringList>("shading");  // each cell's fill, row by row
+    QTest::addColumn<bool>("firstRow");        // the first row's words bold and white
+    QTest::addColumn<bool>("firstColumn");     // the first column's words italic
+
+    // A table of five rows of three cells in a style that shades each of
+    // its parts in a colour of its own (nwCell and seCell the corners).
+    // LibreOffice draws the same files in these fills: the first and last
+    // rows over the columns, the columns' bands over the rows'.
+    const QString nw = QStringLiteral("#00b050"), first = QStringLiteral("#1f4e79"),
+                  firstCol = QStringLiteral("#c00000"), lastCol = QStringLiteral("#7030a0"),
+                  last = QStringLiteral("#ffc000"), band1 = QStringLiteral("#00b0f0"),
+                  band2 = QStringLiteral("#92d050"), vert = QStringLiteral("#ffff00"),
+                  se = QStringLiteral("#000000"), none = QStringLiteral("#ffffff");
+    const QStringList wordsChoice = {nw,       first, first, firstCol, band1, band1, firstCol, band2,
+                                     band2,    firstCol, band1, band1, firstCol, band2, band2};
+    QTest::newRow("Word's look for a new table")
+        << QByteArray("<w:tblLook w:val=\"04A0\" w:firstRow=\"1\" w:lastRow=\"0\" w:firstColumn=\"1\" "
+                      "w:lastColumn=\"0\" w:noHBand=\"0\" w:noVBand=\"1\"/>")
+        << wordsChoice << true << true;
+    const QStringList everyPart = {nw,       first, first,   firstCol, vert, lastCol, firstCol, vert,
+                                   lastCol,  firstCol, vert, lastCol, last, last,    se};
+    QTest::newRow("every part")
+        << QByteArray("<w:tblLook w:val=\"01E0\" w:firstRow=\"1\" w:lastRow=\"1\" w:firstColumn=\"1\" "
+                      "w:lastColumn=\"1\" w:noHBand=\"0\" w:noVBand=\"0\"/>")
+        << everyPart << true << true;
+    QTest::newRow("every part, in the older hexadecimal value alone")
+        << QByteArray("<w:tblLook w:val=\"01E0\"/>") << everyPart << true << true;
+    QTest::newRow("the first row without bands")
+        << QByteArray("<w:tblLook w:val=\"0620\" w:firstRow=\"1\" w:lastRow=\"0\" w:firstColumn=\"0\" "
+                      "w:lastColumn=\"0\" w:noHBand=\"1\" w:noVBand=\"1\"/>")
+        << QStringList{first, first, first, none, none, none, none, none, none, none, none, none, none, none, none}
+        << true << false;
+    QTest::newRow("no look: Word's choice") << QByteArray() << wordsChoice << true << true;
+}
+
+// A table style's formatting of the parts of a table (w:tblStylePr: its
+// first and last rows and columns, the bands of rows and columns and the
+// corner cells) reaches the cells of the parts the table asks for in its
+// w:tblLook: their shading, their lines and their words' look.
+void TestFilePages::docxTableStylePartsFormatTheirCells()
+{
+    QFETCH(QByteArray, look);
+    QFETCH(QStringList, shading);
+    QFETCH(bool, firstRow);
+    QFETCH(bool, firstColumn);
+    REQUIRE_PDFTOPPM();
+
+    const auto part = [](const char *type, const char *fill, const QByteArray &more = QByteArray(),
+                         const QByteArray &run = QByteArray()) {
+        return "<w:tblStylePr w:type=\"" + QByteArray(type) + "\">" + run + "<w:tcPr><w:shd w:val=\"clear\" "
+               "w:color=\"auto\" w:fill=\"" + QByteArray(fill) + "\"/>" + more + "</w:tcPr></w:tblStylePr>";
+    };
+    const QByteArray styles =
+        "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Liberation Serif\" w:hAnsi=\"Liberation Serif\"/>"
+        "<w:sz w:val=\"24\"/></w:rPr></w:rPrDefault></w:docDefaults>"
+        "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
+        "<w:style w:type=\"table\" w:styleId=\"Parts\"><w:name w:val=\"Parts\"/><w:tblPr><w:tblCellMar>"
+        "<w:left w:w=\"108\" w:type=\"dxa\"/><w:right w:w=\"108\" w:type=\"dxa\"/></w:tblCellMar></w:tblPr>"
+        + part("firstRow", "1F4E79",
+               "<w:tcBorders><w:bottom w:val=\"single\" w:sz=\"24\" w:space=\"0\" w:color=\"FF0000\"/></w:tcBorders>",
+               "<w:rPr><w:b/><w:color w:val=\"FFFFFF\"/></w:rPr>")
+        + part("lastRow", "FFC000") + part("firstCol", "C00000", QByteArray(), "<w:rPr><w:i/></w:rPr>")
+        + part("lastCol", "7030A0") + part("band1Horz", "00B0F0") + part("band2Horz", "92D050")
+        + part("band1Vert", "FFFF00") + part("nwCell", "00B050") + part("seCell", "000000") + "</w:style>";
+    QByteArray rows;
+    for (int r = 0; r < 5; ++r) {
+        rows += "<w:tr>";
+        for (int c = 0; c < 3; ++c)
+            rows += "<w:tc><w:tcPr><w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr><w:p><w:r><w:t>c" + QByteArray::number(r)
+                    + QByteArray::number(c) + "</w:t></w:r></w:p></w:tc>";
+        rows += "</w:tr>";
+    }
+    const QByteArray body =
+        "<w:p><w:r><w:t>Heading</w:t></w:r></w:p><w:tbl><w:tblPr><w:tblStyle w:val=\"Parts\"/>"
+        "<w:tblW w:w=\"0\" w:type=\"auto\"/>" + look + "</w:tblPr><w:tblGrid><w:gridCol w:w=\"2000\"/>"
+        "<w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"2000\"/></w:tblGrid>" + rows + "</w:tbl><w:p/>"
+        "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" w:bottom=\"1440\" "
+        "w:left=\"1440\" w:header=\"708\" w:footer=\"708\" w:gutter=\"0\"/></w:sectPr>";
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("pkg"));
+    writeDocxPackage(root, QByteArray(), body, styles);
+    const std::optional<BxDocument> model = brixo::Docx::BxDocxParser().parseFromDir(root);
+    QVERIFY(model);
+    auto doc = buildExtendedDocument(*model);
+    BxTextLayouter *layouter = layouterOf(doc.get());
+    QTextTable *table = firstTable(doc.get());
+    QVERIFY(layouter && table);
+    QCOMPARE(table->rows(), 5);
+    const QList<QImage> pages = firstPageDrawings(doc.get(), dir.filePath(QStringLiteral("parts.pdf")));
+    QCOMPARE(pages.size(), 2);
+    const BxTableLayout layout = layouter->tableLayout(table);
+    for (int drawing = 0; drawing < pages.size(); ++drawing) {
+        for (int r = 0; r < 5; ++r) {
+            for (int c = 0; c < 3; ++c) {
+                // Right of the cell's words, clear of its lines.
+                const QRectF cell = layout.cellRects.value({r, c});
+                QVERIFY(!cell.isEmpty());
+                const QRectF clear(cell.right() - 30, cell.top() + 3, 24, cell.height() - 6);
+                const QColor expected = QColor::fromString(shading.at(r * 3 + c));
+                const int filled = pixelsOf(pages.at(drawing), clear, expected);
+                QVERIFY2(filled > 0.9 * clear.width() * clear.height(),
+                         qPrintable(QStringLiteral("%1 cell %2,%3: %4 of %5 in %6 (%7)")
+                                        .arg(drawing == 0 ? QStringLiteral("screen") : QStringLiteral("printed"))
+                                        .arg(r).arg(c).arg(filled).arg(clear.width() * clear.height())
+                                        .arg(expected.name())
+                                        .arg(QColor(pages.at(drawing).pixel(clear.center().toPoint())).name())));
+            }
+        }
+        // The first row's 3 pt red line under it.
+        if (firstRow) {
+            const QRectF cell = layout.cellRects.value({0, 1});
+            const QRectF line(cell.left() + 10, cell.bottom() - 1, cell.width() - 20, 2);
+            QVERIFY2(pixelsOf(pages.at(drawing), line, QColor(255, 0, 0)) > 0.5 * line.width() * line.height(),
+                     "the first row's line is drawn");
+        }
+    }
+    const auto wordsOf = [&](int r, int c) { return table->cellAt(r, c).firstCursorPosition().block().begin().fragment().charFormat(); };
+    QCOMPARE(wordsOf(0, 1).fontWeight() >= QFont::Bold, firstRow);
+    QCOMPARE(wordsOf(0, 1).foreground().color() == QColor(Qt::white), firstRow);
+    QCOMPARE(wordsOf(2, 0).fontItalic(), firstColumn);
+    QCOMPARE(wordsOf(0, 0).fontWeight() >= QFont::Bold && wordsOf(0, 0).fontItalic(), firstRow && firstColumn);
+    // The middle cells take neither.
+    QVERIFY(wordsOf(2, 1).fontWeight() < QFont::Bold && !wordsOf(2, 1).fontItalic());
 }
 
 void TestFilePages::hwpxColumnBreakIsKeptInOtherFormats_data()

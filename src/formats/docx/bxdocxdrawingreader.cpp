@@ -1,5 +1,6 @@
 #include "formats/docx/bxdocxreader_p.h"
 #include "formats/docx/bxdocxdrawingframe.h"
+#include "formats/docx/bxdocxvml_p.h"
 
 #include "doc/bxkeptattributes.h"
 
@@ -78,20 +79,6 @@ bool vmlPoint(const QString &text, double &x, double &y)
     return true;
 }
 
-struct VmlBox
-{
-    double x = 0, y = 0, width = 0, height = 0;
-    bool hasWidth = false, hasHeight = false;
-    int zIndex = 0; // the stacking order, as the style's z-index gives it
-    // A shape placed apart from the text (position:absolute): what its
-    // offsets are measured from, in DrawingML's words (VML's "text" is the
-    // column across and the paragraph down), and where
-    // mso-position-horizontal and -vertical align it there.
-    bool absolute = false;
-    QString fromH = QStringLiteral("column");
-    QString fromV = QStringLiteral("paragraph");
-    QString alignH, alignV;
-};
 
 // A polyline's corners (x,y pairs, commas or spaces between them) in its
 // box; a count beyond what a drawing holds is not read.
@@ -139,6 +126,8 @@ QColor vmlColor(QStringView value)
     return read.isValid() ? read : QColor();
 }
 
+} // namespace
+
 VmlBox vmlStyleBox(const QString &style)
 {
     VmlBox box;
@@ -176,6 +165,18 @@ VmlBox vmlStyleBox(const QString &style)
     }
     return box;
 }
+
+QString vmlTextWrap(const QString &wrapType, int zIndex)
+{
+    const QString element = wrapType == u"square"         ? QStringLiteral("wrapSquare")
+                            : wrapType == u"tight"        ? QStringLiteral("wrapTight")
+                            : wrapType == u"through"      ? QStringLiteral("wrapThrough")
+                            : wrapType == u"topAndBottom" ? QStringLiteral("wrapTopAndBottom")
+                                                          : QStringLiteral("wrapNone");
+    return textWrapOfDrawing(element, zIndex < 0);
+}
+
+namespace {
 
 // The shape at the place, size and stacking of its style's box.
 void placeInBox(BxShape &shape, const VmlBox &box)
@@ -265,18 +266,6 @@ void readVmlStrokeElement(const QXmlStreamAttributes &attrs, BxShape &shape)
         shape.strokeWidth = vmlLength(weight);
 }
 
-// How a floating VML shape lets the text by (its w10:wrap; VML's default
-// puts it in front of the text, or behind it at a z-index below 0), in the
-// model's words.
-QString vmlTextWrap(const QString &wrapType, int zIndex)
-{
-    const QString element = wrapType == u"square"         ? QStringLiteral("wrapSquare")
-                            : wrapType == u"tight"        ? QStringLiteral("wrapTight")
-                            : wrapType == u"through"      ? QStringLiteral("wrapThrough")
-                            : wrapType == u"topAndBottom" ? QStringLiteral("wrapTopAndBottom")
-                                                          : QStringLiteral("wrapNone");
-    return textWrapOfDrawing(element, zIndex < 0);
-}
 
 // A colour element of DrawingML (ECMA-376 Part 1, 20.1.2.3): an RGB value, a
 // preset name, a system colour's last value or a theme colour, before the
@@ -415,6 +404,26 @@ void readWrapGaps(const QXmlStreamAttributes &attrs, BxImage &image)
     image.wrapGaps = QMarginsF(gaps[0], gaps[1], gaps[2], gaps[3]);
 }
 
+// The radius of a VML rounded rectangle's corners: its arcsize is a share
+// of half the shorter side, a fraction, a percentage or a fixed-point
+// number of 65536ths, 0.2 when it states none.
+double vmlCornerRadius(QStringView arcsize, const BxShape &shape)
+{
+    double share = 0.2;
+    const QStringView text = arcsize.trimmed();
+    bool ok = false;
+    if (text.endsWith(u'%')) {
+        share = text.chopped(1).toDouble(&ok) / 100.0;
+    } else if (text.endsWith(u'f')) {
+        share = text.chopped(1).toDouble(&ok) / 65536.0;
+    } else if (!text.isEmpty()) {
+        share = text.toDouble(&ok);
+    }
+    if (!text.isEmpty() && (!ok || !std::isfinite(share)))
+        share = 0.2;
+    return std::clamp(share, 0.0, 1.0) * std::min(std::abs(shape.width), std::abs(shape.height)) / 2;
+}
+
 } // namespace
 
 // The shape's own properties (wps:spPr): its outline's kind, its fill and
@@ -438,7 +447,20 @@ void DrawingShapeLook::readProperties(QXmlStreamReader &reader, const QMap<QStri
         if (name == u"prstGeom") {
             preset = reader.attributes().value(QLatin1String("prst")).toString();
             ellipse = reader.attributes().value(QLatin1String("prst")) == u"ellipse";
-            return BxXmlStep::Descend;
+            // A rounded rectangle's corners: its adjustment in 100000ths
+            // of the shorter side, 16667 when it states none.
+            walkXmlChildren(reader, [&](int geometryDepth) {
+                const QXmlStreamAttributes a = reader.attributes();
+                if (geometryDepth == 2 && reader.name() == u"gd" && a.value(QLatin1String("name")) == u"adj") {
+                    const QStringView formula = a.value(QLatin1String("fmla")).trimmed();
+                    bool ok = false;
+                    const double value = formula.startsWith(u"val ") ? formula.mid(4).trimmed().toDouble(&ok) : 0.0;
+                    if (ok && std::isfinite(value))
+                        adjustment = value;
+                }
+                return BxXmlStep::Descend;
+            });
+            return BxXmlStep::Consumed;
         }
         if (name == u"noFill") {
             fill = QColor();
@@ -497,6 +519,11 @@ void DrawingShapeLook::applyTo(BxShape &shape) const
 {
     if (ellipse)
         shape.kind = BxShapeKind::Ellipse;
+    if (preset == u"roundRect" && shape.kind == BxShapeKind::Rectangle) {
+        const QSizeF box = extent.isValid() && !extent.isEmpty() ? extent : QSizeF(shape.width, shape.height);
+        shape.cornerRadius = std::clamp(adjustment.value_or(16667.0), 0.0, 50000.0) / 100000.0
+                             * std::min(box.width(), box.height());
+    }
     shape.fillColor = fill ? *fill : styleFill.value_or(QColor());
     shape.strokeColor = line ? *line : styleLine.value_or(QColor());
     shape.strokeWidth = shape.strokeColor.isValid() ? (lineWidth >= 0 ? lineWidth : DefaultLineWidth) : 0.0;
@@ -836,6 +863,7 @@ bool BxDocxParserPrivate::parseDrawing(QXmlStreamReader &reader, BxImage &image)
     // The look of the shape being read; its text box, the first of the
     // drawing, is drawn with it.
     DrawingShapeLook look;
+    bool shapeRead = false; // a Word drawing shape (wps:wsp)
     const auto readTextBoxHere = [&]() {
         const bool first = !textBox;
         keepTextBox(textBox, readTextBox(reader, u"txbxContent"));
@@ -849,6 +877,7 @@ bool BxDocxParserPrivate::parseDrawing(QXmlStreamReader &reader, BxImage &image)
             return false;
         if (reader.name() == u"wsp") {
             look = DrawingShapeLook();
+            shapeRead = true;
         } else if (reader.name() == u"spPr") {
             look.readProperties(reader, themeColors);
         } else if (reader.name() == u"style") {
@@ -990,6 +1019,14 @@ bool BxDocxParserPrivate::parseDrawing(QXmlStreamReader &reader, BxImage &image)
                 image.placementRaw = brixo::Doc::keptAttributesText({qMakePair(QStringLiteral("textWrap"), textWrap)});
             drawingTextWrap = textWrap;
         }
+    }
+    // A shape without words is drawn as the model's shape of its outline
+    // and look, unless an older drawing stands beside it for programs that
+    // do not read it: that one is read instead, as it always was. One in
+    // a tracked deletion stays its run's markup, in the deletion.
+    if (!textBox && shapeRead && image.data.isEmpty() && !drawingHasFallback && !readingDeletion) {
+        textBox = std::make_unique<BxShape>(BxShapeKind::Rectangle);
+        look.applyTo(*textBox);
     }
     if (textBox) {
         // A text box keeps its text as the model's text box, sized and placed
@@ -1145,6 +1182,8 @@ void BxDocxParserPrivate::parsePict(QXmlStreamReader &reader)
             readVmlLook(attrs, *shape);
             if (name == u"line")
                 shape->fillColor = QColor();
+            if (name == u"roundrect")
+                shape->cornerRadius = vmlCornerRadius(attrs.value(QLatin1String("arcsize")), *shape);
         } else if (name == u"fill" && shape) {
             readVmlFillElement(attrs, *shape);
         } else if (name == u"stroke" && shape) {
@@ -1210,6 +1249,7 @@ void BxDocxParserPrivate::parsePict(QXmlStreamReader &reader)
             textBox->fillColor = shape->fillColor;
             textBox->strokeColor = shape->strokeColor;
             textBox->strokeWidth = shape->strokeWidth;
+            textBox->cornerRadius = shape->cornerRadius;
             textBox->zOrder = shape->zOrder;
             textBox->points = shape->points;
         } else {

@@ -139,12 +139,15 @@ bool BxDocxWriterPrivate::writeGroupParagraph(QXmlStreamWriter &xml, const BxBlo
 bool BxDocxWriterPrivate::keptGroupHolds(const QList<const BxBlock *> &members) const
 {
     const QByteArray &kept = members.constFirst()->extras->extraXml;
-    if (!sourceIsDocx || !document || !kept.startsWith("<w:drawing") || !kept.contains("wordprocessingGroup"))
+    const bool wordGroup = kept.startsWith("<w:drawing") && kept.contains("wordprocessingGroup");
+    const bool olderGroup = kept.startsWith("<w:pict") && kept.contains(":group");
+    if (!sourceIsDocx || !document || (!wordGroup && !olderGroup))
         return false;
     BxDocxParserPrivate parser;
     parser.rereadingKeptGroup = true;
+    parser.rereadingKeptPicture = true;
     parser.themeColors = sourceThemeColors();
-    if (!parser.readWordGroup(kept))
+    if (wordGroup ? !parser.readWordGroup(kept) : !parser.readVmlGroup(kept))
         return false;
     QList<const BxBlock *> read;
     for (const auto &image : parser.pendingImages)

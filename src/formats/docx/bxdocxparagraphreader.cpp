@@ -1267,6 +1267,8 @@ void BxDocxParserPrivate::readPict(QXmlStreamReader &reader, BxRun &run)
     const QByteArray captured = brixo::Doc::captureXmlSubtree(reader);
     if (captured.isEmpty())
         return;
+    if (captured.contains(":group") && readVmlGroup(captured))
+        return;
     const size_t images = pendingImages.size();
     const size_t shapes = pendingShapes.size();
     const size_t connectors = pendingConnectors.size();
@@ -1346,8 +1348,11 @@ void BxDocxParserPrivate::readAlternateContent(QXmlStreamReader &reader, BxRun &
                 continue;
             if (inner.name() == u"drawing") {
                 auto image = std::make_unique<BxImage>();
+                const bool savedFallback =
+                    std::exchange(drawingHasFallback, branch == u"Choice" && captured.contains(":Fallback"));
                 if (parseDrawing(inner, *image))
                     pendingImages.push_back(std::move(image));
+                drawingHasFallback = savedFallback;
             } else if (inner.name() == u"pict") {
                 parsePict(inner);
             }

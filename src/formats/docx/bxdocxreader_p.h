@@ -132,22 +132,88 @@ struct BxDocxTableRow
     int gridBefore = 0; // grid columns the row leaves empty before its first cell
 };
 
-// The state of one table walk.
-// The cell borders a table style gives the cells of a table's first row
-// (its conditional formatting of type firstRow). Only the sides it draws.
-struct BxDocxRowBorders
+// The parts of a table a table style formats on their own (its w:tblStylePr
+// types), in the order Word applies them: a later part's formatting wins
+// over an earlier one's where a cell lies in both, so columns' bands over
+// rows' and the first and last rows over the first and last columns.
+enum BxDocxTablePart : int {
+    WholeTablePart,
+    Band1HorzPart,
+    Band2HorzPart,
+    Band1VertPart,
+    Band2VertPart,
+    FirstColPart,
+    LastColPart,
+    FirstRowPart,
+    LastRowPart,
+    NwCellPart,
+    NeCellPart,
+    SwCellPart,
+    SeCellPart,
+    TablePartCount
+};
+
+// The part a w:tblStylePr type names; -1 for an unknown one.
+int docxTablePartFromName(QStringView type);
+
+// What a table style's conditional formatting gives the cells of one part:
+// their shading and the lines it draws (only the sides it states, the
+// inner ones between the part's cells).
+struct BxDocxPartCells
 {
+    QColor shading;
     BxBorderLine top;
     BxBorderLine bottom;
     BxBorderLine left;
     BxBorderLine right;
+    BxBorderLine insideH;
+    BxBorderLine insideV;
+};
+
+// A table style's formatting of its parts, and how many rows and columns
+// make one band (0: not stated, the style it is based on says).
+struct BxDocxStyleParts
+{
+    BxDocxPartCells parts[TablePartCount];
+    int rowBandSize = 0;
+    int columnBandSize = 0;
+};
+
+// Which parts of its style a table asks for (w:tblLook); a table that
+// does not say asks for Word's choice for a new table: its first row and
+// column and its rows' bands.
+struct BxDocxTableLook
+{
+    bool firstRow = true;
+    bool lastRow = false;
+    bool firstColumn = true;
+    bool lastColumn = false;
+    bool rowBands = true;
+    bool columnBands = false;
+};
+
+// Where the cell being read stands, to find the parts of its table's style
+// it lies in: its row and grid column, the table's grid columns (-1 when
+// the table has no grid) and the bands' sizes.
+struct BxDocxCellPlace
+{
+    BxDocxTableLook look;
+    int row = 0;
+    int column = 0;
+    int columns = -1;
+    int rowBandSize = 1;
+    int columnBandSize = 1;
+
+    // The parts (bits of BxDocxTablePart) of a cell spanning `span`
+    // columns, in a table of `rows` rows (-1 when not known yet).
+    int parts(int span, int rows) const;
 };
 
 struct BxDocxTableWalk
 {
     BxTableProperties properties;
     QString styleId;
-    bool firstRowLook = false; // the table asks for its style's first-row formatting
+    BxDocxTableLook look;
     QList<double> grid;
     std::vector<BxDocxTableRow> rows;
     QList<BxTableRowFloor> floors;
@@ -191,6 +257,7 @@ struct DrawingShapeLook
     QString preset;
     QPointF offset;
     QSizeF extent;
+    std::optional<double> adjustment; // the preset's first adjustment (adj), as stated
 
     void readProperties(QXmlStreamReader &reader, const QMap<QString, QColor> &theme);
     void readStyle(QXmlStreamReader &reader, const QMap<QString, QColor> &theme);
@@ -317,6 +384,11 @@ public:
     // one group, each where it stands. False, and nothing read, for a group
     // holding what the model does not draw as one (text, another graphic).
     bool readWordGroup(const QByteArray &captured);
+    // A floating group of older drawings (VML v:group) in the drawing
+    // `captured`: its members, in its coordinate space, as shapes and
+    // pictures standing where it puts them, the shapes of one group. False,
+    // and nothing read, when it holds nothing drawn or more than is read.
+    bool readVmlGroup(const QByteArray &captured);
     int wordGroupCounter = 0;
     // Reading a kept group again to see whether it still holds: its
     // pictures are named by their relationship ids and not loaded.
@@ -366,9 +438,17 @@ public:
     bool parseTable(QXmlStreamReader &reader, BxTable &table);
     bool parseTableProperties(QXmlStreamReader &reader, BxTableProperties &properties,
                               BxDocxTableWalk *walk = nullptr);
-    // The cell borders of a table style's conditional formatting, read up
-    // to the end of its w:tblStylePr.
-    BxDocxRowBorders parseConditionalCellBorders(QXmlStreamReader &reader);
+    // A table style's formatting of one of its parts, read up to the end
+    // of its w:tblStylePr.
+    BxDocxPartCells parseConditionalCells(QXmlStreamReader &reader);
+    // The parts of the style of the table being read, looked up through
+    // the styles it is based on: the bands' sizes, and the shading and
+    // lines of each cell by the parts it lies in, where the cell states
+    // none of its own.
+    void applyTableStyleParts(BxTable &table, const BxDocxTableWalk &walk);
+    // The parts of table style `styleId` with those of the styles it is
+    // based on; false when none of them is a table style.
+    bool resolveStyleParts(const QString &styleId, BxDocxStyleParts &style) const;
     void readTableRow(QXmlStreamReader &reader, BxDocxTableWalk &walk, BxDocxTableRow &row,
                       QList<BxTableRowFloor> &rowFloors, bool &rowHasPlainCell, int rowIndex,
                       int depth);
@@ -482,7 +562,17 @@ public:
     // paragraphs take below their paragraph style's.
     QHash<QString, QString> tableStyleParaPropsXml;
     QHash<QString, QString> tableStyleRunPropsXml;
+    // The w:pPr and w:rPr of a table style's parts, by the style's id and
+    // the part's number joined by U+001F.
+    QHash<QString, QString> tablePartParaPropsXml;
+    QHash<QString, QString> tablePartRunPropsXml;
     QString cellTableStyle; // the table style of the cell being read
+    // The parts of that style the cell lies in (bits of BxDocxTablePart)
+    // and where it stands.
+    int cellTableParts = 0;
+    BxDocxCellPlace cellPlace;
+    // The key of a style's resolved formats in the cell being read.
+    QString cellStyleKey(const QString &id) const;
     QStringList cellTableStyleChain() const;
     QString defaultParaPropsXml;
     QString defaultRunPropsXml;
@@ -493,7 +583,7 @@ public:
     QMap<QString, BxTableProperties> tableStyles;
     QHash<QString, QString> tableStyleBases; // table style id -> the style it is based on
     QString defaultTableStyle;
-    QHash<QString, BxDocxRowBorders> tableStyleFirstRows;
+    QHash<QString, BxDocxStyleParts> tableStyleParts;
 
     // Paragraph and block reading
     bool readingOwnParagraphProperties = false;
@@ -537,6 +627,9 @@ public:
     // The wrap of the last floating DrawingML drawing read, in the model's
     // words: a shape its fallback gives floats with it.
     QString drawingTextWrap;
+    // Set while reading the DrawingML choice of a drawing that has an
+    // older (VML) fallback, which gives a shape without words.
+    bool drawingHasFallback = false;
     // The order the drawings being read stood in, and whether they are
     // placed in it: so they are when they share their paragraph again.
     QHash<const BxBlock *, int> pendingReadOrder;

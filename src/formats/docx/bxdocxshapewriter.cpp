@@ -141,6 +141,20 @@ void writeGeometry(QXmlStreamWriter &xml, const BxShape &shape, const BxArcStret
     const QString a = QString(kNsA);
     bool closed = true;
     const QList<BxPathStep> path = outlinePath(shape, &closed);
+    const double shorter = std::min(std::abs(width), std::abs(height));
+    if (path.isEmpty() && shape.kind == BxShapeKind::Rectangle && shape.cornerRadius > 0 && shorter > 0) {
+        // Rounded corners: the radius in 100000ths of the shorter side.
+        xml.writeStartElement(a, QStringLiteral("prstGeom"));
+        xml.writeAttribute(QStringLiteral("prst"), QStringLiteral("roundRect"));
+        xml.writeStartElement(a, QStringLiteral("avLst"));
+        xml.writeEmptyElement(a, QStringLiteral("gd"));
+        xml.writeAttribute(QStringLiteral("name"), QStringLiteral("adj"));
+        xml.writeAttribute(QStringLiteral("fmla"),
+                           QStringLiteral("val %1").arg(qRound(std::clamp(shape.cornerRadius / shorter, 0.0, 0.5) * 100000)));
+        xml.writeEndElement(); // a:avLst
+        xml.writeEndElement(); // a:prstGeom
+        return;
+    }
     if (path.isEmpty() && shape.kind != BxShapeKind::Arc) {
         xml.writeStartElement(a, QStringLiteral("prstGeom"));
         xml.writeAttribute(QStringLiteral("prst"), presetGeometry(shape.kind));

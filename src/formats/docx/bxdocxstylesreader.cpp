@@ -49,6 +49,7 @@ bool BxDocxParserPrivate::parseStyles(QXmlStreamReader &reader, BxDocument &doc)
             BxStyle style;
             style.name = id;
             BxTableProperties tableProperties;
+            BxDocxStyleParts parts;
             while (!reader.atEnd()) {
                 const QXmlStreamReader::TokenType token = reader.readNext();
                 if (token == QXmlStreamReader::EndElement && reader.name() == u"style")
@@ -65,10 +66,24 @@ bool BxDocxParserPrivate::parseStyles(QXmlStreamReader &reader, BxDocument &doc)
                             parseTableBorders(reader, tableProperties);
                         else if (inner == QXmlStreamReader::StartElement && reader.name() == u"tblCellMar")
                             parseTableCellMargins(reader, tableProperties);
+                        else if (inner == QXmlStreamReader::StartElement && reader.name() == u"tblStyleRowBandSize")
+                            parts.rowBandSize = std::clamp(decimalInt(wAttr(reader, "val")), 0, MaxTableColumns);
+                        else if (inner == QXmlStreamReader::StartElement && reader.name() == u"tblStyleColBandSize")
+                            parts.columnBandSize = std::clamp(decimalInt(wAttr(reader, "val")), 0, MaxTableColumns);
+                    }
+                } else if (name == u"tcPr" && tableStyle) {
+                    // The style's own cell properties shade the whole table.
+                    while (!reader.atEnd()) {
+                        const QXmlStreamReader::TokenType inner = reader.readNext();
+                        if (inner == QXmlStreamReader::EndElement && reader.name() == u"tcPr")
+                            break;
+                        if (inner == QXmlStreamReader::StartElement && reader.name() == u"shd")
+                            parts.parts[WholeTablePart].shading = shadingFill(reader);
                     }
                 } else if (name == u"tblStylePr" && tableStyle) {
-                    if (wAttr(reader, "type") == u"firstRow" && !id.isEmpty())
-                        tableStyleFirstRows.insert(id, parseConditionalCellBorders(reader));
+                    const int part = docxTablePartFromName(wAttr(reader, "type"));
+                    if (part >= 0)
+                        parts.parts[part] = parseConditionalCells(reader);
                     else
                         skipElement(reader);
                 } else if (name == u"name") {
@@ -91,6 +106,7 @@ bool BxDocxParserPrivate::parseStyles(QXmlStreamReader &reader, BxDocument &doc)
             }
             if (tableStyle && !id.isEmpty()) {
                 tableStyles.insert(id, tableProperties);
+                tableStyleParts.insert(id, parts);
                 if (!style.basedOn.isEmpty())
                     tableStyleBases.insert(id, style.basedOn);
                 if (docxOnOffStated(isDefault))
@@ -136,11 +152,14 @@ void BxDocxParserPrivate::collectRawStyles(const QString &part)
     bool paragraph = false;
     bool character = false;
     bool table = false;
+    int tablePart = -1; // the table style's part whose properties are being read
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         const QStringView name = reader.name();
         if (token == QXmlStreamReader::EndElement) {
-            if (name == u"style")
+            if (name == u"tblStylePr")
+                tablePart = -1;
+            else if (name == u"style")
                 current.clear();
             else if (name == u"docDefaults")
                 inDefaults = false;
@@ -169,6 +188,9 @@ void BxDocxParserPrivate::collectRawStyles(const QString &part)
                 defaultParaPropsXml = serializeCurrentElement(reader);
             else if (!current.isEmpty() && (paragraph || character))
                 styleParaPropsXml.insert(current, serializeCurrentElement(reader));
+            else if (!current.isEmpty() && table && tablePart >= 0)
+                tablePartParaPropsXml.insert(current + QChar(0x1F) + QString::number(tablePart),
+                                             serializeCurrentElement(reader));
             else if (!current.isEmpty() && table)
                 tableStyleParaPropsXml.insert(current, serializeCurrentElement(reader));
             else
@@ -178,9 +200,16 @@ void BxDocxParserPrivate::collectRawStyles(const QString &part)
                 defaultRunPropsXml = serializeCurrentElement(reader);
             else if (!current.isEmpty() && (paragraph || character))
                 styleRunPropsXml.insert(current, serializeCurrentElement(reader));
+            else if (!current.isEmpty() && table && tablePart >= 0)
+                tablePartRunPropsXml.insert(current + QChar(0x1F) + QString::number(tablePart),
+                                            serializeCurrentElement(reader));
             else if (!current.isEmpty() && table)
                 tableStyleRunPropsXml.insert(current, serializeCurrentElement(reader));
             else
+                skipElement(reader);
+        } else if (name == u"tblStylePr" && table && !current.isEmpty()) {
+            tablePart = docxTablePartFromName(wAttr(reader, "type"));
+            if (tablePart < 0)
                 skipElement(reader);
         } else if (name == u"tblPr" || name == u"tblStylePr" || name == u"trPr" || name == u"tcPr") {
             skipElement(reader);
@@ -216,6 +245,13 @@ QStringList BxDocxParserPrivate::styleChain(const QString &id) const
 QStringList BxDocxParserPrivate::cellTableStyleChain() const
 {
     return basedOnChain(cellTableStyle, styleBasedOn);
+}
+
+QString BxDocxParserPrivate::cellStyleKey(const QString &id) const
+{
+    if (cellTableStyle.isEmpty())
+        return id;
+    return id + QChar(0x1F) + cellTableStyle + QChar(0x1F) + QString::number(cellTableParts);
 }
 
 void BxDocxParserPrivate::applyRawRunProperties(BxCharFormat &format, const QString &xml)
@@ -262,15 +298,22 @@ void BxDocxParserPrivate::applyRawParagraphProperties(BxParaFormat &format, cons
 // document's defaults and the paragraph's style.
 BxCharFormat BxDocxParserPrivate::resolveStyleCharFormat(const QString &id)
 {
-    const QString key = cellTableStyle.isEmpty() ? id : id + QChar(0x1F) + cellTableStyle;
+    const QString key = cellStyleKey(id);
     const auto found = charFormatCache.constFind(key);
     if (found != charFormatCache.constEnd())
         return found.value();
     BxCharFormat format;
     format.fontSize = 0;
     applyRawRunProperties(format, defaultRunPropsXml);
-    for (const QString &link : cellTableStyleChain())
+    const QStringList tableChain = cellTableStyleChain();
+    for (const QString &link : tableChain)
         applyRawRunProperties(format, tableStyleRunPropsXml.value(link));
+    for (int part = 0; part < TablePartCount; ++part) {
+        if (cellTableParts & (1 << part)) {
+            for (const QString &link : tableChain)
+                applyRawRunProperties(format, tablePartRunPropsXml.value(link + QChar(0x1F) + QString::number(part)));
+        }
+    }
     for (const QString &link : styleChain(id))
         applyRawRunProperties(format, styleRunPropsXml.value(link));
     if (format.fontSize <= 0)
@@ -286,7 +329,7 @@ bool BxDocxParserPrivate::hasStyleChain(const QString &id) const
 
 BxShared<BxParaFormat> BxDocxParserPrivate::resolveStyleParaFormat(const QString &id)
 {
-    const QString key = cellTableStyle.isEmpty() ? id : id + QChar(0x1F) + cellTableStyle;
+    const QString key = cellStyleKey(id);
     const auto found = paraFormatCache.constFind(key);
     if (found != paraFormatCache.constEnd())
         return found.value();
@@ -294,8 +337,16 @@ BxShared<BxParaFormat> BxDocxParserPrivate::resolveStyleParaFormat(const QString
     format.autoSpaceEAsianEng = true;
     format.autoSpaceEAsianNum = true;
     applyRawParagraphProperties(format, defaultParaPropsXml);
-    for (const QString &link : cellTableStyleChain())
+    const QStringList tableChain = cellTableStyleChain();
+    for (const QString &link : tableChain)
         applyRawParagraphProperties(format, tableStyleParaPropsXml.value(link));
+    for (int part = 0; part < TablePartCount; ++part) {
+        if (cellTableParts & (1 << part)) {
+            for (const QString &link : tableChain)
+                applyRawParagraphProperties(format,
+                                            tablePartParaPropsXml.value(link + QChar(0x1F) + QString::number(part)));
+        }
+    }
     for (const QString &link : styleChain(id))
         applyRawParagraphProperties(format, styleParaPropsXml.value(link));
     paraFormatCache.insert(key, format);

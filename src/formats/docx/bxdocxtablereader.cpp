@@ -125,19 +125,172 @@ void BxDocxParserPrivate::parseTableBorders(QXmlStreamReader &reader, BxTablePro
                      &properties.borderRight, &properties.borderInsideH, &properties.borderInsideV});
 }
 
-BxDocxRowBorders BxDocxParserPrivate::parseConditionalCellBorders(QXmlStreamReader &reader)
+int docxTablePartFromName(QStringView type)
 {
-    BxDocxRowBorders borders;
+    static const QStringView names[TablePartCount] = {
+        u"wholeTable", u"band1Horz", u"band2Horz", u"band1Vert", u"band2Vert", u"firstCol", u"lastCol",
+        u"firstRow",   u"lastRow",   u"nwCell",    u"neCell",    u"swCell",    u"seCell"};
+    for (int i = 0; i < TablePartCount; ++i) {
+        if (type == names[i])
+            return i;
+    }
+    return -1;
+}
+
+int BxDocxCellPlace::parts(int span, int rows) const
+{
+    const bool first = look.firstRow && row == 0;
+    const bool last = look.lastRow && rows > 0 && row == rows - 1;
+    const bool left = look.firstColumn && column == 0;
+    const bool right = look.lastColumn && columns > 0 && column + std::max(span, 1) >= columns;
+    int parts = 1 << WholeTablePart;
+    // Bands are counted past the first row and column when those are
+    // formatted on their own, and leave out the rows and columns that are.
+    if (look.columnBands && !left && !right) {
+        const int band = (column - (look.firstColumn ? 1 : 0)) / std::max(columnBandSize, 1);
+        parts |= 1 << (band % 2 == 0 ? Band1VertPart : Band2VertPart);
+    }
+    if (look.rowBands && !first && !last) {
+        const int band = (row - (look.firstRow ? 1 : 0)) / std::max(rowBandSize, 1);
+        parts |= 1 << (band % 2 == 0 ? Band1HorzPart : Band2HorzPart);
+    }
+    if (first)
+        parts |= 1 << FirstRowPart;
+    if (last)
+        parts |= 1 << LastRowPart;
+    if (left)
+        parts |= 1 << FirstColPart;
+    if (right)
+        parts |= 1 << LastColPart;
+    if (first && left)
+        parts |= 1 << NwCellPart;
+    if (first && right)
+        parts |= 1 << NeCellPart;
+    if (last && left)
+        parts |= 1 << SwCellPart;
+    if (last && right)
+        parts |= 1 << SeCellPart;
+    return parts;
+}
+
+BxDocxPartCells BxDocxParserPrivate::parseConditionalCells(QXmlStreamReader &reader)
+{
+    BxDocxPartCells cells;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::EndElement && reader.name() == u"tblStylePr")
             break;
-        if (token != QXmlStreamReader::StartElement || reader.name() != u"tcBorders")
+        if (token != QXmlStreamReader::StartElement)
             continue;
-        readBorderSides(*this, reader, u"tcBorders", false,
-                        {&borders.top, &borders.bottom, &borders.left, &borders.right});
+        if (reader.name() == u"tcBorders") {
+            readBorderSides(*this, reader, u"tcBorders", false,
+                            {&cells.top, &cells.bottom, &cells.left, &cells.right, &cells.insideH,
+                             &cells.insideV});
+        } else if (reader.name() == u"shd") {
+            cells.shading = shadingFill(reader);
+        } else if (reader.name() == u"pPr" || reader.name() == u"rPr") {
+            // Read with the paragraphs from the styles' properties as kept.
+            skipElement(reader);
+        }
     }
-    return borders;
+    return cells;
+}
+
+bool BxDocxParserPrivate::resolveStyleParts(const QString &styleId, BxDocxStyleParts &style) const
+{
+    style = BxDocxStyleParts();
+    bool any = false;
+    QStringList chain;
+    for (QString id = styleId; !id.isEmpty() && !chain.contains(id) && chain.size() < MaxStyleChain;
+         id = tableStyleBases.value(id))
+        chain.prepend(id);
+    for (const QString &id : std::as_const(chain)) {
+        const auto found = tableStyleParts.constFind(id);
+        if (found == tableStyleParts.constEnd())
+            continue;
+        any = true;
+        if (found->rowBandSize > 0)
+            style.rowBandSize = found->rowBandSize;
+        if (found->columnBandSize > 0)
+            style.columnBandSize = found->columnBandSize;
+        for (int part = 0; part < TablePartCount; ++part) {
+            const BxDocxPartCells &from = found->parts[part];
+            BxDocxPartCells &to = style.parts[part];
+            if (from.shading.isValid())
+                to.shading = from.shading;
+            for (auto [side, own] : {std::pair{&from.top, &to.top}, {&from.bottom, &to.bottom},
+                                     {&from.left, &to.left}, {&from.right, &to.right},
+                                     {&from.insideH, &to.insideH}, {&from.insideV, &to.insideV}}) {
+                if (side->isPresent())
+                    *own = *side;
+            }
+        }
+    }
+    return any;
+}
+
+void BxDocxParserPrivate::applyTableStyleParts(BxTable &table, const BxDocxTableWalk &walk)
+{
+    const int rows = table.rowCount();
+    const int columns = table.columnCount();
+    BxDocxStyleParts style;
+    if (rows <= 0 || columns <= 0 || !resolveStyleParts(walk.styleId.isEmpty() ? defaultTableStyle : walk.styleId, style))
+        return;
+    BxDocxCellPlace place;
+    place.look = walk.look;
+    place.columns = columns;
+    place.rowBandSize = std::max(style.rowBandSize, 1);
+    place.columnBandSize = std::max(style.columnBandSize, 1);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            BxTableCell *cell = table.cellAt(r, c);
+            if (!cell || cell->rowSpan == 0 || cell->extras->gridPlaceholder)
+                continue;
+            place.row = r;
+            place.column = c;
+            const int span = std::max(cell->colSpan, 1);
+            const int bottomRow = r + std::max(cell->rowSpan, 1) - 1;
+            const int parts = place.parts(span, rows);
+            QColor shading;
+            BxBorderLine sides[4]; // top, bottom, left, right
+            for (int part = 0; part < TablePartCount; ++part) {
+                if (!(parts & (1 << part)))
+                    continue;
+                const BxDocxPartCells &cells = style.parts[part];
+                if (cells.shading.isValid())
+                    shading = cells.shading;
+                // A row's part has its outer lines at its first and last
+                // cells and its inner ones between them; a column's at its
+                // top and bottom; a corner's all round; the whole table's
+                // at the table's edges.
+                const bool rowPart = part == FirstRowPart || part == LastRowPart || part == Band1HorzPart
+                                     || part == Band2HorzPart;
+                const bool columnPart = part == FirstColPart || part == LastColPart || part == Band1VertPart
+                                        || part == Band2VertPart;
+                const bool corner = part >= NwCellPart;
+                const bool atTop = rowPart || corner || r == 0;
+                const bool atBottom = rowPart || corner || bottomRow >= rows - 1;
+                const bool atLeft = columnPart || corner || c == 0;
+                const bool atRight = columnPart || corner || c + span >= columns;
+                const BxBorderLine *lines[4] = {atTop ? &cells.top : &cells.insideH,
+                                                atBottom ? &cells.bottom : &cells.insideH,
+                                                atLeft ? &cells.left : &cells.insideV,
+                                                atRight ? &cells.right : &cells.insideV};
+                for (int side = 0; side < 4; ++side) {
+                    if (lines[side]->isPresent())
+                        sides[side] = *lines[side];
+                }
+            }
+            // What the cell states itself wins.
+            if (!cell->bgColor.isValid() && shading.isValid())
+                cell->bgColor = shading;
+            BxBorderLine *own[4] = {&cell->borderTop, &cell->borderBottom, &cell->borderLeft, &cell->borderRight};
+            for (int side = 0; side < 4; ++side) {
+                if (!own[side]->isPresent() && sides[side].isPresent())
+                    *own[side] = sides[side];
+            }
+        }
+    }
 }
 
 bool BxDocxParserPrivate::parseTableProperties(QXmlStreamReader &reader, BxTableProperties &properties,
@@ -159,13 +312,22 @@ bool BxDocxParserPrivate::parseTableProperties(QXmlStreamReader &reader, BxTable
             properties.styleRaw = keptTableElement(reader);
             continue;
         } else if (name == u"tblLook") {
-            // Either the attribute or the bit 0x0020 of the older hexadecimal value.
-            const QString first = wAttr(reader, "firstRow");
+            // Each switch from its attribute, or from its bit of the older
+            // hexadecimal value.
             bool ok = false;
             const int bits = wAttr(reader, "val").toInt(&ok, 16);
-            if (walk)
-                walk->firstRowLook = first.isEmpty() ? ok && (bits & 0x0020)
-                                                     : docxOnOffStated(first);
+            const auto look = [&](const char *attribute, int bit) {
+                const QString value = wAttr(reader, attribute);
+                return value.isEmpty() ? ok && (bits & bit) : docxOnOffStated(value);
+            };
+            if (walk) {
+                walk->look.firstRow = look("firstRow", 0x0020);
+                walk->look.lastRow = look("lastRow", 0x0040);
+                walk->look.firstColumn = look("firstColumn", 0x0080);
+                walk->look.lastColumn = look("lastColumn", 0x0100);
+                walk->look.rowBands = !look("noHBand", 0x0200);
+                walk->look.columnBands = !look("noVBand", 0x0400);
+            }
             properties.lookRaw = keptTableElement(reader);
             continue;
         } else if (name == u"tblW") {
@@ -373,6 +535,9 @@ void BxDocxParserPrivate::readCellContent(QXmlStreamReader &reader, BxTableCell 
                                                   : QString();
             if (merge)
                 *merge = cellVerticalMerge;
+            // The cell's span tells whether it reaches the last column.
+            if (!cellTableStyle.isEmpty())
+                cellTableParts = cellPlace.parts(cell.colSpan, -1);
         } else if (name == u"p") {
             // Pictures still pending here belong to what came before: kept.
             for (auto &image : pendingImages)
@@ -490,6 +655,10 @@ void BxDocxParserPrivate::readTableRow(QXmlStreamReader &reader, BxDocxTableWalk
             BxTableCell cell;
             double width = 0.0;
             pendingMarkParagraph.reset();
+            cellPlace.column = row.gridBefore;
+            for (const BxTableCell &before : row.cells)
+                cellPlace.column += std::max(before.colSpan, 1);
+            cellTableParts = cellPlace.parts(1, -1);
             parseTableCell(reader, cell, &width);
             if (cellVerticalMerge == 0)
                 rowHasPlainCell = true;
@@ -593,6 +762,8 @@ bool BxDocxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
         walk.rows.push_back(std::move(kept));
     };
 
+    BxDocxCellPlace tablePlace;
+    bool placeKnown = false;
     const auto readRow = [&](int depth) {
         BxDocxTableRow row;
         QList<BxTableRowFloor> rowFloors;
@@ -601,8 +772,23 @@ bool BxDocxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
         // table style when it names none.
         const QString outerStyle =
             std::exchange(cellTableStyle, walk.styleId.isEmpty() ? defaultTableStyle : walk.styleId);
+        // And the parts of that style their cells lie in.
+        if (!placeKnown) {
+            BxDocxStyleParts parts;
+            resolveStyleParts(cellTableStyle, parts);
+            tablePlace.look = walk.look;
+            tablePlace.columns = walk.grid.isEmpty() ? -1 : int(walk.grid.size());
+            tablePlace.rowBandSize = std::max(parts.rowBandSize, 1);
+            tablePlace.columnBandSize = std::max(parts.columnBandSize, 1);
+            placeKnown = true;
+        }
+        const BxDocxCellPlace outerPlace = std::exchange(cellPlace, tablePlace);
+        const int outerParts = cellTableParts;
+        cellPlace.row = int(walk.rows.size());
         readTableRow(reader, walk, row, rowFloors, rowHasPlainCell, int(walk.rows.size()), depth);
         cellTableStyle = outerStyle;
+        cellPlace = outerPlace;
+        cellTableParts = outerParts;
         finishRow(row, rowFloors, rowHasPlainCell);
     };
 
@@ -732,26 +918,6 @@ bool BxDocxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
         for (int c = position; c < columns; ++c)
             blankOfRow(c);
     }
-    // The rules the table's style draws around its first row (a header
-    // row's rule below it), where the cells state none of their own.
-    if (walk.firstRowLook && rows > 0) {
-        const auto style = tableStyleFirstRows.constFind(walk.styleId);
-        if (style != tableStyleFirstRows.constEnd()) {
-            for (int c = 0; c < columns; ++c) {
-                BxTableCell *cell = table.cellAt(0, c);
-                if (!cell)
-                    continue;
-                const auto take = [](BxBorderLine &own, const BxBorderLine &styled) {
-                    if (!own.isPresent() && styled.isPresent())
-                        own = styled;
-                };
-                take(cell->borderTop, style->top);
-                take(cell->borderBottom, style->bottom);
-                take(cell->borderLeft, style->left);
-                take(cell->borderRight, style->right);
-            }
-        }
-    }
     if (columns > 0) {
         const int heldRows = table.rowCount();
         for (int c = 0; c < columns; ++c) {
@@ -771,6 +937,7 @@ bool BxDocxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
             }
         }
     }
+    applyTableStyleParts(table, walk);
     for (BxTableRowFloor floor : walk.floors) {
         if (floor.row >= rows)
             continue;

@@ -15,6 +15,7 @@ target_sources(bx_docx PRIVATE
     bxdocxsectionreader.cpp
     bxdocxdrawingreader.cpp
     bxdocxgroupreader.cpp
+    bxdocxvml_p.h bxdocxvmlgroupreader.cpp
     bxdocxdrawingoutline.cpp
     bxdocxthemecolors.cpp
     bxdocxmathreader.cpp

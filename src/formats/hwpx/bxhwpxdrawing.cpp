@@ -416,6 +416,12 @@ bool BxHwpxParserPrivate::parseDrawingObject(QXmlStreamReader &source, int kind)
             readFillImage(markup, *shape);
         }
     });
+    // A rectangle's rounded corners: their curve in percent of the shorter
+    // side, 50 making its ends half circles.
+    if (shapeKind == BxShapeKind::Rectangle) {
+        const double ratio = std::clamp(hwpxDouble(attributes.value(QLatin1String("ratio"))), 0.0, 50.0);
+        shape->cornerRadius = ratio / 100.0 * std::min(std::abs(shape->width), std::abs(shape->height));
+    }
     // A curve's segments give the points it runs through and between.
     if (!segments.isEmpty())
         shape->curveControlPoints = curveControlPolygon(segments);

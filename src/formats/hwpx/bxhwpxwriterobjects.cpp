@@ -860,6 +860,13 @@ void BxHwpxWriterPrivate::writeShapeElement(QXmlStreamWriter &w, const BxShape &
         w.writeAttribute(QStringLiteral("objectType"), QStringLiteral("EMBEDDED"));
         w.writeAttribute(QStringLiteral("binaryItemIDRef"), oleItem);
     }
+    // Rounded corners, in percent of the shorter side, where the object
+    // read does not state them itself.
+    const double shorter = std::min(std::abs(shape.width), std::abs(shape.height));
+    if (kind == BxShapeKind::Rectangle && shape.cornerRadius > 0 && shorter > 0
+        && !keptAttributeMap(shape.objectRaw).contains(QStringLiteral("ratio")))
+        w.writeAttribute(QStringLiteral("ratio"),
+                         QString::number(qRound(std::clamp(shape.cornerRadius / shorter * 100.0, 0.0, 50.0))));
     // An equation read from a file holds its size, place, comment and
     // script, and nothing of a drawn shape's geometry.
     if (kind == BxShapeKind::Equation && !shape.objectRaw.isEmpty() && shape.childrenRaw.isEmpty()) {

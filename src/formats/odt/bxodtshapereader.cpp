@@ -21,6 +21,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cmath>
 
 namespace brixo::Odt {
 
@@ -217,6 +218,11 @@ std::unique_ptr<BxShape> BxOdtParserPrivate::readShape(QXmlStreamReader &reader)
         shape->y = length(kNsSvg, u"y");
         shape->width = length(kNsSvg, u"width");
         shape->height = length(kNsSvg, u"height");
+    }
+    if (element == u"rect" && shape->kind == BxShapeKind::Rectangle) {
+        const double radius = length(kNsDraw, u"corner-radius");
+        if (std::isfinite(radius) && radius > 0)
+            shape->cornerRadius = std::min(radius, std::min(std::abs(shape->width), std::abs(shape->height)) / 2);
     }
     if (shape->kind == BxShapeKind::Arc) {
         const double start = attributeValue(a, kNsDraw, u"start-angle").toDouble();

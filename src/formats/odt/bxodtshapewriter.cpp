@@ -258,6 +258,8 @@ void BxOdtWriterPrivate::writeShape(QXmlStreamWriter &writer, const BxShape &sha
         writer.writeAttribute(kNsSvg, QStringLiteral("width"), pointLength(std::max(0.0, box.width())));
         writer.writeAttribute(kNsSvg, QStringLiteral("height"), pointLength(std::max(0.0, box.height())));
     }
+    if (element == u"rect" && shape.kind == BxShapeKind::Rectangle && shape.cornerRadius > 0)
+        writer.writeAttribute(kNsDraw, QStringLiteral("corner-radius"), pointLength(shape.cornerRadius));
     if (element == u"path") {
         // A curve's pieces in its box, as path data (svg:d).
         writer.writeAttribute(kNsSvg, QStringLiteral("viewBox"),

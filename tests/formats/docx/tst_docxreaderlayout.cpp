@@ -866,7 +866,9 @@ void TestDocxReaderLayout::firstRowRuleFromTableStyle_data()
     QTest::newRow("asked for in the hexadecimal value") << QByteArray("<w:tblLook w:val=\"04A0\"/>") << QByteArray() << 1 << 1;
     QTest::newRow("first row not asked for") << QByteArray("<w:tblLook w:firstRow=\"0\"/>") << QByteArray() << 0 << 0;
     QTest::newRow("hexadecimal value without it") << QByteArray("<w:tblLook w:val=\"0400\"/>") << QByteArray() << 0 << 0;
-    QTest::newRow("no look") << QByteArray() << QByteArray() << 0 << 0;
+    // A table without a look asks for what Word gives a new table (04A0),
+    // its first row among it: LibreOffice draws the rule so.
+    QTest::newRow("no look") << QByteArray() << QByteArray() << 1 << 1;
     QTest::newRow("the cell's own border wins")
         << QByteArray("<w:tblLook w:firstRow=\"1\"/>")
         << QByteArray("<w:tcBorders><w:bottom w:val=\"dotted\" w:sz=\"8\"/></w:tcBorders>") << 2 << 1;
