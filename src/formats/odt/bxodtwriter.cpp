@@ -196,7 +196,9 @@ bool BxOdtWriterPrivate::writeToDir(const BxDocument &document, const QString &d
     formulaShapes.clear();
     usesTabs = false;
     sourceSettings = document.originalPart(QStringLiteral("settings.xml"), BxFileFormat::Odt);
-    tabsRelativeToIndent = false;
+    // A file read without settings counts its tab stops from the indent,
+    // as the reader took them.
+    tabsRelativeToIndent = !document.originalPart(QStringLiteral("content.xml"), BxFileFormat::Odt).isEmpty();
     if (!sourceSettings.isEmpty()) {
         BxOdtParserPrivate settings;
         QXmlStreamReader reader(sourceSettings);
@@ -218,7 +220,7 @@ bool BxOdtWriterPrivate::writeToDir(const BxDocument &document, const QString &d
     matchSourceChangeRegions();
     return collectPictures(document, dir) && writeFormulaObjects(dir)
            && carrySourceParts(document, dir) && writeMimetype(dir) && writeManifest(dir)
-           && (!(usesTabs || wordCompGridMetrics) || writeSettings(dir)) && writeStyles(document, dir)
+           && (!writesSettings() || writeSettings(dir)) && writeStyles(document, dir)
            && writeContent(document, dir) && writeMeta(document, dir);
 }
 
@@ -400,7 +402,7 @@ bool BxOdtWriterPrivate::carrySourceParts(const BxDocument &document, const QStr
         nameFolders(name);
     }
     for (const QString &name : kept) {
-        if (generated.contains(name) || (name == u"settings.xml" && (usesTabs || wordCompGridMetrics)))
+        if (generated.contains(name) || (name == u"settings.xml" && writesSettings()))
             continue;
         bool ours = QFileInfo::exists(QDir(dir).filePath(name));
         for (const QString &object : std::as_const(formulaObjects))
@@ -464,7 +466,7 @@ bool BxOdtWriterPrivate::writeManifest(const QString &dir)
                                            {QStringLiteral("content.xml"), QStringLiteral("text/xml")},
                                            {QStringLiteral("styles.xml"), QStringLiteral("text/xml")},
                                            {QStringLiteral("meta.xml"), QStringLiteral("text/xml")}};
-    if (usesTabs || wordCompGridMetrics)
+    if (writesSettings())
         entries.append({QStringLiteral("settings.xml"), QStringLiteral("text/xml")});
     entries += manifestPictures;
     entries += carriedParts;

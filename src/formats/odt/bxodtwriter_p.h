@@ -369,6 +369,13 @@ public:
     // (its settings say so, or say nothing): the writer then writes its
     // tab stops the same way and leaves that setting as it was.
     bool tabsRelativeToIndent = false;
+    // Whether settings.xml is written: for Word's grid metrics, and where
+    // tabs are used, to say how their stops count; a file read without
+    // settings counts them as the writer then does and gains none.
+    bool writesSettings() const
+    {
+        return wordCompGridMetrics || (usesTabs && (!tabsRelativeToIndent || !sourceSettings.isEmpty()));
+    }
     QByteArray sourceManifest;
     // The outline levels of the document's headings.
     QSet<int> usedHeadingLevels;

@@ -1625,6 +1625,9 @@ void TestOdtSourceMarkup::ownStyleTabStopsCountAsTheFileCounts_data()
     // from the margin, it stays 54pt.
     QTest::newRow("from the indent") << QStringLiteral("true") << QStringLiteral("90.00pt");
     QTest::newRow("from the margin") << QStringLiteral("false") << QStringLiteral("54.00pt");
+    // A file without settings counts them from the indent, as ODF programs
+    // do, and gains no settings.
+    QTest::newRow("no settings") << QString() << QStringLiteral("90.00pt");
 }
 
 void TestOdtSourceMarkup::ownStyleTabStopsCountAsTheFileCounts()
@@ -1637,17 +1640,19 @@ void TestOdtSourceMarkup::ownStyleTabStopsCountAsTheFileCounts()
                        "style:parent-style-name=\"Standard\"><style:paragraph-properties "
                        "fo:margin-left=\"72pt\"><style:tab-stops><style:tab-stop style:position=\"54pt\"/>"
                        "</style:tab-stops></style:paragraph-properties></style:style>"));
-    source.insert(QStringLiteral("settings.xml"),
-                  QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-settings "
-                                 "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-                                 "xmlns:config=\"urn:oasis:names:tc:opendocument:xmlns:config:1.0\" "
-                                 "office:version=\"1.3\"><office:settings><config:config-item-set "
-                                 "config:name=\"ooo:configuration-settings\"><config:config-item "
-                                 "config:name=\"TabsRelativeToIndent\" config:type=\"boolean\">%1"
-                                 "</config:config-item></config:config-item-set></office:settings>"
-                                 "</office:document-settings>")
-                      .arg(relative)
-                      .toUtf8());
+    if (!relative.isEmpty()) {
+        source.insert(QStringLiteral("settings.xml"),
+                      QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-settings "
+                                     "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                                     "xmlns:config=\"urn:oasis:names:tc:opendocument:xmlns:config:1.0\" "
+                                     "office:version=\"1.3\"><office:settings><config:config-item-set "
+                                     "config:name=\"ooo:configuration-settings\"><config:config-item "
+                                     "config:name=\"TabsRelativeToIndent\" config:type=\"boolean\">%1"
+                                     "</config:config-item></config:config-item-set></office:settings>"
+                                     "</office:document-settings>")
+                          .arg(relative)
+                          .toUtf8());
+    }
     QTemporaryDir temp;
     std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
     QVERIFY(doc);
@@ -1657,6 +1662,11 @@ void TestOdtSourceMarkup::ownStyleTabStopsCountAsTheFileCounts()
     doc->setModified(true);
     const QByteArray saved = savedContent(*doc, temp.filePath(QStringLiteral("saved.odt")));
     QVERIFY(!saved.isEmpty());
+    QHash<QString, QByteArray> written;
+    QVERIFY(extractZipToMemory(temp.filePath(QStringLiteral("saved.odt")), &written));
+    QCOMPARE(written.contains(QStringLiteral("settings.xml")), !relative.isEmpty());
+    if (!relative.isEmpty())
+        QVERIFY(written.value(QStringLiteral("settings.xml")).contains(QStringLiteral(">%1<").arg(relative).toUtf8()));
 
     // The style the paragraph names now, and its tab stops.
     QXmlStreamReader reader(saved);
