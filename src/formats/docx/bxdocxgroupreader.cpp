@@ -8,6 +8,7 @@
 #include "formats/docx/bxdocxreader_p.h"
 
 #include "formats/docx/bxdocxdrawingframe.h"
+#include "formats/docx/bxdocxgroupspace_p.h"
 #include "doc/bximage.h"
 #include "doc/bxkeptattributes.h"
 #include "doc/bxshape.h"
@@ -34,26 +35,9 @@ constexpr int MaxGroupDepth = 16;
 constexpr int MaxMembers = 500;
 constexpr int MaxElements = 100000;
 
-// A group's transform: its child space (chOff, chExt) onto its box (off, ext).
-struct GroupSpace
+BxDocxGroupSpace readGroupSpace(QXmlStreamReader &reader)
 {
-    QPointF offset;
-    QSizeF extent;
-    QPointF childOffset;
-    QSizeF childExtent;
-
-    QRectF map(const QRectF &box) const
-    {
-        const double sx = childExtent.width() > 0 ? extent.width() / childExtent.width() : 1.0;
-        const double sy = childExtent.height() > 0 ? extent.height() / childExtent.height() : 1.0;
-        return QRectF(offset.x() + (box.x() - childOffset.x()) * sx, offset.y() + (box.y() - childOffset.y()) * sy,
-                      box.width() * sx, box.height() * sy);
-    }
-};
-
-GroupSpace readGroupSpace(QXmlStreamReader &reader)
-{
-    GroupSpace space;
+    BxDocxGroupSpace space;
     brixo::Doc::walkXmlChildren(reader, [&](int) {
         const QStringView name = reader.name();
         const QXmlStreamAttributes a = reader.attributes();
@@ -64,13 +48,13 @@ GroupSpace readGroupSpace(QXmlStreamReader &reader)
             return QSizeF(emuToPoints(a.value(QLatin1String("cx"))), emuToPoints(a.value(QLatin1String("cy"))));
         };
         if (name == u"off")
-            space.offset = point();
+            space.box.moveTopLeft(point());
         else if (name == u"ext")
-            space.extent = size();
+            space.box.setSize(size());
         else if (name == u"chOff")
-            space.childOffset = point();
+            space.origin = point();
         else if (name == u"chExt")
-            space.childExtent = size();
+            space.size = size();
         return brixo::Doc::BxXmlStep::Descend;
     });
     return space;
@@ -111,7 +95,7 @@ bool BxDocxParserPrivate::readWordGroup(const QByteArray &captured)
     bool behind = false;
     int zOrder = 0;
     QString axis;
-    std::vector<GroupSpace> spaces; // the groups the reader stands in
+    std::vector<BxDocxGroupSpace> spaces; // the groups the reader stands in
     QList<int> groupDepths;         // the element depth of each
     std::vector<Member> members;
     int depth = 0;
@@ -153,7 +137,7 @@ bool BxDocxParserPrivate::readWordGroup(const QByteArray &captured)
             textWrap = textWrapOfDrawing(name, behind);
         } else if (name == u"wgp" || name == u"grpSp") {
             good = int(spaces.size()) < MaxGroupDepth;
-            spaces.push_back(GroupSpace());
+            spaces.push_back(BxDocxGroupSpace());
             groupDepths << depth;
         } else if (name == u"grpSpPr" && !spaces.empty()) {
             spaces.back() = readGroupSpace(reader);
@@ -198,7 +182,7 @@ bool BxDocxParserPrivate::readWordGroup(const QByteArray &captured)
             for (auto space = spaces.crbegin(); space != spaces.crend(); ++space)
                 box = space->map(box);
             if (spaces.size() >= 1)
-                box.translate(-spaces.front().offset);
+                box.translate(-spaces.front().box.topLeft());
             for (const double v : {box.x(), box.y(), box.width(), box.height()})
                 good = good && std::isfinite(v) && std::abs(v) < 1e6;
             if (picture) {

@@ -7,6 +7,7 @@
 
 #include "formats/docx/bxdocxreader_p.h"
 
+#include "formats/docx/bxdocxgroupspace_p.h"
 #include "formats/docx/bxdocxvml_p.h"
 #include "doc/bximage.h"
 #include "doc/bxkeptattributes.h"
@@ -33,23 +34,6 @@ constexpr int MaxVmlGroupDepth = 8;
 constexpr int MaxVmlGroupMembers = 500;
 constexpr int MaxVmlGroupElements = 100000;
 
-// A group's space: the units and corner its members measure in (coordsize,
-// coordorigin; VML's are 1000 by 1000 from 0,0), onto the box its style
-// gives it in its parent's space.
-struct VmlSpace
-{
-    QRectF box;
-    QPointF origin;
-    QSizeF size;
-
-    double scaleX() const { return size.width() != 0 ? box.width() / size.width() : 1.0; }
-    double scaleY() const { return size.height() != 0 ? box.height() / size.height() : 1.0; }
-    QPointF map(const QPointF &p) const
-    {
-        return QPointF(box.x() + (p.x() - origin.x()) * scaleX(), box.y() + (p.y() - origin.y()) * scaleY());
-    }
-};
-
 // A "x,y" pair of numbers, or `fallback` when the text is not one.
 QPointF numberPair(QStringView text, QPointF fallback)
 {
@@ -64,9 +48,9 @@ QPointF numberPair(QStringView text, QPointF fallback)
     return QPointF(x, y);
 }
 
-VmlSpace spaceOf(const QXmlStreamAttributes &attrs, const VmlBox &box)
+BxDocxGroupSpace spaceOf(const QXmlStreamAttributes &attrs, const VmlBox &box)
 {
-    VmlSpace space;
+    BxDocxGroupSpace space;
     space.box = QRectF(box.x, box.y, box.width, box.height);
     space.origin = numberPair(attrs.value(QLatin1String("coordorigin")), QPointF(0, 0));
     const QPointF size = numberPair(attrs.value(QLatin1String("coordsize")), QPointF(1000, 1000));
@@ -100,7 +84,7 @@ bool BxDocxParserPrivate::readVmlGroup(const QByteArray &captured)
     if (!groupBox.absolute || !groupBox.hasWidth || !groupBox.hasHeight)
         return false;
     // The outer group's box is its place on the page, in points.
-    std::vector<VmlSpace> spaces{spaceOf(reader.attributes(), groupBox)};
+    std::vector<BxDocxGroupSpace> spaces{spaceOf(reader.attributes(), groupBox)};
     const size_t firstImage = pendingImages.size();
     const size_t firstShape = pendingShapes.size();
     const size_t connectors = pendingConnectors.size();
@@ -111,8 +95,7 @@ bool BxDocxParserPrivate::readVmlGroup(const QByteArray &captured)
     // From a member's own space to the page's.
     const auto toPage = [&](QRectF box) {
         for (auto space = spaces.rbegin(); space != spaces.rend(); ++space) {
-            const QPointF corner = space->map(box.topLeft());
-            box = QRectF(corner, QSizeF(box.width() * space->scaleX(), box.height() * space->scaleY()));
+            box = space->map(box);
         }
         return box;
     };

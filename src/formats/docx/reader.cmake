@@ -14,7 +14,7 @@ target_sources(bx_docx PRIVATE
     bxdocxtablereader.cpp
     bxdocxsectionreader.cpp
     bxdocxdrawingreader.cpp
-    bxdocxgroupreader.cpp
+    bxdocxgroupspace_p.h bxdocxgroupreader.cpp
     bxdocxvml_p.h bxdocxvmlgroupreader.cpp
     bxdocxdrawingoutline.cpp
     bxdocxthemecolors.cpp
