@@ -50,6 +50,8 @@ static QImage resourceImage(QTextDocument *document, const QString &name)
 
 static QTextImageFormat imageFormatAt(QTextDocument *document, int position)
 {
+    if (position < 0 || position >= document->characterCount() - 1)
+        return {};
     QTextCursor at(document);
     at.setPosition(position);
     at.setPosition(position + 1, QTextCursor::KeepAnchor);
@@ -144,6 +146,17 @@ QRectF BxExtendedCanvasPrivate::inlineImageRect(int position) const
     const double h = image.height() > 0 ? image.height() : line.height();
     const double top = r.y() + l->topMargin() + line.y() + qMax(0.0, line.ascent() - h);
     return QRectF(r.x() + line.cursorToX(offset), top, w, h);
+}
+
+// A picture that changed between inline and floating stays the picked one
+// in its new place; a position it left behind may hold another picture now.
+void BxExtendedCanvasPrivate::pictureSelectionMoved(int floatIndex, int position)
+{
+    if (selectedImagePosition < 0 && selectedFloat < 0)
+        return;
+    selectedFloat = floatIndex;
+    selectedImagePosition = position;
+    emit q->imageSelectedChanged();
 }
 
 void BxExtendedCanvasPrivate::floatsChanged()
@@ -441,6 +454,7 @@ bool BxExtendedCanvas::canvasSetImageWrap(const QString &mode)
                 image.setProperty(QTextFormat::ImageAltText, taken.block->altText);
             d->cursor.insertImage(image);
             d->relayoutWholeDocument();
+            d->pictureSelectionMoved(-1, d->cursor.position() - 1);
             d->floatsChanged();
             return true;
         }
@@ -524,6 +538,7 @@ bool BxExtendedCanvas::canvasSetImageWrap(const QString &mode)
             canvasMoveFloatTo(index, r.left(), r.top());
         }
     }
+    d->pictureSelectionMoved(int(floats.size()) - 1, -1);
     d->floatsChanged();
     return true;
 }

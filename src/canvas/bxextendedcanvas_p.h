@@ -428,6 +428,7 @@ public:
     QRectF inlineImageRect(int position) const; // document coordinates
     int anchorBlockForPage(int page, int block) const;
     void floatsChanged(); // repaint, contentChanged, contentModified
+    void pictureSelectionMoved(int floatIndex, int position); // after a wrap change
     static void moveCursorOutOfTables(QTextCursor &cursor, QTextDocument *document);
     // Sets a shape paragraph's offsets and size, in its geometry properties
     // and in the JSON that the write-back reads. Shape moves and resizes go

@@ -9,6 +9,8 @@
 #include "text/bxtextlayouter.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -87,6 +89,8 @@ private slots:
     void cropKeepsTheVisibleScale();
     void wrapTurnsPicturesIntoFloatsAndBack();
     void wrapPageAnchorsAtTheDrawnPlace();
+    void pickedPictureStaysPickedAcrossWraps_data();
+    void pickedPictureStaysPickedAcrossWraps();
     void wrapPageWithoutADrawnPlace_data();
     void wrapPageWithoutADrawnPlace();
     void floatEditsUndoAndRedo();
@@ -212,6 +216,61 @@ void TestCanvasObjects::wrapTurnsPicturesIntoFloatsAndBack()
     f.canvas->textDocument()->floats[0].anchorBlock = anchor;
     QVERIFY(!call(f.canvas, "canvasSetImageWrap", QStringLiteral("inline")).toBool());
     QCOMPARE(doc->floats.size(), 1);
+}
+
+void TestCanvasObjects::pickedPictureStaysPickedAcrossWraps_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("left") << QStringLiteral("left");
+    QTest::newRow("right") << QStringLiteral("right");
+    QTest::newRow("page") << QStringLiteral("page");
+}
+
+// Two pictures side by side: the picked first one leaves the line, so the
+// second now stands where it stood. The picture tools go on acting on the
+// one the user picked, and nothing is outlined at its old place.
+void TestCanvasObjects::pickedPictureStaysPickedAcrossWraps()
+{
+    QFETCH(QString, mode);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("out of range")));
+    Fixture f({QStringLiteral("first"), QStringLiteral("second")});
+    BxExtendedDocument *doc = f.canvas->textDocument();
+    QVERIFY(insertPicture(f.canvas, 100, 50));
+    QVERIFY(insertPicture(f.canvas, 60, 30));
+    typeKey(f.canvas, Qt::Key_Home, {}, Qt::ControlModifier);
+    QVERIFY(call(f.canvas, "selectImageAtCursor").toBool());
+    QVERIFY(!f.canvas->selectedImageScreenRect().isNull());
+    QVERIFY(call(f.canvas, "canvasSetImageWrap", mode).toBool());
+    QCOMPARE(doc->floats.size(), 1);
+    QCOMPARE(doc->floats.at(0).width, 100.0);
+    QCOMPARE(f.canvas->selectedFloat(), 0);
+    QVERIFY(f.canvas->selectedImageScreenRect().isNull());
+    QCOMPARE(call(f.canvas, "canvasImageWrap").toString(), mode);
+    QVERIFY(call(f.canvas, "canvasResizeImageAtCursor", 120.0, 60.0).toBool());
+    QCOMPARE(doc->floats.at(0).width, 120.0);
+    // The second picture kept its size.
+    QTextCursor at(doc);
+    bool second = false;
+    for (at.setPosition(0); !at.atEnd(); at.movePosition(QTextCursor::NextCharacter)) {
+        QTextCursor one(at);
+        one.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        if (one.charFormat().isImageFormat()) {
+            QCOMPARE(one.charFormat().toImageFormat().width(), 60.0);
+            second = true;
+        }
+    }
+    QVERIFY(second);
+    QImage image(800, 600, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    f.canvas->paint(&painter);
+    painter.end();
+    // Back in the line it is the picked picture there.
+    QVERIFY(call(f.canvas, "canvasSetImageWrap", QStringLiteral("inline")).toBool());
+    QCOMPARE(f.canvas->selectedFloat(), -1);
+    const QRectF picked = f.canvas->selectedImageScreenRect();
+    QVERIFY(!picked.isNull());
+    QCOMPARE(call(f.canvas, "canvasImageWrap").toString(), QStringLiteral("inline"));
+    QCOMPARE(call(f.canvas, "canvasImageSizeAtCursor").toMap().value("width").toDouble(), 120.0);
 }
 
 void TestCanvasObjects::wrapPageAnchorsAtTheDrawnPlace()
