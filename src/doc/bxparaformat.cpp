@@ -113,7 +113,7 @@ bool BxParaLines::operator==(const BxParaLines &o) const
            && authoredTabWidths == o.authoredTabWidths && authoredTabTypes == o.authoredTabTypes
            && authoredTabLeaders == o.authoredTabLeaders
            && authoredTextLength == o.authoredTextLength
-           && paragraphIdRaw == o.paragraphIdRaw && lineSegRaw == o.lineSegRaw
+           && paragraphIdRaw == o.paragraphIdRaw && lineSegments == o.lineSegments
            && authoredLinePitch == o.authoredLinePitch && authoredLineGap == o.authoredLineGap
            && authoredBaseline == o.authoredBaseline;
 }
@@ -307,8 +307,8 @@ void BxParaLines::writeJson(QJsonObject &obj) const
         obj.insert(QStringLiteral("authoredTextLength"), authoredTextLength);
     if (!paragraphIdRaw.isEmpty())
         obj.insert(QStringLiteral("paragraphIdRaw"), paragraphIdRaw);
-    if (!lineSegRaw.isEmpty())
-        obj.insert(QStringLiteral("lineSegRaw"), QString::fromUtf8(lineSegRaw));
+    if (!lineSegments.isEmpty())
+        obj.insert(QStringLiteral("lineSegRaw"), QString::fromUtf8(lineSegments.markup()));
     if (!authoredTabWidths.isEmpty()) {
         obj.insert(QStringLiteral("authoredTabWidths"), numberArray(authoredTabWidths));
         obj.insert(QStringLiteral("authoredTabTypes"), numberArray(authoredTabTypes));
@@ -409,7 +409,7 @@ BxParaLines BxParaLines::fromJson(const QJsonObject &obj)
     f.authoredLineStarts = readInts(obj.value(QStringLiteral("authoredLineStarts")));
     f.authoredTextLength = obj.value(QStringLiteral("authoredTextLength")).toInt(-1);
     f.paragraphIdRaw = obj.value(QStringLiteral("paragraphIdRaw")).toString();
-    f.lineSegRaw = obj.value(QStringLiteral("lineSegRaw")).toString().toUtf8();
+    f.lineSegments = BxLineSegments::fromMarkup(obj.value(QStringLiteral("lineSegRaw")).toString().toUtf8());
     f.authoredTabWidths = readDoubles(obj.value(QStringLiteral("authoredTabWidths")));
     f.authoredTabTypes = readInts(obj.value(QStringLiteral("authoredTabTypes")));
     f.authoredTabLeaders = readInts(obj.value(QStringLiteral("authoredTabLeaders")));

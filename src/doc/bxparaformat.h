@@ -1,6 +1,7 @@
 #pragma once
 
 #include "doc/bxborderline.h"
+#include "doc/bxlinesegments.h"
 #include "doc/bxtabstop.h"
 
 #include <QByteArray>
@@ -28,11 +29,11 @@ struct BxParaLines
     double authoredLinePitch = 0.0;
     double authoredLineGap = 0.0;
     double authoredBaseline = 0.0;
-    // The paragraph's number and its line segments (each segment element
-    // with every attribute, UTF-8 markup) as the source file gave them: a
-    // paragraph whose text is still as read is written back with them.
+    // The paragraph's number and its line segments as the source file gave
+    // them: a paragraph whose text is still as read is written back with
+    // them.
     QString paragraphIdRaw;
-    QByteArray lineSegRaw;
+    BxLineSegments lineSegments;
 
     bool isEmpty() const { return *this == BxParaLines(); }
     // Member-wise equality, doubles compared exactly.

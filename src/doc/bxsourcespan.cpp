@@ -376,7 +376,7 @@ void addLines(Digest &hash, const BxParaLines &lines)
     }
     hash.add(QByteArray::number(lines.authoredTextLength));
     addText(hash, lines.paragraphIdRaw);
-    hash.add(lines.lineSegRaw);
+    hash.add(lines.lineSegments.data());
     addNumbers(hash, lines.authoredTabWidths);
     if (!lines.authoredTabWidths.isEmpty()) {
         addNumbers(hash, lines.authoredTabTypes);

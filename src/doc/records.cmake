@@ -13,6 +13,8 @@ target_sources(bx_doc PRIVATE
     bxcharfaces.h
     bxtabstop.h
     bxtabstop.cpp
+    bxlinesegments.h
+    bxlinesegments.cpp
     bxparaformat.h
     bxparaformat.cpp
     bxpagesetup.h

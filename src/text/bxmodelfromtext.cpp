@@ -446,7 +446,7 @@ void takeHolderFormat(BxParagraph &typed, const BxParagraph &holder)
 {
     BxParaFormat format = holder.paraFormat;
     format.lines.paragraphIdRaw.clear();
-    format.lines.lineSegRaw.clear();
+    format.lines.lineSegments.clear();
     format.pageHidingRaw.clear();
     format.pageNumberRestartRaw.clear();
     format.keptAttributes.clear();

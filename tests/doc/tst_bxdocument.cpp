@@ -661,7 +661,8 @@ void TestBxDocument::fingerprintFollowsWhatTheBlockHolds()
         lines.authoredLineStarts = {0, 2};
         lines.authoredTextLength = 4;
         lines.paragraphIdRaw = QStringLiteral("3");
-        lines.lineSegRaw = QByteArrayLiteral("<hp:lineseg textpos=\"0\"/><hp:lineseg textpos=\"2\"/>");
+        lines.lineSegments =
+            BxLineSegments::fromMarkup("<hp:lineseg textpos=\"0\"/><hp:lineseg textpos=\"2\"/>");
         BxParaFormat format = paragraph.paraFormat;
         format.lines = lines;
         paragraph.paraFormat = format;

@@ -1,10 +1,12 @@
 #include "doc/bxborderline.h"
+#include "doc/bxlinesegments.h"
 #include "doc/bxparaformat.h"
 #include "doc/bxtabstop.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 using namespace brixo::Doc;
@@ -41,6 +43,9 @@ private slots:
     void tabStopJson_data();
     void tabStopJson();
     void mergeRules();
+    void lineSegmentsKeepTheirMarkup_data();
+    void lineSegmentsKeepTheirMarkup();
+    void lineSegmentsAppendedAsRead();
 };
 
 void TstBxParaFormat::borderLineJson_data()
@@ -410,6 +415,82 @@ void TstBxParaFormat::mergeRules()
     QVERIFY(m.autoSpaceEAsianEng);
     QVERIFY(m.autoSpaceEAsianNum);
     QVERIFY(!overlay.mergedWith(base).autoSpaceEAsianEng);
+}
+
+// A usual segment as an HWPX file writes it: the nine attributes in their
+// order, each a plain integer.
+static QByteArray usualSegment(const char *textpos, const char *horzpos = "0", const char *flags = "393216")
+{
+    return QByteArray("<hp:lineseg textpos=\"") + textpos
+           + "\" vertpos=\"0\" vertsize=\"1000\" textheight=\"1000\" baseline=\"850\" spacing=\"600\" horzpos=\""
+           + horzpos + "\" horzsize=\"42520\" flags=\"" + flags + "\"/>";
+}
+
+void TstBxParaFormat::lineSegmentsKeepTheirMarkup_data()
+{
+    QTest::addColumn<QByteArray>("markup");
+    QTest::addColumn<bool>("asNumbers");
+    QTest::newRow("one usual segment") << usualSegment("0") << true;
+    QTest::newRow("usual segments, one left of the margin")
+        << usualSegment("0") + usualSegment("31", "-1200") << true;
+    QTest::newRow("largest integer") << usualSegment("0", "0", "2147483647") << true;
+    QTest::newRow("flags beyond an integer") << usualSegment("0", "0", "4294967295") << false;
+    QTest::newRow("leading zero") << usualSegment("007") << false;
+    QTest::newRow("minus zero") << usualSegment("0", "-0") << false;
+    QTest::newRow("a usual and a short segment")
+        << usualSegment("0") + "<hp:lineseg textpos=\"4\" vertsize=\"1000\"/>" << false;
+    QTest::newRow("attributes in another order")
+        << QByteArray("<hp:lineseg vertpos=\"0\" textpos=\"0\" vertsize=\"1000\" textheight=\"1000\" "
+                      "baseline=\"850\" spacing=\"600\" horzpos=\"0\" horzsize=\"42520\" flags=\"393216\"/>")
+        << false;
+    QTest::newRow("a character reference") << usualSegment("1&#48;") << false;
+    QTest::newRow("space between segments") << usualSegment("0") + "\n" + usualSegment("5") << false;
+    QTest::newRow("single quotes")
+        << QByteArray(usualSegment("0")).replace('"', '\'') << false;
+}
+
+// Line segments give their markup back byte for byte; usual ones are held
+// as their numbers, in a fourth of the markup's bytes.
+void TstBxParaFormat::lineSegmentsKeepTheirMarkup()
+{
+    QFETCH(QByteArray, markup);
+    QFETCH(bool, asNumbers);
+    const BxLineSegments segments = BxLineSegments::fromMarkup(markup);
+    QCOMPARE(segments.markup(), markup);
+    QCOMPARE(segments.data().size() * 3 < markup.size(), asNumbers);
+    QVERIFY(segments == BxLineSegments::fromMarkup(markup));
+    BxParaFormat format;
+    format.lines.lineSegments = segments;
+    QCOMPARE(BxParaFormat::fromJson(format.toJson()).lines.lineSegments.markup(), markup);
+}
+
+// Segments appended as a reader meets them give the markup a stream writer
+// writes of them, also where a segment after usual ones is not usual.
+void TstBxParaFormat::lineSegmentsAppendedAsRead()
+{
+    const QByteArray usual = usualSegment("0");
+    const QByteArray odd = "<hp:lineseg textpos=\"12\" note=\"a&amp;b &lt;c&gt;\"/>";
+    QXmlStreamReader reader("<s>" + usual + odd + usual + "</s>");
+    reader.setNamespaceProcessing(false);
+    BxLineSegments segments;
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"lineseg")
+            segments.append(reader.attributes());
+    }
+    QVERIFY(!reader.hasError());
+    QCOMPARE(segments.markup(), usual + odd + usual);
+    QCOMPARE(segments, BxLineSegments::fromMarkup(usual + odd + usual));
+
+    BxLineSegments usualOnly;
+    QXmlStreamReader second("<s>" + usual + usual + "</s>");
+    second.setNamespaceProcessing(false);
+    while (!second.atEnd()) {
+        if (second.readNext() == QXmlStreamReader::StartElement && second.name() == u"lineseg")
+            usualOnly.append(second.attributes());
+    }
+    QCOMPARE(usualOnly.markup(), usual + usual);
+    QVERIFY(usualOnly.data().size() * 3 < 2 * usual.size());
+    QCOMPARE(usualOnly, BxLineSegments::fromMarkup(usual + usual));
 }
 
 QTEST_GUILESS_MAIN(TstBxParaFormat)

@@ -599,15 +599,12 @@ static void readLineSegments(BxHwpxParserPrivate &d, QXmlStreamReader &reader,
     QList<LineSegment> segments;
     // The segments as read, every attribute kept, for a save that leaves
     // the paragraph's text as it is.
-    QByteArray kept;
-    QXmlStreamWriter keptWriter(&kept);
+    BxLineSegments kept;
     walkXmlChildren(reader, [&] {
         if (reader.name() != u"lineseg")
             return BxXmlStep::Descend;
         const QXmlStreamAttributes attributes = reader.attributes();
-        keptWriter.writeEmptyElement(QStringLiteral("hp:lineseg"));
-        for (const QXmlStreamAttribute &attribute : attributes)
-            keptWriter.writeAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
+        kept.append(attributes);
         LineSegment segment;
         segment.vertSize = hwpxDouble(attributes.value(QLatin1String("vertsize")));
         segment.textHeight = hwpxDouble(attributes.value(QLatin1String("textheight")));
@@ -667,9 +664,8 @@ static void readLineSegments(BxHwpxParserPrivate &d, QXmlStreamReader &reader,
     }
     const BxHwpxParserPrivate::ParagraphScan *scan = d.scanParagraph(paragraph);
     format.lines.authoredTextLength = int(scan ? scan->textLength : paragraph.plainText().size());
-    keptWriter.writeCharacters(QString()); // closes the last empty element
     kept.squeeze();
-    format.lines.lineSegRaw = kept;
+    format.lines.lineSegments = kept;
 }
 
 static bool showsVisibleText(const QString &text)

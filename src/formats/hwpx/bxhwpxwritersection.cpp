@@ -275,9 +275,9 @@ void writeLineSegArray(QXmlStreamWriter &w, const BxParaFormat &f, int textLengt
     const bool all = f.lines.authoredTextLength < 0 || f.lines.authoredTextLength == textLength;
     // A paragraph whose text is as long as it was read keeps its segments
     // as read; one the user changed gets the segments below.
-    if (all && f.lines.authoredTextLength >= 0 && !f.lines.lineSegRaw.isEmpty()
-        && isWritableFragment(f.lines.lineSegRaw, {u"hp"})) {
-        writeRawXml(w, placed(f.lines.lineSegRaw));
+    const QByteArray asRead = f.lines.lineSegments.markup();
+    if (all && f.lines.authoredTextLength >= 0 && !asRead.isEmpty() && isWritableFragment(asRead, {u"hp"})) {
+        writeRawXml(w, placed(asRead));
         for (const int pos : f.lines.authoredLineStarts) {
             if (risky && pos > textLength)
                 *risky = true;
@@ -294,7 +294,7 @@ void writeLineSegArray(QXmlStreamWriter &w, const BxParaFormat &f, int textLengt
     if (!all && linesMoved && f.lines.authoredLineStarts.size() > 1)
         *linesMoved = true;
     if (!all && frameAsRead) {
-        const QByteArray first = firstSegmentAsRead(f.lines.lineSegRaw);
+        const QByteArray first = firstSegmentAsRead(asRead);
         if (!first.isEmpty()) {
             writeRawXml(w, placed(first));
             w.writeEndElement();

@@ -211,7 +211,7 @@ void TestHwpxContent::paragraphsAndRunsShareTheFileFormats()
     QCOMPARE(second.format().lines.authoredLineHeights, QList<double>{10.0});
     QCOMPARE(second.format().lines.authoredLinePitch, 16.0); // 10 pt high, 6 pt apart
     QCOMPARE(second.format().lines.paragraphIdRaw, QStringLiteral("7"));
-    QCOMPARE(second.format().lines.lineSegRaw,
+    QCOMPARE(second.format().lines.lineSegments.markup(),
              QByteArray("<hp:lineseg textpos=\"0\" vertpos=\"0\" vertsize=\"1000\" textheight=\"1000\" "
                         "baseline=\"850\" spacing=\"600\"/>"));
     QCOMPARE(second.format().alignment, 3);

@@ -1,0 +1,159 @@
+#include "doc/bxlinesegments.h"
+
+#include <QXmlStreamAttributes>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <array>
+#include <cstring>
+#include <limits>
+#include <optional>
+
+namespace brixo::Doc {
+
+namespace {
+
+constexpr char SegmentName[] = "hp:lineseg";
+
+// The attributes of a segment in the order the format gives them.
+constexpr std::array<const char *, 9> UsualAttributes = {"textpos",  "vertpos",   "vertsize",
+                                                         "textheight", "baseline", "spacing",
+                                                         "horzpos",  "horzsize",  "flags"};
+constexpr qsizetype PackedSize = qsizetype(UsualAttributes.size() * sizeof(qint32));
+
+// `text` when it is an integer written the one way a number is written:
+// digits with no leading zero, a minus sign before any but zero.
+std::optional<qint32> plainInteger(QStringView text)
+{
+    const bool negative = text.startsWith(u'-');
+    const QStringView digits = negative ? text.sliced(1) : text;
+    if (digits.isEmpty() || digits.size() > 10 || (digits.size() > 1 && digits.front() == u'0')
+        || (negative && digits == u"0"))
+        return std::nullopt;
+    qint64 value = 0;
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    value = negative ? -value : value;
+    if (value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return qint32(value);
+}
+
+// The segment's numbers when its attributes are the usual ones in their
+// usual order, each a plain integer.
+std::optional<std::array<qint32, UsualAttributes.size()>> usualNumbers(const QXmlStreamAttributes &attributes)
+{
+    if (attributes.size() != qsizetype(UsualAttributes.size()))
+        return std::nullopt;
+    std::array<qint32, UsualAttributes.size()> numbers{};
+    for (size_t i = 0; i < UsualAttributes.size(); ++i) {
+        const QXmlStreamAttribute &attribute = attributes.at(qsizetype(i));
+        if (attribute.qualifiedName() != QLatin1String(UsualAttributes[i]))
+            return std::nullopt;
+        const std::optional<qint32> number = plainInteger(attribute.value());
+        if (!number)
+            return std::nullopt;
+        numbers[i] = *number;
+    }
+    return numbers;
+}
+
+void appendMarkup(QByteArray &markup, const QXmlStreamAttributes &attributes)
+{
+    // A writer on a byte array starts it anew, so the segment is written
+    // on its own and then appended.
+    QByteArray segment;
+    QXmlStreamWriter writer(&segment);
+    writer.writeEmptyElement(QLatin1String(SegmentName));
+    for (const QXmlStreamAttribute &attribute : attributes)
+        writer.writeAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
+    // Empty character data closes the element.
+    writer.writeCharacters(QString());
+    markup += segment;
+}
+
+void appendPackedMarkup(QByteArray &markup, const char *numbers)
+{
+    markup += '<';
+    markup += SegmentName;
+    for (size_t i = 0; i < UsualAttributes.size(); ++i) {
+        qint32 value = 0;
+        std::memcpy(&value, numbers + i * sizeof(qint32), sizeof(qint32));
+        markup += ' ';
+        markup += UsualAttributes[i];
+        markup += "=\"";
+        markup += QByteArray::number(value);
+        markup += '"';
+    }
+    markup += "/>";
+}
+
+} // namespace
+
+BxLineSegments BxLineSegments::fromMarkup(const QByteArray &markup)
+{
+    BxLineSegments segments;
+    if (markup.isEmpty())
+        return segments;
+    QXmlStreamReader reader(QByteArray("<s>") + markup + "</s>");
+    reader.setNamespaceProcessing(false);
+    int depth = 0;
+    bool onlySegments = true;
+    while (!reader.atEnd() && onlySegments) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            if (depth == 2 && reader.qualifiedName() == QLatin1String(SegmentName))
+                segments.append(reader.attributes());
+            else if (depth != 1)
+                onlySegments = false;
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        } else if (token == QXmlStreamReader::Characters || token == QXmlStreamReader::Comment
+                   || token == QXmlStreamReader::ProcessingInstruction || token == QXmlStreamReader::DTD
+                   || token == QXmlStreamReader::EntityReference) {
+            onlySegments = false;
+        }
+    }
+    // Held as numbers only where they give the markup back as it stands.
+    if (onlySegments && !reader.hasError() && segments.markup() == markup)
+        return segments;
+    segments.m_data = markup;
+    return segments;
+}
+
+void BxLineSegments::append(const QXmlStreamAttributes &attributes)
+{
+    const auto numbers = (m_data.isEmpty() || isPacked()) ? usualNumbers(attributes) : std::nullopt;
+    if (numbers) {
+        if (m_data.isEmpty())
+            m_data += PackedTag;
+        m_data.append(reinterpret_cast<const char *>(numbers->data()), PackedSize);
+        return;
+    }
+    unpack();
+    appendMarkup(m_data, attributes);
+}
+
+QByteArray BxLineSegments::markup() const
+{
+    if (!isPacked())
+        return m_data;
+    QByteArray markup;
+    const qsizetype count = (m_data.size() - 1) / PackedSize;
+    markup.reserve(count * 128);
+    for (qsizetype i = 0; i < count; ++i)
+        appendPackedMarkup(markup, m_data.constData() + 1 + i * PackedSize);
+    return markup;
+}
+
+void BxLineSegments::unpack()
+{
+    if (isPacked())
+        m_data = markup();
+}
+
+} // namespace brixo::Doc

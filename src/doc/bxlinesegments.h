@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+
+QT_BEGIN_NAMESPACE
+class QXmlStreamAttributes;
+QT_END_NAMESPACE
+
+namespace brixo::Doc {
+
+// A paragraph's line segments as its source file gave them: each segment
+// element ("<hp:lineseg .../>") with every attribute in the order read, so
+// that a paragraph whose text is as read is written back with them byte for
+// byte. Segments that carry the usual attributes in their usual order, each
+// a plain integer, are held as their numbers, a fourth of their markup;
+// any other segments are held as their markup.
+class BxLineSegments
+{
+public:
+    BxLineSegments() = default;
+    // The segments of `markup` (UTF-8 segment elements, none around them).
+    static BxLineSegments fromMarkup(const QByteArray &markup);
+
+    bool isEmpty() const { return m_data.isEmpty(); }
+    void clear() { m_data.clear(); }
+    // Appends the segment element with `attributes`, as a stream writer
+    // writes it.
+    void append(const QXmlStreamAttributes &attributes);
+    // Frees what the segments do not use, once they are complete.
+    void squeeze() { m_data.squeeze(); }
+
+    // The segments' markup.
+    QByteArray markup() const;
+    // What the segments are held as: equal segments hold equal bytes.
+    const QByteArray &data() const { return m_data; }
+
+    bool operator==(const BxLineSegments &other) const { return m_data == other.m_data; }
+    bool operator!=(const BxLineSegments &other) const { return !(*this == other); }
+
+private:
+    bool isPacked() const { return !m_data.isEmpty() && m_data.at(0) == PackedTag; }
+    // Turns numbers held into markup, for a segment that has to be held so.
+    void unpack();
+
+    // Markup starts with '<'; numbers start with this byte.
+    static constexpr char PackedTag = '\x01';
+    QByteArray m_data;
+};
+
+} // namespace brixo::Doc
