@@ -53,7 +53,20 @@ struct OdfReading
     QString headerText;
     QStringList paragraphStyles; // of the body's paragraphs, in order
     QString spanningCellStyle;
+    QString tableMarginLeft; // fo:margin-left of the first table's style, as written
 };
+
+// An ODF length ("-0.075in", "0.2cm", "3pt") in points; 0 for none.
+inline double odfLengthPoints(const QString &length)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(-?[0-9.]+)(in|cm|mm|pt)$"));
+    const QRegularExpressionMatch match = pattern.match(length.trimmed());
+    if (!match.hasMatch())
+        return 0.0;
+    const double value = match.captured(1).toDouble();
+    const QString unit = match.captured(2);
+    return unit == u"in" ? value * 72 : unit == u"cm" ? value * 72 / 2.54 : unit == u"mm" ? value * 72 / 25.4 : value;
+}
 
 inline void readOdf(const QByteArray &xml, OdfReading &reading)
 {
@@ -108,6 +121,9 @@ inline void readOdf(const QByteArray &xml, OdfReading &reading)
                 record.cellBottom = attributes.value(fo, QStringLiteral("border-bottom")).toString();
             if (attributes.hasAttribute(fo, QStringLiteral("border-right")))
                 record.cellRight = attributes.value(fo, QStringLiteral("border-right")).toString();
+        } else if (reader.namespaceUri() == kNsStyle && name == u"table-properties" && reading.tableMarginLeft.isEmpty()) {
+            const QString fo = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
+            reading.tableMarginLeft = attributes.value(fo, QStringLiteral("margin-left")).toString();
         } else if (reader.namespaceUri() == kNsStyle && name == u"footer") {
             ++inFooter;
         } else if (reader.namespaceUri() == kNsStyle && name == u"header") {

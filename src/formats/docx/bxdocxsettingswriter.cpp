@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 namespace brixo::Docx {
@@ -84,6 +85,29 @@ bool BxDocxWriterPrivate::writeSettingsPart(const QString &dir)
     xml.writeEndElement();
     xml.writeEndDocument();
     return finishPart(file, &xml, QStringLiteral("word/settings.xml"));
+}
+
+int docxCompatibilityMode(const QByteArray &settings)
+{
+    if (settings.isEmpty())
+        return 0;
+    QXmlStreamReader reader(settings);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"compatSetting")
+            continue;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        QString name;
+        QString value;
+        for (const QXmlStreamAttribute &attribute : attributes) {
+            if (attribute.name() == u"name")
+                name = attribute.value().toString();
+            else if (attribute.name() == u"val")
+                value = attribute.value().toString();
+        }
+        if (name == u"compatibilityMode")
+            return value.toInt();
+    }
+    return 0;
 }
 
 QByteArray patchKeptSettings(const QByteArray &bytes, const QString &name, bool wanted)

@@ -183,7 +183,7 @@ void BxDocxWriterPrivate::writeTable(QXmlStreamWriter &xml, const BxTable &table
     if (kept.properties)
         writeKeptXml(xml, kept.source->properties);
     else
-        writeTableProperties(xml, table.properties);
+        writeTableProperties(xml, table.properties, tableTextIndent(table));
     if (kept.grid) {
         writeKeptXml(xml, kept.source->grid);
     } else {
@@ -216,7 +216,27 @@ void BxDocxWriterPrivate::writeTable(QXmlStreamWriter &xml, const BxTable &table
     xml.writeEndElement();
 }
 
-void BxDocxWriterPrivate::writeTableProperties(QXmlStreamWriter &xml, const BxTableProperties &p)
+// Word before 2013, and LibreOffice reading a file that names no later
+// layout, measure a table's indent from the margin to the words of its first
+// cell, so its left line stands that cell's left margin before the margin.
+// The page draws the line at the margin: the indent written is that margin.
+double BxDocxWriterPrivate::tableTextIndent(const BxTable &table) const
+{
+    if (tableIndentPlacesLine || table.properties.alignment != 0 || table.rowCount() == 0
+        || table.columnCount() == 0)
+        return -1;
+    const BxTableCell *first = table.cellAt(0, 0);
+    if (!first || first->extras->gridPlaceholder)
+        return -1;
+    const bool statedOnly = first->paddingStated & 0x10;
+    if (statedOnly ? (first->paddingStated & 4) != 0 : first->paddingLeft != 0)
+        return first->paddingLeft;
+    if (table.properties.defaultCellMarginStated)
+        return table.properties.defaultCellMarginLeft;
+    return -1;
+}
+
+void BxDocxWriterPrivate::writeTableProperties(QXmlStreamWriter &xml, const BxTableProperties &p, double textIndent)
 {
     xml.writeStartElement(W, QStringLiteral("tblPr"));
     // The style a Word table named stays named while the file defines it.
@@ -241,6 +261,8 @@ void BxDocxWriterPrivate::writeTableProperties(QXmlStreamWriter &xml, const BxTa
     }
     if (p.cellSpacing > 0)
         writeTwipsWidth(xml, QStringLiteral("tblCellSpacing"), p.cellSpacing);
+    if (textIndent > 0)
+        writeTwipsWidth(xml, QStringLiteral("tblInd"), textIndent);
     if (p.borderTop.isPresent() || p.borderLeft.isPresent() || p.borderBottom.isPresent() || p.borderRight.isPresent()
         || p.borderInsideH.isPresent() || p.borderInsideV.isPresent()) {
         xml.writeStartElement(W, QStringLiteral("tblBorders"));

@@ -482,6 +482,7 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     }
     outputDir = dirPath;
     sourceIsDocx = int(doc.sourceFormat()) == 1;
+    tableIndentPlacesLine = docxCompatibilityMode(keptPartBytes(doc, QStringLiteral("word/settings.xml"))) >= 15;
     defaultRunFormat = BxCharFormat();
     hasDefaultRunFormat = false;
     defaultStyleId = QStringLiteral("Normal");

@@ -277,6 +277,9 @@ QList<QPair<QString, QString>> carriedRelationships(const BxDocument &doc,
 // The kept settings part with the on/off setting `name` turned on or off,
 // placed where the schema puts it; the bytes as they were when it already is.
 QByteArray patchKeptSettings(const QByteArray &bytes, const QString &name, bool wanted);
+// The Word version a settings part says its document is laid out for
+// (w:compatSetting "compatibilityMode"), 0 when it names none.
+int docxCompatibilityMode(const QByteArray &settings);
 void writeBorderLine(QXmlStreamWriter &xml, const QString &side, const BxBorderLine &line,
                      double distance);
 void writeLatexAsOmml(QXmlStreamWriter &xml, const QString &latex);
@@ -825,7 +828,10 @@ public:
 
     // Tables
     void writeTable(QXmlStreamWriter &xml, const BxTable &table, int depth);
-    void writeTableProperties(QXmlStreamWriter &xml, const BxTableProperties &props);
+    // `textIndent`: the w:tblInd that puts the table's left line at the
+    // margin, negative for none.
+    void writeTableProperties(QXmlStreamWriter &xml, const BxTableProperties &props, double textIndent = -1);
+    double tableTextIndent(const BxTable &table) const;
     static BxDocxTableRowRules tableRowRules(const BxTable &table);
     // `source`: the row as read, whose markup the row is written with.
     void writeTableRow(QXmlStreamWriter &xml, const BxTable &table, int row,
@@ -976,6 +982,9 @@ public:
     BxParaFormat defaultParaFormat;
     QString defaultDisplayName;
     bool sourceIsDocx = false;
+    // Whether the package says it is laid out as Word 2013 and later lay
+    // out, where a table's indent places its left line, not its words.
+    bool tableIndentPlacesLine = false;
     QString mainPartName = QStringLiteral("word/document.xml"); // the main part this write makes
     // The kept parts this write copies into the package.
     QStringList keptPartNames;

@@ -109,6 +109,8 @@ private slots:
     void styleReferencesNameDefinedStyles();
     void numberingWritesEveryLevelAndKoreanFormats();
     void codeAndMathInsideTableCellsKept();
+    void tableLeftLineStandsAtTheMargin_data();
+    void tableLeftLineStandsAtTheMargin();
     void markerParagraphsNameDefinedStyles();
     void footnoteInsideTableStaysNote();
     void rowMergesWriteContinuationCells_data();
@@ -660,6 +662,59 @@ void TestDocxWriter::numberingWritesEveryLevelAndKoreanFormats()
     QVERIFY(parts.value(QStringLiteral("word/footer1.xml")).contains("w:numId w:val=\"5\""));
     QVERIFY(numbering.contains("w:numFmt w:val=\"lowerRoman\""));
     QVERIFY(numbering.contains("<w:num w:numId=\"5\">"));
+}
+
+void TestDocxWriter::tableLeftLineStandsAtTheMargin_data()
+{
+    QTest::addColumn<double>("cellMargin");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<int>("compatibilityMode");
+    QTest::addColumn<QString>("indent");
+    // Word before 2013 measures w:tblInd to the first cell's words: the
+    // indent that puts the line at the margin is that cell's left margin.
+    QTest::newRow("cell's margin") << 5.0 << 0 << 0 << QStringLiteral("100");
+    QTest::newRow("wider margin") << 36.0 << 0 << 0 << QStringLiteral("720");
+    QTest::newRow("Word 2010 layout") << 5.0 << 0 << 14 << QStringLiteral("100");
+    // From Word 2013 on the indent places the line itself.
+    QTest::newRow("Word 2013 layout") << 5.0 << 0 << 15 << QString();
+    // A centred table takes no indent.
+    QTest::newRow("centred") << 5.0 << 1 << 0 << QString();
+}
+
+void TestDocxWriter::tableLeftLineStandsAtTheMargin()
+{
+    QFETCH(double, cellMargin);
+    QFETCH(int, alignment);
+    QFETCH(int, compatibilityMode);
+    QFETCH(QString, indent);
+    BxDocument doc;
+    BxSection *s = doc.addSection();
+    auto table = std::make_unique<BxTable>(1, 2);
+    table->properties.alignment = alignment;
+    table->cellAt(0, 0)->paddingLeft = cellMargin;
+    table->cellAt(0, 0)->blocks.push_back(para(QStringLiteral("A1")));
+    table->cellAt(0, 1)->blocks.push_back(para(QStringLiteral("B1")));
+    s->blocks.push_back(std::move(table));
+    if (compatibilityMode > 0) {
+        doc.setOriginalPart(QStringLiteral("word/settings.xml"),
+                            QStringLiteral("<w:settings xmlns:w=\"%1\"><w:compat><w:compatSetting "
+                                           "w:name=\"compatibilityMode\" w:uri=\"http://schemas.microsoft.com/office/word\" "
+                                           "w:val=\"%2\"/></w:compat></w:settings>")
+                                .arg(QString(kNsW))
+                                .arg(compatibilityMode)
+                                .toUtf8(),
+                            int(BxFileFormat::Docx));
+    }
+    QString error;
+    const Parts parts = writeParts(doc, &error);
+    QVERIFY2(!parts.isEmpty(), qPrintable(error));
+    QXmlStreamReader reader(parts.value(QStringLiteral("word/document.xml")));
+    QString written;
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"tblInd")
+            written = reader.attributes().value(QString(kNsW), QStringLiteral("w")).toString();
+    }
+    QCOMPARE(written, indent);
 }
 
 void TestDocxWriter::codeAndMathInsideTableCellsKept()

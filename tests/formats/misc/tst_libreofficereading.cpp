@@ -3,6 +3,8 @@
 // test reads LibreOffice's own files. Without soffice the test skips, except
 // in CI, where it must run.
 
+#include <cmath>
+
 #include "doc/bxdocument.h"
 #include "doc/bxborderline.h"
 #include "doc/bxhorizontalrule.h"
@@ -24,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
+
+#include <cmath>
 
 using namespace brixo::Doc;
 using namespace BxLibreOffice;
@@ -184,6 +188,9 @@ void TestLibreOfficeReading::whatLibreOfficeSees()
     const OdfStyle merged = reading.styles.value(reading.spanningCellStyle);
     QVERIFY2(!merged.cellBottom.isEmpty() && merged.cellBottom != u"none", qPrintable(merged.cellBottom));
     QVERIFY2(!merged.cellRight.isEmpty() && merged.cellRight != u"none", qPrintable(merged.cellRight));
+    // The table's left line stands at the margin, as on our page, not a
+    // cell margin before it (half the line's width either way).
+    QVERIFY2(std::abs(odfLengthPoints(reading.tableMarginLeft)) <= 1.0, qPrintable(reading.tableMarginLeft));
 
     // Printed: two pages (the page break), each with the header and its
     // own number out of two.
