@@ -142,14 +142,27 @@ double BxExtendedCanvasPrivate::decorationScale() const
     return modelDocument && int(modelDocument->sourceFormat()) == 0 ? 1.0 : 4.0 / 3.0;
 }
 
-QFont BxExtendedCanvasPrivate::decorationFont(const QString &family, double size, bool bold,
-                                              bool italic) const
+// A font `pixels` high in the painter's plane of points.
+static QFont fontInPoints(const QString &family, double pixels, bool bold, bool italic)
 {
     QFont font(family.isEmpty() ? QStringLiteral("Noto Sans KR") : family);
-    font.setPixelSize(qMax(1, int(std::lround(size * decorationScale()))));
+    font.setPixelSize(qMax(1, int(std::lround(pixels))));
     font.setWeight(bold ? QFont::Bold : QFont::Normal);
     font.setItalic(italic);
     return font;
+}
+
+QFont BxExtendedCanvasPrivate::decorationFont(const QString &family, double size, bool bold,
+                                              bool italic) const
+{
+    return fontInPoints(family, size * decorationScale(), bold, italic);
+}
+
+// The words of a header or footer are drawn at the size the document gives
+// them, whatever format it came from, as the body's are.
+QFont BxExtendedCanvasPrivate::storyRunFont(const QString &family, double size, bool bold, bool italic) const
+{
+    return fontInPoints(family, size, bold, italic);
 }
 
 // ---- page hiding ------------------------------------------------------------------------
@@ -292,7 +305,7 @@ void BxExtendedCanvasPrivate::paintPageDecorations(QPainter *painter, const QRec
         QList<double> advances;
         double total = 0, extent = 0;
         for (const HeaderFooterRun &run : runs) {
-            const QFont font = decorationFont(run.fontFamily, run.fontSize, run.bold, run.italic);
+            const QFont font = storyRunFont(run.fontFamily, run.fontSize, run.bold, run.italic);
             QString text = run.text;
             text.replace(QLatin1String("{page}"), formatPageNumber(pageIndex + 1, format));
             text.replace(QLatin1String("{pages}"), QString::number(pageCount));
@@ -368,7 +381,7 @@ void BxExtendedCanvasPrivate::paintPageDecorations(QPainter *painter, const QRec
                 number = number.toUpper();
             const QString side = values.value(QStringLiteral("sideChar"));
             const QString text = side.isEmpty() ? number : side + u' ' + number + u' ' + side;
-            const QFont font = decorationFont(
+            const QFont font = storyRunFont(
                 numberStyle.latinFontFamily.isEmpty() ? numberStyle.fontFamily
                                                       : numberStyle.latinFontFamily,
                 numberStyle.fontSize > 0 ? numberStyle.fontSize : 10.0, numberStyle.bold,

@@ -250,6 +250,7 @@ public:
     static QString expandPagePlaceholders(const QString &format, QString text, int page, int pages);
     double decorationScale() const;
     QFont decorationFont(const QString &family, double size, bool bold, bool italic) const;
+    QFont storyRunFont(const QString &family, double size, bool bold, bool italic) const;
     QSet<QString> pageHidingFlags(int pageIndex);
     void paintPageDecorations(QPainter *painter, const QRectF &pageRect, int pageIndex,
                               int pageCount);

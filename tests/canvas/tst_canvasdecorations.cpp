@@ -6,6 +6,7 @@
 
 #include "canvas/bxextendedcanvas_p.h"
 #include "doc/bximage.h"
+#include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
 #include "doc/bxshape.h"
 #include "text/bxextendeddocument.h"
@@ -135,6 +136,8 @@ private slots:
     void pageNumbersFormat();
     void placeholdersAndLabel();
     void headerAndFooterTexts();
+    void headerWordsTakeTheirOwnSize_data();
+    void headerWordsTakeTheirOwnSize();
     void headerAndFooterObjectsAreDrawn_data();
     void headerAndFooterObjectsAreDrawn();
     void pageSetupChangeKeepsTheHeaderArea_data();
@@ -210,6 +213,44 @@ void TestCanvasDecorations::headerAndFooterTexts()
     QCOMPARE(inkColumns(plain, 0, 60).second, -1);
     // Neither is an edit of the text.
     QVERIFY(!call(b.canvas, "canvasCanUndo").toBool());
+}
+
+void TestCanvasDecorations::headerWordsTakeTheirOwnSize_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("header");
+    QTest::newRow("HWPX header") << 0 << true;
+    QTest::newRow("Word header") << 1 << true;
+    QTest::newRow("Word footer") << 1 << false;
+    QTest::newRow("OpenDocument header") << 2 << true;
+}
+
+// A one-line header of 20 pt words is as wide on the page as those words
+// are at 20 pt, whichever format the document came from.
+void TestCanvasDecorations::headerWordsTakeTheirOwnSize()
+{
+    QFETCH(int, format);
+    QFETCH(bool, header);
+    Bound b({QString()}, format);
+    BxRun run;
+    run.text = QStringLiteral("HHHHHHHHHH");
+    run.charFormat->fontFamily = QStringLiteral("Liberation Sans");
+    run.charFormat->fontSize = 20;
+    auto paragraph = std::make_unique<BxParagraph>();
+    paragraph->runs.append(run);
+    (header ? b.model.section(0)->header : b.model.section(0)->footer).push_back(std::move(paragraph));
+    const double scale = 2;
+    const QImage page = b.canvas->renderPageImage(0, int(std::lround(b.canvas->pageWidthPt() * scale)));
+    QVERIFY(!page.isNull());
+    const int band = page.height() / 2;
+    const auto ink = header ? inkColumns(page, 0, band) : inkColumns(page, page.height() - band, page.height());
+    QVERIFY(ink.second > ink.first);
+    // Ten capital H of Liberation Sans (its hmtx and glyf tables, 2048
+    // units to the em): nine advances of 1479 units, then the tenth's ink
+    // from 168 to 1312.
+    const double expected = (9 * 1479 + 1312 - 168) / 2048.0 * 20 * scale;
+    QVERIFY2(qAbs((ink.second - ink.first + 1) - expected) <= 3 * scale,
+             qPrintable(QStringLiteral("%1 px, want %2").arg(ink.second - ink.first + 1).arg(expected)));
 }
 
 // A Word page with the default margins: the body from 72 pt, the header's
