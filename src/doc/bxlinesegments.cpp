@@ -19,7 +19,17 @@ constexpr char SegmentName[] = "hp:lineseg";
 constexpr std::array<const char *, 9> UsualAttributes = {"textpos",  "vertpos",   "vertsize",
                                                          "textheight", "baseline", "spacing",
                                                          "horzpos",  "horzsize",  "flags"};
-constexpr qsizetype PackedSize = qsizetype(UsualAttributes.size() * sizeof(qint32));
+// Where the numbers the lines are measured by stand among the attributes.
+constexpr size_t TextPosIndex = 0;
+constexpr size_t VertSizeIndex = 2;
+constexpr size_t TextHeightIndex = 3;
+
+qint32 packedNumber(const char *numbers, size_t index)
+{
+    qint32 value = 0;
+    std::memcpy(&value, numbers + index * sizeof(qint32), sizeof(qint32));
+    return value;
+}
 
 // `text` when it is an integer written the one way a number is written:
 // digits with no leading zero, a minus sign before any but zero.
@@ -80,12 +90,10 @@ void appendPackedMarkup(QByteArray &markup, const char *numbers)
     markup += '<';
     markup += SegmentName;
     for (size_t i = 0; i < UsualAttributes.size(); ++i) {
-        qint32 value = 0;
-        std::memcpy(&value, numbers + i * sizeof(qint32), sizeof(qint32));
         markup += ' ';
         markup += UsualAttributes[i];
         markup += "=\"";
-        markup += QByteArray::number(value);
+        markup += QByteArray::number(packedNumber(numbers, i));
         markup += '"';
     }
     markup += "/>";
@@ -127,6 +135,7 @@ BxLineSegments BxLineSegments::fromMarkup(const QByteArray &markup)
 
 void BxLineSegments::append(const QXmlStreamAttributes &attributes)
 {
+    static_assert(PackedSize == qsizetype(UsualAttributes.size() * sizeof(qint32)));
     const auto numbers = (m_data.isEmpty() || isPacked()) ? usualNumbers(attributes) : std::nullopt;
     if (numbers) {
         if (m_data.isEmpty())
@@ -148,6 +157,20 @@ QByteArray BxLineSegments::markup() const
     for (qsizetype i = 0; i < count; ++i)
         appendPackedMarkup(markup, m_data.constData() + 1 + i * PackedSize);
     return markup;
+}
+
+QList<int> BxLineSegments::lineStarts() const
+{
+    return eachSegment<int>([](const char *numbers) { return packedNumber(numbers, TextPosIndex); });
+}
+
+QList<double> BxLineSegments::lineHeights() const
+{
+    return eachSegment<double>([](const char *numbers) {
+        const double vertSize = packedNumber(numbers, VertSizeIndex);
+        const double textHeight = packedNumber(numbers, TextHeightIndex);
+        return (textHeight > 0 && textHeight < vertSize / 3 ? textHeight : vertSize) * 0.01;
+    });
 }
 
 void BxLineSegments::unpack()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 
 QT_BEGIN_NAMESPACE
 class QXmlStreamAttributes;
@@ -31,6 +32,12 @@ public:
 
     // The segments' markup.
     QByteArray markup() const;
+    // Where the segments are held as numbers, the text offset each line
+    // starts at and its height in points: its text's height where that is
+    // under a third of the line's (a line an object stands in), else the
+    // line's. Empty for segments held as markup.
+    QList<int> lineStarts() const;
+    QList<double> lineHeights() const;
     // What the segments are held as: equal segments hold equal bytes.
     const QByteArray &data() const { return m_data; }
 
@@ -39,11 +46,27 @@ public:
 
 private:
     bool isPacked() const { return !m_data.isEmpty() && m_data.at(0) == PackedTag; }
+    // One value of each segment held as numbers, `take` given its numbers;
+    // none for segments held as markup.
+    template <typename T, typename Take>
+    QList<T> eachSegment(Take take) const
+    {
+        QList<T> values;
+        if (!isPacked())
+            return values;
+        const qsizetype count = (m_data.size() - 1) / PackedSize;
+        values.reserve(count);
+        for (qsizetype i = 0; i < count; ++i)
+            values.append(take(m_data.constData() + 1 + i * PackedSize));
+        return values;
+    }
     // Turns numbers held into markup, for a segment that has to be held so.
     void unpack();
 
     // Markup starts with '<'; numbers start with this byte.
     static constexpr char PackedTag = '\x01';
+    // The bytes of one segment held as numbers.
+    static constexpr qsizetype PackedSize = 9 * sizeof(qint32);
     QByteArray m_data;
 };
 

@@ -105,17 +105,68 @@ bool BxParaFormat::operator==(const BxParaFormat &o) const
            && lines == o.lines;
 }
 
+QList<double> BxParaLines::authoredLineHeights() const
+{
+    return m_linesOfSegments ? m_lineSegments.lineHeights() : m_statedLines->heights;
+}
+
+QList<int> BxParaLines::authoredLineStarts() const
+{
+    return m_linesOfSegments ? m_lineSegments.lineStarts() : m_statedLines->starts;
+}
+
+void BxParaLines::takeLinesFromSegments()
+{
+    // Segments held as markup give no lines; nor do none.
+    if (m_linesOfSegments || m_statedLines->starts.isEmpty()
+        || m_statedLines->starts != m_lineSegments.lineStarts()
+        || m_statedLines->heights != m_lineSegments.lineHeights())
+        return;
+    m_statedLines.clear();
+    m_linesOfSegments = true;
+}
+
+void BxParaLines::setAuthoredLines(const QList<double> &heights, const QList<int> &starts)
+{
+    m_linesOfSegments = false;
+    m_statedLines = StatedLines{heights, starts};
+    takeLinesFromSegments();
+}
+
+void BxParaLines::setAuthoredLineHeights(const QList<double> &heights)
+{
+    setAuthoredLines(heights, authoredLineStarts());
+}
+
+void BxParaLines::setAuthoredLineStarts(const QList<int> &starts)
+{
+    setAuthoredLines(authoredLineHeights(), starts);
+}
+
+void BxParaLines::setLineSegments(const BxLineSegments &segments)
+{
+    const QList<double> heights = authoredLineHeights();
+    const QList<int> starts = authoredLineStarts();
+    m_lineSegments = segments;
+    setAuthoredLines(heights, starts);
+}
+
+bool BxParaLines::isEmpty() const
+{
+    return authoredLineCount == 0 && authoredTextLength == -1 && authoredLinePitch == 0.0
+           && authoredLineGap == 0.0 && authoredBaseline == 0.0 && authoredTabs == BxAuthoredTabs()
+           && paragraphIdRaw.isEmpty() && m_statedLines.isNull() && m_lineSegments.isEmpty();
+}
+
 bool BxParaLines::operator==(const BxParaLines &o) const
 {
-    return authoredLineCount == o.authoredLineCount
-           && authoredLineHeights == o.authoredLineHeights
-           && authoredLineStarts == o.authoredLineStarts
-           && authoredTabWidths == o.authoredTabWidths && authoredTabTypes == o.authoredTabTypes
-           && authoredTabLeaders == o.authoredTabLeaders
-           && authoredTextLength == o.authoredTextLength
-           && paragraphIdRaw == o.paragraphIdRaw && lineSegments == o.lineSegments
-           && authoredLinePitch == o.authoredLinePitch && authoredLineGap == o.authoredLineGap
-           && authoredBaseline == o.authoredBaseline;
+    // Each record holds its lines one way only, so equal members say equal
+    // lines.
+    return authoredLineCount == o.authoredLineCount && authoredTextLength == o.authoredTextLength
+           && m_linesOfSegments == o.m_linesOfSegments && m_statedLines == o.m_statedLines
+           && authoredTabs == o.authoredTabs && paragraphIdRaw == o.paragraphIdRaw
+           && m_lineSegments == o.m_lineSegments && authoredLinePitch == o.authoredLinePitch
+           && authoredLineGap == o.authoredLineGap && authoredBaseline == o.authoredBaseline;
 }
 
 BxParaFormat BxParaFormat::mergedWith(const BxParaFormat &overlay) const
@@ -300,19 +351,19 @@ void BxParaLines::writeJson(QJsonObject &obj) const
 {
     if (authoredLineCount != 0) {
         obj.insert(QStringLiteral("authoredLineCount"), authoredLineCount);
-        obj.insert(QStringLiteral("authoredLineHeights"), numberArray(authoredLineHeights));
-        obj.insert(QStringLiteral("authoredLineStarts"), numberArray(authoredLineStarts));
+        obj.insert(QStringLiteral("authoredLineHeights"), numberArray(authoredLineHeights()));
+        obj.insert(QStringLiteral("authoredLineStarts"), numberArray(authoredLineStarts()));
     }
     if (authoredTextLength != -1)
         obj.insert(QStringLiteral("authoredTextLength"), authoredTextLength);
     if (!paragraphIdRaw.isEmpty())
         obj.insert(QStringLiteral("paragraphIdRaw"), paragraphIdRaw);
-    if (!lineSegments.isEmpty())
-        obj.insert(QStringLiteral("lineSegRaw"), QString::fromUtf8(lineSegments.markup()));
-    if (!authoredTabWidths.isEmpty()) {
-        obj.insert(QStringLiteral("authoredTabWidths"), numberArray(authoredTabWidths));
-        obj.insert(QStringLiteral("authoredTabTypes"), numberArray(authoredTabTypes));
-        obj.insert(QStringLiteral("authoredTabLeaders"), numberArray(authoredTabLeaders));
+    if (!m_lineSegments.isEmpty())
+        obj.insert(QStringLiteral("lineSegRaw"), QString::fromUtf8(m_lineSegments.markup()));
+    if (!authoredTabs->widths.isEmpty()) {
+        obj.insert(QStringLiteral("authoredTabWidths"), numberArray(authoredTabs->widths));
+        obj.insert(QStringLiteral("authoredTabTypes"), numberArray(authoredTabs->types));
+        obj.insert(QStringLiteral("authoredTabLeaders"), numberArray(authoredTabs->leaders));
     }
     if (authoredLinePitch != 0.0)
         obj.insert(QStringLiteral("authoredLinePitch"), authoredLinePitch);
@@ -405,14 +456,16 @@ BxParaLines BxParaLines::fromJson(const QJsonObject &obj)
 {
     BxParaLines f;
     f.authoredLineCount = obj.value(QStringLiteral("authoredLineCount")).toInt(0);
-    f.authoredLineHeights = readDoubles(obj.value(QStringLiteral("authoredLineHeights")));
-    f.authoredLineStarts = readInts(obj.value(QStringLiteral("authoredLineStarts")));
     f.authoredTextLength = obj.value(QStringLiteral("authoredTextLength")).toInt(-1);
     f.paragraphIdRaw = obj.value(QStringLiteral("paragraphIdRaw")).toString();
-    f.lineSegments = BxLineSegments::fromMarkup(obj.value(QStringLiteral("lineSegRaw")).toString().toUtf8());
-    f.authoredTabWidths = readDoubles(obj.value(QStringLiteral("authoredTabWidths")));
-    f.authoredTabTypes = readInts(obj.value(QStringLiteral("authoredTabTypes")));
-    f.authoredTabLeaders = readInts(obj.value(QStringLiteral("authoredTabLeaders")));
+    f.setLineSegments(BxLineSegments::fromMarkup(obj.value(QStringLiteral("lineSegRaw")).toString().toUtf8()));
+    f.setAuthoredLineHeights(readDoubles(obj.value(QStringLiteral("authoredLineHeights"))));
+    f.setAuthoredLineStarts(readInts(obj.value(QStringLiteral("authoredLineStarts"))));
+    BxAuthoredTabs tabs;
+    tabs.widths = readDoubles(obj.value(QStringLiteral("authoredTabWidths")));
+    tabs.types = readInts(obj.value(QStringLiteral("authoredTabTypes")));
+    tabs.leaders = readInts(obj.value(QStringLiteral("authoredTabLeaders")));
+    f.authoredTabs = tabs;
     f.authoredLinePitch = obj.value(QStringLiteral("authoredLinePitch")).toDouble(0.0);
     f.authoredLineGap = obj.value(QStringLiteral("authoredLineGap")).toDouble(0.0);
     f.authoredBaseline = obj.value(QStringLiteral("authoredBaseline")).toDouble(0.0);

@@ -2,6 +2,7 @@
 
 #include "doc/bxborderline.h"
 #include "doc/bxlinesegments.h"
+#include "doc/bxrare.h"
 #include "doc/bxtabstop.h"
 
 #include <QByteArray>
@@ -11,31 +12,58 @@
 
 namespace brixo::Doc {
 
+// The widths, kinds and leaders of a paragraph's tabs as the application
+// that wrote the file laid them out, one of each per tab of its text.
+struct BxAuthoredTabs
+{
+    QList<double> widths;
+    QList<int> types;
+    QList<int> leaders;
+
+    bool operator==(const BxAuthoredTabs &other) const
+    {
+        return widths == other.widths && types == other.types && leaders == other.leaders;
+    }
+    bool operator!=(const BxAuthoredTabs &other) const { return !(*this == other); }
+};
+
 // How the application that wrote a file laid one paragraph out, with the
 // paragraph's number and line segments as the file gave them: what of a
 // paragraph's layout belongs to that paragraph alone. A reader keeps it
 // beside the paragraph's format (BxParagraph::lines), so that the
-// paragraphs of one format share that format.
+// paragraphs of one format share that format. Every paragraph a reader
+// reads may hold one, so it is kept small: the lines' heights and starts
+// are taken from the segments where these give the same, and the tabs are
+// held only where there are any.
 struct BxParaLines
 {
     // Line and tab metrics recorded by the authoring application.
     int authoredLineCount = 0;
-    QList<double> authoredLineHeights;
-    QList<int> authoredLineStarts;
-    QList<double> authoredTabWidths;
-    QList<int> authoredTabTypes;
-    QList<int> authoredTabLeaders;
     int authoredTextLength = -1;
     double authoredLinePitch = 0.0;
     double authoredLineGap = 0.0;
     double authoredBaseline = 0.0;
-    // The paragraph's number and its line segments as the source file gave
-    // them: a paragraph whose text is still as read is written back with
-    // them.
+    BxRare<BxAuthoredTabs> authoredTabs;
+    // The paragraph's number as the source file gave it: a paragraph whose
+    // text is still as read is written back with it.
     QString paragraphIdRaw;
-    BxLineSegments lineSegments;
 
-    bool isEmpty() const { return *this == BxParaLines(); }
+    // The height of each line in points and the text offset it starts at.
+    QList<double> authoredLineHeights() const;
+    QList<int> authoredLineStarts() const;
+    void setAuthoredLineHeights(const QList<double> &heights);
+    void setAuthoredLineStarts(const QList<int> &starts);
+    void setAuthoredLines(const QList<double> &heights, const QList<int> &starts);
+    // The paragraph's line segments as the source file gave them, written
+    // back while its text is as read. Changing them leaves the heights and
+    // starts as they are.
+    const BxLineSegments &lineSegments() const { return m_lineSegments; }
+    void setLineSegments(const BxLineSegments &segments);
+    // The heights and starts are those the segments give (and cost nothing
+    // beside them). Equal records agree in this.
+    bool linesFollowSegments() const { return m_linesOfSegments; }
+
+    bool isEmpty() const;
     // Member-wise equality, doubles compared exactly.
     bool operator==(const BxParaLines &other) const;
     bool operator!=(const BxParaLines &other) const { return !(*this == other); }
@@ -43,6 +71,26 @@ struct BxParaLines
     // The keys of the paragraph format's JSON form these fields give.
     void writeJson(QJsonObject &obj) const;
     static BxParaLines fromJson(const QJsonObject &obj);
+
+private:
+    struct StatedLines
+    {
+        QList<double> heights;
+        QList<int> starts;
+        bool operator==(const StatedLines &other) const
+        {
+            return heights == other.heights && starts == other.starts;
+        }
+    };
+    // Takes the heights and starts from the segments where these give the
+    // same: a record holds them one way only, so equal records hold equal
+    // members.
+    void takeLinesFromSegments();
+
+    BxRare<StatedLines> m_statedLines;
+    BxLineSegments m_lineSegments;
+    // The heights and starts are the segments'.
+    bool m_linesOfSegments = false;
 };
 
 // Layout of one paragraph. Enumerated fields are plain ints; their names

@@ -371,16 +371,21 @@ void addLines(Digest &hash, const BxParaLines &lines)
 {
     hash.add(QByteArray::number(lines.authoredLineCount));
     if (lines.authoredLineCount != 0) {
-        addNumbers(hash, lines.authoredLineHeights);
-        addNumbers(hash, lines.authoredLineStarts);
+        // Lines taken from the segments go in with them.
+        if (lines.linesFollowSegments()) {
+            hash.add("=");
+        } else {
+            addNumbers(hash, lines.authoredLineHeights());
+            addNumbers(hash, lines.authoredLineStarts());
+        }
     }
     hash.add(QByteArray::number(lines.authoredTextLength));
     addText(hash, lines.paragraphIdRaw);
-    hash.add(lines.lineSegments.data());
-    addNumbers(hash, lines.authoredTabWidths);
-    if (!lines.authoredTabWidths.isEmpty()) {
-        addNumbers(hash, lines.authoredTabTypes);
-        addNumbers(hash, lines.authoredTabLeaders);
+    hash.add(lines.lineSegments().data());
+    addNumbers(hash, lines.authoredTabs->widths);
+    if (!lines.authoredTabs->widths.isEmpty()) {
+        addNumbers(hash, lines.authoredTabs->types);
+        addNumbers(hash, lines.authoredTabs->leaders);
     }
     addNumber(hash, lines.authoredLinePitch);
     addNumber(hash, lines.authoredLineGap);

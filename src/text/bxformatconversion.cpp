@@ -589,17 +589,19 @@ void paraFormatToBlockFormat(QTextBlockFormat &format, const BxParaFormat &pf)
         format.setProperty(P::HwpxNumberingLevel, pf.numberingLevel);
     else
         format.clearProperty(P::HwpxNumberingLevel);
-    if (!pf.lines.authoredLineStarts.isEmpty()) {
+    const QList<int> lineStarts = pf.lines.authoredLineStarts();
+    if (!lineStarts.isEmpty()) {
         QVariantList starts;
-        for (int s : pf.lines.authoredLineStarts)
+        for (int s : lineStarts)
             starts << s;
         format.setProperty(P::HwpxAuthoredLineStarts, starts);
     } else {
         format.clearProperty(P::HwpxAuthoredLineStarts);
     }
-    if (!pf.lines.authoredLineHeights.isEmpty()) {
+    const QList<double> lineHeights = pf.lines.authoredLineHeights();
+    if (!lineHeights.isEmpty()) {
         QVariantList heights;
-        for (double h : pf.lines.authoredLineHeights)
+        for (double h : lineHeights)
             heights << h;
         format.setProperty(P::HwpxAuthoredLineHeights, heights);
     } else {
@@ -713,25 +715,26 @@ BxParaFormat paraFormatFromBlockFormat(const QTextBlockFormat &format)
     }
     pf.borderNoneRaw = format.stringProperty(P::BxParaBorderNone);
     if (format.hasProperty(P::HwpxAuthoredLineStarts)) {
-        pf.lines.authoredLineStarts.clear();
+        QList<int> starts;
         for (const QVariant &v : format.property(P::HwpxAuthoredLineStarts).toList())
-            pf.lines.authoredLineStarts.append(v.toInt());
+            starts.append(v.toInt());
+        pf.lines.setAuthoredLineStarts(starts);
     }
     if (format.hasProperty(P::BxAuthoredTabWidths)) {
-        pf.lines.authoredTabWidths.clear();
-        pf.lines.authoredTabTypes.clear();
-        pf.lines.authoredTabLeaders.clear();
+        BxAuthoredTabs tabs;
         for (const QVariant &v : format.property(P::BxAuthoredTabWidths).toList())
-            pf.lines.authoredTabWidths.append(v.toDouble());
+            tabs.widths.append(v.toDouble());
         for (const QVariant &v : format.property(P::BxAuthoredTabTypes).toList())
-            pf.lines.authoredTabTypes.append(v.toInt());
+            tabs.types.append(v.toInt());
         for (const QVariant &v : format.property(P::BxAuthoredTabLeaders).toList())
-            pf.lines.authoredTabLeaders.append(v.toInt());
+            tabs.leaders.append(v.toInt());
+        pf.lines.authoredTabs = tabs;
     }
     if (format.hasProperty(P::HwpxAuthoredLineHeights)) {
-        pf.lines.authoredLineHeights.clear();
+        QList<double> heights;
         for (const QVariant &v : format.property(P::HwpxAuthoredLineHeights).toList())
-            pf.lines.authoredLineHeights.append(v.toDouble());
+            heights.append(v.toDouble());
+        pf.lines.setAuthoredLineHeights(heights);
     }
     if (format.hasProperty(P::HwpxAuthoredTextLength))
         pf.lines.authoredTextLength = format.intProperty(P::HwpxAuthoredTextLength);

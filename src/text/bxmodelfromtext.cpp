@@ -446,16 +446,13 @@ void takeHolderFormat(BxParagraph &typed, const BxParagraph &holder)
 {
     BxParaFormat format = holder.paraFormat;
     format.lines.paragraphIdRaw.clear();
-    format.lines.lineSegments.clear();
+    format.lines.setLineSegments({});
     format.pageHidingRaw.clear();
     format.pageNumberRestartRaw.clear();
     format.keptAttributes.clear();
     format.lines.authoredLineCount = 0;
-    format.lines.authoredLineHeights.clear();
-    format.lines.authoredLineStarts.clear();
-    format.lines.authoredTabWidths.clear();
-    format.lines.authoredTabTypes.clear();
-    format.lines.authoredTabLeaders.clear();
+    format.lines.setAuthoredLines({}, {});
+    format.lines.authoredTabs.clear();
     format.lines.authoredTextLength = -1;
     format.lines.authoredLinePitch = 0.0;
     format.lines.authoredLineGap = 0.0;

@@ -387,7 +387,7 @@ void applyShapeToBlockFormat(QTextFormat &format, const BxShape &shape)
             if (anchor.lines.authoredBaseline > 0)
                 format.setProperty(P::BxAuthoredBaseline, anchor.lines.authoredBaseline);
             QVariantList starts;
-            for (int start : anchor.lines.authoredLineStarts)
+            for (int start : anchor.lines.authoredLineStarts())
                 starts.append(start);
             if (starts.isEmpty())
                 starts.append(0);
@@ -593,10 +593,11 @@ std::pair<double, double> effectiveVerticalMargins(const BxDocument &document, c
         if (!block || block->type() != BxBlockType::Paragraph)
             continue;
         const BxParaFormat pf = static_cast<const BxParagraph &>(*block).format();
-        if (pf.lines.authoredLineHeights.isEmpty())
+        const QList<double> heights = pf.lines.authoredLineHeights();
+        if (heights.isEmpty())
             continue;
-        sum += pf.lines.authoredLineHeights.size() * pf.lines.authoredLineGap + pf.spaceBefore + pf.spaceAfter;
-        for (double height : pf.lines.authoredLineHeights)
+        sum += heights.size() * pf.lines.authoredLineGap + pf.spaceBefore + pf.spaceAfter;
+        for (double height : heights)
             sum += height;
         last = pf.lines.authoredLineGap + pf.spaceAfter;
     }

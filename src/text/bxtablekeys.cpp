@@ -34,10 +34,11 @@ void applyParaAnchoredTableOffsets(QTextTableFormat &format, const BxTable &tabl
     const QList<double> margins = outerMarginItems(p.frameRaw);
     const double v = p.floatVertOffset;
     const auto &anchor = table.extras->anchorParaFormat;
-    if (v > 15 && anchor && table.extras->anchorGroup != 0 && !anchor->lines.authoredLineHeights.isEmpty()) {
+    const QList<double> heights = anchor ? anchor->lines.authoredLineHeights() : QList<double>();
+    if (v > 15 && anchor && table.extras->anchorGroup != 0 && !heights.isEmpty()) {
         if (!margins.isEmpty()) {
             format.setProperty(P::BxTableOuterTop,
-                               qMax(margins.at(2) / 100.0 + v - anchor->lines.authoredLineHeights.first(), 0.0));
+                               qMax(margins.at(2) / 100.0 + v - heights.first(), 0.0));
             format.setProperty(P::BxTableOuterBottom, qMax(margins.at(3) / 100.0, 0.0));
         }
         return;
@@ -146,13 +147,13 @@ void applyTableOuterMargins(QTextTableFormat &format, const BxTable &table)
         return;
     // A table that sits on the second line of its paragraph starts below
     // the first one.
-    if (anchor->lines.authoredLineStarts.size() >= 2 && anchor->lines.authoredLineStarts.at(1) > 0
-        && anchor->lines.authoredLineHeights.size() >= 2
-        && anchor->lines.authoredLineHeights.at(1) > 3 * anchor->lines.authoredLineHeights.at(0)) {
+    const QList<int> starts = anchor->lines.authoredLineStarts();
+    const QList<double> heights = anchor->lines.authoredLineHeights();
+    if (starts.size() >= 2 && starts.at(1) > 0 && heights.size() >= 2 && heights.at(1) > 3 * heights.at(0)) {
         const double top = format.hasProperty(P::BxTableOuterTop)
                                ? format.doubleProperty(P::BxTableOuterTop) : 0.0;
         format.setProperty(P::BxTableOuterTop,
-                           top + qMax(anchor->lines.authoredLineHeights.at(0) + anchor->lines.authoredLineGap, 0.0));
+                           top + qMax(heights.at(0) + anchor->lines.authoredLineGap, 0.0));
     }
     if (anchor->lines.authoredLineGap != 0)
         format.setProperty(P::BxTableLineGap, anchor->lines.authoredLineGap);

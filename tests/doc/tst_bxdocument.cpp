@@ -565,6 +565,11 @@ void TestBxDocument::fingerprintFollowsWhatTheBlockHolds_data()
     QTest::newRow("an empty run added") << 13 << false;
     QTest::newRow("the lines held beside the format") << 14 << true;
     QTest::newRow("a line of those beside the format") << 15 << false;
+    QTest::newRow("a line's height where the lines are the segments'") << 16 << false;
+    QTest::newRow("the segments' lines set again") << 17 << true;
+    QTest::newRow("a segment's height under lines set apart") << 18 << false;
+    QTest::newRow("a tab's width") << 19 << false;
+    QTest::newRow("a tab's leader") << 20 << false;
 }
 
 // A block counts as read while what it holds, and what around it goes into
@@ -657,12 +662,12 @@ void TestBxDocument::fingerprintFollowsWhatTheBlockHolds()
         // format are what it held, a line moved is not.
         BxParaLines lines;
         lines.authoredLineCount = 2;
-        lines.authoredLineHeights = {10.0, 10.0};
-        lines.authoredLineStarts = {0, 2};
+        lines.setAuthoredLineHeights({10.0, 10.0});
+        lines.setAuthoredLineStarts({0, 2});
         lines.authoredTextLength = 4;
         lines.paragraphIdRaw = QStringLiteral("3");
-        lines.lineSegments =
-            BxLineSegments::fromMarkup("<hp:lineseg textpos=\"0\"/><hp:lineseg textpos=\"2\"/>");
+        lines.setLineSegments(
+            BxLineSegments::fromMarkup("<hp:lineseg textpos=\"0\"/><hp:lineseg textpos=\"2\"/>"));
         BxParaFormat format = paragraph.paraFormat;
         format.lines = lines;
         paragraph.paraFormat = format;
@@ -671,7 +676,41 @@ void TestBxDocument::fingerprintFollowsWhatTheBlockHolds()
         QCOMPARE(unchangedSourceRun(doc, section, section.blocks, 1, crc), 1);
         paragraph.paraFormat->lines = BxParaLines();
         if (change == 15)
-            lines.authoredLineStarts = {0, 3};
+            lines.setAuthoredLineStarts({0, 3});
+        paragraph.lines = lines;
+        break;
+    }
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 20: {
+        // Lines taken from their segments, and tabs, beside the format.
+        const QByteArray segment = "<hp:lineseg textpos=\"0\" vertpos=\"0\" vertsize=\"1000\" "
+                                   "textheight=\"1000\" baseline=\"850\" spacing=\"600\" horzpos=\"0\" "
+                                   "horzsize=\"42520\" flags=\"393216\"/>";
+        BxParaLines lines;
+        lines.authoredLineCount = 1;
+        lines.setLineSegments(BxLineSegments::fromMarkup(segment));
+        lines.setAuthoredLines({10.0}, {0});
+        QVERIFY(lines.linesFollowSegments());
+        if (change == 18)
+            lines.setAuthoredLineHeights({11.0});
+        lines.authoredTabs = BxAuthoredTabs{{20.0}, {0}, {1}};
+        paragraph.lines = lines;
+        paragraph.sourceSpan.fingerprint = 0;
+        stampSourceSpans(doc);
+        QCOMPARE(unchangedSourceRun(doc, section, section.blocks, 1, crc), 1);
+        if (change == 16)
+            lines.setAuthoredLineHeights({12.0});
+        else if (change == 17)
+            lines.setAuthoredLines(lines.authoredLineHeights(), lines.authoredLineStarts());
+        else if (change == 18)
+            lines.setLineSegments(BxLineSegments::fromMarkup(QByteArray(segment).replace("\"1000\"", "\"1200\"")));
+        else if (change == 19)
+            lines.authoredTabs.ref().widths = {21.0};
+        else
+            lines.authoredTabs.ref().leaders = {2};
         paragraph.lines = lines;
         break;
     }

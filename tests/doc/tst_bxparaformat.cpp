@@ -46,6 +46,8 @@ private slots:
     void lineSegmentsKeepTheirMarkup_data();
     void lineSegmentsKeepTheirMarkup();
     void lineSegmentsAppendedAsRead();
+    void linesTakenFromTheirSegments_data();
+    void linesTakenFromTheirSegments();
 };
 
 void TstBxParaFormat::borderLineJson_data()
@@ -152,8 +154,8 @@ void TstBxParaFormat::toJsonKeys_data()
                     "gaps":[4,0,0,0]}})";
 
     f = BxParaFormat();
-    f.lines.authoredLineHeights = {12.5};
-    f.lines.authoredLineStarts = {0};
+    f.lines.setAuthoredLineHeights({12.5});
+    f.lines.setAuthoredLineStarts({0});
     QTest::newRow("line count 0 hides lines") << f << "{}";
 
     f = BxParaFormat();
@@ -162,7 +164,7 @@ void TstBxParaFormat::toJsonKeys_data()
         << f << R"({"authoredLineCount":2,"authoredLineHeights":[],"authoredLineStarts":[]})";
 
     f = BxParaFormat();
-    f.lines.authoredTabWidths = {-1, 20};
+    f.lines.authoredTabs.ref().widths = {-1, 20};
     QTest::newRow("tab widths bring types and leaders")
         << f << R"({"authoredTabWidths":[-1,20],"authoredTabTypes":[],"authoredTabLeaders":[]})";
 
@@ -228,8 +230,8 @@ void TstBxParaFormat::fromJson_data()
     QTest::newRow("mime type needs data") << R"({"bulletImageMimeType":"image/png"})" << f;
 
     f = BxParaFormat();
-    f.lines.authoredLineHeights = {1.5, 0};
-    f.lines.authoredLineStarts = {3, 0};
+    f.lines.setAuthoredLineHeights({1.5, 0});
+    f.lines.setAuthoredLineStarts({3, 0});
     QTest::newRow("authored lists read without a count")
         << R"({"authoredLineHeights":[1.5,"x"],"authoredLineStarts":[3,2.5]})" << f;
 }
@@ -291,11 +293,11 @@ void TstBxParaFormat::roundTripOfEveryField()
     f.borderGapRight = 4;
     f.borderNoneRaw = QStringLiteral("top=nil,0,0,auto");
     f.lines.authoredLineCount = 2;
-    f.lines.authoredLineHeights = {12, 13.5};
-    f.lines.authoredLineStarts = {0, 17};
-    f.lines.authoredTabWidths = {-1, 30};
-    f.lines.authoredTabTypes = {0, 1};
-    f.lines.authoredTabLeaders = {0, 3};
+    f.lines.setAuthoredLineHeights({12, 13.5});
+    f.lines.setAuthoredLineStarts({0, 17});
+    f.lines.authoredTabs.ref().widths = {-1, 30};
+    f.lines.authoredTabs.ref().types = {0, 1};
+    f.lines.authoredTabs.ref().leaders = {0, 3};
     f.lines.authoredTextLength = 40;
     f.lines.authoredLinePitch = 16;
     f.lines.authoredLineGap = 4;
@@ -460,8 +462,8 @@ void TstBxParaFormat::lineSegmentsKeepTheirMarkup()
     QCOMPARE(segments.data().size() * 3 < markup.size(), asNumbers);
     QVERIFY(segments == BxLineSegments::fromMarkup(markup));
     BxParaFormat format;
-    format.lines.lineSegments = segments;
-    QCOMPARE(BxParaFormat::fromJson(format.toJson()).lines.lineSegments.markup(), markup);
+    format.lines.setLineSegments(segments);
+    QCOMPARE(BxParaFormat::fromJson(format.toJson()).lines.lineSegments().markup(), markup);
 }
 
 // Segments appended as a reader meets them give the markup a stream writer
@@ -491,6 +493,70 @@ void TstBxParaFormat::lineSegmentsAppendedAsRead()
     QCOMPARE(usualOnly.markup(), usual + usual);
     QVERIFY(usualOnly.data().size() * 3 < 2 * usual.size());
     QCOMPARE(usualOnly, BxLineSegments::fromMarkup(usual + usual));
+}
+
+void TstBxParaFormat::linesTakenFromTheirSegments_data()
+{
+    QTest::addColumn<QByteArray>("markup");
+    QTest::addColumn<QList<double>>("heights");
+    QTest::addColumn<QList<int>>("starts");
+    QTest::addColumn<bool>("fromSegments");
+    // vertsize 1000 is a line of 10 pt.
+    const QByteArray two = usualSegment("0") + usualSegment("12");
+    QTest::newRow("the lines the segments give") << two << QList<double>{10, 10} << QList<int>{0, 12} << true;
+    // A line 30 pt high whose text is 9 pt: an object stands in it.
+    QTest::newRow("a line an object stands in")
+        << QByteArray("<hp:lineseg textpos=\"0\" vertpos=\"0\" vertsize=\"3000\" textheight=\"900\" "
+                      "baseline=\"2550\" spacing=\"600\" horzpos=\"0\" horzsize=\"42520\" flags=\"393216\"/>")
+        << QList<double>{9} << QList<int>{0} << true;
+    QTest::newRow("a height of its own") << two << QList<double>{10, 12} << QList<int>{0, 12} << false;
+    QTest::newRow("a start of its own") << two << QList<double>{10, 10} << QList<int>{0, 13} << false;
+    QTest::newRow("fewer lines than segments") << two << QList<double>{10} << QList<int>{0} << false;
+    QTest::newRow("segments held as markup")
+        << QByteArray(usualSegment("0")).replace('"', '\'') << QList<double>{10} << QList<int>{0} << false;
+    QTest::newRow("no lines") << two << QList<double>{} << QList<int>{} << false;
+}
+
+// A paragraph's line heights and starts are taken from its segments where
+// these give the same, and read back as they were set whichever way they are
+// held; equal lines make equal records, however they were set.
+void TstBxParaFormat::linesTakenFromTheirSegments()
+{
+    QFETCH(QByteArray, markup);
+    QFETCH(QList<double>, heights);
+    QFETCH(QList<int>, starts);
+    QFETCH(bool, fromSegments);
+    const BxLineSegments segments = BxLineSegments::fromMarkup(markup);
+    BxParaLines lines;
+    lines.authoredLineCount = int(starts.size());
+    lines.setLineSegments(segments);
+    lines.setAuthoredLines(heights, starts);
+    QCOMPARE(lines.linesFollowSegments(), fromSegments);
+    QCOMPARE(lines.authoredLineHeights(), heights);
+    QCOMPARE(lines.authoredLineStarts(), starts);
+    QCOMPARE(lines.isEmpty(), false);
+
+    BxParaLines other;
+    other.authoredLineCount = int(starts.size());
+    other.setAuthoredLineStarts(starts);
+    other.setAuthoredLineHeights(heights);
+    other.setLineSegments(segments);
+    QVERIFY(other == lines);
+    BxParaFormat format;
+    format.lines = lines;
+    const BxParaFormat back = BxParaFormat::fromJson(format.toJson());
+    QVERIFY(back == format);
+    QCOMPARE(back.lines.authoredLineHeights(), heights);
+
+    // Other segments leave the lines as they were.
+    lines.setLineSegments(BxLineSegments::fromMarkup(usualSegment("5")));
+    QCOMPARE(lines.authoredLineHeights(), heights);
+    QCOMPARE(lines.authoredLineStarts(), starts);
+    QVERIFY(!lines.linesFollowSegments());
+    lines.setLineSegments({});
+    lines.setAuthoredLines({}, {});
+    lines.authoredLineCount = 0;
+    QVERIFY(lines.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TstBxParaFormat)

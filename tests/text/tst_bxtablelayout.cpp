@@ -940,7 +940,7 @@ void TestTableLayout::bridgeWritesOuterMargins()
     table->properties.floatVertOffset = vertOffset;
     table->extras.ref().anchorGroup = anchorGroup;
     BxParaFormat anchor;
-    anchor.lines.authoredLineHeights = {16};
+    anchor.lines.setAuthoredLineHeights({16});
     table->extras.ref().anchorParaFormat = anchor;
     auto doc = buildExtendedDocument(model);
     QTextTable *built = firstTable(*doc);

@@ -371,7 +371,7 @@ void TestTextWayBack::headerAreaMovesTheBody()
     section->pageSetup.margins.footer = 20;
     for (int i = 0; i < 2; ++i) {
         auto header = std::make_unique<BxParagraph>();
-        header->paraFormat->lines.authoredLineHeights = {16};
+        header->paraFormat->lines.setAuthoredLineHeights({16});
         header->paraFormat->lines.authoredLineGap = 4;
         header->paraFormat->spaceAfter = 2;
         BxRun run;

@@ -339,8 +339,7 @@ private:
             }
         }
         format.lines.authoredLineCount = int(count);
-        format.lines.authoredLineHeights = heights;
-        format.lines.authoredLineStarts = starts;
+        format.lines.setAuthoredLines(heights, starts);
         format.lines.authoredTextLength = int(m_paragraph->plainText().size());
     }
 

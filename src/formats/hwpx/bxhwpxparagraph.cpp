@@ -62,10 +62,10 @@ struct AuthoredTabs
     {
         if (widths.isEmpty() && types.isEmpty() && leaders.isEmpty())
             return;
-        BxParaFormat &format = *paragraph.paraFormat;
-        format.lines.authoredTabWidths += widths;
-        format.lines.authoredTabTypes += types;
-        format.lines.authoredTabLeaders += leaders;
+        BxAuthoredTabs &tabs = paragraph.paraFormat->lines.authoredTabs.ref();
+        tabs.widths += widths;
+        tabs.types += types;
+        tabs.leaders += leaders;
         widths.clear();
         types.clear();
         leaders.clear();
@@ -652,8 +652,6 @@ static void readLineSegments(BxHwpxParserPrivate &d, QXmlStreamReader &reader,
     }
 
     format.lines.authoredLineCount = count;
-    format.lines.authoredLineHeights = heights;
-    format.lines.authoredLineStarts = starts;
     for (int i = 0; i < count; ++i) {
         const LineSegment &segment = segments.at(i);
         if (segment.vertSize > 0 && segment.baseline > segment.vertSize / 2
@@ -665,7 +663,9 @@ static void readLineSegments(BxHwpxParserPrivate &d, QXmlStreamReader &reader,
     const BxHwpxParserPrivate::ParagraphScan *scan = d.scanParagraph(paragraph);
     format.lines.authoredTextLength = int(scan ? scan->textLength : paragraph.plainText().size());
     kept.squeeze();
-    format.lines.lineSegments = kept;
+    // The heights and starts cost nothing beside segments that give them.
+    format.lines.setLineSegments(kept);
+    format.lines.setAuthoredLines(heights, starts);
 }
 
 static bool showsVisibleText(const QString &text)

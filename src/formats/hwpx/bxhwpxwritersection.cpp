@@ -200,8 +200,8 @@ void writeTextElement(QXmlStreamWriter &w, const QString &runText, const BxParaF
         }
         switch (c.unicode()) {
         case 0x0009: {
-            const bool known = tabFormat && tabIndex && *tabIndex < tabFormat->lines.authoredTabWidths.size();
-            if (known && tabFormat->lines.authoredTabWidths.at(*tabIndex) == TabAsCharacterWidth) {
+            const bool known = tabFormat && tabIndex && *tabIndex < tabFormat->lines.authoredTabs->widths.size();
+            if (known && tabFormat->lines.authoredTabs->widths.at(*tabIndex) == TabAsCharacterWidth) {
                 ++*tabIndex;
                 buffer += c;
                 break;
@@ -209,15 +209,15 @@ void writeTextElement(QXmlStreamWriter &w, const QString &runText, const BxParaF
             w.writeEmptyElement(QStringLiteral("hp:tab"));
             if (known) {
                 const int k = (*tabIndex)++;
-                const double width = tabFormat->lines.authoredTabWidths.at(k);
+                const double width = tabFormat->lines.authoredTabs->widths.at(k);
                 if (width >= 0)
                     w.writeAttribute(QStringLiteral("width"), QString::number(hwpUnit(width)));
-                if (k < tabFormat->lines.authoredTabLeaders.size())
+                if (k < tabFormat->lines.authoredTabs->leaders.size())
                     w.writeAttribute(QStringLiteral("leader"),
-                                     QString::number(tabFormat->lines.authoredTabLeaders.at(k)));
-                if (k < tabFormat->lines.authoredTabTypes.size())
+                                     QString::number(tabFormat->lines.authoredTabs->leaders.at(k)));
+                if (k < tabFormat->lines.authoredTabs->types.size())
                     w.writeAttribute(QStringLiteral("type"),
-                                     QString::number(tabFormat->lines.authoredTabTypes.at(k)));
+                                     QString::number(tabFormat->lines.authoredTabs->types.at(k)));
             }
             break;
         }
@@ -269,16 +269,17 @@ void writeLineSegArray(QXmlStreamWriter &w, const BxParaFormat &f, int textLengt
     const auto placed = [movedAbove](const QByteArray &segments) {
         return movedAbove ? withoutVerticalPlaces(segments) : segments;
     };
-    if (f.lines.authoredLineStarts.isEmpty())
+    const QList<int> starts = f.lines.authoredLineStarts();
+    if (starts.isEmpty())
         return;
     w.writeStartElement(QStringLiteral("hp:linesegarray"));
     const bool all = f.lines.authoredTextLength < 0 || f.lines.authoredTextLength == textLength;
     // A paragraph whose text is as long as it was read keeps its segments
     // as read; one the user changed gets the segments below.
-    const QByteArray asRead = f.lines.lineSegments.markup();
+    const QByteArray asRead = f.lines.lineSegments().markup();
     if (all && f.lines.authoredTextLength >= 0 && !asRead.isEmpty() && isWritableFragment(asRead, {u"hp"})) {
         writeRawXml(w, placed(asRead));
-        for (const int pos : f.lines.authoredLineStarts) {
+        for (const int pos : starts) {
             if (risky && pos > textLength)
                 *risky = true;
         }
@@ -291,7 +292,7 @@ void writeLineSegArray(QXmlStreamWriter &w, const BxParaFormat &f, int textLengt
     // the following lines break is left to the reader to lay out again.
     // Where it was read with several lines, the lines that follow it may
     // stand elsewhere now.
-    if (!all && linesMoved && f.lines.authoredLineStarts.size() > 1)
+    if (!all && linesMoved && starts.size() > 1)
         *linesMoved = true;
     if (!all && frameAsRead) {
         const QByteArray first = firstSegmentAsRead(asRead);
@@ -301,15 +302,16 @@ void writeLineSegArray(QXmlStreamWriter &w, const BxParaFormat &f, int textLengt
             return;
         }
     }
-    const int count = all ? int(f.lines.authoredLineStarts.size()) : 1;
+    const QList<double> heights = f.lines.authoredLineHeights();
+    const int count = all ? int(starts.size()) : 1;
     for (int i = 0; i < count; ++i) {
-        const int pos = all ? f.lines.authoredLineStarts.at(i) : 0;
+        const int pos = all ? starts.at(i) : 0;
         if (risky && pos > textLength)
             *risky = true;
         w.writeEmptyElement(QStringLiteral("hp:lineseg"));
         w.writeAttribute(QStringLiteral("textpos"), QString::number(pos));
-        if (i < f.lines.authoredLineHeights.size() && f.lines.authoredLineHeights.at(i) > 0) {
-            const int vertSize = hwpUnit(f.lines.authoredLineHeights.at(i));
+        if (i < heights.size() && heights.at(i) > 0) {
+            const int vertSize = hwpUnit(heights.at(i));
             w.writeAttribute(QStringLiteral("vertsize"), QString::number(vertSize));
             // The baseline travels too, so that the authored layout survives.
             if (f.lines.authoredBaseline > 0)
@@ -1602,8 +1604,8 @@ void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParag
     // paragraph holds as many tabs as it was read with, words typed beside
     // them or not (the layout shows them so too).
     const QString plain = paragraph.plainText();
-    const bool useTabs = !format.lines.authoredTabWidths.isEmpty()
-                         && format.lines.authoredTabWidths.size() == plain.count(u'\t');
+    const bool useTabs = !format.lines.authoredTabs->widths.isEmpty()
+                         && format.lines.authoredTabs->widths.size() == plain.count(u'\t');
     int tabIndex = 0;
     const BxParaFormat *tabFormat = useTabs ? &format : nullptr;
 
@@ -1766,7 +1768,7 @@ void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParag
     }
     writeRawXml(w, rewriteKeptXml(paragraph.extras->extraXml));
     bool *linesMoved = &paragraph == bodyParagraph ? &bodyLinesMoved : nullptr;
-    if (linesMoved && !format.lines.authoredLineStarts.isEmpty()) {
+    if (linesMoved && !format.lines.authoredLineStarts().isEmpty()) {
         bodyLinesRead = true;
     } else if (linesMoved && bodyLinesRead && !plain.isEmpty()) {
         // A paragraph with words and no lines read, among paragraphs whose

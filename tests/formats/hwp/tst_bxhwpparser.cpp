@@ -427,8 +427,8 @@ void TestBxHwpParser::lineSegments()
                                + record(69, 0, lineSeg(0, 1000, 200, 600) + lineSeg(5, 1000, 900, 100)));
     const BxParaFormat &format = paragraphAt(section.blocks, 0)->paraFormat;
     QCOMPARE(format.lines.authoredLineCount, 2);
-    QCOMPARE(format.lines.authoredLineHeights, QList<double>({2.0, 10.0}));
-    QCOMPARE(format.lines.authoredLineStarts, QList<int>({0, 5}));
+    QCOMPARE(format.lines.authoredLineHeights(), QList<double>({2.0, 10.0}));
+    QCOMPARE(format.lines.authoredLineStarts(), QList<int>({0, 5}));
     QCOMPARE(format.lines.authoredLinePitch, 16.0);
     QCOMPARE(format.lines.authoredLineGap, 6.0);
     QCOMPARE(format.lines.authoredTextLength, 10);
@@ -442,7 +442,7 @@ void TestBxHwpParser::lineStartsOutsideTheTextAreDropped()
                                + paragraph(0, QStringLiteral("backwards"))
                                + record(69, 0, lineSeg(4, 1000, 0, 0) + lineSeg(2, 1000, 0, 0)));
     QCOMPARE(paragraphAt(section.blocks, 0)->paraFormat->lines.authoredLineCount, 0);
-    QVERIFY(paragraphAt(section.blocks, 0)->paraFormat->lines.authoredLineStarts.isEmpty());
+    QVERIFY(paragraphAt(section.blocks, 0)->paraFormat->lines.authoredLineStarts().isEmpty());
     QCOMPARE(paragraphAt(section.blocks, 1)->paraFormat->lines.authoredLineCount, 0);
 }
 

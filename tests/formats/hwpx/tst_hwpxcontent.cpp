@@ -167,9 +167,9 @@ void TestHwpxContent::runFormatsAndInlineText()
     QCOMPARE(paragraph.runs.at(0).text, QStringLiteral("a\u2028b\tc\t\n\u00A0\u2005\u00AD\t"));
     QCOMPARE(paragraph.runs.at(0).charFormat->fontSize, 14.0);
     QCOMPARE(paragraph.runs.at(1).charFormat, BxCharFormat());
-    QCOMPARE(paragraph.format().lines.authoredTabWidths, (QList<double>{8.0, -1.0, -1.0}));
-    QCOMPARE(paragraph.format().lines.authoredTabTypes, (QList<int>{2, 0, 0}));
-    QCOMPARE(paragraph.format().lines.authoredTabLeaders, (QList<int>{3, 0, 0}));
+    QCOMPARE(paragraph.format().lines.authoredTabs->widths, (QList<double>{8.0, -1.0, -1.0}));
+    QCOMPARE(paragraph.format().lines.authoredTabs->types, (QList<int>{2, 0, 0}));
+    QCOMPARE(paragraph.format().lines.authoredTabs->leaders, (QList<int>{3, 0, 0}));
     QCOMPARE(paragraph.extras->extraXml, QByteArray("<hp:unknown a=\"1\"/>"));
 }
 
@@ -207,19 +207,19 @@ void TestHwpxContent::paragraphsAndRunsShareTheFileFormats()
 
     QVERIFY(tabbed.paraFormat.isSharedWith(first.paraFormat));
     QVERIFY(linked.paraFormat.isSharedWith(first.paraFormat));
-    QCOMPARE(second.format().lines.authoredLineStarts, QList<int>{0});
-    QCOMPARE(second.format().lines.authoredLineHeights, QList<double>{10.0});
+    QCOMPARE(second.format().lines.authoredLineStarts(), QList<int>{0});
+    QCOMPARE(second.format().lines.authoredLineHeights(), QList<double>{10.0});
     QCOMPARE(second.format().lines.authoredLinePitch, 16.0); // 10 pt high, 6 pt apart
     QCOMPARE(second.format().lines.paragraphIdRaw, QStringLiteral("7"));
-    QCOMPARE(second.format().lines.lineSegments.markup(),
+    QCOMPARE(second.format().lines.lineSegments().markup(),
              QByteArray("<hp:lineseg textpos=\"0\" vertpos=\"0\" vertsize=\"1000\" textheight=\"1000\" "
                         "baseline=\"850\" spacing=\"600\"/>"));
     QCOMPARE(second.format().alignment, 3);
-    QCOMPARE(tabbed.format().lines.authoredTabWidths, QList<double>{8.0});
+    QCOMPARE(tabbed.format().lines.authoredTabs->widths, QList<double>{8.0});
     QCOMPARE(tabbed.paraFormat.constRef().alignment, 3);
-    QCOMPARE(linked.format().lines.authoredTabWidths, QList<double>{4.0});
-    QVERIFY(first.format().lines.authoredTabWidths.isEmpty());
-    QVERIFY(r.d->paraFormatsById.value(2)->lines.authoredTabWidths.isEmpty());
+    QCOMPARE(linked.format().lines.authoredTabs->widths, QList<double>{4.0});
+    QVERIFY(first.format().lines.authoredTabs->widths.isEmpty());
+    QVERIFY(r.d->paraFormatsById.value(2)->lines.authoredTabs->widths.isEmpty());
 }
 
 void TestHwpxContent::runsWithoutContentAreDropped()
@@ -430,8 +430,8 @@ void TestHwpxContent::lineSegments()
                    paragraph));
     const BxParaFormat format = paragraph.format();
     QCOMPARE(format.lines.authoredLineCount, 2);
-    QCOMPARE(format.lines.authoredLineHeights, (QList<double>{2.0, 10.0}));
-    QCOMPARE(format.lines.authoredLineStarts, (QList<int>{0, 3}));
+    QCOMPARE(format.lines.authoredLineHeights(), (QList<double>{2.0, 10.0}));
+    QCOMPARE(format.lines.authoredLineStarts(), (QList<int>{0, 3}));
     QCOMPARE(format.lines.authoredLinePitch, 8.0);  // text height 2 pt + gap 6 pt
     QCOMPARE(format.lines.authoredLineGap, 6.0);
     QCOMPARE(format.lines.authoredBaseline, 0.85);
@@ -471,7 +471,7 @@ void TestHwpxContent::lineSegmentsIgnored()
                    "<hp:lineseg vertsize=\"1000\" spacing=\"600\"/></hp:linesegarray></hp:p>",
                    paragraph));
     QCOMPARE(paragraph.format().lines.authoredLineCount, 0);
-    QVERIFY(paragraph.format().lines.authoredLineHeights.isEmpty());
+    QVERIFY(paragraph.format().lines.authoredLineHeights().isEmpty());
     QCOMPARE(paragraph.format().lines.authoredLinePitch, 16.0);
     QCOMPARE(paragraph.format().lines.authoredLineGap, 6.0);
 }

@@ -752,7 +752,7 @@ void TestHwpxSections::distinctFormatsOfOneLayoutStayLinear()
 
     constexpr int count = 8000; // the last run above
     QCOMPARE(section->blocks.size(), size_t(count));
-    QCOMPARE(paragraphAt(*section, count - 1).format().lines.authoredTabTypes,
+    QCOMPARE(paragraphAt(*section, count - 1).format().lines.authoredTabs->types,
              QList<int>{count - 1});
 }
 
