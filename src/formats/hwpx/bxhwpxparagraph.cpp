@@ -677,6 +677,19 @@ static bool showsVisibleText(const QString &text)
     return false;
 }
 
+QString BxHwpxParserPrivate::paragraphIdText(QStringView id)
+{
+    for (const QString &known : std::as_const(recentParagraphIds)) {
+        if (known == id)
+            return known;
+    }
+    QString text = id.toString();
+    if (recentParagraphIds.size() >= MaxRecentParagraphIds)
+        recentParagraphIds.removeFirst();
+    recentParagraphIds.append(text);
+    return text;
+}
+
 const BxHwpxParserPrivate::ParagraphScan *
 BxHwpxParserPrivate::scanParagraph(const BxParagraph &paragraph)
 {
@@ -758,8 +771,10 @@ bool BxHwpxParserPrivate::parseOwpmlParagraph(QXmlStreamReader &reader, BxParagr
     int styleId = 0;
     bool breakBefore = false;
     bool columnBreakBefore = false;
+    QString paragraphId;
     {
         const QXmlStreamAttributes attributes = reader.attributes();
+        paragraphId = paragraphIdText(attributes.value(QLatin1String("id")));
         paraId = hwpxInt(attributes.value(QLatin1String("paraPrIDRef")));
         styleId = hwpxInt(attributes.value(QLatin1String("styleIDRef")));
         breakBefore = isTrue(attributes.value(QLatin1String("pageBreak")));
@@ -774,7 +789,6 @@ bool BxHwpxParserPrivate::parseOwpmlParagraph(QXmlStreamReader &reader, BxParagr
         paragraph.paraFormat->pageBreakBefore = true;
     if (columnBreakBefore)
         paragraph.paraFormat->columnBreakBefore = true;
-    const QString paragraphId = reader.attributes().value(QLatin1String("id")).toString();
     if (!paragraphId.isEmpty())
         paragraph.paraFormat->lines.paragraphIdRaw = paragraphId;
     const auto styleName = styleNamesById.constFind(styleId);

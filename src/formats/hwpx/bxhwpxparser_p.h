@@ -150,6 +150,11 @@ public:
     static constexpr qsizetype MaxOwnParaFormats = 1 << 16;
     static constexpr int MaxComparedParaFormats = 8;
     void shareEqualParaFormat(brixo::Doc::BxParagraph &paragraph, int paraId);
+    // A paragraph's number as text, one string for each of the last few
+    // numbers met: a writer gives most paragraphs one and the same number.
+    QString paragraphIdText(QStringView id);
+    QList<QString> recentParagraphIds;
+    static constexpr qsizetype MaxRecentParagraphIds = 8;
     QMap<int, BxBorderFill> borderFillsById;
     QHash<int, QByteArray> borderFillXmlById;
     std::vector<std::unique_ptr<brixo::Doc::BxTable>> pendingTables;
