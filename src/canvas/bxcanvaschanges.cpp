@@ -290,7 +290,9 @@ void BxExtendedCanvasPrivate::onUndoCommandAdded()
 
 void BxExtendedCanvasPrivate::stepFloatHistory(int step)
 {
-    if (!document)
+    // The history is the body's: a header or footer being written keeps its
+    // own objects through its undo steps.
+    if (!document || storyEdit.story)
         return;
     const int target = floatHistoryIndex + step;
     if (target < 0 || target >= floatHistory.size())

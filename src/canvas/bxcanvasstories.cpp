@@ -14,7 +14,9 @@
 #include "text/bxmodelfromtext.h"
 #include "text/bxpagestory_p.h"
 
+#include <QAbstractUndoItem>
 #include <QPainter>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTimer>
 
@@ -45,6 +47,50 @@ bool isBlank(const BlockList &blocks)
     }
     return true;
 }
+
+BlockList copyOf(const BlockList &blocks)
+{
+    BlockList copy;
+    copy.reserve(blocks.size());
+    for (const auto &block : blocks) {
+        if (block)
+            copy.push_back(block->clone());
+    }
+    return copy;
+}
+
+// A header or footer written, as one step of the body's undo history: the
+// story's blocks before and after the writing.
+class StoryUndoStep : public QAbstractUndoItem
+{
+public:
+    StoryUndoStep(BxExtendedCanvas *canvas, BxExtendedCanvasPrivate *d, const Doc::BxDocument *model, int section,
+                  bool header, int variant, BlockList before, BlockList after)
+        : m_canvas(canvas), m_d(d), m_model(model), m_section(section), m_header(header), m_variant(variant),
+          m_before(std::move(before)), m_after(std::move(after))
+    {
+    }
+
+    void undo() override { put(m_before); }
+    void redo() override { put(m_after); }
+
+private:
+    void put(const BlockList &blocks)
+    {
+        // The step belongs to the document it was written in.
+        if (m_canvas && m_d->modelDocument == m_model)
+            m_d->restoreStory(m_section, m_header, m_variant, blocks);
+    }
+
+    QPointer<BxExtendedCanvas> m_canvas;
+    BxExtendedCanvasPrivate *m_d;
+    const Doc::BxDocument *m_model;
+    int m_section;
+    bool m_header;
+    int m_variant;
+    BlockList m_before;
+    BlockList m_after;
+};
 
 QString plainText(const BlockList &blocks)
 {
@@ -109,6 +155,7 @@ bool BxExtendedCanvas::canvasEditHeaderFooter(bool header, int section, int page
     d->storyEdit.body = d->document;
     d->storyEdit.bodyCursor = d->cursor;
     d->storyEdit.bodyScrollY = d->scrollY;
+    d->storyEdit.before = copyOf(list);
     d->document = built.release();
     d->document->setParent(nullptr);
     d->canvasEdited = false;
@@ -167,6 +214,13 @@ void BxExtendedCanvasPrivate::commitStory()
     const bool header = storyEdit.story == 1;
     BlockList &list = storyList(*section, header, storyEdit.variant);
     list = std::move(blocks);
+    // The writing is a step of the document's one history, undone from the
+    // body as its own edits are.
+    BlockList after = copyOf(list);
+    storyEdit.undoSteps.push_back(new StoryUndoStep(q, this, modelDocument, storyEdit.section, header,
+                                                    storyEdit.variant, std::move(storyEdit.before),
+                                                    copyOf(list)));
+    storyEdit.before = std::move(after);
     // The text the body's document draws when the model has no runs.
     if (storyEdit.section == 0 && storyEdit.variant == 0 && storyEdit.body)
         (header ? storyEdit.body->headerText : storyEdit.body->footerText) = plainText(list);
@@ -174,6 +228,21 @@ void BxExtendedCanvasPrivate::commitStory()
     canvasEdited = false;
     if (viewModel)
         QMetaObject::invokeMethod(viewModel, "modifiedChanged", Qt::DirectConnection);
+}
+
+void BxExtendedCanvasPrivate::restoreStory(int sectionIndex, bool header, int variant, const BlockList &blocks)
+{
+    if (!modelDocument || sectionIndex < 0 || sectionIndex >= modelDocument->sectionCount())
+        return;
+    BlockList &list = storyList(*modelDocument->section(sectionIndex), header, variant);
+    list = copyOf(blocks);
+    Doc::BxExtendedDocument *body = storyEdit.body ? storyEdit.body : document;
+    if (sectionIndex == 0 && variant == 0 && body)
+        (header ? body->headerText : body->footerText) = plainText(list);
+    modelDocument->setModified(true);
+    if (viewModel)
+        QMetaObject::invokeMethod(viewModel, "modifiedChanged", Qt::DirectConnection);
+    q->update();
 }
 
 void BxExtendedCanvasPrivate::abandonStory()
@@ -195,7 +264,16 @@ void BxExtendedCanvasPrivate::endStoryEdit()
     document = storyEdit.body;
     cursor = storyEdit.bodyCursor;
     const double y = storyEdit.bodyScrollY;
+    std::vector<QAbstractUndoItem *> steps = std::move(storyEdit.undoSteps);
     storyEdit = StoryEdit();
+    // The story's writing joins the body's history, after the body's edits
+    // made before it was opened.
+    for (QAbstractUndoItem *step : steps) {
+        if (document)
+            document->appendUndoItem(step);
+        else
+            delete step;
+    }
     // The body was written back when the story was opened.
     canvasEdited = false;
     overlayRevision = -1;

@@ -102,6 +102,7 @@ BxExtendedCanvas::BxExtendedCanvas(QQuickItem *parent)
 
 BxExtendedCanvas::~BxExtendedCanvas()
 {
+    qDeleteAll(d->storyEdit.undoSteps);
     delete d->storyEdit.body;
     delete d->document;
     BxExtendedCanvasPrivate::dropTexts(d->earlierTexts);

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 class QMimeData;
+class QAbstractUndoItem;
 
 #include <functional>
 #include <memory>
@@ -380,6 +381,11 @@ public:
         Doc::BxExtendedDocument *body = nullptr;
         QTextCursor bodyCursor;
         double bodyScrollY = 0.0;
+        // The story's blocks as its list held them when last written back.
+        std::vector<std::unique_ptr<Doc::BxBlock>> before;
+        // The write-backs made while the story was open, to go on the body's
+        // undo stack when the body is current again.
+        std::vector<QAbstractUndoItem *> undoSteps;
     };
     StoryEdit storyEdit;
     // The model block (section and index) a text position lies in, from the
@@ -391,6 +397,10 @@ public:
     void endStoryEdit();
     // The story dropped unwritten: its document went away.
     void abandonStory();
+    // Puts `blocks` into a story's list, as an undo or redo of its writing
+    // does, and shows the pages with it.
+    void restoreStory(int section, bool header, int variant,
+                      const std::vector<std::unique_ptr<Doc::BxBlock>> &blocks);
     void placeStory();
     int pageBandAt(QPointF itemPoint, int *page) const;
     bool doubleClickOnBand(QPointF itemPoint);

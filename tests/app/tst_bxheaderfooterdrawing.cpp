@@ -6,8 +6,10 @@
 
 #include <QtTest>
 
+#include <QBuffer>
 #include <QFontInfo>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <QStyleHints>
@@ -32,7 +34,8 @@ const double kCm = 72.0 / 2.54;
 // left margin.
 QHash<QString, QByteArray> pagePackage(const QString &header, const QString &footer,
                                        const QString &body = QStringLiteral(
-                                           "<text:p text:style-name=\"Standard\">Body words</text:p>"))
+                                           "<text:p text:style-name=\"Standard\">Body words</text:p>"),
+                                       const QString &moreStyles = QString())
 {
     QHash<QString, QByteArray> parts;
     parts.insert(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text");
@@ -47,7 +50,7 @@ QHash<QString, QByteArray> pagePackage(const QString &header, const QString &foo
     };
     parts.insert(QStringLiteral("styles.xml"), OdtTest::styles(
         QStringLiteral("<office:styles><style:style style:name=\"Standard\" style:family=\"paragraph\"/>")
-        + coloured(QStringLiteral("Red"), QStringLiteral("#ff0000"))
+        + moreStyles + coloured(QStringLiteral("Red"), QStringLiteral("#ff0000"))
         + coloured(QStringLiteral("Blue"), QStringLiteral("#0000ff"))
         + coloured(QStringLiteral("Green"), QStringLiteral("#00c000"))
         + QStringLiteral(
@@ -114,11 +117,19 @@ private slots:
     void hwpxHeaderTypedIntoKeepsItsParagraph();
     void sizeBoxFollowsTheCaretIntoTheHeader_data();
     void sizeBoxFollowsTheCaretIntoTheHeader();
+    void typedWordsTakeTheHeadersFormat_data();
+    void typedWordsTakeTheHeadersFormat();
+    void undoInTheHeaderLeavesTheBodysObjects();
+    void headerWritingIsUndoneFromTheBody_data();
+    void headerWritingIsUndoneFromTheBody();
 
 private:
     // Opens the page in the window and brings its header (or its footer)
     // into view, as a user scrolls to it; then takes the window's picture.
     bool openAndLook(const QHash<QString, QByteArray> &parts, bool header);
+    // Brings the first page's header (or footer) into view and takes the
+    // window's picture.
+    bool look(bool header);
     // The ink of `colour` on the page in the picture taken, as a rectangle
     // in points of the page; empty when there is none.
     QRectF inkOnPage(bool (*colour)(const QColor &)) const;
@@ -149,12 +160,18 @@ bool TestBxHeaderFooterDrawing::openAndLook(const QHash<QString, QByteArray> &pa
     QFile::remove(path);
     if (!zipParts(parts, path) || !open(path))
         return false;
+    return look(header);
+}
+
+bool TestBxHeaderFooterDrawing::look(bool header)
+{
+    m_canvas->setScrollY(0);
     if (!header) {
         const double foot = m_canvas->pageHeightPt() * m_canvas->zoom() - m_canvas->height() + 40;
         if (foot > 0)
             m_canvas->setScrollY(foot);
-        BxQmlHarness::settle(m_window);
     }
+    BxQmlHarness::settle(m_window);
     m_picture = m_window->grabWindow();
     const qreal ratio = m_picture.devicePixelRatio();
     m_origin = windowPointOf(m_canvas, QPointF(0, 0)) * ratio;
@@ -530,6 +547,257 @@ void TestBxHeaderFooterDrawing::sizeBoxFollowsTheCaretIntoTheHeader()
     QTest::keyClick(m_window, Qt::Key_Escape);
     QTRY_COMPARE(m_canvas->property("editedStory").toInt(), 0);
     QTRY_COMPARE(size->property("currentSize").toDouble(), before);
+}
+
+void TestBxHeaderFooterDrawing::typedWordsTakeTheHeadersFormat_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("kind"); // "default": the document's default face; "style": the header's style's
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<double>("size");
+    for (const char *suffix : {"docx", "odt"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1: the document's default").arg(QLatin1String(suffix))))
+            << QString::fromLatin1(suffix) << "default" << "DejaVu Serif" << 16.0;
+        QTest::newRow(qPrintable(QStringLiteral("%1: the header's style").arg(QLatin1String(suffix))))
+            << QString::fromLatin1(suffix) << "style" << "DejaVu Sans Mono" << 11.0;
+    }
+    // The empty run of the paragraph names character shape 1.
+    QTest::newRow("hwpx: the paragraph's run") << "hwpx" << "run" << QStringLiteral("함초롬돋움") << 14.0;
+}
+
+// A file whose header holds one empty paragraph: the document's default
+// face DejaVu Serif at 16 pt, the header's style (if it names one)
+// DejaVu Sans Mono at 11 pt. The header opened with the ribbon's button and
+// "Pennix" typed: the words are in the face and size the paragraph gives
+// them, on the page, in the file saved through the Save As dialog and
+// after it is opened again.
+void TestBxHeaderFooterDrawing::typedWordsTakeTheHeadersFormat()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QString, kind);
+    QFETCH(QString, face);
+    QFETCH(double, size);
+    const QString path = m_files.filePath(QStringLiteral("empty-header.") + suffix);
+    QFile::remove(path);
+    const bool styled = kind == u"style";
+    if (suffix == u"docx") {
+        const QByteArray headerRel = DocxTest::rel(
+            "rIdHeader", "header", "header1.xml");
+        const QByteArray stylesRel = DocxTest::rel("rIdStyles", "styles", "styles.xml");
+        const QByteArray styles = DocxTest::part(
+            "styles",
+            "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"DejaVu Serif\" w:hAnsi=\"DejaVu Serif\" "
+            "w:eastAsia=\"DejaVu Serif\" w:cs=\"DejaVu Serif\"/><w:sz w:val=\"32\"/></w:rPr></w:rPrDefault>"
+            "</w:docDefaults><w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name "
+            "w:val=\"Normal\"/></w:style><w:style w:type=\"paragraph\" w:styleId=\"Header\"><w:name "
+            "w:val=\"header\"/><w:basedOn w:val=\"Normal\"/><w:rPr><w:rFonts w:ascii=\"DejaVu Sans Mono\" "
+            "w:hAnsi=\"DejaVu Sans Mono\" w:eastAsia=\"DejaVu Sans Mono\"/><w:sz w:val=\"22\"/></w:rPr>"
+            "</w:style>");
+        DocxTest::writeFixture(
+            path,
+            "<w:p><w:r><w:t>Body words</w:t></w:r></w:p><w:sectPr>"
+            "<w:headerReference w:type=\"default\" r:id=\"rIdHeader\"/><w:pgSz w:w=\"12240\" w:h=\"15840\"/>"
+            "<w:pgMar w:top=\"1440\" w:right=\"1440\" w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" "
+            "w:footer=\"720\" w:gutter=\"0\"/></w:sectPr>",
+            {{QStringLiteral("word/header1.xml"),
+              DocxTest::part("hdr", styled ? "<w:p><w:pPr><w:pStyle w:val=\"Header\"/></w:pPr></w:p>" : "<w:p/>")},
+             {QStringLiteral("word/styles.xml"), styles}},
+            {headerRel, stylesRel});
+    } else if (suffix == u"odt") {
+        const QString styles = QStringLiteral(
+            "<style:default-style style:family=\"paragraph\"><style:text-properties fo:font-family=\"DejaVu Serif\" "
+            "fo:font-size=\"16pt\"/></style:default-style><style:style style:name=\"Header\" "
+            "style:family=\"paragraph\" style:parent-style-name=\"Standard\"><style:text-properties "
+            "fo:font-family=\"DejaVu Sans Mono\" fo:font-size=\"11pt\"/></style:style>");
+        QVERIFY(zipParts(pagePackage(styled ? paragraph(QStringLiteral("Header"), QString())
+                                            : paragraph(QStringLiteral("Standard"), QString()),
+                                     QString(), paragraph(QStringLiteral("Standard"), QStringLiteral("Body words")),
+                                     styles),
+                         path));
+    } else {
+        const QByteArray header =
+            "<hp:ctrl><hp:header id=\"1\" applyPageType=\"BOTH\"><hp:subList id=\"\" textDirection=\"HORIZONTAL\" "
+            "lineWrap=\"BREAK\" vertAlign=\"TOP\" linkListIDRef=\"0\" linkListNextIDRef=\"0\" textWidth=\"41000\" "
+            "textHeight=\"4000\" hasTextRef=\"0\" hasNumRef=\"0\"><hp:p id=\"21\" paraPrIDRef=\"0\" styleIDRef=\"0\" "
+            "pageBreak=\"0\" columnBreak=\"0\" merged=\"0\"><hp:run charPrIDRef=\"1\"/></hp:p></hp:subList>"
+            "</hp:header></hp:ctrl>";
+        const QByteArray first = BxHwpxFixture::fixtureParagraph(
+            "<hp:run charPrIDRef=\"0\">" + BxHwpxFixture::fixtureSectionProperties() + header
+                + "<hp:t>Body words</hp:t></hp:run>",
+            0);
+        QVERIFY(BxHwpxFixture::packFixture(path, {BxHwpxFixture::fixtureBareSection(first)}));
+    }
+    QVERIFY(open(path));
+    // What the header's words are drawn in: the face they name, found on the
+    // system where it is installed, and the size.
+    const auto check = [&](const QTextBlock &block, const QString &words) {
+        QCOMPARE(block.text(), words);
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            QCOMPARE(format.fontFamilies().toStringList().value(0), face);
+            if (suffix != u"hwpx")
+                QCOMPARE(QFontInfo(format.font()).family(), face);
+            QCOMPARE(format.fontPointSize(), size);
+        }
+    };
+    clickHeaderFooterButton(true);
+    QTRY_COMPARE(m_canvas->property("editedStory").toInt(), 1);
+    typeKeys(m_window, QStringLiteral("Pennix"));
+    check(m_canvas->textDocument()->firstBlock(), QStringLiteral("Pennix"));
+    if (QTest::currentTestFailed())
+        return;
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_COMPARE(m_canvas->property("editedStory").toInt(), 0);
+
+    const QString saved = m_files.filePath(QStringLiteral("typed-header.") + suffix);
+    QFile::remove(saved);
+    saveAsThroughTheDialog(saved);
+    if (QTest::currentTestFailed())
+        return;
+    // The saved header names no face but the one its paragraph gives.
+    QHash<QString, QByteArray> parts;
+    QVERIFY(brixo::Doc::extractZipToMemory(saved, &parts));
+    const QByteArray part = parts.value(suffix == u"docx"   ? QStringLiteral("word/header1.xml")
+                                        : suffix == u"odt" ? QStringLiteral("styles.xml")
+                                                           : QStringLiteral("Contents/section0.xml"));
+    QVERIFY(!part.isEmpty());
+    if (suffix == u"docx") {
+        static const QRegularExpression named(QStringLiteral("w:(?:ascii|hAnsi|eastAsia)=\"([^\"]*)\""));
+        for (auto it = named.globalMatch(QString::fromUtf8(part)); it.hasNext();)
+            QCOMPARE(it.next().captured(1), face);
+    } else if (suffix == u"odt") {
+        // The automatic styles of the header's words.
+        static const QRegularExpression named(QStringLiteral("(?:font-name|font-family)=\"'?([^\"']*)'?\""));
+        const QString styles = QString::fromUtf8(part);
+        for (auto it = named.globalMatch(styles); it.hasNext();) {
+            const QString name = it.next().captured(1);
+            QVERIFY2(name == u"DejaVu Serif" || name == u"DejaVu Sans Mono", qPrintable(name));
+        }
+    }
+    closeWindow();
+    QVERIFY(open(saved));
+    clickHeaderFooterButton(true);
+    QTRY_COMPARE(m_canvas->property("editedStory").toInt(), 1);
+    check(m_canvas->textDocument()->firstBlock(), QStringLiteral("Pennix"));
+}
+
+// An HWPX body holding a floating picture, a letter typed beside it; the
+// header opened with the ribbon's button, a word typed and undone with
+// Ctrl+Z: the header holds none of the body's objects, while it is written
+// and once it is saved.
+void TestBxHeaderFooterDrawing::undoInTheHeaderLeavesTheBodysObjects()
+{
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"));
+    const QByteArray picture = BxHwpxFixture::floatingPictureFixture(
+        "pic1", "allowOverlap=\"0\" holdAnchorAndSO=\"0\" vertRelTo=\"PARA\" horzRelTo=\"PARA\" "
+                "vertAlign=\"TOP\" horzAlign=\"LEFT\" vertOffset=\"0\" horzOffset=\"0\"");
+    const QByteArray first = BxHwpxFixture::fixtureParagraph(
+        "<hp:run charPrIDRef=\"0\">" + BxHwpxFixture::fixtureSectionProperties() + picture
+            + "<hp:t>Body words</hp:t></hp:run>",
+        0);
+    const QString path = m_files.filePath(QStringLiteral("picture.hwpx"));
+    QFile::remove(path);
+    QVERIFY(BxHwpxFixture::packFixture(path, {BxHwpxFixture::fixtureBareSection(first)},
+                                       {{QStringLiteral("pic1"), png}}));
+    QVERIFY(open(path));
+    const auto objects = [this] {
+        return static_cast<brixo::Doc::BxExtendedDocument *>(m_canvas->textDocument())->floats.size();
+    };
+    QCOMPARE(objects(), 1);
+    QTest::keyClick(m_window, Qt::Key_End, Qt::ControlModifier);
+    typeKeys(m_window, QStringLiteral("A"));
+    clickHeaderFooterButton(true);
+    QTRY_COMPARE(m_canvas->property("editedStory").toInt(), 1);
+    QCOMPARE(objects(), 0);
+    typeKeys(m_window, QStringLiteral("Top"));
+    QTest::keyClick(m_window, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(objects(), 0);
+    typeKeys(m_window, QStringLiteral("Head"));
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_COMPARE(m_canvas->property("editedStory").toInt(), 0);
+    QCOMPARE(objects(), 1);
+    QObject *vm = m_root->property("editorViewModel").value<QObject *>();
+    QTest::keyClick(m_window, Qt::Key_S, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!vm->property("isModified").toBool(), 20000);
+    QHash<QString, QByteArray> saved;
+    QVERIFY(brixo::Doc::extractZipToMemory(path, &saved));
+    const QByteArray section = saved.value(QStringLiteral("Contents/section0.xml"));
+    const qsizetype head = section.indexOf("<hp:header");
+    QVERIFY2(head >= 0, section.constData());
+    const QByteArray header = section.mid(head, section.indexOf("</hp:header>", head) - head);
+    QVERIFY2(header.contains("Head"), header.constData());
+    QVERIFY2(!header.contains("<hp:pic"), header.constData());
+    QCOMPARE(section.count("<hp:pic "), 1);
+}
+
+void TestBxHeaderFooterDrawing::headerWritingIsUndoneFromTheBody_data()
+{
+    QTest::addColumn<bool>("header");
+    QTest::newRow("header") << true;
+    QTest::newRow("footer") << false;
+}
+
+// A body letter typed, the header (footer) "Old head" opened with the
+// ribbon's button, words typed at its end, Escape, a body letter typed:
+// Ctrl+Z undoes the edits in the order they were made, the header's writing
+// as one step, and the page shows the header as it was; Ctrl+Y brings them
+// back in turn.
+void TestBxHeaderFooterDrawing::headerWritingIsUndoneFromTheBody()
+{
+    QFETCH(bool, header);
+    const QString old = paragraph(QStringLiteral("Red"), QStringLiteral("Old head"));
+    QVERIFY(openAndLook(pagePackage(header ? old : QString(), header ? QString() : old), header));
+    const QRectF before = inkOnPage(isRed);
+    QVERIFY(!before.isEmpty());
+    QObject *vm = m_root->property("editorViewModel").value<QObject *>();
+    const auto words = [vm, header] {
+        QString text;
+        QMetaObject::invokeMethod(vm, "getHeaderFooterText", Q_RETURN_ARG(QString, text), Q_ARG(int, 0),
+                                  Q_ARG(bool, header));
+        return text;
+    };
+    const auto body = [this] { return m_canvas->currentPlainText().trimmed(); };
+    QTest::keyClick(m_window, Qt::Key_Home, Qt::ControlModifier);
+    typeKeys(m_window, QStringLiteral("A"));
+    QTRY_COMPARE(body(), QStringLiteral("ABody words"));
+    clickHeaderFooterButton(header);
+    QTRY_COMPARE(m_canvas->property("editedStory").toInt(), header ? 1 : 2);
+    QTest::keyClick(m_window, Qt::Key_End, Qt::ControlModifier);
+    typeKeys(m_window, QStringLiteral(" new words"));
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_COMPARE(m_canvas->property("editedStory").toInt(), 0);
+    QCOMPARE(words(), QStringLiteral("Old head new words"));
+    typeKeys(m_window, QStringLiteral("Z"));
+    QTRY_COMPARE(body(), QStringLiteral("AZBody words"));
+
+    // Each step the key takes back (Ctrl+Z) or again (Ctrl+Y), and the body's
+    // and the header's words after it.
+    struct Step
+    {
+        Qt::Key key;
+        const char *body;
+        const char *words;
+    };
+    const Step steps[] = {
+        {Qt::Key_Z, "ABody words", "Old head new words"}, {Qt::Key_Z, "ABody words", "Old head"},
+        {Qt::Key_Z, "Body words", "Old head"},            {Qt::Key_Y, "ABody words", "Old head"},
+        {Qt::Key_Y, "ABody words", "Old head new words"}, {Qt::Key_Y, "AZBody words", "Old head new words"},
+    };
+    for (const Step &step : steps) {
+        QTest::keyClick(m_window, step.key, Qt::ControlModifier);
+        QTRY_VERIFY2(body() == QLatin1String(step.body) && words() == QLatin1String(step.words),
+                     qPrintable(body() + QLatin1Char('|') + words()));
+        if (&step == &steps[1]) {
+            // The page draws the header's words as they stood.
+            QVERIFY(look(header));
+            QCOMPARE(inkOnPage(isRed), before);
+        }
+    }
+    QVERIFY(vm->property("isModified").toBool());
 }
 
 QTEST_MAIN(TestBxHeaderFooterDrawing)

@@ -254,6 +254,18 @@ void BxDocxParserPrivate::readHeaderFooterPart(const QString &id, BlockList &lis
             break;
         list.push_back(block->clone());
     }
+    // Its words are completed as the body's are, before what it held is
+    // taken: they, and those typed into an empty paragraph of it, take the
+    // faces and size of the paragraph's style and the document's defaults.
+    if (document) {
+        const BxCharFormat defaults = document->defaultStyle().charFormat;
+        for (auto &block : list) {
+            if (block && block->type() == BxBlockType::Paragraph)
+                completeParagraphFormat(static_cast<BxParagraph &>(*block), defaults);
+            else if (block && block->type() == BxBlockType::Table)
+                completeTableFormats(static_cast<BxTable &>(*block), defaults);
+        }
+    }
     // What the part held, so that a save can tell whether the user changed
     // it; a part read twice into different places is never taken as read.
     if (document && fresh && !BxDocumentBudget::exceeded()) {
