@@ -433,6 +433,86 @@ void addParagraph(Digest &hash, const BxParagraph &paragraph, Formats &formats)
     addText(hash, paragraph.captionRaw.value());
 }
 
+void addColor(Digest &hash, const QColor &color)
+{
+    if (!color.isValid()) {
+        hash.add("no colour");
+        return;
+    }
+    const quint64 value = color.rgba64();
+    hash.add(QByteArrayView(reinterpret_cast<const char *>(&value), sizeof(value)));
+}
+
+void addBorder(Digest &hash, const BxBorderLine &line)
+{
+    // The JSON form holds nothing of a border that is not drawn.
+    if (!line.isPresent()) {
+        hash.add("none");
+        return;
+    }
+    const double numbers[] = {double(line.style), line.width};
+    hash.add(QByteArrayView(reinterpret_cast<const char *>(numbers), sizeof(numbers)));
+    addColor(hash, line.color);
+}
+
+// A cell's own fields, with what its JSON form holds of them, without
+// building it.
+void addCell(Digest &hash, const BxTableCell &cell)
+{
+    const BxTableCellExtras &extras = cell.extras.value();
+    const double numbers[] = {double(cell.rowSpan),      double(cell.colSpan),       cell.paddingTop,
+                              cell.paddingBottom,        cell.paddingLeft,           cell.paddingRight,
+                              cell.preferredWidth,       double(cell.verticalAlign), double(cell.paddingStated),
+                              double(cell.isHeader),     double(cell.cantSplit),     double(extras.gridPlaceholder)};
+    hash.add(QByteArrayView(reinterpret_cast<const char *>(numbers), sizeof(numbers)));
+    for (const BxBorderLine *line : {&cell.borderTop, &cell.borderBottom, &cell.borderLeft, &cell.borderRight})
+        addBorder(hash, *line);
+    addColor(hash, cell.bgColor);
+    addText(hash, extras.lineWrap);
+    addText(hash, extras.authoredSizeRaw);
+    hash.add(extras.fillRaw);
+    hash.add(extras.diagonalRaw);
+    addText(hash, extras.cellRaw);
+    addText(hash, extras.subListRaw);
+    addText(hash, extras.propertiesRaw);
+    addText(hash, extras.propertiesKey);
+}
+
+// A block as its JSON form holds it, without its span; a table's cells and
+// their blocks go in one by one, each paragraph without building its JSON.
+template <typename Formats>
+void addBlock(Digest &hash, const BxBlock &block, Formats &formats)
+{
+    if (block.type() == BxBlockType::Paragraph) {
+        addParagraph(hash, static_cast<const BxParagraph &>(block), formats);
+        return;
+    }
+    if (block.type() != BxBlockType::Table) {
+        QJsonObject json = block.toJson();
+        json.remove(kSpanKey);
+        hash.add(encoded(json));
+        return;
+    }
+    const auto &table = static_cast<const BxTable &>(block);
+    QJsonObject json = table.fieldsJson();
+    json.remove(kSpanKey);
+    hash.add(encoded(json));
+    hash.add(QByteArray::number(qulonglong(table.cells.size())));
+    for (const auto &row : table.cells) {
+        hash.add(QByteArray::number(qulonglong(row.size())));
+        for (const BxTableCell &cell : row) {
+            addCell(hash, cell);
+            hash.add(QByteArray::number(qulonglong(cell.blocks.size())));
+            for (const auto &inner : cell.blocks) {
+                if (inner)
+                    addBlock(hash, *inner, formats);
+                else
+                    hash.add("none");
+            }
+        }
+    }
+}
+
 } // namespace
 
 quint64 sourceFingerprint(const BxBlock &block, const QByteArray &context)
@@ -445,13 +525,7 @@ quint64 BxDocumentSourceContext::fingerprint(const BxBlock &block, const QByteAr
     if (!m_formats)
         m_formats = std::make_shared<FormatDigests>();
     Digest hash;
-    if (block.type() == BxBlockType::Paragraph) {
-        addParagraph(hash, static_cast<const BxParagraph &>(block), *m_formats);
-    } else {
-        QJsonObject json = block.toJson();
-        json.remove(kSpanKey);
-        hash.add(encoded(json));
-    }
+    addBlock(hash, block, *m_formats);
     // What the JSON form leaves out but the file says: a tracked change of an
     // object standing among the words.
     if (!block.extras.isNull() && block.extras->changeType != 0) {

@@ -202,6 +202,20 @@ std::unique_ptr<BxBlock> BxTable::clone() const
 
 QJsonObject BxTable::toJson() const
 {
+    QJsonObject json = fieldsJson();
+    QJsonArray grid;
+    for (const auto &row : cells) {
+        QJsonArray rowArray;
+        for (const BxTableCell &cell : row)
+            rowArray.append(cell.toJson());
+        grid.append(rowArray);
+    }
+    json.insert(QStringLiteral("cells"), grid);
+    return json;
+}
+
+QJsonObject BxTable::fieldsJson() const
+{
     QJsonObject json;
     json.insert(QStringLiteral("type"), QStringLiteral("table"));
     writeCommonJson(json);
@@ -242,15 +256,6 @@ QJsonObject BxTable::toJson() const
         json.insert(QStringLiteral("joinsPrevious"), true);
     if (!cellZones.isEmpty())
         json.insert(QStringLiteral("cellZones"), cellZonesToJson(cellZones));
-
-    QJsonArray grid;
-    for (const auto &row : cells) {
-        QJsonArray rowArray;
-        for (const BxTableCell &cell : row)
-            rowArray.append(cell.toJson());
-        grid.append(rowArray);
-    }
-    json.insert(QStringLiteral("cells"), grid);
     return json;
 }
 

@@ -30,6 +30,8 @@ public:
     BxBlockType type() const override { return BxBlockType::Table; }
     std::unique_ptr<BxBlock> clone() const override;
     QJsonObject toJson() const override;
+    // The JSON form without the cells.
+    QJsonObject fieldsJson() const;
     static std::unique_ptr<BxTable> fromJson(const QJsonObject &json);
 
     int rowCount() const { return rows; }

@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+#include <functional>
+
 using namespace brixo::Doc;
 using namespace BxTestDocs;
 
@@ -74,6 +76,8 @@ private Q_SLOTS:
     void convertMargins();
     void fingerprintFollowsWhatTheBlockHolds_data();
     void fingerprintFollowsWhatTheBlockHolds();
+    void tableFingerprintFollowsWhatTheTableHolds_data();
+    void tableFingerprintFollowsWhatTheTableHolds();
     void stampingGrowsLinearlyWithComments();
     void stampingGrowsLinearlyWithNotes();
 };
@@ -722,6 +726,175 @@ void TestBxDocument::fingerprintFollowsWhatTheBlockHolds()
     QCOMPARE(unchangedSourceRun(doc, section, section.blocks, 0, crc), change == 4 ? 0 : 1);
     // A span of another part is never taken as this one's.
     QCOMPARE(unchangedSourceRun(doc, section, section.blocks, 0, crc + 1), 0);
+}
+
+namespace {
+
+// The changes to a cell the table fingerprint must see, one per field it
+// takes in by hand.
+const QList<std::pair<const char *, std::function<void(BxTableCell &)>>> &cellChanges()
+{
+    static const QList<std::pair<const char *, std::function<void(BxTableCell &)>>> changes = {
+        {"row span", [](BxTableCell &c) { c.rowSpan = 2; }},
+        {"column span", [](BxTableCell &c) { c.colSpan = 2; }},
+        {"top padding", [](BxTableCell &c) { c.paddingTop += 1; }},
+        {"bottom padding", [](BxTableCell &c) { c.paddingBottom += 1; }},
+        {"left padding", [](BxTableCell &c) { c.paddingLeft += 1; }},
+        {"right padding", [](BxTableCell &c) { c.paddingRight += 1; }},
+        {"preferred width", [](BxTableCell &c) { c.preferredWidth = 80; }},
+        {"vertical alignment", [](BxTableCell &c) { c.verticalAlign = 1; }},
+        {"paddings stated", [](BxTableCell &c) { c.paddingStated = 4; }},
+        {"header cell", [](BxTableCell &c) { c.isHeader = true; }},
+        {"row kept whole", [](BxTableCell &c) { c.cantSplit = true; }},
+        {"grid placeholder", [](BxTableCell &c) { c.extras.ref().gridPlaceholder = true; }},
+        {"top border's style", [](BxTableCell &c) { c.borderTop.style = 1; }},
+        {"bottom border's style", [](BxTableCell &c) { c.borderBottom.style = 2; }},
+        {"left border's width", [](BxTableCell &c) { c.borderLeft.width = 1.5; }},
+        {"left border's colour", [](BxTableCell &c) { c.borderLeft.color = QColor(0, 0, 255); }},
+        {"right border's style", [](BxTableCell &c) { c.borderRight.style = 4; }},
+        {"background colour", [](BxTableCell &c) { c.bgColor = QColor(255, 255, 0); }},
+        {"line wrap", [](BxTableCell &c) { c.extras.ref().lineWrap = QStringLiteral("SQUEEZE"); }},
+        {"authored size", [](BxTableCell &c) { c.extras.ref().authoredSizeRaw = QStringLiteral("width=\"1\""); }},
+        {"fill markup", [](BxTableCell &c) { c.extras.ref().fillRaw = "<hc:fillBrush/>"; }},
+        {"diagonal markup", [](BxTableCell &c) { c.extras.ref().diagonalRaw = "<hh:diagonal/>"; }},
+        {"cell markup", [](BxTableCell &c) { c.extras.ref().cellRaw = QStringLiteral("name=\"A\""); }},
+        {"list markup", [](BxTableCell &c) { c.extras.ref().subListRaw = QStringLiteral("id=\"1\""); }},
+        {"properties markup", [](BxTableCell &c) { c.extras.ref().propertiesRaw = QStringLiteral("<w:tcPr/>"); }},
+        {"properties key", [](BxTableCell &c) {
+             c.extras.ref().propertiesRaw = QStringLiteral("<w:tcPr/>");
+             c.extras.ref().propertiesKey = QStringLiteral("k");
+         }},
+    };
+    return changes;
+}
+
+} // namespace
+
+void TestBxDocument::tableFingerprintFollowsWhatTheTableHolds_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::addColumn<int>("cellChange");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("nothing changed") << 0 << -1 << true;
+    QTest::newRow("a letter in a cell") << 1 << -1 << false;
+    QTest::newRow("a cell's run made bold") << 2 << -1 << false;
+    QTest::newRow("a column's width") << 4 << -1 << false;
+    QTest::newRow("the table's properties") << 5 << -1 << false;
+    QTest::newRow("a paragraph moved to the next cell") << 6 << -1 << false;
+    QTest::newRow("a letter in a table in a cell") << 7 << -1 << false;
+    QTest::newRow("an empty paragraph added to a cell") << 8 << -1 << false;
+    QTest::newRow("a cell's paragraph's alignment") << 11 << -1 << false;
+    QTest::newRow("an edit in a cell taken back") << 12 << -1 << true;
+    QTest::newRow("a cell in a table in a cell") << 13 << 2 << false;
+    QTest::newRow("the left border's colour set again") << 14 << -1 << true;
+    // The JSON form holds nothing of a border that is not drawn.
+    QTest::newRow("the width of a border not drawn") << 15 << -1 << true;
+    for (int i = 0; i < cellChanges().size(); ++i)
+        QTest::newRow(qPrintable(QStringLiteral("a cell's ") + QLatin1String(cellChanges().at(i).first)))
+            << 3 << i << false;
+}
+
+// A table counts as read while every cell and every block in it is as read,
+// as deep as tables nest.
+void TestBxDocument::tableFingerprintFollowsWhatTheTableHolds()
+{
+    QFETCH(int, change);
+    QFETCH(int, cellChange);
+    QFETCH(bool, same);
+    BxDocument doc = spannedDocument(2, 0);
+    BxSection &section = *doc.section(0);
+    auto cellParagraph = [](const QString &text) {
+        auto paragraph = std::make_unique<BxParagraph>();
+        BxRun run;
+        run.text = text;
+        paragraph->runs.append(run);
+        return paragraph;
+    };
+    auto table = std::make_unique<BxTable>(2, 2);
+    table->columnWidths = {100.0, 120.0};
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < 2; ++c)
+            table->cellAt(r, c)->blocks.push_back(cellParagraph(QStringLiteral("칸 %1 %2").arg(r).arg(c)));
+    }
+    table->cellAt(0, 0)->blocks.push_back(cellParagraph(QStringLiteral("둘째")));
+    auto inner = std::make_unique<BxTable>(1, 1);
+    inner->cellAt(0, 0)->blocks.push_back(cellParagraph(QStringLiteral("안쪽")));
+    table->cellAt(1, 1)->blocks.push_back(std::move(inner));
+    table->cellAt(1, 0)->borderLeft.style = 1;
+    table->cellAt(1, 0)->borderLeft.color = QColor(10, 20, 30);
+    table->sourceSpan.partCrc = 0x1234;
+    table->sourceSpan.begin = 500;
+    table->sourceSpan.length = 90;
+    table->sourceSpan.members = 1;
+    BxTable &t = *table;
+    section.blocks.insert(section.blocks.begin() + 1, std::move(table));
+    for (auto &block : section.blocks)
+        block->sourceSpan.fingerprint = 0;
+    stampSourceSpans(doc);
+    const quint32 crc = t.sourceSpan.partCrc;
+    QCOMPARE(unchangedSourceRun(doc, section, section.blocks, 1, crc), 1);
+    auto paragraphIn = [&t](int row, int col, size_t index = 0) -> BxParagraph & {
+        return static_cast<BxParagraph &>(*t.cellAt(row, col)->blocks[index]);
+    };
+    switch (change) {
+    case 1:
+        paragraphIn(0, 1).runs[0].text.replace(0, 1, QStringLiteral("깐"));
+        break;
+    case 2: {
+        BxCharFormat format = paragraphIn(1, 0).runs[0].charFormat;
+        format.bold = true;
+        paragraphIn(1, 0).runs[0].charFormat = format;
+        break;
+    }
+    case 3:
+        cellChanges().at(cellChange).second(*t.cellAt(1, 0));
+        break;
+    case 4:
+        t.columnWidths[1] = 121.0;
+        break;
+    case 5:
+        t.properties.treatAsChar = !t.properties.treatAsChar;
+        break;
+    case 6: {
+        // The same paragraphs in the same order, one cell on.
+        auto moved = std::move(t.cellAt(0, 0)->blocks.back());
+        t.cellAt(0, 0)->blocks.pop_back();
+        t.cellAt(0, 1)->blocks.insert(t.cellAt(0, 1)->blocks.begin(), std::move(moved));
+        break;
+    }
+    case 7: {
+        auto &nested = static_cast<BxTable &>(*t.cellAt(1, 1)->blocks[1]);
+        static_cast<BxParagraph &>(*nested.cellAt(0, 0)->blocks[0]).runs[0].text += QStringLiteral("!");
+        break;
+    }
+    case 8:
+        t.cellAt(1, 0)->blocks.push_back(std::make_unique<BxParagraph>());
+        break;
+    case 11: {
+        BxParaFormat format = paragraphIn(0, 0, 1).paraFormat;
+        format.alignment = 2;
+        paragraphIn(0, 0, 1).paraFormat = format;
+        break;
+    }
+    case 12: {
+        const QString text = paragraphIn(1, 1).runs[0].text;
+        paragraphIn(1, 1).runs[0].text = QStringLiteral("고침");
+        QCOMPARE(unchangedSourceRun(doc, section, section.blocks, 1, crc), 0);
+        paragraphIn(1, 1).runs[0].text = text;
+        break;
+    }
+    case 13:
+        cellChanges().at(cellChange).second(*static_cast<BxTable &>(*t.cellAt(1, 1)->blocks[1]).cellAt(0, 0));
+        break;
+    case 14:
+        t.cellAt(1, 0)->borderLeft.color = QColor(QStringLiteral("#0a141e"));
+        break;
+    case 15:
+        t.cellAt(1, 0)->borderBottom.width = 1.5;
+        break;
+    }
+    QCOMPARE(unchangedSourceRun(doc, section, section.blocks, 1, crc), same ? 1 : 0);
+    QCOMPARE(unchangedSourceRun(doc, section, section.blocks, 0, crc), 1);
 }
 
 // Every block's fingerprint takes in the document's comments: they are taken
