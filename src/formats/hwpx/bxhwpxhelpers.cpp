@@ -161,6 +161,27 @@ QByteArray extractHhElement(const QByteArray &xml, const QByteArray &name)
     return xml.mid(start, end + 2 - start);
 }
 
+QString BxRecentTexts::shared(QStringView text)
+{
+    for (const QString &known : std::as_const(m_texts)) {
+        if (known == text)
+            return known;
+    }
+    return shared(text.toString());
+}
+
+QString BxRecentTexts::shared(const QString &text)
+{
+    for (const QString &known : std::as_const(m_texts)) {
+        if (known == text)
+            return known;
+    }
+    if (m_texts.size() >= MaxTexts)
+        m_texts.removeFirst();
+    m_texts.append(text);
+    return text;
+}
+
 bool isActiveLineXml(const QByteArray &elementXml)
 {
     return !elementXml.isEmpty() && !elementXml.contains("type=\"NONE\"");

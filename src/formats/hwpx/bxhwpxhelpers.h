@@ -99,4 +99,19 @@ QByteArray extractHhElement(const QByteArray &xml, const QByteArray &name);
 // True for a non-empty element text without type="NONE".
 bool isActiveLineXml(const QByteArray &elementXml);
 
+// The last few distinct texts a reader met of one kind (a paragraph's
+// number, a cell's attributes), so that the records that repeat one, as
+// most of a file's paragraphs and cells do, share one string.
+class BxRecentTexts
+{
+public:
+    // The string held equal to `text`, else `text`, held from now on.
+    QString shared(QStringView text);
+    QString shared(const QString &text);
+
+private:
+    static constexpr qsizetype MaxTexts = 8;
+    QList<QString> m_texts;
+};
+
 } // namespace brixo::Hwpx

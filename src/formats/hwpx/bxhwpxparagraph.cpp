@@ -677,19 +677,6 @@ static bool showsVisibleText(const QString &text)
     return false;
 }
 
-QString BxHwpxParserPrivate::paragraphIdText(QStringView id)
-{
-    for (const QString &known : std::as_const(recentParagraphIds)) {
-        if (known == id)
-            return known;
-    }
-    QString text = id.toString();
-    if (recentParagraphIds.size() >= MaxRecentParagraphIds)
-        recentParagraphIds.removeFirst();
-    recentParagraphIds.append(text);
-    return text;
-}
-
 const BxHwpxParserPrivate::ParagraphScan *
 BxHwpxParserPrivate::scanParagraph(const BxParagraph &paragraph)
 {
@@ -774,7 +761,7 @@ bool BxHwpxParserPrivate::parseOwpmlParagraph(QXmlStreamReader &reader, BxParagr
     QString paragraphId;
     {
         const QXmlStreamAttributes attributes = reader.attributes();
-        paragraphId = paragraphIdText(attributes.value(QLatin1String("id")));
+        paragraphId = paragraphIds.shared(attributes.value(QLatin1String("id")));
         paraId = hwpxInt(attributes.value(QLatin1String("paraPrIDRef")));
         styleId = hwpxInt(attributes.value(QLatin1String("styleIDRef")));
         breakBefore = isTrue(attributes.value(QLatin1String("pageBreak")));

@@ -13,6 +13,7 @@
 #include "doc/bxshared.h"
 #include "doc/bxtabstop.h"
 #include "doc/bxpackedpart.h"
+#include "formats/hwpx/bxhwpxhelpers.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -152,9 +153,13 @@ public:
     void shareEqualParaFormat(brixo::Doc::BxParagraph &paragraph, int paraId);
     // A paragraph's number as text, one string for each of the last few
     // numbers met: a writer gives most paragraphs one and the same number.
-    QString paragraphIdText(QStringView id);
-    QList<QString> recentParagraphIds;
-    static constexpr qsizetype MaxRecentParagraphIds = 8;
+    BxRecentTexts paragraphIds;
+    // A cell's kept texts likewise, of each kind: most cells of a file have
+    // the same attributes, and the cells of a column the same size.
+    BxRecentTexts cellAttributeTexts;
+    BxRecentTexts cellListTexts;
+    BxRecentTexts cellWrapTexts;
+    BxRecentTexts cellSizeTexts;
     QMap<int, BxBorderFill> borderFillsById;
     QHash<int, QByteArray> borderFillXmlById;
     std::vector<std::unique_ptr<brixo::Doc::BxTable>> pendingTables;

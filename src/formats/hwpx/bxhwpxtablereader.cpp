@@ -345,11 +345,11 @@ bool BxHwpxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
                 cell->colSpan = colSpan;
                 cell->rowSpan = rowSpan;
                 cell->verticalAlign = verticalAlign;
-                cell->extras.set(&BxTableCellExtras::lineWrap, lineWrap);
-                cell->extras.set(&BxTableCellExtras::cellRaw, cellRaw);
-                cell->extras.set(&BxTableCellExtras::subListRaw, subListRaw);
+                cell->extras.set(&BxTableCellExtras::lineWrap, cellWrapTexts.shared(lineWrap));
+                cell->extras.set(&BxTableCellExtras::cellRaw, cellAttributeTexts.shared(cellRaw));
+                cell->extras.set(&BxTableCellExtras::subListRaw, cellListTexts.shared(subListRaw));
                 if (!widthText.isEmpty() && !heightText.isEmpty())
-                    cell->extras.ref().authoredSizeRaw = widthText + QLatin1Char(',') + heightText;
+                    cell->extras.ref().authoredSizeRaw = cellSizeTexts.shared(widthText + QLatin1Char(',') + heightText);
                 cell->paddingLeft = marginLeft;
                 cell->paddingRight = marginRight;
                 cell->paddingTop = marginTop;
