@@ -233,6 +233,11 @@ BxParaFormat BxParaFormat::mergedWith(const BxParaFormat &overlay) const
     }
     if (overlay.wordWrap >= 0)
         r.wordWrap = overlay.wordWrap;
+    // The shape settings the file states beside these (HWP's and HWPX's
+    // condensing, grid snapping, word breaking) come with the style that
+    // states them, so a paragraph given the style says what the style says.
+    if (!overlay.paraShapeRaw.isEmpty())
+        r.paraShapeRaw = overlay.paraShapeRaw;
     return r;
 }
 

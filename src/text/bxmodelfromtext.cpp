@@ -1404,6 +1404,13 @@ std::unique_ptr<BxTable> Reader::tableOf(QTextTable *text, int depth)
         auto fresh = std::make_unique<BxTable>(rows, cols);
         if (table) {
             fresh->properties = table->properties;
+            // Columns added or taken away leave the rows as they were, with
+            // the heights they were read with.
+            if (table->rows == rows) {
+                fresh->rowHeights = table->rowHeights;
+                fresh->rowSpanHeights = table->rowSpanHeights;
+                fresh->rowFloors = table->rowFloors;
+            }
             // It stays in the sections of the text it stood in.
             if (!table->extras->keptSections.isEmpty())
                 fresh->extras.ref().keptSections = table->extras->keptSections;

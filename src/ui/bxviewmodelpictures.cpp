@@ -2,6 +2,7 @@
 
 #include "ui/bxeditorviewmodel.h"
 #include "ui/bxeditorviewmodel_p.h"
+#include "ui/bxviewmodelcommands_p.h"
 
 #include "doc/bxcursor.h"
 #include "doc/bximage.h"
@@ -113,7 +114,9 @@ bool BxEditorViewModel::deletePictureControl(int sectionIdx, int blockIdx)
     d->beginStructural();
     if (!pictureAt(d.get(), sectionIdx, blockIdx))
         return false;
+    ModelEditScope edit(d.get(), sectionIdx);
     d->document->section(sectionIdx)->takeBlock(blockIdx);
+    edit.commit(tr("Delete Picture"));
     d->endStructural();
     return true;
 }

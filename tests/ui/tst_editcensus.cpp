@@ -26,6 +26,7 @@
 #include "bxhwpxpreviewcensus.h"
 #include "bxhwpxrootcensus.h"
 #include "bxhwpxtextcensus.h"
+#include "bxhwpxusereditscensus.h"
 #include "bxprologcensus.h"
 #include "bxhwpxsectioncensus.h"
 #include "bxmarkupcensus.h"
@@ -60,6 +61,7 @@
 #include "text/bxinlineshapes_p.h"
 #include "ui/bxeditorviewmodel.h"
 
+#include <QImage>
 #include <QKeyEvent>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -624,6 +626,13 @@ struct Totals
     // table's cells compared as read.
     int untouchedCellFiles = 0;
     int untouchedCellParagraphs = 0;
+    // Formatted, reshaped, put in or deleted through the view model's
+    // commands: the edits saved, the blocks of the edited sections, the
+    // cells of reshaped tables and the head part's definitions compared.
+    int userEdits = 0;
+    int userEditBlocks = 0;
+    int userEditCells = 0;
+    int userEditDefinitions = 0;
 };
 
 Totals &totals()
@@ -688,6 +697,8 @@ private Q_SLOTS:
     void untouchedSections();
     void untouchedCells_data() { addRows("hwpx"); }
     void untouchedCells();
+    void userEdits_data();
+    void userEdits();
     void cleanupTestCase();
 
 private:
@@ -727,6 +738,11 @@ void TestEditCensus::cleanupTestCase()
         qInfo("edit census HWPX, one table cell typed into: %d files, the tables' own markup and %d other cell "
               "paragraphs compared as read",
               t.untouchedCellFiles, t.untouchedCellParagraphs);
+    if (t.userEdits > 0)
+        qInfo("edit census HWPX, formatted, reshaped, put in or deleted through the view model and undone: %d edits "
+              "saved, %d untouched blocks of the edited sections, %d untouched cells of reshaped tables and %d head "
+              "part definitions compared as read",
+              t.userEdits, t.userEditBlocks, t.userEditCells, t.userEditDefinitions);
     qInfo("edit census: %d files (%d plain text), %d parts, %d styles, %d border fill pictures, "
           "%d DOCX equations, %d DOCX drawings kept as read, %d objects and %d object markups compared, %d typed "
           "words found in their paragraphs",
@@ -1488,6 +1504,237 @@ void TestEditCensus::untouchedCells()
              !cells.isEmpty())
         problems << edited + QStringLiteral(": ") + cells;
     ++totals().untouchedCellFiles;
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+}
+
+// The edits a user makes beside typing, each through the command its
+// button calls, on every HWPX document of the corpus.
+void TestEditCensus::userEdits_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("edit");
+    const QDir dir(QStringLiteral(BX_CORPUS_DIR "/hwpx"));
+    const QStringList files = dir.entryList({QStringLiteral("*.hwpx")}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        BX_CORPUS_MISSING("no hwpx corpus");
+    for (const QString &file : files) {
+        for (const char *edit : {"bold", "align", "style", "row", "column", "merge", "table", "picture", "footnote",
+                                 "pagebreak", "delete", "deletepicture"})
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(file, QLatin1String(edit))))
+                << dir.filePath(file) << QString::fromLatin1(edit);
+    }
+}
+
+// Saved after the edit, every part but the edited section, the head part
+// and the package description is the source's; in the section every block
+// but the one edited stands as read, in order, and in a table the edit
+// reshaped every cell it did not reach; the head part holds every
+// definition of the source as read; the package description every entry,
+// in order. Undone, the edit leaves every part as read.
+void TestEditCensus::userEdits()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, edit);
+    BxEditorViewModel vm;
+    EditorView view(&vm);
+    vm.openDocument(QUrl::fromLocalFile(path));
+    QVERIFY(vm.document());
+    Q_EMIT vm.aboutToSave();
+    const BxDocument &document = *vm.document();
+    // The body's middle paragraph with words, its first table and picture.
+    QList<QPair<int, int>> paragraphs;
+    QPair<int, int> table(-1, -1);
+    QPair<int, int> picture(-1, -1);
+    for (int s = 0; s < document.sectionCount(); ++s) {
+        const BxSection &section = *document.section(s);
+        for (int b = 0; b < section.blockCount(); ++b) {
+            const BxBlock *block = section.blockAt(b);
+            if (block->type() == BxBlockType::Paragraph
+                && !static_cast<const BxParagraph *>(block)->plainText().trimmed().isEmpty())
+                paragraphs.append({s, b});
+            else if (block->type() == BxBlockType::Table && table.first < 0)
+                table = {s, b};
+            else if (block->type() == BxBlockType::Image && picture.first < 0)
+                picture = {s, b};
+        }
+    }
+    const bool onTable = edit == u"row" || edit == u"column" || edit == u"merge";
+    const QPair<int, int> target = onTable                    ? table
+                                   : edit == u"deletepicture" ? picture
+                                   : paragraphs.isEmpty()     ? QPair<int, int>(-1, -1)
+                                                              : paragraphs.at(paragraphs.size() / 2);
+    // A document without the block the edit needs has nothing to edit.
+    if (target.first < 0)
+        return;
+    const auto *cells = onTable ? static_cast<const BxTable *>(document.section(target.first)->blockAt(target.second))
+                                : nullptr;
+    if (edit == u"merge" && (cells->columnCount() < 2 || !cells->cellAt(0, 0) || !cells->cellAt(0, 1)
+                             || cells->cellAt(0, 0)->colSpan != 1 || cells->cellAt(0, 0)->rowSpan != 1
+                             || cells->cellAt(0, 1)->colSpan != 1 || cells->cellAt(0, 1)->rowSpan != 1))
+        return;
+    // The cells a row or column put in after the first cell's line reaches:
+    // those that span across the new line grow over it.
+    int reached = edit == u"merge" ? 2 : 0;
+    for (int r = 0; cells && r < cells->rowCount(); ++r) {
+        for (int c = 0; c < cells->columnCount(); ++c) {
+            const BxTableCell *cell = cells->cellAt(r, c);
+            if (cell && ((edit == u"row" && r == 0 && cell->rowSpan > 1)
+                         || (edit == u"column" && c == 0 && cell->colSpan > 1)))
+                ++reached;
+        }
+    }
+    if (edit == u"style" && !vm.availableStyles().contains(QStringLiteral("개요 2")))
+        return;
+    const QString pictureFile = m_dir.filePath(QStringLiteral("user-edit.png"));
+    if (!QFileInfo::exists(pictureFile)) {
+        QImage dot(8, 8, QImage::Format_RGB32);
+        dot.fill(Qt::darkCyan);
+        QVERIFY(dot.save(pictureFile));
+    }
+
+    QVERIFY(view.canvas->canvasGoToModelBlock(target.first, target.second));
+    // How many of the section's blocks the edit may change: the one it
+    // edits; a break or a table put in the words of a paragraph parts it.
+    if (edit == u"bold") {
+        pressKey(view.canvas, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        vm.toggleBold();
+    } else if (edit == u"align") {
+        const auto *paragraph = static_cast<const BxParagraph *>(document.section(target.first)->blockAt(target.second));
+        vm.setAlignment(paragraph->paraFormat->alignment == 1 ? 2 : 1);
+    } else if (edit == u"style") {
+        vm.applyStyle(QStringLiteral("개요 2"));
+    } else if (edit == u"row") {
+        vm.insertTableRow(true);
+    } else if (edit == u"column") {
+        vm.insertTableColumn(true);
+    } else if (edit == u"merge") {
+        QVERIFY(vm.mergeTableCells(target.first, target.second, 0, 0, 1, 2));
+    } else if (edit == u"table") {
+        pressKey(view.canvas, Qt::Key_End);
+        vm.insertTable(2, 2);
+    } else if (edit == u"picture") {
+        pressKey(view.canvas, Qt::Key_End);
+        QVERIFY(vm.insertPicture(QUrl::fromLocalFile(pictureFile)));
+    } else if (edit == u"footnote") {
+        pressKey(view.canvas, Qt::Key_End);
+        vm.insertFootnote(QStringLiteral("Pennixnote"));
+    } else if (edit == u"pagebreak") {
+        pressKey(view.canvas, Qt::Key_End);
+        vm.insertPageBreak();
+    } else if (edit == u"delete") {
+        // The paragraph's words and its end, selected from its start.
+        pressKey(view.canvas, Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+        pressKey(view.canvas, Qt::Key_Right, Qt::ShiftModifier);
+        pressKey(view.canvas, Qt::Key_Delete);
+    } else if (edit == u"deletepicture") {
+        QVERIFY(vm.deletePictureControl(target.first, target.second));
+    }
+    Q_EMIT vm.aboutToSave();
+    QVERIFY2(vm.isModified(), "the edit changed nothing");
+    const QString base = m_dir.filePath(QFileInfo(path).completeBaseName() + u'-' + edit);
+    const auto savedAs = [&](const QString &name) {
+        QSignalSpy saved(&vm, &BxEditorViewModel::saveSucceeded);
+        vm.saveDocumentAs(QUrl::fromLocalFile(name));
+        return saved.count() == 1 ? BxPackageCensus::partsOf(name) : QHash<QString, QByteArray>();
+    };
+    const QHash<QString, QByteArray> source = BxPackageCensus::partsOf(path);
+    const QHash<QString, QByteArray> written = savedAs(base + QStringLiteral(".hwpx"));
+    QVERIFY(!written.isEmpty());
+
+    const QString section = QStringLiteral("Contents/section%1.xml").arg(target.first);
+    const QString head = QStringLiteral("Contents/header.xml");
+    const QString hpf = QStringLiteral("Contents/content.hpf");
+    QHash<QString, QByteArray> others = source;
+    for (const QString &name : {section, head, hpf})
+        others.remove(name);
+    // A deleted picture's data may go with it.
+    if (edit == u"deletepicture") {
+        for (auto it = others.begin(); it != others.end();)
+            it = it.key().startsWith(QLatin1String("BinData/")) && !written.contains(it.key()) ? others.erase(it)
+                                                                                                : std::next(it);
+    }
+    QStringList problems = partsNotAsRead(others, written, QString(), true, &totals().untouchedParts);
+    problems += BxHwpxDefinitionCensus::problems(source, written, &totals().userEditDefinitions);
+    QList<QByteArray> entries = BxHwpxUserEditsCensus::manifestEntries(source.value(hpf));
+    if (edit == u"deletepicture") {
+        entries.removeIf([&](const QByteArray &entry) {
+            static const QRegularExpression href(QStringLiteral("href=\"(BinData/[^\"]*)\""));
+            const QRegularExpressionMatch match = href.match(QString::fromUtf8(entry));
+            return match.hasMatch() && !written.contains(match.captured(1));
+        });
+    }
+    if (!BxHwpxUserEditsCensus::keepsEntriesInOrder(entries, BxHwpxUserEditsCensus::manifestEntries(written.value(hpf))))
+        problems << QStringLiteral("%1 does not keep the entries it held in their order").arg(hpf);
+
+    const QList<QByteArray> read = BxHwpxUserEditsCensus::sectionBlocks(source.value(section));
+    const QList<QByteArray> kept = BxHwpxUserEditsCensus::sectionBlocks(written.value(section));
+    const BxHwpxUserEditsCensus::Parting parted = BxHwpxUserEditsCensus::parting(read, kept);
+    totals().userEditBlocks += int(parted.front + parted.back);
+    if (parted.sourceBetween > 1)
+        problems << QStringLiteral("%1: %2 blocks of %3 are not as read, from block %4: %5\nsaved: %6")
+                        .arg(section)
+                        .arg(parted.sourceBetween)
+                        .arg(read.size())
+                        .arg(parted.front)
+                        .arg(QString::fromUtf8(read.value(parted.front).left(600)),
+                             QString::fromUtf8(kept.value(parted.front).left(600)));
+    // A paragraph aligned anew keeps all it held but its format; one that
+    // took its old style's format whole takes the new style's definition
+    // as the file holds it.
+    if ((edit == u"align" || edit == u"style") && parted.sourceBetween == 1 && parted.savedBetween == 1) {
+        using namespace BxHwpxUserEditsCensus;
+        const QByteArray &before = read.at(parted.front);
+        const QByteArray &after = kept.at(parted.front);
+        const QByteArray &head = source.value(QStringLiteral("Contents/header.xml"));
+        const QList<QByteArray> tagsBefore = paragraphTags(before);
+        const QList<QByteArray> tagsAfter = paragraphTags(after);
+        qsizetype at = 0;
+        while (at < tagsBefore.size() && at < tagsAfter.size() && tagsBefore.at(at) == tagsAfter.at(at))
+            ++at;
+        const QByteArray oldStyle = styleTag(head, "id", startAttribute(tagsBefore.value(at), "styleIDRef"));
+        const QByteArray newStyle = styleTag(head, "name", QByteArrayLiteral("개요 2"));
+        QByteArray maskedBefore = withoutAttributeValues(before, "paraPrIDRef");
+        QByteArray maskedAfter = withoutAttributeValues(after, "paraPrIDRef");
+        // A style gives the words its look as well.
+        for (const char *name : {"styleIDRef", "charPrIDRef"}) {
+            if (edit != u"style")
+                break;
+            maskedBefore = withoutAttributeValues(maskedBefore, name);
+            maskedAfter = withoutAttributeValues(maskedAfter, name);
+        }
+        if (maskedBefore != maskedAfter)
+            problems << QStringLiteral("%1: the paragraph given a format is not as read but for its format: %2\n"
+                                       "saved: %3")
+                            .arg(section, QString::fromUtf8(before.left(600)), QString::fromUtf8(after.left(600)));
+        else if (edit == u"style" && at < tagsAfter.size()
+                 && startAttribute(tagsBefore.at(at), "paraPrIDRef") == startAttribute(oldStyle, "paraPrIDRef")
+                 && startAttribute(tagsAfter.at(at), "paraPrIDRef") != startAttribute(newStyle, "paraPrIDRef"))
+            problems << QStringLiteral("%1: the paragraph given 개요 2 names paragraph property %2, the style names %3")
+                            .arg(section, QString::fromUtf8(startAttribute(tagsAfter.at(at), "paraPrIDRef")),
+                                 QString::fromUtf8(startAttribute(newStyle, "paraPrIDRef")));
+    }
+    // In the reshaped table the cells the edit did not reach stand as read:
+    // all of them where a row or column came in, all but the two merged.
+    if (onTable && parted.sourceBetween == 1 && parted.savedBetween == 1) {
+        QByteArray first;
+        const int missing = BxHwpxUserEditsCensus::cellsNotAsRead(read.at(parted.front), kept.at(parted.front),
+                                                                  &totals().userEditCells, &first);
+        if (missing != reached)
+            problems << QStringLiteral("%1: %2 cells of the reshaped table are not as read, the first: %3\nsaved: %4")
+                            .arg(section)
+                            .arg(missing)
+                            .arg(QString::fromUtf8(first.left(1500)), QString::fromUtf8(kept.at(parted.front)));
+    }
+
+    // Undone, the document is the file as read.
+    for (int i = 0; i < 40 && vm.canUndo(); ++i)
+        vm.undo();
+    Q_EMIT vm.aboutToSave();
+    const QHash<QString, QByteArray> undone = savedAs(base + QStringLiteral("-undone.hwpx"));
+    QVERIFY(!undone.isEmpty());
+    for (const QString &problem : partsNotAsRead(source, undone, QString(), true, &totals().untouchedParts))
+        problems << QStringLiteral("saved with the edit undone: ") + problem;
+    ++totals().userEdits;
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
 }
 

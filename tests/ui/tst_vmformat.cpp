@@ -2,7 +2,9 @@
 // lists, drop caps and outline levels of the view model: on the model path
 // and through the real canvas.
 
+#include "bxhwpxfixture.h"
 #include "bxvmfixture.h"
+#include "package/bxzip.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -37,6 +39,7 @@ class TestVmFormat : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void styleNamesTheFilesDefinition();
     void refusedWhileLocked_data();
     void refusedWhileLocked();
     void boldOnModelSelectionIsOneUndoStep();
@@ -66,6 +69,49 @@ private Q_SLOTS:
     void dropCapLines();
     void outlineLevels();
 };
+
+// A paragraph given a style of the file's takes the style's paragraph
+// property as the file defines it: its condensing and other shape settings
+// too, so that the save names the style's own property and adds none, where
+// it made a look-alike of its own without them.
+void TestVmFormat::styleNamesTheFilesDefinition()
+{
+    QByteArray header = BxHwpxFixture::fixtureHeader(1);
+    header.replace("<hh:paraProperties itemCnt=\"1\">", "<hh:paraProperties itemCnt=\"2\">");
+    header.replace("</hh:paraProperties>",
+                   "<hh:paraPr id=\"1\" tabPrIDRef=\"0\" condense=\"20\" fontLineHeight=\"0\" snapToGrid=\"1\">"
+                   "<hh:align horizontal=\"CENTER\" vertical=\"BASELINE\"/></hh:paraPr></hh:paraProperties>");
+    header.replace("<hh:styles itemCnt=\"1\">", "<hh:styles itemCnt=\"2\">");
+    header.replace("</hh:styles>", "<hh:style id=\"1\" type=\"PARA\" name=\"개요 2\" engName=\"Outline 2\" "
+                                   "paraPrIDRef=\"1\" charPrIDRef=\"0\" nextStyleIDRef=\"1\" langID=\"1042\"/>"
+                                   "</hh:styles>");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("styled.hwpx"));
+    QVERIFY(BxHwpxFixture::packFixture(
+        path,
+        {BxHwpxFixture::fixtureSection(BxHwpxFixture::fixtureParagraph(
+            "<hp:run charPrIDRef=\"0\"><hp:t>Words</hp:t></hp:run>", 1))},
+        {}, header));
+    {
+        VmFixture f;
+        f.vm.openDocument(QUrl::fromLocalFile(path));
+        QVERIFY(f.doc());
+        f.attach();
+        f.canvasCaret().movePosition(QTextCursor::End);
+        f.vm.applyStyle(QStringLiteral("개요 2"));
+        f.vm.saveDocumentAs(QUrl::fromLocalFile(path));
+        QVERIFY(!f.doc()->isModified());
+    }
+    QHash<QString, QByteArray> parts;
+    QVERIFY(extractZipToMemory(path, &parts));
+    const QByteArray section = parts.value(QStringLiteral("Contents/section0.xml"));
+    const qsizetype words = section.indexOf("<hp:p id=\"1\"");
+    QVERIFY(words > 0);
+    const QByteArray tag = section.mid(words, section.indexOf('>', words) - words);
+    QVERIFY2(tag.contains("paraPrIDRef=\"1\"") && tag.contains("styleIDRef=\"1\""), tag.constData());
+    QVERIFY2(parts.value(QStringLiteral("Contents/header.xml")).contains("<hh:paraProperties itemCnt=\"2\">"),
+             "a paragraph property was added");
+}
 
 void TestVmFormat::refusedWhileLocked_data()
 {

@@ -27,6 +27,15 @@ QTextTable *canvasTable(QTextDocument *doc, int n = 0)
     return nullptr;
 }
 
+// The body's first table in the model.
+BxTable *firstModelTable(const VmFixture &f)
+{
+    BxTable *model = nullptr;
+    for (int i = 0; i < f.body().blockCount() && !model; ++i)
+        model = f.tableAt(i);
+    return model;
+}
+
 } // namespace
 
 class TestVmTables : public QObject
@@ -35,6 +44,8 @@ class TestVmTables : public QObject
 
 private Q_SLOTS:
     void insertRowKeepsHeightList();
+    void canvasColumnEditKeepsRowHeights_data();
+    void canvasColumnEditKeepsRowHeights();
     void rowIndexOutsideGridFallsBack();
     void equalizeColumnWidths_data();
     void equalizeColumnWidths();
@@ -83,6 +94,45 @@ void TestVmTables::insertRowKeepsHeightList()
     f.tableAt(1)->rowHeights.clear();
     f.vm.insertTableRow(false);
     QVERIFY(f.tableAt(1)->rowHeights.isEmpty());
+}
+
+void TestVmTables::canvasColumnEditKeepsRowHeights_data()
+{
+    QTest::addColumn<int>("edit");
+    QTest::addColumn<int>("columns");
+    QTest::newRow("column put in after") << 0 << 4;
+    QTest::newRow("column put in before") << 1 << 4;
+    QTest::newRow("column deleted") << 2 << 2;
+}
+
+// A column put in or deleted on the page leaves the rows as they were: the
+// heights the table's rows were read with stay in the model, where the
+// saved cells of every row took the height 0.
+void TestVmTables::canvasColumnEditKeepsRowHeights()
+{
+    QFETCH(int, edit);
+    QFETCH(int, columns);
+    VmFixture f;
+    auto made = table({{"a", "b", "c"}, {"d", "e", "f"}});
+    made->rowHeights = {30, 44};
+    made->columnWidths = {60, 70, 80};
+    f.setBody(paragraph("before"), std::move(made), paragraph("after"));
+    f.attach();
+    QTextTable *t = canvasTable(f.text());
+    QVERIFY(t);
+    f.canvasCaret() = t->cellAt(1, 1).firstCursorPosition();
+    if (edit == 0)
+        f.vm.insertTableColumn(true);
+    else if (edit == 1)
+        f.vm.insertTableColumn(false);
+    else
+        f.vm.deleteTableColumn();
+    QVERIFY(f.vm.isModified());
+    f.writeBack();
+    BxTable *model = firstModelTable(f);
+    QVERIFY(model);
+    QCOMPARE(model->columnCount(), columns);
+    QCOMPARE(model->rowHeights, QList<double>({30, 44}));
 }
 
 void TestVmTables::rowIndexOutsideGridFallsBack()
@@ -351,9 +401,7 @@ void TestVmTables::canvasRowInsertReachesModel()
     QVERIFY(modified.count() > 0);
     QVERIFY(f.vm.isModified());
     f.writeBack();
-    BxTable *model = nullptr;
-    for (int i = 0; i < f.body().blockCount() && !model; ++i)
-        model = f.tableAt(i);
+    BxTable *model = firstModelTable(f);
     QVERIFY(model);
     QCOMPARE(model->rowCount(), 3);
     QCOMPARE(cellText(*model, 2, 0), QString()); // the new row sits below row 1
@@ -374,9 +422,7 @@ void TestVmTables::canvasTableIsMadeAsItIsSaved()
     const BxPageSetup &page = f.body().pageSetup;
     const double text = page.effectivePageWidth() - page.margins.left - page.margins.right;
     auto checkModel = [&f, text]() {
-        BxTable *model = nullptr;
-        for (int i = 0; i < f.body().blockCount() && !model; ++i)
-            model = f.tableAt(i);
+        BxTable *model = firstModelTable(f);
         QVERIFY(model);
         QCOMPARE(model->properties.cellSpacing, 0.0);
         QCOMPARE(model->columnWidths.size(), 3);

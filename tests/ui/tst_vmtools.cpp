@@ -178,6 +178,7 @@ private Q_SLOTS:
     void picturesRefuseOtherFiles();
     void pictureThroughCanvasAndByIndex();
     void pictureAtCaretThroughCanvas();
+    void deletedPictureComesBackOnUndo();
     void goToImageCountsBodyPictures();
 
     void navigationScrollOffsets();
@@ -1183,6 +1184,27 @@ void TestVmTools::pictureThroughCanvasAndByIndex()
     f.doc()->setModified(false);
     QVERIFY(!f.vm.cropImage(0.5, 0, 0.5, 0));
     QVERIFY(!f.doc()->isModified());
+}
+
+// A picture deleted by its place is one undo step: undone, the document is
+// the one before, picture and all, and no earlier edit is undone with it.
+void TestVmTools::deletedPictureComesBackOnUndo()
+{
+    VmFixture f;
+    auto picture = std::make_unique<BxImage>();
+    picture->data = QByteArray("\x89PNG kept bytes", 15);
+    picture->mimeType = QStringLiteral("image/png");
+    picture->width = 40;
+    picture->height = 20;
+    f.setBody(paragraph("a"), std::move(picture), paragraph("b"));
+    const QByteArray before = f.json();
+    QVERIFY(f.vm.deletePictureControl(0, 1));
+    QCOMPARE(f.body().blockCount(), 2);
+    QVERIFY(f.vm.canUndo());
+    f.vm.undo();
+    QCOMPARE(f.json(), before);
+    f.vm.redo();
+    QCOMPARE(f.body().blockCount(), 2);
 }
 
 void TestVmTools::pictureAtCaretThroughCanvas()
