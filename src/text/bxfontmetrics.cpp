@@ -121,8 +121,6 @@ qreal metricHeight(const QFont &font, bool cjk, qreal f)
             w = n;
         return (cjk ? f : 1.0) * w + qMax(h - w, 0.0);
     }
-    if (cjk)
-        return n * 1.3;
     return h > 0 ? h : n;
 }
 

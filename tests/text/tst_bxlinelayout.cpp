@@ -374,8 +374,6 @@ void TestLineLayout::fontLineHeights()
     BxConversionContext::current().lineGapFactor = factor;
     QFont font = fontOf(family, 10);
     font.setPixelSize(10);
-    const QFontMetricsF metrics(font, pointPaintDevice());
-    const qreal n = metrics.ascent() + metrics.descent();
     const qreal win = winLineHeight(font);
     const qreal hhea = hheaLineHeight(font);
     QVERIFY(win > 0);
@@ -384,7 +382,7 @@ void TestLineLayout::fontLineHeights()
     if (factor > 0)
         expected = (cjk ? factor : 1.0) * win + qMax(hhea - win, 0.0);
     else
-        expected = cjk ? 1.3 * n : hhea;
+        expected = hhea; // LibreOffice puts 10 pt Word lines of Noto Sans CJK KR 14.5 pt apart
     QVERIFY2(qAbs(naturalLineHeight(font) - expected) < 1e-6,
              qPrintable(QStringLiteral("%1 vs %2").arg(naturalLineHeight(font)).arg(expected)));
     const char32_t probe = cjk ? 0xAC00 : U'A';
@@ -497,8 +495,11 @@ void TestLineLayout::missingFaceLineIsAsTallAsTheFaceThatDrawsIt()
 void TestLineLayout::modeSettersRelayOnlyOnChange()
 {
     BxExtendedDocument doc;
-    fillDocument(doc, QStringLiteral("가나다") + QChar::LineSeparator + QStringLiteral("라마바"),
-                 fontOf(KoreanFamily, 10));
+    // At a whole pixel size, as HWPX text is drawn, Hancom's rule keeps a
+    // tenth of the line as a gap, which Word's does not.
+    QFont font = fontOf(KoreanFamily, 10);
+    font.setPixelSize(10);
+    fillDocument(doc, QStringLiteral("가나다") + QChar::LineSeparator + QStringLiteral("라마바"), font);
     auto *layouter = layouterOf(doc);
     const qreal plain = firstAdvance(doc);
     int fresh = layouter->freshLayoutCount();
@@ -513,7 +514,7 @@ void TestLineLayout::modeSettersRelayOnlyOnChange()
     QVERIFY(layouter->docxMode());
     const qreal word = firstAdvance(doc);
     QVERIFY(layouter->freshLayoutCount() > fresh);
-    QVERIFY(word > plain + 1);
+    QVERIFY(qAbs(word - plain) > 1);
     layouter->setDocxMode(false);
     QCOMPARE(firstAdvance(doc), plain);
     fresh = layouter->freshLayoutCount();
