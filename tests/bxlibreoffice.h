@@ -197,19 +197,17 @@ inline QString textOf(const QString &path, const QString &outDir)
     return QString::fromUtf8(text.readAll());
 }
 
-// The words of the first page of LibreOffice's PDF of `path`, converted
-// into `outDir`, each with its box in points from the page's top left, as
-// poppler's pdftotext reads them; empty when a step fails.
-inline QList<QPair<QString, QRectF>> pdfWordsOf(const QString &path, const QString &outDir)
+// The words of the first page of a PDF, each with its box in points from
+// the page's top left, as poppler's pdftotext reads them; empty when it
+// cannot.
+inline QList<QPair<QString, QRectF>> pdfWordsOfPage(const QString &pdf)
 {
-    QString output;
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (tool.isEmpty() || !runSoffice(outDir + QStringLiteral("/profile"), QStringLiteral("pdf"), outDir, {path}, &output))
+    if (tool.isEmpty())
         return {};
     QProcess process;
     process.start(tool, {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                         QStringLiteral("1"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
-                         outDir + QLatin1Char('/') + QFileInfo(path).completeBaseName() + QStringLiteral(".pdf"),
+                         QStringLiteral("1"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
                          QStringLiteral("-")});
     if (!process.waitForStarted(-1))
         return {};
@@ -226,6 +224,16 @@ inline QList<QPair<QString, QRectF>> pdfWordsOf(const QString &path, const QStri
                                             QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
     }
     return words;
+}
+
+// The words of the first page of LibreOffice's PDF of `path`, converted
+// into `outDir`, as pdfWordsOfPage reads them; empty when a step fails.
+inline QList<QPair<QString, QRectF>> pdfWordsOf(const QString &path, const QString &outDir)
+{
+    QString output;
+    if (!runSoffice(outDir + QStringLiteral("/profile"), QStringLiteral("pdf"), outDir, {path}, &output))
+        return {};
+    return pdfWordsOfPage(outDir + QLatin1Char('/') + QFileInfo(path).completeBaseName() + QStringLiteral(".pdf"));
 }
 
 // The lines of LibreOffice's text that hold words, trimmed, tabs as blanks.

@@ -30,6 +30,9 @@ BxExtendedCanvasPrivate::fragmentFromJson(const QByteArray &json) const
         f.clearProperty(BxProperty::HwpxSectionMeta);
         QTextCursor(b).setBlockFormat(f);
     }
+    // Blocks put into an HWPX page are drawn as its own text is.
+    if (drawnInWholePixels)
+        giveWholePixelSizes(built.get());
     return built;
 }
 

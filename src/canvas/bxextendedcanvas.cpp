@@ -425,6 +425,18 @@ int BxExtendedCanvas::activeTableCol() const { return d->lastTableColumn; }
 
 // ---- counts -----------------------------------------------------------------
 
+int BxExtendedCanvas::lineRuleFormat() const
+{
+    const Doc::BxTextLayouter *l = d->layouter();
+    if (!d->document || !l)
+        return -1;
+    if (l->docxMode())
+        return Doc::Docx;
+    if (l->odtMode() || l->odtLineGapFactor() > 0)
+        return Doc::Odt;
+    return d->drawnInWholePixels ? Doc::Hwpx : Doc::Unknown;
+}
+
 int BxExtendedCanvas::liveWordCount() const
 {
     if (!d->document)
@@ -711,14 +723,19 @@ void BxExtendedCanvasPrivate::rebuildFromModelImpl(bool authoritative)
 
 void BxExtendedCanvasPrivate::useWholePixelFonts()
 {
-    if (!document || !usesWholePixelFonts())
-        return;
+    drawnInWholePixels = document && usesWholePixelFonts();
+    if (drawnInWholePixels)
+        giveWholePixelSizes(document);
+}
+
+void BxExtendedCanvasPrivate::giveWholePixelSizes(QTextDocument *text)
+{
     // HWPX point sizes become whole pixel sizes, as the source program
     // draws them; no undo step.
-    document->setUndoRedoEnabled(false);
-    QTextCursor c(document);
+    text->setUndoRedoEnabled(false);
+    QTextCursor c(text);
     c.beginEditBlock();
-    for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
+    for (QTextBlock b = text->begin(); b.isValid(); b = b.next()) {
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
             const QTextCharFormat cf = f.charFormat();
@@ -739,7 +756,7 @@ void BxExtendedCanvasPrivate::useWholePixelFonts()
         }
     }
     c.endEditBlock();
-    document->setUndoRedoEnabled(true);
+    text->setUndoRedoEnabled(true);
 }
 
 void BxExtendedCanvasPrivate::watchTextDocument()

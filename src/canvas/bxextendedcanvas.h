@@ -127,6 +127,10 @@ public:
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
     Q_INVOKABLE int liveWordCount() const;
+    // The format whose line rule the page is laid out by: DOCX or ODT for
+    // those formats' rules, else HWPX when the text is drawn at whole pixel
+    // sizes and Unknown when not; -1 without a document.
+    Q_INVOKABLE int lineRuleFormat() const;
     Q_INVOKABLE int liveCharCount() const;
     Q_INVOKABLE QString currentPlainText() const;
     Q_INVOKABLE int cursorOffset() const;

@@ -183,6 +183,9 @@ public:
     // HWPX text is drawn at whole pixel sizes that stand for its point sizes
     // (the rebuild sets them); true when `document` is such a document.
     bool usesWholePixelFonts() const;
+    // Whether the text document's fonts were set to whole pixel sizes when
+    // it was built: the model's format may change on a save as.
+    bool drawnInWholePixels = false;
     // A change that sets a point size also sets the pixel size that goes with
     // it, so that the screen shows the size the model receives.
     void keepPixelSizeInStep(QTextCharFormat &change) const;
@@ -370,6 +373,9 @@ public:
     void watchTextDocument();
     // HWPX point sizes as whole pixel sizes, as the source program draws them.
     void useWholePixelFonts();
+    // Gives the text of a document that goes into the page the whole pixel
+    // sizes that stand for its point sizes.
+    static void giveWholePixelSizes(QTextDocument *text);
 
     // A header or footer being written: its own text document is the
     // current one, the body's waits here.

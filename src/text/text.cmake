@@ -35,6 +35,8 @@ target_sources(bx_text PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/bxcodehighlighter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bxcodehighlighter.h
     ${CMAKE_CURRENT_LIST_DIR}/bxfontmetrics.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bxlinerules.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bxlinerules.h
     ${CMAKE_CURRENT_LIST_DIR}/bxfontmetrics_p.h
     ${CMAKE_CURRENT_LIST_DIR}/bxscriptruns.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bxscriptruns_p.h

@@ -13,6 +13,7 @@
 #include "doc/bxparaformat.h"
 #include "doc/bxposition.h"
 #include "ui/bxdocumentio.h"
+#include "ui/bxlinespacingconversion.h"
 #include "ui/bxmodeleditcommand_p.h"
 #include "ui/bxremotestaging.h"
 
@@ -300,6 +301,21 @@ public:
         document->setModified(modified);
         return ok;
     }
+    // Runs `write` as writeCurrentDocument does for a file of
+    // `targetFormat`: while it runs, the document's line spacing is the one
+    // that draws its lines in that format's rule as tall as the page drew
+    // them in its own.
+    template <typename Write>
+    bool writeCurrentDocument(int targetFormat, Write write)
+    {
+        const auto [drawn, wholePixels] = formatDrawnIn();
+        const BxLineSpacingConversion lines(*document, drawn, targetFormat, wholePixels);
+        return writeCurrentDocument(write);
+    }
+    // The format whose line rule the document's page is laid out by, and
+    // whether its text is drawn at whole pixel sizes: the canvas's; without
+    // a canvas the document's own format.
+    std::pair<int, bool> formatDrawnIn() const;
 };
 
 // Format-name helpers shared by the format state and the feature commands.

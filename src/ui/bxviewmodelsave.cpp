@@ -80,7 +80,7 @@ bool BxEditorViewModel::saveDocument()
         QDir().mkpath(QFileInfo(path).absolutePath()); // another tab may have closed it
     const bool changed = d->document->isModified();
     QString error;
-    bool ok = d->writeCurrentDocument([&](const BxDocument &document) {
+    bool ok = d->writeCurrentDocument(d->document->sourceFormat(), [&](const BxDocument &document) {
         return Ui::saveDocumentFile(document, path, document.sourceFormat(), &error);
     });
     if (ok && !remote.isEmpty()) {
@@ -203,6 +203,7 @@ bool exportWith(BxEditorViewModel *q, BxEditorViewModelPrivate *d, const QUrl &f
         target += extension;
     Q_EMIT q->aboutToSave();
     bool ok = d->writeCurrentDocument(
+        int(brixo::Doc::fileFormatFromPath(target)),
         [&](const BxDocument &document) { return Writer().write(document, target); });
     if (ok && fileUrl.toLocalFile().isEmpty())
         ok = Ui::copyLocalToRemote(target, fileUrl);

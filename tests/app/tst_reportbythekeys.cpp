@@ -137,6 +137,30 @@ struct Places
     int linesBelow = 0;
 };
 
+// The top of every line of each paragraph with words above the first
+// table, in the layout's own measure, named by the paragraph's words and
+// the line's number in it; a paragraph met again is told apart by its
+// count.
+QList<std::pair<QString, double>> lineTopsOf(QTextDocument *page)
+{
+    QList<std::pair<QString, double>> tops;
+    auto *layouter = qobject_cast<brixo::Doc::BxTextLayouter *>(page->documentLayout());
+    QTextTable *table = firstTable(page);
+    if (!layouter || !table)
+        return tops;
+    QHash<QString, int> seen;
+    for (QTextBlock b = page->begin(); b.isValid() && b.position() < table->firstPosition(); b = b.next()) {
+        if (b.text().trimmed().isEmpty() || !b.layout())
+            continue;
+        const int count = seen[b.text()]++;
+        const double top = layouter->blockBoundingRect(b).y();
+        for (int i = 0; i < b.layout()->lineCount(); ++i)
+            tops.append({QStringLiteral("%1 (%2) line %3").arg(b.text()).arg(count).arg(i + 1),
+                         top + b.layout()->lineAt(i).y()});
+    }
+    return tops;
+}
+
 Places placesOf(QTextDocument *page)
 {
     using P = BxExtendedDocument;
@@ -221,6 +245,7 @@ private:
     QHash<QString, QString> m_contentsFaces;
     double m_headingSize = 0;
     Places m_places;
+    QList<std::pair<QString, double>> m_lineTops;
     bool m_written = false;
     bool m_converted = false;
     QHash<QString, BxLibreOffice::OdfReading> m_odf;
@@ -652,9 +677,12 @@ void TestReportByTheKeys::checkThePage()
     // The table and the picture stand where they stood when written: the
     // empty line above the table and the one under it still take their
     // room, and the table's cells keep the inner margins it was made with.
-    // The lines of a Word or ODF document are laid out by those formats'
-    // own rules, so the distances down the page are the written ones in
-    // the home format; the margins are the same in every format.
+    // A Word or ODF file states the line spacing that its format's rule
+    // draws as the window drew it: the lines of words above the table stand
+    // where they were written in every format. The empty lines and the
+    // table's rows are drawn by the rules of the formats' own, so the
+    // distances down the page past them are the written ones in the home
+    // format; the margins are the same in every format.
     const Places places = placesOf(page);
     if (m_places.rowPaddings.isEmpty())
         m_places = places;
@@ -672,6 +700,22 @@ void TestReportByTheKeys::checkThePage()
                               .arg(m_places.tableWords).arg(m_places.wordsInset)
                               .arg(listed(m_places.rowPaddings))
                               .arg(m_places.picture).arg(m_places.linesAbove).arg(m_places.linesBelow);
+    // Every line of words above the table stands where it was written.
+    const QList<std::pair<QString, double>> tops = lineTopsOf(page);
+    if (m_lineTops.isEmpty())
+        m_lineTops = tops;
+    QHash<QString, double> reopened;
+    for (const auto &[line, top] : tops)
+        reopened.insert(line, top);
+    QStringList moved;
+    for (const auto &[line, top] : std::as_const(m_lineTops)) {
+        if (!reopened.contains(line))
+            moved.append(QStringLiteral("no line %1").arg(line));
+        else if (std::abs(reopened.value(line) - top) >= 0.5)
+            moved.append(QStringLiteral("%1 at %2, written at %3").arg(line).arg(reopened.value(line)).arg(top));
+    }
+    QVERIFY2(moved.isEmpty(), qPrintable(moved.join(QStringLiteral("; "))));
+
     QVERIFY2(places.linesAbove == 1 && places.linesBelow == 1, qPrintable(where));
     QVERIFY2(std::abs(places.wordsInset - m_places.wordsInset) < 0.5, qPrintable(where));
     QVERIFY2(places.rowPaddings.size() == 3, qPrintable(where));
@@ -857,6 +901,37 @@ void TestReportByTheKeys::libreOfficeSees()
     QCOMPARE(reading.rows.mid(0, 3),
              (QStringList{QStringLiteral("- -"), QStringLiteral("s2 -"), QStringLiteral("c -")}));
     checkPrinted(m_files.filePath(QStringLiteral("lo-pdf/%1.pdf").arg(name)));
+
+    // LibreOffice's lines are as far apart as the written report's: the
+    // words' line and the list's items, each by its first word's baseline
+    // (the bottom of its box, the lines being in one face and size).
+    const QList<QPair<QString, QRectF>> words =
+        BxLibreOffice::pdfWordsOfPage(m_files.filePath(QStringLiteral("lo-pdf/%1.pdf").arg(name)));
+    QVERIFY2(!words.isEmpty(), "pdftotext read no words");
+    const auto printed = [&words](const QString &word) {
+        for (const auto &[text, box] : words) {
+            if (text == word)
+                return box.bottom();
+        }
+        return qQNaN();
+    };
+    const auto written = [this](const QString &start) {
+        for (const auto &[line, top] : std::as_const(m_lineTops)) {
+            if (line.startsWith(start))
+                return top;
+        }
+        return qQNaN();
+    };
+    QList<std::pair<QString, QString>> lines{{kWords.section(QLatin1Char(' '), 0, 0), kWords}};
+    for (const auto &item : kItems)
+        lines.append({item.first, item.first + QStringLiteral(" (0)")});
+    for (int i = 1; i < lines.size(); ++i) {
+        const double there = printed(lines.at(i).first) - printed(lines.at(i - 1).first);
+        const double here = written(lines.at(i).second) - written(lines.at(i - 1).second);
+        QVERIFY2(std::abs(there - here) < 1.0,
+                 qPrintable(QStringLiteral("%1 to %2: %3 pt apart in LibreOffice, %4 pt as written")
+                                .arg(lines.at(i - 1).first, lines.at(i).first).arg(there).arg(here)));
+    }
 }
 
 void TestReportByTheKeys::returnInANote_data()

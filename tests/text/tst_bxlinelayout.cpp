@@ -9,6 +9,7 @@
 #include "text/bxextendeddocument.h"
 #include "doc/bxparaformat.h"
 #include "text/bxfontmetrics_p.h"
+#include "text/bxlinerules.h"
 #include "text/bxlistmarkbox_p.h"
 #include "text/bxlistmarkers.h"
 #include "text/bxparaborder_p.h"
@@ -149,6 +150,8 @@ private slots:
     void spaceBesideHangulTakesLetterSpacing();
     void fontLineHeights_data();
     void fontLineHeights();
+    void lineSpacingBetweenRules_data();
+    void lineSpacingBetweenRules();
     void glyphHeightFallsBackToAFamilyWithTheGlyph();
     void wordAndOdtLineMetrics_data();
     void wordAndOdtLineMetrics();
@@ -389,6 +392,68 @@ void TestLineLayout::fontLineHeights()
     QVERIFY(qAbs(glyphLineHeight(font, probe) - expected) < 1e-6);
     // A point size alone measures like the same pixel size.
     QVERIFY(qAbs(naturalLineHeight(fontOf(family, 10)) - expected) < 1e-6);
+}
+
+void TestLineLayout::lineSpacingBetweenRules_data()
+{
+    QTest::addColumn<QStringList>("families");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<qreal>("percent");
+    QTest::addColumn<qreal>("points");
+    const QStringList korean{KoreanFamily};
+    // The first face is not installed: the Hangul is drawn in the second.
+    const QStringList missing{QStringLiteral("Bx Absent Face"), KoreanFamily};
+    QTest::newRow("HWPX to DOCX, single") << korean << int(Hwpx) << int(Docx) << 100.0 << 10.0;
+    QTest::newRow("HWPX to DOCX, 160 %") << korean << int(Hwpx) << int(Docx) << 160.0 << 10.0;
+    QTest::newRow("HWPX to DOCX, a 16 pt heading") << korean << int(Hwpx) << int(Docx) << 100.0 << 16.0;
+    QTest::newRow("HWPX to ODT, single") << korean << int(Hwpx) << int(Odt) << 100.0 << 10.0;
+    QTest::newRow("HWPX to DOCX, a missing face, single") << missing << int(Hwpx) << int(Docx) << 100.0 << 10.0;
+    QTest::newRow("HWPX to ODT, a missing face, 160 %") << missing << int(Hwpx) << int(Odt) << 160.0 << 10.0;
+    QTest::newRow("DOCX to HWPX, 160 %") << korean << int(Docx) << int(Hwpx) << 160.0 << 10.0;
+    QTest::newRow("DOCX to HWPX, a missing face, 160 %") << missing << int(Docx) << int(Hwpx) << 160.0 << 10.0;
+    QTest::newRow("ODT to HWPX, 200 %") << korean << int(Odt) << int(Hwpx) << 200.0 << 10.0;
+}
+
+// A paragraph laid out by one format's line rule and given the factor the
+// conversion finds for another's: laid out by that one, its lines are as
+// far apart as they were.
+void TestLineLayout::lineSpacingBetweenRules()
+{
+    QVERIFY2(haveFonts(), "the test faces are missing: scripts/install-deps.sh installs them");
+    QFETCH(QStringList, families);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(qreal, percent);
+    QFETCH(qreal, points);
+    QFont font = fontOf(families.constFirst(), points);
+    font.setFamilies(families);
+    const QString words = QStringLiteral("가나다");
+    // HWPX text is drawn at whole pixel sizes, as the window draws it.
+    const auto pitch = [&](int format, qreal spacing) {
+        BxExtendedDocument doc;
+        QFont drawn = font;
+        if (format == Hwpx)
+            drawn.setPixelSize(qRound(points));
+        QTextBlockFormat block;
+        block.setLineHeight(spacing, QTextBlockFormat::ProportionalHeight);
+        fillDocument(doc, words + QChar::LineSeparator + words, drawn, block);
+        layouterOf(doc)->setDocxMode(format == Docx);
+        layouterOf(doc)->setOdtMode(format == Odt);
+        layouterOf(doc)->setOdtLineMetrics(format == Odt, false);
+        return firstAdvance(doc);
+    };
+    QTextCharFormat format;
+    format.setFont(font);
+    BxRuleLine line;
+    line.format = &format;
+    line.text = words;
+    line.wholePixels = from == Hwpx || to == Hwpx;
+    const qreal factor = convertedLineFactor(line, percent / 100, lineRuleOf(from), lineRuleOf(to));
+    const qreal drawn = pitch(from, percent);
+    const qreal converted = pitch(to, factor * 100);
+    QVERIFY2(qAbs(converted - drawn) < 0.05,
+             qPrintable(QStringLiteral("%1 pt apart as drawn, %2 pt at %3 %").arg(drawn).arg(converted).arg(factor * 100)));
 }
 
 void TestLineLayout::glyphHeightFallsBackToAFamilyWithTheGlyph()
