@@ -237,8 +237,8 @@ void BxExtendedCanvasPrivate::paintPageDecorations(QPainter *painter, const QRec
     double bottom = pageRect.bottom() - 2;
     QList<HeaderFooterRun> headerRuns;
     QList<HeaderFooterRun> footerRuns;
-    // A header or footer of more than one paragraph, or holding a table,
-    // pictures or drawing objects, is laid out and drawn as the body is.
+    // A header or footer holding words, a table, pictures or drawing objects
+    // is laid out and drawn as the body is, as it stands while written.
     const std::vector<std::unique_ptr<Doc::BxBlock>> *headerStory = nullptr;
     const std::vector<std::unique_ptr<Doc::BxBlock>> *footerStory = nullptr;
     const Doc::BxSection *storySection = nullptr;

@@ -311,9 +311,11 @@ void BxExtendedCanvasPrivate::placeStory()
     const QTextBlock first = document->firstBlock();
     const QTextBlock last = document->lastBlock();
     const double extent = l->blockBoundingRect(last).bottom() - l->blockBoundingRect(first).top();
+    // Its last line ends at the edge; the room below is left open, so that
+    // no line of it runs onto a page of its own by a rounding.
     const double top = qMax(0.0, height - edge - qMax(0.0, extent));
     if (std::abs(top - l->topMargin()) > 0.5)
-        l->setPageGeometry(width, height, m.left, m.right, top, edge);
+        l->setPageGeometry(width, height, m.left, m.right, top, 0);
 }
 
 // Which band of a page the point lies in, by the body's margins: 1 the

@@ -268,9 +268,18 @@ void BxTextLayouterPrivate::paintBlock(QPainter *painter, const QTextBlock &bloc
         const QBrush fg = cf.foreground();
         painter->setPen(fg.style() == Qt::NoBrush ? QColor(Qt::black) : fg.color());
         if (layout->lineCount() > 0) {
+            // The words shown stand on the line as its paragraph aligns them.
             const QTextLine line = layout->lineAt(0);
-            drawPointText(painter, QPointF(origin.x() + line.x(), origin.y() + line.y() + line.ascent()),
-                          shown, font);
+            const qreal room = line.width() - QFontMetricsF(font).horizontalAdvance(shown);
+            const Qt::Alignment alignment = block.blockFormat().alignment();
+            // Leading and trailing follow the paragraph's direction.
+            const bool mirrored = block.textDirection() == Qt::RightToLeft && !(alignment & Qt::AlignAbsolute);
+            qreal x = line.x();
+            if (alignment & Qt::AlignHCenter)
+                x += qMax<qreal>(0, room / 2);
+            else if (bool(alignment & Qt::AlignRight) != mirrored && !(alignment & Qt::AlignJustify))
+                x += qMax<qreal>(0, room);
+            drawPointText(painter, QPointF(origin.x() + x, origin.y() + line.y() + line.ascent()), shown, font);
         } else {
             drawPointText(painter, QPointF(origin.x(), origin.y() + QFontMetricsF(font).ascent()), shown,
                           font);

@@ -208,29 +208,14 @@ std::shared_ptr<LaidOutStory> layOutStory(const BxDocument &model, const BxSecti
 
 bool storyNeedsLayout(const std::vector<std::unique_ptr<BxBlock>> &blocks)
 {
-    int paragraphs = 0;
     for (const auto &block : blocks) {
         if (!block)
             continue;
-        switch (block->type()) {
-        case BxBlockType::Paragraph: {
-            const QString text = static_cast<const BxParagraph *>(block.get())->plainText();
-            // Tabs stand at the paragraph's stops, which only its layout places.
-            if (text.contains(QLatin1Char('\t')))
-                return true;
-            if (!text.isEmpty() && ++paragraphs > 1)
-                return true;
-            break;
-        }
-        case BxBlockType::Table:
-        case BxBlockType::Image:
-        case BxBlockType::Shape:
-        case BxBlockType::ShapeGroup:
-        case BxBlockType::Connector:
+        // Words stand where their paragraph's alignment, indents and tab
+        // stops put them, on the page as while they are written.
+        if (block->type() != BxBlockType::Paragraph
+            || !static_cast<const BxParagraph *>(block.get())->plainText().isEmpty())
             return true;
-        default:
-            break;
-        }
     }
     return false;
 }

@@ -19,9 +19,9 @@ class BxDocument;
 class BxSection;
 
 // Whether a header's or footer's blocks need laying out as the body's are:
-// they hold a table, a picture or a drawing object, or more than one
-// paragraph of words (each on its own line). A single paragraph of words,
-// empty paragraphs beside it or not, is drawn as one line of runs.
+// they hold words, a table, a picture or a drawing object. Words are laid
+// out as their paragraphs place them, each paragraph on its own line, as
+// the story stands while it is written; only empty paragraphs need none.
 bool storyNeedsLayout(const std::vector<std::unique_ptr<BxBlock>> &blocks);
 
 // A header's or footer's blocks as a document of their own, to be written

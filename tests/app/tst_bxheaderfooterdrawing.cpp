@@ -119,6 +119,8 @@ private slots:
     void sizeBoxFollowsTheCaretIntoTheHeader();
     void typedWordsTakeTheHeadersFormat_data();
     void typedWordsTakeTheHeadersFormat();
+    void storyStandsAsOnThePageWhileWritten_data();
+    void storyStandsAsOnThePageWhileWritten();
     void undoInTheHeaderLeavesTheBodysObjects();
     void headerWritingIsUndoneFromTheBody_data();
     void headerWritingIsUndoneFromTheBody();
@@ -679,6 +681,70 @@ void TestBxHeaderFooterDrawing::typedWordsTakeTheHeadersFormat()
     clickHeaderFooterButton(true);
     QTRY_COMPARE(m_canvas->property("editedStory").toInt(), 1);
     check(m_canvas->textDocument()->firstBlock(), QStringLiteral("Pennix"));
+}
+
+void TestBxHeaderFooterDrawing::storyStandsAsOnThePageWhileWritten_data()
+{
+    QTest::addColumn<bool>("header");
+    QTest::addColumn<QString>("paragraphs");
+    const auto red = [](const char *style, const char *words) {
+        return QStringLiteral("<text:p text:style-name=\"%1\">%2</text:p>")
+            .arg(QLatin1String(style), QString::fromUtf8(words));
+    };
+    for (const bool header : {true, false}) {
+        const QString side = header ? QStringLiteral("header") : QStringLiteral("footer");
+        QTest::newRow(qPrintable(side + QStringLiteral(": centred"))) << header << red("RedCentre", "Centred words");
+        QTest::newRow(qPrintable(side + QStringLiteral(": to the right"))) << header << red("RedRight", "Right words");
+        QTest::newRow(qPrintable(side + QStringLiteral(": to the left"))) << header << red("Red", "Left words");
+        QTest::newRow(qPrintable(side + QStringLiteral(": justified"))) << header << red("RedJustified", "Justified words");
+        QTest::newRow(qPrintable(side + QStringLiteral(": indented"))) << header << red("RedIndented", "Indented words");
+        QTest::newRow(qPrintable(side + QStringLiteral(": at a tab stop")))
+            << header << red("RedTabbed", "A<text:tab/>Tabbed");
+        QTest::newRow(qPrintable(side + QStringLiteral(": a centred page number")))
+            << header
+            << red("RedCentre", "Page <text:page-number text:select-page=\"current\">1</text:page-number> of "
+                                "<text:page-count>1</text:page-count>");
+        QTest::newRow(qPrintable(side + QStringLiteral(": two centred paragraphs")))
+            << header << red("RedCentre", "First centred") + red("RedRight", "then right");
+    }
+}
+
+// A header (footer) of red words set by their paragraph's style: opened for
+// writing with the ribbon's button, its words stand where the page drew
+// them, in every alignment, indent and tab stop and with its page fields.
+void TestBxHeaderFooterDrawing::storyStandsAsOnThePageWhileWritten()
+{
+    QFETCH(bool, header);
+    QFETCH(QString, paragraphs);
+    const QString styles = QStringLiteral(
+        "<style:style style:name=\"RedCentre\" style:family=\"paragraph\" style:parent-style-name=\"Red\">"
+        "<style:paragraph-properties fo:text-align=\"center\"/></style:style>"
+        "<style:style style:name=\"RedRight\" style:family=\"paragraph\" style:parent-style-name=\"Red\">"
+        "<style:paragraph-properties fo:text-align=\"end\"/></style:style>"
+        "<style:style style:name=\"RedJustified\" style:family=\"paragraph\" style:parent-style-name=\"Red\">"
+        "<style:paragraph-properties fo:text-align=\"justify\"/></style:style>"
+        "<style:style style:name=\"RedIndented\" style:family=\"paragraph\" style:parent-style-name=\"Red\">"
+        "<style:paragraph-properties fo:margin-left=\"4cm\"/></style:style>"
+        "<style:style style:name=\"RedTabbed\" style:family=\"paragraph\" style:parent-style-name=\"Red\">"
+        "<style:paragraph-properties><style:tab-stops><style:tab-stop style:position=\"9cm\"/></style:tab-stops>"
+        "</style:paragraph-properties></style:style>");
+    QVERIFY(openAndLook(pagePackage(header ? paragraphs : QString(), header ? QString() : paragraphs,
+                                    paragraph(QStringLiteral("Standard"), QStringLiteral("Body words")), styles),
+                        header));
+    const QRectF drawn = inkOnPage(isRed);
+    QVERIFY(!drawn.isEmpty());
+    clickHeaderFooterButton(header);
+    QTRY_COMPARE(m_canvas->property("editedStory").toInt(), header ? 1 : 2);
+    QVERIFY(look(header));
+    const QRectF written = inkOnPage(isRed);
+    const auto near = [](const QRectF &a, const QRectF &b) {
+        return std::abs(a.left() - b.left()) < 1.5 && std::abs(a.right() - b.right()) < 1.5
+               && std::abs(a.top() - b.top()) < 1.5 && std::abs(a.bottom() - b.bottom()) < 1.5;
+    };
+    const auto text = [](const QRectF &r) {
+        return QStringLiteral("(%1, %2) to (%3, %4)").arg(r.left()).arg(r.top()).arg(r.right()).arg(r.bottom());
+    };
+    QVERIFY2(near(written, drawn), qPrintable(QStringLiteral("written %1, drawn %2").arg(text(written), text(drawn))));
 }
 
 // An HWPX body holding a floating picture, a letter typed beside it; the
