@@ -143,9 +143,13 @@ void BxOdtWriterPrivate::readSourceStyles(const BxDocument &document)
     tables->readStyles(contentReader);
     sourceStyleTables = tables;
     bodySourceStyles = sourceStyleSet(sourceContent, u"body", styles, tables);
-    sourceAutomaticNames = bodySourceStyles.automaticNames;
     if (!styles.isEmpty())
         storySourceStyles = sourceStyleSet(styles, u"master-styles", styles, stylesTables());
+    // A style of ours takes a name no automatic style of either part has:
+    // the headers' and footers' styles of styles.xml are named as the
+    // body's often are.
+    sourceAutomaticNames = bodySourceStyles.automaticNames;
+    sourceAutomaticNames.unite(storySourceStyles.automaticNames);
 }
 
 bool BxOdtWriterPrivate::keepSourceStyles(const BxParagraph &paragraph, SourceStyleSet &source)

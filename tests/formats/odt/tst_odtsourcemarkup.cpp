@@ -350,6 +350,8 @@ private slots:
     void untouchedBlocksKeepTheFilesBytes();
     void untouchedStoryBlocksKeepTheFilesBytes_data();
     void untouchedStoryBlocksKeepTheFilesBytes();
+    void newStyleNamesAreUniqueAcrossParts_data();
+    void newStyleNamesAreUniqueAcrossParts();
     void untouchedNoteBlocksKeepTheFilesBytes_data();
     void untouchedNoteBlocksKeepTheFilesBytes();
     void pageFrameKeepsTheFilesBytes_data();
@@ -2004,6 +2006,76 @@ void TestOdtSourceMarkup::untouchedStoryBlocksKeepTheFilesBytes()
     QCOMPARE(static_cast<const BxParagraph *>(read.at(size_t(paragraph)).get())->paraFormat->alignment,
              typed->paraFormat->alignment);
     QCOMPARE(int(back->section(0)->footer.size()), 3);
+}
+
+// The styles.xml of a file whose header and footer styles are named as
+// content.xml's usually are (P1, T1): a style of ours made for a paragraph
+// or span of either part takes a name neither part's automatic styles have,
+// and every style of the file stays as read.
+void TestOdtSourceMarkup::newStyleNamesAreUniqueAcrossParts_data()
+{
+    QTest::addColumn<QString>("story");
+    QTest::addColumn<bool>("bold"); // the words made bold, else the paragraph centred
+    QTest::newRow("footer centred") << QStringLiteral("footer") << false;
+    QTest::newRow("footer made bold") << QStringLiteral("footer") << true;
+    QTest::newRow("body centred") << QStringLiteral("body") << false;
+    QTest::newRow("body made bold") << QStringLiteral("body") << true;
+}
+
+void TestOdtSourceMarkup::newStyleNamesAreUniqueAcrossParts()
+{
+    QFETCH(QString, story);
+    QFETCH(bool, bold);
+    QHash<QString, QByteArray> source = footerPackage();
+    QByteArray sourceStyles = source.value(QStringLiteral("styles.xml"));
+    sourceStyles.replace("\"MP1\"", "\"P1\"").replace("\"MT1\"", "\"T1\"");
+    source.insert(QStringLiteral("styles.xml"), sourceStyles);
+    QTemporaryDir temp;
+    std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
+    BxSection *section = doc->section(0);
+    auto *typed = dynamic_cast<BxParagraph *>(story == u"footer" ? section->footer.at(1).get()
+                                                                 : section->blocks.at(0).get());
+    QVERIFY(typed && !typed->runs.isEmpty());
+    if (bold)
+        typed->runs.first().charFormat->bold = true;
+    else
+        typed->paraFormat->alignment = 1;
+    doc->setModified(true);
+    const QString saved = temp.filePath(QStringLiteral("saved.odt"));
+    QVERIFY(!savedContent(*doc, saved).isEmpty());
+    QHash<QString, QByteArray> written;
+    QVERIFY(extractZipToMemory(saved, &written));
+
+    // Every automatic style name stands once across both parts.
+    QStringList names;
+    for (const QString &part : {QStringLiteral("content.xml"), QStringLiteral("styles.xml")}) {
+        for (const QString &child : officeChildren(written.value(part), u"automatic-styles"))
+            names << part + u'|' + child.section(u'|', 2);
+    }
+    QStringList bare;
+    for (const QString &name : std::as_const(names))
+        bare << name.section(u'|', 1);
+    const QSet<QString> unique(bare.cbegin(), bare.cend());
+    QVERIFY2(unique.size() == bare.size(), qPrintable(names.join(u' ')));
+    // The file's own styles are there as it wrote them.
+    const QByteArray styles = written.value(QStringLiteral("styles.xml"));
+    QString automatic = kAutomaticStyles;
+    automatic.replace(QLatin1String("\"MP1\""), QLatin1String("\"P1\"")).replace(QLatin1String("\"MT1\""), QLatin1String("\"T1\""));
+    for (const QString &line : automatic.split(u'\n')) {
+        if (line.startsWith(u"  <"))
+            QVERIFY2(styles.contains(line.trimmed().toUtf8()), qPrintable(line));
+    }
+    // The change reads back.
+    brixo::Odt::BxOdtParser parser;
+    const std::optional<BxDocument> back = parser.open(saved);
+    QVERIFY(back);
+    const auto &blocks = story == u"footer" ? back->section(0)->footer : back->section(0)->blocks;
+    const auto *read = static_cast<const BxParagraph *>(blocks.at(story == u"footer" ? 1 : 0).get());
+    if (bold)
+        QVERIFY(read->runs.first().charFormat->bold);
+    else
+        QCOMPARE(read->paraFormat->alignment, 1);
 }
 
 namespace {
