@@ -1,7 +1,9 @@
 #include "bxdocxwriter_p.h"
 
+#include "bxdocxkeptproperties.h"
 #include "bxdocxnamespaces.h"
 
+#include "doc/bxparagraph.h"
 #include "doc/bxrun.h"
 
 #include <QFile>
@@ -229,6 +231,91 @@ bool BxDocxWriterPrivate::writeSimpleFieldTag(QXmlStreamWriter &xml, const QByte
         xml.writeAttribute(W, localName(name).toString(), xmlSafeText(attribute.value().toString()));
     }
     ++openSimpleFields;
+    return true;
+}
+
+QList<BxDocxWriterPrivate::SourceSimpleField> BxDocxWriterPrivate::simpleFieldsAsRead(const BxParagraph &paragraph) const
+{
+    const brixo::Doc::BxSourceSpan &span = paragraph.sourceSpan;
+    if (!sourceIsDocx || span.isNull())
+        return {};
+    const brixo::Doc::BxSourceText &source = !storySource.isEmpty() && storySource.crc() == span.partCrc ? storySource
+                                                                                                        : bodySource;
+    if (source.isEmpty() || source.crc() != span.partCrc)
+        return {};
+    const QString markup = source.element(span);
+    if (!markup.contains(QLatin1String("fldSimple")))
+        return {};
+    QList<SourceSimpleField> fields;
+    QXmlStreamReader reader(markup);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd()) {
+        const qint64 start = reader.characterOffset();
+        if (reader.readNext() != QXmlStreamReader::StartElement || localName(reader.qualifiedName()) != u"fldSimple")
+            continue;
+        SourceSimpleField field;
+        for (const QXmlStreamAttribute &attribute : reader.attributes()) {
+            const QStringView name = attribute.qualifiedName();
+            if (name.startsWith(u"xmlns"))
+                continue;
+            if (localName(name) == u"instr")
+                field.instruction = attribute.value().toString();
+            field.attributes.append({localName(name).toString(), attribute.value().toString()});
+        }
+        // The result as cached: the words of the field's runs.
+        for (int depth = 1; depth > 0 && !reader.atEnd();) {
+            const QXmlStreamReader::TokenType token = reader.readNext();
+            if (token == QXmlStreamReader::StartElement && localName(reader.qualifiedName()) == u"t") {
+                field.result += reader.readElementText(QXmlStreamReader::SkipChildElements);
+            } else if (token == QXmlStreamReader::StartElement) {
+                ++depth;
+            } else if (token == QXmlStreamReader::EndElement) {
+                --depth;
+            }
+        }
+        if (reader.hasError())
+            return {};
+        field.markup = markup.mid(start, reader.characterOffset() - start).toUtf8();
+        // A field holding marks numbered across the document (bookmarks,
+        // comments, changes, relationships) is written from the model,
+        // which keeps those numbers apart.
+        if (!field.markup.contains(":id=\"") && !field.markup.contains(" id=\""))
+            fields.append(field);
+    }
+    return reader.hasError() ? QList<SourceSimpleField>() : fields;
+}
+
+// A page number, page count or page reference read from a simple field
+// stays that simple field with its result as cached: in the file's markup
+// while the run stands as read (the one placeholder, in the format of the
+// field's result as read), else as the file's element around a run of the
+// cached words in the run's format.
+bool BxDocxWriterPrivate::writeSimpleFieldAsRead(QXmlStreamWriter &xml, const BxRun &run)
+{
+    if (sourceSimpleFields.isEmpty() || run.extras->fieldInstruction.isEmpty()
+        || (run.text != QLatin1String("{page}") && run.text != QLatin1String("{pages}")))
+        return false;
+    qsizetype found = -1;
+    for (qsizetype i = 0; i < sourceSimpleFields.size() && found < 0; ++i) {
+        if (sourceSimpleFields.at(i).instruction == run.extras->fieldInstruction)
+            found = i;
+    }
+    if (found < 0)
+        return false;
+    const SourceSimpleField field = sourceSimpleFields.takeAt(found);
+    const BxCharFormat &format = run.charFormat;
+    if (!format.keptPropertiesKey.isEmpty() && keptPropertiesKey(format) == format.keptPropertiesKey
+        && writeKeptXml(xml, field.markup))
+        return true;
+    xml.writeStartElement(W, QStringLiteral("fldSimple"));
+    for (const auto &[name, value] : field.attributes)
+        xml.writeAttribute(W, name, xmlSafeText(value));
+    BxRun result = run;
+    result.text = field.result;
+    result.extras.ref().fieldInstruction.clear();
+    result.extras.ref().crossRefTarget.clear();
+    writeRun(xml, result, false);
+    xml.writeEndElement();
     return true;
 }
 

@@ -901,6 +901,8 @@ void BxDocxWriterPrivate::writeRun(QXmlStreamWriter &xml, const BxRun &run, bool
         return;
     }
     const qsizetype placeholder = pageFields ? run.text.indexOf(QLatin1String("{page")) : -1;
+    if (placeholder >= 0 && writeSimpleFieldAsRead(xml, run))
+        return;
     if (placeholder >= 0) {
         const QString &text = run.text;
         qsizetype pos = 0;
@@ -1403,7 +1405,9 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
         keptBreaks, &xml == bodyXml ? placedBreaks(paragraph, runs) : QHash<const BxRun *, QHash<int, SourceBreak>>());
     const auto savedPreserved = std::exchange(
         keptPreservedRuns, &xml == bodyXml ? preservedRuns(paragraph, runs) : QSet<const BxRun *>());
+    const auto savedSimpleFields = std::exchange(sourceSimpleFields, simpleFieldsAsRead(paragraph));
     writeParagraphRuns(xml, runs, 0, amongWords, proofMarks, bookmarkEndPlaces, permissionMarks, smartTags, laterEnds);
+    sourceSimpleFields = savedSimpleFields;
     keptPreservedRuns = savedPreserved;
     keptBreaks = savedBreaks;
     linksInLinks = savedLinks;
@@ -1767,6 +1771,9 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
                 if (!caption.text.isEmpty())
                     writeRun(xml, caption);
             }
+        } else if (!run.extras->crossRefTarget.isEmpty() && run.text == QLatin1String("{page}")
+                   && writeSimpleFieldAsRead(xml, run)) {
+            // A page reference as the file wrote it.
         } else if (!run.extras->crossRefTarget.isEmpty()) {
             // A page placeholder with a target is a page reference.
             const bool pageRef = run.text == QLatin1String("{page}");

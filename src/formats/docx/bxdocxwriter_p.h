@@ -762,6 +762,19 @@ public:
                             const QSet<QString> &sourceStyleIds);
     // Kept fields (the structure of a field as read, on runs without text).
     bool writeSimpleFieldTag(QXmlStreamWriter &xml, const QByteArray &markup);
+    // The simple fields the source paragraph being written held, each as
+    // the part held it with its instruction as read: a page field the user
+    // left as read goes back in them, its result as cached.
+    struct SourceSimpleField
+    {
+        QString instruction;
+        QList<QPair<QString, QString>> attributes; // local names of the W namespace, values
+        QString result;
+        QByteArray markup;
+    };
+    QList<SourceSimpleField> sourceSimpleFields;
+    QList<SourceSimpleField> simpleFieldsAsRead(const BxParagraph &paragraph) const;
+    bool writeSimpleFieldAsRead(QXmlStreamWriter &xml, const BxRun &run);
     void readSourceLinks();
     // Writes a link's outside target; the relationship id it took.
     QString writeLinkTarget(QXmlStreamWriter &xml, const QString &url);

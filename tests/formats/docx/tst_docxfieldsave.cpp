@@ -162,6 +162,8 @@ private Q_SLOTS:
     void pageFieldsKeepTheirInstructions();
     void deletionBesideAFieldKeepsItWhole_data();
     void deletionBesideAFieldKeepsItWhole();
+    void simplePageFieldTypedBesideStaysAsRead_data();
+    void simplePageFieldTypedBesideStaysAsRead();
 
 private:
     QTemporaryDir m_dir;
@@ -409,6 +411,80 @@ void TestDocxFieldSave::deletionBesideAFieldKeepsItWhole()
     QVERIFY(fieldsBalance(fieldsAgain));
     if (!instruction.isEmpty())
         QVERIFY(fieldsAgain.contains(QStringLiteral("instr ") + instruction));
+}
+
+void TestDocxFieldSave::simplePageFieldTypedBesideStaysAsRead_data()
+{
+    QTest::addColumn<QByteArray>("field"); // a w:fldSimple as the file wrote it
+    QTest::addColumn<bool>("inHeader");    // the paragraph is a header's
+
+    QTest::newRow("PAGE with a bold result")
+        << QByteArray("<w:fldSimple w:instr=\" PAGE \\* MERGEFORMAT \"><w:r><w:rPr><w:b/></w:rPr><w:t>4</w:t></w:r>"
+                      "</w:fldSimple>")
+        << false;
+    QTest::newRow("NUMPAGES with an attribute and two result runs")
+        << QByteArray("<w:fldSimple w:instr=\" NUMPAGES \" w:dirty=\"false\"><w:r w:rsidR=\"00A1B2C3\"><w:rPr>"
+                      "</w:rPr><w:t>1</w:t></w:r><w:r><w:t>2</w:t></w:r></w:fldSimple>")
+        << false;
+    QTest::newRow("PAGEREF")
+        << QByteArray("<w:fldSimple w:instr=\" PAGEREF _Ref7 \\h \"><w:r><w:rPr><w:noProof/></w:rPr><w:t>2</w:t></w:r>"
+                      "</w:fldSimple>")
+        << false;
+    QTest::newRow("PAGE in a header")
+        << QByteArray("<w:fldSimple w:instr=\" PAGE \"><w:r><w:rPr><w:i/></w:rPr><w:t>9</w:t></w:r></w:fldSimple>")
+        << true;
+}
+
+// Typed into beside a simple page field, the paragraph is written anew but
+// the field goes back as the file wrote it: its element, its instruction
+// and its cached result, not as a field of begin, instruction and end.
+void TestDocxFieldSave::simplePageFieldTypedBesideStaysAsRead()
+{
+    QFETCH(QByteArray, field);
+    QFETCH(bool, inHeader);
+
+    const QByteArray paragraph = "<w:p>" + textRun("Page ") + field + textRun(" of the report.") + "</w:p>";
+    QList<QPair<QString, QByteArray>> parts;
+    QList<QByteArray> documentRels;
+    QList<QByteArray> types;
+    QByteArray body = "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"_Ref7\"/>" + textRun("Target")
+                      + "<w:bookmarkEnd w:id=\"0\"/></w:p>";
+    QString partName = QStringLiteral("word/document.xml");
+    if (inHeader) {
+        partName = QStringLiteral("word/header1.xml");
+        parts.append({partName, part("hdr", paragraph)});
+        documentRels << rel("rIdH", "header", "header1.xml");
+        types << "<Override PartName=\"/word/header1.xml\" ContentType=\"" + kHeaderType + "\"/>";
+        body += "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdH\"/></w:sectPr>";
+    } else {
+        body += paragraph;
+    }
+    const QString source = fixture(m_dir.path(), body, parts, documentRels, types);
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    if (inHeader)
+        QVERIFY(editor.view.canvas->canvasEditHeaderFooter(true, 0, 0, false));
+    pressKey(editor.view.canvas, Qt::Key_End, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral(" Typed"));
+    if (inHeader)
+        QVERIFY(editor.view.canvas->canvasEndHeaderFooterEdit());
+    const QString saved = m_dir.filePath(QStringLiteral("fields-simple-%1.docx").arg(QTest::currentDataTag()));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+
+    const Parts after = unpack(saved);
+    const QByteArray written = after.value(partName);
+    QVERIFY2(written.contains("report. Typed"), written.constData());
+    // The field as the file held it: its element, its instruction and its
+    // cached result; in the file's bytes where its format stands as read
+    // (a header's words come back from the window's text without it).
+    const QStringList fields = fieldsOf(written);
+    const QStringList read = fieldsOf(part("hdr", paragraph));
+    QCOMPARE(fields, read);
+    if (!inHeader)
+        QVERIFY2(written.contains(field), written.constData());
+    const QStringList problems = DocxWriterCheck::checkPackage(after);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TestDocxFieldSave)
