@@ -100,11 +100,13 @@ bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
 
 // The elements of a part in document order, each with its sorted attributes
 // and the text it holds; white space between elements left out.
-std::optional<QStringList> elementLines(const QByteArray &part)
+std::optional<QStringList> elementLines(const QByteArray &part,
+                                        const std::function<bool(QStringView, QStringView)> &saysNothing = {})
 {
     if (part.isEmpty())
         return std::nullopt;
     QStringList lines;
+    qsizetype quiet = -1; // the line of an open element that may say nothing
     QXmlStreamReader reader(part);
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
@@ -113,14 +115,23 @@ std::optional<QStringList> elementLines(const QByteArray &part)
             for (const QXmlStreamAttribute &a : reader.attributes())
                 attributes << a.namespaceUri().toString() + u'|' + a.name().toString() + u'=' + a.value().toString();
             attributes.sort();
+            quiet = saysNothing && attributes.isEmpty() && reader.namespaceDeclarations().isEmpty()
+                            && saysNothing(reader.namespaceUri(), reader.name())
+                        ? lines.size()
+                        : -1;
             lines << u'<' + reader.namespaceUri().toString() + u'|' + reader.name().toString() + u' '
                          + attributes.join(u' ');
             break;
         }
         case QXmlStreamReader::EndElement:
-            lines << QStringLiteral("/");
+            if (quiet >= 0 && quiet == lines.size() - 1)
+                lines.removeLast();
+            else
+                lines << QStringLiteral("/");
+            quiet = -1;
             break;
         case QXmlStreamReader::Characters:
+            quiet = -1;
             if (!reader.isWhitespace())
                 lines << u'"' + reader.text().toString();
             break;
@@ -216,6 +227,14 @@ bool sameElements(const QByteArray &a, const QByteArray &b)
 {
     const auto first = elementLines(a);
     const auto second = elementLines(b);
+    return first && second && *first == *second;
+}
+
+bool sameElements(const QByteArray &a, const QByteArray &b,
+                  const std::function<bool(QStringView namespaceUri, QStringView name)> &saysNothing)
+{
+    const auto first = elementLines(a, saysNothing);
+    const auto second = elementLines(b, saysNothing);
     return first && second && *first == *second;
 }
 

@@ -30,6 +30,10 @@ bool sameContentTypes(const QByteArray &a, const QByteArray &b, const QStringLis
 // white space between elements, the order of attributes and the way a tag
 // is closed. False when either cannot be read.
 bool sameElements(const QByteArray &a, const QByteArray &b);
+// The same, where an element `saysNothing` names (by namespace and local
+// name) that holds nothing, no attribute either, counts for nothing.
+bool sameElements(const QByteArray &a, const QByteArray &b,
+                  const std::function<bool(QStringView namespaceUri, QStringView name)> &saysNothing);
 
 // Gives the file `name` below `dir` the source's bytes (`sourcePart`) when
 // it holds the same elements as the source's (sameElements). False, with

@@ -97,7 +97,7 @@ bool isUtf8(const QByteArray &bytes)
 
 // False when the part cannot be read, or its tags cannot be found where the
 // reader says they stand.
-bool parse(const QByteArray &bytes, const BxWholeElement &isWhole, Tree *tree)
+bool parse(const QByteArray &bytes, const BxWholeElement &isWhole, const BxWholeElement &isSilent, Tree *tree)
 {
     tree->bytes = bytes;
     tree->elements.clear();
@@ -106,6 +106,7 @@ bool parse(const QByteArray &bytes, const BxWholeElement &isWhole, Tree *tree)
     QList<int> open;
     std::vector<std::unique_ptr<QCryptographicHash>> digests;
     QList<QString> spaces; // white space of each open element, while it holds no element
+    QList<bool> silent;    // whether each open element says nothing so far
     qsizetype before = 0; // the reader's offsets only move forward
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
@@ -140,6 +141,10 @@ bool parse(const QByteArray &bytes, const BxWholeElement &isWhole, Tree *tree)
                 tree->elements[open.last()].children.append(index);
             else if (index > 0)
                 return false;
+            silent.append(isSilent && isSilent(reader.namespaceUri(), reader.name())
+                          && reader.attributes().isEmpty() && reader.namespaceDeclarations().isEmpty());
+            if (silent.size() > 1)
+                silent[silent.size() - 2] = false;
             tree->elements.push_back(std::move(element));
             open.append(index);
             digests.push_back(std::make_unique<QCryptographicHash>(QCryptographicHash::Sha1));
@@ -172,7 +177,9 @@ bool parse(const QByteArray &bytes, const BxWholeElement &isWhole, Tree *tree)
             }
             element.key = digests.back()->result();
             digests.pop_back();
-            if (!digests.empty()) {
+            const bool saysNothing = silent.takeLast() && space.isEmpty();
+            // One that says nothing counts for nothing in its parent's key.
+            if (!saysNothing && !digests.empty()) {
                 digests.back()->addData("\x01");
                 digests.back()->addData(element.key);
             }
@@ -182,6 +189,7 @@ bool parse(const QByteArray &bytes, const BxWholeElement &isWhole, Tree *tree)
             if (open.isEmpty())
                 break;
             Element &parent = tree->elements[open.last()];
+            silent.last() = false;
             // White space between elements says nothing; among words it does.
             if (reader.isWhitespace() && !parent.whole) {
                 if (parent.children.isEmpty())
@@ -195,8 +203,10 @@ bool parse(const QByteArray &bytes, const BxWholeElement &isWhole, Tree *tree)
         }
         case QXmlStreamReader::Comment:
         case QXmlStreamReader::ProcessingInstruction:
-            if (!open.isEmpty())
+            if (!open.isEmpty()) {
                 tree->elements[open.last()].plain = false;
+                silent.last() = false;
+            }
             break;
         case QXmlStreamReader::DTD:
         case QXmlStreamReader::EntityReference:
@@ -348,20 +358,24 @@ private:
 
 } // namespace
 
-QByteArray withSourceBytesKept(const QByteArray &written, const QByteArray &source, const BxWholeElement &isWhole)
+QByteArray withSourceBytesKept(const QByteArray &written, const QByteArray &source, const BxWholeElement &isWhole,
+                               const BxWholeElement &isSilent)
 {
     if (written.isEmpty() || source.isEmpty() || written == source || !isUtf8(source))
         return written;
     Tree w, s;
-    if (!parse(written, isWhole, &w) || !parse(source, isWhole, &s))
+    if (!parse(written, isWhole, isSilent, &w) || !parse(source, isWhole, isSilent, &s))
         return written;
     if (w.elements.front().name != s.elements.front().name)
         return written;
     if (w.elements.front().declarations != s.elements.front().declarations) {
         // The written root may declare more, for what changed: the source's
-        // root declares it too, after its own.
+        // root declares it too, after its own; and the source's may declare
+        // more than the written one needs, which it is taken to declare.
         const QByteArray declared = withRootDeclarations(source, s.elements.front(), written);
-        if (declared.isEmpty() || !parse(declared, isWhole, &s)
+        const QByteArray writtenDeclared = withRootDeclarations(written, w.elements.front(), source);
+        if (declared.isEmpty() || writtenDeclared.isEmpty() || !parse(declared, isWhole, isSilent, &s)
+            || !parse(writtenDeclared, isWhole, isSilent, &w)
             || w.elements.front().declarations != s.elements.front().declarations)
             return written;
     }
@@ -372,11 +386,11 @@ QByteArray withSourceBytesKept(const QByteArray &written, const QByteArray &sour
     Merger(w, s).element(0, 0, 0, out);
     out += QByteArrayView(s.bytes).sliced(sr.end);
     // What is kept says what was written, or the written part stands.
-    return sameElements(out, written) ? out : written;
+    return (isSilent ? sameElements(out, written, isSilent) : sameElements(out, written)) ? out : written;
 }
 
 bool keepSourceBytes(const QString &dir, const QString &name, const QByteArray &sourcePart,
-                     const BxWholeElement &isWhole, QString *error)
+                     const BxWholeElement &isWhole, QString *error, const BxWholeElement &isSilent)
 {
     if (sourcePart.isEmpty())
         return true;
@@ -385,7 +399,7 @@ bool keepSourceBytes(const QString &dir, const QString &name, const QByteArray &
         return true;
     const QByteArray written = file.readAll();
     file.close();
-    const QByteArray kept = withSourceBytesKept(written, sourcePart, isWhole);
+    const QByteArray kept = withSourceBytesKept(written, sourcePart, isWhole, isSilent);
     if (kept == written)
         return true;
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(kept) == kept.size() && file.flush())

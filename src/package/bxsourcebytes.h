@@ -29,13 +29,19 @@ using BxWholeElement = std::function<bool(QStringView namespaceUri, QStringView 
 // it. The source's prolog and end stay. `written` as it is when either
 // cannot be read, the source is not UTF-8, or the roots declare other
 // namespaces.
-QByteArray withSourceBytesKept(const QByteArray &written, const QByteArray &source, const BxWholeElement &isWhole);
+//
+// An element `isSilent` names that holds nothing (no attribute, no text, no
+// child) says nothing: it counts for nothing in what its parent holds, so
+// that a run written without the empty text or properties element the file
+// gave it holds what the file's held, and goes back in the file's bytes.
+QByteArray withSourceBytesKept(const QByteArray &written, const QByteArray &source, const BxWholeElement &isWhole,
+                               const BxWholeElement &isSilent = {});
 
 // Gives the file `name` below `dir` the source's bytes wherever it holds what
 // the source's part held (withSourceBytesKept). Nothing happens when there is
 // no source part. False, with `error` set, when the file cannot be written
 // again.
 bool keepSourceBytes(const QString &dir, const QString &name, const QByteArray &sourcePart,
-                     const BxWholeElement &isWhole, QString *error);
+                     const BxWholeElement &isWhole, QString *error, const BxWholeElement &isSilent = {});
 
 } // namespace brixo::Doc

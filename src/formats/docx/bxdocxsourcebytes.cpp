@@ -9,6 +9,7 @@
 
 #include "doc/bxdocument.h"
 #include "doc/bxsection.h"
+#include "package/bxsourcebytes.h"
 #include "package/bxxmlwalk.h"
 
 #include <QDir>
@@ -610,10 +611,20 @@ bool BxDocxWriterPrivate::finishStorySplices(const QString &dir, const BxDocumen
 }
 
 // Every XML part the save wrote where the source had a part of that name,
-// and which says what the source's part said, takes the source's bytes.
+// and which says what the source's part said, takes the source's bytes; one
+// that says more or less keeps them wherever an element of it says what
+// the source's said: the runs beside the one typed into, the cells of a
+// table beside the one typed into, the properties of what changed.
 bool BxDocxWriterPrivate::keepPartsSayingTheSame(const QString &dir, const BxDocument &doc)
 {
     const QDir root(dir);
+    const auto nothingWhole = [](QStringView, QStringView) { return false; };
+    // Empty text and empty properties say nothing.
+    const auto saysNothingEmpty = [](QStringView namespaceUri, QStringView name) {
+        return namespaceUri == kNsW
+               && (name == u"t" || name == u"rPr" || name == u"pPr" || name == u"tcPr" || name == u"trPr"
+                   || name == u"tblPrEx");
+    };
     for (const QString &name : doc.originalPartNames(BxFileFormat::Docx)) {
         if (!name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive)
             && !name.endsWith(QLatin1String(".rels"), Qt::CaseInsensitive))
@@ -627,7 +638,13 @@ bool BxDocxWriterPrivate::keepPartsSayingTheSame(const QString &dir, const BxDoc
         if (source.isEmpty() || written == source)
             continue;
         const QString content = xmlPartContent(written);
-        if (!content.isEmpty() && content == xmlPartContent(source) && !writeBinaryPart(path, source, name))
+        if (!content.isEmpty() && content == xmlPartContent(source)) {
+            if (!writeBinaryPart(path, source, name))
+                return false;
+            continue;
+        }
+        const QByteArray kept = brixo::Doc::withSourceBytesKept(written, source, nothingWhole, saysNothingEmpty);
+        if (kept != written && !writeBinaryPart(path, kept, name))
             return false;
     }
     return keepStrictPackageAsRead(dir, doc);

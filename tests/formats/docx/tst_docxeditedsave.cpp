@@ -406,6 +406,8 @@ private Q_SLOTS:
     void wordsTypedWhereNoWordsStoodTakeTheFilesSize();
     void typedParagraphKeepsItsRunsInOrder_data();
     void typedParagraphKeepsItsRunsInOrder();
+    void runsBesideTheTypedOneKeepTheirBytes_data();
+    void runsBesideTheTypedOneKeepTheirBytes();
     void headerTableKeepsItsStructure_data();
     void headerTableKeepsItsStructure();
     void headerPictureStaysBeforeItsWords();
@@ -3701,6 +3703,49 @@ void TestDocxEditedSave::typedParagraphKeepsItsRunsInOrder()
 }
 
 
+void TestDocxEditedSave::runsBesideTheTypedOneKeepTheirBytes_data()
+{
+    QTest::addColumn<QByteArray>("before"); // the runs before the one typed into, as the file wrote them
+    QTest::addColumn<QByteArray>("after");  // and after it
+
+    QTest::newRow("an empty text") << QByteArray("<w:r><w:t></w:t></w:r>") << QByteArray();
+    QTest::newRow("properties closed by an end tag")
+        << QByteArray("<w:r><w:rPr></w:rPr><w:t xml:space=\"preserve\">Kept </w:t></w:r>") << QByteArray();
+    QTest::newRow("a run of properties alone")
+        << QByteArray("<w:r><w:rPr><w:b/><w:sz w:val=\"30\"/></w:rPr></w:r>") << QByteArray();
+    QTest::newRow("attributes in their own order and spaced tags")
+        << QByteArray("<w:r w:rsidRPr=\"00112233\" w:rsidR=\"00AABBCC\"><w:rPr><w:i /></w:rPr><w:t xml:space=\"preserve\">Kept </w:t></w:r>")
+        << QByteArray("<w:r><w:rPr><w:color w:val=\"FF0000\" /></w:rPr><w:t xml:space=\"preserve\"> red</w:t></w:r>");
+}
+
+// Typed into one run of a paragraph, the save writes that run anew and the
+// paragraph's other runs as the file wrote them, byte for byte.
+void TestDocxEditedSave::runsBesideTheTypedOneKeepTheirBytes()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    const QByteArray typedInto = "<w:p>" + before + "<w:r><w:t>Words</w:t></w:r>" + after + "</w:p>";
+    const QString source = wordFixture(p("First.") + typedInto + p("Last."));
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    QVERIFY(editor.view.canvas->canvasGoToModelBlock(0, 1));
+    pressKey(editor.view.canvas, Qt::Key_Home);
+    const int lead = int(before.count("Kept "));
+    for (int i = 0; i < lead * 5 + 5; ++i)
+        pressKey(editor.view.canvas, Qt::Key_Right);
+    typeText(editor.view.canvas, QStringLiteral("typed"));
+    const QString saved = m_dir.filePath(QStringLiteral("kept-runs-%1.docx").arg(++m_fixtures));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+    const QByteArray document = unpack(saved).value(QStringLiteral("word/document.xml"));
+    const QList<QByteArray> body = BxUntouchedBlocksCensus::childElements(document, "w:body");
+    QVERIFY(body.size() >= 3);
+    const QByteArray paragraph = body.at(1);
+    QVERIFY2(paragraph.contains("Wordstyped"), paragraph.constData());
+    QVERIFY2(paragraph.contains(before), paragraph.constData());
+    QVERIFY2(paragraph.contains(after), paragraph.constData());
+    QVERIFY2(paragraph.indexOf(before) < paragraph.indexOf("Wordstyped"), paragraph.constData());
+}
 
 void TestDocxEditedSave::wordsTypedWhereNoWordsStoodTakeTheFilesSize_data()
 {

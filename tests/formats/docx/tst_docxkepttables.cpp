@@ -197,6 +197,8 @@ private Q_SLOTS:
     void editedStoriesKeepTheirTables();
     void typedAtTheStartGoesIntoALeadingTable_data();
     void typedAtTheStartGoesIntoALeadingTable();
+    void typedTableKeepsTheBytesOfWhatStands_data();
+    void typedTableKeepsTheBytesOfWhatStands();
 
 private:
     // Types "Typed " at the start of the body and saves: the saved file.
@@ -760,6 +762,85 @@ void TestDocxKeptTables::typedAtTheStartGoesIntoALeadingTable()
     const std::optional<brixo::Doc::BxDocument> reopened = parser.open(saved);
     QVERIFY(reopened);
     QCOMPARE(firstCellText(*reopened), QStringLiteral("Typed Name"));
+}
+
+namespace {
+
+// A table written as no writer of ours writes one: attributes in another
+// order, empty elements closed by an end tag or with a space before "/>".
+const QByteArray kQuirkyTable =
+    "<w:tbl><w:tblPr><w:tblW w:type=\"auto\" w:w=\"0\" /><w:tblLook w:val=\"04A0\"></w:tblLook></w:tblPr>"
+    "<w:tblGrid><w:gridCol w:w=\"3000\" /><w:gridCol w:w=\"3000\"/></w:tblGrid>"
+    "<w:tr><w:trPr><w:trHeight w:val=\"400\" /></w:trPr>"
+    "<w:tc><w:tcPr><w:tcW w:type=\"dxa\" w:w=\"3000\"/></w:tcPr><w:p><w:r><w:t>Name</w:t></w:r></w:p></w:tc>"
+    "<w:tc><w:tcPr><w:tcW w:w=\"3000\" w:type=\"dxa\" /><w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"FFFF00\">"
+    "</w:shd></w:tcPr><w:p><w:pPr><w:jc w:val=\"right\" /></w:pPr><w:r><w:rPr></w:rPr><w:t>Game</w:t></w:r></w:p>"
+    "</w:tc></w:tr>"
+    "<w:tr><w:tc><w:tcPr><w:tcW w:type=\"dxa\" w:w=\"3000\"/></w:tcPr><w:p><w:r><w:t>Ann</w:t></w:r></w:p></w:tc>"
+    "<w:tc><w:tcPr><w:tcW w:type=\"dxa\" w:w=\"3000\"/><w:vAlign w:val=\"center\" /></w:tcPr><w:p><w:r>"
+    "<w:t xml:space=\"preserve\">Chess </w:t></w:r></w:p></w:tc></w:tr></w:tbl>";
+
+// The first table of a part as it stands in the bytes, with its first
+// paragraph holding `words` left out.
+QByteArray tableWithout(const QByteArray &part, const QByteArray &words)
+{
+    const qsizetype start = part.indexOf("<w:tbl>");
+    const qsizetype end = part.indexOf("</w:tbl>", start);
+    if (start < 0 || end < 0)
+        return {};
+    QByteArray table = part.mid(start, end + 8 - start);
+    const qsizetype at = table.indexOf(words);
+    const qsizetype open = at < 0 ? -1 : table.lastIndexOf("<w:p", at);
+    const qsizetype close = at < 0 ? -1 : table.indexOf("</w:p>", at);
+    if (open < 0 || close < 0)
+        return {};
+    return table.remove(open, close + 6 - open);
+}
+
+} // namespace
+
+void TestDocxKeptTables::typedTableKeepsTheBytesOfWhatStands_data()
+{
+    QTest::addColumn<bool>("inHeader");
+    QTest::newRow("the body's table") << false;
+    QTest::newRow("a header's table") << true;
+}
+
+// Typed into one cell of a table, the save writes that cell's paragraph
+// anew and the rest of the table in the file's bytes: its properties and
+// grid, each row's properties, the typed cell's properties and every other
+// cell.
+void TestDocxKeptTables::typedTableKeepsTheBytesOfWhatStands()
+{
+    QFETCH(bool, inHeader);
+    QList<QPair<QString, QByteArray>> parts = styleParts();
+    QList<QByteArray> rels{rel("rId1", "styles", "styles.xml")};
+    QByteArray body = kQuirkyTable + p("Last.");
+    if (inHeader) {
+        parts << qMakePair(QStringLiteral("word/header1.xml"), part("hdr", kQuirkyTable + p("Head.")));
+        rels << rel("rId2", "header", "header1.xml");
+        body = p("First.") + "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId2\"/></w:sectPr>";
+    }
+    const QString source = writeFixture(m_dir.filePath(QStringLiteral("quirky%1.docx").arg(++m_files)), body, parts,
+                                        rels);
+    const QString partName = inHeader ? QStringLiteral("word/header1.xml") : kDocument;
+    const QString saved = m_dir.filePath(QStringLiteral("quirky-saved%1.docx").arg(m_files));
+    {
+        Editor editor(source);
+        QVERIFY(editor.opened);
+        if (inHeader)
+            QVERIFY(editor.view.canvas->canvasEditHeaderFooter(true, 0, 0, false));
+        pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+        typeText(editor.view.canvas, kTyped + QLatin1Char(' '));
+        if (inHeader)
+            QVERIFY(editor.view.canvas->canvasEndHeaderFooterEdit());
+        QVERIFY(editor.saveAs(saved));
+    }
+    const QByteArray written = unpack(saved).value(partName);
+    QVERIFY2(written.contains("Typed Name"), written.constData());
+    const QByteArray expected = tableWithout(unpack(source).value(partName), "Name");
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(tableWithout(written, "Typed Name"), expected);
 }
 
 QTEST_MAIN(TestDocxKeptTables)
