@@ -3,10 +3,14 @@
 #include "doc/bxkeptattributes.h"
 #include "doc/bxshape.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <QStringList>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
 
 namespace brixo::Doc {
@@ -231,6 +235,205 @@ QList<BxPathStep> curvePathOf(const QList<QPointF> &points, bool *closed)
     if (closed)
         *closed = points.size() > 2 && points.last() == points.first();
     return path;
+}
+
+namespace {
+
+// A length of the markup in hundredths of a point, as points; a negative
+// one may stand in its unsigned 32-bit form.
+double keptPoints(QStringView text)
+{
+    double units = text.toDouble();
+    if (units >= 2147483648.0 && units < 4294967296.0)
+        units -= 4294967296.0;
+    return std::isfinite(units) && std::abs(units) < 1e9 ? units * 0.01 : 0.0;
+}
+
+// "SMALL", "MEDIUM" or "LARGE" as 0, 1 or 2.
+int markerSize(QStringView name)
+{
+    return name == u"SMALL" ? 0 : name == u"LARGE" ? 2 : 1;
+}
+
+BxLineEnd lineEndOf(const QXmlStreamAttributes &a, QLatin1String style, QLatin1String size,
+                    QLatin1String fill)
+{
+    BxLineEnd end;
+    const QStringView name = a.value(style);
+    if (name == u"ARROW")
+        end.kind = BxLineEnd::Arrow;
+    else if (name == u"SPEAR")
+        end.kind = BxLineEnd::Spear;
+    else if (name == u"CONCAVE_ARROW")
+        end.kind = BxLineEnd::ConcaveArrow;
+    else if (name.endsWith(u"DIAMOND"))
+        end.kind = BxLineEnd::Diamond;
+    else if (name.endsWith(u"CIRCLE"))
+        end.kind = BxLineEnd::Circle;
+    else if (name.endsWith(u"BOX"))
+        end.kind = BxLineEnd::Box;
+    // The fill flag rules where it is stated; the style's name says it
+    // otherwise.
+    const QStringView filled = a.value(fill);
+    end.filled = filled.isEmpty() ? !name.startsWith(u"EMPTY") : filled != u"0";
+    const QStringView sizes = a.value(size);
+    const qsizetype cut = sizes.indexOf(u'_');
+    if (cut > 0) {
+        end.width = markerSize(sizes.left(cut));
+        end.length = markerSize(sizes.mid(cut + 1));
+    }
+    return end;
+}
+
+QJsonArray pointJson(const QPointF &p)
+{
+    return QJsonArray{p.x(), p.y()};
+}
+
+QPointF pointFromJson(const QJsonValue &value)
+{
+    const QJsonArray a = value.toArray();
+    return QPointF(a.at(0).toDouble(), a.at(1).toDouble());
+}
+
+QString lineEndText(const BxLineEnd &end)
+{
+    return QStringLiteral("%1,%2,%3,%4").arg(int(end.kind)).arg(end.width).arg(end.length).arg(end.filled ? 1 : 0);
+}
+
+BxLineEnd lineEndFromText(const QString &text)
+{
+    BxLineEnd end;
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 4)
+        return end;
+    end.kind = BxLineEnd::Kind(std::clamp(parts.at(0).toInt(), 0, int(BxLineEnd::Box)));
+    end.width = std::clamp(parts.at(1).toInt(), 0, 2);
+    end.length = std::clamp(parts.at(2).toInt(), 0, 2);
+    end.filled = parts.at(3) != QLatin1String("0");
+    return end;
+}
+
+// Markup of ours holds a few hundred elements; a hostile copy is read no
+// further than this.
+constexpr int MaxOutlineElements = 20000;
+constexpr int MaxBends = 256;
+
+} // namespace
+
+BxKeptOutline keptOutlineOf(const QString &childrenRaw)
+{
+    BxKeptOutline outline;
+    if (childrenRaw.isEmpty())
+        return outline;
+    QXmlStreamReader reader(QStringLiteral("<kept>") + childrenRaw + QStringLiteral("</kept>"));
+    reader.setNamespaceProcessing(false);
+    int depth = 0;
+    int elements = 0;
+    bool inControlPoints = false;
+    while (!reader.atEnd() && !reader.hasError() && elements < MaxOutlineElements) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            if (depth == 2)
+                inControlPoints = false;
+            --depth;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        ++depth;
+        ++elements;
+        const QStringView name = reader.name();
+        const QXmlStreamAttributes a = reader.attributes();
+        const QPointF point(keptPoints(a.value(QLatin1String("x"))), keptPoints(a.value(QLatin1String("y"))));
+        if (depth == 3 && inControlPoints) {
+            if (outline.bends.size() < MaxBends)
+                outline.bends.append(point);
+            continue;
+        }
+        // Only the object's own children count, not those of a text box
+        // or a caption in it.
+        if (depth != 2)
+            continue;
+        if (name == u"orgSz") {
+            const double width = keptPoints(a.value(QLatin1String("width")));
+            const double height = keptPoints(a.value(QLatin1String("height")));
+            if (width > 0 && height > 0)
+                outline.frame = QSizeF(width, height);
+        } else if (name == u"startPt" || name == u"endPt") {
+            const bool start = name == u"startPt";
+            (start ? outline.start : outline.end) = point;
+            outline.hasEnds = true;
+            const QStringView side = a.value(QLatin1String("subjectIdx"));
+            if (!side.isEmpty() && !a.value(QLatin1String("subjectIDRef")).isEmpty()) {
+                const int index = side.toInt();
+                (start ? outline.startSide : outline.endSide) = index >= 0 && index <= 3 ? index : -1;
+            }
+        } else if (name == u"controlPoints") {
+            inControlPoints = true;
+        } else if (name == u"lineShape") {
+            outline.head = lineEndOf(a, QLatin1String("headStyle"), QLatin1String("headSz"), QLatin1String("headfill"));
+            outline.tail = lineEndOf(a, QLatin1String("tailStyle"), QLatin1String("tailSz"), QLatin1String("tailfill"));
+            outline.lineStyle = a.value(QLatin1String("style")).toString();
+        }
+    }
+    return outline;
+}
+
+QString keptOutlineText(const BxKeptOutline &outline)
+{
+    QJsonObject json;
+    if (!outline.frame.isEmpty())
+        json.insert(QStringLiteral("frame"), QJsonArray{outline.frame.width(), outline.frame.height()});
+    if (outline.hasEnds) {
+        json.insert(QStringLiteral("start"), pointJson(outline.start));
+        json.insert(QStringLiteral("end"), pointJson(outline.end));
+    }
+    if (!outline.bends.isEmpty()) {
+        QJsonArray bends;
+        for (const QPointF &p : outline.bends)
+            bends.append(pointJson(p));
+        json.insert(QStringLiteral("bends"), bends);
+    }
+    if (outline.startSide >= 0 || outline.endSide >= 0)
+        json.insert(QStringLiteral("sides"), QJsonArray{outline.startSide, outline.endSide});
+    if (outline.head.kind != BxLineEnd::None)
+        json.insert(QStringLiteral("head"), lineEndText(outline.head));
+    if (outline.tail.kind != BxLineEnd::None)
+        json.insert(QStringLiteral("tail"), lineEndText(outline.tail));
+    if (!outline.lineStyle.isEmpty())
+        json.insert(QStringLiteral("style"), outline.lineStyle);
+    if (json.isEmpty())
+        return {};
+    return QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact));
+}
+
+BxKeptOutline keptOutlineFromText(const QString &text)
+{
+    BxKeptOutline outline;
+    if (text.isEmpty())
+        return outline;
+    const QJsonObject json = QJsonDocument::fromJson(text.toUtf8()).object();
+    const QJsonArray frame = json.value(QLatin1String("frame")).toArray();
+    if (frame.size() == 2 && frame.at(0).toDouble() > 0 && frame.at(1).toDouble() > 0)
+        outline.frame = QSizeF(frame.at(0).toDouble(), frame.at(1).toDouble());
+    outline.hasEnds = json.contains(QLatin1String("start")) && json.contains(QLatin1String("end"));
+    if (outline.hasEnds) {
+        outline.start = pointFromJson(json.value(QLatin1String("start")));
+        outline.end = pointFromJson(json.value(QLatin1String("end")));
+    }
+    const QJsonArray bends = json.value(QLatin1String("bends")).toArray();
+    for (qsizetype i = 0; i < bends.size() && i < MaxBends; ++i)
+        outline.bends.append(pointFromJson(bends.at(i)));
+    const QJsonArray sides = json.value(QLatin1String("sides")).toArray();
+    if (sides.size() == 2) {
+        outline.startSide = std::clamp(sides.at(0).toInt(-1), -1, 3);
+        outline.endSide = std::clamp(sides.at(1).toInt(-1), -1, 3);
+    }
+    outline.head = lineEndFromText(json.value(QLatin1String("head")).toString());
+    outline.tail = lineEndFromText(json.value(QLatin1String("tail")).toString());
+    outline.lineStyle = json.value(QLatin1String("style")).toString();
+    return outline;
 }
 
 } // namespace brixo::Doc

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 namespace brixo::Doc {
@@ -73,5 +74,47 @@ struct BxPathStep
 // through the points. Empty for fewer than two points. `closed` tells
 // whether the path ends where it started.
 QList<BxPathStep> curvePathOf(const QList<QPointF> &points, bool *closed = nullptr);
+
+// A marker at one end of a line or connector: its kind, its width and
+// length (0 small, 1 medium, 2 large) and whether it is filled.
+struct BxLineEnd
+{
+    enum Kind { None, Arrow, Spear, ConcaveArrow, Diamond, Circle, Box };
+    Kind kind = None;
+    int width = 1;
+    int length = 1;
+    bool filled = true;
+};
+
+// What the markup a drawing object or connector keeps of its own children
+// (BxShape::childrenRaw, BxConnector::childrenRaw) says of its outline
+// beyond the model's fields.
+struct BxKeptOutline
+{
+    // The extent the object's own points are measured in (its original
+    // size, hp:orgSz), in points; empty when the markup states none.
+    QSizeF frame;
+    // A line's two ends (hc:startPt, hc:endPt) in that extent.
+    bool hasEnds = false;
+    QPointF start;
+    QPointF end;
+    // A connector's bends (hp:controlPoints) in that extent, and the sides
+    // of the objects its ends are tied to (0 top, 1 right, 2 bottom, 3
+    // left; -1 for a free end).
+    QList<QPointF> bends;
+    int startSide = -1;
+    int endSide = -1;
+    // The markers at the start (head) and the end (tail) of the line, and
+    // its dash style as the line shape names it (empty for none stated).
+    BxLineEnd head;
+    BxLineEnd tail;
+    QString lineStyle;
+};
+
+BxKeptOutline keptOutlineOf(const QString &childrenRaw);
+// The outline as one line of text, for a block format to carry, and read
+// back; a default outline for text that holds none.
+QString keptOutlineText(const BxKeptOutline &outline);
+BxKeptOutline keptOutlineFromText(const QString &text);
 
 } // namespace brixo::Doc

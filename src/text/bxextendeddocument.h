@@ -167,6 +167,10 @@ public:
         BxRunPositionalTab = 0x100194,
         // The radius of a rectangle shape's rounded corners (BxShape::cornerRadius).
         BxShapeCornerRadius = 0x100195,
+        // What a drawing object's kept markup says of its outline: the
+        // extent its points are measured in, a line's ends and the markers
+        // there (keptOutlineText).
+        BxShapeOutline = 0x100196,
         BxTableAllowRowBreak = 0x10006f,
         BxTableRowHeights = 0x100070,
         BxParaTabStops = 0x100071,

@@ -6,6 +6,7 @@
 #include "doc/bxparagraph.h"
 #include "doc/bxshape.h"
 #include "doc/bxshapegroup.h"
+#include "doc/bxshapeoutline.h"
 #include "text/bxbridgekeys_p.h"
 #include "text/bxdocumentbuilder.h"
 #include "text/bxpagestory_p.h"
@@ -416,6 +417,8 @@ void applyShapeToBlockFormat(QTextFormat &format, const BxShape &shape)
                                                                             number(shape.arcSweepAngle)));
     if (const QString arc = arcGeometryText(shape); !arc.isEmpty())
         format.setProperty(P::BxShapeArcGeometry, arc);
+    if (const QString outline = keptOutlineText(keptOutlineOf(shape.childrenRaw)); !outline.isEmpty())
+        format.setProperty(P::BxShapeOutline, outline);
     if (!shape.altText.isEmpty())
         format.setProperty(P::BxShapeAltText, shape.altText);
     const QString anchor = objectAnchorJson(shape);

@@ -1,6 +1,7 @@
 // Painting laid-out pages: text with selections, list marks, code blocks,
 // equations, rules, tables, floats, page-number fields and note separators.
 
+#include "doc/bxconnector.h"
 #include "doc/bxtabstop.h"
 #include "text/bxequationrenderer.h"
 #include "text/bxextendeddocument.h"
@@ -12,6 +13,7 @@
 #include "text/bxpdftext.h"
 #include "text/bxrubytext_p.h"
 #include "text/bxscriptruns_p.h"
+#include "text/bxshapelines_p.h"
 #include "text/bxshapepainter_p.h"
 #include "text/bxtextlayouter_p.h"
 
@@ -199,10 +201,9 @@ void BxTextLayouterPrivate::paintBlock(QPainter *painter, const QTextBlock &bloc
         drawObjectPlaceholder(painter, QRectF(origin.x(), origin.y(), contentWidth, qMax(box.height(), 12.0)),
                               QColor(168, 139, 200), QStringLiteral("Group"));
     } else if (kind == 9) {
-        painter->save();
-        painter->setPen(QPen(QColor(127, 127, 127), 1.5, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
-        painter->drawLine(origin, QPointF(origin.x() + contentWidth, origin.y() + qMax(box.height(), 8.0)));
-        painter->restore();
+        const QJsonObject record = QJsonDocument::fromJson(format.stringProperty(P::BxConnectorJson).toUtf8()).object();
+        if (const std::unique_ptr<BxConnector> connector = BxConnector::fromJson(record))
+            paintConnector(painter, *connector, origin, shapePage());
     }
     if (kind == 5) {
         // A rule across the text width through the middle of its block.

@@ -3,6 +3,7 @@
 #include "text/bxextendeddocument.h"
 #include "text/bxobjectkeys_p.h"
 #include "text/bxshapearc_p.h"
+#include "text/bxshapelines_p.h"
 #include "text/bxshapetext_p.h"
 #include "text/bxshapetextart_p.h"
 
@@ -29,6 +30,18 @@ QColor validColor(const QTextFormat &format, int property)
     if (value.canConvert<QColor>())
         return value.value<QColor>();
     return {};
+}
+
+// A shape's points, as its block format carries them.
+QList<QPointF> shapePoints(const QTextFormat &format)
+{
+    QList<QPointF> points;
+    for (const QString &item : format.stringProperty(P::BxShapePoints).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList parts = item.split(QLatin1Char(','));
+        if (parts.size() == 2)
+            points.append(QPointF(parts.at(0).toDouble(), parts.at(1).toDouble()));
+    }
+    return points;
 }
 
 } // namespace
@@ -208,8 +221,15 @@ void paintShape(QPainter *painter, const QTextBlockFormat &format, const QPointF
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setBrush(fill.isValid() ? QBrush(fill) : QBrush(Qt::NoBrush));
+    // The points of a polygon, a curve or a line are measured in the
+    // object's own extent, which its box may have resized.
+    const BxKeptOutline outline = keptOutlineFromText(format.stringProperty(P::BxShapeOutline));
+    const QSizeF frame = outline.frame.isEmpty() ? QSizeF(qMax(format.doubleProperty(P::BxShapeWidth), 1.0),
+                                                          qMax(format.doubleProperty(P::BxShapeHeight), 1.0))
+                                                 : outline.frame;
     if (stroked)
-        painter->setPen(QPen(stroke, strokeWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        painter->setPen(QPen(stroke, strokeWidth, lineShapePenStyle(format.stringProperty(P::BxShapeStrokeStyle)),
+                             Qt::SquareCap, Qt::BevelJoin));
     else
         painter->setPen(Qt::NoPen);
     switch (format.intProperty(P::BxShapeKind)) {
@@ -217,22 +237,13 @@ void paintShape(QPainter *painter, const QTextBlockFormat &format, const QPointF
         painter->drawEllipse(rect);
         break;
     case 5: { // curve: along its pieces, else its ellipse
-        QList<QPointF> points;
-        for (const QString &item : format.stringProperty(P::BxShapePoints).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            const QStringList parts = item.split(QLatin1Char(','));
-            if (parts.size() == 2)
-                points.append(QPointF(parts.at(0).toDouble(), parts.at(1).toDouble()));
-        }
         bool closed = false;
-        const QList<BxPathStep> steps = curvePathOf(points, &closed);
+        const QList<BxPathStep> steps = curvePathOf(shapePoints(format), &closed);
         if (steps.isEmpty()) {
             painter->drawEllipse(rect);
             break;
         }
-        // The points are in the shape's own box, which may be drawn resized.
-        const qreal sx = rect.width() / qMax(format.doubleProperty(P::BxShapeWidth), 1.0);
-        const qreal sy = rect.height() / qMax(format.doubleProperty(P::BxShapeHeight), 1.0);
-        const auto place = [&](const QPointF &q) { return QPointF(rect.left() + q.x() * sx, rect.top() + q.y() * sy); };
+        const auto place = [&](const QPointF &q) { return placeInRect(q, frame, rect); };
         QPainterPath path;
         for (const BxPathStep &step : steps) {
             if (step.kind == BxPathStep::Move)
@@ -245,6 +256,16 @@ void paintShape(QPainter *painter, const QTextBlockFormat &format, const QPointF
         if (closed)
             path.closeSubpath();
         painter->drawPath(path);
+        // An open curve's ends carry their markers, turned the way the
+        // curve leaves them.
+        if (!closed && stroked && path.elementCount() > 1) {
+            const QPointF first = path.elementAt(0);
+            const QPointF second = path.elementAt(1);
+            const QPointF last = path.elementAt(path.elementCount() - 1);
+            const QPointF beforeLast = path.elementAt(path.elementCount() - 2);
+            paintLineEnd(painter, first, second, outline.head, painter->pen());
+            paintLineEnd(painter, last, beforeLast, outline.tail, painter->pen());
+        }
         break;
     }
     case 4: { // arc
@@ -260,9 +281,14 @@ void paintShape(QPainter *painter, const QTextBlockFormat &format, const QPointF
         painter->drawPath(outline);
         break;
     }
-    case 2: // line
-        if (stroke.isValid() && strokeWidth > 0)
-            painter->drawLine(rect.topLeft(), rect.bottomRight());
+    case 2: // line: between its two ends, with their markers
+        if (stroked) {
+            const QList<QPointF> ends = outline.hasEnds
+                                            ? QList<QPointF>{placeInRect(outline.start, frame, rect),
+                                                             placeInRect(outline.end, frame, rect)}
+                                            : QList<QPointF>{rect.topLeft(), rect.bottomRight()};
+            paintOpenLine(painter, ends, outline.head, outline.tail, painter->pen());
+        }
         break;
     case 6: // text art: its words, else its box
         if (!paintTextArtShape(painter, format, rect))
@@ -287,7 +313,19 @@ void paintShape(QPainter *painter, const QTextBlockFormat &format, const QPointF
             painter->drawRect(rect);
         break;
     }
-    default: // polygon and anything else
+    case 3: { // polygon: closed through its corners, else its box
+        const QList<QPointF> corners = shapePoints(format);
+        if (corners.size() < 2) {
+            painter->drawRect(rect);
+            break;
+        }
+        QPolygonF polygon;
+        for (const QPointF &corner : corners)
+            polygon.append(placeInRect(corner, frame, rect));
+        painter->drawPolygon(polygon, Qt::OddEvenFill);
+        break;
+    }
+    default:
         painter->drawRect(rect);
         break;
     }

@@ -453,7 +453,7 @@ QTextBlockFormat splitOffBlockFormat(QTextBlockFormat format)
         // an equation, a rule, an embedded object.
         P::BxShapeKind, P::BxShapeX, P::BxShapeY, P::BxShapeWidth, P::BxShapeHeight, P::BxShapeFill,
         P::BxShapeStroke, P::BxShapeStrokeWidth, P::BxShapeCornerRadius, P::BxShapeZOrder, P::BxShapeGroupJson, P::BxConnectorJson,
-        P::BxShapePoints, P::BxShapeArcAngles, P::BxShapeArcGeometry, P::BxShapeInBox, P::BxBoxContentExtent,
+        P::BxShapePoints, P::BxShapeArcAngles, P::BxShapeArcGeometry, P::BxShapeOutline, P::BxShapeInBox, P::BxBoxContentExtent,
         P::BxBoxObjectRooms, P::BxShapeEquation, P::BxShapeEquationLook, P::BxShapeTextArt, P::BxShapeTextArtLook,
         P::BxShapeOleMime, P::BxShapeOleData, P::BxShapeObjectType, P::BxShapeObjectData, P::BxShapeTextJson,
         P::BxShapeAltText, P::BxShapeStrokeStyle, P::BxShapePlacement, P::BxBoxAfterPictures, P::BxMathLatex,

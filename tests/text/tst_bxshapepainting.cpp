@@ -142,6 +142,62 @@ QByteArray curve(const QByteArray &type)
            + placedOnPaper(10000, 10000) + "</hp:curve>";
 }
 
+// A polygon filled red and drawn in blue 1 pt wide, whose corners (0, 1),
+// (0.5, 0) and (1, 1) of its original extent of 100 x 100 pt make a
+// triangle; its box is 200 x 100 pt, twice as wide as that extent.
+QByteArray polygon()
+{
+    return "<hp:polygon id=\"8\" zOrder=\"1\" numberingType=\"PICTURE\" textWrap=\"IN_FRONT_OF_TEXT\" "
+           "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"0\" "
+           "instid=\"108\"><hp:offset x=\"0\" y=\"0\"/><hp:orgSz width=\"10000\" height=\"10000\"/>"
+           "<hp:curSz width=\"20000\" height=\"10000\"/>"
+           + RenderingInfo
+           + "<hp:lineShape color=\"#0000FF\" width=\"100\" style=\"SOLID\" endCap=\"FLAT\" headStyle=\"NORMAL\" "
+             "tailStyle=\"NORMAL\" headfill=\"1\" tailfill=\"1\" headSz=\"MEDIUM_MEDIUM\" tailSz=\"MEDIUM_MEDIUM\" "
+             "outlineStyle=\"NORMAL\" alpha=\"0\"/><hc:fillBrush><hc:winBrush faceColor=\"#FF0000\" "
+             "hatchColor=\"#000000\" alpha=\"0\"/></hc:fillBrush>"
+             "<hc:pt x=\"0\" y=\"10000\"/><hc:pt x=\"5000\" y=\"0\"/><hc:pt x=\"10000\" y=\"10000\"/>"
+           + placedOnPaper(20000, 10000) + "</hp:polygon>";
+}
+
+// A blue line 2 pt wide in a box of 100 x 100 pt whose own extent is
+// 50 x 50 pt, from (0, 12.5) to (50, 12.5) of that extent: across the box
+// 25 pt below its top, from (100, 225) to (200, 225) on the page. `ends`
+// are the line shape's marker attributes.
+QByteArray lineWithEnds(const QByteArray &ends)
+{
+    return "<hp:line id=\"9\" zOrder=\"1\" numberingType=\"PICTURE\" textWrap=\"IN_FRONT_OF_TEXT\" "
+           "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"0\" "
+           "instid=\"109\" isReverseHV=\"0\"><hp:offset x=\"0\" y=\"0\"/><hp:orgSz width=\"5000\" height=\"5000\"/>"
+           "<hp:curSz width=\"10000\" height=\"10000\"/>"
+           + RenderingInfo + "<hp:lineShape color=\"#0000FF\" width=\"200\" style=\"SOLID\" endCap=\"FLAT\" " + ends
+           + " outlineStyle=\"NORMAL\" alpha=\"0\"/><hc:startPt x=\"0\" y=\"1250\"/><hc:endPt x=\"5000\" y=\"1250\"/>"
+           + placedOnPaper(10000, 10000) + "</hp:line>";
+}
+
+// A blue connector 2 pt wide of `type` in a box of 200 x 100 pt whose own
+// extent is 100 x 50 pt: from its bottom left corner, tied to the side
+// `startSide` of an object (none for -1), to its top right corner, tied to
+// the side `endSide`; on the page from (100, 300) to (300, 200). `tail` is
+// the marker at its end.
+QByteArray connector(const QByteArray &type, int startSide, int endSide, const QByteArray &tail)
+{
+    const auto tie = [](int side) {
+        return side < 0 ? QByteArray()
+                        : " subjectIDRef=\"77\" subjectIdx=\"" + QByteArray::number(side) + "\"";
+    };
+    return "<hp:connectLine id=\"10\" zOrder=\"2\" numberingType=\"PICTURE\" textWrap=\"IN_FRONT_OF_TEXT\" "
+           "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"0\" "
+           "instid=\"110\" type=\"" + type + "\"><hp:offset x=\"0\" y=\"0\"/>"
+           "<hp:orgSz width=\"10000\" height=\"5000\"/><hp:curSz width=\"20000\" height=\"10000\"/>"
+           + RenderingInfo
+           + "<hp:lineShape color=\"#0000FF\" width=\"200\" style=\"SOLID\" endCap=\"FLAT\" headStyle=\"NORMAL\" "
+             "tailStyle=\"" + tail + "\" headfill=\"1\" tailfill=\"1\" headSz=\"MEDIUM_MEDIUM\" "
+             "tailSz=\"MEDIUM_MEDIUM\" outlineStyle=\"NORMAL\" alpha=\"0\"/>"
+             "<hp:startPt x=\"0\" y=\"5000\"" + tie(startSide) + "/><hp:endPt x=\"10000\" y=\"0\"" + tie(endSide) + "/>"
+           + placedOnPaper(20000, 10000) + "</hp:connectLine>";
+}
+
 // The rectangle of rectangleWithText, at the top, holding `count`
 // paragraphs of `word`.
 QByteArray rectangleWithParagraphs(const QByteArray &word, int count)
@@ -293,6 +349,12 @@ private slots:
     void arcIsDrawnAsTheFileStatesIt();
     void curveIsDrawnAlongItsSegments_data();
     void curveIsDrawnAlongItsSegments();
+    void polygonIsDrawnThroughItsCorners_data();
+    void polygonIsDrawnThroughItsCorners();
+    void lineEndsCarryTheirMarkers_data();
+    void lineEndsCarryTheirMarkers();
+    void connectorRunsBetweenItsEnds_data();
+    void connectorRunsBetweenItsEnds();
     void wordTextBoxShowsItsText_data();
     void wordTextBoxShowsItsText();
     void paragraphOfFloatingObjectsTakesOneLine_data();
@@ -472,6 +534,142 @@ void TestShapePainting::curveIsDrawnAlongItsSegments()
         QCOMPARE(red, 0);
         QCOMPARE(blue, 0);
     }
+}
+
+// In the polygon's box a point (u, v) of its extent stands at
+// (100 + 200 u, 200 + 100 v). The triangle holds (0.5, 0.7); the box's
+// corners stand outside it; at v = 0.9 it reaches from u = 0.05 to 0.95,
+// so (0.8, 0.9), 260 pt across, is inside only when the corners are
+// stretched to the box (unstretched, the triangle would end at 200 pt).
+void TestShapePainting::polygonIsDrawnThroughItsCorners_data()
+{
+    QTest::addColumn<QPointF>("at");
+    QTest::addColumn<bool>("filled");
+    QTest::newRow("inside the triangle") << QPointF(0.5, 0.7) << true;
+    QTest::newRow("the box's top left corner") << QPointF(0.05, 0.1) << false;
+    QTest::newRow("the box's top right corner") << QPointF(0.95, 0.1) << false;
+    QTest::newRow("stretched to the box") << QPointF(0.8, 0.9) << true;
+}
+
+void TestShapePainting::polygonIsDrawnThroughItsCorners()
+{
+    QFETCH(QPointF, at);
+    QFETCH(bool, filled);
+    const QImage page = firstPageOf(polygon());
+    QVERIFY(!page.isNull());
+    const QRectF area(100 + 200 * at.x() - 1.5, 200 + 100 * at.y() - 1.5, 3, 3);
+    if (filled) {
+        QVERIFY(inkIn(page, area, isRed) > 0);
+    } else {
+        QCOMPARE(inkIn(page, area, isRed), 0);
+        QCOMPARE(inkIn(page, area, isBlue), 0);
+    }
+}
+
+// The line runs at 225 pt down from 100 to 200 pt across (not from the
+// box's top left corner to its bottom right, through (175, 275)). Its
+// markers on a 2 pt line are 16 x 16 pt at medium size: an arrow has its
+// tip on the line's end and widens to 8 pt each side 16 pt back along the
+// line, so 10.5 pt in it reaches 5.25 pt off the line (a small one is 10
+// pt long, its outline reaching 111 pt across); a box, a circle or a
+// diamond stands round the end, reaching 8 pt along and across it.
+void TestShapePainting::lineEndsCarryTheirMarkers_data()
+{
+    QTest::addColumn<QByteArray>("ends");
+    QTest::addColumn<QPointF>("at");
+    QTest::addColumn<bool>("ink");
+    const QByteArray sizes = " headSz=\"MEDIUM_MEDIUM\" tailSz=\"MEDIUM_MEDIUM\"";
+    const auto head = [&](const QByteArray &style, int fill) {
+        return "headStyle=\"" + style + "\" tailStyle=\"NORMAL\" headfill=\"" + QByteArray::number(fill)
+               + "\" tailfill=\"1\"" + sizes;
+    };
+    QTest::newRow("on the line") << head("NORMAL", 1) << QPointF(175, 225) << true;
+    QTest::newRow("not across its box") << head("NORMAL", 1) << QPointF(175, 275) << false;
+    QTest::newRow("no marker") << head("NORMAL", 1) << QPointF(110.5, 220.5) << false;
+    QTest::newRow("arrow") << head("ARROW", 1) << QPointF(110.5, 220.5) << true;
+    QTest::newRow("spear") << head("SPEAR", 1) << QPointF(106.5, 222.5) << true;
+    QTest::newRow("filled box") << head("FILLED_BOX", 1) << QPointF(97.5, 221.5) << true;
+    QTest::newRow("box filled by its flag") << head("EMPTY_BOX", 1) << QPointF(97.5, 221.5) << true;
+    QTest::newRow("empty box inside") << head("EMPTY_BOX", 0) << QPointF(97.5, 221.5) << false;
+    QTest::newRow("empty box's edge") << head("EMPTY_BOX", 0) << QPointF(92.5, 221.5) << true;
+    QTest::newRow("circle") << head("FILLED_CIRCLE", 1) << QPointF(97.5, 221.5) << true;
+    QTest::newRow("diamond") << head("FILLED_DIAMOND", 1) << QPointF(97.5, 221.5) << true;
+    QTest::newRow("arrow at the tail") << QByteArray("headStyle=\"NORMAL\" tailStyle=\"ARROW\" headfill=\"1\" "
+                                                     "tailfill=\"1\"" + sizes)
+                                       << QPointF(189.5, 220.5) << true;
+    QTest::newRow("small arrow") << QByteArray("headStyle=\"ARROW\" tailStyle=\"NORMAL\" headfill=\"1\" "
+                                               "tailfill=\"1\" headSz=\"SMALL_SMALL\" tailSz=\"SMALL_SMALL\"")
+                                 << QPointF(113.5, 220.5) << false;
+    QTest::newRow("medium arrow as far") << head("ARROW", 1) << QPointF(113.5, 220.5) << true;
+}
+
+void TestShapePainting::lineEndsCarryTheirMarkers()
+{
+    QFETCH(QByteArray, ends);
+    QFETCH(QPointF, at);
+    QFETCH(bool, ink);
+    const QImage page = firstPageOf(lineWithEnds(ends));
+    QVERIFY(!page.isNull());
+    const int blue = inkIn(page, QRectF(at.x() - 0.5, at.y() - 0.5, 1, 1), isBlue);
+    if (ink)
+        QVERIFY(blue > 0);
+    else
+        QCOMPARE(blue, 0);
+}
+
+// The connector's ends stand at (100, 300) and (300, 200). An elbow one
+// leaves an object's right side (1) level and reaches one's bottom (2)
+// upright: along y = 300 to x = 300, then up. Leaving and reaching sides
+// (1 and 3), or free ends further apart across than down, it turns twice,
+// half way across (x = 200). Nothing stands on the straight way between
+// the ends, through (200, 250), but for a straight connector. An arrow at
+// its end, 16 pt long and wide on its 2 pt line, points up from (300, 216)
+// to (300, 200): 9.5 pt below its tip it reaches 4.75 pt to each side.
+void TestShapePainting::connectorRunsBetweenItsEnds_data()
+{
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<int>("startSide");
+    QTest::addColumn<int>("endSide");
+    QTest::addColumn<QByteArray>("tail");
+    QTest::addColumn<QPointF>("at");
+    QTest::addColumn<bool>("ink");
+    const QByteArray elbow = "STROKE_NOARROW";
+    QTest::newRow("elbow, first leg") << elbow << 1 << 2 << QByteArray("NORMAL") << QPointF(200, 300) << true;
+    QTest::newRow("elbow, second leg") << elbow << 1 << 2 << QByteArray("NORMAL") << QPointF(300, 250) << true;
+    QTest::newRow("elbow, not straight") << elbow << 1 << 2 << QByteArray("NORMAL") << QPointF(200, 250) << false;
+    QTest::newRow("elbow, not the other way") << elbow << 1 << 2 << QByteArray("NORMAL") << QPointF(100, 250) << false;
+    QTest::newRow("two turns, first leg") << elbow << 1 << 3 << QByteArray("NORMAL") << QPointF(150, 300) << true;
+    QTest::newRow("two turns, middle") << elbow << 1 << 3 << QByteArray("NORMAL") << QPointF(200, 250) << true;
+    QTest::newRow("two turns, last leg") << elbow << 1 << 3 << QByteArray("NORMAL") << QPointF(250, 200) << true;
+    QTest::newRow("free ends turn half way") << elbow << -1 << -1 << QByteArray("NORMAL") << QPointF(200, 250) << true;
+    QTest::newRow("straight") << QByteArray("STRAIGHT_NOARROW") << 1 << 2 << QByteArray("NORMAL")
+                              << QPointF(200, 250) << true;
+    QTest::newRow("straight, no elbow") << QByteArray("STRAIGHT_NOARROW") << 1 << 2 << QByteArray("NORMAL")
+                                        << QPointF(200, 300) << false;
+    QTest::newRow("no marker beside its end") << elbow << 1 << 2 << QByteArray("NORMAL") << QPointF(303.5, 209.5)
+                                              << false;
+    QTest::newRow("arrow at its end") << elbow << 1 << 2 << QByteArray("ARROW") << QPointF(303.5, 209.5) << true;
+}
+
+void TestShapePainting::connectorRunsBetweenItsEnds()
+{
+    QFETCH(QByteArray, type);
+    QFETCH(int, startSide);
+    QFETCH(int, endSide);
+    QFETCH(QByteArray, tail);
+    QFETCH(QPointF, at);
+    QFETCH(bool, ink);
+    const QImage page = firstPageOf(connector(type, startSide, endSide, tail));
+    QVERIFY(!page.isNull());
+    const int blue = inkIn(page, QRectF(at.x() - 1, at.y() - 1, 2, 2), isBlue);
+    if (ink)
+        QVERIFY(blue > 0);
+    else
+        QCOMPARE(blue, 0);
+    // Nothing but the connector is drawn: right of the title's word (which
+    // ends well before 130 pt) no ink of another colour.
+    const QImage rightOfTitle = page.copy(130, 0, page.width() - 130, page.height());
+    QVERIFY(boundsOf(rightOfTitle, [](const QColor &c) { return c.value() < 200 && !isBlue(c); }).isEmpty());
 }
 
 // The yellow box is 200 x 100 pt wherever it stands. Its letters (10 pt,
