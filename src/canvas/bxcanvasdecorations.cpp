@@ -4,10 +4,13 @@
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
 #include "doc/bxkeptattributes.h"
+#include "text/bxpagenumbers.h"
 #include "text/bxpagestory_p.h"
 #include "text/bxparaborder_p.h"
 #include "text/bxpdftext.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
@@ -228,6 +231,9 @@ void BxExtendedCanvasPrivate::paintPageDecorations(QPainter *painter, const QRec
                                                    int pageIndex, int pageCount)
 {
     const QString format = q->currentPageNumberFormat();
+    // The number the page shows, from the last new page number set before
+    // it on.
+    const int shownNumber = Doc::shownPageNumber(document, layouter(), pageIndex);
     painter->save();
     painter->setPen(QColor(113, 113, 122));
     painter->setFont(decorationFont(QString(), 9, false, false));
@@ -307,7 +313,7 @@ void BxExtendedCanvasPrivate::paintPageDecorations(QPainter *painter, const QRec
         for (const HeaderFooterRun &run : runs) {
             const QFont font = storyRunFont(run.fontFamily, run.fontSize, run.bold, run.italic);
             QString text = run.text;
-            text.replace(QLatin1String("{page}"), formatPageNumber(pageIndex + 1, format));
+            text.replace(QLatin1String("{page}"), formatPageNumber(shownNumber, format));
             text.replace(QLatin1String("{pages}"), QString::number(pageCount));
             const QFontMetricsF fm(font);
             const double advance = fm.horizontalAdvance(text);
@@ -339,7 +345,7 @@ void BxExtendedCanvasPrivate::paintPageDecorations(QPainter *painter, const QRec
         place.edge = (header ? top : bottom) - pageRect.top();
         place.header = header;
         Doc::paintPageStory(painter, *model, *storySection, blocks, place,
-                            formatPageNumber(pageIndex + 1, format), QString::number(pageCount));
+                            formatPageNumber(shownNumber, format), QString::number(pageCount));
     };
 
     const bool hasHeaderText = document && !document->headerText.isEmpty();
@@ -354,7 +360,7 @@ void BxExtendedCanvasPrivate::paintPageDecorations(QPainter *painter, const QRec
             drawRuns(headerRuns, true);
         else
             Doc::drawTextKeepingCharacters(painter, headerRect, Qt::AlignCenter,
-                              expandPagePlaceholders(format, document->headerText, pageIndex + 1,
+                              expandPagePlaceholders(format, document->headerText, shownNumber,
                                                      pageCount));
     }
     if (footerShown && footerStory && !hides(QStringLiteral("hideFooter"))) {
@@ -364,19 +370,19 @@ void BxExtendedCanvasPrivate::paintPageDecorations(QPainter *painter, const QRec
             drawRuns(footerRuns, false);
         else
             Doc::drawTextKeepingCharacters(painter, footerRect, Qt::AlignCenter,
-                              expandPagePlaceholders(format, document->footerText, pageIndex + 1,
+                              expandPagePlaceholders(format, document->footerText, shownNumber,
                                                      pageCount));
     }
     if (!control.isEmpty() && !hides(QStringLiteral("hidePageNum"))) {
         const QHash<QString, QString> values = brixo::Doc::keptAttributeMap(control);
         const QString pos = values.value(QStringLiteral("pos"), QStringLiteral("BOTTOM_CENTER"));
         if (pos != QLatin1String("NONE")) {
-            QString number = QString::number(pageIndex + 1);
+            QString number = QString::number(shownNumber);
             const QString formatType = values.value(QStringLiteral("formatType"));
             if (formatType.startsWith(QLatin1String("ROMAN")))
-                number = formatPageNumber(pageIndex + 1, QStringLiteral("roman"));
+                number = formatPageNumber(shownNumber, QStringLiteral("roman"));
             else if (formatType.startsWith(QLatin1String("LATIN")))
-                number = formatPageNumber(pageIndex + 1, QStringLiteral("alpha"));
+                number = formatPageNumber(shownNumber, QStringLiteral("alpha"));
             if (formatType.endsWith(QLatin1String("CAPITAL")))
                 number = number.toUpper();
             const QString side = values.value(QStringLiteral("sideChar"));
@@ -540,18 +546,61 @@ void BxExtendedCanvasPrivate::paintPageBackground(QPainter *painter, const QRect
     painter->restore();
 }
 
+namespace {
+
+// The numbers a section's own line numbering (HWPX's lineNumberShape) puts
+// beside its lines: every `countBy`-th line numbered, from `start`, again
+// on each page when `eachPage`, standing `distance` points left of the text.
+struct FileLineNumbers
+{
+    int countBy = 0;
+    int start = 1;
+    bool eachPage = false;
+    double distance = 0;
+};
+
+FileLineNumbers fileLineNumbers(const Doc::BxDocument *model)
+{
+    FileLineNumbers numbers;
+    if (!model || model->sectionCount() == 0 || !model->section(0))
+        return numbers;
+    const QString raw = model->section(0)->pageSetup.sectionRaw;
+    if (!raw.contains(QLatin1String("lineNumberShape")))
+        return numbers;
+    const QString markup = QJsonDocument::fromJson(raw.toUtf8()).object().value(QLatin1String("lineNumberShape")).toString();
+    const auto value = [&markup](const char *name) {
+        const QRegularExpression pattern(QStringLiteral("\\b%1=\"(\\d+)\"").arg(QLatin1String(name)));
+        return pattern.match(markup).captured(1).toInt();
+    };
+    numbers.countBy = qBound(0, value("countBy"), 100000);
+    numbers.start = qBound(1, value("startNumber"), 1000000);
+    numbers.eachPage = value("restartType") == 1;
+    numbers.distance = qBound(0, value("distance"), 100000) / 100.0;
+    return numbers;
+}
+
+} // namespace
+
 void BxExtendedCanvasPrivate::paintLineNumbers(QPainter *painter, bool mapGaps)
 {
     Doc::BxTextLayouter *l = layouter();
     if (!l)
         return;
+    // The document's own numbering, when it sets one, else the view's
+    // numbers of every line when they are shown.
+    const FileLineNumbers file = fileLineNumbers(viewModel ? modelDocument : nullptr);
+    const bool own = file.countBy > 0;
+    if (!own && !lineNumbersVisible)
+        return;
     painter->save();
     QFont font(QStringLiteral("Noto Sans KR"));
-    font.setPixelSize(qMax(1, int(std::lround(7.5 * decorationScale()))));
+    font.setPixelSize(qMax(1, int(std::lround((own ? 10.0 : 7.5) * decorationScale()))));
     painter->setFont(font);
-    painter->setPen(QColor(154, 154, 164));
+    painter->setPen(own ? QColor(Qt::black) : QColor(154, 154, 164));
     const double pageHeight = q->pageHeightPt();
-    int n = 0;
+    const double gap = own ? file.distance : 6.0;
+    int n = own ? file.start - 1 : 0;
+    int page = 0;
     for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
         if (!b.isVisible())
             continue;
@@ -565,11 +614,17 @@ void BxExtendedCanvasPrivate::paintLineNumbers(QPainter *painter, bool mapGaps)
             const QTextLine line = layout->lineAt(i);
             if (!line.isValid())
                 continue;
-            ++n;
             double y = r.y() + l->topMargin() + line.y();
+            const int linePage = pageHeight > 0 ? int(std::trunc(y / pageHeight)) : 0;
+            if (own && file.eachPage && linePage != page)
+                n = file.start - 1;
+            page = linePage;
+            ++n;
+            if (own && n % file.countBy != 0)
+                continue;
             if (mapGaps && pageHeight > 0)
-                y += std::trunc(y / pageHeight) * kPageGap;
-            const QRectF box(l->leftMargin() - 30, y, 24, qMax(8.0, line.height()));
+                y += linePage * kPageGap;
+            const QRectF box(l->leftMargin() - gap - 24, y, 24, qMax(8.0, line.height()));
             if (box.left() >= 0)
                 Doc::drawTextKeepingCharacters(painter, box, Qt::AlignRight | Qt::AlignVCenter, QString::number(n));
         }

@@ -272,7 +272,7 @@ void BxExtendedCanvas::paint(QPainter *painter)
             painter->restore();
         }
     }
-    if (d->lineNumbersVisible && columns == 1)
+    if (columns == 1)
         d->paintLineNumbers(painter, true);
     auto toView = [&](QRectF r) {
         const double page = pageHeight > 0 ? std::floor(r.top() / pageHeight) : 0;
@@ -402,8 +402,7 @@ void BxExtendedCanvasPrivate::paintPageForExport(QPainter *painter, int pageInde
         appendTrackedChangeSelections(document, &trackScanCount, &context.selections);
     painter->setClipRect(context.clip);
     l->draw(painter, context);
-    if (lineNumbersVisible)
-        paintLineNumbers(painter, false);
+    paintLineNumbers(painter, false);
     painter->restore();
     l->showFormattingMarks = marks;
     const QRectF page(0, 0, pageWidth, pageHeight);

@@ -8,6 +8,7 @@
 #include "text/bxlistmarkbox_p.h"
 #include "text/bxlistmarkers.h"
 #include "text/bxobjectkeys_p.h"
+#include "text/bxpagenumbers.h"
 #include "text/bxparaborder_p.h"
 #include "text/bxparagraphlines_p.h"
 #include "text/bxpdftext.h"
@@ -257,7 +258,7 @@ void BxTextLayouterPrivate::paintBlock(QPainter *painter, const QTextBlock &bloc
     if (text.contains(QLatin1String("{page}")) || text.contains(QLatin1String("{pages}"))) {
         // A page field shows the number of the page it stands on, or the
         // number of pages.
-        const int page = int(origin.y() / pageHeight) + 1;
+        const int page = shownPageNumber(doc, q, int(origin.y() / pageHeight));
         const QString label = pageNumberText(page, pageNumberFormat);
         const QString shown = QString(text)
                                   .replace(QLatin1String("{page}"), label)

@@ -68,6 +68,8 @@ target_sources(bx_text PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/bxtablekeys_p.h
     ${CMAKE_CURRENT_LIST_DIR}/bxshapepainter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bxshapepainter_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/bxpagenumbers.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bxpagenumbers.h
     ${CMAKE_CURRENT_LIST_DIR}/bxshapelines.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bxshapelines_p.h
     ${CMAKE_CURRENT_LIST_DIR}/bxshapeequation.cpp

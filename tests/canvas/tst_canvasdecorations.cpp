@@ -13,6 +13,12 @@
 #include "text/bxtextlayouter.h"
 
 #include <QBuffer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QPainter>
 #include <QTest>
 #include <QTextBlock>
@@ -125,6 +131,21 @@ QStringList manyParagraphs(int count)
     return QStringList(count, QString());
 }
 
+// The words of page `page` (from 1) of a PDF, blanks left out, as poppler's
+// pdftotext reads them.
+QString pdfPageWords(const QString &path, int page)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty())
+        return QString();
+    QProcess process;
+    process.start(tool, {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                         QString::number(page), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    if (!process.waitForFinished(120000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s+")));
+}
+
 } // namespace
 
 class TestCanvasDecorations : public QObject
@@ -145,9 +166,13 @@ private slots:
     void pageNumberControlPlacesTheNumber();
     void pageHidingMarksHideOnTheirPage_data();
     void pageHidingMarksHideOnTheirPage();
+    void newPageNumberCountsOnFromItsPage_data();
+    void newPageNumberCountsOnFromItsPage();
     void pageBorderFromPaper_data();
     void pageBorderFromPaper();
     void lineNumbersAndWatermark();
+    void fileLineNumbersStandBesideTheLines_data();
+    void fileLineNumbersStandBesideTheLines();
     void floatRectangleInItemCoordinates();
     void pageBackgroundPicture_data();
     void pageBackgroundPicture();
@@ -397,6 +422,51 @@ void TestCanvasDecorations::pageHidingMarksHideOnTheirPage()
     QVERIFY(inkColumns(b.canvas->renderPageImage(2, 595), 0, band).second >= 0);
 }
 
+// A paragraph that sets a new page number (an HWPX new number of the page
+// kind) makes the page it starts on show that number and the pages after
+// it count on from it; the pages before it keep theirs. The section's page
+// number control draws "- n -" at the foot of each page.
+void TestCanvasDecorations::newPageNumberCountsOnFromItsPage_data()
+{
+    QTest::addColumn<QString>("mark");
+    QTest::addColumn<int>("markPage");
+    QTest::addColumn<QStringList>("numbers");
+    QTest::newRow("on the first page") << QStringLiteral("num=23|numType=PAGE") << 0
+                                       << QStringList{QStringLiteral("-23-"), QStringLiteral("-24-"),
+                                                      QStringLiteral("-25-")};
+    QTest::newRow("on the second page") << QStringLiteral("num=23|numType=PAGE") << 1
+                                        << QStringList{QStringLiteral("-1-"), QStringLiteral("-23-"),
+                                                       QStringLiteral("-24-")};
+    QTest::newRow("a new footnote number") << QStringLiteral("num=23|numType=FOOTNOTE") << 1
+                                           << QStringList{QStringLiteral("-1-"), QStringLiteral("-2-"),
+                                                          QStringLiteral("-3-")};
+}
+
+void TestCanvasDecorations::newPageNumberCountsOnFromItsPage()
+{
+    QFETCH(QString, mark);
+    QFETCH(int, markPage);
+    QFETCH(QStringList, numbers);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QFAIL("pdftotext is missing: scripts/install-deps.sh installs poppler-utils");
+    Bound b(manyParagraphs(160), 0, [](BxPageSetup &setup) {
+        setup.pageNumberControlRaw = QStringLiteral("pos=BOTTOM_CENTER|formatType=DIGIT|sideChar=-");
+    });
+    QVERIFY(b.canvas->pageCount() >= 3);
+    // The first paragraph of the page carries the new number.
+    const int position = b.canvas->documentPositionAtView(
+        QPointF(400, markPage * (b.canvas->pageHeightPt() + 20) + b.canvas->layoutMarginTop() + 5));
+    QTextCursor c(b.canvas->textDocument()->findBlock(position));
+    QTextBlockFormat format;
+    format.setProperty(BxProperty::BxPageNumRestartRaw, mark);
+    c.mergeBlockFormat(format);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("numbers.pdf"));
+    QVERIFY(b.canvas->exportPagesToPdf(path));
+    for (int page = 0; page < numbers.size(); ++page)
+        QCOMPARE(pdfPageWords(path, page + 1), numbers.at(page));
+}
+
 void TestCanvasDecorations::pageBorderFromPaper_data()
 {
     QTest::addColumn<int>("format");
@@ -447,6 +517,51 @@ void TestCanvasDecorations::lineNumbersAndWatermark()
         for (int x = 0; x < mark.width() && !tinted; x += 2)
             tinted = mark.pixel(x, y) != qRgb(255, 255, 255);
     QVERIFY(tinted);
+}
+
+// A section's own line numbering (HWPX's lineNumberShape, kept with the
+// section) numbers its lines in the left margin, its numbers ending
+// `distance` (1417 units, 14.17 pt) left of the text: every line or every
+// countBy-th, from its start number; a count of 0 numbers none.
+void TestCanvasDecorations::fileLineNumbersStandBesideTheLines_data()
+{
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<QString>("words");
+    const auto shape = [](int countBy, int start) {
+        return QStringLiteral("<hp:lineNumberShape restartType=\"0\" countBy=\"%1\" distance=\"1417\" "
+                              "startNumber=\"%2\"/>").arg(countBy).arg(start);
+    };
+    QTest::newRow("every line") << shape(1, 1) << QStringLiteral("1one2two3three");
+    QTest::newRow("every second line") << shape(2, 1) << QStringLiteral("one2twothree");
+    QTest::newRow("from five") << shape(1, 5) << QStringLiteral("5one6two7three");
+    QTest::newRow("none") << shape(0, 0) << QStringLiteral("onetwothree");
+}
+
+void TestCanvasDecorations::fileLineNumbersStandBesideTheLines()
+{
+    QFETCH(QString, shape);
+    QFETCH(QString, words);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QFAIL("pdftotext is missing: scripts/install-deps.sh installs poppler-utils");
+    Bound b({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}, 0, [&shape](BxPageSetup &setup) {
+        QJsonObject kept;
+        kept.insert(QStringLiteral("lineNumberShape"), shape);
+        setup.sectionRaw = QString::fromUtf8(QJsonDocument(kept).toJson(QJsonDocument::Compact));
+    });
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lines.pdf"));
+    QVERIFY(b.canvas->exportPagesToPdf(path));
+    QCOMPARE(pdfPageWords(path, 1), words);
+    // On a page drawn a pixel a point, the numbers end 14.17 pt left of the
+    // text, which starts at the left margin.
+    const QImage page = b.canvas->renderPageImage(0, int(std::lround(b.canvas->pageWidthPt())));
+    const double left = b.d()->layouter()->leftMargin();
+    const auto ink = inkColumns(page.copy(0, 0, int(left), page.height()), 0, page.height());
+    if (words == QLatin1String("onetwothree")) {
+        QCOMPARE(ink.second, -1);
+    } else {
+        QVERIFY2(ink.second <= left - 14.17 + 1 && ink.second >= left - 14.17 - 3, qPrintable(QString::number(ink.second)));
+    }
 }
 
 void TestCanvasDecorations::floatRectangleInItemCoordinates()
