@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QXmlStreamReader>
 
@@ -318,6 +319,7 @@ BxLineEnd lineEndFromText(const QString &text)
 // further than this.
 constexpr int MaxOutlineElements = 20000;
 constexpr int MaxBends = 256;
+constexpr int MaxGradationMarkup = 64 * 1024;
 
 } // namespace
 
@@ -326,6 +328,11 @@ BxKeptOutline keptOutlineOf(const QString &childrenRaw)
     BxKeptOutline outline;
     if (childrenRaw.isEmpty())
         return outline;
+    // A fill brush's gradation, taken whole for the painter.
+    static const QRegularExpression gradation(QStringLiteral("<hc:gradation\\b(?:[^>]*/>|[^>]*>.*?</hc:gradation>)"),
+                                              QRegularExpression::DotMatchesEverythingOption);
+    if (childrenRaw.contains(QLatin1String("<hc:gradation")))
+        outline.gradation = gradation.match(childrenRaw).captured(0).left(MaxGradationMarkup);
     QXmlStreamReader reader(QStringLiteral("<kept>") + childrenRaw + QStringLiteral("</kept>"));
     reader.setNamespaceProcessing(false);
     int depth = 0;
@@ -403,6 +410,8 @@ QString keptOutlineText(const BxKeptOutline &outline)
         json.insert(QStringLiteral("tail"), lineEndText(outline.tail));
     if (!outline.lineStyle.isEmpty())
         json.insert(QStringLiteral("style"), outline.lineStyle);
+    if (!outline.gradation.isEmpty())
+        json.insert(QStringLiteral("gradation"), outline.gradation);
     if (json.isEmpty())
         return {};
     return QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact));
@@ -433,6 +442,7 @@ BxKeptOutline keptOutlineFromText(const QString &text)
     outline.head = lineEndFromText(json.value(QLatin1String("head")).toString());
     outline.tail = lineEndFromText(json.value(QLatin1String("tail")).toString());
     outline.lineStyle = json.value(QLatin1String("style")).toString();
+    outline.gradation = json.value(QLatin1String("gradation")).toString().left(MaxGradationMarkup);
     return outline;
 }
 

@@ -109,6 +109,9 @@ struct BxKeptOutline
     BxLineEnd head;
     BxLineEnd tail;
     QString lineStyle;
+    // The gradation its fill brush holds (hc:gradation with its colours),
+    // as markup; empty for none.
+    QString gradation;
 };
 
 BxKeptOutline keptOutlineOf(const QString &childrenRaw);

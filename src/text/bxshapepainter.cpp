@@ -1,5 +1,6 @@
 #include "text/bxshapepainter_p.h"
 
+#include "text/bxcellfills.h"
 #include "text/bxextendeddocument.h"
 #include "text/bxobjectkeys_p.h"
 #include "text/bxshapearc_p.h"
@@ -11,9 +12,11 @@
 #include <QJsonObject>
 
 #include <QPainter>
+#include <QLinearGradient>
 #include <QPainterPath>
 #include <QTextFormat>
 
+#include <algorithm>
 #include <cmath>
 
 namespace brixo::Doc {
@@ -30,6 +33,25 @@ QColor validColor(const QTextFormat &format, int property)
     if (value.canConvert<QColor>())
         return value.value<QColor>();
     return {};
+}
+
+// The brush a gradation's markup paints `rect` with, its bands as a table
+// cell's fill lays them; none when the cell fill does not take it.
+QBrush gradationBrush(const QString &markup, const QRectF &rect)
+{
+    QTextTableCellFormat cell;
+    cell.setProperty(P::BxCellFillRaw, markup);
+    BxCellFill fill;
+    if (!gradationFill(cell, fill))
+        return {};
+    QLinearGradient gradient = fill.horizontalBands ? QLinearGradient(rect.topLeft(), rect.bottomLeft())
+                                                    : QLinearGradient(rect.topLeft(), rect.topRight());
+    QGradientStops stops;
+    for (const BxFillBand &band : std::as_const(fill.bands))
+        stops.append({qBound(0.0, (band.from + band.to) / 2, 1.0), band.color});
+    std::sort(stops.begin(), stops.end(), [](const QGradientStop &a, const QGradientStop &b) { return a.first < b.first; });
+    gradient.setStops(stops);
+    return QBrush(gradient);
 }
 
 // A shape's points, as its block format carries them.
@@ -227,6 +249,11 @@ void paintShape(QPainter *painter, const QTextBlockFormat &format, const QPointF
     const QSizeF frame = outline.frame.isEmpty() ? QSizeF(qMax(format.doubleProperty(P::BxShapeWidth), 1.0),
                                                           qMax(format.doubleProperty(P::BxShapeHeight), 1.0))
                                                  : outline.frame;
+    // A gradation fills it in place of its colour.
+    if (!outline.gradation.isEmpty()) {
+        if (const QBrush gradation = gradationBrush(outline.gradation, rect); gradation.style() != Qt::NoBrush)
+            painter->setBrush(gradation);
+    }
     if (stroked)
         painter->setPen(QPen(stroke, strokeWidth, lineShapePenStyle(format.stringProperty(P::BxShapeStrokeStyle)),
                              Qt::SquareCap, Qt::BevelJoin));

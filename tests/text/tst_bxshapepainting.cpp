@@ -198,6 +198,26 @@ QByteArray connector(const QByteArray &type, int startSide, int endSide, const Q
            + placedOnPaper(20000, 10000) + "</hp:connectLine>";
 }
 
+// A rectangle of 200 x 100 pt without a frame, filled with a linear
+// gradation of `angle` degrees from white to blue, as Hancom writes it.
+QByteArray gradationRectangle(int angle)
+{
+    return "<hp:rect id=\"11\" zOrder=\"1\" numberingType=\"PICTURE\" textWrap=\"IN_FRONT_OF_TEXT\" "
+           "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"0\" "
+           "instid=\"111\" ratio=\"0\"><hp:offset x=\"0\" y=\"0\"/><hp:orgSz width=\"20000\" height=\"10000\"/>"
+           "<hp:curSz width=\"0\" height=\"0\"/>"
+           + RenderingInfo
+           + "<hp:lineShape color=\"#000000\" width=\"0\" style=\"NONE\" endCap=\"FLAT\" headStyle=\"NORMAL\" "
+             "tailStyle=\"NORMAL\" headfill=\"1\" tailfill=\"1\" headSz=\"MEDIUM_MEDIUM\" tailSz=\"MEDIUM_MEDIUM\" "
+             "outlineStyle=\"NORMAL\" alpha=\"0\"/><hc:fillBrush><hc:gradation type=\"LINEAR\" angle=\""
+           + QByteArray::number(angle)
+           + "\" centerX=\"50\" centerY=\"50\" step=\"255\" colorNum=\"2\" stepCenter=\"50\" alpha=\"0\">"
+             "<hc:color value=\"#FFFFFF\"/><hc:color value=\"#0000FF\"/></hc:gradation></hc:fillBrush>"
+             "<hc:pt0 x=\"0\" y=\"0\"/><hc:pt1 x=\"20000\" y=\"0\"/><hc:pt2 x=\"20000\" y=\"10000\"/>"
+             "<hc:pt3 x=\"0\" y=\"10000\"/>"
+           + placedOnPaper(20000, 10000) + "</hp:rect>";
+}
+
 // The rectangle of rectangleWithText, at the top, holding `count`
 // paragraphs of `word`.
 QByteArray rectangleWithParagraphs(const QByteArray &word, int count)
@@ -355,6 +375,8 @@ private slots:
     void lineEndsCarryTheirMarkers();
     void connectorRunsBetweenItsEnds_data();
     void connectorRunsBetweenItsEnds();
+    void gradationFillsTheShape_data();
+    void gradationFillsTheShape();
     void wordTextBoxShowsItsText_data();
     void wordTextBoxShowsItsText();
     void paragraphOfFloatingObjectsTakesOneLine_data();
@@ -670,6 +692,39 @@ void TestShapePainting::connectorRunsBetweenItsEnds()
     // ends well before 130 pt) no ink of another colour.
     const QImage rightOfTitle = page.copy(130, 0, page.width() - 130, page.height());
     QVERIFY(boundsOf(rightOfTitle, [](const QColor &c) { return c.value() < 200 && !isBlue(c); }).isEmpty());
+}
+
+// A linear gradation whose centre (50, 50) stands in the middle runs from
+// its first colour there to its second at the edges: at 0 degrees across
+// the box's height (white along its middle row, blue at its top and
+// bottom), at 90 degrees across its width, as Hancom's preview of such an
+// ellipse shows it.
+void TestShapePainting::gradationFillsTheShape_data()
+{
+    QTest::addColumn<int>("angle");
+    QTest::addColumn<QPointF>("at");
+    QTest::addColumn<bool>("blue");
+    QTest::newRow("level, middle") << 0 << QPointF(0.5, 0.5) << false;
+    QTest::newRow("level, top") << 0 << QPointF(0.5, 0.02) << true;
+    QTest::newRow("level, bottom") << 0 << QPointF(0.5, 0.98) << true;
+    QTest::newRow("level, left end of the middle") << 0 << QPointF(0.02, 0.5) << false;
+    QTest::newRow("upright, middle") << 90 << QPointF(0.5, 0.5) << false;
+    QTest::newRow("upright, left") << 90 << QPointF(0.01, 0.5) << true;
+    QTest::newRow("upright, top of the middle") << 90 << QPointF(0.5, 0.02) << false;
+}
+
+void TestShapePainting::gradationFillsTheShape()
+{
+    QFETCH(int, angle);
+    QFETCH(QPointF, at);
+    QFETCH(bool, blue);
+    const QImage page = firstPageOf(gradationRectangle(angle));
+    QVERIFY(!page.isNull());
+    const QColor c = page.pixelColor(int(100 + 200 * at.x()), int(200 + 100 * at.y()));
+    if (blue)
+        QVERIFY2(c.blue() > 200 && c.red() < 60 && c.green() < 60, qPrintable(c.name()));
+    else
+        QVERIFY2(c.red() > 200 && c.green() > 200 && c.blue() > 200, qPrintable(c.name()));
 }
 
 // The yellow box is 200 x 100 pt wherever it stands. Its letters (10 pt,
