@@ -376,6 +376,9 @@ BxKeptOutline keptOutlineOf(const QString &childrenRaw)
                 const int index = side.toInt();
                 (start ? outline.startSide : outline.endSide) = index >= 0 && index <= 3 ? index : -1;
             }
+        } else if (name == u"rotationInfo") {
+            const double angle = a.value(QLatin1String("angle")).toDouble();
+            outline.rotation = std::isfinite(angle) ? std::fmod(angle, 360.0) : 0.0;
         } else if (name == u"controlPoints") {
             inControlPoints = true;
         } else if (name == u"lineShape") {
@@ -412,6 +415,8 @@ QString keptOutlineText(const BxKeptOutline &outline)
         json.insert(QStringLiteral("style"), outline.lineStyle);
     if (!outline.gradation.isEmpty())
         json.insert(QStringLiteral("gradation"), outline.gradation);
+    if (outline.rotation != 0.0)
+        json.insert(QStringLiteral("rotation"), outline.rotation);
     if (json.isEmpty())
         return {};
     return QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact));
@@ -443,6 +448,8 @@ BxKeptOutline keptOutlineFromText(const QString &text)
     outline.tail = lineEndFromText(json.value(QLatin1String("tail")).toString());
     outline.lineStyle = json.value(QLatin1String("style")).toString();
     outline.gradation = json.value(QLatin1String("gradation")).toString().left(MaxGradationMarkup);
+    const double rotation = json.value(QLatin1String("rotation")).toDouble();
+    outline.rotation = std::isfinite(rotation) ? std::fmod(rotation, 360.0) : 0.0;
     return outline;
 }
 

@@ -109,6 +109,9 @@ struct BxKeptOutline
     BxLineEnd head;
     BxLineEnd tail;
     QString lineStyle;
+    // The angle in degrees the object is turned by about the middle of its
+    // box (hp:rotationInfo), clockwise on the page.
+    double rotation = 0.0;
     // The gradation its fill brush holds (hc:gradation with its colours),
     // as markup; empty for none.
     QString gradation;

@@ -240,12 +240,20 @@ void paintShape(QPainter *painter, const QTextBlockFormat &format, const QPointF
     const qreal strokeWidth = format.doubleProperty(P::BxShapeStrokeWidth);
     const bool stroked = stroke.isValid() && strokeWidth > 0
                          && format.stringProperty(P::BxShapeStrokeStyle) != QLatin1String("NONE");
+    const BxKeptOutline outline = keptOutlineFromText(format.stringProperty(P::BxShapeOutline));
+    // A turned object is drawn turned about the middle of its box, with the
+    // words it holds.
+    painter->save();
+    if (outline.rotation != 0.0) {
+        painter->translate(rect.center());
+        painter->rotate(outline.rotation);
+        painter->translate(-rect.center());
+    }
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setBrush(fill.isValid() ? QBrush(fill) : QBrush(Qt::NoBrush));
     // The points of a polygon, a curve or a line are measured in the
     // object's own extent, which its box may have resized.
-    const BxKeptOutline outline = keptOutlineFromText(format.stringProperty(P::BxShapeOutline));
     const QSizeF frame = outline.frame.isEmpty() ? QSizeF(qMax(format.doubleProperty(P::BxShapeWidth), 1.0),
                                                           qMax(format.doubleProperty(P::BxShapeHeight), 1.0))
                                                  : outline.frame;
@@ -358,6 +366,7 @@ void paintShape(QPainter *painter, const QTextBlockFormat &format, const QPointF
     }
     painter->restore();
     paintShapeText(painter, format, rect, page.sourceFormat);
+    painter->restore();
 }
 
 void drawObjectPlaceholder(QPainter *painter, const QRectF &rect, const QColor &color,

@@ -218,6 +218,19 @@ QByteArray gradationRectangle(int angle)
            + placedOnPaper(20000, 10000) + "</hp:rect>";
 }
 
+// The red rectangle of 200 x 100 pt of gradationRectangle's place, turned
+// by `angle` degrees about the middle of its box (200, 250 on the page).
+QByteArray turnedRectangle(int angle)
+{
+    QByteArray markup = gradationRectangle(0);
+    const qsizetype from = markup.indexOf("<hc:gradation");
+    const qsizetype to = markup.indexOf("</hc:gradation>") + 15;
+    markup.replace(from, to - from, "<hc:winBrush faceColor=\"#FF0000\" hatchColor=\"#000000\" alpha=\"0\"/>");
+    return markup.replace("<hp:renderingInfo>", "<hp:rotationInfo angle=\"" + QByteArray::number(angle)
+                                                     + "\" centerX=\"10000\" centerY=\"5000\" rotateimage=\"1\"/>"
+                                                       "<hp:renderingInfo>");
+}
+
 // The rectangle of rectangleWithText, at the top, holding `count`
 // paragraphs of `word`.
 QByteArray rectangleWithParagraphs(const QByteArray &word, int count)
@@ -377,6 +390,8 @@ private slots:
     void connectorRunsBetweenItsEnds();
     void gradationFillsTheShape_data();
     void gradationFillsTheShape();
+    void turnedShapeIsDrawnTurned_data();
+    void turnedShapeIsDrawnTurned();
     void wordTextBoxShowsItsText_data();
     void wordTextBoxShowsItsText();
     void paragraphOfFloatingObjectsTakesOneLine_data();
@@ -725,6 +740,39 @@ void TestShapePainting::gradationFillsTheShape()
         QVERIFY2(c.blue() > 200 && c.red() < 60 && c.green() < 60, qPrintable(c.name()));
     else
         QVERIFY2(c.red() > 200 && c.green() > 200 && c.blue() > 200, qPrintable(c.name()));
+}
+
+// Turned by 90 degrees about its middle the rectangle stands upright,
+// 150..250 pt across and 150..350 pt down; by 0 it stays 100..300 across
+// and 200..300 down. Turned by 45 degrees clockwise its top left corner
+// (-100, -50 from the middle) rises to (-35.4, -106.1): (165, 150) is
+// inside it, and the box's own top left corner (102, 202) outside.
+void TestShapePainting::turnedShapeIsDrawnTurned_data()
+{
+    QTest::addColumn<int>("angle");
+    QTest::addColumn<QPointF>("at");
+    QTest::addColumn<bool>("red");
+    QTest::newRow("upright, above the box") << 90 << QPointF(200, 160) << true;
+    QTest::newRow("upright, below the box") << 90 << QPointF(200, 340) << true;
+    QTest::newRow("upright, the box's left end") << 90 << QPointF(110, 250) << false;
+    QTest::newRow("not turned, the box's left end") << 0 << QPointF(110, 250) << true;
+    QTest::newRow("not turned, above the box") << 0 << QPointF(200, 160) << false;
+    QTest::newRow("half way, its top corner") << 45 << QPointF(165, 150) << true;
+    QTest::newRow("half way, the box's top left corner") << 45 << QPointF(102, 202) << false;
+}
+
+void TestShapePainting::turnedShapeIsDrawnTurned()
+{
+    QFETCH(int, angle);
+    QFETCH(QPointF, at);
+    QFETCH(bool, red);
+    const QImage page = firstPageOf(turnedRectangle(angle));
+    QVERIFY(!page.isNull());
+    const int ink = inkIn(page, QRectF(at.x() - 1, at.y() - 1, 2, 2), isRed);
+    if (red)
+        QVERIFY(ink > 0);
+    else
+        QCOMPARE(ink, 0);
 }
 
 // The yellow box is 200 x 100 pt wherever it stands. Its letters (10 pt,
