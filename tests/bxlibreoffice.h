@@ -16,6 +16,8 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 
+#include <utility>
+
 namespace BxLibreOffice {
 
 inline const QString kNsText = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
@@ -36,8 +38,10 @@ struct OdfStyle
     QString weightAsian;
     QString sizeAsian;
     QString borderBottom;
-    QString cellBottom; // a cell's bottom and right borders
+    QString cellBottom; // a cell's borders
     QString cellRight;
+    QString cellTop;
+    QString cellLeft;
 };
 
 // What LibreOffice's content.xml and styles.xml say.
@@ -48,6 +52,7 @@ struct OdfReading
     // those of the spans around it.
     QStringList headingStyles;
     QStringList rows;          // per table row: "s2" for a cell spanning two rows, "c" covered, "-" plain
+    QList<QStringList> cellStyleNames; // per table row: each cell's style, empty for a covered one
     bool footerPageNumber = false;
     bool footerPageCount = false;
     QString headerText;
@@ -116,11 +121,15 @@ inline void readOdf(const QByteArray &xml, OdfReading &reading)
             const QString fo = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
             OdfStyle &record = reading.styles[style];
             if (attributes.hasAttribute(fo, QStringLiteral("border")))
-                record.cellBottom = record.cellRight = attributes.value(fo, QStringLiteral("border")).toString();
-            if (attributes.hasAttribute(fo, QStringLiteral("border-bottom")))
-                record.cellBottom = attributes.value(fo, QStringLiteral("border-bottom")).toString();
-            if (attributes.hasAttribute(fo, QStringLiteral("border-right")))
-                record.cellRight = attributes.value(fo, QStringLiteral("border-right")).toString();
+                record.cellBottom = record.cellRight = record.cellTop = record.cellLeft =
+                    attributes.value(fo, QStringLiteral("border")).toString();
+            for (const auto &[side, field] : {std::pair{"border-bottom", &OdfStyle::cellBottom},
+                                              std::pair{"border-right", &OdfStyle::cellRight},
+                                              std::pair{"border-top", &OdfStyle::cellTop},
+                                              std::pair{"border-left", &OdfStyle::cellLeft}}) {
+                if (attributes.hasAttribute(fo, QLatin1String(side)))
+                    record.*field = attributes.value(fo, QLatin1String(side)).toString();
+            }
         } else if (reader.namespaceUri() == kNsStyle && name == u"table-properties" && reading.tableMarginLeft.isEmpty()) {
             const QString fo = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
             reading.tableMarginLeft = attributes.value(fo, QStringLiteral("margin-left")).toString();
@@ -138,11 +147,15 @@ inline void readOdf(const QByteArray &xml, OdfReading &reading)
             reading.footerPageCount = true;
         } else if (reader.namespaceUri() == kNsTable && name == u"table-row") {
             reading.rows.append(QString());
+            reading.cellStyleNames.append(QStringList());
         } else if (reader.namespaceUri() == kNsTable && (name == u"table-cell" || name == u"covered-table-cell")) {
             const QString span = attributes.value(kNsTable, QStringLiteral("number-rows-spanned")).toString();
             QString &row = reading.rows.last();
             if (!span.isEmpty() && span != u"1")
                 reading.spanningCellStyle = attributes.value(kNsTable, QStringLiteral("style-name")).toString();
+            reading.cellStyleNames.last().append(name == u"covered-table-cell"
+                                                     ? QString()
+                                                     : attributes.value(kNsTable, QStringLiteral("style-name")).toString());
             row += (row.isEmpty() ? QString() : QStringLiteral(" "))
                    + (name == u"covered-table-cell" ? QStringLiteral("c") : span.isEmpty() || span == u"1" ? QStringLiteral("-") : QStringLiteral("s") + span);
         }
@@ -224,6 +237,16 @@ inline QList<QPair<QString, QRectF>> pdfWordsOfPage(const QString &pdf)
                                             QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
     }
     return words;
+}
+
+// The box of the first of `words` that reads `word`; a null one when none does.
+inline QRectF wordBox(const QList<QPair<QString, QRectF>> &words, const QString &word)
+{
+    for (const auto &[text, box] : words) {
+        if (text == word)
+            return box;
+    }
+    return QRectF();
 }
 
 // The words of the first page of LibreOffice's PDF of `path`, converted

@@ -1,6 +1,7 @@
 #include "canvas/bxextendedcanvas_p.h"
 
 #include "doc/bxtableproperties.h"
+#include "text/bxtablekeys_p.h"
 #include "text/bxformatconversion.h"
 
 #include <QCoreApplication>
@@ -214,8 +215,10 @@ void BxExtendedCanvas::canvasInsertTable(int rows, int cols)
     // room between its cells (which the page does not draw) and columns
     // that share the width it is put in, stated so that other programs and
     // the page after a rebuild lay it out alike.
+    // The cells' inner margins are the table's, stated once for all.
     QTextTableFormat made;
     made.setCellSpacing(0);
+    Doc::stateTableCellMargins(made, Doc::BxTableProperties());
     made.setColumnWidthConstraints(
         QList<QTextLength>(cols, QTextLength(QTextLength::PercentageLength, 100.0 / cols)));
     d->cursor.beginEditBlock();

@@ -209,10 +209,15 @@ void applyTableProperties(QTextTableFormat &format, const BxTable &table)
     if (!p.sourceKey.isEmpty())
         format.setProperty(P::BxTableSourceKey, p.sourceKey);
     if (p.defaultCellMarginStated)
-        format.setProperty(P::BxTableInMargin,
-                           QStringLiteral("%1,%2,%3,%4")
-                               .arg(shortest(p.defaultCellMarginLeft), shortest(p.defaultCellMarginRight),
-                                    shortest(p.defaultCellMarginTop), shortest(p.defaultCellMarginBottom)));
+        stateTableCellMargins(format, p);
+}
+
+void stateTableCellMargins(QTextTableFormat &format, const BxTableProperties &p)
+{
+    format.setProperty(P::BxTableInMargin,
+                       QStringLiteral("%1,%2,%3,%4")
+                           .arg(shortest(p.defaultCellMarginLeft), shortest(p.defaultCellMarginRight),
+                                shortest(p.defaultCellMarginTop), shortest(p.defaultCellMarginBottom)));
 }
 
 void applyNestedTableKeys(QTextTableFormat &format, const BxTable &table)

@@ -23,6 +23,8 @@ void applyTableOuterMargins(QTextTableFormat &format, const BxTable &table);
 // Borders, float data, kept texts, anchor data, cell zones and the stated
 // inner margins of a table, top-level or nested.
 void applyTableProperties(QTextTableFormat &format, const BxTable &table);
+// The inner margins the table states for all its cells.
+void stateTableCellMargins(QTextTableFormat &format, const BxTableProperties &properties);
 // The widths and heights a nested table states; it has no Qt width or
 // column constraints of its own.
 void applyNestedTableKeys(QTextTableFormat &format, const BxTable &table);

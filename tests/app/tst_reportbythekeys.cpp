@@ -783,18 +783,24 @@ void TestReportByTheKeys::openedAgain()
     if (suffix != QLatin1String("docx"))
         return;
     // Word's margins of the report's cells, in twentieths of a point: 1.4 pt
-    // above and below the words, 5.1 pt beside them, as the table was made.
+    // above and below the words, 5.1 pt beside them, as the table was made,
+    // stated once by the table for all its cells.
     QHash<QString, QByteArray> parts;
     QVERIFY(brixo::Doc::extractZipToMemory(pathOf(suffix), &parts));
     const QString body = QString::fromUtf8(parts.value(QStringLiteral("word/document.xml")));
-    const QRegularExpression margins(QStringLiteral("<w:tcMar>\\s*<w:top w:w=\"(\\d+)\"[^>]*/>\\s*"
+    const qsizetype start = body.indexOf(QStringLiteral("<w:tbl>"));
+    const qsizetype end = body.indexOf(QStringLiteral("</w:tbl>"), start);
+    QVERIFY2(start >= 0 && end > start, "no table in the DOCX");
+    const QString table = body.mid(start, end - start);
+    const QRegularExpression margins(QStringLiteral("<w:tblCellMar>\\s*<w:top w:w=\"(\\d+)\"[^>]*/>\\s*"
                                                     "<w:left w:w=\"(\\d+)\"[^>]*/>\\s*"
                                                     "<w:bottom w:w=\"(\\d+)\"[^>]*/>\\s*"
                                                     "<w:right w:w=\"(\\d+)\""));
-    const QRegularExpressionMatch first = margins.match(body);
-    QVERIFY2(first.hasMatch(), "no cell margins in the DOCX");
+    const QRegularExpressionMatch first = margins.match(table);
+    QVERIFY2(first.hasMatch(), "no table margins in the DOCX");
     QCOMPARE(first.capturedTexts().mid(1), (QStringList{QStringLiteral("28"), QStringLiteral("102"),
                                                        QStringLiteral("28"), QStringLiteral("102")}));
+    QVERIFY2(!table.contains(QStringLiteral("<w:tcMar>")), "a cell states the table's margins again");
 }
 
 // Whether the contents' entry of `heading` in a page's text ends in `page`
@@ -900,16 +906,17 @@ void TestReportByTheKeys::libreOfficeSees()
     // The report's table; the template's table of signatures follows it.
     QCOMPARE(reading.rows.mid(0, 3),
              (QStringList{QStringLiteral("- -"), QStringLiteral("s2 -"), QStringLiteral("c -")}));
-    checkPrinted(m_files.filePath(QStringLiteral("lo-pdf/%1.pdf").arg(name)));
+    const QString printed = m_files.filePath(QStringLiteral("lo-pdf/%1.pdf").arg(name));
+    checkPrinted(printed);
+
 
     // LibreOffice's lines are as far apart as the written report's: the
     // words' line and the list's items, each by its first word's baseline
     // (the bottom of its box, the lines being in one face and size).
-    const QList<QPair<QString, QRectF>> words =
-        BxLibreOffice::pdfWordsOfPage(m_files.filePath(QStringLiteral("lo-pdf/%1.pdf").arg(name)));
-    QVERIFY2(!words.isEmpty(), "pdftotext read no words");
-    const auto printed = [&words](const QString &word) {
-        for (const auto &[text, box] : words) {
+    const QList<QPair<QString, QRectF>> printedWords = BxLibreOffice::pdfWordsOfPage(printed);
+    QVERIFY2(!printedWords.isEmpty(), "pdftotext read no words");
+    const auto baseline = [&printedWords](const QString &word) {
+        for (const auto &[text, box] : printedWords) {
             if (text == word)
                 return box.bottom();
         }
@@ -926,12 +933,38 @@ void TestReportByTheKeys::libreOfficeSees()
     for (const auto &item : kItems)
         lines.append({item.first, item.first + QStringLiteral(" (0)")});
     for (int i = 1; i < lines.size(); ++i) {
-        const double there = printed(lines.at(i).first) - printed(lines.at(i - 1).first);
+        const double there = baseline(lines.at(i).first) - baseline(lines.at(i - 1).first);
         const double here = written(lines.at(i).second) - written(lines.at(i - 1).second);
         QVERIFY2(std::abs(there - here) < 1.0,
                  qPrintable(QStringLiteral("%1 to %2: %3 pt apart in LibreOffice, %4 pt as written")
                                 .arg(lines.at(i - 1).first, lines.at(i).first).arg(there).arg(here)));
     }
+
+    // Where LibreOffice's first page puts the words: a cell's words stand
+    // inside its left line, as ours do (the table's left line is the body's
+    // left edge, where the words above the table start); the second level's
+    // words start where ours do.
+    const QList<QPair<QString, QRectF>> words = BxLibreOffice::pdfWordsOfPage(printed);
+    const QList<QPair<QString, QRectF>> ours = BxLibreOffice::pdfWordsOfPage(pathOf(QStringLiteral("pdf")));
+    const QString bodyWord = kWords.section(QLatin1Char(' '), 0, 0);
+    for (const auto *page : {&words, &ours}) {
+        const QRectF body = BxLibreOffice::wordBox(*page, bodyWord);
+        const QRectF cell = BxLibreOffice::wordBox(*page, kCells.first());
+        QVERIFY2(!body.isNull() && !cell.isNull(), page == &ours ? "our page" : "LibreOffice's page");
+        QVERIFY2(cell.left() > body.left() + 3,
+                 qPrintable(QStringLiteral("%1: the cell's words at %2 pt, its line at %3 pt")
+                                .arg(page == &ours ? QStringLiteral("ours") : QStringLiteral("LibreOffice's"))
+                                .arg(cell.left()).arg(body.left())));
+    }
+    if (suffix != QLatin1String("docx"))
+        return;
+    const QString second = kItems.at(1).first;
+    const QRectF level = BxLibreOffice::wordBox(words, second);
+    const QRectF ourLevel = BxLibreOffice::wordBox(ours, second);
+    QVERIFY2(!level.isNull() && !ourLevel.isNull(), qPrintable(second));
+    QVERIFY2(qAbs(level.left() - ourLevel.left()) <= 2.0,
+             qPrintable(QStringLiteral("%1 at %2 pt, on our page at %3 pt")
+                            .arg(second).arg(level.left()).arg(ourLevel.left())));
 }
 
 void TestReportByTheKeys::returnInANote_data()

@@ -15,6 +15,7 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace brixo::Doc;
 
@@ -58,6 +59,52 @@ QString levelTextOf(const BxParaFormat &f)
 QString levelTextListKey(int kind, int level, const QString &text)
 {
     return QStringLiteral("%1:%2:%3").arg(kind).arg(level).arg(text);
+}
+
+// The first number of a kind as its level shows it: the counters of the
+// level text in the kind's first symbol.
+QString firstNumberText(int kind, const QString &levelText)
+{
+    static const char16_t firsts[] = {u'1', u'1', u'a', u'A', u'i', u'I', u'\uAC00', u'\u3131'};
+    const QChar first(firsts[std::clamp(kind, 1, 8) - 1]);
+    QString text;
+    for (qsizetype i = 0; i < levelText.size(); ++i) {
+        if (levelText.at(i) == u'%' && i + 1 < levelText.size() && levelText.at(i + 1).isDigit()) {
+            text += first;
+            ++i;
+        } else {
+            text += levelText.at(i);
+        }
+    }
+    return text;
+}
+
+// The room a number takes before its words on the page: its width and a
+// gap of 0.3 of its line's height, in points. The width is the one its
+// characters have in the usual faces for Korean text: an em for Hangul and
+// Han, about half one for digits and Latin letters, less for punctuation;
+// the line is 1.45 em high.
+double markRoom(const QString &mark, double size)
+{
+    double width = 0;
+    for (const QChar c : mark) {
+        const char16_t u = c.unicode();
+        if (c.isLowSurrogate())
+            continue;
+        if (u == u'.' || u == u',' || u == u':' || u == u';' || u == u'i' || u == u'l' || u == u'I' || u == u'j')
+            width += 0.27;
+        else if (u == u'(' || u == u')' || u == u'[' || u == u']' || u == u' ')
+            width += 0.3;
+        else if (u == u'm' || u == u'w' || u == u'M' || u == u'W')
+            width += 0.85;
+        else if (u < 0x0250)
+            width += 0.55;
+        else if (u >= 0x1100)
+            width += 1.0;
+        else
+            width += 0.6;
+    }
+    return (width + 0.3 * 1.45) * size;
 }
 
 } // namespace
@@ -120,7 +167,54 @@ int numberingKind(int numberingType)
     }
 }
 
-void BxDocxWriterPrivate::collectParagraphNumbering(const BxParaFormat &f, QSet<int> &usedKinds)
+void BxDocxWriterPrivate::noteListLevelPlace(int abstractId, const BxParaFormat &f, const QString &mark,
+                                             double markSize)
+{
+    const int level = qBound(0, f.numberingLevel, kListLevels - 1);
+    QMap<int, ListLevelPlace> &levels = listLevelPlaces[abstractId];
+    // A number that hangs stands where Word puts it already: the words
+    // start at the indent of the lines after the first.
+    if (!(markSize > 0) || levels.contains(level) || !(f.firstLineIndent >= 0) || !std::isfinite(f.leftIndent))
+        return;
+    ListLevelPlace place;
+    place.left = f.leftIndent;
+    place.textStart = f.leftIndent + f.firstLineIndent + markRoom(mark, markSize);
+    levels.insert(level, place);
+}
+
+// A level's indent, and its number followed by a tab to the stop where the
+// page starts the words (ECMA-376 Part 1, 17.9.7 and 17.3.1.37). A level no
+// paragraph stands at goes on from the nearest one that does, a step of
+// 24 pt for each level.
+void BxDocxWriterPrivate::writeListLevelPlace(QXmlStreamWriter &xml, int abstractId, int level) const
+{
+    const auto found = listLevelPlaces.constFind(abstractId);
+    if (found == listLevelPlaces.constEnd() || found->isEmpty())
+        return;
+    int nearest = -1;
+    for (auto it = found->constBegin(); it != found->constEnd(); ++it) {
+        if (nearest < 0 || std::abs(it.key() - level) < std::abs(nearest - level))
+            nearest = it.key();
+    }
+    ListLevelPlace place = found->value(nearest);
+    const double step = 24.0 * (level - nearest);
+    const double shift = std::max(step, -place.left);
+    place.left += shift;
+    place.textStart += shift;
+    xml.writeStartElement(W, QStringLiteral("pPr"));
+    xml.writeStartElement(W, QStringLiteral("tabs"));
+    xml.writeEmptyElement(W, QStringLiteral("tab"));
+    xml.writeAttribute(W, QStringLiteral("val"), QStringLiteral("num"));
+    xml.writeAttribute(W, QStringLiteral("pos"), QString::number(twipsFromPoints(place.textStart)));
+    xml.writeEndElement();
+    // The first line's indent stays the paragraph's own: each writes it
+    // where it has one.
+    xml.writeEmptyElement(W, QStringLiteral("ind"));
+    xml.writeAttribute(W, QStringLiteral("left"), QString::number(twipsFromPoints(place.left)));
+    xml.writeEndElement();
+}
+
+void BxDocxWriterPrivate::collectParagraphNumbering(const BxParaFormat &f, QSet<int> &usedKinds, double markSize)
 {
     // A list as the file had it names the file's own instance.
     if (keptListNumId(f) != 0)
@@ -143,8 +237,12 @@ void BxDocxWriterPrivate::collectParagraphNumbering(const BxParaFormat &f, QSet<
             customBullets.append({bulletGlyph(f), f.bulletCustomChar, f.bulletCheckedChar, f.bulletChecked,
                                   f.bulletType, f.listSuffix});
         }
+        // A space or nothing after the mark places the words by itself.
+        if (f.listSuffix.isEmpty())
+            noteListLevelPlace(customBulletNumIds.value(key), f, bulletGlyph(f), markSize);
     } else if (f.bulletType != 0) {
         usedKinds.insert(1);
+        noteListLevelPlace(0, f, QString(QChar(0x2022)), markSize);
     }
     if (f.numberingType != 0 && f.bulletType == 0 && !f.listId.isEmpty()
         && (namedListIds.contains(f.listId) || namedListIds.size() < kMaxNamedLists)) {
@@ -155,6 +253,8 @@ void BxDocxWriterPrivate::collectParagraphNumbering(const BxParaFormat &f, QSet<
         const int level = qBound(0, f.numberingLevel, kListLevels - 1);
         if (!levels.contains(level))
             levels.insert(level, {numberingKind(f.numberingType), levelTextOf(f), f.numberingStart});
+        noteListLevelPlace(named.value(), f, firstNumberText(numberingKind(f.numberingType), levelTextOf(f)),
+                           markSize);
         return;
     }
     if (f.numberingType != 0) {
@@ -180,6 +280,7 @@ void BxDocxWriterPrivate::collectParagraphNumbering(const BxParaFormat &f, QSet<
             if (!startOverrideNumIds.contains(key))
                 startOverrideNumIds.insert(key, 1000 + int(startOverrideNumIds.size()));
         }
+        noteListLevelPlace(numberedAbstractId(f), f, firstNumberText(kind, text), markSize);
     }
 }
 
@@ -202,7 +303,18 @@ void BxDocxWriterPrivate::collectBlockNumbering(const BxBlock *block, QSet<int> 
     if (!block)
         return;
     if (block->type() == BxBlockType::Paragraph) {
-        collectParagraphNumbering(static_cast<const BxParagraph *>(block)->paraFormat, usedKinds);
+        const auto *paragraph = static_cast<const BxParagraph *>(block);
+        // The number takes the size of the paragraph's first words.
+        double size = 0;
+        for (const BxRun &run : paragraph->runs) {
+            if (!run.text.isEmpty()) {
+                size = run.charFormat->fontSize;
+                break;
+            }
+        }
+        if (!(size > 0) && document)
+            size = document->metadata().defaultFontSize;
+        collectParagraphNumbering(paragraph->paraFormat, usedKinds, size > 0 ? size : BxCharFormat().fontSize);
         return;
     }
     if (block->type() != BxBlockType::Table || depth >= kMaxTableDepth)
@@ -285,6 +397,7 @@ void BxDocxWriterPrivate::writeNumberingDefinitions(QXmlStreamWriter &xml)
                 writeVal(xml, "start", QStringLiteral("1"));
             writeVal(xml, "numFmt", QLatin1String(k.format));
             writeVal(xml, "lvlText", k.bullet ? QString(QChar(0x2022)) : xmlSafeText(text));
+            writeListLevelPlace(xml, abstractId, level);
             xml.writeEndElement();
         }
         xml.writeEndElement();
@@ -304,6 +417,7 @@ void BxDocxWriterPrivate::writeNumberingDefinitions(QXmlStreamWriter &xml)
             writeVal(xml, "start", QString::number(spec.start));
             writeVal(xml, "numFmt", QLatin1String(kKinds[spec.kind - 1].format));
             writeVal(xml, "lvlText", xmlSafeText(spec.text));
+            writeListLevelPlace(xml, it.key(), level);
             xml.writeEndElement();
         }
         xml.writeEndElement();
@@ -345,6 +459,7 @@ void BxDocxWriterPrivate::writeNumberingDefinitions(QXmlStreamWriter &xml)
             if (!c.listSuffix.isEmpty())
                 writeVal(xml, "suff", xmlSafeText(c.listSuffix));
             writeVal(xml, "lvlText", xmlSafeText(c.glyph));
+            writeListLevelPlace(xml, 500 + i, level);
             xml.writeEndElement();
         }
         xml.writeEndElement();
@@ -516,6 +631,7 @@ void BxDocxWriterPrivate::clearNumbering()
     levelTextListIds.clear();
     namedListIds.clear();
     namedListLevels.clear();
+    listLevelPlaces.clear();
 }
 
 bool BxDocxWriterPrivate::writeNumberingPart(const QString &dir, const BxDocument &doc)

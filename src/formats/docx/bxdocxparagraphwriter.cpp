@@ -115,8 +115,12 @@ void BxDocxWriterPrivate::writeParagraphProperties(QXmlStreamWriter &xml, const 
     const bool heading = outline && f.outlineLevel <= 6 && !writingStyleDefinition && !base;
     const bool style = !styleName.isEmpty() || heading;
     const bool alignment = f.alignment != b.alignment;
+    // A paragraph of a list of ours states its indent: its level's would
+    // stand in for the style's.
+    const bool ownListIndent = (f.numberingType != 0 || f.bulletType != 0) && !writingStyleDefinition
+                               && keptListNumId(f) == 0;
     const bool indent = f.leftIndent != b.leftIndent || f.rightIndent != b.rightIndent
-                        || f.firstLineIndent != b.firstLineIndent;
+                        || f.firstLineIndent != b.firstLineIndent || ownListIndent;
     const bool line = f.lineSpacingMode != b.lineSpacingMode
                       || (f.lineSpacingMode != 0 && f.lineSpacingValue != b.lineSpacingValue);
     const bool spacing = f.spaceBefore != b.spaceBefore || f.spaceAfter != b.spaceAfter || line;
@@ -312,7 +316,7 @@ void BxDocxWriterPrivate::writeParagraphProperties(QXmlStreamWriter &xml, const 
         xml.writeEmptyElement(W, QStringLiteral("ind"));
         const double left = f.leftIndent + (f.firstLineIndent < 0 ? -f.firstLineIndent : 0.0);
         const double baseLeft = b.leftIndent + (b.firstLineIndent < 0 ? -b.firstLineIndent : 0.0);
-        if (left != 0 || baseLeft != 0)
+        if (left != 0 || baseLeft != 0 || ownListIndent)
             xml.writeAttribute(W, QStringLiteral("left"), QString::number(twipsFromPoints(left)));
         if (f.rightIndent != 0 || b.rightIndent != 0)
             xml.writeAttribute(W, QStringLiteral("right"), QString::number(twipsFromPoints(f.rightIndent)));

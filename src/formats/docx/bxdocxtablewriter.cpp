@@ -205,6 +205,7 @@ void BxDocxWriterPrivate::writeTable(QXmlStreamWriter &xml, const BxTable &table
     if (currentSourceTable >= 0)
         rowControls = controlsOf(SourceControl::Rows, currentSourceTable, -1, -1);
     const std::vector<RowMerge> outerMerges = std::exchange(rowMerges, std::vector<RowMerge>(size_t(table.columnCount())));
+    const BxTableProperties *outerTable = std::exchange(rowTable, &table.properties);
     for (int r = 0; r < table.rowCount(); ++r) {
         beginControls(xml, rowControls, QString(), QString());
         writeTableRow(xml, table, r, rules, depth, kept.rows.value(r));
@@ -213,6 +214,7 @@ void BxDocxWriterPrivate::writeTable(QXmlStreamWriter &xml, const BxTable &table
     endAllControls(xml, rowControls);
     currentSourceTable = savedTable;
     rowMerges = outerMerges;
+    rowTable = outerTable;
     xml.writeEndElement();
 }
 
@@ -650,9 +652,22 @@ void BxDocxWriterPrivate::writeCellProperties(QXmlStreamWriter &xml, const BxTab
         xml.writeAttribute(W, QStringLiteral("fill"), hexColor(cell.bgColor));
     }
     // A cell read from DOCX writes the sides it stated, zero ones included;
-    // any other cell the sides that are not zero.
+    // any other cell the sides its table's margins do not give it: those
+    // the table states once for all its cells. Where the table states none,
+    // every side: one left out would take Word's own margin.
     const bool statedOnly = cell.paddingStated & 0x10;
-    auto wanted = [&](double value, int bit) { return statedOnly ? (cell.paddingStated & bit) != 0 : value != 0; };
+    const BxTableProperties *table = rowTable && rowTable->defaultCellMarginStated ? rowTable : nullptr;
+    auto wanted = [&](double value, int bit) {
+        if (statedOnly)
+            return (cell.paddingStated & bit) != 0;
+        if (!table)
+            return true;
+        const double given = bit == 1   ? table->defaultCellMarginTop
+                             : bit == 2 ? table->defaultCellMarginBottom
+                             : bit == 4 ? table->defaultCellMarginLeft
+                                        : table->defaultCellMarginRight;
+        return twipsFromPoints(value) != twipsFromPoints(given);
+    };
     if (wanted(cell.paddingTop, 1) || wanted(cell.paddingBottom, 2) || wanted(cell.paddingLeft, 4)
         || wanted(cell.paddingRight, 8)) {
         xml.writeStartElement(W, QStringLiteral("tcMar"));

@@ -900,7 +900,21 @@ public:
     bool writeNumberingPart(const QString &dir, const BxDocument &doc);
     bool writeNumberingRelsPart(const QString &dir);
     void collectBlockNumbering(const BxBlock *block, QSet<int> &usedKinds, int depth);
-    void collectParagraphNumbering(const BxParaFormat &format, QSet<int> &usedKinds);
+    // `markSize`: the size of the paragraph's first words, which its
+    // number takes.
+    void collectParagraphNumbering(const BxParaFormat &format, QSet<int> &usedKinds, double markSize = 0);
+    // Where each level of a definition (by its id) stands: its number at
+    // the indent of the first paragraph met at that level, its words a
+    // number's width and a gap of a third of a line further on, where the
+    // page starts them.
+    struct ListLevelPlace
+    {
+        double left = 0;
+        double textStart = 0;
+    };
+    QHash<int, QMap<int, ListLevelPlace>> listLevelPlaces;
+    void noteListLevelPlace(int abstractId, const BxParaFormat &format, const QString &mark, double markSize);
+    void writeListLevelPlace(QXmlStreamWriter &xml, int abstractId, int level) const;
     int numberedAbstractId(const BxParaFormat &format) const;
 
     // Styles
@@ -979,6 +993,8 @@ public:
     // file gave it none of its own (those of the paragraph's style).
     const BxCharFormat *styleFaces = nullptr;
     BxBorderLine cellEdgeBorders[4];
+    // The properties of the table whose rows are being written.
+    const BxTableProperties *rowTable = nullptr;
     // For each grid column of the table being written, the cell above that
     // spans rows down into the row being written from that column, and the
     // rows it covers below that row: each covered row gets a continuation

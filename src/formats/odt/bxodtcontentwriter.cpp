@@ -1385,6 +1385,7 @@ void BxOdtWriterPrivate::writeTable(QXmlStreamWriter &writer, const BxTable &tab
         name = QStringLiteral("Table%1").arg(++tableCount);
     while (sourceTableNames.contains(name));
     writer.writeAttribute(kNsTable, QStringLiteral("name"), name);
+    writer.writeAttribute(kNsTable, QStringLiteral("style-name"), tableStyleName(table));
     const BxTableProperties &properties = table.properties;
     if (properties.alignment == 1 || properties.alignment == 2)
         writer.writeAttribute(bx, QStringLiteral("alignment"),

@@ -236,7 +236,8 @@ void BxOdtWriterPrivate::writeSourceAutomaticStyles(QXmlStreamWriter &writer) co
     const QList<std::pair<const QMap<QString, QString> *, QLatin1StringView>> ours = {
         {&paragraphStyles, QLatin1StringView("paragraph")}, {&textStyles, QLatin1StringView("text")},
         {&cellStyles, QLatin1StringView("table-cell")},     {&rowStyles, QLatin1StringView("table-row")},
-        {&columnStyles, QLatin1StringView("table-column")}, {&graphicStyles, QLatin1StringView("graphic")}};
+        {&columnStyles, QLatin1StringView("table-column")}, {&graphicStyles, QLatin1StringView("graphic")},
+        {&tableStyles, QLatin1StringView("table")}};
     QSet<QString> written;
     for (const auto &[styles, family] : ours) {
         for (const QString &name : *styles)

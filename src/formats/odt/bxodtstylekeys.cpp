@@ -33,22 +33,6 @@ QString flag(bool value)
     return value ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-// A new name never takes one of the source's automatic styles: those the
-// text still names are written beside ours.
-QString registerKey(QMap<QString, QString> &map, int &counter, const QString &key,
-                    const char *prefix, const QSet<QString> &taken)
-{
-    auto it = map.constFind(key);
-    if (it != map.constEnd())
-        return *it;
-    QString name;
-    do
-        name = QLatin1StringView(prefix) + QString::number(++counter);
-    while (taken.contains(name));
-    map.insert(key, name);
-    return name;
-}
-
 double number(const QStringList &fields, int index)
 {
     if (index >= fields.size())
@@ -75,6 +59,22 @@ QString shortestNumber(double value)
 }
 
 } // namespace
+
+// A new name never takes one of the source's automatic styles: those the
+// text still names are written beside ours.
+QString registerKey(QMap<QString, QString> &map, int &counter, const QString &key, const char *prefix,
+                    const QSet<QString> &taken)
+{
+    auto it = map.constFind(key);
+    if (it != map.constEnd())
+        return *it;
+    QString name;
+    do
+        name = QLatin1StringView(prefix) + QString::number(++counter);
+    while (taken.contains(name));
+    map.insert(key, name);
+    return name;
+}
 
 QString BxOdtWriterPrivate::textStyleKey(const BxCharFormat &original)
 {
@@ -198,53 +198,6 @@ QString BxOdtWriterPrivate::borderSpec(const BxBorderLine &border)
     if (border.color.isValid())
         return QStringLiteral("%1pt %2 %3").arg(width, word, colorText(border.color));
     return QStringLiteral("%1pt %2").arg(width, word);
-}
-
-namespace {
-
-// The line all the positions of the grid from (row, column) to (lastRow,
-// lastColumn) but the spanning cell's own state on `side`; no line when
-// one of them states none or another line.
-BxBorderLine coveredLine(const BxTable &table, int row, int column, int lastRow, int lastColumn,
-                         const BxTableCell *own, BxBorderLine BxTableCell::*side)
-{
-    BxBorderLine line;
-    bool first = true;
-    for (int r = row; r <= lastRow; ++r) {
-        for (int c = column; c <= lastColumn; ++c) {
-            const BxTableCell *covered = table.cellAt(r, c);
-            if (covered == own)
-                continue;
-            if (!covered || !(covered->*side).isPresent() || (!first && !(covered->*side == line)))
-                return BxBorderLine();
-            line = covered->*side;
-            first = false;
-        }
-    }
-    return line;
-}
-
-} // namespace
-
-QString BxOdtWriterPrivate::cellStyleName(const BxTable &table, int row, int column)
-{
-    const BxTableCell *cell = table.cellAt(row, column);
-    if (!cell)
-        return QString();
-    BxBorderLine bottom = cell->borderBottom;
-    BxBorderLine right = cell->borderRight;
-    const int lastRow = std::min(table.rowCount(), row + std::max(1, cell->rowSpan)) - 1;
-    const int lastColumn = std::min(table.columnCount(), column + std::max(1, cell->colSpan)) - 1;
-    if (!bottom.isPresent() && (lastRow > row || lastColumn > column))
-        bottom = coveredLine(table, lastRow, column, lastRow, lastColumn, cell, &BxTableCell::borderBottom);
-    if (!right.isPresent() && (lastRow > row || lastColumn > column))
-        right = coveredLine(table, row, lastColumn, lastRow, lastColumn, cell, &BxTableCell::borderRight);
-    const QString key = QStringList{colorText(cell->bgColor), borderSpec(cell->borderTop), borderSpec(bottom),
-                                    borderSpec(cell->borderLeft), borderSpec(right)}
-                            .join(QLatin1Char('|'));
-    if (key == u"||||")
-        return QString();
-    return registerKey(cellStyles, cellStyleCount, key, "TC", sourceAutomaticNames);
 }
 
 BxBorderLine BxOdtWriterPrivate::ruleLine(const BxHorizontalRule &rule)
@@ -434,6 +387,8 @@ void BxOdtWriterPrivate::visitBlock(const BxBlock *block)
         // A table written as the file had it names the file's styles.
         claimSourceTable(*table);
         const bool ownStyles = !tablesAsRead.contains(table);
+        if (ownStyles)
+            tableStyleName(*table);
         for (double width : table->columnWidths)
             if (ownStyles)
                 columnStyleName(width);
@@ -769,25 +724,7 @@ void BxOdtWriterPrivate::writeAutomaticStyles(QXmlStreamWriter &writer) const
         writer.writeAttribute(kNsFo, QStringLiteral("font-size"), QStringLiteral("4pt"));
         writer.writeEndElement();
     }
-    for (auto it = cellStyles.constBegin(); it != cellStyles.constEnd(); ++it) {
-        const QStringList f = it.key().split(QLatin1Char('|'));
-        writer.writeStartElement(kNsStyle, QStringLiteral("style"));
-        writer.writeAttribute(kNsStyle, QStringLiteral("name"), it.value());
-        writer.writeAttribute(kNsStyle, QStringLiteral("family"), QStringLiteral("table-cell"));
-        writer.writeStartElement(kNsStyle, QStringLiteral("table-cell-properties"));
-        if (f.size() >= 5) {
-            if (!f.at(0).isEmpty())
-                writer.writeAttribute(kNsFo, QStringLiteral("background-color"), f.at(0));
-            static const char *const sides[] = {"border-top", "border-bottom", "border-left",
-                                                "border-right"};
-            for (int i = 0; i < 4; ++i) {
-                if (!f.at(i + 1).isEmpty())
-                    writer.writeAttribute(kNsFo, QLatin1StringView(sides[i]), f.at(i + 1));
-            }
-        }
-        writer.writeEndElement();
-        writer.writeEndElement();
-    }
+    writeTableStyles(writer);
 }
 
 } // namespace brixo::Odt

@@ -172,6 +172,9 @@ bool BxOdtWriterPrivate::writeToDir(const BxDocument &document, const QString &d
     textStyles.clear();
     paragraphStyles.clear();
     cellStyles.clear();
+    tableStyles.clear();
+    tableStyleCount = 0;
+    tableGrids.clear();
     rowStyles.clear();
     columnStyles.clear();
     graphicStyles.clear();

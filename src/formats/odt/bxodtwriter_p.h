@@ -19,12 +19,14 @@
 #include "formats/odt/bxodtparser_p.h"
 #include "formats/odt/bxodtsourcetables.h"
 #include "formats/odt/bxodtstories.h"
+#include "doc/bxborderline.h"
 #include "doc/bxsourcespan.h"
 #include "package/bxxmlwrite.h"
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace brixo::Doc {
@@ -66,6 +68,8 @@ public:
     QMap<QString, QString> textStyles;
     QMap<QString, QString> paragraphStyles;
     QMap<QString, QString> cellStyles;
+    QMap<QString, QString> tableStyles;
+    int tableStyleCount = 0;
     // Horizontal rules: an empty paragraph with a bottom border, one style
     // for each look of border.
     QMap<QString, QString> ruleStyles;
@@ -519,6 +523,28 @@ public:
     // with its own lines, or where it states none there, with the line all
     // the cells it covers along that side state.
     QString cellStyleName(const brixo::Doc::BxTable &table, int row, int column);
+    // The lines a cell draws: each line between two cells once.
+    struct CellLines
+    {
+        brixo::Doc::BxBorderLine top;
+        brixo::Doc::BxBorderLine bottom;
+        brixo::Doc::BxBorderLine left;
+        brixo::Doc::BxBorderLine right;
+    };
+    CellLines drawnLines(const brixo::Doc::BxTable &table, int row, int column);
+    // For each position of a table's grid, row by row: where the cell that
+    // covers it starts (row * columns + column; -1 where none does) and, at
+    // a cell's start, the lines of its far sides (bottom, right).
+    struct TableGrid
+    {
+        std::vector<int> origins;
+        std::vector<std::pair<brixo::Doc::BxBorderLine, brixo::Doc::BxBorderLine>> farLines;
+    };
+    const TableGrid &tableGrid(const brixo::Doc::BxTable &table);
+    QHash<const brixo::Doc::BxTable *, TableGrid> tableGrids;
+    // The table's width and alignment.
+    QString tableStyleName(const brixo::Doc::BxTable &table);
+    void writeTableStyles(QXmlStreamWriter &writer) const;
     QString ruleStyleName(const brixo::Doc::BxHorizontalRule &rule);
     // The bottom border that draws a horizontal rule.
     static brixo::Doc::BxBorderLine ruleLine(const brixo::Doc::BxHorizontalRule &rule);
@@ -696,6 +722,11 @@ public:
 
 // "#rrggbb" for a valid colour, empty otherwise.
 QString colorText(const QColor &color);
+
+// The automatic style's name of `key` in `map`, a new one (`prefix` and a
+// count) for a key not met yet; never one of the names `taken`.
+QString registerKey(QMap<QString, QString> &map, int &counter, const QString &key, const char *prefix,
+                    const QSet<QString> &taken);
 
 // A frame's draw:image of the package picture `path`, with the picture's
 // text alternative as the frame's svg:desc when it has one; then closes

@@ -115,6 +115,8 @@ private slots:
     void footnoteInsideTableStaysNote();
     void rowMergesWriteContinuationCells_data();
     void rowMergesWriteContinuationCells();
+    void tableMarginsAreStatedOnce_data();
+    void tableMarginsAreStatedOnce();
     void linkInsideInsertionKeepsInsertion();
     void headerPartFailureFailsTheSave();
     void drawingIdsUniqueAcrossPackage();
@@ -850,6 +852,94 @@ void TestDocxWriter::rowMergesWriteContinuationCells()
     }
     QVERIFY(!xml.hasError());
     QCOMPARE(written, rows);
+}
+
+void TestDocxWriter::tableMarginsAreStatedOnce_data()
+{
+    QTest::addColumn<bool>("stated");
+    QTest::addColumn<QString>("tableMargins"); // tblCellMar: top left bottom right, in twips
+    QTest::addColumn<QStringList>("cellMargins"); // each cell's tcMar, row by row
+    // The table's 4, 12, 4, 6 pt; the second cell 20 pt in on the left, the
+    // third none at the top.
+    QTest::newRow("stated by the table: written there once")
+        << true << "80 240 80 120" << QStringList{QString(), "left 400", "top 0", QString()};
+    // Without the table's, each cell states all four: a side left out
+    // would take Word's own margin (none above and below, 5.4 pt beside).
+    QTest::newRow("not stated: each cell's own")
+        << false << QString()
+        << QStringList{"top 80 left 240 bottom 80 right 120", "top 80 left 400 bottom 80 right 120",
+                       "top 0 left 240 bottom 80 right 120", "top 80 left 240 bottom 80 right 120"};
+}
+
+void TestDocxWriter::tableMarginsAreStatedOnce()
+{
+    QFETCH(bool, stated);
+    QFETCH(QString, tableMargins);
+    QFETCH(QStringList, cellMargins);
+    BxDocument doc;
+    auto table = std::make_unique<BxTable>(2, 2);
+    BxTableProperties &p = table->properties;
+    p.defaultCellMarginStated = stated;
+    p.defaultCellMarginTop = p.defaultCellMarginBottom = 4;
+    p.defaultCellMarginLeft = 12;
+    p.defaultCellMarginRight = 6;
+    for (int i = 0; i < 4; ++i) {
+        BxTableCell *cell = table->cellAt(i / 2, i % 2);
+        cell->blocks.push_back(para(QStringLiteral("c%1").arg(i)));
+        cell->paddingTop = cell->paddingBottom = 4;
+        cell->paddingLeft = 12;
+        cell->paddingRight = 6;
+    }
+    table->cellAt(0, 1)->paddingLeft = 20;
+    table->cellAt(1, 0)->paddingTop = 0;
+    doc.addSection()->addBlock(std::move(table));
+    const Parts parts = writeParts(doc);
+    const QByteArray document = parts.value(QStringLiteral("word/document.xml"));
+
+    QStringList tableSides;
+    QStringList cells;
+    QStringList *sides = nullptr;
+    QXmlStreamReader xml(document);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"tblCellMar") {
+            sides = &tableSides;
+        } else if (xml.isStartElement() && xml.name() == u"tc") {
+            cells.append(QString());
+        } else if (xml.isStartElement() && xml.name() == u"tcMar") {
+            sides = nullptr;
+        } else if (xml.isEndElement() && (xml.name() == u"tblCellMar" || xml.name() == u"tcMar")) {
+            sides = nullptr;
+        } else if (xml.isStartElement() && (xml.name() == u"top" || xml.name() == u"left" || xml.name() == u"bottom"
+                                            || xml.name() == u"right")) {
+            const QString width = xml.attributes().value(QStringLiteral("w:w")).toString();
+            if (sides)
+                sides->append(width);
+            else if (!cells.isEmpty())
+                cells.last() += (cells.last().isEmpty() ? QString() : QStringLiteral(" ")) + xml.name().toString() + u' ' + width;
+        }
+    }
+    QVERIFY(!xml.hasError());
+    QCOMPARE(tableSides.join(u' '), tableMargins);
+    QCOMPARE(cells, cellMargins);
+
+    // Read again, every cell has its margins.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("margins.docx"));
+    QVERIFY(BxDocxWriter().write(doc, path));
+    const std::optional<BxDocument> read = BxDocxParser().open(path);
+    QVERIFY(read);
+    const auto *back = static_cast<const BxTable *>(read->section(0)->blockAt(0));
+    QVERIFY(back && back->type() == BxBlockType::Table);
+    const auto *was = static_cast<const BxTable *>(doc.section(0)->blockAt(0));
+    for (int i = 0; i < 4; ++i) {
+        const BxTableCell *cell = back->cellAt(i / 2, i % 2);
+        const BxTableCell *model = was->cellAt(i / 2, i % 2);
+        QCOMPARE(cell->paddingTop, model->paddingTop);
+        QCOMPARE(cell->paddingLeft, model->paddingLeft);
+        QCOMPARE(cell->paddingBottom, model->paddingBottom);
+        QCOMPARE(cell->paddingRight, model->paddingRight);
+    }
 }
 
 void TestDocxWriter::linkInsideInsertionKeepsInsertion()

@@ -101,6 +101,54 @@ BxDocument reportDocument()
     return document;
 }
 
+// A 2 x 3 table of words, each cell ruled on every side and with inner
+// margins of its own, the last column's two cells merged; the table states
+// those margins as its cells' (a Word table writes them once). Under it a
+// numbered list of two levels.
+constexpr double kColumns[] = {100, 120, 140};
+constexpr double kCellLeft = 12; // the cells' inner margin on the left
+const QList<std::pair<QString, int>> kLevels{{QStringLiteral("Alpha"), 0},
+                                             {QStringLiteral("Beta"), 1},
+                                             {QStringLiteral("Gamma"), 0}};
+
+BxDocument cellsDocument()
+{
+    BxDocument document;
+    BxSection *section = document.addSection();
+    auto table = std::make_unique<BxTable>(2, 3);
+    table->columnWidths = {kColumns[0], kColumns[1], kColumns[2]};
+    BxTableProperties &properties = table->properties;
+    properties.defaultCellMarginStated = true;
+    properties.defaultCellMarginLeft = kCellLeft;
+    properties.defaultCellMarginRight = 6;
+    properties.defaultCellMarginTop = 4;
+    properties.defaultCellMarginBottom = 4;
+    BxBorderLine line;
+    line.style = BorderSolid;
+    line.width = 0.5;
+    line.color = Qt::black;
+    const QStringList words{QStringLiteral("A1"), QStringLiteral("B1"), QStringLiteral("C1"),
+                            QStringLiteral("A2"), QStringLiteral("B2"), QString()};
+    for (int i = 0; i < 6; ++i) {
+        BxTableCell *cell = table->cellAt(i / 3, i % 3);
+        cell->blocks.push_back(paragraph(words.at(i)));
+        cell->borderTop = cell->borderBottom = cell->borderLeft = cell->borderRight = line;
+        cell->paddingLeft = kCellLeft;
+        cell->paddingRight = 6;
+        cell->paddingTop = cell->paddingBottom = 4;
+    }
+    table->mergeCells(0, 2, 2, 1);
+    section->addBlock(std::move(table));
+    for (const auto &[text, level] : kLevels) {
+        BxParaFormat item;
+        item.numberingType = 1;
+        item.numberingLevel = level;
+        item.leftIndent = 24.0 * (level + 1);
+        section->addBlock(paragraph(text, BxCharFormat(), item));
+    }
+    return document;
+}
+
 } // namespace
 
 class TestLibreOfficeReading : public QObject
@@ -110,6 +158,9 @@ private slots:
     void initTestCase();
     void whatLibreOfficeSees_data();
     void whatLibreOfficeSees();
+    void cellsAsOurPageDrawsThem_data();
+    void cellsAsOurPageDrawsThem();
+    void listLevelsAsOurPageDrawsThem();
 
 private:
     QTemporaryDir m_dir;
@@ -130,6 +181,11 @@ void TestLibreOfficeReading::initTestCase()
     const QString odt = m_dir.filePath(QStringLiteral("report-odt.odt"));
     QVERIFY(brixo::Docx::BxDocxWriter().write(document, docx));
     QVERIFY(brixo::Odt::BxOdtWriter().write(document, odt));
+    const BxDocument cells = cellsDocument();
+    const QString cellsDocx = m_dir.filePath(QStringLiteral("cells-docx.docx"));
+    const QString cellsOdt = m_dir.filePath(QStringLiteral("cells-odt.odt"));
+    QVERIFY(brixo::Docx::BxDocxWriter().write(cells, cellsDocx));
+    QVERIFY(brixo::Odt::BxOdtWriter().write(cells, cellsOdt));
 
     // One conversion of both files per target format, from a profile of the
     // test's own.
@@ -137,9 +193,11 @@ void TestLibreOfficeReading::initTestCase()
     const QString odfOut = m_dir.filePath(QStringLiteral("odf"));
     const QString pdfOut = m_dir.filePath(QStringLiteral("pdf"));
     QString output;
-    QVERIFY2(runSoffice(profile, QStringLiteral("odt"), odfOut, {docx, odt}, &output), qPrintable(output));
-    QVERIFY2(runSoffice(profile, QStringLiteral("pdf"), pdfOut, {docx, odt}, &output), qPrintable(output));
-    for (const QString &name : {QStringLiteral("report-docx"), QStringLiteral("report-odt")}) {
+    const QStringList files{docx, odt, cellsDocx, cellsOdt};
+    QVERIFY2(runSoffice(profile, QStringLiteral("odt"), odfOut, files, &output), qPrintable(output));
+    QVERIFY2(runSoffice(profile, QStringLiteral("pdf"), pdfOut, files, &output), qPrintable(output));
+    for (const QString &name : {QStringLiteral("report-docx"), QStringLiteral("report-odt"),
+                                QStringLiteral("cells-docx"), QStringLiteral("cells-odt")}) {
         QHash<QString, QByteArray> parts;
         QVERIFY2(brixo::Doc::extractZipToMemory(QDir(odfOut).filePath(name + QStringLiteral(".odt")), &parts),
                  qPrintable(output));
@@ -203,6 +261,101 @@ void TestLibreOfficeReading::whatLibreOfficeSees()
         QVERIFY2(text.contains(QStringLiteral("- %1 / 2 -").arg(page + 1)), qPrintable(text));
     }
     QVERIFY(pdf.getAllText(1).text().contains(QStringLiteral("둘째 쪽의 글")));
+}
+
+void TestLibreOfficeReading::cellsAsOurPageDrawsThem_data()
+{
+    QTest::addColumn<QString>("name");
+    // Word's table model draws a line between two cells once whichever
+    // cells state it; LibreOffice keeps both cells' sides of our DOCX.
+    QTest::addColumn<bool>("sidesOnce");
+    QTest::newRow("docx") << QStringLiteral("cells-docx") << false;
+    QTest::newRow("odt") << QStringLiteral("cells-odt") << true;
+}
+
+// LibreOffice draws each line between two cells once, as our page does, the
+// merged cell's far lines too, and starts each cell's words its inner margin
+// in from the cell's left line: the table stands at the page's left margin
+// (72 pt), its columns 100, 120 and 140 pt wide, the words 12 pt in.
+void TestLibreOfficeReading::cellsAsOurPageDrawsThem()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, sidesOnce);
+    const OdfReading reading = m_odf.value(name);
+    QCOMPARE(reading.rows, (QStringList{QStringLiteral("- - s2"), QStringLiteral("- - c")}));
+    const auto drawn = [&](int row, int column, QString OdfStyle::*side) {
+        const QString line = reading.styles.value(reading.cellStyleNames.value(row).value(column)).*side;
+        return !line.isEmpty() && line != u"none";
+    };
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            if (row == 1 && column == 2)
+                continue; // covered by the merged cell
+            const QString where = QStringLiteral("cell %1,%2").arg(row).arg(column);
+            // The table's outline.
+            if (row == 0)
+                QVERIFY2(drawn(row, column, &OdfStyle::cellTop), qPrintable(where));
+            if (column == 0)
+                QVERIFY2(drawn(row, column, &OdfStyle::cellLeft), qPrintable(where));
+            if (row == 1 || column == 2)
+                QVERIFY2(drawn(row, column, &OdfStyle::cellBottom), qPrintable(where));
+            if (column == 2)
+                QVERIFY2(drawn(row, column, &OdfStyle::cellRight), qPrintable(where));
+            // A line between two cells is drawn by one of them.
+            if (!sidesOnce)
+                continue;
+            if (column + 1 < 3) {
+                const int right = column + 1;
+                QCOMPARE(int(drawn(row, column, &OdfStyle::cellRight)) + int(drawn(row == 1 && right == 2 ? 0 : row, right, &OdfStyle::cellLeft)), 1);
+            }
+            if (row == 0 && column < 2)
+                QCOMPARE(int(drawn(0, column, &OdfStyle::cellBottom)) + int(drawn(1, column, &OdfStyle::cellTop)), 1);
+        }
+    }
+
+    const QList<QPair<QString, QRectF>> words = pdfWordsOfPage(m_pdf.value(name));
+    const struct
+    {
+        const char *word;
+        double cellLeft;
+    } cells[] = {{"A1", 72}, {"B1", 72 + kColumns[0]}, {"C1", 72 + kColumns[0] + kColumns[1]},
+                 {"A2", 72}, {"B2", 72 + kColumns[0]}};
+    for (const auto &cell : cells) {
+        const QRectF box = wordBox(words, QLatin1String(cell.word));
+        QVERIFY2(!box.isNull(), cell.word);
+        QVERIFY2(qAbs(box.left() - (cell.cellLeft + kCellLeft)) <= 1.5,
+                 qPrintable(QStringLiteral("%1 at %2 pt, its cell's line at %3 pt")
+                                .arg(QLatin1String(cell.word)).arg(box.left()).arg(cell.cellLeft)));
+    }
+}
+
+// Our page draws a list item's number at the paragraph's indent and starts
+// its words a third of the number's line height (1.45 em of 10 pt, so
+// 4.35 pt) after the number; LibreOffice shows our DOCX so, at both levels,
+// where Word's default tab stops would push the words on to the next half
+// inch.
+void TestLibreOfficeReading::listLevelsAsOurPageDrawsThem()
+{
+    const QList<QPair<QString, QRectF>> words = pdfWordsOfPage(m_pdf.value(QStringLiteral("cells-docx")));
+    for (const auto &[text, level] : kLevels) {
+        const QRectF box = wordBox(words, text);
+        QVERIFY2(!box.isNull(), qPrintable(text));
+        // The number: the word just left of the item's words on its line.
+        QRectF number;
+        for (const auto &[word, other] : words) {
+            if (qAbs(other.center().y() - box.center().y()) < 1.0 && other.right() < box.left()
+                && word.endsWith(QLatin1Char('.')) && (number.isNull() || other.right() > number.right()))
+                number = other;
+        }
+        QVERIFY2(!number.isNull(), qPrintable(text));
+        const double indent = 72 + 24.0 * (level + 1);
+        QVERIFY2(qAbs(number.left() - indent) <= 1.5,
+                 qPrintable(QStringLiteral("%1: its number at %2 pt, the indent at %3 pt")
+                                .arg(text).arg(number.left()).arg(indent)));
+        const double gap = box.left() - number.right();
+        QVERIFY2(qAbs(gap - 4.35) <= 2.0,
+                 qPrintable(QStringLiteral("%1: its words %2 pt after its number").arg(text).arg(gap)));
+    }
 }
 
 QTEST_MAIN(TestLibreOfficeReading)

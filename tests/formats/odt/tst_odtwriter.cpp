@@ -196,6 +196,10 @@ private slots:
     void listLevelsPlaceLabelAndText();
     void spanningCellDrawsTheFarSidesItCovers_data();
     void spanningCellDrawsTheFarSidesItCovers();
+    void cellLinesAreDrawnOnce_data();
+    void cellLinesAreDrawnOnce();
+    void tableWidthAndAlignmentAreStyled_data();
+    void tableWidthAndAlignmentAreStyled();
     void headerPicturesAreKept();
     void readingsAreRuby();
     void headerAndFooterTablesAreKept();
@@ -510,6 +514,74 @@ void TestOdtWriter::listLevelsPlaceLabelAndText()
 // A cell spanning rows or columns is drawn by other programs with its own
 // lines alone: where it states none on its far sides (bottom, right), it
 // takes the line all the cells it covers state there.
+namespace {
+
+// The automatic styles of a written content.xml, each by name with the
+// attributes of its family's properties, and the style each table cell
+// names, row by row (empty for a covered cell).
+struct WrittenTable
+{
+    QHash<QString, QXmlStreamAttributes> properties;
+    QList<QStringList> cellStyles;
+    QString tableStyle;
+};
+
+WrittenTable writtenTable(const QByteArray &content)
+{
+    const QString tableNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
+    const QString styleNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+    WrittenTable written;
+    QString current;
+    QXmlStreamReader xml(content);
+    while (!xml.atEnd() && !xml.hasError()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        if (xml.name() == u"style")
+            current = a.value(styleNs, QStringLiteral("name")).toString();
+        else if (xml.name() == u"table-cell-properties" || xml.name() == u"table-properties")
+            written.properties.insert(current, a);
+        else if (xml.name() == u"table" && xml.namespaceUri() == tableNs)
+            written.tableStyle = a.value(tableNs, QStringLiteral("style-name")).toString();
+        else if (xml.name() == u"table-row")
+            written.cellStyles.append(QStringList());
+        else if (xml.name() == u"table-cell")
+            written.cellStyles.last().append(a.value(tableNs, QStringLiteral("style-name")).toString());
+        else if (xml.name() == u"covered-table-cell")
+            written.cellStyles.last().append(QString());
+    }
+    return written;
+}
+
+// A 2 x 3 table, every cell ruled on every side with 1 pt lines, the second
+// row's middle cell with a 2 pt line on top, the last column's cells merged;
+// each cell 12 pt in from its left line.
+std::unique_ptr<BxTable> ruledTable()
+{
+    auto table = std::make_unique<BxTable>(2, 3);
+    BxBorderLine line;
+    line.style = BorderSolid;
+    line.width = 1;
+    line.color = Qt::black;
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            BxTableCell *cell = table->cellAt(r, c);
+            cell->blocks.push_back(paragraph({run(QStringLiteral("w"))}));
+            cell->borderTop = cell->borderBottom = cell->borderLeft = cell->borderRight = line;
+            cell->paddingLeft = 12;
+            cell->paddingRight = 6;
+            cell->paddingTop = 3;
+            cell->paddingBottom = 0;
+        }
+    }
+    table->cellAt(1, 1)->borderTop.width = 2;
+    table->cellAt(1, 0)->verticalAlign = 2;
+    table->mergeCells(0, 2, 2, 1);
+    return table;
+}
+
+} // namespace
+
 void TestOdtWriter::spanningCellDrawsTheFarSidesItCovers_data()
 {
     QTest::addColumn<int>("rowSpan");
@@ -575,30 +647,122 @@ void TestOdtWriter::spanningCellDrawsTheFarSidesItCovers()
 
     // The spanning cell's style and its table-cell-properties.
     const QString fo = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
-    const QString tableNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
-    const QString styleNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
-    QHash<QString, QXmlStreamAttributes> cellStyles;
-    QString spanning;
-    QString current;
-    QXmlStreamReader xml(content);
-    while (!xml.atEnd() && !xml.hasError()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        const QXmlStreamAttributes a = xml.attributes();
-        if (xml.name() == u"style")
-            current = a.value(styleNs, QStringLiteral("name")).toString();
-        else if (xml.name() == u"table-cell-properties")
-            cellStyles.insert(current, a);
-        else if (xml.name() == u"table-cell"
-                 && (a.hasAttribute(tableNs, QStringLiteral("number-rows-spanned"))
-                     || a.hasAttribute(tableNs, QStringLiteral("number-columns-spanned"))))
-            spanning = a.value(tableNs, QStringLiteral("style-name")).toString();
-    }
-    QVERIFY(cellStyles.contains(spanning));
-    const QXmlStreamAttributes properties = cellStyles.value(spanning);
+    const WrittenTable written = writtenTable(content);
+    const QString spanning = written.cellStyles.value(0).value(0);
+    QVERIFY(written.properties.contains(spanning));
+    const QXmlStreamAttributes properties = written.properties.value(spanning);
     QCOMPARE(properties.value(fo, QStringLiteral("border-bottom")).toString(), bottom);
     QCOMPARE(properties.value(fo, QStringLiteral("border-right")).toString(), right);
     QCOMPARE(properties.value(fo, QStringLiteral("border-top")).toString(), QStringLiteral("1pt solid #000000"));
+}
+
+void TestOdtWriter::cellLinesAreDrawnOnce_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("sides"); // the sides the cell's style draws
+    // A line between two cells: the cell above or to the left draws it,
+    // unless the other one's is wider; the table's outline stays whole.
+    QTest::newRow("first cell: all four") << 0 << 0 << "top bottom left right";
+    QTest::newRow("beside it: the wider line below is the lower cell's") << 0 << 1 << "top right";
+    QTest::newRow("merged cell: its far sides, not the left its neighbours draw") << 0 << 2 << "top bottom right";
+    QTest::newRow("below the first: not the top") << 1 << 0 << "bottom left right";
+    QTest::newRow("its wider top line") << 1 << 1 << "top bottom right";
+}
+
+// Another program draws every side a cell's style states, a line between
+// two cells twice over; the page draws it once. What the cells state is
+// read back as it was, from the cells' own attributes.
+void TestOdtWriter::cellLinesAreDrawnOnce()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, sides);
+    BxDocument document;
+    document.addSection()->addBlock(ruledTable());
+    QTemporaryDir dir;
+    QVERIFY(BxOdtWriter().writeToDir(document, dir.path()));
+    const WrittenTable written = writtenTable(partOf(dir.path(), QStringLiteral("content.xml")));
+    QCOMPARE(written.cellStyles.size(), 2);
+    QCOMPARE(written.cellStyles.at(1).at(2), QString()); // covered
+    const QString fo = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
+    const QString styleNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+    const QXmlStreamAttributes properties = written.properties.value(written.cellStyles.at(row).at(column));
+    QStringList drawn;
+    for (const char *side : {"top", "bottom", "left", "right"}) {
+        if (properties.hasAttribute(fo, QStringLiteral("border-") + QLatin1String(side)))
+            drawn << QLatin1String(side);
+    }
+    QCOMPARE(drawn.join(u' '), sides);
+    const bool wide = row == 1 && column == 1;
+    if (drawn.contains(QStringLiteral("top")))
+        QCOMPARE(properties.value(fo, QStringLiteral("border-top")).toString(),
+                 wide ? QStringLiteral("2pt solid #000000") : QStringLiteral("1pt solid #000000"));
+    // The inner margins and the vertical alignment, as the cell states them.
+    QCOMPARE(properties.value(fo, QStringLiteral("padding-left")).toString(), QStringLiteral("12pt"));
+    QCOMPARE(properties.value(fo, QStringLiteral("padding-right")).toString(), QStringLiteral("6pt"));
+    QCOMPARE(properties.value(fo, QStringLiteral("padding-top")).toString(), QStringLiteral("3pt"));
+    QCOMPARE(properties.value(fo, QStringLiteral("padding-bottom")).toString(), QStringLiteral("0pt"));
+    QCOMPARE(properties.value(styleNs, QStringLiteral("vertical-align")).toString(),
+             row == 1 && column == 0 ? QStringLiteral("bottom") : QString());
+
+    // Read again, every cell has the lines and margins it had.
+    const std::optional<BxDocument> read = brixo::Odt::BxOdtParser().parseFromDir(dir.path());
+    QVERIFY(read);
+    const auto *table = static_cast<const BxTable *>(read->section(0)->blockAt(0));
+    QVERIFY(table && table->type() == BxBlockType::Table);
+    const auto *was = static_cast<const BxTable *>(document.section(0)->blockAt(0));
+    const BxTableCell *cell = table->cellAt(row, column);
+    const BxTableCell *model = was->cellAt(row, column);
+    QVERIFY(cell && model);
+    QCOMPARE(cell->borderTop, model->borderTop);
+    QCOMPARE(cell->borderBottom, model->borderBottom);
+    QCOMPARE(cell->borderLeft, model->borderLeft);
+    QCOMPARE(cell->borderRight, model->borderRight);
+    QCOMPARE(cell->paddingLeft, model->paddingLeft);
+    QCOMPARE(cell->paddingTop, model->paddingTop);
+    QCOMPARE(cell->paddingBottom, model->paddingBottom);
+    QCOMPARE(cell->verticalAlign, model->verticalAlign);
+}
+
+void TestOdtWriter::tableWidthAndAlignmentAreStyled_data()
+{
+    QTest::addColumn<QList<double>>("widths");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("align");
+    QTest::newRow("the columns' widths, at the left") << QList<double>{100, 120, 140} << 0 << "360pt" << "left";
+    QTest::newRow("centred") << QList<double>{100, 120, 140} << 1 << "360pt" << "center";
+    QTest::newRow("at the right") << QList<double>{50, 50, 50} << 2 << "150pt" << "right";
+    // Columns of no width share the room between the margins.
+    QTest::newRow("no widths") << QList<double>{} << 0 << QString() << "margins";
+}
+
+void TestOdtWriter::tableWidthAndAlignmentAreStyled()
+{
+    QFETCH(QList<double>, widths);
+    QFETCH(int, alignment);
+    QFETCH(QString, width);
+    QFETCH(QString, align);
+    BxDocument document;
+    auto table = ruledTable();
+    table->columnWidths = widths;
+    table->properties.alignment = alignment;
+    document.addSection()->addBlock(std::move(table));
+    QTemporaryDir dir;
+    QVERIFY(BxOdtWriter().writeToDir(document, dir.path()));
+    const WrittenTable written = writtenTable(partOf(dir.path(), QStringLiteral("content.xml")));
+    QVERIFY(written.properties.contains(written.tableStyle));
+    const QXmlStreamAttributes properties = written.properties.value(written.tableStyle);
+    const QString styleNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+    const QString tableNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
+    QCOMPARE(properties.value(styleNs, QStringLiteral("width")).toString(), width);
+    QCOMPARE(properties.value(tableNs, QStringLiteral("align")).toString(), align);
+    QCOMPARE(properties.value(tableNs, QStringLiteral("border-model")).toString(), QStringLiteral("collapsing"));
+    // Read again, the table keeps its alignment.
+    const std::optional<BxDocument> read = brixo::Odt::BxOdtParser().parseFromDir(dir.path());
+    QVERIFY(read);
+    QCOMPARE(static_cast<const BxTable *>(read->section(0)->blockAt(0))->properties.alignment, alignment);
 }
 
 void TestOdtWriter::listsInTableCellsStayLists()
