@@ -707,6 +707,8 @@ private slots:
     void docxCellKeepsItsLastParagraphsSpaceAfter();
     void docxTableStylePartsFormatTheirCells_data();
     void docxTableStylePartsFormatTheirCells();
+    void docxPatternedShadingIsDrawnInItsMix_data();
+    void docxPatternedShadingIsDrawnInItsMix();
     void docxHeaderFooterDrawingsStandOnThePage_data();
     void docxHeaderFooterDrawingsStandOnThePage();
     void hwpxUnequalColumnsStandAtTheirWidths_data();
@@ -2915,6 +2917,107 @@ void TestFilePages::docxTableStylePartsFormatTheirCells()
     QCOMPARE(wordsOf(0, 0).fontWeight() >= QFont::Bold && wordsOf(0, 0).fontItalic(), firstRow && firstColumn);
     // The middle cells take neither.
     QVERIFY(wordsOf(2, 1).fontWeight() < QFont::Bold && !wordsOf(2, 1).fontItalic());
+}
+
+void TestFilePages::docxPatternedShadingIsDrawnInItsMix_data()
+{
+    QTest::addColumn<QByteArray>("where");   // "cell", "paragraph" or "run"
+    QTest::addColumn<QByteArray>("shading"); // the w:shd element
+    QTest::addColumn<QColor>("mixed");       // the colour painted behind the word
+
+    // The pattern's colour covers its share of the fill: LibreOffice draws
+    // the same files in these colours (a stripe or cross covers a third,
+    // pct37 three eighths; an automatic colour is black, an automatic fill
+    // white).
+    QTest::newRow("cell, pct25 black on white")
+        << QByteArray("cell") << QByteArray("<w:shd w:val=\"pct25\" w:color=\"000000\" w:fill=\"FFFFFF\"/>")
+        << QColor(191, 191, 191);
+    QTest::newRow("cell, pct75 blue on yellow")
+        << QByteArray("cell") << QByteArray("<w:shd w:val=\"pct75\" w:color=\"0000FF\" w:fill=\"FFFF00\"/>")
+        << QColor(63, 63, 191);
+    QTest::newRow("cell, pct37 automatic")
+        << QByteArray("cell") << QByteArray("<w:shd w:val=\"pct37\" w:color=\"auto\" w:fill=\"auto\"/>")
+        << QColor(159, 159, 159);
+    QTest::newRow("cell, diagonal cross")
+        << QByteArray("cell") << QByteArray("<w:shd w:val=\"diagCross\" w:color=\"FF0000\" w:fill=\"FFFFFF\"/>")
+        << QColor(255, 170, 170);
+    QTest::newRow("cell, solid")
+        << QByteArray("cell") << QByteArray("<w:shd w:val=\"solid\" w:color=\"00FF00\" w:fill=\"FF0000\"/>")
+        << QColor(0, 255, 0);
+    QTest::newRow("paragraph, pct50 blue")
+        << QByteArray("paragraph") << QByteArray("<w:shd w:val=\"pct50\" w:color=\"0000FF\" w:fill=\"FFFFFF\"/>")
+        << QColor(127, 127, 255);
+    QTest::newRow("paragraph, horizontal stripes")
+        << QByteArray("paragraph") << QByteArray("<w:shd w:val=\"horzStripe\" w:color=\"000000\" w:fill=\"auto\"/>")
+        << QColor(170, 170, 170);
+    QTest::newRow("run, pct25 red")
+        << QByteArray("run") << QByteArray("<w:shd w:val=\"pct25\" w:color=\"FF0000\" w:fill=\"FFFFFF\"/>")
+        << QColor(255, 191, 191);
+}
+
+// A Word shading with a pattern (w:shd of pctNN, stripes or crosses, in
+// its colour over its fill) paints the colour they mix to behind a cell, a
+// paragraph or a run, on screen and in the PDF; a DOCX save keeps the
+// shading as the file states it, and another format takes the mixed colour.
+void TestFilePages::docxPatternedShadingIsDrawnInItsMix()
+{
+    QFETCH(QByteArray, where);
+    QFETCH(QByteArray, shading);
+    QFETCH(QColor, mixed);
+    REQUIRE_PDFTOTEXT();
+    REQUIRE_PDFTOPPM();
+
+    const QByteArray face = "<w:rFonts w:ascii=\"Liberation Sans\" w:hAnsi=\"Liberation Sans\"/><w:sz w:val=\"28\"/>";
+    const QByteArray run = "<w:r><w:rPr>" + face + (where == "run" ? shading : QByteArray())
+                           + "</w:rPr><w:t>Shaded</w:t></w:r>";
+    const QByteArray paragraph =
+        "<w:p><w:pPr>" + (where == "paragraph" ? shading : QByteArray()) + "</w:pPr>" + run + "</w:p>";
+    const QByteArray body =
+        where == "cell"
+            ? "<w:tbl><w:tblPr><w:tblW w:w=\"3000\" w:type=\"dxa\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"3000\"/>"
+              "</w:tblGrid><w:tr><w:tc><w:tcPr><w:tcW w:w=\"3000\" w:type=\"dxa\"/>" + shading + "</w:tcPr>"
+              + paragraph + "</w:tc></w:tr></w:tbl><w:p/>"
+            : paragraph;
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("pkg"));
+    writeDocxBody(root, body);
+    std::optional<BxDocument> model = brixo::Docx::BxDocxParser().parseFromDir(root);
+    QVERIFY(model);
+    auto doc = buildExtendedDocument(*model);
+    const QString pdf = dir.filePath(QStringLiteral("shading.pdf"));
+    const QList<QImage> pages = firstPageDrawings(doc.get(), pdf);
+    QCOMPARE(pages.size(), 2);
+    const QRectF word = pdfWordBox(pdf, QStringLiteral("Shaded"));
+    QVERIFY2(!word.isEmpty(), qPrintable(pdfText(pdf)));
+    for (int drawing = 0; drawing < pages.size(); ++drawing) {
+        // Behind the letters, most of the word's box shows the shading.
+        const int shaded = pixelsOf(pages.at(drawing), word, mixed);
+        QVERIFY2(shaded > 0.5 * word.width() * word.height(),
+                 qPrintable(QStringLiteral("%1: %2 of %3 in %4, %5 in the middle")
+                                .arg(drawing == 0 ? QStringLiteral("screen") : QStringLiteral("printed"))
+                                .arg(shaded).arg(word.width() * word.height()).arg(mixed.name())
+                                .arg(QColor(pages.at(drawing).pixel(word.center().toPoint())).name())));
+    }
+
+    // Saved as Word, the shading stays as stated, pattern and colours.
+    model->setModified(true);
+    const QString docx = dir.filePath(QStringLiteral("saved.docx"));
+    QVERIFY(brixo::Docx::BxDocxWriter().write(*model, docx));
+    QHash<QString, QByteArray> parts;
+    QVERIFY(brixo::Doc::extractZipToMemory(docx, &parts));
+    const QByteArray document = parts.value(QStringLiteral("word/document.xml"));
+    QVERIFY2(document.contains(shading), document.constData());
+    // Saved as ODT, the mixed colour is the one kept.
+    const std::optional<BxDocument> odt = savedAndReadBack(*model, dir.filePath(QStringLiteral("saved.odt")));
+    QVERIFY(odt);
+    auto again = buildExtendedDocument(*odt);
+    const QString odtPdf = dir.filePath(QStringLiteral("odt.pdf"));
+    const QList<QImage> odtPages = firstPageDrawings(again.get(), odtPdf);
+    QCOMPARE(odtPages.size(), 2);
+    const QRectF odtWord = pdfWordBox(odtPdf, QStringLiteral("Shaded"));
+    QVERIFY(!odtWord.isEmpty());
+    QVERIFY2(pixelsOf(odtPages.at(1), odtWord, mixed) > 0.5 * odtWord.width() * odtWord.height(),
+             qPrintable(QColor(odtPages.at(1).pixel(odtWord.center().toPoint())).name()));
 }
 
 void TestFilePages::hwpxColumnBreakIsKeptInOtherFormats_data()

@@ -64,6 +64,30 @@ double twips(const QString &value)
     return measurePoints(value, 20.0);
 }
 
+// How much of a shading's pattern colour covers its fill, in thousandths,
+// for each pattern (ECMA-376 Part 1, 17.18.78): the percentages as they
+// say, with pct12, pct37, pct62 and pct87 the eighths they stand for, and
+// a third for every stripe and cross, as LibreOffice mixes them; -1 for no
+// pattern.
+int shadingPatternShare(QStringView pattern)
+{
+    if (pattern.isEmpty() || pattern == u"clear" || pattern == u"nil")
+        return -1;
+    if (pattern == u"solid")
+        return 1000;
+    if (pattern.startsWith(u"pct")) {
+        bool ok = false;
+        const int percent = pattern.mid(3).toInt(&ok);
+        if (!ok || percent <= 0 || percent >= 100)
+            return -1;
+        // An eighth's percentage is written without its half.
+        return percent % 25 == 12 ? percent * 10 + 5 : percent * 10;
+    }
+    if (pattern.endsWith(u"Stripe") || pattern.endsWith(u"Cross"))
+        return 333;
+    return -1;
+}
+
 } // namespace
 
 QString BxDocxParserPrivate::resolveThemeFont(const QString &reference) const
@@ -107,12 +131,25 @@ QColor BxDocxParserPrivate::resolveColor(const QString &value, const QString &th
     return QColor();
 }
 
-// The fill of a shading element (w:shd): its theme fill with its tint or
-// shade, else its fill value; none for "auto".
+// The colour a shading element (w:shd) paints: its fill (a theme fill with
+// its tint or shade, else its fill value; none for "auto") and, where it
+// has a pattern, the pattern's colour mixed into it by the pattern's share
+// of the area, black and white standing for an automatic colour and fill.
 QColor BxDocxParserPrivate::shadingFill(QXmlStreamReader &reader) const
 {
-    return resolveColor(wAttr(reader, "fill"), wAttr(reader, "themeFill"), wAttr(reader, "themeFillTint"),
-                        wAttr(reader, "themeFillShade"));
+    const QColor fill = resolveColor(wAttr(reader, "fill"), wAttr(reader, "themeFill"), wAttr(reader, "themeFillTint"),
+                                     wAttr(reader, "themeFillShade"));
+    const int share = shadingPatternShare(wAttr(reader, "val"));
+    if (share < 0)
+        return fill;
+    QColor pattern = resolveColor(wAttr(reader, "color"), wAttr(reader, "themeColor"), wAttr(reader, "themeTint"),
+                                  wAttr(reader, "themeShade"));
+    if (!pattern.isValid())
+        pattern = QColor(Qt::black);
+    const QColor ground = fill.isValid() ? fill : QColor(Qt::white);
+    const auto mix = [share](int over, int under) { return (over * share + under * (1000 - share)) / 1000; };
+    return QColor(mix(pattern.red(), ground.red()), mix(pattern.green(), ground.green()),
+                  mix(pattern.blue(), ground.blue()));
 }
 
 BxBorderLine BxDocxParserPrivate::parseBorder(const QString &val, double size, const QString &color)
