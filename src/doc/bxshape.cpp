@@ -80,6 +80,9 @@ std::unique_ptr<BxBlock> BxShape::clone() const
     copy->points = points;
     copy->curveControlPoints = curveControlPoints;
     copy->textArtText = textArtText;
+    copy->textArtFont = textArtFont;
+    copy->textArtBold = textArtBold;
+    copy->textArtItalic = textArtItalic;
     copy->equationSource = equationSource;
     copy->oleMimeType = oleMimeType;
     copy->oleData = oleData;
@@ -136,6 +139,10 @@ QJsonObject BxShape::toJson() const
     json.insert(QStringLiteral("strokeWidth"), strokeWidth);
     if (cornerRadius > 0)
         json.insert(QStringLiteral("cornerRadius"), cornerRadius);
+    if (textArtBold)
+        json.insert(QStringLiteral("textArtBold"), true);
+    if (textArtItalic)
+        json.insert(QStringLiteral("textArtItalic"), true);
     if (!strokeStyle.isEmpty())
         json.insert(QStringLiteral("strokeStyle"), strokeStyle);
     if (zOrder != 0)
@@ -154,6 +161,7 @@ QJsonObject BxShape::toJson() const
         const QString &value;
     } texts[] = {
         {"textArtText", textArtText},
+        {"textArtFont", textArtFont},
         {"equationSource", equationSource},
         {"oleMimeType", oleMimeType},
         {"shapeObjectType", shapeObjectType},
@@ -236,6 +244,9 @@ std::unique_ptr<BxShape> BxShape::fromJson(const QJsonObject &json)
     shape->curveControlPoints = pointsFromJson(json.value(QLatin1String("curveControlPoints")));
     shape->strokeStyle = readString(json, "strokeStyle");
     shape->textArtText = readString(json, "textArtText");
+    shape->textArtFont = readString(json, "textArtFont");
+    shape->textArtBold = json.value(QLatin1String("textArtBold")).toBool();
+    shape->textArtItalic = json.value(QLatin1String("textArtItalic")).toBool();
     shape->equationSource = readString(json, "equationSource");
     shape->oleMimeType = readString(json, "oleMimeType");
     shape->shapeObjectType = readString(json, "shapeObjectType");

@@ -58,6 +58,10 @@ public:
     QList<QPointF> points;
     QList<QPointF> curveControlPoints;
     QString textArtText;
+    // The face text art's words are drawn in where the file names one.
+    QString textArtFont;
+    bool textArtBold = false;
+    bool textArtItalic = false;
     QString equationSource;
     QString oleMimeType;
     QByteArray oleData;

@@ -171,6 +171,9 @@ public:
         // extent its points are measured in, a line's ends and the markers
         // there (keptOutlineText).
         BxShapeOutline = 0x100196,
+        // A text-art object's face as "bold|italic|family"
+        // (BxShape::textArtFont and the fields beside it).
+        BxShapeTextArtFace = 0x100197,
         BxTableAllowRowBreak = 0x10006f,
         BxTableRowHeights = 0x100070,
         BxParaTabStops = 0x100071,

@@ -467,6 +467,11 @@ void applyShapeToBlockFormat(QTextFormat &format, const BxShape &shape)
     }
     if (!shape.textArtText.isEmpty())
         format.setProperty(P::BxShapeTextArt, shape.textArtText);
+    if (!shape.textArtFont.isEmpty() || shape.textArtBold || shape.textArtItalic)
+        format.setProperty(P::BxShapeTextArtFace, QStringLiteral("%1|%2|%3")
+                                                      .arg(int(shape.textArtBold))
+                                                      .arg(int(shape.textArtItalic))
+                                                      .arg(shape.textArtFont));
     if (const QString art = textArtLookText(shape); !art.isEmpty())
         format.setProperty(P::BxShapeTextArtLook, art);
     if (!shape.oleMimeType.isEmpty())
@@ -558,6 +563,15 @@ void applyShapeKeys(const QTextFormat &format, BxShape &target)
         shape->equationSource = format.stringProperty(P::BxShapeEquation);
     if (format.hasProperty(P::BxShapeTextArt))
         shape->textArtText = format.stringProperty(P::BxShapeTextArt);
+    if (format.hasProperty(P::BxShapeTextArtFace)) {
+        const QString face = format.stringProperty(P::BxShapeTextArtFace);
+        if (face.count(QLatin1Char('|')) >= 2) {
+            shape->textArtBold = face.section(QLatin1Char('|'), 0, 0) == u"1";
+            shape->textArtItalic = face.section(QLatin1Char('|'), 1, 1) == u"1";
+            // The family is what follows the second bar, bars and all.
+            shape->textArtFont = face.section(QLatin1Char('|'), 2);
+        }
+    }
     if (format.hasProperty(P::BxShapeOleMime))
         shape->oleMimeType = format.stringProperty(P::BxShapeOleMime);
     if (format.hasProperty(P::BxShapeOleData))

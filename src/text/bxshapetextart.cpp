@@ -3,6 +3,7 @@
 #include "doc/bxkeptattributes.h"
 #include "doc/bxshape.h"
 #include "text/bxextendeddocument.h"
+#include "text/bxfontfamilies.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -81,6 +82,14 @@ QString textArtLookText(const BxShape &shape)
     keep("align", "align");
     keep("lineSpacing", "lineSpacing");
     keep("charSpacing", "charSpacing");
+    // The face the shape itself names where its properties name none.
+    if (!look.contains(QLatin1String("font")) && !shape.textArtFont.isEmpty())
+        look.insert(QStringLiteral("font"), shape.textArtFont);
+    if (!look.contains(QLatin1String("style")) && (shape.textArtBold || shape.textArtItalic))
+        look.insert(QStringLiteral("style"), QStringList({shape.textArtBold ? QStringLiteral("BOLD") : QString(),
+                                                          shape.textArtItalic ? QStringLiteral("ITALIC") : QString()})
+                                                 .join(QLatin1Char(' '))
+                                                 .trimmed());
     return QString::fromUtf8(QJsonDocument(look).toJson(QJsonDocument::Compact));
 }
 
@@ -95,7 +104,7 @@ bool paintTextArtShape(QPainter *painter, const QTextFormat &format, const QRect
     QFont font;
     const QString family = look.value(QLatin1String("font")).toString();
     if (!family.isEmpty())
-        font.setFamilies({family});
+        font.setFamilies(fontFallbackFamilies(family));
     font.setPixelSize(int(ShapingPixels));
     const QString style = look.value(QLatin1String("style")).toString();
     font.setBold(style.contains(QStringLiteral("진하게")) || style.contains(QLatin1String("BOLD"), Qt::CaseInsensitive));
@@ -114,6 +123,7 @@ bool paintTextArtShape(QPainter *painter, const QTextFormat &format, const QRect
         widest = qMax(widest, metrics.horizontalAdvance(line));
     const QString align = look.value(QLatin1String("align")).toString();
     QPainterPath words;
+    QList<QPointF> origins;
     for (int i = 0; i < lines.size(); ++i) {
         const qreal width = metrics.horizontalAdvance(lines.at(i));
         qreal x = 0;
@@ -121,13 +131,15 @@ bool paintTextArtShape(QPainter *painter, const QTextFormat &format, const QRect
             x = (widest - width) / 2;
         else if (align == QLatin1String("RIGHT"))
             x = widest - width;
-        words.addText(QPointF(x, metrics.ascent() + i * advance), font, lines.at(i));
+        origins.append(QPointF(x, metrics.ascent() + i * advance));
+        words.addText(origins.last(), font, lines.at(i));
     }
     const QRectF ink = words.boundingRect();
     if (ink.width() <= 0 || ink.height() <= 0)
         return false;
 
-    // Stretched over the object's box, as Hancom fits text art to it.
+    // Stretched over the object's box, as Hancom fits text art to it and
+    // Word a text path to its shape.
     QTransform fit;
     fit.translate(rect.left(), rect.top());
     fit.scale(rect.width() / ink.width(), rect.height() / ink.height());
@@ -140,13 +152,20 @@ bool paintTextArtShape(QPainter *painter, const QTextFormat &format, const QRect
                          && format.stringProperty(P::BxShapeStrokeStyle) != QLatin1String("NONE");
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
-    // Words with neither fill nor line are drawn in black, so they show.
-    painter->setBrush(fill.isValid() ? QBrush(fill) : stroked ? QBrush(Qt::NoBrush) : QBrush(Qt::black));
-    if (stroked)
+    if (stroked) {
+        painter->setBrush(fill.isValid() ? QBrush(fill) : QBrush(Qt::NoBrush));
         painter->setPen(QPen(stroke, strokeWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    else
-        painter->setPen(Qt::NoPen);
-    painter->drawPath(fit.map(words));
+        painter->drawPath(fit.map(words));
+    } else {
+        // Filled words are drawn as text, so that a PDF holds them as
+        // words in their face; words with neither fill nor line in black,
+        // so they show.
+        painter->setTransform(fit, true);
+        painter->setFont(font);
+        painter->setPen(fill.isValid() ? fill : QColor(Qt::black));
+        for (int i = 0; i < lines.size(); ++i)
+            painter->drawText(origins.at(i), lines.at(i));
+    }
     painter->restore();
     return true;
 }

@@ -709,6 +709,8 @@ private slots:
     void docxTableStylePartsFormatTheirCells();
     void docxPatternedShadingIsDrawnInItsMix_data();
     void docxPatternedShadingIsDrawnInItsMix();
+    void docxWordArtIsDrawnInItsFace_data();
+    void docxWordArtIsDrawnInItsFace();
     void docxHeaderFooterDrawingsStandOnThePage_data();
     void docxHeaderFooterDrawingsStandOnThePage();
     void hwpxUnequalColumnsStandAtTheirWidths_data();
@@ -3018,6 +3020,88 @@ void TestFilePages::docxPatternedShadingIsDrawnInItsMix()
     QVERIFY(!odtWord.isEmpty());
     QVERIFY2(pixelsOf(odtPages.at(1), odtWord, mixed) > 0.5 * odtWord.width() * odtWord.height(),
              qPrintable(QColor(odtPages.at(1).pixel(odtWord.center().toPoint())).name()));
+}
+
+void TestFilePages::docxWordArtIsDrawnInItsFace_data()
+{
+    QTest::addColumn<QByteArray>("drawing"); // the drawing in the run, after plain WordArt's shape type
+    QTest::addColumn<QString>("face");       // the face the PDF draws the words in; none: no words
+    QTest::addColumn<QColor>("colour");      // the shape's fill
+
+    // Each shape stands at the margins' corner (72 pt, 72 pt) of the Letter
+    // page, 300 by 60 pt.
+    const QByteArray place = "style=\"position:absolute;margin-left:0;margin-top:0;width:300pt;height:60pt;z-index:1;"
+                             "mso-position-horizontal-relative:margin;mso-position-vertical-relative:margin\"";
+    // Plain WordArt fits its words to its shape, in the face its text path
+    // names (LibreOffice draws them so), bold or italic as it says.
+    QTest::newRow("a free face, bold")
+        << "<v:shape id=\"a1\" type=\"#_x0000_t136\" " + place + " fillcolor=\"#c00000\" stroked=\"f\">"
+               "<v:textpath style=\"font-family:&quot;Liberation Mono&quot;;font-size:36pt;font-weight:bold\" "
+               "string=\"WordArt\"/></v:shape>"
+        << QStringLiteral("LiberationMono-Bold") << QColor(0xc0, 0, 0);
+    // An Office face is drawn in the font map's twin of it.
+    QTest::newRow("an Office face, italic")
+        << "<v:shape id=\"a1\" type=\"#_x0000_t136\" " + place + " fillcolor=\"#00a000\" stroked=\"f\">"
+               "<v:textpath style=\"font-family:&quot;Times New Roman&quot;;font-size:40pt;font-style:italic\" "
+               "string=\"WordArt\"/></v:shape>"
+        << QStringLiteral("LiberationSerif-Italic") << QColor(0, 0xa0, 0);
+    // A text path VML leaves off (its default, where no shape type turns
+    // it on) shows no words: the rectangle is drawn in its fill, as
+    // LibreOffice draws it.
+    QTest::newRow("a rectangle's text path left off")
+        << "<v:rect id=\"a2\" " + place + " fillcolor=\"#0000c0\" stroked=\"f\"><v:textpath style=\"font-family:"
+               "&quot;Liberation Sans&quot;;font-size:20pt\" string=\"WordArt\"/></v:rect>"
+        << QString() << QColor(0, 0, 0xc0);
+}
+
+// Word's older WordArt (a VML text path) is drawn in the face, weight and
+// slant its style states, an Office face in the font map's twin, its words
+// stretched over the shape; the PDF holds them as words of that face.
+void TestFilePages::docxWordArtIsDrawnInItsFace()
+{
+    QFETCH(QByteArray, drawing);
+    QFETCH(QString, face);
+    QFETCH(QColor, colour);
+    REQUIRE_PDFTOTEXT();
+    REQUIRE_PDFTOPPM();
+
+    const QByteArray plainWordArt =
+        "<v:shapetype id=\"_x0000_t136\" coordsize=\"21600,21600\" o:spt=\"136\" adj=\"10800\" "
+        "path=\"m@7,l@8,m@5,21600l@6,21600e\"><v:path textpathok=\"t\" o:connecttype=\"custom\"/>"
+        "<v:textpath on=\"t\" fitshape=\"t\"/></v:shapetype>";
+    const QRectF box(72, 72, 300, 60);
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("pkg"));
+    writeDocxBody(root, "<w:p><w:r><w:pict>" + plainWordArt + drawing + "</w:pict></w:r><w:r><w:t>Body</w:t></w:r></w:p>");
+    const std::optional<BxDocument> model = brixo::Docx::BxDocxParser().parseFromDir(root);
+    QVERIFY(model);
+    auto doc = buildExtendedDocument(*model);
+    const QString pdf = dir.filePath(QStringLiteral("wordart.pdf"));
+    const QList<QImage> pages = firstPageDrawings(doc.get(), pdf);
+    QCOMPARE(pages.size(), 2);
+    const QRectF drawn = pdfWordBox(pdf, QStringLiteral("WordArt"));
+    if (face.isEmpty()) {
+        QVERIFY2(drawn.isEmpty(), qPrintable(pdfText(pdf)));
+        // The box in its fill, clear of the body's word beside its corner.
+        const QRectF inside = box.adjusted(60, 20, -20, -10);
+        for (const QImage &page : pages)
+            QVERIFY(pixelsOf(page, inside, colour) > 0.9 * inside.width() * inside.height());
+        return;
+    }
+    QVERIFY2(pdfFontNames(pdf).contains(face), qPrintable(pdfFontNames(pdf).join(u' ')));
+    QVERIFY2(!drawn.isEmpty(), qPrintable(pdfText(pdf)));
+    // The letters span the box: the word's advance runs from edge to edge
+    // but for the side bearings of its first and last letters.
+    QVERIFY2(qAbs(drawn.left() - box.left()) < 0.05 * box.width(),
+             qPrintable(QStringLiteral("starts at %1").arg(drawn.left())));
+    QVERIFY2(qAbs(drawn.right() - box.right()) < 0.05 * box.width(),
+             qPrintable(QStringLiteral("ends at %1").arg(drawn.right())));
+    QVERIFY2(drawn.center().y() > box.top() && drawn.center().y() < box.bottom(),
+             qPrintable(QStringLiteral("centred down on %1").arg(drawn.center().y())));
+    // On the screen and in the PDF the letters stand in the box, in the fill.
+    for (const QImage &page : pages)
+        QVERIFY2(pixelsOf(page, box, colour) > 0.2 * box.width() * box.height(),
+                 qPrintable(QStringLiteral("%1 pixels of the words").arg(pixelsOf(page, box, colour))));
 }
 
 void TestFilePages::hwpxColumnBreakIsKeptInOtherFormats_data()

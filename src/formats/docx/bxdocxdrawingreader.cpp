@@ -213,6 +213,36 @@ bool vmlFalse(QStringView value)
     return value == u"f" || value == u"false" || value == u"off" || value == u"0";
 }
 
+// WordArt's words and their face from its text path (v:textpath): the
+// family, weight and slant its style states. Only a path that is on is
+// drawn, as plain WordArt's shape type sets it; its words are stretched
+// over the shape, as other programs draw them whether fitted or not.
+void readVmlTextPath(const QXmlStreamAttributes &attrs, bool plainText, BxShape &shape)
+{
+    const QStringView on = attrs.value(QLatin1String("on"));
+    if (!(on.isEmpty() ? plainText : vmlTrue(on)))
+        return;
+    shape.kind = BxShapeKind::TextArt;
+    shape.textArtText = attrs.value(QLatin1String("string")).toString();
+    for (const QString &declaration : attrs.value(QLatin1String("style")).toString().split(QLatin1Char(';'))) {
+        const qsizetype colon = declaration.indexOf(QLatin1Char(':'));
+        if (colon < 0)
+            continue;
+        const QString key = declaration.left(colon).trimmed();
+        const QString value = declaration.mid(colon + 1).trimmed();
+        if (key == u"font-family") {
+            QString family = value.section(QLatin1Char(','), 0, 0).trimmed();
+            if (family.size() >= 2 && (family.startsWith(QLatin1Char('"')) || family.startsWith(QLatin1Char('\''))))
+                family = family.mid(1, family.size() - 2);
+            shape.textArtFont = family.trimmed();
+        } else if (key == u"font-weight") {
+            shape.textArtBold = value == u"bold" || value.toInt() >= 600;
+        } else if (key == u"font-style") {
+            shape.textArtItalic = value == u"italic" || value == u"oblique";
+        }
+    }
+}
+
 // The fill and the line of a VML shape from its attributes, with VML's
 // defaults (filled in white, stroked in black 0.75 pt wide) where it states
 // none; a picture frame's type neither fills nor strokes.
@@ -1189,8 +1219,7 @@ void BxDocxParserPrivate::parsePict(QXmlStreamReader &reader)
         } else if (name == u"stroke" && shape) {
             readVmlStrokeElement(attrs, *shape);
         } else if (name == u"textpath" && shape && attrs.hasAttribute(QLatin1String("string"))) {
-            shape->kind = BxShapeKind::TextArt;
-            shape->textArtText = attrs.value(QLatin1String("string")).toString();
+            readVmlTextPath(attrs, shape->kind == BxShapeKind::TextArt, *shape);
         } else if (name == u"wrap") {
             wrapType = attrs.hasAttribute(QLatin1String("type")) ? attrs.value(QLatin1String("type")).toString()
                                                                  : attrs.value(QLatin1String("v:type")).toString();
