@@ -525,6 +525,22 @@ int pixelsOf(const QImage &page, const QRectF &box, const QColor &colour)
     return count;
 }
 
+// A DOCX package of a table in the style "Parts" the styles define, of
+// three grid columns 100 pt wide, with the look and rows given, after the
+// paragraphs given, on an A4 page with one-inch margins; read.
+std::optional<BxDocument> readStyledDocxTable(const QString &root, const QByteArray &styles, const QByteArray &look,
+                                              const QByteArray &rows, const QByteArray &before = QByteArray())
+{
+    const QByteArray body =
+        before + "<w:tbl><w:tblPr><w:tblStyle w:val=\"Parts\"/><w:tblW w:w=\"0\" w:type=\"auto\"/>" + look
+        + "</w:tblPr><w:tblGrid><w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"2000\"/>"
+          "</w:tblGrid>" + rows + "</w:tbl><w:p/>"
+          "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" w:bottom=\"1440\" "
+          "w:left=\"1440\" w:header=\"708\" w:footer=\"708\" w:gutter=\"0\"/></w:sectPr>";
+    writeDocxPackage(root, QByteArray(), body, styles);
+    return brixo::Docx::BxDocxParser().parseFromDir(root);
+}
+
 QTextTable *firstTable(QTextDocument *doc)
 {
     for (QTextFrame *frame : doc->rootFrame()->childFrames()) {
@@ -707,6 +723,8 @@ private slots:
     void docxCellKeepsItsLastParagraphsSpaceAfter();
     void docxTableStylePartsFormatTheirCells_data();
     void docxTableStylePartsFormatTheirCells();
+    void docxTableStyleLastRowSetsItsWords_data();
+    void docxTableStyleLastRowSetsItsWords();
     void docxPatternedShadingIsDrawnInItsMix_data();
     void docxPatternedShadingIsDrawnInItsMix();
     void docxWordArtIsDrawnInItsFace_data();
@@ -2868,16 +2886,9 @@ void TestFilePages::docxTableStylePartsFormatTheirCells()
                     + QByteArray::number(c) + "</w:t></w:r></w:p></w:tc>";
         rows += "</w:tr>";
     }
-    const QByteArray body =
-        "<w:p><w:r><w:t>Heading</w:t></w:r></w:p><w:tbl><w:tblPr><w:tblStyle w:val=\"Parts\"/>"
-        "<w:tblW w:w=\"0\" w:type=\"auto\"/>" + look + "</w:tblPr><w:tblGrid><w:gridCol w:w=\"2000\"/>"
-        "<w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"2000\"/></w:tblGrid>" + rows + "</w:tbl><w:p/>"
-        "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" w:bottom=\"1440\" "
-        "w:left=\"1440\" w:header=\"708\" w:footer=\"708\" w:gutter=\"0\"/></w:sectPr>";
     QTemporaryDir dir;
-    const QString root = dir.filePath(QStringLiteral("pkg"));
-    writeDocxPackage(root, QByteArray(), body, styles);
-    const std::optional<BxDocument> model = brixo::Docx::BxDocxParser().parseFromDir(root);
+    const std::optional<BxDocument> model = readStyledDocxTable(
+        dir.filePath(QStringLiteral("pkg")), styles, look, rows, "<w:p><w:r><w:t>Heading</w:t></w:r></w:p>");
     QVERIFY(model);
     auto doc = buildExtendedDocument(*model);
     BxTextLayouter *layouter = layouterOf(doc.get());
@@ -2919,6 +2930,78 @@ void TestFilePages::docxTableStylePartsFormatTheirCells()
     QCOMPARE(wordsOf(0, 0).fontWeight() >= QFont::Bold && wordsOf(0, 0).fontItalic(), firstRow && firstColumn);
     // The middle cells take neither.
     QVERIFY(wordsOf(2, 1).fontWeight() < QFont::Bold && !wordsOf(2, 1).fontItalic());
+}
+
+void TestFilePages::docxTableStyleLastRowSetsItsWords_data()
+{
+    QTest::addColumn<QByteArray>("look");   // the table's w:tblLook
+    QTest::addColumn<QByteArray>("direct"); // the run properties of the last row's first cell
+    QTest::addColumn<QList<int>>("bold");   // the cells whose words are bold, row * 3 + column
+    QTest::addColumn<bool>("cornerItalic"); // the last row's last cell italic
+
+    // A style whose last row sets its words bold and whose south-east
+    // corner sets them italic, in a table of three rows of three cells.
+    // LibreOffice draws the same files so; the run's own properties win.
+    const QByteArray every = "<w:tblLook w:val=\"01E0\" w:firstRow=\"0\" w:lastRow=\"1\" w:firstColumn=\"0\" "
+                             "w:lastColumn=\"1\" w:noHBand=\"1\" w:noVBand=\"1\"/>";
+    QTest::newRow("last row") << every << QByteArray() << QList<int>{6, 7, 8} << true;
+    QTest::newRow("a run not bold by its own properties")
+        << every << QByteArray("<w:b w:val=\"0\"/>") << QList<int>{7, 8} << true;
+    QTest::newRow("no last row")
+        << QByteArray("<w:tblLook w:val=\"0000\" w:firstRow=\"0\" w:lastRow=\"0\" w:firstColumn=\"0\" "
+                      "w:lastColumn=\"0\" w:noHBand=\"1\" w:noVBand=\"1\"/>")
+        << QByteArray() << QList<int>{} << false;
+}
+
+// The words of a table's last row take its table style's formatting of
+// the last row (and of the corners of that row), as the words of its first
+// row take the first row's: the table's end is not read yet when they are.
+void TestFilePages::docxTableStyleLastRowSetsItsWords()
+{
+    QFETCH(QByteArray, look);
+    QFETCH(QByteArray, direct);
+    QFETCH(QList<int>, bold);
+    QFETCH(bool, cornerItalic);
+    REQUIRE_PDFTOTEXT();
+
+    const QByteArray styles =
+        "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Liberation Serif\" w:hAnsi=\"Liberation Serif\"/>"
+        "<w:sz w:val=\"24\"/></w:rPr></w:rPrDefault></w:docDefaults>"
+        "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
+        "<w:style w:type=\"table\" w:styleId=\"Parts\"><w:name w:val=\"Parts\"/>"
+        "<w:tblStylePr w:type=\"lastRow\"><w:rPr><w:b/></w:rPr></w:tblStylePr>"
+        "<w:tblStylePr w:type=\"seCell\"><w:rPr><w:i/></w:rPr></w:tblStylePr></w:style>";
+    QByteArray rows;
+    for (int r = 0; r < 3; ++r) {
+        rows += "<w:tr>";
+        for (int c = 0; c < 3; ++c)
+            rows += "<w:tc><w:tcPr><w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr><w:p><w:r>"
+                    + (r == 2 && c == 0 && !direct.isEmpty() ? "<w:rPr>" + direct + "</w:rPr>" : QByteArray())
+                    + "<w:t>c" + QByteArray::number(r) + QByteArray::number(c) + "</w:t></w:r></w:p></w:tc>";
+        rows += "</w:tr>";
+    }
+    QTemporaryDir dir;
+    const std::optional<BxDocument> model = readStyledDocxTable(dir.filePath(QStringLiteral("pkg")), styles, look, rows);
+    QVERIFY(model);
+    auto doc = buildExtendedDocument(*model);
+    QTextTable *table = firstTable(doc.get());
+    QVERIFY(table);
+    QCOMPARE(table->rows(), 3);
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            const QTextCharFormat words =
+                table->cellAt(r, c).firstCursorPosition().block().begin().fragment().charFormat();
+            QVERIFY2((words.fontWeight() >= QFont::Bold) == bold.contains(r * 3 + c),
+                     qPrintable(QStringLiteral("cell %1,%2 weighs %3").arg(r).arg(c).arg(words.fontWeight())));
+            QCOMPARE(words.fontItalic(), cornerItalic && r == 2 && c == 2);
+        }
+    }
+    // The PDF draws them in the faces they take.
+    const QString pdf = dir.filePath(QStringLiteral("parts.pdf"));
+    QVERIFY(exportPdf(doc.get(), pdf));
+    const QStringList faces = pdfFontNames(pdf);
+    QCOMPARE(faces.contains(QStringLiteral("LiberationSerif-Bold")), bold.size() > (cornerItalic ? 1 : 0));
+    QCOMPARE(faces.contains(QStringLiteral("LiberationSerif-BoldItalic")), cornerItalic);
 }
 
 void TestFilePages::docxPatternedShadingIsDrawnInItsMix_data()

@@ -308,6 +308,13 @@ std::optional<BxDocument> BxDocxParserPrivate::parse(const BxDocxParts &packageP
         const std::unique_ptr<QIODevice> scan = parts->openPart(mainPart);
         paragraphStylesLead = scan && paragraphStylesLeadIn(*scan);
     }
+    // Where a table style sets the words of its last row, the tables' rows
+    // are counted before the parse too.
+    mainTableRows.clear();
+    if (tableStylesSetLastRows()) {
+        if (const std::unique_ptr<QIODevice> scan = parts->openPart(mainPart))
+            mainTableRows = docxTableRowCounts(*scan);
+    }
     const std::unique_ptr<QIODevice> main = parts->openPart(mainPart);
     if (!main) {
         lastError = QStringLiteral("Failed to open word/document.xml");

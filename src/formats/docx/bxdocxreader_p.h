@@ -156,6 +156,11 @@ enum BxDocxTablePart : int {
 // The part a w:tblStylePr type names; -1 for an unknown one.
 int docxTablePartFromName(QStringView type);
 
+// The rows of each table of a part (nested ones included) by the offset
+// just past its w:tbl start tag, where a reader of the part meets it;
+// tables nested deeper than a reader takes are left out.
+QHash<qint64, int> docxTableRowCounts(QIODevice &part);
+
 // What a table style's conditional formatting gives the cells of one part:
 // their shading and the lines it draws (only the sides it states, the
 // inner ones between the part's cells).
@@ -201,6 +206,7 @@ struct BxDocxCellPlace
     int row = 0;
     int column = 0;
     int columns = -1;
+    int rows = -1; // the table's rows, -1 when not known
     int rowBandSize = 1;
     int columnBandSize = 1;
 
@@ -571,6 +577,11 @@ public:
     // and where it stands.
     int cellTableParts = 0;
     BxDocxCellPlace cellPlace;
+    // The rows of the main part's tables, counted before the parse where a
+    // table style's last row sets its words: a cell's paragraphs take them
+    // before the table's end is read (docxTableRowCounts).
+    QHash<qint64, int> mainTableRows;
+    bool tableStylesSetLastRows() const;
     // The key of a style's resolved formats in the cell being read.
     QString cellStyleKey(const QString &id) const;
     QStringList cellTableStyleChain() const;

@@ -137,6 +137,46 @@ int docxTablePartFromName(QStringView type)
     return -1;
 }
 
+QHash<qint64, int> docxTableRowCounts(QIODevice &part)
+{
+    QHash<qint64, int> counts;
+    QXmlStreamReader reader(&part);
+    // The open tables' offsets and rows; rows inside wrappers (content
+    // controls, custom XML) count, those of a table in a cell its own.
+    QList<std::pair<qint64, int>> open;
+    int cellDepth = 0; // open cells of the innermost table
+    QList<int> cells;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            const QStringView name = reader.name();
+            if (name == u"tbl") {
+                if (open.size() >= MaxTableDepth) {
+                    reader.skipCurrentElement();
+                    continue;
+                }
+                open.append({reader.characterOffset(), 0});
+                cells.append(cellDepth);
+                cellDepth = 0;
+            } else if (!open.isEmpty() && name == u"tc") {
+                ++cellDepth;
+            } else if (!open.isEmpty() && name == u"tr" && cellDepth == 0) {
+                ++open.last().second;
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            const QStringView name = reader.name();
+            if (name == u"tbl" && !open.isEmpty()) {
+                counts.insert(open.last().first, open.last().second);
+                open.removeLast();
+                cellDepth = cells.takeLast();
+            } else if (!open.isEmpty() && name == u"tc" && cellDepth > 0) {
+                --cellDepth;
+            }
+        }
+    }
+    return counts;
+}
+
 int BxDocxCellPlace::parts(int span, int rows) const
 {
     const bool first = look.firstRow && row == 0;
@@ -194,6 +234,18 @@ BxDocxPartCells BxDocxParserPrivate::parseConditionalCells(QXmlStreamReader &rea
         }
     }
     return cells;
+}
+
+bool BxDocxParserPrivate::tableStylesSetLastRows() const
+{
+    for (const QHash<QString, QString> *parts : {&tablePartParaPropsXml, &tablePartRunPropsXml}) {
+        for (auto it = parts->constBegin(); it != parts->constEnd(); ++it) {
+            const int part = it.key().section(QChar(0x1F), -1).toInt();
+            if (part == LastRowPart || part == SwCellPart || part == SeCellPart)
+                return true;
+        }
+    }
+    return false;
 }
 
 bool BxDocxParserPrivate::resolveStyleParts(const QString &styleId, BxDocxStyleParts &style) const
@@ -537,7 +589,7 @@ void BxDocxParserPrivate::readCellContent(QXmlStreamReader &reader, BxTableCell 
                 *merge = cellVerticalMerge;
             // The cell's span tells whether it reaches the last column.
             if (!cellTableStyle.isEmpty())
-                cellTableParts = cellPlace.parts(cell.colSpan, -1);
+                cellTableParts = cellPlace.parts(cell.colSpan, cellPlace.rows);
         } else if (name == u"p") {
             // Pictures still pending here belong to what came before: kept.
             for (auto &image : pendingImages)
@@ -658,7 +710,7 @@ void BxDocxParserPrivate::readTableRow(QXmlStreamReader &reader, BxDocxTableWalk
             cellPlace.column = row.gridBefore;
             for (const BxTableCell &before : row.cells)
                 cellPlace.column += std::max(before.colSpan, 1);
-            cellTableParts = cellPlace.parts(1, -1);
+            cellTableParts = cellPlace.parts(1, cellPlace.rows);
             parseTableCell(reader, cell, &width);
             if (cellVerticalMerge == 0)
                 rowHasPlainCell = true;
@@ -780,6 +832,7 @@ bool BxDocxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
             tablePlace.columns = walk.grid.isEmpty() ? -1 : int(walk.grid.size());
             tablePlace.rowBandSize = std::max(parts.rowBandSize, 1);
             tablePlace.columnBandSize = std::max(parts.columnBandSize, 1);
+            tablePlace.rows = &reader == mainPartReader ? mainTableRows.value(offset, -1) : -1;
             placeKnown = true;
         }
         const BxDocxCellPlace outerPlace = std::exchange(cellPlace, tablePlace);
