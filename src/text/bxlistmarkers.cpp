@@ -128,6 +128,11 @@ QString counterText(int type, int count)
 // there and its count. A block at level L ends the deeper levels.
 struct LevelCounters
 {
+    // A level passed over by a deeper block: it shows its first number, and
+    // a block at that level later counts on from it (1. / 1.1.1. / 1.2.), as
+    // Hancom and Word number such lists.
+    static constexpr int Implied = -1;
+
     QList<int> types;
     QList<int> counts;
 
@@ -139,11 +144,14 @@ struct LevelCounters
             counts.resize(level + 1);
         }
         while (types.size() <= level) {
-            types.append(0);
+            types.append(types.size() < level ? Implied : 0);
             counts.append(0);
         }
         if (types.at(level) == type) {
             ++counts[level];
+        } else if (types.at(level) == Implied) {
+            types[level] = type;
+            counts[level] = start + 1;
         } else {
             types[level] = type;
             counts[level] = start;

@@ -26,6 +26,8 @@ private slots:
     void listLabels_data();
     void listLabels();
     void listCountersFollowLevels();
+    void skippedLevelsCountAsBegun_data();
+    void skippedLevelsCountAsBegun();
     void pageNumbers_data();
     void pageNumbers();
     void equationSizes();
@@ -134,6 +136,49 @@ void TestTextHelpers::listCountersFollowLevels()
                                QStringLiteral("a."), QStringLiteral("\u2022")};
     QCOMPARE(QStringList(marks), expected);
     // The single-block answer agrees with the one-pass answer.
+    int i = 0;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next(), ++i)
+        QCOMPARE(listMarkText(b), expected.at(i));
+}
+
+void TestTextHelpers::skippedLevelsCountAsBegun_data()
+{
+    QTest::addColumn<QList<int>>("levels");
+    QTest::addColumn<QStringList>("expected");
+    // Numbers as LibreOffice draws the same list in a Word file, and as
+    // Hancom's preview of an outline list with a skipped level shows them.
+    QTest::newRow("deeper, then the skipped level")
+        << QList<int>{0, 3, 3, 2, 3}
+        << QStringList{"1.", "1.1.1.1.", "1.1.1.2.", "1.1.2.", "1.1.2.1."};
+    QTest::newRow("skipped level after a new top item")
+        << QList<int>{0, 2, 1, 0, 2, 1, 1, 3, 2}
+        << QStringList{"1.", "1.1.1.", "1.2.", "2.", "2.1.1.", "2.2.", "2.3.", "2.3.1.1.", "2.3.2."};
+    QTest::newRow("no level skipped") << QList<int>{0, 1, 1, 0, 1}
+                                      << QStringList{"1.", "1.1.", "1.2.", "2.", "2.1."};
+}
+
+void TestTextHelpers::skippedLevelsCountAsBegun()
+{
+    QFETCH(QList<int>, levels);
+    QFETCH(QStringList, expected);
+    BxExtendedDocument doc;
+    QTextCursor cursor(&doc);
+    for (int i = 0; i < levels.size(); ++i) {
+        QString levelText;
+        for (int k = 1; k <= levels.at(i) + 1; ++k)
+            levelText += QStringLiteral("%%1.").arg(k);
+        QTextBlockFormat f;
+        f.setProperty(BxExtendedDocument::HwpxNumberingType, 1);
+        f.setProperty(BxExtendedDocument::HwpxNumberingLevel, levels.at(i));
+        f.setProperty(BxExtendedDocument::BxParaListId, QStringLiteral("3"));
+        f.setProperty(BxExtendedDocument::BxParaListLevelText, levelText);
+        if (i == 0)
+            cursor.setBlockFormat(f);
+        else
+            cursor.insertBlock(f);
+        cursor.insertText(QStringLiteral("item"));
+    }
+    QCOMPARE(QStringList(listMarkTexts(&doc)), expected);
     int i = 0;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next(), ++i)
         QCOMPARE(listMarkText(b), expected.at(i));
