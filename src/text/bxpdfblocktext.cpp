@@ -27,8 +27,11 @@ struct BxPdfSegment
 };
 
 // The segments of a block: pieces of one line under one character format,
-// the layout's own ranges merged over the fragments' formats.
-QList<BxPdfSegment> pdfSegments(const QTextBlock &block, const QTextLayout *layout)
+// the layout's own ranges merged over the fragments' formats and the drawn
+// selections (tracked-change marks, search hits) over those, as Qt's own
+// pass lays a selection's format over the text.
+QList<BxPdfSegment> pdfSegments(const QTextBlock &block, const QTextLayout *layout,
+                                const QList<QTextLayout::FormatRange> &selections)
 {
     const int length = int(block.text().size());
     QList<int> cuts{0, length};
@@ -43,6 +46,8 @@ QList<BxPdfSegment> pdfSegments(const QTextBlock &block, const QTextLayout *layo
     }
     const QList<QTextLayout::FormatRange> ranges = layout->formats();
     for (const QTextLayout::FormatRange &range : ranges)
+        cuts << range.start << range.start + range.length;
+    for (const QTextLayout::FormatRange &range : selections)
         cuts << range.start << range.start + range.length;
     for (int i = 0; i < layout->lineCount(); ++i) {
         const QTextLine line = layout->lineAt(i);
@@ -67,6 +72,10 @@ QList<BxPdfSegment> pdfSegments(const QTextBlock &block, const QTextLayout *layo
         if (fragment < fragments.size() && fragments.at(fragment).first.first <= a)
             format = fragments.at(fragment).second;
         for (const QTextLayout::FormatRange &range : ranges) {
+            if (a >= range.start && a < range.start + range.length)
+                format.merge(range.format);
+        }
+        for (const QTextLayout::FormatRange &range : selections) {
             if (a >= range.start && a < range.start + range.length)
                 format.merge(range.format);
         }
@@ -176,7 +185,7 @@ void BxTextLayouterPrivate::drawBlockTextForPdf(QPainter *painter, const QTextBl
 
     const QColor defaultColour = painter->pen().color();
     const QString text = block.text();
-    const QList<BxPdfSegment> segments = pdfSegments(block, layout);
+    const QList<BxPdfSegment> segments = pdfSegments(block, layout, selections);
     for (const BxPdfSegment &segment : segments) {
         const QBrush background = segment.format.background();
         if (background.style() == Qt::NoBrush)

@@ -146,6 +146,7 @@ private slots:
     void bindingRemembersCaretPerViewModel();
     void paintsTextSelectionHitsCaretAndPlaceholder();
     void pageImageAndPdfExport();
+    void exportedPdfShowsTrackedChanges();
     void failedPdfExportKeepsTheOldFile();
     void pdfTextKeepsEveryCharacter_data();
     void pdfTextKeepsEveryCharacter();
@@ -306,6 +307,62 @@ void TestBxExtendedCanvas::pageImageAndPdfExport()
     QVERIFY(qAbs(size.width() - 595.28) < 0.01);
     QVERIFY(qAbs(size.height() - f.canvas->pageHeightPt()) < 0.01);
     QVERIFY(pdf.getAllText(0).text().contains(QStringLiteral("PDF")));
+}
+
+void TestBxExtendedCanvas::exportedPdfShowsTrackedChanges()
+{
+    // One line: words as they were, an insertion and a deletion, large
+    // enough to count their pixels.
+    BxDocument model = makeDocument({QString()});
+    auto *paragraph = static_cast<BxParagraph *>(model.section(0)->blocks.front().get());
+    auto add = [&](const QString &text, int changeType) {
+        BxRun run;
+        run.text = text;
+        run.charFormat->fontSize = 28;
+        if (changeType)
+            run.extras.ref().changeType = changeType;
+        paragraph->runs.append(run);
+    };
+    add(QStringLiteral("그대로 "), 0);
+    add(QStringLiteral("넣은 글 "), 1);
+    add(QStringLiteral("지운 글"), 2);
+    BxStubViewModel vm(&model);
+    QQuickWindow window;
+    auto *canvas = new BxExtendedCanvas(window.contentItem());
+    canvas->setSize(QSizeF(800, 600));
+    canvas->setViewModel(&vm);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("marks.pdf");
+    QVERIFY(call(canvas, "exportPagesToPdf", path).toBool());
+    QPdfDocument pdf;
+    QCOMPARE(pdf.load(path), QPdfDocument::Error::None);
+    const QImage rendered = pdf.render(0, QSize(1191, 1684));
+    QVERIFY(!rendered.isNull());
+    // On white paper: the PDF's page itself is transparent.
+    QImage page(rendered.size(), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter(&page).drawImage(0, 0, rendered);
+    // A deletion is struck out in red (220, 38, 38); an insertion is
+    // underlined in blue (37, 99, 235) over a faint blue ground, as on screen.
+    int red = 0;
+    int blueLine = 0;
+    int blueGround = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (c.red() > 180 && c.green() < 100 && c.blue() < 100)
+                ++red;
+            else if (c.blue() > 180 && c.red() < 100 && c.green() < 150)
+                ++blueLine;
+            else if (c.blue() > 235 && c.red() < 235 && c.red() > 200 && c.green() > 215)
+                ++blueGround;
+        }
+    }
+    QVERIFY2(red > 200, qPrintable(QString::number(red)));
+    QVERIFY2(blueLine > 40, qPrintable(QString::number(blueLine)));
+    QVERIFY2(blueGround > 1000, qPrintable(QString::number(blueGround)));
+    QVERIFY(pdf.getAllText(0).text().contains(QStringLiteral("지운")));
 }
 
 namespace {
