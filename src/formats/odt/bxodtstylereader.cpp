@@ -31,6 +31,22 @@ QString styleAttribute(const QXmlStreamAttributes &attributes, const char *name)
     return attributeValue(attributes, kNsStyle, QString::fromLatin1(name));
 }
 
+// The face a font-family value names: its first family, without the quotes
+// a name with spaces may stand in ("'DejaVu Serif', serif").
+QString firstFontFamily(const QString &value)
+{
+    const QString v = value.trimmed();
+    if (v.isEmpty())
+        return v;
+    const QChar quote = v.front();
+    if (quote == u'\'' || quote == u'"') {
+        const qsizetype end = v.indexOf(quote, 1);
+        return (end > 0 ? v.mid(1, end - 1) : v.mid(1)).trimmed();
+    }
+    const qsizetype comma = v.indexOf(u',');
+    return (comma >= 0 ? v.left(comma) : v).trimmed();
+}
+
 bool isElement(const QXmlStreamReader &reader, const QString &ns, QStringView name)
 {
     return reader.name() == name && reader.namespaceUri() == ns;
@@ -273,9 +289,9 @@ void BxOdtParserPrivate::readTextProperties(const QXmlStreamAttributes &attribut
     };
     QString asian = resolveFace(styleAttribute(attributes, "font-name-asian"));
     if (asian.isEmpty())
-        asian = styleAttribute(attributes, "font-family-asian");
+        asian = firstFontFamily(styleAttribute(attributes, "font-family-asian"));
     const QString named = resolveFace(styleAttribute(attributes, "font-name"));
-    const QString family = foAttribute(attributes, "font-family");
+    const QString family = firstFontFamily(foAttribute(attributes, "font-family"));
     const QString latinNow = record.latinFontFamily;
     if (!asian.isEmpty()) {
         record.fontFamily = asian;
@@ -777,10 +793,7 @@ void BxOdtParserPrivate::readStyles(QXmlStreamReader &reader)
             stylesNamespaces = reader.namespaceDeclarations();
         const QXmlStreamAttributes attributes = reader.attributes();
         if (isElement(reader, kNsStyle, u"font-face")) {
-            QString family = attributeValue(attributes, kNsSvg, u"font-family").trimmed();
-            if (family.size() > 1 && (family.front() == u'\'' || family.front() == u'"')
-                && family.back() == family.front())
-                family = family.mid(1, family.size() - 2);
+            const QString family = firstFontFamily(attributeValue(attributes, kNsSvg, u"font-family"));
             const QString name = styleAttribute(attributes, "name");
             if (!name.isEmpty())
                 fontFaces.insert(name, family.isEmpty() ? name : family);

@@ -321,6 +321,15 @@ void TestOdtReader::textProperties_data()
         << QStringLiteral("style:font-name-asian=\"F2\" fo:font-family=\"Z\"") << "fonts" << QVariant(QStringLiteral("Y/Z"));
     QTest::newRow("latin face only") << QStringLiteral("style:font-name=\"F1\"") << "fonts" << QVariant(QStringLiteral("/X"));
     QTest::newRow("family only") << QStringLiteral("fo:font-family=\"Z\"") << "fonts" << QVariant(QStringLiteral("Z/"));
+    // A font-family value is a list of families, a name with spaces quoted
+    // (XSL 1.1, 7.9.2): the face is its first family.
+    QTest::newRow("quoted family") << QStringLiteral("fo:font-family=\"'DejaVu Serif'\"") << "fonts"
+                                   << QVariant(QStringLiteral("DejaVu Serif/"));
+    QTest::newRow("family list") << QStringLiteral("fo:font-family=\"&quot;Noto Serif&quot;, serif\"") << "fonts"
+                                 << QVariant(QStringLiteral("Noto Serif/"));
+    QTest::newRow("quoted asian family")
+        << QStringLiteral("style:font-family-asian=\"'Noto Serif CJK KR'\"") << "fonts"
+        << QVariant(QStringLiteral("Noto Serif CJK KR/"));
 }
 
 void TestOdtReader::textProperties()
