@@ -480,8 +480,9 @@ void addCell(Digest &hash, const BxTableCell &cell)
 
 // A block as its JSON form holds it, without its span; a table's cells and
 // their blocks go in one by one, each paragraph without building its JSON.
+// Without `cellBlocks` a table's cells go in as if they held none.
 template <typename Formats>
-void addBlock(Digest &hash, const BxBlock &block, Formats &formats)
+void addBlock(Digest &hash, const BxBlock &block, Formats &formats, bool cellBlocks = true)
 {
     if (block.type() == BxBlockType::Paragraph) {
         addParagraph(hash, static_cast<const BxParagraph &>(block), formats);
@@ -502,6 +503,10 @@ void addBlock(Digest &hash, const BxBlock &block, Formats &formats)
         hash.add(QByteArray::number(qulonglong(row.size())));
         for (const BxTableCell &cell : row) {
             addCell(hash, cell);
+            if (!cellBlocks) {
+                hash.add("0");
+                continue;
+            }
             hash.add(QByteArray::number(qulonglong(cell.blocks.size())));
             for (const auto &inner : cell.blocks) {
                 if (inner)
@@ -522,10 +527,20 @@ quint64 sourceFingerprint(const BxBlock &block, const QByteArray &context)
 
 quint64 BxDocumentSourceContext::fingerprint(const BxBlock &block, const QByteArray &context) const
 {
+    return fingerprint(block, context, true);
+}
+
+quint64 BxDocumentSourceContext::fingerprintWithoutCellBlocks(const BxBlock &block, const QByteArray &context) const
+{
+    return fingerprint(block, context, false);
+}
+
+quint64 BxDocumentSourceContext::fingerprint(const BxBlock &block, const QByteArray &context, bool cellBlocks) const
+{
     if (!m_formats)
         m_formats = std::make_shared<FormatDigests>();
     Digest hash;
-    addBlock(hash, block, *m_formats);
+    addBlock(hash, block, *m_formats, cellBlocks);
     // What the JSON form leaves out but the file says: a tracked change of an
     // object standing among the words.
     if (!block.extras.isNull() && block.extras->changeType != 0) {

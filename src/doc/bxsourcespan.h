@@ -103,8 +103,13 @@ public:
     // The digest of a block's content with `context`, as sourceFingerprint
     // gives it.
     quint64 fingerprint(const BxBlock &block, const QByteArray &context) const;
+    // The same for a table as if every cell held no blocks: what the table
+    // itself holds, its cells' own fields among it.
+    quint64 fingerprintWithoutCellBlocks(const BxBlock &block, const QByteArray &context) const;
 
 private:
+    quint64 fingerprint(const BxBlock &block, const QByteArray &context, bool cellBlocks) const;
+
     struct FormatDigests;
 
     const BxDocument *m_document = nullptr;

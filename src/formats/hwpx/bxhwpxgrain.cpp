@@ -152,12 +152,7 @@ QByteArray grainDigest(const BxDocument &document, const BxSection &section, con
         if (block->type() == BxBlockType::Table) {
             // The table as it stands with its cells emptied: their blocks
             // are kept or written anew one by one.
-            std::unique_ptr<BxBlock> bare = block->clone();
-            for (auto &row : static_cast<BxTable &>(*bare).cells) {
-                for (BxTableCell &cell : row)
-                    cell.blocks.clear();
-            }
-            fingerprint = documentContext.fingerprint(*bare, context);
+            fingerprint = documentContext.fingerprintWithoutCellBlocks(*block, context);
         } else if (block == box) {
             // The text box with its paragraphs taken out: they are kept or
             // written anew whole.
