@@ -62,7 +62,7 @@ struct AuthoredTabs
     {
         if (widths.isEmpty() && types.isEmpty() && leaders.isEmpty())
             return;
-        BxAuthoredTabs &tabs = paragraph.paraFormat->lines.authoredTabs.ref();
+        BxAuthoredTabs &tabs = paragraph.lines.ref().authoredTabs.ref();
         tabs.widths += widths;
         tabs.types += types;
         tabs.leaders += leaders;
@@ -621,7 +621,7 @@ static void readLineSegments(BxHwpxParserPrivate &d, QXmlStreamReader &reader,
     if (d.ignoreAuthoredLineSegments)
         return;
 
-    BxParaFormat &format = *paragraph.paraFormat;
+    BxParaLines &lines = paragraph.lines.ref();
     const bool objectsAdded = pendingSizes(d) != atStart;
     const int count = int(segments.size());
     int startLine = 0;
@@ -645,27 +645,27 @@ static void readLineSegments(BxHwpxParserPrivate &d, QXmlStreamReader &reader,
                                   : segment.vertSize;
         const double pitch = height * 0.01 + gap;
         if (pitch >= 1.0) {
-            format.lines.authoredLinePitch = pitch;
-            format.lines.authoredLineGap = gap;
+            lines.authoredLinePitch = pitch;
+            lines.authoredLineGap = gap;
             break;
         }
     }
 
-    format.lines.authoredLineCount = count;
+    lines.authoredLineCount = count;
     for (int i = 0; i < count; ++i) {
         const LineSegment &segment = segments.at(i);
         if (segment.vertSize > 0 && segment.baseline > segment.vertSize / 2
             && segment.baseline < segment.vertSize) {
-            format.lines.authoredBaseline = segment.baseline / segment.vertSize;
+            lines.authoredBaseline = segment.baseline / segment.vertSize;
             break;
         }
     }
     const BxHwpxParserPrivate::ParagraphScan *scan = d.scanParagraph(paragraph);
-    format.lines.authoredTextLength = int(scan ? scan->textLength : paragraph.plainText().size());
+    lines.authoredTextLength = int(scan ? scan->textLength : paragraph.plainText().size());
     kept.squeeze();
     // The heights and starts cost nothing beside segments that give them.
-    format.lines.setLineSegments(kept);
-    format.lines.setAuthoredLines(heights, starts);
+    lines.setLineSegments(kept);
+    lines.setAuthoredLines(heights, starts);
 }
 
 static bool showsVisibleText(const QString &text)
@@ -772,12 +772,18 @@ bool BxHwpxParserPrivate::parseOwpmlParagraph(QXmlStreamReader &reader, BxParagr
     const auto paraFormat = paraFormatsById.constFind(paraId);
     if (paraFormat != paraFormatsById.constEnd())
         paragraph.paraFormat = *paraFormat;
+    // What of the layout is the paragraph's own is read beside its format,
+    // so that the paragraphs of one format share it without a copy.
+    if (!paragraph.paraFormat.constRef().lines.isEmpty()) {
+        paragraph.lines = paragraph.paraFormat.constRef().lines;
+        paragraph.paraFormat->lines = BxParaLines();
+    }
     if (breakBefore)
         paragraph.paraFormat->pageBreakBefore = true;
     if (columnBreakBefore)
         paragraph.paraFormat->columnBreakBefore = true;
     if (!paragraphId.isEmpty())
-        paragraph.paraFormat->lines.paragraphIdRaw = paragraphId;
+        paragraph.lines.ref().paragraphIdRaw = paragraphId;
     const auto styleName = styleNamesById.constFind(styleId);
     if (styleName != styleNamesById.constEnd())
         paragraph.styleName = *styleName;
@@ -809,7 +815,7 @@ bool BxHwpxParserPrivate::parseOwpmlParagraph(QXmlStreamReader &reader, BxParagr
 
     const bool leadOnly = state.leadControlSeen && state.leadControlsOnly;
     if (ignoreAuthoredLineSegments && paragraph.paraFormat.constRef().lineSpacingMode == 4) {
-        BxParaFormat &format = *paragraph.paraFormat;
+        const BxParaFormat &format = paragraph.paraFormat.constRef();
         double largest = 0.0;
         for (const BxRun &run : std::as_const(paragraph.runs)) {
             if (!run.text.isEmpty())
@@ -820,17 +826,13 @@ bool BxHwpxParserPrivate::parseOwpmlParagraph(QXmlStreamReader &reader, BxParagr
         if (largest <= 0 && state.runFormat)
             largest = state.runFormat->fontSize;
         if (largest > 0) {
-            format.lines.authoredLinePitch = format.lineSpacingValue * largest;
-            format.lines.authoredLineGap = (format.lineSpacingValue - 1.0) * largest;
+            BxParaLines &lines = paragraph.lines.ref();
+            lines.authoredLinePitch = format.lineSpacingValue * largest;
+            lines.authoredLineGap = (format.lineSpacingValue - 1.0) * largest;
         }
     }
-
-    // What of the layout is the paragraph's own stands beside its format,
-    // so that the paragraphs of one format share it.
-    if (!paragraph.paraFormat.constRef().lines.isEmpty()) {
-        paragraph.lines = std::move(paragraph.paraFormat->lines);
-        paragraph.paraFormat->lines = BxParaLines();
-    }
+    if (!paragraph.lines.isNull() && paragraph.lines.isEmpty())
+        paragraph.lines.clear();
     numberOutlineHeading(paragraph);
     shareEqualParaFormat(paragraph, paraId);
     lastParagraphMarkFormat = state.runFormat;
