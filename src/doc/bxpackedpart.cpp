@@ -16,6 +16,13 @@ BxPackedPart BxPackedPart::fromBytes(const QByteArray &bytes)
     return BxPackedPart(bytes, Stored, bytes.size(), 0);
 }
 
+BxPackedPart BxPackedPart::checked() const
+{
+    BxPackedPart part = *this;
+    part.m_checked = true;
+    return part;
+}
+
 QByteArray BxPackedPart::bytes() const
 {
     // No part that the ZIP reader hands out is larger than this; a part
@@ -34,7 +41,7 @@ QByteArray BxPackedPart::bytes() const
     } else {
         return QByteArray();
     }
-    if (m_crc != 0 && zipCrc32(unpacked) != m_crc)
+    if (!m_checked && m_crc != 0 && zipCrc32(unpacked) != m_crc)
         return QByteArray();
     return unpacked;
 }

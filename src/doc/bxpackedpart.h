@@ -27,6 +27,13 @@ public:
     // Bytes already unpacked, kept as they are.
     static BxPackedPart fromBytes(const QByteArray &bytes);
 
+    // The same part, known to unpack to its size and CRC: the ZIP reader
+    // unpacked it once and found them, and unpacking the same bytes again
+    // gives the same, so that bytes() and a device reading it need not
+    // take the CRC again.
+    BxPackedPart checked() const;
+    bool isChecked() const { return m_checked; }
+
     bool isNull() const { return m_packed.isNull() && m_size == 0; }
     QByteArray packedBytes() const { return m_packed; }
     Method method() const { return m_method; }
@@ -43,6 +50,7 @@ private:
     qint64 m_size = 0;
     quint32 m_crc = 0;
     Method m_method = Stored;
+    bool m_checked = false;
 };
 
 } // namespace brixo::Doc

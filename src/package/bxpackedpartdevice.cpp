@@ -96,10 +96,13 @@ qint64 BxPackedPartDevice::readData(char *data, qint64 maxSize)
         setErrorString(QStringLiteral("The packed part does not unpack to its stated size and CRC"));
         return qint64(-1);
     };
+    // A part the ZIP reader checked unpacks to its CRC again.
+    const bool takeCrc = m_part.crc() != 0 && !m_part.isChecked();
     const auto checked = [&](qint64 count) {
-        s.crc = crc32(s.crc, reinterpret_cast<const Bytef *>(data), uInt(count));
+        if (takeCrc)
+            s.crc = crc32(s.crc, reinterpret_cast<const Bytef *>(data), uInt(count));
         s.produced += count;
-        if (s.produced == size && m_part.crc() != 0 && quint32(s.crc) != m_part.crc())
+        if (s.produced == size && takeCrc && quint32(s.crc) != m_part.crc())
             return fail();
         return count;
     };

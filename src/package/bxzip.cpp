@@ -398,6 +398,8 @@ bool walkZipEntries(const QString &zipPath, const BxZipEntryCallback &onFile,
                     ? BxPackedPart(QByteArray(data, compressedSize), BxPackedPart::Deflated,
                                    bytes.size(), partCrc)
                     : BxPackedPart(bytes, BxPackedPart::Stored, bytes.size(), partCrc);
+                // Unpacked and found as stated just now.
+                packed = packed.checked();
             }
             if (!onFile(name, bytes, packed)) {
                 if (error && error->isEmpty())

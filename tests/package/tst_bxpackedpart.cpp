@@ -225,12 +225,18 @@ void TestBxPackedPart::zipReadersHandEntriesOverPacked()
     QCOMPARE(section.crc(), referenceCrc(xml));
     QVERIFY(section.packedBytes().size() < xml.size() / 4);
     QCOMPARE(section.bytes(), xml);
+    // The reader unpacked every entry once and found its CRC: no later
+    // unpacking of its bytes takes the CRC again. A part made by hand is
+    // not known so.
+    QVERIFY(section.isChecked());
+    QVERIFY(!BxPackedPart(section.packedBytes(), section.method(), section.size(), section.crc()).isChecked());
 
     // A stored entry is its own packed form: unpacking it shares its bytes.
     const BxPackedPart picture = packed.value(QStringLiteral("BinData/image1.png"));
     QCOMPARE(picture.method(), BxPackedPart::Stored);
     QVERIFY(picture.bytes().isSharedWith(picture.packedBytes()));
     QCOMPARE(picture.bytes(), png);
+    QVERIFY(picture.isChecked());
 
     QVERIFY(packed.contains(QStringLiteral("empty.txt")));
     QVERIFY(packed.value(QStringLiteral("empty.txt")).bytes().isEmpty());
