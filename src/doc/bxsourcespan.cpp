@@ -1,6 +1,7 @@
 #include "doc/bxsourcespan.h"
 
 #include "doc/bxblock.h"
+#include "doc/bxblockextras.h"
 #include "doc/bxcomment.h"
 #include "doc/bxcommentmanager.h"
 #include "doc/bxdocument.h"
@@ -326,6 +327,22 @@ public:
         return value;
     }
 
+    // The digest of a format held by value (a block's anchoring format,
+    // say): an equal one of the last few told apart, else taken anew.
+    quint64 ofValue(const Format &format)
+    {
+        for (const auto &[recent, digest] : m_recent) {
+            if (digest != 0 && recent.constRef() == format)
+                return digest;
+        }
+        Digest digest;
+        digest.add(encoded(formatJson(format)));
+        const quint64 value = digest.value() == 0 ? 1 : digest.value();
+        m_recent[m_next] = {BxShared<Format>(format), value};
+        m_next = (m_next + 1) % RecentCount;
+        return value;
+    }
+
 private:
     static constexpr size_t RecentCount = 8;
     QHash<const Format *, quint64> m_digests;
@@ -392,27 +409,13 @@ void addLines(Digest &hash, const BxParaLines &lines)
     addNumber(hash, lines.authoredBaseline);
 }
 
-// A paragraph, fed in the order of its JSON form and with what that form
-// holds, without building it: its formats go in as their digests.
+// Runs as their JSON form holds them, each format as its digest.
 template <typename Formats>
-void addParagraph(Digest &hash, const BxParagraph &paragraph, Formats &formats)
+void addRuns(Digest &hash, const QList<BxRun> &runs, Formats &formats)
 {
     static const BxCharFormat defaultCharFormat;
-    hash.add("paragraph");
-    addText(hash, paragraph.styleName);
-    if (!paragraph.extras.isNull()) {
-        QJsonObject common;
-        paragraph.writeCommonJson(common);
-        common.remove(QLatin1String("styleName"));
-        common.remove(kSpanKey);
-        hash.add(common.isEmpty() ? QByteArray() : encoded(common));
-    } else {
-        hash.add({});
-    }
-    addDigest(hash, formats.paragraphs.of(paragraph.paraFormat));
-    addLines(hash, paragraph.lines.isNull() ? paragraph.paraFormat->lines : paragraph.lines.value());
-    hash.add(QByteArray::number(paragraph.runs.size()));
-    for (const BxRun &run : paragraph.runs) {
+    hash.add(QByteArray::number(runs.size()));
+    for (const BxRun &run : runs) {
         addText(hash, run.text);
         if (run.charFormat.constRef() == defaultCharFormat)
             hash.add("default");
@@ -426,6 +429,69 @@ void addParagraph(Digest &hash, const BxParagraph &paragraph, Formats &formats)
             hash.add({});
         }
     }
+}
+
+template <typename Formats>
+void addParaFormatValue(Digest &hash, const BxBoxed<BxParaFormat> &format, Formats &formats)
+{
+    if (!format) {
+        hash.add("none");
+        return;
+    }
+    addDigest(hash, formats.paragraphs.ofValue(*format));
+    addLines(hash, format->lines);
+}
+
+template <typename Formats>
+void addCharFormatValue(Digest &hash, const BxBoxed<BxCharFormat> &format, Formats &formats)
+{
+    if (!format)
+        hash.add("none");
+    else
+        addDigest(hash, formats.characters.ofValue(*format));
+}
+
+// The rare fields every block may hold, with what its JSON form holds of
+// them, without building it: formats go in as their digests.
+template <typename Formats>
+void addExtras(Digest &hash, const BxBlock &block, Formats &formats)
+{
+    if (block.extras.isNull()) {
+        hash.add({});
+        return;
+    }
+    const BxBlockExtras &x = block.extras;
+    hash.add("extras");
+    hash.add(x.extraXml);
+    addParaFormatValue(hash, x.anchorParaFormat, formats);
+    addCharFormatValue(hash, x.anchorMarkFormat, formats);
+    const int numbers[] = {x.anchorGroup, x.textAnchor, x.textAnchor != 0 && x.beforeText, x.columnsFromHere};
+    hash.add(QByteArrayView(reinterpret_cast<const char *>(numbers), sizeof(numbers)));
+    addRuns(hash, x.anchorRunsBefore, formats);
+    addRuns(hash, x.anchorRunsAfter, formats);
+    addRuns(hash, x.anchorLink, formats);
+    addText(hash, x.anchorTextBefore);
+    addText(hash, x.anchorTextAfter);
+    addCharFormatValue(hash, x.anchorLeadFormat, formats);
+    addText(hash, x.anchorRunAttributes);
+    addText(hash, x.keptSections);
+    if (x.columnsFromHere > 0) {
+        addNumber(hash, x.columnGapFromHere);
+        hash.add(x.columnsRawFromHere);
+    }
+}
+
+// A paragraph, fed in the order of its JSON form and with what that form
+// holds, without building it: its formats go in as their digests.
+template <typename Formats>
+void addParagraph(Digest &hash, const BxParagraph &paragraph, Formats &formats)
+{
+    hash.add("paragraph");
+    addText(hash, paragraph.styleName);
+    addExtras(hash, paragraph, formats);
+    addDigest(hash, formats.paragraphs.of(paragraph.paraFormat));
+    addLines(hash, paragraph.lines.isNull() ? paragraph.paraFormat->lines : paragraph.lines.value());
+    addRuns(hash, paragraph.runs, formats);
     if (paragraph.markFormat)
         hash.add(encoded(paragraph.markFormat->toJson()));
     else
@@ -478,6 +544,61 @@ void addCell(Digest &hash, const BxTableCell &cell)
     addText(hash, extras.propertiesKey);
 }
 
+void addTableProperties(Digest &hash, const BxTableProperties &p)
+{
+    // The JSON form holds the offsets of a floating table only.
+    const double numbers[] = {p.preferredWidth,
+                              p.preferredWidth != 0.0 && p.preferredWidthPercent ? 1.0 : 0.0,
+                              double(p.alignment),
+                              p.cellSpacing,
+                              double(p.repeatHeaderRows),
+                              double(p.allowRowBreak),
+                              double(p.autofit),
+                              p.spaceBefore,
+                              p.spaceAfter,
+                              p.defaultCellMarginTop,
+                              p.defaultCellMarginBottom,
+                              p.defaultCellMarginLeft,
+                              p.defaultCellMarginRight,
+                              double(p.defaultCellMarginStated),
+                              double(p.treatAsChar),
+                              p.treatAsChar ? 0.0 : p.floatVertOffset,
+                              p.treatAsChar ? 0.0 : p.floatHorzOffset};
+    hash.add(QByteArrayView(reinterpret_cast<const char *>(numbers), sizeof(numbers)));
+    for (const QString *text : {&p.pageBreakRaw, &p.floatPosRaw, &p.frameRaw, &p.objectRaw, &p.sizeRaw,
+                                &p.captionSubListRaw, &p.styleRaw, &p.lookRaw, &p.sourceKey})
+        addText(hash, *text);
+    for (const BxBorderLine *line : {&p.borderTop, &p.borderBottom, &p.borderLeft, &p.borderRight,
+                                     &p.borderInsideH, &p.borderInsideV})
+        addBorder(hash, *line);
+}
+
+// A table's own fields, with what its JSON form holds of them, without
+// building it; its rare lists go in as their JSON.
+template <typename Formats>
+void addTableFields(Digest &hash, const BxTable &table, Formats &formats)
+{
+    hash.add("table");
+    addText(hash, table.styleName);
+    addExtras(hash, table, formats);
+    const int counts[] = {table.rows, table.cols, table.phantomColumns, int(table.joinsPrevious)};
+    hash.add(QByteArrayView(reinterpret_cast<const char *>(counts), sizeof(counts)));
+    addNumber(hash, table.phantomColumns > 0 ? table.phantomColumnWidth : 0.0);
+    addTableProperties(hash, table.properties);
+    addNumbers(hash, table.columnWidths);
+    addNumbers(hash, table.rowHeights);
+    if (table.rowSpanHeights.isEmpty() && table.rowFloors.isEmpty() && table.cellZones.isEmpty()) {
+        hash.add({});
+        return;
+    }
+    QJsonObject json = table.fieldsJson();
+    for (const QString &key : json.keys()) {
+        if (key != u"rowSpanHeights" && key != u"rowFloors" && key != u"cellZones")
+            json.remove(key);
+    }
+    hash.add(encoded(json));
+}
+
 // A block as its JSON form holds it, without its span; a table's cells and
 // their blocks go in one by one, each paragraph without building its JSON.
 // Without `cellBlocks` a table's cells go in as if they held none.
@@ -495,9 +616,7 @@ void addBlock(Digest &hash, const BxBlock &block, Formats &formats, bool cellBlo
         return;
     }
     const auto &table = static_cast<const BxTable &>(block);
-    QJsonObject json = table.fieldsJson();
-    json.remove(kSpanKey);
-    hash.add(encoded(json));
+    addTableFields(hash, table, formats);
     hash.add(QByteArray::number(qulonglong(table.cells.size())));
     for (const auto &row : table.cells) {
         hash.add(QByteArray::number(qulonglong(row.size())));

@@ -789,6 +789,19 @@ void TestBxDocument::tableFingerprintFollowsWhatTheTableHolds_data()
     QTest::newRow("the left border's colour set again") << 14 << -1 << true;
     // The JSON form holds nothing of a border that is not drawn.
     QTest::newRow("the width of a border not drawn") << 15 << -1 << true;
+    // The table's own fields and its rare ones, each fed by hand.
+    QTest::newRow("the table's kept size markup") << 16 << -1 << false;
+    QTest::newRow("the offset of a table in the line") << 17 << -1 << true;
+    QTest::newRow("the offset of a floating table") << 18 << -1 << false;
+    QTest::newRow("a row's height") << 19 << -1 << false;
+    QTest::newRow("the table's own top border") << 20 << -1 << false;
+    QTest::newRow("the format of the paragraph the table stands in") << 21 << -1 << false;
+    QTest::newRow("the table's kept markup") << 22 << -1 << false;
+    QTest::newRow("the table's style") << 23 << -1 << false;
+    QTest::newRow("the words before the table in its paragraph") << 24 << -1 << false;
+    QTest::newRow("the table joined to the one before") << 25 << -1 << false;
+    QTest::newRow("the height of a row span") << 26 << -1 << false;
+    QTest::newRow("the mark format of the paragraph the table stands in") << 27 << -1 << false;
     for (int i = 0; i < cellChanges().size(); ++i)
         QTest::newRow(qPrintable(QStringLiteral("a cell's ") + QLatin1String(cellChanges().at(i).first)))
             << 3 << i << false;
@@ -892,6 +905,57 @@ void TestBxDocument::tableFingerprintFollowsWhatTheTableHolds()
     case 15:
         t.cellAt(1, 0)->borderBottom.width = 1.5;
         break;
+    case 16:
+        t.properties.sizeRaw = QStringLiteral("<hp:sz width=\"100\"/>");
+        break;
+    case 17:
+        t.properties.floatVertOffset = 12.0;
+        break;
+    case 18:
+        // Read as a floating table: its offsets are its own.
+        t.properties.treatAsChar = false;
+        QCOMPARE(unchangedSourceRun(doc, section, section.blocks, 1, crc), 0);
+        t.sourceSpan.fingerprint = 0;
+        stampSourceSpans(doc);
+        QCOMPARE(unchangedSourceRun(doc, section, section.blocks, 1, crc), 1);
+        t.properties.floatHorzOffset = 7.5;
+        break;
+    case 19:
+        t.rowHeights = {20.0, 30.0};
+        break;
+    case 20:
+        t.properties.borderTop.style = 1;
+        break;
+    case 21: {
+        BxParaFormat anchor;
+        anchor.alignment = 1;
+        t.extras.ref().anchorParaFormat = anchor;
+        break;
+    }
+    case 22:
+        t.extras.ref().extraXml = QByteArrayLiteral("<hp:ctrl/>");
+        break;
+    case 23:
+        t.styleName = QStringLiteral("Table Grid");
+        break;
+    case 24: {
+        BxRun before;
+        before.text = QStringLiteral("앞");
+        t.extras.ref().anchorRunsBefore.append(before);
+        break;
+    }
+    case 25:
+        t.joinsPrevious = true;
+        break;
+    case 26:
+        t.rowSpanHeights.append(BxRowSpanHeight{0, 2, 40.0});
+        break;
+    case 27: {
+        BxCharFormat mark;
+        mark.bold = true;
+        t.extras.ref().anchorMarkFormat = mark;
+        break;
+    }
     }
     QCOMPARE(unchangedSourceRun(doc, section, section.blocks, 1, crc), same ? 1 : 0);
     QCOMPARE(unchangedSourceRun(doc, section, section.blocks, 0, crc), 1);
