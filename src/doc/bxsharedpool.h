@@ -1,10 +1,28 @@
 #pragma once
 
+#include "doc/bxcharformat.h"
+#include "doc/bxparaformat.h"
 #include "doc/bxshared.h"
 
+#include <QHashFunctions>
 #include <QMultiHash>
 
 namespace brixo::Doc {
+
+// Hashes of the fields that tell formats apart, the keys a reader gives its
+// pools of formats.
+inline size_t formatKey(const BxCharFormat &f)
+{
+    return qHashMulti(0, f.fontFamily, f.latinFontFamily, f.fontSize, f.bold, f.italic,
+                      f.underline, f.color.rgba(), f.bgColor.rgba(), f.verticalAlign);
+}
+
+inline size_t formatKey(const BxParaFormat &f)
+{
+    return qHashMulti(0, f.alignment, f.leftIndent, f.rightIndent, f.firstLineIndent,
+                      f.lineSpacingMode, f.lineSpacingValue, f.spaceBefore, f.spaceAfter,
+                      f.numberingType, f.numberingLevel, f.outlineLevel, f.wordWrap);
+}
 
 // The formats a reader has made so far, so that records given equal formats
 // share one value instead of each holding a copy: a long document holds as

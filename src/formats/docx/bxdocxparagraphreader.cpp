@@ -126,19 +126,6 @@ QString officeMathLatex(const QByteArray &markup, QString *error)
     return QString();
 }
 
-size_t formatKey(const BxCharFormat &f)
-{
-    return qHashMulti(0, f.fontFamily, f.latinFontFamily, f.fontSize, f.bold, f.italic,
-                      f.underline, f.color.rgba(), f.bgColor.rgba(), f.verticalAlign);
-}
-
-size_t formatKey(const BxParaFormat &f)
-{
-    return qHashMulti(0, f.alignment, f.leftIndent, f.rightIndent, f.firstLineIndent,
-                      f.lineSpacingMode, f.lineSpacingValue, f.spaceBefore, f.spaceAfter,
-                      f.numberingType, f.numberingLevel, f.outlineLevel, f.wordWrap);
-}
-
 double BxDocxParserPrivate::styleFontSize(const QString &name)
 {
     if (!document)

@@ -889,8 +889,5 @@ bool hasVisibleText(QStringView text);
 // alone. Reads the device a block at a time to its end.
 bool paragraphStylesLeadIn(QIODevice &device);
 bool paragraphStylesLeadIn(QByteArrayView xml);
-// Hashes of the fields that tell formats apart, the keys of the format pools.
-size_t formatKey(const BxCharFormat &format);
-size_t formatKey(const BxParaFormat &format);
 
 } // namespace brixo::Docx

@@ -186,7 +186,7 @@ void BxOdtInlineReader::flush(const RunAttributes &attributes)
         return;
     BxRun run;
     run.text = pending;
-    run.charFormat = attributes.format;
+    run.charFormat = p.runFormats.shared(attributes.format, formatKey(attributes.format));
     // Most runs have none of these: edit() keeps no record for them.
     run.extras.edit([&attributes](BxRunExtras &x) {
         x.linkUrl = attributes.linkUrl;
@@ -589,8 +589,13 @@ bool BxOdtParserPrivate::readParagraph(QXmlStreamReader &reader, const QString &
                                        const QString &styleName, BxParagraph &paragraph)
 {
     paragraph.styleName = styleName;
-    applyParagraphStyle(styleName, *paragraph.paraFormat);
-    applyTabsRelativeToIndent(*paragraph.paraFormat);
+    {
+        // Paragraphs of one style mostly share its format.
+        BxParaFormat format = paragraph.paraFormat.constRef();
+        applyParagraphStyle(styleName, format);
+        applyTabsRelativeToIndent(format);
+        paragraph.paraFormat = paragraphFormats.shared(format, formatKey(format));
+    }
 
     const QXmlStreamAttributes attributes = reader.attributes();
     const QString bulletImage = attributeValue(attributes, bxNamespace(), u"bullet-image");

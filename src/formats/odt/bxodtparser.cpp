@@ -68,6 +68,8 @@ void BxOdtParserPrivate::reset()
     stylesPartParagraphText.clear();
     watermarkPictureReference.clear();
     tabsRelativeToIndent = true;
+    paragraphFormats.clear();
+    runFormats.clear();
     msWordCompGridMetrics = false;
     lastError.clear();
     partWarning.clear();

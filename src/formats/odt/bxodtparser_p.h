@@ -14,6 +14,7 @@
 #include "doc/bxparaformat.h"
 
 #include "doc/bxrun.h"
+#include "doc/bxsharedpool.h"
 #include "doc/bxstyle.h"
 
 #include "formats/odt/bxodtstories.h"
@@ -257,6 +258,10 @@ public:
     QMap<QString, BxOdtTextProperties> textStyles;
     QMap<QString, BxOdtParagraphStyle> paragraphStyles;
     bool tabsRelativeToIndent = true;
+    // The formats given so far, so that paragraphs and runs of equal formats
+    // share one.
+    brixo::Doc::BxSharedPool<brixo::Doc::BxParaFormat> paragraphFormats;
+    brixo::Doc::BxSharedPool<brixo::Doc::BxCharFormat> runFormats;
     int tableDepth = 0;
     QMap<QString, BxOdtCellStyle> cellStyles;
     QMap<QString, double> columnWidths;

@@ -22,6 +22,8 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <utility>
 
 namespace brixo::Odt {
@@ -324,9 +326,51 @@ void writeKeptSubtree(QXmlStreamWriter &writer, const QByteArray &markup)
 
 } // namespace
 
+namespace {
+
+// The texts of the last few values met, so that the cells of a table, which
+// mostly share their lines and margins, have each text made once. Values
+// are told apart as their texts are, a zero's sign included.
+class RecentTexts
+{
+public:
+    const QString &number(double value)
+    {
+        for (const auto &[known, text] : m_numbers) {
+            if (!text.isNull() && sameNumber(known, value))
+                return text;
+        }
+        auto &slot = m_numbers[m_nextNumber++ % m_numbers.size()];
+        slot = {value, generalNumber(value)};
+        return slot.second;
+    }
+    const QString &border(const BxBorderLine &line)
+    {
+        for (const auto &[known, text] : m_borders) {
+            if (!text.isNull() && known.style == line.style && sameNumber(known.width, line.width)
+                && known.color == line.color)
+                return text;
+        }
+        auto &slot = m_borders[m_nextBorder++ % m_borders.size()];
+        slot = {line, borderKey(line)};
+        return slot.second;
+    }
+
+private:
+    static bool sameNumber(double a, double b) { return a == b && std::signbit(a) == std::signbit(b); }
+
+    std::array<std::pair<double, QString>, 8> m_numbers;
+    std::array<std::pair<BxBorderLine, QString>, 4> m_borders;
+    size_t m_nextNumber = 0;
+    size_t m_nextBorder = 0;
+};
+
+} // namespace
+
 QString odtTableGridKey(const BxTable &table)
 {
     const BxTableProperties &p = table.properties;
+    RecentTexts recent;
     QStringList items;
     items << QString::number(table.rowCount()) << QString::number(table.columnCount());
     QStringList widths;
@@ -350,11 +394,11 @@ QString odtTableGridKey(const BxTable &table)
                 items << QStringLiteral("-");
                 continue;
             }
-            items << QStringLiteral("%1x%2").arg(std::max(1, cell->rowSpan)).arg(std::max(1, cell->colSpan))
-                  << borderKey(cell->borderTop) << borderKey(cell->borderBottom) << borderKey(cell->borderLeft)
-                  << borderKey(cell->borderRight) << generalNumber(cell->paddingTop)
-                  << generalNumber(cell->paddingBottom) << generalNumber(cell->paddingLeft)
-                  << generalNumber(cell->paddingRight) << colorText(cell->bgColor)
+            items << QString::number(std::max(1, cell->rowSpan)) + u'x' + QString::number(std::max(1, cell->colSpan))
+                  << recent.border(cell->borderTop) << recent.border(cell->borderBottom)
+                  << recent.border(cell->borderLeft) << recent.border(cell->borderRight)
+                  << recent.number(cell->paddingTop) << recent.number(cell->paddingBottom)
+                  << recent.number(cell->paddingLeft) << recent.number(cell->paddingRight) << colorText(cell->bgColor)
                   << QString::number(cell->verticalAlign) << QString::number(int(cell->isHeader));
         }
     }

@@ -95,6 +95,7 @@ private slots:
     void textProperties();
     void numericBoldWeightIsBold();
     void paragraphStyleInheritance();
+    void paragraphsOfOneStyleShareTheirFormats();
     void contentStylesReplaceCommonStyles();
     void pageLayout();
     void pageColumns_data();
@@ -369,6 +370,38 @@ void TestOdtReader::numericBoldWeightIsBold()
                                QStringLiteral("<style:style style:name=\"P1\" style:family=\"paragraph\">"
                                               "<style:text-properties fo:font-weight=\"700\"/></style:style>"));
     QVERIFY(paragraphAt(firstSection(read), 0)->runs.value(0).charFormat->bold);
+}
+
+// A long document holds as many formats as it has different ones: the
+// paragraphs of one style share its paragraph format, and runs of equal
+// formats share theirs, while a paragraph whose format differs has its own.
+void TestOdtReader::paragraphsOfOneStyleShareTheirFormats()
+{
+    const QString styles = QStringLiteral(
+        "<style:style style:name=\"P1\" style:family=\"paragraph\">"
+        "<style:paragraph-properties fo:margin-left=\"1cm\" fo:text-align=\"center\"/></style:style>")
+        + textStyle(QStringLiteral("T1"), QStringLiteral("fo:font-weight=\"bold\""));
+    const Read read = readBody(QStringLiteral("<text:p text:style-name=\"P1\">하나 <text:span text:style-name=\"T1\">굵게</text:span></text:p>"
+                                              "<text:p text:style-name=\"P1\">둘 <text:span text:style-name=\"T1\">굵게</text:span></text:p>"
+                                              "<text:p text:style-name=\"P1\" bx:bullet-checked=\"true\">셋</text:p>"),
+                               styles);
+    QVERIFY(read.document);
+    const BxSection &section = firstSection(read);
+    const BxParagraph *first = paragraphAt(section, 0);
+    const BxParagraph *second = paragraphAt(section, 1);
+    const BxParagraph *third = paragraphAt(section, 2);
+    QVERIFY(first && second && third);
+    QCOMPARE(first->paraFormat->alignment, 1);
+    QVERIFY(first->paraFormat.isSharedWith(second->paraFormat));
+    QCOMPARE(first->runs.size(), 2);
+    QCOMPARE(second->runs.size(), 2);
+    QVERIFY(first->runs.at(1).charFormat->bold);
+    QVERIFY(first->runs.at(1).charFormat.isSharedWith(second->runs.at(1).charFormat));
+    QVERIFY(first->runs.at(0).charFormat.isSharedWith(second->runs.at(0).charFormat));
+    // A format of its own stays its own: the shared one is left as it was.
+    QVERIFY(third->paraFormat->bulletChecked);
+    QVERIFY(!third->paraFormat.isSharedWith(first->paraFormat));
+    QVERIFY(!first->paraFormat->bulletChecked);
 }
 
 void TestOdtReader::paragraphStyleInheritance()
