@@ -386,27 +386,27 @@ void addNumber(Digest &hash, double value)
 // lines only with their count, the tabs only with their widths.
 void addLines(Digest &hash, const BxParaLines &lines)
 {
-    hash.add(QByteArray::number(lines.authoredLineCount));
-    if (lines.authoredLineCount != 0) {
-        // Lines taken from the segments go in with them.
-        if (lines.linesFollowSegments()) {
-            hash.add("=");
-        } else {
-            addNumbers(hash, lines.authoredLineHeights());
-            addNumbers(hash, lines.authoredLineStarts());
-        }
+    // The JSON form leaves a zero out, of either sign.
+    const auto number = [](double value) { return value == 0.0 ? 0.0 : value; };
+    const bool follow = lines.authoredLineCount != 0 && lines.linesFollowSegments();
+    const qint64 counts[] = {lines.authoredLineCount, lines.authoredTextLength, follow ? 1 : 0,
+                             lines.authoredTabs->widths.size()};
+    const double metrics[] = {number(lines.authoredLinePitch), number(lines.authoredLineGap),
+                              number(lines.authoredBaseline)};
+    hash.add(QByteArrayView(reinterpret_cast<const char *>(counts), sizeof(counts)));
+    hash.add(QByteArrayView(reinterpret_cast<const char *>(metrics), sizeof(metrics)));
+    // Lines taken from the segments go in with them.
+    if (lines.authoredLineCount != 0 && !follow) {
+        addNumbers(hash, lines.authoredLineHeights());
+        addNumbers(hash, lines.authoredLineStarts());
     }
-    hash.add(QByteArray::number(lines.authoredTextLength));
     addText(hash, lines.paragraphIdRaw);
     hash.add(lines.lineSegments().data());
-    addNumbers(hash, lines.authoredTabs->widths);
     if (!lines.authoredTabs->widths.isEmpty()) {
+        addNumbers(hash, lines.authoredTabs->widths);
         addNumbers(hash, lines.authoredTabs->types);
         addNumbers(hash, lines.authoredTabs->leaders);
     }
-    addNumber(hash, lines.authoredLinePitch);
-    addNumber(hash, lines.authoredLineGap);
-    addNumber(hash, lines.authoredBaseline);
 }
 
 // Runs as their JSON form holds them, each format as its digest.
@@ -414,7 +414,8 @@ template <typename Formats>
 void addRuns(Digest &hash, const QList<BxRun> &runs, Formats &formats)
 {
     static const BxCharFormat defaultCharFormat;
-    hash.add(QByteArray::number(runs.size()));
+    const qint64 count = runs.size();
+    hash.add(QByteArrayView(reinterpret_cast<const char *>(&count), sizeof(count)));
     for (const BxRun &run : runs) {
         addText(hash, run.text);
         if (run.charFormat.constRef() == defaultCharFormat)
@@ -492,10 +493,7 @@ void addParagraph(Digest &hash, const BxParagraph &paragraph, Formats &formats)
     addDigest(hash, formats.paragraphs.of(paragraph.paraFormat));
     addLines(hash, paragraph.lines.isNull() ? paragraph.paraFormat->lines : paragraph.lines.value());
     addRuns(hash, paragraph.runs, formats);
-    if (paragraph.markFormat)
-        hash.add(encoded(paragraph.markFormat->toJson()));
-    else
-        hash.add("no mark");
+    addCharFormatValue(hash, paragraph.markFormat, formats);
     addText(hash, paragraph.captionRaw.value());
 }
 
