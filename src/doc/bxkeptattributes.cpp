@@ -16,14 +16,25 @@ QString keptAttributeItem(const QString &name, const QString &value)
     return item;
 }
 
+void appendKeptAttribute(QString &text, QStringView name, QStringView value)
+{
+    if (!text.isEmpty())
+        text += QChar(Separator);
+    const qsizetype from = text.size();
+    text += name;
+    text += QLatin1Char('=');
+    text += value;
+    for (qsizetype i = from; i < text.size(); ++i) {
+        if (text.at(i) == QChar(Separator))
+            text[i] = QChar(EscapedSeparator);
+    }
+}
+
 QString keptAttributesText(const BxKeptAttributes &attributes)
 {
     QString text;
-    for (const auto &pair : attributes) {
-        if (!text.isEmpty())
-            text += QChar(Separator);
-        text += keptAttributeItem(pair.first, pair.second);
-    }
+    for (const auto &pair : attributes)
+        appendKeptAttribute(text, pair.first, pair.second);
     return text;
 }
 

@@ -19,6 +19,8 @@ using BxKeptAttributes = QList<QPair<QString, QString>>;
 QString keptAttributeItem(const QString &name, const QString &value);
 // The items joined.
 QString keptAttributesText(const BxKeptAttributes &attributes);
+// Appends one item, its value escaped, to the items of `text`.
+void appendKeptAttribute(QString &text, QStringView name, QStringView value);
 // The items in their order: pieces between "|" that are empty, or whose
 // first "=" is missing or first, are passed over.
 BxKeptAttributes splitKeptAttributes(const QString &text);

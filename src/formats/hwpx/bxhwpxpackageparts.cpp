@@ -243,40 +243,40 @@ bool prefixDeclaredByWriter(QStringView prefix)
 // declared on an ancestor) the attribute keeps its local name alone.
 QString attributesToText(const QXmlStreamAttributes &attributes, const QStringList &names)
 {
-    BxKeptAttributes items;
+    QString text;
     QStringList declaredHere;
     for (const QXmlStreamAttribute &attribute : attributes) {
-        const QString qualified = attribute.qualifiedName().toString();
+        const QStringView qualified = attribute.qualifiedName();
         const qsizetype colon = qualified.indexOf(u':');
-        const QString local = qualified.mid(colon + 1);
+        const QStringView local = qualified.mid(colon + 1);
         if (!names.isEmpty() && !names.contains(local))
             continue;
         if (colon < 0) {
-            items.append({qualified, attribute.value().toString()});
+            appendKeptAttribute(text, qualified, attribute.value());
             continue;
         }
-        const QString prefix = qualified.left(colon);
+        const QStringView prefix = qualified.left(colon);
         if (prefix == u"xmlns") {
             // Kept only where namespaces were not processed; the element
             // is written with the declarations it was read with.
-            items.append({qualified, attribute.value().toString()});
+            appendKeptAttribute(text, qualified, attribute.value());
             continue;
         }
         const QStringView uri = attribute.namespaceUri();
         if (prefixDeclaredByWriter(prefix)
-            || attributes.hasAttribute(QStringLiteral("xmlns:") + prefix)) {
-            items.append({qualified, attribute.value().toString()});
+            || attributes.hasAttribute(QStringLiteral("xmlns:") + prefix.toString())) {
+            appendKeptAttribute(text, qualified, attribute.value());
         } else if (!uri.isEmpty()) {
             if (!declaredHere.contains(prefix)) {
-                declaredHere.append(prefix);
-                items.append({QStringLiteral("xmlns:") + prefix, uri.toString()});
+                declaredHere.append(prefix.toString());
+                appendKeptAttribute(text, QString(QStringLiteral("xmlns:") + prefix.toString()), uri);
             }
-            items.append({qualified, attribute.value().toString()});
+            appendKeptAttribute(text, qualified, attribute.value());
         } else {
-            items.append({local, attribute.value().toString()});
+            appendKeptAttribute(text, local, attribute.value());
         }
     }
-    return keptAttributesText(items);
+    return text;
 }
 
 QStringList presentAttributes(const QXmlStreamAttributes &attributes,
