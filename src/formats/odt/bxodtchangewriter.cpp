@@ -69,6 +69,8 @@ struct SourceRegion
     int type = 0;
     QString author;
     qint64 time = 0;
+    // The paragraph style a deletion's text names.
+    QString paragraphStyle;
 };
 
 struct SourceChanges
@@ -105,6 +107,8 @@ SourceChanges sourceChanges(const QByteArray &content)
                     region->attributes = reader.attributes();
             } else if (region && (name == u"insertion" || name == u"deletion" || name == u"format-change")) {
                 region->type = name == u"insertion" ? 1 : name == u"deletion" ? 2 : 3;
+            } else if (region && region->type == 2 && region->paragraphStyle.isNull() && (name == u"p" || name == u"h")) {
+                region->paragraphStyle = attributeValue(reader.attributes(), kNsText, u"style-name");
             } else if (name == u"change" || name == u"change-start") {
                 const QString id = attributeValue(reader.attributes(), kNsText, u"change-id");
                 const auto found = regions.constFind(id);
@@ -133,6 +137,7 @@ void BxOdtWriterPrivate::matchSourceChangeRegions()
 {
     changeRegionIds.clear();
     changeRegionAttributes.clear();
+    changeRegionParagraphStyles.clear();
     sourceTrackedChanges = QXmlStreamAttributes();
     hasSourceTrackedChanges = false;
     if (changeRegions.isEmpty())
@@ -161,6 +166,7 @@ void BxOdtWriterPrivate::matchSourceChangeRegions()
             next = match + 1;
             changeRegionIds.append(attributeValue(source.regions.at(match).attributes, kNsText, u"id"));
             changeRegionAttributes.append(source.regions.at(match).attributes);
+            changeRegionParagraphStyles.append(source.regions.at(match).paragraphStyle);
             continue;
         }
         QString id;
@@ -169,6 +175,7 @@ void BxOdtWriterPrivate::matchSourceChangeRegions()
         while (sourceIds.contains(id));
         changeRegionIds.append(id);
         changeRegionAttributes.append(QXmlStreamAttributes());
+        changeRegionParagraphStyles.append(QString());
     }
 }
 
@@ -278,25 +285,38 @@ void BxOdtWriterPrivate::writeTrackedChanges(QXmlStreamWriter &writer)
             const bool indenting = writer.autoFormatting();
             writer.setAutoFormatting(false);
             // The deleted text takes the styles of its paragraph, the file's
-            // own while the paragraph keeps them.
+            // own while the paragraph keeps them; where the paragraph takes
+            // one of ours for a format or style given anew, a deletion the
+            // file held, which that edit did not reach, keeps the styles the
+            // file named for it.
             const auto kept = keptParagraphStyles.constFind(region.paragraph);
-            const bool keptStyles = kept != keptParagraphStyles.constEnd();
+            QString paragraphStyle = kept != keptParagraphStyles.constEnd() ? *kept : QString();
+            QHash<const BxRun *, QString> spans;
+            const QString sourceStyle = changeRegionParagraphStyles.value(index);
+            if (paragraphStyle.isEmpty() && !sourceStyle.isEmpty() && bodySourceStyles.keepable.contains(sourceStyle)
+                && keepSourceSpans(*region.paragraph, sourceStyle, bodySourceStyles, true, spans))
+                paragraphStyle = sourceStyle;
+            const bool keptStyles = !paragraphStyle.isEmpty();
+            const QString parent = paragraphParents.value(region.paragraph);
+            if (!keptStyles)
+                paragraphStyle = paragraphStyles.value(paragraphStyleKey(region.paragraph->paraFormat, parent));
             writer.writeStartElement(kNsText, QStringLiteral("p"));
-            const QString paragraphStyle = keptStyles
-                ? *kept
-                : paragraphStyles.value(paragraphStyleKey(region.paragraph->paraFormat));
             if (!paragraphStyle.isEmpty())
                 writer.writeAttribute(kNsText, QStringLiteral("style-name"), paragraphStyle);
+            bool afterText = false;
             for (int i = region.first; i <= region.last; ++i) {
                 const BxRun &deleted = region.paragraph->runs.at(i);
-                const QString key = keptStyles ? QString() : textStyleKey(deleted.charFormat);
-                const QString style = keptStyles ? keptRunStyles.value(&deleted)
+                const QString key = keptStyles ? QString() : textStyleKey(deleted.charFormat, parent);
+                const QString style = keptStyles ? spans.value(&deleted, keptRunStyles.value(&deleted))
                                       : key.isEmpty() ? QString() : textStyles.value(key);
                 if (!style.isEmpty()) {
                     writer.writeStartElement(kNsText, QStringLiteral("span"));
                     writer.writeAttribute(kNsText, QStringLiteral("style-name"), style);
                 }
-                writeRunText(writer, deleted.text);
+                // A space between two runs is the words' own.
+                writeRunText(writer, deleted.text, afterText, i < region.last);
+                if (!deleted.text.isEmpty())
+                    afterText = !deleted.text.back().isSpace();
                 if (!style.isEmpty())
                     writer.writeEndElement();
             }

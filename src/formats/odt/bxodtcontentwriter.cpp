@@ -176,14 +176,17 @@ void BxOdtWriterPrivate::writeBody(QXmlStreamWriter &writer, const BxDocument &d
                        }, &writer);
     // The file's own paragraph styles, as it has them, stay in its
     // styles.xml; only the styles the user made or changed are ours to add.
+    // A built-in style as it is built in (one a paragraph was given) reads
+    // back by its name alone.
     const QList<BxStyle> fileStyles =
         sourceStyleTables
             ? odtCommonParagraphStyles(document.originalPart(QStringLiteral("styles.xml"), BxFileFormat::Odt),
                                        *sourceStyleTables)
             : QList<BxStyle>();
+    const QList<BxStyle> builtIns = sourceStyleTables ? BxDocument::defaultStyles() : QList<BxStyle>();
     QJsonArray array;
     for (const BxStyle &style : document.styles()) {
-        if (!fileStyles.contains(style))
+        if (!fileStyles.contains(style) && !builtIns.contains(style))
             array.append(style.toJson());
     }
     if (!array.isEmpty()) {
@@ -836,10 +839,13 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
     const auto kept = keptParagraphStyles.constFind(&paragraph);
     const bool keptStyles = kept != keptParagraphStyles.constEnd();
     const auto master = masterPageParagraphs.constFind(&paragraph);
+    // A style of ours derives from the paragraph's named style of the file's.
+    const QString fileStyle = paragraphParents.value(&paragraph);
     const QString styleName = keptStyles ? *kept
                               : master != masterPageParagraphs.constEnd()
-                                  ? masterParagraphStyles.value(paragraphKey(format) + QLatin1Char('\n') + *master)
-                                  : paragraphStyles.value(paragraphKey(writtenFormat(paragraph)));
+                                  ? masterParagraphStyles.value(paragraphStyleIdentity(format, fileStyle)
+                                                                + QLatin1Char('\n') + *master)
+                                  : paragraphStyles.value(paragraphStyleIdentity(writtenFormat(paragraph), fileStyle));
 
     const bool indenting = writer.autoFormatting();
     writer.setAutoFormatting(false);
@@ -940,7 +946,7 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
         if (index == 0 && &paragraph == noteMarkParagraph)
             continue;
         const BxRun &run = paragraph.runs.at(index);
-        const QString key = keptStyles ? QString() : textStyleKey(spanFormat(run));
+        const QString key = keptStyles ? QString() : textStyleKey(spanFormat(run), fileStyle);
         const QString textStyle = keptStyles ? keptRunStyles.value(&run)
                                   : key.isEmpty() ? QString() : textStyles.value(key);
         if (!run.extras->bookmarkName.isEmpty()) {

@@ -100,8 +100,13 @@ BxOdtWriterPrivate::SourceStyleSet sourceStyleSet(const QByteArray &part, QStrin
     // paragraph or span may name them as it did, where no automatic style
     // of the part takes their name.
     forEachSourceChild(styles, u"styles", [&set](const QXmlStreamReader &reader) {
-        if (!set.automaticNames.contains(reader.attributes().value(kNsStyle, QLatin1String("name")).toString()))
-            takeKeepableStyle(reader, set);
+        const QString name = reader.attributes().value(kNsStyle, QLatin1String("name")).toString();
+        if (set.automaticNames.contains(name))
+            return;
+        takeKeepableStyle(reader, set);
+        if (reader.namespaceUri() == kNsStyle && reader.name() == u"style" && !name.isEmpty()
+            && reader.attributes().value(kNsStyle, QLatin1String("family")) == u"paragraph")
+            set.commonParagraphStyles.insert(name);
     });
     return set;
 }
@@ -117,6 +122,8 @@ void BxOdtWriterPrivate::readSourceStyles(const BxDocument &document)
     storySourceStyles = SourceStyleSet();
     keptParagraphStyles.clear();
     keptRunStyles.clear();
+    paragraphParents.clear();
+    namedStyleBases.clear();
     sourceStyleWork = 0;
     if (sourceContent.isEmpty())
         return;
@@ -168,23 +175,40 @@ bool BxOdtWriterPrivate::keepSourceStyles(const BxParagraph &paragraph, SourceSt
     if (source.listStyles.contains(name) && !sourceListOf(paragraph.paraFormat))
         return false;
 
-    // The paragraph's format is the one its style gives.
+    QHash<const BxRun *, QString> runStyles;
+    // The paragraph's format is the one its style gives, and its runs are
+    // its plain text or spans of the source's text styles.
     BxParaFormat given;
     tables.applyParagraphStyle(name, given);
     tables.applyTabsRelativeToIndent(given);
-    if (paragraphKey(given) != paragraphKey(paragraph.paraFormat))
+    if (paragraphKey(given) != paragraphKey(paragraph.paraFormat)
+        || !keepSourceSpans(paragraph, name, source, false, runStyles))
         return false;
 
-    // Its runs are its plain text or spans of the source's text styles.
+    // The styles named are written again with the part, as read.
+    keptParagraphStyles.insert(&paragraph, name);
+    for (auto it = runStyles.constBegin(); it != runStyles.constEnd(); ++it)
+        keptRunStyles.insert(it.key(), it.value());
+    return true;
+}
+
+bool BxOdtWriterPrivate::keepSourceSpans(const BxParagraph &paragraph, const QString &name,
+                                         SourceStyleSet &source, bool deletedOnly,
+                                         QHash<const BxRun *, QString> &runStyles)
+{
+    const BxOdtParserPrivate &tables = *source.tables;
     BxCharFormat base;
     tables.applyParagraphTextProperties(name, base);
     tables.applyTextStyle(name, base);
     const QString baseKey = textKey(base);
     auto spans = source.spanKeys.find(name);
-    QHash<const BxRun *, QString> runStyles;
+    bool any = false;
     for (const BxRun &run : paragraph.runs) {
         if (run.text.isEmpty())
             continue;
+        if (deletedOnly && run.extras->changeType != 2)
+            continue;
+        any = true;
         // The span the run was read in, while its format stands.
         const QString keptSpan = keptSpanStyle(spanFormat(run));
         if (!keptSpan.isEmpty() && source.keepable.contains(keptSpan)) {
@@ -217,12 +241,30 @@ bool BxOdtWriterPrivate::keepSourceStyles(const BxParagraph &paragraph, SourceSt
             return false;
         runStyles.insert(&run, span);
     }
+    return any || !deletedOnly;
+}
 
-    // The styles named are written again with the part, as read.
-    keptParagraphStyles.insert(&paragraph, name);
-    for (auto it = runStyles.constBegin(); it != runStyles.constEnd(); ++it)
-        keptRunStyles.insert(it.key(), it.value());
-    return true;
+QString BxOdtWriterPrivate::fileNamedStyle(const BxParagraph &paragraph, const SourceStyleSet &source)
+{
+    if (!source.tables)
+        return QString();
+    const BxOdtParserPrivate &tables = *source.tables;
+    QString name = paragraph.styleName;
+    for (int depth = 0; depth < MaxStyleChain && source.automaticNames.contains(name); ++depth)
+        name = tables.paragraphStyles.value(name).parentStyleName;
+    if (!source.commonParagraphStyles.contains(name))
+        return QString();
+    if (!namedStyleBases.contains(name)) {
+        // As the reader gives a paragraph of the style and its words.
+        BxParaFormat given;
+        tables.applyParagraphStyle(name, given);
+        tables.applyTabsRelativeToIndent(given);
+        BxCharFormat words;
+        tables.applyParagraphTextProperties(name, words);
+        tables.applyTextStyle(name, words);
+        namedStyleBases.insert(name, {paragraphKey(given).split(QLatin1Char('|')), textKey(words)});
+    }
+    return name;
 }
 
 // The source's automatic styles stay as the file had them, in its order:

@@ -94,8 +94,26 @@ struct BxOdtTextProperties
     bool hasBorder = false;
     QString borderColor;
     QString parentStyleName;
+    // What the record turns off that a style beneath it may turn on
+    // (fo:font-weight="normal", style:text-underline-style="none"...).
+    enum Off {
+        BoldOff = 0x1,
+        ItalicOff = 0x2,
+        UnderlineOff = 0x4,
+        StrikeOutOff = 0x8,
+        ColorOff = 0x10,
+        BackgroundOff = 0x20,
+        PositionOff = 0x40,
+        LetterSpacingOff = 0x80,
+        BaselineShiftOff = 0x100,
+        UpperCaseOff = 0x200,
+        SmallCapsOff = 0x400,
+        HiddenOff = 0x800,
+        BorderOff = 0x1000,
+    };
+    int turnedOff = 0;
 
-    // Overlays what the record states; never turns a flag off.
+    // Overlays what the record states, what it turns off included.
     void applyTo(brixo::Doc::BxCharFormat &format) const;
 };
 
@@ -122,6 +140,25 @@ struct BxOdtParagraphStyle
     bool autoSpaceNumeric = false;
     int dropCapMode = 0;
     int dropCapLines = 0;
+    // The lengths and settings stated as nothing, over a style beneath it
+    // that states them (fo:margin-top="0cm", an empty style:tab-stops).
+    enum Zero {
+        MarginLeftZero = 0x1,
+        MarginRightZero = 0x2,
+        TextIndentZero = 0x4,
+        MarginTopZero = 0x8,
+        MarginBottomZero = 0x10,
+        BackgroundNone = 0x20,
+        AutoSpaceNone = 0x40,
+        TabStopsNone = 0x80,
+        DropCapNone = 0x100,
+        // The keeps and the break stated at all, off too: unstated, the
+        // parent's hold.
+        KeepWithNextStated = 0x200,
+        KeepTogetherStated = 0x400,
+        BreakStated = 0x800,
+    };
+    int statedZero = 0;
 };
 
 // The texts of one table-cell style, each as written.

@@ -52,6 +52,10 @@ QString field(const QStringList &fields, int index)
     return index < fields.size() ? fields.at(index) : QString();
 }
 
+// Between the named style a key of ours is set against and the key: no
+// character an XML text may hold.
+constexpr QChar BaseMark(u'\x1e');
+
 // The shortest form that reads back as the same number.
 QString shortestNumber(double value)
 {
@@ -76,12 +80,36 @@ QString registerKey(QMap<QString, QString> &map, int &counter, const QString &ke
     return name;
 }
 
-QString BxOdtWriterPrivate::textStyleKey(const BxCharFormat &original)
+QString BxOdtWriterPrivate::textStyleKey(const BxCharFormat &original, const QString &parent)
 {
-    const QString key = textKey(original);
+    const QString key = textStyleIdentity(original, parent);
     if (!key.isEmpty())
         registerKey(textStyles, textStyleCount, key, "T", sourceAutomaticNames);
     return key;
+}
+
+QString BxOdtWriterPrivate::textStyleIdentity(const BxCharFormat &format, const QString &parent) const
+{
+    const QString key = textKey(format);
+    const auto base = namedStyleBases.constFind(parent);
+    // Words as the paragraph's style gives them need no span; where it
+    // gives them nothing, the key states all they hold.
+    if (parent.isEmpty() || base == namedStyleBases.constEnd() || base->text.isEmpty())
+        return key;
+    if (key == base->text)
+        return QString();
+    return base->text + BaseMark + key;
+}
+
+QStringList BxOdtWriterPrivate::textPieces(const QString &key) const
+{
+    if (!key.isEmpty())
+        return key.split(QLatin1Char('|'));
+    BxCharFormat plain;
+    plain.bold = true;
+    QStringList pieces = textKey(plain).split(QLatin1Char('|'));
+    pieces[0] = QStringLiteral("0");
+    return pieces;
 }
 
 QString BxOdtWriterPrivate::textKey(const BxCharFormat &original) const
@@ -140,11 +168,27 @@ BxCharFormat BxOdtWriterPrivate::spanFormat(const BxRun &run) const
     return format;
 }
 
-QString BxOdtWriterPrivate::paragraphStyleKey(const BxParaFormat &format)
+QString BxOdtWriterPrivate::paragraphStyleKey(const BxParaFormat &format, const QString &parent)
 {
-    const QString key = paragraphKey(format);
+    const QString key = paragraphStyleIdentity(format, parent);
     registerKey(paragraphStyles, paragraphStyleCount, key, "P", sourceAutomaticNames);
     return key;
+}
+
+QString BxOdtWriterPrivate::paragraphStyleIdentity(const BxParaFormat &format, const QString &parent) const
+{
+    return parent.isEmpty() ? paragraphKey(format) : parent + BaseMark + paragraphKey(format);
+}
+
+bool BxOdtWriterPrivate::ownStylesNeedNormal() const
+{
+    for (const QMap<QString, QString> *styles : {&paragraphStyles, &masterParagraphStyles}) {
+        for (auto it = styles->constBegin(); it != styles->constEnd(); ++it) {
+            if (!it.key().contains(BaseMark))
+                return true;
+        }
+    }
+    return false;
 }
 
 QString BxOdtWriterPrivate::paragraphKey(const BxParaFormat &format) const
@@ -299,21 +343,26 @@ void BxOdtWriterPrivate::visitParagraph(const BxParagraph &paragraph)
     const bool breakBefore = pageBreakParagraphs.contains(&paragraph);
     // A header's or footer's paragraph names the styles of styles.xml, the
     // body's those of content.xml too.
-    const bool kept = !startsPage && !breakBefore
-                      && keepSourceStyles(paragraph, visitingStory ? storySourceStyles : bodySourceStyles);
+    SourceStyleSet &source = visitingStory ? storySourceStyles : bodySourceStyles;
+    const bool kept = !startsPage && !breakBefore && keepSourceStyles(paragraph, source);
+    // A style of ours derives from the file's named style of the paragraph.
+    const QString parent = kept ? QString() : fileNamedStyle(paragraph, source);
+    if (!parent.isEmpty())
+        paragraphParents.insert(&paragraph, parent);
     if (paragraph.paraFormat->outlineLevel >= 1 && paragraph.paraFormat->outlineLevel <= 6)
         usedHeadingLevels.insert(paragraph.paraFormat->outlineLevel);
     if (sourceListParagraphs.contains(paragraph.paraFormat->listId) && sourceListOf(paragraph.paraFormat))
         modelListParagraphs[paragraph.paraFormat->listId].append(&paragraph);
     if (startsPage)
         registerKey(masterParagraphStyles, masterParagraphStyleCount,
-                    paragraphKey(paragraph.paraFormat) + QLatin1Char('\n') + *master, "BX_MP", sourceAutomaticNames);
+                    paragraphStyleIdentity(paragraph.paraFormat, parent) + QLatin1Char('\n') + *master, "BX_MP",
+                    sourceAutomaticNames);
     else if (!kept)
-        paragraphStyleKey(writtenFormat(paragraph));
+        paragraphStyleKey(writtenFormat(paragraph), parent);
     collectChangeRegions(paragraph);
     for (const BxRun &run : paragraph.runs) {
         if (!kept)
-            textStyleKey(spanFormat(run));
+            textStyleKey(spanFormat(run), parent);
         collectKeptMarks(run);
         if (run.extras->formFieldKind != 0 && !formControlIds.contains(&run)) {
             formControls.append(&run);
@@ -481,32 +530,57 @@ void BxOdtWriterPrivate::prePass(const BxDocument &document)
 void BxOdtWriterPrivate::writeAutomaticStyles(QXmlStreamWriter &writer) const
 {
     const QString bx = bxNamespace();
-    // Each paragraph style: its name, its key and the master page it starts.
-    QList<std::tuple<QString, QString, QString>> paragraphEntries;
+    // Each paragraph style: its name, its key, the named style it derives
+    // from and the master page it starts.
+    struct ParagraphEntry
+    {
+        QString name;
+        QString key;
+        QString parent;
+        QString masterPage;
+    };
+    QList<ParagraphEntry> paragraphEntries;
+    const auto entry = [](const QString &name, const QString &identity, const QString &masterPage) {
+        const qsizetype mark = identity.indexOf(BaseMark);
+        return ParagraphEntry{name, mark < 0 ? identity : identity.mid(mark + 1),
+                              mark < 0 ? QString() : identity.left(mark), masterPage};
+    };
     for (auto it = paragraphStyles.constBegin(); it != paragraphStyles.constEnd(); ++it)
-        paragraphEntries.append({it.value(), it.key(), QString()});
+        paragraphEntries.append(entry(it.value(), it.key(), QString()));
     for (auto it = masterParagraphStyles.constBegin(); it != masterParagraphStyles.constEnd(); ++it) {
         const qsizetype cut = it.key().lastIndexOf(QLatin1Char('\n'));
-        paragraphEntries.append({it.value(), it.key().left(cut), it.key().mid(cut + 1)});
+        paragraphEntries.append(entry(it.value(), it.key().left(cut), it.key().mid(cut + 1)));
     }
-    for (const auto &[styleName, key, masterPage] : paragraphEntries) {
-        const QStringList f = key.split(QLatin1Char('|'));
+    for (const ParagraphEntry &style : std::as_const(paragraphEntries)) {
+        const QStringList f = style.key.split(QLatin1Char('|'));
+        // Set against a named style of the file's, a setting is stated
+        // where it differs from the one that style gives, as nothing too.
+        const QStringList b = style.parent.isEmpty() ? QStringList()
+                                                     : namedStyleBases.value(style.parent).paragraph;
+        const bool against = !b.isEmpty();
+        const auto differs = [&](std::initializer_list<int> indexes) {
+            return std::any_of(indexes.begin(), indexes.end(),
+                               [&](int index) { return against && field(f, index) != field(b, index); });
+        };
         writer.writeStartElement(kNsStyle, QStringLiteral("style"));
-        writer.writeAttribute(kNsStyle, QStringLiteral("name"), styleName);
+        writer.writeAttribute(kNsStyle, QStringLiteral("name"), style.name);
         writer.writeAttribute(kNsStyle, QStringLiteral("family"), QStringLiteral("paragraph"));
-        writer.writeAttribute(kNsStyle, QStringLiteral("parent-style-name"), QStringLiteral("Normal"));
-        if (!masterPage.isEmpty())
-            writer.writeAttribute(kNsStyle, QStringLiteral("master-page-name"), masterPage);
+        writer.writeAttribute(kNsStyle, QStringLiteral("parent-style-name"),
+                              style.parent.isEmpty() ? QStringLiteral("Normal") : style.parent);
+        if (!style.masterPage.isEmpty())
+            writer.writeAttribute(kNsStyle, QStringLiteral("master-page-name"), style.masterPage);
         if (f.size() >= 6) {
             writer.writeStartElement(kNsStyle, QStringLiteral("paragraph-properties"));
             if (!f.at(0).isEmpty() && f.at(0) != u"left")
                 writer.writeAttribute(kNsFo, QStringLiteral("text-align"), f.at(0));
+            else if (differs({0}))
+                writer.writeAttribute(kNsFo, QStringLiteral("text-align"), QStringLiteral("start"));
             const double left = number(f, 1) + std::max(0.0, -number(f, 3));
-            if (std::abs(left) > 1e-9)
+            if (std::abs(left) > 1e-9 || differs({1, 3}))
                 writer.writeAttribute(kNsFo, QStringLiteral("margin-left"),
                                       generalNumber(left) + QStringLiteral("pt"));
             auto margin = [&](int index, const char *name) {
-                if (f.at(index) != u"0.0")
+                if (f.at(index) != u"0.0" || differs({index}))
                     writer.writeAttribute(kNsFo, QLatin1StringView(name),
                                           f.at(index) + QStringLiteral("pt"));
             };
@@ -524,7 +598,7 @@ void BxOdtWriterPrivate::writeAutomaticStyles(QXmlStreamWriter &writer) const
                     writer.writeAttribute(kNsStyle, QStringLiteral("line-height-at-least"),
                                           fixedNumber(value, 2) + QStringLiteral("pt"));
                 } else if (mode == 0) {
-                    if (!fuzzyEqual(value, 1.0))
+                    if (!fuzzyEqual(value, 1.0) || differs({6, 7}))
                         writer.writeAttribute(kNsFo, QStringLiteral("line-height"),
                                               fixedNumber(std::round(value * 100), 0)
                                                   + QStringLiteral("%"));
@@ -539,21 +613,25 @@ void BxOdtWriterPrivate::writeAutomaticStyles(QXmlStreamWriter &writer) const
                 }
             }
             if (f.size() >= 11) {
-                if (f.at(8) == u"1")
+                if (f.at(8) == u"1" || differs({8}))
                     writer.writeAttribute(kNsFo, QStringLiteral("keep-with-next"),
-                                          QStringLiteral("always"));
-                if (f.at(9) == u"1")
+                                          f.at(8) == u"1" ? QStringLiteral("always") : QStringLiteral("auto"));
+                if (f.at(9) == u"1" || differs({9}))
                     writer.writeAttribute(kNsFo, QStringLiteral("keep-together"),
-                                          QStringLiteral("always"));
+                                          f.at(9) == u"1" ? QStringLiteral("always") : QStringLiteral("auto"));
                 if (f.at(10) == u"1")
                     writer.writeAttribute(kNsFo, QStringLiteral("break-before"),
                                           QStringLiteral("page"));
                 else if (f.at(10) == u"c")
                     writer.writeAttribute(kNsFo, QStringLiteral("break-before"),
                                           QStringLiteral("column"));
+                else if (differs({10}))
+                    writer.writeAttribute(kNsFo, QStringLiteral("break-before"), QStringLiteral("auto"));
             }
             if (f.size() >= 12 && !f.at(11).isEmpty())
                 writer.writeAttribute(kNsFo, QStringLiteral("background-color"), f.at(11));
+            else if (differs({11}))
+                writer.writeAttribute(kNsFo, QStringLiteral("background-color"), QStringLiteral("transparent"));
             if (f.size() >= 15) {
                 if (f.at(13) == u"1")
                     writer.writeAttribute(kNsStyle, QStringLiteral("text-autospace"),
@@ -561,8 +639,10 @@ void BxOdtWriterPrivate::writeAutomaticStyles(QXmlStreamWriter &writer) const
                 else if (f.at(14) == u"1")
                     writer.writeAttribute(kNsStyle, QStringLiteral("text-autospace"),
                                           QStringLiteral("ideograph-numeric"));
+                else if (differs({13, 14}))
+                    writer.writeAttribute(kNsStyle, QStringLiteral("text-autospace"), QStringLiteral("none"));
             }
-            if (f.size() >= 13 && !f.at(12).isEmpty()) {
+            if (f.size() >= 13 && (!f.at(12).isEmpty() || differs({12}))) {
                 writer.writeStartElement(kNsStyle, QStringLiteral("tab-stops"));
                 const QStringList items = f.at(12).split(QLatin1Char(','), Qt::SkipEmptyParts);
                 for (const QString &item : items) {
@@ -612,6 +692,9 @@ void BxOdtWriterPrivate::writeAutomaticStyles(QXmlStreamWriter &writer) const
                     if (dropCap == 2)
                         writer.writeAttribute(bx, QStringLiteral("drop-cap-mode"),
                                               QStringLiteral("margin"));
+                } else if (differs({15, 16})) {
+                    writer.writeEmptyElement(kNsStyle, QStringLiteral("drop-cap"));
+                    writer.writeAttribute(kNsStyle, QStringLiteral("lines"), QStringLiteral("1"));
                 }
             }
             writer.writeEndElement();
@@ -620,7 +703,12 @@ void BxOdtWriterPrivate::writeAutomaticStyles(QXmlStreamWriter &writer) const
     }
 
     for (auto it = textStyles.constBegin(); it != textStyles.constEnd(); ++it) {
-        const QStringList f = it.key().split(QLatin1Char('|'));
+        // Set against the words a named style of the file's gives, a
+        // property is stated where it differs from theirs, as nothing too.
+        const qsizetype mark = it.key().indexOf(BaseMark);
+        const QStringList f = textPieces(mark < 0 ? it.key() : it.key().mid(mark + 1));
+        const QStringList b = mark < 0 ? QStringList() : textPieces(it.key().left(mark));
+        const auto differs = [&](int index) { return !b.isEmpty() && field(f, index) != field(b, index); };
         writer.writeStartElement(kNsStyle, QStringLiteral("style"));
         writer.writeAttribute(kNsStyle, QStringLiteral("name"), it.value());
         writer.writeAttribute(kNsStyle, QStringLiteral("family"), QStringLiteral("text"));
@@ -628,10 +716,12 @@ void BxOdtWriterPrivate::writeAutomaticStyles(QXmlStreamWriter &writer) const
         if (f.size() >= 8) {
             // Weight, posture, size and face hold for every script: Hangul
             // and Hanja take the Asian variants, other scripts the complex ones.
-            if (f.at(0) == u"1")
-                writeForEveryScript(writer, u"font-weight", QStringLiteral("bold"));
-            if (f.at(1) == u"1")
-                writeForEveryScript(writer, u"font-style", QStringLiteral("italic"));
+            if (f.at(0) == u"1" || differs(0))
+                writeForEveryScript(writer, u"font-weight",
+                                    f.at(0) == u"1" ? QStringLiteral("bold") : QStringLiteral("normal"));
+            if (f.at(1) == u"1" || differs(1))
+                writeForEveryScript(writer, u"font-style",
+                                    f.at(1) == u"1" ? QStringLiteral("italic") : QStringLiteral("normal"));
             const int underline = integer(f, 2);
             static const char *const underlineStyles[] = {"", "solid", "double-line", "dotted",
                                                           "dash", "wave", "solid"};
@@ -641,61 +731,83 @@ void BxOdtWriterPrivate::writeAutomaticStyles(QXmlStreamWriter &writer) const
                 if (underline == 6)
                     writer.writeAttribute(kNsStyle, QStringLiteral("text-underline-width"),
                                           QStringLiteral("thick"));
+            } else if (differs(2)) {
+                writer.writeAttribute(kNsStyle, QStringLiteral("text-underline-style"), QStringLiteral("none"));
             }
-            if (f.at(3) == u"1")
+            if (f.at(3) == u"1" || differs(3))
                 writer.writeAttribute(kNsStyle, QStringLiteral("text-line-through-style"),
-                                      QStringLiteral("solid"));
+                                      f.at(3) == u"1" ? QStringLiteral("solid") : QStringLiteral("none"));
             if (!f.at(4).isEmpty())
                 writer.writeAttribute(kNsFo, QStringLiteral("color"), f.at(4));
+            else if (differs(4))
+                writer.writeAttribute(kNsStyle, QStringLiteral("use-window-font-color"), QStringLiteral("true"));
             if (!f.at(5).isEmpty())
                 writer.writeAttribute(kNsFo, QStringLiteral("background-color"), f.at(5));
-            const QString latin = field(f, 12);
-            if (!f.at(6).isEmpty() || !latin.isEmpty())
+            else if (differs(5))
+                writer.writeAttribute(kNsFo, QStringLiteral("background-color"), QStringLiteral("transparent"));
+            // A face or size stated as the document's default is the
+            // default's own name and size.
+            const bool faces = differs(6) || differs(12);
+            const QString main = f.at(6).isEmpty() && faces ? defaultFontFamily : f.at(6);
+            const QString latin = field(f, 12).isEmpty() && faces ? defaultLatinFontFamily : field(f, 12);
+            if (!main.isEmpty() || !latin.isEmpty())
                 writer.writeAttribute(kNsFo, QStringLiteral("font-family"),
-                                      xmlSafeText(latin.isEmpty() ? f.at(6) : latin));
-            if (!f.at(6).isEmpty()) {
-                writer.writeAttribute(kNsStyle, QStringLiteral("font-family-asian"), xmlSafeText(f.at(6)));
-                writer.writeAttribute(kNsStyle, QStringLiteral("font-family-complex"), xmlSafeText(f.at(6)));
+                                      xmlSafeText(latin.isEmpty() ? main : latin));
+            if (!main.isEmpty()) {
+                writer.writeAttribute(kNsStyle, QStringLiteral("font-family-asian"), xmlSafeText(main));
+                writer.writeAttribute(kNsStyle, QStringLiteral("font-family-complex"), xmlSafeText(main));
             }
             if (number(f, 7) > 0)
                 writeForEveryScript(writer, u"font-size", f.at(7) + QStringLiteral("pt"));
+            else if (differs(7))
+                writeForEveryScript(writer, u"font-size", generalNumber(defaultFontSize) + QStringLiteral("pt"));
             const int position = integer(f, 8);
             if (position == 1)
                 writer.writeAttribute(kNsStyle, QStringLiteral("text-position"), QStringLiteral("super 58%"));
             else if (position == 2)
                 writer.writeAttribute(kNsStyle, QStringLiteral("text-position"), QStringLiteral("sub 58%"));
+            else if (differs(8))
+                writer.writeAttribute(kNsStyle, QStringLiteral("text-position"), QStringLiteral("0% 100%"));
             const double spacing = number(f, 9);
             if (f.size() >= 10 && spacing != 0)
                 writer.writeAttribute(kNsFo, QStringLiteral("letter-spacing"),
                                       fixedNumber(spacing / 100.0 * 10.0, 2) + QStringLiteral("pt"));
+            else if (differs(9))
+                writer.writeAttribute(kNsFo, QStringLiteral("letter-spacing"), QStringLiteral("normal"));
             const double scale = number(f, 10);
             if (scale > 0 && !fuzzyEqual(scale, 100.0))
                 writer.writeAttribute(kNsStyle, QStringLiteral("text-scale"),
                                       QString::number(qint64(scale)) + QStringLiteral("%"));
+            else if (differs(10))
+                writer.writeAttribute(kNsStyle, QStringLiteral("text-scale"), QStringLiteral("100%"));
             const double shift = number(f, 11);
-            if (shift != 0)
+            if (shift != 0 || differs(11))
                 writer.writeAttribute(kNsFo, QStringLiteral("baseline-shift"),
                                       fixedNumber(shift, 2) + QStringLiteral("pt"));
             if (!latin.isEmpty())
                 writer.writeAttribute(bxNamespace(), QStringLiteral("font-name-latin"), xmlSafeText(latin));
             if (f.size() >= 17) {
-                if (f.at(13) == u"1")
-                    writer.writeAttribute(kNsFo, QStringLiteral("text-transform"), QStringLiteral("uppercase"));
-                if (f.at(14) == u"1")
-                    writer.writeAttribute(kNsFo, QStringLiteral("font-variant"), QStringLiteral("small-caps"));
-                if (f.at(15) == u"1")
-                    writer.writeAttribute(kNsText, QStringLiteral("display"), QStringLiteral("none"));
+                if (f.at(13) == u"1" || differs(13))
+                    writer.writeAttribute(kNsFo, QStringLiteral("text-transform"),
+                                          f.at(13) == u"1" ? QStringLiteral("uppercase") : QStringLiteral("none"));
+                if (f.at(14) == u"1" || differs(14))
+                    writer.writeAttribute(kNsFo, QStringLiteral("font-variant"),
+                                          f.at(14) == u"1" ? QStringLiteral("small-caps") : QStringLiteral("normal"));
+                if (f.at(15) == u"1" || differs(15))
+                    writer.writeAttribute(kNsText, QStringLiteral("display"),
+                                          f.at(15) == u"1" ? QStringLiteral("none") : QStringLiteral("true"));
                 if (!f.at(16).isEmpty())
                     writer.writeAttribute(kNsFo, QStringLiteral("border"),
                                           f.at(16) == u"auto"
                                               ? QStringLiteral("0.5pt solid")
                                               : QStringLiteral("0.5pt solid ") + f.at(16));
+                else if (differs(16))
+                    writer.writeAttribute(kNsFo, QStringLiteral("border"), QStringLiteral("none"));
             }
         }
         writer.writeEndElement();
         writer.writeEndElement();
     }
-
     for (auto it = columnStyles.constBegin(); it != columnStyles.constEnd(); ++it) {
         writer.writeStartElement(kNsStyle, QStringLiteral("style"));
         writer.writeAttribute(kNsStyle, QStringLiteral("name"), it.value());

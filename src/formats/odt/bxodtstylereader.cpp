@@ -205,6 +205,36 @@ void BxOdtTextProperties::applyTo(BxCharFormat &format) const
         if (value.isValid())
             format.charBorderColor = value;
     }
+    if (turnedOff == 0)
+        return;
+    if (turnedOff & BoldOff)
+        format.bold = false;
+    if (turnedOff & ItalicOff)
+        format.italic = false;
+    if (turnedOff & UnderlineOff)
+        format.underline = 0;
+    if (turnedOff & StrikeOutOff)
+        format.strikethrough = false;
+    if (turnedOff & ColorOff)
+        format.color = QColor();
+    if (turnedOff & BackgroundOff)
+        format.bgColor = QColor();
+    if (turnedOff & PositionOff)
+        format.verticalAlign = 0;
+    if (turnedOff & LetterSpacingOff)
+        format.letterSpacing = 0;
+    if (turnedOff & BaselineShiftOff)
+        format.baselineOffset = 0;
+    if (turnedOff & UpperCaseOff)
+        format.allCaps = false;
+    if (turnedOff & SmallCapsOff)
+        format.smallCaps = false;
+    if (turnedOff & HiddenOff)
+        format.hidden = false;
+    if (turnedOff & BorderOff) {
+        format.charBorder = false;
+        format.charBorderColor = QColor();
+    }
 }
 
 namespace {
@@ -224,8 +254,19 @@ bool isBoldWeight(QStringView weight)
 void BxOdtParserPrivate::readTextProperties(const QXmlStreamAttributes &attributes,
                                             BxOdtTextProperties &record)
 {
-    record.bold = isBoldWeight(attributeValue(attributes, kNsFo, u"font-weight"));
-    record.italic = attributeValue(attributes, kNsFo, u"font-style") == u"italic";
+    const QString weight = attributeValue(attributes, kNsFo, u"font-weight");
+    record.bold = isBoldWeight(weight);
+    const QString posture = attributeValue(attributes, kNsFo, u"font-style");
+    record.italic = posture == u"italic";
+    // What is stated as off turns off what a style beneath gives.
+    const auto off = [&record](bool stated, int flag) {
+        if (stated)
+            record.turnedOff |= flag;
+        else
+            record.turnedOff &= ~flag;
+    };
+    off(!weight.isEmpty() && !record.bold, BxOdtTextProperties::BoldOff);
+    off(posture == u"normal", BxOdtTextProperties::ItalicOff);
 
     const QString underlineStyle = attributeValue(attributes, kNsStyle, u"text-underline-style");
     const bool thick = attributeValue(attributes, kNsStyle, u"text-underline-width") == u"thick";
@@ -241,6 +282,7 @@ void BxOdtParserPrivate::readTextProperties(const QXmlStreamAttributes &attribut
         record.underline = thick ? 6 : 5;
     else
         record.underline = thick ? 6 : 1;
+    off(underlineStyle == u"none", BxOdtTextProperties::UnderlineOff);
     // A double line stated through the line type alone.
     if (record.underline == 1
         && attributeValue(attributes, kNsStyle, u"text-underline-type") == u"double")
@@ -248,8 +290,12 @@ void BxOdtParserPrivate::readTextProperties(const QXmlStreamAttributes &attribut
 
     const QString lineThrough = attributeValue(attributes, kNsStyle, u"text-line-through-style");
     record.strikeOut = !lineThrough.isEmpty() && lineThrough != u"none";
+    off(lineThrough == u"none", BxOdtTextProperties::StrikeOutOff);
     record.color = foAttribute(attributes, "color");
+    off(record.color.isEmpty() && styleAttribute(attributes, "use-window-font-color") == u"true",
+        BxOdtTextProperties::ColorOff);
     record.backgroundColor = foAttribute(attributes, "background-color");
+    off(record.backgroundColor == u"transparent", BxOdtTextProperties::BackgroundOff);
     const QString size = attributeValue(attributes, kNsFo, u"font-size");
     if (size.endsWith(u'%'))
         record.fontSizePercent = QStringView(size).chopped(1).toDouble();
@@ -261,10 +307,15 @@ void BxOdtParserPrivate::readTextProperties(const QXmlStreamAttributes &attribut
         record.verticalPosition = 1;
     else if (position.startsWith(QLatin1String("sub"), Qt::CaseInsensitive))
         record.verticalPosition = 2;
+    // "0% 100%": on the baseline.
+    const QString raise = position.section(u' ', 0, 0, QString::SectionSkipEmpty);
+    off(raise.endsWith(u'%') && QStringView(raise).chopped(1).toDouble() == 0 && raise.size() > 1,
+        BxOdtTextProperties::PositionOff);
 
     const QString spacing = attributeValue(attributes, kNsFo, u"letter-spacing");
     if (!spacing.isEmpty())
         record.letterSpacing = parseOdfLength(spacing);
+    off(!spacing.isEmpty() && record.letterSpacing == 0, BxOdtTextProperties::LetterSpacingOff);
     QString scale = attributeValue(attributes, kNsStyle, u"text-scale");
     if (scale.endsWith(u'%'))
         scale.chop(1);
@@ -274,6 +325,7 @@ void BxOdtParserPrivate::readTextProperties(const QXmlStreamAttributes &attribut
     const QString shift = attributeValue(attributes, kNsFo, u"baseline-shift");
     if (!shift.isEmpty())
         record.baselineShift = parseOdfLength(shift);
+    off(!shift.isEmpty() && record.baselineShift == 0, BxOdtTextProperties::BaselineShiftOff);
     // The Latin family in our own namespace (in the style namespace in the
     // files of earlier versions).
     QString latin = attributeValue(attributes, bxNamespace(), u"font-name-latin");
@@ -307,11 +359,18 @@ void BxOdtParserPrivate::readTextProperties(const QXmlStreamAttributes &attribut
         record.fontFamily = family;
     }
 
-    record.upperCase = attributeValue(attributes, kNsFo, u"text-transform") == u"uppercase";
-    record.smallCaps = attributeValue(attributes, kNsFo, u"font-variant") == u"small-caps";
-    record.hidden = attributeValue(attributes, kNsText, u"display") == u"none";
+    const QString transform = attributeValue(attributes, kNsFo, u"text-transform");
+    record.upperCase = transform == u"uppercase";
+    off(transform == u"none", BxOdtTextProperties::UpperCaseOff);
+    const QString variant = attributeValue(attributes, kNsFo, u"font-variant");
+    record.smallCaps = variant == u"small-caps";
+    off(variant == u"normal", BxOdtTextProperties::SmallCapsOff);
+    const QString display = attributeValue(attributes, kNsText, u"display");
+    record.hidden = display == u"none";
+    off(display == u"true", BxOdtTextProperties::HiddenOff);
 
     const QString border = foAttribute(attributes, "border").trimmed();
+    off(border == u"none", BxOdtTextProperties::BorderOff);
     if (!border.isEmpty() && border != u"none") {
         record.hasBorder = true;
         const QStringList parts = border.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -598,16 +657,20 @@ void BxOdtParserPrivate::readStyle(QXmlStreamReader &reader)
             if (isElement(reader, kNsStyle, u"paragraph-properties")) {
                 if (hasAttributeNs(a, kNsFo, u"text-align"))
                     style.textAlign = foAttribute(a, "text-align");
-                if (hasAttributeNs(a, kNsFo, u"margin-left"))
-                    style.marginLeft = parseOdfLength(attributeValue(a, kNsFo, u"margin-left"));
-                if (hasAttributeNs(a, kNsFo, u"margin-right"))
-                    style.marginRight = parseOdfLength(attributeValue(a, kNsFo, u"margin-right"));
-                if (hasAttributeNs(a, kNsFo, u"text-indent"))
-                    style.textIndent = parseOdfLength(attributeValue(a, kNsFo, u"text-indent"));
-                if (hasAttributeNs(a, kNsFo, u"margin-top"))
-                    style.marginTop = parseOdfLength(attributeValue(a, kNsFo, u"margin-top"));
-                if (hasAttributeNs(a, kNsFo, u"margin-bottom"))
-                    style.marginBottom = parseOdfLength(attributeValue(a, kNsFo, u"margin-bottom"));
+                // A length stated as nothing is nothing over what the
+                // style's parents state.
+                const auto length = [&](QStringView name, double &value, int zero) {
+                    if (!hasAttributeNs(a, kNsFo, name))
+                        return;
+                    value = parseOdfLength(attributeValue(a, kNsFo, name));
+                    if (value == 0)
+                        style.statedZero |= zero;
+                };
+                length(u"margin-left", style.marginLeft, BxOdtParagraphStyle::MarginLeftZero);
+                length(u"margin-right", style.marginRight, BxOdtParagraphStyle::MarginRightZero);
+                length(u"text-indent", style.textIndent, BxOdtParagraphStyle::TextIndentZero);
+                length(u"margin-top", style.marginTop, BxOdtParagraphStyle::MarginTopZero);
+                length(u"margin-bottom", style.marginBottom, BxOdtParagraphStyle::MarginBottomZero);
                 const QString lineHeight = attributeValue(a, kNsFo, u"line-height");
                 if (lineHeight.endsWith(u'%')) {
                     style.lineSpacingValue = lineHeight.chopped(1).toDouble() / 100.0;
@@ -632,10 +695,16 @@ void BxOdtParserPrivate::readStyle(QXmlStreamReader &reader)
                         parseOdfLength(attributeValue(a, kNsStyle, u"line-height-at-least"));
                     style.lineSpacingMode = 5;
                 }
+                if (hasAttributeNs(a, kNsFo, u"keep-with-next"))
+                    style.statedZero |= BxOdtParagraphStyle::KeepWithNextStated;
                 if (attributeValue(a, kNsFo, u"keep-with-next") == u"always")
                     style.keepWithNext = true;
+                if (hasAttributeNs(a, kNsFo, u"keep-together"))
+                    style.statedZero |= BxOdtParagraphStyle::KeepTogetherStated;
                 if (attributeValue(a, kNsFo, u"keep-together") == u"always")
                     style.keepTogether = true;
+                if (hasAttributeNs(a, kNsFo, u"break-before"))
+                    style.statedZero |= BxOdtParagraphStyle::BreakStated;
                 if (attributeValue(a, kNsFo, u"break-before") == u"page")
                     style.pageBreakBefore = true;
                 else if (attributeValue(a, kNsFo, u"break-before") == u"column")
@@ -643,11 +712,19 @@ void BxOdtParserPrivate::readStyle(QXmlStreamReader &reader)
                 const QString background = foAttribute(a, "background-color");
                 if (!background.isEmpty() && background != u"transparent")
                     style.backgroundColor = background;
+                else if (background == u"transparent")
+                    style.statedZero |= BxOdtParagraphStyle::BackgroundNone;
                 const QString autospace = attributeValue(a, kNsStyle, u"text-autospace");
                 if (autospace == u"ideograph-alpha")
                     style.autoSpaceAlpha = true;
                 else if (autospace == u"ideograph-numeric")
                     style.autoSpaceNumeric = true;
+                else if (autospace == u"none")
+                    style.statedZero |= BxOdtParagraphStyle::AutoSpaceNone;
+            } else if (isElement(reader, kNsStyle, u"tab-stops")) {
+                // Its stops, none where it holds none, take the place of
+                // those the style's parents state.
+                style.statedZero |= BxOdtParagraphStyle::TabStopsNone;
             } else if (isElement(reader, kNsStyle, u"tab-stop")) {
                 const double position = parseOdfLength(attributeValue(a, kNsStyle, u"position"));
                 if (position <= 0)
@@ -676,6 +753,8 @@ void BxOdtParserPrivate::readStyle(QXmlStreamReader &reader)
                     style.dropCapLines = lines;
                     style.dropCapMode =
                         attributeValue(a, bxNamespace(), u"drop-cap-mode") == u"margin" ? 2 : 1;
+                } else {
+                    style.statedZero |= BxOdtParagraphStyle::DropCapNone;
                 }
             }
         });
@@ -883,18 +962,19 @@ void BxOdtParserPrivate::applyParagraphStyle(const QString &name, BxParaFormat &
     else if (style.textAlign == u"left" || style.textAlign == u"start")
         format.alignment = 0;
 
+    const auto stated = [&style](double value, int zero) { return value != 0 || (style.statedZero & zero); };
     double left = style.marginLeft;
-    if (left == 0)
+    if (!stated(left, BxOdtParagraphStyle::MarginLeftZero))
         left = format.leftIndent + (format.firstLineIndent < 0 ? -format.firstLineIndent : 0.0);
-    if (style.marginRight != 0)
+    if (stated(style.marginRight, BxOdtParagraphStyle::MarginRightZero))
         format.rightIndent = style.marginRight;
-    if (style.textIndent != 0)
+    if (stated(style.textIndent, BxOdtParagraphStyle::TextIndentZero))
         format.firstLineIndent = style.textIndent;
     format.leftIndent = format.firstLineIndent < 0 ? left + format.firstLineIndent : left;
 
-    if (style.marginTop != 0)
+    if (stated(style.marginTop, BxOdtParagraphStyle::MarginTopZero))
         format.spaceBefore = style.marginTop;
-    if (style.marginBottom != 0)
+    if (stated(style.marginBottom, BxOdtParagraphStyle::MarginBottomZero))
         format.spaceAfter = style.marginBottom;
     if (style.lineSpacingValue > 0) {
         format.lineSpacingValue = style.lineSpacingValue;
@@ -902,21 +982,32 @@ void BxOdtParserPrivate::applyParagraphStyle(const QString &name, BxParaFormat &
     }
     if (style.outlineLevel > 0)
         format.outlineLevel = style.outlineLevel;
-    format.keepWithNext = style.keepWithNext;
-    format.keepLinesTogether = style.keepTogether;
-    format.pageBreakBefore = style.pageBreakBefore;
-    format.columnBreakBefore = style.columnBreakBefore;
+    if (style.statedZero & BxOdtParagraphStyle::KeepWithNextStated)
+        format.keepWithNext = style.keepWithNext;
+    if (style.statedZero & BxOdtParagraphStyle::KeepTogetherStated)
+        format.keepLinesTogether = style.keepTogether;
+    if (style.statedZero & BxOdtParagraphStyle::BreakStated) {
+        format.pageBreakBefore = style.pageBreakBefore;
+        format.columnBreakBefore = style.columnBreakBefore;
+    }
     if (!style.backgroundColor.isEmpty())
         format.shadingColor = style.backgroundColor;
-    if (!style.tabStops.isEmpty())
+    else if (style.statedZero & BxOdtParagraphStyle::BackgroundNone)
+        format.shadingColor.clear();
+    if (!style.tabStops.isEmpty() || (style.statedZero & BxOdtParagraphStyle::TabStopsNone))
         format.tabStops = style.tabStops;
     if (style.autoSpaceAlpha)
         format.autoSpaceEAsianEng = true;
     if (style.autoSpaceNumeric)
         format.autoSpaceEAsianNum = true;
+    if (style.statedZero & BxOdtParagraphStyle::AutoSpaceNone)
+        format.autoSpaceEAsianEng = format.autoSpaceEAsianNum = false;
     if (style.dropCapMode != 0) {
         format.dropCap = style.dropCapMode;
         format.dropCapLines = style.dropCapLines;
+    } else if (style.statedZero & BxOdtParagraphStyle::DropCapNone) {
+        format.dropCap = 0;
+        format.dropCapLines = 0;
     }
 }
 

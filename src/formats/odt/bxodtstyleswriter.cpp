@@ -448,9 +448,10 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
     if (!defaultsAsRead)
         writeDefaultStyle();
 
-    // "Normal" is the parent of the automatic paragraph styles; a file read
-    // gains it only when one is written.
-    if (!fromSource || !paragraphStyles.isEmpty() || !masterParagraphStyles.isEmpty()) {
+    // "Normal" is the parent of the automatic paragraph styles that derive
+    // from none of the file's; a file read gains it only when one is written.
+    const bool normal = !fromSource || ownStylesNeedNormal();
+    if (normal) {
         writer.writeEmptyElement(kNsStyle, QStringLiteral("style"));
         writer.writeAttribute(kNsStyle, QStringLiteral("name"), QStringLiteral("Normal"));
         writer.writeAttribute(kNsStyle, QStringLiteral("family"), QStringLiteral("paragraph"));
@@ -463,7 +464,7 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
     QSet<QString> written;
     if (!defaultsAsRead)
         written.insert(commonStyleKey(u"default-style", u"paragraph", u""));
-    if (!fromSource || !paragraphStyles.isEmpty() || !masterParagraphStyles.isEmpty())
+    if (normal)
         written.insert(commonStyleKey(u"style", u"paragraph", u"Normal"));
     const QSet<int> levels = fromSource ? usedHeadingLevels : QSet<int>{1, 2, 3, 4, 5, 6};
     for (int level = 1; level <= 6; ++level) {

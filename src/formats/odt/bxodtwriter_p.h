@@ -476,11 +476,21 @@ public:
     void prePass(const brixo::Doc::BxDocument &document);
     void visitBlock(const brixo::Doc::BxBlock *block);
     void visitParagraph(const brixo::Doc::BxParagraph &paragraph);
-    QString paragraphStyleKey(const brixo::Doc::BxParaFormat &format);
-    QString textStyleKey(const brixo::Doc::BxCharFormat &format);
+    // The style of ours for a format, by the map's key, registered: with
+    // `parent`, one of the file's named styles, the paragraph style derives
+    // from it and the text style states what differs from the words it
+    // gives (no style where nothing does).
+    QString paragraphStyleKey(const brixo::Doc::BxParaFormat &format, const QString &parent = {});
+    QString textStyleKey(const brixo::Doc::BxCharFormat &format, const QString &parent = {});
+    // The same map keys, no name registered.
+    QString paragraphStyleIdentity(const brixo::Doc::BxParaFormat &format, const QString &parent) const;
+    QString textStyleIdentity(const brixo::Doc::BxCharFormat &format, const QString &parent) const;
     // The keys alone, no name registered.
     QString paragraphKey(const brixo::Doc::BxParaFormat &format) const;
     QString textKey(const brixo::Doc::BxCharFormat &format) const;
+    // The pieces of a text key, those of a format with nothing of its own
+    // for an empty key.
+    QStringList textPieces(const QString &key) const;
     // The format a run's span gives: a note's citation is raised by the
     // notes' configuration, not by a span around the note.
     brixo::Doc::BxCharFormat spanFormat(const brixo::Doc::BxRun &run) const;
@@ -509,7 +519,26 @@ public:
         bool hasUnstyledParagraphs = false;
         // Per paragraph style: text key of each of its spans -> span style.
         QHash<QString, QHash<QString, QString>> spanKeys;
+        // The common paragraph styles of styles.xml the text may name.
+        QSet<QString> commonParagraphStyles;
     };
+    // The file's named style a paragraph written with a style of ours
+    // derives from: the common paragraph style it names, or the one the
+    // part's automatic style it names derives from; empty where none of
+    // the file's stands behind it, and "Normal" is the parent.
+    QString fileNamedStyle(const brixo::Doc::BxParagraph &paragraph, const SourceStyleSet &source);
+    QHash<const brixo::Doc::BxParagraph *, QString> paragraphParents;
+    // What a named style of the file's gives a paragraph and its words, as
+    // the keys' pieces: a style of ours deriving from it states where the
+    // paragraph differs.
+    struct NamedStyleBase
+    {
+        QStringList paragraph;
+        QString text;
+    };
+    QHash<QString, NamedStyleBase> namedStyleBases;
+    // Whether a paragraph style of ours derives from "Normal".
+    bool ownStylesNeedNormal() const;
     SourceStyleSet bodySourceStyles;
     SourceStyleSet storySourceStyles;
     QHash<const brixo::Doc::BxParagraph *, QString> keptParagraphStyles;
@@ -517,6 +546,11 @@ public:
     qint64 sourceStyleWork = 0;
     void readSourceStyles(const brixo::Doc::BxDocument &document);
     bool keepSourceStyles(const brixo::Doc::BxParagraph &paragraph, SourceStyleSet &source);
+    // The source's spans for a paragraph's runs (its tracked deletions
+    // alone with `deletedOnly`) under its style `name`, into `runStyles`;
+    // false where some run has none.
+    bool keepSourceSpans(const brixo::Doc::BxParagraph &paragraph, const QString &name, SourceStyleSet &source,
+                         bool deletedOnly, QHash<const brixo::Doc::BxRun *, QString> &runStyles);
     void writeSourceAutomaticStyles(QXmlStreamWriter &writer) const;
     // The style of the cell at a position of the table's grid. A cell
     // spanning rows or columns is drawn on its far sides (bottom, right)
@@ -714,6 +748,9 @@ public:
     // file the attributes it had; the file's text:tracked-changes.
     QStringList changeRegionIds;
     QList<QXmlStreamAttributes> changeRegionAttributes;
+    // The paragraph style the text of a deletion read from the file names,
+    // by region.
+    QStringList changeRegionParagraphStyles;
     QXmlStreamAttributes sourceTrackedChanges;
     bool hasSourceTrackedChanges = false;
     void matchSourceChangeRegions();

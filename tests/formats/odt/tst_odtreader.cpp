@@ -96,6 +96,7 @@ private slots:
     void numericBoldWeightIsBold();
     void paragraphStyleInheritance();
     void paragraphsOfOneStyleShareTheirFormats();
+    void stylesStatingNothingOverrideTheirParents();
     void contentStylesReplaceCommonStyles();
     void pageLayout();
     void pageColumns_data();
@@ -444,6 +445,55 @@ void TestOdtReader::paragraphStyleInheritance()
     QCOMPARE(section.pageSetup.defaultTabStop, 28.3465);
     QCOMPARE(read.document->metadata().defaultFontSize, 11.0);
     QCOMPARE(read.document->metadata().defaultFontFamily, QStringLiteral("Batang"));
+}
+
+// A style that states a setting as nothing (no bold, no space above, no
+// tab stops) takes it away from what its parent gives; one that states
+// nothing of a keep or a break keeps its parent's.
+void TestOdtReader::stylesStatingNothingOverrideTheirParents()
+{
+    const QString styles = QStringLiteral(
+        "<office:styles><style:style style:name=\"Heading\" style:family=\"paragraph\">"
+        "<style:paragraph-properties fo:margin-top=\"12pt\" fo:margin-left=\"20pt\" fo:keep-with-next=\"always\" "
+        "fo:background-color=\"#ffff00\"><style:tab-stops><style:tab-stop style:position=\"50pt\"/>"
+        "</style:tab-stops></style:paragraph-properties>"
+        "<style:text-properties fo:font-weight=\"bold\" fo:font-style=\"italic\" "
+        "style:text-underline-style=\"solid\" fo:color=\"#ff0000\"/></style:style>"
+        "<style:style style:name=\"Heading_20_1\" style:family=\"paragraph\" "
+        "style:parent-style-name=\"Heading\"/></office:styles>");
+    const QString automatic = QStringLiteral(
+        "<style:style style:name=\"P1\" style:family=\"paragraph\" style:parent-style-name=\"Heading_20_1\">"
+        "<style:paragraph-properties fo:margin-top=\"0cm\" fo:margin-left=\"0in\" fo:background-color=\"transparent\">"
+        "<style:tab-stops/></style:paragraph-properties></style:style>"
+        "<style:style style:name=\"T1\" style:family=\"text\"><style:text-properties fo:font-weight=\"normal\" "
+        "fo:font-style=\"normal\" style:text-underline-style=\"none\" style:use-window-font-color=\"true\"/>"
+        "</style:style>");
+    const Read read = readBody(QStringLiteral("<text:p text:style-name=\"Heading_20_1\">as given</text:p>"
+                                              "<text:p text:style-name=\"P1\">given <text:span text:style-name=\"T1\">"
+                                              "plain</text:span></text:p>"),
+                               automatic, styles);
+    QVERIFY(read.document);
+    const BxSection &section = firstSection(read);
+    const BxParaFormat given = paragraphAt(section, 0)->paraFormat;
+    QVERIFY(given.keepWithNext);
+    QCOMPARE(given.spaceBefore, 12.0);
+    QCOMPARE(given.leftIndent, 20.0);
+    QCOMPARE(given.tabStops.size(), 1);
+    QCOMPARE(given.shadingColor, QStringLiteral("#ffff00"));
+    const BxParagraph *overridden = paragraphAt(section, 1);
+    QVERIFY(overridden->paraFormat->keepWithNext);
+    QCOMPARE(overridden->paraFormat->spaceBefore, 0.0);
+    QCOMPARE(overridden->paraFormat->leftIndent, 0.0);
+    QVERIFY(overridden->paraFormat->tabStops.isEmpty());
+    QVERIFY(overridden->paraFormat->shadingColor.isEmpty());
+    QCOMPARE(overridden->runs.size(), 2);
+    const BxCharFormat heading = overridden->runs.at(0).charFormat;
+    QVERIFY(heading.bold && heading.italic && heading.underline == 1);
+    QCOMPARE(heading.color, QColor(Qt::red));
+    const BxCharFormat plain = overridden->runs.at(1).charFormat;
+    QVERIFY(!plain.bold && !plain.italic);
+    QCOMPARE(plain.underline, 0);
+    QVERIFY(!plain.color.isValid());
 }
 
 void TestOdtReader::contentStylesReplaceCommonStyles()

@@ -14,6 +14,7 @@
 #include "doc/bxparagraph.h"
 #include "doc/bxrun.h"
 #include "doc/bxsection.h"
+#include "doc/bxstyle.h"
 #include "doc/bxtable.h"
 #include "doc/bxtablecell.h"
 #include "formats/odt/bxodtnames.h"
@@ -331,6 +332,8 @@ private slots:
     void sectionsOfAPageStyleFollowItsSection();
     void trackedChangesKeepTheirIds_data();
     void trackedChangesKeepTheirIds();
+    void trackedDeletionKeepsItsParagraphStyle_data();
+    void trackedDeletionKeepsItsParagraphStyle();
     void textAttributesStayAsRead();
     void fontDeclarationsKeepTheFilesBytes_data();
     void fontDeclarationsKeepTheFilesBytes();
@@ -358,6 +361,9 @@ private slots:
     void pageFrameKeepsTheFilesBytes();
     void untouchedListItemsKeepTheFilesBytes_data();
     void untouchedListItemsKeepTheFilesBytes();
+    void editedParagraphsDeriveFromTheirNamedStyle_data();
+    void editedParagraphsDeriveFromTheirNamedStyle();
+    void builtInStyleTakenNeedsNoRecord();
 };
 
 void TestOdtSourceMarkup::tableStaysAsRead_data()
@@ -1341,6 +1347,49 @@ void TestOdtSourceMarkup::trackedChangesKeepTheirIds()
     QCOMPARE(elementsOf(saved, kText, changes), elementsOf(read, kText, changes));
 }
 
+void TestOdtSourceMarkup::trackedDeletionKeepsItsParagraphStyle_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("centred") << QStringLiteral("centred");
+    QTest::newRow("a word made bold") << QStringLiteral("bold");
+}
+
+// A paragraph holding a tracked deletion given a format of its own (centred,
+// a word of it made bold) takes a style of ours; the deletion, which the
+// edit did not reach, stays as the file wrote it, in the paragraph style
+// and spans the file named.
+void TestOdtSourceMarkup::trackedDeletionKeepsItsParagraphStyle()
+{
+    QFETCH(QString, edit);
+    const QString changes = QStringLiteral(
+        "<text:tracked-changes>"
+        "<text:changed-region xml:id=\"ct1\" text:id=\"ct1\"><text:deletion><office:change-info>"
+        "<dc:creator>Martin</dc:creator><dc:date>2015-03-01T18:19:00</dc:date></office:change-info>"
+        "<text:p text:style-name=\"Standard\">deleted <text:span text:style-name=\"T1\">words</text:span></text:p>"
+        "</text:deletion></text:changed-region></text:tracked-changes>");
+    const QHash<QString, QByteArray> source = package(
+        changes + QStringLiteral("<text:p text:style-name=\"Standard\">Some <text:change text:change-id=\"ct1\"/>"
+                                 "text here.</text:p>"),
+        QStringLiteral("<style:style style:name=\"T1\" style:family=\"text\"><style:text-properties "
+                       "fo:font-style=\"italic\"/></style:style>"));
+    QTemporaryDir temp;
+    std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
+    auto *paragraph = dynamic_cast<BxParagraph *>(doc->section(0)->blockAt(doc->section(0)->blockCount() - 1));
+    QVERIFY(paragraph && paragraph->plainText().contains(u"text here."));
+    if (edit == u"centred") {
+        paragraph->paraFormat->alignment = 1;
+    } else {
+        BxRun bold = paragraph->runs.last();
+        bold.text = QStringLiteral(" Bold");
+        bold.charFormat->bold = true;
+        paragraph->runs.append(bold);
+    }
+    doc->setModified(true);
+    const QByteArray saved = savedContent(*doc, temp.filePath(QStringLiteral("saved.odt")));
+    QVERIFY2(saved.contains(changes.toUtf8()), saved.mid(saved.indexOf("<office:body")).constData());
+}
+
 void TestOdtSourceMarkup::textAttributesStayAsRead()
 {
     // LibreOffice lays soft page breaks out again; the text keeps saying
@@ -2285,6 +2334,234 @@ void TestOdtSourceMarkup::untouchedListItemsKeepTheFilesBytes()
         QCOMPARE(item->paraFormat->numberingLevel, levels.at(k));
         QCOMPARE(item->plainText(), k == typed ? QStringLiteral("typed ") + texts.at(k) : texts.at(k));
     }
+}
+
+namespace {
+
+// Styles as a word processor gives its headings and body text: a heading
+// style deriving from one that spaces and sizes, a body style, one that
+// gives the words a look alone, and an automatic style deriving from the
+// body style.
+const QString kNamedStyles = QStringLiteral(
+    "<office:styles><style:default-style style:family=\"paragraph\"><style:text-properties "
+    "fo:font-size=\"12pt\"/></style:default-style>"
+    "<style:style style:name=\"Standard\" style:family=\"paragraph\" style:class=\"text\"/>"
+    "<style:style style:name=\"Heading\" style:family=\"paragraph\" style:parent-style-name=\"Standard\">"
+    "<style:paragraph-properties fo:margin-top=\"12pt\" fo:margin-bottom=\"6pt\"/>"
+    "<style:text-properties fo:font-size=\"14pt\"/></style:style>"
+    "<style:style style:name=\"Heading_20_1\" style:display-name=\"Heading 1\" style:family=\"paragraph\" "
+    "style:parent-style-name=\"Heading\" style:default-outline-level=\"1\">"
+    "<style:text-properties fo:font-size=\"16pt\" fo:font-weight=\"bold\"/></style:style>"
+    "<style:style style:name=\"Text_20_body\" style:display-name=\"Text body\" style:family=\"paragraph\" "
+    "style:parent-style-name=\"Standard\"><style:paragraph-properties fo:margin-bottom=\"6pt\"/></style:style>"
+    "<style:style style:name=\"Signature\" style:family=\"paragraph\" style:parent-style-name=\"Standard\">"
+    "<style:text-properties fo:font-style=\"italic\"/></style:style></office:styles>");
+
+QHash<QString, QByteArray> namedStylesPackage()
+{
+    QHash<QString, QByteArray> parts = package(
+        QStringLiteral("<text:h text:style-name=\"Heading_20_1\" text:outline-level=\"1\">Title words</text:h>"
+                       "<text:p text:style-name=\"P1\">Centred words</text:p>"
+                       "<text:p text:style-name=\"Standard\">Plain words</text:p>"
+                       "<text:p text:style-name=\"Signature\">Signed words</text:p>"),
+        QStringLiteral("<style:style style:name=\"P1\" style:family=\"paragraph\" "
+                       "style:parent-style-name=\"Text_20_body\"><style:paragraph-properties "
+                       "fo:text-align=\"center\"/></style:style>"));
+    parts.insert(QStringLiteral("styles.xml"), OdtTest::styles(kNamedStyles));
+    return parts;
+}
+
+// The attributes of the style named `name` in a part's automatic styles and
+// of the elements in it, each "fo:margin-top=0.0pt".
+QStringList automaticStyleAttributes(const QByteArray &part, const QString &name)
+{
+    const QString kStyle = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+    const QString kFo = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
+    const auto prefixed = [&](const QXmlStreamAttribute &a) {
+        const QString prefix = a.namespaceUri() == kStyle ? QStringLiteral("style:")
+                               : a.namespaceUri() == kFo  ? QStringLiteral("fo:")
+                                                          : prefixOf(a.namespaceUri());
+        return prefix + a.name().toString() + u'=' + a.value().toString();
+    };
+    QXmlStreamReader reader(part);
+    QStringList found;
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.namespaceUri() != kStyle
+            || reader.name() != u"style" || reader.attributes().value(kStyle, QStringLiteral("name")) != name)
+            continue;
+        int depth = 1;
+        for (const QXmlStreamAttribute &a : reader.attributes())
+            found << prefixed(a);
+        while (depth > 0 && !reader.atEnd()) {
+            const auto token = reader.readNext();
+            if (token == QXmlStreamReader::EndElement)
+                --depth;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            ++depth;
+            for (const QXmlStreamAttribute &a : reader.attributes())
+                found << prefixed(a);
+        }
+        break;
+    }
+    return found;
+}
+
+BxParagraph *paragraphWith(BxDocument &doc, const QString &words)
+{
+    for (int b = 0; b < doc.section(0)->blockCount(); ++b) {
+        auto *paragraph = dynamic_cast<BxParagraph *>(doc.section(0)->blockAt(b));
+        if (paragraph && paragraph->plainText().contains(words))
+            return paragraph;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void TestOdtSourceMarkup::editedParagraphsDeriveFromTheirNamedStyle_data()
+{
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QString>("stated");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<double>("spaceBefore");
+    QTest::addColumn<double>("spaceAfter");
+    QTest::addColumn<bool>("lastBold");
+    QTest::newRow("heading right-aligned") << QStringLiteral("Title words") << QStringLiteral("right")
+                                           << QStringLiteral("Heading_20_1") << QStringLiteral("fo:text-align=right")
+                                           << 2 << 12.0 << 6.0 << true;
+    QTest::newRow("heading without space before")
+        << QStringLiteral("Title words") << QStringLiteral("no space") << QStringLiteral("Heading_20_1")
+        << QStringLiteral("fo:margin-top=0.0pt") << 0 << 0.0 << 6.0 << true;
+    QTest::newRow("heading with a word not bold")
+        << QStringLiteral("Title words") << QStringLiteral("not bold") << QStringLiteral("Heading_20_1")
+        << QStringLiteral("fo:font-weight=normal") << 0 << 12.0 << 6.0 << false;
+    QTest::newRow("paragraph of an automatic style right-aligned")
+        << QStringLiteral("Centred words") << QStringLiteral("right") << QStringLiteral("Text_20_body")
+        << QStringLiteral("fo:text-align=right") << 2 << 0.0 << 6.0 << false;
+    QTest::newRow("paragraph centred, another of another style alike")
+        << QStringLiteral("Plain words") << QStringLiteral("twins") << QStringLiteral("Standard")
+        << QStringLiteral("fo:text-align=center") << 1 << 0.0 << 0.0 << false;
+}
+
+// A paragraph the user formatted anew takes a style of ours that derives
+// from the paragraph's named style of the file's, so that other programs
+// show it in that style; what the user's format has not that the named
+// style gives is stated as nothing, and reads back so. Paragraphs alike but
+// for their named styles take styles of their own. No style of ours is
+// added for the parents.
+void TestOdtSourceMarkup::editedParagraphsDeriveFromTheirNamedStyle()
+{
+    QFETCH(QString, words);
+    QFETCH(QString, edit);
+    QFETCH(QString, parent);
+    QFETCH(QString, stated);
+    QFETCH(int, alignment);
+    QFETCH(double, spaceBefore);
+    QFETCH(double, spaceAfter);
+    QFETCH(bool, lastBold);
+    QTemporaryDir temp;
+    std::optional<BxDocument> doc = readParts(namedStylesPackage(), temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
+    BxParagraph *paragraph = paragraphWith(*doc, words);
+    QVERIFY(paragraph);
+    typeInto(paragraph);
+    BxParagraph *twin = edit == u"twins" ? paragraphWith(*doc, QStringLiteral("Signed words")) : nullptr;
+    if (edit == u"right")
+        paragraph->paraFormat->alignment = 2;
+    else if (edit == u"no space")
+        paragraph->paraFormat->spaceBefore = 0;
+    else if (edit == u"twins")
+        paragraph->paraFormat->alignment = twin->paraFormat->alignment = 1;
+    if (edit == u"not bold") {
+        BxRun plain = paragraph->runs.first();
+        plain.text = QStringLiteral(" plain");
+        plain.charFormat->bold = false;
+        paragraph->runs.append(plain);
+    }
+    doc->setModified(true);
+    const QString path = temp.filePath(QStringLiteral("saved.odt"));
+    const QByteArray saved = savedContent(*doc, path);
+    QVERIFY(!saved.isEmpty());
+
+    const QString kind = paragraph->paraFormat->outlineLevel > 0 ? QStringLiteral("h") : QStringLiteral("p");
+    // The style the paragraph typed into names, and those of its spans.
+    QXmlStreamReader reader(saved);
+    QString style;
+    QStringList spans;
+    while (!reader.atEnd() && style.isEmpty()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.namespaceUri() != kText
+            || reader.name() != kind)
+            continue;
+        const QString name = reader.attributes().value(kText, QStringLiteral("style-name")).toString();
+        QString text;
+        spans.clear();
+        for (int depth = 1; depth > 0 && !reader.atEnd();) {
+            const auto token = reader.readNext();
+            if (token == QXmlStreamReader::StartElement && ++depth && reader.name() == u"span")
+                spans << reader.attributes().value(kText, QStringLiteral("style-name")).toString();
+            else if (token == QXmlStreamReader::EndElement)
+                --depth;
+            else if (token == QXmlStreamReader::Characters)
+                text += reader.text();
+        }
+        if (text.startsWith(u"typed "))
+            style = name;
+    }
+    QVERIFY2(!style.isEmpty(), saved.constData());
+    const QStringList attributes = automaticStyleAttributes(saved, style);
+    QVERIFY2(attributes.contains(QStringLiteral("style:parent-style-name=") + parent), qPrintable(attributes.join(u' ')));
+    QStringList statedAttributes = attributes;
+    for (const QString &span : std::as_const(spans))
+        statedAttributes += automaticStyleAttributes(saved, span);
+    QVERIFY2(statedAttributes.contains(stated), qPrintable(statedAttributes.join(u' ')));
+    if (twin) {
+        const QStringList twinStyles = paragraphStyles(saved, QStringLiteral("Signed words"));
+        QVERIFY(!twinStyles.isEmpty());
+        QVERIFY(twinStyles.first() != style);
+        QVERIFY2(automaticStyleAttributes(saved, twinStyles.first()).contains(
+                     QStringLiteral("style:parent-style-name=Signature")),
+                 qPrintable(automaticStyleAttributes(saved, twinStyles.first()).join(u' ')));
+    }
+    QHash<QString, QByteArray> written;
+    QVERIFY(extractZipToMemory(path, &written));
+    QVERIFY(!written.value(QStringLiteral("styles.xml")).contains("style:name=\"Normal\""));
+
+    // Read back, the paragraph has the format the user gave it.
+    brixo::Odt::BxOdtParser parser;
+    std::optional<BxDocument> back = parser.open(path);
+    QVERIFY(back);
+    const BxParagraph *read = paragraphWith(*back, QStringLiteral("typed "));
+    QVERIFY(read);
+    QCOMPARE(read->paraFormat->alignment, alignment);
+    QCOMPARE(read->paraFormat->spaceBefore, spaceBefore);
+    QCOMPARE(read->paraFormat->spaceAfter, spaceAfter);
+    QCOMPARE(read->runs.last().charFormat->bold, lastBold);
+    QCOMPARE(read->runs.first().charFormat->bold, parent.startsWith(u"Heading"));
+}
+
+// A built-in style the document takes into its list when a paragraph is
+// given it (and keeps when that is undone) reads back by its name alone: a
+// file read gains no record of it, and its parts stay as read.
+void TestOdtSourceMarkup::builtInStyleTakenNeedsNoRecord()
+{
+    const QHash<QString, QByteArray> source = namedStylesPackage();
+    QTemporaryDir temp;
+    std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
+    QList<BxStyle> styles = doc->styles();
+    for (const BxStyle &builtIn : BxDocument::defaultStyles()) {
+        if (builtIn.name == u"Heading 2")
+            styles.append(builtIn);
+    }
+    QCOMPARE(styles.size(), doc->styles().size() + 1);
+    doc->setStyles(styles);
+    doc->setModified(true);
+    const QByteArray saved = savedContent(*doc, temp.filePath(QStringLiteral("saved.odt")));
+    QVERIFY(!saved.isEmpty());
+    QCOMPARE(saved, source.value(QStringLiteral("content.xml")));
 }
 
 QTEST_GUILESS_MAIN(TestOdtSourceMarkup)
