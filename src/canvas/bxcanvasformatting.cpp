@@ -289,6 +289,15 @@ void BxExtendedCanvasPrivate::restyleParagraph(const QTextBlock &block, const QS
         at.setBlockCharFormat(restyled(block.charFormat()));
         *typing = restyled(*typing);
     }
+    // The words' formats are taken before any is set: a format set merges
+    // fragments the block's iterator still stands in.
+    struct Words
+    {
+        int first;
+        int past;
+        QTextCharFormat format;
+    };
+    QList<Words> words;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         const int first = std::max(start, fragment.position());
@@ -296,10 +305,13 @@ void BxExtendedCanvasPrivate::restyleParagraph(const QTextBlock &block, const QS
         if (!fragment.isValid() || first >= past || fragment.charFormat().isImageFormat()
             || fragment.text().contains(QChar::ObjectReplacementCharacter))
             continue;
-        QTextCursor run(document);
-        run.setPosition(first);
-        run.setPosition(past, QTextCursor::KeepAnchor);
-        run.setCharFormat(restyled(fragment.charFormat()));
+        words.append({first, past, fragment.charFormat()});
+    }
+    for (const Words &run : std::as_const(words)) {
+        QTextCursor range(document);
+        range.setPosition(run.first);
+        range.setPosition(run.past, QTextCursor::KeepAnchor);
+        range.setCharFormat(restyled(run.format));
     }
 }
 

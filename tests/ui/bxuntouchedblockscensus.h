@@ -291,6 +291,39 @@ inline QByteArray withoutOdtSaveStamp(const QByteArray &meta)
         .toUtf8();
 }
 
+// A part whose root's start tag is without the namespace declarations that
+// `source`'s root does not make: an edit may need a namespace the file did
+// not declare (for a style of ours), and nothing else of the root changes.
+inline QByteArray withoutAddedNamespaces(const QByteArray &part, const QByteArray &source)
+{
+    static const QRegularExpression declaration(QStringLiteral("\\sxmlns:[\\w.-]+=\"[^\"]*\""));
+    const auto rootTag = [](const QByteArray &xml) {
+        qsizetype at = 0;
+        while ((at = xml.indexOf('<', at)) >= 0 && at + 1 < xml.size() && (xml.at(at + 1) == '?' || xml.at(at + 1) == '!'))
+            ++at;
+        const qsizetype end = at < 0 ? -1 : xml.indexOf('>', at);
+        return end < 0 ? std::pair<qsizetype, qsizetype>(-1, -1) : std::pair<qsizetype, qsizetype>(at, end + 1);
+    };
+    const auto [from, to] = rootTag(part);
+    const auto [sourceFrom, sourceTo] = rootTag(source);
+    if (from < 0 || sourceFrom < 0)
+        return part;
+    const QString sourceTag = QString::fromUtf8(source.mid(sourceFrom, sourceTo - sourceFrom));
+    QString tag = QString::fromUtf8(part.mid(from, to - from));
+    QRegularExpressionMatchIterator it = declaration.globalMatch(tag);
+    QStringList added;
+    while (it.hasNext()) {
+        const QString found = it.next().captured(0);
+        if (!sourceTag.contains(found))
+            added << found;
+    }
+    for (const QString &found : std::as_const(added))
+        tag.remove(found);
+    QByteArray out = part;
+    out.replace(from, to - from, tag.toUtf8());
+    return out;
+}
+
 // A content part with the children of its text body and automatic styles
 // left out: what stays must stand as read.
 inline QByteArray withoutBodyAndAutomaticStyles(const QByteArray &content)
@@ -298,8 +331,17 @@ inline QByteArray withoutBodyAndAutomaticStyles(const QByteArray &content)
     QByteArray out = content;
     for (const QByteArray container : {QByteArray("office:text"), QByteArray("office:automatic-styles")}) {
         const QList<QByteArray> children = childElements(out, container);
-        if (children.isEmpty())
+        if (children.isEmpty()) {
+            // Empty, as <office:automatic-styles/> or with its end tag.
+            for (const QByteArray &empty : {'<' + container + "/>", '<' + container + "></" + container + '>'}) {
+                const qsizetype at = out.indexOf(empty);
+                if (at >= 0) {
+                    out.replace(at, empty.size(), '<' + container + "><!--children--></" + container + '>');
+                    break;
+                }
+            }
             continue;
+        }
         const qsizetype from = out.indexOf(children.first());
         const qsizetype to = out.lastIndexOf(children.last());
         if (from >= 0 && to >= from)

@@ -633,6 +633,13 @@ struct Totals
     int userEditBlocks = 0;
     int userEditCells = 0;
     int userEditDefinitions = 0;
+    // ODT documents edited through the view model's commands.
+    int odtUserEdits = 0;
+    QSet<QString> odtUserEditFiles;
+    QMap<QString, int> odtUserEditKinds;
+    int odtUserEditBlocks = 0;
+    int odtUserEditDefinitions = 0;
+    int odtUserEditParts = 0;
 };
 
 Totals &totals()
@@ -699,6 +706,8 @@ private Q_SLOTS:
     void untouchedCells();
     void userEdits_data();
     void userEdits();
+    void odtUserEdits_data();
+    void odtUserEdits();
     void cleanupTestCase();
 
 private:
@@ -743,6 +752,18 @@ void TestEditCensus::cleanupTestCase()
               "saved, %d untouched blocks of the edited sections, %d untouched cells of reshaped tables and %d head "
               "part definitions compared as read",
               t.userEdits, t.userEditBlocks, t.userEditCells, t.userEditDefinitions);
+    if (t.odtUserEdits > 0)
+        qInfo("edit census ODT, typed, formatted, reshaped, put in or deleted through the view model and undone: "
+              "%d edits saved in %d files, %d untouched blocks of content.xml, %d definitions of content.xml and "
+              "styles.xml and %d other parts compared as read",
+              t.odtUserEdits, int(t.odtUserEditFiles.size()), t.odtUserEditBlocks, t.odtUserEditDefinitions,
+              t.odtUserEditParts);
+    if (t.odtUserEdits > 0) {
+        QStringList kinds;
+        for (auto it = t.odtUserEditKinds.cbegin(); it != t.odtUserEditKinds.cend(); ++it)
+            kinds << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
+        qInfo("edit census ODT user edits by kind: %s", qPrintable(kinds.join(QStringLiteral(", "))));
+    }
     qInfo("edit census: %d files (%d plain text), %d parts, %d styles, %d border fill pictures, "
           "%d DOCX equations, %d DOCX drawings kept as read, %d objects and %d object markups compared, %d typed "
           "words found in their paragraphs",
@@ -1507,22 +1528,59 @@ void TestEditCensus::untouchedCells()
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
 }
 
+// A row for each edit on each document of a corpus folder.
+static void addUserEditRows(const char *folder, std::initializer_list<const char *> edits)
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("edit");
+    const QDir dir(QStringLiteral(BX_CORPUS_DIR "/") + QLatin1String(folder));
+    const QStringList files =
+        dir.entryList({QStringLiteral("*.") + QLatin1String(folder)}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        BX_CORPUS_MISSING("no corpus of the format");
+    for (const QString &file : files) {
+        for (const char *edit : edits)
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(file, QLatin1String(edit))))
+                << dir.filePath(file) << QString::fromLatin1(edit);
+    }
+}
+
+// The edits of both formats at the caret in `paragraph` (the one it stands
+// in), each through the command its key or button calls: a word made bold,
+// the paragraph aligned anew or given `style`, a table row put in, a page
+// break put in at its end, the paragraph deleted. False for another edit.
+static bool makeUserEdit(BxEditorViewModel &vm, QObject *canvas, const QString &edit, const BxParagraph *paragraph,
+                         const QString &style)
+{
+    if (edit == u"bold") {
+        pressKey(canvas, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        vm.toggleBold();
+    } else if (edit == u"align") {
+        vm.setAlignment(paragraph && paragraph->paraFormat->alignment == 1 ? 2 : 1);
+    } else if (edit == u"style") {
+        vm.applyStyle(style);
+    } else if (edit == u"row") {
+        vm.insertTableRow(true);
+    } else if (edit == u"pagebreak") {
+        pressKey(canvas, Qt::Key_End);
+        vm.insertPageBreak();
+    } else if (edit == u"delete") {
+        // The paragraph's words and its end, selected from its start.
+        pressKey(canvas, Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+        pressKey(canvas, Qt::Key_Right, Qt::ShiftModifier);
+        pressKey(canvas, Qt::Key_Delete);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // The edits a user makes beside typing, each through the command its
 // button calls, on every HWPX document of the corpus.
 void TestEditCensus::userEdits_data()
 {
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("edit");
-    const QDir dir(QStringLiteral(BX_CORPUS_DIR "/hwpx"));
-    const QStringList files = dir.entryList({QStringLiteral("*.hwpx")}, QDir::Files, QDir::Name);
-    if (files.isEmpty())
-        BX_CORPUS_MISSING("no hwpx corpus");
-    for (const QString &file : files) {
-        for (const char *edit : {"bold", "align", "style", "row", "column", "merge", "table", "picture", "footnote",
-                                 "pagebreak", "delete", "deletepicture"})
-            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(file, QLatin1String(edit))))
-                << dir.filePath(file) << QString::fromLatin1(edit);
-    }
+    addUserEditRows("hwpx", {"bold", "align", "style", "row", "column", "merge", "table", "picture", "footnote",
+                             "pagebreak", "delete", "deletepicture"});
 }
 
 // Saved after the edit, every part but the edited section, the head part
@@ -1595,16 +1653,8 @@ void TestEditCensus::userEdits()
     QVERIFY(view.canvas->canvasGoToModelBlock(target.first, target.second));
     // How many of the section's blocks the edit may change: the one it
     // edits; a break or a table put in the words of a paragraph parts it.
-    if (edit == u"bold") {
-        pressKey(view.canvas, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
-        vm.toggleBold();
-    } else if (edit == u"align") {
-        const auto *paragraph = static_cast<const BxParagraph *>(document.section(target.first)->blockAt(target.second));
-        vm.setAlignment(paragraph->paraFormat->alignment == 1 ? 2 : 1);
-    } else if (edit == u"style") {
-        vm.applyStyle(QStringLiteral("개요 2"));
-    } else if (edit == u"row") {
-        vm.insertTableRow(true);
+    const auto *paragraph = dynamic_cast<const BxParagraph *>(document.section(target.first)->blockAt(target.second));
+    if (makeUserEdit(vm, view.canvas, edit, paragraph, QStringLiteral("개요 2"))) {
     } else if (edit == u"column") {
         vm.insertTableColumn(true);
     } else if (edit == u"merge") {
@@ -1618,14 +1668,6 @@ void TestEditCensus::userEdits()
     } else if (edit == u"footnote") {
         pressKey(view.canvas, Qt::Key_End);
         vm.insertFootnote(QStringLiteral("Pennixnote"));
-    } else if (edit == u"pagebreak") {
-        pressKey(view.canvas, Qt::Key_End);
-        vm.insertPageBreak();
-    } else if (edit == u"delete") {
-        // The paragraph's words and its end, selected from its start.
-        pressKey(view.canvas, Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
-        pressKey(view.canvas, Qt::Key_Right, Qt::ShiftModifier);
-        pressKey(view.canvas, Qt::Key_Delete);
     } else if (edit == u"deletepicture") {
         QVERIFY(vm.deletePictureControl(target.first, target.second));
     }
@@ -1735,6 +1777,176 @@ void TestEditCensus::userEdits()
     for (const QString &problem : partsNotAsRead(source, undone, QString(), true, &totals().untouchedParts))
         problems << QStringLiteral("saved with the edit undone: ") + problem;
     ++totals().userEdits;
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+}
+
+// The edits a user makes, each through the command its key or button
+// calls, on every ODT document of the corpus: a word typed into a body
+// paragraph and into a header or footer, a word made bold, a paragraph
+// aligned anew or given a heading, a table row put in, a paragraph
+// deleted, a page break put in.
+void TestEditCensus::odtUserEdits_data()
+{
+    addUserEditRows("odt", {"type", "header", "bold", "align", "style", "row", "delete", "pagebreak"});
+}
+
+// Saved after the edit, every part but content.xml and styles.xml is the
+// source's (the date of the change and the counts of meta.xml aside); in
+// content.xml every block of the text but the one edited stands as read, in
+// order, and what stands around the text and its automatic styles too; both
+// parts hold every definition of the source as read, under its name, but
+// for the master page whose header or footer was typed into; a word typed
+// into a header or footer leaves content.xml as read. Undone, the edit
+// leaves every part as read.
+void TestEditCensus::odtUserEdits()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, edit);
+    BxEditorViewModel vm;
+    EditorView view(&vm);
+    vm.openDocument(QUrl::fromLocalFile(path));
+    QVERIFY(vm.document());
+    Q_EMIT vm.aboutToSave();
+    const BxDocument &document = *vm.document();
+    // The body's middle paragraph with words (notes are paragraphs at the
+    // end of the body in the model, none of the text in the file), its
+    // first table, the first header or footer with words.
+    QList<QPair<int, int>> paragraphs;
+    QPair<int, int> table(-1, -1);
+    int storySection = -1;
+    bool header = false;
+    for (int s = 0; s < document.sectionCount(); ++s) {
+        const BxSection &section = *document.section(s);
+        for (int b = 0; b < section.blockCount(); ++b) {
+            const BxBlock *block = section.blockAt(b);
+            if (block->type() == BxBlockType::Paragraph) {
+                const auto *paragraph = static_cast<const BxParagraph *>(block);
+                if (!paragraph->plainText().trimmed().isEmpty() && paragraph->styleName != u"Footnote"
+                    && paragraph->styleName != u"Endnote")
+                    paragraphs.append({s, b});
+            } else if (block->type() == BxBlockType::Table && table.first < 0) {
+                table = {s, b};
+            }
+        }
+        for (const bool isHeader : {true, false}) {
+            const auto &story = isHeader ? section.header : section.footer;
+            const bool words = std::any_of(story.cbegin(), story.cend(), [](const auto &block) {
+                return block && block->type() == BxBlockType::Paragraph
+                       && !static_cast<const BxParagraph *>(block.get())->plainText().trimmed().isEmpty();
+            });
+            if (words && storySection < 0) {
+                storySection = s;
+                header = isHeader;
+            }
+        }
+    }
+    const QPair<int, int> target = edit == u"row"      ? table
+                                   : edit == u"header" ? QPair<int, int>(storySection, 0)
+                                   : paragraphs.isEmpty() ? QPair<int, int>(-1, -1)
+                                                          : paragraphs.at(paragraphs.size() / 2);
+    // A document without the block the edit needs has nothing to edit.
+    if (target.first < 0)
+        return;
+    const QString heading = QStringLiteral("Heading 2");
+    if (edit == u"style" && !vm.availableStyles().contains(heading))
+        return;
+
+    if (edit == u"header") {
+        QVERIFY(view.canvas->canvasEditHeaderFooter(header, storySection, 0, false));
+        typeText(view.canvas, QStringLiteral("Pennixstory "));
+        QVERIFY(view.canvas->canvasEndHeaderFooterEdit());
+    } else {
+        QVERIFY(view.canvas->canvasGoToModelBlock(target.first, target.second));
+    }
+    if (edit == u"type")
+        typeText(view.canvas, QStringLiteral("Pennixodt "));
+    else if (edit != u"header")
+        makeUserEdit(vm, view.canvas, edit,
+                     dynamic_cast<const BxParagraph *>(document.section(target.first)->blockAt(target.second)), heading);
+    Q_EMIT vm.aboutToSave();
+    QVERIFY2(vm.isModified(), "the edit changed nothing");
+    const QString base = m_dir.filePath(QFileInfo(path).completeBaseName() + u'-' + edit);
+    const auto savedAs = [&](const QString &name) {
+        QSignalSpy saved(&vm, &BxEditorViewModel::saveSucceeded);
+        vm.saveDocumentAs(QUrl::fromLocalFile(name));
+        return saved.count() == 1 ? BxPackageCensus::partsOf(name) : QHash<QString, QByteArray>();
+    };
+    const QHash<QString, QByteArray> source = BxPackageCensus::partsOf(path);
+    const QHash<QString, QByteArray> written = savedAs(base + QStringLiteral(".odt"));
+    QVERIFY(!written.isEmpty());
+
+    const QString content = QStringLiteral("content.xml");
+    const QString styles = QStringLiteral("styles.xml");
+    QHash<QString, QByteArray> others = source;
+    others.remove(styles);
+    if (edit != u"header")
+        others.remove(content);
+    QStringList problems = partsNotAsRead(others, written, QString(), true, &totals().odtUserEditParts);
+    // The master page typed into holds the words; every other definition
+    // stands as read.
+    for (const QString &problem : odtDefinitionsNotAsRead(source, written, &totals().odtUserEditDefinitions)) {
+        if (edit != u"header" || !problem.startsWith(styles + QStringLiteral(": style:master-page ")))
+            problems << problem;
+    }
+    if (edit != u"header") {
+        using namespace BxUntouchedBlocksCensus;
+        QList<QByteArray> read = childElements(source.value(content), "office:text");
+        QList<QByteArray> kept = childElements(written.value(content), "office:text");
+        // Deleted words take their tracked changes with them: every change
+        // region that stays stands as read. A style given to a paragraph
+        // reaches its deleted words too.
+        if (edit == u"delete" || edit == u"style") {
+            const auto isChanges = [](const QByteArray &block) { return elementName(block) == "text:tracked-changes"; };
+            QList<QByteArray> regions;
+            for (const QByteArray &block : std::as_const(read)) {
+                if (isChanges(block))
+                    regions += childElements(block, "text:tracked-changes");
+            }
+            for (const QByteArray &block : std::as_const(kept)) {
+                for (const QByteArray &region : isChanges(block) ? childElements(block, "text:tracked-changes")
+                                                                 : QList<QByteArray>()) {
+                    if (edit == u"delete" && !regions.contains(region))
+                        problems << QStringLiteral("content.xml: a change region not as read: %1")
+                                        .arg(QString::fromUtf8(region.left(600)));
+                }
+            }
+            read.removeIf(isChanges);
+            kept.removeIf(isChanges);
+        }
+        const BxHwpxUserEditsCensus::Parting parted = BxHwpxUserEditsCensus::parting(read, kept);
+        totals().odtUserEditBlocks += int(parted.front + parted.back);
+        if (parted.sourceBetween > 1)
+            problems << QStringLiteral("content.xml: %1 blocks of %2 are not as read, from block %3: %4\nsaved: %5")
+                            .arg(parted.sourceBetween)
+                            .arg(read.size())
+                            .arg(parted.front)
+                            .arg(QString::fromUtf8(read.value(parted.front).left(600)),
+                                 QString::fromUtf8(kept.value(parted.front).left(600)));
+        // Styles of ours in a part whose automatic styles were empty stand
+        // on lines of their own.
+        const auto lined = [](const QByteArray &part) {
+            static const QRegularExpression around(QStringLiteral(">\\s*<!--children-->\\s*<"));
+            return QString::fromUtf8(part).replace(around, QStringLiteral("><!--children--><")).toUtf8();
+        };
+        const QByteArray around = lined(withoutBodyAndAutomaticStyles(source.value(content)));
+        const QByteArray savedAround = lined(
+            withoutAddedNamespaces(withoutBodyAndAutomaticStyles(written.value(content)), source.value(content)));
+        if (savedAround != around)
+            problems << QStringLiteral("content.xml around its text and automatic styles is not as read: %1")
+                            .arg(firstByteDifference(around, savedAround));
+    }
+
+    // Undone, the document is the file as read.
+    for (int i = 0; i < 40 && vm.canUndo(); ++i)
+        vm.undo();
+    Q_EMIT vm.aboutToSave();
+    const QHash<QString, QByteArray> undone = savedAs(base + QStringLiteral("-undone.odt"));
+    QVERIFY(!undone.isEmpty());
+    for (const QString &problem : partsNotAsRead(source, undone, QString(), true, &totals().odtUserEditParts))
+        problems << QStringLiteral("saved with the edit undone: ") + problem;
+    ++totals().odtUserEdits;
+    totals().odtUserEditFiles.insert(path);
+    ++totals().odtUserEditKinds[edit];
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
 }
 
