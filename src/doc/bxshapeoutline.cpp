@@ -333,6 +333,9 @@ BxKeptOutline keptOutlineOf(const QString &childrenRaw)
                                               QRegularExpression::DotMatchesEverythingOption);
     if (childrenRaw.contains(QLatin1String("<hc:gradation")))
         outline.gradation = gradation.match(childrenRaw).captured(0).left(MaxGradationMarkup);
+    static const QRegularExpression imageBrush(QStringLiteral("<hc:imgBrush\\b[^>]*\\bmode=\"([A-Z_]{1,32})\""));
+    if (childrenRaw.contains(QLatin1String("<hc:imgBrush")))
+        outline.imageMode = imageBrush.match(childrenRaw).captured(1);
     QXmlStreamReader reader(QStringLiteral("<kept>") + childrenRaw + QStringLiteral("</kept>"));
     reader.setNamespaceProcessing(false);
     int depth = 0;
@@ -415,6 +418,8 @@ QString keptOutlineText(const BxKeptOutline &outline)
         json.insert(QStringLiteral("style"), outline.lineStyle);
     if (!outline.gradation.isEmpty())
         json.insert(QStringLiteral("gradation"), outline.gradation);
+    if (!outline.imageMode.isEmpty())
+        json.insert(QStringLiteral("imageMode"), outline.imageMode);
     if (outline.rotation != 0.0)
         json.insert(QStringLiteral("rotation"), outline.rotation);
     if (json.isEmpty())
@@ -448,6 +453,7 @@ BxKeptOutline keptOutlineFromText(const QString &text)
     outline.tail = lineEndFromText(json.value(QLatin1String("tail")).toString());
     outline.lineStyle = json.value(QLatin1String("style")).toString();
     outline.gradation = json.value(QLatin1String("gradation")).toString().left(MaxGradationMarkup);
+    outline.imageMode = json.value(QLatin1String("imageMode")).toString().left(32);
     const double rotation = json.value(QLatin1String("rotation")).toDouble();
     outline.rotation = std::isfinite(rotation) ? std::fmod(rotation, 360.0) : 0.0;
     return outline;

@@ -115,6 +115,9 @@ struct BxKeptOutline
     // The gradation its fill brush holds (hc:gradation with its colours),
     // as markup; empty for none.
     QString gradation;
+    // How its fill brush lays a picture (the imgBrush mode: TOTAL, ZOOM,
+    // TILE, CENTER, LEFT_TOP, ...); empty when it lays none.
+    QString imageMode;
 };
 
 BxKeptOutline keptOutlineOf(const QString &childrenRaw);

@@ -174,6 +174,10 @@ public:
         // A text-art object's face as "bold|italic|family"
         // (BxShape::textArtFont and the fields beside it).
         BxShapeTextArtFace = 0x100197,
+        // The picture a drawing object is filled with, as its file's bytes
+        // (BxShape::fillImageData); how it is laid is its outline's
+        // imageMode.
+        BxShapeFillImage = 0x10019f,
         BxTableAllowRowBreak = 0x10006f,
         BxTableRowHeights = 0x100070,
         BxParaTabStops = 0x100071,

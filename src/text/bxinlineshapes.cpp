@@ -36,7 +36,7 @@ constexpr int ShapeCharacterRoom = 0x10003a;
 constexpr int PaintKeys[] = {P::BxShapeKind,  P::BxShapeX,    P::BxShapeY,           P::BxShapeWidth,
                              P::BxShapeHeight, P::BxShapeFill, P::BxShapeStroke,      P::BxShapeStrokeWidth,
                              P::BxShapeStrokeStyle, P::BxShapeCornerRadius, P::BxShapeArcAngles,
-                             P::BxShapeArcGeometry, P::BxShapePoints, P::BxShapeOutline,
+                             P::BxShapeArcGeometry, P::BxShapePoints, P::BxShapeOutline, P::BxShapeFillImage,
                              P::BxShapeEquation, P::BxShapeEquationLook, P::BxShapeTextArtLook,
                              P::BxShapeTextJson, P::BxShapePlacement, P::BxBoxContentExtent,
                              P::BxBoxObjectRooms};

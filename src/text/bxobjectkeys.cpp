@@ -419,6 +419,8 @@ void applyShapeToBlockFormat(QTextFormat &format, const BxShape &shape)
         format.setProperty(P::BxShapeArcGeometry, arc);
     if (const QString outline = keptOutlineText(keptOutlineOf(shape.childrenRaw)); !outline.isEmpty())
         format.setProperty(P::BxShapeOutline, outline);
+    if (!shape.fillImageData.isEmpty())
+        format.setProperty(P::BxShapeFillImage, shape.fillImageData);
     if (!shape.altText.isEmpty())
         format.setProperty(P::BxShapeAltText, shape.altText);
     const QString anchor = objectAnchorJson(shape);
@@ -572,6 +574,10 @@ void applyShapeKeys(const QTextFormat &format, BxShape &target)
             shape->textArtFont = face.section(QLatin1Char('|'), 2);
         }
     }
+    // A shape made from the format alone (a pasted copy) takes its fill
+    // picture along; one read from a file keeps its own.
+    if (format.hasProperty(P::BxShapeFillImage) && shape->fillImageData.isEmpty())
+        shape->fillImageData = format.property(P::BxShapeFillImage).toByteArray();
     if (format.hasProperty(P::BxShapeOleMime))
         shape->oleMimeType = format.stringProperty(P::BxShapeOleMime);
     if (format.hasProperty(P::BxShapeOleData))

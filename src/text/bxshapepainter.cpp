@@ -3,6 +3,7 @@
 #include "text/bxcellfills.h"
 #include "text/bxextendeddocument.h"
 #include "text/bxobjectkeys_p.h"
+#include "text/bxpicturedecoder.h"
 #include "text/bxshapearc_p.h"
 #include "text/bxshapelines_p.h"
 #include "text/bxshapetext_p.h"
@@ -11,12 +12,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <QCache>
+#include <QMutex>
 #include <QPainter>
 #include <QLinearGradient>
 #include <QPainterPath>
 #include <QTextFormat>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace brixo::Doc {
@@ -52,6 +56,118 @@ QBrush gradationBrush(const QString &markup, const QRectF &rect)
     std::sort(stops.begin(), stops.end(), [](const QGradientStop &a, const QGradientStop &b) { return a.first < b.first; });
     gradient.setStops(stops);
     return QBrush(gradient);
+}
+
+// Decoded fill pictures and the textures laid from them, kept for the next
+// paint of the same shape; bounded by their pixels' bytes.
+constexpr qsizetype FillCacheBytes = 96LL * 1024 * 1024;
+constexpr int MaxTextureSide = 2048;
+constexpr qreal TexturePixelsPerPoint = 2.0;
+
+QImage cachedImage(const QByteArray &key, const std::function<QImage()> &make)
+{
+    static QMutex mutex;
+    static QCache<QByteArray, QImage> images(FillCacheBytes / 1024);
+    {
+        QMutexLocker lock(&mutex);
+        if (const QImage *image = images.object(key))
+            return *image;
+    }
+    const QImage image = make();
+    QMutexLocker lock(&mutex);
+    images.insert(key, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
+    return image;
+}
+
+// The size a picture has of its own, in points: its pixels at the density
+// it states, else at 96 an inch.
+QSizeF ownPictureSize(const QImage &picture)
+{
+    const qreal dpiX = picture.dotsPerMeterX() > 0 ? picture.dotsPerMeterX() * 0.0254 : 96.0;
+    const qreal dpiY = picture.dotsPerMeterY() > 0 ? picture.dotsPerMeterY() * 0.0254 : 96.0;
+    return QSizeF(picture.width() * 72.0 / dpiX, picture.height() * 72.0 / dpiY);
+}
+
+// A fill picture laid over a box of `size` points as its brush's mode says,
+// over the fill colour where the picture lets it through: TOTAL stretches it
+// over the box, ZOOM fits it whole keeping its proportions, TILE repeats it
+// at its own size over the box (TILE_HORZ_TOP and _BOTTOM along the top or
+// bottom edge, TILE_VERT_LEFT and _RIGHT down the left or right edge), and
+// the rest stand it once at its own size at the box's centre, a side or a
+// corner, as their names say.
+QImage laidPicture(const QImage &picture, const QString &mode, const QColor &under, const QSizeF &size, qreal k)
+{
+    QImage texture(QSize(qMax(1, qRound(size.width() * k)), qMax(1, qRound(size.height() * k))),
+                   QImage::Format_ARGB32_Premultiplied);
+    if (texture.isNull())
+        return texture;
+    texture.fill(under.isValid() ? under : QColor(Qt::transparent));
+    QPainter p(&texture);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.scale(k, k);
+    const QRectF box(QPointF(0, 0), size);
+    const QSizeF own = ownPictureSize(picture);
+    if (mode.isEmpty() || mode == u"TOTAL") {
+        p.drawImage(box, picture);
+    } else if (mode == u"ZOOM") {
+        const QSizeF fitted = own.scaled(size, Qt::KeepAspectRatio);
+        p.drawImage(QRectF(QPointF((size.width() - fitted.width()) / 2, (size.height() - fitted.height()) / 2), fitted),
+                    picture);
+    } else if (mode.startsWith(u"TILE")) {
+        const bool across = mode != u"TILE_VERT_LEFT" && mode != u"TILE_VERT_RIGHT";
+        const bool down = mode != u"TILE_HORZ_TOP" && mode != u"TILE_HORZ_BOTTOM";
+        const qreal top = mode == u"TILE_HORZ_BOTTOM" ? size.height() - own.height() : 0.0;
+        const qreal left = mode == u"TILE_VERT_RIGHT" ? size.width() - own.width() : 0.0;
+        if (own.width() >= 0.5 && own.height() >= 0.5) {
+            for (qreal y = top; y < size.height(); y += own.height()) {
+                for (qreal x = left; x < size.width(); x += own.width()) {
+                    p.drawImage(QRectF(QPointF(x, y), own), picture);
+                    if (!across)
+                        break;
+                }
+                if (!down)
+                    break;
+            }
+        }
+    } else {
+        qreal x = (size.width() - own.width()) / 2;
+        qreal y = (size.height() - own.height()) / 2;
+        if (mode.startsWith(u"LEFT"))
+            x = 0;
+        else if (mode.startsWith(u"RIGHT"))
+            x = size.width() - own.width();
+        if (mode.endsWith(u"_TOP"))
+            y = 0;
+        else if (mode.endsWith(u"_BOTTOM"))
+            y = size.height() - own.height();
+        p.drawImage(QRectF(QPointF(x, y), own), picture);
+    }
+    return texture;
+}
+
+// The brush a shape filled with a picture is painted with over `rect`; none
+// when the bytes read as no picture.
+QBrush pictureFillBrush(const QByteArray &bytes, const QString &mode, const QColor &under, const QRectF &rect)
+{
+    if (bytes.isEmpty() || !(rect.width() > 0) || !(rect.height() > 0))
+        return {};
+    const QByteArray id = QByteArray::number(qHash(bytes)) + '/' + QByteArray::number(bytes.size());
+    const QImage picture = cachedImage("p/" + id, [&] { return decodePicture(bytes); });
+    if (picture.isNull())
+        return {};
+    const qreal k = qMin(TexturePixelsPerPoint, MaxTextureSide / qMax(rect.width(), rect.height()));
+    const QByteArray key = "t/" + id + '/' + mode.toLatin1() + '/' + QByteArray::number(under.rgba()) + '/'
+                           + QByteArray::number(rect.width(), 'f', 2) + 'x'
+                           + QByteArray::number(rect.height(), 'f', 2);
+    const QImage texture = cachedImage(key, [&] { return laidPicture(picture, mode, under, rect.size(), k); });
+    if (texture.isNull())
+        return {};
+    QBrush brush(texture);
+    QTransform placed;
+    placed.translate(rect.x(), rect.y());
+    placed.scale(1 / k, 1 / k);
+    brush.setTransform(placed);
+    return brush;
 }
 
 // A shape's points, as its block format carries them.
@@ -261,6 +377,13 @@ void paintShape(QPainter *painter, const QTextBlockFormat &format, const QPointF
     if (!outline.gradation.isEmpty()) {
         if (const QBrush gradation = gradationBrush(outline.gradation, rect); gradation.style() != Qt::NoBrush)
             painter->setBrush(gradation);
+    }
+    // A picture fills it over its colour.
+    if (format.hasProperty(P::BxShapeFillImage)) {
+        const QBrush picture = pictureFillBrush(format.property(P::BxShapeFillImage).toByteArray(),
+                                                outline.imageMode, fill, rect);
+        if (picture.style() != Qt::NoBrush)
+            painter->setBrush(picture);
     }
     if (stroked)
         painter->setPen(QPen(stroke, strokeWidth, lineShapePenStyle(format.stringProperty(P::BxShapeStrokeStyle)),

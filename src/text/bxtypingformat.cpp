@@ -455,7 +455,7 @@ QTextBlockFormat splitOffBlockFormat(QTextBlockFormat format)
         P::BxShapeStroke, P::BxShapeStrokeWidth, P::BxShapeCornerRadius, P::BxShapeZOrder, P::BxShapeGroupJson, P::BxConnectorJson,
         P::BxShapePoints, P::BxShapeArcAngles, P::BxShapeArcGeometry, P::BxShapeOutline, P::BxShapeInBox, P::BxBoxContentExtent,
         P::BxBoxObjectRooms, P::BxShapeEquation, P::BxShapeEquationLook, P::BxShapeTextArt, P::BxShapeTextArtLook,
-        P::BxShapeTextArtFace,
+        P::BxShapeTextArtFace, P::BxShapeFillImage,
         P::BxShapeOleMime, P::BxShapeOleData, P::BxShapeObjectType, P::BxShapeObjectData, P::BxShapeTextJson,
         P::BxShapeAltText, P::BxShapeStrokeStyle, P::BxShapePlacement, P::BxBoxAfterPictures, P::BxMathLatex,
         P::BxMathIsInline, P::BxHRuleThickness, P::BxHRuleColor, RecordFieldCodes,

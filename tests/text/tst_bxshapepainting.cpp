@@ -12,6 +12,7 @@
 #include "bxpng.h"
 #include "formats/docx/docxtestutil.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -218,6 +219,33 @@ QByteArray gradationRectangle(int angle)
            + placedOnPaper(20000, 10000) + "</hp:rect>";
 }
 
+// gradationRectangle's rectangle filled green, with `brush` laid over the
+// colour.
+QByteArray pictureRectangle(const QByteArray &brush)
+{
+    QByteArray markup = gradationRectangle(0);
+    const qsizetype from = markup.indexOf("<hc:gradation");
+    const qsizetype to = markup.indexOf("</hc:gradation>") + 15;
+    return markup.replace(from, to - from,
+                          "<hc:winBrush faceColor=\"#00FF00\" hatchColor=\"#000000\" alpha=\"0\"/>" + brush);
+}
+
+// A picture 40 x 20 pt large of its own (40 x 20 pixels at 72 an inch), red
+// on its left half and blue on its right.
+QByteArray halfRedHalfBluePicture()
+{
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QPainter(&picture).fillRect(0, 0, 20, 20, Qt::red);
+    picture.setDotsPerMeterX(2835);
+    picture.setDotsPerMeterY(2835);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
+}
+
 // The red rectangle of 200 x 100 pt of gradationRectangle's place, turned
 // by `angle` degrees about the middle of its box (200, 250 on the page).
 QByteArray turnedRectangle(int angle)
@@ -282,12 +310,13 @@ std::optional<BxDocument> wordTextBox(bool vml, const QByteArray &body)
 
 // The first page of a package holding `object` in the paragraph after the
 // title, painted `times` times at 1 pixel a point.
-QImage firstPageOf(const QByteArray &object, int times = 1)
+QImage firstPageOf(const QByteArray &object, int times = 1, const QMap<QString, QByteArray> &pictures = {})
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("shape.hwpx"));
     if (!packFixture(path, {fixtureSection(fixtureParagraph("<hp:run charPrIDRef=\"0\">" + object
-                                                            + "<hp:t/></hp:run>", 1))}))
+                                                            + "<hp:t/></hp:run>", 1))},
+                     pictures))
         return {};
     brixo::Hwpx::BxHwpxParser parser;
     std::optional<BxDocument> model = parser.open(path);
@@ -390,6 +419,8 @@ private slots:
     void connectorRunsBetweenItsEnds();
     void gradationFillsTheShape_data();
     void gradationFillsTheShape();
+    void pictureFillIsLaidAsItsModeSays_data();
+    void pictureFillIsLaidAsItsModeSays();
     void turnedShapeIsDrawnTurned_data();
     void turnedShapeIsDrawnTurned();
     void wordTextBoxShowsItsText_data();
@@ -740,6 +771,60 @@ void TestShapePainting::gradationFillsTheShape()
         QVERIFY2(c.blue() > 200 && c.red() < 60 && c.green() < 60, qPrintable(c.name()));
     else
         QVERIFY2(c.red() > 200 && c.green() > 200 && c.blue() > 200, qPrintable(c.name()));
+}
+
+// The rectangle spans 100..300 pt across and 200..300 pt down, filled green
+// with the 40 x 20 pt picture laid over it: stretched over the whole box
+// (TOTAL), once at its own size in the middle (180..220 x 240..260 pt: red
+// left of 200) or at the top left corner (100..140 x 200..220: red left of
+// 120), repeated at its own size over the box (TILE: red at 140..160 of the
+// second tile) or along its top edge only (TILE_HORZ_TOP); the green shows
+// where no picture lies.
+void TestShapePainting::pictureFillIsLaidAsItsModeSays_data()
+{
+    QTest::addColumn<QByteArray>("mode");
+    QTest::addColumn<QList<QPointF>>("red");
+    QTest::addColumn<QList<QPointF>>("blue");
+    QTest::addColumn<QList<QPointF>>("green");
+    QTest::newRow("stretched over the box")
+        << QByteArray("TOTAL") << QList<QPointF>{{150, 250}, {105, 205}} << QList<QPointF>{{250, 250}, {295, 295}}
+        << QList<QPointF>{};
+    QTest::newRow("once in the middle")
+        << QByteArray("CENTER") << QList<QPointF>{{190, 250}} << QList<QPointF>{{210, 250}}
+        << QList<QPointF>{{150, 250}, {250, 250}, {205, 230}, {110, 210}};
+    QTest::newRow("once at the top left")
+        << QByteArray("LEFT_TOP") << QList<QPointF>{{110, 210}} << QList<QPointF>{{130, 210}}
+        << QList<QPointF>{{150, 210}, {110, 230}, {200, 250}};
+    QTest::newRow("tiled over the box")
+        << QByteArray("TILE") << QList<QPointF>{{110, 210}, {150, 210}, {110, 290}} << QList<QPointF>{{170, 290}}
+        << QList<QPointF>{};
+    QTest::newRow("tiled along the top")
+        << QByteArray("TILE_HORZ_TOP") << QList<QPointF>{{110, 210}, {270, 210}} << QList<QPointF>{{130, 210}}
+        << QList<QPointF>{{110, 230}, {150, 290}};
+}
+
+void TestShapePainting::pictureFillIsLaidAsItsModeSays()
+{
+    QFETCH(QByteArray, mode);
+    QFETCH(QList<QPointF>, red);
+    QFETCH(QList<QPointF>, blue);
+    QFETCH(QList<QPointF>, green);
+    const QByteArray brush = "<hc:imgBrush mode=\"" + mode
+                             + "\"><hc:img binaryItemIDRef=\"image1\" bright=\"0\" contrast=\"0\" "
+                               "effect=\"REAL_PIC\" alpha=\"0\"/></hc:imgBrush>";
+    const QImage page = firstPageOf(pictureRectangle(brush), 1, {{QStringLiteral("image1"), halfRedHalfBluePicture()}});
+    QVERIFY(!page.isNull());
+    auto check = [&](const QList<QPointF> &points, QRgb expected) {
+        for (const QPointF &at : points) {
+            const QColor c = page.pixelColor(at.toPoint());
+            const QColor e = QColor::fromRgb(expected);
+            QVERIFY2(qAbs(c.red() - e.red()) < 40 && qAbs(c.green() - e.green()) < 40 && qAbs(c.blue() - e.blue()) < 40,
+                     qPrintable(QStringLiteral("%1 at %2,%3 where %4 lies").arg(c.name()).arg(at.x()).arg(at.y()).arg(e.name())));
+        }
+    };
+    check(red, qRgb(255, 0, 0));
+    check(blue, qRgb(0, 0, 255));
+    check(green, qRgb(0, 255, 0));
 }
 
 // Turned by 90 degrees about its middle the rectangle stands upright,
