@@ -530,6 +530,7 @@ void BxExtendedCanvas::keyPressEvent(QKeyEvent *event)
                           || op == QTextCursor::StartOfBlock || op == QTextCursor::End;
         d->stepOverFloatBlocks(!back, mode);
         d->stepOverHiddenText(op, mode);
+        d->stepOutOfPageField(back ? -1 : 1, mode);
         d->stepIntoLeadingTable();
         d->ensureCaretVisible();
         update();
@@ -713,6 +714,7 @@ void BxExtendedCanvasPrivate::handleKeyAfterGate(QKeyEvent *event)
         if (ctrl && !cursor.hasSelection())
             cursor.movePosition(forward ? QTextCursor::NextWord : QTextCursor::PreviousWord,
                                 QTextCursor::KeepAnchor);
+        selectPageFieldBeside(forward);
         // The deletion itself relabels notes and tracks the change.
         const bool changed = deleteWithNotes(forward);
         if (changed || ctrl)

@@ -327,6 +327,7 @@ void BxExtendedCanvas::mousePressEvent(QMouseEvent *event)
             (event->modifiers() & Qt::ShiftModifier) ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
         d->cursor.setPosition(position, mode);
         d->stepOverHiddenText(QTextCursor::NoMove, mode);
+        d->stepOutOfPageField(0, mode);
         // Below the text, among the blocks of a paragraph that holds only
         // floating objects: on that paragraph's line, where Ctrl+End puts it.
         d->stepToWordlessParagraphLine(false, mode);
@@ -500,6 +501,7 @@ void BxExtendedCanvas::mouseMoveEvent(QMouseEvent *event)
         const int position = l->hitTest(dp, Qt::FuzzyHit);
         if (position >= 0) {
             d->cursor.setPosition(position, QTextCursor::KeepAnchor);
+            d->stepOutOfPageField(0, QTextCursor::KeepAnchor);
             d->scheduleCaretStateRefresh();
         }
         update();

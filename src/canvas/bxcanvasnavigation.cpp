@@ -6,6 +6,7 @@
 // centred horizontally.
 
 #include "canvas/bxextendedcanvas_p.h"
+#include "doc/bxpageplaceholder.h"
 #include "text/bxmodelfromtext.h"
 
 #include <QKeySequence>
@@ -222,6 +223,55 @@ void BxExtendedCanvasPrivate::stepOverHiddenText(QTextCursor::MoveOperation op, 
     }
     while (cursor.position() > block.position() && isHiddenCharacter(block, cursor.position() - 1))
         cursor.setPosition(cursor.position() - 1, mode);
+}
+
+// The page field of `block` that holds the block's `offset` strictly
+// inside (`side` 0), or that ends (`side` < 0) or starts (> 0) at it.
+static Doc::BxPagePlaceholder pageFieldAt(const QTextBlock &block, int offset, int side)
+{
+    const QString text = block.text();
+    for (Doc::BxPagePlaceholder field = Doc::nextPagePlaceholder(text, 0); field.at >= 0;
+         field = Doc::nextPagePlaceholder(text, field.at + field.length)) {
+        if (field.at >= offset + (side > 0 ? 1 : 0))
+            break;
+        const qsizetype end = field.at + field.length;
+        if ((side == 0 && offset > field.at && offset < end) || (side < 0 && offset == end)
+            || (side > 0 && offset == field.at))
+            return field;
+    }
+    return {};
+}
+
+void BxExtendedCanvasPrivate::stepOutOfPageField(int direction, QTextCursor::MoveMode mode)
+{
+    if (cursor.isNull())
+        return;
+    const QTextBlock block = cursor.block();
+    const int offset = cursor.position() - block.position();
+    const Doc::BxPagePlaceholder field = pageFieldAt(block, offset, 0);
+    if (field.at < 0)
+        return;
+    const int start = block.position() + int(field.at);
+    const int end = start + int(field.length);
+    int to = direction > 0 ? end : start;
+    if (direction == 0)
+        to = cursor.position() - start <= end - cursor.position() ? start : end;
+    cursor.setPosition(to, mode);
+}
+
+void BxExtendedCanvasPrivate::selectPageFieldBeside(bool forward)
+{
+    if (cursor.isNull() || cursor.hasSelection())
+        return;
+    const QTextBlock block = cursor.block();
+    const Doc::BxPagePlaceholder field =
+        pageFieldAt(block, cursor.position() - block.position(), forward ? 1 : -1);
+    if (field.at < 0)
+        return;
+    const int start = block.position() + int(field.at);
+    const int end = start + int(field.length);
+    cursor.setPosition(forward ? start : end);
+    cursor.setPosition(forward ? end : start, QTextCursor::KeepAnchor);
 }
 
 void BxExtendedCanvasPrivate::stepToWordlessParagraphLine(bool forward, QTextCursor::MoveMode mode)

@@ -12,6 +12,7 @@
 #include "doc/bxsection.h"
 #include "text/bxdocumentbuilder.h"
 #include "text/bxmodelfromtext.h"
+#include "text/bxpagenumbers.h"
 #include "text/bxpagestory_p.h"
 
 #include <QAbstractUndoItem>
@@ -148,6 +149,18 @@ bool BxExtendedCanvas::canvasEditHeaderFooter(bool header, int section, int page
     if (!built)
         return false;
 
+    // The story's page fields show the number of the page it was opened
+    // on (the caret's, from the ribbon) and the document's pages, as that
+    // page draws them.
+    QString pageText;
+    QString pagesText;
+    if (auto *under = qobject_cast<BxTextLayouter *>(d->document->documentLayout())) {
+        const int page = pageIndex >= 0 ? pageIndex : d->cursor.isNull() ? 0 : under->pageOfBlock(d->cursor.block());
+        pageText = d->formatPageNumber(Doc::shownPageNumber(d->document, under, qMax(page, 0)),
+                                       currentPageNumberFormat());
+        pagesText = QString::number(qMax(under->pageCount(), 1));
+    }
+
     d->leaveTextDocument();
     d->storyEdit.story = header ? 1 : 2;
     d->storyEdit.section = section;
@@ -161,6 +174,8 @@ bool BxExtendedCanvas::canvasEditHeaderFooter(bool header, int section, int page
     d->canvasEdited = false;
     d->useWholePixelFonts();
     d->watchTextDocument();
+    if (BxTextLayouter *l = d->layouter())
+        l->setStoryPageFields(pageText, pagesText);
     d->placeStory();
     // A footer grows upwards from its place as lines are added.
     connect(d->document, &QTextDocument::contentsChanged, this, [this] {

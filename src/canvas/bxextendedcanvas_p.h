@@ -496,6 +496,13 @@ public:
     void stepOverHiddenText(QTextCursor::MoveOperation op, QTextCursor::MoveMode mode);
     // Whether the character at `position` of `block` is hidden text.
     static bool isHiddenCharacter(const QTextBlock &block, int position);
+    // A page field ("{page}", "{pages}") is one thing on its line, drawn as
+    // its number: a caret never rests inside it. One that came there goes
+    // to its end (`direction` > 0), its start (< 0) or the nearer of them.
+    void stepOutOfPageField(int direction, QTextCursor::MoveMode mode);
+    // Backspace or Delete beside a page field takes the whole field: it is
+    // selected, the caret at the side it was deleted from.
+    void selectPageFieldBeside(bool forward);
     // A caret moved into a later block of the objects read from a paragraph
     // without words goes on past them (forward) or to that paragraph's one
     // line, the first of their blocks.

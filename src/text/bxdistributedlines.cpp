@@ -6,6 +6,7 @@
 
 #include "doc/bxkeptattributes.h"
 #include "text/bxextendeddocument.h"
+#include "text/bxscriptruns_p.h"
 #include "text/bxtextlayouter_p.h"
 
 #include <QTextBlock>
@@ -16,26 +17,6 @@ namespace brixo::Doc {
 namespace {
 
 using P = BxExtendedDocument;
-
-// The character format in force at a position: the fragment's, with the
-// layout's additional ranges over it merged in their order.
-QTextCharFormat formatAt(const QTextBlock &block, const QTextLayout *layout, int position)
-{
-    QTextCharFormat format = block.charFormat();
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        const int start = fragment.position() - block.position();
-        if (position >= start && position < start + fragment.length()) {
-            format = fragment.charFormat();
-            break;
-        }
-    }
-    for (const QTextLayout::FormatRange &range : layout->formats()) {
-        if (position >= range.start && position < range.start + range.length)
-            format.merge(range.format);
-    }
-    return format;
-}
 
 bool isSpreadSpace(QChar c) { return c == QLatin1Char(' ') || c == QChar(0x3000) || c == QChar(0x00A0); }
 
@@ -72,7 +53,7 @@ QList<QTextLayout::FormatRange> distributedLineRanges(const QTextBlock &block, c
     const qreal share = room / gaps.size();
     QList<QTextLayout::FormatRange> ranges;
     for (int i : std::as_const(gaps)) {
-        const QTextCharFormat current = formatAt(block, layout, i);
+        const QTextCharFormat current = laidOutFormatAt(block, layout->formats(), i);
         QTextLayout::FormatRange range;
         range.start = i;
         range.length = 1;

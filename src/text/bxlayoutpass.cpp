@@ -2,6 +2,7 @@
 // floats and footnotes placed on pages and in columns.
 
 #include "doc/bxkeptattributes.h"
+#include "doc/bxpageplaceholder.h"
 #include "doc/bxtabstop.h"
 #include "text/bxcellfills.h"
 #include "text/bxcellfit_p.h"
@@ -14,6 +15,7 @@
 #include "text/bxlistmarkbox_p.h"
 #include "text/bxlistmarkers.h"
 #include "text/bxobjectkeys_p.h"
+#include "text/bxpagenumbers.h"
 #include "text/bxparaborder_p.h"
 #include "text/bxparagraphlines_p.h"
 #include "text/bxscriptruns_p.h"
@@ -778,6 +780,19 @@ qreal BxLayoutPass::markShiftFor(const QTextBlock &block, const QTextBlockFormat
     return shift;
 }
 
+QString BxLayoutPass::pageFieldTexts(QString *page, QString *pages) const
+{
+    const QString pageText = !d->storyPageText.isEmpty()
+        ? d->storyPageText : pageNumberText(shownPageNumber(d->doc, d->q, pageIndex), d->pageNumberFormat);
+    const QString pagesText = !d->storyPagesText.isEmpty() ? d->storyPagesText
+                                                           : QString::number(qMax(shownPageCount, 1));
+    if (page)
+        *page = pageText;
+    if (pages)
+        *pages = pagesText;
+    return pageText + QLatin1Char('|') + pagesText;
+}
+
 qreal BxLayoutPass::layoutLines(const QTextBlock &block, QTextLayout *layout,
                                 const QTextBlockFormat &format, qreal lineWidth, qreal bandLeft,
                                 qreal bandRight, qreal bandHeight, bool cacheable, qreal markShift,
@@ -810,7 +825,8 @@ qreal BxLayoutPass::layoutLines(const QTextBlock &block, QTextLayout *layout,
                 && qFuzzyCompare(old.firstIndent + 1, key.firstIndent + 1)
                 && qFuzzyCompare(old.otherIndent + 1, key.otherIndent + 1)
                 && (layout->lineCount() > 0 || block.length() <= 1)
-                && (old.lineTops.isEmpty() || old.lineTops.size() == layout->lineCount())) {
+                && (old.lineTops.isEmpty() || old.lineTops.size() == layout->lineCount())
+                && (old.pageFields.isEmpty() || old.pageFields == pageFieldTexts(nullptr, nullptr))) {
                 for (int i = 0; i < old.lineTops.size(); ++i) {
                     QTextLine line = layout->lineAt(i);
                     line.setPosition(QPointF(line.x(), old.lineTops.at(i)));
@@ -845,6 +861,8 @@ qreal BxLayoutPass::layoutLines(const QTextBlock &block, QTextLayout *layout,
         input.pageHeight = d->pageHeight;
         input.bodyHeight = body;
     }
+    if (nextPagePlaceholder(block.text(), 0).at >= 0)
+        key.pageFields = pageFieldTexts(&input.pageText, &input.pagesText);
     const qreal height = layoutParagraphLines(block, layout, input);
     key.height = height;
     key.formatStamp = blockFormatStamp(block);

@@ -44,7 +44,7 @@ struct CellContent
 class BxLayoutPass
 {
 public:
-    explicit BxLayoutPass(BxTextLayouterPrivate *layouter) : d(layouter) {}
+    explicit BxLayoutPass(BxTextLayouterPrivate *layouter) : d(layouter), shownPageCount(layouter->numPages) {}
     void run();
     // After a text edit that changed a height: the pass again from the root
     // item before the first changed block, the items before it kept as they
@@ -147,7 +147,13 @@ private:
     // Pictures of cell zones over the cells they cover.
     void applyPictureZones(QTextTable *table, BxTableLayout &layout);
 
+    // What a paragraph's page fields show where it is laid out now
+    // ("page|pages"), each into its place.
+    QString pageFieldTexts(QString *page, QString *pages) const;
+
     BxTextLayouterPrivate *d;
+    // The number of pages a page field shows: the last pass's.
+    int shownPageCount = 1;
     BxExtendedDocument *xdoc = nullptr;
     qreal body = 0;
     int pageIndex = 0;

@@ -255,14 +255,23 @@ void BxTextLayouterPrivate::paintBlock(QPainter *painter, const QTextBlock &bloc
         selections.append(range);
     }
 
-    if (text.contains(QLatin1String("{page}")) || text.contains(QLatin1String("{pages}"))) {
-        // A page field shows the number of the page it stands on, or the
-        // number of pages.
-        const int page = shownPageNumber(doc, q, int(origin.y() / pageHeight));
-        const QString label = pageNumberText(page, pageNumberFormat);
+    // A page field shows the number of the page it stands on, or the
+    // number of pages.
+    const QList<QPair<int, int>> pageFields = pageFieldRanges(layout);
+    const auto pageFieldText = [&](bool pageCount) {
+        if (pageCount)
+            return !storyPagesText.isEmpty() ? storyPagesText : QString::number(qMax(numPages, 1));
+        return !storyPageText.isEmpty()
+                   ? storyPageText
+                   : pageNumberText(shownPageNumber(doc, q, int(origin.y() / pageHeight)), pageNumberFormat);
+    };
+    if (pageFields.isEmpty()
+        && (text.contains(QLatin1String("{page}")) || text.contains(QLatin1String("{pages}")))) {
+        // Laid out without room for its numbers: the line as it reads.
+        const QString label = pageFieldText(false);
         const QString shown = QString(text)
                                   .replace(QLatin1String("{page}"), label)
-                                  .replace(QLatin1String("{pages}"), QString::number(qMax(numPages, 1)));
+                                  .replace(QLatin1String("{pages}"), pageFieldText(true));
         QTextCharFormat cf = block.charFormat();
         if (block.begin() != block.end())
             cf = block.begin().fragment().charFormat();
@@ -300,6 +309,7 @@ void BxTextLayouterPrivate::paintBlock(QPainter *painter, const QTextBlock &bloc
         if (range.format.boolProperty(GlyphRepaintProperty))
             selfDrawn.append({range.start, range.length});
     }
+    selfDrawn.append(pageFields);
     QList<BxHiddenSelectionColour> hiddenColours;
     const QList<QTextLayout::FormatRange> drawnSelections =
         splitSelectionForSelfDrawnRuns(selections, selfDrawn, &hiddenColours);
@@ -349,6 +359,12 @@ void BxTextLayouterPrivate::paintBlock(QPainter *painter, const QTextBlock &bloc
     }
     drawTabLeaders(painter, block, layout, origin);
     repaintMarkedGlyphs(painter, block, layout, origin, hiddenColours);
+    if (!pageFields.isEmpty())
+        painter->setPen(context.palette.color(QPalette::Text));
+    for (const QPair<int, int> &field : pageFields) {
+        const bool pageCount = text.mid(field.first, field.second) == QLatin1String("{pages}");
+        drawPageField(painter, block, layout, origin, field, pageFieldText(pageCount), hiddenColours);
+    }
     drawCharacterDecorations(painter, block, layout, origin);
     drawRubyTexts(painter, block, layout, origin);
     if (q->showFormattingMarks)
@@ -494,11 +510,54 @@ void BxTextLayouterPrivate::drawCharacterDecorations(QPainter *painter, const QT
     }
 }
 
+void BxTextLayouterPrivate::drawPageField(QPainter *painter, const QTextBlock &block, const QTextLayout *layout,
+                                          const QPointF &origin, const QPair<int, int> &field,
+                                          const QString &shown, const QList<BxHiddenSelectionColour> &selected)
+{
+    const QTextLine line = layout->lineForTextPosition(field.first);
+    if (!line.isValid() || shown.isEmpty())
+        return;
+    QTextCharFormat cf = block.charFormat();
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const int at = fragment.position() - block.position();
+        if (field.first >= at && field.first < at + fragment.length()) {
+            cf = fragment.charFormat();
+            break;
+        }
+    }
+    const QBrush fg = cf.foreground();
+    QColor colour = fg.style() == Qt::NoBrush ? painter->pen().color() : fg.color();
+    // Selected, it takes the selection's text colour.
+    for (const BxHiddenSelectionColour &part : selected) {
+        if (field.first >= part.start && field.first < part.start + part.length)
+            colour = part.colour;
+    }
+    if (colour.alpha() == 0)
+        return;
+    painter->save();
+    painter->setPen(colour);
+    QFont font = pointFont(block.document() ? cf.font().resolve(block.document()->defaultFont()) : cf.font());
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    font.setOverline(false);
+    drawPointText(painter, QPointF(origin.x() + lineCursorX(line, field.first), origin.y() + line.y() + line.ascent()),
+                  shown, font);
+    painter->restore();
+}
+
 void BxTextLayouterPrivate::repaintMarkedGlyphs(QPainter *painter, const QTextBlock &block,
                                                 const QTextLayout *layout, const QPointF &origin,
                                                 const QList<BxHiddenSelectionColour> &selected)
 {
     const QString text = block.text();
+    // A page field's letters stand for the number drawn in their place.
+    const QList<QPair<int, int>> pageFields = pageFieldRanges(layout);
+    const auto inPageField = [&pageFields](int i) {
+        return std::any_of(pageFields.cbegin(), pageFields.cend(), [i](const QPair<int, int> &field) {
+            return i >= field.first && i < field.first + field.second;
+        });
+    };
     for (const QTextLayout::FormatRange &range : layout->formats()) {
         if (!range.format.boolProperty(GlyphRepaintProperty))
             continue;
@@ -521,7 +580,7 @@ void BxTextLayouterPrivate::repaintMarkedGlyphs(QPainter *painter, const QTextBl
         const int end = qMin(range.start + range.length, int(text.size()));
         for (int i = range.start; i < end; ++i) {
             const QChar c = text.at(i);
-            if (c.isSpace() || c.isLowSurrogate())
+            if (c.isSpace() || c.isLowSurrogate() || inPageField(i))
                 continue;
             const QTextLine line = layout->lineForTextPosition(i);
             if (!line.isValid())

@@ -567,6 +567,7 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
         applyAuthoredTabWidths(layout, text, format, option, input.lineWidth);
     applyCodeHighlighting(format, text, layout);
     applyHiddenTextRuns(layout, block);
+    applyPageFieldRuns(layout, block, input.pageText, input.pagesText);
     const QList<QPair<int, int>> fields = formFieldRanges(block);
     // Table cells break their own lines: their widths come from the table,
     // and they have no drop caps or authored line starts.

@@ -45,6 +45,10 @@ struct BxParagraphLineInput
     qreal top = 0;
     qreal pageHeight = 0;
     qreal bodyHeight = 0;
+    // What the paragraph's page fields show: the number of its page and the
+    // number of pages; empty where it holds none.
+    QString pageText;
+    QString pagesText;
 };
 
 // The tab stops a paragraph format keeps, sorted by position.

@@ -5,6 +5,7 @@
 #include "text/bxfontmetrics_p.h"
 #include "text/bxtextlayouter_p.h"
 #include "doc/bxkeptattributes.h"
+#include "doc/bxpageplaceholder.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -387,6 +388,100 @@ QList<QTextLayout::FormatRange> hiddenTextRuns(const QTextBlock &block)
 void applyHiddenTextRuns(QTextLayout *layout, const QTextBlock &block)
 {
     replaceMarkedRanges(layout, HiddenTextRangeProperty, hiddenTextRuns(block));
+}
+
+namespace {
+
+// The advance of `text` in `font` on the layout's device.
+qreal textAdvance(const QString &text, const QFont &font)
+{
+    QTextLayout probe(text, font, pointPaintDevice());
+    probe.beginLayout();
+    QTextLine line = probe.createLine();
+    line.setLineWidth(1000000);
+    probe.endLayout();
+    return line.naturalTextWidth();
+}
+
+} // namespace
+
+QTextCharFormat laidOutFormatAt(const QTextBlock &block, const QList<QTextLayout::FormatRange> &ranges,
+                                int position, QTextCharFormat *own)
+{
+    QTextCharFormat format = block.charFormat();
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const int start = fragment.position() - block.position();
+        if (position >= start && position < start + fragment.length()) {
+            format = fragment.charFormat();
+            break;
+        }
+    }
+    if (own)
+        *own = format;
+    for (const QTextLayout::FormatRange &range : ranges) {
+        if (position >= range.start && position < range.start + range.length)
+            format.merge(range.format);
+    }
+    return format;
+}
+
+QList<QTextLayout::FormatRange> pageFieldRuns(const QTextBlock &block,
+                                              const QList<QTextLayout::FormatRange> &laidOutRanges,
+                                              const QString &pageText, const QString &pagesText)
+{
+    QList<QTextLayout::FormatRange> ranges;
+    if (pageText.isEmpty() && pagesText.isEmpty())
+        return ranges;
+    const QString text = block.text();
+    const QFont base = block.document() ? block.document()->defaultFont() : QFont();
+    for (BxPagePlaceholder field = nextPagePlaceholder(text, 0); field.at >= 0;
+         field = nextPagePlaceholder(text, field.at + field.length)) {
+        const QString &shown = field.pageCount ? pagesText : pageText;
+        if (shown.isEmpty())
+            continue;
+        QTextCharFormat own;
+        const QTextCharFormat laidOut = laidOutFormatAt(block, laidOutRanges, int(field.at), &own);
+        if (isHiddenText(own))
+            continue;
+        QFont plain = laidOut.font().resolve(base);
+        plain.setLetterSpacing(QFont::PercentageSpacing, 100);
+        const qreal natural = textAdvance(text.mid(field.at, field.length), plain);
+        const qreal wanted = textAdvance(shown, own.font().resolve(base));
+        if (natural <= 0 || wanted <= 0)
+            continue;
+        // Spacing as a share of each letter's advance: on the layout's
+        // device of 72 dots per inch, Qt scales an absolute spacing to none.
+        QTextLayout::FormatRange range = markedRange(int(field.at), int(field.length), PageFieldRangeProperty);
+        range.format.setFontLetterSpacingType(QFont::PercentageSpacing);
+        range.format.setFontLetterSpacing(qMax<qreal>(100 * wanted / natural, 0.01));
+        range.format.setForeground(QBrush(Qt::transparent));
+        ranges.append(range);
+    }
+    return ranges;
+}
+
+void applyPageFieldRuns(QTextLayout *layout, const QTextBlock &block, const QString &pageText,
+                        const QString &pagesText)
+{
+    QList<QTextLayout::FormatRange> ranges = layout->formats();
+    const qsizetype before = ranges.size();
+    ranges.removeIf([](const QTextLayout::FormatRange &r) { return r.format.hasProperty(PageFieldRangeProperty); });
+    const QList<QTextLayout::FormatRange> fields = pageFieldRuns(block, ranges, pageText, pagesText);
+    if (ranges.size() == before && fields.isEmpty())
+        return;
+    ranges.append(fields);
+    layout->setFormats(ranges);
+}
+
+QList<QPair<int, int>> pageFieldRanges(const QTextLayout *layout)
+{
+    QList<QPair<int, int>> fields;
+    for (const QTextLayout::FormatRange &range : layout->formats()) {
+        if (range.format.boolProperty(PageFieldRangeProperty))
+            fields.append({range.start, range.length});
+    }
+    return fields;
 }
 
 QList<QTextLayout::FormatRange> splitSelectionForSelfDrawnRuns(

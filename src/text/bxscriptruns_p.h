@@ -51,6 +51,28 @@ QList<QTextLayout::FormatRange> hiddenTextRuns(const QTextBlock &block);
 void applyHiddenTextRuns(QTextLayout *layout, const QTextBlock &block);
 bool isHiddenText(const QTextCharFormat &format);
 
+// The character format in force at a position of the block: its fragment's
+// (into `own` where given), with `ranges` of its layout over it merged in
+// their order, as the layout shapes it.
+QTextCharFormat laidOutFormatAt(const QTextBlock &block, const QList<QTextLayout::FormatRange> &ranges,
+                                int position, QTextCharFormat *own = nullptr);
+
+// A page field stands in the text as its placeholder ("{page}", "{pages}")
+// and on the page as the number it shows: each placeholder is laid out
+// invisibly, its letters spaced so that together they take the width of
+// `pageText` (`pagesText` for the number of pages) in the placeholder's
+// format, so that the caret, a click and a selection meet the number drawn
+// there. None where the shown text is empty. `laidOutRanges` are the
+// layout's other ranges, which shape the placeholder's letters.
+QList<QTextLayout::FormatRange> pageFieldRuns(const QTextBlock &block,
+                                              const QList<QTextLayout::FormatRange> &laidOutRanges,
+                                              const QString &pageText, const QString &pagesText);
+void applyPageFieldRuns(QTextLayout *layout, const QTextBlock &block, const QString &pageText,
+                        const QString &pagesText);
+// The placeholders the layout gives the width of their numbers, as
+// (start, length) in the block.
+QList<QPair<int, int>> pageFieldRanges(const QTextLayout *layout);
+
 // A part of a selection over text the layouter draws itself, with the
 // colour that selection gives its text.
 struct BxHiddenSelectionColour

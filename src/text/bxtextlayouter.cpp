@@ -699,6 +699,17 @@ void BxTextLayouter::setObjectMargins(qreal top, qreal bottom)
     d->markSizeChanged();
 }
 
+void BxTextLayouter::setStoryPageFields(const QString &pageText, const QString &pagesText)
+{
+    if (pageText == d->storyPageText && pagesText == d->storyPagesText)
+        return;
+    d->storyPageText = pageText;
+    d->storyPagesText = pagesText;
+    d->fullPassNeeded = true;
+    d->dirty = true;
+    d->markSizeChanged();
+}
+
 void BxTextLayouter::setColumns(int count, qreal gap, const QList<qreal> &sizes)
 {
     count = qBound(1, count, 4);

@@ -45,6 +45,11 @@ public:
     // stand in, where they are not the layout's own: a header or footer is
     // laid out in a band of the page, its objects against the page's body.
     void setObjectMargins(qreal top, qreal bottom);
+    // What the page fields of a story written apart from its pages (a
+    // header or footer opened for writing) show: the number of the page it
+    // is written on and the number of the document's pages; empty for the
+    // layout's own.
+    void setStoryPageFields(const QString &pageText, const QString &pagesText);
     // `sizes` states columns of unequal widths: width, gap, width, gap, ...
     // in points, one pair per column (empty for columns of one width).
     void setColumns(int count, qreal gap, const QList<qreal> &sizes = {});

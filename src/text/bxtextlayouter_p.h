@@ -40,6 +40,9 @@ constexpr int WordScriptRangeProperty = 0x100000 + 0x5160;
 constexpr int DropCapRangeProperty = 0x100000 + 0x5161;
 constexpr int HiddenTextRangeProperty = 0x100000 + 0x5162;
 constexpr int DistributeSpacingProperty = 0x100000 + 0x5163;
+// A page field's placeholder ("{page}", "{pages}"): laid out invisibly as
+// wide as the number it shows, which the painter draws in its place.
+constexpr int PageFieldRangeProperty = 0x100000 + 0x5164;
 
 // The sizes an HWPX column control states for columns of unequal widths
 // (sameSz="0"): width, gap, width, gap, ... in points, one pair per column
@@ -115,6 +118,8 @@ struct BxBlockLayoutKey
     qreal tightHeight = -1;    // ink height of a one-line cell paragraph, once measured
     qreal naturalAdvance = -1; // one-line advance of the text, once measured
     quint64 formatStamp = 0;   // the block's length and format indexes when laid out
+    // What its page fields showed ("page|pages"); empty where it holds none.
+    QString pageFields;
 };
 
 // The block's length and the indexes of its block, character and fragment
@@ -275,6 +280,11 @@ public:
                        const QPointF &origin);
     void drawCharacterDecorations(QPainter *painter, const QTextBlock &block,
                                   const QTextLayout *layout, const QPointF &origin);
+    // A page field's number `shown`, drawn where its placeholder `field`
+    // (start, length in the block) is laid out.
+    void drawPageField(QPainter *painter, const QTextBlock &block, const QTextLayout *layout, const QPointF &origin,
+                       const QPair<int, int> &field, const QString &shown,
+                       const QList<BxHiddenSelectionColour> &selected);
     void repaintMarkedGlyphs(QPainter *painter, const QTextBlock &block, const QTextLayout *layout,
                              const QPointF &origin,
                              const QList<BxHiddenSelectionColour> &selected);
@@ -322,6 +332,10 @@ public:
     qreal objectBottomMargin = -1;
     int columnCount = 1;
     QString pageNumberFormat = QStringLiteral("arabic");
+    // What a story's page fields show in place of the layout's own page
+    // number and number of pages (empty for those).
+    QString storyPageText;
+    QString storyPagesText;
     qreal columnGap = 36;
     // The section's columns of unequal sizes: width, gap, width, gap, ...
     QList<qreal> columnSizes;

@@ -124,6 +124,8 @@ private slots:
     void undoInTheHeaderLeavesTheBodysObjects();
     void headerWritingIsUndoneFromTheBody_data();
     void headerWritingIsUndoneFromTheBody();
+    void caretStandsOnTheDrawnPageNumber_data();
+    void caretStandsOnTheDrawnPageNumber();
 
 private:
     // Opens the page in the window and brings its header (or its footer)
@@ -133,10 +135,15 @@ private:
     // window's picture.
     bool look(bool header);
     // The ink of `colour` on the page in the picture taken, as a rectangle
-    // in points of the page; empty when there is none.
-    QRectF inkOnPage(bool (*colour)(const QColor &)) const;
+    // in points of the page; empty when there is none. Only between `top`
+    // and `bottom` of the page where they are given.
+    QRectF inkOnPage(bool (*colour)(const QColor &), double top = -1, double bottom = -1) const;
     // The Page tab's header (footer) button clicked, as a user does.
     void clickHeaderFooterButton(bool header);
+    // A point of the page, in points, as a point of the window.
+    QPoint windowPointOfPage(const QPointF &page) const;
+    // The caret's rectangle in points of the page.
+    QRectF caretOnPage() const;
 
     QTemporaryDir m_files;
     QImage m_picture;
@@ -183,9 +190,13 @@ bool TestBxHeaderFooterDrawing::look(bool header)
     return !m_picture.isNull();
 }
 
-QRectF TestBxHeaderFooterDrawing::inkOnPage(bool (*colour)(const QColor &)) const
+QRectF TestBxHeaderFooterDrawing::inkOnPage(bool (*colour)(const QColor &), double top, double bottom) const
 {
-    const QRectF page(m_origin, QSizeF(m_canvas->pageWidthPt() * m_scale, m_canvas->pageHeightPt() * m_scale));
+    QRectF page(m_origin, QSizeF(m_canvas->pageWidthPt() * m_scale, m_canvas->pageHeightPt() * m_scale));
+    if (top >= 0 && bottom > top) {
+        page.setTop(m_origin.y() + top * m_scale);
+        page.setBottom(m_origin.y() + bottom * m_scale);
+    }
     const QRect area = page.toAlignedRect().intersected(m_view).intersected(m_picture.rect());
     QRect ink;
     for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -212,6 +223,20 @@ void TestBxHeaderFooterDrawing::clickHeaderFooterButton(bool header)
     QTRY_VERIFY(button->isVisible() && button->width() > 0);
     QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
     QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(button).toPoint());
+}
+
+QPoint TestBxHeaderFooterDrawing::windowPointOfPage(const QPointF &page) const
+{
+    const qreal ratio = m_picture.devicePixelRatio();
+    return ((m_origin + page * m_scale) / ratio).toPoint();
+}
+
+QRectF TestBxHeaderFooterDrawing::caretOnPage() const
+{
+    const QRectF item = m_canvas->canvasCaretScreenRect();
+    const qreal ratio = m_picture.devicePixelRatio();
+    const QPointF topLeft = (m_canvas->mapToScene(item.topLeft()) * ratio - m_origin) / m_scale;
+    return QRectF(topLeft, item.size() * ratio / m_scale);
 }
 
 void TestBxHeaderFooterDrawing::eachParagraphOnItsOwnLine_data()
@@ -864,6 +889,99 @@ void TestBxHeaderFooterDrawing::headerWritingIsUndoneFromTheBody()
         }
     }
     QVERIFY(vm->property("isModified").toBool());
+}
+
+void TestBxHeaderFooterDrawing::caretStandsOnTheDrawnPageNumber_data()
+{
+    QTest::addColumn<bool>("header");
+    QTest::addColumn<bool>("pageCount"); // the number of pages rather than the page's
+    QTest::addColumn<int>("pages");      // the body's
+    QTest::newRow("page number in the header") << true << false << 1;
+    QTest::newRow("page number in the footer") << false << false << 1;
+    QTest::newRow("number of pages (12) in the header") << true << true << 12;
+    QTest::newRow("number of pages (12) in the footer") << false << true << 12;
+}
+
+// A header (footer) of red words after a blue page field, "1 end" or
+// "12 end" on the first page: opened for writing, it shows the same, the
+// caret, a selection and a click stand on the number as drawn, one step of
+// an arrow key passes over it whole, and Backspace after it takes it all,
+// where they measured its placeholder.
+void TestBxHeaderFooterDrawing::caretStandsOnTheDrawnPageNumber()
+{
+    QFETCH(bool, header);
+    QFETCH(bool, pageCount);
+    QFETCH(int, pages);
+    const QString styles = QStringLiteral(
+        "<style:style style:name=\"BlueWords\" style:family=\"text\"><style:text-properties fo:color=\"#0000ff\"/>"
+        "</style:style><style:style style:name=\"Break\" style:family=\"paragraph\" "
+        "style:parent-style-name=\"Standard\"><style:paragraph-properties fo:break-before=\"page\"/></style:style>");
+    const QString field = pageCount ? QStringLiteral("<text:page-count>1</text:page-count>")
+                                    : QStringLiteral("<text:page-number text:select-page=\"current\">1</text:page-number>");
+    const QString story = paragraph(
+        QStringLiteral("Red"), QStringLiteral("<text:span text:style-name=\"BlueWords\">%1</text:span> end").arg(field));
+    QString body = paragraph(QStringLiteral("Standard"), QStringLiteral("Body words"));
+    for (int page = 1; page < pages; ++page)
+        body += paragraph(QStringLiteral("Break"), QStringLiteral("Page"));
+    QVERIFY(openAndLook(pagePackage(header ? story : QString(), header ? QString() : story, body, styles), header));
+    QCOMPARE(m_canvas->property("pageCount").toInt(), pages);
+    const QString placeholder = pageCount ? QStringLiteral("{pages}") : QStringLiteral("{page}");
+    const QRectF number = inkOnPage(isBlue);
+    const QRectF words = inkOnPage(isRed);
+    QVERIFY2(!number.isEmpty() && !words.isEmpty() && number.right() < words.left(), "no \"1 end\" drawn");
+    const QRectF line = number.united(words);
+    clickHeaderFooterButton(header);
+    QTRY_COMPARE(m_canvas->property("editedStory").toInt(), header ? 1 : 2);
+    const auto storyText = [this] { return m_canvas->textDocument()->firstBlock().text(); };
+    QCOMPARE(storyText(), placeholder + QStringLiteral(" end"));
+    // It shows what the page showed.
+    QVERIFY(look(header));
+    const QRectF written = inkOnPage(isBlue);
+    QVERIFY2(std::abs(written.width() - number.width()) < 1 && std::abs(written.left() - number.left()) < 1.5,
+             qPrintable(QStringLiteral("%1 wide at %2, drawn %3 wide at %4")
+                            .arg(written.width()).arg(written.left()).arg(number.width()).arg(number.left())));
+    const auto report = [&](const QRectF &r) {
+        return qPrintable(QStringLiteral("(%1 to %2) for the number (%3 to %4), the words (%5 to %6)")
+                              .arg(r.left()).arg(r.right()).arg(number.left()).arg(number.right())
+                              .arg(words.left()).arg(words.right()));
+    };
+
+    // The caret at the line's end stands after the words drawn.
+    QTest::keyClick(m_window, Qt::Key_End);
+    QVERIFY(look(header));
+    QRectF caret = caretOnPage();
+    QVERIFY2(std::abs(caret.center().x() - words.right()) < 4, report(caret));
+    // The selection of the line covers what is drawn of it.
+    QTest::keyClick(m_window, Qt::Key_Home, Qt::ShiftModifier);
+    QVERIFY(look(header));
+    const QRectF selected = inkOnPage([](const QColor &c) {
+        return c.blue() >= 252 && c.red() > 120 && c.red() < 150 && c.green() > 150 && c.green() < 178;
+    }, line.top(), line.bottom());
+    QVERIFY2(!selected.isEmpty(), "no selection drawn");
+    QVERIFY2(std::abs(selected.left() - line.left()) < 3 && std::abs(selected.right() - line.right()) < 3,
+             report(selected));
+    // One step right from the start passes the number: after it, before the
+    // words.
+    QTest::keyClick(m_window, Qt::Key_Home);
+    QTest::keyClick(m_window, Qt::Key_Right);
+    QVERIFY(look(header));
+    caret = caretOnPage();
+    QVERIFY2(caret.center().x() > number.right() - 0.5 && caret.center().x() < words.left() + 0.5, report(caret));
+    typeKeys(m_window, QStringLiteral("X"));
+    QTRY_COMPARE(storyText(), placeholder + QStringLiteral("X end"));
+    // A click just after the drawn number puts the caret there.
+    QTest::keyClick(m_window, Qt::Key_Z, Qt::ControlModifier);
+    QTRY_COMPARE(storyText(), placeholder + QStringLiteral(" end"));
+    QTest::keyClick(m_window, Qt::Key_End);
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier,
+                      windowPointOfPage(QPointF(number.right() + 0.8, number.center().y())));
+    typeKeys(m_window, QStringLiteral("Y"));
+    QTRY_COMPARE(storyText(), placeholder + QStringLiteral("Y end"));
+    // Backspace after the number takes the whole field.
+    QTest::keyClick(m_window, Qt::Key_Backspace);
+    QTest::keyClick(m_window, Qt::Key_Backspace);
+    QTRY_COMPARE(storyText(), QStringLiteral(" end"));
 }
 
 QTEST_MAIN(TestBxHeaderFooterDrawing)
