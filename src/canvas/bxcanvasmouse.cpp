@@ -110,6 +110,15 @@ void BxExtendedCanvas::mousePressEvent(QMouseEvent *event)
     Doc::BxTextLayouter *l = d->layouter();
     if (!l || d->cursor.isNull())
         return;
+    // The second press of a double-click keeps the caret the first found.
+    const QPointF pressed = event->position() - d->lastPressPoint;
+    if (!d->lastPressTimer.isValid()
+        || d->lastPressTimer.elapsed() >= QGuiApplication::styleHints()->mouseDoubleClickInterval()
+        || std::abs(pressed.x()) + std::abs(pressed.y()) >= kTextDragThresholdPx
+        || d->caretBeforeClick.document() != d->document)
+        d->caretBeforeClick = d->cursor;
+    d->lastPressTimer.restart();
+    d->lastPressPoint = event->position();
     const QPointF p = event->position();
     const QPointF dp = d->itemToDocumentPoint(p);
     const int position = l->hitTest(dp, Qt::FuzzyHit);

@@ -367,9 +367,24 @@ bool BxExtendedCanvasPrivate::doubleClickOnBand(QPointF itemPoint)
     if (storyEdit.story) {
         if (band == storyEdit.story)
             return false;
+        // Back in the body where the double-click landed on the body drawn
+        // under the story, which stands where the story's page does.
+        auto *under = storyEdit.body ? qobject_cast<BxTextLayouter *>(storyEdit.body->documentLayout()) : nullptr;
+        const int position = band == 0 && under ? under->hitTest(itemToDocumentPoint(itemPoint), Qt::FuzzyHit) : -1;
         endStoryEdit();
-        if (band == 0)
+        if (band == 0) {
+            if (position >= 0 && !cursor.isNull()) {
+                cursor.setPosition(position);
+                stepOutOfPageField(0, QTextCursor::MoveAnchor);
+                ensureCaretVisible();
+                q->update();
+            }
             return true;
+        }
+    } else if (band != 0 && caretBeforeClick.document() == document && !caretBeforeClick.isNull()) {
+        // The presses of the double-click moved the caret into the body
+        // beside the band; the body keeps the caret it had.
+        cursor = caretBeforeClick;
     }
     if (band == 0 || !modelDocument || modelDocument->sectionCount() == 0)
         return false;

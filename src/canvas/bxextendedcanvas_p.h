@@ -658,6 +658,12 @@ public:
     QList<double> rowDragStartHeights;
     QElapsedTimer doubleClickTimer;
     QPointF doubleClickPoint;
+    // The caret before the presses of a click or double-click moved it: a
+    // double-click on a header or footer leaves the body's caret where it
+    // stood before, for the body to return to.
+    QTextCursor caretBeforeClick;
+    QElapsedTimer lastPressTimer;
+    QPointF lastPressPoint;
     bool tripleClickArmed = false;
     QTextCharFormat formatPainterFormat;
     bool formatPainterArmed = false;

@@ -126,6 +126,8 @@ private slots:
     void headerWritingIsUndoneFromTheBody();
     void caretStandsOnTheDrawnPageNumber_data();
     void caretStandsOnTheDrawnPageNumber();
+    void bodyKeepsItsCaretWhileTheHeaderIsWritten_data();
+    void bodyKeepsItsCaretWhileTheHeaderIsWritten();
 
 private:
     // Opens the page in the window and brings its header (or its footer)
@@ -361,9 +363,10 @@ void TestBxHeaderFooterDrawing::headerWrittenInTheWindowIsSaved_data()
 }
 
 // The header (footer) opened as a user does, "Pennix top" typed (and made
-// bold), Escape,
-// "Z" typed, saved through the Save As dialog and reopened: the header holds
-// the words typed, nothing else; the body the "Z" typed after Escape.
+// bold), Escape (or a double-click just after the body's first word), "Z"
+// typed, saved through the Save As dialog and reopened: the header holds the
+// words typed, nothing else; the body the "Z" typed where the caret was
+// before (or where the double-click landed).
 void TestBxHeaderFooterDrawing::headerWrittenInTheWindowIsSaved()
 {
     QFETCH(QString, source);
@@ -383,8 +386,10 @@ void TestBxHeaderFooterDrawing::headerWrittenInTheWindowIsSaved()
                      path));
     QVERIFY(open(path));
     QTest::keyClick(m_window, Qt::Key_Home, Qt::ControlModifier);
-    // The middle of the body's first word.
-    const QPointF onBody = rangeRect(m_canvas, 0, 4).center();
+    // Just after the body's first word, where a double-click leaving the
+    // header puts the caret.
+    const QRectF firstWord = rangeRect(m_canvas, 0, 4);
+    const QPointF onBody(firstWord.right() + 0.5, firstWord.center().y());
     if (doubleClick) {
         // Into the header's words, above the body's first line.
         auto *layouter = qobject_cast<brixo::Doc::BxTextLayouter *>(m_canvas->textDocument()->documentLayout());
@@ -436,7 +441,8 @@ void TestBxHeaderFooterDrawing::headerWrittenInTheWindowIsSaved()
         QTest::keyClick(m_window, Qt::Key_Escape);
         QTRY_COMPARE(m_canvas->property("editedStory").toInt(), 0);
     }
-    QCOMPARE(m_canvas->currentPlainText().trimmed(), QStringLiteral("ZBody words"));
+    QCOMPARE(m_canvas->currentPlainText().trimmed(),
+             leaveByDoubleClick ? QStringLiteral("BodyZ words") : QStringLiteral("ZBody words"));
 }
 
 // A body of two pages and 120 words: writing five words in the header
@@ -982,6 +988,62 @@ void TestBxHeaderFooterDrawing::caretStandsOnTheDrawnPageNumber()
     QTest::keyClick(m_window, Qt::Key_Backspace);
     QTest::keyClick(m_window, Qt::Key_Backspace);
     QTRY_COMPARE(storyText(), QStringLiteral(" end"));
+}
+
+void TestBxHeaderFooterDrawing::bodyKeepsItsCaretWhileTheHeaderIsWritten_data()
+{
+    QTest::addColumn<bool>("header");
+    QTest::addColumn<bool>("backByDoubleClick");
+    QTest::newRow("header, Escape") << true << false;
+    QTest::newRow("footer, Escape") << false << false;
+    QTest::newRow("header, double-click on the body") << true << true;
+    QTest::newRow("footer, double-click on the body") << false << true;
+}
+
+// The caret at the end of the body's first line; a double-click on the
+// page's header (footer) band near the left margin opens it, a letter is
+// typed there; Escape brings the caret back where it stood in the body, and
+// a double-click on the body just after the word "Second" puts it there.
+void TestBxHeaderFooterDrawing::bodyKeepsItsCaretWhileTheHeaderIsWritten()
+{
+    QFETCH(bool, header);
+    QFETCH(bool, backByDoubleClick);
+    const QString old = paragraph(QStringLiteral("Red"), QStringLiteral("Old head"));
+    QVERIFY(openAndLook(pagePackage(header ? old : QString(), header ? QString() : old,
+                                    paragraph(QStringLiteral("Standard"), QStringLiteral("First line"))
+                                        + paragraph(QStringLiteral("Standard"), QStringLiteral("Second line"))),
+                        header));
+    QTextDocument *body = m_canvas->textDocument();
+    const QTextBlock second = blockHolding(body, QStringLiteral("Second line"));
+    QVERIFY(second.isValid());
+    // The word "Second".
+    const QRectF secondWord = rangeRect(m_canvas, second.position(), second.position() + 6);
+    QTest::keyClick(m_window, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(m_window, Qt::Key_End);
+    QVERIFY(look(header));
+    const double pageHeight = 29.7 * kCm;
+    // Near the left margin: a press there alone would put the caret at the
+    // start of the body's nearest line.
+    const QPoint band = windowPointOfPage(QPointF(2.3 * kCm, header ? 1.2 * kCm : pageHeight - 1.2 * kCm));
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    QTest::mouseDClick(m_window, Qt::LeftButton, Qt::NoModifier, band);
+    QTRY_COMPARE(m_canvas->property("editedStory").toInt(), header ? 1 : 2);
+    typeKeys(m_window, QStringLiteral("H"));
+    if (backByDoubleClick) {
+        // The body's lines in view.
+        QVERIFY(look(true));
+        const QPoint after = windowPointOf(m_canvas, QPointF(secondWord.right() + 0.5, secondWord.center().y()))
+                                 .toPoint();
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+        QTest::mouseDClick(m_window, Qt::LeftButton, Qt::NoModifier, after);
+    } else {
+        QTest::keyClick(m_window, Qt::Key_Escape);
+    }
+    QTRY_COMPARE(m_canvas->property("editedStory").toInt(), 0);
+    typeKeys(m_window, QStringLiteral("Z"));
+    const QString expected = backByDoubleClick ? QStringLiteral("First line\nSecondZ line")
+                                               : QStringLiteral("First lineZ\nSecond line");
+    QTRY_COMPARE(m_canvas->currentPlainText().trimmed(), expected);
 }
 
 QTEST_MAIN(TestBxHeaderFooterDrawing)
