@@ -107,6 +107,8 @@ bool parse(const QByteArray &bytes, const BxWholeElement &isWhole, const BxWhole
     std::vector<std::unique_ptr<QCryptographicHash>> digests;
     QList<QString> spaces; // white space of each open element, while it holds no element
     QList<bool> silent;    // whether each open element says nothing so far
+    QHash<QString, QStringList> bindings; // the namespaces each prefix is bound to, innermost last
+    QList<QStringList> scopes;            // the prefixes each open element declares
     qsizetype before = 0; // the reader's offsets only move forward
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
@@ -125,9 +127,19 @@ bool parse(const QByteArray &bytes, const BxWholeElement &isWhole, const BxWhole
                 || bytes.at(after - 1) != '>')
                 return false;
             element.name = (reader.namespaceUri().toString() + u'|' + reader.name().toString()).toUtf8();
+            // A declaration binding a prefix to the namespace it is bound to
+            // already says nothing.
             QList<QByteArray> declarations;
-            for (const QXmlStreamNamespaceDeclaration &d : reader.namespaceDeclarations())
-                declarations << (d.prefix().toString() + u'=' + d.namespaceUri().toString()).toUtf8();
+            QStringList declared;
+            for (const QXmlStreamNamespaceDeclaration &d : reader.namespaceDeclarations()) {
+                const QString prefix = d.prefix().toString();
+                QStringList &bound = bindings[prefix];
+                if (bound.isEmpty() || bound.constLast() != d.namespaceUri())
+                    declarations << (prefix + u'=' + d.namespaceUri().toString()).toUtf8();
+                bound.append(d.namespaceUri().toString());
+                declared.append(prefix);
+            }
+            scopes.append(declared);
             element.declarations = sortedJoin(declarations);
             QList<QByteArray> attributes;
             for (const QXmlStreamAttribute &a : reader.attributes())
@@ -156,6 +168,8 @@ bool parse(const QByteArray &bytes, const BxWholeElement &isWhole, const BxWhole
             if (open.isEmpty())
                 return false;
             Element &element = tree->elements[open.takeLast()];
+            for (const QString &prefix : scopes.takeLast())
+                bindings[prefix].removeLast();
             if (after == element.tagEnd) {
                 if (!startsWith(bytes, after - 2, "/>"))
                     return false;

@@ -387,6 +387,7 @@ private Q_SLOTS:
     void bookmarksSurviveAnEditedSave_data();
     void bookmarksSurviveAnEditedSave();
     void sectionKeepsWhatTheModelDoesNotHold();
+    void sectionGainingAHeaderKeepsTheBytesOfWhatStands();
     void runPropertiesStayAsRead_data();
     void runPropertiesStayAsRead();
     void tableKeepsItsStyleAndLook_data();
@@ -2867,6 +2868,38 @@ void TestDocxEditedSave::sectionKeepsWhatTheModelDoesNotHold()
     }
     QVERIFY2(DocxWriterCheck::checkPackage(after).isEmpty(),
              qPrintable(DocxWriterCheck::checkPackage(after).join(QStringLiteral("; "))));
+}
+
+// Given a header where it had none, a section's properties are written
+// anew with the header's reference, and what else they held goes back in
+// the file's bytes, declaring no namespace the part declares already.
+void TestDocxEditedSave::sectionGainingAHeaderKeepsTheBytesOfWhatStands()
+{
+    const QByteArray sectPr = "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/>"
+                              "<w:pgMar w:top=\"1440\" w:right=\"1440\" w:bottom=\"1440\" w:left=\"1440\" "
+                              "w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/><w:cols w:space=\"720\"/>"
+                              "<w:docGrid w:linePitch=\"360\"/></w:sectPr>";
+    const QString source = wordFixture(p("First.") + sectPr);
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    QVERIFY(editor.view.canvas->canvasEditHeaderFooter(true, 0, 0, false));
+    typeText(editor.view.canvas, QStringLiteral("Head"));
+    QVERIFY(editor.view.canvas->canvasEndHeaderFooterEdit());
+    const QString saved = m_dir.filePath(QStringLiteral("section-header.docx"));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+    const Parts after = unpack(saved);
+    const QByteArray document = after.value(QStringLiteral("word/document.xml"));
+    // The section's properties as the file wrote them, the new reference
+    // aside.
+    static const QRegularExpression reference(QStringLiteral("<w:headerReference w:type=\"default\" r:id=\"[^\"]+\"/>"));
+    const qsizetype start = document.indexOf("<w:sectPr");
+    QVERIFY2(start > 0, document.constData());
+    QString written = QString::fromUtf8(document.mid(start, document.indexOf("</w:sectPr>", start) + 11 - start));
+    QVERIFY2(written.contains(reference), qPrintable(written));
+    written.remove(reference);
+    QCOMPARE(written.toUtf8(), sectPr);
+    QVERIFY2(!document.mid(document.indexOf("<w:body")).contains("xmlns:w="), document.constData());
 }
 
 // Per body paragraph of a main part: its mark's run properties, then each
