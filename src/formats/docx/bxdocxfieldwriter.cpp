@@ -173,6 +173,145 @@ QByteArray balancedFields(const QByteArray &bytes)
     return out.toUtf8();
 }
 
+// Whether an instruction is one of a page field the model holds as its
+// placeholder: a page number, a page count or a page reference.
+bool isPageFieldInstruction(const QString &instruction)
+{
+    const QString name = instruction.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+    return name == QLatin1String("PAGE") || name == QLatin1String("NUMPAGES") || name == QLatin1String("SECTIONPAGES")
+           || name == QLatin1String("PAGEREF");
+}
+
+// The complex page fields of a paragraph's markup that stand whole in it:
+// from the run its begin opens to the run its end closes, all siblings of
+// one element, none deleted or moved away. Each keeps its runs, its
+// instruction as its begin's own instruction texts say it, its cached
+// words and its begin, separator and end.
+QList<BxDocxWriterPrivate::SourcePageField> complexPageFieldsOf(const QString &markup)
+{
+    QList<BxDocxWriterPrivate::SourcePageField> fields;
+    if (!markup.contains(QLatin1String("fldChar")))
+        return fields;
+    struct Open
+    {
+        QStringView name;
+        qsizetype start = 0;
+        bool contentSeen = false; // a run's children other than its properties
+        bool fieldMarkup = false; // a run holding a field's begin, instruction, separator or end
+    };
+    QList<Open> open;
+    BxDocxWriterPrivate::SourcePageField field;
+    int nesting = 0;            // fields open, the page field's outermost
+    int state = 0;              // of the outermost: 1 instruction, 2 result
+    qsizetype runDepth = -1;    // depth of the outermost's begin run
+    qsizetype parentStart = -1; // where the element holding that run starts
+    bool whole = true;    // its runs stand as siblings, its begin and end alone at their runs' ends
+    bool closing = false; // its end is read; the run holding it closes the field
+    int removed = 0;      // open deletions and moves away
+    const auto reset = [&] {
+        field = {};
+        nesting = state = 0;
+        runDepth = parentStart = -1;
+        whole = true;
+        closing = false;
+    };
+    QXmlStreamReader reader(markup);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd()) {
+        const qsizetype tokenStart = reader.characterOffset();
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            if (open.isEmpty())
+                break;
+            const Open closed = open.takeLast();
+            if (closed.name == u"del" || closed.name == u"moveFrom")
+                --removed;
+            // A run of the cached result, which the model holds as a run
+            // without its words.
+            if (nesting == 1 && state == 2 && !closing && closed.name == u"r" && open.size() == runDepth
+                && !closed.fieldMarkup)
+                ++field.resultRuns;
+            if (closing && closed.name == u"r" && open.size() == runDepth) {
+                field.markup = markup.mid(field.at, reader.characterOffset() - field.at).toUtf8();
+                // One holding marks numbered across the document is written
+                // from the model, which keeps those numbers apart.
+                if (whole && isPageFieldInstruction(field.instruction) && !field.markup.contains(":id=\"")
+                    && !field.markup.contains(" id=\""))
+                    fields.append(field);
+                reset();
+            }
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = localName(reader.qualifiedName());
+        bool contentBefore = false; // in its run, before this element
+        if (!open.isEmpty() && open.last().name == u"r" && name != u"rPr") {
+            contentBefore = open.last().contentSeen;
+            open.last().contentSeen = true;
+        }
+        open.append({name, tokenStart, false});
+        if (name == u"del" || name == u"moveFrom")
+            ++removed;
+        if (closing && name != u"rPr")
+            whole = false; // something after the end in its run
+        if ((name == u"instrText" || name == u"fldChar") && open.size() > 1 && open.at(open.size() - 2).name == u"r")
+            open[open.size() - 2].fieldMarkup = true;
+        if (name == u"instrText" && nesting == 1 && state == 1) {
+            field.instruction += reader.readElementText(QXmlStreamReader::SkipChildElements);
+            open.removeLast();
+            continue;
+        }
+        if (name == u"t" && nesting == 1 && state == 2) {
+            field.result += reader.readElementText(QXmlStreamReader::SkipChildElements);
+            open.removeLast();
+            continue;
+        }
+        if (name != u"fldChar")
+            continue;
+        QStringView type;
+        for (const QXmlStreamAttribute &attribute : reader.attributes()) {
+            if (localName(attribute.qualifiedName()) == u"fldCharType")
+                type = attribute.value();
+        }
+        const qsizetype start = tokenStart;
+        reader.skipCurrentElement();
+        open.removeLast();
+        const QByteArray fieldChar = markup.mid(start, reader.characterOffset() - start).toUtf8();
+        const qsizetype run = open.size() - 1; // the run holding it
+        if (run < 1 || open.at(run).name != u"r") {
+            reset();
+            continue;
+        }
+        if (type == u"begin") {
+            if (nesting++ > 0)
+                continue;
+            // The field's runs begin with the one its begin opens.
+            field.at = open.at(run).start;
+            field.fieldChars = {fieldChar, QByteArray(), QByteArray()};
+            runDepth = run;
+            parentStart = open.at(run - 1).start;
+            whole = removed == 0 && !contentBefore;
+            state = 1;
+        } else if (nesting == 0) {
+            continue;
+        } else if (type == u"separate") {
+            if (nesting == 1) {
+                state = 2;
+                field.fieldChars[1] = fieldChar;
+                whole = whole && run == runDepth && open.at(run - 1).start == parentStart;
+            }
+        } else if (type == u"end") {
+            if (--nesting > 0)
+                continue;
+            field.fieldChars[2] = fieldChar;
+            whole = whole && run == runDepth && open.at(run - 1).start == parentStart && removed == 0;
+            closing = true;
+        }
+    }
+    return reader.hasError() ? QList<BxDocxWriterPrivate::SourcePageField>() : fields;
+}
+
 } // namespace
 
 // A part holding a story (the body, a header or footer, notes, comments):
@@ -234,7 +373,7 @@ bool BxDocxWriterPrivate::writeSimpleFieldTag(QXmlStreamWriter &xml, const QByte
     return true;
 }
 
-QList<BxDocxWriterPrivate::SourceSimpleField> BxDocxWriterPrivate::simpleFieldsAsRead(const BxParagraph &paragraph) const
+QList<BxDocxWriterPrivate::SourcePageField> BxDocxWriterPrivate::pageFieldsAsRead(const BxParagraph &paragraph) const
 {
     const brixo::Doc::BxSourceSpan &span = paragraph.sourceSpan;
     if (!sourceIsDocx || span.isNull())
@@ -244,16 +383,17 @@ QList<BxDocxWriterPrivate::SourceSimpleField> BxDocxWriterPrivate::simpleFieldsA
     if (source.isEmpty() || source.crc() != span.partCrc)
         return {};
     const QString markup = source.element(span);
+    QList<SourcePageField> fields = complexPageFieldsOf(markup);
     if (!markup.contains(QLatin1String("fldSimple")))
-        return {};
-    QList<SourceSimpleField> fields;
+        return fields;
     QXmlStreamReader reader(markup);
     reader.setNamespaceProcessing(false);
     while (!reader.atEnd()) {
         const qint64 start = reader.characterOffset();
         if (reader.readNext() != QXmlStreamReader::StartElement || localName(reader.qualifiedName()) != u"fldSimple")
             continue;
-        SourceSimpleField field;
+        SourcePageField field;
+        field.at = start;
         for (const QXmlStreamAttribute &attribute : reader.attributes()) {
             const QStringView name = attribute.qualifiedName();
             if (name.startsWith(u"xmlns"))
@@ -282,7 +422,11 @@ QList<BxDocxWriterPrivate::SourceSimpleField> BxDocxWriterPrivate::simpleFieldsA
         if (!field.markup.contains(":id=\"") && !field.markup.contains(" id=\""))
             fields.append(field);
     }
-    return reader.hasError() ? QList<SourceSimpleField>() : fields;
+    if (reader.hasError())
+        return {};
+    std::stable_sort(fields.begin(), fields.end(),
+                     [](const SourcePageField &a, const SourcePageField &b) { return a.at < b.at; });
+    return fields;
 }
 
 // A page number, page count or page reference read from a simple field
@@ -290,23 +434,56 @@ QList<BxDocxWriterPrivate::SourceSimpleField> BxDocxWriterPrivate::simpleFieldsA
 // while the run stands as read (the one placeholder, in the format of the
 // field's result as read), else as the file's element around a run of the
 // cached words in the run's format.
-bool BxDocxWriterPrivate::writeSimpleFieldAsRead(QXmlStreamWriter &xml, const BxRun &run)
+bool BxDocxWriterPrivate::writePageFieldAsRead(QXmlStreamWriter &xml, const BxRun &run)
 {
-    if (sourceSimpleFields.isEmpty() || run.extras->fieldInstruction.isEmpty()
+    if (sourcePageFields.isEmpty() || run.extras->fieldInstruction.isEmpty()
         || (run.text != QLatin1String("{page}") && run.text != QLatin1String("{pages}")))
         return false;
     qsizetype found = -1;
-    for (qsizetype i = 0; i < sourceSimpleFields.size() && found < 0; ++i) {
-        if (sourceSimpleFields.at(i).instruction == run.extras->fieldInstruction)
+    for (qsizetype i = 0; i < sourcePageFields.size() && found < 0; ++i) {
+        if (sourcePageFields.at(i).instruction == run.extras->fieldInstruction)
             found = i;
     }
     if (found < 0)
         return false;
-    const SourceSimpleField field = sourceSimpleFields.takeAt(found);
+    const SourcePageField field = sourcePageFields.takeAt(found);
+    // The runs the model holds for the cached result go with the field.
+    pageFieldRunsToSkip = field.resultRuns;
     const BxCharFormat &format = run.charFormat;
     if (!format.keptPropertiesKey.isEmpty() && keptPropertiesKey(format) == format.keptPropertiesKey
         && writeKeptXml(xml, field.markup))
         return true;
+    if (!field.fieldChars.isEmpty()) {
+        // Its begin, instruction, separator, cached result and end, each in
+        // a run of the run's format.
+        BxRun piece = run;
+        piece.extras.ref().fieldInstruction.clear();
+        piece.extras.ref().crossRefTarget.clear();
+        piece.extras.ref().extraXml.clear();
+        piece.text.clear();
+        const auto writeFieldChar = [&](const QByteArray &fieldChar) {
+            piece.extras.ref().fieldRaw = fieldChar;
+            writeRun(xml, piece, false);
+        };
+        writeFieldChar(field.fieldChars.at(0));
+        xml.writeStartElement(W, QStringLiteral("r"));
+        writeRunProperties(xml, format, nullptr, QString(), 0);
+        xml.writeStartElement(W, QStringLiteral("instrText"));
+        xml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+        xml.writeCharacters(xmlSafeText(field.instruction));
+        xml.writeEndElement();
+        xml.writeEndElement();
+        if (!field.fieldChars.at(1).isEmpty()) {
+            writeFieldChar(field.fieldChars.at(1));
+            piece.extras.ref().fieldRaw.clear();
+            piece.text = field.result;
+            if (!piece.text.isEmpty())
+                writeRun(xml, piece, false);
+            piece.text.clear();
+        }
+        writeFieldChar(field.fieldChars.at(2));
+        return true;
+    }
     xml.writeStartElement(W, QStringLiteral("fldSimple"));
     for (const auto &[name, value] : field.attributes)
         xml.writeAttribute(W, name, xmlSafeText(value));
@@ -316,6 +493,20 @@ bool BxDocxWriterPrivate::writeSimpleFieldAsRead(QXmlStreamWriter &xml, const Bx
     result.extras.ref().crossRefTarget.clear();
     writeRun(xml, result, false);
     xml.writeEndElement();
+    return true;
+}
+
+bool BxDocxWriterPrivate::skipsPageFieldResult(const BxRun &run)
+{
+    if (pageFieldRunsToSkip <= 0)
+        return false;
+    const bool wordless = std::all_of(run.text.cbegin(), run.text.cend(), [](QChar c) { return c == u'\t'; });
+    if (!wordless || !run.extras->fieldRaw.isEmpty() || !run.extras->extraXml.isEmpty()
+        || !run.extras->bookmarkName.isEmpty() || !run.extras->fieldInstruction.isEmpty()) {
+        pageFieldRunsToSkip = 0;
+        return false;
+    }
+    --pageFieldRunsToSkip;
     return true;
 }
 

@@ -892,6 +892,8 @@ void BxDocxWriterPrivate::writeText(QXmlStreamWriter &xml, const QString &piece,
 // fields become those fields again.
 void BxDocxWriterPrivate::writeRun(QXmlStreamWriter &xml, const BxRun &run, bool pageFields)
 {
+    if (skipsPageFieldResult(run))
+        return;
     if (!run.extras->fieldRaw.isEmpty() && (writeSimpleFieldTag(xml, run.extras->fieldRaw) || skipsFieldEnd(run)))
         return;
     if (isKeptOfficeMath(run.extras->extraXml)) {
@@ -905,7 +907,7 @@ void BxDocxWriterPrivate::writeRun(QXmlStreamWriter &xml, const BxRun &run, bool
         return;
     }
     const qsizetype placeholder = pageFields ? run.text.indexOf(QLatin1String("{page")) : -1;
-    if (placeholder >= 0 && writeSimpleFieldAsRead(xml, run))
+    if (placeholder >= 0 && writePageFieldAsRead(xml, run))
         return;
     if (placeholder >= 0) {
         const QString &text = run.text;
@@ -1409,9 +1411,11 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
         keptBreaks, &xml == bodyXml ? placedBreaks(paragraph, runs) : QHash<const BxRun *, QHash<int, SourceBreak>>());
     const auto savedPreserved = std::exchange(
         keptPreservedRuns, &xml == bodyXml ? preservedRuns(paragraph, runs) : QSet<const BxRun *>());
-    const auto savedSimpleFields = std::exchange(sourceSimpleFields, simpleFieldsAsRead(paragraph));
+    const auto savedPageFields = std::exchange(sourcePageFields, pageFieldsAsRead(paragraph));
+    const int savedRunsToSkip = std::exchange(pageFieldRunsToSkip, 0);
     writeParagraphRuns(xml, runs, 0, amongWords, proofMarks, bookmarkEndPlaces, permissionMarks, smartTags, laterEnds);
-    sourceSimpleFields = savedSimpleFields;
+    pageFieldRunsToSkip = savedRunsToSkip;
+    sourcePageFields = savedPageFields;
     keptPreservedRuns = savedPreserved;
     keptBreaks = savedBreaks;
     linksInLinks = savedLinks;
@@ -1776,7 +1780,7 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
                     writeRun(xml, caption);
             }
         } else if (!run.extras->crossRefTarget.isEmpty() && run.text == QLatin1String("{page}")
-                   && writeSimpleFieldAsRead(xml, run)) {
+                   && writePageFieldAsRead(xml, run)) {
             // A page reference as the file wrote it.
         } else if (!run.extras->crossRefTarget.isEmpty()) {
             // A page placeholder with a target is a page reference.

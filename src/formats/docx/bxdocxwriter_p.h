@@ -762,19 +762,30 @@ public:
                             const QSet<QString> &sourceStyleIds);
     // Kept fields (the structure of a field as read, on runs without text).
     bool writeSimpleFieldTag(QXmlStreamWriter &xml, const QByteArray &markup);
-    // The simple fields the source paragraph being written held, each as
-    // the part held it with its instruction as read: a page field the user
-    // left as read goes back in them, its result as cached.
-    struct SourceSimpleField
+    // The page fields the source paragraph being written held (page
+    // numbers, page counts and page references the model holds as its
+    // placeholders), simple and complex, each as the part held it with its
+    // instruction as read: one the user left as read goes back in them, its
+    // result as cached.
+    struct SourcePageField
     {
         QString instruction;
-        QList<QPair<QString, QString>> attributes; // local names of the W namespace, values
+        QList<QPair<QString, QString>> attributes; // a simple field's, by local names of the W namespace
         QString result;
         QByteArray markup;
+        // A complex field's begin, separator and end as read (the separator
+        // empty where it has none); empty for a simple field.
+        QList<QByteArray> fieldChars;
+        qsizetype at = 0; // where it starts in the paragraph's markup
+        int resultRuns = 0; // a complex field's runs of its cached result
     };
-    QList<SourceSimpleField> sourceSimpleFields;
-    QList<SourceSimpleField> simpleFieldsAsRead(const BxParagraph &paragraph) const;
-    bool writeSimpleFieldAsRead(QXmlStreamWriter &xml, const BxRun &run);
+    QList<SourcePageField> sourcePageFields;
+    QList<SourcePageField> pageFieldsAsRead(const BxParagraph &paragraph) const;
+    bool writePageFieldAsRead(QXmlStreamWriter &xml, const BxRun &run);
+    // The runs after a page field written so that stand for its cached
+    // result: the reader keeps one run without words for each.
+    int pageFieldRunsToSkip = 0;
+    bool skipsPageFieldResult(const BxRun &run);
     void readSourceLinks();
     // Writes a link's outside target; the relationship id it took.
     QString writeLinkTarget(QXmlStreamWriter &xml, const QString &url);

@@ -164,6 +164,8 @@ private Q_SLOTS:
     void deletionBesideAFieldKeepsItWhole();
     void simplePageFieldTypedBesideStaysAsRead_data();
     void simplePageFieldTypedBesideStaysAsRead();
+    void complexFieldTypedBesideStaysAsRead_data();
+    void complexFieldTypedBesideStaysAsRead();
 
 private:
     QTemporaryDir m_dir;
@@ -483,6 +485,92 @@ void TestDocxFieldSave::simplePageFieldTypedBesideStaysAsRead()
     QCOMPARE(fields, read);
     if (!inHeader)
         QVERIFY2(written.contains(field), written.constData());
+    const QStringList problems = DocxWriterCheck::checkPackage(after);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+}
+
+void TestDocxFieldSave::complexFieldTypedBesideStaysAsRead_data()
+{
+    QTest::addColumn<QByteArray>("field"); // the runs of a complex field as the file wrote them
+    QTest::addColumn<bool>("inHeader");    // the paragraph is a header's
+
+    QTest::newRow("PAGE") << fieldRuns(" PAGE ", textRun("4")) << false;
+    QTest::newRow("NUMPAGES over several runs, dirty")
+        << QByteArray("<w:r w:rsidR=\"00A1B2C3\"><w:rPr><w:i/></w:rPr><w:fldChar w:fldCharType=\"begin\" w:dirty=\"true\"/>"
+                      "</w:r><w:r><w:rPr><w:i/></w:rPr><w:instrText xml:space=\"preserve\"> NUM</w:instrText></w:r>"
+                      "<w:r><w:rPr><w:i/></w:rPr><w:instrText>PAGES \\* Arabic </w:instrText></w:r>"
+                      "<w:r><w:rPr><w:i/></w:rPr><w:fldChar w:fldCharType=\"separate\"/></w:r>"
+                      "<w:r><w:rPr><w:i/><w:noProof/></w:rPr><w:t>1</w:t></w:r>"
+                      "<w:r><w:rPr><w:i/><w:noProof/></w:rPr><w:t>2</w:t></w:r>"
+                      "<w:r><w:rPr><w:i/></w:rPr><w:fldChar w:fldCharType=\"end\"/></w:r>")
+        << false;
+    QTest::newRow("PAGE whose result carries formatting")
+        << fieldRuns(" PAGE \\* MERGEFORMAT ", textRun("7", "<w:b/><w:color w:val=\"C00000\"/><w:sz w:val=\"28\"/>"))
+        << false;
+    QTest::newRow("PAGEREF of a contents line")
+        << fieldRuns(" PAGEREF _Toc1 \\h ", "<w:r><w:rPr><w:webHidden/></w:rPr><w:t>2</w:t></w:r>") << false;
+    QTest::newRow("HYPERLINK to a heading")
+        << fieldRuns(" HYPERLINK \\l \"_Toc1\" ", textRun("Chapter one", "<w:color w:val=\"0563C1\"/><w:u w:val=\"single\"/>")) << false;
+    QTest::newRow("PAGE nested in a formula")
+        << QByteArray("<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText xml:space=\"preserve\"> = "
+                      "</w:instrText></w:r>")
+               + fieldRuns(" PAGE ", textRun("3"))
+               + "<w:r><w:instrText xml:space=\"preserve\"> + 1 </w:instrText></w:r>"
+                 "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>" + textRun("4")
+               + "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>"
+        << false;
+    QTest::newRow("PAGE in a header") << fieldRuns(" PAGE ", textRun("9", "<w:i/>")) << true;
+}
+
+// Typed into beside a complex field the user left alone, the paragraph is
+// written anew but the field goes back as the file wrote it: its runs,
+// begin, instruction, separator, cached result and end, byte for byte (in
+// a header, whose words come back from the window's text, its structure
+// and cached result).
+void TestDocxFieldSave::complexFieldTypedBesideStaysAsRead()
+{
+    QFETCH(QByteArray, field);
+    QFETCH(bool, inHeader);
+
+    const QByteArray paragraph = "<w:p>" + textRun("Page ") + field + textRun(" of the report.") + "</w:p>";
+    QList<QPair<QString, QByteArray>> parts;
+    QList<QByteArray> documentRels;
+    QList<QByteArray> types;
+    QByteArray body = "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"_Toc1\"/>" + textRun("Chapter one")
+                      + "<w:bookmarkEnd w:id=\"0\"/></w:p>";
+    QString partName = QStringLiteral("word/document.xml");
+    if (inHeader) {
+        partName = QStringLiteral("word/header1.xml");
+        parts.append({partName, part("hdr", paragraph)});
+        documentRels << rel("rIdH", "header", "header1.xml");
+        types << "<Override PartName=\"/word/header1.xml\" ContentType=\"" + kHeaderType + "\"/>";
+        body += "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdH\"/></w:sectPr>";
+    } else {
+        body += paragraph;
+    }
+    const QString source = fixture(m_dir.path(), body, parts, documentRels, types);
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    if (inHeader)
+        QVERIFY(editor.view.canvas->canvasEditHeaderFooter(true, 0, 0, false));
+    pressKey(editor.view.canvas, Qt::Key_End, Qt::ControlModifier);
+    typeText(editor.view.canvas, QStringLiteral(" Typed"));
+    if (inHeader)
+        QVERIFY(editor.view.canvas->canvasEndHeaderFooterEdit());
+    const QString saved = m_dir.filePath(QStringLiteral("fields-complex-%1.docx").arg(QTest::currentDataTag()));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+
+    const Parts after = unpack(saved);
+    const QByteArray written = after.value(partName);
+    QVERIFY2(written.contains("report. Typed"), written.constData());
+    QCOMPARE(fieldsOf(written), fieldsOf(part("hdr", paragraph)));
+    const qsizetype start = written.lastIndexOf("<w:p>", written.indexOf("report. Typed"));
+    // The field as read, and the paragraph's words after it as read with
+    // the words typed: nothing stands between them.
+    if (!inHeader)
+        QVERIFY2(written.contains(field + "<w:r><w:t xml:space=\"preserve\"> of the report. Typed</w:t></w:r>"),
+                 written.mid(start, written.indexOf("</w:p>", start) - start).constData());
     const QStringList problems = DocxWriterCheck::checkPackage(after);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
 }
