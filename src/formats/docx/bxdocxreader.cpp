@@ -426,6 +426,9 @@ std::optional<BxDocument> BxDocxParserPrivate::parse(const BxDocxParts &packageP
     if (!budget.exceeded())
         brixo::Doc::stampSourceSpans(doc);
     doc.setStylesAsRead(doc.stylesDigest());
+    doc.setStoryAsRead(styleStoryKey(QString()), styleDigest(doc, QString()));
+    for (const BxStyle &style : doc.styles())
+        doc.setStoryAsRead(styleStoryKey(style.name), styleDigest(doc, style.name));
     doc.setModified(false);
     if (budget.exceeded())
         lastError = BxDocumentBudget::errorText();

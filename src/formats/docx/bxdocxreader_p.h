@@ -873,6 +873,12 @@ QByteArray storyBlocksDigest(const std::vector<std::unique_ptr<brixo::Doc::BxBlo
 QByteArray noteParagraphDigest(const brixo::Doc::BxParagraph &paragraph,
                                const QList<const brixo::Doc::BxBlock *> &drawings = {});
 QString noteStoryKey(bool endnote, int id);
+// A digest of one style of the document as it stands, the default style's
+// by an empty name; empty when it has none of that name. The reader keeps
+// each as read (BxDocument::storyAsRead under styleStoryKey), so that a
+// writer tells which of the file's styles the user changed or removed.
+QByteArray styleDigest(const brixo::Doc::BxDocument &doc, const QString &name);
+QString styleStoryKey(const QString &name);
 // A digest of the drawings read with a note alone, kept under the note's key
 // with "/drawings": a note the user changed still knows its drawings.
 QByteArray noteDrawingsDigest(const QList<const brixo::Doc::BxBlock *> &drawings);

@@ -4,6 +4,9 @@
 #include "package/bxpackagepath.h"
 #include "package/bxvaluetext.h"
 
+#include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QXmlStreamWriter>
 
 namespace brixo::Docx {
@@ -351,6 +354,25 @@ BxShared<BxParaFormat> BxDocxParserPrivate::resolveStyleParaFormat(const QString
         applyRawParagraphProperties(format, styleParaPropsXml.value(link));
     paraFormatCache.insert(key, format);
     return format;
+}
+
+QByteArray styleDigest(const BxDocument &doc, const QString &name)
+{
+    QJsonObject json;
+    if (name.isEmpty()) {
+        json = {{QStringLiteral("defaultStyle"), doc.defaultStyle().toJson()},
+                {QStringLiteral("defaultStyleSet"), doc.hasDefaultStyle()}};
+    } else if (const BxStyle *style = doc.findStyle(name)) {
+        json = style->toJson();
+    } else {
+        return QByteArray();
+    }
+    return QCryptographicHash::hash(QJsonDocument(json).toJson(QJsonDocument::Compact), QCryptographicHash::Sha1);
+}
+
+QString styleStoryKey(const QString &name)
+{
+    return name.isEmpty() ? QStringLiteral("word/styles.xml") : QStringLiteral("word/styles.xml#") + name;
 }
 
 void BxDocxParserPrivate::finishStyles(BxDocument &doc)

@@ -1,6 +1,7 @@
 #include "bxdocxwriter_p.h"
 
 #include "bxdocxnamespaces.h"
+#include "bxdocxreader_p.h"
 
 #include "doc/bxdocument.h"
 #include "package/bxstylenamemap.h"
@@ -214,6 +215,44 @@ QByteArray withStylesAdded(const QByteArray &source, const QByteArray &added)
     return source.left(end) + added + source.mid(end);
 }
 
+// The styles part with the w:style elements of the given ids (children of
+// its root) left out, each with the white space before it; empty when the
+// part cannot be read.
+QByteArray withStylesRemoved(const QByteArray &source, const QSet<QString> &ids)
+{
+    const QString text = QString::fromUtf8(source);
+    QList<QPair<qsizetype, qsizetype>> cuts;
+    QXmlStreamReader reader(text);
+    int depth = 0;
+    qsizetype previousEnd = 0; // where the root's start tag or its last child so far ended
+    while (!reader.atEnd()) {
+        const qsizetype before = reader.characterOffset();
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && --depth == 1)
+            previousEnd = reader.characterOffset();
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (++depth == 1)
+            previousEnd = reader.characterOffset();
+        if (depth != 2 || reader.name() != u"style" || reader.namespaceUri() != W
+            || !ids.contains(reader.attributes().value(W, QStringLiteral("styleId")).toString()))
+            continue;
+        const qsizetype from = QStringView(text).mid(previousEnd, before - previousEnd).trimmed().isEmpty()
+                                   ? previousEnd
+                                   : before;
+        reader.skipCurrentElement();
+        --depth;
+        previousEnd = reader.characterOffset();
+        cuts.append({from, previousEnd});
+    }
+    if (reader.hasError())
+        return QByteArray();
+    QString out = text;
+    for (auto cut = cuts.crbegin(); cut != cuts.crend(); ++cut)
+        out.remove(cut->first, cut->second - cut->first);
+    return out.toUtf8();
+}
+
 } // namespace
 
 // The ids of the styles a styles part defines; empty when it cannot be read.
@@ -422,11 +461,34 @@ bool BxDocxWriterPrivate::sourceStylesStand(const BxDocument &doc)
 // when the part is to be written anew.
 QByteArray BxDocxWriterPrivate::stylesPartWithAddedStyles(const BxDocument &doc)
 {
-    if (!sourceIsDocx || !sourceStylesStand(doc))
+    if (!sourceIsDocx)
         return QByteArray();
-    const QByteArray source = keptPartBytes(doc, QStringLiteral("word/styles.xml"));
+    QByteArray source = keptPartBytes(doc, QStringLiteral("word/styles.xml"));
     if (source.isEmpty() || (source.contains("numId") && !keptNumbering) || !sourceDefinesStyle(defaultStyleId))
         return QByteArray();
+    // The styles the user removed of those the file defines leave the
+    // part; every other stays as the file wrote it, while it stands as read.
+    QSet<QString> removed;
+    if (!sourceStylesStand(doc)) {
+        const QByteArray defaultAsRead = doc.storyAsRead(styleStoryKey(QString()));
+        if (defaultAsRead.isEmpty() || defaultAsRead != styleDigest(doc, QString()))
+            return QByteArray();
+        for (const QString &id : std::as_const(*sourceStyleIds)) {
+            const QByteArray asRead = doc.storyAsRead(styleStoryKey(id));
+            if (asRead.isEmpty())
+                continue; // none the model held
+            const QByteArray now = styleDigest(doc, id);
+            if (now.isEmpty())
+                removed.insert(id);
+            else if (now != asRead)
+                return QByteArray();
+        }
+        if (removed.isEmpty() || removed.contains(defaultStyleId))
+            return QByteArray();
+        source = withStylesRemoved(source, removed);
+        if (source.isEmpty())
+            return QByteArray();
+    }
     QList<const BxStyle *> added;
     for (const BxStyle &style : doc.styles()) {
         if (!sourceDefinesStyle(style.name))
@@ -436,7 +498,7 @@ QByteArray BxDocxWriterPrivate::stylesPartWithAddedStyles(const BxDocument &doc)
     const BxCharFormat *savedBase = std::exchange(baseRunFormat, nullptr);
     writingStyleDefinition = true;
     KeptMarkup markup;
-    QSet<QString> definedIds = *sourceStyleIds;
+    QSet<QString> definedIds = *sourceStyleIds - removed;
     for (const BxStyle *style : std::as_const(added)) {
         const QString id = styleIdOf(style->name);
         if (!definedIds.contains(id)) {

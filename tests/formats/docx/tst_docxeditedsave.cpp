@@ -335,6 +335,8 @@ private Q_SLOTS:
     void fileWithoutStylesKeepsTheReadersDefaults();
     void addedStyleTakesAnIdWordWouldGive_data();
     void addedStyleTakesAnIdWordWouldGive();
+    void filesStylesKeepTheirBytesBesideAnAddedOne_data();
+    void filesStylesKeepTheirBytesBesideAnAddedOne();
     void restyledParagraphTakesTheNewStylesOutline_data();
     void restyledParagraphTakesTheNewStylesOutline();
     void newParagraphRestyledLeavesTheOldStylesSpacing_data();
@@ -641,6 +643,33 @@ static int styleOutlineLevel(const QByteArray &stylesXml, const QString &id)
     return -1;
 }
 
+// Makes one of the edits the style tests name at the caret: "style <name>"
+// gives the paragraph that style, "outline <n>" that outline level, "add
+// <name>" a new style of that name, "remove <name>" removes the style,
+// "table", "link" and "footnote" put one in. False when the edit refused.
+bool makeStyleEdit(Editor &editor, const QString &edit)
+{
+    if (edit.startsWith(u"style ")) {
+        editor.vm.applyStyle(edit.mid(6));
+    } else if (edit.startsWith(u"outline ")) {
+        editor.vm.applyOutlineLevel(edit.mid(8).toInt());
+    } else if (edit == u"table") {
+        editor.vm.insertTable(2, 2);
+    } else if (edit == u"link") {
+        editor.vm.insertLink(QStringLiteral("here"), QStringLiteral("https://example.org/"));
+    } else if (edit == u"footnote") {
+        editor.vm.insertFootnote(QStringLiteral("A note."));
+    } else if (edit.startsWith(u"remove ")) {
+        return editor.vm.removeCustomStyle(edit.mid(7));
+    } else if (edit.startsWith(u"add ")) {
+        editor.vm.addCustomStyle(edit.mid(4));
+        editor.vm.applyStyle(edit.mid(4));
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void TestDocxEditedSave::addedStyleTakesAnIdWordWouldGive_data()
 {
     QTest::addColumn<QString>("edit");       // the style the user gives the second paragraph
@@ -686,14 +715,7 @@ void TestDocxEditedSave::addedStyleTakesAnIdWordWouldGive()
     pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
     pressKey(editor.view.canvas, Qt::Key_Down);
     typeText(editor.view.canvas, QStringLiteral("Typed "));
-    if (edit.startsWith(u"style ")) {
-        editor.vm.applyStyle(edit.mid(6));
-    } else if (edit.startsWith(u"outline ")) {
-        editor.vm.applyOutlineLevel(edit.mid(8).toInt());
-    } else {
-        editor.vm.addCustomStyle(edit.mid(4));
-        editor.vm.applyStyle(edit.mid(4));
-    }
+    QVERIFY(makeStyleEdit(editor, edit));
     const QString saved = m_dir.filePath(QStringLiteral("added-style-%1.docx").arg(QTest::currentDataTag()));
     QFile::remove(saved);
     QVERIFY(editor.saveAs(saved));
@@ -731,6 +753,161 @@ void TestDocxEditedSave::addedStyleTakesAnIdWordWouldGive()
     QCOMPARE(second->plainText(), QStringLiteral("Typed Second."));
     QCOMPARE(second->styleName, id);
     QCOMPARE(std::max(second->paraFormat->outlineLevel, -1), outline < 0 ? -1 : outline + 1);
+}
+
+// The elements of a styles part that a save keeps as the file wrote them:
+// its document defaults, latent styles and each style, in its bytes.
+QList<QByteArray> styleDefinitionsOf(const QByteArray &stylesXml)
+{
+    QList<QByteArray> definitions;
+    static const QRegularExpression element(QStringLiteral(
+        "<w:docDefaults>.*?</w:docDefaults>|<w:latentStyles\\b.*?</w:latentStyles>|<w:style\\b.*?</w:style>"));
+    for (auto it = element.globalMatch(QString::fromUtf8(stylesXml)); it.hasNext();)
+        definitions.append(it.next().captured(0).toUtf8());
+    return definitions;
+}
+
+void TestDocxEditedSave::filesStylesKeepTheirBytesBesideAnAddedOne_data()
+{
+    QTest::addColumn<QString>("edit");    // what the user does to the second paragraph
+    QTest::addColumn<QString>("ids");     // "Word" as Word gives them, "Korean" as Word in Korean ("a" for
+                                          // Normal ...), "undeclared" with no style marked the default
+    QTest::addColumn<QString>("uses");    // the name of the file's style the edit's words name, if any
+    QTest::addColumn<QString>("addedId"); // the id of a style the save adds, if any
+
+    for (const char *ids : {"Word", "Korean", "undeclared"}) {
+        const QByteArray tag = ", " + QByteArray(ids) + " ids";
+        QTest::newRow("heading 1" + tag) << "style Heading 1" << ids << "heading 1" << QString();
+        QTest::newRow("outline level 2" + tag) << "outline 2" << ids << QString() << "Heading2";
+        QTest::newRow("a style of the user's" + tag) << "add Pennix Body" << ids << QString() << "PennixBody";
+        QTest::newRow("a style removed" + tag) << "remove Memo" << ids << QString() << QString();
+        QTest::newRow("table" + tag) << "table" << ids << QString() << QString();
+        QTest::newRow("link" + tag) << "link" << ids << QString() << QString();
+        QTest::newRow("footnote" + tag) << "footnote" << ids << QString() << QString();
+    }
+}
+
+// A style the user's edit needs that the file lacks is added beside the
+// file's own: every style, the document defaults and the latent styles
+// stay as the file wrote them, those named as the program's own are (Normal,
+// heading 1, Table Grid, Hyperlink, footnote text) too, whatever their ids,
+// and the user's new words name the file's style of that name.
+void TestDocxEditedSave::filesStylesKeepTheirBytesBesideAnAddedOne()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, ids);
+    QFETCH(QString, uses);
+    QFETCH(QString, addedId);
+
+    const bool korean = ids == u"Korean";
+    const auto id = [korean](const char *word, const char *hangul) { return QByteArray(korean ? hangul : word); };
+    const QByteArray isDefault = ids == u"undeclared" ? "" : " w:default=\"1\"";
+    const QByteArray styles = part(
+        "styles",
+        "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Arial\" w:eastAsia=\"Batang\" w:hAnsi=\"Arial\"/>"
+        "<w:kern w:val=\"2\"/><w:sz w:val=\"20\"/><w:szCs w:val=\"22\"/><w:lang w:val=\"en-US\" w:eastAsia=\"ko-KR\"/>"
+        "</w:rPr></w:rPrDefault><w:pPrDefault><w:pPr><w:spacing w:after=\"160\" w:line=\"259\" w:lineRule=\"auto\"/>"
+        "</w:pPr></w:pPrDefault></w:docDefaults>"
+        "<w:latentStyles w:defLockedState=\"0\" w:defUIPriority=\"99\" w:defSemiHidden=\"0\" w:defUnhideWhenUsed=\"0\" "
+        "w:defQFormat=\"0\" w:count=\"376\"><w:lsdException w:name=\"Normal\" w:uiPriority=\"0\" w:qFormat=\"1\"/>"
+        "<w:lsdException w:name=\"heading 1\" w:uiPriority=\"9\" w:qFormat=\"1\"/></w:latentStyles>"
+        "<w:style w:type=\"paragraph\"" + isDefault + " w:styleId=\"" + id("Normal", "a") + "\"><w:name w:val=\"Normal\"/>"
+        "<w:qFormat/><w:rsid w:val=\"00C41A2B\"/><w:pPr><w:widowControl w:val=\"0\"/><w:spacing w:after=\"0\"/>"
+        "<w:jc w:val=\"both\"/></w:pPr><w:rPr><w:rFonts w:ascii=\"Cambria\" w:hAnsi=\"Cambria\"/><w:sz w:val=\"22\"/>"
+        "</w:rPr></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"" + id("Heading1", "1") + "\"><w:name w:val=\"heading 1\"/>"
+        "<w:basedOn w:val=\"" + id("Normal", "a") + "\"/><w:next w:val=\"" + id("Normal", "a") + "\"/>"
+        "<w:uiPriority w:val=\"9\"/><w:qFormat/><w:pPr><w:keepNext/><w:outlineLvl w:val=\"0\"/></w:pPr>"
+        "<w:rPr><w:rFonts w:asciiTheme=\"majorHAnsi\" w:hAnsiTheme=\"majorHAnsi\"/><w:sz w:val=\"28\"/></w:rPr></w:style>"
+        "<w:style w:type=\"character\" w:default=\"1\" w:styleId=\"" + id("DefaultParagraphFont", "a0") + "\">"
+        "<w:name w:val=\"Default Paragraph Font\"/><w:uiPriority w:val=\"1\"/><w:semiHidden/><w:unhideWhenUsed/>"
+        "</w:style>"
+        "<w:style w:type=\"table\" w:default=\"1\" w:styleId=\"" + id("TableNormal", "a1") + "\">"
+        "<w:name w:val=\"Normal Table\"/><w:uiPriority w:val=\"99\"/><w:semiHidden/><w:unhideWhenUsed/><w:tblPr>"
+        "<w:tblInd w:w=\"0\" w:type=\"dxa\"/><w:tblCellMar><w:top w:w=\"0\" w:type=\"dxa\"/>"
+        "<w:left w:w=\"108\" w:type=\"dxa\"/><w:bottom w:w=\"0\" w:type=\"dxa\"/><w:right w:w=\"108\" w:type=\"dxa\"/>"
+        "</w:tblCellMar></w:tblPr></w:style>"
+        "<w:style w:type=\"numbering\" w:default=\"1\" w:styleId=\"" + id("NoList", "a2") + "\">"
+        "<w:name w:val=\"No List\"/><w:uiPriority w:val=\"99\"/><w:semiHidden/><w:unhideWhenUsed/></w:style>"
+        "<w:style w:type=\"table\" w:styleId=\"" + id("TableGrid", "a3") + "\"><w:name w:val=\"Table Grid\"/>"
+        "<w:basedOn w:val=\"" + id("TableNormal", "a1") + "\"/><w:uiPriority w:val=\"39\"/>"
+        "<w:pPr><w:spacing w:after=\"0\"/></w:pPr><w:tblPr><w:tblBorders>"
+        "<w:top w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/>"
+        "<w:bottom w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/></w:tblBorders></w:tblPr></w:style>"
+        "<w:style w:type=\"character\" w:styleId=\"" + id("Hyperlink", "a4") + "\"><w:name w:val=\"Hyperlink\"/>"
+        "<w:basedOn w:val=\"" + id("DefaultParagraphFont", "a0") + "\"/><w:uiPriority w:val=\"99\"/><w:unhideWhenUsed/>"
+        "<w:rPr><w:color w:val=\"0563C1\" w:themeColor=\"hyperlink\"/><w:u w:val=\"single\"/></w:rPr></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"" + id("FootnoteText", "a5") + "\"><w:name w:val=\"footnote text\"/>"
+        "<w:basedOn w:val=\"" + id("Normal", "a") + "\"/><w:link w:val=\"" + id("FootnoteTextChar", "Char") + "\"/>"
+        "<w:uiPriority w:val=\"99\"/><w:pPr><w:snapToGrid w:val=\"0\"/></w:pPr><w:rPr><w:sz w:val=\"18\"/></w:rPr>"
+        "</w:style>"
+        "<w:style w:type=\"character\" w:customStyle=\"1\" w:styleId=\"" + id("FootnoteTextChar", "Char") + "\">"
+        "<w:name w:val=\"Footnote Text Char\"/><w:link w:val=\"" + id("FootnoteText", "a5") + "\"/>"
+        "<w:rPr><w:sz w:val=\"18\"/></w:rPr></w:style>"
+        "<w:style w:type=\"paragraph\" w:customStyle=\"1\" w:styleId=\"Memo\"><w:name w:val=\"Memo\"/>"
+        "<w:basedOn w:val=\"" + id("Normal", "a") + "\"/><w:rPr><w:i/></w:rPr></w:style>");
+    const QString source = wordFixture(p("First.") + p("Second."), {{QStringLiteral("word/styles.xml"), styles}});
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    pressKey(editor.view.canvas, Qt::Key_End);
+    pressKey(editor.view.canvas, Qt::Key_Return);
+    typeText(editor.view.canvas, QStringLiteral("New words"));
+    pressKey(editor.view.canvas, Qt::Key_Down);
+    typeText(editor.view.canvas, QStringLiteral("Typed "));
+    QVERIFY(makeStyleEdit(editor, edit));
+    const QString saved = m_dir.filePath(QStringLiteral("kept-styles-%1.docx").arg(QTest::currentDataTag()));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+
+    const Parts after = unpack(saved);
+    const QByteArray stylesAfter = after.value(QStringLiteral("word/styles.xml"));
+    const QByteArray removed = edit.startsWith(u"remove ") ? "w:styleId=\"" + edit.mid(7).toUtf8() + '"' : QByteArray();
+    for (const QByteArray &definition : styleDefinitionsOf(styles)) {
+        if (!removed.isEmpty() && definition.contains(removed))
+            QVERIFY2(!stylesAfter.contains(removed), stylesAfter.constData());
+        else
+            QVERIFY2(stylesAfter.contains(definition), qPrintable(QString::fromUtf8(definition + "\n" + stylesAfter)));
+    }
+    QStringList problems = styleDifferences(styles, stylesAfter);
+    if (!removed.isEmpty())
+        problems.removeAll(QStringLiteral("style %1 (%1) lost").arg(edit.mid(7)));
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+    // Each id once.
+    QHash<QString, QString> idsByName;
+    QSet<QString> defined;
+    for (const StyleEntry &e : stylesOf(stylesAfter)) {
+        QVERIFY2(!defined.contains(e.id), qPrintable(e.id));
+        defined.insert(e.id);
+        idsByName.insert(e.name, e.id);
+    }
+    if (!addedId.isEmpty())
+        QVERIFY2(defined.contains(addedId), stylesAfter.constData());
+
+    // The words name styles the part defines: the file's where it has one
+    // of the name, its default paragraph style or none for new paragraphs.
+    QByteArray stories = after.value(QStringLiteral("word/document.xml"));
+    QVERIFY2(stories.contains("New words"), stories.constData());
+    stories += after.value(QStringLiteral("word/footnotes.xml"));
+    static const QRegularExpression named(QStringLiteral("<w:(?:pStyle|rStyle|tblStyle) w:val=\"([^\"]*)\""));
+    QSet<QString> referred;
+    for (auto it = named.globalMatch(QString::fromUtf8(stories)); it.hasNext();)
+        referred.insert(it.next().captured(1));
+    for (const QString &style : std::as_const(referred))
+        QVERIFY2(defined.contains(style), qPrintable(style));
+    if (!uses.isEmpty())
+        QVERIFY2(referred.contains(idsByName.value(uses)), qPrintable(QString::fromUtf8(stories)));
+    if (!addedId.isEmpty())
+        QVERIFY2(referred.contains(addedId), stories.constData());
+
+    const std::optional<BxDocument> reopened = readDocx(saved);
+    QVERIFY(reopened);
+    const BxParagraph *added = paragraphAt(*reopened, 1);
+    QVERIFY(added);
+    QCOMPARE(added->plainText(), QStringLiteral("New words"));
+    // In the file's Normal, where the file marks it its default paragraph
+    // style; else in the document defaults alone (ECMA-376 Part 1, 17.7.4.17).
+    QCOMPARE(added->runs.first().charFormat->fontSize, ids == u"undeclared" ? 10.0 : 11.0);
 }
 
 // A paragraph given another style takes what that style gives: it keeps
