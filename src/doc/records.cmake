@@ -27,6 +27,8 @@ target_sources(bx_doc PRIVATE
     bxfileformat.cpp
     bxhwpxlisthelpers.h
     bxhwpxlisthelpers.cpp
+    bxlistmarkroom.h
+    bxlistmarkroom.cpp
     bxtextconstants.h
     bxtextconstants.cpp
 )

@@ -956,8 +956,6 @@ void TestReportByTheKeys::libreOfficeSees()
                                 .arg(page == &ours ? QStringLiteral("ours") : QStringLiteral("LibreOffice's"))
                                 .arg(cell.left()).arg(body.left())));
     }
-    if (suffix != QLatin1String("docx"))
-        return;
     const QString second = kItems.at(1).first;
     const QRectF level = BxLibreOffice::wordBox(words, second);
     const QRectF ourLevel = BxLibreOffice::wordBox(ours, second);

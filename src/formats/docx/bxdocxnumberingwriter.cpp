@@ -4,6 +4,7 @@
 #include "bxdocxnamespaces.h"
 
 #include "doc/bxdocument.h"
+#include "doc/bxlistmarkroom.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
 #include "doc/bxtable.h"
@@ -59,52 +60,6 @@ QString levelTextOf(const BxParaFormat &f)
 QString levelTextListKey(int kind, int level, const QString &text)
 {
     return QStringLiteral("%1:%2:%3").arg(kind).arg(level).arg(text);
-}
-
-// The first number of a kind as its level shows it: the counters of the
-// level text in the kind's first symbol.
-QString firstNumberText(int kind, const QString &levelText)
-{
-    static const char16_t firsts[] = {u'1', u'1', u'a', u'A', u'i', u'I', u'\uAC00', u'\u3131'};
-    const QChar first(firsts[std::clamp(kind, 1, 8) - 1]);
-    QString text;
-    for (qsizetype i = 0; i < levelText.size(); ++i) {
-        if (levelText.at(i) == u'%' && i + 1 < levelText.size() && levelText.at(i + 1).isDigit()) {
-            text += first;
-            ++i;
-        } else {
-            text += levelText.at(i);
-        }
-    }
-    return text;
-}
-
-// The room a number takes before its words on the page: its width and a
-// gap of 0.3 of its line's height, in points. The width is the one its
-// characters have in the usual faces for Korean text: an em for Hangul and
-// Han, about half one for digits and Latin letters, less for punctuation;
-// the line is 1.45 em high.
-double markRoom(const QString &mark, double size)
-{
-    double width = 0;
-    for (const QChar c : mark) {
-        const char16_t u = c.unicode();
-        if (c.isLowSurrogate())
-            continue;
-        if (u == u'.' || u == u',' || u == u':' || u == u';' || u == u'i' || u == u'l' || u == u'I' || u == u'j')
-            width += 0.27;
-        else if (u == u'(' || u == u')' || u == u'[' || u == u']' || u == u' ')
-            width += 0.3;
-        else if (u == u'm' || u == u'w' || u == u'M' || u == u'W')
-            width += 0.85;
-        else if (u < 0x0250)
-            width += 0.55;
-        else if (u >= 0x1100)
-            width += 1.0;
-        else
-            width += 0.6;
-    }
-    return (width + 0.3 * 1.45) * size;
 }
 
 } // namespace
@@ -178,7 +133,7 @@ void BxDocxWriterPrivate::noteListLevelPlace(int abstractId, const BxParaFormat 
         return;
     ListLevelPlace place;
     place.left = f.leftIndent;
-    place.textStart = f.leftIndent + f.firstLineIndent + markRoom(mark, markSize);
+    place.textStart = f.leftIndent + f.firstLineIndent + listMarkRoom(mark, markSize);
     levels.insert(level, place);
 }
 
@@ -253,7 +208,7 @@ void BxDocxWriterPrivate::collectParagraphNumbering(const BxParaFormat &f, QSet<
         const int level = qBound(0, f.numberingLevel, kListLevels - 1);
         if (!levels.contains(level))
             levels.insert(level, {numberingKind(f.numberingType), levelTextOf(f), f.numberingStart});
-        noteListLevelPlace(named.value(), f, firstNumberText(numberingKind(f.numberingType), levelTextOf(f)),
+        noteListLevelPlace(named.value(), f, firstListMark(f.numberingType, levelTextOf(f)),
                            markSize);
         return;
     }
@@ -280,7 +235,7 @@ void BxDocxWriterPrivate::collectParagraphNumbering(const BxParaFormat &f, QSet<
             if (!startOverrideNumIds.contains(key))
                 startOverrideNumIds.insert(key, 1000 + int(startOverrideNumIds.size()));
         }
-        noteListLevelPlace(numberedAbstractId(f), f, firstNumberText(kind, text), markSize);
+        noteListLevelPlace(numberedAbstractId(f), f, firstListMark(f.numberingType, text), markSize);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "doc/bxdocument.h"
 #include "doc/bxhorizontalrule.h"
+#include "doc/bxlistmarkroom.h"
 #include "doc/bxpagebreak.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxshape.h"
@@ -401,7 +402,24 @@ void BxOdtWriterPrivate::visitParagraph(const BxParagraph &paragraph)
     const QString list = listStyleOf(format);
     if (!list.isEmpty()) {
         usedListStyles.insert(list);
-        noteListLevelPlace(list, format);
+        // The label takes the size of the paragraph's first words.
+        double size = 0;
+        for (const BxRun &run : paragraph.runs) {
+            if (!run.text.isEmpty()) {
+                size = run.charFormat->fontSize;
+                break;
+            }
+        }
+        if (!(size > 0))
+            size = defaultFontSize;
+        const int level = std::clamp(format.numberingLevel, 0, 9);
+        const QString label =
+            format.bulletType != 0
+                ? bulletCharFor(list)
+                : firstListMark(format.numberingType, format.listLevelText.isEmpty()
+                                                          ? QStringLiteral("%%1.").arg(level + 1)
+                                                          : format.listLevelText);
+        noteListLevelPlace(list, format, listMarkRoom(label, size));
     }
 }
 

@@ -709,14 +709,14 @@ void BxOdtWriterPrivate::writePageLayout(QXmlStreamWriter &writer, const QString
 namespace {
 
 // A level's step in from the one above it, where no paragraph of the level
-// says; and the room a label has before its text where the text does not
-// hang (LibreOffice's own lists hang by as much).
+// says; and the room a label has before its text in a list no paragraph
+// stands in.
 constexpr double kListLevelStep = 24.0;
 constexpr double kListLabelRoom = 18.0;
 
 } // namespace
 
-void BxOdtWriterPrivate::noteListLevelPlace(const QString &listStyle, const BxParaFormat &format)
+void BxOdtWriterPrivate::noteListLevelPlace(const QString &listStyle, const BxParaFormat &format, double labelRoom)
 {
     QHash<int, ListLevelPlace> &levels = listLevelPlaces[listStyle];
     const int level = std::clamp(format.numberingLevel, 0, 9);
@@ -726,7 +726,7 @@ void BxOdtWriterPrivate::noteListLevelPlace(const QString &listStyle, const BxPa
     // stands at the left indent, the other lines as far in as it hangs.
     const double indent = std::isfinite(format.firstLineIndent) ? format.firstLineIndent : 0.0;
     const double left = std::isfinite(format.leftIndent) ? format.leftIndent : 0.0;
-    levels.insert(level, {left + std::max(0.0, -indent), indent});
+    levels.insert(level, {left + std::max(0.0, -indent), indent, labelRoom});
 }
 
 void BxOdtWriterPrivate::writeListLevelPlace(QXmlStreamWriter &writer, const QString &listStyle, int level) const
@@ -735,7 +735,7 @@ void BxOdtWriterPrivate::writeListLevelPlace(QXmlStreamWriter &writer, const QSt
     // does, a step in for each level.
     const QHash<int, ListLevelPlace> levels = listLevelPlaces.value(listStyle);
     const int own = level - 1;
-    ListLevelPlace place{kListLevelStep * level, 0.0};
+    ListLevelPlace place{kListLevelStep * level, 0.0, kListLabelRoom};
     int nearest = -1;
     for (auto it = levels.constBegin(); it != levels.constEnd(); ++it) {
         if (nearest < 0 || std::abs(it.key() - own) < std::abs(nearest - own)
@@ -747,10 +747,10 @@ void BxOdtWriterPrivate::writeListLevelPlace(QXmlStreamWriter &writer, const QSt
         place.marginLeft = std::max(0.0, place.marginLeft + kListLevelStep * (own - nearest));
     }
     // The label stands where the first line starts and a tab follows it:
-    // to where the other lines start when the first hangs, otherwise a
-    // label's room further on.
+    // to where the other lines start when the first hangs, otherwise to
+    // where the page starts the words, the label's room further on.
     const double tab = place.textIndent < 0 ? place.marginLeft
-                                            : place.marginLeft + place.textIndent + kListLabelRoom;
+                                            : place.marginLeft + place.textIndent + place.labelRoom;
     const auto points = [](double value) { return generalNumber(value) + QStringLiteral("pt"); };
     writer.writeStartElement(kNsStyle, QStringLiteral("list-level-properties"));
     writer.writeAttribute(kNsText, QStringLiteral("list-level-position-and-space-mode"),

@@ -128,9 +128,12 @@ public:
     {
         double marginLeft = 0.0;
         double textIndent = 0.0;
+        double labelRoom = 0.0; // from the label's start to the words' where the first line does not hang
     };
     QHash<QString, QHash<int, ListLevelPlace>> listLevelPlaces;
-    void noteListLevelPlace(const QString &listStyle, const brixo::Doc::BxParaFormat &format);
+    // `labelRoom`: what the label of the paragraph's level takes before the
+    // words on the page.
+    void noteListLevelPlace(const QString &listStyle, const brixo::Doc::BxParaFormat &format, double labelRoom);
     // The level's list-level-properties, `level` from 1.
     void writeListLevelPlace(QXmlStreamWriter &writer, const QString &listStyle, int level) const;
     // The lists of the source's text: each list element that begins at the

@@ -160,6 +160,7 @@ private slots:
     void whatLibreOfficeSees();
     void cellsAsOurPageDrawsThem_data();
     void cellsAsOurPageDrawsThem();
+    void listLevelsAsOurPageDrawsThem_data();
     void listLevelsAsOurPageDrawsThem();
 
 private:
@@ -331,12 +332,18 @@ void TestLibreOfficeReading::cellsAsOurPageDrawsThem()
 
 // Our page draws a list item's number at the paragraph's indent and starts
 // its words a third of the number's line height (1.45 em of 10 pt, so
-// 4.35 pt) after the number; LibreOffice shows our DOCX so, at both levels,
-// where Word's default tab stops would push the words on to the next half
-// inch.
+// 4.35 pt) after the number; LibreOffice shows our DOCX and ODT so, at both
+// levels, where a default tab stop or a fixed room for the number would put
+// the words elsewhere.
+void TestLibreOfficeReading::listLevelsAsOurPageDrawsThem_data()
+{
+    cellsAsOurPageDrawsThem_data();
+}
+
 void TestLibreOfficeReading::listLevelsAsOurPageDrawsThem()
 {
-    const QList<QPair<QString, QRectF>> words = pdfWordsOfPage(m_pdf.value(QStringLiteral("cells-docx")));
+    QFETCH(QString, name);
+    const QList<QPair<QString, QRectF>> words = pdfWordsOfPage(m_pdf.value(name));
     for (const auto &[text, level] : kLevels) {
         const QRectF box = wordBox(words, text);
         QVERIFY2(!box.isNull(), qPrintable(text));
@@ -353,7 +360,7 @@ void TestLibreOfficeReading::listLevelsAsOurPageDrawsThem()
                  qPrintable(QStringLiteral("%1: its number at %2 pt, the indent at %3 pt")
                                 .arg(text).arg(number.left()).arg(indent)));
         const double gap = box.left() - number.right();
-        QVERIFY2(qAbs(gap - 4.35) <= 2.0,
+        QVERIFY2(qAbs(gap - 4.35) <= 1.0,
                  qPrintable(QStringLiteral("%1: its words %2 pt after its number").arg(text).arg(gap)));
     }
 }

@@ -464,22 +464,25 @@ void TestOdtWriter::listLevelsPlaceLabelAndText_data()
     QTest::addColumn<double>("firstLine");
     QTest::addColumn<QString>("listStyle");
     QTest::addColumn<QStringList>("expected"); // levels 1, 2 and 3
+    // Where the first line does not hang, the words start where the page
+    // starts them: after the label ("1." at 10 pt, 8.2 pt wide) and a gap
+    // of 0.3 of its line (4.35 pt); a bullet is an em wide.
     QTest::newRow("numbered, first level")
         << "numbered" << 0 << 24.0 << 0.0 << "BX_NT_1"
-        << QStringList{"listtab tab=42pt indent=0pt margin=24pt", "listtab tab=66pt indent=0pt margin=48pt",
-                       "listtab tab=90pt indent=0pt margin=72pt"};
+        << QStringList{"listtab tab=36.55pt indent=0pt margin=24pt", "listtab tab=60.55pt indent=0pt margin=48pt",
+                       "listtab tab=84.55pt indent=0pt margin=72pt"};
     QTest::newRow("numbered, hanging")
         << "numbered" << 0 << 18.0 << -18.0 << "BX_NT_1"
         << QStringList{"listtab tab=36pt indent=-18pt margin=36pt", "listtab tab=60pt indent=-18pt margin=60pt",
                        "listtab tab=84pt indent=-18pt margin=84pt"};
     QTest::newRow("bulleted, second level")
         << "bulleted" << 1 << 48.0 << 0.0 << "BX_BT_1"
-        << QStringList{"listtab tab=42pt indent=0pt margin=24pt", "listtab tab=66pt indent=0pt margin=48pt",
-                       "listtab tab=90pt indent=0pt margin=72pt"};
+        << QStringList{"listtab tab=38.35pt indent=0pt margin=24pt", "listtab tab=62.35pt indent=0pt margin=48pt",
+                       "listtab tab=86.35pt indent=0pt margin=72pt"};
     QTest::newRow("named list, first line in")
         << "named" << 0 << 20.0 << 6.0 << "BX_NL_1"
-        << QStringList{"listtab tab=44pt indent=6pt margin=20pt", "listtab tab=68pt indent=6pt margin=44pt",
-                       "listtab tab=92pt indent=6pt margin=68pt"};
+        << QStringList{"listtab tab=38.55pt indent=6pt margin=20pt", "listtab tab=62.55pt indent=6pt margin=44pt",
+                       "listtab tab=86.55pt indent=6pt margin=68pt"};
 }
 
 void TestOdtWriter::listLevelsPlaceLabelAndText()
@@ -511,9 +514,6 @@ void TestOdtWriter::listLevelsPlaceLabelAndText()
     QCOMPARE((QStringList{places.value(1), places.value(2), places.value(3)}), expected);
 }
 
-// A cell spanning rows or columns is drawn by other programs with its own
-// lines alone: where it states none on its far sides (bottom, right), it
-// takes the line all the cells it covers state there.
 namespace {
 
 // The automatic styles of a written content.xml, each by name with the
@@ -582,6 +582,9 @@ std::unique_ptr<BxTable> ruledTable()
 
 } // namespace
 
+// A cell spanning rows or columns is drawn by other programs with its own
+// lines alone: where it states none on its far sides (bottom, right), it
+// takes the line all the cells it covers state there.
 void TestOdtWriter::spanningCellDrawsTheFarSidesItCovers_data()
 {
     QTest::addColumn<int>("rowSpan");
