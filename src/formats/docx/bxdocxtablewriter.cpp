@@ -32,6 +32,40 @@ void writeTwipsWidth(QXmlStreamWriter &xml, const QString &element, double point
     xml.writeAttribute(W, QStringLiteral("type"), QStringLiteral("dxa"));
 }
 
+// How a cell's inner margin on one side (`side`: its bit of paddingStated,
+// 1 top, 2 bottom, 4 left, 8 right) is written, by the table properties
+// that state the margins of all its cells (null where the table states
+// none). A cell read from DOCX states the sides it stated, zero ones
+// included; any other cell the sides its table's margins do not give it,
+// and every side where the table states none: one left out would take
+// Word's own margin.
+struct WrittenCellMargin
+{
+    bool own = false; // in the cell's own w:tcMar
+    double points = -1; // the margin Word takes, negative for its own default
+};
+
+WrittenCellMargin writtenCellMargin(const BxTableCell &cell, const BxTableProperties *table, int side)
+{
+    const double value = side == 1   ? cell.paddingTop
+                         : side == 2 ? cell.paddingBottom
+                         : side == 4 ? cell.paddingLeft
+                                     : cell.paddingRight;
+    const double given = !table        ? -1
+                         : side == 1   ? table->defaultCellMarginTop
+                         : side == 2   ? table->defaultCellMarginBottom
+                         : side == 4   ? table->defaultCellMarginLeft
+                                       : table->defaultCellMarginRight;
+    if (cell.paddingStated & 0x10) {
+        if (cell.paddingStated & side)
+            return {true, value};
+        return {false, given};
+    }
+    if (table && twipsFromPoints(value) == twipsFromPoints(given))
+        return {false, given};
+    return {true, value};
+}
+
 void writeTableBorder(QXmlStreamWriter &xml, const QString &element, const BxBorderLine &line)
 {
     if (line.style == BorderNone)
@@ -230,12 +264,8 @@ double BxDocxWriterPrivate::tableTextIndent(const BxTable &table) const
     const BxTableCell *first = table.cellAt(0, 0);
     if (!first || first->extras->gridPlaceholder)
         return -1;
-    const bool statedOnly = first->paddingStated & 0x10;
-    if (statedOnly ? (first->paddingStated & 4) != 0 : first->paddingLeft != 0)
-        return first->paddingLeft;
-    if (table.properties.defaultCellMarginStated)
-        return table.properties.defaultCellMarginLeft;
-    return -1;
+    return writtenCellMargin(*first, table.properties.defaultCellMarginStated ? &table.properties : nullptr, 4)
+        .points;
 }
 
 void BxDocxWriterPrivate::writeTableProperties(QXmlStreamWriter &xml, const BxTableProperties &p, double textIndent)
@@ -651,28 +681,12 @@ void BxDocxWriterPrivate::writeCellProperties(QXmlStreamWriter &xml, const BxTab
         xml.writeAttribute(W, QStringLiteral("color"), QStringLiteral("auto"));
         xml.writeAttribute(W, QStringLiteral("fill"), hexColor(cell.bgColor));
     }
-    // A cell read from DOCX writes the sides it stated, zero ones included;
-    // any other cell the sides its table's margins do not give it: those
-    // the table states once for all its cells. Where the table states none,
-    // every side: one left out would take Word's own margin.
-    const bool statedOnly = cell.paddingStated & 0x10;
     const BxTableProperties *table = rowTable && rowTable->defaultCellMarginStated ? rowTable : nullptr;
-    auto wanted = [&](double value, int bit) {
-        if (statedOnly)
-            return (cell.paddingStated & bit) != 0;
-        if (!table)
-            return true;
-        const double given = bit == 1   ? table->defaultCellMarginTop
-                             : bit == 2 ? table->defaultCellMarginBottom
-                             : bit == 4 ? table->defaultCellMarginLeft
-                                        : table->defaultCellMarginRight;
-        return twipsFromPoints(value) != twipsFromPoints(given);
-    };
-    if (wanted(cell.paddingTop, 1) || wanted(cell.paddingBottom, 2) || wanted(cell.paddingLeft, 4)
-        || wanted(cell.paddingRight, 8)) {
+    auto wanted = [&](int side) { return writtenCellMargin(cell, table, side).own; };
+    if (wanted(1) || wanted(2) || wanted(4) || wanted(8)) {
         xml.writeStartElement(W, QStringLiteral("tcMar"));
         auto side = [&](const char *name, double value, int bit) {
-            if (wanted(value, bit))
+            if (wanted(bit))
                 writeTwipsWidth(xml, QLatin1String(name), value);
         };
         side("top", cell.paddingTop, 1);

@@ -669,30 +669,51 @@ void TestDocxWriter::numberingWritesEveryLevelAndKoreanFormats()
 void TestDocxWriter::tableLeftLineStandsAtTheMargin_data()
 {
     QTest::addColumn<double>("cellMargin");
+    QTest::addColumn<double>("tableMargin"); // the cells' margins the table states, negative for none
     QTest::addColumn<int>("alignment");
     QTest::addColumn<int>("compatibilityMode");
     QTest::addColumn<QString>("indent");
+    QTest::addColumn<QString>("cellLeft"); // the first cell's w:tcMar left, empty for none
     // Word before 2013 measures w:tblInd to the first cell's words: the
     // indent that puts the line at the margin is that cell's left margin.
-    QTest::newRow("cell's margin") << 5.0 << 0 << 0 << QStringLiteral("100");
-    QTest::newRow("wider margin") << 36.0 << 0 << 0 << QStringLiteral("720");
-    QTest::newRow("Word 2010 layout") << 5.0 << 0 << 14 << QStringLiteral("100");
+    QTest::newRow("cell's margin") << 5.0 << -1.0 << 0 << 0 << QStringLiteral("100") << QStringLiteral("100");
+    QTest::newRow("wider margin") << 36.0 << -1.0 << 0 << 0 << QStringLiteral("720") << QStringLiteral("720");
+    QTest::newRow("Word 2010 layout") << 5.0 << -1.0 << 0 << 14 << QStringLiteral("100") << QStringLiteral("100");
     // From Word 2013 on the indent places the line itself.
-    QTest::newRow("Word 2013 layout") << 5.0 << 0 << 15 << QString();
+    QTest::newRow("Word 2013 layout") << 5.0 << -1.0 << 0 << 15 << QString() << QStringLiteral("100");
     // A centred table takes no indent.
-    QTest::newRow("centred") << 5.0 << 1 << 0 << QString();
+    QTest::newRow("centred") << 5.0 << -1.0 << 1 << 0 << QString() << QStringLiteral("100");
+    // A cell with its table's margin states none of its own; the indent is
+    // the table's margin. A cell whose margin differs from its table's
+    // states its own, and the indent is that one, none for a zero margin.
+    QTest::newRow("table's margin") << 5.4 << 5.4 << 0 << 0 << QStringLiteral("108") << QString();
+    QTest::newRow("zero margin, table's stated") << 0.0 << 5.4 << 0 << 0 << QString() << QStringLiteral("0");
+    QTest::newRow("own margin, table's stated") << 2.0 << 5.4 << 0 << 0 << QStringLiteral("40") << QStringLiteral("40");
 }
 
 void TestDocxWriter::tableLeftLineStandsAtTheMargin()
 {
     QFETCH(double, cellMargin);
+    QFETCH(double, tableMargin);
     QFETCH(int, alignment);
     QFETCH(int, compatibilityMode);
     QFETCH(QString, indent);
+    QFETCH(QString, cellLeft);
     BxDocument doc;
     BxSection *s = doc.addSection();
     auto table = std::make_unique<BxTable>(1, 2);
     table->properties.alignment = alignment;
+    if (tableMargin >= 0) {
+        BxTableProperties &p = table->properties;
+        p.defaultCellMarginStated = true;
+        p.defaultCellMarginTop = p.defaultCellMarginBottom = 0;
+        p.defaultCellMarginLeft = p.defaultCellMarginRight = tableMargin;
+        for (int c = 0; c < 2; ++c) {
+            BxTableCell *cell = table->cellAt(0, c);
+            cell->paddingTop = cell->paddingBottom = 0;
+            cell->paddingLeft = cell->paddingRight = tableMargin;
+        }
+    }
     table->cellAt(0, 0)->paddingLeft = cellMargin;
     table->cellAt(0, 0)->blocks.push_back(para(QStringLiteral("A1")));
     table->cellAt(0, 1)->blocks.push_back(para(QStringLiteral("B1")));
@@ -712,11 +733,28 @@ void TestDocxWriter::tableLeftLineStandsAtTheMargin()
     QVERIFY2(!parts.isEmpty(), qPrintable(error));
     QXmlStreamReader reader(parts.value(QStringLiteral("word/document.xml")));
     QString written;
+    QString writtenCellLeft;
+    bool inCellMargins = false;
+    bool firstCell = true;
     while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"tblInd")
+        reader.readNext();
+        if (reader.isEndElement() && reader.name() == u"tc")
+            firstCell = false;
+        if (reader.isEndElement() && reader.name() == u"tcMar")
+            inCellMargins = false;
+        if (!reader.isStartElement())
+            continue;
+        if (reader.name() == u"tblInd")
             written = reader.attributes().value(QString(kNsW), QStringLiteral("w")).toString();
+        else if (reader.name() == u"tcMar")
+            inCellMargins = firstCell;
+        else if (inCellMargins && reader.name() == u"left")
+            writtenCellLeft = reader.attributes().value(QString(kNsW), QStringLiteral("w")).toString();
     }
     QCOMPARE(written, indent);
+    // The indent and the cell's margin agree: Word draws the cell's left
+    // line its margin before its words, so the line stands at the margin.
+    QCOMPARE(writtenCellLeft, cellLeft);
 }
 
 void TestDocxWriter::codeAndMathInsideTableCellsKept()
