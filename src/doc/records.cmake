@@ -29,6 +29,7 @@ target_sources(bx_doc PRIVATE
     bxhwpxlisthelpers.cpp
     bxlistmarkroom.h
     bxlistmarkroom.cpp
+    bxtablelines.h
     bxtextconstants.h
     bxtextconstants.cpp
 )

@@ -2,6 +2,7 @@
 
 #include "doc/bxborderline.h"
 #include "doc/bxtable.h"
+#include "doc/bxtablelines.h"
 
 #include <QBrush>
 #include <QTextTableFormat>
@@ -9,17 +10,14 @@
 namespace brixo::Doc {
 
 // The border of a table's frame. It is the line the table states for all of
-// its edges and inside lines when they are one and the same (a border set on
-// the whole table in the editor comes back this way); otherwise the heaviest
-// line of its cells, the width taken from the first side that reached it.
+// its edges and inside lines when they are one and the same; otherwise the
+// heaviest line of its cells, the width taken from the first side that
+// reached it.
 inline BxBorderLine tableFrameBorder(const BxTable &table)
 {
-    const BxTableProperties &p = table.properties;
-    const BxBorderLine &top = p.borderTop;
-    if (top.isPresent() && top == p.borderBottom && top == p.borderLeft && top == p.borderRight
-        && top == p.borderInsideH && top == p.borderInsideV) {
-        return top;
-    }
+    const BxBorderLine whole = wholeTableLine(table.properties);
+    if (whole.isPresent())
+        return whole;
     BxBorderLine line;
     line.style = BorderNone;
     line.width = 0;

@@ -11,6 +11,7 @@
 #include "doc/bxsection.h"
 #include "doc/bxtable.h"
 #include "doc/bxtablecell.h"
+#include "doc/bxtablelines.h"
 
 #include <algorithm>
 
@@ -168,6 +169,8 @@ bool BxOdtParserPrivate::parseTable(QXmlStreamReader &reader, std::unique_ptr<Bx
     QList<double> heights;
     std::vector<Row> rows;
     QList<int> pendingSpans;
+    // Whether a cell states a line of its own beside its style's.
+    bool cellsStateLines = false;
 
     auto readCell = [&](Row &row) {
         CellEntry entry;
@@ -175,6 +178,8 @@ bool BxOdtParserPrivate::parseTable(QXmlStreamReader &reader, std::unique_ptr<Bx
         entry.colSpan = clampedCount(attributeValue(a, kNsTable, u"number-columns-spanned"), MaxCellSpan);
         entry.rowSpan = clampedCount(attributeValue(a, kNsTable, u"number-rows-spanned"), MaxCellSpan);
         const BxOdtCellStyle style = cellStyles.value(attributeValue(a, kNsTable, u"style-name"));
+        for (QStringView side : {u"border-top", u"border-bottom", u"border-left", u"border-right"})
+            cellsStateLines = cellsStateLines || !attributeValue(a, bxNamespace(), side).isEmpty();
         entry.borderTop = ownBorderOr(a, u"border-top", style.borderTop);
         entry.borderBottom = ownBorderOr(a, u"border-bottom", style.borderBottom);
         entry.borderLeft = ownBorderOr(a, u"border-left", style.borderLeft);
@@ -352,6 +357,10 @@ bool BxOdtParserPrivate::parseTable(QXmlStreamReader &reader, std::unique_ptr<Bx
         tableCut = true;
     }
 
+    // Where the table states one line for all its edges and no cell one of
+    // its own, the cells' styles draw the table's line for other programs:
+    // the lines are the table's, not the cells'.
+    const bool linesAreTheTables = wholeTableLine(properties).isPresent() && !cellsStateLines;
     auto table = std::make_unique<BxTable>(rowCount, columnCount);
     table->properties = properties;
     if (!widths.isEmpty())
@@ -372,10 +381,12 @@ bool BxOdtParserPrivate::parseTable(QXmlStreamReader &reader, std::unique_ptr<Bx
             }
             cell->rowSpan = entry.rowSpan;
             cell->colSpan = entry.colSpan;
-            cell->borderTop = entry.borderTop;
-            cell->borderBottom = entry.borderBottom;
-            cell->borderLeft = entry.borderLeft;
-            cell->borderRight = entry.borderRight;
+            if (!linesAreTheTables) {
+                cell->borderTop = entry.borderTop;
+                cell->borderBottom = entry.borderBottom;
+                cell->borderLeft = entry.borderLeft;
+                cell->borderRight = entry.borderRight;
+            }
             cell->paddingTop = entry.paddingTop;
             cell->paddingBottom = entry.paddingBottom;
             cell->paddingLeft = entry.paddingLeft;

@@ -7,6 +7,7 @@
 
 #include "doc/bxtable.h"
 #include "doc/bxtablecell.h"
+#include "doc/bxtablelines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,6 +82,17 @@ const BxOdtWriterPrivate::TableGrid &BxOdtWriterPrivate::tableGrid(const BxTable
     TableGrid grid;
     grid.origins.assign(size_t(rows) * size_t(columns), -1);
     grid.farLines.resize(grid.origins.size());
+    grid.whole = wholeTableLine(table.properties);
+    for (int r = 0; r < rows && grid.whole.isPresent(); ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const BxTableCell *cell = table.cellAt(r, c);
+            if (cell && (cell->borderTop.isPresent() || cell->borderBottom.isPresent()
+                         || cell->borderLeft.isPresent() || cell->borderRight.isPresent())) {
+                grid.whole = BxBorderLine();
+                break;
+            }
+        }
+    }
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
             const BxTableCell *cell = table.cellAt(r, c);
@@ -92,7 +104,8 @@ const BxOdtWriterPrivate::TableGrid &BxOdtWriterPrivate::tableGrid(const BxTable
                 for (int j = c; j <= lastColumn; ++j)
                     if (grid.origins[size_t(i) * columns + j] < 0)
                         grid.origins[size_t(i) * columns + j] = r * columns + c;
-            grid.farLines[size_t(r) * columns + c] = farLines(table, r, c);
+            grid.farLines[size_t(r) * columns + c] =
+                grid.whole.isPresent() ? std::pair(grid.whole, grid.whole) : farLines(table, r, c);
         }
     }
     return *tableGrids.insert(&table, std::move(grid));
@@ -115,6 +128,14 @@ BxOdtWriterPrivate::CellLines BxOdtWriterPrivate::drawnLines(const BxTable &tabl
     const int lastColumn = lastColumnOf(table, column, *cell);
     lines.top = cell->borderTop;
     lines.left = cell->borderLeft;
+    // A line the whole table states is drawn by each cell on its far sides
+    // and by the first row and column on their near ones too.
+    if (grid.whole.isPresent()) {
+        if (row == 0)
+            lines.top = grid.whole;
+        if (column == 0)
+            lines.left = grid.whole;
+    }
     std::tie(lines.bottom, lines.right) = grid.farLines[size_t(row) * columns + column];
 
     // Whether every cell along a side draws the line there: `at` gives the

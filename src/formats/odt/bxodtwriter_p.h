@@ -571,11 +571,14 @@ public:
     CellLines drawnLines(const brixo::Doc::BxTable &table, int row, int column);
     // For each position of a table's grid, row by row: where the cell that
     // covers it starts (row * columns + column; -1 where none does) and, at
-    // a cell's start, the lines of its far sides (bottom, right).
+    // a cell's start, the lines of its far sides (bottom, right). `whole`:
+    // the line the table draws around every cell where it states one line
+    // for all its edges and no cell states a line of its own.
     struct TableGrid
     {
         std::vector<int> origins;
         std::vector<std::pair<brixo::Doc::BxBorderLine, brixo::Doc::BxBorderLine>> farLines;
+        brixo::Doc::BxBorderLine whole;
     };
     const TableGrid &tableGrid(const brixo::Doc::BxTable &table);
     QHash<const brixo::Doc::BxTable *, TableGrid> tableGrids;

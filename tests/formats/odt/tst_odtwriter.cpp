@@ -198,6 +198,8 @@ private slots:
     void spanningCellDrawsTheFarSidesItCovers();
     void cellLinesAreDrawnOnce_data();
     void cellLinesAreDrawnOnce();
+    void wholeTableLineIsDrawnByTheCells_data();
+    void wholeTableLineIsDrawnByTheCells();
     void tableWidthAndAlignmentAreStyled_data();
     void tableWidthAndAlignmentAreStyled();
     void headerPicturesAreKept();
@@ -726,6 +728,84 @@ void TestOdtWriter::cellLinesAreDrawnOnce()
     QCOMPARE(cell->paddingTop, model->paddingTop);
     QCOMPARE(cell->paddingBottom, model->paddingBottom);
     QCOMPARE(cell->verticalAlign, model->verticalAlign);
+}
+
+void TestOdtWriter::wholeTableLineIsDrawnByTheCells_data()
+{
+    QTest::addColumn<bool>("cellStatesLine"); // the last cell states a line of its own
+    QTest::addColumn<QStringList>("sides"); // the sides each cell's style draws, row by row
+    // A line the table states for all its edges and inside lines, and no
+    // cell one of its own: each cell draws its bottom and right, the first
+    // row its top, the first column its left, so every line once.
+    QTest::newRow("the table's line") << false
+                                      << QStringList{"top bottom left right", "top bottom right",
+                                                     "bottom left right", "bottom right"};
+    // Where a cell states one, the page draws the cells' lines alone.
+    QTest::newRow("a cell's own line") << true << QStringList{"", "", "", "bottom"};
+}
+
+// The page draws the line a table states for all its edges around every
+// cell; another program draws what the cells' styles state, and reading
+// the file again gives the table its line and the cells none.
+void TestOdtWriter::wholeTableLineIsDrawnByTheCells()
+{
+    QFETCH(bool, cellStatesLine);
+    QFETCH(QStringList, sides);
+    BxBorderLine line;
+    line.style = BorderSolid;
+    line.width = 0.5;
+    line.color = Qt::black;
+    auto table = std::make_unique<BxTable>(2, 2);
+    BxTableProperties &p = table->properties;
+    p.borderTop = p.borderBottom = p.borderLeft = p.borderRight = p.borderInsideH = p.borderInsideV = line;
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c)
+            table->cellAt(r, c)->blocks.push_back(paragraph({run(QStringLiteral("w"))}));
+    if (cellStatesLine)
+        table->cellAt(1, 1)->borderBottom = line;
+    BxDocument document;
+    document.addSection()->addBlock(std::move(table));
+    QTemporaryDir dir;
+    QVERIFY(BxOdtWriter().writeToDir(document, dir.path()));
+    const WrittenTable written = writtenTable(partOf(dir.path(), QStringLiteral("content.xml")));
+    QCOMPARE(written.cellStyles.size(), 2);
+    const QString fo = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
+    QStringList drawnSides;
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < 2; ++c) {
+            const QXmlStreamAttributes properties = written.properties.value(written.cellStyles.at(r).value(c));
+            QStringList drawn;
+            for (const char *side : {"top", "bottom", "left", "right"}) {
+                const QString value = properties.value(fo, QStringLiteral("border-") + QLatin1String(side)).toString();
+                if (value.isEmpty())
+                    continue;
+                QCOMPARE(value, QStringLiteral("0.5pt solid #000000"));
+                drawn << QLatin1String(side);
+            }
+            drawnSides << drawn.join(u' ');
+        }
+    }
+    QCOMPARE(drawnSides, sides);
+
+    const std::optional<BxDocument> read = brixo::Odt::BxOdtParser().parseFromDir(dir.path());
+    QVERIFY(read);
+    const auto *back = static_cast<const BxTable *>(read->section(0)->blockAt(0));
+    QVERIFY(back && back->type() == BxBlockType::Table);
+    const auto *was = static_cast<const BxTable *>(document.section(0)->blockAt(0));
+    for (auto side : {&BxTableProperties::borderTop, &BxTableProperties::borderBottom, &BxTableProperties::borderLeft,
+                      &BxTableProperties::borderRight, &BxTableProperties::borderInsideH,
+                      &BxTableProperties::borderInsideV})
+        QCOMPARE(back->properties.*side, was->properties.*side);
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < 2; ++c) {
+            const BxTableCell *cell = back->cellAt(r, c);
+            const BxTableCell *model = was->cellAt(r, c);
+            QCOMPARE(cell->borderTop, model->borderTop);
+            QCOMPARE(cell->borderBottom, model->borderBottom);
+            QCOMPARE(cell->borderLeft, model->borderLeft);
+            QCOMPARE(cell->borderRight, model->borderRight);
+        }
+    }
 }
 
 void TestOdtWriter::tableWidthAndAlignmentAreStyled_data()
