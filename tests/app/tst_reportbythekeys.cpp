@@ -963,6 +963,29 @@ void TestReportByTheKeys::libreOfficeSees()
     QVERIFY2(qAbs(level.left() - ourLevel.left()) <= 2.0,
              qPrintable(QStringLiteral("%1 at %2 pt, on our page at %3 pt")
                             .arg(second).arg(level.left()).arg(ourLevel.left())));
+
+    // In the ODT the header's words stand where ours do, at the header's
+    // edge, and the footer's line where ours does, its foot at the footer's
+    // edge: each word by the top of its box, the lowest on the page (the
+    // faces are not the same, nor the boxes' heights).
+    if (suffix != QLatin1String("odt"))
+        return;
+    const auto lowest = [](const QList<QPair<QString, QRectF>> &page, const QString &word) {
+        QRectF found;
+        for (const auto &[text, box] : page) {
+            if (text == word && (found.isNull() || box.bottom() > found.bottom()))
+                found = box;
+        }
+        return found;
+    };
+    for (const QString &word : {kHeader.section(QLatin1Char(' '), 0, 0), QStringLiteral("/")}) {
+        const QRectF there = lowest(words, word);
+        const QRectF here = lowest(ours, word);
+        QVERIFY2(!there.isNull() && !here.isNull(), qPrintable(word));
+        QVERIFY2(qAbs(there.top() - here.top()) <= 1.5,
+                 qPrintable(QStringLiteral("%1 at %2 pt in LibreOffice, on our page at %3 pt")
+                                .arg(word).arg(there.top()).arg(here.top())));
+    }
 }
 
 void TestReportByTheKeys::returnInANote_data()

@@ -424,7 +424,9 @@ static void readPageBorder(const QXmlStreamAttributes &attributes, brixo::Doc::B
 void BxOdtParserPrivate::readPageLayout(QXmlStreamReader &reader, brixo::Doc::BxPageSetup &setup)
 {
     // In a header's or footer's style: the page's margin reaches to the
-    // header (or footer), and the body stands past its height and spacing.
+    // header (or footer), and the body stands past its height and spacing;
+    // a dynamic spacing gives way to the lines within the height, the body
+    // past the height alone.
     enum { Page, HeaderStyle, FooterStyle } area = Page;
     forEachDescendant(reader, [&] {
         const QXmlStreamAttributes attributes = reader.attributes();
@@ -441,7 +443,8 @@ void BxOdtParserPrivate::readPageLayout(QXmlStreamReader &reader, brixo::Doc::Bx
             const bool header = area == HeaderStyle;
             const double spacing =
                 parseOdfLength(attributeValue(attributes, kNsFo, header ? u"margin-bottom" : u"margin-top"));
-            const double room = std::max(0.0, parseOdfLength(height)) + std::max(0.0, spacing);
+            const bool dynamic = attributeValue(attributes, kNsStyle, u"dynamic-spacing") == u"true";
+            const double room = std::max(0.0, parseOdfLength(height)) + (dynamic ? 0.0 : std::max(0.0, spacing));
             if (header) {
                 setup.margins.header = setup.margins.top;
                 setup.margins.top += room;

@@ -692,17 +692,25 @@ void BxOdtWriterPrivate::writePageLayout(QXmlStreamWriter &writer, const QString
         writer.writeAttribute(kNsFo, QStringLiteral("column-gap"), points(setup.columnSpacing));
     }
     writer.writeEndElement(); // page-layout-properties
-    const auto writeRoom = [&](const char *element, bool on, double margin, double edge, const char *spacing) {
+    // The page starts a header's words at the header's edge and ends a
+    // footer's at the footer's. Another program starts both at the top of
+    // their room (which takes its spacing in): a footer's spacing is the
+    // whole room, and it gives way to the footer's lines as they come.
+    const auto writeRoom = [&](const char *element, bool on, double margin, double edge, const char *spacing,
+                               bool footer) {
         if (!on)
             return;
+        const double room = rounded(margin) - rounded(edge);
         writer.writeStartElement(kNsStyle, QLatin1StringView(element));
         writer.writeEmptyElement(kNsStyle, QStringLiteral("header-footer-properties"));
-        writer.writeAttribute(kNsFo, QStringLiteral("min-height"), points(rounded(margin) - rounded(edge)));
-        writer.writeAttribute(kNsFo, QLatin1StringView(spacing), QStringLiteral("0pt"));
+        writer.writeAttribute(kNsFo, QStringLiteral("min-height"), points(room));
+        writer.writeAttribute(kNsFo, QLatin1StringView(spacing), footer ? points(room) : QStringLiteral("0pt"));
+        if (footer)
+            writer.writeAttribute(kNsStyle, QStringLiteral("dynamic-spacing"), QStringLiteral("true"));
         writer.writeEndElement();
     };
-    writeRoom("header-style", headerRoom, setup.margins.top, setup.margins.header, "margin-bottom");
-    writeRoom("footer-style", footerRoom, setup.margins.bottom, setup.margins.footer, "margin-top");
+    writeRoom("header-style", headerRoom, setup.margins.top, setup.margins.header, "margin-bottom", false);
+    writeRoom("footer-style", footerRoom, setup.margins.bottom, setup.margins.footer, "margin-top", true);
     writer.writeEndElement(); // page-layout
 }
 

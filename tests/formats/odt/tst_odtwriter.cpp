@@ -1036,8 +1036,12 @@ void TestOdtWriter::headersAndFootersStandOnTheMasterPage()
     const QString written = QString::fromUtf8(styles);
     QVERIFY(written.contains(QRegularExpression(
         QStringLiteral("<style:header-style>\\s*<style:header-footer-properties fo:min-height=\"50.00pt\""))));
+    // The footer's words end at its edge, as the page ends them: its
+    // spacing is its whole room and gives way to its lines (ODF 1.3,
+    // style:dynamic-spacing); its room holds the spacing.
     QVERIFY(written.contains(QRegularExpression(
-        QStringLiteral("<style:footer-style>\\s*<style:header-footer-properties fo:min-height=\"45.00pt\""))));
+        QStringLiteral("<style:footer-style>\\s*<style:header-footer-properties fo:min-height=\"45.00pt\" "
+                       "fo:margin-top=\"45.00pt\" style:dynamic-spacing=\"true\""))));
 
     const std::optional<BxDocument> read = brixo::Odt::BxOdtParser().parseFromDir(dir.path());
     QVERIFY(read);
