@@ -97,6 +97,43 @@ StoryCommentPlaces storyCommentPlaces(const QByteArray &markup)
     return out;
 }
 
+// The paragraphs of a block of a story in the order the part holds them:
+// the block's own, or those of a table's cells row by row, as the part's
+// paragraphs are counted for its comments.
+void collectStoryParagraphs(const BxBlock &block, QList<const BxParagraph *> &out, int depth = 0)
+{
+    if (block.type() == BxBlockType::Paragraph) {
+        out.append(static_cast<const BxParagraph *>(&block));
+        return;
+    }
+    if (block.type() != BxBlockType::Table || depth > 32)
+        return;
+    const auto &table = static_cast<const BxTable &>(block);
+    QSet<const BxTableCell *> seen;
+    for (int r = 0; r < table.rowCount(); ++r) {
+        for (int c = 0; c < table.columnCount(); ++c) {
+            const BxTableCell *cell = table.cellAt(r, c);
+            if (!cell || seen.contains(cell))
+                continue;
+            seen.insert(cell);
+            for (const auto &inner : cell->blocks) {
+                if (inner)
+                    collectStoryParagraphs(*inner, out, depth + 1);
+            }
+        }
+    }
+}
+
+QList<const BxParagraph *> storyParagraphs(const BxBlockList &blocks)
+{
+    QList<const BxParagraph *> out;
+    for (const auto &block : blocks) {
+        if (block)
+            collectStoryParagraphs(*block, out);
+    }
+    return out;
+}
+
 } // namespace
 
 // The comments marked in the source's headers and footers: their marks are
@@ -135,9 +172,7 @@ BxDocxWriterPrivate::headerFooterCommentMarks(const QString &sourcePart, const B
     const QStringList ids = headerFooterCommentIds.value(sourcePart);
     if (ids.isEmpty() || !document)
         return marks;
-    int paragraphs = 0;
-    for (const auto &block : blocks)
-        paragraphs += block && block->type() == BxBlockType::Paragraph ? 1 : 0;
+    const int paragraphs = int(storyParagraphs(blocks).size());
     if (paragraphs == 0)
         return marks;
     const StoryCommentPlaces read = storyCommentPlaces(keptPartBytes(*document, sourcePart));
@@ -505,7 +540,9 @@ bool BxDocxWriterPrivate::writeStoryTableAsRead(QXmlStreamWriter &xml, const BxT
         return false;
     frame->rootNamespaces = part->rootNamespaces;
     const std::optional<QList<QByteArray>> pieces = storyFramePieces(*frame, sourceName);
-    if (!pieces)
+    // Comment marks between its cells' paragraphs are written with the
+    // paragraphs they are placed at.
+    if (!pieces || !commentIdsMarkedIn(QString::fromUtf8(pieces->join())).isEmpty())
         return false;
     for (qsizetype i = 0; i < paragraphs.size(); ++i) {
         brixo::Doc::writeRawXml(xml, pieces->at(i), idState.rootNamespaces);
@@ -755,9 +792,32 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
         for (const QString &id : commentIdsMarkedIn(QString::fromUtf8(frame->join())))
             marksInFrame.insert(id.toInt());
     }
+    // The paragraphs holding marks, in the root or in a table's cells, carry
+    // them under their place among the story's paragraphs.
+    const QList<const BxParagraph *> paragraphsInOrder = storyParagraphs(blocks);
+    QList<BxBlockKey> markKeys;
+    for (auto it = commentMarks.cbegin(); it != commentMarks.cend(); ++it) {
+        QPair<QList<int>, QList<int>> marks = *it;
+        marks.first.removeIf([&](int id) { return marksInFrame.contains(id); });
+        marks.second.removeIf([&](int id) { return marksInFrame.contains(id); });
+        if ((marks.first.isEmpty() && marks.second.isEmpty()) || it.key() < 0 || it.key() >= paragraphsInOrder.size())
+            continue;
+        const BxBlockKey key(kStoryCommentSection, it.key());
+        commentRangeStarts.insert(key, marks.first);
+        commentRangeEnds.insert(key, marks.second);
+        storyCommentParagraphs.insert(paragraphsInOrder.at(it.key()), it.key());
+        markKeys.append(key);
+    }
+    // A block holding marks is written from the model, not spliced in as read.
+    const auto holdsMarks = [&](const BxBlock &block) {
+        QList<const BxParagraph *> inside;
+        if (!storyCommentParagraphs.isEmpty())
+            collectStoryParagraphs(block, inside);
+        return std::any_of(inside.cbegin(), inside.cend(),
+                           [&](const BxParagraph *paragraph) { return storyCommentParagraphs.contains(paragraph); });
+    };
     // Drawing shapes of a header or footer, written as the body's are.
     const auto textBoxParagraph = [&](const BxParagraph &paragraph) { writeHeaderFooterParagraph(xml, paragraph); };
-    int paragraphOrdinal = 0;
     int frameOrdinal = 0;
     for (size_t index = 0; index < blocks.size(); ++index) {
         const auto &block = blocks[index];
@@ -789,36 +849,16 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
                 xml.writeComment(brixo::Doc::BxSourceSplices::closeMark(splice));
             wroteParagraph = true;
         } else if (block->type() == BxBlockType::Paragraph) {
-            const int ordinal = paragraphOrdinal++;
             paragraphAnchoredImages = drawingsAmongWords.value(index);
-            auto marks = commentMarks.constFind(ordinal);
-            QPair<QList<int>, QList<int>> unframed;
-            if (marks != commentMarks.constEnd() && !marksInFrame.isEmpty()) {
-                unframed = *marks;
-                unframed.first.removeIf([&](int id) { return marksInFrame.contains(id); });
-                unframed.second.removeIf([&](int id) { return marksInFrame.contains(id); });
-                marks = unframed.first.isEmpty() && unframed.second.isEmpty() ? commentMarks.constEnd() : marks;
-            }
-            if (marks == commentMarks.constEnd()) {
-                const int splice = storySpliceAt(blocks, index);
-                if (splice >= 0)
-                    xml.writeComment(brixo::Doc::BxSourceSplices::openMark(splice));
-                writeHeaderFooterParagraph(xml, static_cast<const BxParagraph &>(*block));
-                if (splice >= 0)
-                    xml.writeComment(brixo::Doc::BxSourceSplices::closeMark(splice));
-            } else {
-                // Written as a body paragraph holding comment marks is,
-                // under a key no body block has.
-                const BxBlockKey key(kStoryCommentSection, ordinal);
-                commentRangeStarts.insert(key, marksInFrame.isEmpty() ? marks->first : unframed.first);
-                commentRangeEnds.insert(key, marksInFrame.isEmpty() ? marks->second : unframed.second);
-                writeParagraph(xml, static_cast<const BxParagraph &>(*block), key.first, key.second);
-                commentRangeStarts.remove(key);
-                commentRangeEnds.remove(key);
-            }
+            const int splice = holdsMarks(*block) ? -1 : storySpliceAt(blocks, index);
+            if (splice >= 0)
+                xml.writeComment(brixo::Doc::BxSourceSplices::openMark(splice));
+            writeHeaderFooterParagraph(xml, static_cast<const BxParagraph &>(*block));
+            if (splice >= 0)
+                xml.writeComment(brixo::Doc::BxSourceSplices::closeMark(splice));
             wroteParagraph = true;
         } else if (block->type() == BxBlockType::Table) {
-            const int splice = storySpliceAt(blocks, index);
+            const int splice = holdsMarks(*block) ? -1 : storySpliceAt(blocks, index);
             if (splice >= 0)
                 xml.writeComment(brixo::Doc::BxSourceSplices::openMark(splice));
             if (!writeStoryTableAsRead(xml, static_cast<const BxTable &>(*block), sourceName))
@@ -847,6 +887,11 @@ bool BxDocxWriterPrivate::writeHeaderFooterPart(const QString &dir, const QStrin
     }
     if (frame)
         brixo::Doc::writeRawXml(xml, frame->constLast(), idState.rootNamespaces);
+    for (const BxBlockKey &key : std::as_const(markKeys)) {
+        commentRangeStarts.remove(key);
+        commentRangeEnds.remove(key);
+    }
+    storyCommentParagraphs.clear();
     // A header part must end with a paragraph, also when its blocks were of
     // kinds this part cannot hold.
     if (!wroteParagraph)

@@ -1305,6 +1305,9 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
     if (blockIndex >= 0) {
         starts = commentRangeStarts.value({sectionIndex, blockIndex});
         ends = commentRangeEnds.value({sectionIndex, blockIndex});
+    } else if (const auto place = storyCommentParagraphs.constFind(&paragraph); place != storyCommentParagraphs.cend()) {
+        starts = commentRangeStarts.value({kStoryCommentSection, *place});
+        ends = commentRangeEnds.value({kStoryCommentSection, *place});
     }
     // The comment ranges of the file go back among the words where they
     // stood; the others cover the paragraph.

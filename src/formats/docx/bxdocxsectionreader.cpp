@@ -381,11 +381,7 @@ BxDocxParserPrivate::ReadHeaderPart BxDocxParserPrivate::readHeaderPartBlocks(co
         relationships = ownRelationships;
     relationshipsSource = part;
 
-    // The comments of a part are placed by its paragraphs, those of its
-    // tables too: a part holding comment marks keeps its tables' paragraphs
-    // as paragraphs of its own.
     const QByteArray partBytes = parts->partBytes(part, MaxPartBytes);
-    const bool tablesAsBlocks = !partBytes.contains("commentRangeStart") && !partBytes.contains("commentReference");
     if (defaultHeader) {
         const QString text = QString::fromUtf8(partBytes);
         if (text.contains(QLatin1String("WordPictureWatermark")))
@@ -435,7 +431,7 @@ BxDocxParserPrivate::ReadHeaderPart BxDocxParserPrivate::readHeaderPartBlocks(co
             continue;
         // A table standing in the part's root is read as the body reads
         // one, and knows its place in the part like a paragraph there.
-        if (tablesAsBlocks && reader.name() == u"tbl" && depth == 1) {
+        if (reader.name() == u"tbl" && depth == 1) {
             placePendingDrawings(list);
             const qint64 begin = reader.characterOffset();
             auto table = std::make_unique<BxTable>();

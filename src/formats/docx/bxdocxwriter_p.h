@@ -969,8 +969,9 @@ public:
     void collectHeaderFooterComments(const BxDocument &doc);
     // The marks of the comments the source part `sourcePart` of a header or
     // footer written from the model held, under the ids they are written
-    // with: by the place among `blocks`' paragraphs of the paragraph each
-    // stood in, the ranges begun there and those ended there.
+    // with: by the place among `blocks`' paragraphs (those of their tables'
+    // cells too) of the paragraph each stood in, the ranges begun there and
+    // those ended there.
     QHash<int, QPair<QList<int>, QList<int>>> headerFooterCommentMarks(const QString &sourcePart,
                                                                       const BxBlockList &blocks) const;
     bool writeSectionHeadersFooters(const BxSection &section, const BxDocument &doc, QString ids[6]);
@@ -1234,6 +1235,11 @@ public:
     // The source's header and footer parts whose comment marks this save
     // has written.
     QSet<QString> commentMarksWrittenFor;
+    // The paragraphs of the header or footer being written that hold comment
+    // marks, in its root or in its tables' cells, by their place among the
+    // story's paragraphs: their marks stand under (kStoryCommentSection,
+    // place) in commentRangeStarts and commentRangeEnds.
+    QHash<const BxParagraph *, int> storyCommentParagraphs;
     // Every comment whose marks go with a note, a header or a footer.
     QSet<QString> commentsInStories;
     // The notes the user did not change, by id, and the drawings read with

@@ -383,21 +383,38 @@ void TestDocxStoryMarks::headerNamingOtherStoriesStaysAsRead()
 void TestDocxStoryMarks::headerCommentKeepsItsMarks_data()
 {
     QTest::addColumn<bool>("headerChanged");
-    QTest::newRow("untouched header") << false;
-    QTest::newRow("changed header") << true;
+    QTest::addColumn<QByteArray>("table"); // a table of the header after its first paragraph, as read
+    const QByteArray commented = "<w:p w:rsidR=\"00A1B2C3\"><w:pPr><w:jc w:val=\"center\"/></w:pPr>"
+                                 "<w:commentRangeStart w:id=\"3\"/><w:r><w:t>Commented heading</w:t></w:r>"
+                                 "<w:commentRangeEnd w:id=\"3\"/><w:r><w:commentReference w:id=\"3\"/></w:r></w:p>";
+    const QByteArray grid = "<w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/><w:tblBorders><w:top w:val=\"single\" "
+                            "w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/></w:tblBorders></w:tblPr><w:tblGrid>"
+                            "<w:gridCol w:w=\"4500\"/><w:gridCol w:w=\"4500\"/></w:tblGrid>";
+    const QByteArray cell = "<w:tcPr><w:tcW w:w=\"4500\" w:type=\"dxa\"/></w:tcPr>";
+    const QByteArray table = "<w:tbl>" + grid + "<w:tr><w:tc>" + cell + commented + "</w:tc><w:tc>" + cell
+                             + "<w:p><w:r><w:t>Cell two</w:t></w:r></w:p></w:tc></w:tr></w:tbl>";
+    QTest::newRow("untouched header") << false << QByteArray();
+    QTest::newRow("changed header") << true << QByteArray();
+    QTest::newRow("untouched header, comment in a table's cell") << false << table;
+    QTest::newRow("changed header, comment in a table's cell") << true << table;
 }
 
 // A comment Word marked on a header's words keeps its marks in the header
 // through an edited save: an untouched header goes back as read, a changed
-// one keeps the marks on the paragraph that held them. None go into the
+// one keeps the marks on the paragraph that held them, in a table's cell
+// too, and its tables are read and written as tables. None go into the
 // body.
 void TestDocxStoryMarks::headerCommentKeepsItsMarks()
 {
     QFETCH(bool, headerChanged);
+    QFETCH(QByteArray, table);
     const QByteArray header =
-        "<w:p><w:r><w:t>Top line</w:t></w:r></w:p><w:p w:rsidR=\"00A1B2C3\"><w:pPr><w:jc w:val=\"center\"/></w:pPr>"
-        "<w:commentRangeStart w:id=\"3\"/><w:r><w:t>Commented heading</w:t></w:r><w:commentRangeEnd w:id=\"3\"/>"
-        "<w:r><w:commentReference w:id=\"3\"/></w:r></w:p>";
+        "<w:p><w:r><w:t>Top line</w:t></w:r></w:p>"
+        + (!table.isEmpty() ? table + "<w:p><w:r><w:t>Below</w:t></w:r></w:p>"
+                            : QByteArray("<w:p w:rsidR=\"00A1B2C3\"><w:pPr><w:jc w:val=\"center\"/></w:pPr>"
+                                         "<w:commentRangeStart w:id=\"3\"/><w:r><w:t>Commented heading</w:t></w:r>"
+                                         "<w:commentRangeEnd w:id=\"3\"/><w:r><w:commentReference w:id=\"3\"/>"
+                                         "</w:r></w:p>"));
     const QByteArray comments = part("comments", "<w:comment w:id=\"3\" w:author=\"A\" w:date=\"2020-01-02T03:04:00Z\">"
                                                  "<w:p><w:r><w:t>Check the heading.</w:t></w:r></w:p></w:comment>");
     const QByteArray section = "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId4\"/>"
@@ -411,6 +428,10 @@ void TestDocxStoryMarks::headerCommentKeepsItsMarks()
     QVERIFY(doc);
     QCOMPARE(doc->commentManager()->commentCount(), 1);
     brixo::Doc::BxSection &first = *doc->section(0);
+    // Its table is a table of the header.
+    QCOMPARE(first.header.size(), size_t(table.isEmpty() ? 2 : 3));
+    if (!table.isEmpty())
+        QCOMPARE(first.header.at(1)->type(), brixo::Doc::BxBlockType::Table);
     auto *edited = dynamic_cast<brixo::Doc::BxParagraph *>(
         headerChanged ? first.header.front().get() : first.blocks.front().get());
     QVERIFY(edited && !edited->runs.isEmpty());
@@ -447,6 +468,16 @@ void TestDocxStoryMarks::headerCommentKeepsItsMarks()
     QCOMPARE(marks, (QStringList{QStringLiteral("1 commentRangeStart 3"), QStringLiteral("1 commentRangeEnd 3"),
                                  QStringLiteral("1 commentReference 3")}));
     QVERIFY2(!headerChanged || after.value(name).contains("Top line, typed"), after.value(name).constData());
+    // The table goes back around its cells' paragraphs as the file wrote it.
+    if (!table.isEmpty()) {
+        const QByteArray written = after.value(name);
+        QCOMPARE(written.count("<w:tbl>"), 1);
+        const qsizetype from = table.indexOf("<w:tblPr>");
+        const qsizetype to = table.indexOf("</w:tblGrid>") + 12;
+        QVERIFY2(written.contains(table.mid(from, to - from)), written.constData());
+        QCOMPARE(written.count("<w:tcPr><w:tcW w:w=\"4500\" w:type=\"dxa\"/></w:tcPr>"), 2);
+        QVERIFY2(written.contains("Cell two"), written.constData());
+    }
     QCOMPARE(DocxEditor::canonicalPart(after.value(QStringLiteral("word/comments.xml"))),
              DocxEditor::canonicalPart(before.value(QStringLiteral("word/comments.xml"))));
 }
