@@ -255,6 +255,14 @@ std::unique_ptr<BxExtendedDocument> buildExtendedDocument(const BxDocument &mode
     BxConversionContext::current().substitutionTable = &doc->fontSubstitutes;
     BxConversionContext::current().docxSource = int(model.sourceFormat()) == 1;
     doc->setUndoRedoEnabled(false);
+    // In a document made here, words that name no size are drawn in the
+    // size of its default style, as every format saves them, not in the
+    // platform's font.
+    if (model.sourceFormat() == BxFileFormat::Unknown && model.defaultStyle().charFormat.fontSize > 0) {
+        QFont font = doc->defaultFont();
+        font.setPointSizeF(model.defaultStyle().charFormat.fontSize);
+        doc->setDefaultFont(font);
+    }
     Builder builder(doc.get(), model);
     builder.build();
     doc->followAnchors();

@@ -84,7 +84,7 @@ add_dependencies(tst_bxlanguagerestart pennix bx_templates)
 # palette and the ribbon's fields, behind and after modal prompts.
 bx_add_test(tst_bxwindowkeys
     SOURCES ${BX_TEST_DIR}/tst_bxwindowkeys.cpp ${BX_TEST_DIR}/bxqmlharness.h
-    LIBS bx_pennix bx_app bx_theme bx_common_module Qt6::Quick)
+    LIBS bx_pennix bx_app bx_theme bx_common_module bx_canvas Qt6::Quick)
 add_dependencies(tst_bxwindowkeys bx_templates)
 # What the user reads and reaches in the real main window: room for the
 # words, readable placeholders, lists and names for the keyboard and

@@ -1,6 +1,8 @@
 #include <QtTest>
 
 #include <QDateTime>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QFile>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -10,6 +12,8 @@
 
 #include "app/theme/bxcolors.h"
 #include "bxqmlharness.h"
+#include "canvas/bxextendedcanvas.h"
+#include "text/bxextendeddocument.h"
 
 using namespace BxQmlHarness;
 
@@ -43,6 +47,7 @@ private slots:
     void recoveryPromptTakesTheKeyboard();
     void closedDialogGivesTheKeysBack_data();
     void closedDialogGivesTheKeysBack();
+    void newDocumentTypesInTheDefaultStyle();
 
 private:
     // Loads Main.qml on `file` and shows it; null when it does not load.
@@ -315,6 +320,44 @@ void TestBxWindowKeys::closedDialogGivesTheKeysBack()
     QTRY_VERIFY(canvas->hasActiveFocus());
     typeKeys(window, QStringLiteral("zz"));
     QVERIFY2(pageText().contains(QLatin1String("zz")), qPrintable(pageText()));
+}
+
+// Ctrl+N, then letters typed: a new document is written in its default
+// style, the Normal style of 10 pt a new document has, whatever the
+// platform's own font: the size box says 10 and the letters are drawn at
+// 10 pt.
+void TestBxWindowKeys::newDocumentTypesInTheDefaultStyle()
+{
+    QQuickWindow *window = show(QString());
+    QVERIFY(window);
+    QObject *first = m_window->property("editorViewModel").value<QObject *>();
+    QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);
+    QTRY_VERIFY(m_window->property("editorViewModel").value<QObject *>() != first);
+    // The page of the new tab.
+    const auto shownCanvas = [this]() -> QQuickItem * {
+        for (QQuickItem *canvas : m_window->findChildren<QQuickItem *>(QStringLiteral("editorCanvas"))) {
+            if (canvas->isVisible() && canvas->width() > 0)
+                return canvas;
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY(shownCanvas());
+    QQuickItem *canvas = shownCanvas();
+    QObject *size = find(m_window.data(), QStringLiteral("sizeCombo"));
+    QVERIFY(size);
+    QTRY_COMPARE(size->property("currentSize").toDouble(), 10.0);
+    clickInto(window, canvas);
+    QTRY_VERIFY(canvas->hasActiveFocus());
+    typeKeys(window, QStringLiteral("abc"));
+    auto *page = qobject_cast<brixo::Pennix::BxExtendedCanvas *>(canvas);
+    QVERIFY(page && page->textDocument());
+    const QTextBlock typed = page->textDocument()->firstBlock();
+    QTRY_COMPARE(typed.text(), QStringLiteral("abc"));
+    QTRY_COMPARE(size->property("currentSize").toDouble(), 10.0);
+    // The face the letters are drawn in: their own format over the page's
+    // default font.
+    const QFont drawn = typed.begin().fragment().charFormat().font().resolve(page->textDocument()->defaultFont());
+    QCOMPARE(drawn.pointSizeF(), 10.0);
 }
 
 QTEST_MAIN(TestBxWindowKeys)
