@@ -1511,11 +1511,18 @@ void TestVmTools::mailMergeCombinedFile()
     g.vm.openDocument(QUrl::fromLocalFile(path));
     QCOMPARE(g.doc()->sectionCount(), 1);
     QStringList kinds;
+    // A break between letters reads back as a break of its own or as the
+    // next letter's paragraph starting a page (as Word's own breaks do).
     for (int b = 0; b < g.body().blockCount(); ++b) {
         const BxBlock *block = g.body().blockAt(b);
-        kinds << (block->type() == BxBlockType::PageBreak
-                      ? QStringLiteral("|")
-                      : static_cast<const BxParagraph *>(block)->plainText());
+        if (block->type() == BxBlockType::PageBreak) {
+            kinds << QStringLiteral("|");
+            continue;
+        }
+        const auto *paragraph = static_cast<const BxParagraph *>(block);
+        if (paragraph->paraFormat->pageBreakBefore)
+            kinds << QStringLiteral("|");
+        kinds << paragraph->plainText();
     }
     kinds.removeAll(QString()); // a writer may close a page with an empty paragraph
     QCOMPARE(kinds, QStringList({"Dear Kim,", "you owe 10.", "|", "Dear Lee,", "you owe 20.", "|",

@@ -729,9 +729,11 @@ BxDocxParserPrivate::splitParagraphAtBreaks(std::unique_ptr<BxParagraph> paragra
         const bool blank = segmentIsBlank(segments.at(i));
         if (i == 0 && blank)
             continue;
-        if (i == count - 1 && i > 0 && blank && !columnFlags.at(i)) {
+        // A blank piece after a break of the paragraph's own: nothing but
+        // the break, and the paragraph gives way to it. The piece a break
+        // before the paragraph begins is the paragraph, empty or not.
+        if (i == count - 1 && i > (brokenBefore ? 1 : 0) && blank && !columnFlags.at(i)) {
             breakPendingAfterSplit = true;
-            // Nothing but the break: the paragraph gives way to it.
             pendingBreakMarkup = keptPageBreakMarkup(*paragraph, breakRun, result.empty());
             continue;
         }

@@ -387,9 +387,11 @@ void BxDocxWriterPrivate::writeMarkerParagraph(QXmlStreamWriter &xml, const QStr
                                                const QString &breakType)
 {
     xml.writeStartElement(W, QStringLiteral("p"));
-    xml.writeStartElement(W, QStringLiteral("pPr"));
-    writeMarkerStyle(xml, style);
-    xml.writeEndElement();
+    if (!style.isEmpty()) {
+        xml.writeStartElement(W, QStringLiteral("pPr"));
+        writeMarkerStyle(xml, style);
+        xml.writeEndElement();
+    }
     xml.writeStartElement(W, QStringLiteral("r"));
     xml.writeEmptyElement(W, QStringLiteral("br"));
     xml.writeAttribute(W, QStringLiteral("type"), breakType);
@@ -732,6 +734,12 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
             case BxBlockType::PageBreak:
                 if (static_cast<const BxPageBreak *>(block)->columnBreak)
                     writeMarkerParagraph(xml, QStringLiteral("BxColumnBreak"), QStringLiteral("column"));
+                else if (sourceIsDocx)
+                    // A page break put into a Word file is written as Word
+                    // writes one, a paragraph holding the break: it reads
+                    // back as a break, and a style of ours would be a
+                    // definition the file never needed.
+                    writeMarkerParagraph(xml, QString(), QStringLiteral("page"));
                 else
                     writeMarkerParagraph(xml, QStringLiteral("BxPageBreak"), QStringLiteral("page"));
                 break;

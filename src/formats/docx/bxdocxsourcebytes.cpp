@@ -287,6 +287,46 @@ bool holdsLinkInTrackedChange(const QString &markup)
     return false;
 }
 
+// The entries of a content-types part (its Default and Override elements),
+// each by its key ("d " and the extension, "o " and the part name, both in
+// lower case: OPC compares them so) with its place in the text and what it
+// says (the key and the content type); empty when the part cannot be read.
+struct ContentTypeEntry
+{
+    QString key;
+    QString name; // the extension or the part name as it stands
+    QString type;
+    qsizetype start = 0;
+    qsizetype end = 0;
+};
+
+QList<ContentTypeEntry> contentTypeEntries(const QString &text)
+{
+    QList<ContentTypeEntry> entries;
+    QXmlStreamReader reader(text);
+    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
+    }
+    walkXmlChildren(reader, [&](int depth) {
+        if (depth != 1)
+            return BxXmlStep::Descend;
+        const bool isDefault = reader.name() == u"Default";
+        if (!isDefault && reader.name() != u"Override")
+            return BxXmlStep::Descend;
+        ContentTypeEntry entry;
+        entry.start = text.lastIndexOf(u'<', reader.characterOffset() - 1);
+        const QXmlStreamAttributes a = reader.attributes();
+        entry.name = a.value(isDefault ? QLatin1String("Extension") : QLatin1String("PartName")).toString();
+        entry.key = (isDefault ? QStringLiteral("d ") : QStringLiteral("o ")) + entry.name.toLower();
+        entry.type = a.value(QLatin1String("ContentType")).toString();
+        reader.skipCurrentElement();
+        entry.end = reader.characterOffset();
+        if (!reader.hasError() && entry.start >= 0)
+            entries.append(entry);
+        return BxXmlStep::Consumed;
+    });
+    return reader.hasError() ? QList<ContentTypeEntry>() : entries;
+}
+
 QByteArray readFile(const QString &path)
 {
     QFile file(path);
@@ -690,6 +730,70 @@ bool BxDocxWriterPrivate::keepStrictPackageAsRead(const QString &dir, const BxDo
             return false;
     }
     return true;
+}
+
+// The content-types part of an edited save as the file's own bytes: every
+// entry the file held stays as it stood, in its place, where the package
+// still holds the part it names (an Override) and the save gives it the
+// same type; an entry the save gives another type takes the written one in
+// its place, and what the save adds (a new part, the extension of a part no
+// Override types) goes after the file's entries. An Override naming a part
+// the package no longer holds goes.
+bool BxDocxWriterPrivate::keepContentTypesAsRead(const QString &dir, const BxDocument &doc)
+{
+    const QString sourceText = QString::fromUtf8(keptPartBytes(doc, QStringLiteral("[Content_Types].xml")));
+    const QString path = QDir(dir).filePath(QStringLiteral("[Content_Types].xml"));
+    const QString writtenText = QString::fromUtf8(readFile(path));
+    const QList<ContentTypeEntry> source = contentTypeEntries(sourceText);
+    const QList<ContentTypeEntry> written = contentTypeEntries(writtenText);
+    const qsizetype close = sourceText.lastIndexOf(QStringLiteral("</"));
+    if (source.isEmpty() || written.isEmpty() || close < source.constLast().end)
+        return true;
+    QHash<QString, const ContentTypeEntry *> writtenByKey;
+    for (const ContentTypeEntry &entry : written)
+        writtenByKey.insert(entry.key, &entry);
+    QString out;
+    qsizetype copied = 0;
+    QSet<QString> kept;
+    for (const ContentTypeEntry &entry : source) {
+        const ContentTypeEntry *now = writtenByKey.value(entry.key);
+        const bool stays = now || (entry.key.startsWith(u'o') && QFileInfo::exists(QDir(dir).filePath(entry.name.mid(1))));
+        out += QStringView(sourceText).mid(copied, entry.start - copied);
+        if (now && now->type != entry.type)
+            out += QStringView(writtenText).mid(now->start, now->end - now->start);
+        else if (stays)
+            out += QStringView(sourceText).mid(entry.start, entry.end - entry.start);
+        if (stays)
+            kept.insert(entry.key);
+        copied = entry.end;
+    }
+    out += QStringView(sourceText).mid(copied, close - copied);
+    // A new extension goes in where a part of the package has it and no
+    // Override types that part.
+    QSet<QString> overridden;
+    for (const ContentTypeEntry &entry : written) {
+        if (entry.key.startsWith(u'o'))
+            overridden.insert(entry.key.mid(2));
+    }
+    for (const QString &key : std::as_const(kept)) {
+        if (key.startsWith(u'o'))
+            overridden.insert(key.mid(2));
+    }
+    QSet<QString> untypedExtensions;
+    const QDir root(dir);
+    for (QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString name = QLatin1Char('/') + root.relativeFilePath(it.next());
+        if (!overridden.contains(name.toLower()))
+            untypedExtensions.insert(QFileInfo(name).suffix().toLower());
+    }
+    for (const ContentTypeEntry &entry : written) {
+        if (kept.contains(entry.key) || (entry.key.startsWith(u'd') && !untypedExtensions.contains(entry.key.mid(2))))
+            continue;
+        out += QStringView(writtenText).mid(entry.start, entry.end - entry.start);
+    }
+    out += QStringView(sourceText).mid(close);
+    const QByteArray bytes = out.toUtf8();
+    return bytes == writtenText.toUtf8() || writeBinaryPart(path, bytes, QStringLiteral("[Content_Types].xml"));
 }
 
 } // namespace brixo::Docx

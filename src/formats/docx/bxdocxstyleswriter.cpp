@@ -255,6 +255,16 @@ QByteArray withStylesRemoved(const QByteArray &source, const QSet<QString> &ids)
 
 } // namespace
 
+QByteArray stylesCopyWithAddedStyles(const QByteArray &stylesAsRead, const QByteArray &written,
+                                     const QByteArray &copyAsRead)
+{
+    const qsizetype end = stylesAsRead.lastIndexOf("</w:styles");
+    if (end < 0 || written.size() <= stylesAsRead.size() || !written.startsWith(stylesAsRead.left(end))
+        || !written.endsWith(stylesAsRead.mid(end)))
+        return QByteArray();
+    return withStylesAdded(copyAsRead, written.mid(end, written.size() - stylesAsRead.size()));
+}
+
 // The ids of the styles a styles part defines; empty when it cannot be read.
 QSet<QString> styleIdsOf(const QByteArray &part)
 {
@@ -489,10 +499,17 @@ QByteArray BxDocxWriterPrivate::stylesPartWithAddedStyles(const BxDocument &doc)
         if (source.isEmpty())
             return QByteArray();
     }
+    // A built-in style the model took on when the user applied it, as it
+    // came, goes in only while something names it: applied and undone, the
+    // file needs nothing it lacked.
+    const QList<BxStyle> builtIn = BxDocument::defaultStyles();
     QList<const BxStyle *> added;
     for (const BxStyle &style : doc.styles()) {
-        if (!sourceDefinesStyle(style.name))
-            added.append(&style);
+        if (sourceDefinesStyle(style.name))
+            continue;
+        if (builtIn.contains(style) && !referencedStyleIds.contains(styleIdOf(style.name)))
+            continue;
+        added.append(&style);
     }
 
     const BxCharFormat *savedBase = std::exchange(baseRunFormat, nullptr);

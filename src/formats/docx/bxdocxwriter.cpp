@@ -824,8 +824,10 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     // Word's second copy of the styles part, when the source had one, says
     // what the generated styles part says: kept as it was, it would name
     // numbering and styles this package no longer has. While the styles
-    // part goes out as read, so does the copy; otherwise the copy takes the
-    // root the file gave it, with its declarations and ignorable prefixes.
+    // part goes out as read, so does the copy; where it goes out as read with
+    // styles added, the copy goes out as read with the same styles added;
+    // otherwise the copy takes the root the file gave it, with its
+    // declarations and ignorable prefixes.
     if (writeStyles) {
         for (const auto &rel : std::as_const(carriedRels)) {
             if (!rel.first.endsWith(QLatin1String("/stylesWithEffects")))
@@ -836,9 +838,11 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
                 continue;
             const QByteArray bytes = styles.readAll();
             const QByteArray copyAsRead = keptPartBytes(doc, part);
-            const QByteArray written = bytes == keptPartBytes(doc, QStringLiteral("word/styles.xml"))
-                                           ? copyAsRead
-                                           : withRootOf(bytes, copyAsRead);
+            const QByteArray stylesAsRead = keptPartBytes(doc, QStringLiteral("word/styles.xml"));
+            const QByteArray withAdded = stylesCopyWithAddedStyles(stylesAsRead, bytes, copyAsRead);
+            const QByteArray written = bytes == stylesAsRead ? copyAsRead
+                                       : !withAdded.isEmpty() ? withAdded
+                                                              : withRootOf(bytes, copyAsRead);
             if (!copyKeptPart(dirPath, part, written.isEmpty() ? bytes : written, true))
                 return false;
         }
@@ -868,7 +872,7 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     // name are written; and what an edited save wrote anew that says what
     // the file said, it says in the file's bytes.
     return finishBodySplices(dirPath, doc) && finishStorySplices(dirPath, doc)
-           && (!sourceIsDocx || !modified || keepPartsSayingTheSame(dirPath, doc));
+           && (!sourceIsDocx || !modified || (keepContentTypesAsRead(dirPath, doc) && keepPartsSayingTheSame(dirPath, doc)));
 }
 
 // ---------------------------------------------------------------- package parts

@@ -261,6 +261,12 @@ QByteArray keptPartBytes(const BxDocument &doc, const QString &name);
 QString xmlPartContent(const QByteArray &bytes);
 // The ids of the styles a styles part defines; empty when it cannot be read.
 QSet<QString> styleIdsOf(const QByteArray &part);
+// Word's second copy of the styles part (stylesWithEffects) for the styles
+// part written as `written`: the copy's own bytes with the styles added to
+// the file's styles part added to it; empty when the styles part is not the
+// file's with styles added.
+QByteArray stylesCopyWithAddedStyles(const QByteArray &stylesAsRead, const QByteArray &written,
+                                     const QByteArray &copyAsRead);
 // One relationship of a relationships part the source had.
 struct KeptRelationship
 {
@@ -425,6 +431,7 @@ public:
     int unchangedBodyElementAt(const brixo::Doc::BxSection &section, const QList<int> &flow, int p);
     bool finishBodySplices(const QString &dir, const BxDocument &doc);
     bool keepPartsSayingTheSame(const QString &dir, const BxDocument &doc);
+    bool keepContentTypesAsRead(const QString &dir, const BxDocument &doc);
     bool keepStrictPackageAsRead(const QString &dir, const BxDocument &doc);
     bool sourceDefinitionsStand(const QString &dir, const BxDocument &doc);
     // The paragraphs of header and footer parts written as read: each part

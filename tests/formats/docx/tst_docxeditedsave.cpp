@@ -414,6 +414,10 @@ private Q_SLOTS:
     void headerTableKeepsItsStructure_data();
     void headerTableKeepsItsStructure();
     void headerPictureStaysBeforeItsWords();
+    void pageBreakPutInAddsNoStyle();
+    void addedStyleGoesIntoBothStylesPartsUndoneIntoNeither();
+    void pictureKeepsTheFilesContentTypes_data();
+    void pictureKeepsTheFilesContentTypes();
     void cleanupTestCase();
 
 private:
@@ -4325,6 +4329,137 @@ void TestDocxEditedSave::commentRangeKeepsItsWordsWhenTypedBeside()
     QCOMPARE(before, QStringLiteral("Some "));
     QCOMPARE(between, inside);
     QVERIFY(document.contains("Typed"));
+}
+
+
+// A page break put into a Word file goes in as Word writes one, a paragraph
+// holding the break and nothing else: the styles part stays as read, with no
+// style of ours added, and the break reads back before the paragraph after it.
+void TestDocxEditedSave::pageBreakPutInAddsNoStyle()
+{
+    const QString source = wordFixture(p("First.") + p("Second."));
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    pressKey(editor.view.canvas, Qt::Key_End);
+    editor.vm.insertPageBreak();
+    const QString saved = m_dir.filePath(QStringLiteral("page-break-%1.docx").arg(++m_fixtures));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+    const Parts before = unpack(source);
+    const Parts after = unpack(saved);
+    QCOMPARE(after.value(QStringLiteral("word/styles.xml")), before.value(QStringLiteral("word/styles.xml")));
+    const QList<QByteArray> blocks =
+        BxUntouchedBlocksCensus::childElements(after.value(QStringLiteral("word/document.xml")), "w:body");
+    QVERIFY(blocks.size() >= 3);
+    QCOMPARE(blocks.at(0), p("First."));
+    QCOMPARE(QString::fromUtf8(blocks.at(1)).remove(QRegularExpression(QStringLiteral("\\s+(?=<)"))),
+             QStringLiteral("<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>"));
+    QCOMPARE(blocks.constLast(), p("Second."));
+    // The paragraph the caret went on to after the break starts the page.
+    const std::optional<BxDocument> reopened = readDocx(saved);
+    QVERIFY(reopened);
+    const BxSection &section = *reopened->section(0);
+    QCOMPARE(section.blockCount(), int(blocks.size()) - 1);
+    QCOMPARE(section.blockAt(1)->type(), BxBlockType::Paragraph);
+    QVERIFY(static_cast<const BxParagraph *>(section.blockAt(1))->paraFormat->pageBreakBefore);
+}
+
+// A heading the file does not define, applied, goes into the styles part as
+// the file's bytes with the style added, and into Word's second copy of that
+// part (stylesWithEffects) as the copy's own bytes with the same style
+// added. Undone, both parts go out as read.
+void TestDocxEditedSave::addedStyleGoesIntoBothStylesPartsUndoneIntoNeither()
+{
+    // The copy holds a style the styles part lacks, as Word 2010 writes
+    // effects only there.
+    QByteArray copy = wordStyles();
+    copy.insert(copy.lastIndexOf("</w:styles>"),
+                "<w:style w:type=\"character\" w:customStyle=\"1\" w:styleId=\"Glow\"><w:name w:val=\"Glow\"/>"
+                "</w:style>");
+    const QString source = wordFixture(
+        p("First.") + p("Second."), {{QStringLiteral("word/stylesWithEffects.xml"), copy}},
+        {"<Relationship Id=\"rId7\" Type=\"http://schemas.microsoft.com/office/2007/relationships/stylesWithEffects\" "
+         "Target=\"stylesWithEffects.xml\"/>"},
+        {"/word/stylesWithEffects.xml|application/vnd.ms-word.stylesWithEffects+xml"});
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    editor.vm.applyStyle(QStringLiteral("Heading 2"));
+    const QString saved = m_dir.filePath(QStringLiteral("styles-added-%1.docx").arg(++m_fixtures));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+    const Parts before = unpack(source);
+    const Parts after = unpack(saved);
+    const QByteArray styles = before.value(QStringLiteral("word/styles.xml"));
+    const QByteArray written = after.value(QStringLiteral("word/styles.xml"));
+    const qsizetype end = styles.lastIndexOf("</w:styles>");
+    QVERIFY2(written.startsWith(styles.left(end)) && written.endsWith("</w:styles>"), written.constData());
+    const QByteArray added = written.mid(end, written.size() - styles.size());
+    QVERIFY2(added.startsWith("<w:style ") && added.contains("w:styleId=\"Heading2\""), added.constData());
+    QByteArray copyWithAdded = copy;
+    copyWithAdded.insert(copyWithAdded.lastIndexOf("</w:styles>"), added);
+    QCOMPARE(after.value(QStringLiteral("word/stylesWithEffects.xml")), copyWithAdded);
+
+    for (int i = 0; i < 10 && editor.vm.canUndo(); ++i)
+        editor.vm.undo();
+    const QString undone = m_dir.filePath(QStringLiteral("styles-undone-%1.docx").arg(++m_fixtures));
+    QFile::remove(undone);
+    QVERIFY(editor.saveAs(undone));
+    const Parts again = unpack(undone);
+    QCOMPARE(again.value(QStringLiteral("word/styles.xml")), styles);
+    QCOMPARE(again.value(QStringLiteral("word/stylesWithEffects.xml")), copy);
+}
+
+// A picture put into a Word file adds to the content types only what the
+// file lacks: every entry the file held stays as it stood (an Override for
+// a relationships part among them, its tags closed as the file closed
+// them), and the picture's extension, where the file has none for it, goes
+// after them.
+void TestDocxEditedSave::pictureKeepsTheFilesContentTypes_data()
+{
+    QTest::addColumn<QByteArray>("pictures");
+    QTest::addColumn<QByteArray>("added");
+    QTest::newRow("an extension the file has")
+        << QByteArray("<Default Extension=\"png\" ContentType=\"image/png\" />") << QByteArray();
+    QTest::newRow("a new extension")
+        << QByteArray() << QByteArray("<Default Extension=\"png\" ContentType=\"image/png\"/>");
+}
+
+void TestDocxEditedSave::pictureKeepsTheFilesContentTypes()
+{
+    QFETCH(QByteArray, pictures);
+    QFETCH(QByteArray, added);
+    const QByteArray types =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">" + pictures
+        + "<Default Extension=\"xml\" ContentType=\"application/xml\" />"
+        "<Override PartName=\"/_rels/.rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\" />"
+        "<Override PartName=\"/word/document.xml\" ContentType=\"" + wml("document.main") + "\" />"
+        "<Override PartName=\"/word/_rels/document.xml.rels\" "
+        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\" />"
+        "<Override PartName=\"/word/styles.xml\" ContentType=\"" + wml("styles") + "\" />"
+        "<Override PartName=\"/docProps/core.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\" /></Types>";
+    const QString source = wordFixture(p("First.") + p("Second."), {{QStringLiteral("[Content_Types].xml"), types}});
+    const QString picture = m_dir.filePath(QStringLiteral("dot-%1.png").arg(++m_fixtures));
+    QImage dot(8, 8, QImage::Format_RGB32);
+    dot.fill(Qt::darkCyan);
+    QVERIFY(dot.save(picture));
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    pressKey(editor.view.canvas, Qt::Key_End);
+    QVERIFY(editor.vm.insertPicture(QUrl::fromLocalFile(picture)));
+    const QString saved = m_dir.filePath(QStringLiteral("types-%1.docx").arg(++m_fixtures));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+    const Parts after = unpack(saved);
+    QVERIFY2(DocxWriterCheck::checkPackage(after).isEmpty(),
+             qPrintable(DocxWriterCheck::checkPackage(after).join(QStringLiteral("; "))));
+    QByteArray expected = types;
+    expected.insert(types.lastIndexOf("</Types>"), added);
+    QCOMPARE(after.value(QStringLiteral("[Content_Types].xml")), expected);
 }
 
 QTEST_MAIN(TestDocxEditedSave)

@@ -52,6 +52,8 @@ class TestDocxReaderLayout : public QObject
 
 private slots:
     void breaksAndMarkers();
+    void emptyParagraphAfterABreakIsKept_data();
+    void emptyParagraphAfterABreakIsKept();
     void dropCapsColumnBreaksAndControls();
     void drawingsOutsideBodyParagraphsAreKept();
     void spansAndMerges();
@@ -107,6 +109,39 @@ void TestDocxReaderLayout::breaksAndMarkers()
     QCOMPARE(code->code, QStringLiteral("int x;"));
     QCOMPARE(code->language, QStringLiteral("cpp"));
     QVERIFY(static_cast<const BxMathBlock *>(s.blockAt(5))->isInline);
+}
+
+// An empty paragraph right after a page break stands at the top of the new
+// page: it is a paragraph of the document, starting that page, whether the
+// break stood in a paragraph of its own or at the end of one with words.
+void TestDocxReaderLayout::emptyParagraphAfterABreakIsKept_data()
+{
+    QTest::addColumn<QByteArray>("broken");
+    QTest::addColumn<QString>("first");
+    QTest::newRow("break of its own") << QByteArray("<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>") << QString();
+    QTest::newRow("break after words")
+        << QByteArray("<w:p><w:r><w:t>a</w:t><w:br w:type=\"page\"/></w:r></w:p>") << QStringLiteral("a");
+}
+
+void TestDocxReaderLayout::emptyParagraphAfterABreakIsKept()
+{
+    QFETCH(QByteArray, broken);
+    QFETCH(QString, first);
+    Package package;
+    package.body(p("top") + broken + "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr></w:p>" + p("b"));
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    const BxSection &s = *doc->section(0);
+    const int words = first.isEmpty() ? 0 : 1;
+    QCOMPARE(s.blockCount(), 3 + words);
+    if (words)
+        QCOMPARE(paragraphAt(*doc, 1)->plainText(), first);
+    const BxParagraph *empty = paragraphAt(*doc, 1 + words);
+    QVERIFY(empty->plainText().isEmpty());
+    QVERIFY(empty->paraFormat->pageBreakBefore);
+    QCOMPARE(empty->paraFormat->alignment, 1);
+    QCOMPARE(paragraphAt(*doc, 2 + words)->plainText(), QStringLiteral("b"));
+    QVERIFY(!paragraphAt(*doc, 2 + words)->paraFormat->pageBreakBefore);
 }
 
 void TestDocxReaderLayout::dropCapsColumnBreaksAndControls()
