@@ -124,9 +124,12 @@ void BxOdtWriterPrivate::readSourceStyles(const BxDocument &document)
     keptRunStyles.clear();
     paragraphParents.clear();
     namedStyleBases.clear();
+    addedNamedStyles.clear();
+    styledDocument = nullptr;
     sourceStyleWork = 0;
     if (sourceContent.isEmpty())
         return;
+    styledDocument = &document;
 
     // The source's styles as the reader takes them (its graphic styles
     // too, which place its frames): the headers and footers of styles.xml
@@ -254,16 +257,7 @@ QString BxOdtWriterPrivate::fileNamedStyle(const BxParagraph &paragraph, const S
         name = tables.paragraphStyles.value(name).parentStyleName;
     if (!source.commonParagraphStyles.contains(name))
         return QString();
-    if (!namedStyleBases.contains(name)) {
-        // As the reader gives a paragraph of the style and its words.
-        BxParaFormat given;
-        tables.applyParagraphStyle(name, given);
-        tables.applyTabsRelativeToIndent(given);
-        BxCharFormat words;
-        tables.applyParagraphTextProperties(name, words);
-        tables.applyTextStyle(name, words);
-        namedStyleBases.insert(name, {paragraphKey(given).split(QLatin1Char('|')), textKey(words)});
-    }
+    takeNamedStyleBase(name, tables);
     return name;
 }
 

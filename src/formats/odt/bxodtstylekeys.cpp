@@ -347,7 +347,10 @@ void BxOdtWriterPrivate::visitParagraph(const BxParagraph &paragraph)
     SourceStyleSet &source = visitingStory ? storySourceStyles : bodySourceStyles;
     const bool kept = !startsPage && !breakBefore && keepSourceStyles(paragraph, source);
     // A style of ours derives from the file's named style of the paragraph.
-    const QString parent = kept ? QString() : fileNamedStyle(paragraph, source);
+    // A named style the file lacks that the paragraph was given is added.
+    QString parent = kept ? QString() : fileNamedStyle(paragraph, source);
+    if (!kept && parent.isEmpty())
+        parent = addedNamedStyle(paragraph.styleName, source);
     if (!parent.isEmpty())
         paragraphParents.insert(&paragraph, parent);
     if (paragraph.paraFormat->outlineLevel >= 1 && paragraph.paraFormat->outlineLevel <= 6)
@@ -545,9 +548,249 @@ void BxOdtWriterPrivate::prePass(const BxDocument &document)
     matchSourceListParagraphs();
 }
 
-void BxOdtWriterPrivate::writeAutomaticStyles(QXmlStreamWriter &writer) const
+void BxOdtWriterPrivate::writeParagraphProperties(QXmlStreamWriter &writer, const QStringList &f,
+                                                  const QStringList &b) const
 {
     const QString bx = bxNamespace();
+    const bool against = !b.isEmpty();
+    const auto differs = [&](std::initializer_list<int> indexes) {
+        return std::any_of(indexes.begin(), indexes.end(),
+                           [&](int index) { return against && field(f, index) != field(b, index); });
+    };
+    if (f.size() >= 6) {
+        writer.writeStartElement(kNsStyle, QStringLiteral("paragraph-properties"));
+        if (!f.at(0).isEmpty() && f.at(0) != u"left")
+            writer.writeAttribute(kNsFo, QStringLiteral("text-align"), f.at(0));
+        else if (differs({0}))
+            writer.writeAttribute(kNsFo, QStringLiteral("text-align"), QStringLiteral("start"));
+        const double left = number(f, 1) + std::max(0.0, -number(f, 3));
+        if (std::abs(left) > 1e-9 || differs({1, 3}))
+            writer.writeAttribute(kNsFo, QStringLiteral("margin-left"),
+                                  generalNumber(left) + QStringLiteral("pt"));
+        auto margin = [&](int index, const char *name) {
+            if (f.at(index) != u"0.0" || differs({index}))
+                writer.writeAttribute(kNsFo, QLatin1StringView(name),
+                                      f.at(index) + QStringLiteral("pt"));
+        };
+        margin(2, "margin-right");
+        margin(3, "text-indent");
+        margin(4, "margin-top");
+        margin(5, "margin-bottom");
+        if (f.size() >= 8) {
+            const double value = number(f, 6);
+            const int mode = integer(f, 7);
+            if (mode == 3) {
+                writer.writeAttribute(kNsFo, QStringLiteral("line-height"),
+                                      fixedNumber(value, 2) + QStringLiteral("pt"));
+            } else if (mode == 5) {
+                writer.writeAttribute(kNsStyle, QStringLiteral("line-height-at-least"),
+                                      fixedNumber(value, 2) + QStringLiteral("pt"));
+            } else if (mode == 0) {
+                if (!fuzzyEqual(value, 1.0) || differs({6, 7}))
+                    writer.writeAttribute(kNsFo, QStringLiteral("line-height"),
+                                          fixedNumber(std::round(value * 100), 0)
+                                              + QStringLiteral("%"));
+                writer.writeAttribute(bx, QStringLiteral("line-spacing-mode"),
+                                      QStringLiteral("0"));
+            } else if (mode == 1 || mode == 2 || mode == 4) {
+                writer.writeAttribute(kNsFo, QStringLiteral("line-height"),
+                                      fixedNumber(std::round(value * 100), 0)
+                                          + QStringLiteral("%"));
+                writer.writeAttribute(bx, QStringLiteral("line-spacing-mode"),
+                                      QString::number(mode));
+            }
+        }
+        if (f.size() >= 11) {
+            if (f.at(8) == u"1" || differs({8}))
+                writer.writeAttribute(kNsFo, QStringLiteral("keep-with-next"),
+                                      f.at(8) == u"1" ? QStringLiteral("always") : QStringLiteral("auto"));
+            if (f.at(9) == u"1" || differs({9}))
+                writer.writeAttribute(kNsFo, QStringLiteral("keep-together"),
+                                      f.at(9) == u"1" ? QStringLiteral("always") : QStringLiteral("auto"));
+            if (f.at(10) == u"1")
+                writer.writeAttribute(kNsFo, QStringLiteral("break-before"),
+                                      QStringLiteral("page"));
+            else if (f.at(10) == u"c")
+                writer.writeAttribute(kNsFo, QStringLiteral("break-before"),
+                                      QStringLiteral("column"));
+            else if (differs({10}))
+                writer.writeAttribute(kNsFo, QStringLiteral("break-before"), QStringLiteral("auto"));
+        }
+        if (f.size() >= 12 && !f.at(11).isEmpty())
+            writer.writeAttribute(kNsFo, QStringLiteral("background-color"), f.at(11));
+        else if (differs({11}))
+            writer.writeAttribute(kNsFo, QStringLiteral("background-color"), QStringLiteral("transparent"));
+        if (f.size() >= 15) {
+            if (f.at(13) == u"1")
+                writer.writeAttribute(kNsStyle, QStringLiteral("text-autospace"),
+                                      QStringLiteral("ideograph-alpha"));
+            else if (f.at(14) == u"1")
+                writer.writeAttribute(kNsStyle, QStringLiteral("text-autospace"),
+                                      QStringLiteral("ideograph-numeric"));
+            else if (differs({13, 14}))
+                writer.writeAttribute(kNsStyle, QStringLiteral("text-autospace"), QStringLiteral("none"));
+        }
+        if (f.size() >= 13 && (!f.at(12).isEmpty() || differs({12}))) {
+            writer.writeStartElement(kNsStyle, QStringLiteral("tab-stops"));
+            const QStringList items = f.at(12).split(QLatin1Char(','), Qt::SkipEmptyParts);
+            for (const QString &item : items) {
+                const QStringList parts = item.split(QLatin1Char(':'));
+                if (parts.size() < 2)
+                    continue;
+                double position = parts.at(0).toDouble();
+                if (position <= 0)
+                    continue;
+                // Counted from the indent where the source's settings
+                // count them so, as the reader took them.
+                if (tabsRelativeToIndent) {
+                    const double firstLine = f.at(3).toDouble();
+                    position -= f.at(1).toDouble() + (firstLine < 0 ? -firstLine : 0.0);
+                }
+                const QChar letter = parts.at(1).isEmpty() ? QLatin1Char('L') : parts.at(1).at(0);
+                const QString leader = parts.size() > 2 ? parts.at(2) : QString();
+                writer.writeEmptyElement(kNsStyle, QStringLiteral("tab-stop"));
+                writer.writeAttribute(kNsStyle, QStringLiteral("position"),
+                                      fixedNumber(position, 2) + QStringLiteral("pt"));
+                if (letter == u'R') {
+                    writer.writeAttribute(kNsStyle, QStringLiteral("type"), QStringLiteral("right"));
+                } else if (letter == u'C') {
+                    writer.writeAttribute(kNsStyle, QStringLiteral("type"), QStringLiteral("center"));
+                } else if (letter == u'D') {
+                    writer.writeAttribute(kNsStyle, QStringLiteral("type"), QStringLiteral("char"));
+                    writer.writeAttribute(kNsStyle, QStringLiteral("char"), QStringLiteral("."));
+                }
+                if (!leader.isEmpty()) {
+                    writer.writeAttribute(kNsStyle, QStringLiteral("leader-style"),
+                                          leader == u"." ? QStringLiteral("dotted")
+                                                         : QStringLiteral("solid"));
+                    writer.writeAttribute(kNsStyle, QStringLiteral("leader-text"), leader);
+                }
+            }
+            writer.writeEndElement();
+        }
+        if (f.size() >= 17) {
+            const int dropCap = integer(f, 15);
+            const int lines = integer(f, 16);
+            if (dropCap != 0) {
+                // One dropped character, over as many lines as the key
+                // says (one line included).
+                writer.writeEmptyElement(kNsStyle, QStringLiteral("drop-cap"));
+                writer.writeAttribute(kNsStyle, QStringLiteral("lines"), QString::number(lines));
+                writer.writeAttribute(kNsStyle, QStringLiteral("length"), QStringLiteral("1"));
+                if (dropCap == 2)
+                    writer.writeAttribute(bx, QStringLiteral("drop-cap-mode"),
+                                          QStringLiteral("margin"));
+            } else if (differs({15, 16})) {
+                writer.writeEmptyElement(kNsStyle, QStringLiteral("drop-cap"));
+                writer.writeAttribute(kNsStyle, QStringLiteral("lines"), QStringLiteral("1"));
+            }
+        }
+        writer.writeEndElement();
+    }
+}
+
+void BxOdtWriterPrivate::writeTextProperties(QXmlStreamWriter &writer, const QStringList &f,
+                                             const QStringList &b) const
+{
+    const auto differs = [&](int index) { return !b.isEmpty() && field(f, index) != field(b, index); };
+    writer.writeStartElement(kNsStyle, QStringLiteral("text-properties"));
+    if (f.size() >= 8) {
+        // Weight, posture, size and face hold for every script: Hangul
+        // and Hanja take the Asian variants, other scripts the complex ones.
+        if (f.at(0) == u"1" || differs(0))
+            writeForEveryScript(writer, u"font-weight",
+                                f.at(0) == u"1" ? QStringLiteral("bold") : QStringLiteral("normal"));
+        if (f.at(1) == u"1" || differs(1))
+            writeForEveryScript(writer, u"font-style",
+                                f.at(1) == u"1" ? QStringLiteral("italic") : QStringLiteral("normal"));
+        const int underline = integer(f, 2);
+        static const char *const underlineStyles[] = {"", "solid", "double-line", "dotted",
+                                                      "dash", "wave", "solid"};
+        if (underline >= 1 && underline <= 6) {
+            writer.writeAttribute(kNsStyle, QStringLiteral("text-underline-style"),
+                                  QLatin1StringView(underlineStyles[underline]));
+            if (underline == 6)
+                writer.writeAttribute(kNsStyle, QStringLiteral("text-underline-width"),
+                                      QStringLiteral("thick"));
+        } else if (differs(2)) {
+            writer.writeAttribute(kNsStyle, QStringLiteral("text-underline-style"), QStringLiteral("none"));
+        }
+        if (f.at(3) == u"1" || differs(3))
+            writer.writeAttribute(kNsStyle, QStringLiteral("text-line-through-style"),
+                                  f.at(3) == u"1" ? QStringLiteral("solid") : QStringLiteral("none"));
+        if (!f.at(4).isEmpty())
+            writer.writeAttribute(kNsFo, QStringLiteral("color"), f.at(4));
+        else if (differs(4))
+            writer.writeAttribute(kNsStyle, QStringLiteral("use-window-font-color"), QStringLiteral("true"));
+        if (!f.at(5).isEmpty())
+            writer.writeAttribute(kNsFo, QStringLiteral("background-color"), f.at(5));
+        else if (differs(5))
+            writer.writeAttribute(kNsFo, QStringLiteral("background-color"), QStringLiteral("transparent"));
+        // A face or size stated as the document's default is the
+        // default's own name and size.
+        const bool faces = differs(6) || differs(12);
+        const QString main = f.at(6).isEmpty() && faces ? defaultFontFamily : f.at(6);
+        const QString latin = field(f, 12).isEmpty() && faces ? defaultLatinFontFamily : field(f, 12);
+        if (!main.isEmpty() || !latin.isEmpty())
+            writer.writeAttribute(kNsFo, QStringLiteral("font-family"),
+                                  xmlSafeText(latin.isEmpty() ? main : latin));
+        if (!main.isEmpty()) {
+            writer.writeAttribute(kNsStyle, QStringLiteral("font-family-asian"), xmlSafeText(main));
+            writer.writeAttribute(kNsStyle, QStringLiteral("font-family-complex"), xmlSafeText(main));
+        }
+        if (number(f, 7) > 0)
+            writeForEveryScript(writer, u"font-size", f.at(7) + QStringLiteral("pt"));
+        else if (differs(7))
+            writeForEveryScript(writer, u"font-size", generalNumber(defaultFontSize) + QStringLiteral("pt"));
+        const int position = integer(f, 8);
+        if (position == 1)
+            writer.writeAttribute(kNsStyle, QStringLiteral("text-position"), QStringLiteral("super 58%"));
+        else if (position == 2)
+            writer.writeAttribute(kNsStyle, QStringLiteral("text-position"), QStringLiteral("sub 58%"));
+        else if (differs(8))
+            writer.writeAttribute(kNsStyle, QStringLiteral("text-position"), QStringLiteral("0% 100%"));
+        const double spacing = number(f, 9);
+        if (f.size() >= 10 && spacing != 0)
+            writer.writeAttribute(kNsFo, QStringLiteral("letter-spacing"),
+                                  fixedNumber(spacing / 100.0 * 10.0, 2) + QStringLiteral("pt"));
+        else if (differs(9))
+            writer.writeAttribute(kNsFo, QStringLiteral("letter-spacing"), QStringLiteral("normal"));
+        const double scale = number(f, 10);
+        if (scale > 0 && !fuzzyEqual(scale, 100.0))
+            writer.writeAttribute(kNsStyle, QStringLiteral("text-scale"),
+                                  QString::number(qint64(scale)) + QStringLiteral("%"));
+        else if (differs(10))
+            writer.writeAttribute(kNsStyle, QStringLiteral("text-scale"), QStringLiteral("100%"));
+        const double shift = number(f, 11);
+        if (shift != 0 || differs(11))
+            writer.writeAttribute(kNsFo, QStringLiteral("baseline-shift"),
+                                  fixedNumber(shift, 2) + QStringLiteral("pt"));
+        if (!latin.isEmpty())
+            writer.writeAttribute(bxNamespace(), QStringLiteral("font-name-latin"), xmlSafeText(latin));
+        if (f.size() >= 17) {
+            if (f.at(13) == u"1" || differs(13))
+                writer.writeAttribute(kNsFo, QStringLiteral("text-transform"),
+                                      f.at(13) == u"1" ? QStringLiteral("uppercase") : QStringLiteral("none"));
+            if (f.at(14) == u"1" || differs(14))
+                writer.writeAttribute(kNsFo, QStringLiteral("font-variant"),
+                                      f.at(14) == u"1" ? QStringLiteral("small-caps") : QStringLiteral("normal"));
+            if (f.at(15) == u"1" || differs(15))
+                writer.writeAttribute(kNsText, QStringLiteral("display"),
+                                      f.at(15) == u"1" ? QStringLiteral("none") : QStringLiteral("true"));
+            if (!f.at(16).isEmpty())
+                writer.writeAttribute(kNsFo, QStringLiteral("border"),
+                                      f.at(16) == u"auto"
+                                          ? QStringLiteral("0.5pt solid")
+                                          : QStringLiteral("0.5pt solid ") + f.at(16));
+            else if (differs(16))
+                writer.writeAttribute(kNsFo, QStringLiteral("border"), QStringLiteral("none"));
+        }
+    }
+    writer.writeEndElement();
+}
+
+void BxOdtWriterPrivate::writeAutomaticStyles(QXmlStreamWriter &writer) const
+{
     // Each paragraph style: its name, its key, the named style it derives
     // from and the master page it starts.
     struct ParagraphEntry
@@ -575,11 +818,6 @@ void BxOdtWriterPrivate::writeAutomaticStyles(QXmlStreamWriter &writer) const
         // where it differs from the one that style gives, as nothing too.
         const QStringList b = style.parent.isEmpty() ? QStringList()
                                                      : namedStyleBases.value(style.parent).paragraph;
-        const bool against = !b.isEmpty();
-        const auto differs = [&](std::initializer_list<int> indexes) {
-            return std::any_of(indexes.begin(), indexes.end(),
-                               [&](int index) { return against && field(f, index) != field(b, index); });
-        };
         writer.writeStartElement(kNsStyle, QStringLiteral("style"));
         writer.writeAttribute(kNsStyle, QStringLiteral("name"), style.name);
         writer.writeAttribute(kNsStyle, QStringLiteral("family"), QStringLiteral("paragraph"));
@@ -587,136 +825,7 @@ void BxOdtWriterPrivate::writeAutomaticStyles(QXmlStreamWriter &writer) const
                               style.parent.isEmpty() ? QStringLiteral("Normal") : style.parent);
         if (!style.masterPage.isEmpty())
             writer.writeAttribute(kNsStyle, QStringLiteral("master-page-name"), style.masterPage);
-        if (f.size() >= 6) {
-            writer.writeStartElement(kNsStyle, QStringLiteral("paragraph-properties"));
-            if (!f.at(0).isEmpty() && f.at(0) != u"left")
-                writer.writeAttribute(kNsFo, QStringLiteral("text-align"), f.at(0));
-            else if (differs({0}))
-                writer.writeAttribute(kNsFo, QStringLiteral("text-align"), QStringLiteral("start"));
-            const double left = number(f, 1) + std::max(0.0, -number(f, 3));
-            if (std::abs(left) > 1e-9 || differs({1, 3}))
-                writer.writeAttribute(kNsFo, QStringLiteral("margin-left"),
-                                      generalNumber(left) + QStringLiteral("pt"));
-            auto margin = [&](int index, const char *name) {
-                if (f.at(index) != u"0.0" || differs({index}))
-                    writer.writeAttribute(kNsFo, QLatin1StringView(name),
-                                          f.at(index) + QStringLiteral("pt"));
-            };
-            margin(2, "margin-right");
-            margin(3, "text-indent");
-            margin(4, "margin-top");
-            margin(5, "margin-bottom");
-            if (f.size() >= 8) {
-                const double value = number(f, 6);
-                const int mode = integer(f, 7);
-                if (mode == 3) {
-                    writer.writeAttribute(kNsFo, QStringLiteral("line-height"),
-                                          fixedNumber(value, 2) + QStringLiteral("pt"));
-                } else if (mode == 5) {
-                    writer.writeAttribute(kNsStyle, QStringLiteral("line-height-at-least"),
-                                          fixedNumber(value, 2) + QStringLiteral("pt"));
-                } else if (mode == 0) {
-                    if (!fuzzyEqual(value, 1.0) || differs({6, 7}))
-                        writer.writeAttribute(kNsFo, QStringLiteral("line-height"),
-                                              fixedNumber(std::round(value * 100), 0)
-                                                  + QStringLiteral("%"));
-                    writer.writeAttribute(bx, QStringLiteral("line-spacing-mode"),
-                                          QStringLiteral("0"));
-                } else if (mode == 1 || mode == 2 || mode == 4) {
-                    writer.writeAttribute(kNsFo, QStringLiteral("line-height"),
-                                          fixedNumber(std::round(value * 100), 0)
-                                              + QStringLiteral("%"));
-                    writer.writeAttribute(bx, QStringLiteral("line-spacing-mode"),
-                                          QString::number(mode));
-                }
-            }
-            if (f.size() >= 11) {
-                if (f.at(8) == u"1" || differs({8}))
-                    writer.writeAttribute(kNsFo, QStringLiteral("keep-with-next"),
-                                          f.at(8) == u"1" ? QStringLiteral("always") : QStringLiteral("auto"));
-                if (f.at(9) == u"1" || differs({9}))
-                    writer.writeAttribute(kNsFo, QStringLiteral("keep-together"),
-                                          f.at(9) == u"1" ? QStringLiteral("always") : QStringLiteral("auto"));
-                if (f.at(10) == u"1")
-                    writer.writeAttribute(kNsFo, QStringLiteral("break-before"),
-                                          QStringLiteral("page"));
-                else if (f.at(10) == u"c")
-                    writer.writeAttribute(kNsFo, QStringLiteral("break-before"),
-                                          QStringLiteral("column"));
-                else if (differs({10}))
-                    writer.writeAttribute(kNsFo, QStringLiteral("break-before"), QStringLiteral("auto"));
-            }
-            if (f.size() >= 12 && !f.at(11).isEmpty())
-                writer.writeAttribute(kNsFo, QStringLiteral("background-color"), f.at(11));
-            else if (differs({11}))
-                writer.writeAttribute(kNsFo, QStringLiteral("background-color"), QStringLiteral("transparent"));
-            if (f.size() >= 15) {
-                if (f.at(13) == u"1")
-                    writer.writeAttribute(kNsStyle, QStringLiteral("text-autospace"),
-                                          QStringLiteral("ideograph-alpha"));
-                else if (f.at(14) == u"1")
-                    writer.writeAttribute(kNsStyle, QStringLiteral("text-autospace"),
-                                          QStringLiteral("ideograph-numeric"));
-                else if (differs({13, 14}))
-                    writer.writeAttribute(kNsStyle, QStringLiteral("text-autospace"), QStringLiteral("none"));
-            }
-            if (f.size() >= 13 && (!f.at(12).isEmpty() || differs({12}))) {
-                writer.writeStartElement(kNsStyle, QStringLiteral("tab-stops"));
-                const QStringList items = f.at(12).split(QLatin1Char(','), Qt::SkipEmptyParts);
-                for (const QString &item : items) {
-                    const QStringList parts = item.split(QLatin1Char(':'));
-                    if (parts.size() < 2)
-                        continue;
-                    double position = parts.at(0).toDouble();
-                    if (position <= 0)
-                        continue;
-                    // Counted from the indent where the source's settings
-                    // count them so, as the reader took them.
-                    if (tabsRelativeToIndent) {
-                        const double firstLine = f.at(3).toDouble();
-                        position -= f.at(1).toDouble() + (firstLine < 0 ? -firstLine : 0.0);
-                    }
-                    const QChar letter = parts.at(1).isEmpty() ? QLatin1Char('L') : parts.at(1).at(0);
-                    const QString leader = parts.size() > 2 ? parts.at(2) : QString();
-                    writer.writeEmptyElement(kNsStyle, QStringLiteral("tab-stop"));
-                    writer.writeAttribute(kNsStyle, QStringLiteral("position"),
-                                          fixedNumber(position, 2) + QStringLiteral("pt"));
-                    if (letter == u'R') {
-                        writer.writeAttribute(kNsStyle, QStringLiteral("type"), QStringLiteral("right"));
-                    } else if (letter == u'C') {
-                        writer.writeAttribute(kNsStyle, QStringLiteral("type"), QStringLiteral("center"));
-                    } else if (letter == u'D') {
-                        writer.writeAttribute(kNsStyle, QStringLiteral("type"), QStringLiteral("char"));
-                        writer.writeAttribute(kNsStyle, QStringLiteral("char"), QStringLiteral("."));
-                    }
-                    if (!leader.isEmpty()) {
-                        writer.writeAttribute(kNsStyle, QStringLiteral("leader-style"),
-                                              leader == u"." ? QStringLiteral("dotted")
-                                                             : QStringLiteral("solid"));
-                        writer.writeAttribute(kNsStyle, QStringLiteral("leader-text"), leader);
-                    }
-                }
-                writer.writeEndElement();
-            }
-            if (f.size() >= 17) {
-                const int dropCap = integer(f, 15);
-                const int lines = integer(f, 16);
-                if (dropCap != 0) {
-                    // One dropped character, over as many lines as the key
-                    // says (one line included).
-                    writer.writeEmptyElement(kNsStyle, QStringLiteral("drop-cap"));
-                    writer.writeAttribute(kNsStyle, QStringLiteral("lines"), QString::number(lines));
-                    writer.writeAttribute(kNsStyle, QStringLiteral("length"), QStringLiteral("1"));
-                    if (dropCap == 2)
-                        writer.writeAttribute(bx, QStringLiteral("drop-cap-mode"),
-                                              QStringLiteral("margin"));
-                } else if (differs({15, 16})) {
-                    writer.writeEmptyElement(kNsStyle, QStringLiteral("drop-cap"));
-                    writer.writeAttribute(kNsStyle, QStringLiteral("lines"), QStringLiteral("1"));
-                }
-            }
-            writer.writeEndElement();
-        }
+        writeParagraphProperties(writer, f, b);
         writer.writeEndElement();
     }
 
@@ -726,104 +835,10 @@ void BxOdtWriterPrivate::writeAutomaticStyles(QXmlStreamWriter &writer) const
         const qsizetype mark = it.key().indexOf(BaseMark);
         const QStringList f = textPieces(mark < 0 ? it.key() : it.key().mid(mark + 1));
         const QStringList b = mark < 0 ? QStringList() : textPieces(it.key().left(mark));
-        const auto differs = [&](int index) { return !b.isEmpty() && field(f, index) != field(b, index); };
         writer.writeStartElement(kNsStyle, QStringLiteral("style"));
         writer.writeAttribute(kNsStyle, QStringLiteral("name"), it.value());
         writer.writeAttribute(kNsStyle, QStringLiteral("family"), QStringLiteral("text"));
-        writer.writeStartElement(kNsStyle, QStringLiteral("text-properties"));
-        if (f.size() >= 8) {
-            // Weight, posture, size and face hold for every script: Hangul
-            // and Hanja take the Asian variants, other scripts the complex ones.
-            if (f.at(0) == u"1" || differs(0))
-                writeForEveryScript(writer, u"font-weight",
-                                    f.at(0) == u"1" ? QStringLiteral("bold") : QStringLiteral("normal"));
-            if (f.at(1) == u"1" || differs(1))
-                writeForEveryScript(writer, u"font-style",
-                                    f.at(1) == u"1" ? QStringLiteral("italic") : QStringLiteral("normal"));
-            const int underline = integer(f, 2);
-            static const char *const underlineStyles[] = {"", "solid", "double-line", "dotted",
-                                                          "dash", "wave", "solid"};
-            if (underline >= 1 && underline <= 6) {
-                writer.writeAttribute(kNsStyle, QStringLiteral("text-underline-style"),
-                                      QLatin1StringView(underlineStyles[underline]));
-                if (underline == 6)
-                    writer.writeAttribute(kNsStyle, QStringLiteral("text-underline-width"),
-                                          QStringLiteral("thick"));
-            } else if (differs(2)) {
-                writer.writeAttribute(kNsStyle, QStringLiteral("text-underline-style"), QStringLiteral("none"));
-            }
-            if (f.at(3) == u"1" || differs(3))
-                writer.writeAttribute(kNsStyle, QStringLiteral("text-line-through-style"),
-                                      f.at(3) == u"1" ? QStringLiteral("solid") : QStringLiteral("none"));
-            if (!f.at(4).isEmpty())
-                writer.writeAttribute(kNsFo, QStringLiteral("color"), f.at(4));
-            else if (differs(4))
-                writer.writeAttribute(kNsStyle, QStringLiteral("use-window-font-color"), QStringLiteral("true"));
-            if (!f.at(5).isEmpty())
-                writer.writeAttribute(kNsFo, QStringLiteral("background-color"), f.at(5));
-            else if (differs(5))
-                writer.writeAttribute(kNsFo, QStringLiteral("background-color"), QStringLiteral("transparent"));
-            // A face or size stated as the document's default is the
-            // default's own name and size.
-            const bool faces = differs(6) || differs(12);
-            const QString main = f.at(6).isEmpty() && faces ? defaultFontFamily : f.at(6);
-            const QString latin = field(f, 12).isEmpty() && faces ? defaultLatinFontFamily : field(f, 12);
-            if (!main.isEmpty() || !latin.isEmpty())
-                writer.writeAttribute(kNsFo, QStringLiteral("font-family"),
-                                      xmlSafeText(latin.isEmpty() ? main : latin));
-            if (!main.isEmpty()) {
-                writer.writeAttribute(kNsStyle, QStringLiteral("font-family-asian"), xmlSafeText(main));
-                writer.writeAttribute(kNsStyle, QStringLiteral("font-family-complex"), xmlSafeText(main));
-            }
-            if (number(f, 7) > 0)
-                writeForEveryScript(writer, u"font-size", f.at(7) + QStringLiteral("pt"));
-            else if (differs(7))
-                writeForEveryScript(writer, u"font-size", generalNumber(defaultFontSize) + QStringLiteral("pt"));
-            const int position = integer(f, 8);
-            if (position == 1)
-                writer.writeAttribute(kNsStyle, QStringLiteral("text-position"), QStringLiteral("super 58%"));
-            else if (position == 2)
-                writer.writeAttribute(kNsStyle, QStringLiteral("text-position"), QStringLiteral("sub 58%"));
-            else if (differs(8))
-                writer.writeAttribute(kNsStyle, QStringLiteral("text-position"), QStringLiteral("0% 100%"));
-            const double spacing = number(f, 9);
-            if (f.size() >= 10 && spacing != 0)
-                writer.writeAttribute(kNsFo, QStringLiteral("letter-spacing"),
-                                      fixedNumber(spacing / 100.0 * 10.0, 2) + QStringLiteral("pt"));
-            else if (differs(9))
-                writer.writeAttribute(kNsFo, QStringLiteral("letter-spacing"), QStringLiteral("normal"));
-            const double scale = number(f, 10);
-            if (scale > 0 && !fuzzyEqual(scale, 100.0))
-                writer.writeAttribute(kNsStyle, QStringLiteral("text-scale"),
-                                      QString::number(qint64(scale)) + QStringLiteral("%"));
-            else if (differs(10))
-                writer.writeAttribute(kNsStyle, QStringLiteral("text-scale"), QStringLiteral("100%"));
-            const double shift = number(f, 11);
-            if (shift != 0 || differs(11))
-                writer.writeAttribute(kNsFo, QStringLiteral("baseline-shift"),
-                                      fixedNumber(shift, 2) + QStringLiteral("pt"));
-            if (!latin.isEmpty())
-                writer.writeAttribute(bxNamespace(), QStringLiteral("font-name-latin"), xmlSafeText(latin));
-            if (f.size() >= 17) {
-                if (f.at(13) == u"1" || differs(13))
-                    writer.writeAttribute(kNsFo, QStringLiteral("text-transform"),
-                                          f.at(13) == u"1" ? QStringLiteral("uppercase") : QStringLiteral("none"));
-                if (f.at(14) == u"1" || differs(14))
-                    writer.writeAttribute(kNsFo, QStringLiteral("font-variant"),
-                                          f.at(14) == u"1" ? QStringLiteral("small-caps") : QStringLiteral("normal"));
-                if (f.at(15) == u"1" || differs(15))
-                    writer.writeAttribute(kNsText, QStringLiteral("display"),
-                                          f.at(15) == u"1" ? QStringLiteral("none") : QStringLiteral("true"));
-                if (!f.at(16).isEmpty())
-                    writer.writeAttribute(kNsFo, QStringLiteral("border"),
-                                          f.at(16) == u"auto"
-                                              ? QStringLiteral("0.5pt solid")
-                                              : QStringLiteral("0.5pt solid ") + f.at(16));
-                else if (differs(16))
-                    writer.writeAttribute(kNsFo, QStringLiteral("border"), QStringLiteral("none"));
-            }
-        }
-        writer.writeEndElement();
+        writeTextProperties(writer, f, b);
         writer.writeEndElement();
     }
     for (auto it = columnStyles.constBegin(); it != columnStyles.constEnd(); ++it) {

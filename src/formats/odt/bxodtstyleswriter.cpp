@@ -469,7 +469,8 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
     const QSet<int> levels = fromSource ? usedHeadingLevels : QSet<int>{1, 2, 3, 4, 5, 6};
     for (int level = 1; level <= 6; ++level) {
         const QString name = QStringLiteral("Heading_20_%1").arg(level);
-        if (sourceStyles.contains(commonStyleKey(u"style", u"paragraph", name)) || !levels.contains(level))
+        if (sourceStyles.contains(commonStyleKey(u"style", u"paragraph", name)) || !levels.contains(level)
+            || addedNamedStyles.contains(name))
             continue;
         written.insert(commonStyleKey(u"style", u"paragraph", name));
         writer.writeStartElement(kNsStyle, QStringLiteral("style"));
@@ -484,6 +485,10 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
         writeForEveryScript(writer, u"font-weight", QStringLiteral("bold"));
         writer.writeEndElement();
     }
+
+    writeAddedNamedStyles(writer);
+    for (auto it = addedNamedStyles.constBegin(); it != addedNamedStyles.constEnd(); ++it)
+        written.insert(commonStyleKey(u"style", u"paragraph", it.key()));
 
     // Sorted, so that the same document always gives the same file.
     QStringList lists(usedListStyles.constBegin(), usedListStyles.constEnd());

@@ -542,6 +542,29 @@ public:
     QHash<QString, NamedStyleBase> namedStyleBases;
     // Whether a paragraph style of ours derives from "Normal".
     bool ownStylesNeedNormal() const;
+    // What a named style of the file's gives, into namedStyleBases.
+    void takeNamedStyleBase(const QString &name, const BxOdtParserPrivate &tables);
+    // A named style of the document's that the file lacks, which a
+    // paragraph is given: it is added to styles.xml under the name the
+    // format spells it with (returned), deriving from its parent as the
+    // document says; empty where the file has the style or the document
+    // knows none of that name.
+    struct AddedNamedStyle
+    {
+        QString displayName;
+        QString parent;
+        QString nextStyle;
+        int outlineLevel = 0;
+        // The pieces of its keys and those of its parent's.
+        QStringList paragraph;
+        QString text;
+        QStringList parentParagraph;
+        QString parentText;
+    };
+    QMap<QString, AddedNamedStyle> addedNamedStyles;
+    const brixo::Doc::BxDocument *styledDocument = nullptr;
+    QString addedNamedStyle(const QString &name, const SourceStyleSet &source, int depth = 0);
+    void writeAddedNamedStyles(QXmlStreamWriter &writer) const;
     SourceStyleSet bodySourceStyles;
     SourceStyleSet storySourceStyles;
     QHash<const brixo::Doc::BxParagraph *, QString> keptParagraphStyles;
@@ -595,6 +618,11 @@ public:
     static QString bulletCharFor(const QString &listStyleName);
     static QString numberFormatFor(const QString &listStyleName);
     void writeAutomaticStyles(QXmlStreamWriter &writer) const;
+    // The paragraph-properties and text-properties of a style by the pieces
+    // of its key `f`, set against those of the style it derives from `b`
+    // (none: what the key holds of its own alone).
+    void writeParagraphProperties(QXmlStreamWriter &writer, const QStringList &f, const QStringList &b) const;
+    void writeTextProperties(QXmlStreamWriter &writer, const QStringList &f, const QStringList &b) const;
 
     // Body.
     void writeBody(QXmlStreamWriter &writer, const brixo::Doc::BxDocument &document);

@@ -364,6 +364,8 @@ private slots:
     void editedParagraphsDeriveFromTheirNamedStyle_data();
     void editedParagraphsDeriveFromTheirNamedStyle();
     void builtInStyleTakenNeedsNoRecord();
+    void styleTheFileLacksIsAdded_data();
+    void styleTheFileLacksIsAdded();
 };
 
 void TestOdtSourceMarkup::tableStaysAsRead_data()
@@ -2562,6 +2564,114 @@ void TestOdtSourceMarkup::builtInStyleTakenNeedsNoRecord()
     const QByteArray saved = savedContent(*doc, temp.filePath(QStringLiteral("saved.odt")));
     QVERIFY(!saved.isEmpty());
     QCOMPARE(saved, source.value(QStringLiteral("content.xml")));
+}
+
+void TestOdtSourceMarkup::styleTheFileLacksIsAdded_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QStringList>("stated");
+    QTest::newRow("heading 2")
+        << QStringLiteral("Heading 2") << QStringLiteral("h")
+        << QStringList{QStringLiteral("style:name=Heading_20_2"), QStringLiteral("style:display-name=Heading 2"),
+                       QStringLiteral("style:parent-style-name=Standard"),
+                       QStringLiteral("style:default-outline-level=2"), QStringLiteral("fo:font-weight=bold"),
+                       QStringLiteral("style:font-weight-asian=bold"), QStringLiteral("fo:font-size=16.0pt"),
+                       QStringLiteral("fo:margin-top=10.0pt"), QStringLiteral("fo:margin-bottom=5.0pt"),
+                       QStringLiteral("fo:keep-with-next=always")};
+    QTest::newRow("quote")
+        << QStringLiteral("Quote") << QStringLiteral("p")
+        << QStringList{QStringLiteral("style:name=Quote"), QStringLiteral("style:display-name=Quote"),
+                       QStringLiteral("style:parent-style-name=Standard"), QStringLiteral("fo:font-style=italic"),
+                       QStringLiteral("fo:margin-left=20pt"), QStringLiteral("fo:margin-right=20.0pt")};
+}
+
+// A built-in style given to a paragraph of a file that lacks it (as the
+// style list gives it: the document takes the style, the paragraph its
+// formats) is added to styles.xml, so that other programs show the
+// paragraph in it; the paragraph's style derives from it and states nothing
+// of its own, and every style the file had stays as it was written.
+void TestOdtSourceMarkup::styleTheFileLacksIsAdded()
+{
+    QFETCH(QString, style);
+    QFETCH(QString, element);
+    QFETCH(QStringList, stated);
+    const QHash<QString, QByteArray> source = namedStylesPackage();
+    QTemporaryDir temp;
+    std::optional<BxDocument> doc = readParts(source, temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
+    QVERIFY(!doc->findStyle(style));
+    for (const BxStyle &builtIn : BxDocument::defaultStyles()) {
+        if (builtIn.name == style)
+            doc->addStyle(builtIn);
+    }
+    BxParagraph *paragraph = paragraphWith(*doc, QStringLiteral("Plain words"));
+    QVERIFY(paragraph);
+    const BxStyle given = doc->resolvedStyle(style);
+    paragraph->styleName = style;
+    paragraph->paraFormat = given.paraFormat;
+    for (BxRun &run : paragraph->runs) {
+        if (given.charFormat.fontSize > 0)
+            run.charFormat->fontSize = given.charFormat.fontSize;
+        run.charFormat->bold = given.charFormat.bold;
+        run.charFormat->italic = given.charFormat.italic;
+    }
+    doc->setModified(true);
+    const QString path = temp.filePath(QStringLiteral("saved.odt"));
+    const QByteArray saved = savedContent(*doc, path);
+    QVERIFY(!saved.isEmpty());
+    QHash<QString, QByteArray> written;
+    QVERIFY(extractZipToMemory(path, &written));
+    const QByteArray styles = written.value(QStringLiteral("styles.xml"));
+
+    // The style added, with its name as the format spells it.
+    const QString name = stated.first().section(u'=', 1);
+    const QStringList attributes = automaticStyleAttributes(styles, name);
+    for (const QString &attribute : std::as_const(stated))
+        QVERIFY2(attributes.contains(attribute), qPrintable(attribute + QStringLiteral(" not in ") + attributes.join(u' ')));
+    QVERIFY(!styles.contains("style:name=\"Normal\""));
+    // Every style the file had, as it was written.
+    const QString kept = kNamedStyles.mid(kNamedStyles.indexOf(u"<style:default-style"));
+    for (const QString &old : kept.left(kept.lastIndexOf(u"</office:styles>")).split(QStringLiteral("</style:style>"))) {
+        if (!old.isEmpty())
+            QVERIFY2(styles.contains(old.toUtf8()), qPrintable(old));
+    }
+
+    // The paragraph names a style deriving from it, a heading as a heading.
+    QXmlStreamReader reader(saved);
+    QString paragraphStyle;
+    while (!reader.atEnd() && paragraphStyle.isEmpty()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.namespaceUri() == kText
+            && (reader.name() == u"p" || reader.name() == u"h")) {
+            const QXmlStreamAttributes a = reader.attributes();
+            if (reader.readElementText(QXmlStreamReader::IncludeChildElements) == u"Plain words") {
+                QCOMPARE(reader.name().toString(), element);
+                if (element == u"h")
+                    QCOMPARE(a.value(kText, QStringLiteral("outline-level")).toString(), QStringLiteral("2"));
+                paragraphStyle = a.value(kText, QStringLiteral("style-name")).toString();
+            }
+        }
+    }
+    QVERIFY(!paragraphStyle.isEmpty());
+    const QStringList own = automaticStyleAttributes(saved, paragraphStyle);
+    QVERIFY2(paragraphStyle == name || own.contains(QStringLiteral("style:parent-style-name=") + name),
+             qPrintable(paragraphStyle + QStringLiteral(": ") + own.join(u' ')));
+
+    // Read back, the paragraph is in the style, with what it gives.
+    brixo::Odt::BxOdtParser parser;
+    std::optional<BxDocument> back = parser.open(path);
+    QVERIFY(back);
+    const BxStyle *added = back->findStyle(name);
+    QVERIFY(added);
+    QCOMPARE(added->displayName, style);
+    const BxParagraph *read = paragraphWith(*back, QStringLiteral("Plain words"));
+    QVERIFY(read);
+    QCOMPARE(read->paraFormat->outlineLevel, given.paraFormat.outlineLevel);
+    QCOMPARE(read->paraFormat->spaceBefore, given.paraFormat.spaceBefore);
+    QCOMPARE(read->paraFormat->leftIndent, given.paraFormat.leftIndent);
+    QCOMPARE(read->runs.first().charFormat->bold, given.charFormat.bold);
+    QCOMPARE(read->runs.first().charFormat->italic, given.charFormat.italic);
+    QCOMPARE(back->resolvedStyle(name).charFormat.bold, given.charFormat.bold);
 }
 
 QTEST_GUILESS_MAIN(TestOdtSourceMarkup)
