@@ -1,6 +1,7 @@
 #include "doc/bxsection.h"
 
 #include "doc/bxblocklist.h"
+#include "doc/bxkeptattributes.h"
 #include "doc/bxtable.h"
 
 #include <QJsonArray>
@@ -36,7 +37,9 @@ bool isFloatingTable(const BxBlock *block)
     if (!block || block->type() != BxBlockType::Table)
         return false;
     const auto *table = static_cast<const BxTable *>(block);
-    return !table->properties.treatAsChar && table->properties.floatVertOffset > 15.0;
+    // One placed before the paragraph it is anchored to stays where it is.
+    return !table->properties.treatAsChar && table->properties.floatVertOffset > 15.0
+           && keptAttributeMap(table->properties.frameRaw).value(QStringLiteral("anchorFollows")) != u"1";
 }
 
 } // namespace

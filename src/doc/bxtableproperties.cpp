@@ -38,6 +38,8 @@ QJsonObject BxTableProperties::toJson() const
         json.insert(QStringLiteral("alignment"), alignmentName(alignment));
     if (cellSpacing != 0.0)
         json.insert(QStringLiteral("cellSpacing"), cellSpacing);
+    if (indent != 0.0)
+        json.insert(QStringLiteral("indent"), indent);
     if (repeatHeaderRows)
         json.insert(QStringLiteral("repeatHeaderRows"), true);
     if (allowRowBreak)
@@ -98,6 +100,7 @@ BxTableProperties BxTableProperties::fromJson(const QJsonObject &json)
     p.preferredWidthPercent = readBool(json, "preferredWidthPercent", false);
     p.alignment = alignmentFromName(readString(json, "alignment"));
     p.cellSpacing = readDouble(json, "cellSpacing", 0.0);
+    p.indent = readDouble(json, "indent", 0.0);
     p.repeatHeaderRows = readBool(json, "repeatHeaderRows", false);
     p.allowRowBreak = readBool(json, "allowRowBreak", false);
     p.autofit = readBool(json, "autofit", false);

@@ -13,6 +13,10 @@ class BxTableProperties
 public:
     BxTableProperties() = default;
 
+    // The farthest a table is indented either way: 22 inches, Word's own
+    // limit.
+    static constexpr double MaxIndent = 1584.0;
+
     QJsonObject toJson() const;
     static BxTableProperties fromJson(const QJsonObject &json);
 
@@ -20,6 +24,9 @@ public:
     bool preferredWidthPercent = false;
     int alignment = 0;                    // paragraph alignment values
     double cellSpacing = 0.0;
+    // How far a left-aligned table's left line stands right of the text's
+    // left edge (negative: into the margin).
+    double indent = 0.0;
     bool repeatHeaderRows = false;
     bool allowRowBreak = false;
     bool autofit = false;

@@ -311,6 +311,8 @@ public:
         // A Word table's style and look elements as read.
         BxTableStyleRaw = 0x1000de,
         BxTableLookRaw = 0x1000df,
+        // A left-aligned table's left line from the text's left edge.
+        BxTableIndent = 0x100198,
         // Where an OpenDocument table was read and the key of its grid.
         BxTableSourceKey = 0x100190,
         // A Word cell's properties as read, with the key of the cell they

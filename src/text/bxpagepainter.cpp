@@ -27,6 +27,7 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextLayout>
@@ -92,7 +93,35 @@ bool floatsInFrontOfText(const QTextBlock &block)
                   == QLatin1String("IN_FRONT_OF_TEXT");
 }
 
+// The fill behind a block's words: its own shading, else the innermost
+// cell's it stands in.
+QBrush blockFill(const QTextBlock &block)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    if (format.background().style() == Qt::SolidPattern)
+        return format.background();
+    const QString shading = format.stringProperty(P::BxParaShadingColor);
+    if (!shading.isEmpty() && QColor::isValidColorName(shading))
+        return QBrush(QColor::fromString(shading));
+    if (const QTextTable *table = QTextCursor(block).currentTable()) {
+        const QTextTableCell cell = table->cellAt(block.position());
+        if (cell.isValid())
+            return cell.format().background();
+    }
+    return QBrush();
+}
+
 } // namespace
+
+QColor automaticInk(const QBrush &fill, const QColor &ink)
+{
+    if (fill.style() != Qt::SolidPattern || fill.color().alpha() < 128)
+        return ink;
+    const QColor c = fill.color().toRgb();
+    if ((c.red() * 76 + c.green() * 151 + c.blue() * 29) >> 8 <= 62)
+        return QColor(Qt::white);
+    return ink.lightness() > 127 ? QColor(Qt::black) : ink;
+}
 
 void BxTextLayouterPrivate::paint(QPainter *painter,
                                   const QAbstractTextDocumentLayout::PaintContext &context)
@@ -301,7 +330,23 @@ void BxTextLayouterPrivate::paintBlock(QPainter *painter, const QTextBlock &bloc
     // Text without a colour of its own is drawn in the context's text colour,
     // never in whatever pen an earlier border left behind.
     drawCharacterShadows(painter, block, layout, origin);
-    painter->setPen(context.palette.color(QPalette::Text));
+    // On a dark fill, of the paragraph or its cell, in white; a run's own
+    // fill sets the colour of its words again.
+    const QColor ink = automaticInk(blockFill(block), context.palette.color(QPalette::Text));
+    painter->setPen(ink);
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextCharFormat words = it.fragment().charFormat();
+        if (words.hasProperty(QTextFormat::ForegroundBrush) || words.background().style() != Qt::SolidPattern)
+            continue;
+        const QColor own = automaticInk(words.background(), ink);
+        if (own == ink)
+            continue;
+        QTextLayout::FormatRange range;
+        range.start = it.fragment().position() - start;
+        range.length = it.fragment().length();
+        range.format.setForeground(own);
+        selections.prepend(range);
+    }
     // Runs the layouter repaints itself get the selection's background
     // from Qt and its text colour from the repainting.
     QList<QPair<int, int>> selfDrawn;

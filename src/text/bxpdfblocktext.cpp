@@ -199,7 +199,9 @@ void BxTextLayouterPrivate::drawBlockTextForPdf(QPainter *painter, const QTextBl
     painter->save();
     for (const BxPdfSegment &segment : segments) {
         const QBrush foreground = segment.format.foreground();
-        const QColor colour = foreground.style() == Qt::NoBrush ? defaultColour : foreground.color();
+        const QColor colour = foreground.style() == Qt::NoBrush
+                                  ? automaticInk(segment.format.background(), defaultColour)
+                                  : foreground.color();
         const QList<QGlyphRun> runs = segment.line.glyphRuns(segment.from, segment.to - segment.from);
         const QRawFont font = runs.isEmpty() ? QRawFont::fromFont(segment.format.font())
                                              : runs.first().rawFont();

@@ -164,6 +164,8 @@ void applyTableProperties(QTextTableFormat &format, const BxTable &table)
     const BxTableProperties &p = table.properties;
     if (p.cellSpacing > 0)
         format.setCellSpacing(p.cellSpacing);
+    if (p.indent != 0)
+        format.setProperty(P::BxTableIndent, p.indent);
     setBorderKey(format, P::BxTableBorderInsideH, p.borderInsideH);
     setBorderKey(format, P::BxTableBorderInsideV, p.borderInsideV);
     setBorderKey(format, P::BxTableBorderTop, p.borderTop);
@@ -382,6 +384,8 @@ void readTableKeys(const QTextTableFormat &format, BxTable &table)
     }
     if (format.hasProperty(P::BxTableJoinsPrevious))
         table.joinsPrevious = format.boolProperty(P::BxTableJoinsPrevious);
+    if (format.hasProperty(P::BxTableIndent))
+        p.indent = format.doubleProperty(P::BxTableIndent);
     if (format.hasProperty(P::BxTableFloatHorzOffset))
         p.floatHorzOffset = format.doubleProperty(P::BxTableFloatHorzOffset);
     if (format.hasProperty(P::BxTableTreatAsChar)) {

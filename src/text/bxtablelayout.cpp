@@ -28,6 +28,7 @@
 #include <QTextLayout>
 #include <QTextTable>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <limits>
@@ -528,6 +529,14 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
                      d->contentWidth);
     }
     const bool autofit = topLevel && format.boolProperty(P::BxTableAutofit);
+    // A left-aligned table in the flow stands at its indent from the text's
+    // left edge; a floating one where its place puts it.
+    if (topLevel && !(format.alignment() & (Qt::AlignHCenter | Qt::AlignRight))
+        && (!format.hasProperty(P::BxTableTreatAsChar) || format.boolProperty(P::BxTableTreatAsChar))) {
+        const qreal indent = format.doubleProperty(P::BxTableIndent);
+        if (std::isfinite(indent))
+            x += qBound(-2000.0, indent, 2000.0);
+    }
     const qreal roomToRight = d->leftMargin + d->contentWidth - (tableOriginX + x);
     // The widths measure the cells' texts, which seldom change between
     // passes: the last pass's widths stand while nothing they came from has.
@@ -1203,11 +1212,16 @@ bool BxLayoutPass::tableAgainstPage(QTextTable *table)
         || d->pageHeight <= 1)
         return false;
     const QHash<QString, QString> pos = parseRawAttributes(format.stringProperty(P::BxTableFloatPosRaw));
-    auto againstPage = [&pos](const char *name) {
+    // A table placed before the paragraph it is anchored to (a Word
+    // floating table) floats against that paragraph and its column too.
+    const QHash<QString, QString> frame = keptAttributeMap(format.stringProperty(P::BxTableFrameRaw));
+    const bool wordFloat = frame.value(QStringLiteral("anchorFollows")) == QLatin1String("1");
+    auto placedAgainst = [&pos, wordFloat](const char *name, QLatin1String text) {
         const QString relation = pos.value(QLatin1String(name));
-        return relation == QLatin1String("PAGE") || relation == QLatin1String("PAPER");
+        return relation == QLatin1String("PAGE") || relation == QLatin1String("PAPER")
+               || (wordFloat && relation == text);
     };
-    if (!againstPage("horzRelTo") || !againstPage("vertRelTo"))
+    if (!placedAgainst("horzRelTo", QLatin1String("COLUMN")) || !placedAgainst("vertRelTo", QLatin1String("PARA")))
         return false;
 
     // Where the flow stands: the table takes no room in it.
@@ -1229,7 +1243,10 @@ bool BxLayoutPass::tableAgainstPage(QTextTable *table)
     auto offset = [](qreal v) { return std::isfinite(v) ? qBound(-100000.0, v, 100000.0) : 0.0; };
     const qreal horzOffset = offset(format.doubleProperty(P::BxTableFloatHorzOffset));
     const qreal vertOffset = offset(format.doubleProperty(P::BxTableFloatVertOffset));
-    const QPointF anchor(0, onPage * d->pageHeight + page.topMargin);
+    // Against its paragraph: from where the paragraph after it starts.
+    const QPointF anchor(0, pos.value(QStringLiteral("vertRelTo")) == QLatin1String("PARA")
+                                ? d->cursorY + d->topMargin
+                                : onPage * d->pageHeight + page.topMargin);
     auto layOutAt = [&](qreal height, qreal *heightOut, QList<Placed> *placed,
                         QList<QPair<QTextTable *, BxTableLayout>> *nested) {
         const QPointF at = floatingObjectPlace(pos, horzOffset, vertOffset, QSizeF(width, height), anchor, page);
@@ -1268,7 +1285,6 @@ bool BxLayoutPass::tableAgainstPage(QTextTable *table)
     // The text of every column it stands over goes round it as its wrap
     // says: above and below it, or beside it; in front of or behind the
     // text it leaves the lines alone.
-    const QHash<QString, QString> frame = keptAttributeMap(format.stringProperty(P::BxTableFrameRaw));
     const QString wrap = frame.value(QStringLiteral("textWrap"));
     if (layout.bounds.isEmpty()
         || (wrap != QLatin1String("TOP_AND_BOTTOM") && wrap != QLatin1String("SQUARE")

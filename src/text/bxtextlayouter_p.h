@@ -224,6 +224,11 @@ QFont pointFont(const QFont &font);
 // of the layout's origin, where a hanging first line starts: Qt puts every
 // such x of a wrapping layout at 0.
 qreal lineCursorX(const QTextLine &line, int position);
+// The colour of words without a colour of their own over `fill`: white on
+// a dark fill (Word's automatic colour, as LibreOffice measures dark:
+// luma 62 of 255 or less), black on a light one where `ink` is light too,
+// else `ink`.
+QColor automaticInk(const QBrush &fill, const QColor &ink);
 
 class BxTextLayouterPrivate
 {

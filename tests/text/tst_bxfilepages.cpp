@@ -8,6 +8,7 @@
 #include "doc/bxdocument.h"
 #include "doc/bxpagebreak.h"
 #include "doc/bxparagraph.h"
+#include "doc/bxtable.h"
 #include "formats/docx/bxdocxreader.h"
 #include "formats/docx/bxdocxwriter.h"
 #include "formats/hwpx/bxhwpxparser.h"
@@ -100,24 +101,38 @@ QString pdfText(const QString &path)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-// The box of the first word of the PDF's first page that reads `word`, in
-// points from the page's top left, as pdftotext's bounding-box output gives it.
-QRectF pdfWordBox(const QString &path, const QString &word)
+// Every word of the PDF (of its page `page` from 1 only, if given) with its
+// box, in points from its page's top left, as pdftotext's bounding-box
+// output gives them, in its order.
+QList<QPair<QString, QRectF>> pdfWords(const QString &path, int page = 0)
 {
+    QList<QPair<QString, QRectF>> words;
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    QStringList arguments = {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8")};
+    if (page > 0)
+        arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
     QProcess process;
-    process.start(tool, {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path,
-                         QStringLiteral("-")});
+    process.start(tool, arguments << path << QStringLiteral("-"));
     if (!process.waitForFinished(120000) || process.exitCode() != 0)
-        return QRectF();
+        return words;
     const QString out = QString::fromUtf8(process.readAllStandardOutput());
     static const QRegularExpression wordRe(QStringLiteral(
         "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
     for (auto it = wordRe.globalMatch(out); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        if (m.captured(5) == word)
-            return QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                          QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+        words.append({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                            QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+    }
+    return words;
+}
+
+// The box of the first word of the PDF's first page that reads `word`, in
+// points from the page's top left, as pdftotext's bounding-box output gives it.
+QRectF pdfWordBox(const QString &path, const QString &word)
+{
+    for (const auto &found : pdfWords(path)) {
+        if (found.first == word)
+            return found.second;
     }
     return QRectF();
 }
@@ -140,14 +155,17 @@ const char *const WordNs = "http://schemas.openxmlformats.org/wordprocessingml/2
 // with the given level texts, and one paragraph per entry of `levels`
 // (its list level), each with the text "H" and its level from 1.
 // A DOCX package of a numbering part and a body, both given as the XML
-// inside their root elements.
+// inside their root elements, with the styles and settings given, and a
+// header when given (its part's content), referred to as "rId4".
 void writeDocxPackage(const QString &root, const QByteArray &numberingXml, const QByteArray &bodyXml,
-                      const QByteArray &stylesXml = QByteArray())
+                      const QByteArray &stylesXml = QByteArray(), const QByteArray &settingsXml = QByteArray(),
+                      const QByteArray &headerXml = QByteArray())
 {
     const QByteArray numbering = QByteArray("<w:numbering xmlns:w=\"") + WordNs + "\">" + numberingXml
                                  + "</w:numbering>";
-    const QByteArray body = QByteArray("<w:document xmlns:w=\"") + WordNs + "\"><w:body>" + bodyXml
-                            + "</w:body></w:document>";
+    const QByteArray body = QByteArray("<w:document xmlns:w=\"") + WordNs
+                            + "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                              "<w:body>" + bodyXml + "</w:body></w:document>";
     QVERIFY(writeFile(root + QStringLiteral("/[Content_Types].xml"),
                       "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
                       "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
@@ -157,7 +175,14 @@ void writeDocxPackage(const QString &root, const QByteArray &numberingXml, const
                       "<Override PartName=\"/word/numbering.xml\" ContentType=\"application/"
                       "vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml\"/>"
                       "<Override PartName=\"/word/styles.xml\" ContentType=\"application/"
-                      "vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/></Types>"));
+                      "vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/>"
+                      "<Override PartName=\"/word/settings.xml\" ContentType=\"application/"
+                      "vnd.openxmlformats-officedocument.wordprocessingml.settings+xml\"/>"
+                          + (headerXml.isEmpty() ? QByteArray()
+                                                 : QByteArray("<Override PartName=\"/word/header1.xml\" "
+                                                              "ContentType=\"application/vnd.openxmlformats-"
+                                                              "officedocument.wordprocessingml.header+xml\"/>"))
+                          + "</Types>"));
     QVERIFY(writeFile(root + QStringLiteral("/_rels/.rels"),
                       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
                       "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
@@ -167,10 +192,22 @@ void writeDocxPackage(const QString &root, const QByteArray &numberingXml, const
                       "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
                       "relationships/numbering\" Target=\"numbering.xml\"/>"
                       "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-                      "relationships/styles\" Target=\"styles.xml\"/></Relationships>"));
+                      "relationships/styles\" Target=\"styles.xml\"/>"
+                      "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                      "relationships/settings\" Target=\"settings.xml\"/>"
+                          + (headerXml.isEmpty() ? QByteArray()
+                                                 : QByteArray("<Relationship Id=\"rId4\" Type=\"http://schemas."
+                                                              "openxmlformats.org/officeDocument/2006/relationships/"
+                                                              "header\" Target=\"header1.xml\"/>"))
+                          + "</Relationships>"));
+    if (!headerXml.isEmpty())
+        QVERIFY(writeFile(root + QStringLiteral("/word/header1.xml"),
+                          QByteArray("<w:hdr xmlns:w=\"") + WordNs + "\">" + headerXml + "</w:hdr>"));
     QVERIFY(writeFile(root + QStringLiteral("/word/numbering.xml"), numbering));
     QVERIFY(writeFile(root + QStringLiteral("/word/styles.xml"), QByteArray("<w:styles xmlns:w=\"") + WordNs + "\">"
                                                                      + stylesXml + "</w:styles>"));
+    QVERIFY(writeFile(root + QStringLiteral("/word/settings.xml"), QByteArray("<w:settings xmlns:w=\"") + WordNs
+                                                                       + "\">" + settingsXml + "</w:settings>"));
     QVERIFY(writeFile(root + QStringLiteral("/word/document.xml"), body));
 }
 
@@ -528,17 +565,38 @@ int pixelsOf(const QImage &page, const QRectF &box, const QColor &colour)
 // A DOCX package of a table in the style "Parts" the styles define, of
 // three grid columns 100 pt wide, with the look and rows given, after the
 // paragraphs given, on an A4 page with one-inch margins; read.
+// In the page's header instead of the body where `inHeader` says so.
 std::optional<BxDocument> readStyledDocxTable(const QString &root, const QByteArray &styles, const QByteArray &look,
-                                              const QByteArray &rows, const QByteArray &before = QByteArray())
+                                              const QByteArray &rows, const QByteArray &before = QByteArray(),
+                                              bool inHeader = false)
 {
-    const QByteArray body =
+    const QByteArray table =
         before + "<w:tbl><w:tblPr><w:tblStyle w:val=\"Parts\"/><w:tblW w:w=\"0\" w:type=\"auto\"/>" + look
         + "</w:tblPr><w:tblGrid><w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"2000\"/>"
-          "</w:tblGrid>" + rows + "</w:tbl><w:p/>"
-          "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" w:bottom=\"1440\" "
+          "</w:tblGrid>" + rows + "</w:tbl><w:p/>";
+    const QByteArray body =
+        (inHeader ? QByteArray("<w:p><w:r><w:t>Body</w:t></w:r></w:p>") : table)
+        + "<w:sectPr>" + (inHeader ? QByteArray("<w:headerReference w:type=\"default\" r:id=\"rId4\"/>") : QByteArray())
+        + "<w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" w:bottom=\"1440\" "
           "w:left=\"1440\" w:header=\"708\" w:footer=\"708\" w:gutter=\"0\"/></w:sectPr>";
-    writeDocxPackage(root, QByteArray(), body, styles);
+    writeDocxPackage(root, QByteArray(), body, styles, QByteArray(), inHeader ? table : QByteArray());
     return brixo::Docx::BxDocxParser().parseFromDir(root);
+}
+
+// A body of the word "Shaded" in a run of the properties given, the
+// shading standing on the run, its paragraph or the one cell (3000 twips
+// wide) of a table around it as `where` ("run", "paragraph", "cell") says.
+QByteArray shadedDocxBody(const QByteArray &where, const QByteArray &shading, const QByteArray &runProperties)
+{
+    const QByteArray run = "<w:r><w:rPr>" + runProperties + (where == "run" ? shading : QByteArray())
+                           + "</w:rPr><w:t>Shaded</w:t></w:r>";
+    const QByteArray paragraph =
+        "<w:p><w:pPr>" + (where == "paragraph" ? shading : QByteArray()) + "</w:pPr>" + run + "</w:p>";
+    if (where != "cell")
+        return paragraph;
+    return "<w:tbl><w:tblPr><w:tblW w:w=\"3000\" w:type=\"dxa\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"3000\"/>"
+           "</w:tblGrid><w:tr><w:tc><w:tcPr><w:tcW w:w=\"3000\" w:type=\"dxa\"/>" + shading + "</w:tcPr>"
+           + paragraph + "</w:tc></w:tr></w:tbl><w:p/>";
 }
 
 QTextTable *firstTable(QTextDocument *doc)
@@ -729,6 +787,12 @@ private slots:
     void docxPatternedShadingIsDrawnInItsMix();
     void docxWordArtIsDrawnInItsFace_data();
     void docxWordArtIsDrawnInItsFace();
+    void docxTableStandsAtItsIndent_data();
+    void docxTableStandsAtItsIndent();
+    void docxFloatingTableStandsAtItsPlace_data();
+    void docxFloatingTableStandsAtItsPlace();
+    void docxAutomaticWordsAreWhiteOnDarkFill_data();
+    void docxAutomaticWordsAreWhiteOnDarkFill();
     void docxHeaderFooterDrawingsStandOnThePage_data();
     void docxHeaderFooterDrawingsStandOnThePage();
     void hwpxUnequalColumnsStandAtTheirWidths_data();
@@ -2938,19 +3002,24 @@ void TestFilePages::docxTableStyleLastRowSetsItsWords_data()
     QTest::addColumn<QByteArray>("direct"); // the run properties of the last row's first cell
     QTest::addColumn<QList<int>>("bold");   // the cells whose words are bold, row * 3 + column
     QTest::addColumn<bool>("cornerItalic"); // the last row's last cell italic
+    QTest::addColumn<bool>("inHeader");     // the table stands in the page's header
 
     // A style whose last row sets its words bold and whose south-east
     // corner sets them italic, in a table of three rows of three cells.
     // LibreOffice draws the same files so; the run's own properties win.
     const QByteArray every = "<w:tblLook w:val=\"01E0\" w:firstRow=\"0\" w:lastRow=\"1\" w:firstColumn=\"0\" "
                              "w:lastColumn=\"1\" w:noHBand=\"1\" w:noVBand=\"1\"/>";
-    QTest::newRow("last row") << every << QByteArray() << QList<int>{6, 7, 8} << true;
+    QTest::newRow("last row") << every << QByteArray() << QList<int>{6, 7, 8} << true << false;
     QTest::newRow("a run not bold by its own properties")
-        << every << QByteArray("<w:b w:val=\"0\"/>") << QList<int>{7, 8} << true;
+        << every << QByteArray("<w:b w:val=\"0\"/>") << QList<int>{7, 8} << true << false;
     QTest::newRow("no last row")
         << QByteArray("<w:tblLook w:val=\"0000\" w:firstRow=\"0\" w:lastRow=\"0\" w:firstColumn=\"0\" "
                       "w:lastColumn=\"0\" w:noHBand=\"1\" w:noVBand=\"1\"/>")
-        << QByteArray() << QList<int>{} << false;
+        << QByteArray() << QList<int>{} << false << false;
+    // Every part's tables count their rows as the body's do.
+    QTest::newRow("last row in a header") << every << QByteArray() << QList<int>{6, 7, 8} << true << true;
+    QTest::newRow("a header's run not bold by its own properties")
+        << every << QByteArray("<w:b w:val=\"0\"/>") << QList<int>{7, 8} << true << true;
 }
 
 // The words of a table's last row take its table style's formatting of
@@ -2962,6 +3031,7 @@ void TestFilePages::docxTableStyleLastRowSetsItsWords()
     QFETCH(QByteArray, direct);
     QFETCH(QList<int>, bold);
     QFETCH(bool, cornerItalic);
+    QFETCH(bool, inHeader);
     REQUIRE_PDFTOTEXT();
 
     const QByteArray styles =
@@ -2981,8 +3051,34 @@ void TestFilePages::docxTableStyleLastRowSetsItsWords()
         rows += "</w:tr>";
     }
     QTemporaryDir dir;
-    const std::optional<BxDocument> model = readStyledDocxTable(dir.filePath(QStringLiteral("pkg")), styles, look, rows);
+    const std::optional<BxDocument> model =
+        readStyledDocxTable(dir.filePath(QStringLiteral("pkg")), styles, look, rows, QByteArray(), inHeader);
     QVERIFY(model);
+    if (inHeader) {
+        // The header's table as read, and drawn in the faces its words take.
+        QVERIFY(model->sectionCount() > 0 && !model->section(0)->header.empty());
+        const BxBlock *block = model->section(0)->header.front().get();
+        QVERIFY(block->type() == BxBlockType::Table);
+        const auto *table = static_cast<const BxTable *>(block);
+        QCOMPARE(table->rowCount(), 3);
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c) {
+                const BxTableCell *cell = table->cellAt(r, c);
+                QVERIFY(cell && !cell->blocks.empty() && cell->blocks.front()->type() == BxBlockType::Paragraph);
+                const auto *paragraph = static_cast<const BxParagraph *>(cell->blocks.front().get());
+                QVERIFY(!paragraph->runs.isEmpty());
+                QVERIFY2(paragraph->runs.front().charFormat->bold == bold.contains(r * 3 + c),
+                         qPrintable(QStringLiteral("cell %1,%2").arg(r).arg(c)));
+                QCOMPARE(paragraph->runs.front().charFormat->italic, cornerItalic && r == 2 && c == 2);
+            }
+        }
+        const QString pdf = dir.filePath(QStringLiteral("header.pdf"));
+        QVERIFY(exportPageStory(*model, true, pdf));
+        const QStringList faces = pdfFontNames(pdf);
+        QCOMPARE(faces.contains(QStringLiteral("LiberationSerif-Bold")), bold.size() > (cornerItalic ? 1 : 0));
+        QCOMPARE(faces.contains(QStringLiteral("LiberationSerif-BoldItalic")), cornerItalic);
+        return;
+    }
     auto doc = buildExtendedDocument(*model);
     QTextTable *table = firstTable(doc.get());
     QVERIFY(table);
@@ -3053,19 +3149,9 @@ void TestFilePages::docxPatternedShadingIsDrawnInItsMix()
     REQUIRE_PDFTOPPM();
 
     const QByteArray face = "<w:rFonts w:ascii=\"Liberation Sans\" w:hAnsi=\"Liberation Sans\"/><w:sz w:val=\"28\"/>";
-    const QByteArray run = "<w:r><w:rPr>" + face + (where == "run" ? shading : QByteArray())
-                           + "</w:rPr><w:t>Shaded</w:t></w:r>";
-    const QByteArray paragraph =
-        "<w:p><w:pPr>" + (where == "paragraph" ? shading : QByteArray()) + "</w:pPr>" + run + "</w:p>";
-    const QByteArray body =
-        where == "cell"
-            ? "<w:tbl><w:tblPr><w:tblW w:w=\"3000\" w:type=\"dxa\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"3000\"/>"
-              "</w:tblGrid><w:tr><w:tc><w:tcPr><w:tcW w:w=\"3000\" w:type=\"dxa\"/>" + shading + "</w:tcPr>"
-              + paragraph + "</w:tc></w:tr></w:tbl><w:p/>"
-            : paragraph;
     QTemporaryDir dir;
     const QString root = dir.filePath(QStringLiteral("pkg"));
-    writeDocxBody(root, body);
+    writeDocxBody(root, shadedDocxBody(where, shading, face));
     std::optional<BxDocument> model = brixo::Docx::BxDocxParser().parseFromDir(root);
     QVERIFY(model);
     auto doc = buildExtendedDocument(*model);
@@ -3110,6 +3196,7 @@ void TestFilePages::docxWordArtIsDrawnInItsFace_data()
     QTest::addColumn<QByteArray>("drawing"); // the drawing in the run, after plain WordArt's shape type
     QTest::addColumn<QString>("face");       // the face the PDF draws the words in; none: no words
     QTest::addColumn<QColor>("colour");      // the shape's fill
+    QTest::addColumn<QString>("savedAs");    // the formats it is saved as and read back from, in turn
 
     // Each shape stands at the margins' corner (72 pt, 72 pt) of the Letter
     // page, 300 by 60 pt.
@@ -3121,20 +3208,34 @@ void TestFilePages::docxWordArtIsDrawnInItsFace_data()
         << "<v:shape id=\"a1\" type=\"#_x0000_t136\" " + place + " fillcolor=\"#c00000\" stroked=\"f\">"
                "<v:textpath style=\"font-family:&quot;Liberation Mono&quot;;font-size:36pt;font-weight:bold\" "
                "string=\"WordArt\"/></v:shape>"
-        << QStringLiteral("LiberationMono-Bold") << QColor(0xc0, 0, 0);
+        << QStringLiteral("LiberationMono-Bold") << QColor(0xc0, 0, 0) << QString();
+    // Saved as HWPX the face is its text art's; saved again as DOCX from
+    // there, Word's WordArt of it.
+    for (const QString &savedAs : {QStringLiteral("hwpx"), QStringLiteral("hwpx docx")}) {
+        QTest::newRow(qPrintable(QStringLiteral("a free face, bold, saved as ") + savedAs))
+            << "<v:shape id=\"a1\" type=\"#_x0000_t136\" " + place + " fillcolor=\"#c00000\" stroked=\"f\">"
+                   "<v:textpath style=\"font-family:&quot;Liberation Mono&quot;;font-size:36pt;font-weight:bold\" "
+                   "string=\"WordArt\"/></v:shape>"
+            << QStringLiteral("LiberationMono-Bold") << QColor(0xc0, 0, 0) << savedAs;
+    }
     // An Office face is drawn in the font map's twin of it.
     QTest::newRow("an Office face, italic")
         << "<v:shape id=\"a1\" type=\"#_x0000_t136\" " + place + " fillcolor=\"#00a000\" stroked=\"f\">"
                "<v:textpath style=\"font-family:&quot;Times New Roman&quot;;font-size:40pt;font-style:italic\" "
                "string=\"WordArt\"/></v:shape>"
-        << QStringLiteral("LiberationSerif-Italic") << QColor(0, 0xa0, 0);
+        << QStringLiteral("LiberationSerif-Italic") << QColor(0, 0xa0, 0) << QString();
+    QTest::newRow("an Office face, italic, saved as hwpx docx")
+        << "<v:shape id=\"a1\" type=\"#_x0000_t136\" " + place + " fillcolor=\"#00a000\" stroked=\"f\">"
+               "<v:textpath style=\"font-family:&quot;Times New Roman&quot;;font-size:40pt;font-style:italic\" "
+               "string=\"WordArt\"/></v:shape>"
+        << QStringLiteral("LiberationSerif-Italic") << QColor(0, 0xa0, 0) << QStringLiteral("hwpx docx");
     // A text path VML leaves off (its default, where no shape type turns
     // it on) shows no words: the rectangle is drawn in its fill, as
     // LibreOffice draws it.
     QTest::newRow("a rectangle's text path left off")
         << "<v:rect id=\"a2\" " + place + " fillcolor=\"#0000c0\" stroked=\"f\"><v:textpath style=\"font-family:"
                "&quot;Liberation Sans&quot;;font-size:20pt\" string=\"WordArt\"/></v:rect>"
-        << QString() << QColor(0, 0, 0xc0);
+        << QString() << QColor(0, 0, 0xc0) << QString();
 }
 
 // Word's older WordArt (a VML text path) is drawn in the face, weight and
@@ -3145,6 +3246,7 @@ void TestFilePages::docxWordArtIsDrawnInItsFace()
     QFETCH(QByteArray, drawing);
     QFETCH(QString, face);
     QFETCH(QColor, colour);
+    QFETCH(QString, savedAs);
     REQUIRE_PDFTOTEXT();
     REQUIRE_PDFTOPPM();
 
@@ -3156,8 +3258,12 @@ void TestFilePages::docxWordArtIsDrawnInItsFace()
     QTemporaryDir dir;
     const QString root = dir.filePath(QStringLiteral("pkg"));
     writeDocxBody(root, "<w:p><w:r><w:pict>" + plainWordArt + drawing + "</w:pict></w:r><w:r><w:t>Body</w:t></w:r></w:p>");
-    const std::optional<BxDocument> model = brixo::Docx::BxDocxParser().parseFromDir(root);
+    std::optional<BxDocument> model = brixo::Docx::BxDocxParser().parseFromDir(root);
     QVERIFY(model);
+    for (const QString &format : savedAs.split(u' ', Qt::SkipEmptyParts)) {
+        model = savedAndReadBack(*model, dir.filePath(QStringLiteral("saved.") + format));
+        QVERIFY(model);
+    }
     auto doc = buildExtendedDocument(*model);
     const QString pdf = dir.filePath(QStringLiteral("wordart.pdf"));
     const QList<QImage> pages = firstPageDrawings(doc.get(), pdf);
@@ -3173,6 +3279,13 @@ void TestFilePages::docxWordArtIsDrawnInItsFace()
     }
     QVERIFY2(pdfFontNames(pdf).contains(face), qPrintable(pdfFontNames(pdf).join(u' ')));
     QVERIFY2(!drawn.isEmpty(), qPrintable(pdfText(pdf)));
+    if (!savedAs.isEmpty()) {
+        // Saved and read back, the words keep their face and their shape's
+        // width, wherever the other format puts the shape.
+        QVERIFY2(qAbs(drawn.width() - box.width()) < 0.1 * box.width(),
+                 qPrintable(QStringLiteral("%1 wide").arg(drawn.width())));
+        return;
+    }
     // The letters span the box: the word's advance runs from edge to edge
     // but for the side bearings of its first and last letters.
     QVERIFY2(qAbs(drawn.left() - box.left()) < 0.05 * box.width(),
@@ -3185,6 +3298,236 @@ void TestFilePages::docxWordArtIsDrawnInItsFace()
     for (const QImage &page : pages)
         QVERIFY2(pixelsOf(page, box, colour) > 0.2 * box.width() * box.height(),
                  qPrintable(QStringLiteral("%1 pixels of the words").arg(pixelsOf(page, box, colour))));
+}
+
+void TestFilePages::docxTableStandsAtItsIndent_data()
+{
+    QTest::addColumn<QByteArray>("settings"); // the settings part's content
+    QTest::addColumn<double>("indented");     // where the indented table's words start
+    QTest::addColumn<double>("plain");        // where the words of the table without an indent start
+
+    // Two tables of one cell whose left margin is 144 twips (7.2 pt), the
+    // first indented 1440 twips, on a page whose margin is 72 pt. Word
+    // before 2013 measures the indent to the cell's words, later Word to
+    // the table's left line; LibreOffice's PDF of each file starts the
+    // words at these places.
+    const QByteArray compat = "<w:compat><w:compatSetting w:name=\"compatibilityMode\" "
+                              "w:uri=\"http://schemas.microsoft.com/office/word\" w:val=\"%1\"/></w:compat>";
+    QTest::newRow("Word 2010") << QByteArray(compat).replace("%1", "14") << 144.1 << 72.1;
+    QTest::newRow("no version named") << QByteArray() << 144.1 << 72.1;
+    QTest::newRow("Word 2013") << QByteArray(compat).replace("%1", "15") << 151.8 << 79.8;
+}
+
+// A Word table stands at its indent, measured as the file's Word version
+// measures it, on the page and in the PDF, and again once saved as DOCX.
+void TestFilePages::docxTableStandsAtItsIndent()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(double, indented);
+    QFETCH(double, plain);
+    REQUIRE_PDFTOTEXT();
+
+    auto table = [](const QByteArray &indent, const QByteArray &word) {
+        return "<w:tbl><w:tblPr><w:tblW w:w=\"3000\" w:type=\"dxa\"/>" + indent
+               + "<w:tblBorders><w:top w:val=\"single\" w:sz=\"8\" w:color=\"000000\"/>"
+                 "<w:left w:val=\"single\" w:sz=\"8\" w:color=\"000000\"/>"
+                 "<w:bottom w:val=\"single\" w:sz=\"8\" w:color=\"000000\"/>"
+                 "<w:right w:val=\"single\" w:sz=\"8\" w:color=\"000000\"/></w:tblBorders>"
+                 "<w:tblLayout w:type=\"fixed\"/><w:tblCellMar><w:left w:w=\"144\" w:type=\"dxa\"/>"
+                 "<w:right w:w=\"144\" w:type=\"dxa\"/></w:tblCellMar></w:tblPr>"
+                 "<w:tblGrid><w:gridCol w:w=\"3000\"/></w:tblGrid><w:tr><w:tc><w:tcPr><w:tcW w:w=\"3000\" "
+                 "w:type=\"dxa\"/></w:tcPr><w:p><w:r><w:t>"
+               + word + "</w:t></w:r></w:p></w:tc></w:tr></w:tbl>";
+    };
+    const QByteArray body =
+        "<w:p><w:r><w:t>Before</w:t></w:r></w:p>" + table("<w:tblInd w:w=\"1440\" w:type=\"dxa\"/>", "Indented")
+        + "<w:p><w:r><w:t>Between</w:t></w:r></w:p>" + table(QByteArray(), "Plain")
+        + "<w:p><w:r><w:t>After</w:t></w:r></w:p>"
+          "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
+          "w:bottom=\"1440\" w:left=\"1440\" w:header=\"708\" w:footer=\"708\" w:gutter=\"0\"/></w:sectPr>";
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("pkg"));
+    writeDocxPackage(root, QByteArray(), body, QByteArray(), settings);
+    const std::optional<BxDocument> model = brixo::Docx::BxDocxParser().parseFromDir(root);
+    QVERIFY(model);
+    const std::optional<BxDocument> saved = savedAndReadBack(*model, dir.filePath(QStringLiteral("saved.docx")));
+    QVERIFY(saved);
+    for (const BxDocument *document : {&*model, &*saved}) {
+        auto doc = buildExtendedDocument(*document);
+        const QString pdf = dir.filePath(document == &*model ? QStringLiteral("read.pdf") : QStringLiteral("saved.pdf"));
+        QVERIFY(exportPdf(doc.get(), pdf));
+        QVERIFY2(std::abs(pdfWordBox(pdf, QStringLiteral("Indented")).left() - indented) < 1.0,
+                 qPrintable(QStringLiteral("indented words at %1").arg(pdfWordBox(pdf, QStringLiteral("Indented")).left())));
+        QVERIFY2(std::abs(pdfWordBox(pdf, QStringLiteral("Plain")).left() - plain) < 1.0,
+                 qPrintable(QStringLiteral("plain words at %1").arg(pdfWordBox(pdf, QStringLiteral("Plain")).left())));
+        QVERIFY(std::abs(pdfWordBox(pdf, QStringLiteral("Between")).left() - 72.1) < 1.0);
+    }
+}
+
+void TestFilePages::docxFloatingTableStandsAtItsPlace_data()
+{
+    QTest::addColumn<QByteArray>("place"); // the table's w:tblpPr
+    QTest::addColumn<QPointF>("words");    // where its cell's words start
+    QTest::addColumn<QRectF>("room");      // what the text leaves to it
+
+    // A table of one cell 150 pt wide and 100 pt tall (its left margin
+    // 7.2 pt, its line 1 pt) before a paragraph of 400 words, on a page of
+    // 72 pt margins. The offset is measured to the cell's words, and the
+    // text keeps the distances from the table's lines: LibreOffice's PDF
+    // of each file starts the words and leaves the room here.
+    QTest::newRow("against the page")
+        << QByteArray("<w:tblpPr w:leftFromText=\"180\" w:rightFromText=\"180\" w:vertAnchor=\"page\" "
+                      "w:horzAnchor=\"page\" w:tblpX=\"5000\" w:tblpY=\"5000\"/>")
+        << QPointF(249.6, 251.25) << QRectF(QPointF(233.4, 250), QPointF(401.4, 350));
+    // Against the paragraph after it (its top 85.5 pt down) and the margin.
+    QTest::newRow("against the paragraph")
+        << QByteArray("<w:tblpPr w:leftFromText=\"180\" w:rightFromText=\"180\" w:topFromText=\"100\" "
+                      "w:bottomFromText=\"100\" w:vertAnchor=\"text\" w:horzAnchor=\"margin\" "
+                      "w:tblpX=\"2880\" w:tblpY=\"200\"/>")
+        << QPointF(215.6, 96.75) << QRectF(QPointF(199.8, 90.5), QPointF(367.8, 200.5));
+}
+
+// A Word floating table stands at its place, the text of the paragraphs
+// round it going beside it at its distances, on the page and in the PDF;
+// a save that writes the table's properties anew keeps its place.
+void TestFilePages::docxFloatingTableStandsAtItsPlace()
+{
+    QFETCH(QByteArray, place);
+    QFETCH(QPointF, words);
+    QFETCH(QRectF, room);
+    REQUIRE_PDFTOTEXT();
+
+    QByteArray text;
+    for (int i = 1; i <= 400; ++i)
+        text += (i > 1 ? " word" : "word") + QByteArray::number(i);
+    const QByteArray body =
+        "<w:p><w:r><w:t>Opening line</w:t></w:r></w:p><w:tbl><w:tblPr>" + place
+        + "<w:tblW w:w=\"3000\" w:type=\"dxa\"/><w:tblBorders>"
+          "<w:top w:val=\"single\" w:sz=\"8\" w:color=\"000000\"/><w:left w:val=\"single\" w:sz=\"8\" "
+          "w:color=\"000000\"/><w:bottom w:val=\"single\" w:sz=\"8\" w:color=\"000000\"/>"
+          "<w:right w:val=\"single\" w:sz=\"8\" w:color=\"000000\"/></w:tblBorders><w:tblLayout w:type=\"fixed\"/>"
+          "<w:tblCellMar><w:left w:w=\"144\" w:type=\"dxa\"/><w:right w:w=\"144\" w:type=\"dxa\"/></w:tblCellMar>"
+          "</w:tblPr><w:tblGrid><w:gridCol w:w=\"3000\"/></w:tblGrid><w:tr><w:trPr><w:trHeight w:val=\"2000\" "
+          "w:hRule=\"exact\"/></w:trPr><w:tc><w:tcPr><w:tcW w:w=\"3000\" w:type=\"dxa\"/></w:tcPr><w:p><w:r>"
+          "<w:t>Floating</w:t></w:r></w:p></w:tc></w:tr></w:tbl><w:p><w:r><w:t>"
+        + text + "</w:t></w:r></w:p>"
+                 "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
+                 "w:bottom=\"1440\" w:left=\"1440\" w:header=\"708\" w:footer=\"708\" w:gutter=\"0\"/></w:sectPr>";
+    const QByteArray settings = "<w:compat><w:compatSetting w:name=\"compatibilityMode\" "
+                                "w:uri=\"http://schemas.microsoft.com/office/word\" w:val=\"15\"/></w:compat>";
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("pkg"));
+    writeDocxPackage(root, QByteArray(), body, QByteArray(), settings);
+    const std::optional<BxDocument> model = brixo::Docx::BxDocxParser().parseFromDir(root);
+    QVERIFY(model);
+    // The table's properties changed: the save writes them from the model.
+    std::optional<BxDocument> edited = brixo::Docx::BxDocxParser().parseFromDir(root);
+    QVERIFY(edited);
+    BxTable *table = nullptr;
+    for (const auto &block : edited->sections().front().blocks) {
+        if (block->type() == BxBlockType::Table)
+            table = static_cast<BxTable *>(block.get());
+    }
+    QVERIFY(table);
+    table->properties.repeatHeaderRows = true;
+    const std::optional<BxDocument> saved = savedAndReadBack(*edited, dir.filePath(QStringLiteral("saved.docx")));
+    QVERIFY(saved);
+    for (const BxDocument *document : {&*model, &*saved}) {
+        auto doc = buildExtendedDocument(*document);
+        const QString pdf = dir.filePath(document == &*model ? QStringLiteral("read.pdf") : QStringLiteral("saved.pdf"));
+        QVERIFY(exportPdf(doc.get(), pdf));
+        const QList<QPair<QString, QRectF>> found = pdfWords(pdf, 1);
+        const QRectF cell = pdfWordBox(pdf, QStringLiteral("Floating"));
+        QVERIFY2(std::abs(cell.left() - words.x()) < 1.5 && std::abs(cell.top() - words.y()) < 2.0,
+                 qPrintable(QStringLiteral("the cell's words at %1, %2").arg(cell.left()).arg(cell.top())));
+        // Beside the table the lines leave its room, with words on both
+        // sides of it.
+        int left = 0;
+        int right = 0;
+        for (const auto &word : found) {
+            const QRectF box = word.second;
+            if (word.first == u"Floating" || box.bottom() < room.top() + 2 || box.top() > room.bottom() - 2)
+                continue;
+            QVERIFY2(box.right() <= room.left() + 1 || box.left() >= room.right() - 1,
+                     qPrintable(QStringLiteral("%1 at %2..%3, %4").arg(word.first).arg(box.left()).arg(box.right())
+                                    .arg(box.top())));
+            left += box.right() <= room.left() + 1;
+            right += box.left() >= room.right() - 1;
+        }
+        QVERIFY2(left >= 6 && right >= 6, qPrintable(QStringLiteral("%1 words left, %2 right").arg(left).arg(right)));
+    }
+}
+
+void TestFilePages::docxAutomaticWordsAreWhiteOnDarkFill_data()
+{
+    QTest::addColumn<QByteArray>("where");   // "cell", "paragraph" or "run"
+    QTest::addColumn<QByteArray>("shading"); // the w:shd element
+    QTest::addColumn<QByteArray>("colour");  // the run's w:color, if any
+    QTest::addColumn<QColor>("ink");         // the colour the words are drawn in
+
+    // Word's automatic colour follows the fill: LibreOffice draws words of
+    // no colour, or of colour "auto", white on a fill whose luma is 62 of
+    // 255 or less (a solid automatic shading is black; #3C3C3C is dark,
+    // #404040 is not) and black on any other; a stated colour stays.
+    const QByteArray solid = "<w:shd w:val=\"solid\" w:color=\"auto\" w:fill=\"auto\"/>";
+    for (const char *where : {"cell", "paragraph", "run"}) {
+        QTest::newRow(QByteArray(where).append(", solid automatic").constData())
+            << QByteArray(where) << solid << QByteArray() << QColor(Qt::white);
+    }
+    QTest::newRow("cell, colour auto") << QByteArray("cell") << solid << QByteArray("<w:color w:val=\"auto\"/>")
+                                       << QColor(Qt::white);
+    QTest::newRow("cell, dark blue") << QByteArray("cell")
+                                     << QByteArray("<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"1F3864\"/>")
+                                     << QByteArray() << QColor(Qt::white);
+    QTest::newRow("cell, dark grey") << QByteArray("cell")
+                                     << QByteArray("<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"3C3C3C\"/>")
+                                     << QByteArray() << QColor(Qt::white);
+    QTest::newRow("cell, mid grey") << QByteArray("cell")
+                                    << QByteArray("<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"404040\"/>")
+                                    << QByteArray() << QColor(Qt::black);
+    QTest::newRow("cell, stated red") << QByteArray("cell") << solid << QByteArray("<w:color w:val=\"FF0000\"/>")
+                                      << QColor(Qt::red);
+}
+
+// Words of the automatic colour on a dark fill, of their cell, paragraph
+// or run, are drawn white on the page and in the PDF, where they were
+// drawn black on black.
+void TestFilePages::docxAutomaticWordsAreWhiteOnDarkFill()
+{
+    QFETCH(QByteArray, where);
+    QFETCH(QByteArray, shading);
+    QFETCH(QByteArray, colour);
+    QFETCH(QColor, ink);
+    REQUIRE_PDFTOTEXT();
+    REQUIRE_PDFTOPPM();
+
+    const QByteArray face = "<w:rFonts w:ascii=\"Liberation Sans\" w:hAnsi=\"Liberation Sans\"/><w:b/><w:sz w:val=\"40\"/>";
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("pkg"));
+    writeDocxBody(root, shadedDocxBody(where, shading, face + colour));
+    const std::optional<BxDocument> model = brixo::Docx::BxDocxParser().parseFromDir(root);
+    QVERIFY(model);
+    auto doc = buildExtendedDocument(*model);
+    const QString pdf = dir.filePath(QStringLiteral("shading.pdf"));
+    const QList<QImage> pages = firstPageDrawings(doc.get(), pdf);
+    QCOMPARE(pages.size(), 2);
+    const QRectF word = pdfWordBox(pdf, QStringLiteral("Shaded"));
+    QVERIFY2(!word.isEmpty(), qPrintable(pdfText(pdf)));
+    // White words are told from the fill by their white strokes; other
+    // words show no white stroke.
+    const double area = word.width() * word.height();
+    const int whiteAllowed = ink == QColor(Qt::white) ? int(area) : int(0.02 * area);
+    const QColor other(Qt::white);
+    for (int drawing = 0; drawing < pages.size(); ++drawing) {
+        // The letters' strokes show in the ink.
+        const int inked = pixelsOf(pages.at(drawing), word, ink);
+        const int wrong = pixelsOf(pages.at(drawing), word, other);
+        QVERIFY2(inked > 0.1 * area && wrong <= whiteAllowed,
+                 qPrintable(QStringLiteral("%1: %2 pixels of %3, %4 of %5 in %6")
+                                .arg(drawing == 0 ? QStringLiteral("screen") : QStringLiteral("printed"))
+                                .arg(inked).arg(ink.name()).arg(wrong).arg(other.name())
+                                .arg(word.width() * word.height())));
+    }
 }
 
 void TestFilePages::hwpxColumnBreakIsKeptInOtherFormats_data()

@@ -434,15 +434,38 @@ void writeVmlPict(QXmlStreamWriter &xml, const BxShape &shape,
         openArc = type != QLatin1String("PIE") && type != QLatin1String("CHORD");
         corners = arcCorners(shape);
     }
+    // WordArt is Word's plain-text shape type with its words on its path.
+    const bool wordArt = shape.kind == BxShapeKind::TextArt && !shape.textArtText.isEmpty();
     QString element = QStringLiteral("rect");
-    if (corners.size() >= 2)
+    if (wordArt)
+        element = QStringLiteral("shape");
+    else if (corners.size() >= 2)
         element = QStringLiteral("polyline");
     else if (shape.kind == BxShapeKind::Ellipse || shape.kind == BxShapeKind::Arc || shape.kind == BxShapeKind::Curve)
         element = QStringLiteral("oval");
     else if (shape.kind == BxShapeKind::Line)
         element = QStringLiteral("line");
     xml.writeStartElement(W, QStringLiteral("pict"));
+    if (wordArt) {
+        // The shape type its words are laid out by, defined where it is
+        // used: a reader knows a type only by its definition.
+        xml.writeStartElement(v, QStringLiteral("shapetype"));
+        xml.writeAttribute(QStringLiteral("id"), QStringLiteral("_x0000_t136"));
+        xml.writeAttribute(QStringLiteral("coordsize"), QStringLiteral("21600,21600"));
+        xml.writeAttribute(QString(kNsO), QStringLiteral("spt"), QStringLiteral("136"));
+        xml.writeAttribute(QStringLiteral("adj"), QStringLiteral("10800"));
+        xml.writeAttribute(QStringLiteral("path"), QStringLiteral("m@7,l@8,m@5,21600l@6,21600e"));
+        xml.writeEmptyElement(v, QStringLiteral("path"));
+        xml.writeAttribute(QStringLiteral("textpathok"), QStringLiteral("t"));
+        xml.writeAttribute(QString(kNsO), QStringLiteral("connecttype"), QStringLiteral("custom"));
+        xml.writeEmptyElement(v, QStringLiteral("textpath"));
+        xml.writeAttribute(QStringLiteral("on"), QStringLiteral("t"));
+        xml.writeAttribute(QStringLiteral("fitshape"), QStringLiteral("t"));
+        xml.writeEndElement(); // v:shapetype
+    }
     xml.writeStartElement(v, element);
+    if (wordArt)
+        xml.writeAttribute(QStringLiteral("type"), QStringLiteral("#_x0000_t136"));
     // A shape set in the line has no position of its own (VML's default,
     // static positioning).
     const QString position = inLine ? QString() : QStringLiteral("position:absolute");
@@ -487,6 +510,20 @@ void writeVmlPict(QXmlStreamWriter &xml, const BxShape &shape,
         xml.writeAttribute(QStringLiteral("strokeweight"), numberText(shape.strokeWidth) + QStringLiteral("pt"));
     } else {
         xml.writeAttribute(QStringLiteral("stroked"), QStringLiteral("f"));
+    }
+    if (wordArt) {
+        // Its words in their face: the family, weight and slant.
+        QStringList style;
+        if (!shape.textArtFont.isEmpty())
+            style << QStringLiteral("font-family:\"%1\"").arg(QString(shape.textArtFont).remove(QLatin1Char('"')));
+        if (shape.textArtBold)
+            style << QStringLiteral("font-weight:bold");
+        if (shape.textArtItalic)
+            style << QStringLiteral("font-style:italic");
+        xml.writeEmptyElement(v, QStringLiteral("textpath"));
+        if (!style.isEmpty())
+            xml.writeAttribute(QStringLiteral("style"), xmlSafeText(style.join(QLatin1Char(';'))));
+        xml.writeAttribute(QStringLiteral("string"), xmlSafeText(shape.textArtText));
     }
     if (!shape.textBlocks.empty() && shape.kind != BxShapeKind::Line && writeTextBoxParagraph) {
         xml.writeStartElement(v, QStringLiteral("textbox"));

@@ -60,16 +60,6 @@ BxDocxGroupSpace readGroupSpace(QXmlStreamReader &reader)
     return space;
 }
 
-// The model's name for what a floating drawing's axis is measured from.
-QString hancomRelation(const QString &from, bool horizontal)
-{
-    if (from == QLatin1String("page"))
-        return QStringLiteral("PAPER");
-    if (from == QLatin1String("margin"))
-        return QStringLiteral("PAGE");
-    return horizontal ? QStringLiteral("COLUMN") : QStringLiteral("PARA");
-}
-
 struct Member
 {
     std::unique_ptr<BxShape> shape;
@@ -78,6 +68,15 @@ struct Member
 };
 
 } // namespace
+
+QString hancomRelation(const QString &from, bool horizontal)
+{
+    if (from == QLatin1String("page"))
+        return QStringLiteral("PAPER");
+    if (from == QLatin1String("margin"))
+        return QStringLiteral("PAGE");
+    return horizontal ? QStringLiteral("COLUMN") : QStringLiteral("PARA");
+}
 
 QString floatingShapePos(const QString &fromH, const QString &fromV)
 {
@@ -88,7 +87,9 @@ QString floatingShapePos(const QString &fromH, const QString &fromV)
 
 bool BxDocxParserPrivate::readWordGroup(const QByteArray &captured)
 {
-    QXmlStreamReader reader(wrapWithNamespaces(captured));
+    const QByteArray wrapped = wrapWithNamespaces(captured);
+    QXmlStreamReader reader(wrapped);
+    const BxDocxTableRows rows(*this, reader, wrapped);
     QString fromH, fromV, textWrap;
     QPointF place;
     bool floating = false;

@@ -1226,7 +1226,9 @@ void BxDocxParserPrivate::readDrawing(QXmlStreamReader &reader, BxRun &run)
     const size_t images = pendingImages.size();
     const size_t shapes = pendingShapes.size();
     const size_t connectors = pendingConnectors.size();
-    QXmlStreamReader inner(wrapWithNamespaces(captured));
+    const QByteArray wrapped = wrapWithNamespaces(captured);
+    QXmlStreamReader inner(wrapped);
+    const BxDocxTableRows rows(*this, inner, wrapped);
     while (!inner.atEnd()) {
         if (inner.readNext() != QXmlStreamReader::StartElement || inner.name() != u"drawing")
             continue;
@@ -1259,7 +1261,9 @@ void BxDocxParserPrivate::readPict(QXmlStreamReader &reader, BxRun &run)
     const size_t images = pendingImages.size();
     const size_t shapes = pendingShapes.size();
     const size_t connectors = pendingConnectors.size();
-    QXmlStreamReader inner(wrapWithNamespaces(captured));
+    const QByteArray wrapped = wrapWithNamespaces(captured);
+    QXmlStreamReader inner(wrapped);
+    const BxDocxTableRows rows(*this, inner, wrapped);
     while (!inner.atEnd()) {
         if (inner.readNext() != QXmlStreamReader::StartElement || inner.name() != u"pict")
             continue;
@@ -1318,7 +1322,9 @@ void BxDocxParserPrivate::readAlternateContent(QXmlStreamReader &reader, BxRun &
     const size_t images = pendingImages.size();
     const size_t shapes = pendingShapes.size();
     const size_t connectors = pendingConnectors.size();
-    QXmlStreamReader inner(wrapWithNamespaces(captured));
+    const QByteArray wrapped = wrapWithNamespaces(captured);
+    QXmlStreamReader inner(wrapped);
+    const BxDocxTableRows rows(*this, inner, wrapped);
     bool produced = false;
     drawingTextWrap.clear();
     while (!inner.atEnd() && !produced) {

@@ -308,13 +308,6 @@ std::optional<BxDocument> BxDocxParserPrivate::parse(const BxDocxParts &packageP
         const std::unique_ptr<QIODevice> scan = parts->openPart(mainPart);
         paragraphStylesLead = scan && paragraphStylesLeadIn(*scan);
     }
-    // Where a table style sets the words of its last row, the tables' rows
-    // are counted before the parse too.
-    mainTableRows.clear();
-    if (tableStylesSetLastRows()) {
-        if (const std::unique_ptr<QIODevice> scan = parts->openPart(mainPart))
-            mainTableRows = docxTableRowCounts(*scan);
-    }
     const std::unique_ptr<QIODevice> main = parts->openPart(mainPart);
     if (!main) {
         lastError = QStringLiteral("Failed to open word/document.xml");
@@ -328,6 +321,9 @@ std::optional<BxDocument> BxDocxParserPrivate::parse(const BxDocxParts &packageP
         // bytes, as the save's source text knows it.
         mainPartCrc = !mainAsKept ? 0 : mainAsKept->crc() != 0 ? mainAsKept->crc() : brixo::Doc::zipCrc32(mainAsKept->bytes());
         QXmlStreamReader reader(main.get());
+        // Where a table style sets the words of its last row, the tables'
+        // rows are counted before the parse too.
+        const BxDocxTableRows rows(*this, reader, parts->openPart(mainPart).get());
         mainPartReader = &reader;
         const bool ok = parseDocument(reader, doc);
         mainPartReader = nullptr;
@@ -532,6 +528,8 @@ void BxDocxParserPrivate::parseSettings(const QString &part, BxDocument &doc)
             settingsMirrorMargins = docxOnOff(value);
         } else if (name == u"trackRevisions") {
             settingsTrackRevisions = docxOnOff(value);
+        } else if (name == u"compatSetting" && wAttr(reader, "name") == u"compatibilityMode") {
+            settingsCompatibilityMode = brixo::Doc::decimalInt(value);
         } else if (name == u"balanceSingleByteDoubleByteWidth" && !settingsTarget.isEmpty()) {
             doc.setBalanceSingleByteDoubleByteWidth(docxOnOff(value));
         }
@@ -598,6 +596,7 @@ bool BxDocxParserPrivate::parseComments(const QString &part)
     if (!file)
         return false;
     QXmlStreamReader reader(file.get());
+    const BxDocxTableRows rows(*this, reader, parts->openPart(part).get());
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"comment")
             continue;

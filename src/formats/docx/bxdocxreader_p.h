@@ -159,7 +159,7 @@ int docxTablePartFromName(QStringView type);
 // The rows of each table of a part (nested ones included) by the offset
 // just past its w:tbl start tag, where a reader of the part meets it;
 // tables nested deeper than a reader takes are left out.
-QHash<qint64, int> docxTableRowCounts(QIODevice &part);
+QHash<qint64, int> docxTableRowCounts(QXmlStreamReader &reader);
 
 // What a table style's conditional formatting gives the cells of one part:
 // their shading and the lines it draws (only the sides it states, the
@@ -464,6 +464,7 @@ public:
     bool parseTableCellProperties(QXmlStreamReader &reader, BxTableCell &cell, double *width);
     void parseTableBorders(QXmlStreamReader &reader, BxTableProperties &properties);
     // A tblCellMar element: the default cell margins it states.
+    void readFloatingTablePlace(QXmlStreamReader &reader, BxTableProperties &properties);
     void parseTableCellMargins(QXmlStreamReader &reader, BxTableProperties &properties);
     // The cell margins a table of table style `styleId` takes when it
     // states none: its style's, or those of the style it is based on, or
@@ -577,10 +578,11 @@ public:
     // and where it stands.
     int cellTableParts = 0;
     BxDocxCellPlace cellPlace;
-    // The rows of the main part's tables, counted before the parse where a
-    // table style's last row sets its words: a cell's paragraphs take them
-    // before the table's end is read (docxTableRowCounts).
-    QHash<qint64, int> mainTableRows;
+    // The rows of the tables of each part being read, by its reader,
+    // counted before the read where a table style's last row sets its
+    // words: a cell's paragraphs take them before the table's end is read
+    // (docxTableRowCounts, BxDocxTableRows).
+    QHash<const QXmlStreamReader *, QHash<qint64, int>> tableRowsByReader;
     bool tableStylesSetLastRows() const;
     // The key of a style's resolved formats in the cell being read.
     QString cellStyleKey(const QString &id) const;
@@ -778,6 +780,33 @@ public:
     bool settingsEvenAndOdd = false;
     bool settingsMirrorMargins = false;
     bool settingsTrackRevisions = false;
+    // The layout rules of the Word version the file names (w:compatSetting
+    // "compatibilityMode"), 0 when it names none.
+    int settingsCompatibilityMode = 0;
+};
+
+// While it lives, the rows of the tables of the part `reader` reads, counted
+// from `source` (the same text the reader reads), stand for the reader's
+// tables; nothing is counted where no table style sets the words of its
+// last row.
+class BxDocxTableRows
+{
+public:
+    template<typename Source>
+    BxDocxTableRows(BxDocxParserPrivate &parser, const QXmlStreamReader &reader, Source &&source)
+        : m_parser(parser), m_reader(&reader)
+    {
+        if (!parser.tableStylesSetLastRows())
+            return;
+        QXmlStreamReader scan(std::forward<Source>(source));
+        parser.tableRowsByReader.insert(m_reader, docxTableRowCounts(scan));
+    }
+    ~BxDocxTableRows() { m_parser.tableRowsByReader.remove(m_reader); }
+    Q_DISABLE_COPY_MOVE(BxDocxTableRows)
+
+private:
+    BxDocxParserPrivate &m_parser;
+    const QXmlStreamReader *m_reader;
 };
 
 // Small readers shared by the part readers.
@@ -818,6 +847,10 @@ QString drawingSignature(const brixo::Doc::BxImage &image);
 std::optional<brixo::Doc::BxImage> pictureOfDrawing(const QByteArray &markup);
 // The values a kept VML picture (w:pict) gives a picture, read again from it.
 std::optional<brixo::Doc::BxImage> pictureOfPict(const QByteArray &markup);
+// The model's name for what a floating object's axis is measured from, of
+// Word's name for it (wp:positionH relativeFrom, w:tblpPr horzAnchor and
+// their vertical twins).
+QString hancomRelation(const QString &from, bool horizontal);
 // The model's kept position (BxShape::posRaw) of a drawing floating at
 // offsets measured from `fromH` and `fromV` (wp:positionH and wp:positionV
 // relativeFrom): not set as a character, against the paper, the page body,

@@ -423,6 +423,7 @@ BxDocxParserPrivate::ReadHeaderPart BxDocxParserPrivate::readHeaderPartBlocks(co
     };
     int depth = 0;
     QXmlStreamReader reader(file.get());
+    const BxDocxTableRows rows(*this, reader, parts->openPart(part).get());
     while (!reader.atEnd() && !BxDocumentBudget::exceeded()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::EndElement)
@@ -545,6 +546,7 @@ bool BxDocxParserPrivate::parseNotes(const QString &part, QMap<int, QString> &te
     const FieldState savedField = takeFieldState();
 
     QXmlStreamReader reader(file.get());
+    const BxDocxTableRows rows(*this, reader, parts->openPart(part).get());
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement)
             continue;

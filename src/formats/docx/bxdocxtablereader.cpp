@@ -2,6 +2,7 @@
 #include "formats/docx/bxdocxkeptproperties.h"
 #include "formats/docx/bxdocxsourcetables.h"
 
+#include "doc/bxkeptattributes.h"
 #include "doc/bxmathblock.h"
 #include "doc/bxstyle.h"
 #include "package/bxvaluetext.h"
@@ -13,6 +14,10 @@
 namespace brixo::Docx {
 
 using brixo::Doc::BxBlockType;
+using brixo::Doc::BxKeptAttributes;
+using brixo::Doc::keptAttributeMap;
+using brixo::Doc::keptAttributesText;
+using brixo::Doc::splitKeptAttributes;
 using brixo::Doc::BxMathBlock;
 using brixo::Doc::decimalInt;
 using brixo::Doc::measurePoints;
@@ -137,10 +142,9 @@ int docxTablePartFromName(QStringView type)
     return -1;
 }
 
-QHash<qint64, int> docxTableRowCounts(QIODevice &part)
+QHash<qint64, int> docxTableRowCounts(QXmlStreamReader &reader)
 {
     QHash<qint64, int> counts;
-    QXmlStreamReader reader(&part);
     // The open tables' offsets and rows; rows inside wrappers (content
     // controls, custom XML) count, those of a table in a cell its own.
     QList<std::pair<qint64, int>> open;
@@ -350,6 +354,7 @@ bool BxDocxParserPrivate::parseTableProperties(QXmlStreamReader &reader, BxTable
 {
     QString styleId;
     bool ownBorders = false;
+    bool overlap = true;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::EndElement && reader.name() == u"tblPr")
@@ -404,6 +409,17 @@ bool BxDocxParserPrivate::parseTableProperties(QXmlStreamReader &reader, BxTable
             parseTableBorders(reader, properties);
             ownBorders = true;
             continue;
+        } else if (name == u"tblpPr") {
+            readFloatingTablePlace(reader, properties);
+        } else if (name == u"tblOverlap") {
+            overlap = wAttr(reader, "val") != u"never";
+        } else if (name == u"tblInd") {
+            const QString w = wAttr(reader, "w");
+            const QString type = wAttr(reader, "type");
+            if (type == u"nil")
+                properties.indent = 0;
+            else if (!w.isEmpty() && (type.isEmpty() || type == u"dxa"))
+                properties.indent = qBound(-BxTableProperties::MaxIndent, measurePoints(w, 20.0), BxTableProperties::MaxIndent);
         } else if (name == u"tblCellSpacing") {
             const QString w = wAttr(reader, "w");
             if (!w.isEmpty())
@@ -416,6 +432,14 @@ bool BxDocxParserPrivate::parseTableProperties(QXmlStreamReader &reader, BxTable
             continue;
         }
         skipElement(reader);
+    }
+    if (!properties.floatPosRaw.isEmpty()) {
+        BxKeptAttributes pos = splitKeptAttributes(properties.floatPosRaw);
+        for (auto &item : pos) {
+            if (item.first == u"allowOverlap")
+                item.second = overlap ? QStringLiteral("1") : QStringLiteral("0");
+        }
+        properties.floatPosRaw = keptAttributesText(pos);
     }
     // A table stating no cell margins takes its table style's.
     if (!properties.defaultCellMarginStated) {
@@ -442,6 +466,83 @@ bool BxDocxParserPrivate::parseTableProperties(QXmlStreamReader &reader, BxTable
     }
     return !reader.hasError();
 }
+
+// A floating table (w:tblpPr) stands off the text's flow at its place
+// against the page, the margins or the paragraph after it, the text going
+// round it at its distances: it takes the model's floating-object place.
+// Its paragraph is the one after it: the table is marked to stay before
+// it. Word sets a table with none of the attributes, or one at no distance
+// from the margin's top beside the text, in the flow.
+void BxDocxParserPrivate::readFloatingTablePlace(QXmlStreamReader &reader, BxTableProperties &properties)
+{
+    bool any = false;
+    for (const char *name : {"leftFromText", "rightFromText", "topFromText", "bottomFromText", "vertAnchor",
+                             "horzAnchor", "tblpXSpec", "tblpX", "tblpYSpec", "tblpY"})
+        any = any || hasWAttr(reader, name);
+    const QString horzAnchor = wAttr(reader, "horzAnchor");
+    const QString vertAnchor = wAttr(reader, "vertAnchor");
+    const QString xSpec = wAttr(reader, "tblpXSpec");
+    const QString ySpec = wAttr(reader, "tblpYSpec");
+    const auto twips = [&](const char *name) {
+        return qBound(-BxTableProperties::MaxIndent, measurePoints(wAttr(reader, name), 20.0),
+                      BxTableProperties::MaxIndent);
+    };
+    const double x = twips("tblpX");
+    const double y = twips("tblpY");
+    const bool inFlow = !any
+                        || (x == 0 && y == 0 && (horzAnchor.isEmpty() || horzAnchor == u"text")
+                            && vertAnchor != u"text" && xSpec.isEmpty() && ySpec.isEmpty());
+    if (inFlow)
+        return;
+    const auto align = [](const QString &spec, bool horizontal) {
+        if (spec == u"center")
+            return QStringLiteral("CENTER");
+        if (spec == u"right" || spec == u"bottom")
+            return horizontal ? QStringLiteral("RIGHT") : QStringLiteral("BOTTOM");
+        if (spec == u"inside")
+            return QStringLiteral("INSIDE");
+        if (spec == u"outside")
+            return QStringLiteral("OUTSIDE");
+        return horizontal ? QStringLiteral("LEFT") : QStringLiteral("TOP");
+    };
+    properties.treatAsChar = false;
+    // Word's own defaults: beside the text, below the margin's top.
+    properties.floatPosRaw = keptAttributesText(
+        {qMakePair(QStringLiteral("affectLSpacing"), QStringLiteral("0")),
+         qMakePair(QStringLiteral("flowWithText"), QStringLiteral("1")),
+         qMakePair(QStringLiteral("allowOverlap"), QStringLiteral("1")),
+         qMakePair(QStringLiteral("holdAnchorAndSO"), QStringLiteral("0")),
+         qMakePair(QStringLiteral("vertRelTo"), hancomRelation(vertAnchor.isEmpty() ? QStringLiteral("margin")
+                                                                                    : vertAnchor, false)),
+         qMakePair(QStringLiteral("horzRelTo"), hancomRelation(horzAnchor, true)),
+         qMakePair(QStringLiteral("vertAlign"), align(ySpec, false)),
+         qMakePair(QStringLiteral("horzAlign"), align(xSpec, true))});
+    // An alignment places the table by itself: its offset is not used.
+    properties.floatHorzOffset = xSpec.isEmpty() ? x : 0.0;
+    properties.floatVertOffset = ySpec.isEmpty() || ySpec == u"inline" ? y : 0.0;
+    const auto hundredths = [&](const char *name) {
+        return QString::number(qRound(qBound(0.0, measurePoints(wAttr(reader, name), 20.0), 1584.0) * 100));
+    };
+    properties.frameRaw = keptAttributesText(
+        {qMakePair(QStringLiteral("anchorFollows"), QStringLiteral("1")),
+         qMakePair(QStringLiteral("textWrap"), QStringLiteral("SQUARE")),
+         qMakePair(QStringLiteral("textFlow"), QStringLiteral("BOTH_SIDES")),
+         qMakePair(QStringLiteral("outMargin"), QStringList{hundredths("leftFromText"), hundredths("rightFromText"),
+                                                            hundredths("topFromText"), hundredths("bottomFromText")}
+                                                    .join(QLatin1Char(',')))});
+}
+
+namespace {
+
+// A floating table placed by its horizontal offset.
+bool floatsAtItsOffset(const BxTableProperties &properties)
+{
+    return !properties.treatAsChar
+           && keptAttributeMap(properties.frameRaw).value(QStringLiteral("anchorFollows")) == u"1"
+           && keptAttributeMap(properties.floatPosRaw).value(QStringLiteral("horzAlign")) == u"LEFT";
+}
+
+} // namespace
 
 void BxDocxParserPrivate::parseTableCellMargins(QXmlStreamReader &reader, BxTableProperties &properties)
 {
@@ -832,7 +933,8 @@ bool BxDocxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
             tablePlace.columns = walk.grid.isEmpty() ? -1 : int(walk.grid.size());
             tablePlace.rowBandSize = std::max(parts.rowBandSize, 1);
             tablePlace.columnBandSize = std::max(parts.columnBandSize, 1);
-            tablePlace.rows = &reader == mainPartReader ? mainTableRows.value(offset, -1) : -1;
+            const auto counted = tableRowsByReader.constFind(&reader);
+            tablePlace.rows = counted == tableRowsByReader.constEnd() ? -1 : counted->value(offset, -1);
             placeKnown = true;
         }
         const BxDocxCellPlace outerPlace = std::exchange(cellPlace, tablePlace);
@@ -1031,6 +1133,19 @@ bool BxDocxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
             take(cell->borderBottom, r == heldRows - 1 ? p.borderBottom : p.borderInsideH);
             take(cell->borderLeft, c == 0 ? p.borderLeft : p.borderInsideV);
             take(cell->borderRight, c == heldColumns - 1 ? p.borderRight : p.borderInsideV);
+        }
+    }
+    // Word before 2013 measures the indent to the words of the first cell,
+    // so the table's left line stands that cell's left margin before it;
+    // a floating table's offset is measured so in every version, as
+    // LibreOffice places it.
+    if (heldRows > 0 && heldColumns > 0) {
+        const BxTableCell *first = table.cellAt(0, 0);
+        if (first && !first->extras->gridPlaceholder) {
+            if (settingsCompatibilityMode < 15)
+                table.properties.indent -= first->paddingLeft;
+            if (floatsAtItsOffset(table.properties))
+                table.properties.floatHorzOffset -= first->paddingLeft;
         }
     }
     // What the cells were read as, once the table's own rules are applied.

@@ -17,6 +17,8 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 using namespace brixo::Doc;
 
@@ -217,7 +219,7 @@ void BxDocxWriterPrivate::writeTable(QXmlStreamWriter &xml, const BxTable &table
     if (kept.properties)
         writeKeptXml(xml, kept.source->properties);
     else
-        writeTableProperties(xml, table.properties, tableTextIndent(table));
+        writeTableProperties(xml, table);
     if (kept.grid) {
         writeKeptXml(xml, kept.source->grid);
     } else {
@@ -254,26 +256,106 @@ void BxDocxWriterPrivate::writeTable(QXmlStreamWriter &xml, const BxTable &table
 
 // Word before 2013, and LibreOffice reading a file that names no later
 // layout, measure a table's indent from the margin to the words of its first
-// cell, so its left line stands that cell's left margin before the margin.
-// The page draws the line at the margin: the indent written is that margin.
-double BxDocxWriterPrivate::tableTextIndent(const BxTable &table) const
+// cell; later Word to the table's left line, where the page draws it.
+std::optional<double> BxDocxWriterPrivate::tableIndent(const BxTable &table) const
 {
-    if (tableIndentPlacesLine || table.properties.alignment != 0 || table.rowCount() == 0
-        || table.columnCount() == 0)
-        return -1;
-    const BxTableCell *first = table.cellAt(0, 0);
-    if (!first || first->extras->gridPlaceholder)
-        return -1;
-    return writtenCellMargin(*first, table.properties.defaultCellMarginStated ? &table.properties : nullptr, 4)
-        .points;
+    if (table.properties.alignment != 0 || table.rowCount() == 0 || table.columnCount() == 0)
+        return std::nullopt;
+    double indent = table.properties.indent;
+    if (!tableIndentPlacesLine) {
+        const BxTableCell *first = table.cellAt(0, 0);
+        if (first && !first->extras->gridPlaceholder) {
+            // The margin the cell is written with; where Word's own is
+            // left to it, the one the page drew.
+            const WrittenCellMargin margin = writtenCellMargin(
+                *first, table.properties.defaultCellMarginStated ? &table.properties : nullptr, 4);
+            indent += margin.points >= 0 ? margin.points : first->paddingLeft;
+        }
+    }
+    if (!std::isfinite(indent))
+        return std::nullopt;
+    indent = qBound(-BxTableProperties::MaxIndent, indent, BxTableProperties::MaxIndent);
+    if (twipsFromPoints(indent) == 0)
+        return std::nullopt;
+    return indent;
 }
 
-void BxDocxWriterPrivate::writeTableProperties(QXmlStreamWriter &xml, const BxTableProperties &p, double textIndent)
+// A table standing off the flow with the text round it is a floating
+// table: its place against the page, the margins or the paragraph after
+// it, and the distances the text keeps from it. Its offset is measured to
+// the words of its first cell.
+void BxDocxWriterPrivate::writeFloatingTablePlace(QXmlStreamWriter &xml, const BxTable &table)
 {
+    const BxTableProperties &p = table.properties;
+    const QHash<QString, QString> frame = keptAttributeMap(p.frameRaw);
+    const QString wrap = frame.value(QStringLiteral("textWrap"));
+    if (p.treatAsChar
+        || (wrap != QLatin1String("SQUARE") && wrap != QLatin1String("TIGHT") && wrap != QLatin1String("THROUGH")))
+        return;
+    const QHash<QString, QString> pos = keptAttributeMap(p.floatPosRaw);
+    // A table of another format anchored to a paragraph stands after its
+    // paragraph there: Word's would measure from the one after it.
+    const auto againstPage = [&pos](const char *name) {
+        const QString relation = pos.value(QLatin1String(name));
+        return relation == QLatin1String("PAGE") || relation == QLatin1String("PAPER");
+    };
+    if (frame.value(QStringLiteral("anchorFollows")) != QLatin1String("1")
+        && (!againstPage("vertRelTo") || !againstPage("horzRelTo")))
+        return;
+    const BxTableCell *first = table.rowCount() > 0 && table.columnCount() > 0 ? table.cellAt(0, 0) : nullptr;
+    const double firstCellPadding = first && !first->extras->gridPlaceholder ? first->paddingLeft : 0.0;
+    xml.writeEmptyElement(W, QStringLiteral("tblpPr"));
+    const QStringList margins = frame.value(QStringLiteral("outMargin")).split(QLatin1Char(','));
+    if (margins.size() == 4) {
+        const char *const names[] = {"leftFromText", "rightFromText", "topFromText", "bottomFromText"};
+        for (int i = 0; i < 4; ++i) {
+            const double points = margins.at(i).toDouble() / 100.0;
+            if (std::isfinite(points) && points > 0)
+                xml.writeAttribute(W, QLatin1String(names[i]),
+                                   QString::number(twipsFromPoints(qMin(points, BxTableProperties::MaxIndent))));
+        }
+    }
+    const auto anchor = [](const QString &relation) {
+        if (relation == QLatin1String("PAPER"))
+            return QStringLiteral("page");
+        if (relation == QLatin1String("PAGE"))
+            return QStringLiteral("margin");
+        return QStringLiteral("text");
+    };
+    xml.writeAttribute(W, QStringLiteral("vertAnchor"), anchor(pos.value(QStringLiteral("vertRelTo"))));
+    xml.writeAttribute(W, QStringLiteral("horzAnchor"), anchor(pos.value(QStringLiteral("horzRelTo"))));
+    const auto offset = [](double points) {
+        return QString::number(twipsFromPoints(std::isfinite(points) ? qBound(-BxTableProperties::MaxIndent, points,
+                                                                             BxTableProperties::MaxIndent)
+                                                                     : 0.0));
+    };
+    const QString horzAlign = pos.value(QStringLiteral("horzAlign"));
+    if (horzAlign == QLatin1String("CENTER") || horzAlign == QLatin1String("RIGHT")
+        || horzAlign == QLatin1String("INSIDE") || horzAlign == QLatin1String("OUTSIDE"))
+        xml.writeAttribute(W, QStringLiteral("tblpXSpec"), horzAlign.toLower());
+    else
+        xml.writeAttribute(W, QStringLiteral("tblpX"), offset(p.floatHorzOffset + firstCellPadding));
+    const QString vertAlign = pos.value(QStringLiteral("vertAlign"));
+    if (vertAlign == QLatin1String("CENTER") || vertAlign == QLatin1String("BOTTOM")
+        || vertAlign == QLatin1String("INSIDE") || vertAlign == QLatin1String("OUTSIDE"))
+        xml.writeAttribute(W, QStringLiteral("tblpYSpec"), vertAlign.toLower());
+    else
+        xml.writeAttribute(W, QStringLiteral("tblpY"), offset(p.floatVertOffset));
+    if (pos.value(QStringLiteral("allowOverlap")) == QLatin1String("0")) {
+        xml.writeEmptyElement(W, QStringLiteral("tblOverlap"));
+        xml.writeAttribute(W, QStringLiteral("val"), QStringLiteral("never"));
+    }
+}
+
+void BxDocxWriterPrivate::writeTableProperties(QXmlStreamWriter &xml, const BxTable &table)
+{
+    const BxTableProperties &p = table.properties;
+    const std::optional<double> indent = tableIndent(table);
     xml.writeStartElement(W, QStringLiteral("tblPr"));
     // The style a Word table named stays named while the file defines it.
     if (sourceIsDocx && !p.styleRaw.isEmpty() && sourceDefinesStyle(tableStyleIdOf(p.styleRaw)))
         writeKeptXml(xml, p.styleRaw.toUtf8());
+    writeFloatingTablePlace(xml, table);
     xml.writeEmptyElement(W, QStringLiteral("tblW"));
     if (p.preferredWidth != 0) {
         if (p.preferredWidthPercent) {
@@ -293,8 +375,8 @@ void BxDocxWriterPrivate::writeTableProperties(QXmlStreamWriter &xml, const BxTa
     }
     if (p.cellSpacing > 0)
         writeTwipsWidth(xml, QStringLiteral("tblCellSpacing"), p.cellSpacing);
-    if (textIndent > 0)
-        writeTwipsWidth(xml, QStringLiteral("tblInd"), textIndent);
+    if (indent)
+        writeTwipsWidth(xml, QStringLiteral("tblInd"), *indent);
     if (p.borderTop.isPresent() || p.borderLeft.isPresent() || p.borderBottom.isPresent() || p.borderRight.isPresent()
         || p.borderInsideH.isPresent() || p.borderInsideV.isPresent()) {
         xml.writeStartElement(W, QStringLiteral("tblBorders"));

@@ -75,7 +75,9 @@ bool isVmlMember(QStringView name)
 
 bool BxDocxParserPrivate::readVmlGroup(const QByteArray &captured)
 {
-    QXmlStreamReader reader(wrapWithNamespaces(captured));
+    const QByteArray wrapped = wrapWithNamespaces(captured);
+    QXmlStreamReader reader(wrapped);
+    const BxDocxTableRows rows(*this, reader, wrapped);
     while (!reader.atEnd() && !(reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"group")) {
     }
     if (reader.atEnd() || reader.hasError())

@@ -859,10 +859,10 @@ public:
 
     // Tables
     void writeTable(QXmlStreamWriter &xml, const BxTable &table, int depth);
-    // `textIndent`: the w:tblInd that puts the table's left line at the
-    // margin, negative for none.
-    void writeTableProperties(QXmlStreamWriter &xml, const BxTableProperties &props, double textIndent = -1);
-    double tableTextIndent(const BxTable &table) const;
+    void writeTableProperties(QXmlStreamWriter &xml, const BxTable &table);
+    // The w:tblInd that puts the table's left line at its indent.
+    std::optional<double> tableIndent(const BxTable &table) const;
+    void writeFloatingTablePlace(QXmlStreamWriter &xml, const BxTable &table);
     static BxDocxTableRowRules tableRowRules(const BxTable &table);
     // `source`: the row as read, whose markup the row is written with.
     void writeTableRow(QXmlStreamWriter &xml, const BxTable &table, int row,

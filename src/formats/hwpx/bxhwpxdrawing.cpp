@@ -393,6 +393,12 @@ bool BxHwpxParserPrivate::parseDrawingObject(QXmlStreamReader &source, int kind)
             }
         } else if (name == u"text" && shapeKind == BxShapeKind::TextArt) {
             shape->textArtText = nextText(reader);
+        } else if (name == u"textartPr" && shapeKind == BxShapeKind::TextArt) {
+            // Its face; the style by Hancom's names or English ones.
+            shape->textArtFont = a.value(QLatin1String("fontName")).toString();
+            const QString style = a.value(QLatin1String("fontStyle")).toString();
+            shape->textArtBold = style.contains(u"진하게") || style.contains(QLatin1String("bold"), Qt::CaseInsensitive);
+            shape->textArtItalic = style.contains(u"기울임") || style.contains(QLatin1String("italic"), Qt::CaseInsensitive);
         } else if ((name == u"script" || name == u"latex") && shapeKind == BxShapeKind::Equation) {
             // OWPML keeps the equation's script in hp:script; files of ours
             // from before named it latex.

@@ -923,7 +923,21 @@ void BxHwpxWriterPrivate::writeShapeElement(QXmlStreamWriter &w, const BxShape &
         w.writeAttribute(QStringLiteral("startAng"), QString::number(roundHalfAway(shape.arcStartAngle)));
         w.writeAttribute(QStringLiteral("sweepAng"), QString::number(roundHalfAway(shape.arcSweepAngle)));
         break;
-    case BxShapeKind::TextArt: text("hc:text", shape.textArtText); break;
+    case BxShapeKind::TextArt:
+        text("hc:text", shape.textArtText);
+        // The face its words are drawn in, the style by Hancom's names.
+        if (!shape.textArtFont.isEmpty() || shape.textArtBold || shape.textArtItalic) {
+            w.writeEmptyElement(QStringLiteral("hp:textartPr"));
+            if (!shape.textArtFont.isEmpty())
+                w.writeAttribute(QStringLiteral("fontName"), xmlSafeText(shape.textArtFont));
+            w.writeAttribute(QStringLiteral("fontStyle"), shape.textArtBold && shape.textArtItalic
+                                                              ? QStringLiteral("진하게 기울임")
+                                                          : shape.textArtBold   ? QStringLiteral("진하게")
+                                                          : shape.textArtItalic ? QStringLiteral("기울임")
+                                                                                : QStringLiteral("보통"));
+            w.writeAttribute(QStringLiteral("fontType"), QStringLiteral("TTF"));
+        }
+        break;
     case BxShapeKind::Equation: text("hp:script", shape.equationSource); break;
     case BxShapeKind::Ole:
         text("hc:mimeType", shape.oleMimeType);

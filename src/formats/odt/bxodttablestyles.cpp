@@ -227,7 +227,13 @@ QString BxOdtWriterPrivate::tableStyleName(const BxTable &table)
                           : properties.alignment == 1 ? QStringLiteral("center")
                           : properties.alignment == 2 ? QStringLiteral("right")
                                                       : QStringLiteral("left");
-    return registerKey(tableStyles, tableStyleCount, size + QLatin1Char('|') + align, "TA", sourceAutomaticNames);
+    // A left-aligned table keeps its indent as its left margin.
+    QString indent;
+    if (align == u"left" && std::isfinite(properties.indent) && std::abs(properties.indent) >= 0.05)
+        indent = generalNumber(qBound(-BxTableProperties::MaxIndent, properties.indent, BxTableProperties::MaxIndent))
+                 + QStringLiteral("pt");
+    return registerKey(tableStyles, tableStyleCount, size + QLatin1Char('|') + align + QLatin1Char('|') + indent, "TA",
+                       sourceAutomaticNames);
 }
 
 void BxOdtWriterPrivate::writeTableStyles(QXmlStreamWriter &writer) const
@@ -244,6 +250,8 @@ void BxOdtWriterPrivate::writeTableStyles(QXmlStreamWriter &writer) const
         else if (!size.isEmpty())
             writer.writeAttribute(kNsStyle, QStringLiteral("width"), size);
         writer.writeAttribute(kNsTable, QStringLiteral("align"), f.value(1));
+        if (!f.value(2).isEmpty())
+            writer.writeAttribute(kNsFo, QStringLiteral("margin-left"), f.value(2));
         // Neighbouring cells share the line between them.
         writer.writeAttribute(kNsTable, QStringLiteral("border-model"), QStringLiteral("collapsing"));
         writer.writeEndElement();
