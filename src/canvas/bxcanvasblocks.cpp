@@ -1,6 +1,7 @@
 #include "canvas/bxextendedcanvas_p.h"
 
 #include "text/bxdocumentbuilder.h"
+#include "text/bxformatconversion.h"
 #include "text/bxtextlayouter.h"
 
 #include <QTextBlock>
@@ -251,7 +252,8 @@ bool BxExtendedCanvas::canvasReplaceBlocksInRange(int section, int firstBlock, i
 
 bool BxExtendedCanvasPrivate::insertSpecialParagraph(const QTextBlockFormat &block,
                                                      const QTextCharFormat &chars,
-                                                     const QString &text, bool paragraphAfter)
+                                                     const QString &text, bool paragraphAfter,
+                                                     bool afterTakesLook)
 {
     if (objectEditsBlocked())
         return false;
@@ -259,11 +261,13 @@ bool BxExtendedCanvasPrivate::insertSpecialParagraph(const QTextBlockFormat &blo
     cursor.clearSelection();
     moveCursorOutOfTables(cursor, document);
     cursor.movePosition(QTextCursor::EndOfBlock);
+    const QTextBlockFormat look = afterTakesLook ? Doc::splitOffBlockFormat(cursor.blockFormat()) : QTextBlockFormat();
+    const QTextCharFormat words = afterTakesLook ? Doc::typedTextFormat(cursor) : QTextCharFormat();
     cursor.insertBlock(block, chars);
     if (!text.isEmpty())
         cursor.insertText(text);
     if (paragraphAfter)
-        cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        cursor.insertBlock(look, words);
     editsFinished(false);
     cursor.endEditBlock();
     // Inserted from the ribbon or a command as well as by a key: the caret's
@@ -321,7 +325,9 @@ bool BxExtendedCanvas::canvasInsertPageBreak(bool columnBreak)
         f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         f.setProperty(BxProperty::BxBlockKind, 6);
     }
-    return d->insertSpecialParagraph(f, QTextCharFormat(), {}, true);
+    // The paragraph the new page or column starts with goes on as the one
+    // the break was put after.
+    return d->insertSpecialParagraph(f, QTextCharFormat(), {}, true, true);
 }
 
 } // namespace brixo::Pennix

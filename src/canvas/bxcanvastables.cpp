@@ -286,29 +286,31 @@ static void insertListEntry(QTextTableFormat &format, int property, int countBef
     format.setProperty(property, list);
 }
 
-// The empty paragraph of a new cell looks like the first one of its model
-// cell: its font, alignment and line spacing, nothing of its content.
+// The empty paragraph of a new cell is the first one of its model cell
+// as Return would split it off: the same format, style and definitions,
+// nothing of its content or of that one paragraph of the file. (The format
+// its words are typed in is the cell's own, which the new cell took.)
 static void copyParagraphLook(const QTextTableCell &model, const QTextTableCell &made)
 {
-    using Doc::BxProperty;
     const QTextCursor from = model.firstCursorPosition();
-    const QTextBlockFormat source = from.blockFormat();
-    QTextBlockFormat look;
-    look.setAlignment(source.alignment());
-    for (int property : {int(QTextFormat::LineHeight), int(QTextFormat::LineHeightType),
-                         int(BxProperty::HwpxLineSpacingMode), int(BxProperty::HwpxLineSpacingValue),
-                         int(BxProperty::HwpxParaPrId), int(BxProperty::BxStyleName)}) {
-        if (source.hasProperty(property))
-            look.setProperty(property, source.property(property));
+    QTextBlockFormat look = Doc::splitOffBlockFormat(from.blockFormat());
+    // Saved empty, it stands in its words' format.
+    if (!look.hasProperty(Doc::BxProperty::BxMarkFormat) && from.block().length() > 1) {
+        QTextCursor first = from;
+        first.movePosition(QTextCursor::NextCharacter);
+        look.setProperty(Doc::BxProperty::BxMarkFormat,
+                         Doc::compactJson(Doc::charFormatFromTextFormat(Doc::typedTextFormat(first)).toJson()));
     }
-    QTextCharFormat mark = from.blockCharFormat();
-    mark.setAnchor(false);
-    mark.clearProperty(QTextFormat::AnchorHref);
-    mark.clearProperty(QTextFormat::AnchorName);
-    mark.clearProperty(QTextFormat::ObjectType);
-    QTextCursor to = made.firstCursorPosition();
-    to.setBlockFormat(look);
-    to.setBlockCharFormat(mark);
+    made.firstCursorPosition().setBlockFormat(look);
+}
+
+// A cell's format for a cell made from it: its look, not its name.
+static QTextTableCellFormat madeCellFormat(QTextTableCellFormat format)
+{
+    if (format.hasProperty(Doc::BxProperty::BxCellRaw))
+        format.setProperty(Doc::BxProperty::BxCellRaw,
+                           Doc::cellRawWithoutName(format.stringProperty(Doc::BxProperty::BxCellRaw)));
+    return format;
 }
 
 // A row or column made beside another takes that line's look: each new
@@ -327,7 +329,7 @@ static void copyTableLineLook(QTextTable *table, bool column, int model, int ins
         if (!made.isValid() || !from.isValid() || made.row() != madeRow || made.column() != madeColumn
             || made == from)
             continue;
-        table->cellAt(madeRow, madeColumn).setFormat(from.format());
+        table->cellAt(madeRow, madeColumn).setFormat(madeCellFormat(from.format().toTableCellFormat()));
         copyParagraphLook(from, made);
     }
     QTextTableFormat format = table->format();

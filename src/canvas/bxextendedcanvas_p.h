@@ -674,8 +674,11 @@ public:
     // here or the JSON gives no document.
     std::unique_ptr<Doc::BxExtendedDocument> blocksToInsert(const QByteArray &json) const;
     void applyFragmentBookmarks(const QVariantList &bookmarks);
+    // A paragraph of its own after the caret's; with `paragraphAfter` an
+    // empty one after it, which with `afterTakesLook` has the caret's
+    // paragraph's look, as Return gives it.
     bool insertSpecialParagraph(const QTextBlockFormat &block, const QTextCharFormat &chars,
-                                const QString &text, bool paragraphAfter);
+                                const QString &text, bool paragraphAfter, bool afterTakesLook = false);
 };
 
 // The smallest floating object, in points.

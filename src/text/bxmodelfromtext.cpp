@@ -1331,7 +1331,8 @@ static void takeCellPaddings(BxTableCell &cell, const QTextTableCellFormat &cf,
 // it was read with: that of the cell of its column read with the same
 // properties (the nearest to its row), whose format it still carries. A
 // new row's cells carry the format of the row they were made beside, and
-// take its record. The words and spans are the editor's.
+// take its record (a record named in the file, whose name the new cells
+// do not carry, with its name). The words and spans are the editor's.
 static void takeReadCell(const BxTable &read, int row, int column, const QTextTableCellFormat &format,
                          BxTableCell &cell)
 {
@@ -1341,17 +1342,22 @@ static void takeReadCell(const BxTable &read, int row, int column, const QTextTa
     if (raw.isEmpty() && cellRaw.isEmpty())
         return;
     const BxTableCell *found = nullptr;
-    int distance = 0;
-    for (int r = 0; r < read.rows; ++r) {
-        const BxTableCell *candidate = read.cellAt(r, column);
-        if (!candidate || candidate->rowSpan < 1 || candidate->colSpan < 1
-            || candidate->extras->propertiesRaw != raw || candidate->extras->propertiesKey != key
-            || candidate->extras->cellRaw != cellRaw)
-            continue;
-        if (!found || std::abs(r - row) < distance) {
-            found = candidate;
-            distance = std::abs(r - row);
+    for (const bool named : {true, false}) {
+        int distance = 0;
+        for (int r = 0; r < read.rows; ++r) {
+            const BxTableCell *candidate = read.cellAt(r, column);
+            if (!candidate || candidate->rowSpan < 1 || candidate->colSpan < 1
+                || candidate->extras->propertiesRaw != raw || candidate->extras->propertiesKey != key
+                || (named ? candidate->extras->cellRaw != cellRaw
+                          : cellRawWithoutName(candidate->extras->cellRaw) != cellRaw))
+                continue;
+            if (!found || std::abs(r - row) < distance) {
+                found = candidate;
+                distance = std::abs(r - row);
+            }
         }
+        if (found)
+            break;
     }
     if (!found)
         return;

@@ -490,4 +490,14 @@ void readCellKeys(const QTextTableCellFormat &format, BxTableCell &cell)
         cell.extras.ref().fillRaw = format.stringProperty(P::BxCellFillRaw).toUtf8();
 }
 
+QString cellRawWithoutName(const QString &cellRaw)
+{
+    BxKeptAttributes attributes = splitKeptAttributes(cellRaw);
+    for (auto &attribute : attributes) {
+        if (attribute.first == u"name")
+            attribute.second.clear();
+    }
+    return attributes.isEmpty() ? cellRaw : keptAttributesText(attributes);
+}
+
 } // namespace brixo::Doc

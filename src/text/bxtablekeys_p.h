@@ -49,5 +49,8 @@ void readTableKeys(const QTextTableFormat &format, BxTable &table);
 void applyCellNoneEdges(BxTableCell &cell, const QString &text);
 // The kept cell keys present on the format, read over `cell`.
 void readCellKeys(const QTextTableCellFormat &format, BxTableCell &cell);
+// A cell's kept attributes without its name: those of a cell made from it
+// (a name names that one cell, which a form's field may refer to).
+QString cellRawWithoutName(const QString &cellRaw);
 
 } // namespace brixo::Doc

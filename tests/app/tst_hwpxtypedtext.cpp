@@ -283,6 +283,24 @@ QHash<QString, QByteArray> wordFile(const QByteArray &settings)
     };
 }
 
+// The cells of a section's tables by their addresses ("row,column"), each
+// its hp:tc element.
+QHash<QString, QByteArray> cellsByAddress(const QByteArray &section)
+{
+    static const QRegularExpression cell(QStringLiteral("<hp:tc .*?</hp:tc>"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression address(QStringLiteral("<hp:cellAddr colAddr=\"(\\d+)\" rowAddr=\"(\\d+)\"/>"));
+    QHash<QString, QByteArray> cells;
+    const QString text = QString::fromUtf8(section);
+    for (auto it = cell.globalMatch(text); it.hasNext();) {
+        const QString element = it.next().captured();
+        const QRegularExpressionMatch at = address.match(element);
+        if (at.hasMatch())
+            cells.insert(at.captured(2) + u',' + at.captured(1), element.toUtf8());
+    }
+    return cells;
+}
+
 } // namespace
 
 class TestHwpxTypedText : public WindowTest
@@ -300,6 +318,8 @@ private slots:
     void editedSaveKeepsWhatTheFileHeld();
     void fileSaysWhetherEditsAreTracked_data();
     void fileSaysWhetherEditsAreTracked();
+    void lineAddedToATableTakesItsCellsDefinitions_data();
+    void lineAddedToATableTakesItsCellsDefinitions();
     void untouchedParagraphsKeepTheirBytes_data();
     void untouchedParagraphsKeepTheirBytes();
     void wordUndoneInAFieldLeavesItAsRead_data();
@@ -502,7 +522,7 @@ void TestHwpxTypedText::editedSaveKeepsWhatTheFileHeld_data()
     QTest::addColumn<QByteArray>("section");
     QTest::addColumn<QByteArray>("header");    // empty: the fixture's
     QTest::addColumn<QString>("place");        // where the caret goes (putCaret)
-    QTest::addColumn<QString>("keys");         // typed there; a line feed is Return
+    QTest::addColumn<QString>("keys");         // typed there; a line feed is Return, a form feed Ctrl+Return
     QTest::addColumn<QStringList>("kept");     // patterns the saved section matches
     QTest::addColumn<bool>("history");         // with historyParts()
 
@@ -726,6 +746,28 @@ void TestHwpxTypedText::editedSaveKeepsWhatTheFileHeld_data()
                        QStringLiteral("Words Pennix")}
         << false;
 
+    // Ctrl+Return at the end of a paragraph: the paragraph stays as read
+    // and the one after the break, which starts the new page, states the
+    // break as the format does, as Hancom writes it.
+    const QByteArray twoParagraphs = fixtureSection(wordsParagraph(2, "Before") + wordsParagraph(4, "After"));
+    const QString noOwnAttribute = QStringLiteral("^(?:(?!bxBlockKind).)*$");
+    const QString before = QRegularExpression::escape(QString::fromUtf8(wordsParagraph(2, "Before")));
+    const QString after = QRegularExpression::escape(QString::fromUtf8(wordsParagraph(4, "After")));
+    const QString startsThePage =
+        QStringLiteral("<hp:p [^>]*paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"1\" columnBreak=\"0\"[^>/]*");
+    QTest::newRow("page break at a paragraph's end, typed after it")
+        << twoParagraphs << QByteArray() << QStringLiteral("Before") << QStringLiteral("\fPennix")
+        << QStringList{before + startsThePage + QStringLiteral(">") + notParagraphEnd
+                           + QStringLiteral("<hp:t>Pennix</hp:t>") + notParagraphEnd + QStringLiteral("</hp:p>") + after,
+                       noOwnAttribute}
+        << false;
+    QTest::newRow("page break at a paragraph's end")
+        << twoParagraphs << QByteArray() << QStringLiteral("Before") << QStringLiteral("\f")
+        << QStringList{before + startsThePage + QStringLiteral("(?:/>|>") + notParagraphEnd
+                           + QStringLiteral("</hp:p>)") + after,
+                       noOwnAttribute}
+        << false;
+
     QTest::newRow("version history and unknown parts")
         << fixtureSection(wordsParagraph(4, "Words")) << QByteArray() << QString() << QStringLiteral(" Pennix")
         << QStringList{QStringLiteral("Words Pennix")} << true;
@@ -753,6 +795,8 @@ void TestHwpxTypedText::editedSaveKeepsWhatTheFileHeld()
     for (const QChar ch : keys) {
         if (ch == u'\n')
             QTest::keyClick(m_window, Qt::Key_Return);
+        else if (ch == u'\f')
+            QTest::keyClick(m_window, Qt::Key_Return, Qt::ControlModifier);
         else
             QTest::keyClick(m_window, ch.toLatin1());
     }
@@ -835,6 +879,79 @@ void TestHwpxTypedText::fileSaysWhetherEditsAreTracked()
         QVERIFY2(settings.contains("<w:trackRevisions/>") == tracked, settings.constData());
     else
         QVERIFY2(settings.contains(savedSetting), settings.constData());
+}
+
+void TestHwpxTypedText::lineAddedToATableTakesItsCellsDefinitions_data()
+{
+    QTest::addColumn<QString>("command");  // the view model's, as the table ribbon calls it
+    QTest::addColumn<QString>("made");     // the new cell made from the first one
+    QTest::addColumn<QString>("beside");   // the new cell made from the second one; empty: none
+    QTest::newRow("row below") << QStringLiteral("insertTableRow") << QStringLiteral("1,0") << QStringLiteral("1,1");
+    QTest::newRow("column right") << QStringLiteral("insertTableColumn") << QStringLiteral("0,1") << QString();
+}
+
+// A table whose first cell, named as a form names it, holds words in the
+// file's paragraph format 1 (justified, 160%, indented on the left), style 1
+// and character format 1 (the file holds a tab property, as Hancom's do); the caret in it, a row or column added, Ctrl+S:
+// the head part is the file's to the byte, the new cells' paragraphs name
+// the definitions of the paragraph they were made from, and the name stays
+// the first cell's alone.
+void TestHwpxTypedText::lineAddedToATableTakesItsCellsDefinitions()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, made);
+    QFETCH(QString, beside);
+    QByteArray header = justifiedHeader();
+    header.replace("<hh:lineSpacing type=\"PERCENT\" value=\"160\" unit=\"HWPUNIT\"/></hh:paraPr>",
+                   "<hh:margin><hc:intent value=\"0\" unit=\"HWPUNIT\"/><hc:left value=\"2000\" unit=\"HWPUNIT\"/>"
+                   "<hc:right value=\"0\" unit=\"HWPUNIT\"/><hc:prev value=\"0\" unit=\"HWPUNIT\"/>"
+                   "<hc:next value=\"0\" unit=\"HWPUNIT\"/></hh:margin>"
+                   "<hh:lineSpacing type=\"PERCENT\" value=\"160\" unit=\"HWPUNIT\"/></hh:paraPr>");
+    header.replace("<hh:paraProperties", "<hh:tabProperties itemCnt=\"1\"><hh:tabPr id=\"0\" autoTabLeft=\"0\" "
+                                         "autoTabRight=\"0\"/></hh:tabProperties><hh:paraProperties");
+    QByteArray table = tableParagraph("<hp:run charPrIDRef=\"1\"><hp:t>Amount</hp:t></hp:run>",
+                                      "<hp:run charPrIDRef=\"0\"><hp:t>Right</hp:t></hp:run>");
+    table.replace(table.indexOf("<hp:tc name=\"\""), 14, "<hp:tc name=\"amount\"");
+    table.replace("<hp:p id=\"30\" paraPrIDRef=\"0\" styleIDRef=\"0\"", "<hp:p id=\"30\" paraPrIDRef=\"1\" styleIDRef=\"1\"");
+    QCOMPARE(table.count("name=\"amount\""), 1);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("form.hwpx"));
+    QVERIFY(packFixture(path, {fixtureSection(table + wordsParagraph(4, "Words"))}, {}, header));
+
+    QVERIFY(open(path));
+    QVERIFY(putCaret(QStringLiteral("cell 0")));
+    QObject *vm = m_root->property("editorViewModel").value<QObject *>();
+    QVERIFY(vm);
+    QVERIFY(QMetaObject::invokeMethod(vm, command.toLatin1().constData(), Q_ARG(bool, true)));
+    QVERIFY(vm->property("isModified").toBool());
+    QVERIFY(saveWithKeys());
+
+    QHash<QString, QByteArray> saved;
+    QVERIFY(brixo::Doc::extractZipToMemory(path, &saved));
+    // The definitions as read, none added.
+    const auto definitions = [](const QByteArray &head) {
+        const qsizetype from = head.indexOf("<hh:refList>");
+        return head.mid(from, head.indexOf("</hh:refList>") - from);
+    };
+    const QByteArray savedDefinitions = definitions(saved.value(QStringLiteral("Contents/header.xml")));
+    QVERIFY2(savedDefinitions == definitions(header),
+             qPrintable(savedDifference(savedDefinitions, definitions(header), 300)));
+    const QByteArray section = saved.value(QStringLiteral("Contents/section0.xml"));
+    QCOMPARE(section.count("name=\"amount\""), 1);
+    const QHash<QString, QByteArray> cells = cellsByAddress(section);
+    QVERIFY2(cells.value(QStringLiteral("0,0")).contains("name=\"amount\""), section.constData());
+    const QByteArray first = cells.value(made);
+    QVERIFY2(first.startsWith("<hp:tc name=\"\""), section.constData());
+    const QRegularExpression firstLook(QStringLiteral("<hp:p [^>]*paraPrIDRef=\"1\" styleIDRef=\"1\"[^>]*>"
+                                                      "<hp:run charPrIDRef=\"1\""));
+    QVERIFY2(firstLook.match(QString::fromUtf8(first)).hasMatch(), first.constData());
+    if (!beside.isEmpty()) {
+        const QByteArray second = cells.value(beside);
+        const QRegularExpression secondLook(QStringLiteral("<hp:p [^>]*paraPrIDRef=\"0\" styleIDRef=\"0\"[^>]*>"
+                                                           "<hp:run charPrIDRef=\"0\""));
+        QVERIFY2(second.startsWith("<hp:tc name=\"\"") && secondLook.match(QString::fromUtf8(second)).hasMatch(),
+                 second.constData());
+    }
 }
 
 void TestHwpxTypedText::untouchedParagraphsKeepTheirBytes_data()

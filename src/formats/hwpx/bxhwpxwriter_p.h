@@ -285,6 +285,10 @@ public:
     double pendingColumnGap = 0.0;
     QByteArray pendingColumnsRaw;
     bool inSubList = false;
+    // A break the model holds as a block of its own, waiting for the
+    // paragraph that starts the new page (1) or column (2): the format
+    // states it on that paragraph.
+    int pendingBreak = 0;
     std::function<void()> pendingHeaderFooterWriter;
     QString footNoteAutoNumFormat;
     QString endNoteAutoNumFormat;

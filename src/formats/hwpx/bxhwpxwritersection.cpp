@@ -865,8 +865,10 @@ void BxHwpxWriterPrivate::writeBlockList(QXmlStreamWriter &w,
         case BxBlockType::CodeBlock:
         case BxBlockType::MathBlock:
         case BxBlockType::HorizontalRule:
-        case BxBlockType::PageBreak:
             writeBxParagraph(w, *block);
+            break;
+        case BxBlockType::PageBreak:
+            // Written with the paragraph after it.
             break;
         case BxBlockType::Shape:
         case BxBlockType::ShapeGroup:
@@ -880,10 +882,18 @@ void BxHwpxWriterPrivate::writeBlockList(QXmlStreamWriter &w,
 
     };
     for (int s = 0; s < n; ++s) {
+        // A page or column break goes on the paragraph after it, which is
+        // then written anew; two in a row leave an empty paragraph between.
+        if (blocks[size_t(s)] && blocks[size_t(s)]->type() == BxBlockType::PageBreak) {
+            if (pendingBreak != 0)
+                writeEmptyParagraph(w);
+            pendingBreak = static_cast<const BxPageBreak &>(*blocks[size_t(s)]).columnBreak ? 2 : 1;
+            continue;
+        }
         // The blocks of an element the user left as read are written as
         // always, between two marks; the element's own markup replaces what
         // stands between them.
-        const bool spliceable = (body || cellListDepth > 0) && !sectionSource.isEmpty();
+        const bool spliceable = (body || cellListDepth > 0) && !sectionSource.isEmpty() && pendingBreak == 0;
         const int splice = spliceable ? unchangedElementAt(blocks, s, anchored, body) : -1;
         if (splice < 0) {
             const bool host = body && !sectionSource.isEmpty() && storyHostMarkup.isEmpty() && storyHostAt(blocks, s);
@@ -925,6 +935,9 @@ void BxHwpxWriterPrivate::writeBlockList(QXmlStreamWriter &w,
             sectionSplices.drop(splice);
         w.writeComment(BxSourceSplices::closeMark(splice));
     }
+    // A break after the last block starts a page of its own.
+    if (pendingBreak != 0)
+        writeEmptyParagraph(w);
 }
 
 
@@ -1227,9 +1240,6 @@ void BxHwpxWriterPrivate::writeBxParagraph(QXmlStreamWriter &w, const BxBlock &b
 {
     QMap<QString, QString> extra;
     QString text;
-    bool pageBreak = false;
-    bool columnBreak = false;
-    bool hasRun = true;
     switch (block.type()) {
     case BxBlockType::CodeBlock: {
         const auto &code = static_cast<const BxCodeBlock &>(block);
@@ -1254,21 +1264,14 @@ void BxHwpxWriterPrivate::writeBxParagraph(QXmlStreamWriter &w, const BxBlock &b
         extra.insert(QStringLiteral("bxBlockKind"), QStringLiteral("hr"));
         text = QStringLiteral("---");
         break;
-    default: {
-        extra.insert(QStringLiteral("bxBlockKind"), QStringLiteral("pagebreak"));
-        columnBreak = static_cast<const BxPageBreak &>(block).columnBreak;
-        pageBreak = !columnBreak;
-        hasRun = false;
-        break;
+    default:
+        return;
     }
-    }
-    writeParagraphStart(w, 0, 0, pageBreak, columnBreak, extra, 0);
-    if (hasRun) {
-        w.writeStartElement(QStringLiteral("hp:run"));
-        w.writeAttribute(QStringLiteral("charPrIDRef"), QStringLiteral("0"));
-        writeTextElement(w, text);
-        w.writeEndElement();
-    }
+    writeParagraphStart(w, 0, 0, false, false, extra, 0);
+    w.writeStartElement(QStringLiteral("hp:run"));
+    w.writeAttribute(QStringLiteral("charPrIDRef"), QStringLiteral("0"));
+    writeTextElement(w, text);
+    w.writeEndElement();
     w.writeEndElement();
 }
 
@@ -1297,6 +1300,11 @@ void BxHwpxWriterPrivate::writeParagraphStart(QXmlStreamWriter &w, int paraPrId,
                                               int sectionRunCharPrId, const QString &keptId,
                                               const BxParaFormat *startingFormat)
 {
+    if (pendingBreak != 0) {
+        pageBreak = pageBreak || pendingBreak == 1;
+        columnBreak = !pageBreak && (columnBreak || pendingBreak == 2);
+        pendingBreak = 0;
+    }
     w.writeStartElement(QStringLiteral("hp:p"));
     ++paragraphsWritten;
     w.writeAttribute(QStringLiteral("id"), nextParagraphId(keptId));

@@ -134,6 +134,8 @@ private slots:
     void emptyTargetPathFails();
     void failedWriteLeavesTargetUntouched();
     void blockKindsSurvive();
+    void breaksStandOnTheParagraphAfterThem_data();
+    void breaksStandOnTheParagraphAfterThem();
     void previewTextFollowsEdits();
     void droppedSectionsAndPicturesAreNotCarried();
     void keptMarkupKeepsItsIdsUnlessTaken();
@@ -237,9 +239,6 @@ void TestHwpxWriter::blockKindsSurvive()
     math->latex = QStringLiteral("x^2");
     section.addBlock(std::move(math));
     section.addBlock(std::make_unique<BxHorizontalRule>());
-    auto column = std::make_unique<BxPageBreak>();
-    column->columnBreak = true;
-    section.addBlock(std::move(column));
     doc.setModified(true);
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("kinds.hwpx"));
@@ -252,12 +251,80 @@ void TestHwpxWriter::blockKindsSurvive()
     for (int i = 0; i < s->blockCount(); ++i)
         types << s->blockAt(i)->type();
     QCOMPARE(types, (QList<BxBlockType>{BxBlockType::CodeBlock, BxBlockType::MathBlock,
-                                        BxBlockType::HorizontalRule, BxBlockType::PageBreak}));
+                                        BxBlockType::HorizontalRule}));
     const auto *backCode = static_cast<const BxCodeBlock *>(s->blockAt(0));
     QCOMPARE(backCode->code, QStringLiteral("a\nb"));
     QCOMPARE(backCode->language, QStringLiteral("cpp"));
     QVERIFY(!backCode->showLineNumbers);
-    QVERIFY(static_cast<const BxPageBreak *>(s->blockAt(3))->columnBreak);
+}
+
+void TestHwpxWriter::breaksStandOnTheParagraphAfterThem_data()
+{
+    // The blocks ("|page" and "|column" for breaks, else a paragraph of
+    // those words) and the section's paragraphs as written, each as its
+    // pageBreak and columnBreak flags and its words.
+    QTest::addColumn<QStringList>("blocks");
+    QTest::addColumn<QStringList>("paragraphs");
+    QTest::newRow("page break between paragraphs")
+        << QStringList{"one", "|page", "two"} << QStringList{"00 one", "10 two"};
+    QTest::newRow("column break between paragraphs")
+        << QStringList{"one", "|column", "two"} << QStringList{"00 one", "01 two"};
+    QTest::newRow("two page breaks in a row")
+        << QStringList{"one", "|page", "|page", "two"} << QStringList{"00 one", "10 ", "10 two"};
+    QTest::newRow("page break at the end") << QStringList{"one", "|page"} << QStringList{"00 one", "10 "};
+}
+
+// A break the model holds as a block of its own is written as OWPML states
+// one: pageBreak="1" (columnBreak="1") on the paragraph that starts the new
+// page (column), no paragraph of its own and no attribute of ours; read
+// back, that paragraph starts the page or column.
+void TestHwpxWriter::breaksStandOnTheParagraphAfterThem()
+{
+    QFETCH(QStringList, blocks);
+    QFETCH(QStringList, paragraphs);
+    BxDocument doc;
+    BxSection &section = *doc.addSection();
+    for (const QString &block : blocks) {
+        if (block.startsWith(u'|')) {
+            auto pageBreak = std::make_unique<BxPageBreak>();
+            pageBreak->columnBreak = block == u"|column";
+            section.addBlock(std::move(pageBreak));
+        } else {
+            section.addBlock(paragraph(block));
+        }
+    }
+    doc.setModified(true);
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("breaks.hwpx"));
+    const QHash<QString, QByteArray> parts = writeAndUnpack(doc, path);
+    const QByteArray xml = parts.value(QStringLiteral("Contents/section0.xml"));
+    QVERIFY(!xml.isEmpty());
+    QVERIFY2(!xml.contains("bxBlockKind"), xml.constData());
+    QStringList written;
+    QXmlStreamReader reader(xml);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && ++depth == 2 && reader.qualifiedName() == u"hp:p")
+            written << reader.attributes().value(QLatin1String("pageBreak")).toString()
+                           + reader.attributes().value(QLatin1String("columnBreak")).toString() + u' ';
+        else if (reader.isStartElement() && reader.qualifiedName() == u"hp:t" && !written.isEmpty())
+            written.last() += reader.readElementText(QXmlStreamReader::IncludeChildElements), --depth;
+        else if (reader.isEndElement())
+            --depth;
+    }
+    QCOMPARE(written, paragraphs);
+
+    const std::optional<BxDocument> back = reread(path);
+    QVERIFY(back);
+    QStringList read;
+    for (int i = 0; i < back->section(0)->blockCount(); ++i) {
+        const BxParagraph *p = paragraphAt(*back, i);
+        QVERIFY(p);
+        read << QString::number(p->paraFormat->pageBreakBefore) + QString::number(p->paraFormat->columnBreakBefore)
+                    + u' ' + p->plainText();
+    }
+    QCOMPARE(read, paragraphs);
 }
 
 // Text that names no face is drawn in the document's default family (a new
