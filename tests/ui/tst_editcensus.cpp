@@ -1580,7 +1580,8 @@ static bool makeUserEdit(BxEditorViewModel &vm, QObject *canvas, const QString &
 void TestEditCensus::userEdits_data()
 {
     addUserEditRows("hwpx", {"bold", "align", "style", "row", "column", "merge", "table", "picture", "footnote",
-                             "pagebreak", "delete", "deletepicture"});
+                             "pagebreak", "delete", "deletepicture", "cell", "besidepicture", "cellpicture",
+                             "cellreturn", "header", "footer", "pagenumber"});
 }
 
 // Saved after the edit, every part but the edited section, the head part
@@ -1616,11 +1617,50 @@ void TestEditCensus::userEdits()
                 picture = {s, b};
         }
     }
-    const bool onTable = edit == u"row" || edit == u"column" || edit == u"merge";
-    const QPair<int, int> target = onTable                    ? table
-                                   : edit == u"deletepicture" ? picture
-                                   : paragraphs.isEmpty()     ? QPair<int, int>(-1, -1)
-                                                              : paragraphs.at(paragraphs.size() / 2);
+    // The first table with a cell whose first block is a picture, and how
+    // many cells come before that cell in reading order; the first section
+    // with a header and one with a footer.
+    QPair<int, int> pictureTable(-1, -1);
+    int cellsBefore = 0;
+    QPair<int, int> header(-1, 0);
+    QPair<int, int> footer(-1, 0);
+    for (int s = 0; s < document.sectionCount(); ++s) {
+        const BxSection &section = *document.section(s);
+        if (header.first < 0 && !section.header.empty())
+            header.first = s;
+        if (footer.first < 0 && !section.footer.empty())
+            footer.first = s;
+        for (int b = 0; b < section.blockCount() && pictureTable.first < 0; ++b) {
+            if (section.blockAt(b)->type() != BxBlockType::Table)
+                continue;
+            const auto *grid = static_cast<const BxTable *>(section.blockAt(b));
+            int reading = 0;
+            for (int r = 0; r < grid->rowCount() && pictureTable.first < 0; ++r) {
+                for (int c = 0; c < grid->columnCount() && pictureTable.first < 0; ++c) {
+                    const BxTableCell *cell = grid->cellAt(r, c);
+                    if (!cell || cell->rowSpan == 0)
+                        continue;
+                    if (!cell->blocks.empty() && cell->blocks.front()
+                        && cell->blocks.front()->type() == BxBlockType::Image) {
+                        pictureTable = {s, b};
+                        cellsBefore = reading;
+                    }
+                    ++reading;
+                }
+            }
+        }
+    }
+    const bool inCell = edit == u"cell" || edit == u"cellpicture" || edit == u"cellreturn";
+    const bool onTable = edit == u"row" || edit == u"column" || edit == u"merge" || inCell;
+    const bool inStory = edit == u"header" || edit == u"footer" || edit == u"pagenumber";
+    const QPair<int, int> target = edit == u"cell"                                       ? table
+                                   : edit == u"cellpicture" || edit == u"cellreturn"     ? pictureTable
+                                   : edit == u"deletepicture" || edit == u"besidepicture" ? picture
+                                   : edit == u"header"                                   ? header
+                                   : inStory                                             ? footer
+                                   : onTable                                             ? table
+                                   : paragraphs.isEmpty()                                ? QPair<int, int>(-1, -1)
+                                                                                         : paragraphs.at(paragraphs.size() / 2);
     // A document without the block the edit needs has nothing to edit.
     if (target.first < 0)
         return;
@@ -1632,7 +1672,7 @@ void TestEditCensus::userEdits()
         return;
     // The cells a row or column put in after the first cell's line reaches:
     // those that span across the new line grow over it.
-    int reached = edit == u"merge" ? 2 : 0;
+    int reached = edit == u"merge" ? 2 : inCell ? 1 : 0;
     for (int r = 0; cells && r < cells->rowCount(); ++r) {
         for (int c = 0; c < cells->columnCount(); ++c) {
             const BxTableCell *cell = cells->cellAt(r, c);
@@ -1650,11 +1690,38 @@ void TestEditCensus::userEdits()
         QVERIFY(dot.save(pictureFile));
     }
 
-    QVERIFY(view.canvas->canvasGoToModelBlock(target.first, target.second));
+    if (!inStory)
+        QVERIFY(view.canvas->canvasGoToModelBlock(target.first, target.second));
     // How many of the section's blocks the edit may change: the one it
     // edits; a break or a table put in the words of a paragraph parts it.
-    const auto *paragraph = dynamic_cast<const BxParagraph *>(document.section(target.first)->blockAt(target.second));
-    if (makeUserEdit(vm, view.canvas, edit, paragraph, QStringLiteral("개요 2"))) {
+    const auto *paragraph =
+        inStory ? nullptr : dynamic_cast<const BxParagraph *>(document.section(target.first)->blockAt(target.second));
+    if (inCell) {
+        // The first cell, or the one holding the picture, reached as a user
+        // reaches it; the words typed at the end of its first line.
+        for (int i = 0; edit != u"cell" && i < cellsBefore; ++i)
+            pressKey(view.canvas, Qt::Key_Tab);
+        if (edit != u"cell")
+            pressKey(view.canvas, Qt::Key_End);
+        typeText(view.canvas, QStringLiteral("Pennixone"));
+        if (edit == u"cellreturn") {
+            pressKey(view.canvas, Qt::Key_Return);
+            typeText(view.canvas, QStringLiteral("Pennixtwo"));
+        }
+    } else if (edit == u"besidepicture") {
+        pressKey(view.canvas, Qt::Key_End);
+        typeText(view.canvas, QStringLiteral("Pennixone"));
+    } else if (inStory) {
+        // Into the story as a double-click on it goes, the words or the
+        // page's number at its end.
+        QVERIFY(view.canvas->canvasEditHeaderFooter(edit == u"header", target.first, 0, false));
+        pressKey(view.canvas, Qt::Key_End, Qt::ControlModifier);
+        if (edit == u"pagenumber")
+            vm.insertText(QStringLiteral("{page}"));
+        else
+            typeText(view.canvas, QStringLiteral("Pennixone"));
+        QVERIFY(view.canvas->canvasEndHeaderFooterEdit());
+    } else if (makeUserEdit(vm, view.canvas, edit, paragraph, QStringLiteral("개요 2"))) {
     } else if (edit == u"column") {
         vm.insertTableColumn(true);
     } else if (edit == u"merge") {
@@ -1707,6 +1774,30 @@ void TestEditCensus::userEdits()
     }
     if (!BxHwpxUserEditsCensus::keepsEntriesInOrder(entries, BxHwpxUserEditsCensus::manifestEntries(written.value(hpf))))
         problems << QStringLiteral("%1 does not keep the entries it held in their order").arg(hpf);
+    // A row or column takes the definitions of the cells it was made from,
+    // and typed words those of the words beside them: the head part needs
+    // nothing new.
+    if ((onTable && edit != u"merge") || edit == u"besidepicture" || inStory) {
+        if (written.value(head) != source.value(head))
+            problems << QStringLiteral("%1 is not as read: %2")
+                            .arg(head, firstByteDifference(source.value(head), written.value(head)));
+        else
+            ++totals().userEditDefinitions;
+    }
+    // What was typed is saved, in the order typed; a page's number as the
+    // format's automatic number, not as text.
+    const QByteArray writtenSection = written.value(section);
+    if (edit == u"pagenumber") {
+        if (writtenSection.count("numType=\"PAGE\"") != source.value(section).count("numType=\"PAGE\"") + 1
+            || writtenSection.contains("{page}"))
+            problems << QStringLiteral("%1: the page number put in the footer is not one more automatic number")
+                            .arg(section);
+    } else if (inCell || inStory || edit == u"besidepicture") {
+        const qsizetype one = writtenSection.indexOf("Pennixone");
+        const qsizetype two = writtenSection.indexOf("Pennixtwo");
+        if (one < 0 || (edit == u"cellreturn" && two < one))
+            problems << QStringLiteral("%1: the words typed are not saved in the order typed").arg(section);
+    }
 
     const QList<QByteArray> read = BxHwpxUserEditsCensus::sectionBlocks(source.value(section));
     const QList<QByteArray> kept = BxHwpxUserEditsCensus::sectionBlocks(written.value(section));
