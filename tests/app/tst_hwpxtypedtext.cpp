@@ -828,13 +828,15 @@ void TestHwpxTypedText::fileSaysWhetherEditsAreTracked_data()
     QTest::addColumn<QByteArray>("setting");
     QTest::addColumn<bool>("tracked");
     QTest::addColumn<QByteArray>("savedSetting");
+    QTest::addColumn<bool>("footer");   // typed into the footer, not the body
     const QByteArray on = "<hh:trackchageConfig flags=\"57\"/>";
     const QByteArray off = "<hh:trackchageConfig flags=\"56\"/>";
     QTest::newRow("asks for tracking") << QStringLiteral("docx") << QByteArray("<w:trackRevisions/>") << true
-                                       << QByteArray("<w:trackRevisions/>");
-    QTest::newRow("says nothing") << QStringLiteral("docx") << QByteArray() << false << QByteArray();
-    QTest::newRow("HWPX asks for tracking") << QStringLiteral("hwpx") << on << true << on;
-    QTest::newRow("HWPX tracking off") << QStringLiteral("hwpx") << off << false << off;
+                                       << QByteArray("<w:trackRevisions/>") << false;
+    QTest::newRow("says nothing") << QStringLiteral("docx") << QByteArray() << false << QByteArray() << false;
+    QTest::newRow("HWPX asks for tracking") << QStringLiteral("hwpx") << on << true << on << false;
+    QTest::newRow("HWPX tracking off") << QStringLiteral("hwpx") << off << false << off << false;
+    QTest::newRow("HWPX asks for tracking, typed in the footer") << QStringLiteral("hwpx") << on << true << on << true;
 }
 
 // The file opened, Ctrl+End, "Pennix" typed, Ctrl+S: where the file asks
@@ -847,21 +849,39 @@ void TestHwpxTypedText::fileSaysWhetherEditsAreTracked()
     QFETCH(QByteArray, setting);
     QFETCH(bool, tracked);
     QFETCH(QByteArray, savedSetting);
+    QFETCH(bool, footer);
     const bool word = suffix == u"docx";
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("report.") + suffix);
+    // A footer of one paragraph, as Hancom writes one.
+    const QByteArray footerControl =
+        "<hp:ctrl><hp:footer id=\"1\" applyPageType=\"BOTH\"><hp:subList id=\"\" textDirection=\"HORIZONTAL\" "
+        "lineWrap=\"BREAK\" vertAlign=\"BOTTOM\" linkListIDRef=\"0\" linkListNextIDRef=\"0\" textWidth=\"42520\" "
+        "textHeight=\"4252\" hasTextRef=\"0\" hasNumRef=\"0\"><hp:p id=\"20\" paraPrIDRef=\"0\" styleIDRef=\"0\" "
+        "pageBreak=\"0\" columnBreak=\"0\" merged=\"0\"><hp:run charPrIDRef=\"0\"><hp:t>Foot</hp:t></hp:run></hp:p>"
+        "</hp:subList></hp:footer></hp:ctrl>";
     if (word)
         QVERIFY(zipParts(wordFile(setting), path));
     else
         QVERIFY(packFixture(
-            path, {fixtureSection(fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Text.</hp:t></hp:run>", 1))}, {},
-            fixtureHeader(1).replace("</hh:head>", setting + "</hh:head>")));
+            path,
+            {fixtureBareSection(
+                fixtureParagraph("<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties()
+                                     + (footer ? footerControl : QByteArray()) + "<hp:t>Title</hp:t></hp:run>",
+                                 0)
+                + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Text.</hp:t></hp:run>", 1))},
+            {}, fixtureHeader(1).replace("</hh:head>", setting + "</hh:head>")));
     QVERIFY(open(path));
     QObject *vm = m_root->property("editorViewModel").value<QObject *>();
     QVERIFY(vm);
     QCOMPARE(vm->property("trackChangesEnabled").toBool(), tracked);
+    // Into the footer as a double-click on it goes.
+    if (footer)
+        QVERIFY(m_canvas->canvasEditHeaderFooter(false, 0, 0, false));
     QTest::keyClick(m_window, Qt::Key_End, Qt::ControlModifier);
     typeWord(m_window, QStringLiteral("Pennix"));
+    if (footer)
+        QVERIFY(m_canvas->canvasEndHeaderFooterEdit());
     QVERIFY(saveWithKeys());
 
     QHash<QString, QByteArray> saved;

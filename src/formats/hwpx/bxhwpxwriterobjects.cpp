@@ -1300,10 +1300,15 @@ void BxHwpxWriterPrivate::writeHeaderFooter(QXmlStreamWriter &w, const BxSection
                 continue;
             anyText = true;
             const int P = internCharPr(run.charFormat);
+            // Words inserted or deleted while changes were tracked keep
+            // their marks, as in the body.
             const auto textRun = [&](const QString &text) {
                 w.writeStartElement(QStringLiteral("hp:run"));
                 w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(P));
-                writeTextElement(w, text);
+                BxRun piece = run;
+                piece.text = text;
+                const BxHwpxChangeMark mark = writeRunChange(w, piece);
+                writeTextElement(w, text, nullptr, nullptr, mark.name.isEmpty() ? nullptr : &mark);
                 w.writeEndElement();
             };
             qsizetype s = 0;
