@@ -168,6 +168,9 @@ private Q_SLOTS:
     void complexFieldTypedBesideStaysAsRead();
 
 private:
+    void typeBesideField(const QByteArray &paragraph, bool inHeader, const QByteArray &bookmark,
+                         const QByteArray &target, Parts *after);
+
     QTemporaryDir m_dir;
 };
 
@@ -437,24 +440,19 @@ void TestDocxFieldSave::simplePageFieldTypedBesideStaysAsRead_data()
         << true;
 }
 
-// Typed into beside a simple page field, the paragraph is written anew but
-// the field goes back as the file wrote it: its element, its instruction
-// and its cached result, not as a field of begin, instruction and end.
-void TestDocxFieldSave::simplePageFieldTypedBesideStaysAsRead()
+// Opens a file whose body (or header, `inHeader`) holds `paragraph` after a
+// paragraph `target` bookmarked as `bookmark`, types " Typed" at the end of
+// that story in the window, saves it and gives the saved parts.
+void TestDocxFieldSave::typeBesideField(const QByteArray &paragraph, bool inHeader, const QByteArray &bookmark,
+                                        const QByteArray &target, Parts *after)
 {
-    QFETCH(QByteArray, field);
-    QFETCH(bool, inHeader);
-
-    const QByteArray paragraph = "<w:p>" + textRun("Page ") + field + textRun(" of the report.") + "</w:p>";
     QList<QPair<QString, QByteArray>> parts;
     QList<QByteArray> documentRels;
     QList<QByteArray> types;
-    QByteArray body = "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"_Ref7\"/>" + textRun("Target")
+    QByteArray body = "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"" + bookmark + "\"/>" + textRun(target)
                       + "<w:bookmarkEnd w:id=\"0\"/></w:p>";
-    QString partName = QStringLiteral("word/document.xml");
     if (inHeader) {
-        partName = QStringLiteral("word/header1.xml");
-        parts.append({partName, part("hdr", paragraph)});
+        parts.append({QStringLiteral("word/header1.xml"), part("hdr", paragraph)});
         documentRels << rel("rIdH", "header", "header1.xml");
         types << "<Override PartName=\"/word/header1.xml\" ContentType=\"" + kHeaderType + "\"/>";
         body += "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdH\"/></w:sectPr>";
@@ -470,12 +468,28 @@ void TestDocxFieldSave::simplePageFieldTypedBesideStaysAsRead()
     typeText(editor.view.canvas, QStringLiteral(" Typed"));
     if (inHeader)
         QVERIFY(editor.view.canvas->canvasEndHeaderFooterEdit());
-    const QString saved = m_dir.filePath(QStringLiteral("fields-simple-%1.docx").arg(QTest::currentDataTag()));
+    const QString saved = m_dir.filePath(QStringLiteral("fields-%1-%2.docx")
+                                             .arg(QString::fromLatin1(QTest::currentTestFunction()),
+                                                  QString::fromLatin1(QTest::currentDataTag())));
     QFile::remove(saved);
     QVERIFY(editor.saveAs(saved));
+    *after = unpack(saved);
+}
 
-    const Parts after = unpack(saved);
-    const QByteArray written = after.value(partName);
+// Typed into beside a simple page field, the paragraph is written anew but
+// the field goes back as the file wrote it: its element, its instruction
+// and its cached result, not as a field of begin, instruction and end.
+void TestDocxFieldSave::simplePageFieldTypedBesideStaysAsRead()
+{
+    QFETCH(QByteArray, field);
+    QFETCH(bool, inHeader);
+
+    const QByteArray paragraph = "<w:p>" + textRun("Page ") + field + textRun(" of the report.") + "</w:p>";
+    Parts after;
+    typeBesideField(paragraph, inHeader, "_Ref7", "Target", &after);
+    if (QTest::currentTestFailed())
+        return;
+    const QByteArray written = after.value(inHeader ? QStringLiteral("word/header1.xml") : QStringLiteral("word/document.xml"));
     QVERIFY2(written.contains("report. Typed"), written.constData());
     // The field as the file held it: its element, its instruction and its
     // cached result; in the file's bytes where its format stands as read
@@ -533,36 +547,11 @@ void TestDocxFieldSave::complexFieldTypedBesideStaysAsRead()
     QFETCH(bool, inHeader);
 
     const QByteArray paragraph = "<w:p>" + textRun("Page ") + field + textRun(" of the report.") + "</w:p>";
-    QList<QPair<QString, QByteArray>> parts;
-    QList<QByteArray> documentRels;
-    QList<QByteArray> types;
-    QByteArray body = "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"_Toc1\"/>" + textRun("Chapter one")
-                      + "<w:bookmarkEnd w:id=\"0\"/></w:p>";
-    QString partName = QStringLiteral("word/document.xml");
-    if (inHeader) {
-        partName = QStringLiteral("word/header1.xml");
-        parts.append({partName, part("hdr", paragraph)});
-        documentRels << rel("rIdH", "header", "header1.xml");
-        types << "<Override PartName=\"/word/header1.xml\" ContentType=\"" + kHeaderType + "\"/>";
-        body += "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdH\"/></w:sectPr>";
-    } else {
-        body += paragraph;
-    }
-    const QString source = fixture(m_dir.path(), body, parts, documentRels, types);
-    Editor editor(source);
-    QVERIFY(editor.opened);
-    if (inHeader)
-        QVERIFY(editor.view.canvas->canvasEditHeaderFooter(true, 0, 0, false));
-    pressKey(editor.view.canvas, Qt::Key_End, Qt::ControlModifier);
-    typeText(editor.view.canvas, QStringLiteral(" Typed"));
-    if (inHeader)
-        QVERIFY(editor.view.canvas->canvasEndHeaderFooterEdit());
-    const QString saved = m_dir.filePath(QStringLiteral("fields-complex-%1.docx").arg(QTest::currentDataTag()));
-    QFile::remove(saved);
-    QVERIFY(editor.saveAs(saved));
-
-    const Parts after = unpack(saved);
-    const QByteArray written = after.value(partName);
+    Parts after;
+    typeBesideField(paragraph, inHeader, "_Toc1", "Chapter one", &after);
+    if (QTest::currentTestFailed())
+        return;
+    const QByteArray written = after.value(inHeader ? QStringLiteral("word/header1.xml") : QStringLiteral("word/document.xml"));
     QVERIFY2(written.contains("report. Typed"), written.constData());
     QCOMPARE(fieldsOf(written), fieldsOf(part("hdr", paragraph)));
     const qsizetype start = written.lastIndexOf("<w:p>", written.indexOf("report. Typed"));
