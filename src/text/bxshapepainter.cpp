@@ -118,16 +118,17 @@ QImage laidPicture(const QImage &picture, const QString &mode, const QColor &und
         const bool down = mode != u"TILE_HORZ_TOP" && mode != u"TILE_HORZ_BOTTOM";
         const qreal top = mode == u"TILE_HORZ_BOTTOM" ? size.height() - own.height() : 0.0;
         const qreal left = mode == u"TILE_VERT_RIGHT" ? size.width() - own.width() : 0.0;
-        if (own.width() >= 0.5 && own.height() >= 0.5) {
-            for (qreal y = top; y < size.height(); y += own.height()) {
-                for (qreal x = left; x < size.width(); x += own.width()) {
-                    p.drawImage(QRectF(QPointF(x, y), own), picture);
-                    if (!across)
-                        break;
-                }
-                if (!down)
-                    break;
-            }
+        // One fill with the picture as a brush at its own size: a drawing
+        // call per tile would cost as many calls as a tiny picture has tiles.
+        if (own.width() > 0 && own.height() > 0) {
+            const QRectF area(across ? 0.0 : left, down ? 0.0 : top, across ? size.width() : own.width(),
+                              down ? size.height() : own.height());
+            QBrush tiles(picture);
+            QTransform laid;
+            laid.translate(left, top);
+            laid.scale(own.width() / picture.width(), own.height() / picture.height());
+            tiles.setTransform(laid);
+            p.fillRect(area.intersected(box), tiles);
         }
     } else {
         qreal x = (size.width() - own.width()) / 2;

@@ -230,15 +230,15 @@ QByteArray pictureRectangle(const QByteArray &brush)
                           "<hc:winBrush faceColor=\"#00FF00\" hatchColor=\"#000000\" alpha=\"0\"/>" + brush);
 }
 
-// A picture 40 x 20 pt large of its own (40 x 20 pixels at 72 an inch), red
-// on its left half and blue on its right.
-QByteArray halfRedHalfBluePicture()
+// A picture of 40 x 20 pixels, red on its left half and blue on its right:
+// 40 x 20 pt large of its own at 72 pixels an inch (2835 a metre).
+QByteArray halfRedHalfBluePicture(int dotsPerMeter = 2835)
 {
     QImage picture(40, 20, QImage::Format_RGB32);
     picture.fill(Qt::blue);
     QPainter(&picture).fillRect(0, 0, 20, 20, Qt::red);
-    picture.setDotsPerMeterX(2835);
-    picture.setDotsPerMeterY(2835);
+    picture.setDotsPerMeterX(dotsPerMeter);
+    picture.setDotsPerMeterY(dotsPerMeter);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -421,6 +421,7 @@ private slots:
     void gradationFillsTheShape();
     void pictureFillIsLaidAsItsModeSays_data();
     void pictureFillIsLaidAsItsModeSays();
+    void tinyTiledPictureCoversTheBox();
     void turnedShapeIsDrawnTurned_data();
     void turnedShapeIsDrawnTurned();
     void wordTextBoxShowsItsText_data();
@@ -825,6 +826,24 @@ void TestShapePainting::pictureFillIsLaidAsItsModeSays()
     check(red, qRgb(255, 0, 0));
     check(blue, qRgb(0, 0, 255));
     check(green, qRgb(0, 255, 0));
+}
+
+// At 14,400 pixels an inch the picture is 0.2 x 0.1 pt: tiled, its tiles
+// (thousands across the 200 x 100 pt box) cover the box in red and blue,
+// nowhere leaving the green fill colour under them.
+void TestShapePainting::tinyTiledPictureCoversTheBox()
+{
+    const QByteArray brush = "<hc:imgBrush mode=\"TILE\"><hc:img binaryItemIDRef=\"image1\" bright=\"0\" "
+                             "contrast=\"0\" effect=\"REAL_PIC\" alpha=\"0\"/></hc:imgBrush>";
+    const QImage page = firstPageOf(pictureRectangle(brush), 1, {{QStringLiteral("image1"), halfRedHalfBluePicture(567000)}});
+    QVERIFY(!page.isNull());
+    for (int y = 205; y < 296; y += 15) {
+        for (int x = 105; x < 296; x += 19) {
+            const QColor c = page.pixelColor(x, y);
+            QVERIFY2(c.green() < 60 && c.red() + c.blue() > 200,
+                     qPrintable(QStringLiteral("%1 at %2,%3 where the tiles lie").arg(c.name()).arg(x).arg(y)));
+        }
+    }
 }
 
 // Turned by 90 degrees about its middle the rectangle stands upright,
