@@ -109,14 +109,9 @@ void collectStoryParagraphs(const BxBlock &block, QList<const BxParagraph *> &ou
     if (block.type() != BxBlockType::Table || depth > 32)
         return;
     const auto &table = static_cast<const BxTable &>(block);
-    QSet<const BxTableCell *> seen;
-    for (int r = 0; r < table.rowCount(); ++r) {
-        for (int c = 0; c < table.columnCount(); ++c) {
-            const BxTableCell *cell = table.cellAt(r, c);
-            if (!cell || seen.contains(cell))
-                continue;
-            seen.insert(cell);
-            for (const auto &inner : cell->blocks) {
+    for (const auto &row : table.cells) {
+        for (const BxTableCell &cell : row) {
+            for (const auto &inner : cell.blocks) {
                 if (inner)
                     collectStoryParagraphs(*inner, out, depth + 1);
             }

@@ -36,16 +36,9 @@ void appendStory(QList<BxParagraph *> &out, const std::vector<std::unique_ptr<Bx
         if (block->type() == BxBlockType::Paragraph) {
             out.append(static_cast<BxParagraph *>(block));
         } else if (block->type() == BxBlockType::Table) {
-            const auto &table = static_cast<const BxTable &>(*block);
-            QSet<const BxTableCell *> seen;
-            for (int r = 0; r < table.rowCount(); ++r) {
-                for (int c = 0; c < table.columnCount(); ++c) {
-                    const BxTableCell *cell = table.cellAt(r, c);
-                    if (!cell || seen.contains(cell))
-                        continue;
-                    seen.insert(cell);
-                    appendStory(out, cell->blocks, {}, depth + 1);
-                }
+            for (auto &row : static_cast<BxTable &>(*block).cells) {
+                for (BxTableCell &cell : row)
+                    appendStory(out, cell.blocks, {}, depth + 1);
             }
         }
     }
