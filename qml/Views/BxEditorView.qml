@@ -539,13 +539,15 @@ Item {
 
                     // The hint of an empty document lies over the page only,
                     // so the panels and rulers beside it keep their clicks.
+                    // It is the body's: while a header or footer is written
+                    // the page stays in view as it is.
                     Item {
                         id: emptyStatePlaceholder
                         objectName: "emptyStatePlaceholder"
                         anchors.fill: parent
                         z: 10
                         visible: !!view.editorViewModel && view.editorViewModel.wordCount === 0
-                                 && !canvas.activeFocus
+                                 && !canvas.activeFocus && canvas.editedStory === 0
 
                         Column {
                             anchors.centerIn: parent

@@ -128,6 +128,7 @@ private slots:
     void caretStandsOnTheDrawnPageNumber();
     void bodyKeepsItsCaretWhileTheHeaderIsWritten_data();
     void bodyKeepsItsCaretWhileTheHeaderIsWritten();
+    void emptyBodysHintStaysOffWhileTheHeaderIsWritten();
 
 private:
     // Opens the page in the window and brings its header (or its footer)
@@ -142,6 +143,9 @@ private:
     QRectF inkOnPage(bool (*colour)(const QColor &), double top = -1, double bottom = -1) const;
     // The Page tab's header (footer) button clicked, as a user does.
     void clickHeaderFooterButton(bool header);
+    // The Page tab's page number button clicked: its menu opens and takes
+    // the keyboard from the page; Escape closes it.
+    void openAndCloseThePageNumberMenu(bool *hintShown);
     // A point of the page, in points, as a point of the window.
     QPoint windowPointOfPage(const QPointF &page) const;
     // The caret's rectangle in points of the page.
@@ -225,6 +229,29 @@ void TestBxHeaderFooterDrawing::clickHeaderFooterButton(bool header)
     QTRY_VERIFY(button->isVisible() && button->width() > 0);
     QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
     QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(button).toPoint());
+}
+
+void TestBxHeaderFooterDrawing::openAndCloseThePageNumberMenu(bool *hintShown)
+{
+    QObject *ribbon = BxQmlHarness::find(m_root.data(), QStringLiteral("ribbonBar"));
+    auto *tab = qobject_cast<QQuickItem *>(BxQmlHarness::find(ribbon, QStringLiteral("ribbonTab_3")));
+    QVERIFY(tab);
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(tab).toPoint());
+    auto *button = qobject_cast<QQuickItem *>(BxQmlHarness::find(ribbon, QStringLiteral("ribbonPagePageNumberButton")));
+    QVERIFY(button);
+    QTRY_VERIFY(button->isVisible() && button->width() > 0);
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(button).toPoint());
+    QObject *menu = BxQmlHarness::find(m_root.data(), QStringLiteral("pageNumberMenu"));
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->property("opened").toBool());
+    QTRY_VERIFY(!m_canvas->hasActiveFocus());
+    BxQmlHarness::settle(m_window);
+    auto *hint = qobject_cast<QQuickItem *>(BxQmlHarness::find(m_root.data(), QStringLiteral("emptyStatePlaceholder")));
+    QVERIFY(hint);
+    *hintShown = hint->isVisible();
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(!menu->property("visible").toBool());
 }
 
 QPoint TestBxHeaderFooterDrawing::windowPointOfPage(const QPointF &page) const
@@ -1044,6 +1071,39 @@ void TestBxHeaderFooterDrawing::bodyKeepsItsCaretWhileTheHeaderIsWritten()
     const QString expected = backByDoubleClick ? QStringLiteral("First line\nSecondZ line")
                                                : QStringLiteral("First lineZ\nSecond line");
     QTRY_COMPARE(m_canvas->currentPlainText().trimmed(), expected);
+}
+
+// A new document, its body empty: with the keyboard away from the page
+// (the page number menu open) the hint to start typing lies over the page;
+// once its header is opened with a double-click and written in, the same
+// menu leaves the page as it is, the header's words in view, the hint off.
+void TestBxHeaderFooterDrawing::emptyBodysHintStaysOffWhileTheHeaderIsWritten()
+{
+    QVERIFY(open(QString()));
+    QVERIFY(m_canvas->currentPlainText().isEmpty());
+    bool hintShown = false;
+    openAndCloseThePageNumberMenu(&hintShown);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(hintShown);
+    QVERIFY(look(true));
+    // Into the header's band, halfway down the top margin.
+    auto *layouter = qobject_cast<brixo::Doc::BxTextLayouter *>(m_canvas->textDocument()->documentLayout());
+    QVERIFY(layouter);
+    const QPoint band = windowPointOfPage(QPointF(layouter->leftMargin() + 10, layouter->topMargin() / 2));
+    // A click gives the page the keyboard, as the hint asks.
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, band);
+    QTRY_VERIFY(m_canvas->hasActiveFocus());
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    QTest::mouseDClick(m_window, Qt::LeftButton, Qt::NoModifier, band);
+    QTRY_COMPARE(m_canvas->property("editedStory").toInt(), 1);
+    typeKeys(m_window, QStringLiteral("Top"));
+    QTRY_COMPARE(m_canvas->textDocument()->toPlainText(), QStringLiteral("Top"));
+    openAndCloseThePageNumberMenu(&hintShown);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(!hintShown);
+    QCOMPARE(m_canvas->property("editedStory").toInt(), 1);
 }
 
 QTEST_MAIN(TestBxHeaderFooterDrawing)
