@@ -306,9 +306,8 @@ void BxOdtWriterPrivate::writeTrackedChanges(QXmlStreamWriter &writer)
             bool afterText = false;
             for (int i = region.first; i <= region.last; ++i) {
                 const BxRun &deleted = region.paragraph->runs.at(i);
-                const QString key = keptStyles ? QString() : textStyleKey(deleted.charFormat, parent);
                 const QString style = keptStyles ? spans.value(&deleted, keptRunStyles.value(&deleted))
-                                      : key.isEmpty() ? QString() : textStyles.value(key);
+                                                 : textStyleName(runTextStyleKey(deleted, parent));
                 if (!style.isEmpty()) {
                     writer.writeStartElement(kNsText, QStringLiteral("span"));
                     writer.writeAttribute(kNsText, QStringLiteral("style-name"), style);

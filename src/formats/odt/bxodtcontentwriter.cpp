@@ -946,9 +946,8 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
         if (index == 0 && &paragraph == noteMarkParagraph)
             continue;
         const BxRun &run = paragraph.runs.at(index);
-        const QString key = keptStyles ? QString() : textStyleKey(spanFormat(run), fileStyle);
         const QString textStyle = keptStyles ? keptRunStyles.value(&run)
-                                  : key.isEmpty() ? QString() : textStyles.value(key);
+                                             : textStyleName(runTextStyleKey(run, fileStyle));
         if (!run.extras->bookmarkName.isEmpty()) {
             writer.writeEmptyElement(kNsText, bookmarkElementName(run));
             writer.writeAttribute(kNsText, QStringLiteral("name"), xmlSafeText(run.extras->bookmarkName));

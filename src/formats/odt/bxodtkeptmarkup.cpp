@@ -68,6 +68,13 @@ QString keptSpanStyle(const brixo::Doc::BxCharFormat &format)
     return format.keptProperties.mid(SpanStylePrefix.size());
 }
 
+QString readSpanStyle(const brixo::Doc::BxCharFormat &format)
+{
+    if (!format.keptProperties.startsWith(SpanStylePrefix))
+        return QString();
+    return format.keptProperties.mid(SpanStylePrefix.size());
+}
+
 QByteArray keptMarkupDocument(const QByteArray &markup)
 {
     static const QByteArray open =

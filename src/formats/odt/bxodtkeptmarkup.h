@@ -55,13 +55,14 @@ bool openKeptMarkup(QXmlStreamReader &reader);
 // field set not to display.
 QString keptFieldShownText(const QByteArray &markup);
 
-// The span a run was read in: a format read inside a span whose style
-// holds only what the model does not keep (revision ids and the like), not
-// nested in another, keeps the span's style name, so that the span is
-// written again. The name holds while the format is the one it was read as;
-// an empty name clears it.
+// The span a run was read in: a format read inside a span not nested in
+// another keeps the span's style name, so that the span is written again.
+// The name holds while the format is the one it was read as; an empty name
+// clears it.
 void keepSpanStyle(brixo::Doc::BxCharFormat &format, const QString &styleName);
 QString keptSpanStyle(const brixo::Doc::BxCharFormat &format);
+// The name of the style the words were read in, whatever the format is now.
+QString readSpanStyle(const brixo::Doc::BxCharFormat &format);
 
 // Writes kept markup again under the writer's own prefixes. With `text`,
 // the element is written with its attributes and that text in place of

@@ -104,9 +104,13 @@ BxOdtWriterPrivate::SourceStyleSet sourceStyleSet(const QByteArray &part, QStrin
         if (set.automaticNames.contains(name))
             return;
         takeKeepableStyle(reader, set);
-        if (reader.namespaceUri() == kNsStyle && reader.name() == u"style" && !name.isEmpty()
-            && reader.attributes().value(kNsStyle, QLatin1String("family")) == u"paragraph")
+        if (reader.namespaceUri() != kNsStyle || reader.name() != u"style" || name.isEmpty())
+            return;
+        const QStringView family = reader.attributes().value(kNsStyle, QLatin1String("family"));
+        if (family == u"paragraph")
             set.commonParagraphStyles.insert(name);
+        else if (family == u"text")
+            set.commonTextStyles.insert(name);
     });
     return set;
 }
@@ -218,6 +222,10 @@ bool BxOdtWriterPrivate::keepSourceSpans(const BxParagraph &paragraph, const QSt
             runStyles.insert(&run, keptSpan);
             continue;
         }
+        // Words formatted anew in a span take a style of ours deriving
+        // from the span's.
+        if (!readSpanStyle(spanFormat(run)).isEmpty())
+            return false;
         const QString key = textKey(spanFormat(run));
         if (key == baseKey) {
             runStyles.insert(&run, QString());
@@ -232,7 +240,7 @@ bool BxOdtWriterPrivate::keepSourceSpans(const BxParagraph &paragraph, const QSt
                 if (!source.keepable.contains(it.key()))
                     continue;
                 BxCharFormat spanFormat = base;
-                it.value().applyTo(spanFormat);
+                tables.applyTextStyle(it.key(), spanFormat);
                 const QString spanKey = textKey(spanFormat);
                 if (!keys.contains(spanKey))
                     keys.insert(spanKey, it.key());

@@ -266,12 +266,10 @@ void BxOdtInlineReader::readContent(const RunAttributes &attributes, int depth)
                 RunAttributes inner = attributes;
                 const QString style = attributeValue(r.attributes(), kNsText, u"style-name");
                 p.applyTextStyle(style, inner.format);
-                // A span the model would not tell from its text around it
-                // keeps its style's name.
-                if (inner.format == attributes.format)
-                    keepSpanStyle(inner.format, style);
-                else if (!inner.format.keptProperties.isEmpty())
-                    keepSpanStyle(inner.format, QString());
+                // The words keep the name of the style they were read in,
+                // which a save names again, or derives a style of its own
+                // from where the user has formatted them anew.
+                keepSpanStyle(inner.format, style);
                 readContent(inner, depth + 1);
                 flush(inner);
             } else if (name == u"a" && nested) {

@@ -456,7 +456,8 @@ public:
                              int depth = 0) const;
     void applyParagraphTextProperties(const QString &name, brixo::Doc::BxCharFormat &format,
                                       int depth = 0) const;
-    void applyTextStyle(const QString &name, brixo::Doc::BxCharFormat &format) const;
+    // A text style over the styles it derives from.
+    void applyTextStyle(const QString &name, brixo::Doc::BxCharFormat &format, int depth = 0) const;
     QString frameAlignment(const QXmlStreamAttributes &frame) const;
     std::optional<BxOdtFloatingPlace> floatingPlace(const QXmlStreamAttributes &frame) const;
     void applyTabsRelativeToIndent(brixo::Doc::BxParaFormat &format) const;

@@ -2,6 +2,7 @@
 // names given to them, the pre-pass that registers every format of the body
 // before content.xml is written, and the automatic styles decoded from keys.
 
+#include "formats/odt/bxodtkeptmarkup.h"
 #include "formats/odt/bxodtnames.h"
 #include "formats/odt/bxodtwriter_p.h"
 
@@ -56,6 +57,11 @@ QString field(const QStringList &fields, int index)
 // Between the named style a key of ours is set against and the key: no
 // character an XML text may hold.
 constexpr QChar BaseMark(u'\x1e');
+// Between the file's text style a style of ours derives from and the rest
+// of its key.
+constexpr QChar ParentMark(u'\x1d');
+// Before the name of a style of the file's a key names as it stands.
+constexpr QChar NamedMark(u'\x1c');
 
 // The shortest form that reads back as the same number.
 QString shortestNumber(double value)
@@ -100,6 +106,55 @@ QString BxOdtWriterPrivate::textStyleIdentity(const BxCharFormat &format, const 
     if (key == base->text)
         return QString();
     return base->text + BaseMark + key;
+}
+
+QString BxOdtWriterPrivate::runTextStyleKey(const BxRun &run, const QString &parent, const SourceStyleSet *source)
+{
+    if (!source) {
+        const auto known = runTextStyleKeys.constFind(&run);
+        return known != runTextStyleKeys.constEnd() ? *known : textStyleKey(spanFormat(run), parent);
+    }
+    const BxCharFormat format = spanFormat(run);
+    const QString read = readSpanStyle(format);
+    const BxOdtParserPrivate *tables = source->tables.get();
+    // The words a paragraph of a named style added to the file has are
+    // known by their key alone.
+    if (read.isEmpty() || !tables || !tables->textStyles.contains(read) || addedNamedStyles.contains(parent))
+        return runTextStyleKeys[&run] = textStyleKey(format, parent);
+    const auto wordsIn = [&](const QString &span) {
+        BxCharFormat words;
+        tables->applyParagraphTextProperties(parent, words);
+        tables->applyTextStyle(parent, words);
+        tables->applyTextStyle(span, words);
+        return textKey(words);
+    };
+    const QString key = textKey(format);
+    QString identity;
+    if (source->keepable.contains(read) && wordsIn(read) == key) {
+        identity = NamedMark + read;
+    } else {
+        // The named style an automatic one of the file's derives from.
+        QString named = read;
+        for (int depth = 0; depth < MaxStyleChain && source->automaticNames.contains(named); ++depth)
+            named = tables->textStyles.value(named).parentStyleName;
+        if (!source->commonTextStyles.contains(named))
+            return runTextStyleKeys[&run] = textStyleKey(format, parent);
+        const QString base = wordsIn(named);
+        if (base == key) {
+            identity = NamedMark + named;
+        } else {
+            identity = named + ParentMark + base + BaseMark + key;
+            registerKey(textStyles, textStyleCount, identity, "T", sourceAutomaticNames);
+        }
+    }
+    return runTextStyleKeys[&run] = identity;
+}
+
+QString BxOdtWriterPrivate::textStyleName(const QString &key) const
+{
+    if (key.startsWith(NamedMark))
+        return key.mid(1);
+    return key.isEmpty() ? QString() : textStyles.value(key);
 }
 
 QStringList BxOdtWriterPrivate::textPieces(const QString &key) const
@@ -366,7 +421,7 @@ void BxOdtWriterPrivate::visitParagraph(const BxParagraph &paragraph)
     collectChangeRegions(paragraph);
     for (const BxRun &run : paragraph.runs) {
         if (!kept)
-            textStyleKey(spanFormat(run), parent);
+            runTextStyleKey(run, parent, &source);
         collectKeptMarks(run);
         if (run.extras->formFieldKind != 0 && !formControlIds.contains(&run)) {
             formControls.append(&run);
@@ -832,12 +887,16 @@ void BxOdtWriterPrivate::writeAutomaticStyles(QXmlStreamWriter &writer) const
     for (auto it = textStyles.constBegin(); it != textStyles.constEnd(); ++it) {
         // Set against the words a named style of the file's gives, a
         // property is stated where it differs from theirs, as nothing too.
-        const qsizetype mark = it.key().indexOf(BaseMark);
-        const QStringList f = textPieces(mark < 0 ? it.key() : it.key().mid(mark + 1));
-        const QStringList b = mark < 0 ? QStringList() : textPieces(it.key().left(mark));
+        const qsizetype parentEnd = it.key().indexOf(ParentMark);
+        const QString identity = parentEnd < 0 ? it.key() : it.key().mid(parentEnd + 1);
+        const qsizetype mark = identity.indexOf(BaseMark);
+        const QStringList f = textPieces(mark < 0 ? identity : identity.mid(mark + 1));
+        const QStringList b = mark < 0 ? QStringList() : textPieces(identity.left(mark));
         writer.writeStartElement(kNsStyle, QStringLiteral("style"));
         writer.writeAttribute(kNsStyle, QStringLiteral("name"), it.value());
         writer.writeAttribute(kNsStyle, QStringLiteral("family"), QStringLiteral("text"));
+        if (parentEnd > 0)
+            writer.writeAttribute(kNsStyle, QStringLiteral("parent-style-name"), it.key().left(parentEnd));
         writeTextProperties(writer, f, b);
         writer.writeEndElement();
     }

@@ -580,6 +580,7 @@ void BxOdtParserPrivate::readStyle(QXmlStreamReader &reader)
             graphicStyles.insert(name, record);
     } else if (family == u"text") {
         BxOdtTextProperties record;
+        record.parentStyleName = parent;
         forEachDescendant(reader, [&] {
             if (isElement(reader, kNsStyle, u"text-properties"))
                 readTextProperties(reader.attributes(), record);
@@ -1027,11 +1028,14 @@ void BxOdtParserPrivate::applyParagraphTextProperties(const QString &name, BxCha
     it->applyTo(format);
 }
 
-void BxOdtParserPrivate::applyTextStyle(const QString &name, BxCharFormat &format) const
+void BxOdtParserPrivate::applyTextStyle(const QString &name, BxCharFormat &format, int depth) const
 {
     const auto it = textStyles.constFind(name);
-    if (it != textStyles.constEnd())
-        it->applyTo(format);
+    if (it == textStyles.constEnd())
+        return;
+    if (!it->parentStyleName.isEmpty() && it->parentStyleName != name && depth < MaxStyleChain)
+        applyTextStyle(it->parentStyleName, format, depth + 1);
+    it->applyTo(format);
 }
 
 void BxOdtParserPrivate::applyTabsRelativeToIndent(BxParaFormat &format) const

@@ -170,6 +170,7 @@ bool BxOdtWriterPrivate::writeToDir(const BxDocument &document, const QString &d
     tabPage = document.sectionCount() > 0 ? document.section(0)->pageSetup : BxPageSetup();
 
     textStyles.clear();
+    runTextStyleKeys.clear();
     paragraphStyles.clear();
     cellStyles.clear();
     tableStyles.clear();

@@ -522,8 +522,9 @@ public:
         bool hasUnstyledParagraphs = false;
         // Per paragraph style: text key of each of its spans -> span style.
         QHash<QString, QHash<QString, QString>> spanKeys;
-        // The common paragraph styles of styles.xml the text may name.
+        // The common paragraph and text styles of styles.xml the text may name.
         QSet<QString> commonParagraphStyles;
+        QSet<QString> commonTextStyles;
     };
     // The file's named style a paragraph written with a style of ours
     // derives from: the common paragraph style it names, or the one the
@@ -531,6 +532,19 @@ public:
     // the file's stands behind it, and "Normal" is the parent.
     QString fileNamedStyle(const brixo::Doc::BxParagraph &paragraph, const SourceStyleSet &source);
     QHash<const brixo::Doc::BxParagraph *, QString> paragraphParents;
+    // The text style a run of a paragraph written with styles of ours
+    // takes, by its map key as the pre-pass registered it (with `source`):
+    // words read in a span of the file's (readSpanStyle) name that style
+    // again while they look as it and the paragraph's named style give
+    // them, and else take a style of ours deriving from the file's named
+    // text style behind it, which states what differs from the look it
+    // gives, a setting taken away as nothing.
+    QString runTextStyleKey(const brixo::Doc::BxRun &run, const QString &parent,
+                            const SourceStyleSet *source = nullptr);
+    QHash<const brixo::Doc::BxRun *, QString> runTextStyleKeys;
+    // The name of a text style by its map key: the file's style a key names,
+    // or ours.
+    QString textStyleName(const QString &key) const;
     // What a named style of the file's gives a paragraph and its words, as
     // the keys' pieces: a style of ours deriving from it states where the
     // paragraph differs.

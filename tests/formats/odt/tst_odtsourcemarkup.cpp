@@ -363,6 +363,8 @@ private slots:
     void untouchedListItemsKeepTheFilesBytes();
     void editedParagraphsDeriveFromTheirNamedStyle_data();
     void editedParagraphsDeriveFromTheirNamedStyle();
+    void editedSpansDeriveFromTheirNamedTextStyle_data();
+    void editedSpansDeriveFromTheirNamedTextStyle();
     void builtInStyleTakenNeedsNoRecord();
     void styleTheFileLacksIsAdded_data();
     void styleTheFileLacksIsAdded();
@@ -2542,6 +2544,143 @@ void TestOdtSourceMarkup::editedParagraphsDeriveFromTheirNamedStyle()
     QCOMPARE(read->paraFormat->spaceAfter, spaceAfter);
     QCOMPARE(read->runs.last().charFormat->bold, lastBold);
     QCOMPARE(read->runs.first().charFormat->bold, parent.startsWith(u"Heading"));
+}
+
+namespace {
+
+// A body paragraph with words in a named text style and in an automatic
+// style deriving from it that colours them too.
+QHash<QString, QByteArray> namedSpansPackage()
+{
+    QHash<QString, QByteArray> parts = package(
+        QStringLiteral("<text:p text:style-name=\"Standard\">Plain <text:span text:style-name=\"Emphasis\">"
+                       "stressed</text:span> and <text:span text:style-name=\"T1\">red stressed</text:span>"
+                       " end</text:p>"),
+        QStringLiteral("<style:style style:name=\"T1\" style:family=\"text\" style:parent-style-name=\"Emphasis\">"
+                       "<style:text-properties fo:color=\"#c00000\"/></style:style>"));
+    QString styles = kNamedStyles;
+    styles.replace(QStringLiteral("</office:styles>"),
+                   QStringLiteral("<style:style style:name=\"Emphasis\" style:family=\"text\">"
+                                  "<style:text-properties fo:font-style=\"italic\"/></style:style>"
+                                  "</office:styles>"));
+    parts.insert(QStringLiteral("styles.xml"), OdtTest::styles(styles));
+    return parts;
+}
+
+// The style name of the first span holding exactly `words`.
+QString spanStyleOf(const QByteArray &part, const QString &words)
+{
+    QXmlStreamReader reader(part);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.namespaceUri() != kText
+            || reader.name() != u"span")
+            continue;
+        const QString name = reader.attributes().value(kText, QStringLiteral("style-name")).toString();
+        if (reader.readElementText(QXmlStreamReader::IncludeChildElements) == words)
+            return name;
+    }
+    return {};
+}
+
+} // namespace
+
+void TestOdtSourceMarkup::editedSpansDeriveFromTheirNamedTextStyle_data()
+{
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QString>("edit");
+    // The span's style: the file's, as read, or one of ours deriving from
+    // `parent` and stating `stated`.
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QStringList>("stated");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("red");
+    QTest::newRow("bold in a named style")
+        << QStringLiteral("stressed") << QStringLiteral("bold") << QString() << QStringLiteral("Emphasis")
+        << QStringList{QStringLiteral("fo:font-weight=bold")} << true << true << false;
+    QTest::newRow("not italic in a named style that is")
+        << QStringLiteral("stressed") << QStringLiteral("upright") << QString() << QStringLiteral("Emphasis")
+        << QStringList{QStringLiteral("fo:font-style=normal")} << false << false << false;
+    QTest::newRow("bold in an automatic style of a named one")
+        << QStringLiteral("red stressed") << QStringLiteral("bold") << QString() << QStringLiteral("Emphasis")
+        << QStringList{QStringLiteral("fo:font-weight=bold"), QStringLiteral("fo:color=#c00000")} << true << true
+        << true;
+    QTest::newRow("named style as read, paragraph centred")
+        << QStringLiteral("stressed") << QStringLiteral("centre") << QStringLiteral("Emphasis") << QString()
+        << QStringList() << true << false << false;
+    QTest::newRow("automatic style as read, paragraph centred")
+        << QStringLiteral("red stressed") << QStringLiteral("centre") << QStringLiteral("T1") << QString()
+        << QStringList() << true << false << true;
+}
+
+// Words the user formats anew inside a span of the file's take a style of
+// ours that derives from the named text style they stood in (the one an
+// automatic style of the file's derives from), so that other programs keep
+// the style's look and name; what the user's format takes away that the
+// style gives is stated as nothing. Words whose look is still the span's
+// name its style again when the paragraph is written anew.
+void TestOdtSourceMarkup::editedSpansDeriveFromTheirNamedTextStyle()
+{
+    QFETCH(QString, words);
+    QFETCH(QString, edit);
+    QFETCH(QString, named);
+    QFETCH(QString, parent);
+    QFETCH(QStringList, stated);
+    QFETCH(bool, italic);
+    QFETCH(bool, bold);
+    QFETCH(bool, red);
+    QTemporaryDir temp;
+    std::optional<BxDocument> doc = readParts(namedSpansPackage(), temp.filePath(QStringLiteral("source.odt")));
+    QVERIFY(doc);
+    BxParagraph *paragraph = paragraphWith(*doc, QStringLiteral("Plain"));
+    QVERIFY(paragraph);
+    typeInto(paragraph);
+    BxRun *target = nullptr;
+    for (BxRun &run : paragraph->runs) {
+        if (run.text == words)
+            target = &run;
+    }
+    QVERIFY(target);
+    if (edit == u"bold")
+        target->charFormat->bold = true;
+    else if (edit == u"upright")
+        target->charFormat->italic = false;
+    else
+        paragraph->paraFormat->alignment = 1;
+    doc->setModified(true);
+    const QString path = temp.filePath(QStringLiteral("saved.odt"));
+    const QByteArray saved = savedContent(*doc, path);
+    QVERIFY(!saved.isEmpty());
+    QVERIFY2(saved.contains("typed Plain"), saved.constData());
+
+    const QString style = spanStyleOf(saved, words);
+    QVERIFY2(!style.isEmpty(), saved.constData());
+    if (!named.isEmpty()) {
+        QCOMPARE(style, named);
+    } else {
+        const QStringList attributes = automaticStyleAttributes(saved, style);
+        QVERIFY2(attributes.contains(QStringLiteral("style:parent-style-name=") + parent),
+                 qPrintable(attributes.join(u' ')));
+        for (const QString &attribute : std::as_const(stated))
+            QVERIFY2(attributes.contains(attribute), qPrintable(attributes.join(u' ')));
+    }
+
+    // Read back, the words have the look the user gave them.
+    brixo::Odt::BxOdtParser parser;
+    std::optional<BxDocument> back = parser.open(path);
+    QVERIFY(back);
+    const BxParagraph *read = paragraphWith(*back, QStringLiteral("typed Plain"));
+    QVERIFY(read);
+    const BxRun *readRun = nullptr;
+    for (const BxRun &run : read->runs) {
+        if (run.text == words)
+            readRun = &run;
+    }
+    QVERIFY(readRun);
+    QCOMPARE(readRun->charFormat->italic, italic);
+    QCOMPARE(readRun->charFormat->bold, bold);
+    QCOMPARE(readRun->charFormat->color == QColor(0xc0, 0, 0), red);
 }
 
 // A built-in style the document takes into its list when a paragraph is

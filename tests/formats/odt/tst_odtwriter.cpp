@@ -3610,13 +3610,14 @@ void TestOdtWriter::automaticStyleNamesAreKept()
     const QStringList written = styleNames(content);
     QCOMPARE(written.size(), names.size());
     if (reformat) {
-        // Written from the model, the paragraph and its spans take new names.
+        // Written from the model, the paragraph takes a new name; its words,
+        // which look as they were read, keep naming their spans' styles.
         QCOMPARE(written.at(0), names.at(0));
-        for (int i = 1; i < written.size(); ++i)
-            QVERIFY2(!QStringList({QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P3"),
-                                   QStringLiteral("T1"), QStringLiteral("T2"), QStringLiteral("T3")})
-                          .contains(written.at(i)),
-                     qPrintable(written.at(i)));
+        QVERIFY2(!QStringList({QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P3"), QStringLiteral("T1"),
+                               QStringLiteral("T2"), QStringLiteral("T3")})
+                      .contains(written.at(1)),
+                 qPrintable(written.at(1)));
+        QCOMPARE(written.mid(2), names.mid(2));
     } else {
         QCOMPARE(written, names);
     }
