@@ -843,9 +843,10 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
     const QString fileStyle = paragraphParents.value(&paragraph);
     const QString styleName = keptStyles ? *kept
                               : master != masterPageParagraphs.constEnd()
-                                  ? masterParagraphStyles.value(paragraphStyleIdentity(format, fileStyle)
+                                  ? masterParagraphStyles.value(paragraphStyleIdentity(format, fileStyle, &paragraph)
                                                                 + QLatin1Char('\n') + *master)
-                                  : paragraphStyles.value(paragraphStyleIdentity(writtenFormat(paragraph), fileStyle));
+                                  : paragraphStyles.value(
+                                        paragraphStyleIdentity(writtenFormat(paragraph), fileStyle, &paragraph));
 
     const bool indenting = writer.autoFormatting();
     writer.setAutoFormatting(false);

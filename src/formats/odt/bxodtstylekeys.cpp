@@ -62,6 +62,8 @@ constexpr QChar BaseMark(u'\x1e');
 constexpr QChar ParentMark(u'\x1d');
 // Before the name of a style of the file's a key names as it stands.
 constexpr QChar NamedMark(u'\x1c');
+// Between the fields of the text key a paragraph's key holds for its mark.
+constexpr QChar MarkFieldMark(u'\x1f');
 
 // The shortest form that reads back as the same number.
 QString shortestNumber(double value)
@@ -224,16 +226,38 @@ BxCharFormat BxOdtWriterPrivate::spanFormat(const BxRun &run) const
     return format;
 }
 
-QString BxOdtWriterPrivate::paragraphStyleKey(const BxParaFormat &format, const QString &parent)
+QString BxOdtWriterPrivate::paragraphStyleKey(const BxParaFormat &format, const QString &parent,
+                                              const BxParagraph *paragraph)
 {
-    const QString key = paragraphStyleIdentity(format, parent);
+    const QString key = paragraphStyleIdentity(format, parent, paragraph);
     registerKey(paragraphStyles, paragraphStyleCount, key, "P", sourceAutomaticNames);
     return key;
 }
 
-QString BxOdtWriterPrivate::paragraphStyleIdentity(const BxParaFormat &format, const QString &parent) const
+QString BxOdtWriterPrivate::paragraphStyleIdentity(const BxParaFormat &format, const QString &parent,
+                                                   const BxParagraph *paragraph) const
 {
-    return parent.isEmpty() ? paragraphKey(format) : parent + BaseMark + paragraphKey(format);
+    const QString key = paragraphKey(format) + (paragraph ? markKey(*paragraph, parent) : QString());
+    return parent.isEmpty() ? key : parent + BaseMark + key;
+}
+
+QString BxOdtWriterPrivate::markKey(const BxParagraph &paragraph, const QString &parent) const
+{
+    if (!paragraph.markFormat)
+        return QString();
+    for (const BxRun &run : paragraph.runs) {
+        if (!run.text.isEmpty())
+            return QString();
+    }
+    QString key = textKey(*paragraph.markFormat);
+    const auto base = namedStyleBases.constFind(parent);
+    if (key == (base == namedStyleBases.constEnd() ? QString() : base->text))
+        return QString();
+    // An empty key is a mark of nothing of its own, set against words of a
+    // named style that has something.
+    if (key.isEmpty())
+        key = textPieces(key).join(QLatin1Char('|'));
+    return QLatin1Char('|') + key.replace(QLatin1Char('|'), MarkFieldMark);
 }
 
 bool BxOdtWriterPrivate::ownStylesNeedNormal() const
@@ -414,10 +438,10 @@ void BxOdtWriterPrivate::visitParagraph(const BxParagraph &paragraph)
         modelListParagraphs[paragraph.paraFormat->listId].append(&paragraph);
     if (startsPage)
         registerKey(masterParagraphStyles, masterParagraphStyleCount,
-                    paragraphStyleIdentity(paragraph.paraFormat, parent) + QLatin1Char('\n') + *master, "BX_MP",
+                    paragraphStyleIdentity(paragraph.paraFormat, parent, &paragraph) + QLatin1Char('\n') + *master, "BX_MP",
                     sourceAutomaticNames);
     else if (!kept)
-        paragraphStyleKey(writtenFormat(paragraph), parent);
+        paragraphStyleKey(writtenFormat(paragraph), parent, &paragraph);
     collectChangeRegions(paragraph);
     for (const BxRun &run : paragraph.runs) {
         if (!kept)
@@ -881,6 +905,12 @@ void BxOdtWriterPrivate::writeAutomaticStyles(QXmlStreamWriter &writer) const
         if (!style.masterPage.isEmpty())
             writer.writeAttribute(kNsStyle, QStringLiteral("master-page-name"), style.masterPage);
         writeParagraphProperties(writer, f, b);
+        // The face and size of a paragraph of no words, which its line
+        // takes.
+        if (f.size() >= 18 && !f.at(17).isEmpty())
+            writeTextProperties(writer, f.at(17).split(MarkFieldMark),
+                                style.parent.isEmpty() ? QStringList()
+                                                       : textPieces(namedStyleBases.value(style.parent).text));
         writer.writeEndElement();
     }
 

@@ -483,10 +483,19 @@ public:
     // `parent`, one of the file's named styles, the paragraph style derives
     // from it and the text style states what differs from the words it
     // gives (no style where nothing does).
-    QString paragraphStyleKey(const brixo::Doc::BxParaFormat &format, const QString &parent = {});
+    // With `paragraph`, one of no words, the key holds the format its mark
+    // gives words typed into it, so that its style states the face and
+    // size its line takes.
+    QString paragraphStyleKey(const brixo::Doc::BxParaFormat &format, const QString &parent = {},
+                              const brixo::Doc::BxParagraph *paragraph = nullptr);
     QString textStyleKey(const brixo::Doc::BxCharFormat &format, const QString &parent = {});
     // The same map keys, no name registered.
-    QString paragraphStyleIdentity(const brixo::Doc::BxParaFormat &format, const QString &parent) const;
+    QString paragraphStyleIdentity(const brixo::Doc::BxParaFormat &format, const QString &parent,
+                                   const brixo::Doc::BxParagraph *paragraph = nullptr) const;
+    // What a paragraph's key adds for a paragraph of no words: the text key
+    // of its mark as one more field, empty where it has words or its mark
+    // is what its named style (or the document's defaults) gives.
+    QString markKey(const brixo::Doc::BxParagraph &paragraph, const QString &parent) const;
     QString textStyleIdentity(const brixo::Doc::BxCharFormat &format, const QString &parent) const;
     // The keys alone, no name registered.
     QString paragraphKey(const brixo::Doc::BxParaFormat &format) const;

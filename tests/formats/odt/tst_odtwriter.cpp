@@ -200,6 +200,8 @@ private slots:
     void cellLinesAreDrawnOnce();
     void wholeTableLineIsDrawnByTheCells_data();
     void wholeTableLineIsDrawnByTheCells();
+    void emptyParagraphStatesItsMarksFace_data();
+    void emptyParagraphStatesItsMarksFace();
     void tableWidthAndAlignmentAreStyled_data();
     void tableWidthAndAlignmentAreStyled();
     void headerPicturesAreKept();
@@ -805,6 +807,82 @@ void TestOdtWriter::wholeTableLineIsDrawnByTheCells()
             QCOMPARE(cell->borderLeft, model->borderLeft);
             QCOMPARE(cell->borderRight, model->borderRight);
         }
+    }
+}
+
+void TestOdtWriter::emptyParagraphStatesItsMarksFace_data()
+{
+    QTest::addColumn<QString>("words"); // of the paragraph after the one of words
+    QTest::addColumn<double>("markSize"); // 0: the document's plain format
+    QTest::addColumn<double>("size"); // the size its style states, 0 for none
+    // A paragraph of no words is as tall as its mark's face and size make
+    // its line: its style states them for every script, as a span's does.
+    QTest::newRow("no words") << QString() << 14.0 << 14.0;
+    // Words state their own in their spans.
+    QTest::newRow("words") << QStringLiteral("more") << 14.0 << 0.0;
+    // A mark of the defaults takes the default style's.
+    QTest::newRow("no words, plain mark") << QString() << 0.0 << 0.0;
+}
+
+void TestOdtWriter::emptyParagraphStatesItsMarksFace()
+{
+    QFETCH(QString, words);
+    QFETCH(double, markSize);
+    QFETCH(double, size);
+    BxCharFormat mark;
+    if (markSize > 0) {
+        mark.fontFamily = QStringLiteral("Noto Sans KR");
+        mark.fontSize = markSize;
+    }
+    BxDocument document;
+    BxSection *section = document.addSection();
+    section->addBlock(paragraph({run(QStringLiteral("words"), mark)}));
+    auto second = words.isEmpty() ? paragraph({}) : paragraph({run(words, mark)});
+    second->markFormat = mark;
+    section->addBlock(std::move(second));
+    QTemporaryDir dir;
+    QVERIFY(BxOdtWriter().writeToDir(document, dir.path()));
+
+    // The second paragraph's style and the text properties it states.
+    const QString textNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+    const QString styleNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+    const QString fo = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
+    QHash<QString, QXmlStreamAttributes> textProperties;
+    QStringList paragraphStyles;
+    QString current;
+    QXmlStreamReader xml(partOf(dir.path(), QStringLiteral("content.xml")));
+    while (!xml.atEnd() && !xml.hasError()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == u"style" && xml.namespaceUri() == styleNs)
+            current = xml.attributes().value(styleNs, QStringLiteral("name")).toString();
+        else if (xml.name() == u"text-properties")
+            textProperties.insert(current, xml.attributes());
+        else if (xml.name() == u"p" && xml.namespaceUri() == textNs)
+            paragraphStyles << xml.attributes().value(textNs, QStringLiteral("style-name")).toString();
+    }
+    QCOMPARE(paragraphStyles.size(), 2);
+    const QXmlStreamAttributes stated = textProperties.value(paragraphStyles.at(1));
+    const auto points = [](QStringView length) {
+        return length.endsWith(u"pt") ? length.chopped(2).toDouble() : 0.0;
+    };
+    QCOMPARE(points(stated.value(fo, QStringLiteral("font-size"))), size);
+    QCOMPARE(points(stated.value(styleNs, QStringLiteral("font-size-asian"))), size);
+    QCOMPARE(stated.value(styleNs, QStringLiteral("font-family-asian")).toString(),
+             size > 0 ? QStringLiteral("Noto Sans KR") : QString());
+
+    // Read again, words typed into it take that face and size.
+    const std::optional<BxDocument> read = brixo::Odt::BxOdtParser().parseFromDir(dir.path());
+    QVERIFY(read);
+    const auto *back = static_cast<const BxParagraph *>(read->section(0)->blockAt(1));
+    QVERIFY(back && back->type() == BxBlockType::Paragraph);
+    if (!words.isEmpty()) {
+        QCOMPARE(back->runs.size(), 1);
+        QCOMPARE(back->runs.first().charFormat->fontSize, 14.0);
+    } else if (markSize > 0) {
+        QVERIFY(back->markFormat);
+        QCOMPARE(back->markFormat->fontFamily, QStringLiteral("Noto Sans KR"));
+        QCOMPARE(back->markFormat->fontSize, markSize);
     }
 }
 
