@@ -278,6 +278,8 @@ void BxDocxWriterPrivate::collectNotes(const BxDocument &doc)
     noteDrawingBlocks[1].clear();
     notesTyped[0].clear();
     notesTyped[1].clear();
+    noteIdsMoved[0].clear();
+    noteIdsMoved[1].clear();
     if (!sourceIsDocx)
         return;
     // The blocks that stand after each note in the body up to the next
@@ -318,6 +320,19 @@ void BxDocxWriterPrivate::collectNotes(const BxDocument &doc)
         const QString partName = QStringLiteral("word/%1s.xml").arg(name);
         const SourceNotes source =
             partSource == partName ? sourceNotesOf(keptPartBytes(doc, partName), name) : SourceNotes();
+        // A note numbered as a note of the part's own (a continuation notice
+        // Word gave id 1) is written under the next free id.
+        QSet<int> furniture;
+        int free = source.notes.isEmpty() ? 1 : source.notes.lastKey() + 1;
+        for (const auto &[id, markup] : std::as_const(source.furniture)) {
+            furniture.insert(id);
+            free = std::max(free, id + 1);
+        }
+        free = std::max(free, notes.lastKey() + 1);
+        for (auto it = notes.cbegin(); it != notes.cend(); ++it) {
+            if (furniture.contains(it.key()))
+                noteIdsMoved[kind].insert(it.key(), free++);
+        }
         for (auto it = notes.cbegin(); it != notes.cend(); ++it) {
             // Unchanged with the drawings read with it, a note holding drawings
             // goes back as read with them where it can; unchanged alone, it
@@ -474,10 +489,14 @@ bool BxDocxWriterPrivate::writeNotesPart(const QString &dir, const BxDocument &d
         }
     }
     const BxDocxStoryNames names = storyNames(doc);
+    QSet<int> writtenIds;
+    for (auto it = notes.cbegin(); it != notes.cend(); ++it)
+        writtenIds.insert(writtenNoteId(isEndnotes, it.key()));
     QStringList furniture;
     for (const auto &[id, markup] : std::as_const(source.furniture)) {
-        const std::optional<QString> text = notes.contains(id) ? std::nullopt
-                                                               : storyMarkupAsRead(markup, sourceStyleIds, &names);
+        const std::optional<QString> text = writtenIds.contains(id)
+                                                ? std::nullopt
+                                                : storyMarkupAsRead(markup, sourceStyleIds, &names);
         if (!text) {
             furniture.clear();
             break;
@@ -516,7 +535,7 @@ bool BxDocxWriterPrivate::writeNotesPart(const QString &dir, const BxDocument &d
             }
         }
         xml.writeStartElement(W, kind);
-        xml.writeAttribute(W, QStringLiteral("id"), QString::number(it.key()));
+        xml.writeAttribute(W, QStringLiteral("id"), QString::number(writtenNoteId(isEndnotes, it.key())));
         xml.writeStartElement(W, QStringLiteral("p"));
         // A note paragraph has no style: read from DOCX, it is stated against
         // the default style it is read against again.

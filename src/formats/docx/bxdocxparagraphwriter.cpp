@@ -1721,7 +1721,7 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
                 writeKeptRunAttributes(xml, run.extras->keptAttributes);
                 writeRunProperties(xml, run.charFormat, nullptr, QString(), 0);
                 xml.writeEmptyElement(W, foot ? QStringLiteral("footnoteReference") : QStringLiteral("endnoteReference"));
-                xml.writeAttribute(W, QStringLiteral("id"), QString::number(n));
+                xml.writeAttribute(W, QStringLiteral("id"), QString::number(writtenNoteId(!foot, n)));
                 xml.writeEndElement();
             }
         }

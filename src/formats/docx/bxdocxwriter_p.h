@@ -1256,6 +1256,12 @@ public:
     // The notes the user typed words into, by id: each as read with the
     // words in it.
     QHash<int, QByteArray> notesTyped[2];
+    // The id a note is written with where its number is one the source's
+    // notes part gives a note of its own (a separator, a continuation
+    // notice): the next id the part leaves free, so that what the part held
+    // stays under its ids. Every other note is written under its number.
+    QHash<int, int> noteIdsMoved[2];
+    int writtenNoteId(bool endnote, int number) const { return noteIdsMoved[endnote ? 1 : 0].value(number, number); }
     bool writeNumbering = false;
     // A Word file without a styles part shows in each reading program's own
     // defaults: its save writes one only for the styles its paragraphs

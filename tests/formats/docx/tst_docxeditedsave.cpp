@@ -22,6 +22,7 @@
 #include "doc/bximage.h"
 #include "doc/bxshape.h"
 #include "doc/bxshapegroup.h"
+#include "doc/bxsourcespan.h"
 #include "doc/bxtable.h"
 #include "doc/bxtablecell.h"
 #include "formats/docx/bxdocxreader.h"
@@ -418,6 +419,8 @@ private Q_SLOTS:
     void addedStyleGoesIntoBothStylesPartsUndoneIntoNeither();
     void pictureKeepsTheFilesContentTypes_data();
     void pictureKeepsTheFilesContentTypes();
+    void firstNoteKeepsThePartsOwnNotes_data();
+    void firstNoteKeepsThePartsOwnNotes();
     void cleanupTestCase();
 
 private:
@@ -4460,6 +4463,71 @@ void TestDocxEditedSave::pictureKeepsTheFilesContentTypes()
     QByteArray expected = types;
     expected.insert(types.lastIndexOf("</Types>"), added);
     QCOMPARE(after.value(QStringLiteral("[Content_Types].xml")), expected);
+}
+
+// The first note put into a file whose notes part holds only the notes of
+// the page's furniture (the separator, the continuation separator, Word's
+// continuation notice) goes in after them: each stays as read under its id,
+// the new note takes an id none of them has, and the body's reference names
+// that id.
+void TestDocxEditedSave::firstNoteKeepsThePartsOwnNotes_data()
+{
+    QTest::addColumn<QByteArrayList>("furniture"); // the footnotes part's children
+
+    const auto note = [](const char *type, const char *id, const QByteArray &run) {
+        return QByteArray("<w:footnote w:type=\"") + type + "\" w:id=\"" + id
+               + "\"><w:p w:rsidR=\"00A15C2B\" w:rsidRDefault=\"00A15C2B\"><w:pPr><w:spacing w:after=\"0\" "
+                 "w:line=\"240\" w:lineRule=\"auto\"/></w:pPr>"
+               + run + "</w:p></w:footnote>";
+    };
+    const QByteArray separator = note("separator", "-1", "<w:r><w:separator/></w:r>");
+    const QByteArray continuation = note("continuationSeparator", "0", "<w:r><w:continuationSeparator/></w:r>");
+    QTest::newRow("separators") << QByteArrayList{separator, continuation};
+    QTest::newRow("separators and a continuation notice")
+        << QByteArrayList{separator, continuation, note("continuationNotice", "1", QByteArray())};
+    // As LibreOffice numbers them.
+    QTest::newRow("separators numbered from 0")
+        << QByteArrayList{note("separator", "0", "<w:r><w:separator/></w:r>"),
+                          note("continuationSeparator", "1", "<w:r><w:continuationSeparator/></w:r>")};
+}
+
+void TestDocxEditedSave::firstNoteKeepsThePartsOwnNotes()
+{
+    QFETCH(QByteArrayList, furniture);
+    const QString source = wordFixture(
+        p("First.") + p("Second."), {{QStringLiteral("word/footnotes.xml"), part("footnotes", furniture.join())}},
+        {rel("rId2", "footnotes", "footnotes.xml")}, {"/word/footnotes.xml|" + wml("footnotes")});
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    pressKey(editor.view.canvas, Qt::Key_End);
+    editor.vm.insertFootnote(QStringLiteral("Pennix note."));
+    const QString saved = m_dir.filePath(QStringLiteral("first-note-%1.docx").arg(++m_fixtures));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+    const Parts after = unpack(saved);
+    QVERIFY2(DocxWriterCheck::checkPackage(after).isEmpty(),
+             qPrintable(DocxWriterCheck::checkPackage(after).join(QStringLiteral("; "))));
+    const QList<QByteArray> notes =
+        BxUntouchedBlocksCensus::childElements(after.value(QStringLiteral("word/footnotes.xml")), "w:footnotes");
+    QCOMPARE(notes.size(), furniture.size() + 1);
+    for (qsizetype i = 0; i < furniture.size(); ++i)
+        QCOMPARE(notes.at(i), furniture.at(i));
+    QVERIFY2(notes.constLast().contains("Pennix note."), notes.constLast().constData());
+    static const QRegularExpression idOf(QStringLiteral("\\bw:id=\"(-?\\d+)\""));
+    const QString id = idOf.match(QString::fromUtf8(BxUntouchedBlocksCensus::startTag(notes.constLast()))).captured(1);
+    QVERIFY(!id.isEmpty());
+    for (const QByteArray &kept : std::as_const(furniture))
+        QVERIFY2(idOf.match(QString::fromUtf8(BxUntouchedBlocksCensus::startTag(kept))).captured(1) != id,
+                 qPrintable(id));
+    const QByteArray reference = "<w:footnoteReference w:id=\"" + id.toUtf8() + "\"/>";
+    QVERIFY2(after.value(QStringLiteral("word/document.xml")).contains(reference),
+             after.value(QStringLiteral("word/document.xml")).constData());
+    // Read again, the note holds its words.
+    const std::optional<BxDocument> reopened = readDocx(saved);
+    QVERIFY(reopened);
+    QCOMPARE(documentNotes(*reopened).footnotes.size(), 1);
+    QVERIFY(documentNotes(*reopened).footnotes.constFirst().constFirst()->plainText().contains(u"Pennix note."));
 }
 
 QTEST_MAIN(TestDocxEditedSave)
