@@ -120,6 +120,11 @@ void BxExtendedCanvasPrivate::recordTrackedFormatChange(const QString &op, const
         change.previousFormat = previous;
         change.newFormat = next;
         manager->addChange(change);
+        // The list announces the change as a change of the content, which
+        // the view model's own announcement of this edit follows: that one
+        // still only needs a repaint, so that the edit stays in the text's
+        // history and undo takes it back.
+        skipNextRebuild = true;
     }
     // The previous format also travels in the text, for a later rejection.
     Doc::BxCharFormat prior;

@@ -421,6 +421,8 @@ private Q_SLOTS:
     void pictureKeepsTheFilesContentTypes();
     void firstNoteKeepsThePartsOwnNotes_data();
     void firstNoteKeepsThePartsOwnNotes();
+    void boldUndoneLeavesTheFileAsRead_data();
+    void boldUndoneLeavesTheFileAsRead();
     void cleanupTestCase();
 
 private:
@@ -4528,6 +4530,51 @@ void TestDocxEditedSave::firstNoteKeepsThePartsOwnNotes()
     QVERIFY(reopened);
     QCOMPARE(documentNotes(*reopened).footnotes.size(), 1);
     QVERIFY(documentNotes(*reopened).footnotes.constFirst().constFirst()->plainText().contains(u"Pennix note."));
+}
+
+// A word made bold and the bold undone leaves the main part as read, byte
+// for byte, in a file that asks for its changes to be tracked as in one that
+// does not: the run's properties as the file wrote them, no faces added.
+void TestDocxEditedSave::boldUndoneLeavesTheFileAsRead_data()
+{
+    QTest::addColumn<bool>("tracked"); // the settings ask for tracked changes
+    QTest::addColumn<QByteArray>("paragraph"); // the second of three, made bold and undone
+
+    const QByteArray hinted = "<w:p w:rsidR=\"00A34F79\" w:rsidRDefault=\"00A34F79\"><w:r><w:rPr>"
+                              "<w:rFonts w:hint=\"eastAsia\"/></w:rPr><w:t>Hinted words here.</w:t></w:r></w:p>";
+    const QByteArray plain = "<w:p w:rsidR=\"00AD5C1A\" w:rsidRDefault=\"00AD5C1A\"><w:r><w:t>Plain words here.</w:t>"
+                             "</w:r></w:p>";
+    QTest::newRow("tracked, a run with a face hint") << true << hinted;
+    QTest::newRow("tracked, a run of no properties") << true << plain;
+    QTest::newRow("untracked, a run with a face hint") << false << hinted;
+    QTest::newRow("untracked, a run of no properties") << false << plain;
+}
+
+void TestDocxEditedSave::boldUndoneLeavesTheFileAsRead()
+{
+    QFETCH(bool, tracked);
+    QFETCH(QByteArray, paragraph);
+    const QByteArray settings =
+        part("settings", QByteArray(tracked ? "<w:trackRevisions/>" : "") + "<w:defaultTabStop w:val=\"720\"/>");
+    const QString source = wordFixture(p("First.") + paragraph + p("Last."),
+                                       {{QStringLiteral("word/settings.xml"), settings}},
+                                       {rel("rId2", "settings", "settings.xml")}, {"/word/settings.xml|" + wml("settings")});
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    QVERIFY(editor.view.canvas->canvasGoToModelBlock(0, 1));
+    pressKey(editor.view.canvas, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    editor.vm.toggleBold();
+    QVERIFY(editor.vm.isModified());
+    QVERIFY(editor.vm.canUndo());
+    for (int i = 0; i < 20 && editor.vm.canUndo(); ++i)
+        editor.vm.undo();
+    const QString saved = m_dir.filePath(QStringLiteral("bold-undone-%1.docx").arg(++m_fixtures));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+    const QByteArray written = unpack(saved).value(QStringLiteral("word/document.xml"));
+    const QByteArray read = unpack(source).value(QStringLiteral("word/document.xml"));
+    QCOMPARE(BxUntouchedBlocksCensus::childElements(written, "w:body").value(1), paragraph);
+    QCOMPARE(written, read);
 }
 
 QTEST_MAIN(TestDocxEditedSave)
