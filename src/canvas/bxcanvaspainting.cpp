@@ -509,7 +509,10 @@ bool BxExtendedCanvas::exportPagesToPdf(const QString &path)
         if (!painter.begin(&writer))
             return false;
         bool ok = true;
-        const double s = writer.width() / pageWidth;
+        // Points to the writer's dots exactly: its width in whole dots falls
+        // short of the page by up to a dot, and a scale taken from it would
+        // draw the page smaller, its foot up to half a point too high.
+        const double s = writer.resolution() / 72.0;
         for (int i = 0; i < pages && ok; ++i) {
             if (i > 0)
                 ok = writer.newPage();

@@ -196,8 +196,12 @@ std::shared_ptr<LaidOutStory> layOutStory(const BxDocument &model, const BxSecti
         layouter->setObjectMargins(m.top, m.bottom);
     }
     if (!place.header) {
-        const QRectF last = layouter->blockBoundingRect(laidOut->document->lastBlock());
-        const qreal used = qMax<qreal>(0, last.bottom());
+        // The last line ends where its line rule ends it, not at Qt's line
+        // rounded up to a whole point, which would lift a footer by up to
+        // a point above its edge.
+        const QTextBlock lastBlock = laidOut->document->lastBlock();
+        const qreal used =
+            qMax<qreal>(0, layouter->blockBoundingRect(lastBlock).top() + layouter->blockFlowHeight(lastBlock));
         laidOut->top = qBound<qreal>(0, place.edge - used, height);
         layouter->setPageGeometry(width, height, m.left, m.right, laidOut->top, 0);
     }

@@ -194,6 +194,15 @@ QRectF BxTextLayouter::blockBoundingRect(const QTextBlock &block) const
                   layout->boundingRect().bottom());
 }
 
+qreal BxTextLayouter::blockFlowHeight(const QTextBlock &block) const
+{
+    if (!block.isValid())
+        return 0;
+    d->relayoutIfDirty();
+    const qreal flowed = d->blockHeights.value(block.blockNumber(), -1.0);
+    return flowed >= 0 ? flowed : blockBoundingRect(block).height();
+}
+
 QRectF BxTextLayouter::frameBoundingRect(QTextFrame *frame) const
 {
     d->relayoutIfDirty();

@@ -35,6 +35,11 @@ public:
     QSizeF documentSize() const override;
     QRectF frameBoundingRect(QTextFrame *frame) const override;
     QRectF blockBoundingRect(const QTextBlock &block) const override;
+    // How tall the flow laid the block out: its lines' advances as the line
+    // rules give them, without its spacing, where blockBoundingRect holds
+    // Qt's lines rounded up to whole points; that height for a block the
+    // flow placed none of.
+    qreal blockFlowHeight(const QTextBlock &block) const;
 
     // Paints one page with its top-left corner at the painter's origin.
     void drawPage(QPainter *painter, int page, const PaintContext &context = PaintContext());

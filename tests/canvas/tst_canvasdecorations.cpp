@@ -3,6 +3,7 @@
 // watermark, checked on rendered pages.
 
 #include "bxcanvastestsupport.h"
+#include "bxlibreoffice.h"
 
 #include "canvas/bxextendedcanvas_p.h"
 #include "doc/bximage.h"
@@ -161,6 +162,8 @@ private slots:
     void headerWordsTakeTheirOwnSize();
     void headerAndFooterObjectsAreDrawn_data();
     void headerAndFooterObjectsAreDrawn();
+    void footerLineEndsAtItsEdgeInThePdf_data();
+    void footerLineEndsAtItsEdgeInThePdf();
     void pageSetupChangeKeepsTheHeaderArea_data();
     void pageSetupChangeKeepsTheHeaderArea();
     void pageNumberControlPlacesTheNumber();
@@ -334,6 +337,55 @@ void TestCanvasDecorations::headerAndFooterObjectsAreDrawn()
     const QRectF around = where.adjusted(-3, -3, 3, 3);
     QCOMPARE(pixelsNear(page, QRectF(0, 0, b.canvas->pageWidthPt(), b.canvas->pageHeightPt()), scale, colour),
              pixelsNear(page, around, scale, colour));
+}
+
+// A Word footer's line ends at the footer's edge, 36 pt above the page's
+// foot, in the exported PDF, where LibreOffice ends the same footer's line
+// (its PDF of that DOCX: the line's foot at 805.89 pt on A4). The words'
+// box in our PDF reaches from the face's ascent to its descent; Noto Sans
+// CJK KR has no line gap (a line of 1.448 em, 13.03 pt at 9 pt, which Qt
+// rounds up to 14), Liberation Sans one of 0.03 em that our line holds
+// below its descent and LibreOffice above its ascent.
+void TestCanvasDecorations::footerLineEndsAtItsEdgeInThePdf_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<double>("size");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<double>("gap"); // the face's line gap at that size, in points
+    QTest::newRow("9 pt Hangul") << QStringLiteral("Noto Sans CJK KR") << 9.0 << QStringLiteral("쪽") << 0.0;
+    QTest::newRow("10 pt Latin") << QStringLiteral("Liberation Sans") << 10.0 << QStringLiteral("Footer")
+                                 << 67.0 / 2048 * 10;
+}
+
+void TestCanvasDecorations::footerLineEndsAtItsEdgeInThePdf()
+{
+    QFETCH(QString, family);
+    QFETCH(double, size);
+    QFETCH(QString, word);
+    QFETCH(double, gap);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QFAIL("pdftotext is missing: scripts/install-deps.sh installs poppler-utils");
+    Bound b({QStringLiteral("body")}, 1, [](BxPageSetup &setup) {
+        setup.paperSize = PaperA4;
+        setup.margins.footer = 36;
+    });
+    BxRun run;
+    run.text = word + QStringLiteral(" 1");
+    run.charFormat->fontFamily = family;
+    run.charFormat->fontSize = size;
+    auto paragraph = std::make_unique<BxParagraph>();
+    paragraph->runs.append(run);
+    b.model.section(0)->footer.push_back(std::move(paragraph));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("footer.pdf"));
+    QVERIFY(b.canvas->exportPagesToPdf(path));
+    const QRectF box = BxLibreOffice::wordBox(BxLibreOffice::pdfWordsOfPage(path), word);
+    QVERIFY2(!box.isNull(), qPrintable(word));
+    QCOMPARE(qRound(b.canvas->pageHeightPt() * 100), 84189);
+    const double edge = 841.89 - 36;
+    QVERIFY2(qAbs(box.bottom() + gap - edge) <= 0.25,
+             qPrintable(QStringLiteral("the footer's line ends at %1 pt, its edge is at %2 pt")
+                            .arg(box.bottom() + gap).arg(edge)));
 }
 
 void TestCanvasDecorations::pageSetupChangeKeepsTheHeaderArea_data()
