@@ -52,6 +52,17 @@ std::optional<qint32> plainInteger(QStringView text)
     return qint32(value);
 }
 
+// Whether `name` is the attribute name `usual`, in ASCII.
+bool isUsualName(QStringView name, const char *usual)
+{
+    qsizetype i = 0;
+    for (; usual[i]; ++i) {
+        if (i == name.size() || name[i] != QLatin1Char(usual[i]))
+            return false;
+    }
+    return i == name.size();
+}
+
 // The segment's numbers when its attributes are the usual ones in their
 // usual order, each a plain integer.
 std::optional<std::array<qint32, UsualAttributes.size()>> usualNumbers(const QXmlStreamAttributes &attributes)
@@ -61,7 +72,7 @@ std::optional<std::array<qint32, UsualAttributes.size()>> usualNumbers(const QXm
     std::array<qint32, UsualAttributes.size()> numbers{};
     for (size_t i = 0; i < UsualAttributes.size(); ++i) {
         const QXmlStreamAttribute &attribute = attributes.at(qsizetype(i));
-        if (attribute.qualifiedName() != QLatin1String(UsualAttributes[i]))
+        if (!isUsualName(attribute.qualifiedName(), UsualAttributes[i]))
             return std::nullopt;
         const std::optional<qint32> number = plainInteger(attribute.value());
         if (!number)
@@ -69,6 +80,16 @@ std::optional<std::array<qint32, UsualAttributes.size()>> usualNumbers(const QXm
         numbers[i] = *number;
     }
     return numbers;
+}
+
+// A line's height in points by a segment's numbers: its text's height
+// where that is under a third of the line's (a line an object stands in),
+// else the line's.
+double lineHeight(const char *numbers)
+{
+    const double vertSize = packedNumber(numbers, VertSizeIndex);
+    const double textHeight = packedNumber(numbers, TextHeightIndex);
+    return (textHeight > 0 && textHeight < vertSize / 3 ? textHeight : vertSize) * 0.01;
 }
 
 void appendMarkup(QByteArray &markup, const QXmlStreamAttributes &attributes)
@@ -138,9 +159,14 @@ void BxLineSegments::append(const QXmlStreamAttributes &attributes)
     static_assert(PackedSize == qsizetype(UsualAttributes.size() * sizeof(qint32)));
     const auto numbers = (m_data.isEmpty() || isPacked()) ? usualNumbers(attributes) : std::nullopt;
     if (numbers) {
+        // The tag and the numbers go in as one piece.
+        char packed[1 + PackedSize];
+        packed[0] = PackedTag;
+        std::memcpy(packed + 1, numbers->data(), PackedSize);
         if (m_data.isEmpty())
-            m_data += PackedTag;
-        m_data.append(reinterpret_cast<const char *>(numbers->data()), PackedSize);
+            m_data = QByteArray(packed, sizeof(packed));
+        else
+            m_data.append(packed + 1, PackedSize);
         return;
     }
     unpack();
@@ -166,11 +192,22 @@ QList<int> BxLineSegments::lineStarts() const
 
 QList<double> BxLineSegments::lineHeights() const
 {
-    return eachSegment<double>([](const char *numbers) {
-        const double vertSize = packedNumber(numbers, VertSizeIndex);
-        const double textHeight = packedNumber(numbers, TextHeightIndex);
-        return (textHeight > 0 && textHeight < vertSize / 3 ? textHeight : vertSize) * 0.01;
-    });
+    return eachSegment<double>(lineHeight);
+}
+
+bool BxLineSegments::givesLines(const QList<double> &heights, const QList<int> &starts) const
+{
+    if (!isPacked())
+        return heights.isEmpty() && starts.isEmpty();
+    const qsizetype count = (m_data.size() - 1) / PackedSize;
+    if (heights.size() != count || starts.size() != count)
+        return false;
+    for (qsizetype i = 0; i < count; ++i) {
+        const char *numbers = m_data.constData() + 1 + i * PackedSize;
+        if (starts.at(i) != packedNumber(numbers, TextPosIndex) || heights.at(i) != lineHeight(numbers))
+            return false;
+    }
+    return true;
 }
 
 void BxLineSegments::unpack()

@@ -38,6 +38,8 @@ public:
     // line's. Empty for segments held as markup.
     QList<int> lineStarts() const;
     QList<double> lineHeights() const;
+    // Whether lineHeights() and lineStarts() give `heights` and `starts`.
+    bool givesLines(const QList<double> &heights, const QList<int> &starts) const;
     // What the segments are held as: equal segments hold equal bytes.
     const QByteArray &data() const { return m_data; }
 

@@ -119,8 +119,7 @@ void BxParaLines::takeLinesFromSegments()
 {
     // Segments held as markup give no lines; nor do none.
     if (m_linesOfSegments || m_statedLines->starts.isEmpty()
-        || m_statedLines->starts != m_lineSegments.lineStarts()
-        || m_statedLines->heights != m_lineSegments.lineHeights())
+        || !m_lineSegments.givesLines(m_statedLines->heights, m_statedLines->starts))
         return;
     m_statedLines.clear();
     m_linesOfSegments = true;

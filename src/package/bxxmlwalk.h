@@ -3,9 +3,12 @@
 // Loops over the content of an element of a QXmlStreamReader, shared by the
 // package readers so that each reader only says what it does with an element.
 
+#include <QLatin1String>
 #include <QStringView>
 #include <QXmlStreamReader>
 
+#include <array>
+#include <cstddef>
 #include <type_traits>
 
 namespace brixo::Doc {
@@ -71,6 +74,27 @@ bool readXmlUntilEndTag(QXmlStreamReader &reader, QStringView endName, Visit &&v
         }
     }
     return true;
+}
+
+// The values of the attributes `names` (qualified names) of one element,
+// taken in one pass over `attributes`: the i-th is what
+// attributes.value(names[i]) gives, a null view where the element has no
+// such attribute. The views live as long as `attributes`.
+template <std::size_t N>
+std::array<QStringView, N> xmlAttributeValues(const QXmlStreamAttributes &attributes,
+                                              const std::array<QLatin1String, N> &names)
+{
+    std::array<QStringView, N> values{};
+    for (const QXmlStreamAttribute &attribute : attributes) {
+        const QStringView name = attribute.qualifiedName();
+        for (std::size_t i = 0; i < N; ++i) {
+            if (name.size() == names[i].size() && name == names[i]) {
+                values[i] = attribute.value();
+                break;
+            }
+        }
+    }
+    return values;
 }
 
 } // namespace brixo::Doc

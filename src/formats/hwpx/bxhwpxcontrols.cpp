@@ -64,11 +64,13 @@ bool BxHwpxParserPrivate::readRunObject(QXmlStreamReader &reader, BxParagraph &p
     } else if (name == u"container") {
         readObjectContainer(reader);
     } else if (name == u"secPr") {
+        noteSectionChange();
         if (currentSection)
             parseSectionProperties(reader, currentSection->pageSetup, bodySection);
         else
             reader.skipCurrentElement();
     } else if (name == u"ctrl") {
+        noteSectionChange();
         readControl(reader, paragraph, run);
     } else if (name == u"pageNum") {
         run.text += QLatin1String("{page}");

@@ -43,8 +43,9 @@ bool isTrue(QStringView value)
 struct ParagraphState
 {
     int runCounter = 0;
-    std::optional<BxCharFormat> runFormat;       // format of the last run element
-    std::optional<BxCharFormat> firstRunFormat;  // format of the first plain run
+    // The formats as the file's table of formats holds them, shared.
+    std::optional<BxShared<BxCharFormat>> runFormat;      // format of the last run element
+    std::optional<BxShared<BxCharFormat>> firstRunFormat; // format of the first plain run
     bool leadControlSeen = false;
     bool leadControlsOnly = true;
 };
@@ -189,7 +190,7 @@ static void readHyperLink(BxHwpxParserPrivate &d, QXmlStreamReader &reader,
         extras.linkBookmarkName = bookmark;
         const int id = hwpxInt(reader.attributes().value(QLatin1String("charPrIDRef")));
         const auto found = d.charFormatsById.constFind(id);
-        state.runFormat = found != d.charFormatsById.constEnd() ? found->constRef() : BxCharFormat();
+        state.runFormat = found != d.charFormatsById.constEnd() ? *found : BxShared<BxCharFormat>();
         if (state.runCounter == 0)
             state.leadControlsOnly = false;
         ++state.runCounter;
@@ -249,7 +250,7 @@ static bool startRun(BxHwpxParserPrivate &d, const QXmlStreamAttributes &attribu
 {
     const int id = hwpxInt(attributes.value(QLatin1String("charPrIDRef")));
     const auto found = d.charFormatsById.constFind(id);
-    state.runFormat = found != d.charFormatsById.constEnd() ? found->constRef() : BxCharFormat();
+    state.runFormat = found != d.charFormatsById.constEnd() ? *found : BxShared<BxCharFormat>();
     const bool firstRun = state.runCounter == 0;
     if (firstRun)
         state.firstRunFormat = state.runFormat;
@@ -605,12 +606,16 @@ static void readLineSegments(BxHwpxParserPrivate &d, QXmlStreamReader &reader,
             return BxXmlStep::Descend;
         const QXmlStreamAttributes attributes = reader.attributes();
         kept.append(attributes);
+        static constexpr std::array<QLatin1String, 5> Names = {QLatin1String("vertsize"),
+            QLatin1String("textheight"), QLatin1String("spacing"), QLatin1String("baseline"),
+            QLatin1String("textpos")};
+        const std::array<QStringView, 5> values = xmlAttributeValues(attributes, Names);
         LineSegment segment;
-        segment.vertSize = hwpxDouble(attributes.value(QLatin1String("vertsize")));
-        segment.textHeight = hwpxDouble(attributes.value(QLatin1String("textheight")));
-        segment.spacing = hwpxDouble(attributes.value(QLatin1String("spacing")));
-        segment.baseline = hwpxDouble(attributes.value(QLatin1String("baseline")));
-        starts.append(hwpxInt(attributes.value(QLatin1String("textpos"))));
+        segment.vertSize = hwpxDouble(values[0]);
+        segment.textHeight = hwpxDouble(values[1]);
+        segment.spacing = hwpxDouble(values[2]);
+        segment.baseline = hwpxDouble(values[3]);
+        starts.append(hwpxInt(values[4]));
         heights.append(segment.textHeight > 0 && segment.textHeight < segment.vertSize / 3
                            ? segment.textHeight * 0.01
                            : segment.vertSize * 0.01);
@@ -761,13 +766,17 @@ bool BxHwpxParserPrivate::parseOwpmlParagraph(QXmlStreamReader &reader, BxParagr
     QString paragraphId;
     {
         const QXmlStreamAttributes attributes = reader.attributes();
-        paragraphId = paragraphIds.shared(attributes.value(QLatin1String("id")));
-        paraId = hwpxInt(attributes.value(QLatin1String("paraPrIDRef")));
-        styleId = hwpxInt(attributes.value(QLatin1String("styleIDRef")));
-        breakBefore = isTrue(attributes.value(QLatin1String("pageBreak")));
+        static constexpr std::array<QLatin1String, 5> Names = {QLatin1String("id"),
+            QLatin1String("paraPrIDRef"), QLatin1String("styleIDRef"), QLatin1String("pageBreak"),
+            QLatin1String("columnBreak")};
+        const std::array<QStringView, 5> values = xmlAttributeValues(attributes, Names);
+        paragraphId = paragraphIds.shared(values[0]);
+        paraId = hwpxInt(values[1]);
+        styleId = hwpxInt(values[2]);
+        breakBefore = isTrue(values[3]);
         // A column break moves the paragraph to the next column only; a
         // page break, stated with it, wins.
-        columnBreakBefore = !breakBefore && isTrue(attributes.value(QLatin1String("columnBreak")));
+        columnBreakBefore = !breakBefore && isTrue(values[4]);
     }
     const auto paraFormat = paraFormatsById.constFind(paraId);
     if (paraFormat != paraFormatsById.constEnd())
@@ -822,9 +831,9 @@ bool BxHwpxParserPrivate::parseOwpmlParagraph(QXmlStreamReader &reader, BxParagr
                 largest = std::max(largest, run.charFormat->fontSize);
         }
         if (leadOnly && state.firstRunFormat)
-            largest = std::max(largest, state.firstRunFormat->fontSize);
+            largest = std::max(largest, state.firstRunFormat->constRef().fontSize);
         if (largest <= 0 && state.runFormat)
-            largest = state.runFormat->fontSize;
+            largest = state.runFormat->constRef().fontSize;
         if (largest > 0) {
             BxParaLines &lines = paragraph.lines.ref();
             lines.authoredLinePitch = format.lineSpacingValue * largest;
@@ -836,13 +845,15 @@ bool BxHwpxParserPrivate::parseOwpmlParagraph(QXmlStreamReader &reader, BxParagr
     numberOutlineHeading(paragraph);
     shareEqualParaFormat(paragraph, paraId);
     lastParagraphMarkFormat = state.runFormat;
-    leadControlFormat = leadOnly ? state.firstRunFormat : std::nullopt;
+    leadControlFormat = leadOnly && state.firstRunFormat
+        ? std::optional<BxCharFormat>(state.firstRunFormat->constRef())
+        : std::nullopt;
 
     if (state.runFormat
         && (paragraph.plainText().isEmpty()
             || (!paragraph.runs.isEmpty()
                 && !(paragraph.runs.constLast().charFormat == *state.runFormat))))
-        paragraph.markFormat = state.runFormat;
+        paragraph.markFormat = state.runFormat->constRef();
 
     if (leadControlFormat) {
         BxCharFormat reference;

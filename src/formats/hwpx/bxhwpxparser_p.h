@@ -13,6 +13,7 @@
 #include "doc/bxshared.h"
 #include "doc/bxtabstop.h"
 #include "doc/bxpackedpart.h"
+#include "doc/bxpagesetup.h"
 #include "formats/hwpx/bxhwpxhelpers.h"
 
 #include <QByteArray>
@@ -68,6 +69,19 @@ struct BxBorderFill
     QColor fillColor;         // invalid: no solid fill
     QByteArray gradationXml;  // the whole fillBrush markup of a gradation fill
     QByteArray diagonalXml;   // slash, backSlash and diagonal markup
+};
+
+// What of a section a body paragraph may change besides its own content:
+// its page setup and the length of its stories.
+struct BxHwpxSectionState
+{
+    explicit BxHwpxSectionState(const brixo::Doc::BxSection &section);
+    bool operator==(const BxHwpxSectionState &other) const
+    {
+        return setup == other.setup && storyBlocks == other.storyBlocks;
+    }
+    brixo::Doc::BxPageSetup setup;
+    size_t storyBlocks = 0;
 };
 
 // A cell's borders and fill as the border fill gives them.
@@ -184,6 +198,12 @@ public:
     // tracked changes in force over its own text.
     BxHwpxRunCut *runCut = nullptr;
     brixo::Doc::BxSection *bodySection = nullptr;
+    // The body section as it stood before the body paragraph being read
+    // first met section properties or a control, the only elements of a
+    // paragraph that change its section (noteSectionChange takes it there);
+    // none while the paragraph has met neither.
+    std::optional<BxHwpxSectionState> sectionBefore;
+    void noteSectionChange();
     // The CRC-32 of the section part being read, as its archive states it;
     // 0 when not known, and then its blocks keep no source place.
     quint32 sectionPartCrc = 0;
@@ -216,7 +236,7 @@ public:
     int pictureGroupCounter = 0;  // last group number of a picture container
     QHash<const brixo::Doc::BxBlock *, QPair<int, int>> anchorPositions;  // run, offset
     QHash<const brixo::Doc::BxBlock *, brixo::Doc::BxCharFormat> anchorFormats;
-    std::optional<brixo::Doc::BxCharFormat> lastParagraphMarkFormat;
+    std::optional<brixo::Doc::BxShared<brixo::Doc::BxCharFormat>> lastParagraphMarkFormat;
     std::optional<brixo::Doc::BxCharFormat> leadControlFormat;
     QMap<int, BxHwpxListRef> paraNumberingRefs;
     QMap<int, QString> bulletCharsById;

@@ -23,6 +23,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <array>
 
 using namespace brixo::Doc;
 
@@ -35,25 +36,21 @@ template <typename Block> void appendTo(BxSection &section, std::unique_ptr<Bloc
     section.addBlock(std::unique_ptr<BxBlock>(std::move(block)));
 }
 
-// What of a section a body paragraph may hold besides its own content.
-struct SectionState
-{
-    explicit SectionState(const BxSection &section)
-        : setup(section.pageSetup)
-    {
-        for (const auto *list : {&section.header, &section.footer, &section.firstPageHeader, &section.firstPageFooter,
-                                 &section.evenPageHeader, &section.evenPageFooter})
-            storyBlocks += list->size();
-    }
-    bool operator==(const SectionState &other) const
-    {
-        return setup == other.setup && storyBlocks == other.storyBlocks;
-    }
-    BxPageSetup setup;
-    size_t storyBlocks = 0;
-};
-
 } // namespace
+
+BxHwpxSectionState::BxHwpxSectionState(const BxSection &section)
+    : setup(section.pageSetup)
+{
+    for (const auto *list : {&section.header, &section.footer, &section.firstPageHeader, &section.firstPageFooter,
+                             &section.evenPageHeader, &section.evenPageFooter})
+        storyBlocks += list->size();
+}
+
+void BxHwpxParserPrivate::noteSectionChange()
+{
+    if (bodySection && !sectionBefore)
+        sectionBefore.emplace(*bodySection);
+}
 
 void markSourceElement(BxBlockList &blocks, size_t first, qint64 openEnd, qint64 end, quint32 crc, bool sectionBound)
 {
@@ -131,12 +128,18 @@ bool BxHwpxParserPrivate::parseSectionBody(QXmlStreamReader &reader, BxSection &
             // the end of the document and which go into its fingerprint).
             const qint64 openEnd = reader.characterOffset();
             const size_t first = section.blocks.size();
-            const SectionState before(section);
+            // The simple dialect's paragraphs are not followed element by
+            // element: their section is taken before each of them.
+            sectionBefore.reset();
+            if (!owpmlMode)
+                sectionBefore.emplace(section);
             if (!readBodyParagraph(reader, section))
                 return false;
+            const bool changedSection = sectionBefore && !(BxHwpxSectionState(section) == *sectionBefore);
+            sectionBefore.reset();
             if (!BxDocumentBudget::exceeded())
                 markSourceElement(section.blocks, first, openEnd, reader.characterOffset(), sectionPartCrc,
-                                  !(SectionState(section) == before));
+                                  changedSection);
         } else if (name == u"tbl") {
             auto table = std::make_unique<BxTable>();
             if (!parseSimpleTable(reader, *table))
@@ -172,11 +175,15 @@ bool BxHwpxParserPrivate::readBodyParagraph(QXmlStreamReader &reader, BxSection 
         // No copy of the attribute list outlives this block: held while the
         // paragraph is read, it would make the stream reader copy its own.
         const QXmlStreamAttributes attributes = reader.attributes();
-        kind = attributes.value(QLatin1String("bxBlockKind")).toString();
-        columnBreak = attributes.value(QLatin1String("columnBreak")) == u"1";
-        language = attributes.value(QLatin1String("bxLang")).toString();
-        hideLineNumbers = attributes.value(QLatin1String("bxShowLn")) == u"0";
-        isInline = attributes.value(QLatin1String("bxInline")) == u"1";
+        static constexpr std::array<QLatin1String, 5> Names = {QLatin1String("bxBlockKind"),
+            QLatin1String("columnBreak"), QLatin1String("bxLang"), QLatin1String("bxShowLn"),
+            QLatin1String("bxInline")};
+        const std::array<QStringView, 5> values = xmlAttributeValues(attributes, Names);
+        kind = values[0].toString();
+        columnBreak = values[1] == u"1";
+        language = values[2].toString();
+        hideLineNumbers = values[3] == u"0";
+        isInline = values[4] == u"1";
     }
 
     auto paragraph = std::make_unique<BxParagraph>();

@@ -14,6 +14,7 @@
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
 #include "doc/bxshape.h"
+#include "doc/bxsourcespan.h"
 #include "doc/bxtable.h"
 #include "doc/bxtablecell.h"
 #include "formats/hwpx/bxhwpxparser.h"
@@ -288,6 +289,8 @@ private slots:
     void textIsWrittenAsHancomWroteIt();
     void sectionOnOneLineStaysOnOneLine_data();
     void sectionOnOneLineStaysOnOneLine();
+    void sectionChangeReachesTheParagraphHoldingIt_data();
+    void sectionChangeReachesTheParagraphHoldingIt();
     void sectionKeepsItsLayout_data();
     void sectionKeepsItsLayout();
     void editedSaveKeepsWhatWasRead_data();
@@ -1938,6 +1941,64 @@ void TestHwpxSaveKeeps::textIsWrittenAsHancomWroteIt()
     const QByteArray saved = parts.value(QStringLiteral("Contents/section0.xml"));
     QVERIFY(saved.contains("beside edited"));
     QVERIFY2(saved.contains(expected), saved.constData());
+}
+
+// A changed page margin or header reaches the paragraph that holds the
+// section's properties or the header's control, while the words are typed
+// into another paragraph: that paragraph is written anew with the change,
+// not kept as read.
+void TestHwpxSaveKeeps::sectionChangeReachesTheParagraphHoldingIt_data()
+{
+    QTest::addColumn<bool>("header");
+    QTest::newRow("page margin") << false;
+    QTest::newRow("header words") << true;
+}
+
+void TestHwpxSaveKeeps::sectionChangeReachesTheParagraphHoldingIt()
+{
+    QFETCH(bool, header);
+    QTemporaryDir dir;
+    const QByteArray headerControl
+        = "<hp:ctrl><hp:header id=\"1\" applyPageType=\"BOTH\"><hp:subList id=\"\" textDirection=\"HORIZONTAL\" "
+          "lineWrap=\"BREAK\" vertAlign=\"TOP\" linkListIDRef=\"0\" linkListNextIDRef=\"0\" textWidth=\"42520\" "
+          "textHeight=\"4252\" hasTextRef=\"0\" hasNumRef=\"0\">"
+        + paragraph("<hp:t>Head</hp:t>", 5) + "</hp:subList></hp:header></hp:ctrl>";
+    const QByteArray body = paragraph(headerControl + "<hp:t>Body</hp:t>", 2) + paragraph("<hp:t>More</hp:t>", 3);
+    const QString path = packPackage(dir.path(), {}, headerXml(), sectionXml(body), contentHpf({}));
+    QVERIFY(!path.isEmpty());
+    std::optional<BxDocument> document = openPackage(path);
+    QVERIFY(document);
+    BxSection *section = document->section(0);
+    QCOMPARE(section->blockCount(), 3);
+    QCOMPARE(section->header.size(), size_t(1));
+    // The paragraphs that shape the section are known as such, for a save
+    // that keeps them as read only while the section is as read too.
+    QVERIFY(section->blockAt(0)->sourceSpan.flags & BxSourceSpan::SectionBound);
+    QVERIFY(section->blockAt(1)->sourceSpan.flags & BxSourceSpan::SectionBound);
+    QVERIFY(!(section->blockAt(2)->sourceSpan.flags & BxSourceSpan::SectionBound));
+    auto *more = static_cast<BxParagraph *>(section->blockAt(2));
+    QCOMPARE(more->plainText(), QStringLiteral("More"));
+    more->runs.last().text += QStringLiteral(" edited");
+    if (header) {
+        auto *head = static_cast<BxParagraph *>(section->header.front().get());
+        QCOMPARE(head->plainText(), QStringLiteral("Head"));
+        head->runs.first().text = QStringLiteral("New head");
+    } else {
+        // 30 pt, 3000 HWPUNIT; the file says 8504.
+        section->pageSetup.margins.left = 30.0;
+    }
+    document->setModified(true);
+    const QHash<QString, QByteArray> parts = saveAndUnpack(*document, dir.filePath(QStringLiteral("saved.hwpx")));
+    const QByteArray saved = parts.value(QStringLiteral("Contents/section0.xml"));
+    QVERIFY(!saved.isEmpty());
+    QVERIFY2(saved.contains("More edited"), saved.constData());
+    if (header) {
+        QVERIFY2(saved.contains("New head") && !saved.contains(">Head<"), saved.constData());
+    } else {
+        const QList<QXmlStreamAttributes> margins = elements(saved, QStringLiteral("hp:margin"));
+        QCOMPARE(margins.size(), 1);
+        QCOMPARE(margins.first().value(QStringLiteral("left")).toString(), QStringLiteral("3000"));
+    }
 }
 
 void TestHwpxSaveKeeps::sectionOnOneLineStaysOnOneLine_data()
