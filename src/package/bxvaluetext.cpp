@@ -6,6 +6,21 @@ namespace brixo::Doc {
 
 int decimalInt(QStringView text)
 {
+    // Most are a few digits ("1000", "-850"): read at once, as the general
+    // reader would read them; nine digits always fit.
+    const qsizetype sign = !text.isEmpty() && (text.front() == u'-' || text.front() == u'+');
+    if (text.size() > sign && text.size() - sign <= 9) {
+        int whole = 0;
+        qsizetype i = sign;
+        for (; i < text.size(); ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                break;
+            whole = whole * 10 + (c - u'0');
+        }
+        if (i == text.size())
+            return text.front() == u'-' ? -whole : whole;
+    }
     bool ok = false;
     const int value = text.toInt(&ok, 10);
     return ok ? value : 0;
