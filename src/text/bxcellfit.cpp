@@ -1,6 +1,7 @@
 #include "text/bxcellfit_p.h"
 
 #include "text/bxextendeddocument.h"
+#include "text/bxletterspacing_p.h"
 #include "text/bxtextlayouter_p.h"
 #include "doc/bxkeptattributes.h"
 
@@ -23,8 +24,9 @@ using P = BxExtendedDocument;
 // never below the floor.
 constexpr qreal NumericFitMaxOverflow = 1.6;
 constexpr qreal NumericFitMinFactor = 0.78;
-// Hundredths of a percent the squeeze spacing is rounded down by.
-constexpr qreal SqueezeRoundingDown = 25;
+// Points the squeeze spacing of each character is rounded down by: one step
+// of Qt's fixed-point advances.
+constexpr qreal SqueezeRoundingDown = 1.0 / 64;
 
 bool isNumericCellText(const QString &trimmed)
 {
@@ -135,7 +137,7 @@ bool isCjkOrLatinText(const QString &text)
     return true;
 }
 
-qreal naturalTextWidth(const QTextBlock &block, bool docxMode)
+qreal naturalTextWidth(const QTextBlock &block, bool docxMode, std::optional<qreal> spacing)
 {
     const QString text = block.text();
     if (text.isEmpty())
@@ -154,8 +156,16 @@ qreal naturalTextWidth(const QTextBlock &block, bool docxMode)
             if (hasWiderBoldFace(font) && isCjkOrLatinText(fragment.text()))
                 range.format.setFontWeight(QFont::Normal);
         }
+        if (spacing && *spacing == 0) {
+            range.format.setFontLetterSpacingType(QFont::PercentageSpacing);
+            range.format.setFontLetterSpacing(100);
+        } else if (spacing) {
+            range.format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+            range.format.setFontLetterSpacing(*spacing);
+        }
         ranges.append(range);
     }
+    ranges.append(absoluteSpacingRuns(block, ranges));
     QTextLayout measure(text, pointFont(block.charFormat().font()), pointPaintDevice());
     measure.setFormats(ranges);
     QTextOption option;
@@ -197,21 +207,23 @@ bool fitCellParagraph(const QTextBlock &block, QTextLayout *layout,
             available -= input.markWidth;
         const qreal natural = naturalTextWidth(block, input.docxMode);
         if (natural > available + 0.01) {
-            // Qt 6.4 ignores an absolute letter spacing given in a layout's
-            // format range of a document block; a percentage spacing closing
-            // the text by the same total is honoured. It is rounded down a
-            // little so the squeezed text stays inside the line.
-            const qreal wanted = -(natural - available) / text.size();
-            const qreal percent =
-                std::floor(100.0 * (natural + wanted * text.size()) / natural * 100 - SqueezeRoundingDown) / 100;
-            if (hadSqueeze && std::abs(remembered - percent) <= 0.001)
+            // Every character closes up by one spacing, which takes the
+            // place of its own: worked out from the text without spacing,
+            // then from the text so spaced (each character then stands
+            // apart from its neighbours, unkerned), a step below what fills
+            // the line so the text stays inside it.
+            const qreal count = text.size();
+            const qreal first = (available - naturalTextWidth(block, input.docxMode, 0.0)) / count;
+            const qreal spacing =
+                first + (available - naturalTextWidth(block, input.docxMode, first)) / count - SqueezeRoundingDown;
+            if (hadSqueeze && std::abs(remembered - spacing) <= 0.001)
                 return false;
             QList<QTextLayout::FormatRange> ranges = others;
             QTextLayout::FormatRange range;
             range.start = 0;
             range.length = text.size();
-            range.format.setFontLetterSpacingType(QFont::PercentageSpacing);
-            range.format.setFontLetterSpacing(percent);
+            range.format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+            range.format.setFontLetterSpacing(spacing);
             range.format.setProperty(SqueezeSpacingMarker, true);
             ranges.append(range);
             layout->setFormats(ranges);

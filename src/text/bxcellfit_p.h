@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QString>
 
+#include <optional>
+
 class QTextBlock;
 class QTextLayout;
 class QTextTableCellFormat;
@@ -21,8 +23,9 @@ bool hasWiderBoldFace(const QFont &font);
 // weight: Common, Latin, Greek, Cyrillic, Hangul, Hiragana, Katakana,
 // Bopomofo or Han.
 bool isCjkOrLatinText(const QString &text);
-// The width of the block's text on one unbounded line.
-qreal naturalTextWidth(const QTextBlock &block, bool docxMode);
+// The width of the block's text on one unbounded line, with its letter
+// spacing or with `spacing` points in its place (0: none).
+qreal naturalTextWidth(const QTextBlock &block, bool docxMode, std::optional<qreal> spacing = std::nullopt);
 // A cell paragraph whose cell or paragraph shape asks to squeeze its text
 // onto one line rather than wrap it.
 bool isSqueezeParagraph(const QTextBlock &block, const QTextTableCellFormat &cellFormat);

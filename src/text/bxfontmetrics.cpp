@@ -348,9 +348,9 @@ qreal lineGlyphHeight(const QTextBlock &block, const QTextLine &line)
 
 qreal letterSpacingShare(const QFont &font, qreal advance)
 {
-    // Measured on the point device, Qt leaves the font's letter spacing out
-    // (the font is copied for the device without it); it is added here as
-    // Qt adds it to each character of a laid-out line.
+    // Measured without the font's letter spacing, an advance takes it as the
+    // laid-out line adds it to each character (an absolute spacing through
+    // the line's percentage ranges).
     if (font.letterSpacingType() == QFont::AbsoluteSpacing)
         return font.letterSpacing();
     if (font.letterSpacing() > 0)

@@ -4,6 +4,7 @@
 #include "text/bxcodehighlighter.h"
 #include "text/bxextendeddocument.h"
 #include "text/bxfontmetrics_p.h"
+#include "text/bxletterspacing_p.h"
 #include "text/bxlinebreaking.h"
 #include "text/bxlistmarkbox_p.h"
 #include "text/bxobjectkeys_p.h"
@@ -581,11 +582,14 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
         range.length = 1;
         range.format.setForeground(Qt::transparent);
         range.format.setFontPointSize(0.5);
+        range.format.setFontLetterSpacingType(QFont::PercentageSpacing);
+        range.format.setFontLetterSpacing(100);
         range.format.setProperty(DropCapRangeProperty, true);
         QList<QTextLayout::FormatRange> ranges = layout->formats();
         ranges.append(range);
         layout->setFormats(ranges);
     }
+    applyAbsoluteSpacingRuns(layout, block);
     QList<int> authoredStarts = authoredLineBreaksEnabled()
                                     ? validAuthoredLineStarts(format, int(text.size()))
                                     : QList<int>();

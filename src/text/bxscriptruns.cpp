@@ -215,6 +215,7 @@ const BxSpaceAdvance &spaceAdvance(const QFont &font)
         return *it;
     QFont plain = font;
     plain.setWordSpacing(0);
+    plain.setLetterSpacing(QFont::PercentageSpacing, 100);
     QTextLayout probe(QStringLiteral(" "), plain, pointPaintDevice());
     probe.beginLayout();
     QTextLine line = probe.createLine();
@@ -295,7 +296,9 @@ QList<QTextLayout::FormatRange> balancedSpaceWidthRuns(const QTextBlock &block)
         const BxSpaceAdvance &space = spaceAdvance(f);
         if (!space.familyAvailable)
             return;
-        const qreal c = 2 * hangul.second + 0.5 * hangul.first - space.advance;
+        // Half a syllable, and as much again as the spacing adds to every
+        // character; the space's own spacing is in its advance.
+        const qreal c = hangul.second + 0.5 * hangul.first - space.advance;
         if (std::abs(c) < 0.01)
             return;
         const qreal own = cf.doubleProperty(QTextFormat::FontWordSpacing);

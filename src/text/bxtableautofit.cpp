@@ -1,6 +1,7 @@
 #include "text/bxtableautofit_p.h"
 
 #include "text/bxextendeddocument.h"
+#include "text/bxletterspacing_p.h"
 #include "text/bxlinebreaking.h"
 #include "text/bxtextlayouter_p.h"
 
@@ -70,7 +71,9 @@ BxCellWidthRange blockWidths(const QTextBlock &block, qreal tabStop)
     if (!first.atEnd() && first.fragment().isValid())
         font = first.fragment().charFormat().font();
     QTextLayout layout(text, pointFont(font), pointPaintDevice());
-    layout.setFormats(block.textFormats());
+    QList<QTextLayout::FormatRange> formats = block.textFormats();
+    formats.append(absoluteSpacingRuns(block, formats));
+    layout.setFormats(formats);
     QTextOption option;
     option.setWrapMode(QTextOption::WordWrap);
     option.setTabStopDistance(tabStop);

@@ -43,6 +43,8 @@ constexpr int DistributeSpacingProperty = 0x100000 + 0x5163;
 // A page field's placeholder ("{page}", "{pages}"): laid out invisibly as
 // wide as the number it shows, which the painter draws in its place.
 constexpr int PageFieldRangeProperty = 0x100000 + 0x5164;
+// An absolute letter spacing given again as a percentage of the advance.
+constexpr int AbsoluteSpacingRangeProperty = 0x100000 + 0x5165;
 
 // The sizes an HWPX column control states for columns of unequal widths
 // (sameSz="0"): width, gap, width, gap, ... in points, one pair per column

@@ -42,6 +42,8 @@ target_sources(bx_text PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/bxscriptruns_p.h
     ${CMAKE_CURRENT_LIST_DIR}/bxparagraphlines.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bxdistributedlines.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bxletterspacing.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bxletterspacing_p.h
     ${CMAKE_CURRENT_LIST_DIR}/bxcolumnsizes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bxparagraphlines_p.h
     ${CMAKE_CURRENT_LIST_DIR}/bxrubytext.cpp

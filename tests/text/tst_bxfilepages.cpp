@@ -32,10 +32,12 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -402,11 +404,12 @@ QStringList pageLines(const BxDocument &model, const QString &pdf)
 // An HWPX package of our own with the head part given and one paragraph of
 // paragraph shape 0 holding `text` on an A4 page, read back.
 std::optional<BxDocument> openOneParagraphHwpx(const QString &dir, const QByteArray &header, const QString &text,
-                                               QString *error)
+                                               QString *error, const QByteArray &lineRecord = QByteArray())
 {
     using namespace BxHwpxFixture;
     const QByteArray section = fixtureBareSection(fixtureParagraph(
-        "<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties() + "<hp:t>" + text.toUtf8() + "</hp:t></hp:run>", 0));
+        "<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties() + "<hp:t>" + text.toUtf8() + "</hp:t></hp:run>"
+            + lineRecord, 0));
     const QString path = dir + QStringLiteral("/one.hwpx");
     if (!packFixture(path, {section}, {}, header)) {
         *error = QStringLiteral("the package was not written");
@@ -799,6 +802,10 @@ private slots:
     void hwpxUnequalColumnsStandAtTheirWidths();
     void hwpxFooterStandsAtTheBottom_data();
     void hwpxFooterStandsAtTheBottom();
+    void docxLetterSpacingSpreadsTheCharacters_data();
+    void docxLetterSpacingSpreadsTheCharacters();
+    void hwpxLetterSpacingTakesItsShareOfEachCharacter_data();
+    void hwpxLetterSpacingTakesItsShareOfEachCharacter();
 };
 
 void TestFilePages::docxNumbersFollowTheLevelTexts_data()
@@ -3929,4 +3936,150 @@ void TestFilePages::hwpxFooterStandsAtTheBottom()
 }
 
 QTEST_MAIN(TestFilePages)
+void TestFilePages::docxLetterSpacingSpreadsTheCharacters_data()
+{
+    QTest::addColumn<QByteArray>("paragraph"); // the paragraph's properties
+    QTest::addColumn<QByteArray>("run");       // the run's properties after its fonts
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qreal>("advance"); // the line's advance over the text, in points
+    QTest::addColumn<qreal>("span");    // the first glyph's left to the last one's right
+
+    // Liberation Mono's letters advance 1229/2048 em, Noto Serif CJK KR's
+    // syllables 966/1000 em (their fonts' horizontal metrics); the runs are
+    // 12 pt. Character spacing (w:spacing, in twentieths of a point) follows
+    // every character, the last one too, so the drawn letters span one
+    // spacing less than the line's advance.
+    const qreal letter = 12 * 1229.0 / 2048;
+    const qreal syllable = 12 * 0.966;
+    const QByteArray plain = "<w:autoSpaceDE w:val=\"0\"/>";
+    QTest::newRow("expanded 10 pt") << plain << QByteArray("<w:spacing w:val=\"200\"/>")
+                                    << QStringLiteral("ABCDEFGHIJ") << 10 * (letter + 10) << 10 * letter + 9 * 10.0;
+    QTest::newRow("condensed 1 pt") << plain << QByteArray("<w:spacing w:val=\"-20\"/>")
+                                    << QStringLiteral("ABCDEFGHIJ") << 10 * (letter - 1) << 10 * letter - 9 * 1.0;
+    QTest::newRow("Hangul expanded 3 pt") << plain << QByteArray("<w:spacing w:val=\"60\"/>")
+                                          << QStringLiteral("\uAC00\uB098\uB2E4\uB77C") << 4 * (syllable + 3)
+                                          << 4 * syllable + 3 * 3.0;
+    QTest::newRow("no spacing") << plain << QByteArray() << QStringLiteral("ABCDEFGHIJ") << 10 * letter
+                                << 10 * letter;
+    // Automatic spacing between Asian and Latin text puts a quarter of a
+    // syllable after the last syllable before the Latin letters.
+    QTest::newRow("Hangul beside Latin") << QByteArray("<w:autoSpaceDE w:val=\"1\"/>") << QByteArray()
+                                         << QStringLiteral("\uAC00\uB098AB") << 2.25 * syllable + 2 * letter
+                                         << 2.25 * syllable + 2 * letter;
+}
+
+// Character spacing of a Word run, and the automatic space between Hangul
+// and Latin letters, widen or close the line by their points on the page and
+// in the exported PDF, as the file states them.
+void TestFilePages::docxLetterSpacingSpreadsTheCharacters()
+{
+    QFETCH(QByteArray, paragraph);
+    QFETCH(QByteArray, run);
+    QFETCH(QString, text);
+    QFETCH(qreal, advance);
+    QFETCH(qreal, span);
+    REQUIRE_PDFTOTEXT();
+    for (const char *face : {"Liberation Mono", "Noto Serif CJK KR"}) {
+        if (!QFontDatabase::hasFamily(QString::fromLatin1(face)))
+            QFAIL("the test faces are missing: scripts/install-deps.sh installs them");
+    }
+
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("pkg"));
+    writeDocxBody(root, "<w:p><w:pPr>" + paragraph + "</w:pPr><w:r><w:rPr><w:rFonts w:ascii=\"Liberation Mono\" "
+                        "w:hAnsi=\"Liberation Mono\" w:eastAsia=\"Noto Serif CJK KR\"/>" + run
+                        + "<w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/></w:rPr><w:t>" + text.toUtf8()
+                        + "</w:t></w:r></w:p>");
+    brixo::Docx::BxDocxParser parser;
+    const std::optional<BxDocument> model = parser.parseFromDir(root);
+    QVERIFY(model);
+    auto doc = buildExtendedDocument(*model);
+    BxTextLayouter *layouter = layouterOf(doc.get());
+    QVERIFY(layouter);
+    layouter->pageCount();
+    const QTextBlock block = doc->begin();
+    QCOMPARE(block.text(), text);
+    QCOMPARE(block.layout()->lineCount(), 1);
+    const QTextLine line = block.layout()->lineAt(0);
+    const qreal laidOut = line.cursorToX(int(text.size())) - line.cursorToX(0);
+    QVERIFY2(qAbs(laidOut - advance) < 0.25,
+             qPrintable(QStringLiteral("the line advances %1 pt over the text, the file %2").arg(laidOut).arg(advance)));
+
+    const QString pdf = dir.filePath(QStringLiteral("spacing.pdf"));
+    QVERIFY(exportPdf(doc.get(), pdf));
+    const QList<QPair<QString, QRectF>> words = pdfWords(pdf, 1);
+    QString read;
+    for (const auto &word : words)
+        read += word.first;
+    QCOMPARE(read, text);
+    const qreal drawn = words.last().second.right() - words.first().second.left();
+    QVERIFY2(qAbs(drawn - span) < 0.3,
+             qPrintable(QStringLiteral("the PDF's letters span %1 pt, the file %2").arg(drawn).arg(span)));
+}
+
+void TestFilePages::hwpxLetterSpacingTakesItsShareOfEachCharacter_data()
+{
+    QTest::addColumn<int>("spacing"); // hh:spacing, percent
+
+    QTest::newRow("condensed 10 %") << -10;
+    QTest::newRow("expanded 20 %") << 20;
+    QTest::newRow("none") << 0;
+}
+
+// A character shape's letter spacing (hh:spacing, percent) widens or closes
+// every character by that share of its advance; in a paragraph whose line
+// record the authoring program kept, a space is half the 10 pt size, spaced
+// by the same share. The face is Noto Serif CJK KR.
+void TestFilePages::hwpxLetterSpacingTakesItsShareOfEachCharacter()
+{
+    QFETCH(int, spacing);
+    REQUIRE_PDFTOTEXT();
+
+    using namespace BxHwpxFixture;
+    QByteArray header = fixtureHeader(1);
+    const QByteArray fonts = "<hh:fontRef hangul=\"0\" latin=\"0\" hanja=\"0\" japanese=\"0\" other=\"0\" "
+                             "symbol=\"0\" user=\"0\"/>";
+    QVERIFY(header.contains(fonts));
+    const QByteArray percent = QByteArray::number(spacing);
+    // A face that is installed, so that the paragraph's spaces take the
+    // authoring program's width.
+    header.replace("\xed\x95\xa8\xec\xb4\x88\xeb\xa1\xac\xeb\xb0\x94\xed\x83\x95", "Noto Serif CJK KR");
+    header.replace(fonts, fonts + "<hh:spacing hangul=\"" + percent + "\" latin=\"" + percent + "\" hanja=\"" + percent
+                              + "\" japanese=\"" + percent + "\" other=\"" + percent + "\" symbol=\"" + percent
+                              + "\" user=\"" + percent + "\"/>");
+    const QString text = QStringLiteral("\uAC00\uB098 \uB2E4\uB77C");
+    QTemporaryDir dir;
+    QString error;
+    const std::optional<BxDocument> model = openOneParagraphHwpx(dir.path(), header, text, &error, LineSegments);
+    QVERIFY2(model, qPrintable(error));
+    auto doc = buildExtendedDocument(*model);
+    layouterOf(doc.get())->pageCount();
+    const QTextBlock block = doc->begin();
+    QCOMPARE(block.text(), text);
+    const QTextLine line = block.layout()->lineAt(0);
+
+    // The syllable's advance in the face that draws it, from its metrics.
+    const QList<QGlyphRun> runs = line.glyphRuns(0, 1);
+    QVERIFY(!runs.isEmpty() && !runs.first().glyphIndexes().isEmpty());
+    const QRawFont face = runs.first().rawFont();
+    const qreal syllable = face.advancesForGlyphIndexes({runs.first().glyphIndexes().first()}).first().x();
+    const qreal share = 1 + spacing / 100.0;
+    const QString where = QStringLiteral("syllable %1 (alone %2), space %3")
+                              .arg(line.cursorToX(1) - line.cursorToX(0))
+                              .arg(syllable)
+                              .arg(line.cursorToX(3) - line.cursorToX(2));
+    QVERIFY2(qAbs(line.cursorToX(1) - line.cursorToX(0) - share * syllable) < 0.05, qPrintable(where));
+    QVERIFY2(qAbs(line.cursorToX(3) - line.cursorToX(2) - share * 5) < 0.05, qPrintable(where));
+
+    // On the exported page the second word starts after the first word's
+    // last syllable, its spacing and the space.
+    const QString pdf = dir.filePath(QStringLiteral("spacing.pdf"));
+    QVERIFY(exportPdf(doc.get(), pdf));
+    const QList<QPair<QString, QRectF>> words = pdfWords(pdf, 1);
+    QCOMPARE(words.size(), 2);
+    const qreal gap = words.at(1).second.left() - words.at(0).second.right();
+    QVERIFY2(qAbs(gap - ((share - 1) * syllable + share * 5)) < 0.1,
+             qPrintable(QStringLiteral("the words stand %1 pt apart; %2").arg(gap).arg(where)));
+}
+
 #include "tst_bxfilepages.moc"

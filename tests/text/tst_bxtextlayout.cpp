@@ -591,12 +591,25 @@ void TestTextLayout::cellTextFitsItsCell()
     if (squeeze)
         QCOMPARE(layout->textOption().wrapMode(), QTextOption::NoWrap);
     if (found == 1) {
-        // One spacing for every character, closing the text up just enough.
-        QCOMPARE(range.format.fontLetterSpacingType(), QFont::PercentageSpacing);
-        QVERIFY(range.format.fontLetterSpacing() < 100);
-        QVERIFY(range.format.fontLetterSpacing() > 100 * width / natural - 1);
+        // One spacing for every character, closing the text up just enough:
+        // each character on the line is its own advance less the same
+        // share of the excess, a narrow letter as much as a wide one.
+        QCOMPARE(range.format.fontLetterSpacingType(), QFont::AbsoluteSpacing);
+        const qreal share = (width - natural) / text.size();
+        QVERIFY2(range.format.fontLetterSpacing() <= share && range.format.fontLetterSpacing() > share - 0.05,
+                 qPrintable(QStringLiteral("spacing %1, share %2").arg(range.format.fontLetterSpacing()).arg(share)));
         QCOMPARE(range.start, 0);
         QCOMPARE(range.length, text.size());
+        const QTextLine line = layout->lineAt(0);
+        const QFontMetricsF metrics(font, &device);
+        for (int i = 0; i < text.size(); ++i) {
+            const qreal drawn = line.cursorToX(i + 1) - line.cursorToX(i);
+            const qreal own = metrics.horizontalAdvance(text.at(i));
+            QVERIFY2(qAbs(drawn - (own + share)) < 0.06,
+                     qPrintable(QStringLiteral("'%1' takes %2, its advance %3 with the share %4")
+                                    .arg(text.at(i)).arg(drawn).arg(own).arg(share)));
+        }
+        QVERIFY(line.cursorToX(int(text.size())) - line.cursorToX(0) <= width + 0.01);
     }
     if (found == 2) {
         const qreal factor = range.format.font().pointSizeF() / 10.0;
