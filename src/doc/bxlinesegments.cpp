@@ -154,8 +154,9 @@ BxLineSegments BxLineSegments::fromMarkup(const QByteArray &markup)
     return segments;
 }
 
-void BxLineSegments::append(const QXmlStreamAttributes &attributes)
+std::optional<BxLineSegments::Numbers> BxLineSegments::append(const QXmlStreamAttributes &attributes)
 {
+    static_assert(NumberCount == UsualAttributes.size());
     static_assert(PackedSize == qsizetype(UsualAttributes.size() * sizeof(qint32)));
     const auto numbers = (m_data.isEmpty() || isPacked()) ? usualNumbers(attributes) : std::nullopt;
     if (numbers) {
@@ -167,10 +168,11 @@ void BxLineSegments::append(const QXmlStreamAttributes &attributes)
             m_data = QByteArray(packed, sizeof(packed));
         else
             m_data.append(packed + 1, PackedSize);
-        return;
+        return numbers;
     }
     unpack();
     appendMarkup(m_data, attributes);
+    return std::nullopt;
 }
 
 QByteArray BxLineSegments::markup() const

@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QList>
 
+#include <array>
+#include <optional>
+
 QT_BEGIN_NAMESPACE
 class QXmlStreamAttributes;
 QT_END_NAMESPACE
@@ -24,9 +27,15 @@ public:
 
     bool isEmpty() const { return m_data.isEmpty(); }
     void clear() { m_data.clear(); }
+    // The numbers of a segment held as numbers, in the order of the usual
+    // attributes.
+    enum Number { TextPos, VertPos, VertSize, TextHeight, Baseline, Spacing, HorzPos, HorzSize, Flags,
+                  NumberCount };
+    using Numbers = std::array<qint32, NumberCount>;
     // Appends the segment element with `attributes`, as a stream writer
-    // writes it.
-    void append(const QXmlStreamAttributes &attributes);
+    // writes it. Returns its numbers where the segments are held as
+    // numbers, which are then its attributes' values.
+    std::optional<Numbers> append(const QXmlStreamAttributes &attributes);
     // Frees what the segments do not use, once they are complete.
     void squeeze() { m_data.squeeze(); }
 

@@ -87,8 +87,16 @@ std::array<QStringView, N> xmlAttributeValues(const QXmlStreamAttributes &attrib
     std::array<QStringView, N> values{};
     for (const QXmlStreamAttribute &attribute : attributes) {
         const QStringView name = attribute.qualifiedName();
+        const qsizetype size = name.size();
+        const char16_t *chars = name.utf16();
         for (std::size_t i = 0; i < N; ++i) {
-            if (name.size() == names[i].size() && name == names[i]) {
+            const char *wanted = names[i].data();
+            if (size != names[i].size())
+                continue;
+            qsizetype k = 0;
+            while (k < size && chars[k] == char16_t(uchar(wanted[k])))
+                ++k;
+            if (k == size) {
                 values[i] = attribute.value();
                 break;
             }

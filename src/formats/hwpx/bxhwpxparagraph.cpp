@@ -605,17 +605,25 @@ static void readLineSegments(BxHwpxParserPrivate &d, QXmlStreamReader &reader,
         if (reader.name() != u"lineseg")
             return BxXmlStep::Descend;
         const QXmlStreamAttributes attributes = reader.attributes();
-        kept.append(attributes);
-        static constexpr std::array<QLatin1String, 5> Names = {QLatin1String("vertsize"),
-            QLatin1String("textheight"), QLatin1String("spacing"), QLatin1String("baseline"),
-            QLatin1String("textpos")};
-        const std::array<QStringView, 5> values = xmlAttributeValues(attributes, Names);
         LineSegment segment;
-        segment.vertSize = hwpxDouble(values[0]);
-        segment.textHeight = hwpxDouble(values[1]);
-        segment.spacing = hwpxDouble(values[2]);
-        segment.baseline = hwpxDouble(values[3]);
-        starts.append(hwpxInt(values[4]));
+        // Segments held as numbers give them as their attributes say them.
+        if (const std::optional<BxLineSegments::Numbers> numbers = kept.append(attributes)) {
+            segment.vertSize = numbers->at(BxLineSegments::VertSize);
+            segment.textHeight = numbers->at(BxLineSegments::TextHeight);
+            segment.spacing = numbers->at(BxLineSegments::Spacing);
+            segment.baseline = numbers->at(BxLineSegments::Baseline);
+            starts.append(numbers->at(BxLineSegments::TextPos));
+        } else {
+            static constexpr std::array<QLatin1String, 5> Names = {QLatin1String("vertsize"),
+                QLatin1String("textheight"), QLatin1String("spacing"), QLatin1String("baseline"),
+                QLatin1String("textpos")};
+            const std::array<QStringView, 5> values = xmlAttributeValues(attributes, Names);
+            segment.vertSize = hwpxDouble(values[0]);
+            segment.textHeight = hwpxDouble(values[1]);
+            segment.spacing = hwpxDouble(values[2]);
+            segment.baseline = hwpxDouble(values[3]);
+            starts.append(hwpxInt(values[4]));
+        }
         heights.append(segment.textHeight > 0 && segment.textHeight < segment.vertSize / 3
                            ? segment.textHeight * 0.01
                            : segment.vertSize * 0.01);
