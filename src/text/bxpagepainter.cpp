@@ -51,6 +51,10 @@ QFont fontForPainter(const QFont &font, const QPainter *painter)
         return font;
     QFont sized = font;
     sized.setPointSizeF(font.pointSizeF() * 72.0 / dpi);
+    // Qt scales an absolute letter spacing by the whole times the device
+    // holds 96 dots per inch; the spacing is in layout points too.
+    if (font.letterSpacingType() == QFont::AbsoluteSpacing && font.letterSpacing() != 0 && dpi >= 96)
+        sized.setLetterSpacing(QFont::AbsoluteSpacing, font.letterSpacing() / (dpi / 96));
     return sized;
 }
 

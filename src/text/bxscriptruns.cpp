@@ -450,7 +450,13 @@ QList<QTextLayout::FormatRange> pageFieldRuns(const QTextBlock &block,
         QFont plain = laidOut.font().resolve(base);
         plain.setLetterSpacing(QFont::PercentageSpacing, 100);
         const qreal natural = textAdvance(text.mid(field.at, field.length), plain);
-        const qreal wanted = textAdvance(shown, own.font().resolve(base));
+        const QFont shownFont = own.font().resolve(base);
+        // The number takes its run's letter spacing after each character,
+        // as the run's letters do; on the layout's device Qt leaves an
+        // absolute one out of the measure.
+        qreal wanted = textAdvance(shown, shownFont);
+        if (shownFont.letterSpacingType() == QFont::AbsoluteSpacing)
+            wanted += shown.size() * shownFont.letterSpacing();
         if (natural <= 0 || wanted <= 0)
             continue;
         // Spacing as a share of each letter's advance: on the layout's

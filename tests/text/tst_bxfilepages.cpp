@@ -806,6 +806,7 @@ private slots:
     void docxLetterSpacingSpreadsTheCharacters();
     void hwpxLetterSpacingTakesItsShareOfEachCharacter_data();
     void hwpxLetterSpacingTakesItsShareOfEachCharacter();
+    void docxPageNumberTakesItsRunsSpacing();
 };
 
 void TestFilePages::docxNumbersFollowTheLevelTexts_data()
@@ -4080,6 +4081,56 @@ void TestFilePages::hwpxLetterSpacingTakesItsShareOfEachCharacter()
     const qreal gap = words.at(1).second.left() - words.at(0).second.right();
     QVERIFY2(qAbs(gap - ((share - 1) * syllable + share * 5)) < 0.1,
              qPrintable(QStringLiteral("the words stand %1 pt apart; %2").arg(gap).arg(where)));
+}
+
+// A page number in a run of expanded character spacing (w:spacing 200, 10 pt)
+// is spaced as the run's letters are: on page 10, "A", "1", "0" and "B" of
+// 12 pt Liberation Mono (1229/2048 em) stand one advance and 10 pt apart, in
+// the line and in the exported PDF.
+void TestFilePages::docxPageNumberTakesItsRunsSpacing()
+{
+    REQUIRE_PDFTOTEXT();
+    if (!QFontDatabase::hasFamily(QStringLiteral("Liberation Mono")))
+        QFAIL("the test faces are missing: scripts/install-deps.sh installs them");
+    const QByteArray spaced = "<w:rPr><w:rFonts w:ascii=\"Liberation Mono\" w:hAnsi=\"Liberation Mono\"/>"
+                              "<w:spacing w:val=\"200\"/><w:sz w:val=\"24\"/></w:rPr>";
+    QByteArray body;
+    for (int page = 1; page < 10; ++page)
+        body += "<w:p>" + QByteArray(page > 1 ? "<w:pPr><w:pageBreakBefore/></w:pPr>" : "") + "<w:r><w:t>Page "
+                + QByteArray::number(page) + "</w:t></w:r></w:p>";
+    body += "<w:p><w:pPr><w:pageBreakBefore/></w:pPr><w:r>" + spaced + "<w:t>A</w:t></w:r><w:fldSimple w:instr=\" PAGE \"><w:r>" + spaced
+            + "<w:t>1</w:t></w:r></w:fldSimple><w:r>" + spaced + "<w:t>B</w:t></w:r></w:p>";
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("pkg"));
+    writeDocxBody(root, body);
+    brixo::Docx::BxDocxParser parser;
+    const std::optional<BxDocument> model = parser.parseFromDir(root);
+    QVERIFY(model);
+    auto doc = buildExtendedDocument(*model);
+    BxTextLayouter *layouter = layouterOf(doc.get());
+    QVERIFY(layouter);
+    QCOMPARE(layouter->pageCount(), 10);
+    const qreal step = 12 * 1229.0 / 2048 + 10;
+    const QTextBlock block = doc->lastBlock();
+    const QString text = block.text();
+    QVERIFY2(text.startsWith(QLatin1Char('A')) && text.endsWith(QLatin1Char('B')), qPrintable(text));
+    const QTextLine line = block.layout()->lineAt(0);
+    const qreal before = line.cursorToX(int(text.size()) - 1) - line.cursorToX(0);
+    QVERIFY2(qAbs(before - 3 * step) < 0.25,
+             qPrintable(QStringLiteral("\"B\" stands %1 pt after \"A\", three steps %2").arg(before).arg(3 * step)));
+
+    const QString pdf = dir.filePath(QStringLiteral("number.pdf"));
+    QVERIFY(exportPdf(doc.get(), pdf));
+    const QList<QPair<QString, QRectF>> words = pdfWords(pdf, 10);
+    QStringList read;
+    for (const auto &word : words)
+        read << word.first;
+    QCOMPARE(read, (QStringList{"A", "1", "0", "B"}));
+    for (int i = 1; i < words.size(); ++i) {
+        const qreal apart = words.at(i).second.left() - words.at(i - 1).second.left();
+        QVERIFY2(qAbs(apart - step) < 0.3, qPrintable(QStringLiteral("\"%1\" stands %2 pt after \"%3\", a step %4")
+                                                          .arg(read.at(i)).arg(apart).arg(read.at(i - 1)).arg(step)));
+    }
 }
 
 #include "tst_bxfilepages.moc"
