@@ -614,10 +614,13 @@ void BxOdtParserPrivate::readParagraphElement(QXmlStreamReader &reader, BxBlockL
     }
     pendingImageOffsets.clear();
     // Those set before the paragraph's first words stand above them, as
-    // the pictures of a text box's paragraph do.
+    // the pictures of a text box's paragraph do, and so does a floating
+    // table anchored to it there.
     const auto tiedBeforeText = [&](std::size_t i) {
         const BxBlock *block = pendingImages[i].get();
-        return i < above
+        const bool floatingTable = block && block->type() == BxBlockType::Table
+                                   && !static_cast<const BxTable *>(block)->properties.treatAsChar;
+        return i < above || (floatingTable && i < imagesBeforeText)
                || (block && paragraph->extras->textAnchor != 0 && block->extras->textAnchor == paragraph->extras->textAnchor
                    && block->extras->beforeText);
     };

@@ -584,6 +584,12 @@ void BxOdtWriterPrivate::writeSectionContent(QXmlStreamWriter &writer, const BxS
             writeEmptySections(writer, *block, u"before", sections);
             writeSectionsFor(writer, sections);
         }
+        // A floating table waits for the paragraph after it, which holds
+        // its frame; with none there it has a paragraph of its own.
+        const bool floating = block->type() == BxBlockType::Table
+                              && floatsOffTheFlow(static_cast<const BxTable *>(block)->properties);
+        if (!floating && block->type() != BxBlockType::Paragraph)
+            writePendingFloatingTables(writer, true);
         openSourceSplice(writer, section, written, at, index, openList);
         switch (block->type()) {
         case BxBlockType::Paragraph: {
@@ -595,6 +601,10 @@ void BxOdtWriterPrivate::writeSectionContent(QXmlStreamWriter &writer, const BxS
             break;
         }
         case BxBlockType::Table:
+            if (floating) {
+                pendingFloatingTables.append(static_cast<const BxTable *>(block));
+                break;
+            }
             closeList();
             writeTable(writer, *static_cast<const BxTable *>(block));
             break;
@@ -685,8 +695,21 @@ void BxOdtWriterPrivate::writeSectionContent(QXmlStreamWriter &writer, const BxS
             writeEmptySections(writer, *block, u"after", openSections);
         }
     }
+    writePendingFloatingTables(writer, true);
     closeList();
     writeSectionsFor(writer, {});
+}
+
+void BxOdtWriterPrivate::writePendingFloatingTables(QXmlStreamWriter &writer, bool ownParagraph)
+{
+    if (pendingFloatingTables.isEmpty())
+        return;
+    if (ownParagraph)
+        writer.writeStartElement(kNsText, QStringLiteral("p"));
+    for (const BxTable *table : std::exchange(pendingFloatingTables, {}))
+        writeFloatingTable(writer, *table);
+    if (ownParagraph)
+        writer.writeEndElement();
 }
 
 namespace {
@@ -880,6 +903,7 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
 
     const QList<const BxImage *> picturesBefore = std::exchange(paragraphPicturesBefore, {});
     const QList<const BxImage *> picturesAfter = std::exchange(paragraphPicturesAfter, {});
+    writePendingFloatingTables(writer, false);
     for (const BxImage *image : picturesBefore)
         writeFrame(writer, *image, picturePaths.value(image, image->sourcePath));
     bool afterText = false; // what was written last is a character other than white space, or a note

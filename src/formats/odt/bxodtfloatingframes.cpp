@@ -37,14 +37,8 @@ QString textWrapOf(const BxOdtGraphicStyle &style)
 
 } // namespace
 
-std::optional<BxOdtFloatingPlace> BxOdtParserPrivate::floatingPlace(const QXmlStreamAttributes &frame) const
+BxOdtGraphicStyle BxOdtParserPrivate::frameGraphicStyle(const QXmlStreamAttributes &frame) const
 {
-    const QString anchor = attributeValue(frame, kNsText, u"anchor-type");
-    const QString x = attributeValue(frame, kNsSvg, u"x");
-    const QString y = attributeValue(frame, kNsSvg, u"y");
-    if ((anchor != u"paragraph" && anchor != u"char") || (x.isEmpty() && y.isEmpty()))
-        return std::nullopt;
-    // The frame's graphic style through its parents, then the default.
     BxOdtGraphicStyle style;
     const auto take = [&style](const BxOdtGraphicStyle &from) {
         for (auto [into, value] : {std::pair{&style.horizontalPos, &from.horizontalPos},
@@ -70,6 +64,17 @@ std::optional<BxOdtFloatingPlace> BxOdtParserPrivate::floatingPlace(const QXmlSt
         name = it->parentStyleName;
     }
     take(defaultGraphicStyle);
+    return style;
+}
+
+std::optional<BxOdtFloatingPlace> BxOdtParserPrivate::floatingPlace(const QXmlStreamAttributes &frame) const
+{
+    const QString anchor = attributeValue(frame, kNsText, u"anchor-type");
+    const QString x = attributeValue(frame, kNsSvg, u"x");
+    const QString y = attributeValue(frame, kNsSvg, u"y");
+    if ((anchor != u"paragraph" && anchor != u"char") || (x.isEmpty() && y.isEmpty()))
+        return std::nullopt;
+    const BxOdtGraphicStyle style = frameGraphicStyle(frame);
     if (style.horizontalPos != u"from-left" || style.verticalPos != u"from-top")
         return std::nullopt;
     // Offsets from the page's corner, or from the paragraph's top and the

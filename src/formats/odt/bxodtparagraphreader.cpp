@@ -13,6 +13,7 @@
 #include "doc/bximage.h"
 #include "doc/bxkeptattributes.h"
 #include "doc/bxparagraph.h"
+#include "doc/bxtable.h"
 #include "doc/bxsection.h"
 #include "doc/bxshape.h"
 #include "package/bxpackagepath.h"
@@ -756,8 +757,12 @@ std::unique_ptr<BxImage> BxOdtParserPrivate::readFrame(QXmlStreamReader &reader,
                 reference = attributeValue(reader.attributes(), kNsXlink, u"href");
         }
     }
-    if (textBox && reference.isEmpty() && image->sourcePath.isEmpty())
+    if (textBox && reference.isEmpty() && image->sourcePath.isEmpty()) {
+        // A table alone in the box: a floating table.
+        if (textBlocks.size() == 1 && textBlocks.front()->type() == BxBlockType::Table)
+            floatTableOfFrame(attributes, *static_cast<BxTable *>(textBlocks.front().get()));
         return nullptr;
+    }
     if (!formula.isEmpty() && equation) {
         // The formula, not its replacement picture.
         *equation = std::make_unique<BxShape>(BxShapeKind::Equation);

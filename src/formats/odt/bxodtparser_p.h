@@ -459,7 +459,11 @@ public:
     // A text style over the styles it derives from.
     void applyTextStyle(const QString &name, brixo::Doc::BxCharFormat &format, int depth = 0) const;
     QString frameAlignment(const QXmlStreamAttributes &frame) const;
+    // A frame's graphic style through its parents, then the default.
+    BxOdtGraphicStyle frameGraphicStyle(const QXmlStreamAttributes &frame) const;
     std::optional<BxOdtFloatingPlace> floatingPlace(const QXmlStreamAttributes &frame) const;
+    // A table alone in a frame's text box floats where the frame stands.
+    bool floatTableOfFrame(const QXmlStreamAttributes &frame, brixo::Doc::BxTable &table) const;
     void applyTabsRelativeToIndent(brixo::Doc::BxParaFormat &format) const;
 
     // Body.

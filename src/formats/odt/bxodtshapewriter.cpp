@@ -212,6 +212,7 @@ void BxOdtWriterPrivate::writeGraphicStyles(QXmlStreamWriter &writer) const
         writer.writeEndElement();
     }
     writeFrameStyles(writer);
+    writeTableFrameStyles(writer);
     writeConnectorStyles(writer);
     writeRightMovedStyles(writer);
 }

@@ -324,6 +324,8 @@ QSet<QString> BxOdtWriterPrivate::graphicStyleNames() const
     QSet<QString> names(graphicStyles.cbegin(), graphicStyles.cend());
     for (const QString &name : frameStyles)
         names.insert(name);
+    for (const QString &name : tableFrameStyles)
+        names.insert(name);
     for (const QString &name : connectorStyles)
         names.insert(name);
     for (const QString &name : rightMovedStyles)

@@ -533,6 +533,7 @@ void BxOdtWriterPrivate::visitBlock(const BxBlock *block)
         visitConnector(*static_cast<const BxConnector *>(block));
     } else if (block->type() == BxBlockType::Table) {
         const auto *table = static_cast<const BxTable *>(block);
+        registerTableFrameStyle(*table);
         // A table written as the file had it names the file's styles.
         claimSourceTable(*table);
         const bool ownStyles = !tablesAsRead.contains(table);

@@ -180,6 +180,8 @@ bool BxOdtWriterPrivate::writeToDir(const BxDocument &document, const QString &d
     columnStyles.clear();
     graphicStyles.clear();
     frameStyles.clear();
+    tableFrameStyles.clear();
+    pendingFloatingTables.clear();
     rightMovedStyles.clear();
     formControls.clear();
     formControlIds.clear();

@@ -41,6 +41,7 @@ class BxShape;
 class BxShapeGroup;
 class BxTable;
 class BxTableCell;
+class BxTableProperties;
 struct BxBorderLine;
 struct BxCharFormat;
 struct BxParaFormat;
@@ -52,6 +53,10 @@ namespace brixo::Odt {
 using brixo::Doc::xmlSafeText;
 
 class BxOdtParserPrivate;
+
+// Whether a table stands off the flow, as the page draws it: written as a
+// frame of its own.
+bool floatsOffTheFlow(const brixo::Doc::BxTableProperties &properties);
 
 class BxOdtWriterPrivate
 {
@@ -240,6 +245,17 @@ public:
     void registerFrameStyle(const brixo::Doc::BxImage &image);
     void writeFramePlacement(QXmlStreamWriter &writer, const brixo::Doc::BxImage &image) const;
     void writeFrameStyles(QXmlStreamWriter &writer) const;
+    // Floating tables (bxodtfloatingtables.cpp): each written in a frame at
+    // the start of the paragraph after it, with a graphic style that says
+    // where it stands and how the text wraps round it, by what it says.
+    QMap<QString, QString> tableFrameStyles;
+    QList<const brixo::Doc::BxTable *> pendingFloatingTables;
+    static QString tableFrameStyleKey(const brixo::Doc::BxTable &table);
+    void registerTableFrameStyle(const brixo::Doc::BxTable &table);
+    void writeFloatingTable(QXmlStreamWriter &writer, const brixo::Doc::BxTable &table);
+    // The floating tables waiting for a paragraph, in one of their own.
+    void writePendingFloatingTables(QXmlStreamWriter &writer, bool ownParagraph);
+    void writeTableFrameStyles(QXmlStreamWriter &writer) const;
     // Tables of the source's text (bxodtsourcetables.cpp), by where they
     // start in content.xml, and the names they have.
     QHash<qint64, BxOdtSourceTable> sourceTables;

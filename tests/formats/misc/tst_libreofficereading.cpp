@@ -8,6 +8,7 @@
 #include "doc/bxdocument.h"
 #include "doc/bxborderline.h"
 #include "doc/bxhorizontalrule.h"
+#include "doc/bxkeptattributes.h"
 #include "doc/bxpagebreak.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
@@ -149,6 +150,37 @@ BxDocument cellsDocument()
     return document;
 }
 
+// A floating table against the paper, 3 inches from its left and 4 from its
+// top, between two paragraphs; the text goes round it.
+constexpr double kFloatX = 216;
+constexpr double kFloatY = 288;
+
+BxDocument floatingTableDocument()
+{
+    BxDocument document;
+    BxSection *section = document.addSection();
+    section->addBlock(paragraph(QStringLiteral("Before the table.")));
+    auto table = std::make_unique<BxTable>(1, 2);
+    table->columnWidths = {72, 72};
+    table->cellAt(0, 0)->blocks.push_back(paragraph(QStringLiteral("Alpha")));
+    table->cellAt(0, 1)->blocks.push_back(paragraph(QStringLiteral("Beta")));
+    BxTableProperties &p = table->properties;
+    p.treatAsChar = false;
+    p.floatPosRaw = keptAttributesText({qMakePair(QStringLiteral("vertRelTo"), QStringLiteral("PAPER")),
+                                        qMakePair(QStringLiteral("horzRelTo"), QStringLiteral("PAPER")),
+                                        qMakePair(QStringLiteral("vertAlign"), QStringLiteral("TOP")),
+                                        qMakePair(QStringLiteral("horzAlign"), QStringLiteral("LEFT"))});
+    p.floatHorzOffset = kFloatX;
+    p.floatVertOffset = kFloatY;
+    p.frameRaw = keptAttributesText({qMakePair(QStringLiteral("anchorFollows"), QStringLiteral("1")),
+                                     qMakePair(QStringLiteral("textWrap"), QStringLiteral("SQUARE")),
+                                     qMakePair(QStringLiteral("textFlow"), QStringLiteral("BOTH_SIDES")),
+                                     qMakePair(QStringLiteral("outMargin"), QStringLiteral("900,900,0,0"))});
+    section->addBlock(std::move(table));
+    section->addBlock(paragraph(QStringLiteral("After the table.")));
+    return document;
+}
+
 } // namespace
 
 class TestLibreOfficeReading : public QObject
@@ -162,6 +194,7 @@ private slots:
     void cellsAsOurPageDrawsThem();
     void listLevelsAsOurPageDrawsThem_data();
     void listLevelsAsOurPageDrawsThem();
+    void floatingTableStandsAtItsPlace();
 
 private:
     QTemporaryDir m_dir;
@@ -187,6 +220,8 @@ void TestLibreOfficeReading::initTestCase()
     const QString cellsOdt = m_dir.filePath(QStringLiteral("cells-odt.odt"));
     QVERIFY(brixo::Docx::BxDocxWriter().write(cells, cellsDocx));
     QVERIFY(brixo::Odt::BxOdtWriter().write(cells, cellsOdt));
+    const QString floatingOdt = m_dir.filePath(QStringLiteral("floating-odt.odt"));
+    QVERIFY(brixo::Odt::BxOdtWriter().write(floatingTableDocument(), floatingOdt));
 
     // One conversion of both files per target format, from a profile of the
     // test's own.
@@ -194,11 +229,12 @@ void TestLibreOfficeReading::initTestCase()
     const QString odfOut = m_dir.filePath(QStringLiteral("odf"));
     const QString pdfOut = m_dir.filePath(QStringLiteral("pdf"));
     QString output;
-    const QStringList files{docx, odt, cellsDocx, cellsOdt};
+    const QStringList files{docx, odt, cellsDocx, cellsOdt, floatingOdt};
     QVERIFY2(runSoffice(profile, QStringLiteral("odt"), odfOut, files, &output), qPrintable(output));
     QVERIFY2(runSoffice(profile, QStringLiteral("pdf"), pdfOut, files, &output), qPrintable(output));
     for (const QString &name : {QStringLiteral("report-docx"), QStringLiteral("report-odt"),
-                                QStringLiteral("cells-docx"), QStringLiteral("cells-odt")}) {
+                                QStringLiteral("cells-docx"), QStringLiteral("cells-odt"),
+                                QStringLiteral("floating-odt")}) {
         QHash<QString, QByteArray> parts;
         QVERIFY2(brixo::Doc::extractZipToMemory(QDir(odfOut).filePath(name + QStringLiteral(".odt")), &parts),
                  qPrintable(output));
@@ -363,6 +399,27 @@ void TestLibreOfficeReading::listLevelsAsOurPageDrawsThem()
         QVERIFY2(qAbs(gap - 4.35) <= 1.0,
                  qPrintable(QStringLiteral("%1: its words %2 pt after its number").arg(text).arg(gap)));
     }
+}
+
+// LibreOffice draws our ODT's floating table where our page does: at its
+// offsets from the paper's corner, its first cell's words inside the cell's
+// left margin (the table's own, 5.1 pt), and the paragraphs round it keep
+// their places in the flow.
+void TestLibreOfficeReading::floatingTableStandsAtItsPlace()
+{
+    const QList<QPair<QString, QRectF>> words = pdfWordsOfPage(m_pdf.value(QStringLiteral("floating-odt")));
+    const QRectF alpha = wordBox(words, QStringLiteral("Alpha"));
+    const QRectF beta = wordBox(words, QStringLiteral("Beta"));
+    QVERIFY2(!alpha.isNull() && !beta.isNull(), "pdftotext read no cell words");
+    QVERIFY2(qAbs(alpha.left() - (kFloatX + 5.1)) <= 2.0, qPrintable(QString::number(alpha.left())));
+    QVERIFY2(qAbs(beta.left() - (kFloatX + 72 + 5.1)) <= 2.0, qPrintable(QString::number(beta.left())));
+    QVERIFY2(alpha.top() >= kFloatY && alpha.top() <= kFloatY + 12, qPrintable(QString::number(alpha.top())));
+    const QRectF before = wordBox(words, QStringLiteral("Before"));
+    const QRectF after = wordBox(words, QStringLiteral("After"));
+    QVERIFY2(!before.isNull() && !after.isNull(), "pdftotext read no body words");
+    // The paragraph after the table follows the one before it.
+    QVERIFY2(after.top() > before.top() && after.top() < before.top() + 30,
+             qPrintable(QStringLiteral("%1 after %2").arg(after.top()).arg(before.top())));
 }
 
 QTEST_MAIN(TestLibreOfficeReading)

@@ -13,10 +13,12 @@
 #include "doc/bxdocumentbudget.h"
 #include "doc/bxhorizontalrule.h"
 #include "doc/bximage.h"
+#include "doc/bxkeptattributes.h"
 #include "doc/bxmathblock.h"
 #include "doc/bxpagebreak.h"
 #include "doc/bxshape.h"
 #include "doc/bxshapegroup.h"
+#include "doc/bxtable.h"
 #include "formats/odt/bxodtparser.h"
 #include "formats/odt/bxodtparser_p.h"
 #include "package/bxzip.h"
@@ -114,6 +116,7 @@ private slots:
     void framedTextFollowsTheFrame();
     void captionAfterItsPictureStaysBelowIt();
     void drawingShapesAreRead();
+    void framedTableFloats();
     void tableSpansAndCoveredCells();
     void repeatedRowsAreRead();
     void repeatedCellsWithTextAreBounded();
@@ -819,6 +822,50 @@ void TestOdtReader::captionAfterItsPictureStaysBelowIt()
     QCOMPARE(static_cast<const BxImage *>(section.blockAt(1))->data, QByteArray("abc"));
     QCOMPARE(paragraphAt(section, 2)->plainText(), QStringLiteral("Illustration 1: cat"));
     QCOMPARE(paragraphAt(section, 3)->plainText(), QStringLiteral("after"));
+}
+
+// A table alone in a frame's text box, as LibreOffice writes a Word
+// floating table: the frame's paragraph follows the table, which floats at
+// the frame's offsets from the paper (its style's parent giving the rest),
+// the text keeping the style's margins from it.
+void TestOdtReader::framedTableFloats()
+{
+    const Read read = readBody(
+        QStringLiteral("<text:p text:style-name=\"Standard\">Before</text:p><text:p text:style-name=\"Standard\">"
+                       "<draw:frame draw:style-name=\"fr1\" draw:name=\"Frame1\" text:anchor-type=\"paragraph\" "
+                       "svg:x=\"2.9217in\" svg:y=\"4in\" svg:width=\"2in\" draw:z-index=\"0\">"
+                       "<draw:text-box fo:min-height=\"0in\"><table:table table:name=\"Table1\">"
+                       "<table:table-column table:number-columns-repeated=\"2\"/><table:table-row>"
+                       "<table:table-cell><text:p>Alpha</text:p></table:table-cell>"
+                       "<table:table-cell><text:p>Beta</text:p></table:table-cell></table:table-row></table:table>"
+                       "</draw:text-box></draw:frame>After</text:p>"),
+        QStringLiteral("<style:style style:name=\"fr1\" style:family=\"graphic\" style:parent-style-name=\"Frame\">"
+                       "<style:graphic-properties fo:margin-left=\"0.125in\" fo:margin-right=\"0.125in\" "
+                       "fo:margin-top=\"0in\" fo:margin-bottom=\"0in\" style:vertical-pos=\"from-top\" "
+                       "style:vertical-rel=\"page\" style:horizontal-pos=\"from-left\" style:horizontal-rel=\"page\"/>"
+                       "</style:style>"),
+        QStringLiteral("<office:styles><style:style style:name=\"Frame\" style:family=\"graphic\">"
+                       "<style:graphic-properties style:wrap=\"parallel\" style:vertical-pos=\"top\" "
+                       "style:horizontal-pos=\"center\"/></style:style></office:styles>"));
+    QVERIFY2(read.document, qPrintable(read.error));
+    const BxSection &section = firstSection(read);
+    QCOMPARE(section.blockCount(), 3);
+    QCOMPARE(paragraphAt(section, 0)->plainText(), QStringLiteral("Before"));
+    QCOMPARE(section.blockAt(1)->type(), BxBlockType::Table);
+    QCOMPARE(paragraphAt(section, 2)->plainText(), QStringLiteral("After"));
+    const BxTableProperties &p = static_cast<const BxTable *>(section.blockAt(1))->properties;
+    QVERIFY(!p.treatAsChar);
+    QCOMPARE(p.floatHorzOffset, 2.9217 * 72);
+    QCOMPARE(p.floatVertOffset, 4.0 * 72);
+    const QHash<QString, QString> pos = keptAttributeMap(p.floatPosRaw);
+    QCOMPARE(pos.value(QStringLiteral("horzRelTo")), QStringLiteral("PAPER"));
+    QCOMPARE(pos.value(QStringLiteral("vertRelTo")), QStringLiteral("PAPER"));
+    QCOMPARE(pos.value(QStringLiteral("horzAlign")), QStringLiteral("LEFT"));
+    QCOMPARE(pos.value(QStringLiteral("vertAlign")), QStringLiteral("TOP"));
+    const QHash<QString, QString> frame = keptAttributeMap(p.frameRaw);
+    QCOMPARE(frame.value(QStringLiteral("textWrap")), QStringLiteral("SQUARE"));
+    QCOMPARE(frame.value(QStringLiteral("textFlow")), QStringLiteral("BOTH_SIDES"));
+    QCOMPARE(frame.value(QStringLiteral("outMargin")), QStringLiteral("900,900,0,0"));
 }
 
 // Drawing shapes of another program (as LibreOffice writes them): a shape

@@ -11,6 +11,7 @@
 #include "doc/bxconnector.h"
 #include "doc/bxequationscript.h"
 #include "doc/bximage.h"
+#include "doc/bxkeptattributes.h"
 #include "doc/bxpagebreak.h"
 #include "doc/bxshape.h"
 #include "doc/bxshapegroup.h"
@@ -202,6 +203,8 @@ private slots:
     void wholeTableLineIsDrawnByTheCells();
     void emptyParagraphStatesItsMarksFace_data();
     void emptyParagraphStatesItsMarksFace();
+    void floatingTableIsAFrameOfItsParagraph_data();
+    void floatingTableIsAFrameOfItsParagraph();
     void tableWidthAndAlignmentAreStyled_data();
     void tableWidthAndAlignmentAreStyled();
     void headerPicturesAreKept();
@@ -884,6 +887,150 @@ void TestOdtWriter::emptyParagraphStatesItsMarksFace()
         QCOMPARE(back->markFormat->fontFamily, QStringLiteral("Noto Sans KR"));
         QCOMPARE(back->markFormat->fontSize, markSize);
     }
+}
+
+void TestOdtWriter::floatingTableIsAFrameOfItsParagraph_data()
+{
+    // What the table's place is measured from and how the text wraps, in
+    // the model's words and in ODF's (ODF 1.3 part 3, 20.298, 20.290,
+    // 20.396).
+    QTest::addColumn<QString>("horzRelTo");
+    QTest::addColumn<QString>("vertRelTo");
+    QTest::addColumn<QString>("textWrap");
+    QTest::addColumn<QString>("textFlow");
+    QTest::addColumn<QString>("horizontalRel");
+    QTest::addColumn<QString>("verticalRel");
+    QTest::addColumn<QString>("wrap");
+    QTest::newRow("against the paper") << QStringLiteral("PAPER") << QStringLiteral("PAPER") << QStringLiteral("SQUARE")
+                                       << QStringLiteral("BOTH_SIDES") << QStringLiteral("page")
+                                       << QStringLiteral("page") << QStringLiteral("parallel");
+    QTest::newRow("against the margins, the text above and below")
+        << QStringLiteral("PAGE") << QStringLiteral("PAGE") << QStringLiteral("TOP_AND_BOTTOM")
+        << QStringLiteral("BOTH_SIDES") << QStringLiteral("page-content") << QStringLiteral("page-content")
+        << QStringLiteral("none");
+    QTest::newRow("against its paragraph, the text on its right")
+        << QStringLiteral("COLUMN") << QStringLiteral("PARA") << QStringLiteral("SQUARE")
+        << QStringLiteral("RIGHT_ONLY") << QStringLiteral("paragraph") << QStringLiteral("paragraph")
+        << QStringLiteral("right");
+}
+
+// A floating table is a frame anchored to the paragraph after it, holding a
+// text box that holds the table, at its offsets, with a graphic style that
+// says what they are measured from, how the text wraps and the distances it
+// keeps; read again, it is the floating table it was.
+void TestOdtWriter::floatingTableIsAFrameOfItsParagraph()
+{
+    QFETCH(QString, horzRelTo);
+    QFETCH(QString, vertRelTo);
+    QFETCH(QString, textWrap);
+    QFETCH(QString, textFlow);
+    QFETCH(QString, horizontalRel);
+    QFETCH(QString, verticalRel);
+    QFETCH(QString, wrap);
+    BxDocument document;
+    BxSection *section = document.addSection();
+    section->addBlock(paragraph({run(QStringLiteral("Before the table."))}));
+    auto table = std::make_unique<BxTable>(1, 2);
+    table->columnWidths = {72, 72};
+    table->cellAt(0, 0)->blocks.push_back(paragraph({run(QStringLiteral("Alpha"))}));
+    table->cellAt(0, 1)->blocks.push_back(paragraph({run(QStringLiteral("Beta"))}));
+    BxTableProperties &p = table->properties;
+    p.treatAsChar = false;
+    p.floatPosRaw = keptAttributesText({qMakePair(QStringLiteral("vertRelTo"), vertRelTo),
+                                        qMakePair(QStringLiteral("horzRelTo"), horzRelTo),
+                                        qMakePair(QStringLiteral("vertAlign"), QStringLiteral("TOP")),
+                                        qMakePair(QStringLiteral("horzAlign"), QStringLiteral("LEFT"))});
+    p.floatHorzOffset = 200;
+    p.floatVertOffset = 300;
+    p.frameRaw = keptAttributesText({qMakePair(QStringLiteral("anchorFollows"), QStringLiteral("1")),
+                                     qMakePair(QStringLiteral("textWrap"), textWrap),
+                                     qMakePair(QStringLiteral("textFlow"), textFlow),
+                                     qMakePair(QStringLiteral("outMargin"), QStringLiteral("900,900,450,450"))});
+    section->addBlock(std::move(table));
+    section->addBlock(paragraph({run(QStringLiteral("After the table."))}));
+    QTemporaryDir dir;
+    QVERIFY(BxOdtWriter().writeToDir(document, dir.path()));
+
+    const QString textNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+    const QString styleNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+    const QString drawNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:drawing:1.0");
+    const QString svgNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0");
+    const QString foNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
+    const QString tableNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
+    QHash<QString, QXmlStreamAttributes> graphicProperties;
+    QString current;
+    QXmlStreamAttributes frame;
+    QString frameParagraph; // the words of the paragraph holding the frame
+    QStringList tableParents; // the element each table stands in
+    QStringList open;
+    QXmlStreamReader xml(partOf(dir.path(), QStringLiteral("content.xml")));
+    QString paragraphText;
+    bool inFrameParagraph = false;
+    while (!xml.atEnd() && !xml.hasError()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            if (!open.isEmpty() && open.takeLast() == u"p" && inFrameParagraph && !open.contains(u"text-box")) {
+                frameParagraph = paragraphText;
+                inFrameParagraph = false;
+            }
+            continue;
+        }
+        if (token == QXmlStreamReader::Characters && !open.contains(u"text-box"))
+            paragraphText += xml.text();
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == u"p" && xml.namespaceUri() == textNs && !open.contains(u"text-box"))
+            paragraphText.clear();
+        if (xml.name() == u"style" && xml.namespaceUri() == styleNs)
+            current = xml.attributes().value(styleNs, QStringLiteral("name")).toString();
+        else if (xml.name() == u"graphic-properties")
+            graphicProperties.insert(current, xml.attributes());
+        else if (xml.name() == u"frame" && xml.namespaceUri() == drawNs) {
+            frame = xml.attributes();
+            inFrameParagraph = true;
+        } else if (xml.name() == u"table" && xml.namespaceUri() == tableNs)
+            tableParents << open.value(open.size() - 1);
+        open << xml.name().toString();
+    }
+    QCOMPARE(tableParents, QStringList{QStringLiteral("text-box")});
+    QCOMPARE(frameParagraph, QStringLiteral("After the table."));
+    QCOMPARE(frame.value(textNs, QStringLiteral("anchor-type")).toString(), QStringLiteral("paragraph"));
+    const auto points = [](QStringView length) { return length.endsWith(u"pt") ? length.chopped(2).toDouble() : -1.0; };
+    QCOMPARE(points(frame.value(svgNs, QStringLiteral("x"))), 200.0);
+    QCOMPARE(points(frame.value(svgNs, QStringLiteral("y"))), 300.0);
+    QCOMPARE(points(frame.value(svgNs, QStringLiteral("width"))), 144.0);
+    const QXmlStreamAttributes style = graphicProperties.value(frame.value(drawNs, QStringLiteral("style-name")).toString());
+    QCOMPARE(style.value(styleNs, QStringLiteral("wrap")).toString(), wrap);
+    QCOMPARE(style.value(styleNs, QStringLiteral("horizontal-pos")).toString(), QStringLiteral("from-left"));
+    QCOMPARE(style.value(styleNs, QStringLiteral("horizontal-rel")).toString(), horizontalRel);
+    QCOMPARE(style.value(styleNs, QStringLiteral("vertical-pos")).toString(), QStringLiteral("from-top"));
+    QCOMPARE(style.value(styleNs, QStringLiteral("vertical-rel")).toString(), verticalRel);
+    QCOMPARE(points(style.value(foNs, QStringLiteral("margin-left"))), 9.0);
+    QCOMPARE(points(style.value(foNs, QStringLiteral("margin-top"))), 4.5);
+
+    // Read again: the floating table, before the paragraph it is anchored to.
+    const std::optional<BxDocument> read = brixo::Odt::BxOdtParser().parseFromDir(dir.path());
+    QVERIFY(read);
+    QCOMPARE(read->section(0)->blockCount(), 3);
+    const auto *back = dynamic_cast<const BxTable *>(read->section(0)->blockAt(1));
+    QVERIFY(back);
+    const auto *alpha = dynamic_cast<const BxParagraph *>(back->cellAt(0, 0)->blocks.front().get());
+    QVERIFY(alpha);
+    QCOMPARE(alpha->plainText(), QStringLiteral("Alpha"));
+    const BxTableProperties &q = back->properties;
+    QVERIFY(!q.treatAsChar);
+    QCOMPARE(q.floatHorzOffset, 200.0);
+    QCOMPARE(q.floatVertOffset, 300.0);
+    const QHash<QString, QString> pos = keptAttributeMap(q.floatPosRaw);
+    QCOMPARE(pos.value(QStringLiteral("horzRelTo")), horzRelTo);
+    QCOMPARE(pos.value(QStringLiteral("vertRelTo")), vertRelTo);
+    QCOMPARE(pos.value(QStringLiteral("horzAlign")), QStringLiteral("LEFT"));
+    QCOMPARE(pos.value(QStringLiteral("vertAlign")), QStringLiteral("TOP"));
+    const QHash<QString, QString> place = keptAttributeMap(q.frameRaw);
+    QCOMPARE(place.value(QStringLiteral("textWrap")), textWrap);
+    QCOMPARE(place.value(QStringLiteral("textFlow")), textFlow);
+    QCOMPARE(place.value(QStringLiteral("outMargin")), QStringLiteral("900,900,450,450"));
+    QCOMPARE(place.value(QStringLiteral("anchorFollows")), QStringLiteral("1"));
 }
 
 void TestOdtWriter::tableWidthAndAlignmentAreStyled_data()
