@@ -224,6 +224,31 @@ QImage shownPicture(const BxImage &image)
     return decodePicture(image.data, shown);
 }
 
+// The size of words whose runs and styles state none, as their format
+// gives it; 0 where it leaves the size to the program.
+double unstatedWordSize(const BxDocument &model)
+{
+    const double ofDefaultStyle = model.defaultStyle().charFormat.fontSize;
+    switch (model.sourceFormat()) {
+    case BxFileFormat::Unknown:
+        // Made here, or read from a format of no styles: its default
+        // style's, as every format saves it.
+        return ofDefaultStyle;
+    case BxFileFormat::Docx:
+        // The document defaults' run properties (w:docDefaults), else the
+        // 10 pt Word and LibreOffice take for a size stated nowhere.
+        return model.hasDefaultStyle() && ofDefaultStyle > 0 ? ofDefaultStyle : 10.0;
+    case BxFileFormat::Odt: {
+        // The paragraphs' default style (style:default-style), else the
+        // size its words are read in.
+        const double ofDefaults = model.metadata().defaultFontSize;
+        return ofDefaults > 0 ? ofDefaults : BxCharFormat().fontSize;
+    }
+    default:
+        return 0.0;
+    }
+}
+
 } // namespace
 
 bool anchorMetricsOfImage(const BxImage &image, QFont &font, double &lineFactor, double &lineHeight)
@@ -255,16 +280,22 @@ std::unique_ptr<BxExtendedDocument> buildExtendedDocument(const BxDocument &mode
     BxConversionContext::current().substitutionTable = &doc->fontSubstitutes;
     BxConversionContext::current().docxSource = int(model.sourceFormat()) == 1;
     doc->setUndoRedoEnabled(false);
-    // In a document made here, words that name no size are drawn in the
-    // size of its default style, as every format saves them, not in the
-    // platform's font.
-    if (model.sourceFormat() == BxFileFormat::Unknown && model.defaultStyle().charFormat.fontSize > 0) {
+    // Words that name no size are drawn in the size their format gives
+    // them, not in the platform's font: set before any format is made, so
+    // that each resolves against it.
+    const double unstated = unstatedWordSize(model);
+    if (unstated > 0) {
         QFont font = doc->defaultFont();
-        font.setPointSizeF(model.defaultStyle().charFormat.fontSize);
+        font.setPointSizeF(unstated);
         doc->setDefaultFont(font);
     }
     Builder builder(doc.get(), model);
     builder.build();
+    // The empty document was laid out in that font while the blocks came
+    // in, before each had its format: laid out again as they stand, where
+    // the paragraphs' indents were left out of their first lines.
+    if (unstated > 0)
+        doc->markContentsDirty(0, doc->characterCount());
     doc->followAnchors();
     doc->clearUndoRedoStacks();
     doc->setUndoRedoEnabled(true);

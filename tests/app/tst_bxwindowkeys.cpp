@@ -12,6 +12,7 @@
 
 #include "app/theme/bxcolors.h"
 #include "bxqmlharness.h"
+#include "bxzipparts.h"
 #include "canvas/bxextendedcanvas.h"
 #include "text/bxextendeddocument.h"
 
@@ -48,6 +49,8 @@ private slots:
     void closedDialogGivesTheKeysBack_data();
     void closedDialogGivesTheKeysBack();
     void newDocumentTypesInTheDefaultStyle();
+    void fileWordsOfNoSizeTakeTheFormatsSize_data();
+    void fileWordsOfNoSizeTakeTheFormatsSize();
 
 private:
     // Loads Main.qml on `file` and shows it; null when it does not load.
@@ -358,6 +361,123 @@ void TestBxWindowKeys::newDocumentTypesInTheDefaultStyle()
     // default font.
     const QFont drawn = typed.begin().fragment().charFormat().font().resolve(page->textDocument()->defaultFont());
     QCOMPARE(drawn.pointSizeF(), 10.0);
+}
+
+namespace {
+
+// A Word package of the paragraph "Words" and an empty one, its styles
+// part holding `defaults` (the inside of w:docDefaults).
+QHash<QString, QByteArray> wordFile(const QByteArray &defaults)
+{
+    const QByteArray w = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+    const QByteArray relationships = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    return {
+        {QStringLiteral("[Content_Types].xml"),
+         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"rels\" "
+         "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" "
+         "ContentType=\"application/xml\"/><Override PartName=\"/word/document.xml\" ContentType=\"application/"
+         "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/><Override PartName=\"/word/"
+         "styles.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/>"
+         "</Types>"},
+        {QStringLiteral("_rels/.rels"),
+         relationships + "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                         "relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>"},
+        {QStringLiteral("word/_rels/document.xml.rels"),
+         relationships + "<Relationship Id=\"rIdS\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                         "relationships/styles\" Target=\"styles.xml\"/></Relationships>"},
+        {QStringLiteral("word/styles.xml"), "<w:styles " + w + "><w:docDefaults>" + defaults + "</w:docDefaults></w:styles>"},
+        {QStringLiteral("word/document.xml"),
+         "<w:document " + w + "><w:body><w:p><w:r><w:t>Words</w:t></w:r></w:p><w:p/><w:sectPr><w:pgSz w:w=\"12240\" "
+         "w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" w:bottom=\"1440\" w:left=\"1440\" "
+         "w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/></w:sectPr></w:body></w:document>"},
+    };
+}
+
+// An OpenDocument text of the paragraph "Words" and an empty one, neither
+// naming a style, its styles part holding `styles` (the inside of
+// office:styles).
+QHash<QString, QByteArray> openDocumentFile(const QByteArray &styles)
+{
+    const QByteArray ns = " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                          "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+                          "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                          "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" office:version=\"1.3\"";
+    return {
+        {QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text"},
+        {QStringLiteral("META-INF/manifest.xml"),
+         "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
+         "manifest:version=\"1.3\"><manifest:file-entry manifest:full-path=\"/\" manifest:media-type=\"application/"
+         "vnd.oasis.opendocument.text\"/><manifest:file-entry manifest:full-path=\"content.xml\" "
+         "manifest:media-type=\"text/xml\"/><manifest:file-entry manifest:full-path=\"styles.xml\" "
+         "manifest:media-type=\"text/xml\"/></manifest:manifest>"},
+        {QStringLiteral("styles.xml"), "<office:document-styles" + ns + "><office:styles>" + styles
+                                           + "</office:styles></office:document-styles>"},
+        {QStringLiteral("content.xml"), "<office:document-content" + ns + "><office:body><office:text><text:p>Words"
+                                        "</text:p><text:p/></office:text></office:body></office:document-content>"},
+    };
+}
+
+} // namespace
+
+void TestBxWindowKeys::fileWordsOfNoSizeTakeTheFormatsSize_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QByteArray>("defaults"); // DOCX: inside w:docDefaults; ODT: inside office:styles
+    QTest::addColumn<double>("size");         // LibreOffice shows the file's words at it
+
+    QTest::newRow("DOCX, document defaults of 14 pt")
+        << "docx" << QByteArray("<w:rPrDefault><w:rPr><w:sz w:val=\"28\"/></w:rPr></w:rPrDefault>") << 14.0;
+    // Stated nowhere: ten points.
+    QTest::newRow("DOCX, document defaults of no size")
+        << "docx" << QByteArray("<w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\"/></w:rPr>"
+                                "</w:rPrDefault>")
+        << 10.0;
+    QTest::newRow("ODT, default style of 14 pt")
+        << "odt" << QByteArray("<style:default-style style:family=\"paragraph\"><style:text-properties "
+                               "fo:font-size=\"14pt\"/></style:default-style>")
+        << 14.0;
+    // Plain RTF text is 24 half-points.
+    QTest::newRow("RTF, no size") << "rtf" << QByteArray() << 12.0;
+}
+
+// A file whose words state no size of their own, nor their styles: the
+// words are drawn, its empty last paragraph is laid out, and letters typed
+// there are written, in the size the format gives them, which the size box
+// shows, not in the platform's font.
+void TestBxWindowKeys::fileWordsOfNoSizeTakeTheFormatsSize()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QByteArray, defaults);
+    QFETCH(double, size);
+    const QString path = m_home.filePath(QStringLiteral("unsized.") + suffix);
+    QFile::remove(path);
+    if (suffix == QLatin1String("rtf"))
+        QVERIFY(!writeFile(QStringLiteral("unsized.rtf"), "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard Words\\par"
+                                                         "\\pard\\par}").isEmpty());
+    else
+        QVERIFY(zipParts(suffix == QLatin1String("docx") ? wordFile(defaults) : openDocumentFile(defaults), path));
+    QQuickWindow *window = show(path);
+    QVERIFY(window);
+    auto *page = qobject_cast<brixo::Pennix::BxExtendedCanvas *>(item("editorCanvas"));
+    QVERIFY(page);
+    QTRY_VERIFY(page->textDocument() && page->textDocument()->toPlainText().startsWith(QLatin1String("Words")));
+    QTextDocument *text = page->textDocument();
+    const auto drawnSize = [text](const QTextBlock &block) {
+        return block.begin().fragment().charFormat().font().resolve(text->defaultFont()).pointSizeF();
+    };
+    QCOMPARE(drawnSize(text->firstBlock()), size);
+    // The empty paragraph's line is as tall as a line of that size.
+    QCOMPARE(text->lastBlock().charFormat().font().resolve(text->defaultFont()).pointSizeF(), size);
+    clickInto(window, page);
+    QTRY_VERIFY(page->hasActiveFocus());
+    QTest::keyClick(window, Qt::Key_End, Qt::ControlModifier);
+    typeKeys(window, QStringLiteral("abc"));
+    QTRY_COMPARE(text->lastBlock().text(), QStringLiteral("abc"));
+    QCOMPARE(text->blockCount(), 2);
+    QCOMPARE(drawnSize(text->lastBlock()), size);
+    QObject *sizeBox = find(m_window.data(), QStringLiteral("sizeCombo"));
+    QVERIFY(sizeBox);
+    QTRY_COMPARE(sizeBox->property("currentSize").toDouble(), size);
 }
 
 QTEST_MAIN(TestBxWindowKeys)

@@ -259,6 +259,9 @@ std::optional<BxDocument> BxRtfParserPrivate::parse(const QString &text)
     src = text;
     doc.emplace();
     doc->setSourceFormat(BxFileFormat::Unknown);
+    // What states no size is RTF's plain text of 24 half-points, a
+    // paragraph mark of an empty paragraph among them.
+    doc->defaultStyle().charFormat.fontSize = kRtfPlainFontSize;
     section = doc->addSection();
     // RTF's page is Letter until the file states its size.
     section->pageSetup.paperSize = PaperLetter;
