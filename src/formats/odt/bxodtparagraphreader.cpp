@@ -265,12 +265,10 @@ void BxOdtInlineReader::readContent(const RunAttributes &attributes, int depth)
             } else if (name == u"span" && nested) {
                 flush(attributes);
                 RunAttributes inner = attributes;
-                const QString style = attributeValue(r.attributes(), kNsText, u"style-name");
-                p.applyTextStyle(style, inner.format);
                 // The words keep the name of the style they were read in,
                 // which a save names again, or derives a style of its own
                 // from where the user has formatted them anew.
-                keepSpanStyle(inner.format, style);
+                inner.format = p.spanFormat(attributeValue(r.attributes(), kNsText, u"style-name"), attributes.format);
                 readContent(inner, depth + 1);
                 flush(inner);
             } else if (name == u"a" && nested) {

@@ -36,6 +36,8 @@ using brixo::Doc::BxStyle;
 void BxOdtParserPrivate::reset()
 {
     textStyles.clear();
+    spanFormats.clear();
+    spanFormatCount = 0;
     paragraphStyles.clear();
     listStyles.clear();
     listLevelStyles.clear();

@@ -293,6 +293,15 @@ class BxOdtParserPrivate
 public:
     // Style tables, keyed by the names as written.
     QMap<QString, BxOdtTextProperties> textStyles;
+    // The span formats made so far, by style and the format around them: a
+    // file's spans mostly repeat a few styles in a few paragraph looks.
+    struct SpanFormat
+    {
+        brixo::Doc::BxCharFormat around;
+        brixo::Doc::BxCharFormat format;
+    };
+    QHash<QString, QList<SpanFormat>> spanFormats;
+    int spanFormatCount = 0;
     QMap<QString, BxOdtParagraphStyle> paragraphStyles;
     bool tabsRelativeToIndent = true;
     // The formats given so far, so that paragraphs and runs of equal formats
@@ -458,6 +467,9 @@ public:
                                       int depth = 0) const;
     // A text style over the styles it derives from.
     void applyTextStyle(const QString &name, brixo::Doc::BxCharFormat &format, int depth = 0) const;
+    // The format of words in a span of the text style `name` within words
+    // of the format `around`: the style over it, the span's name kept.
+    brixo::Doc::BxCharFormat spanFormat(const QString &name, const brixo::Doc::BxCharFormat &around);
     QString frameAlignment(const QXmlStreamAttributes &frame) const;
     // A frame's graphic style through its parents, then the default.
     BxOdtGraphicStyle frameGraphicStyle(const QXmlStreamAttributes &frame) const;

@@ -2,6 +2,7 @@
 // list-style names and the style families the body refers to, plus the
 // reader of one style:text-properties element and the unit parsers.
 
+#include "formats/odt/bxodtkeptmarkup.h"
 #include "formats/odt/bxodtnames.h"
 #include "formats/odt/bxodtparser_p.h"
 
@@ -585,8 +586,12 @@ void BxOdtParserPrivate::readStyle(QXmlStreamReader &reader)
             if (isElement(reader, kNsStyle, u"text-properties"))
                 readTextProperties(reader.attributes(), record);
         });
-        if (!name.isEmpty())
+        if (!name.isEmpty()) {
             textStyles.insert(name, record);
+            // Spans already read keep their formats; later ones see this style.
+            spanFormats.clear();
+            spanFormatCount = 0;
+        }
     } else if (family == u"table-cell") {
         BxOdtCellStyle record;
         forEachDescendant(reader, [&] {
@@ -1036,6 +1041,31 @@ void BxOdtParserPrivate::applyTextStyle(const QString &name, BxCharFormat &forma
     if (!it->parentStyleName.isEmpty() && it->parentStyleName != name && depth < MaxStyleChain)
         applyTextStyle(it->parentStyleName, format, depth + 1);
     it->applyTo(format);
+}
+
+BxCharFormat BxOdtParserPrivate::spanFormat(const QString &name, const BxCharFormat &around)
+{
+    // Bounds the memory a file of many distinct spans can take.
+    constexpr int MaxKeptPerStyle = 8;
+    constexpr int MaxKept = 4096;
+    QList<SpanFormat> *known = nullptr;
+    if (const auto it = spanFormats.find(name); it != spanFormats.end()) {
+        known = &*it;
+        for (const SpanFormat &entry : std::as_const(*known)) {
+            if (entry.around == around)
+                return entry.format;
+        }
+    }
+    BxCharFormat format = around;
+    applyTextStyle(name, format);
+    keepSpanStyle(format, name);
+    if (spanFormatCount < MaxKept && (!known || known->size() < MaxKeptPerStyle)) {
+        if (!known)
+            known = &spanFormats[name];
+        known->append({around, format});
+        ++spanFormatCount;
+    }
+    return format;
 }
 
 void BxOdtParserPrivate::applyTabsRelativeToIndent(BxParaFormat &format) const

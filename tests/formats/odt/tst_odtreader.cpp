@@ -98,6 +98,7 @@ private slots:
     void numericBoldWeightIsBold();
     void paragraphStyleInheritance();
     void paragraphsOfOneStyleShareTheirFormats();
+    void spansOfOneStyleTakeTheLookAroundThem();
     void stylesStatingNothingOverrideTheirParents();
     void contentStylesReplaceCommonStyles();
     void pageLayout();
@@ -406,6 +407,52 @@ void TestOdtReader::paragraphsOfOneStyleShareTheirFormats()
     QVERIFY(third->paraFormat->bulletChecked);
     QVERIFY(!third->paraFormat.isSharedWith(first->paraFormat));
     QVERIFY(!first->paraFormat->bulletChecked);
+}
+
+// A span's words take its style over the look of the words around it:
+// the same style in a 20 pt paragraph, in an italic one and inside another
+// span gives three formats.
+void TestOdtReader::spansOfOneStyleTakeTheLookAroundThem()
+{
+    const QString styles =
+        QStringLiteral("<style:style style:name=\"P1\" style:family=\"paragraph\">"
+                       "<style:text-properties fo:font-size=\"20pt\"/></style:style>"
+                       "<style:style style:name=\"P2\" style:family=\"paragraph\">"
+                       "<style:text-properties fo:font-style=\"italic\"/></style:style>")
+        + textStyle(QStringLiteral("T1"), QStringLiteral("fo:font-weight=\"bold\""))
+        + textStyle(QStringLiteral("T2"), QStringLiteral("style:text-underline-style=\"solid\""));
+    const Read read = readBody(
+        QStringLiteral("<text:p text:style-name=\"P1\">a<text:span text:style-name=\"T1\">b</text:span></text:p>"
+                       "<text:p text:style-name=\"P2\">c<text:span text:style-name=\"T1\">d</text:span></text:p>"
+                       "<text:p text:style-name=\"P1\"><text:span text:style-name=\"T2\">e"
+                       "<text:span text:style-name=\"T1\">f</text:span></text:span>"
+                       "<text:span text:style-name=\"T1\">g</text:span></text:p>"),
+        styles);
+    QVERIFY(read.document);
+    const BxSection &section = firstSection(read);
+    const auto format = [&](int paragraph, const QString &text) -> const BxCharFormat * {
+        const BxParagraph *p = paragraphAt(section, paragraph);
+        for (const BxRun &run : p ? p->runs : QList<BxRun>()) {
+            if (run.text == text)
+                return &run.charFormat.constRef();
+        }
+        return nullptr;
+    };
+    const BxCharFormat *b = format(0, QStringLiteral("b"));
+    const BxCharFormat *d = format(1, QStringLiteral("d"));
+    const BxCharFormat *f = format(2, QStringLiteral("f"));
+    const BxCharFormat *g = format(2, QStringLiteral("g"));
+    QVERIFY(b && d && f && g);
+    QVERIFY(b->bold && d->bold && f->bold && g->bold);
+    QCOMPARE(b->fontSize, 20.0);
+    QVERIFY(!b->italic);
+    QVERIFY(d->italic);
+    QVERIFY(d->fontSize != 20.0);
+    QVERIFY(f->underline);
+    QVERIFY(!g->underline);
+    QCOMPARE(g->fontSize, 20.0);
+    // Words of one style in one look are one format.
+    QVERIFY(*g == *b);
 }
 
 void TestOdtReader::paragraphStyleInheritance()
