@@ -1,7 +1,7 @@
+#include "doc/bxfloatingtable.h"
 #include "doc/bxsection.h"
 
 #include "doc/bxblocklist.h"
-#include "doc/bxkeptattributes.h"
 #include "doc/bxtable.h"
 
 #include <QJsonArray>
@@ -39,7 +39,7 @@ bool isFloatingTable(const BxBlock *block)
     const auto *table = static_cast<const BxTable *>(block);
     // One placed before the paragraph it is anchored to stays where it is.
     return !table->properties.treatAsChar && table->properties.floatVertOffset > 15.0
-           && keptAttributeMap(table->properties.frameRaw).value(QStringLiteral("anchorFollows")) != u"1";
+           && !floatsFromParagraphAfter(table->properties);
 }
 
 } // namespace

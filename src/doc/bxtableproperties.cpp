@@ -1,6 +1,8 @@
 #include "doc/bxtableproperties.h"
 
 #include "doc/bxblockjson_p.h"
+#include "doc/bxfloatingtable.h"
+#include "doc/bxkeptattributes.h"
 #include "doc/bxparaformat.h"
 
 namespace brixo::Doc {
@@ -25,6 +27,12 @@ const BorderKey kBorders[] = {
 };
 
 } // namespace
+
+bool floatsFromParagraphAfter(const BxTableProperties &properties)
+{
+    return !properties.treatAsChar
+           && keptAttributeMap(properties.frameRaw).value(QStringLiteral("anchorFollows")) == u"1";
+}
 
 QJsonObject BxTableProperties::toJson() const
 {

@@ -1221,7 +1221,10 @@ bool BxLayoutPass::tableAgainstPage(QTextTable *table)
         return relation == QLatin1String("PAGE") || relation == QLatin1String("PAPER")
                || (wordFloat && relation == text);
     };
-    if (!placedAgainst("horzRelTo", QLatin1String("COLUMN")) || !placedAgainst("vertRelTo", QLatin1String("PARA")))
+    // Across, against its column or its paragraph, whose text's edges are
+    // the column's.
+    if ((!placedAgainst("horzRelTo", QLatin1String("COLUMN")) && !placedAgainst("horzRelTo", QLatin1String("PARA")))
+        || !placedAgainst("vertRelTo", QLatin1String("PARA")))
         return false;
 
     // Where the flow stands: the table takes no room in it.

@@ -3376,7 +3376,7 @@ void TestFilePages::docxFloatingTableStandsAtItsPlace_data()
 {
     QTest::addColumn<QByteArray>("place"); // the table's w:tblpPr
     QTest::addColumn<QPointF>("words");    // where its cell's words start
-    QTest::addColumn<QRectF>("room");      // what the text leaves to it
+    QTest::addColumn<QRectF>("room");      // what the text leaves to it (none: not checked)
 
     // A table of one cell 150 pt wide and 100 pt tall (its left margin
     // 7.2 pt, its line 1 pt) before a paragraph of 400 words, on a page of
@@ -3393,6 +3393,25 @@ void TestFilePages::docxFloatingTableStandsAtItsPlace_data()
                       "w:bottomFromText=\"100\" w:vertAnchor=\"text\" w:horzAnchor=\"margin\" "
                       "w:tblpX=\"2880\" w:tblpY=\"200\"/>")
         << QPointF(215.6, 96.75) << QRectF(QPointF(199.8, 90.5), QPointF(367.8, 200.5));
+    // Aligned to an edge of the margins, the table's frame stands there:
+    // the table keeps its distance from the text from that edge, and a
+    // centred one stands in the middle whatever its distances.
+    QTest::newRow("right of the margins")
+        << QByteArray("<w:tblpPr w:leftFromText=\"180\" w:rightFromText=\"180\" w:vertAnchor=\"text\" "
+                      "w:horzAnchor=\"margin\" w:tblpXSpec=\"right\" w:tblpY=\"200\"/>")
+        << QPointF(371.6, 96.75) << QRectF(QPointF(355.4, 95.5), QPointF(523.3, 195.5));
+    QTest::newRow("left of the margins, 30 pt from the text")
+        << QByteArray("<w:tblpPr w:leftFromText=\"600\" w:rightFromText=\"180\" w:vertAnchor=\"text\" "
+                      "w:horzAnchor=\"margin\" w:tblpXSpec=\"left\" w:tblpY=\"200\"/>")
+        << QPointF(109.3, 96.75) << QRectF(QPointF(72, 95.5), QPointF(261.1, 195.5));
+    QTest::newRow("in the middle of the margins")
+        << QByteArray("<w:tblpPr w:leftFromText=\"600\" w:rightFromText=\"0\" w:vertAnchor=\"text\" "
+                      "w:horzAnchor=\"margin\" w:tblpXSpec=\"center\" w:tblpY=\"200\"/>")
+        << QPointF(230.0, 96.75) << QRectF();
+    QTest::newRow("at the foot of the margins, 30 pt from the text")
+        << QByteArray("<w:tblpPr w:leftFromText=\"180\" w:rightFromText=\"180\" w:bottomFromText=\"600\" "
+                      "w:vertAnchor=\"margin\" w:horzAnchor=\"margin\" w:tblpX=\"2880\" w:tblpYSpec=\"bottom\"/>")
+        << QPointF(215.6, 640.15) << QRectF();
 }
 
 // A Word floating table stands at its place, the text of the paragraphs
@@ -3440,29 +3459,66 @@ void TestFilePages::docxFloatingTableStandsAtItsPlace()
     table->properties.repeatHeaderRows = true;
     const std::optional<BxDocument> saved = savedAndReadBack(*edited, dir.filePath(QStringLiteral("saved.docx")));
     QVERIFY(saved);
-    for (const BxDocument *document : {&*model, &*saved}) {
+    // Saved as HWPX the table is a positioned one of the paragraph after
+    // it, and stands at the same place against the page, or against the
+    // paragraph: an HWPX page starts its body below the header's room, so
+    // the text, and the room between the margins down the page, start
+    // lower there.
+    const std::optional<BxDocument> hwpx = savedAndReadBack(*model, dir.filePath(QStringLiteral("saved.hwpx")));
+    QVERIFY(hwpx);
+    const bool againstPage = place.contains("w:vertAnchor=\"page\"");
+    const bool againstMargins = place.contains("w:vertAnchor=\"margin\"");
+    QPointF firstPlace;
+    for (const BxDocument *document : {&*model, &*saved, &*hwpx}) {
         auto doc = buildExtendedDocument(*document);
-        const QString pdf = dir.filePath(document == &*model ? QStringLiteral("read.pdf") : QStringLiteral("saved.pdf"));
+        const QString pdf = dir.filePath(document == &*model ? QStringLiteral("read.pdf")
+                                         : document == &*saved ? QStringLiteral("saved.pdf")
+                                                               : QStringLiteral("hwpx.pdf"));
         QVERIFY(exportPdf(doc.get(), pdf));
         const QList<QPair<QString, QRectF>> found = pdfWords(pdf, 1);
         const QRectF cell = pdfWordBox(pdf, QStringLiteral("Floating"));
-        QVERIFY2(std::abs(cell.left() - words.x()) < 1.5 && std::abs(cell.top() - words.y()) < 2.0,
-                 qPrintable(QStringLiteral("the cell's words at %1, %2").arg(cell.left()).arg(cell.top())));
-        // Beside the table the lines leave its room, with words on both
-        // sides of it.
+        const bool asHwpx = document == &*hwpx;
+        const QPointF shift(0, asHwpx && !againstPage
+                                   ? pdfWordBox(pdf, QStringLiteral("Opening")).top()
+                                         - pdfWordBox(dir.filePath(QStringLiteral("read.pdf")), QStringLiteral("Opening")).top()
+                                   : 0.0);
+        const QPointF at = cell.topLeft() - shift;
+        const bool down = !asHwpx || !againstMargins;
+        QVERIFY2(std::abs(at.x() - words.x()) < 1.5 && (!down || std::abs(at.y() - words.y()) < 2.0),
+                 qPrintable(QStringLiteral("%1: the cell's words at %2, %3")
+                                .arg(QFileInfo(pdf).baseName()).arg(at.x()).arg(at.y())));
+        if (document == &*model)
+            firstPlace = at;
+        // The cell's own top margin, written as the HWPX table's, may move
+        // its words by a point.
+        if (asHwpx)
+            QVERIFY2(std::abs(at.x() - firstPlace.x()) < 0.5 && (!down || std::abs(at.y() - firstPlace.y()) < 1.5),
+                     qPrintable(QStringLiteral("the cell's words at %1, %2 where they stood at %3, %4")
+                                    .arg(at.x()).arg(at.y()).arg(firstPlace.x()).arg(firstPlace.y())));
+        // Saved as HWPX, the lines round a table against the page are not
+        // checked: the body starts lower there, and the lines that meet
+        // the table's top are others.
+        const QRectF beside = room.translated(shift);
+        if (beside.isEmpty() || (asHwpx && againstPage))
+            continue;
+        // Beside the table the lines leave its room, with words on each
+        // side of it that the margins leave room on.
         int left = 0;
         int right = 0;
         for (const auto &word : found) {
             const QRectF box = word.second;
-            if (word.first == u"Floating" || box.bottom() < room.top() + 2 || box.top() > room.bottom() - 2)
+            if (word.first == u"Floating" || box.bottom() < beside.top() + 2 || box.top() > beside.bottom() - 2)
                 continue;
-            QVERIFY2(box.right() <= room.left() + 1 || box.left() >= room.right() - 1,
+            QVERIFY2(box.right() <= beside.left() + 1 || box.left() >= beside.right() - 1,
                      qPrintable(QStringLiteral("%1 at %2..%3, %4").arg(word.first).arg(box.left()).arg(box.right())
                                     .arg(box.top())));
-            left += box.right() <= room.left() + 1;
-            right += box.left() >= room.right() - 1;
+            left += box.right() <= beside.left() + 1;
+            right += box.left() >= beside.right() - 1;
         }
-        QVERIFY2(left >= 6 && right >= 6, qPrintable(QStringLiteral("%1 words left, %2 right").arg(left).arg(right)));
+        const bool roomLeft = beside.left() > 92;
+        const bool roomRight = beside.right() < 503;
+        QVERIFY2((left >= 6 || !roomLeft) && (right >= 6 || !roomRight),
+                 qPrintable(QStringLiteral("%1 words left, %2 right").arg(left).arg(right)));
     }
 }
 

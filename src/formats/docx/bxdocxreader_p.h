@@ -228,6 +228,9 @@ struct BxDocxTableWalk
     int phantomSpan = 0;
     double phantomPaddingLeft = -1.0;
     double phantomPaddingRight = -1.0;
+    // A floating table placed across by its offset (w:tblpX), which is
+    // measured to its first cell's words.
+    bool placedByOffset = false;
 };
 
 // Values read through a w:rPr, with the slots a tracked change fills.
@@ -463,8 +466,10 @@ public:
                          double *width, int *merge);
     bool parseTableCellProperties(QXmlStreamReader &reader, BxTableCell &cell, double *width);
     void parseTableBorders(QXmlStreamReader &reader, BxTableProperties &properties);
+    // A tblpPr element: the floating table's place; whether it is placed
+    // across by its offset rather than aligned.
+    bool readFloatingTablePlace(QXmlStreamReader &reader, BxTableProperties &properties);
     // A tblCellMar element: the default cell margins it states.
-    void readFloatingTablePlace(QXmlStreamReader &reader, BxTableProperties &properties);
     void parseTableCellMargins(QXmlStreamReader &reader, BxTableProperties &properties);
     // The cell margins a table of table style `styleId` takes when it
     // states none: its style's, or those of the style it is based on, or

@@ -2,6 +2,7 @@
 #include "formats/docx/bxdocxkeptproperties.h"
 #include "formats/docx/bxdocxsourcetables.h"
 
+#include "doc/bxfloatingtable.h"
 #include "doc/bxkeptattributes.h"
 #include "doc/bxmathblock.h"
 #include "doc/bxstyle.h"
@@ -15,7 +16,6 @@ namespace brixo::Docx {
 
 using brixo::Doc::BxBlockType;
 using brixo::Doc::BxKeptAttributes;
-using brixo::Doc::keptAttributeMap;
 using brixo::Doc::keptAttributesText;
 using brixo::Doc::splitKeptAttributes;
 using brixo::Doc::BxMathBlock;
@@ -410,7 +410,9 @@ bool BxDocxParserPrivate::parseTableProperties(QXmlStreamReader &reader, BxTable
             ownBorders = true;
             continue;
         } else if (name == u"tblpPr") {
-            readFloatingTablePlace(reader, properties);
+            const bool byOffset = readFloatingTablePlace(reader, properties);
+            if (walk)
+                walk->placedByOffset = byOffset;
         } else if (name == u"tblOverlap") {
             overlap = wAttr(reader, "val") != u"never";
         } else if (name == u"tblInd") {
@@ -472,8 +474,11 @@ bool BxDocxParserPrivate::parseTableProperties(QXmlStreamReader &reader, BxTable
 // round it at its distances: it takes the model's floating-object place.
 // Its paragraph is the one after it: the table is marked to stay before
 // it. Word sets a table with none of the attributes, or one at no distance
-// from the margin's top beside the text, in the flow.
-void BxDocxParserPrivate::readFloatingTablePlace(QXmlStreamReader &reader, BxTableProperties &properties)
+// from the margin's top beside the text, in the flow. An alignment places
+// the table's whole frame, its distances from the text with it: a table
+// aligned to an edge keeps the distance of that side from it, as
+// LibreOffice draws it, and a centred one stands in the middle.
+bool BxDocxParserPrivate::readFloatingTablePlace(QXmlStreamReader &reader, BxTableProperties &properties)
 {
     bool any = false;
     for (const char *name : {"leftFromText", "rightFromText", "topFromText", "bottomFromText", "vertAnchor",
@@ -493,7 +498,7 @@ void BxDocxParserPrivate::readFloatingTablePlace(QXmlStreamReader &reader, BxTab
                         || (x == 0 && y == 0 && (horzAnchor.isEmpty() || horzAnchor == u"text")
                             && vertAnchor != u"text" && xSpec.isEmpty() && ySpec.isEmpty());
     if (inFlow)
-        return;
+        return false;
     const auto align = [](const QString &spec, bool horizontal) {
         if (spec == u"center")
             return QStringLiteral("CENTER");
@@ -517,12 +522,20 @@ void BxDocxParserPrivate::readFloatingTablePlace(QXmlStreamReader &reader, BxTab
          qMakePair(QStringLiteral("horzRelTo"), hancomRelation(horzAnchor, true)),
          qMakePair(QStringLiteral("vertAlign"), align(ySpec, false)),
          qMakePair(QStringLiteral("horzAlign"), align(xSpec, true))});
-    // An alignment places the table by itself: its offset is not used.
-    properties.floatHorzOffset = xSpec.isEmpty() ? x : 0.0;
-    properties.floatVertOffset = ySpec.isEmpty() || ySpec == u"inline" ? y : 0.0;
-    const auto hundredths = [&](const char *name) {
-        return QString::number(qRound(qBound(0.0, measurePoints(wAttr(reader, name), 20.0), 1584.0) * 100));
+    const auto distance = [&](const char *name) {
+        return qBound(0.0, measurePoints(wAttr(reader, name), 20.0), 1584.0);
     };
+    // An alignment places the table by itself: its offset is the distance
+    // it keeps from the edge it is aligned to.
+    properties.floatHorzOffset = xSpec.isEmpty()     ? x
+                                 : xSpec == u"left"  ? distance("leftFromText")
+                                 : xSpec == u"right" ? distance("rightFromText")
+                                                     : 0.0;
+    properties.floatVertOffset = ySpec.isEmpty() || ySpec == u"inline" ? y
+                                 : ySpec == u"top"                     ? distance("topFromText")
+                                 : ySpec == u"bottom"                  ? distance("bottomFromText")
+                                                                       : 0.0;
+    const auto hundredths = [&](const char *name) { return QString::number(qRound(distance(name) * 100)); };
     properties.frameRaw = keptAttributesText(
         {qMakePair(QStringLiteral("anchorFollows"), QStringLiteral("1")),
          qMakePair(QStringLiteral("textWrap"), QStringLiteral("SQUARE")),
@@ -530,19 +543,8 @@ void BxDocxParserPrivate::readFloatingTablePlace(QXmlStreamReader &reader, BxTab
          qMakePair(QStringLiteral("outMargin"), QStringList{hundredths("leftFromText"), hundredths("rightFromText"),
                                                             hundredths("topFromText"), hundredths("bottomFromText")}
                                                     .join(QLatin1Char(',')))});
+    return xSpec.isEmpty();
 }
-
-namespace {
-
-// A floating table placed by its horizontal offset.
-bool floatsAtItsOffset(const BxTableProperties &properties)
-{
-    return !properties.treatAsChar
-           && keptAttributeMap(properties.frameRaw).value(QStringLiteral("anchorFollows")) == u"1"
-           && keptAttributeMap(properties.floatPosRaw).value(QStringLiteral("horzAlign")) == u"LEFT";
-}
-
-} // namespace
 
 void BxDocxParserPrivate::parseTableCellMargins(QXmlStreamReader &reader, BxTableProperties &properties)
 {
@@ -1144,7 +1146,7 @@ bool BxDocxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
         if (first && !first->extras->gridPlaceholder) {
             if (settingsCompatibilityMode < 15)
                 table.properties.indent -= first->paddingLeft;
-            if (floatsAtItsOffset(table.properties))
+            if (walk.placedByOffset && floatsFromParagraphAfter(table.properties))
                 table.properties.floatHorzOffset -= first->paddingLeft;
         }
     }

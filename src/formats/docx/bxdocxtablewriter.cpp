@@ -3,6 +3,7 @@
 
 #include "bxdocxnamespaces.h"
 
+#include "doc/bxfloatingtable.h"
 #include "doc/bxcodeblock.h"
 #include "doc/bxconnector.h"
 #include "doc/bximage.h"
@@ -299,8 +300,7 @@ void BxDocxWriterPrivate::writeFloatingTablePlace(QXmlStreamWriter &xml, const B
         const QString relation = pos.value(QLatin1String(name));
         return relation == QLatin1String("PAGE") || relation == QLatin1String("PAPER");
     };
-    if (frame.value(QStringLiteral("anchorFollows")) != QLatin1String("1")
-        && (!againstPage("vertRelTo") || !againstPage("horzRelTo")))
+    if (!floatsFromParagraphAfter(p) && (!againstPage("vertRelTo") || !againstPage("horzRelTo")))
         return;
     const BxTableCell *first = table.rowCount() > 0 && table.columnCount() > 0 ? table.cellAt(0, 0) : nullptr;
     const double firstCellPadding = first && !first->extras->gridPlaceholder ? first->paddingLeft : 0.0;

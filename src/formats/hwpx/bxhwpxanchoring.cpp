@@ -3,6 +3,7 @@
 
 #include "formats/hwpx/bxhwpxparser_p.h"
 
+#include "doc/bxfloatingtable.h"
 #include "doc/bxconnector.h"
 #include "doc/bximage.h"
 #include "doc/bxparagraph.h"
@@ -86,6 +87,27 @@ bool isBlockLikeFloatingTable(const BxTable &table)
            && keptAttributeMap(properties.floatPosRaw).value(QStringLiteral("vertRelTo")) == QLatin1String("PARA")
            && keptAttributeMap(properties.frameRaw).value(QStringLiteral("textWrap"))
                   == QLatin1String("TOP_AND_BOTTOM");
+}
+
+bool floatsBesideItsParagraph(const BxTable &table)
+{
+    const BxTableProperties &properties = table.properties;
+    if (properties.treatAsChar || !table.extras->beforeText || isBlockLikeFloatingTable(table))
+        return false;
+    const QHash<QString, QString> pos = keptAttributeMap(properties.floatPosRaw);
+    const QString wrap = keptAttributeMap(properties.frameRaw).value(QStringLiteral("textWrap"));
+    return pos.value(QStringLiteral("vertRelTo")) == u"PARA" && !wrap.isEmpty() && wrap != u"TOP_AND_BOTTOM";
+}
+
+void BxHwpxParserPrivate::markTablesFloatingBesideParagraph()
+{
+    for (const auto &table : pendingTables) {
+        if (!table || !floatsBesideItsParagraph(*table) || floatsFromParagraphAfter(table->properties))
+            continue;
+        BxKeptAttributes frame = splitKeptAttributes(table->properties.frameRaw);
+        frame.append(qMakePair(QStringLiteral("anchorFollows"), QStringLiteral("1")));
+        table->properties.frameRaw = keptAttributesText(frame);
+    }
 }
 
 // A connector read with its placement, not set as a character: it floats

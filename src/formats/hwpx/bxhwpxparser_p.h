@@ -334,8 +334,13 @@ public:
     bool parseSimpleParagraph(QXmlStreamReader &reader, brixo::Doc::BxParagraph &paragraph);
     bool parseSimpleParaPr(QXmlStreamReader &reader, brixo::Doc::BxParaFormat &format);
     void attachAnchorContext(brixo::Doc::BxParagraph &paragraph);
+    // Marks the pending tables of a body paragraph that float beside it
+    // from before its words (floatsBesideItsParagraph) as placed against
+    // the paragraph after them, where the model keeps them.
+    void markTablesFloatingBesideParagraph();
     // Moves the pending objects set as characters that stand before the
-    // paragraph's words to `out`, in the order read.
+    // paragraph's words, and the tables placed against it, to `out`, in the
+    // order read.
     void takeObjectsBeforeText(std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &out);
     // Moves the captions whose object is gone or not kept (as plain
     // paragraphs), then every pending object `keep` accepts (all where it is
@@ -572,6 +577,11 @@ void markSourceElement(std::vector<std::unique_ptr<brixo::Doc::BxBlock>> &blocks
 
 // Defined with the paragraph reader's shared conversions.
 bool isBlockLikeFloatingTable(const brixo::Doc::BxTable &table);
+// A floating table the text goes round, placed against the paragraph that
+// holds it before its words: it stands before the paragraph in the model
+// and floats from it, as a Word floating table does from the paragraph
+// after it.
+bool floatsBesideItsParagraph(const brixo::Doc::BxTable &table);
 void parseBorderLineSpec(const QString &text, brixo::Doc::BxBorderLine &line);
 
 } // namespace brixo::Hwpx

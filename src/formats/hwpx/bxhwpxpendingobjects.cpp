@@ -5,6 +5,7 @@
 
 #include "formats/hwpx/bxhwpxparser_p.h"
 
+#include "doc/bxfloatingtable.h"
 #include "doc/bxconnector.h"
 #include "doc/bximage.h"
 #include "doc/bxparagraph.h"
@@ -148,7 +149,8 @@ void BxHwpxParserPrivate::takeObjectsBeforeText(std::vector<std::unique_ptr<BxBl
         switch (object.type()) {
         case BxBlockType::Table: {
             const auto &table = static_cast<const BxTable &>(object);
-            return table.properties.treatAsChar || isBlockLikeFloatingTable(table);
+            return table.properties.treatAsChar || isBlockLikeFloatingTable(table)
+                   || floatsFromParagraphAfter(table.properties);
         }
         case BxBlockType::Image: {
             const auto &picture = static_cast<const BxImage &>(object);

@@ -216,6 +216,7 @@ bool BxHwpxParserPrivate::readBodyParagraph(QXmlStreamReader &reader, BxSection 
     if (keepParagraph) {
         if (kind.isEmpty()) {
             assignTextAnchor(*paragraph);
+            markTablesFloatingBesideParagraph();
             std::vector<std::unique_ptr<BxBlock>> before;
             takeObjectsBeforeText(before);
             for (auto &block : before)

@@ -3,6 +3,7 @@
 
 #include "formats/hwpx/bxhwpxwriter_p.h"
 
+#include "doc/bxfloatingtable.h"
 #include "doc/bxpageplaceholder.h"
 #include "doc/bxconnector.h"
 #include "doc/bxdocument.h"
@@ -123,7 +124,8 @@ QString withAttribute(const QString &raw, QStringView name, const QString &value
 
 // A table that is not inline is placed by its own horzAlign, which follows
 // the alignment the user gave the table; an inline table follows its
-// paragraph, and keeps what it had.
+// paragraph, and keeps what it had. A Word floating table is aligned by its
+// place alone (tblpXSpec), whatever its own alignment says.
 QString floatingTableHorzAlign(const BxTableProperties &p, const QString &kept)
 {
     if (p.treatAsChar)
@@ -132,7 +134,8 @@ QString floatingTableHorzAlign(const BxTableProperties &p, const QString &kept)
         return QStringLiteral("CENTER");
     if (p.alignment == 2)
         return QStringLiteral("RIGHT");
-    if (kept == u"CENTER" || kept == u"RIGHT")
+    const bool placeAligns = floatsFromParagraphAfter(p) && p.objectRaw.isEmpty();
+    if ((kept == u"CENTER" || kept == u"RIGHT") && !placeAligns)
         return QStringLiteral("LEFT");
     return kept;
 }

@@ -4,6 +4,7 @@
 
 #include "formats/hwpx/bxhwpxwriter_p.h"
 
+#include "doc/bxfloatingtable.h"
 #include "doc/bxcodeblock.h"
 #include "doc/bxconnector.h"
 #include "doc/bxdocument.h"
@@ -109,6 +110,15 @@ bool isRunObject(const BxBlock *block)
            || (block
                && (block->type() == BxBlockType::Shape || block->type() == BxBlockType::ShapeGroup
                    || block->type() == BxBlockType::Connector));
+}
+
+// A floating table of a model that keeps it before the paragraph it is
+// placed against (a Word floating table): HWPX holds it in that paragraph,
+// before its words, as the paragraph's own positioned table.
+bool floatsFromParagraphAfter(const BxBlock *block)
+{
+    return block && block->type() == BxBlockType::Table && block->extras->textAnchor == 0
+           && brixo::Doc::floatsFromParagraphAfter(static_cast<const BxTable *>(block)->properties);
 }
 
 } // namespace
@@ -646,8 +656,28 @@ QHash<int, QList<int>> BxHwpxWriterPrivate::collectAnchoredObjects(
     const int n = int(blocks.size());
     for (int a = 0; a < n; ++a) {
         const BxBlock *block = blocks[size_t(a)].get();
-        if (!block || block->type() != BxBlockType::Paragraph || block->extras->textAnchor == 0)
+        if (!block || block->type() != BxBlockType::Paragraph)
             continue;
+        // The floating tables placed against this paragraph go before its
+        // words.
+        const auto tablesBefore = [&](int from, QList<int> &list) {
+            for (int back = from - 1; back >= 0; --back) {
+                if (captions.contains(back) || isInTextBox(blocks[size_t(back)].get(), textBoxIds))
+                    continue;
+                if (!floatsFromParagraphAfter(blocks[size_t(back)].get()) || taken.contains(back))
+                    break;
+                list.prepend(back);
+            }
+        };
+        if (block->extras->textAnchor == 0) {
+            QList<int> list;
+            tablesBefore(a, list);
+            for (int k : std::as_const(list))
+                taken.insert(k);
+            if (!list.isEmpty())
+                anchored.insert(a, list);
+            continue;
+        }
         QList<int> list;
         const auto passes = [&](int i) {
             const BxBlock *b = blocks[size_t(i)].get();
@@ -728,6 +758,7 @@ QHash<int, QList<int>> BxHwpxWriterPrivate::collectAnchoredObjects(
             }
             break;
         }
+        tablesBefore(list.isEmpty() ? a : std::min(a, list.first()), list);
         for (int k : std::as_const(list))
             taken.insert(k);
         if (!list.isEmpty())
@@ -837,7 +868,8 @@ void BxHwpxWriterPrivate::writeBlockList(QXmlStreamWriter &w,
                 // The others of a group of objects read from a paragraph
                 // without words stay with the one typed beside, in their
                 // order, before the words as the objects stood in their run.
-                const bool groupBefore = object->extras->anchorGroup > 0 && object->extras->textAnchor == 0;
+                const bool groupBefore = (object->extras->anchorGroup > 0 && object->extras->textAnchor == 0)
+                                         || floatsFromParagraphAfter(object);
                 if (place >= 0)
                     placed.append({place, object});
                 else
