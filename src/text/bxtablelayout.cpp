@@ -500,6 +500,23 @@ quint64 columnWidthStamp(const QTextTable *table, bool autofit)
     return stamp;
 }
 
+// A table off the text's lines that stands in the flow on lines of its
+// own (a Hancom table) keeps its offset from the edge of its column or
+// paragraph where it is placed by its left.
+qreal flowTableOffset(const QTextTableFormat &format)
+{
+    if (!format.hasProperty(P::BxTableTreatAsChar) || format.boolProperty(P::BxTableTreatAsChar)
+        || (format.alignment() & (Qt::AlignHCenter | Qt::AlignRight)))
+        return 0;
+    const QHash<QString, QString> pos = parseRawAttributes(format.stringProperty(P::BxTableFloatPosRaw));
+    const QString relation = pos.value(QStringLiteral("horzRelTo"));
+    if ((relation != QLatin1String("PARA") && relation != QLatin1String("COLUMN"))
+        || pos.value(QStringLiteral("horzAlign"), QStringLiteral("LEFT")) != QLatin1String("LEFT"))
+        return 0;
+    const qreal offset = format.doubleProperty(P::BxTableFloatHorzOffset);
+    return std::isfinite(offset) ? qBound(-2000.0, offset, 2000.0) : 0.0;
+}
+
 } // namespace
 
 BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal available, qreal top,
@@ -1166,7 +1183,7 @@ void BxLayoutPass::topLevelTable(QTextTable *table)
         }
     }
     const qreal available = d->contentWidth;
-    const qreal x = d->leftMargin;
+    const qreal x = d->leftMargin + flowTableOffset(format);
     if (columns > 1)
         d->cursorY = qMax(d->cursorY, columnsBottom);
     {
@@ -1350,8 +1367,8 @@ void BxLayoutPass::tableInColumn(QTextTable *table)
         height = 0;
         placed.clear();
         nested.clear();
-        layout = layoutTable(table, columnLeft(column), widthOfColumn(column), top, true, 0, &height, &placed,
-                             &nested);
+        layout = layoutTable(table, columnLeft(column) + flowTableOffset(table->format()), widthOfColumn(column),
+                             top, true, 0, &height, &placed, &nested);
         // The table's own page breaks keep it in its column.
         columnIndex = column;
         const bool ranPast = pageOf(qMax(top + height - 0.01, 0.0)) != pageOf(top);

@@ -3327,7 +3327,8 @@ void TestFilePages::docxTableStandsAtItsIndent_data()
 }
 
 // A Word table stands at its indent, measured as the file's Word version
-// measures it, on the page and in the PDF, and again once saved as DOCX.
+// measures it, on the page and in the PDF, and again once saved as DOCX
+// or as HWPX.
 void TestFilePages::docxTableStandsAtItsIndent()
 {
     QFETCH(QByteArray, settings);
@@ -3360,9 +3361,15 @@ void TestFilePages::docxTableStandsAtItsIndent()
     QVERIFY(model);
     const std::optional<BxDocument> saved = savedAndReadBack(*model, dir.filePath(QStringLiteral("saved.docx")));
     QVERIFY(saved);
-    for (const BxDocument *document : {&*model, &*saved}) {
+    // Saved as HWPX the indented table stands at its offset from the
+    // paragraph's edge.
+    const std::optional<BxDocument> hwpx = savedAndReadBack(*model, dir.filePath(QStringLiteral("saved.hwpx")));
+    QVERIFY(hwpx);
+    for (const BxDocument *document : {&*model, &*saved, &*hwpx}) {
         auto doc = buildExtendedDocument(*document);
-        const QString pdf = dir.filePath(document == &*model ? QStringLiteral("read.pdf") : QStringLiteral("saved.pdf"));
+        const QString pdf = dir.filePath(document == &*model ? QStringLiteral("read.pdf")
+                                         : document == &*saved ? QStringLiteral("saved.pdf")
+                                                               : QStringLiteral("hwpx.pdf"));
         QVERIFY(exportPdf(doc.get(), pdf));
         QVERIFY2(std::abs(pdfWordBox(pdf, QStringLiteral("Indented")).left() - indented) < 1.0,
                  qPrintable(QStringLiteral("indented words at %1").arg(pdfWordBox(pdf, QStringLiteral("Indented")).left())));

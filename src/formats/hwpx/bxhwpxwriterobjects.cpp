@@ -320,8 +320,15 @@ void BxHwpxWriterPrivate::writeTable(QXmlStreamWriter &w, const BxTable &table)
         w.writeAttribute(QStringLiteral("heightRelTo"), QStringLiteral("ABSOLUTE"));
         w.writeAttribute(QStringLiteral("protect"), QStringLiteral("0"));
     }
+    // A table of the flow that another format indents (Word's w:tblInd)
+    // stands on lines of its own at its offset from its paragraph's edge,
+    // as OWPML places a table there, where one set as a character would
+    // stand at the paragraph's edge.
+    const bool indentedInFlow = p.treatAsChar && p.floatPosRaw.isEmpty() && p.alignment == 0
+                                && std::isfinite(p.indent) && hwpUnit(p.indent) != 0;
     w.writeEmptyElement(QStringLiteral("hp:pos"));
-    w.writeAttribute(QStringLiteral("treatAsChar"), p.treatAsChar ? QStringLiteral("1") : QStringLiteral("0"));
+    w.writeAttribute(QStringLiteral("treatAsChar"),
+                     p.treatAsChar && !indentedInFlow ? QStringLiteral("1") : QStringLiteral("0"));
     if (p.floatPosRaw.isEmpty()) {
         w.writeAttribute(QStringLiteral("affectLSpacing"), QStringLiteral("0"));
         w.writeAttribute(QStringLiteral("flowWithText"), QStringLiteral("1"));
@@ -345,7 +352,10 @@ void BxHwpxWriterPrivate::writeTable(QXmlStreamWriter &w, const BxTable &table)
             w.writeAttribute(QStringLiteral("horzAlign"), floatingTableHorzAlign(p, QStringLiteral("LEFT")));
     }
     w.writeAttribute(QStringLiteral("vertOffset"), QString::number(hwpUnit(p.floatVertOffset)));
-    w.writeAttribute(QStringLiteral("horzOffset"), QString::number(hwpUnit(p.floatHorzOffset)));
+    w.writeAttribute(QStringLiteral("horzOffset"),
+                     QString::number(hwpUnit(indentedInFlow ? std::clamp(p.indent, -BxTableProperties::MaxIndent,
+                                                                         BxTableProperties::MaxIndent)
+                                                            : p.floatHorzOffset)));
     const QStringList outMargin = frame.value(QStringLiteral("outMargin")).split(u',');
     if (frame.contains(QStringLiteral("outMargin")) && outMargin.size() == 4) {
         w.writeEmptyElement(QStringLiteral("hp:outMargin"));
