@@ -1,6 +1,5 @@
 #include "text/bxshapetextart_p.h"
 
-#include "doc/bxkeptattributes.h"
 #include "doc/bxshape.h"
 #include "text/bxextendeddocument.h"
 #include "text/bxfontfamilies.h"
@@ -64,9 +63,7 @@ QString textArtLookText(const BxShape &shape)
 {
     if (shape.kind != BxShapeKind::TextArt)
         return {};
-    QString text = shape.textArtText;
-    if (text.isEmpty())
-        text = keptAttributeMap(shape.objectRaw).value(QStringLiteral("text"));
+    const QString &text = shape.textArtText;
     if (text.trimmed().isEmpty())
         return {};
     QJsonObject look;

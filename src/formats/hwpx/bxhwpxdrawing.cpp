@@ -331,6 +331,8 @@ bool BxHwpxParserPrivate::parseDrawingObject(QXmlStreamReader &source, int kind)
         attributes, {QStringLiteral("numberingType"), QStringLiteral("textWrap"),
                      QStringLiteral("textFlow")});
     shape->objectRaw = attributesToText(attributes);
+    if (shapeKind == BxShapeKind::TextArt)
+        shape->textArtText = textArtWordsFromHancom(attributes.value(QLatin1String("text")).toString());
 
     bool currentSizeApplied = false;
     bool sizeRead = false;

@@ -58,6 +58,24 @@ bool appendRawControl(BxParagraph &paragraph, BxRun &run, const QString &name,
     return true;
 }
 
+QString textArtWordsFromHancom(const QString &text)
+{
+    QString words = text;
+    words.replace(QStringLiteral("\u240D\u240A"), QStringLiteral("\n"));
+    words.replace(QChar(0x240A), QLatin1Char('\n'));
+    words.replace(QChar(0x240D), QLatin1Char('\n'));
+    return words;
+}
+
+QString hancomTextArtWords(const QString &words)
+{
+    QString text = words;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QLatin1Char('\n'), QStringLiteral("\u240D\u240A"));
+    return text;
+}
+
 int hwpxId(QStringView text)
 {
     bool ok = false;

@@ -50,6 +50,12 @@ inline constexpr int MaxCurveSegments = 100000;
 // An id attribute: -1 when it is empty, malformed or negative.
 int hwpxId(QStringView text);
 
+// The words of a text art object (hp:textart's text attribute) as the model
+// holds them, and back: Hancom writes a line break there as the pictures of
+// carriage return and line feed (U+240D U+240A), the model as a line feed.
+QString textArtWordsFromHancom(const QString &text);
+QString hancomTextArtWords(const QString &words);
+
 // The time of a tracked change as the head part writes it, in UTC
 // ("2023-02-07T10:21:00Z"; some writers leave the fields unpadded). Invalid
 // when unreadable.

@@ -866,9 +866,19 @@ void BxHwpxWriterPrivate::writeShapeElement(QXmlStreamWriter &w, const BxShape &
     // An object read with the item named among its attributes names the
     // item of this package in the same place.
     const bool itemAmongAttributes = !oleItem.isEmpty() && keptAttributeMap(shape.objectRaw).contains(QStringLiteral("binaryItemIDRef"));
-    writeShapeObjectAttributes(w, shape.zOrder, shape.placementRaw,
-                               itemAmongAttributes ? withAttribute(shape.objectRaw, u"binaryItemIDRef", oleItem)
-                                                   : shape.objectRaw);
+    QString objectRaw = itemAmongAttributes ? withAttribute(shape.objectRaw, u"binaryItemIDRef", oleItem)
+                                            : shape.objectRaw;
+    // A text art's words are its text attribute: as read while they are
+    // the words read, else the model's.
+    const bool textArt = kind == BxShapeKind::TextArt;
+    const auto readObject = keptAttributeMap(objectRaw);
+    const auto readText = readObject.constFind(QStringLiteral("text"));
+    const bool textAsRead = readText != readObject.constEnd();
+    if (textArt && textAsRead && textArtWordsFromHancom(*readText) != shape.textArtText)
+        objectRaw = withAttribute(objectRaw, u"text", xmlSafeText(hancomTextArtWords(shape.textArtText)));
+    writeShapeObjectAttributes(w, shape.zOrder, shape.placementRaw, objectRaw);
+    if (textArt && !textAsRead && !shape.textArtText.isEmpty())
+        w.writeAttribute(QStringLiteral("text"), xmlSafeText(hancomTextArtWords(shape.textArtText)));
     if (!oleItem.isEmpty() && !itemAmongAttributes) {
         w.writeAttribute(QStringLiteral("objectType"), QStringLiteral("EMBEDDED"));
         w.writeAttribute(QStringLiteral("binaryItemIDRef"), oleItem);

@@ -283,6 +283,8 @@ private slots:
     void shortRowOfAFileKeepsItsCells();
     void readObjectIsWrittenAsRead_data();
     void readObjectIsWrittenAsRead();
+    void textArtWordsAreItsTextAttribute_data();
+    void textArtWordsAreItsTextAttribute();
     void objectParagraphKeepsItsStyle_data();
     void objectParagraphKeepsItsStyle();
     void textIsWrittenAsHancomWroteIt_data();
@@ -1536,6 +1538,21 @@ const QByteArray LineShape =
 const QByteArray Shadow = "<hp:shadow type=\"PARELLEL_RIGHTTOP\" color=\"#A0BEE0\" offsetX=\"283\" offsetY=\"283\" alpha=\"10\"/>";
 const QByteArray Fill = "<hc:fillBrush><hc:winBrush faceColor=\"#86AFDC\" hatchColor=\"#D8D8D8\" alpha=\"0\"/></hc:fillBrush>";
 
+// A text art object as Hancom writes one, its words in its text attribute.
+QByteArray hancomTextArt(const QByteArray &words)
+{
+    return "<hp:textart " + objectAttributes("1143409969", " text=\"" + words + "\"") + ">"
+           + objectSkeleton("x=\"0\" y=\"0\"", "width=\"14173\" height=\"14173\"", "width=\"40500\" height=\"16000\"",
+                            "centerX=\"20250\" centerY=\"8000\"", Identity,
+                            "e1=\"2.857546\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1.128907\" e6=\"0\"")
+           + LineShape + Fill + Shadow
+           + "<hc:pt0 x=\"0\" y=\"0\"/><hc:pt1 x=\"14173\" y=\"0\"/><hc:pt2 x=\"14173\" y=\"14173\"/>"
+             "<hc:pt3 x=\"0\" y=\"14173\"/><hp:textartPr fontName=\"함초롬바탕\" fontStyle=\"진하게\" fontType=\"TTF\" "
+             "textShape=\"THIN_CURVE_DOWN1\" lineSpacing=\"120\" charSpacing=\"100\" align=\"LEFT\">"
+             "<hp:shadow type=\"NONE\" color=\"#B2B2B2\" offsetX=\"0\" offsetY=\"0\" alpha=\"0\"/></hp:textartPr>"
+           + objectPlacement("width=\"40500\" height=\"16000\"", "글맵시입니다.") + "</hp:textart>";
+}
+
 // A picture as Hancom writes one: shown larger than its original size
 // through the scale matrix, moved by a negative translation, cropped, with
 // shadow, glow, soft edge and reflection.
@@ -1696,17 +1713,7 @@ void TestHwpxSaveKeeps::readObjectIsWrittenAsRead_data()
         + objectPlacement("width=\"16636\" height=\"21360\"", "곡선입니다.") + "</hp:curve>";
     QTest::newRow("curve") << QStringLiteral("hp:curve") << curve << 1.0 << curve;
 
-    const QByteArray textArt =
-        "<hp:textart " + objectAttributes("1143409969", " text=\"글맵시\"") + ">"
-        + objectSkeleton("x=\"0\" y=\"0\"", "width=\"14173\" height=\"14173\"", "width=\"40500\" height=\"16000\"",
-                         "centerX=\"20250\" centerY=\"8000\"", Identity,
-                         "e1=\"2.857546\" e2=\"0\" e3=\"0\" e4=\"0\" e5=\"1.128907\" e6=\"0\"")
-        + LineShape + Fill + Shadow
-        + "<hc:pt0 x=\"0\" y=\"0\"/><hc:pt1 x=\"14173\" y=\"0\"/><hc:pt2 x=\"14173\" y=\"14173\"/>"
-          "<hc:pt3 x=\"0\" y=\"14173\"/><hp:textartPr fontName=\"함초롬바탕\" fontStyle=\"진하게\" fontType=\"TTF\" "
-          "textShape=\"THIN_CURVE_DOWN1\" lineSpacing=\"120\" charSpacing=\"100\" align=\"LEFT\">"
-          "<hp:shadow type=\"NONE\" color=\"#B2B2B2\" offsetX=\"0\" offsetY=\"0\" alpha=\"0\"/></hp:textartPr>"
-        + objectPlacement("width=\"40500\" height=\"16000\"", "글맵시입니다.") + "</hp:textart>";
+    const QByteArray textArt = hancomTextArt("글맵시");
     QTest::newRow("text art") << QStringLiteral("hp:textart") << textArt << 1.0 << textArt;
 
     const QByteArray ole =
@@ -1789,6 +1796,77 @@ void TestHwpxSaveKeeps::readObjectIsWrittenAsRead()
         }
         QCOMPARE(boxText, QStringLiteral("ABC"));
     }
+}
+
+void TestHwpxSaveKeeps::textArtWordsAreItsTextAttribute_data()
+{
+    QTest::addColumn<QByteArray>("attribute"); // the text attribute as Hancom writes it
+    QTest::addColumn<QString>("words");        // the words it holds
+    QTest::addColumn<QString>("typed");        // the words the user gives it, if any
+    QTest::addColumn<QString>("written");      // the text attribute saved
+
+    // OWPML keeps a text art's words in its text attribute, a line break as
+    // the pictures of carriage return and line feed.
+    QTest::newRow("one line, untouched") << QByteArray("글맵시") << QStringLiteral("글맵시") << QString()
+                                         << QStringLiteral("글맵시");
+    QTest::newRow("two lines, untouched")
+        << QByteArray("hwpx 글맵시\u240D\u240Aneolord") << QStringLiteral("hwpx 글맵시\nneolord") << QString()
+        << QStringLiteral("hwpx 글맵시\u240D\u240Aneolord");
+    QTest::newRow("new words") << QByteArray("글맵시") << QStringLiteral("글맵시") << QStringLiteral("새 글\n맵시")
+                               << QStringLiteral("새 글\u240D\u240A맵시");
+}
+
+// A text art's words are read from its text attribute and written back
+// there, as read while they stand, else as the user gave them.
+void TestHwpxSaveKeeps::textArtWordsAreItsTextAttribute()
+{
+    QFETCH(QByteArray, attribute);
+    QFETCH(QString, words);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+
+    QTemporaryDir dir;
+    const QString path = packPackage(dir.path(), {}, headerXml(),
+                                     sectionXml(paragraph(hancomTextArt(attribute) + "<hp:t>beside</hp:t>", 2)),
+                                     contentHpf({}));
+    QVERIFY(!path.isEmpty());
+    std::optional<BxDocument> document = openPackage(path);
+    QVERIFY(document);
+    const auto textArtOf = [](BxDocument &model) -> BxShape * {
+        for (int b = 0; b < model.section(0)->blockCount(); ++b) {
+            BxBlock *block = model.section(0)->blockAt(b);
+            if (block->type() == BxBlockType::Shape && static_cast<BxShape *>(block)->kind == BxShapeKind::TextArt)
+                return static_cast<BxShape *>(block);
+        }
+        return nullptr;
+    };
+    BxShape *art = textArtOf(*document);
+    QVERIFY(art);
+    QCOMPARE(art->textArtText, words);
+    typeAWord(*document);
+    if (!typed.isEmpty())
+        art->textArtText = typed;
+    const QString saved = dir.filePath(QStringLiteral("saved.hwpx"));
+    const QHash<QString, QByteArray> parts = saveAndUnpack(*document, saved);
+    QVERIFY(!parts.isEmpty());
+    QXmlStreamReader section(parts.value(QStringLiteral("Contents/section0.xml")));
+    QString attributeWritten;
+    int textArts = 0;
+    while (!section.atEnd()) {
+        if (section.readNext() == QXmlStreamReader::StartElement && section.name() == u"textart") {
+            ++textArts;
+            attributeWritten = section.attributes().value(QLatin1String("text")).toString();
+        }
+    }
+    QVERIFY2(!section.hasError(), qPrintable(section.errorString()));
+    QCOMPARE(textArts, 1);
+    QCOMPARE(attributeWritten, written);
+    // Read again, they are the same words.
+    std::optional<BxDocument> reopened = openPackage(saved);
+    QVERIFY(reopened);
+    QVERIFY(textArtOf(*reopened));
+    const QString shown = typed.isEmpty() ? words : typed;
+    QCOMPARE(textArtOf(*reopened)->textArtText, shown);
 }
 
 namespace {
