@@ -414,7 +414,7 @@ void BxTextLayouterPrivate::paintBlock(QPainter *painter, const QTextBlock &bloc
         const bool pageCount = text.mid(field.first, field.second) == QLatin1String("{pages}");
         drawPageField(painter, block, layout, origin, field, pageFieldText(pageCount), hiddenColours);
     }
-    drawCharacterDecorations(painter, block, layout, origin);
+    drawCharacterDecorations(painter, block, layout, origin, ink);
     drawRubyTexts(painter, block, layout, origin);
     if (q->showFormattingMarks)
         drawFormattingMarks(painter, block, layout, origin);
@@ -486,7 +486,8 @@ void BxTextLayouterPrivate::drawRubyTexts(QPainter *painter, const QTextBlock &b
 }
 
 void BxTextLayouterPrivate::drawCharacterDecorations(QPainter *painter, const QTextBlock &block,
-                                                     const QTextLayout *layout, const QPointF &origin)
+                                                     const QTextLayout *layout, const QPointF &origin,
+                                                     const QColor &blockInk)
 {
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
@@ -520,7 +521,7 @@ void BxTextLayouterPrivate::drawCharacterDecorations(QPainter *painter, const QT
             const qreal top = origin.y() + line.y();
             const qreal baseline = top + line.ascent();
             const QBrush fg = cf.foreground();
-            const QColor ink = fg.style() == Qt::NoBrush ? QColor(Qt::black) : fg.color();
+            const QColor ink = fg.style() == Qt::NoBrush ? automaticInk(cf.background(), blockInk) : fg.color();
             if (border && metrics.ascent() + metrics.descent() > 0) {
                 const QColor stated = cf.colorProperty(P::BxCharBorderColor);
                 painter->setPen(QPen(stated.isValid() ? stated : ink, qMax(lineWidth, 0.75)));
@@ -530,7 +531,7 @@ void BxTextLayouterPrivate::drawCharacterDecorations(QPainter *painter, const QT
             }
             if (!emphasis.isEmpty()) {
                 painter->setFont(fontForPainter(markFont, painter));
-                painter->setPen(fg.style() == Qt::NoBrush ? painter->pen().color() : ink);
+                painter->setPen(ink);
                 const qreal markBaseline = baseline - textAscent - 1;
                 for (int i = a; i < b; ++i) {
                     const qreal centre = (lineCursorX(line, i) + lineCursorX(line, i + 1)) / 2;
@@ -541,9 +542,7 @@ void BxTextLayouterPrivate::drawCharacterDecorations(QPainter *painter, const QT
                 // Qt draws the single line at the font's underline place; a
                 // double underline adds its second line above it, a thick one
                 // widens it. Both in the underline's own colour when it has one.
-                const QColor colour = cf.underlineColor().isValid()
-                                          ? cf.underlineColor()
-                                          : fg.style() == Qt::NoBrush ? painter->pen().color() : ink;
+                const QColor colour = cf.underlineColor().isValid() ? cf.underlineColor() : ink;
                 const qreal y = baseline + metrics.underlinePos();
                 if (underline == 2) {
                     painter->setPen(QPen(colour, lineWidth));

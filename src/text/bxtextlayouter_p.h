@@ -285,8 +285,11 @@ public:
     // The readings of ruby runs over or under their base text.
     void drawRubyTexts(QPainter *painter, const QTextBlock &block, const QTextLayout *layout,
                        const QPointF &origin);
+    // Character borders, emphasis marks and the underlines Qt does not
+    // draw; those of words without a colour of their own in the words'
+    // automatic colour over their fill, `ink` over the block's.
     void drawCharacterDecorations(QPainter *painter, const QTextBlock &block,
-                                  const QTextLayout *layout, const QPointF &origin);
+                                  const QTextLayout *layout, const QPointF &origin, const QColor &ink);
     // A page field's number `shown`, drawn where its placeholder `field`
     // (start, length in the block) is laid out.
     void drawPageField(QPainter *painter, const QTextBlock &block, const QTextLayout *layout, const QPointF &origin,

@@ -602,6 +602,25 @@ QByteArray shadedDocxBody(const QByteArray &where, const QByteArray &shading, co
            + paragraph + "</w:tc></w:tr></w:tbl><w:p/>";
 }
 
+// The word "Shaded" of shadedDocxBody, bold in Liberation Sans at 20 pt with
+// the run properties given, read, drawn on screen and in the PDF, and its
+// box in the PDF; no drawings when it cannot be read or found.
+QList<QImage> drawnShadedWord(const QTemporaryDir &dir, const QByteArray &where, const QByteArray &shading,
+                              const QByteArray &runProperties, QRectF *word)
+{
+    const QByteArray face = "<w:rFonts w:ascii=\"Liberation Sans\" w:hAnsi=\"Liberation Sans\"/><w:b/><w:sz w:val=\"40\"/>";
+    const QString root = dir.filePath(QStringLiteral("pkg"));
+    writeDocxBody(root, shadedDocxBody(where, shading, face + runProperties));
+    const std::optional<BxDocument> model = brixo::Docx::BxDocxParser().parseFromDir(root);
+    if (!model)
+        return {};
+    auto doc = buildExtendedDocument(*model);
+    const QString pdf = dir.filePath(QStringLiteral("shading.pdf"));
+    const QList<QImage> pages = firstPageDrawings(doc.get(), pdf);
+    *word = pdfWordBox(pdf, QStringLiteral("Shaded"));
+    return word->isEmpty() ? QList<QImage>() : pages;
+}
+
 QTextTable *firstTable(QTextDocument *doc)
 {
     for (QTextFrame *frame : doc->rootFrame()->childFrames()) {
@@ -796,6 +815,8 @@ private slots:
     void docxFloatingTableStandsAtItsPlace();
     void docxAutomaticWordsAreWhiteOnDarkFill_data();
     void docxAutomaticWordsAreWhiteOnDarkFill();
+    void docxAutomaticUnderlinesFollowTheirWords_data();
+    void docxAutomaticUnderlinesFollowTheirWords();
     void docxHeaderFooterDrawingsStandOnThePage_data();
     void docxHeaderFooterDrawingsStandOnThePage();
     void hwpxUnequalColumnsStandAtTheirWidths_data();
@@ -3572,18 +3593,10 @@ void TestFilePages::docxAutomaticWordsAreWhiteOnDarkFill()
     REQUIRE_PDFTOTEXT();
     REQUIRE_PDFTOPPM();
 
-    const QByteArray face = "<w:rFonts w:ascii=\"Liberation Sans\" w:hAnsi=\"Liberation Sans\"/><w:b/><w:sz w:val=\"40\"/>";
     QTemporaryDir dir;
-    const QString root = dir.filePath(QStringLiteral("pkg"));
-    writeDocxBody(root, shadedDocxBody(where, shading, face + colour));
-    const std::optional<BxDocument> model = brixo::Docx::BxDocxParser().parseFromDir(root);
-    QVERIFY(model);
-    auto doc = buildExtendedDocument(*model);
-    const QString pdf = dir.filePath(QStringLiteral("shading.pdf"));
-    const QList<QImage> pages = firstPageDrawings(doc.get(), pdf);
+    QRectF word;
+    const QList<QImage> pages = drawnShadedWord(dir, where, shading, colour, &word);
     QCOMPARE(pages.size(), 2);
-    const QRectF word = pdfWordBox(pdf, QStringLiteral("Shaded"));
-    QVERIFY2(!word.isEmpty(), qPrintable(pdfText(pdf)));
     // White words are told from the fill by their white strokes; other
     // words show no white stroke.
     const double area = word.width() * word.height();
@@ -3598,6 +3611,57 @@ void TestFilePages::docxAutomaticWordsAreWhiteOnDarkFill()
                                 .arg(drawing == 0 ? QStringLiteral("screen") : QStringLiteral("printed"))
                                 .arg(inked).arg(ink.name()).arg(wrong).arg(other.name())
                                 .arg(word.width() * word.height())));
+    }
+}
+
+void TestFilePages::docxAutomaticUnderlinesFollowTheirWords_data()
+{
+    QTest::addColumn<QByteArray>("where");     // "cell", "paragraph" or "run"
+    QTest::addColumn<QByteArray>("underline"); // the run's w:u
+    QTest::addColumn<QColor>("ink");           // the colour the underline is drawn in
+
+    // An underline of no colour, or of colour "auto", is drawn in the
+    // colour its words are drawn in: white on the dark blue fill #1F3864
+    // (luma 50 of 255), as LibreOffice draws it; a stated colour stays.
+    for (const char *where : {"cell", "paragraph", "run"}) {
+        QTest::newRow(QByteArray(where).append(", single").constData())
+            << QByteArray(where) << QByteArray("<w:u w:val=\"single\"/>") << QColor(Qt::white);
+        QTest::newRow(QByteArray(where).append(", double, colour auto").constData())
+            << QByteArray(where) << QByteArray("<w:u w:val=\"double\" w:color=\"auto\"/>") << QColor(Qt::white);
+        QTest::newRow(QByteArray(where).append(", thick").constData())
+            << QByteArray(where) << QByteArray("<w:u w:val=\"thick\"/>") << QColor(Qt::white);
+    }
+    QTest::newRow("cell, stated red") << QByteArray("cell") << QByteArray("<w:u w:val=\"single\" w:color=\"FF0000\"/>")
+                                      << QColor(Qt::red);
+}
+
+// The underline of words of the automatic colour on a dark fill is drawn
+// white as the words are, on the page and in the PDF, where it kept the
+// black the words had.
+void TestFilePages::docxAutomaticUnderlinesFollowTheirWords()
+{
+    QFETCH(QByteArray, where);
+    QFETCH(QByteArray, underline);
+    QFETCH(QColor, ink);
+    REQUIRE_PDFTOTEXT();
+    REQUIRE_PDFTOPPM();
+
+    const QByteArray fill = "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"1F3864\"/>";
+    QTemporaryDir dir;
+    QRectF word;
+    const QList<QImage> pages = drawnShadedWord(dir, where, fill, underline, &word);
+    QCOMPARE(pages.size(), 2);
+    // "Shaded" has no descenders: below its baseline, within the word's
+    // descent, stands its underline alone, on the fill.
+    const QRectF below(word.left() + 1, word.bottom() - 0.24 * word.height(), word.width() - 2, 0.24 * word.height() + 2);
+    const QColor black(Qt::black);
+    for (int drawing = 0; drawing < pages.size(); ++drawing) {
+        const int inked = pixelsOf(pages.at(drawing), below, ink);
+        const int dark = pixelsOf(pages.at(drawing), below, black);
+        QVERIFY2(inked > 0.8 * below.width() && dark < 0.1 * below.width(),
+                 qPrintable(QStringLiteral("%1: %2 pixels of %3 and %4 black below words %5 wide")
+                                .arg(drawing == 0 ? QStringLiteral("screen") : QStringLiteral("printed"))
+                                .arg(inked).arg(ink.name()).arg(dark).arg(below.width())));
     }
 }
 
