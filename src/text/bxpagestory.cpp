@@ -163,6 +163,16 @@ BxDocument storyModel(const BxDocument &model, const BxSection &section,
     return story;
 }
 
+// How far down a laid-out story's blocks reach: to where its line rules
+// end its last paragraph, not to Qt's last line rounded up to a whole
+// point, which lifts a footer and pushes the body below a header by up to
+// a point more than the lines take.
+qreal storyBottom(const BxTextLayouter &layouter, const QTextDocument &document)
+{
+    const QTextBlock last = document.lastBlock();
+    return qMax<qreal>(0, layouter.blockBoundingRect(last).top() + layouter.blockFlowHeight(last));
+}
+
 std::shared_ptr<LaidOutStory> layOutStory(const BxDocument &model, const BxSection &section,
                                           const std::vector<std::unique_ptr<BxBlock>> &blocks,
                                           const BxPageStoryPlace &place, const QString &pageText,
@@ -196,12 +206,7 @@ std::shared_ptr<LaidOutStory> layOutStory(const BxDocument &model, const BxSecti
         layouter->setObjectMargins(m.top, m.bottom);
     }
     if (!place.header) {
-        // The last line ends where its line rule ends it, not at Qt's line
-        // rounded up to a whole point, which would lift a footer by up to
-        // a point above its edge.
-        const QTextBlock lastBlock = laidOut->document->lastBlock();
-        const qreal used =
-            qMax<qreal>(0, layouter->blockBoundingRect(lastBlock).top() + layouter->blockFlowHeight(lastBlock));
+        const qreal used = storyBottom(*layouter, *laidOut->document);
         laidOut->top = qBound<qreal>(0, place.edge - used, height);
         layouter->setPageGeometry(width, height, m.left, m.right, laidOut->top, 0);
     }
@@ -279,7 +284,7 @@ qreal pageStoryHeight(const BxDocument &model, const BxSection &section,
     auto *layouter = laidOut ? qobject_cast<BxTextLayouter *>(laidOut->document->documentLayout()) : nullptr;
     if (!layouter)
         return 0;
-    return qMax<qreal>(0, layouter->blockBoundingRect(laidOut->document->lastBlock()).bottom());
+    return storyBottom(*layouter, *laidOut->document);
 }
 
 qreal pageStoryReach(const BxDocument &model, const BxSection &section,
@@ -290,7 +295,7 @@ qreal pageStoryReach(const BxDocument &model, const BxSection &section,
     auto *layouter = document ? qobject_cast<BxTextLayouter *>(document->documentLayout()) : nullptr;
     if (!layouter)
         return 0;
-    qreal reach = qMax<qreal>(0, layouter->blockBoundingRect(document->lastBlock()).bottom());
+    qreal reach = storyBottom(*layouter, *document);
     // The story stands from the page's top here: a picture's rectangle is
     // measured from the story's top as its blocks are.
     const qreal pageHeight = section.pageSetup.effectivePageHeight();

@@ -819,6 +819,7 @@ private slots:
     void docxAutomaticUnderlinesFollowTheirWords();
     void docxHeaderFooterDrawingsStandOnThePage_data();
     void docxHeaderFooterDrawingsStandOnThePage();
+    void docxBodyStartsBelowTheHeadersLines();
     void hwpxUnequalColumnsStandAtTheirWidths_data();
     void hwpxUnequalColumnsStandAtTheirWidths();
     void hwpxFooterStandsAtTheBottom_data();
@@ -2771,6 +2772,30 @@ void TestFilePages::docxHeaderFooterDrawingsStandOnThePage()
         const int dark = pixelsOf(page, filled, QColor(0x1F, 0x4E, 0x79));
         QVERIFY2(dark > 0.8 * filled.width() * filled.height(), qPrintable(QString::number(dark)));
     }
+}
+
+// A Word header reaching past the top margin starts the body below its
+// lines, as they are laid out: three lines of 9 pt Noto Sans CJK KR, 1.448
+// em each (13.03 pt, which Qt rounds up to 14), from the header's edge at
+// 36 pt. LibreOffice's PDF of this file starts the body at 75.1 pt (its
+// words' baseline at 85.6 pt, 10.44 pt below the line's top).
+void TestFilePages::docxBodyStartsBelowTheHeadersLines()
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("pkg"));
+    const QByteArray run = "<w:r><w:rPr><w:rFonts w:ascii=\"Noto Sans CJK KR\" w:hAnsi=\"Noto Sans CJK KR\" "
+                           "w:eastAsia=\"Noto Sans CJK KR\"/><w:sz w:val=\"18\"/></w:rPr><w:t>";
+    QByteArray header;
+    for (const char *words : {"머리글 첫째", "머리글 둘째", "머리글 셋째"})
+        header += "<w:p>" + run + words + "</w:t></w:r></w:p>";
+    writeDocxBody(root, "<w:p>" + run + "본문</w:t></w:r></w:p>", {}, header);
+    const std::optional<BxDocument> model = brixo::Docx::BxDocxParser().parseFromDir(root);
+    QVERIFY(model);
+    auto doc = buildExtendedDocument(*model);
+    BxTextLayouter *layouter = layouterOf(doc.get());
+    QVERIFY(layouter);
+    QVERIFY2(qAbs(layouter->topMargin() - 75.1) <= 0.3,
+             qPrintable(QStringLiteral("the body starts at %1 pt").arg(layouter->topMargin())));
 }
 
 void TestFilePages::docxCellsTakeTheirTableStylesParagraphs_data()
