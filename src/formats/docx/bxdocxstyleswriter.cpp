@@ -6,6 +6,7 @@
 #include "doc/bxdocument.h"
 #include "package/bxstylenamemap.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -18,6 +19,19 @@ using namespace brixo::Doc;
 
 namespace brixo::Docx {
 
+// A style of the source. The model holds it as a style with its effective
+// formats but without its type; the writer writes the formats from the model
+// and the rest as the source had it.
+struct BxDocxKeptStyle
+{
+    QString type;
+    QString isDefault;   // the source's w:default, empty when not stated
+    QString customStyle; // the source's w:customStyle, empty when not stated
+    QString whole;       // the w:style element, for a style the model lacks
+    QString leading;     // children before the properties (w:next, w:uiPriority ...)
+    QString trailing;    // table properties and conditional formats
+};
+
 namespace {
 
 const QString kMalgunGothic = QStringLiteral("맑은 고딕");
@@ -25,17 +39,7 @@ const QString kMalgunGothic = QStringLiteral("맑은 고딕");
 // Longest based-on chain followed; a longer one is cut there like a cycle.
 constexpr int kMaxStyleChain = 64;
 
-// A character, numbering or table style of the source. The model holds it
-// as a style with its effective formats but without its type; the writer
-// writes the formats from the model and the rest as the source had it.
-struct KeptStyle
-{
-    QString type;
-    QString isDefault;  // the source's w:default, empty when not stated
-    QString whole;      // the w:style element, for a style the model lacks
-    QString leading;    // children before the properties (w:next, w:uiPriority ...)
-    QString trailing;   // table properties and conditional formats
-};
+using KeptStyle = BxDocxKeptStyle;
 
 // Copies the element the reader stands on, with its children, into `xml`.
 // Markup outside the WordprocessingML and relationship namespaces (a later
@@ -76,35 +80,40 @@ void copyStyleElement(QXmlStreamReader &reader, QXmlStreamWriter &xml)
 }
 
 // Markup written with the part's own prefixes, to go into the part as it
-// stands: the declarations sit on a wrapper that is cut away.
+// stands: the declarations sit on a wrapper that is cut away. It is written
+// to a device, so that markup kept as read can go in as it stands.
 class KeptMarkup
 {
 public:
     KeptMarkup()
-        : m_xml(&m_text)
+        : m_buffer(&m_bytes)
     {
+        m_buffer.open(QIODevice::WriteOnly);
+        m_xml.setDevice(&m_buffer);
         m_xml.writeNamespace(W, QStringLiteral("w"));
         m_xml.writeNamespace(QString(kNsR), QStringLiteral("r"));
         m_xml.writeStartElement(W, QStringLiteral("kept"));
         m_xml.writeCharacters(QString());
-        m_start = m_text.size();
+        m_start = m_bytes.size();
     }
     QXmlStreamWriter &xml() { return m_xml; }
     QString text()
     {
         m_xml.writeEndElement();
-        const qsizetype end = m_text.lastIndexOf(QLatin1String("</w:kept>"));
-        return end >= m_start ? m_text.mid(m_start, end - m_start) : QString();
+        const qsizetype end = m_bytes.lastIndexOf("</w:kept>");
+        return end >= m_start ? QString::fromUtf8(m_bytes.mid(m_start, end - m_start)) : QString();
     }
 
 private:
-    QString m_text;
+    QByteArray m_bytes;
+    QBuffer m_buffer;
     QXmlStreamWriter m_xml;
     qsizetype m_start = 0;
 };
 
-// The source's styles of every type but paragraph, by style id.
-QHash<QString, KeptStyle> keptStylesOf(const BxDocument &doc)
+// The source's styles of every type but paragraph (of every type with
+// `paragraphStyles`), by style id.
+QHash<QString, KeptStyle> keptStylesOf(const BxDocument &doc, bool paragraphStyles = false)
 {
     QHash<QString, KeptStyle> kept;
     const QByteArray source = keptPartBytes(doc, QStringLiteral("word/styles.xml"));
@@ -126,8 +135,11 @@ QHash<QString, KeptStyle> keptStylesOf(const BxDocument &doc)
                 id = a.value().toString();
             else if (a.name() == u"default")
                 style.isDefault = a.value().toString();
+            else if (a.name() == u"customStyle")
+                style.customStyle = a.value().toString();
         }
-        if (ns != W || style.type.isEmpty() || style.type == u"paragraph" || id.isEmpty() || kept.contains(id)) {
+        if (ns != W || style.type.isEmpty() || (style.type == u"paragraph" && !paragraphStyles) || id.isEmpty()
+            || kept.contains(id)) {
             reader.skipCurrentElement();
             continue;
         }
@@ -216,12 +228,19 @@ QByteArray withStylesAdded(const QByteArray &source, const QByteArray &added)
 }
 
 // The styles part with the w:style elements of the given ids (children of
-// its root) left out, each with the white space before it; empty when the
+// its root) replaced by the markup given for each, in their place; one given
+// no markup leaves the part with the white space before it. Empty when the
 // part cannot be read.
-QByteArray withStylesRemoved(const QByteArray &source, const QSet<QString> &ids)
+QByteArray withStylesReplaced(const QByteArray &source, const QHash<QString, QString> &replacements)
 {
     const QString text = QString::fromUtf8(source);
-    QList<QPair<qsizetype, qsizetype>> cuts;
+    struct Cut
+    {
+        qsizetype from;
+        qsizetype to;
+        QString markup;
+    };
+    QList<Cut> cuts;
     QXmlStreamReader reader(text);
     int depth = 0;
     qsizetype previousEnd = 0; // where the root's start tag or its last child so far ended
@@ -234,22 +253,27 @@ QByteArray withStylesRemoved(const QByteArray &source, const QSet<QString> &ids)
             continue;
         if (++depth == 1)
             previousEnd = reader.characterOffset();
-        if (depth != 2 || reader.name() != u"style" || reader.namespaceUri() != W
-            || !ids.contains(reader.attributes().value(W, QStringLiteral("styleId")).toString()))
+        if (depth != 2 || reader.name() != u"style" || reader.namespaceUri() != W)
             continue;
-        const qsizetype from = QStringView(text).mid(previousEnd, before - previousEnd).trimmed().isEmpty()
+        const auto replacement = replacements.constFind(reader.attributes().value(W, QStringLiteral("styleId")).toString());
+        if (replacement == replacements.cend())
+            continue;
+        // A style that leaves takes the white space before it along; one
+        // written anew stands where it stood, after that white space.
+        const qsizetype from = replacement->isEmpty()
+                                       && QStringView(text).mid(previousEnd, before - previousEnd).trimmed().isEmpty()
                                    ? previousEnd
                                    : before;
         reader.skipCurrentElement();
         --depth;
         previousEnd = reader.characterOffset();
-        cuts.append({from, previousEnd});
+        cuts.append({from, previousEnd, *replacement});
     }
     if (reader.hasError())
         return QByteArray();
     QString out = text;
     for (auto cut = cuts.crbegin(); cut != cuts.crend(); ++cut)
-        out.remove(cut->first, cut->second - cut->first);
+        out.replace(cut->from, cut->to - cut->from, cut->markup);
     return out.toUtf8();
 }
 
@@ -476,26 +500,50 @@ QByteArray BxDocxWriterPrivate::stylesPartWithAddedStyles(const BxDocument &doc)
     QByteArray source = keptPartBytes(doc, QStringLiteral("word/styles.xml"));
     if (source.isEmpty() || (source.contains("numId") && !keptNumbering) || !sourceDefinesStyle(defaultStyleId))
         return QByteArray();
-    // The styles the user removed of those the file defines leave the
-    // part; every other stays as the file wrote it, while it stands as read.
+    // The styles the user removed of those the file defines leave the part,
+    // those the user changed are written anew in their place; every other
+    // stays as the file wrote it, with the document defaults and the latent
+    // styles, while the default style stands as read.
     QSet<QString> removed;
     if (!sourceStylesStand(doc)) {
         const QByteArray defaultAsRead = doc.storyAsRead(styleStoryKey(QString()));
         if (defaultAsRead.isEmpty() || defaultAsRead != styleDigest(doc, QString()))
             return QByteArray();
+        QList<const BxStyle *> changed;
         for (const QString &id : std::as_const(*sourceStyleIds)) {
             const QByteArray asRead = doc.storyAsRead(styleStoryKey(id));
             if (asRead.isEmpty())
                 continue; // none the model held
             const QByteArray now = styleDigest(doc, id);
-            if (now.isEmpty())
+            if (now.isEmpty()) {
                 removed.insert(id);
-            else if (now != asRead)
-                return QByteArray();
+            } else if (now != asRead) {
+                const BxStyle *style = doc.findStyle(id);
+                if (!style || id == defaultStyleId)
+                    return QByteArray();
+                changed.append(style);
+            }
         }
-        if (removed.isEmpty() || removed.contains(defaultStyleId))
+        if ((removed.isEmpty() && changed.isEmpty()) || removed.contains(defaultStyleId))
             return QByteArray();
-        source = withStylesRemoved(source, removed);
+        QHash<QString, QString> replacements;
+        for (const QString &id : std::as_const(removed))
+            replacements.insert(id, QString());
+        if (!changed.isEmpty()) {
+            const QHash<QString, KeptStyle> keptStyles = keptStylesOf(doc, true);
+            const BxCharFormat *savedBase = std::exchange(baseRunFormat, nullptr);
+            writingStyleDefinition = true;
+            for (const BxStyle *style : std::as_const(changed)) {
+                const QString id = styleIdOf(style->name);
+                const auto kept = keptStyles.constFind(id);
+                KeptMarkup markup;
+                writeFileStyle(markup.xml(), doc, *style, kept == keptStyles.cend() ? nullptr : &*kept);
+                replacements.insert(id, markup.text());
+            }
+            writingStyleDefinition = false;
+            baseRunFormat = savedBase;
+        }
+        source = withStylesReplaced(source, replacements);
         if (source.isEmpty())
             return QByteArray();
     }
@@ -637,6 +685,54 @@ void BxDocxWriterPrivate::writeAddedStyle(QXmlStreamWriter &xml, const BxDocumen
     xml.writeEndElement();
 }
 
+// A style of the model as the whole styles part writes it: its type,
+// default mark, id, name and parent, what the model does not hold of it as
+// the source had it (`kept`), and its formats where they differ from what it
+// inherits.
+void BxDocxWriterPrivate::writeFileStyle(QXmlStreamWriter &xml, const BxDocument &doc, const BxStyle &style,
+                                         const BxDocxKeptStyle *kept)
+{
+    const bool explicitDefault = hasDefaultRunFormat;
+    xml.writeStartElement(W, QStringLiteral("style"));
+    xml.writeAttribute(W, QStringLiteral("type"), kept ? kept->type : QStringLiteral("paragraph"));
+    if (kept && !kept->isDefault.isEmpty())
+        xml.writeAttribute(W, QStringLiteral("default"), kept->isDefault);
+    if (kept && !kept->customStyle.isEmpty())
+        xml.writeAttribute(W, QStringLiteral("customStyle"), kept->customStyle);
+    xml.writeAttribute(W, QStringLiteral("styleId"), xmlSafeText(styleIdOf(style.name)));
+    xml.writeEmptyElement(W, QStringLiteral("name"));
+    xml.writeAttribute(W, QStringLiteral("val"), xmlSafeText(style.displayName.isEmpty() ? style.name : style.displayName));
+    if (!style.basedOn.isEmpty()) {
+        xml.writeEmptyElement(W, QStringLiteral("basedOn"));
+        xml.writeAttribute(W, QStringLiteral("val"), xmlSafeText(styleIdOf(style.basedOn)));
+    }
+    if (kept)
+        writeRawXml(xml, kept->leading.toUtf8());
+    const BxParaFormat base = style.basedOn.isEmpty() ? defaultParaFormat : doc.resolvedStyle(style.basedOn).paraFormat;
+    writeParagraphProperties(xml, style.paraFormat, QString(), &base, nullptr);
+    // The size is left out only when the style would inherit that very
+    // size on reading; a 10 pt style over a 12 pt default keeps its size.
+    BxCharFormat inherited;
+    inherited.fontSize = explicitDefault ? defaultRunFormat.fontSize : BxCharFormat().fontSize;
+    const BxStyle *parent =
+        style.basedOn.isEmpty() || style.basedOn == defaultStyleId ? nullptr : doc.findStyle(style.basedOn);
+    if (sourceIsDocx) {
+        // Styles read from DOCX hold their effective formats: the style
+        // states whatever differs from what it inherits on reading (the
+        // document defaults, or its parent), cleared colours and toggles
+        // included.
+        inherited = parent ? parent->charFormat : explicitDefault ? defaultRunFormat : BxCharFormat();
+    } else if (parent) {
+        inherited.fontSize = parent->charFormat.fontSize;
+    }
+    const BxCharFormat *savedBase = std::exchange(baseRunFormat, &inherited);
+    writeRunProperties(xml, style.charFormat, nullptr, QString(), 0);
+    baseRunFormat = savedBase;
+    if (kept)
+        writeRawXml(xml, kept->trailing.toUtf8());
+    xml.writeEndElement();
+}
+
 bool BxDocxWriterPrivate::stylesNeeded(const BxDocument &doc)
 {
     if (!doc.styles().isEmpty())
@@ -742,45 +838,7 @@ bool BxDocxWriterPrivate::writeStylesPart(const QString &dir, const BxDocument &
             writeAddedStyle(xml, doc, styleIdOf(style.name), &style);
             continue;
         }
-        xml.writeStartElement(W, QStringLiteral("style"));
-        xml.writeAttribute(W, QStringLiteral("type"), isKept ? kept->type : QStringLiteral("paragraph"));
-        if (isKept && !kept->isDefault.isEmpty())
-            xml.writeAttribute(W, QStringLiteral("default"), kept->isDefault);
-        xml.writeAttribute(W, QStringLiteral("styleId"), xmlSafeText(styleIdOf(style.name)));
-        xml.writeEmptyElement(W, QStringLiteral("name"));
-        xml.writeAttribute(W, QStringLiteral("val"),
-                           xmlSafeText(style.displayName.isEmpty() ? style.name : style.displayName));
-        if (!style.basedOn.isEmpty()) {
-            xml.writeEmptyElement(W, QStringLiteral("basedOn"));
-            xml.writeAttribute(W, QStringLiteral("val"), xmlSafeText(styleIdOf(style.basedOn)));
-        }
-        if (isKept)
-            writeRawXml(xml, kept->leading.toUtf8());
-        const BxParaFormat base = style.basedOn.isEmpty() ? defaultParaFormat
-                                                          : doc.resolvedStyle(style.basedOn).paraFormat;
-        writeParagraphProperties(xml, style.paraFormat, QString(), &base, nullptr);
-        // The size is left out only when the style would inherit that very
-        // size on reading; a 10 pt style over a 12 pt default keeps its size.
-        BxCharFormat inherited;
-        inherited.fontSize = explicitDefault ? defaultRunFormat.fontSize : BxCharFormat().fontSize;
-        const BxStyle *parent = style.basedOn.isEmpty() || style.basedOn == defaultStyleId
-                                        ? nullptr
-                                        : doc.findStyle(style.basedOn);
-        if (sourceIsDocx) {
-            // Styles read from DOCX hold their effective formats: the style
-            // states whatever differs from what it inherits on reading (the
-            // document defaults, or its parent), cleared colours and toggles
-            // included.
-            inherited = parent ? parent->charFormat : explicitDefault ? defaultRunFormat : BxCharFormat();
-        } else if (parent) {
-            inherited.fontSize = parent->charFormat.fontSize;
-        }
-        baseRunFormat = &inherited;
-        writeRunProperties(xml, style.charFormat, nullptr, QString(), 0);
-        baseRunFormat = nullptr;
-        if (isKept)
-            writeRawXml(xml, kept->trailing.toUtf8());
-        xml.writeEndElement();
+        writeFileStyle(xml, doc, style, isKept ? &*kept : nullptr);
     }
     // A style of those types that the model lacks (a package whose styles
     // it could not read) is written as the source had it.

@@ -58,6 +58,7 @@ class BxTableProperties;
 
 namespace brixo::Docx {
 
+struct BxDocxKeptStyle;
 struct BxDocxStoryFrame;
 
 using brixo::Doc::BxBlock;
@@ -950,6 +951,10 @@ public:
     // model's `style` (or, without one, from its id alone), as Word writes a
     // style it adds.
     void writeAddedStyle(QXmlStreamWriter &xml, const BxDocument &doc, const QString &id, const BxStyle *style);
+    // A style of the model with what `kept` holds of it as the source had
+    // it, as the whole styles part writes it.
+    void writeFileStyle(QXmlStreamWriter &xml, const BxDocument &doc, const BxStyle &style,
+                        const BxDocxKeptStyle *kept);
     BxCharFormat resolvedStyleRunFormat(const QString &styleName) const;
 
     // Settings

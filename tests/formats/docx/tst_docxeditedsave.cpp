@@ -423,6 +423,7 @@ private Q_SLOTS:
     void firstNoteKeepsThePartsOwnNotes();
     void boldUndoneLeavesTheFileAsRead_data();
     void boldUndoneLeavesTheFileAsRead();
+    void changedStyleIsTheOnlyOneWrittenAnew();
     void cleanupTestCase();
 
 private:
@@ -4575,6 +4576,51 @@ void TestDocxEditedSave::boldUndoneLeavesTheFileAsRead()
     const QByteArray read = unpack(source).value(QStringLiteral("word/document.xml"));
     QCOMPARE(BxUntouchedBlocksCensus::childElements(written, "w:body").value(1), paragraph);
     QCOMPARE(written, read);
+}
+
+// A style of the file that the user changes (its name given again in the
+// style dialog, from a paragraph of another look) is the one style the save
+// writes anew, in its place: every other style, the document defaults and
+// the latent styles go back as the file wrote them.
+void TestDocxEditedSave::changedStyleIsTheOnlyOneWrittenAnew()
+{
+    QByteArray styles = wordStyles();
+    const QByteArray note = "<w:style w:type=\"paragraph\" w:customStyle=\"1\" w:styleId=\"Remark\">"
+                            "<w:name w:val=\"Remark\"/><w:basedOn w:val=\"Normal\"/><w:qFormat/>"
+                            "<w:rPr><w:i/></w:rPr></w:style>";
+    styles.insert(styles.indexOf("<w:style w:type=\"paragraph\" w:styleId=\"Title\">"), note);
+    const QString source = wordFixture(
+        p("First.") + "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:t>Centred words.</w:t></w:r></w:p>",
+        {{QStringLiteral("word/styles.xml"), styles}});
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    QVERIFY(editor.vm.document()->findStyle(QStringLiteral("Remark")));
+    QVERIFY(editor.view.canvas->canvasGoToModelBlock(0, 1));
+    pressKey(editor.view.canvas, Qt::Key_Right);
+    editor.vm.addCustomStyle(QStringLiteral("Remark"));
+    QVERIFY(editor.vm.isModified());
+    const QString saved = m_dir.filePath(QStringLiteral("changed-style-%1.docx").arg(++m_fixtures));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+    const QByteArray written = unpack(saved).value(QStringLiteral("word/styles.xml"));
+    const QList<QByteArray> read = BxUntouchedBlocksCensus::childElements(styles, "w:styles");
+    const QList<QByteArray> kept = BxUntouchedBlocksCensus::childElements(written, "w:styles");
+    QCOMPARE(kept.size(), read.size());
+    const qsizetype changed = read.indexOf(note);
+    QVERIFY(changed > 1);
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        if (i != changed)
+            QCOMPARE(kept.at(i), read.at(i));
+    }
+    // The style anew: the file's id, type and name, what the model does not
+    // hold of it, and the look it was given.
+    const QString style = QString::fromUtf8(kept.at(changed)).remove(QRegularExpression(QStringLiteral("\\s+(?=<)")));
+    QVERIFY2(style.startsWith(u"<w:style w:type=\"paragraph\" w:customStyle=\"1\" w:styleId=\"Remark\">"
+                              "<w:name w:val=\"Remark\"/><w:basedOn w:val=\"Normal\"/><w:qFormat/>"),
+             qPrintable(style));
+    QVERIFY2(style.contains(u"<w:jc w:val=\"center\"/>") && !style.contains(u"<w:i/>"), qPrintable(style));
+    // Everything outside the styles stands as read too.
+    QCOMPARE(QByteArray(written).replace(kept.at(changed), note), styles);
 }
 
 QTEST_MAIN(TestDocxEditedSave)
