@@ -245,6 +245,23 @@ bool BxExtendedCanvasPrivate::deleteSelectionOrCharacter(bool forward)
                 cursor = shape;
         }
     }
+    // The body's last paragraph keeps its end before the notes: the first
+    // note's words do not run on into it, nor the note into the body.
+    int from = cursor.selectionStart();
+    int to = cursor.selectionEnd();
+    if (!cursor.hasSelection()) {
+        from = forward ? cursor.position() : cursor.position() - 1;
+        to = from + 1;
+    }
+    const QTextBlock after = document->findBlock(to);
+    if (from >= 0 && to > from && after.isValid() && after.position() == to && isNoteStyled(after)
+        && !isNoteStyled(after.previous())) {
+        if (to - 1 <= from)
+            return false;
+        cursor.setPosition(from);
+        cursor.setPosition(to - 1, QTextCursor::KeepAnchor);
+        return deleteSelectionOrCharacter(forward);
+    }
     if (cursor.hasSelection()) {
         Doc::removeSelectionWithShapeCaptions(cursor);
         return true;

@@ -423,6 +423,8 @@ private Q_SLOTS:
     void firstNoteKeepsThePartsOwnNotes();
     void boldUndoneLeavesTheFileAsRead_data();
     void boldUndoneLeavesTheFileAsRead();
+    void bodyKeepsItsEndBeforeTheNotes_data();
+    void bodyKeepsItsEndBeforeTheNotes();
     void changedStyleIsTheOnlyOneWrittenAnew();
     void cleanupTestCase();
 
@@ -4576,6 +4578,65 @@ void TestDocxEditedSave::boldUndoneLeavesTheFileAsRead()
     const QByteArray read = unpack(source).value(QStringLiteral("word/document.xml"));
     QCOMPARE(BxUntouchedBlocksCensus::childElements(written, "w:body").value(1), paragraph);
     QCOMPARE(written, read);
+}
+
+// The body's last paragraph keeps its end before the notes: deleted with
+// its end as a user takes it (from its start to the end of its line with
+// Ctrl+Shift+Down and over its end with Shift+Right), or Delete pressed at
+// its end, it leaves the first note's words in the note, where they ran on
+// into the body's paragraph; the notes part stays as read.
+void TestDocxEditedSave::bodyKeepsItsEndBeforeTheNotes_data()
+{
+    QTest::addColumn<QString>("keys");            // "line" (its words and end) or "delete" at its end
+    QTest::addColumn<QByteArray>("last");         // the body's last paragraph after the edit
+
+    QTest::newRow("its words and its end") << "line" << QByteArray();
+    QTest::newRow("Delete at its end") << "delete" << p("Goes.");
+}
+
+void TestDocxEditedSave::bodyKeepsItsEndBeforeTheNotes()
+{
+    QFETCH(QString, keys);
+    QFETCH(QByteArray, last);
+    const QByteArray noted = "<w:p><w:r><w:t>Noted.</w:t></w:r><w:r><w:rPr><w:vertAlign w:val=\"superscript\"/>"
+                             "</w:rPr><w:footnoteReference w:id=\"1\"/></w:r></w:p>";
+    const QByteArray notes = part("footnotes",
+                                  "<w:footnote w:type=\"separator\" w:id=\"-1\"><w:p><w:r><w:separator/></w:r></w:p>"
+                                  "</w:footnote><w:footnote w:type=\"continuationSeparator\" w:id=\"0\"><w:p><w:r>"
+                                  "<w:continuationSeparator/></w:r></w:p></w:footnote><w:footnote w:id=\"1\"><w:p>"
+                                  "<w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr><w:footnoteRef/></w:r>"
+                                  "<w:r><w:t xml:space=\"preserve\"> The note's words.</w:t></w:r></w:p></w:footnote>");
+    const QString source =
+        wordFixture(noted + p("Goes."), {{QStringLiteral("word/footnotes.xml"), notes}},
+                    {rel("rId2", "footnotes", "footnotes.xml")}, {"/word/footnotes.xml|" + wml("footnotes")});
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    QVERIFY(editor.view.canvas->canvasGoToModelBlock(0, 1));
+    if (keys == u"line") {
+        pressKey(editor.view.canvas, Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+        pressKey(editor.view.canvas, Qt::Key_Right, Qt::ShiftModifier);
+        pressKey(editor.view.canvas, Qt::Key_Delete);
+        QVERIFY(editor.vm.isModified());
+    } else {
+        pressKey(editor.view.canvas, Qt::Key_End);
+        pressKey(editor.view.canvas, Qt::Key_Delete);
+        // Nothing to take: the note's words stay the note's.
+        typeText(editor.view.canvas, QStringLiteral(" "));
+        pressKey(editor.view.canvas, Qt::Key_Backspace);
+    }
+    const QString saved = m_dir.filePath(QStringLiteral("body-end-%1.docx").arg(++m_fixtures));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+    const Parts after = unpack(saved);
+    const QList<QByteArray> written =
+        BxUntouchedBlocksCensus::childElements(after.value(QStringLiteral("word/document.xml")), "w:body");
+    QCOMPARE(written.size(), 2);
+    QCOMPARE(written.at(0), noted);
+    if (last.isEmpty())
+        QVERIFY2(!written.at(1).contains("<w:t") && !written.at(1).contains("pStyle"), written.at(1).constData());
+    else
+        QVERIFY2(written.at(1).contains("Goes.") && !written.at(1).contains("note's words"), written.at(1).constData());
+    QCOMPARE(after.value(QStringLiteral("word/footnotes.xml")), notes);
 }
 
 // A style of the file that the user changes (its name given again in the
