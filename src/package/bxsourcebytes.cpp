@@ -97,7 +97,8 @@ bool isUtf8(const QByteArray &bytes)
 
 // False when the part cannot be read, or its tags cannot be found where the
 // reader says they stand.
-bool parse(const QByteArray &bytes, const BxWholeElement &isWhole, const BxWholeElement &isSilent, Tree *tree)
+bool parse(const QByteArray &bytes, const BxWholeElement &isWhole, const BxWholeElement &isSilent,
+           const BxWholeElement &spaceIsText, Tree *tree)
 {
     tree->bytes = bytes;
     tree->elements.clear();
@@ -106,6 +107,7 @@ bool parse(const QByteArray &bytes, const BxWholeElement &isWhole, const BxWhole
     QList<int> open;
     std::vector<std::unique_ptr<QCryptographicHash>> digests;
     QList<QString> spaces; // white space of each open element, while it holds no element
+    QList<bool> spaceCounts; // whether white space alone is the text of each open element
     QList<bool> silent;    // whether each open element says nothing so far
     QHash<QString, QStringList> bindings; // the namespaces each prefix is bound to, innermost last
     QList<QStringList> scopes;            // the prefixes each open element declares
@@ -162,6 +164,8 @@ bool parse(const QByteArray &bytes, const BxWholeElement &isWhole, const BxWhole
             digests.push_back(std::make_unique<QCryptographicHash>(QCryptographicHash::Sha1));
             digests.back()->addData(tree->elements.back().tag);
             spaces.append(QString());
+            spaceCounts.append(tree->elements.back().whole || !spaceIsText
+                               || spaceIsText(reader.namespaceUri(), reader.name()));
             break;
         }
         case QXmlStreamReader::EndElement: {
@@ -182,8 +186,11 @@ bool parse(const QByteArray &bytes, const BxWholeElement &isWhole, const BxWhole
                     return false;
             }
             element.end = after;
-            // White space alone in an element is its text.
-            const QString space = spaces.takeLast();
+            // White space alone in an element is its text, where the
+            // element may hold text.
+            QString space = spaces.takeLast();
+            if (!spaceCounts.takeLast())
+                space.clear();
             if (element.children.isEmpty() && !space.isEmpty()) {
                 element.plain = false;
                 digests.back()->addData("\x02");
@@ -373,12 +380,12 @@ private:
 } // namespace
 
 QByteArray withSourceBytesKept(const QByteArray &written, const QByteArray &source, const BxWholeElement &isWhole,
-                               const BxWholeElement &isSilent)
+                               const BxWholeElement &isSilent, const BxWholeElement &spaceIsText)
 {
     if (written.isEmpty() || source.isEmpty() || written == source || !isUtf8(source))
         return written;
     Tree w, s;
-    if (!parse(written, isWhole, isSilent, &w) || !parse(source, isWhole, isSilent, &s))
+    if (!parse(written, isWhole, isSilent, spaceIsText, &w) || !parse(source, isWhole, isSilent, spaceIsText, &s))
         return written;
     if (w.elements.front().name != s.elements.front().name)
         return written;
@@ -388,8 +395,8 @@ QByteArray withSourceBytesKept(const QByteArray &written, const QByteArray &sour
         // more than the written one needs, which it is taken to declare.
         const QByteArray declared = withRootDeclarations(source, s.elements.front(), written);
         const QByteArray writtenDeclared = withRootDeclarations(written, w.elements.front(), source);
-        if (declared.isEmpty() || writtenDeclared.isEmpty() || !parse(declared, isWhole, isSilent, &s)
-            || !parse(writtenDeclared, isWhole, isSilent, &w)
+        if (declared.isEmpty() || writtenDeclared.isEmpty() || !parse(declared, isWhole, isSilent, spaceIsText, &s)
+            || !parse(writtenDeclared, isWhole, isSilent, spaceIsText, &w)
             || w.elements.front().declarations != s.elements.front().declarations)
             return written;
     }

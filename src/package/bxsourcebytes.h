@@ -34,8 +34,13 @@ using BxWholeElement = std::function<bool(QStringView namespaceUri, QStringView 
 // child) says nothing: it counts for nothing in what its parent holds, so
 // that a run written without the empty text or properties element the file
 // gave it holds what the file's held, and goes back in the file's bytes.
+//
+// White space alone in an element is its text, unless `spaceIsText` is
+// given and says it is not for that element: then it says nothing, as in
+// an element whose content is other elements only, so that a paragraph the
+// file closed on a line of its own holds what an empty one holds.
 QByteArray withSourceBytesKept(const QByteArray &written, const QByteArray &source, const BxWholeElement &isWhole,
-                               const BxWholeElement &isSilent = {});
+                               const BxWholeElement &isSilent = {}, const BxWholeElement &spaceIsText = {});
 
 // Gives the file `name` below `dir` the source's bytes wherever it holds what
 // the source's part held (withSourceBytesKept). Nothing happens when there is

@@ -1327,13 +1327,14 @@ static void takeCellPaddings(BxTableCell &cell, const QTextTableCellFormat &cf,
     }
 }
 
-// A cell of a table whose rows changed in the editor takes back the record
-// it was read with: that of the cell of its column read with the same
-// properties (the nearest to its row), whose format it still carries. A
-// new row's cells carry the format of the row they were made beside, and
+// A cell of a table whose rows or columns changed in the editor takes back
+// the record it was read with: that of the cell read with the same
+// properties, whose format it still carries, in its column where only rows
+// changed, in its row where only columns did (the nearest). A new row's or
+// column's cells carry the format of the line they were made beside, and
 // take its record (a record named in the file, whose name the new cells
 // do not carry, with its name). The words and spans are the editor's.
-static void takeReadCell(const BxTable &read, int row, int column, const QTextTableCellFormat &format,
+static void takeReadCell(const BxTable &read, int row, int column, int columns, const QTextTableCellFormat &format,
                          BxTableCell &cell)
 {
     const QString raw = format.stringProperty(P::BxCellPropertiesRaw);
@@ -1341,19 +1342,26 @@ static void takeReadCell(const BxTable &read, int row, int column, const QTextTa
     const QString cellRaw = format.stringProperty(P::BxCellRaw);
     if (raw.isEmpty() && cellRaw.isEmpty())
         return;
+    // The lines that stand as they were read: the columns while only rows
+    // changed, the rows while only columns did.
+    const bool inColumn = read.cols == columns;
+    const bool inRow = !inColumn;
     const BxTableCell *found = nullptr;
     for (const bool named : {true, false}) {
         int distance = 0;
-        for (int r = 0; r < read.rows; ++r) {
-            const BxTableCell *candidate = read.cellAt(r, column);
-            if (!candidate || candidate->rowSpan < 1 || candidate->colSpan < 1
-                || candidate->extras->propertiesRaw != raw || candidate->extras->propertiesKey != key
-                || (named ? candidate->extras->cellRaw != cellRaw
-                          : cellRawWithoutName(candidate->extras->cellRaw) != cellRaw))
-                continue;
-            if (!found || std::abs(r - row) < distance) {
-                found = candidate;
-                distance = std::abs(r - row);
+        for (int r = inRow ? row : 0; r < (inRow ? std::min(row + 1, read.rows) : read.rows); ++r) {
+            for (int c = inColumn ? column : 0; c < (inColumn ? column + 1 : read.cols); ++c) {
+                const BxTableCell *candidate = read.cellAt(r, c);
+                if (!candidate || candidate->rowSpan < 1 || candidate->colSpan < 1
+                    || candidate->extras->propertiesRaw != raw || candidate->extras->propertiesKey != key
+                    || (named ? candidate->extras->cellRaw != cellRaw
+                              : cellRawWithoutName(candidate->extras->cellRaw) != cellRaw))
+                    continue;
+                const int away = std::abs(r - row) + std::abs(c - column);
+                if (!found || away < distance) {
+                    found = candidate;
+                    distance = away;
+                }
             }
         }
         if (found)
@@ -1402,8 +1410,8 @@ std::unique_ptr<BxTable> Reader::tableOf(QTextTable *text, int depth)
             }
         }
     }
-    // Rows added or taken away in the editor: the cells as read, which the
-    // cells that stand give back their records from.
+    // Rows or columns added or taken away in the editor: the cells as read,
+    // which the cells that stand give back their records from.
     std::unique_ptr<BxTable> readCells;
     if (!table || table->rows != rows || table->cols != cols) {
         // The table changed shape in the editor: rebuild its grid.
@@ -1421,7 +1429,7 @@ std::unique_ptr<BxTable> Reader::tableOf(QTextTable *text, int depth)
             if (!table->extras->keptSections.isEmpty())
                 fresh->extras.ref().keptSections = table->extras->keptSections;
         }
-        if (table && table->cols == cols)
+        if (table && (table->cols == cols || table->rows == rows))
             readCells = std::move(table);
         table = std::move(fresh);
     }
@@ -1485,7 +1493,7 @@ std::unique_ptr<BxTable> Reader::tableOf(QTextTable *text, int depth)
                 continue;
             }
             if (readCells)
-                takeReadCell(*readCells, r, c, cf, *cell);
+                takeReadCell(*readCells, r, c, cols, cf, *cell);
             cell->rowSpan = textCell.rowSpan();
             cell->colSpan = textCell.columnSpan();
             const QBrush bg = cf.background();

@@ -665,6 +665,13 @@ bool BxDocxWriterPrivate::keepPartsSayingTheSame(const QString &dir, const BxDoc
                && (name == u"t" || name == u"rPr" || name == u"pPr" || name == u"tcPr" || name == u"trPr"
                    || name == u"tblPrEx");
     };
+    // Of WordprocessingML's own elements only those of text hold white
+    // space as what they say; the others hold elements, and a paragraph
+    // whose end tag stands on a line of its own is an empty one.
+    const auto spaceIsText = [](QStringView namespaceUri, QStringView name) {
+        return namespaceUri != kNsW || name == u"t" || name == u"delText" || name == u"instrText"
+               || name == u"delInstrText" || name == u"fldData";
+    };
     for (const QString &name : doc.originalPartNames(BxFileFormat::Docx)) {
         if (!name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive)
             && !name.endsWith(QLatin1String(".rels"), Qt::CaseInsensitive))
@@ -683,7 +690,7 @@ bool BxDocxWriterPrivate::keepPartsSayingTheSame(const QString &dir, const BxDoc
                 return false;
             continue;
         }
-        const QByteArray kept = brixo::Doc::withSourceBytesKept(written, source, nothingWhole, saysNothingEmpty);
+        const QByteArray kept = brixo::Doc::withSourceBytesKept(written, source, nothingWhole, saysNothingEmpty, spaceIsText);
         if (kept != written && !writeBinaryPart(path, kept, name))
             return false;
     }

@@ -18,6 +18,8 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace brixo::Docx {
 
 using namespace brixo::Doc;
@@ -30,6 +32,19 @@ const QLatin1String kStoryTableTag("docx-story:");
 // How deep tables, and the wrappers around rows and cells, are followed
 // (all counted together): a hostile file may nest any number.
 constexpr int kMostDepth = 64;
+
+// The cells of a row, each once: the places a cell spans after its first
+// are no cells of the file, and what the model holds there is no part of
+// the row (the editor marks them covered, the reader leaves them blank).
+template <typename Visit>
+void forEachCellOfRow(const BxTable &table, int r, Visit visit)
+{
+    for (int c = 0; c < table.columnCount();) {
+        const BxTableCell *cell = table.cellAt(r, c);
+        visit(*cell);
+        c += std::max(cell->colSpan, 1);
+    }
+}
 
 // The table's grid and properties without what its cells hold: the
 // properties, the columns and rows with their sizes, and each cell's place
@@ -46,11 +61,10 @@ QByteArray gridDigest(const BxTable &table)
         heights.append(height);
     QJsonArray cells;
     for (int r = 0; r < table.rowCount(); ++r) {
-        for (int c = 0; c < table.columnCount(); ++c) {
-            const BxTableCell *cell = table.cellAt(r, c);
-            cells.append(QJsonArray{cell->colSpan, cell->rowSpan, cell->isHeader, cell->cantSplit,
-                                    cell->extras->gridPlaceholder});
-        }
+        forEachCellOfRow(table, r, [&](const BxTableCell &cell) {
+            cells.append(QJsonArray{cell.colSpan, cell.rowSpan, cell.isHeader, cell.cantSplit,
+                                    cell.extras->gridPlaceholder});
+        });
     }
     const QJsonObject all{{QStringLiteral("properties"), properties},
                           {QStringLiteral("rows"), table.rowCount()},
@@ -90,30 +104,79 @@ QByteArray columnsDigest(const BxTable &table)
 QByteArray rowDigest(const BxTable &table, int r)
 {
     QJsonArray cells;
-    for (int c = 0; c < table.columnCount(); ++c) {
-        const BxTableCell *cell = table.cellAt(r, c);
+    forEachCellOfRow(table, r, [&](const BxTableCell &cell) {
         QJsonArray words;
-        for (const auto &block : cell->blocks) {
+        for (const auto &block : cell.blocks) {
             if (block && block->type() == BxBlockType::Paragraph)
                 words.append(static_cast<const BxParagraph &>(*block).plainText());
             else
                 words.append(block ? int(block->type()) : -1);
         }
-        cells.append(QJsonArray{cell->colSpan, cell->rowSpan, cell->isHeader, cell->cantSplit,
-                                cell->extras->gridPlaceholder, cell->extras->propertiesKey, words});
-    }
+        cells.append(QJsonArray{cell.colSpan, cell.rowSpan, cell.isHeader, cell.cantSplit,
+                                cell.extras->gridPlaceholder, cell.extras->propertiesKey, words});
+    });
     cells.append(r < table.rowHeights.size() ? table.rowHeights.at(r) : 0.0);
     return shortDigest(cells);
 }
 
+// A row by what stays of it while its cells change in number or span (a
+// column put in or taken out, cells merged or split): the words of those of
+// its cells that hold any, in order, its height and whether it repeats as
+// a header and may break across pages, which its own properties state.
+QByteArray rowWordsDigest(const BxTable &table, int r)
+{
+    QJsonArray words;
+    bool header = true;
+    bool cantSplit = false;
+    forEachCellOfRow(table, r, [&](const BxTableCell &cell) {
+        header = header && cell.isHeader;
+        cantSplit = cantSplit || cell.cantSplit;
+        QJsonArray held;
+        bool any = false;
+        for (const auto &block : cell.blocks) {
+            const bool paragraph = block && block->type() == BxBlockType::Paragraph;
+            const QString text = paragraph ? static_cast<const BxParagraph &>(*block).plainText() : QString();
+            any = any || !paragraph || !text.isEmpty();
+            if (paragraph)
+                held.append(text);
+            else
+                held.append(block ? int(block->type()) : -1);
+        }
+        if (any)
+            words.append(held);
+    });
+    words.append(r < table.rowHeights.size() ? table.rowHeights.at(r) : 0.0);
+    words.append(header);
+    words.append(cantSplit);
+    return shortDigest(words);
+}
+
 // The parts of a table's key after its offset: the key of its grid and
-// properties, of its properties, of its columns and of each of its rows.
+// properties, of its properties, of its columns, of each of its rows and
+// of each row's words.
 QByteArray tableKey(const BxTable &table)
 {
     QByteArrayList rows;
-    for (int r = 0; r < table.rowCount(); ++r)
+    QByteArrayList words;
+    for (int r = 0; r < table.rowCount(); ++r) {
         rows.append(rowDigest(table, r));
-    return gridDigest(table) + ';' + propertiesDigest(table) + ';' + columnsDigest(table) + ';' + rows.join(',');
+        words.append(rowWordsDigest(table, r));
+    }
+    return gridDigest(table) + ';' + propertiesDigest(table) + ';' + columnsDigest(table) + ';' + rows.join(',')
+           + ';' + words.join(',');
+}
+
+// Pairs the rows of `table` in [from, to) with the rows read in [readFrom,
+// readTo) from both ends while their digests are the same, in `rows`; the
+// first row and the first row read left unpaired from either end come back
+// in the bounds.
+void pairRows(const BxTable &table, const QList<QByteArray> &read, QByteArray (*digest)(const BxTable &, int),
+              int &from, int &to, int &readFrom, int &readTo, QList<int> &rows)
+{
+    while (from < to && readFrom < readTo && read.at(readFrom) == digest(table, from))
+        rows[from++] = readFrom++;
+    while (to > from && readTo > readFrom && read.at(readTo - 1) == digest(table, to - 1))
+        rows[--to] = --readTo;
 }
 
 void keyTables(std::vector<std::unique_ptr<BxBlock>> &blocks, int depth)
@@ -199,13 +262,18 @@ private:
     {
         static const QRegularExpression gridBefore(
             QStringLiteral("<(?:[A-Za-z_][\\w.-]*:)?gridBefore\\s[^>]*?(?:[A-Za-z_][\\w.-]*:)?val=\"(\\d+)\""));
+        static const QRegularExpression gridAfter(
+            QStringLiteral("<(?:[A-Za-z_][\\w.-]*:)?gridAfter\\s[^>]*?(?:[A-Za-z_][\\w.-]*:)?val=\"(\\d+)\""));
         walkXmlChildren(m_reader, [&] {
             if (isW() && (m_reader.name() == u"tblPrEx" || m_reader.name() == u"trPr") && wrappers == 0) {
                 const bool properties = m_reader.name() == u"trPr";
                 row.leading.append(captureXmlSubtree(m_reader));
-                if (properties)
-                    row.gridBefore = qMin(gridBefore.match(QString::fromUtf8(row.leading.constLast())).captured(1).toInt(),
-                                          1 << 20);
+                if (properties) {
+                    const QString markup = QString::fromUtf8(row.leading.constLast());
+                    row.properties = int(row.leading.size()) - 1;
+                    row.gridBefore = qMin(gridBefore.match(markup).captured(1).toInt(), 1 << 20);
+                    row.gridAfter = qMin(gridAfter.match(markup).captured(1).toInt(), 1 << 20);
+                }
             } else if (isW() && m_reader.name() == u"tc") {
                 ++row.cells;
                 readCell();
@@ -282,7 +350,7 @@ BxDocxTableAsRead docxSourceTableAsRead(const BxTable &table)
     bool ok = false;
     const qint64 offset = key.mid(kTableTag.size(), colon - kTableTag.size()).toLongLong(&ok);
     const QList<QByteArray> parts = key.mid(colon + 1).toLatin1().split(';');
-    if (colon < 0 || !ok || parts.size() != 4)
+    if (colon < 0 || !ok || parts.size() != 5)
         return asRead;
     asRead.offset = offset;
     asRead.whole = parts.at(0) == gridDigest(table);
@@ -290,6 +358,7 @@ BxDocxTableAsRead docxSourceTableAsRead(const BxTable &table)
     asRead.grid = parts.at(2) == columnsDigest(table);
     const int rows = table.rowCount();
     asRead.rows = QList<int>(rows, -1);
+    asRead.cellsChanged = QList<bool>(rows, false);
     const QList<QByteArray> read = parts.at(3).isEmpty() ? QList<QByteArray>() : parts.at(3).split(',');
     if (asRead.whole && read.size() == rows) {
         // Only the cells' content may have changed: each row is the one
@@ -300,15 +369,19 @@ BxDocxTableAsRead docxSourceTableAsRead(const BxTable &table)
     }
     // Rows added or taken away: those before and after the change are the
     // rows read there.
-    int head = 0;
-    while (head < rows && head < read.size() && read.at(head) == rowDigest(table, head)) {
-        asRead.rows[head] = head;
-        ++head;
-    }
-    for (int r = rows - 1, k = int(read.size()) - 1; r >= head && k >= head; --r, --k) {
-        if (read.at(k) != rowDigest(table, r))
-            break;
-        asRead.rows[r] = k;
+    int from = 0;
+    int to = rows;
+    int readFrom = 0;
+    int readTo = int(read.size());
+    pairRows(table, read, rowDigest, from, to, readFrom, readTo, asRead.rows);
+    // Between them, rows whose cells changed in number or span but not in
+    // their words are the rows read there too, their cells changed.
+    const QList<QByteArray> words = parts.at(4).isEmpty() ? QList<QByteArray>() : parts.at(4).split(',');
+    if (words.size() == read.size()) {
+        const QList<int> exact = asRead.rows;
+        pairRows(table, words, rowWordsDigest, from, to, readFrom, readTo, asRead.rows);
+        for (int r = 0; r < rows; ++r)
+            asRead.cellsChanged[r] = exact.at(r) < 0 && asRead.rows.at(r) >= 0;
     }
     return asRead;
 }

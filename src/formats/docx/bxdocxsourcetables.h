@@ -20,7 +20,9 @@ struct BxDocxSourceRow
     QString attributes;        // those of w:tr, as kept attribute text
     QList<QByteArray> leading; // w:tblPrEx and w:trPr as read, in their order
     int cells = 0;             // its w:tc elements, those inside wrappers included
+    int properties = -1;       // which of `leading` is its w:trPr; -1 for none
     int gridBefore = 0;        // grid columns it leaves empty before its first cell
+    int gridAfter = 0;         // and after its last, as its properties state them
 };
 
 // A table of the source's main part as the file wrote it, apart from what
@@ -60,6 +62,9 @@ struct BxDocxTableAsRead
     // For each row of the table, the row as read that it still is (its
     // cells and their content); -1 for a row the user added or changed.
     QList<int> rows;
+    // For each row, whether it is the row as read with its cells changed in
+    // number or span (a column put in, cells merged), its words as read.
+    QList<bool> cellsChanged;
 };
 
 // What of `table` stands as it was read from the main part.

@@ -91,6 +91,60 @@ QString tableStyleIdOf(const QString &markup)
     return styleId.match(markup).captured(1);
 }
 
+// A row's properties as read, with the grid columns the row leaves empty
+// before its first cell (`before`) and after its last (`after`) counted
+// anew, and the widths they take (in points) where the properties measure
+// them in twentieths of a point: w:gridBefore and w:gridAfter, w:wBefore and
+// w:wAfter. A count of none takes both elements away; one the properties
+// did not state is put in first. Everything else stands as read.
+QByteArray withSkippedColumns(const QByteArray &properties, int before, double beforeWidth, int after,
+                              double afterWidth, bool afterStated)
+{
+    static const QRegularExpression open(QStringLiteral("^<((?:[A-Za-z_][\\w.-]*:)?)trPr\\b[^>]*?(/?)>"));
+    QString text = QString::fromUtf8(properties);
+    const QRegularExpressionMatch start = open.match(text);
+    if (!start.hasMatch())
+        return properties;
+    const QString prefix = start.captured(1);
+    if (!start.captured(2).isEmpty())
+        text = text.left(start.capturedEnd() - 2) + QStringLiteral("></%1trPr>").arg(prefix);
+    const auto element = [&](const char *name) {
+        return QRegularExpression(QStringLiteral("<%1%2\\b[^>]*?(?:/>|>[^<]*</%1%2\\s*>)")
+                                      .arg(QRegularExpression::escape(prefix), QLatin1String(name)));
+    };
+    const auto replaceValue = [&](const QRegularExpressionMatch &found, const char *attribute, int value) {
+        const QRegularExpression number(QStringLiteral("\\b%1=\"(-?\\d*)\"").arg(QLatin1String(attribute)));
+        const QRegularExpressionMatch digits = number.match(found.captured(0));
+        if (digits.hasMatch())
+            text.replace(found.capturedStart() + digits.capturedStart(1), digits.capturedLength(1),
+                         QString::number(value));
+    };
+    const auto count = [&](const char *grid, const char *width, int columns, double points) {
+        const QRegularExpression gridElement = element(grid);
+        const QRegularExpression widthElement = element(width);
+        if (columns == 0) {
+            text.remove(gridElement);
+            text.remove(widthElement);
+            return;
+        }
+        const QRegularExpressionMatch found = gridElement.match(text);
+        if (found.hasMatch())
+            replaceValue(found, "val", columns);
+        else
+            text.insert(text.indexOf(u'>') + 1,
+                        QStringLiteral("<%1%2 %1val=\"%3\"/>").arg(prefix, QLatin1String(grid)).arg(columns));
+        const QRegularExpressionMatch measured = widthElement.match(text);
+        const QString tag = measured.captured(0);
+        if (measured.hasMatch()
+            && (!tag.contains(QLatin1String("type=")) || tag.contains(QLatin1String("type=\"dxa\""))))
+            replaceValue(measured, "w", twipsFromPoints(points));
+    };
+    count("gridBefore", "wBefore", before, beforeWidth);
+    if (afterStated)
+        count("gridAfter", "wAfter", after, afterWidth);
+    return text.toUtf8();
+}
+
 bool rowCellsAll(const BxTable &table, int r, bool BxTableCell::*flag)
 {
     const int cols = table.columnCount();
@@ -175,13 +229,15 @@ BxDocxWriterPrivate::KeptTable BxDocxWriterPrivate::keptSourceTable(const BxTabl
                       && (style.isEmpty() || sourceDefinesStyle(style));
     kept.grid = asRead.grid && writable(found->grid);
     // Each row kept holds the cells it was read with, between the grid
-    // columns it leaves empty.
+    // columns it was read leaving empty; a row whose cells changed in number
+    // or span (a column put in, cells merged) keeps its own markup too, its
+    // properties counting the columns it leaves empty anew.
     const int cols = table.columnCount();
     const auto rowStands = [&](int r, const BxDocxSourceRow &row) {
         int c = 0;
         while (c < cols && table.cellAt(r, c)->extras->gridPlaceholder)
             ++c;
-        if (c != std::min(row.gridBefore, cols))
+        if (c != std::min(row.gridBefore, cols) && !asRead.cellsChanged.value(r))
             return false;
         int cells = 0;
         while (c < cols && !table.cellAt(r, c)->extras->gridPlaceholder) {
@@ -190,7 +246,7 @@ BxDocxWriterPrivate::KeptTable BxDocxWriterPrivate::keptSourceTable(const BxTabl
         }
         while (c < cols && table.cellAt(r, c)->extras->gridPlaceholder)
             ++c;
-        return c >= cols && cells == row.cells
+        return c >= cols && (cells == row.cells || asRead.cellsChanged.value(r))
                && std::all_of(row.leading.cbegin(), row.leading.cend(), writable);
     };
     kept.rows = QList<const BxDocxSourceRow *>(table.rowCount(), nullptr);
@@ -418,11 +474,6 @@ void BxDocxWriterPrivate::writeTableRow(QXmlStreamWriter &xml, const BxTable &ta
     const int rows = table.rowCount();
     const int cols = table.columnCount();
     xml.writeStartElement(W, QStringLiteral("tr"));
-    if (source) {
-        writeKeptAttributesOnce(xml, source->attributes);
-        for (const QByteArray &markup : source->leading)
-            writeKeptXml(xml, markup);
-    }
     const bool height = r < table.rowHeights.size() && table.rowHeights.at(r) > 0;
     const bool header = r < rules.repeatedRows;
     const bool keep = rules.keep == BxDocxTableRowRules::KeepAll
@@ -437,11 +488,34 @@ void BxDocxWriterPrivate::writeTableRow(QXmlStreamWriter &xml, const BxTable &ta
     int before = 0;
     int after = 0;
     if (source) {
-        // The row's own grid columns left empty, which its markup states.
+        // The row's own grid columns left empty, which its markup states:
+        // where a column put in or taken out changed how many, its
+        // properties count them anew.
         while (before < cols && table.cellAt(r, before)->extras->gridPlaceholder)
             ++before;
         while (after < cols - before && table.cellAt(r, cols - 1 - after)->extras->gridPlaceholder)
             ++after;
+        const bool recount = before != source->gridBefore || (source->gridAfter > 0 && after != source->gridAfter);
+        const auto widthOf = [&](int from, int to) {
+            double points = 0;
+            for (int c = from; c < to && c < table.columnWidths.size(); ++c)
+                points += table.columnWidths.at(c);
+            return points;
+        };
+        writeKeptAttributesOnce(xml, source->attributes);
+        for (qsizetype i = 0; i < source->leading.size(); ++i) {
+            if (recount && i == source->properties)
+                writeKeptXml(xml, withSkippedColumns(source->leading.at(i), before, widthOf(0, before), after,
+                                                     widthOf(cols - after, cols), source->gridAfter > 0));
+            else
+                writeKeptXml(xml, source->leading.at(i));
+        }
+        if (recount && source->properties < 0) {
+            xml.writeStartElement(W, QStringLiteral("trPr"));
+            xml.writeEmptyElement(W, QStringLiteral("gridBefore"));
+            xml.writeAttribute(W, QStringLiteral("val"), QString::number(before));
+            xml.writeEndElement();
+        }
     } else if (sourceIsDocx) {
         while (before < cols && blank(before))
             ++before;

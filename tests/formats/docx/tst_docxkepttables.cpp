@@ -199,6 +199,8 @@ private Q_SLOTS:
     void typedAtTheStartGoesIntoALeadingTable();
     void typedTableKeepsTheBytesOfWhatStands_data();
     void typedTableKeepsTheBytesOfWhatStands();
+    void reshapedTableKeepsTheBytesOfWhatStands_data();
+    void reshapedTableKeepsTheBytesOfWhatStands();
 
 private:
     // Types "Typed " at the start of the body and saves: the saved file.
@@ -368,9 +370,9 @@ void TestDocxKeptTables::changedTableKeepsWhatStands_data()
         << QList<int>{0, 1, 2, -1};
     QTest::newRow("middle row deleted") << QByteArray(kBandRow + kGridBeforeRow + kShortRow)
                                         << QStringLiteral("delete") << 1 << QList<int>{0, 2, 3};
-    // Every row changes; the table keeps its properties, its grid is the
-    // document's, a column wider.
-    QTest::newRow("column inserted") << kBandRow << QStringLiteral("insert column") << 0 << QList<int>{-1, -1};
+    // Every row gains a cell and stays the row it was; the table keeps its
+    // properties, its grid is the document's, a column wider.
+    QTest::newRow("column inserted") << kBandRow << QStringLiteral("insert column") << 0 << QList<int>{0, 1};
 }
 
 // A Word table whose rows the user changed, through the window's commands:
@@ -413,19 +415,24 @@ void TestDocxKeptTables::changedTableKeepsWhatStands()
     QCOMPARE(written.rows.size(), rowsAsRead.size());
     for (qsizetype r = 0; r < rowsAsRead.size(); ++r) {
         const int read = rowsAsRead.at(r);
+        // A row given a column holds one cell more.
+        QString rowAsRead = before.rows.value(read);
+        const QString cellMark = QLatin1Char('<') + kW + QLatin1String("|tc></>");
+        if (edit == u"insert column")
+            rowAsRead.insert(rowAsRead.indexOf(cellMark), cellMark);
         if (read >= 0)
-            QVERIFY2(written.rows.at(r) == before.rows.at(read),
-                     qPrintable(QStringLiteral("row %1 was\n%2\nsaved\n%3").arg(r).arg(before.rows.at(read),
-                                                                                 written.rows.at(r))));
+            QVERIFY2(written.rows.at(r) == rowAsRead,
+                     qPrintable(QStringLiteral("row %1 was\n%2\nsaved\n%3").arg(r).arg(rowAsRead, written.rows.at(r))));
         else
             QVERIFY2(!written.rows.at(r).contains(QLatin1String("paraId")), qPrintable(written.rows.at(r)));
         // The cells keep their properties as read; a new row's cells take
-        // those of the row it was made beside. (A new column changes the
-        // widths of every cell.)
-        if (edit == u"insert column")
-            continue;
+        // those of the row it was made beside, a new column's those of the
+        // cell it was made beside.
         const int like = read >= 0 ? read : caretRow;
-        QCOMPARE(written.cells.value(r), before.cells.value(like));
+        QStringList cells = before.cells.value(like);
+        if (edit == u"insert column" && !cells.isEmpty())
+            cells.insert(1, cells.first());
+        QCOMPARE(written.cells.value(r), cells);
     }
     QVERIFY2(DocxWriterCheck::checkPackage(after).isEmpty(),
              qPrintable(DocxWriterCheck::checkPackage(after).join(QStringLiteral("; "))));
@@ -841,6 +848,166 @@ void TestDocxKeptTables::typedTableKeepsTheBytesOfWhatStands()
     const QByteArray expected = tableWithout(unpack(source).value(partName), "Name");
     QVERIFY(!expected.isEmpty());
     QCOMPARE(tableWithout(written, "Typed Name"), expected);
+}
+
+namespace {
+
+// A table as Word pretty-prints it, whose first two rows leave the first grid
+// column empty (w:gridBefore with its width, w:wBefore) and whose cells span
+// grid columns, some holding an empty paragraph closed on a line of its own.
+QByteArray skippedColumnsTable()
+{
+    const auto cell = [](const QByteArray &properties, const QByteArray &id, const QByteArray &text) {
+        const QByteArray paragraph = "\n      <w:p w14:paraId=\"" + id + "\" w:rsidR=\"00A1B2C3\" w:rsidRDefault=\"00A1B2C3\">"
+                                     + (text.isEmpty() ? QByteArray("\n      ")
+                                                       : "\n        <w:r>\n          <w:t>" + text
+                                                             + "</w:t>\n        </w:r>\n      ")
+                                     + "</w:p>";
+        return "\n    <w:tc>\n      <w:tcPr>" + properties + "</w:tcPr>" + paragraph + "\n    </w:tc>";
+    };
+    const QByteArray skipped = "\n    <w:trPr>\n      <w:gridBefore w:val=\"1\"/>\n      <w:wBefore w:w=\"500\" "
+                               "w:type=\"dxa\"/>\n      <w:cantSplit/>\n      <w:jc w:val=\"center\"/>\n    </w:trPr>";
+    const QByteArray width = "<w:tcW w:w=\"1000\" w:type=\"dxa\"/>";
+    const QByteArray wide = "<w:tcW w:w=\"3000\" w:type=\"dxa\"/>";
+    const QByteArray noLines = "<w:tcBorders><w:top w:val=\"nil\"/><w:bottom w:val=\"nil\"/></w:tcBorders>";
+    return "<w:tbl xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\">\n  <w:tblPr>\n    "
+           "<w:tblW w:w=\"0\" w:type=\"auto\"/>\n    <w:jc w:val=\"center\"/>\n    <w:tblBorders><w:top "
+           "w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/><w:left w:val=\"single\" w:sz=\"4\" "
+           "w:space=\"0\" w:color=\"auto\"/></w:tblBorders>\n    <w:tblLayout w:type=\"fixed\"/>\n  </w:tblPr>\n"
+           "  <w:tblGrid><w:gridCol w:w=\"500\"/><w:gridCol w:w=\"1000\"/><w:gridCol w:w=\"1000\"/><w:gridCol "
+           "w:w=\"3000\"/></w:tblGrid>\n  <w:tr w:rsidR=\"00A1B2C3\" w14:paraId=\"1B000001\" w:rsidTr=\"00D4E5F6\">"
+           + skipped + cell("<w:tcW w:w=\"2000\" w:type=\"dxa\"/><w:gridSpan w:val=\"2\"/>", "2B000001", "Bits")
+           + cell(wide + noLines, "2B000002", QByteArray())
+           + "\n  </w:tr>\n  <w:tr w:rsidR=\"00A1B2C3\" w14:paraId=\"1B000002\" w:rsidTr=\"00D4E5F6\">" + skipped
+           + cell(width, "2B000003", "8") + cell(width + noLines, "2B000004", "7")
+           + cell(wide + noLines, "2B000005", QByteArray())
+           + "\n  </w:tr>\n  <w:tr w:rsidR=\"00A1B2C3\" w14:paraId=\"1B000003\" w:rsidTr=\"00D4E5F6\">\n    "
+             "<w:trPr>\n      <w:cantSplit/>\n      <w:jc w:val=\"center\"/>\n    </w:trPr>"
+           + cell("<w:tcW w:w=\"1500\" w:type=\"dxa\"/><w:gridSpan w:val=\"2\"/>", "2B000006", "0")
+           + cell(width, "2B000007", "1") + cell(wide, "2B000008", "2") + "\n  </w:tr>\n</w:tbl>";
+}
+
+// The bytes of each element of the first table of a part that opens with
+// `open` ("<w:tc" finds its cells, "<w:tr" its rows), in order; a row up
+// to its first cell.
+QByteArrayList tablePieces(const QByteArray &part, const QByteArray &open)
+{
+    const qsizetype table = part.indexOf("<w:tbl");
+    const qsizetype tableEnd = part.indexOf("</w:tbl>", table);
+    QByteArrayList pieces;
+    const bool rows = open.startsWith("<w:tr");
+    for (qsizetype at = part.indexOf(open, table); table >= 0 && at >= 0 && at < tableEnd;
+         at = part.indexOf(open, at + 1)) {
+        const char next = part.at(at + open.size());
+        if (next != ' ' && next != '>')
+            continue;
+        const qsizetype end = rows ? part.indexOf("<w:tc>", at) : part.indexOf("</w:tc>", at) + 7;
+        if (end < at)
+            break;
+        pieces << part.mid(at, end - at);
+    }
+    return pieces;
+}
+
+} // namespace
+
+void TestDocxKeptTables::reshapedTableKeepsTheBytesOfWhatStands_data()
+{
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<QString>("edit");           // "type", "row" or "column", at the first cell
+    QTest::addColumn<QByteArrayList>("reached"); // the words of the cells the edit may write anew
+    QTest::addColumn<int>("newCells");           // the cells it puts in; -1 where not counted
+    QTest::addColumn<int>("newRows");
+    // What the edit changes in the rows as read, up to their first cell:
+    // pairs of the markup read and the markup saved.
+    QTest::addColumn<QByteArrayList>("rowChanges");
+
+    // A column put in after the first: each row gains a cell made like the
+    // one beside it; the cells as read keep their properties (the borders
+    // the table's style draws stay the style's) and the rows theirs.
+    QTest::newRow("column in a styled table") << table(kBandRow) << QStringLiteral("column") << QByteArrayList()
+                                              << 2 << 0 << QByteArrayList();
+    // Typed into the first cell: that one paragraph alone is new.
+    QTest::newRow("typed into a table with skipped columns")
+        << skippedColumnsTable() << QStringLiteral("type") << QByteArrayList{"Bits"} << 0 << 0 << QByteArrayList();
+    // A row put in below the first.
+    QTest::newRow("row in a table with skipped columns")
+        << skippedColumnsTable() << QStringLiteral("row") << QByteArrayList() << -1 << 1 << QByteArrayList();
+    // A column put in after the first, which the first two rows leave
+    // empty: they leave two empty, as wide as both (500 twips each, the new
+    // one made as wide as the one it was made beside), the rest of their
+    // markup as read; the first cell of the last row spans it.
+    QTest::newRow("column in a table with skipped columns")
+        << skippedColumnsTable() << QStringLiteral("column") << QByteArrayList{"0"} << 0 << 0
+        << QByteArrayList{"<w:gridBefore w:val=\"1\"/>", "<w:gridBefore w:val=\"2\"/>",
+                          "<w:wBefore w:w=\"500\"", "<w:wBefore w:w=\"1000\""};
+}
+
+// A table typed into, or given a row or a column, through the window's
+// commands: every cell the edit did not reach and every row as read keep
+// the file's bytes (their ids, properties and the grid columns they leave
+// empty), the new cells and rows alone are written anew.
+void TestDocxKeptTables::reshapedTableKeepsTheBytesOfWhatStands()
+{
+    QFETCH(QByteArray, table);
+    QFETCH(QString, edit);
+    QFETCH(QByteArrayList, reached);
+    QFETCH(int, newCells);
+    QFETCH(int, newRows);
+    QFETCH(QByteArrayList, rowChanges);
+    const QString source = writeFixture(m_dir.filePath(QStringLiteral("reshaped%1.docx").arg(++m_files)),
+                                        table + p("Last."), styleParts(), {rel("rId1", "styles", "styles.xml")});
+    const QString saved = m_dir.filePath(QStringLiteral("reshaped-saved%1.docx").arg(m_files));
+    {
+        Editor editor(source);
+        QVERIFY(editor.opened);
+        pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+        if (edit == u"type")
+            typeText(editor.view.canvas, kTyped + QLatin1Char(' '));
+        else if (edit == u"row")
+            editor.vm.insertTableRow(true);
+        else
+            editor.vm.insertTableColumn(true);
+        QVERIFY(editor.vm.isModified());
+        QVERIFY(editor.saveAs(saved));
+    }
+    const QByteArray read = unpack(source).value(kDocument);
+    const QByteArray written = unpack(saved).value(kDocument);
+    // The cells as read, in order, but those the edit reached.
+    const QByteArrayList readCells = tablePieces(read, "<w:tc");
+    const QByteArrayList writtenCells = tablePieces(written, "<w:tc");
+    QVERIFY(!readCells.isEmpty());
+    qsizetype at = 0;
+    int kept = 0;
+    for (const QByteArray &cell : readCells) {
+        if (std::any_of(reached.cbegin(), reached.cend(), [&](const QByteArray &words) {
+                return cell.contains("<w:t>" + words + "</w:t>");
+            }))
+            continue;
+        const qsizetype found = writtenCells.indexOf(cell, at);
+        QVERIFY2(found >= 0, qPrintable(QStringLiteral("cell\n%1\nsaved as\n%2")
+                                            .arg(QString::fromUtf8(cell),
+                                                 QString::fromUtf8(writtenCells.value(at)))));
+        at = found + 1;
+        ++kept;
+    }
+    if (newCells >= 0)
+        QCOMPARE(writtenCells.size() - kept, reached.size() + newCells);
+    // Every row as read, up to its first cell.
+    const QByteArrayList readRows = tablePieces(read, "<w:tr");
+    const QByteArrayList writtenRows = tablePieces(written, "<w:tr");
+    QCOMPARE(writtenRows.size(), readRows.size() + newRows);
+    at = 0;
+    for (QByteArray row : readRows) {
+        for (qsizetype i = 0; i + 1 < rowChanges.size(); i += 2)
+            row.replace(rowChanges.at(i), rowChanges.at(i + 1));
+        const qsizetype found = writtenRows.indexOf(row, at);
+        QVERIFY2(found >= 0, qPrintable(QStringLiteral("row\n%1\nsaved as\n%2")
+                                            .arg(QString::fromUtf8(row), QString::fromUtf8(writtenRows.value(at)))));
+        at = found + 1;
+    }
+    QVERIFY2(DocxWriterCheck::checkPackage(unpack(saved)).isEmpty(),
+             qPrintable(DocxWriterCheck::checkPackage(unpack(saved)).join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TestDocxKeptTables)
