@@ -23,6 +23,7 @@
 
 #include <QBuffer>
 #include <QHash>
+#include <QPoint>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTextBlock>
@@ -1334,19 +1335,20 @@ static void takeCellPaddings(BxTableCell &cell, const QTextTableCellFormat &cf,
 // column's cells carry the format of the line they were made beside, and
 // take its record (a record named in the file, whose name the new cells
 // do not carry, with its name). The words and spans are the editor's.
-static void takeReadCell(const BxTable &read, int row, int column, int columns, const QTextTableCellFormat &format,
-                         BxTableCell &cell)
+// The place of that cell in the table as read; (-1, -1) for none.
+static QPoint readCellOf(const BxTable &read, int row, int column, int columns, const QTextTableCellFormat &format)
 {
     const QString raw = format.stringProperty(P::BxCellPropertiesRaw);
     const QString key = format.stringProperty(P::BxCellPropertiesKey);
     const QString cellRaw = format.stringProperty(P::BxCellRaw);
     if (raw.isEmpty() && cellRaw.isEmpty())
-        return;
+        return QPoint(-1, -1);
     // The lines that stand as they were read: the columns while only rows
     // changed, the rows while only columns did.
     const bool inColumn = read.cols == columns;
     const bool inRow = !inColumn;
     const BxTableCell *found = nullptr;
+    QPoint place(-1, -1);
     for (const bool named : {true, false}) {
         int distance = 0;
         for (int r = inRow ? row : 0; r < (inRow ? std::min(row + 1, read.rows) : read.rows); ++r) {
@@ -1360,6 +1362,7 @@ static void takeReadCell(const BxTable &read, int row, int column, int columns, 
                 const int away = std::abs(r - row) + std::abs(c - column);
                 if (!found || away < distance) {
                     found = candidate;
+                    place = QPoint(c, r);
                     distance = away;
                 }
             }
@@ -1367,23 +1370,54 @@ static void takeReadCell(const BxTable &read, int row, int column, int columns, 
         if (found)
             break;
     }
-    if (!found)
-        return;
-    cell.borderTop = found->borderTop;
-    cell.borderBottom = found->borderBottom;
-    cell.borderLeft = found->borderLeft;
-    cell.borderRight = found->borderRight;
-    cell.bgColor = found->bgColor;
-    cell.paddingTop = found->paddingTop;
-    cell.paddingBottom = found->paddingBottom;
-    cell.paddingLeft = found->paddingLeft;
-    cell.paddingRight = found->paddingRight;
-    cell.preferredWidth = found->preferredWidth;
-    cell.verticalAlign = found->verticalAlign;
-    cell.paddingStated = found->paddingStated;
-    cell.isHeader = found->isHeader;
-    cell.cantSplit = found->cantSplit;
-    cell.extras = found->extras;
+    return place;
+}
+
+// A cell takes the record of one read.
+static void takeRecord(const BxTableCell &found, BxTableCell &cell)
+{
+    cell.borderTop = found.borderTop;
+    cell.borderBottom = found.borderBottom;
+    cell.borderLeft = found.borderLeft;
+    cell.borderRight = found.borderRight;
+    cell.bgColor = found.bgColor;
+    cell.paddingTop = found.paddingTop;
+    cell.paddingBottom = found.paddingBottom;
+    cell.paddingLeft = found.paddingLeft;
+    cell.paddingRight = found.paddingRight;
+    cell.preferredWidth = found.preferredWidth;
+    cell.verticalAlign = found.verticalAlign;
+    cell.paddingStated = found.paddingStated;
+    cell.isHeader = found.isHeader;
+    cell.cantSplit = found.cantSplit;
+    cell.extras = found.extras;
+}
+
+static void takeReadCell(const BxTable &read, int row, int column, int columns, const QTextTableCellFormat &format,
+                         BxTableCell &cell)
+{
+    const QPoint place = readCellOf(read, row, column, columns, format);
+    if (const BxTableCell *found = place.x() >= 0 ? read.cellAt(place.y(), place.x()) : nullptr)
+        takeRecord(*found, cell);
+}
+
+// A place below the first row of a merge the file made, in a table whose
+// rows changed around it, takes the record the file gave it there: that of
+// the cell as read `down` rows below the merge's first cell, while the
+// merge as read covered it (a cell that goes on from the one above, as
+// wide). False where it was not read so.
+static bool takeReadContinuation(const BxTable &read, int row, int column, int columns,
+                                 const QTextTableCellFormat &format, int down, int span, BxTableCell &cell)
+{
+    const QPoint place = readCellOf(read, row, column, columns, format);
+    const BxTableCell *first = place.x() >= 0 ? read.cellAt(place.y(), place.x()) : nullptr;
+    const BxTableCell *below = first && first->rowSpan > down ? read.cellAt(place.y() + down, place.x()) : nullptr;
+    if (!below || below->rowSpan != 0 || below->colSpan != span || below->extras->propertiesRaw.isEmpty())
+        return false;
+    takeRecord(*below, cell);
+    cell.rowSpan = 0;
+    cell.colSpan = span;
+    return true;
 }
 
 std::unique_ptr<BxTable> Reader::tableOf(QTextTable *text, int depth)
@@ -1463,6 +1497,10 @@ std::unique_ptr<BxTable> Reader::tableOf(QTextTable *text, int depth)
                 // the places it covers) keeps each place's record.
                 if (!readSpans.isEmpty()
                     && readSpans.at(at) == qMakePair(textCell.rowSpan(), textCell.columnSpan()))
+                    continue;
+                if (readCells && c == textCell.column() && r > textCell.row()
+                    && takeReadContinuation(*readCells, textCell.row(), c, cols, textCell.format().toTableCellFormat(),
+                                            r - textCell.row(), qMax(textCell.columnSpan(), 1), *cell))
                     continue;
                 // Covered by a merge made in the editor: the place takes the
                 // look of the cell that covers it, and below that cell its

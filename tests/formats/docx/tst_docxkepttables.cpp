@@ -887,6 +887,25 @@ QByteArray skippedColumnsTable()
            + cell(width, "2B000007", "1") + cell(wide, "2B000008", "2") + "\n  </w:tr>\n</w:tbl>";
 }
 
+// A table whose first cell is merged down over the row below it, each
+// cell with a shading of its own.
+QByteArray mergedDownTable()
+{
+    const auto cell = [](const QByteArray &merge, const QByteArray &fill, const QByteArray &text) {
+        return "<w:tc><w:tcPr><w:tcW w:w=\"3000\" w:type=\"dxa\"/>" + merge
+               + "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"" + fill + "\"/></w:tcPr>"
+               + (text.isEmpty() ? QByteArray("<w:p/>") : "<w:p><w:r><w:t>" + text + "</w:t></w:r></w:p>") + "</w:tc>";
+    };
+    const auto row = [](const QByteArray &id, const QByteArray &cells) {
+        return "<w:tr w:rsidR=\"00A1B2C3\" w14:paraId=\"" + id + "\" w:rsidTr=\"00D4E5F6\">" + cells + "</w:tr>";
+    };
+    return "<w:tbl xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\"><w:tblPr><w:tblW w:w=\"0\" "
+           "w:type=\"auto\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"3000\"/><w:gridCol w:w=\"3000\"/></w:tblGrid>"
+           + row("1C000001", cell("<w:vMerge w:val=\"restart\"/>", "FFF2CC", "Both") + cell({}, "DDEBF7", "One"))
+           + row("1C000002", cell("<w:vMerge/>", "E2EFDA", "") + cell({}, "FCE4D6", "Two"))
+           + row("1C000003", cell({}, "EDEDED", "Three") + cell({}, "D9D9D9", "Four")) + "</w:tbl>";
+}
+
 // The bytes of each element of the first table of a part that opens with
 // `open` ("<w:tc" finds its cells, "<w:tr" its rows), in order; a row up
 // to its first cell.
@@ -914,7 +933,7 @@ QByteArrayList tablePieces(const QByteArray &part, const QByteArray &open)
 void TestDocxKeptTables::reshapedTableKeepsTheBytesOfWhatStands_data()
 {
     QTest::addColumn<QByteArray>("table");
-    QTest::addColumn<QString>("edit");           // "type", "row" or "column", at the first cell
+    QTest::addColumn<QString>("edit");           // "type", "row", "row above" or "column", at the first cell
     QTest::addColumn<QByteArrayList>("reached"); // the words of the cells the edit may write anew
     QTest::addColumn<int>("newCells");           // the cells it puts in; -1 where not counted
     QTest::addColumn<int>("newRows");
@@ -933,6 +952,10 @@ void TestDocxKeptTables::reshapedTableKeepsTheBytesOfWhatStands_data()
     // A row put in below the first.
     QTest::newRow("row in a table with skipped columns")
         << skippedColumnsTable() << QStringLiteral("row") << QByteArrayList() << -1 << 1 << QByteArrayList();
+    // A row put in above a cell merged down over the row below it: the
+    // cell that goes on below keeps its properties too.
+    QTest::newRow("row above a merged cell") << mergedDownTable() << QStringLiteral("row above") << QByteArrayList()
+                                             << 2 << 1 << QByteArrayList();
     // A column put in after the first, which the first two rows leave
     // empty: they leave two empty, as wide as both (500 twips each, the new
     // one made as wide as the one it was made beside), the rest of their
@@ -964,8 +987,8 @@ void TestDocxKeptTables::reshapedTableKeepsTheBytesOfWhatStands()
         pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
         if (edit == u"type")
             typeText(editor.view.canvas, kTyped + QLatin1Char(' '));
-        else if (edit == u"row")
-            editor.vm.insertTableRow(true);
+        else if (edit.startsWith(u"row"))
+            editor.vm.insertTableRow(edit == u"row");
         else
             editor.vm.insertTableColumn(true);
         QVERIFY(editor.vm.isModified());
