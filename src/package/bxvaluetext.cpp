@@ -4,23 +4,33 @@
 
 namespace brixo::Doc {
 
+namespace {
+
+// The size of a whole number of at most `digits` digits after an optional
+// sign, read at once as the general readers would read it; none for any
+// other text (spaces, a point, more digits), which takes the general way.
+std::optional<qint64> plainWholeSize(QStringView text, qsizetype digits)
+{
+    const qsizetype sign = !text.isEmpty() && (text.front() == u'-' || text.front() == u'+');
+    if (text.size() <= sign || text.size() - sign > digits)
+        return std::nullopt;
+    qint64 whole = 0;
+    for (qsizetype i = sign; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        whole = whole * 10 + (c - u'0');
+    }
+    return whole;
+}
+
+} // namespace
+
 int decimalInt(QStringView text)
 {
-    // Most are a few digits ("1000", "-850"): read at once, as the general
-    // reader would read them; nine digits always fit.
-    const qsizetype sign = !text.isEmpty() && (text.front() == u'-' || text.front() == u'+');
-    if (text.size() > sign && text.size() - sign <= 9) {
-        int whole = 0;
-        qsizetype i = sign;
-        for (; i < text.size(); ++i) {
-            const char16_t c = text.at(i).unicode();
-            if (c < u'0' || c > u'9')
-                break;
-            whole = whole * 10 + (c - u'0');
-        }
-        if (i == text.size())
-            return text.front() == u'-' ? -whole : whole;
-    }
+    // Most are a few digits ("1000", "-850"); nine digits always fit.
+    if (const std::optional<qint64> whole = plainWholeSize(text, 9))
+        return text.front() == u'-' ? -int(*whole) : int(*whole);
     bool ok = false;
     const int value = text.toInt(&ok, 10);
     return ok ? value : 0;
@@ -28,22 +38,11 @@ int decimalInt(QStringView text)
 
 double decimalNumber(QStringView text)
 {
-    // Most numbers of a document are whole ("1000", "-850"): read at once,
-    // exactly as the general reader would. Fifteen digits stay exact.
-    const qsizetype sign = !text.isEmpty() && (text.front() == u'-' || text.front() == u'+');
-    if (text.size() > sign && text.size() - sign <= 15) {
-        qint64 whole = 0;
-        qsizetype i = sign;
-        for (; i < text.size(); ++i) {
-            const char16_t c = text.at(i).unicode();
-            if (c < u'0' || c > u'9')
-                break;
-            whole = whole * 10 + (c - u'0');
-        }
-        if (i == text.size()) {
-            const double value = double(whole);
-            return text.front() == u'-' ? -value : value;
-        }
+    // Most numbers of a document are whole ("1000", "-850"); fifteen digits
+    // stay exact.
+    if (const std::optional<qint64> whole = plainWholeSize(text, 15)) {
+        const double value = double(*whole);
+        return text.front() == u'-' ? -value : value;
     }
     bool ok = false;
     const double value = text.toDouble(&ok);
