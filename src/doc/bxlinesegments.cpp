@@ -31,36 +31,33 @@ qint32 packedNumber(const char *numbers, size_t index)
     return value;
 }
 
+// The same names as they stand among a stream's attributes.
+constexpr std::array<QStringView, UsualAttributes.size()> UsualNames = {
+    u"textpos", u"vertpos", u"vertsize", u"textheight", u"baseline", u"spacing", u"horzpos", u"horzsize", u"flags"};
+
 // `text` when it is an integer written the one way a number is written:
 // digits with no leading zero, a minus sign before any but zero.
 std::optional<qint32> plainInteger(QStringView text)
 {
-    const bool negative = text.startsWith(u'-');
-    const QStringView digits = negative ? text.sliced(1) : text;
-    if (digits.isEmpty() || digits.size() > 10 || (digits.size() > 1 && digits.front() == u'0')
-        || (negative && digits == u"0"))
+    const char16_t *at = text.utf16();
+    const char16_t *const end = at + text.size();
+    const bool negative = at != end && *at == u'-';
+    if (negative)
+        ++at;
+    const qsizetype digits = end - at;
+    if (digits == 0 || digits > 10 || (digits > 1 && *at == u'0') || (negative && digits == 1 && *at == u'0'))
         return std::nullopt;
     qint64 value = 0;
-    for (const QChar c : digits) {
-        if (c < u'0' || c > u'9')
+    for (; at != end; ++at) {
+        const unsigned digit = unsigned(*at) - u'0';
+        if (digit > 9)
             return std::nullopt;
-        value = value * 10 + (c.unicode() - u'0');
+        value = value * 10 + digit;
     }
     value = negative ? -value : value;
     if (value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max())
         return std::nullopt;
     return qint32(value);
-}
-
-// Whether `name` is the attribute name `usual`, in ASCII.
-bool isUsualName(QStringView name, const char *usual)
-{
-    qsizetype i = 0;
-    for (; usual[i]; ++i) {
-        if (i == name.size() || name[i] != QLatin1Char(usual[i]))
-            return false;
-    }
-    return i == name.size();
 }
 
 // The segment's numbers when its attributes are the usual ones in their
@@ -72,7 +69,10 @@ std::optional<std::array<qint32, UsualAttributes.size()>> usualNumbers(const QXm
     std::array<qint32, UsualAttributes.size()> numbers{};
     for (size_t i = 0; i < UsualAttributes.size(); ++i) {
         const QXmlStreamAttribute &attribute = attributes.at(qsizetype(i));
-        if (!isUsualName(attribute.qualifiedName(), UsualAttributes[i]))
+        const QStringView name = attribute.qualifiedName();
+        const QStringView usual = UsualNames[i];
+        if (name.size() != usual.size()
+            || std::memcmp(name.utf16(), usual.utf16(), size_t(usual.size()) * sizeof(char16_t)) != 0)
             return std::nullopt;
         const std::optional<qint32> number = plainInteger(attribute.value());
         if (!number)

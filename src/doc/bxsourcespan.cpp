@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstring>
 
 namespace brixo::Doc {
 
@@ -54,19 +55,43 @@ QByteArray listJson(const BxBlockList &blocks)
 }
 
 // A 64-bit digest of byte strings added one after another; each string's
-// length goes in with it, so that no two sequences run together alike.
+// length goes in with it, so that no two sequences run together alike. The
+// strings are gathered and digested together, most of a block's in one go;
+// one too long to gather is digested on its own. The same strings in the
+// same order give the same digest.
 class Digest
 {
 public:
     void add(QByteArrayView bytes)
     {
-        const qsizetype size = bytes.size();
-        m_state = mix(m_state ^ quint64(size));
-        m_state = mix(m_state ^ quint64(qHashBits(bytes.data(), size_t(size), size_t(m_state))));
+        const quint64 size = quint64(bytes.size());
+        if (m_used + sizeof(size) + size > sizeof(m_buffer)) {
+            flush();
+            if (sizeof(size) + size > sizeof(m_buffer)) {
+                m_state = mix(m_state ^ size);
+                m_state = mix(m_state ^ quint64(qHashBits(bytes.data(), size_t(size), size_t(m_state))));
+                return;
+            }
+        }
+        std::memcpy(m_buffer + m_used, &size, sizeof(size));
+        if (size != 0)
+            std::memcpy(m_buffer + m_used + sizeof(size), bytes.data(), size_t(size));
+        m_used += sizeof(size) + size;
     }
-    quint64 value() const { return m_state; }
+    quint64 value()
+    {
+        flush();
+        return m_state;
+    }
 
 private:
+    void flush()
+    {
+        if (m_used == 0)
+            return;
+        m_state = mix(m_state ^ quint64(qHashBits(m_buffer, m_used, size_t(m_state))));
+        m_used = 0;
+    }
     static quint64 mix(quint64 x)
     {
         // splitmix64's finaliser.
@@ -77,6 +102,8 @@ private:
     }
 
     quint64 m_state = 0x243f6a8885a308d3ull;
+    size_t m_used = 0;
+    char m_buffer[2048];
 };
 
 // The blocks of every list of the document, each with its list and place.

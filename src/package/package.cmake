@@ -6,6 +6,7 @@ target_sources(bx_package PRIVATE
     bxxmlcapture.h bxxmlcapture.cpp
     bxxmlcheck.h bxxmlcheck.cpp
     bxvaluetext.h bxvaluetext.cpp
+    bxjsontext.h bxjsontext.cpp
     bxrawxml.h bxrawxml.cpp
     bxopcparts.h bxopcparts.cpp
     bxsourcebytes.h bxsourcebytes.cpp

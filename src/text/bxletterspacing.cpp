@@ -65,6 +65,21 @@ bool statesAbsoluteSpacing(const QTextFormat &format)
            && format.intProperty(QTextFormat::FontLetterSpacingType) == QFont::AbsoluteSpacing;
 }
 
+// Whether a fragment of the block or one of `ranges` states an absolute
+// spacing.
+bool statesAbsoluteSpacingAnywhere(const QTextBlock &block, const QList<QTextLayout::FormatRange> &ranges)
+{
+    if (std::any_of(ranges.cbegin(), ranges.cend(),
+                    [](const QTextLayout::FormatRange &r) { return statesAbsoluteSpacing(r.format); }))
+        return true;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.isValid() && statesAbsoluteSpacing(fragment.charFormat()))
+            return true;
+    }
+    return false;
+}
+
 // The letter spacing in force over [from, to): the fragment's, with the
 // ranges over the stretch merged in their order; 0 unless it is absolute.
 qreal absoluteSpacingAt(const QTextCharFormat &own, const QList<QTextLayout::FormatRange> &ranges, int from,
@@ -112,24 +127,18 @@ QList<QTextLayout::FormatRange> absoluteSpacingRuns(const QTextBlock &block,
                                                     const QList<QTextLayout::FormatRange> &ranges)
 {
     QList<QTextLayout::FormatRange> result;
+    // Most blocks state no absolute spacing anywhere: they are told by
+    // their formats before anything is taken of them.
+    if (block.length() <= 1 || !statesAbsoluteSpacingAnywhere(block, ranges))
+        return result;
     const QString text = block.text();
     const int length = int(text.size());
-    if (length == 0)
-        return result;
-    // Most blocks state no absolute spacing anywhere.
-    bool absolute = std::any_of(ranges.cbegin(), ranges.cend(), [](const QTextLayout::FormatRange &r) {
-        return statesAbsoluteSpacing(r.format);
-    });
     QList<QPair<int, QTextCharFormat>> fragments;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
-        if (!fragment.isValid())
-            continue;
-        fragments.append({fragment.position() - block.position(), fragment.charFormat()});
-        absolute = absolute || statesAbsoluteSpacing(fragments.last().second);
+        if (fragment.isValid())
+            fragments.append({fragment.position() - block.position(), fragment.charFormat()});
     }
-    if (!absolute)
-        return result;
     const QFont base = block.document() ? block.document()->defaultFont() : QFont();
     const QList<int> cuts = formatCuts(fragments, ranges, length);
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
@@ -228,8 +237,13 @@ void applyAbsoluteSpacingRuns(QTextLayout *layout, const QTextBlock &block)
     if (!layout)
         return;
     const QList<QTextLayout::FormatRange> current = layout->formats();
+    const auto ours = [](const QTextLayout::FormatRange &r) { return r.format.hasProperty(AbsoluteSpacingRangeProperty); };
+    // A layout with none of its own ranges of the kind, of a block that
+    // states no absolute spacing, stays as it is.
+    if (std::none_of(current.cbegin(), current.cend(), ours) && !statesAbsoluteSpacingAnywhere(block, current))
+        return;
     QList<QTextLayout::FormatRange> ranges = current;
-    ranges.removeIf([](const QTextLayout::FormatRange &r) { return r.format.hasProperty(AbsoluteSpacingRangeProperty); });
+    ranges.removeIf(ours);
     ranges.append(absoluteSpacingRuns(block, ranges));
     if (ranges != current)
         layout->setFormats(ranges);

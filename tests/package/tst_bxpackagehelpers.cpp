@@ -1,3 +1,4 @@
+#include "package/bxjsontext.h"
 #include "package/bxopcparts.h"
 #include "package/bxpackagepath.h"
 #include "package/bxrawxml.h"
@@ -16,6 +17,8 @@
 
 #include <cmath>
 #include <QBuffer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -65,6 +68,8 @@ private slots:
     void partTarget_data();
     void partTarget();
     void valueText();
+    void jsonText_data();
+    void jsonText();
     void decimalNumbers_data();
     void decimalNumbers();
     void measures_data();
@@ -366,6 +371,58 @@ void TestBxPackageHelpers::valueText()
     QVERIFY(std::signbit(decimalNumber(u"-0")));
     QCOMPARE(mimeTypeFromImageBytes(QByteArray("\x89PNG\r\n")), QStringLiteral("image/png"));
     QCOMPARE(mimeTypeFromImageBytes(QByteArray("nothing")), QString());
+}
+
+// An object of texts is the text QJsonDocument writes for it: keys in order,
+// the last value of a key given twice, every character escaped alike. Each
+// row gives its pieces as "key=value" texts; a value that is not UTF-8
+// comes as bytes.
+void TestBxPackageHelpers::jsonText_data()
+{
+    QTest::addColumn<QStringList>("pieces");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty") << QStringList() << QByteArray();
+    QTest::newRow("markup") << QStringList{QStringLiteral("secPr=id=\"\" textDirection=\"HORIZONTAL\""),
+                                           QStringLiteral("grid=<hp:grid lineGrid=\"0\" charGrid=\"0\"/>")}
+                            << QByteArray();
+    QTest::newRow("keys out of order, one given again")
+        << QStringList{QStringLiteral("visibility=a"), QStringLiteral("endNotePr=b"), QStringLiteral("margin=c"),
+                       QStringLiteral("endNotePr=d"), QStringLiteral("Zone=e"), QStringLiteral("empty=")}
+        << QByteArray();
+    QTest::newRow("controls and escapes")
+        << QStringList{QStringLiteral("k=a\\b\"c\td\ne\rf") + QChar(0x08) + QChar(0x0c) + QChar(0x01)
+                       + QChar(0x1f) + QChar(0x7f) + QChar(0)}
+        << QByteArray();
+    QTest::newRow("other scripts")
+        << QStringList{QStringLiteral("k=") + QString::fromUtf8("각주 모양 \xe2\x80\xa8 \xef\xbf\xbf \xf0\x9f\x98\x80"),
+                       QString::fromUtf8("키=값")}
+        << QByteArray();
+    QTest::newRow("surrogates without their pair")
+        << QStringList{QStringLiteral("k=a") + QChar(0xd800) + QLatin1Char('b') + QChar(0xdfff)} << QByteArray();
+    QTest::newRow("bytes that are not UTF-8") << QStringList() << QByteArray("a\xff\xc3(b\xe2\x82\\\"");
+}
+
+void TestBxPackageHelpers::jsonText()
+{
+    QFETCH(QStringList, pieces);
+    QFETCH(QByteArray, bytes);
+    BxJsonTextObject object;
+    QJsonObject expected;
+    for (const QString &piece : pieces) {
+        const qsizetype equals = piece.indexOf(u'=');
+        const QString key = piece.left(equals);
+        const QString value = piece.mid(equals + 1);
+        object.insert(key, value);
+        expected.insert(key, value);
+        // The same value as UTF-8 under a key of its own.
+        object.insert(key + QStringLiteral(" bytes"), value.toUtf8());
+        expected.insert(key + QStringLiteral(" bytes"), QString::fromUtf8(value.toUtf8()));
+    }
+    if (!bytes.isEmpty()) {
+        object.insert(QStringLiteral("bytes"), bytes);
+        expected.insert(QStringLiteral("bytes"), QString::fromUtf8(bytes));
+    }
+    QCOMPARE(object.toCompactJson(), QJsonDocument(expected).toJson(QJsonDocument::Compact));
 }
 
 // Whole numbers, signs and leading zeros as any decimal reader takes them;

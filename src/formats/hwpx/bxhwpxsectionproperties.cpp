@@ -9,11 +9,10 @@
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
 #include "formats/hwpx/bxhwpxhelpers.h"
+#include "package/bxjsontext.h"
 #include "package/bxxmlcapture.h"
 #include "package/bxxmlwalk.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
@@ -94,20 +93,89 @@ void applyMargins(BxPageMargins &margins, const QXmlStreamAttributes &attributes
     }
 }
 
+bool isAsciiWordCharacter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The start tags of `markup` named `name`, bare or with the "hp" prefix, in
+// order, until `visit` takes one: each as what stands between its name and
+// the first '>' after it, and whether a '>' follows at all.
+template <typename Visit>
+void forEachStartTag(QByteArrayView markup, QByteArrayView name, Visit visit)
+{
+    for (qsizetype at = markup.indexOf(name); at >= 0; at = markup.indexOf(name, at + 1)) {
+        const bool bare = at >= 1 && markup[at - 1] == '<';
+        const bool prefixed = at >= 4 && markup.sliced(at - 4, 4) == "<hp:";
+        const qsizetype end = at + name.size();
+        if ((!bare && !prefixed) || (end < markup.size() && isAsciiWordCharacter(markup[end])))
+            continue;
+        const qsizetype close = markup.indexOf('>', end);
+        const QByteArrayView attributes = markup.sliced(end, (close < 0 ? markup.size() : close) - end);
+        if (visit(attributes, close >= 0))
+            return;
+    }
+}
+
+// The value of the attribute `name` among a tag's `attributes` where that
+// name starts a word and the value is one or more characters `accepted`
+// takes: of the last such attribute. Empty where there is none.
+template <typename Accepted>
+QByteArrayView attributeValue(QByteArrayView attributes, QByteArrayView name, Accepted accepted)
+{
+    QByteArrayView found;
+    for (qsizetype at = attributes.indexOf(name); at >= 0; at = attributes.indexOf(name, at + 1)) {
+        // The tag's name stands before its attributes.
+        if (at == 0 || isAsciiWordCharacter(attributes[at - 1]))
+            continue;
+        qsizetype from = at + name.size();
+        if (attributes.sliced(from).startsWith("=\"")) {
+            from += 2;
+            qsizetype to = from;
+            while (to < attributes.size() && accepted(attributes[to]))
+                ++to;
+            if (to > from && to < attributes.size() && attributes[to] == '"')
+                found = attributes.sliced(from, to - from);
+        }
+    }
+    return found;
+}
+
+// The value of `attribute` in the first tag named `element` of `markup` that
+// gives it as `accepted` takes.
+template <typename Accepted>
+QString firstTagValue(QByteArrayView markup, QByteArrayView element, QByteArrayView attribute, Accepted accepted)
+{
+    QString value;
+    forEachStartTag(markup, element, [&](QByteArrayView attributes, bool) {
+        const QByteArrayView found = attributeValue(attributes, attribute, accepted);
+        value = QString::fromLatin1(found);
+        return !found.isEmpty();
+    });
+    return value;
+}
+
+// The attributes of the first complete tag named `element` of `markup`;
+// none when there is no such tag.
+std::optional<QString> firstTagAttributes(QByteArrayView markup, QByteArrayView element)
+{
+    std::optional<QString> found;
+    forEachStartTag(markup, element, [&](QByteArrayView attributes, bool closed) {
+        if (closed)
+            found = QString::fromUtf8(attributes);
+        return closed;
+    });
+    return found;
+}
+
 } // namespace
 
 bool BxHwpxParserPrivate::parseSectionProperties(
     QXmlStreamReader &reader, BxPageSetup &setup, BxSection *section)
 {
-    static const QRegularExpression autoNumFormatPattern(
-        QStringLiteral("<(?:hp:)?autoNumFormat\\b[^>]*\\btype=\"([A-Z_]+)\""));
-    static const QRegularExpression newNumPattern(
-        QStringLiteral("<(?:hp:)?numbering\\b[^>]*\\bnewNum=\"(\\d+)\""));
-    static const QRegularExpression noteLinePattern(QStringLiteral("<(?:hp:)?noteLine\\b([^>]*)>"));
-    static const QRegularExpression noteSpacingPattern(
-        QStringLiteral("<(?:hp:)?noteSpacing\\b([^>]*)>"));
-
-    QJsonObject kept;
+    // What the model does not hold of the section is kept as read, by
+    // element, as one JSON text.
+    BxJsonTextObject kept;
     const QXmlStreamAttributes secAttributes = reader.attributes();
     kept.insert(QStringLiteral("secPr"), attributesToText(secAttributes));
 
@@ -139,7 +207,7 @@ bool BxHwpxParserPrivate::parseSectionProperties(
 
         if (name == u"grid" || name == u"startNum" || name == u"visibility"
             || name == u"lineNumberShape") {
-            kept.insert(name, QString::fromUtf8(captureXmlSubtree(reader)));
+            kept.insert(name, captureXmlSubtree(reader));
         } else if (name == u"pagePr") {
             kept.insert(name, attributesToText(attributes));
             const double width = number(attributes, QLatin1String("width"));
@@ -207,26 +275,24 @@ bool BxHwpxParserPrivate::parseSectionProperties(
             if (!idRef.isEmpty())
                 setup.masterPageIdRef = idRef;
         } else if (name == u"footNotePr" || name == u"endNotePr") {
-            const QString markup = QString::fromUtf8(captureXmlSubtree(reader));
+            const QByteArray markup = captureXmlSubtree(reader);
             kept.insert(name, markup);
-            const QRegularExpressionMatch formatMatch = autoNumFormatPattern.match(markup);
-            const QString formatName = formatMatch.hasMatch()
-                ? numberingNameFromHwpx(formatMatch.captured(1))
-                : QString();
+            const QString formatName = numberingNameFromHwpx(firstTagValue(
+                markup, "autoNumFormat", "type", [](char c) { return (c >= 'A' && c <= 'Z') || c == '_'; }));
             int start = 1;
-            const QRegularExpressionMatch startMatch = newNumPattern.match(markup);
-            if (startMatch.hasMatch())
-                start = std::max(1, hwpxInt(startMatch.captured(1)));
+            const QString newNum = firstTagValue(markup, "numbering", "newNum", [](char c) { return c >= '0' && c <= '9'; });
+            if (!newNum.isEmpty())
+                start = std::max(1, hwpxInt(newNum));
             if (name == u"footNotePr") {
                 footnoteNumberFormat = formatName;
                 setup.footnoteNumberFormat = formatName;
                 footnoteStartNumber = start;
                 setup.footnoteNumberStart = start;
-                const QRegularExpressionMatch line = noteLinePattern.match(markup);
-                const QRegularExpressionMatch spacing = noteSpacingPattern.match(markup);
-                if (line.hasMatch() && spacing.hasMatch()) {
-                    const QString lineAttributes = line.captured(1);
-                    const QString spacingAttributes = spacing.captured(1);
+                const std::optional<QString> line = firstTagAttributes(markup, "noteLine");
+                const std::optional<QString> spacing = firstTagAttributes(markup, "noteSpacing");
+                if (line && spacing) {
+                    const QString &lineAttributes = *line;
+                    const QString &spacingAttributes = *spacing;
                     setup.footnoteSeparatorCustom = true;
                     const int length
                         = hwpxInt(rawAttributeValue(lineAttributes, QByteArrayLiteral("length")));
@@ -295,7 +361,7 @@ bool BxHwpxParserPrivate::parseSectionProperties(
         }
     });
 
-    setup.sectionRaw = QString::fromUtf8(QJsonDocument(kept).toJson(QJsonDocument::Compact));
+    setup.sectionRaw = QString::fromUtf8(kept.toCompactJson());
     return !reader.hasError();
 }
 

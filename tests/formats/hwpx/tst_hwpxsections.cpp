@@ -107,6 +107,8 @@ private slots:
     void sectionPropertiesTabStop_data();
     void sectionPropertiesTabStop();
     void sectionPropertiesNotes();
+    void sectionPropertiesNoteNumbers_data();
+    void sectionPropertiesNoteNumbers();
     void sectionPropertiesPageBorder_data();
     void sectionPropertiesPageBorder();
     void sectionPropertiesKeptText();
@@ -987,6 +989,61 @@ void TestHwpxSections::sectionPropertiesNotes()
     QCOMPARE(setup.footnoteSeparatorLength, 0.0);
     QCOMPARE(setup.footnoteSeparatorWidth, 0.0);
     QVERIFY(setup.footnoteNumberFormat.isEmpty());
+}
+
+void TestHwpxSections::sectionPropertiesNoteNumbers_data()
+{
+    QTest::addColumn<QByteArray>("notes");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<bool>("customLine");
+    QTest::newRow("bare names") << QByteArray("<autoNumFormat type=\"ROMAN_SMALL\"/><numbering newNum=\"3\"/>")
+                                << QStringLiteral("lowerRoman") << 3 << false;
+    // An attribute whose name only ends in the one looked for is another.
+    QTest::newRow("names that end alike")
+        << QByteArray("<hp:autoNumFormat type=\"ROMAN_CAPITAL\" subtype=\"ROMAN_SMALL\"/>"
+                      "<hp:numbering newNum=\"4\" renewNum=\"9\"/>")
+        << QStringLiteral("upperRoman") << 4 << false;
+    QTest::newRow("longer element names")
+        << QByteArray("<hp:autoNumFormats type=\"ROMAN_SMALL\"/><hp:numberingX newNum=\"7\"/>"
+                      "<hp:autoNumFormat type=\"LATIN_SMALL\"/>")
+        << QStringLiteral("lowerLetter") << 1 << false;
+    QTest::newRow("values of other letters")
+        << QByteArray("<hp:autoNumFormat type=\"Digit\"/><hp:numbering newNum=\"-2\"/>") << QString() << 1
+        << false;
+    QTest::newRow("a line and its spacing")
+        << QByteArray("<hp:noteLine length=\"1000\" type=\"SOLID\" width=\"0.4 mm\" color=\"#0000FF\"/>"
+                      "<hp:noteSpacing belowLine=\"100\" betweenNotes=\"200\"/>")
+        << QString() << 1 << true;
+    QTest::newRow("a line without its spacing")
+        << QByteArray("<hp:noteLine length=\"1000\"/><hp:noteSpacings belowLine=\"100\"/>") << QString() << 1
+        << false;
+}
+
+// The footnotes' numbering and separator as the markup of their properties
+// states them, by the names of their elements and attributes.
+void TestHwpxSections::sectionPropertiesNoteNumbers()
+{
+    QFETCH(QByteArray, notes);
+    QFETCH(QString, format);
+    QFETCH(int, start);
+    QFETCH(bool, customLine);
+    BxHwpxParser parser;
+    BxPageSetup setup;
+    QVERIFY(readSecPr(parser.d_func(), "><hp:footNotePr>" + notes + "</hp:footNotePr></hp:secPr>", setup, nullptr));
+    QCOMPARE(setup.footnoteNumberFormat, format);
+    QCOMPARE(setup.footnoteNumberStart, start);
+    QCOMPARE(setup.footnoteSeparatorCustom, customLine);
+    if (customLine) {
+        QCOMPARE(setup.footnoteSeparatorLength, 10.0);
+        QCOMPARE(setup.footnoteSeparatorWidth, 0.4 * 72 / 25.4);
+        QCOMPARE(setup.footnoteSeparatorColor, QColor(Qt::blue));
+        QCOMPARE(setup.footnoteSeparatorGap, 1.0);
+        QCOMPARE(setup.footnoteSpacing, 2.0);
+    }
+    // The markup stays as read.
+    const QJsonObject kept = QJsonDocument::fromJson(setup.sectionRaw.toUtf8()).object();
+    QVERIFY(kept.value(QLatin1String("footNotePr")).toString().contains(QString::fromUtf8(notes)));
 }
 
 void TestHwpxSections::sectionPropertiesPageBorder_data()
