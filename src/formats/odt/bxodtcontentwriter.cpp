@@ -736,7 +736,8 @@ void writeRunText(QXmlStreamWriter &writer, const QString &runText, bool afterTe
     BxPagePlaceholder field = nextPagePlaceholder(text, 0);
     while (i < n) {
         const QChar c = text.at(i);
-        if (c == u'\n') {
+        // A line break read from the other formats is the line separator.
+        if (c == u'\n' || c == QChar::LineSeparator) {
             writer.writeEmptyElement(kNsText, QStringLiteral("line-break"));
             ++i;
         } else if (c == u'\t') {
@@ -772,7 +773,8 @@ void writeRunText(QXmlStreamWriter &writer, const QString &runText, bool afterTe
             field = nextPagePlaceholder(text, i);
         } else {
             int end = i;
-            while (end < n && text.at(end) != u'\n' && text.at(end) != u'\t' && text.at(end) != u' ')
+            while (end < n && text.at(end) != u'\n' && text.at(end) != QChar::LineSeparator && text.at(end) != u'\t'
+                   && text.at(end) != u' ')
                 ++end;
             if (field.at > i && field.at < end)
                 end = int(field.at);

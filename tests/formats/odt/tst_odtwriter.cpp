@@ -237,6 +237,8 @@ private slots:
     void textXmlForbidsIsLeftOut_data();
     void textXmlForbidsIsLeftOut();
     void customBulletKeepsWholeCharacter();
+    void lineBreaksAreLineBreaks_data();
+    void lineBreaksAreLineBreaks();
     void dropCapsNameOneCharacter_data();
     void dropCapsNameOneCharacter();
     void trackedChangesAreChangedRegions_data();
@@ -2092,6 +2094,29 @@ void TestOdtWriter::textXmlForbidsIsLeftOut()
     QVERIFY(back.has_value());
     QCOMPARE(back->section(0)->blockAt(0)->type(), BxBlockType::Paragraph);
     QCOMPARE(static_cast<const BxParagraph *>(back->section(0)->blockAt(0))->plainText(), expected);
+}
+
+void TestOdtWriter::lineBreaksAreLineBreaks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("new line") << QStringLiteral("one\ntwo");
+    // As the DOCX and HWPX readers give a line break.
+    QTest::newRow("line separator") << QStringLiteral("one\u2028two");
+}
+
+// A line break inside a paragraph is the format's own element (ODF 1.3 part
+// 3, 6.1.5), which other programs break the line at.
+void TestOdtWriter::lineBreaksAreLineBreaks()
+{
+    QFETCH(QString, text);
+    BxDocument document;
+    document.addSection()->addBlock(paragraph({run(text)}));
+    QTemporaryDir dir;
+    BxOdtWriter writer;
+    QVERIFY2(writer.writeToDir(document, dir.path()), qPrintable(writer.lastError()));
+    const QString content = QString::fromUtf8(partOf(dir.path(), QStringLiteral("content.xml")));
+    QVERIFY2(content.contains(QStringLiteral("one<text:line-break/>two")), qPrintable(content));
+    QVERIFY(!content.contains(QChar::LineSeparator));
 }
 
 // A custom bullet outside the Basic Multilingual Plane is written whole, not
