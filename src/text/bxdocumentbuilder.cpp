@@ -240,9 +240,9 @@ double unstatedWordSize(const BxDocument &model)
         return model.hasDefaultStyle() && ofDefaultStyle > 0 ? ofDefaultStyle : 10.0;
     case BxFileFormat::Odt: {
         // The paragraphs' default style (style:default-style), else the
-        // size its words are read in.
+        // 12 pt LibreOffice takes for a size stated nowhere.
         const double ofDefaults = model.metadata().defaultFontSize;
-        return ofDefaults > 0 ? ofDefaults : BxCharFormat().fontSize;
+        return ofDefaults > 0 ? ofDefaults : 12.0;
     }
     default:
         return 0.0;

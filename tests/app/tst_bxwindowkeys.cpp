@@ -436,6 +436,11 @@ void TestBxWindowKeys::fileWordsOfNoSizeTakeTheFormatsSize_data()
         << "odt" << QByteArray("<style:default-style style:family=\"paragraph\"><style:text-properties "
                                "fo:font-size=\"14pt\"/></style:default-style>")
         << 14.0;
+    // ODF leaves a size stated nowhere to the application: twelve points.
+    QTest::newRow("ODT, default style of no size")
+        << "odt" << QByteArray("<style:default-style style:family=\"paragraph\"><style:text-properties "
+                               "fo:font-family=\"Arial\"/></style:default-style>")
+        << 12.0;
     // Plain RTF text is 24 half-points.
     QTest::newRow("RTF, no size") << "rtf" << QByteArray() << 12.0;
 }

@@ -284,7 +284,7 @@ std::optional<BxDocument> BxOdtParser::parseFromDir(const QString &dir)
     BxDocumentMetadata metadata = document.metadata();
     metadata.defaultFontFamily = d->defaultTextProperties.fontFamily;
     metadata.defaultLatinFontFamily = d->defaultTextProperties.latinFontFamily;
-    metadata.defaultFontSize = d->defaultTextProperties.fontSize;
+    metadata.defaultFontSize = d->defaultFontSize();
     metadata.wordCompGridMetrics = d->msWordCompGridMetrics;
     document.setMetadata(metadata);
 

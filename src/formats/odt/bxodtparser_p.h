@@ -58,6 +58,9 @@ inline constexpr int MaxSpaces = 4096;
 inline constexpr int MaxColumnsRepeated = 4096;
 // table:number-rows-repeated of one row element.
 inline constexpr int MaxRowsRepeated = 4096;
+// The size of words no style of their chain, nor the default style, gives
+// one: ODF leaves it to the application, and LibreOffice takes 12 pt.
+inline constexpr double UnstatedFontSize = 12.0;
 // table:number-columns-spanned and table:number-rows-spanned.
 inline constexpr int MaxCellSpan = 1000;
 // Nesting of lists, sections, spans, links and other containers in the body.
@@ -331,6 +334,8 @@ public:
     bool msWordCompGridMetrics = false;
     QHash<QString, BxOdtTextProperties> paragraphTextProperties;
     BxOdtTextProperties defaultTextProperties;
+    // The size of words the default paragraph style gives, stated or not.
+    double defaultFontSize() const;
     QString packageDir;
     BxBlockList pendingImages;
     // How many of the pending pictures came before the paragraph's first

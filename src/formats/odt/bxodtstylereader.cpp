@@ -1020,11 +1020,21 @@ void BxOdtParserPrivate::applyParagraphStyle(const QString &name, BxParaFormat &
     }
 }
 
+double BxOdtParserPrivate::defaultFontSize() const
+{
+    BxCharFormat format;
+    format.fontSize = UnstatedFontSize;
+    defaultTextProperties.applyTo(format);
+    return format.fontSize;
+}
+
 void BxOdtParserPrivate::applyParagraphTextProperties(const QString &name, BxCharFormat &format,
                                                       int depth) const
 {
-    if (depth == 0)
+    if (depth == 0) {
+        format.fontSize = UnstatedFontSize;
         defaultTextProperties.applyTo(format);
+    }
     const auto it = paragraphTextProperties.constFind(name);
     if (it == paragraphTextProperties.constEnd())
         return;

@@ -303,7 +303,7 @@ bool sourceDefaultsStand(const BxDocument &document, const QByteArray &source)
                                                        : BxPageSetup().defaultTabStop;
     return tables.defaultTextProperties.fontFamily == metadata.defaultFontFamily
            && tables.defaultTextProperties.latinFontFamily == metadata.defaultLatinFontFamily
-           && qFuzzyCompare(1.0 + tables.defaultTextProperties.fontSize, 1.0 + metadata.defaultFontSize)
+           && qFuzzyCompare(1.0 + tables.defaultFontSize(), 1.0 + metadata.defaultFontSize)
            && qFuzzyCompare(1.0 + tables.pageSetup.defaultTabStop, 1.0 + tabStop);
 }
 

@@ -14,11 +14,15 @@
 #include "doc/bxsection.h"
 #include "doc/bxtable.h"
 #include "doc/bxtablecell.h"
+#include "formats/docx/bxdocxreader.h"
 #include "formats/docx/bxdocxwriter.h"
+#include "formats/odt/bxodtparser.h"
 #include "formats/odt/bxodtwriter.h"
 #include "package/bxzip.h"
 
 #include "bxlibreoffice.h"
+#include "bxzipparts.h"
+#include "../odt/odttestutil.h"
 
 #include <QDir>
 #include <QPdfDocument>
@@ -181,6 +185,34 @@ BxDocument floatingTableDocument()
     return document;
 }
 
+// An ODT whose words state no size anywhere, its default style a face only,
+// and three lines in one paragraph.
+QHash<QString, QByteArray> unsizedOpenDocument()
+{
+    QHash<QString, QByteArray> parts = OdtTest::libreOfficeText(
+        QStringLiteral("<text:p>Alpha<text:line-break/>Beta<text:line-break/>Gamma</text:p>"));
+    parts.insert(QStringLiteral("styles.xml"),
+                 OdtTest::styles(QStringLiteral(
+                     "<office:font-face-decls><style:font-face style:name=\"Liberation Sans\" "
+                     "svg:font-family=\"'Liberation Sans'\" style:font-family-generic=\"swiss\"/>"
+                     "</office:font-face-decls><office:styles><style:default-style style:family=\"paragraph\">"
+                     "<style:text-properties style:font-name=\"Liberation Sans\"/></style:default-style>"
+                     "</office:styles>")));
+    return parts;
+}
+
+// The height of the word "Alpha" and the distance from its line's top to
+// the next one's, in a PDF; nothing when it lacks them.
+QPair<double, double> wordAndLineHeight(const QString &pdf)
+{
+    const QList<QPair<QString, QRectF>> words = pdfWordsOfPage(pdf);
+    const QRectF box = wordBox(words, QStringLiteral("Alpha"));
+    const QRectF below = wordBox(words, QStringLiteral("Beta"));
+    if (box.isNull() || below.isNull())
+        return {};
+    return {box.height(), below.top() - box.top()};
+}
+
 } // namespace
 
 class TestLibreOfficeReading : public QObject
@@ -195,6 +227,8 @@ private slots:
     void listLevelsAsOurPageDrawsThem_data();
     void listLevelsAsOurPageDrawsThem();
     void floatingTableStandsAtItsPlace();
+    void wordsOfNoStatedSizeKeepTheirSize_data();
+    void wordsOfNoStatedSizeKeepTheirSize();
 
 private:
     QTemporaryDir m_dir;
@@ -228,10 +262,31 @@ void TestLibreOfficeReading::initTestCase()
     const QString profile = m_dir.filePath(QStringLiteral("profile"));
     const QString odfOut = m_dir.filePath(QStringLiteral("odf"));
     const QString pdfOut = m_dir.filePath(QStringLiteral("pdf"));
+    // An ODT of no stated size and what we save of it: as DOCX, and as ODT
+    // from that DOCX opened again (a default style of ours).
+    const QString unsized = m_dir.filePath(QStringLiteral("unsized.odt"));
+    QVERIFY(zipParts(unsizedOpenDocument(), unsized));
+    const std::optional<BxDocument> unsizedRead = brixo::Odt::BxOdtParser().open(unsized);
+    QVERIFY(unsizedRead);
+    const QString unsizedDocx = m_dir.filePath(QStringLiteral("unsized-docx.docx"));
+    QVERIFY(brixo::Docx::BxDocxWriter().write(*unsizedRead, unsizedDocx));
+    const std::optional<BxDocument> unsizedAgain = brixo::Docx::BxDocxParser().open(unsizedDocx);
+    QVERIFY(unsizedAgain);
+    const QString unsizedOdt = m_dir.filePath(QStringLiteral("unsized-odt.odt"));
+    QVERIFY(brixo::Odt::BxOdtWriter().write(*unsizedAgain, unsizedOdt));
+
     QString output;
     const QStringList files{docx, odt, cellsDocx, cellsOdt, floatingOdt};
     QVERIFY2(runSoffice(profile, QStringLiteral("odt"), odfOut, files, &output), qPrintable(output));
-    QVERIFY2(runSoffice(profile, QStringLiteral("pdf"), pdfOut, files, &output), qPrintable(output));
+    QVERIFY2(runSoffice(profile, QStringLiteral("pdf"), pdfOut, files + QStringList{unsized, unsizedDocx, unsizedOdt},
+                        &output),
+             qPrintable(output));
+    for (const QString &name :
+         {QStringLiteral("unsized"), QStringLiteral("unsized-docx"), QStringLiteral("unsized-odt")}) {
+        const QString pdf = QDir(pdfOut).filePath(name + QStringLiteral(".pdf"));
+        QVERIFY2(QFile::exists(pdf), qPrintable(output));
+        m_pdf.insert(name, pdf);
+    }
     for (const QString &name : {QStringLiteral("report-docx"), QStringLiteral("report-odt"),
                                 QStringLiteral("cells-docx"), QStringLiteral("cells-odt"),
                                 QStringLiteral("floating-odt")}) {
@@ -420,6 +475,29 @@ void TestLibreOfficeReading::floatingTableStandsAtItsPlace()
     // The paragraph after the table follows the one before it.
     QVERIFY2(after.top() > before.top() && after.top() < before.top() + 30,
              qPrintable(QStringLiteral("%1 after %2").arg(after.top()).arg(before.top())));
+}
+
+void TestLibreOfficeReading::wordsOfNoStatedSizeKeepTheirSize_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("docx") << QStringLiteral("unsized-docx");
+    QTest::newRow("odt through docx") << QStringLiteral("unsized-odt");
+}
+
+// The file's words are 12 pt for LibreOffice, the size ODF leaves to the
+// application; read here and saved whole in another format, they stay as
+// large, their lines as tall.
+void TestLibreOfficeReading::wordsOfNoStatedSizeKeepTheirSize()
+{
+    QFETCH(QString, name);
+    const auto [wordHeight, lineHeight] = wordAndLineHeight(m_pdf.value(QStringLiteral("unsized")));
+    QVERIFY2(wordHeight > 0 && lineHeight > 0, "LibreOffice's PDF of the file lacks its lines");
+    const auto [savedWordHeight, savedLineHeight] = wordAndLineHeight(m_pdf.value(name));
+    QVERIFY2(savedWordHeight > 0 && savedLineHeight > 0, "LibreOffice's PDF of our file lacks the file's lines");
+    QVERIFY2(qAbs(savedWordHeight - wordHeight) <= 0.25,
+             qPrintable(QStringLiteral("words %1 pt high, in the file %2 pt").arg(savedWordHeight).arg(wordHeight)));
+    QVERIFY2(qAbs(savedLineHeight - lineHeight) <= 0.25,
+             qPrintable(QStringLiteral("lines %1 pt apart, in the file %2 pt").arg(savedLineHeight).arg(lineHeight)));
 }
 
 QTEST_MAIN(TestLibreOfficeReading)

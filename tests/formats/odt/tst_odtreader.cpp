@@ -95,6 +95,8 @@ private slots:
     void settingsAndMetadata();
     void textProperties_data();
     void textProperties();
+    void wordsOfNoStatedSize_data();
+    void wordsOfNoStatedSize();
     void numericBoldWeightIsBold();
     void paragraphStyleInheritance();
     void paragraphsOfOneStyleShareTheirFormats();
@@ -313,8 +315,8 @@ void TestOdtReader::textProperties_data()
     QTest::newRow("weight 400 is not") << QStringLiteral("fo:font-weight=\"400\"") << "bold" << QVariant(false);
     QTest::newRow("size in inches") << QStringLiteral("fo:font-size=\"0.5in\"") << "fontSize" << QVariant(36.0);
     // A percentage is of the size the words have without it (ODF 1.3 part 3,
-    // 20.190): here the reader's default of 10 pt.
-    QTest::newRow("size in percent") << QStringLiteral("fo:font-size=\"120%\"") << "fontSize" << QVariant(12.0);
+    // 20.190): here the 12 pt of a file stating no size.
+    QTest::newRow("size in percent") << QStringLiteral("fo:font-size=\"120%\"") << "fontSize" << QVariant(14.4);
     QTest::newRow("wave thick") << QStringLiteral("style:text-underline-style=\"wave\" style:text-underline-width=\"thick\"") << "underline" << QVariant(6);
     QTest::newRow("wave") << QStringLiteral("style:text-underline-style=\"wave\"") << "underline" << QVariant(5);
     QTest::newRow("double line") << QStringLiteral("style:text-underline-style=\"double-line\"") << "underline" << QVariant(2);
@@ -367,6 +369,49 @@ void TestOdtReader::textProperties()
         QCOMPARE(format.charBorderColor, expected.value<QColor>());
     } else if (field == u"fonts")
         QCOMPARE(format.fontFamily + u'/' + format.latinFontFamily, expected.toString());
+}
+
+void TestOdtReader::wordsOfNoStatedSize_data()
+{
+    QTest::addColumn<QString>("defaults"); // the default paragraph style's text properties
+    QTest::addColumn<QString>("body");     // the paragraph style Body's
+    QTest::addColumn<double>("size");
+    // ODF leaves the size no style states to the application: LibreOffice
+    // shows such words at 12 pt.
+    QTest::newRow("stated nowhere") << QString() << QString() << 12.0;
+    QTest::newRow("a face but no size") << QStringLiteral("style:font-name=\"F1\"") << QString() << 12.0;
+    QTest::newRow("a share of none") << QString() << QStringLiteral("fo:font-size=\"150%\"") << 18.0;
+    QTest::newRow("the default style's") << QStringLiteral("fo:font-size=\"14pt\"") << QString() << 14.0;
+}
+
+// Words whose styles, the default style among them, state no size: the
+// document's words, its body style and its defaults take the size the
+// format leaves them.
+void TestOdtReader::wordsOfNoStatedSize()
+{
+    QFETCH(QString, defaults);
+    QFETCH(QString, body);
+    QFETCH(double, size);
+    const QString styles =
+        QStringLiteral("<office:font-face-decls><style:font-face style:name=\"F1\" svg:font-family=\"'Liberation Sans'\"/>"
+                       "</office:font-face-decls><office:styles>"
+                       "<style:default-style style:family=\"paragraph\"><style:text-properties %1/></style:default-style>"
+                       "<style:style style:name=\"Body\" style:family=\"paragraph\"><style:text-properties %2/>"
+                       "</style:style></office:styles>")
+            .arg(defaults, body);
+    const Read read = readBody(QStringLiteral("<text:p text:style-name=\"Body\">words<text:span>span</text:span></text:p>"
+                                              "<text:p>plain</text:p>"),
+                               QString(), styles);
+    QVERIFY2(read.document, qPrintable(read.error));
+    const BxSection &section = firstSection(read);
+    for (const BxRun &run : paragraphAt(section, 0)->runs)
+        QCOMPARE(run.charFormat->fontSize, size);
+    const bool fromDefaults = body.isEmpty();
+    QCOMPARE(paragraphAt(section, 1)->runs.value(0).charFormat->fontSize, fromDefaults ? size : 12.0);
+    QCOMPARE(read.document->metadata().defaultFontSize, fromDefaults ? size : 12.0);
+    const BxStyle *style = read.document->findStyle(QStringLiteral("Body"));
+    QVERIFY(style);
+    QCOMPARE(style->charFormat.fontSize, size);
 }
 
 void TestOdtReader::numericBoldWeightIsBold()
