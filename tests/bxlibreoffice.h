@@ -239,6 +239,39 @@ inline QList<QPair<QString, QRectF>> pdfWordsOfPage(const QString &pdf)
     return words;
 }
 
+// Each piece of text of a PDF with the face it is drawn in ("- 1 / 2 -" and
+// "NotoSansCJKkr-Regular"), the subset's prefix left out, as poppler's
+// pdftohtml reads them; empty when it cannot.
+inline QList<QPair<QString, QString>> pdfTextFaces(const QString &pdf)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftohtml"));
+    if (tool.isEmpty())
+        return {};
+    QProcess process;
+    process.start(tool, {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-stdout"), pdf});
+    if (!process.waitForStarted(-1))
+        return {};
+    process.waitForFinished(-1);
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return {};
+    QHash<QString, QString> faces;
+    QList<QPair<QString, QString>> pieces;
+    QXmlStreamReader reader(process.readAllStandardOutput());
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        if (reader.name() == u"fontspec") {
+            faces.insert(attributes.value(QStringLiteral("id")).toString(),
+                         attributes.value(QStringLiteral("family")).toString().section(u'+', -1));
+        } else if (reader.name() == u"text") {
+            const QString face = faces.value(attributes.value(QStringLiteral("font")).toString());
+            pieces.append({reader.readElementText(QXmlStreamReader::IncludeChildElements), face});
+        }
+    }
+    return pieces;
+}
+
 // The box of the first of `words` that reads `word`; a null one when none does.
 inline QRectF wordBox(const QList<QPair<QString, QRectF>> &words, const QString &word)
 {

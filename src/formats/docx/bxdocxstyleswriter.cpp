@@ -3,6 +3,7 @@
 #include "bxdocxnamespaces.h"
 #include "bxdocxreader_p.h"
 
+#include "doc/bxcharfaces.h"
 #include "doc/bxdocument.h"
 #include "package/bxstylenamemap.h"
 
@@ -776,13 +777,23 @@ bool BxDocxWriterPrivate::writeStylesPart(const QString &dir, const BxDocument &
     // Word file without a styles part in (Word's own faces and sizes);
     // such a file's styles state only what they add.
     const bool bare = sourceWithoutStyles;
+    // A document made here, or read from another format, that names no
+    // face (its default style is not its own, or states none) has its
+    // words drawn in the page's own: the defaults name it, so that other
+    // programs do not put a face of theirs in its place.
+    const bool ownFace = !sourceIsDocx
+                         && (!explicitDefault
+                             || (defaultRunFormat.fontFamily.isEmpty() && defaultRunFormat.latinFontFamily.isEmpty()
+                                 && defaultRunFormat.otherFontFamily.isEmpty()));
     if (!bare) {
         xml.writeStartElement(W, QStringLiteral("docDefaults"));
         xml.writeStartElement(W, QStringLiteral("rPrDefault"));
-        if (explicitDefault) {
-            BxCharFormat copy = defaultRunFormat;
+        if (explicitDefault || ownFace) {
+            BxCharFormat copy = explicitDefault ? defaultRunFormat : BxCharFormat();
             if (wordFaces && copy.otherFontFamily.isEmpty())
                 copy.otherFontFamily = kMalgunGothic;
+            if (ownFace)
+                copy.fontFamily = unnamedFace();
             writeRunProperties(xml, copy, nullptr, QString(), kerning);
         } else if (wordFaces) {
             xml.writeStartElement(W, QStringLiteral("rPr"));

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "doc/bxcharfaces.h"
 #include "doc/bxdocument.h"
 #include "doc/bxborderline.h"
 #include "doc/bxhorizontalrule.h"
@@ -222,6 +223,8 @@ private slots:
     void initTestCase();
     void whatLibreOfficeSees_data();
     void whatLibreOfficeSees();
+    void wordsOfNoFaceInOurPagesFace_data();
+    void wordsOfNoFaceInOurPagesFace();
     void cellsAsOurPageDrawsThem_data();
     void cellsAsOurPageDrawsThem();
     void listLevelsAsOurPageDrawsThem_data();
@@ -353,6 +356,37 @@ void TestLibreOfficeReading::whatLibreOfficeSees()
         QVERIFY2(text.contains(QStringLiteral("- %1 / 2 -").arg(page + 1)), qPrintable(text));
     }
     QVERIFY(pdf.getAllText(1).text().contains(QStringLiteral("둘째 쪽의 글")));
+}
+
+void TestLibreOfficeReading::wordsOfNoFaceInOurPagesFace_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("docx") << QStringLiteral("report-docx");
+    QTest::newRow("odt") << QStringLiteral("report-odt");
+    QTest::newRow("docx table and list") << QStringLiteral("cells-docx");
+    QTest::newRow("odt table and list") << QStringLiteral("cells-odt");
+}
+
+// The documents name no face anywhere: LibreOffice draws every word of them,
+// the header's and the footer's page numbers too, in the sans face of our
+// page, where it would put its own default serif face in their place.
+void TestLibreOfficeReading::wordsOfNoFaceInOurPagesFace()
+{
+    QFETCH(QString, name);
+    const QList<QPair<QString, QString>> pieces = pdfTextFaces(m_pdf.value(name));
+    QVERIFY2(!pieces.isEmpty(), "pdftohtml read no text");
+    // The faces of the Noto Sans CJK collection share one CFF font, which a
+    // PDF names after the collection's first (Japanese) face.
+    QCOMPARE(unnamedFace(), QStringLiteral("Noto Sans CJK KR"));
+    const QString ours = QStringLiteral("NotoSansCJK");
+    int pageNumbers = 0;
+    for (const auto &[text, face] : pieces) {
+        QVERIFY2(face.startsWith(ours, Qt::CaseInsensitive), qPrintable(text + QStringLiteral(": ") + face));
+        if (text.contains(QStringLiteral(" / 2 -")))
+            ++pageNumbers;
+    }
+    if (name.startsWith(u"report"))
+        QCOMPARE(pageNumbers, 2);
 }
 
 void TestLibreOfficeReading::cellsAsOurPageDrawsThem_data()
