@@ -126,30 +126,34 @@ void BxExtendedCanvasPrivate::recordTrackedFormatChange(const QString &op, const
         // history and undo takes it back.
         skipNextRebuild = true;
     }
-    // The previous format also travels in the text, for a later rejection.
-    Doc::BxCharFormat prior;
-    prior.bold = fontWeightOf(f) > QFont::Normal;
-    prior.italic = f.fontItalic();
-    prior.underline = f.underlineStyle() == QTextCharFormat::SingleUnderline
-        ? Doc::UnderlineSingle : Doc::UnderlineNone;
-    prior.strikethrough = f.fontStrikeOut();
-    const QStringList families = f.fontFamilies().toStringList();
-    if (!families.isEmpty())
-        prior.fontFamily = families.first();
-    if (f.fontPointSize() > 0)
-        prior.fontSize = f.fontPointSize();
-    if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
-        prior.color = f.foreground().color();
+    // What each run had before also travels in the text, for a later
+    // rejection: the run's own format as it stood (as the file gave it, its
+    // properties as read along), or what a change already recorded there
+    // took it from.
     QTextCharFormat mark;
     mark.setProperty(BxProperty::HwpxTrackChangeType, 3);
     mark.setProperty(BxProperty::HwpxTrackChangeAuthor, author);
     mark.setProperty(BxProperty::BxTrackChangeDate, brixo::Doc::trackedChangeStampNow());
-    mark.setProperty(BxProperty::BxTrackPrevFormat,
-                     QString::fromUtf8(QJsonDocument(prior.toJson()).toJson(QJsonDocument::Compact)));
     QTextCursor c(document);
-    c.setPosition(start);
-    c.setPosition(end, QTextCursor::KeepAnchor);
-    c.mergeCharFormat(mark);
+    for (QTextBlock b = document->findBlock(start); b.isValid() && b.position() < end; b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int from = std::max(start, fragment.position());
+            const int to = std::min(end, fragment.position() + fragment.length());
+            if (from >= to)
+                continue;
+            const QTextCharFormat own = fragment.charFormat();
+            const bool recorded = own.intProperty(BxProperty::HwpxTrackChangeType) == 3
+                                  && own.hasProperty(BxProperty::BxTrackPrevFormat);
+            mark.setProperty(BxProperty::BxTrackPrevFormat,
+                             recorded ? own.stringProperty(BxProperty::BxTrackPrevFormat)
+                                      : QString::fromUtf8(QJsonDocument(Doc::charFormatFromTextFormat(own).toJson())
+                                                              .toJson(QJsonDocument::Compact)));
+            c.setPosition(from);
+            c.setPosition(to, QTextCursor::KeepAnchor);
+            c.mergeCharFormat(mark);
+        }
+    }
     hasTrackedChangeMarks = true;
 }
 

@@ -471,9 +471,15 @@ void BxDocxWriterPrivate::writeRunProperties(QXmlStreamWriter &xml, const BxChar
         if (!author.isEmpty())
             xml.writeAttribute(W, QStringLiteral("author"), xmlSafeText(author));
         writeChangeDate(xml, changeDate);
-        // The former properties, an empty w:rPr when the run had none of its
-        // own (ECMA-376 requires the element).
-        writeRunProperties(xml, *previous, nullptr, QString(), 0, QDateTime(), true);
+        // The former properties: the run's own as the file wrote them while
+        // the format they were read with stands, an empty w:rPr when the
+        // run had none of its own (ECMA-376 requires the element).
+        if (previous->keptProperties == kNoKeptProperties && sourceIsDocx && !writingStyleDefinition
+            && !previous->keptPropertiesKey.isEmpty() && keptPropertiesKey(*previous) == previous->keptPropertiesKey)
+            xml.writeEmptyElement(W, QStringLiteral("rPr"));
+        else if (!keptPropertiesWritable(previous->keptProperties.toUtf8())
+                 || !writeKeptRunProperties(xml, previous->keptProperties, previous))
+            writeRunProperties(xml, *previous, nullptr, QString(), 0, QDateTime(), true);
         xml.writeEndElement();
     }
     xml.writeEndElement();

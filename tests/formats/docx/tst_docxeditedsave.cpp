@@ -423,6 +423,8 @@ private Q_SLOTS:
     void firstNoteKeepsThePartsOwnNotes();
     void boldUndoneLeavesTheFileAsRead_data();
     void boldUndoneLeavesTheFileAsRead();
+    void trackedBoldKeepsTheRunsPropertiesAsRead_data();
+    void trackedBoldKeepsTheRunsPropertiesAsRead();
     void bodyKeepsItsEndBeforeTheNotes_data();
     void bodyKeepsItsEndBeforeTheNotes();
     void changedStyleIsTheOnlyOneWrittenAnew();
@@ -435,6 +437,7 @@ private:
     // A file with `run` (a run holding a drawing) in the body's second
     // paragraph, or in its footer's paragraph before the footer's text.
     QString drawingFixture(const QByteArray &run, bool inFooter);
+    QString settingsFixture(const QByteArray &paragraph, bool tracked);
     QString strictFixture();
 
     QTemporaryDir m_dir;
@@ -4535,6 +4538,16 @@ void TestDocxEditedSave::firstNoteKeepsThePartsOwnNotes()
     QVERIFY(documentNotes(*reopened).footnotes.constFirst().constFirst()->plainText().contains(u"Pennix note."));
 }
 
+// A file of three paragraphs, the given one second, whose settings ask for
+// its changes to be tracked or not.
+QString TestDocxEditedSave::settingsFixture(const QByteArray &paragraph, bool tracked)
+{
+    const QByteArray settings =
+        part("settings", QByteArray(tracked ? "<w:trackRevisions/>" : "") + "<w:defaultTabStop w:val=\"720\"/>");
+    return wordFixture(p("First.") + paragraph + p("Last."), {{QStringLiteral("word/settings.xml"), settings}},
+                       {rel("rId2", "settings", "settings.xml")}, {"/word/settings.xml|" + wml("settings")});
+}
+
 // A word made bold and the bold undone leaves the main part as read, byte
 // for byte, in a file that asks for its changes to be tracked as in one that
 // does not: the run's properties as the file wrote them, no faces added.
@@ -4557,11 +4570,7 @@ void TestDocxEditedSave::boldUndoneLeavesTheFileAsRead()
 {
     QFETCH(bool, tracked);
     QFETCH(QByteArray, paragraph);
-    const QByteArray settings =
-        part("settings", QByteArray(tracked ? "<w:trackRevisions/>" : "") + "<w:defaultTabStop w:val=\"720\"/>");
-    const QString source = wordFixture(p("First.") + paragraph + p("Last."),
-                                       {{QStringLiteral("word/settings.xml"), settings}},
-                                       {rel("rId2", "settings", "settings.xml")}, {"/word/settings.xml|" + wml("settings")});
+    const QString source = settingsFixture(paragraph, tracked);
     Editor editor(source);
     QVERIFY(editor.opened);
     QVERIFY(editor.view.canvas->canvasGoToModelBlock(0, 1));
@@ -4578,6 +4587,79 @@ void TestDocxEditedSave::boldUndoneLeavesTheFileAsRead()
     const QByteArray read = unpack(source).value(QStringLiteral("word/document.xml"));
     QCOMPARE(BxUntouchedBlocksCensus::childElements(written, "w:body").value(1), paragraph);
     QCOMPARE(written, read);
+}
+
+// A word made bold in a file that tracks its changes records, as the
+// properties the run had (w:rPrChange), the run's own properties as the
+// file wrote them, each run its own, and no faces or sizes its style gave
+// it: rejected, the change brings back the paragraph as read.
+void TestDocxEditedSave::trackedBoldKeepsTheRunsPropertiesAsRead_data()
+{
+    QTest::addColumn<QByteArray>("paragraph"); // the second of three, made bold from its start
+    QTest::addColumn<bool>("whole");          // the whole paragraph selected, else its first word
+    QTest::addColumn<QByteArrayList>("before"); // the properties each change records, in order
+
+    QTest::newRow("a run of no properties")
+        << QByteArray("<w:p><w:r><w:t>Plain words here.</w:t></w:r></w:p>") << false
+        << QByteArrayList{"<w:rPr/>"};
+    QTest::newRow("a run with a face hint")
+        << QByteArray("<w:p><w:r><w:rPr><w:rFonts w:hint=\"eastAsia\"/></w:rPr><w:t>Hinted words here.</w:t></w:r>"
+                      "</w:p>")
+        << false << QByteArrayList{"<w:rPr><w:rFonts w:hint=\"eastAsia\"/></w:rPr>"};
+    QTest::newRow("a coloured run of its own size")
+        << QByteArray("<w:p><w:r><w:rPr><w:color w:val=\"C00000\"/><w:sz w:val=\"24\"/></w:rPr>"
+                      "<w:t>Coloured words here.</w:t></w:r></w:p>")
+        << false << QByteArrayList{"<w:rPr><w:color w:val=\"C00000\"/><w:sz w:val=\"24\"/></w:rPr>"};
+    QTest::newRow("two runs, each its own")
+        << QByteArray("<w:p><w:r><w:rPr><w:i/></w:rPr><w:t>Slanted</w:t></w:r><w:r><w:rPr>"
+                      "<w:color w:val=\"C00000\"/></w:rPr><w:t xml:space=\"preserve\"> and red.</w:t></w:r></w:p>")
+        << true
+        << QByteArrayList{"<w:rPr><w:i/></w:rPr>", "<w:rPr><w:color w:val=\"C00000\"/></w:rPr>"};
+}
+
+void TestDocxEditedSave::trackedBoldKeepsTheRunsPropertiesAsRead()
+{
+    QFETCH(QByteArray, paragraph);
+    QFETCH(bool, whole);
+    QFETCH(QByteArrayList, before);
+    const QString source = settingsFixture(paragraph, true);
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    QVERIFY(editor.view.canvas->canvasGoToModelBlock(0, 1));
+    if (whole)
+        pressKey(editor.view.canvas, Qt::Key_End, Qt::ShiftModifier);
+    else
+        pressKey(editor.view.canvas, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    editor.vm.toggleBold();
+    QVERIFY(editor.vm.isModified());
+    const QString saved = m_dir.filePath(QStringLiteral("tracked-bold-%1.docx").arg(++m_fixtures));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+    const QByteArray written =
+        BxUntouchedBlocksCensus::childElements(unpack(saved).value(QStringLiteral("word/document.xml")), "w:body")
+            .value(1);
+    // What each recorded change holds, white space between tags aside and
+    // an empty element in its short form.
+    static const QRegularExpression change(QStringLiteral("<w:rPrChange\\b[^>]*>(.*?)</w:rPrChange>"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    QByteArrayList recorded;
+    for (auto it = change.globalMatch(QString::fromUtf8(written)); it.hasNext();) {
+        QString inner = it.next().captured(1).remove(QRegularExpression(QStringLiteral("\\s+(?=<)")));
+        inner.replace(QRegularExpression(QStringLiteral("<w:rPr></w:rPr>|<w:rPr\\s*/>")), QStringLiteral("<w:rPr/>"));
+        recorded.append(inner.trimmed().toUtf8());
+    }
+    QVERIFY2(written.contains("<w:b/>"), written.constData());
+    QCOMPARE(recorded, before);
+
+    // Rejected, the change leaves the paragraph as the file wrote it.
+    QVERIFY(editor.vm.rejectAllChanges());
+    const QString rejected = m_dir.filePath(QStringLiteral("tracked-bold-rejected-%1.docx").arg(++m_fixtures));
+    QFile::remove(rejected);
+    QVERIFY(editor.saveAs(rejected));
+    QCOMPARE(BxUntouchedBlocksCensus::childElements(unpack(rejected).value(QStringLiteral("word/document.xml")),
+                                                    "w:body")
+                 .value(1),
+             paragraph);
 }
 
 // The body's last paragraph keeps its end before the notes: deleted with
