@@ -85,11 +85,16 @@ bool keptPropertiesWritable(const QByteArray &properties)
 
 QString cellPropertiesKey(const brixo::Doc::BxTableCell &cell)
 {
-    const QJsonArray values{cell.rowSpan, cell.colSpan, cell.borderTop.toJson(), cell.borderBottom.toJson(),
+    return cellPropertiesKey(cell, cell.colSpan, cell.preferredWidth);
+}
+
+QString cellPropertiesKey(const brixo::Doc::BxTableCell &cell, int colSpan, double preferredWidth)
+{
+    const QJsonArray values{cell.rowSpan, colSpan, cell.borderTop.toJson(), cell.borderBottom.toJson(),
                             cell.borderLeft.toJson(), cell.borderRight.toJson(),
                             cell.bgColor.isValid() ? cell.bgColor.name(QColor::HexArgb) : QString(),
                             cell.paddingTop, cell.paddingBottom, cell.paddingLeft, cell.paddingRight,
-                            int(cell.paddingStated), cell.preferredWidth, cell.verticalAlign, cell.isHeader,
+                            int(cell.paddingStated), preferredWidth, cell.verticalAlign, cell.isHeader,
                             cell.cantSplit};
     const QByteArray json = QJsonDocument(values).toJson(QJsonDocument::Compact);
     return QString::fromLatin1(QCryptographicHash::hash(json, QCryptographicHash::Sha1).toHex());

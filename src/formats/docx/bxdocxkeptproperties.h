@@ -54,6 +54,8 @@ bool keptPropertiesWritable(const QByteArray &properties);
 // The key of the properties of a cell (spans, borders, shading, margins,
 // width, alignment), without its content: equal keys, equal properties.
 QString cellPropertiesKey(const brixo::Doc::BxTableCell &cell);
+// The same for the cell had it the span and width given.
+QString cellPropertiesKey(const brixo::Doc::BxTableCell &cell, int colSpan, double preferredWidth);
 
 // Whether a cell's properties as read may be written back: markup of
 // tracked changes to cells (with ids of their own) is written from the model.

@@ -13,6 +13,7 @@
 #include "doc/bxshapegroup.h"
 #include "doc/bxtable.h"
 #include "doc/bxtablecell.h"
+#include "package/bxvaluetext.h"
 
 #include <QRegularExpression>
 #include <QXmlStreamWriter>
@@ -33,6 +34,79 @@ void writeTwipsWidth(QXmlStreamWriter &xml, const QString &element, double point
     xml.writeEmptyElement(W, element);
     xml.writeAttribute(W, QStringLiteral("w"), QString::number(twipsFromPoints(points)));
     xml.writeAttribute(W, QStringLiteral("type"), QStringLiteral("dxa"));
+}
+
+// A Word cell's properties as read for a cell whose span or width alone
+// changed since (a column put in or taken out under it, cells merged, its
+// column made wider): its w:gridSpan and w:tcW given anew, every other
+// child as the file wrote it. Empty where anything else of its properties
+// changed, or the markup is not one this can mend.
+QByteArray respannedCellProperties(const BxTableCell &cell)
+{
+    const QString raw = cell.extras->propertiesRaw;
+    if (raw.isEmpty() || cell.extras->propertiesKey.isEmpty())
+        return QByteArray();
+    static const QRegularExpression root(QStringLiteral("^\\s*<([A-Za-z_][\\w.-]*):tcPr\\b[^>]*?(/?)>"));
+    const bool none = raw == kNoKeptProperties;
+    const QRegularExpressionMatch head = root.match(raw);
+    if (!none && !head.hasMatch())
+        return QByteArray();
+    const QString prefix = none ? QStringLiteral("w") : head.captured(1);
+    const auto element = [&prefix](const char *name) {
+        return QRegularExpression(QStringLiteral("<%1:%2\\b[^>]*?(?:/>|>\\s*</%1:%2\\s*>)")
+                                      .arg(QRegularExpression::escape(prefix), QLatin1String(name)));
+    };
+    const auto attribute = [&prefix](const QString &tag, const char *name) {
+        const QRegularExpression value(QStringLiteral("\\s%1:%2\\s*=\\s*\"([^\"]*)\"")
+                                           .arg(QRegularExpression::escape(prefix), QLatin1String(name)));
+        return value.match(tag).captured(1);
+    };
+    QString text = none ? QStringLiteral("<w:tcPr></w:tcPr>") : raw;
+    if (!none && !head.captured(2).isEmpty())
+        text = head.captured(0).chopped(2) + QStringLiteral("></%1:tcPr>").arg(prefix) + raw.mid(head.capturedEnd());
+    // The span and width as read, as the reader takes them.
+    const QRegularExpressionMatch width = element("tcW").match(text);
+    const QRegularExpressionMatch span = element("gridSpan").match(text);
+    const int spanAsRead =
+        span.hasMatch() ? std::clamp(decimalInt(attribute(span.captured(0), "val")), 1, 10000) : 1;
+    double widthAsRead = 0;
+    if (width.hasMatch()) {
+        const QString w = attribute(width.captured(0), "w");
+        const QString type = attribute(width.captured(0), "type");
+        if (!w.isEmpty() && type != u"pct" && type != u"auto")
+            widthAsRead = measurePoints(w, 20.0);
+    }
+    if (cellPropertiesKey(cell, spanAsRead, widthAsRead) != cell.extras->propertiesKey
+        || (spanAsRead == cell.colSpan && widthAsRead == cell.preferredWidth))
+        return QByteArray();
+    const QString newWidth = cell.preferredWidth > 0
+                                 ? QStringLiteral("<%1:tcW %1:w=\"%2\" %1:type=\"dxa\"/>")
+                                       .arg(prefix, QString::number(twipsFromPoints(cell.preferredWidth)))
+                                 : QStringLiteral("<%1:tcW %1:w=\"0\" %1:type=\"auto\"/>").arg(prefix);
+    const QString newSpan = cell.colSpan > 1
+                                ? QStringLiteral("<%1:gridSpan %1:val=\"%2\"/>").arg(prefix).arg(cell.colSpan)
+                                : QString();
+    // The span goes after the width, the width after the conditional
+    // format or first, as the schema orders them; the span, which stands
+    // after the width, is placed first so that the width's place holds.
+    const qsizetype opened = text.indexOf(u'>') + 1;
+    const QRegularExpressionMatch conditional = element("cnfStyle").match(text);
+    const qsizetype widthAt = width.hasMatch()         ? width.capturedStart()
+                              : conditional.hasMatch() ? conditional.capturedEnd()
+                                                       : opened;
+    if (spanAsRead != cell.colSpan) {
+        if (span.hasMatch())
+            text.replace(span.capturedStart(), span.capturedLength(), newSpan);
+        else
+            text.insert(width.hasMatch() ? width.capturedEnd() : widthAt, newSpan);
+    }
+    if (widthAsRead != cell.preferredWidth) {
+        if (width.hasMatch())
+            text.replace(width.capturedStart(), width.capturedLength(), newWidth);
+        else
+            text.insert(widthAt, newWidth);
+    }
+    return text.toUtf8();
 }
 
 // How a cell's inner margin on one side (`side`: its bit of paddingStated,
@@ -801,6 +875,12 @@ void BxDocxWriterPrivate::writeCellProperties(QXmlStreamWriter &xml, const BxTab
         && (cell.extras->propertiesRaw == kNoKeptProperties
             || writeKeptXml(xml, cell.extras->propertiesRaw.toUtf8())))
         return;
+    // One whose span or width alone changed keeps the rest as read.
+    if (sourceIsDocx) {
+        const QByteArray respanned = respannedCellProperties(cell);
+        if (!respanned.isEmpty() && writeKeptXml(xml, respanned))
+            return;
+    }
     xml.writeStartElement(W, QStringLiteral("tcPr"));
     if (cell.preferredWidth > 0)
         writeTwipsWidth(xml, QStringLiteral("tcW"), cell.preferredWidth);

@@ -940,30 +940,51 @@ void TestDocxKeptTables::reshapedTableKeepsTheBytesOfWhatStands_data()
     // What the edit changes in the rows as read, up to their first cell:
     // pairs of the markup read and the markup saved.
     QTest::addColumn<QByteArrayList>("rowChanges");
+    // And in the cells as read (a cell the new column widens): pairs again.
+    QTest::addColumn<QByteArrayList>("cellChanges");
 
     // A column put in after the first: each row gains a cell made like the
     // one beside it; the cells as read keep their properties (the borders
     // the table's style draws stay the style's) and the rows theirs.
     QTest::newRow("column in a styled table") << table(kBandRow) << QStringLiteral("column") << QByteArrayList()
-                                              << 2 << 0 << QByteArrayList();
+                                              << 2 << 0 << QByteArrayList() << QByteArrayList();
     // Typed into the first cell: that one paragraph alone is new.
     QTest::newRow("typed into a table with skipped columns")
-        << skippedColumnsTable() << QStringLiteral("type") << QByteArrayList{"Bits"} << 0 << 0 << QByteArrayList();
+        << skippedColumnsTable() << QStringLiteral("type") << QByteArrayList{"Bits"} << 0 << 0 << QByteArrayList()
+        << QByteArrayList();
     // A row put in below the first.
     QTest::newRow("row in a table with skipped columns")
-        << skippedColumnsTable() << QStringLiteral("row") << QByteArrayList() << -1 << 1 << QByteArrayList();
+        << skippedColumnsTable() << QStringLiteral("row") << QByteArrayList() << -1 << 1 << QByteArrayList()
+        << QByteArrayList();
     // A row put in above a cell merged down over the row below it: the
     // cell that goes on below keeps its properties too.
     QTest::newRow("row above a merged cell") << mergedDownTable() << QStringLiteral("row above") << QByteArrayList()
-                                             << 2 << 1 << QByteArrayList();
+                                             << 2 << 1 << QByteArrayList() << QByteArrayList();
     // A column put in after the first, which the first two rows leave
     // empty: they leave two empty, as wide as both (500 twips each, the new
     // one made as wide as the one it was made beside), the rest of their
-    // markup as read; the first cell of the last row spans it.
+    // markup as read; the first cell of the last row spans it, as read but
+    // for its span (its preferred width, which the user left, as read).
     QTest::newRow("column in a table with skipped columns")
-        << skippedColumnsTable() << QStringLiteral("column") << QByteArrayList{"0"} << 0 << 0
+        << skippedColumnsTable() << QStringLiteral("column") << QByteArrayList() << 0 << 0
         << QByteArrayList{"<w:gridBefore w:val=\"1\"/>", "<w:gridBefore w:val=\"2\"/>",
-                          "<w:wBefore w:w=\"500\"", "<w:wBefore w:w=\"1000\""};
+                          "<w:wBefore w:w=\"500\"", "<w:wBefore w:w=\"1000\""}
+        << QByteArrayList{"<w:tcW w:w=\"1500\" w:type=\"dxa\"/><w:gridSpan w:val=\"2\"/>",
+                          "<w:tcW w:w=\"1500\" w:type=\"dxa\"/><w:gridSpan w:val=\"3\"/>"};
+    // A cell spanning the table's two columns, with properties the model
+    // does not hold (no wrapping, a hidden mark) and a shading, grows over
+    // the column put in after the first: its properties and paragraph stay
+    // as read but for its span.
+    const QByteArray spanning =
+        row("1A000005", QByteArray(),
+            "<w:tc><w:tcPr><w:tcW w:w=\"6000\" w:type=\"dxa\"/><w:gridSpan w:val=\"2\"/><w:shd w:val=\"clear\" "
+            "w:color=\"auto\" w:fill=\"D9D9D9\"/><w:noWrap/><w:vAlign w:val=\"center\"/><w:hideMark/></w:tcPr>"
+            "<w:p w14:paraId=\"2A000009\" w14:textId=\"77777777\" w:rsidR=\"00A1B2C3\" w:rsidRDefault=\"00A1B2C3\">"
+            "<w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:t>Across</w:t></w:r></w:p></w:tc>");
+    QTest::newRow("column under a cell spanning the table")
+        << table(spanning) << QStringLiteral("column") << QByteArrayList() << 1 << 0 << QByteArrayList()
+        << QByteArrayList{"<w:tcW w:w=\"6000\" w:type=\"dxa\"/><w:gridSpan w:val=\"2\"/>",
+                          "<w:tcW w:w=\"6000\" w:type=\"dxa\"/><w:gridSpan w:val=\"3\"/>"};
 }
 
 // A table typed into, or given a row or a column, through the window's
@@ -978,6 +999,7 @@ void TestDocxKeptTables::reshapedTableKeepsTheBytesOfWhatStands()
     QFETCH(int, newCells);
     QFETCH(int, newRows);
     QFETCH(QByteArrayList, rowChanges);
+    QFETCH(QByteArrayList, cellChanges);
     const QString source = writeFixture(m_dir.filePath(QStringLiteral("reshaped%1.docx").arg(++m_files)),
                                         table + p("Last."), styleParts(), {rel("rId1", "styles", "styles.xml")});
     const QString saved = m_dir.filePath(QStringLiteral("reshaped-saved%1.docx").arg(m_files));
@@ -1002,7 +1024,9 @@ void TestDocxKeptTables::reshapedTableKeepsTheBytesOfWhatStands()
     QVERIFY(!readCells.isEmpty());
     qsizetype at = 0;
     int kept = 0;
-    for (const QByteArray &cell : readCells) {
+    for (QByteArray cell : readCells) {
+        for (qsizetype i = 0; i + 1 < cellChanges.size(); i += 2)
+            cell.replace(cellChanges.at(i), cellChanges.at(i + 1));
         if (std::any_of(reached.cbegin(), reached.cend(), [&](const QByteArray &words) {
                 return cell.contains("<w:t>" + words + "</w:t>");
             }))
