@@ -254,8 +254,9 @@ private:
                 blocks.table = cells.table;
                 blocks.row = cells.row;
                 blocks.cell = cells.count;
+                const qsizetype from = words.size();
                 readBlocks(blocks, words, depth + 1);
-                heldBy(cells, QString(), QString());
+                heldBy(cells, words.mid(from), QString());
             } else if (name == u"sdt") {
                 readControl(cells, SourceControl::Cells, depth, [&]() { readCells(cells, words, depth + 1); });
             } else if (name == u"customXml") {
@@ -415,6 +416,18 @@ void BxDocxWriterPrivate::endBlockControls(QXmlStreamWriter &xml, ControlCursor 
     QString words;
     appendWords(block, words, 0);
     endControls(xml, *cursor, words, blockId(block));
+}
+
+QString BxDocxWriterPrivate::wordsOfCell(const BxTableCell *cell)
+{
+    QString words;
+    if (cell && cell->rowSpan != 0 && cell->colSpan != 0) {
+        for (const auto &block : cell->blocks) {
+            if (block)
+                appendWords(*block, words, 1);
+        }
+    }
+    return words;
 }
 
 void BxDocxWriterPrivate::beginControlAt(QXmlStreamWriter &xml, const BxBlock &block)

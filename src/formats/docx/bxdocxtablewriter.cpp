@@ -630,7 +630,9 @@ void BxDocxWriterPrivate::writeTableRow(QXmlStreamWriter &xml, const BxTable &ta
     while (c < cols - after) {
         const BxTableCell *cell = table.cellAt(r, c);
         ++written;
-        beginControls(xml, cellGroups, QString(), QString());
+        // A control around cells holds the cell of the words it held.
+        const QString cellWords = cellGroups.controls.isEmpty() ? QString() : wordsOfCell(cell);
+        beginControls(xml, cellGroups, cellWords, QString());
         ControlCursor blockControls;
         if (sourceTable >= 0)
             blockControls = controlsOf(SourceControl::Blocks, sourceTable, r, cellsWritten);
@@ -682,7 +684,7 @@ void BxDocxWriterPrivate::writeTableRow(QXmlStreamWriter &xml, const BxTable &ta
             c += 1;
         }
         cellControls = savedCell;
-        endControls(xml, cellGroups, QString(), QString());
+        endControls(xml, cellGroups, cellWords, QString());
     }
     endAllControls(xml, cellGroups);
     if (table.phantomColumns > 0 && written < cols) {

@@ -731,6 +731,8 @@ public:
     void endControls(QXmlStreamWriter &xml, ControlCursor &cursor, const QString &words, const QString &id);
     void endAllControls(QXmlStreamWriter &xml, ControlCursor &cursor);
     void beginBlockControls(QXmlStreamWriter &xml, ControlCursor *cursor, const BxBlock &block);
+    // The words of a cell as a control around cells knows them.
+    static QString wordsOfCell(const brixo::Doc::BxTableCell *cell);
     void endBlockControls(QXmlStreamWriter &xml, ControlCursor *cursor, const BxBlock &block);
     // The body's table `table` is as read: its place among the source's
     // tables, or -1.

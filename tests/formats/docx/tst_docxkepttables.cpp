@@ -201,6 +201,8 @@ private Q_SLOTS:
     void typedTableKeepsTheBytesOfWhatStands();
     void reshapedTableKeepsTheBytesOfWhatStands_data();
     void reshapedTableKeepsTheBytesOfWhatStands();
+    void cellControlStaysAroundItsCell_data();
+    void cellControlStaysAroundItsCell();
 
 private:
     // Types "Typed " at the start of the body and saves: the saved file.
@@ -1055,6 +1057,54 @@ void TestDocxKeptTables::reshapedTableKeepsTheBytesOfWhatStands()
     }
     QVERIFY2(DocxWriterCheck::checkPackage(unpack(saved)).isEmpty(),
              qPrintable(DocxWriterCheck::checkPackage(unpack(saved)).join(QStringLiteral("; "))));
+}
+
+// A content control the file set around a cell stays around that cell when
+// a column is put in before it, through the window's commands: it wraps the
+// cell that holds the words it wrapped, and the new cell stands outside it.
+void TestDocxKeptTables::cellControlStaysAroundItsCell_data()
+{
+    QTest::addColumn<int>("caretCell"); // the cell of the first row the caret stands in
+    QTest::addColumn<bool>("after");    // the column put in after it, else before
+
+    QTest::newRow("column after the first") << 0 << true;
+    QTest::newRow("column before the wrapped cell") << 1 << false;
+}
+
+void TestDocxKeptTables::cellControlStaysAroundItsCell()
+{
+    QFETCH(int, caretCell);
+    QFETCH(bool, after);
+    const QByteArray rows =
+        row("1A000001", QByteArray(), cell("2A000001", "Name") + blockControl(cell("2A000002", "Game")))
+        + row("1A000002", QByteArray(), cell("2A000003", "Ann") + cell("2A000004", "Chess"));
+    const QByteArray body =
+        "<w:tbl xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\"><w:tblPr><w:tblStyle "
+        "w:val=\"GridTable\"/><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"3000\"/>"
+        "<w:gridCol w:w=\"3000\"/></w:tblGrid>" + rows + "</w:tbl>" + p("Last.");
+    const QString source = writeFixture(m_dir.filePath(QStringLiteral("cell-control%1.docx").arg(++m_files)), body,
+                                        styleParts(), {rel("rId1", "styles", "styles.xml")});
+    const QString saved = m_dir.filePath(QStringLiteral("cell-control-saved%1.docx").arg(m_files));
+    {
+        Editor editor(source);
+        QVERIFY(editor.opened);
+        pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+        for (int c = 0; c < caretCell; ++c)
+            pressKey(editor.view.canvas, Qt::Key_Tab);
+        editor.vm.insertTableColumn(after);
+        QVERIFY(editor.vm.isModified());
+        QVERIFY(editor.saveAs(saved));
+    }
+    const QByteArray written = unpack(saved).value(kDocument);
+    QCOMPARE(written.count("<w:sdt>"), 1);
+    const qsizetype start = written.indexOf("<w:sdtContent>");
+    const qsizetype end = written.indexOf("</w:sdtContent>", start);
+    QVERIFY(start >= 0 && end > start);
+    const QByteArray wrapped = written.mid(start, end - start);
+    QVERIFY2(wrapped.count("<w:tc>") == 1 && wrapped.contains("<w:t>Game</w:t>"), wrapped.constData());
+    // The row holds the cell before it, the new one and the wrapped one.
+    const qsizetype rowStart = written.lastIndexOf("<w:tr ", start);
+    QCOMPARE(written.mid(rowStart, start - rowStart).count("<w:tc>"), 2);
 }
 
 QTEST_MAIN(TestDocxKeptTables)
