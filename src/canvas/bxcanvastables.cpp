@@ -1,5 +1,6 @@
 #include "canvas/bxextendedcanvas_p.h"
 
+#include "doc/bxkeptattributes.h"
 #include "doc/bxtableproperties.h"
 #include "text/bxtablekeys_p.h"
 #include "text/bxformatconversion.h"
@@ -300,6 +301,20 @@ static void copyParagraphLook(const QTextTableCell &model, const QTextTableCell 
         first.movePosition(QTextCursor::NextCharacter);
         look.setProperty(Doc::BxProperty::BxMarkFormat,
                          Doc::compactJson(Doc::charFormatFromTextFormat(Doc::typedTextFormat(first)).toJson()));
+    }
+    // The ids Word gave that paragraph are its own: the made one has none,
+    // so that the paragraph read keeps them wherever the new cell stands.
+    Doc::BxParaFormat format = Doc::paraFormatFromBlockFormat(look);
+    if (!format.keptAttributes.isEmpty()) {
+        Doc::BxKeptAttributes attributes = Doc::splitKeptAttributes(format.keptAttributes);
+        const auto id = [](const auto &attribute) {
+            return attribute.first == u"w14:paraId" || attribute.first == u"w14:textId";
+        };
+        if (std::any_of(attributes.cbegin(), attributes.cend(), id)) {
+            attributes.removeIf(id);
+            format.keptAttributes = Doc::keptAttributesText(attributes);
+            Doc::paraFormatToBlockFormat(look, format);
+        }
     }
     made.firstCursorPosition().setBlockFormat(look);
 }

@@ -1101,7 +1101,8 @@ void TestDocxKeptTables::cellControlStaysAroundItsCell()
     const qsizetype end = written.indexOf("</w:sdtContent>", start);
     QVERIFY(start >= 0 && end > start);
     const QByteArray wrapped = written.mid(start, end - start);
-    QVERIFY2(wrapped.count("<w:tc>") == 1 && wrapped.contains("<w:t>Game</w:t>"), wrapped.constData());
+    // The cell as the file wrote it, its paragraph's ids its own.
+    QCOMPARE(wrapped, "<w:sdtContent>" + cell("2A000002", "Game"));
     // The row holds the cell before it, the new one and the wrapped one.
     const qsizetype rowStart = written.lastIndexOf("<w:tr ", start);
     QCOMPARE(written.mid(rowStart, start - rowStart).count("<w:tc>"), 2);
