@@ -192,6 +192,7 @@ Menu {
             onTriggered: if (menu.documentCanvas) menu.documentCanvas.tableInsertRowAbove()
         }
         CompactItem {
+            objectName: "ctxInsertRowBelowItem"
             text: qsTr("아래에 행 추가")
             onTriggered: if (menu.documentCanvas) menu.documentCanvas.tableInsertRowBelow()
         }

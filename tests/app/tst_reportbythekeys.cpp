@@ -54,6 +54,16 @@ const QList<std::pair<QString, int>> kItems{{QStringLiteral("인건비"), 0},
 const QStringList kCells{QStringLiteral("구분"), QStringLiteral("금액"), QStringLiteral("인건비"),
                          QStringLiteral("100"), QString(), QStringLiteral("200")};
 
+// The words of the first section's header or footer, its fields as the
+// view model names them.
+QString storyText(QObject *vm, bool header)
+{
+    QString text;
+    QMetaObject::invokeMethod(vm, "getHeaderFooterText", Q_RETURN_ARG(QString, text), Q_ARG(int, 0),
+                              Q_ARG(bool, header));
+    return text;
+}
+
 QPointF centreOf(QQuickItem *item)
 {
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
@@ -217,13 +227,27 @@ private slots:
     void emptiedParagraphsBesideATableStay_data();
     void emptiedParagraphsBesideATableStay();
     void pageNumberFormatIsSaved();
+    void threePagesWritten();
+    void threePagesOpenedAgain_data();
+    void threePagesOpenedAgain();
+    void threePagesInLibreOffice_data();
+    void threePagesInLibreOffice();
 
 private:
     // Each format under a name of its own, so that LibreOffice's copies of
     // them do not meet in one folder.
-    QString pathOf(const QString &suffix) const
+    QString pathOf(const QString &suffix, const QString &stem = QStringLiteral("report")) const
     {
-        return m_files.filePath(QStringLiteral("report-%1.%1").arg(suffix));
+        return m_files.filePath(QStringLiteral("%1-%2.%2").arg(stem, suffix));
+    }
+    // Saved through the Save As dialog as HWPX, DOCX and ODT under pathOf.
+    void saveAsEveryFormat(const QString &stem)
+    {
+        for (const char *suffix : {"hwpx", "docx", "odt"}) {
+            saveAsThroughTheDialog(pathOf(QLatin1String(suffix), stem));
+            if (QTest::currentTestFailed())
+                return;
+        }
     }
     // LibreOffice's ODF and PDF of our DOCX and ODT, made once.
     void convertWithLibreOffice();
@@ -231,12 +255,20 @@ private:
     // The header's or footer's button of the Page tab clicked.
     void editHeaderFooter(bool header);
     void pageNumberItem(const QString &item);
+    void typeNumberedList(const QList<std::pair<QString, int>> &items);
+    void writeHeaderAndFooter(const QString &header, const QString &before, const QString &between,
+                              const QString &after);
     void writeTheReport();
     void insertTable();
     void tableMenuItem(const QPointF &at, const QString &item);
     void insertPicture();
     void insertFootnote();
     void typeIntoAFileDialog(const char *dialogName, const QString &path);
+    // File › 내보내기, the PDF's name typed into the export dialog.
+    void exportPdf(const QString &path);
+    // The three-page report: typed, and looked at on the page.
+    void writeThreePages();
+    void checkThreePages();
     // Every item of the report on the page of the window.
     void checkThePage();
 
@@ -248,6 +280,7 @@ private:
     QList<std::pair<QString, double>> m_lineTops;
     bool m_written = false;
     bool m_converted = false;
+    bool m_threePagesWritten = false;
     QHash<QString, BxLibreOffice::OdfReading> m_odf;
 };
 
@@ -271,6 +304,55 @@ void TestReportByTheKeys::editHeaderFooter(bool header)
     QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
     click(header ? QStringLiteral("ribbonPageHeaderButton") : QStringLiteral("ribbonPageFooterButton"));
     QTRY_COMPARE(m_canvas->property("editedStory").toInt(), header ? 1 : 2);
+}
+
+// The header's words typed into it; the footer's page number and number of
+// pages from the page-number menu, `before`, `between` and `after` them.
+void TestReportByTheKeys::writeHeaderAndFooter(const QString &header, const QString &before,
+                                               const QString &between, const QString &after)
+{
+    editHeaderFooter(true);
+    if (QTest::currentTestFailed())
+        return;
+    typeText(m_window, header);
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_COMPARE(m_canvas->property("editedStory").toInt(), 0);
+    editHeaderFooter(false);
+    if (QTest::currentTestFailed())
+        return;
+    typeText(m_window, before);
+    pageNumberItem(QStringLiteral("pageNumber_insertPage"));
+    if (QTest::currentTestFailed())
+        return;
+    typeText(m_window, between);
+    pageNumberItem(QStringLiteral("pageNumber_insertPages"));
+    if (QTest::currentTestFailed())
+        return;
+    typeText(m_window, after);
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_COMPARE(m_canvas->property("editedStory").toInt(), 0);
+}
+
+// A numbered list from the Home tab's list drop-down, each item typed at
+// its level: Tab takes an item a level down, Shift+Tab up again, Return on
+// the empty item after the last ends the list.
+void TestReportByTheKeys::typeNumberedList(const QList<std::pair<QString, int>> &items)
+{
+    tab(1);
+    chooseNumbering();
+    if (QTest::currentTestFailed())
+        return;
+    int level = 0;
+    for (const auto &[text, itemLevel] : items) {
+        if (itemLevel > level)
+            QTest::keyClick(m_window, Qt::Key_Tab);
+        else if (itemLevel < level)
+            QTest::keyClick(m_window, Qt::Key_Backtab, Qt::ShiftModifier);
+        level = itemLevel;
+        typeText(m_window, text);
+        QTest::keyClick(m_window, Qt::Key_Return);
+    }
+    QTest::keyClick(m_window, Qt::Key_Return);
 }
 
 // An item of the Page tab's page-number menu.
@@ -297,6 +379,14 @@ void TestReportByTheKeys::typeIntoAFileDialog(const char *dialogName, const QStr
     typeText(m_window, path);
     QTest::keyClick(m_window, Qt::Key_Return);
     QTRY_VERIFY(!dialog->property("visible").toBool());
+}
+
+void TestReportByTheKeys::exportPdf(const QString &path)
+{
+    tab(0);
+    click(QStringLiteral("ribbonFileExportButton"));
+    typeIntoAFileDialog("pdfExportDialog", path);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > 0, 30000);
 }
 
 // The Insert tab's table grid: three rows of two cells; then the cells
@@ -497,23 +587,9 @@ void TestReportByTheKeys::writeTheReport()
         return;
     QTest::keyClick(m_window, Qt::Key_Return);
 
-    // The list: Tab takes an item a level down, Shift+Tab up again, Return
-    // on the empty item after the last ends it.
-    tab(1);
-    chooseNumbering();
+    typeNumberedList(kItems);
     if (QTest::currentTestFailed())
         return;
-    int level = 0;
-    for (const auto &[text, itemLevel] : kItems) {
-        if (itemLevel > level)
-            QTest::keyClick(m_window, Qt::Key_Tab);
-        else if (itemLevel < level)
-            QTest::keyClick(m_window, Qt::Key_Backtab, Qt::ShiftModifier);
-        level = itemLevel;
-        typeText(m_window, text);
-        QTest::keyClick(m_window, Qt::Key_Return);
-    }
-    QTest::keyClick(m_window, Qt::Key_Return);
 
     insertTable();
     if (QTest::currentTestFailed())
@@ -536,26 +612,9 @@ void TestReportByTheKeys::writeTheReport()
     typeHeading(kSecondHeading, kSecondWords);
 
     // The header's words; the footer's page number out of the pages.
-    editHeaderFooter(true);
+    writeHeaderAndFooter(kHeader, QStringLiteral("- "), QStringLiteral(" / "), QStringLiteral(" -"));
     if (QTest::currentTestFailed())
         return;
-    typeText(m_window, kHeader);
-    QTest::keyClick(m_window, Qt::Key_Escape);
-    QTRY_COMPARE(m_canvas->property("editedStory").toInt(), 0);
-    editHeaderFooter(false);
-    if (QTest::currentTestFailed())
-        return;
-    typeText(m_window, QStringLiteral("- "));
-    pageNumberItem(QStringLiteral("pageNumber_insertPage"));
-    if (QTest::currentTestFailed())
-        return;
-    typeText(m_window, QStringLiteral(" / "));
-    pageNumberItem(QStringLiteral("pageNumber_insertPages"));
-    if (QTest::currentTestFailed())
-        return;
-    typeText(m_window, QStringLiteral(" -"));
-    QTest::keyClick(m_window, Qt::Key_Escape);
-    QTRY_COMPARE(m_canvas->property("editedStory").toInt(), 0);
 
     insertContentsAtTheStart();
 }
@@ -734,14 +793,8 @@ void TestReportByTheKeys::checkThePage()
     QTRY_VERIFY(vm->property("pageCount").toInt() >= 2);
 
     // The header's words and the footer's fields.
-    const auto story = [vm](bool header) {
-        QString text;
-        QMetaObject::invokeMethod(vm, "getHeaderFooterText", Q_RETURN_ARG(QString, text), Q_ARG(int, 0),
-                                  Q_ARG(bool, header));
-        return text;
-    };
-    QCOMPARE(story(true), kHeader);
-    QCOMPARE(story(false), QStringLiteral("- {page} / {pages} -"));
+    QCOMPARE(storyText(vm, true), kHeader);
+    QCOMPARE(storyText(vm, false), QStringLiteral("- {page} / {pages} -"));
 }
 
 void TestReportByTheKeys::writtenInTheWindow()
@@ -752,16 +805,12 @@ void TestReportByTheKeys::writtenInTheWindow()
     checkThePage();
     if (QTest::currentTestFailed())
         return;
-    for (const char *suffix : {"hwpx", "docx", "odt"}) {
-        saveAsThroughTheDialog(pathOf(QLatin1String(suffix)));
-        if (QTest::currentTestFailed())
-            return;
-    }
-    // File › 내보내기, the name typed into the export dialog.
-    tab(0);
-    click(QStringLiteral("ribbonFileExportButton"));
-    typeIntoAFileDialog("pdfExportDialog", pathOf(QStringLiteral("pdf")));
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pathOf(QStringLiteral("pdf"))).size() > 0, 30000);
+    saveAsEveryFormat(QStringLiteral("report"));
+    if (QTest::currentTestFailed())
+        return;
+    exportPdf(pathOf(QStringLiteral("pdf")));
+    if (QTest::currentTestFailed())
+        return;
     m_written = true;
 }
 
@@ -1213,12 +1262,6 @@ void TestReportByTheKeys::pageNumberFormatIsSaved()
             QVERIFY2(text.contains(label), qPrintable(QStringLiteral("%1, page %2: %3").arg(where).arg(page + 1).arg(text)));
         }
     };
-    const auto exportPdf = [this](const QString &path) {
-        tab(0);
-        click(QStringLiteral("ribbonFileExportButton"));
-        typeIntoAFileDialog("pdfExportDialog", path);
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > 0, 30000);
-    };
     closeWindow();
     QVERIFY(open(QString()));
     m_canvas->forceActiveFocus();
@@ -1272,6 +1315,282 @@ void TestReportByTheKeys::pageNumberFormatIsSaved()
         if (QTest::currentTestFailed())
             return;
     }
+}
+
+namespace {
+
+// The three-page report: a title, paragraphs enough to run from the first
+// page onto the second, a two-level numbered list and a table of three rows
+// of four cells given a fourth row there, a page break and the third page.
+const QString kReportTitle = QStringLiteral("사업 결과 보고서");
+const QString kReportHeader = QStringLiteral("기획조정실 내부 보고");
+const QString kLastTitle = QStringLiteral("맺음말");
+const QString kLastWords = QStringLiteral("셋째 쪽의 맺는 글");
+// Each paragraph: its number and these words.
+const QString kReportWords = QStringLiteral("번째 문단입니다. 올해 사업의 경과와 성과를 차례로 정리하고, "
+                                            "남은 과제와 다음 해의 계획을 함께 밝힙니다. 각 부서의 의견을 모아 "
+                                            "예산과 인력의 쓰임을 살폈습니다.");
+const QList<std::pair<QString, int>> kReportItems{{QStringLiteral("추진 배경"), 0},
+                                                  {QStringLiteral("현황 조사"), 1},
+                                                  {QStringLiteral("문제 분석"), 1},
+                                                  {QStringLiteral("추진 계획"), 0},
+                                                  {QStringLiteral("기대 효과"), 0}};
+// The marks a numbered list of "1. 2. 3." shows: each level counts on its
+// own, in its own "1." form.
+const QStringList kReportMarks{QStringLiteral("1."), QStringLiteral("1."), QStringLiteral("2."),
+                               QStringLiteral("2."), QStringLiteral("3.")};
+// Three rows of four cells, then the row put in under them.
+const QStringList kReportCells{QStringLiteral("구분"), QStringLiteral("상반기"), QStringLiteral("하반기"),
+                               QStringLiteral("합계"), QStringLiteral("인건비"), QStringLiteral("10"),
+                               QStringLiteral("20"), QStringLiteral("30"), QStringLiteral("운영비"),
+                               QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("11")};
+const QString kAddedRowWords = QStringLiteral("총계");
+
+QString reportParagraph(int number)
+{
+    return QString::number(number) + kReportWords;
+}
+
+// The words of a table cell.
+QString cellText(QTextTable *table, int row, int column)
+{
+    const QTextTableCell cell = table->cellAt(row, column);
+    QTextCursor c = cell.firstCursorPosition();
+    c.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    return c.selectedText();
+}
+
+// Printed on three pages, each with the header's words and its number out
+// of the three in the footer: the title and the list on the pages before the
+// break, the last page's words after it.
+void checkThreePrintedPages(const QString &path, const QString &where)
+{
+    QPdfDocument pdf;
+    QCOMPARE(pdf.load(path), QPdfDocument::Error::None);
+    QVERIFY2(pdf.pageCount() == 3, qPrintable(QStringLiteral("%1: %2 pages").arg(where).arg(pdf.pageCount())));
+    QString all;
+    for (int page = 0; page < 3; ++page) {
+        const QString text = pdf.getAllText(page).text().simplified();
+        all += text + QLatin1Char(' ');
+        QVERIFY2(text.contains(kReportHeader),
+                 qPrintable(QStringLiteral("%1, page %2: %3").arg(where).arg(page + 1).arg(text)));
+        QVERIFY2(text.contains(QStringLiteral("Page %1 of 3").arg(page + 1)),
+                 qPrintable(QStringLiteral("%1, page %2: %3").arg(where).arg(page + 1).arg(text)));
+    }
+    const QString first = pdf.getAllText(0).text().simplified();
+    QVERIFY2(first.contains(kReportTitle), qPrintable(where + QStringLiteral(": ") + first));
+    QStringList marks;
+    for (int i = 0; i < kReportItems.size(); ++i)
+        marks.append(QRegularExpression::escape(kReportMarks.at(i)) + QStringLiteral(" ?")
+                     + QRegularExpression::escape(kReportItems.at(i).first));
+    QVERIFY2(QRegularExpression(marks.join(QStringLiteral(".*"))).match(all).hasMatch(),
+             qPrintable(where + QStringLiteral(": ") + all));
+    // The break: the last title and its words on the third page alone.
+    for (int page = 0; page < 3; ++page) {
+        const QString text = pdf.getAllText(page).text().simplified();
+        QVERIFY2(text.contains(kLastTitle) == (page == 2) && text.contains(kLastWords) == (page == 2),
+                 qPrintable(QStringLiteral("%1, page %2: %3").arg(where).arg(page + 1).arg(text)));
+    }
+}
+
+} // namespace
+
+// A new document: the title in 제목 1 from the style gallery, paragraphs
+// typed until the words run onto the second page, a numbered list of two
+// levels by Tab and Shift+Tab, a table of three rows of four cells from the
+// Insert tab's grid given a row from the right-click menu, a page break and
+// a third page; the header's words and "Page N of M" in the footer from the
+// page-number menu.
+void TestReportByTheKeys::writeThreePages()
+{
+    closeWindow();
+    QVERIFY(open(QString()));
+    m_canvas->forceActiveFocus();
+    QTRY_VERIFY(m_canvas->hasActiveFocus());
+    tab(1);
+    typeHeading(kReportTitle, QString());
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE(m_canvas->pageCount(), 1);
+    // Paragraphs until the words run onto the second page, and two more.
+    int paragraphs = 0;
+    for (int more = 2; more > 0 && paragraphs < 40; ++paragraphs) {
+        typeText(m_window, reportParagraph(paragraphs + 1));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        if (m_canvas->pageCount() > 1)
+            --more;
+    }
+    QTRY_COMPARE(m_canvas->pageCount(), 2);
+
+    typeNumberedList(kReportItems);
+    if (QTest::currentTestFailed())
+        return;
+
+    QVERIFY(BxQmlHarness::insertTableFromTheGrid(m_window, m_root.data(), 3, 4));
+    QTRY_VERIFY(m_canvas->isInTable());
+    m_canvas->forceActiveFocus();
+    QTRY_VERIFY(m_canvas->hasActiveFocus());
+    for (int i = 0; i < kReportCells.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(m_window, Qt::Key_Tab);
+        typeText(m_window, kReportCells.at(i));
+    }
+    // 표 › 아래에 행 추가 on the last row, then a click into the new row's
+    // first cell and its words.
+    {
+        const int at = m_canvas->cursorOffset();
+        const QPointF inCell = windowPointOf(m_canvas, rangeRect(m_canvas, at, at).center());
+        tableMenuItem(inCell, QStringLiteral("ctxInsertRowBelowItem"));
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_COMPARE(firstTable(m_canvas->textDocument())->rows(), 4);
+        settle(m_window);
+        const int cell = firstTable(m_canvas->textDocument())->cellAt(3, 0).firstPosition();
+        const QPointF into = windowPointOf(m_canvas, rangeRect(m_canvas, cell, cell).center()) + QPointF(2, 0);
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, into.toPoint());
+        QTRY_COMPARE(m_canvas->activeTableRow(), 3);
+        QCOMPARE(m_canvas->activeTableCol(), 0);
+        m_canvas->forceActiveFocus();
+        typeText(m_window, kAddedRowWords);
+        QTRY_COMPARE(cellText(firstTable(m_canvas->textDocument()), 3, 0), kAddedRowWords);
+    }
+    QTest::keyClick(m_window, Qt::Key_End, Qt::ControlModifier);
+    QTRY_VERIFY(!m_canvas->isInTable());
+
+    // The page break and the third page.
+    QTest::keyClick(m_window, Qt::Key_Return, Qt::ControlModifier);
+    QTRY_COMPARE(m_canvas->pageCount(), 3);
+    tab(1);
+    typeHeading(kLastTitle, kLastWords);
+    if (QTest::currentTestFailed())
+        return;
+
+    // The header's words; "Page N of M" in the footer.
+    writeHeaderAndFooter(kReportHeader, QStringLiteral("Page "), QStringLiteral(" of "), QString());
+}
+
+// The three pages as the window shows them, written or opened again.
+void TestReportByTheKeys::checkThreePages()
+{
+    QTextDocument *page = m_canvas->textDocument();
+    QObject *vm = m_root->property("editorViewModel").value<QObject *>();
+    QVERIFY(vm);
+    QTRY_COMPARE(m_canvas->pageCount(), 3);
+
+    // The title in 제목 1, every paragraph whole, the last page's title.
+    const QTextBlock title = blockHolding(page, kReportTitle);
+    QVERIFY2(title.isValid() && title.blockFormat().headingLevel() == 1, qPrintable(shownParagraphs(page).join(u' ')));
+    QStringList typed;
+    for (QTextBlock b = page->begin(); b.isValid(); b = b.next()) {
+        if (b.text().contains(kReportWords))
+            typed.append(b.text());
+    }
+    QVERIFY2(typed.size() >= 3, qPrintable(QString::number(typed.size())));
+    for (int i = 0; i < typed.size(); ++i)
+        QCOMPARE(typed.at(i), reportParagraph(i + 1));
+    const QTextBlock last = blockHolding(page, kLastTitle);
+    QVERIFY2(last.isValid() && last.blockFormat().headingLevel() == 1, "no last title of level 1");
+    // After the break, on the third page.
+    auto *layouter = qobject_cast<brixo::Doc::BxTextLayouter *>(page->documentLayout());
+    QVERIFY(layouter);
+    QCOMPARE(int(std::floor(layouter->blockBoundingRect(last).y() / m_canvas->pageHeightPt())), 2);
+
+    // The list's marks, each level counting on its own.
+    QStringList items;
+    QStringList expected;
+    for (int i = 0; i < kReportItems.size(); ++i)
+        expected.append(QStringLiteral("%1|%2|%3").arg(kReportMarks.at(i), kReportItems.at(i).first)
+                            .arg(kReportItems.at(i).second));
+    for (const QString &line : shownParagraphs(page)) {
+        for (const auto &[text, level] : kReportItems) {
+            if (line.section(QLatin1Char('|'), 1, 1) == text)
+                items.append(line);
+        }
+    }
+    QCOMPARE(items, expected);
+
+    // The table whole, with the row put in.
+    QTextTable *table = firstTable(page);
+    QVERIFY(table);
+    QCOMPARE(table->rows(), 4);
+    QCOMPARE(table->columns(), 4);
+    for (int i = 0; i < kReportCells.size(); ++i)
+        QCOMPARE(cellText(table, i / 4, i % 4), kReportCells.at(i));
+    QCOMPARE(cellText(table, 3, 0), kAddedRowWords);
+    for (int c = 1; c < 4; ++c)
+        QCOMPARE(cellText(table, 3, c), QString());
+
+    // The header's words and the footer's fields.
+    QCOMPARE(storyText(vm, true), kReportHeader);
+    QCOMPARE(storyText(vm, false), QStringLiteral("Page {page} of {pages}"));
+}
+
+void TestReportByTheKeys::threePagesWritten()
+{
+    writeThreePages();
+    if (QTest::currentTestFailed())
+        return;
+    checkThreePages();
+    if (QTest::currentTestFailed())
+        return;
+    saveAsEveryFormat(QStringLiteral("three"));
+    if (QTest::currentTestFailed())
+        return;
+    const QString printed = m_files.filePath(QStringLiteral("three.pdf"));
+    exportPdf(printed);
+    if (QTest::currentTestFailed())
+        return;
+    checkThreePrintedPages(printed, QStringLiteral("written"));
+    if (QTest::currentTestFailed())
+        return;
+    m_threePagesWritten = true;
+}
+
+void TestReportByTheKeys::threePagesOpenedAgain_data()
+{
+    openedAgain_data();
+}
+
+// Each file opened again shows the three pages as written and prints them
+// so, its header and page numbers on every page.
+void TestReportByTheKeys::threePagesOpenedAgain()
+{
+    QFETCH(QString, suffix);
+    QVERIFY2(m_threePagesWritten, "the three pages were not written");
+    closeWindow();
+    QVERIFY(open(pathOf(suffix, QStringLiteral("three"))));
+    checkThreePages();
+    if (QTest::currentTestFailed())
+        return;
+    const QString printed = m_files.filePath(QStringLiteral("three-%1.pdf").arg(suffix));
+    exportPdf(printed);
+    if (QTest::currentTestFailed())
+        return;
+    checkThreePrintedPages(printed, suffix);
+}
+
+void TestReportByTheKeys::threePagesInLibreOffice_data()
+{
+    libreOfficeSees_data();
+}
+
+// LibreOffice prints our DOCX and ODT on three pages, each with the header's
+// words and its number out of the three.
+void TestReportByTheKeys::threePagesInLibreOffice()
+{
+    QFETCH(QString, suffix);
+    QVERIFY2(m_threePagesWritten, "the three pages were not written");
+    if (!BxLibreOffice::installed()) {
+        if (qEnvironmentVariableIsSet("CI"))
+            QFAIL("soffice is not installed (scripts/install-deps.sh --tests installs it)");
+        QSKIP("LibreOffice is not installed");
+    }
+    const QString folder = m_files.filePath(QStringLiteral("lo-three"));
+    QString output;
+    QVERIFY2(BxLibreOffice::runSoffice(m_files.filePath(QStringLiteral("profile")), QStringLiteral("pdf"), folder,
+                                       {pathOf(suffix, QStringLiteral("three"))}, &output),
+             qPrintable(output));
+    checkThreePrintedPages(folder + QStringLiteral("/three-%1.pdf").arg(suffix), QStringLiteral("LibreOffice's ") + suffix);
 }
 
 QTEST_MAIN(TestReportByTheKeys)
