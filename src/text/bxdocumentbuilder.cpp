@@ -291,11 +291,6 @@ std::unique_ptr<BxExtendedDocument> buildExtendedDocument(const BxDocument &mode
     }
     Builder builder(doc.get(), model);
     builder.build();
-    // The empty document was laid out in that font while the blocks came
-    // in, before each had its format: laid out again as they stand, where
-    // the paragraphs' indents were left out of their first lines.
-    if (unstated > 0)
-        doc->markContentsDirty(0, doc->characterCount());
     doc->followAnchors();
     doc->clearUndoRedoStacks();
     doc->setUndoRedoEnabled(true);

@@ -866,6 +866,7 @@ qreal BxLayoutPass::layoutLines(const QTextBlock &block, QTextLayout *layout,
     const qreal height = layoutParagraphLines(block, layout, input);
     key.height = height;
     key.formatStamp = blockFormatStamp(block);
+    key.blockFormatIndex = block.blockFormatIndex();
     key.pass = d->passNumber;
     d->blockLayoutCache.insert(layout, key);
     return height;
@@ -1757,7 +1758,11 @@ bool BxTextLayouterPrivate::relayoutChangedBlocksOnly()
             if (it.fragment().charFormat().anchorHref().startsWith(QLatin1String("#fn-")))
                 return false;
         }
-        if (!blockLayoutCache.contains(block.layout()))
+        // The quick pass keeps the paragraph's place and width: one whose
+        // own format changed since (its indents set in the same edit as its
+        // words, which Qt tells as one change of text) is laid out anew.
+        const auto laidOut = blockLayoutCache.constFind(block.layout());
+        if (laidOut == blockLayoutCache.constEnd() || laidOut->blockFormatIndex != block.blockFormatIndex())
             return false;
         blocks.append(block);
     }

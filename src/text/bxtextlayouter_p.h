@@ -120,6 +120,7 @@ struct BxBlockLayoutKey
     qreal tightHeight = -1;    // ink height of a one-line cell paragraph, once measured
     qreal naturalAdvance = -1; // one-line advance of the text, once measured
     quint64 formatStamp = 0;   // the block's length and format indexes when laid out
+    int blockFormatIndex = -1; // the paragraph's own format its place and width were worked out with
     // What its page fields showed ("page|pages"); empty where it holds none.
     QString pageFields;
 };

@@ -883,34 +883,42 @@ void TestTextLayout::editPassEqualsFullPass_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("pageBreaks"); // every part starts a page
     QTest::addColumn<bool>("strong");     // bold, underlined text: lines with ranges of their own
+    QTest::addColumn<bool>("indents");    // the paragraph's indents set in the same edit as the typing
 
     QTest::newRow("typing that keeps the height")
-        << QStringLiteral("middle") << QStringLiteral("나") << false << false;
+        << QStringLiteral("middle") << QStringLiteral("나") << false << false << false;
     QTest::newRow("added lines move every later block")
-        << QStringLiteral("middle") << QString(300, QChar(u'다')) << false << false;
+        << QStringLiteral("middle") << QString(300, QChar(u'다')) << false << false << false;
     QTest::newRow("added lines in a paragraph split across pages")
-        << QStringLiteral("split") << QString(300, QChar(u'라')) << false << false;
+        << QStringLiteral("split") << QString(300, QChar(u'라')) << false << false << false;
     QTest::newRow("typing in a paragraph split across pages")
-        << QStringLiteral("split") << QStringLiteral("마") << false << false;
+        << QStringLiteral("split") << QStringLiteral("마") << false << false << false;
     QTest::newRow("a cell that grows its row")
-        << QStringLiteral("cell") << QString(300, QChar(u'바')) << false << false;
-    QTest::newRow("typing in a cell") << QStringLiteral("cell") << QStringLiteral("사") << false << false;
+        << QStringLiteral("cell") << QString(300, QChar(u'바')) << false << false << false;
+    QTest::newRow("typing in a cell") << QStringLiteral("cell") << QStringLiteral("사") << false << false << false;
     // After the next page break the flow is the last pass's again, whole
     // pages later.
     QTest::newRow("added pages before a page break")
-        << QStringLiteral("middle") << QString(3000, QChar(u'아')) << true << false;
+        << QStringLiteral("middle") << QString(3000, QChar(u'아')) << true << false << false;
     QTest::newRow("added lines before a page break")
-        << QStringLiteral("middle") << QString(300, QChar(u'자')) << true << false;
+        << QStringLiteral("middle") << QString(300, QChar(u'자')) << true << false << false;
     QTest::newRow("a cell grown by pages before a page break")
-        << QStringLiteral("cell") << QString(3000, QChar(u'차')) << true << false;
+        << QStringLiteral("cell") << QString(3000, QChar(u'차')) << true << false << false;
     // The pass before the edit gave many lines format ranges, which Qt
     // tells as changes with the edit.
     QTest::newRow("typing after a fresh pass over ranged lines")
-        << QStringLiteral("middle") << QStringLiteral("나") << false << true;
+        << QStringLiteral("middle") << QStringLiteral("나") << false << true << false;
     QTest::newRow("added lines after a fresh pass over ranged lines")
-        << QStringLiteral("middle") << QString(300, QChar(u'다')) << false << true;
+        << QStringLiteral("middle") << QString(300, QChar(u'다')) << false << true << false;
     QTest::newRow("typing in a cell after a fresh pass over ranged lines")
-        << QStringLiteral("cell") << QStringLiteral("사") << false << true;
+        << QStringLiteral("cell") << QStringLiteral("사") << false << true << false;
+    // Qt tells an edit that sets a paragraph's format and types into it as
+    // one change of text: the paragraph's place and width follow its new
+    // indents.
+    QTest::newRow("typing with new indents in one edit")
+        << QStringLiteral("middle") << QStringLiteral("나") << false << false << true;
+    QTest::newRow("typing with new indents in one edit after a fresh pass over ranged lines")
+        << QStringLiteral("middle") << QStringLiteral("나") << false << true << true;
 }
 
 // Whatever path the pass after an edit takes (the edited paragraph alone, or
@@ -922,6 +930,7 @@ void TestTextLayout::editPassEqualsFullPass()
     QFETCH(QString, typed);
     QFETCH(bool, pageBreaks);
     QFETCH(bool, strong);
+    QFETCH(bool, indents);
 
     BxExtendedDocument doc;
     QList<QTextTable *> tables;
@@ -977,7 +986,15 @@ void TestTextLayout::editPassEqualsFullPass()
 
     QTextCursor edit(target);
     edit.movePosition(QTextCursor::EndOfBlock);
+    edit.beginEditBlock();
+    if (indents) {
+        QTextBlockFormat f = target.blockFormat();
+        f.setLeftMargin(36);
+        f.setRightMargin(24);
+        edit.setBlockFormat(f);
+    }
     edit.insertText(typed);
+    edit.endEditBlock();
     QList<QRectF> quick;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
         quick.append(layouter->blockBoundingRect(b));
