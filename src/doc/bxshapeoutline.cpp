@@ -315,6 +315,32 @@ BxLineEnd lineEndFromText(const QString &text)
     return end;
 }
 
+// A shadow the file gives no distance stands this far off the object each
+// way, as the authoring program draws one.
+constexpr double DefaultShadowDistance = 72.0 * 2 / 25.4;
+
+// The shadow an hp:shadow element describes: its type names the corner of
+// the object it falls towards (PARELLEL_LEFTTOP, SHEAR_RIGHTBOTTOM, ...),
+// its offsets how far in hundredths of a point, and alpha its transparency
+// out of 255. None for the type NONE or a colour that reads as none.
+void readShadow(const QXmlStreamAttributes &a, BxKeptOutline *outline)
+{
+    const QStringView type = a.value(QLatin1String("type"));
+    if (type.isEmpty() || type == u"NONE")
+        return;
+    QColor color(a.value(QLatin1String("color")).toString());
+    if (!color.isValid())
+        return;
+    double dx = std::abs(keptPoints(a.value(QLatin1String("offsetX"))));
+    double dy = std::abs(keptPoints(a.value(QLatin1String("offsetY"))));
+    if (dx == 0 && dy == 0)
+        dx = dy = DefaultShadowDistance;
+    const int transparency = std::clamp(a.value(QLatin1String("alpha")).toInt(), 0, 255);
+    color.setAlpha(255 - transparency);
+    outline->shadowOffset = QPointF(type.contains(u"LEFT") ? -dx : dx, type.contains(u"TOP") ? -dy : dy);
+    outline->shadowColor = color;
+}
+
 // Markup of ours holds a few hundred elements; a hostile copy is read no
 // further than this.
 constexpr int MaxOutlineElements = 20000;
@@ -382,6 +408,8 @@ BxKeptOutline keptOutlineOf(const QString &childrenRaw)
         } else if (name == u"rotationInfo") {
             const double angle = a.value(QLatin1String("angle")).toDouble();
             outline.rotation = std::isfinite(angle) ? std::fmod(angle, 360.0) : 0.0;
+        } else if (name == u"shadow") {
+            readShadow(a, &outline);
         } else if (name == u"controlPoints") {
             inControlPoints = true;
         } else if (name == u"lineShape") {
@@ -422,6 +450,10 @@ QString keptOutlineText(const BxKeptOutline &outline)
         json.insert(QStringLiteral("imageMode"), outline.imageMode);
     if (outline.rotation != 0.0)
         json.insert(QStringLiteral("rotation"), outline.rotation);
+    if (outline.shadowColor.isValid())
+        json.insert(QStringLiteral("shadow"),
+                    QJsonArray{outline.shadowOffset.x(), outline.shadowOffset.y(),
+                               outline.shadowColor.name(QColor::HexArgb)});
     if (json.isEmpty())
         return {};
     return QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact));
@@ -456,6 +488,16 @@ BxKeptOutline keptOutlineFromText(const QString &text)
     outline.imageMode = json.value(QLatin1String("imageMode")).toString().left(32);
     const double rotation = json.value(QLatin1String("rotation")).toDouble();
     outline.rotation = std::isfinite(rotation) ? std::fmod(rotation, 360.0) : 0.0;
+    const QJsonArray shadow = json.value(QLatin1String("shadow")).toArray();
+    if (shadow.size() == 3) {
+        const QPointF offset(shadow.at(0).toDouble(), shadow.at(1).toDouble());
+        const QColor color(shadow.at(2).toString());
+        if (color.isValid() && std::isfinite(offset.x()) && std::isfinite(offset.y())
+            && std::abs(offset.x()) < 1e6 && std::abs(offset.y()) < 1e6) {
+            outline.shadowOffset = offset;
+            outline.shadowColor = color;
+        }
+    }
     return outline;
 }
 

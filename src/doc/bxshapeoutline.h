@@ -4,6 +4,7 @@
 // them: an arc as a stretch of an ellipse between two angles, a curve as
 // straight and cubic pieces through its points.
 
+#include <QColor>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
@@ -118,6 +119,11 @@ struct BxKeptOutline
     // How its fill brush lays a picture (the imgBrush mode: TOTAL, ZOOM,
     // TILE, CENTER, LEFT_TOP, ...); empty when it lays none.
     QString imageMode;
+    // The shadow it casts (hp:shadow): where it stands against the object
+    // on the page, in points, and its colour with the opacity the file's
+    // transparency leaves it; an invalid colour for none.
+    QPointF shadowOffset;
+    QColor shadowColor;
 };
 
 BxKeptOutline keptOutlineOf(const QString &childrenRaw);

@@ -358,136 +358,164 @@ void paintShape(QPainter *painter, const QTextBlockFormat &format, const QPointF
     const bool stroked = stroke.isValid() && strokeWidth > 0
                          && format.stringProperty(P::BxShapeStrokeStyle) != QLatin1String("NONE");
     const BxKeptOutline outline = keptOutlineFromText(format.stringProperty(P::BxShapeOutline));
+    const int kind = format.intProperty(P::BxShapeKind);
     // A turned object is drawn turned about the middle of its box, with the
     // words it holds.
-    painter->save();
-    if (outline.rotation != 0.0) {
-        painter->translate(rect.center());
-        painter->rotate(outline.rotation);
-        painter->translate(-rect.center());
-    }
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    painter->setBrush(fill.isValid() ? QBrush(fill) : QBrush(Qt::NoBrush));
+    const auto turn = [&] {
+        if (outline.rotation != 0.0) {
+            painter->translate(rect.center());
+            painter->rotate(outline.rotation);
+            painter->translate(-rect.center());
+        }
+    };
     // The points of a polygon, a curve or a line are measured in the
     // object's own extent, which its box may have resized.
     const QSizeF frame = outline.frame.isEmpty() ? QSizeF(qMax(format.doubleProperty(P::BxShapeWidth), 1.0),
                                                           qMax(format.doubleProperty(P::BxShapeHeight), 1.0))
                                                  : outline.frame;
+    QBrush brush = fill.isValid() ? QBrush(fill) : QBrush(Qt::NoBrush);
     // A gradation fills it in place of its colour.
     if (!outline.gradation.isEmpty()) {
         if (const QBrush gradation = gradationBrush(outline.gradation, rect); gradation.style() != Qt::NoBrush)
-            painter->setBrush(gradation);
+            brush = gradation;
     }
     // A picture fills it over its colour.
     if (format.hasProperty(P::BxShapeFillImage)) {
         const QBrush picture = pictureFillBrush(format.property(P::BxShapeFillImage).toByteArray(),
                                                 outline.imageMode, fill, rect);
         if (picture.style() != Qt::NoBrush)
-            painter->setBrush(picture);
+            brush = picture;
     }
-    if (stroked)
-        painter->setPen(QPen(stroke, strokeWidth, lineShapePenStyle(format.stringProperty(P::BxShapeStrokeStyle)),
-                             Qt::SquareCap, Qt::BevelJoin));
-    else
-        painter->setPen(Qt::NoPen);
-    switch (format.intProperty(P::BxShapeKind)) {
-    case 1: // ellipse
-        painter->drawEllipse(rect);
-        break;
-    case 5: { // curve: along its pieces, else its ellipse
-        bool closed = false;
-        const QList<BxPathStep> steps = curvePathOf(shapePoints(format), &closed);
-        if (steps.isEmpty()) {
+    // The shadow of an outline drawn in the painter's brush and pen is that
+    // outline again in the shadow's colour, without a line's end markers.
+    const auto drawOutline = [&](bool shadow) {
+        switch (kind) {
+        case 1: // ellipse
             painter->drawEllipse(rect);
             break;
+        case 5: { // curve: along its pieces, else its ellipse
+            bool closed = false;
+            const QList<BxPathStep> steps = curvePathOf(shapePoints(format), &closed);
+            if (steps.isEmpty()) {
+                painter->drawEllipse(rect);
+                break;
+            }
+            const auto place = [&](const QPointF &q) { return placeInRect(q, frame, rect); };
+            QPainterPath path;
+            for (const BxPathStep &step : steps) {
+                if (step.kind == BxPathStep::Move)
+                    path.moveTo(place(step.to));
+                else if (step.kind == BxPathStep::Line)
+                    path.lineTo(place(step.to));
+                else
+                    path.cubicTo(place(step.control1), place(step.control2), place(step.to));
+            }
+            if (closed)
+                path.closeSubpath();
+            painter->drawPath(path);
+            // An open curve's ends carry their markers, turned the way the
+            // curve leaves them.
+            if (!closed && stroked && !shadow && path.elementCount() > 1) {
+                const QPointF first = path.elementAt(0);
+                const QPointF second = path.elementAt(1);
+                const QPointF last = path.elementAt(path.elementCount() - 1);
+                const QPointF beforeLast = path.elementAt(path.elementCount() - 2);
+                paintLineEnd(painter, first, second, outline.head, painter->pen());
+                paintLineEnd(painter, last, beforeLast, outline.tail, painter->pen());
+            }
+            break;
         }
-        const auto place = [&](const QPointF &q) { return placeInRect(q, frame, rect); };
-        QPainterPath path;
-        for (const BxPathStep &step : steps) {
-            if (step.kind == BxPathStep::Move)
-                path.moveTo(place(step.to));
-            else if (step.kind == BxPathStep::Line)
-                path.lineTo(place(step.to));
+        case 4: { // arc
+            const QStringList angles = format.stringProperty(P::BxShapeArcAngles).split(QLatin1Char(';'));
+            bool closed = false;
+            const QPainterPath arc =
+                arcOutline(rect, format.stringProperty(P::BxShapeArcGeometry),
+                           angles.size() == 2 ? angles.at(0).toDouble() : 0.0,
+                           angles.size() == 2 ? angles.at(1).toDouble() : 90.0, &closed);
+            // An open arc takes no fill.
+            if (!closed)
+                painter->setBrush(Qt::NoBrush);
+            painter->drawPath(arc);
+            break;
+        }
+        case 2: // line: between its two ends, with their markers
+            if (stroked) {
+                const QList<QPointF> ends = outline.hasEnds
+                                                ? QList<QPointF>{placeInRect(outline.start, frame, rect),
+                                                                 placeInRect(outline.end, frame, rect)}
+                                                : QList<QPointF>{rect.topLeft(), rect.bottomRight()};
+                paintOpenLine(painter, ends, shadow ? BxLineEnd() : outline.head,
+                              shadow ? BxLineEnd() : outline.tail, painter->pen());
+            }
+            break;
+        case 6: // text art: its words, else its box
+            if (!paintTextArtShape(painter, format, rect))
+                painter->drawRect(rect);
+            break;
+        case 7:
+            if (!paintEquationShape(painter, format, rect))
+                drawObjectPlaceholder(painter, rect, QColor(107, 91, 149), QStringLiteral("수식"));
+            break;
+        case 8:
+            drawObjectPlaceholder(painter, rect, QColor(139, 125, 107), QStringLiteral("OLE"));
+            break;
+        case 9:
+            drawObjectPlaceholder(painter, rect, QColor(244, 151, 44), QStringLiteral("Object"));
+            break;
+        case 0: { // rectangle, its corners rounded as it says
+            const qreal radius = qMin(format.doubleProperty(P::BxShapeCornerRadius),
+                                      qMin(rect.width(), rect.height()) / 2);
+            if (radius > 0)
+                painter->drawRoundedRect(rect, radius, radius);
             else
-                path.cubicTo(place(step.control1), place(step.control2), place(step.to));
+                painter->drawRect(rect);
+            break;
         }
-        if (closed)
-            path.closeSubpath();
-        painter->drawPath(path);
-        // An open curve's ends carry their markers, turned the way the
-        // curve leaves them.
-        if (!closed && stroked && path.elementCount() > 1) {
-            const QPointF first = path.elementAt(0);
-            const QPointF second = path.elementAt(1);
-            const QPointF last = path.elementAt(path.elementCount() - 1);
-            const QPointF beforeLast = path.elementAt(path.elementCount() - 2);
-            paintLineEnd(painter, first, second, outline.head, painter->pen());
-            paintLineEnd(painter, last, beforeLast, outline.tail, painter->pen());
+        case 3: { // polygon: closed through its corners, else its box
+            const QList<QPointF> corners = shapePoints(format);
+            if (corners.size() < 2) {
+                painter->drawRect(rect);
+                break;
+            }
+            QPolygonF polygon;
+            for (const QPointF &corner : corners)
+                polygon.append(placeInRect(corner, frame, rect));
+            painter->drawPolygon(polygon, Qt::OddEvenFill);
+            break;
         }
-        break;
-    }
-    case 4: { // arc
-        const QStringList angles = format.stringProperty(P::BxShapeArcAngles).split(QLatin1Char(';'));
-        bool closed = false;
-        const QPainterPath outline =
-            arcOutline(rect, format.stringProperty(P::BxShapeArcGeometry),
-                       angles.size() == 2 ? angles.at(0).toDouble() : 0.0,
-                       angles.size() == 2 ? angles.at(1).toDouble() : 90.0, &closed);
-        // An open arc takes no fill.
-        if (!closed)
-            painter->setBrush(Qt::NoBrush);
-        painter->drawPath(outline);
-        break;
-    }
-    case 2: // line: between its two ends, with their markers
-        if (stroked) {
-            const QList<QPointF> ends = outline.hasEnds
-                                            ? QList<QPointF>{placeInRect(outline.start, frame, rect),
-                                                             placeInRect(outline.end, frame, rect)}
-                                            : QList<QPointF>{rect.topLeft(), rect.bottomRight()};
-            paintOpenLine(painter, ends, outline.head, outline.tail, painter->pen());
-        }
-        break;
-    case 6: // text art: its words, else its box
-        if (!paintTextArtShape(painter, format, rect))
-            painter->drawRect(rect);
-        break;
-    case 7:
-        if (!paintEquationShape(painter, format, rect))
-            drawObjectPlaceholder(painter, rect, QColor(107, 91, 149), QStringLiteral("수식"));
-        break;
-    case 8:
-        drawObjectPlaceholder(painter, rect, QColor(139, 125, 107), QStringLiteral("OLE"));
-        break;
-    case 9:
-        drawObjectPlaceholder(painter, rect, QColor(244, 151, 44), QStringLiteral("Object"));
-        break;
-    case 0: { // rectangle, its corners rounded as it says
-        const qreal radius = qMin(format.doubleProperty(P::BxShapeCornerRadius),
-                                  qMin(rect.width(), rect.height()) / 2);
-        if (radius > 0)
-            painter->drawRoundedRect(rect, radius, radius);
-        else
-            painter->drawRect(rect);
-        break;
-    }
-    case 3: { // polygon: closed through its corners, else its box
-        const QList<QPointF> corners = shapePoints(format);
-        if (corners.size() < 2) {
+        default:
             painter->drawRect(rect);
             break;
         }
-        QPolygonF polygon;
-        for (const QPointF &corner : corners)
-            polygon.append(placeInRect(corner, frame, rect));
-        painter->drawPolygon(polygon, Qt::OddEvenFill);
-        break;
+    };
+    const Qt::PenStyle penStyle = lineShapePenStyle(format.stringProperty(P::BxShapeStrokeStyle));
+    // The shadow falls on the page under the object, shifted there whichever
+    // way the object is turned. Objects that draw words or stand-ins of
+    // their own cast none.
+    if (outline.shadowColor.isValid() && kind >= 0 && kind <= 5
+        && (brush.style() != Qt::NoBrush || stroked)) {
+        painter->save();
+        painter->translate(outline.shadowOffset);
+        turn();
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        painter->setBrush(brush.style() != Qt::NoBrush ? QBrush(outline.shadowColor) : QBrush(Qt::NoBrush));
+        if (stroked)
+            painter->setPen(QPen(outline.shadowColor, strokeWidth, penStyle, Qt::SquareCap, Qt::BevelJoin));
+        else
+            painter->setPen(Qt::NoPen);
+        drawOutline(true);
+        painter->restore();
     }
-    default:
-        painter->drawRect(rect);
-        break;
-    }
+    painter->save();
+    turn();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setBrush(brush);
+    if (stroked)
+        painter->setPen(QPen(stroke, strokeWidth, penStyle, Qt::SquareCap, Qt::BevelJoin));
+    else
+        painter->setPen(Qt::NoPen);
+    drawOutline(false);
     painter->restore();
     paintShapeText(painter, format, rect, page.sourceFormat);
     painter->restore();

@@ -259,6 +259,22 @@ QByteArray turnedRectangle(int angle)
                                                        "<hp:renderingInfo>");
 }
 
+// The rectangle of 200 x 100 pt of gradationRectangle's place (100..300 pt
+// across, 200..300 pt down), red or, unfilled, framed in black 2 pt wide,
+// casting the shadow `shadow` describes (the attributes of hp:shadow).
+QByteArray shadowedRectangle(const QByteArray &shadow, bool filled)
+{
+    QByteArray markup = gradationRectangle(0);
+    const qsizetype from = markup.indexOf("<hc:gradation");
+    const qsizetype to = markup.indexOf("</hc:gradation>") + 15;
+    markup.replace(from, to - from,
+                   filled ? QByteArray("<hc:winBrush faceColor=\"#FF0000\" hatchColor=\"#000000\" alpha=\"0\"/>")
+                          : QByteArray());
+    if (!filled)
+        markup.replace("width=\"0\" style=\"NONE\"", "width=\"200\" style=\"SOLID\"");
+    return markup.replace("</hc:fillBrush>", "</hc:fillBrush><hp:shadow " + shadow + "/>");
+}
+
 // The rectangle of rectangleWithText, at the top, holding `count`
 // paragraphs of `word`.
 QByteArray rectangleWithParagraphs(const QByteArray &word, int count)
@@ -422,6 +438,8 @@ private slots:
     void pictureFillIsLaidAsItsModeSays_data();
     void pictureFillIsLaidAsItsModeSays();
     void tinyTiledPictureCoversTheBox();
+    void shadowFallsUnderTheShape_data();
+    void shadowFallsUnderTheShape();
     void turnedShapeIsDrawnTurned_data();
     void turnedShapeIsDrawnTurned();
     void wordTextBoxShowsItsText_data();
@@ -877,6 +895,55 @@ void TestShapePainting::turnedShapeIsDrawnTurned()
         QVERIFY(ink > 0);
     else
         QCOMPARE(ink, 0);
+}
+
+// The shadow is the object's outline again in the shadow's colour, under the
+// object and shifted towards the corner its type names by its offsets (HWP
+// units, 1000 = 10 pt), with alpha its transparency out of 255; a shadow
+// that states no distance stands 2 mm (5.67 pt) off each way, as Hancom's
+// previews of such objects show it. The rectangle spans 100..300 x
+// 200..300 pt; `at` is a point on the page and `color` what it shows there.
+void TestShapePainting::shadowFallsUnderTheShape_data()
+{
+    QTest::addColumn<QByteArray>("shadow");
+    QTest::addColumn<bool>("filled");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QColor>("color");
+    const QByteArray rightBottom = "type=\"PARELLEL_RIGHTBOTTOM\" color=\"#0000FF\" offsetX=\"1000\" "
+                                   "offsetY=\"1000\" alpha=\"0\"";
+    const QByteArray leftTop = "type=\"PARELLEL_LEFTTOP\" color=\"#0000FF\" offsetX=\"1000\" offsetY=\"1000\" "
+                               "alpha=\"0\"";
+    const QByteArray noDistance = "type=\"PARELLEL_RIGHTTOP\" color=\"#0000FF\" offsetX=\"0\" offsetY=\"0\" "
+                                  "alpha=\"0\"";
+    const QByteArray halfClear = "type=\"PARELLEL_RIGHTBOTTOM\" color=\"#0000FF\" offsetX=\"1000\" "
+                                 "offsetY=\"1000\" alpha=\"128\"";
+    const QByteArray none = "type=\"NONE\" color=\"#0000FF\" offsetX=\"1000\" offsetY=\"1000\" alpha=\"0\"";
+    QTest::newRow("right bottom, beyond the corner") << rightBottom << true << QPoint(305, 305) << QColor(0, 0, 255);
+    QTest::newRow("right bottom, under the shape") << rightBottom << true << QPoint(250, 250) << QColor(255, 0, 0);
+    QTest::newRow("right bottom, above its top") << rightBottom << true << QPoint(305, 205) << QColor(255, 255, 255);
+    QTest::newRow("left top, beyond the corner") << leftTop << true << QPoint(95, 195) << QColor(0, 0, 255);
+    QTest::newRow("left top, right bottom stays white") << leftTop << true << QPoint(305, 305)
+                                                        << QColor(255, 255, 255);
+    QTest::newRow("no distance, 2 mm right and up") << noDistance << true << QPoint(303, 196) << QColor(0, 0, 255);
+    QTest::newRow("no distance, not 3 mm") << noDistance << true << QPoint(307, 196) << QColor(255, 255, 255);
+    QTest::newRow("half transparent") << halfClear << true << QPoint(305, 305) << QColor(127, 127, 255);
+    QTest::newRow("type none") << none << true << QPoint(305, 305) << QColor(255, 255, 255);
+    QTest::newRow("unfilled: its frame") << rightBottom << false << QPoint(310, 250) << QColor(0, 0, 255);
+    QTest::newRow("unfilled: hollow") << rightBottom << false << QPoint(305, 305) << QColor(255, 255, 255);
+}
+
+void TestShapePainting::shadowFallsUnderTheShape()
+{
+    QFETCH(QByteArray, shadow);
+    QFETCH(bool, filled);
+    QFETCH(QPoint, at);
+    QFETCH(QColor, color);
+    const QImage page = firstPageOf(shadowedRectangle(shadow, filled));
+    QVERIFY(!page.isNull());
+    const QColor c = page.pixelColor(at);
+    const auto near = [](int a, int b) { return qAbs(a - b) <= 12; };
+    QVERIFY2(near(c.red(), color.red()) && near(c.green(), color.green()) && near(c.blue(), color.blue()),
+             qPrintable(c.name() + QStringLiteral(" where %1 is expected").arg(color.name())));
 }
 
 // The yellow box is 200 x 100 pt wherever it stands. Its letters (10 pt,
