@@ -14,6 +14,9 @@
 #include <QTextFormat>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <cmath>
+
 namespace brixo::Doc {
 
 namespace {
@@ -57,6 +60,136 @@ QStringList textArtLines(const QString &text)
     return lines;
 }
 
+// How finely the words are bent: the centre line is sampled this often, and
+// no piece of a letter's outline spans more than one sample of it.
+constexpr int BandSamples = 256;
+// The outline points of bent words; beyond this they are bent as read.
+constexpr qsizetype MaxBentPoints = 400000;
+
+// The band a curved shape lays the words along, in the object's box: the
+// centre line they run on from their start to their end, and how thick the
+// band is at its start and at its end. The letters' tops face the left of
+// the way the line runs.
+struct CurveBand
+{
+    QPainterPath centre;
+    qreal startThickness = 0;
+    qreal endThickness = 0;
+};
+
+// The thin curves run along a stretch of a circle drawn out over the box,
+// thin where they run steep and thick where they run flat: THIN_CURVE_DOWN1
+// rises from the bottom left, steep at first (about 60 degrees), bending
+// to climb gently (about 15 degrees) at the top right, as Hancom's picture
+// of such an object shows it; DOWN2 is its mirror, falling from the top
+// left to the bottom right; UP1 and UP2 are the two upside down, UP1
+// falling steeply from the top left to run out gently at the bottom right,
+// UP2 running gently along the bottom left before it climbs steeply to the
+// top right. Any other shape name gives no band.
+bool curveBand(const QString &shape, const QRectF &box, CurveBand *band)
+{
+    const bool down1 = shape == QLatin1String("THIN_CURVE_DOWN1");
+    const bool down2 = shape == QLatin1String("THIN_CURVE_DOWN2");
+    const bool up1 = shape == QLatin1String("THIN_CURVE_UP1");
+    const bool up2 = shape == QLatin1String("THIN_CURVE_UP2");
+    if (!down1 && !down2 && !up1 && !up2)
+        return false;
+    const qreal thin = box.height() * 0.14;
+    const qreal thick = box.height() * 0.45;
+    // DOWN1's centre line: the circle from 6 to 48 degrees above its
+    // leftmost point, its span drawn out over the box less the band's
+    // half thickness at each end.
+    constexpr qreal from = 6 * M_PI / 180;
+    constexpr qreal to = 48 * M_PI / 180;
+    const qreal left = box.left() + thin / 2;
+    const qreal right = box.right() - thick * 0.15;
+    const qreal top = box.top() + thick / 2;
+    const qreal bottom = box.bottom() - thin / 2;
+    const bool mirrored = down2 || up2;
+    const bool upsideDown = up1 || up2;
+    const int steps = 64;
+    QList<QPointF> points;
+    points.reserve(steps + 1);
+    for (int i = 0; i <= steps; ++i) {
+        const qreal t = from + (to - from) * i / steps;
+        qreal x = left + (std::cos(from) - std::cos(t)) / (std::cos(from) - std::cos(to)) * (right - left);
+        qreal y = bottom - (std::sin(t) - std::sin(from)) / (std::sin(to) - std::sin(from)) * (bottom - top);
+        if (mirrored)
+            x = box.left() + box.right() - x;
+        if (upsideDown)
+            y = box.top() + box.bottom() - y;
+        points.append(QPointF(x, y));
+    }
+    // The words run from left to right.
+    if (mirrored)
+        std::reverse(points.begin(), points.end());
+    QPainterPath centre;
+    centre.moveTo(points.first());
+    for (qsizetype i = 1; i < points.size(); ++i)
+        centre.lineTo(points.at(i));
+    band->centre = centre;
+    band->startThickness = mirrored ? thick : thin;
+    band->endThickness = mirrored ? thin : thick;
+    return true;
+}
+
+// The words' outline `words` (whose ink spans `ink`) bent along `band`: a
+// point a fraction u across the words and v down them stands u along the
+// centre line, off it by (0.5 - v) of the band's thickness there towards
+// the letters' tops.
+QPainterPath bentWords(const QPainterPath &words, const QRectF &ink, const CurveBand &band)
+{
+    QPointF centres[BandSamples + 1];
+    QPointF normals[BandSamples + 1];
+    for (int i = 0; i <= BandSamples; ++i)
+        centres[i] = band.centre.pointAtPercent(qreal(i) / BandSamples);
+    for (int i = 0; i <= BandSamples; ++i) {
+        const QPointF way = centres[qMin(i + 1, BandSamples)] - centres[qMax(i - 1, 0)];
+        const qreal length = std::hypot(way.x(), way.y());
+        normals[i] = length > 0 ? QPointF(way.y() / length, -way.x() / length) : QPointF(0, -1);
+    }
+    const auto bend = [&](const QPointF &q) {
+        const qreal u = qBound(0.0, (q.x() - ink.left()) / ink.width(), 1.0);
+        const qreal v = (q.y() - ink.top()) / ink.height();
+        const qreal at = u * BandSamples;
+        const int i = qMin(int(at), BandSamples - 1);
+        const qreal f = at - i;
+        const QPointF centre = centres[i] * (1 - f) + centres[i + 1] * f;
+        QPointF normal = normals[i] * (1 - f) + normals[i + 1] * f;
+        const qreal length = std::hypot(normal.x(), normal.y());
+        if (length > 0)
+            normal /= length;
+        const qreal thickness = band.startThickness + (band.endThickness - band.startThickness) * u;
+        return centre + normal * ((0.5 - v) * thickness);
+    };
+    const QList<QPolygonF> outlines = words.toSubpathPolygons();
+    qsizetype points = 0;
+    for (const QPolygonF &outline : outlines)
+        points += outline.size();
+    // A piece of outline longer than a sample of the line is cut so that it
+    // bends with it, while the points stay within bounds.
+    const qreal piece = ink.width() / BandSamples;
+    const bool cut = points * 4 < MaxBentPoints;
+    QPainterPath bent;
+    bent.setFillRule(words.fillRule());
+    for (const QPolygonF &outline : outlines) {
+        QPolygonF shaped;
+        for (qsizetype k = 0; k < outline.size(); ++k) {
+            if (k > 0 && cut) {
+                const QPointF from = outline.at(k - 1);
+                const QPointF to = outline.at(k);
+                const int pieces = qBound(1, int(std::abs(to.x() - from.x()) / piece), 64);
+                for (int j = 1; j < pieces; ++j)
+                    shaped.append(bend(from + (to - from) * (qreal(j) / pieces)));
+            }
+            shaped.append(bend(outline.at(k)));
+        }
+        bent.addPolygon(shaped);
+        bent.closeSubpath();
+    }
+    return bent;
+}
+
 } // namespace
 
 QString textArtLookText(const BxShape &shape)
@@ -79,6 +212,7 @@ QString textArtLookText(const BxShape &shape)
     keep("align", "align");
     keep("lineSpacing", "lineSpacing");
     keep("charSpacing", "charSpacing");
+    keep("textShape", "shape");
     // The face the shape itself names where its properties name none.
     if (!look.contains(QLatin1String("font")) && !shape.textArtFont.isEmpty())
         look.insert(QStringLiteral("font"), shape.textArtFont);
@@ -149,7 +283,24 @@ bool paintTextArtShape(QPainter *painter, const QTextFormat &format, const QRect
                          && format.stringProperty(P::BxShapeStrokeStyle) != QLatin1String("NONE");
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
-    if (stroked) {
+    // Words laid along a curve are drawn as their bent outline.
+    if (CurveBand band; curveBand(look.value(QLatin1String("shape")).toString(), rect, &band)) {
+        painter->setBrush(fill.isValid() ? QBrush(fill) : stroked ? QBrush(Qt::NoBrush) : QBrush(Qt::black));
+        if (stroked)
+            painter->setPen(QPen(stroke, strokeWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        else
+            painter->setPen(Qt::NoPen);
+        // Fitted to the box, as the straight words are.
+        const QPainterPath bent = bentWords(words, ink, band);
+        const QRectF reach = bent.boundingRect();
+        QTransform fitted;
+        if (reach.width() > 0 && reach.height() > 0) {
+            fitted.translate(rect.left(), rect.top());
+            fitted.scale(rect.width() / reach.width(), rect.height() / reach.height());
+            fitted.translate(-reach.left(), -reach.top());
+        }
+        painter->drawPath(fitted.map(bent));
+    } else if (stroked) {
         painter->setBrush(fill.isValid() ? QBrush(fill) : QBrush(Qt::NoBrush));
         painter->setPen(QPen(stroke, strokeWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
         painter->drawPath(fit.map(words));

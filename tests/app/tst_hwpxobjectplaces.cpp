@@ -937,20 +937,26 @@ void TestHwpxObjectPlaces::textArtIsDrawnAsItsWords_data()
 {
     QTest::addColumn<QString>("corpusFile");
     QTest::addColumn<QByteArray>("section");
-    QTest::newRow("text art of two lines") << QString() << objectAlone(textArtMarkup("SQUARE"));
+    QTest::addColumn<double>("leastShare");
+    QTest::addColumn<double>("mostShare");
+    QTest::newRow("text art of two lines") << QString() << objectAlone(textArtMarkup("SQUARE")) << 0.1 << 0.7;
     // "hwpx 라이브러리 테스트 입니다." and "neolord", filled #0000FF, in a
-    // box of 405 x 160 pt.
-    QTest::newRow("corpus text art") << QStringLiteral("testFile_reader_writer_SimpleTextArt.hwpx") << QByteArray();
+    // box of 405 x 160 pt, laid on a thin curve (THIN_CURVE_DOWN1): in
+    // Hancom's picture of the page 3.5 % of the box is the fill.
+    QTest::newRow("corpus text art") << QStringLiteral("testFile_reader_writer_SimpleTextArt.hwpx") << QByteArray()
+                                     << 0.02 << 0.07;
 }
 
-// Text art is drawn as its words, in its fill (#0000FF, no line), stretched
-// over its box as Hancom fits them: the fill's ink reaches from the box's
-// left edge to its right and from its top to its bottom, and there is page
+// Text art is drawn as its words, in its fill (#0000FF, no line), fitted to
+// its box as Hancom fits them: the fill's ink reaches from the box's left
+// edge to its right and from its top to its bottom, and there is page
 // between the letters, not a box filled whole.
 void TestHwpxObjectPlaces::textArtIsDrawnAsItsWords()
 {
     QFETCH(QString, corpusFile);
     QFETCH(QByteArray, section);
+    QFETCH(double, leastShare);
+    QFETCH(double, mostShare);
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("art.hwpx"));
     bool missing = false;
@@ -980,7 +986,7 @@ void TestHwpxObjectPlaces::textArtIsDrawnAsItsWords()
         }
     }
     const double share = double(filled) / (qint64(area.width()) * area.height());
-    QVERIFY2(share > 0.1 && share < 0.7, qPrintable(QStringLiteral("%1 of the box is the fill").arg(share)));
+    QVERIFY2(share > leastShare && share < mostShare, qPrintable(QStringLiteral("%1 of the box is the fill").arg(share)));
     const int slack = int(3 * ratio);
     QVERIFY2(ink.left() <= area.left() + slack && ink.right() >= area.right() - slack
                  && ink.top() <= area.top() + slack && ink.bottom() >= area.bottom() - slack,

@@ -275,6 +275,30 @@ QByteArray shadowedRectangle(const QByteArray &shadow, bool filled)
     return markup.replace("</hc:fillBrush>", "</hc:fillBrush><hp:shadow " + shadow + "/>");
 }
 
+// A text-art object of 400 x 160 pt at gradationRectangle's place (100..500
+// pt across, 200..360 pt down), its words "HHHHHHHH" filled blue and laid
+// on the outline `textShape` names, as Hancom writes such an object.
+QByteArray textArt(const QByteArray &textShape)
+{
+    return "<hp:textart id=\"12\" zOrder=\"1\" numberingType=\"PICTURE\" textWrap=\"IN_FRONT_OF_TEXT\" "
+           "textFlow=\"BOTH_SIDES\" lock=\"0\" dropcapstyle=\"None\" href=\"\" groupLevel=\"0\" "
+           "instid=\"112\" text=\"HHHHHHHH\"><hp:offset x=\"0\" y=\"0\"/>"
+           "<hp:orgSz width=\"14173\" height=\"14173\"/><hp:curSz width=\"40000\" height=\"16000\"/>"
+           + RenderingInfo
+           + "<hp:lineShape color=\"#000000\" width=\"0\" style=\"NONE\" endCap=\"ROUND\" headStyle=\"NORMAL\" "
+             "tailStyle=\"NORMAL\" headfill=\"0\" tailfill=\"0\" headSz=\"SMALL_SMALL\" tailSz=\"SMALL_SMALL\" "
+             "outlineStyle=\"INNER\" alpha=\"0\"/><hc:fillBrush><hc:winBrush faceColor=\"#0000FF\" "
+             "hatchColor=\"#000000\" alpha=\"0\"/></hc:fillBrush>"
+             "<hp:shadow type=\"NONE\" color=\"#B2B2B2\" offsetX=\"0\" offsetY=\"0\" alpha=\"0\"/>"
+             "<hc:pt0 x=\"0\" y=\"0\"/><hc:pt1 x=\"14173\" y=\"0\"/><hc:pt2 x=\"14173\" y=\"14173\"/>"
+             "<hc:pt3 x=\"0\" y=\"14173\"/><hp:textartPr fontName=\"Noto Sans\" fontStyle=\"REGULAR\" "
+             "fontType=\"TTF\" textShape=\""
+           + textShape
+           + "\" lineSpacing=\"120\" charSpacing=\"100\" align=\"LEFT\"><hp:shadow type=\"NONE\" "
+             "color=\"#B2B2B2\" offsetX=\"0\" offsetY=\"0\" alpha=\"0\"/></hp:textartPr>"
+           + placedOnPaper(40000, 16000) + "</hp:textart>";
+}
+
 // The rectangle of rectangleWithText, at the top, holding `count`
 // paragraphs of `word`.
 QByteArray rectangleWithParagraphs(const QByteArray &word, int count)
@@ -440,6 +464,8 @@ private slots:
     void tinyTiledPictureCoversTheBox();
     void shadowFallsUnderTheShape_data();
     void shadowFallsUnderTheShape();
+    void textArtWordsFollowTheirCurve_data();
+    void textArtWordsFollowTheirCurve();
     void turnedShapeIsDrawnTurned_data();
     void turnedShapeIsDrawnTurned();
     void wordTextBoxShowsItsText_data();
@@ -944,6 +970,66 @@ void TestShapePainting::shadowFallsUnderTheShape()
     const auto near = [](int a, int b) { return qAbs(a - b) <= 12; };
     QVERIFY2(near(c.red(), color.red()) && near(c.green(), color.green()) && near(c.blue(), color.blue()),
              qPrintable(c.name() + QStringLiteral(" where %1 is expected").arg(color.name())));
+}
+
+// Text art's words take the outline its shape names. A plain RECTANGLE
+// stretches them over the whole box, so that the first letter's stem runs
+// down its left edge from top to bottom. The thin curves lay them on a thin
+// band along a quarter of an ellipse, as Hancom's picture of a
+// THIN_CURVE_DOWN1 object shows it: rising from the bottom left, steep at
+// first, to run level along the top right, leaving the box's top left and
+// bottom right corners empty; DOWN2 falls from the top left to the bottom
+// right, UP1 hangs from the top left down to the bottom right, UP2 runs
+// along the bottom left and climbs to the top right. `ink` and `empty` are
+// corners of the box as fractions of its size (400 x 160 pt at 100, 200).
+void TestShapePainting::textArtWordsFollowTheirCurve_data()
+{
+    QTest::addColumn<QByteArray>("shape");
+    QTest::addColumn<QList<QRectF>>("ink");
+    QTest::addColumn<QList<QRectF>>("empty");
+    const QRectF topLeft(0, 0, 0.25, 0.3);
+    const QRectF topRight(0.75, 0, 0.25, 0.3);
+    const QRectF bottomLeft(0, 0.7, 0.25, 0.3);
+    const QRectF bottomRight(0.75, 0.7, 0.25, 0.3);
+    const QRectF steepBottomLeft(0, 0.75, 0.1, 0.25);
+    const QRectF steepTopLeft(0, 0, 0.1, 0.25);
+    const QRectF steepBottomRight(0.9, 0.75, 0.1, 0.25);
+    const QRectF steepTopRight(0.9, 0, 0.1, 0.25);
+    QTest::newRow("rectangle") << QByteArray("RECTANGLE")
+                               << QList<QRectF>{QRectF(0, 0, 0.03, 0.2), QRectF(0, 0.8, 0.03, 0.2), topRight,
+                                                bottomRight}
+                               << QList<QRectF>{};
+    QTest::newRow("thin curve down 1") << QByteArray("THIN_CURVE_DOWN1")
+                                       << QList<QRectF>{steepBottomLeft, steepTopRight}
+                                       << QList<QRectF>{topLeft, bottomRight};
+    QTest::newRow("thin curve down 2") << QByteArray("THIN_CURVE_DOWN2")
+                                       << QList<QRectF>{steepTopLeft, steepBottomRight}
+                                       << QList<QRectF>{topRight, bottomLeft};
+    QTest::newRow("thin curve up 1") << QByteArray("THIN_CURVE_UP1")
+                                     << QList<QRectF>{steepTopLeft, steepBottomRight}
+                                     << QList<QRectF>{bottomLeft, topRight};
+    QTest::newRow("thin curve up 2") << QByteArray("THIN_CURVE_UP2")
+                                     << QList<QRectF>{steepBottomLeft, steepTopRight}
+                                     << QList<QRectF>{topLeft, bottomRight};
+}
+
+void TestShapePainting::textArtWordsFollowTheirCurve()
+{
+    QFETCH(QByteArray, shape);
+    QFETCH(QList<QRectF>, ink);
+    QFETCH(QList<QRectF>, empty);
+    const QImage page = firstPageOf(textArt(shape));
+    QVERIFY(!page.isNull());
+    const auto blueIn = [&](const QRectF &f) {
+        return inkIn(page, QRectF(100 + 400 * f.x(), 200 + 160 * f.y(), 400 * f.width(), 160 * f.height()), isBlue);
+    };
+    // All the words stand inside the box.
+    QCOMPARE(inkIn(page, QRectF(0, 0, page.width(), 198), isBlue), 0);
+    QCOMPARE(inkIn(page, QRectF(0, 362, page.width(), page.height() - 362), isBlue), 0);
+    for (const QRectF &f : ink)
+        QVERIFY2(blueIn(f) > 0, qPrintable(QStringLiteral("no words at %1, %2").arg(f.x()).arg(f.y())));
+    for (const QRectF &f : empty)
+        QVERIFY2(blueIn(f) == 0, qPrintable(QStringLiteral("words at %1, %2").arg(f.x()).arg(f.y())));
 }
 
 // The yellow box is 200 x 100 pt wherever it stands. Its letters (10 pt,
