@@ -17,6 +17,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -579,6 +580,26 @@ FileLineNumbers fileLineNumbers(const Doc::BxDocument *model)
     return numbers;
 }
 
+// Calls `visit` (block, line, top) for every line of the body's words
+// outside tables, in order, with the line's top on the run of pages.
+template<typename Visit>
+void forEachBodyLine(QTextDocument *document, Doc::BxTextLayouter *l, Visit visit)
+{
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
+        if (!b.isVisible())
+            continue;
+        QTextLayout *layout = b.layout();
+        if (!layout || layout->lineCount() == 0 || QTextCursor(b).currentTable())
+            continue;
+        const QRectF r = l->blockBoundingRect(b);
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            if (line.isValid())
+                visit(b, line, r.y() + l->topMargin() + line.y());
+        }
+    }
+}
+
 } // namespace
 
 void BxExtendedCanvasPrivate::paintLineNumbers(QPainter *painter, bool mapGaps)
@@ -601,34 +622,65 @@ void BxExtendedCanvasPrivate::paintLineNumbers(QPainter *painter, bool mapGaps)
     const double gap = own ? file.distance : 6.0;
     int n = own ? file.start - 1 : 0;
     int page = 0;
-    for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
-        if (!b.isVisible())
-            continue;
-        QTextLayout *layout = b.layout();
-        if (!layout || layout->lineCount() == 0)
-            continue;
-        if (QTextCursor(b).currentTable())
-            continue;
-        const QRectF r = l->blockBoundingRect(b);
-        for (int i = 0; i < layout->lineCount(); ++i) {
-            const QTextLine line = layout->lineAt(i);
-            if (!line.isValid())
-                continue;
-            double y = r.y() + l->topMargin() + line.y();
-            const int linePage = pageHeight > 0 ? int(std::trunc(y / pageHeight)) : 0;
-            if (own && file.eachPage && linePage != page)
-                n = file.start - 1;
-            page = linePage;
-            ++n;
-            if (own && n % file.countBy != 0)
-                continue;
-            if (mapGaps && pageHeight > 0)
-                y += linePage * kPageGap;
-            const QRectF box(l->leftMargin() - gap - 24, y, 24, qMax(8.0, line.height()));
-            if (box.left() >= 0)
-                Doc::drawTextKeepingCharacters(painter, box, Qt::AlignRight | Qt::AlignVCenter, QString::number(n));
+    forEachBodyLine(document, l, [&](const QTextBlock &, const QTextLine &line, double y) {
+        const int linePage = pageHeight > 0 ? int(std::trunc(y / pageHeight)) : 0;
+        if (own && file.eachPage && linePage != page)
+            n = file.start - 1;
+        page = linePage;
+        ++n;
+        if (own && n % file.countBy != 0)
+            return;
+        if (mapGaps && pageHeight > 0)
+            y += linePage * kPageGap;
+        const QRectF box(l->leftMargin() - gap - 24, y, 24, qMax(8.0, line.height()));
+        if (box.left() >= 0)
+            Doc::drawTextKeepingCharacters(painter, box, Qt::AlignRight | Qt::AlignVCenter, QString::number(n));
+    });
+    painter->restore();
+}
+
+// The change bar: a thin red rule in the left margin beside every line that
+// holds an insertion or a deletion still tracked, 7.7 pt before the text
+// and as tall as the line, as Hancom's pages of tracked changes show it.
+void BxExtendedCanvasPrivate::paintChangeBars(QPainter *painter, bool mapGaps)
+{
+    Doc::BxTextLayouter *l = layouter();
+    if (!l || !hasTrackedChangeMarks)
+        return;
+    constexpr double gap = 7.7;
+    constexpr double width = 0.75;
+    const double x = l->leftMargin() - gap;
+    if (x - width / 2 < 0)
+        return;
+    const double pageHeight = q->pageHeightPt();
+    painter->save();
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QColor(255, 0, 0));
+    // The stretches of the current block's words that a change marks.
+    int block = -1;
+    QList<std::pair<int, int>> changed;
+    forEachBodyLine(document, l, [&](const QTextBlock &b, const QTextLine &line, double y) {
+        if (b.blockNumber() != block) {
+            block = b.blockNumber();
+            changed.clear();
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextFragment f = it.fragment();
+                const int type = f.charFormat().intProperty(BxProperty::HwpxTrackChangeType);
+                if (type == 1 || type == 2)
+                    changed.append({f.position() - b.position(), f.position() - b.position() + f.length()});
+            }
         }
-    }
+        const int start = line.textStart();
+        const int end = start + qMax(1, line.textLength());
+        const bool marked = std::any_of(changed.cbegin(), changed.cend(), [&](const std::pair<int, int> &c) {
+            return c.first < end && c.second > start;
+        });
+        if (!marked)
+            return;
+        if (mapGaps && pageHeight > 0)
+            y += int(std::trunc(y / pageHeight)) * kPageGap;
+        painter->drawRect(QRectF(x - width / 2, y, width, line.height()));
+    });
     painter->restore();
 }
 

@@ -272,8 +272,10 @@ void BxExtendedCanvas::paint(QPainter *painter)
             painter->restore();
         }
     }
-    if (columns == 1)
+    if (columns == 1) {
         d->paintLineNumbers(painter, true);
+        d->paintChangeBars(painter, true);
+    }
     auto toView = [&](QRectF r) {
         const double page = pageHeight > 0 ? std::floor(r.top() / pageHeight) : 0;
         r.translate(0, page * kPageGap);
@@ -403,6 +405,7 @@ void BxExtendedCanvasPrivate::paintPageForExport(QPainter *painter, int pageInde
     painter->setClipRect(context.clip);
     l->draw(painter, context);
     paintLineNumbers(painter, false);
+    paintChangeBars(painter, false);
     painter->restore();
     l->showFormattingMarks = marks;
     const QRectF page(0, 0, pageWidth, pageHeight);

@@ -261,6 +261,7 @@ public:
     void paintPageBorder(QPainter *painter, const QRectF &pageRect, int pageIndex);
     void paintPageBackground(QPainter *painter, const QRectF &pageRect);
     void paintLineNumbers(QPainter *painter, bool mapGaps);
+    void paintChangeBars(QPainter *painter, bool mapGaps);
     void paintWatermark(QPainter *painter, const QRectF &pageRect);
     QList<PageHidingMark> pageHidingMarks;
     int pageHidingMarksRevision = -1;

@@ -34,11 +34,14 @@ namespace {
 struct Bound
 {
     Bound(const QStringList &paragraphs, int format,
-          const std::function<void(BxPageSetup &)> &setup = {})
+          const std::function<void(BxPageSetup &)> &setup = {},
+          const std::function<void(BxDocument &)> &edit = {})
         : model(makeDocument(paragraphs, format)), vm(&model)
     {
         if (setup)
             setup(model.section(0)->pageSetup);
+        if (edit)
+            edit(model);
         canvas = new BxExtendedCanvas(window.contentItem());
         canvas->setSize(QSizeF(800, 600));
         canvas->setViewModel(&vm);
@@ -174,6 +177,8 @@ private slots:
     void pageBorderFromPaper_data();
     void pageBorderFromPaper();
     void lineNumbersAndWatermark();
+    void changeBarStandsBesideChangedLines_data();
+    void changeBarStandsBesideChangedLines();
     void fileLineNumbersStandBesideTheLines_data();
     void fileLineNumbersStandBesideTheLines();
     void floatRectangleInItemCoordinates();
@@ -569,6 +574,77 @@ void TestCanvasDecorations::lineNumbersAndWatermark()
         for (int x = 0; x < mark.width() && !tinted; x += 2)
             tinted = mark.pixel(x, y) != qRgb(255, 255, 255);
     QVERIFY(tinted);
+}
+
+// A line holding a tracked insertion or deletion has a red bar in the left
+// margin beside it, 7.7 pt before the text and as tall as the line, as
+// Hancom's page of such a document shows it; lines without one have none.
+// The three paragraphs stand in three bands of ink, the middle one changed.
+void TestCanvasDecorations::changeBarStandsBesideChangedLines_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("bar");
+    QTest::newRow("insertion") << 1 << true;
+    QTest::newRow("deletion") << 2 << true;
+    QTest::newRow("no change") << 0 << false;
+}
+
+void TestCanvasDecorations::changeBarStandsBesideChangedLines()
+{
+    QFETCH(int, type);
+    QFETCH(bool, bar);
+    Bound b({QStringLiteral("First words."), QStringLiteral("Changed words."), QStringLiteral("Last words.")}, 1,
+            {}, [type](BxDocument &model) {
+                auto *middle = static_cast<BxParagraph *>(model.section(0)->blocks.at(1).get());
+                if (type != 0) {
+                    middle->runs[0].extras.ref().changeType = type;
+                    middle->runs[0].extras.ref().changeAuthor = QStringLiteral("fff");
+                }
+            });
+    const double scale = 2;
+    const QImage page = b.canvas->renderPageImage(0, int(std::lround(b.canvas->pageWidthPt() * scale)));
+    const double left = b.d()->layouter()->leftMargin();
+    // The rows of each paragraph's words.
+    QList<std::pair<int, int>> bands;
+    for (int y = 0; y < page.height(); ++y) {
+        bool ink = false;
+        for (int x = int(left * scale); x < page.width() && !ink; ++x)
+            ink = isInk(page.pixel(x, y));
+        if (ink && (bands.isEmpty() || bands.last().second < y - 1))
+            bands.append({y, y});
+        else if (ink)
+            bands.last().second = y;
+    }
+    QCOMPARE(bands.size(), 3);
+    // The red rows of the margin's column 7.7 pt before the text.
+    const auto isBar = [](QRgb p) { return qRed(p) > 200 && qGreen(p) < 80 && qBlue(p) < 80; };
+    const int column = int(std::lround((left - 7.7) * scale));
+    int top = -1, bottom = -1;
+    for (int y = 0; y < page.height(); ++y) {
+        bool red = false;
+        for (int x = column - 1; x <= column + 1 && !red; ++x)
+            red = isBar(page.pixel(x, y));
+        if (red) {
+            if (top < 0)
+                top = y;
+            bottom = y;
+        }
+    }
+    // Nothing else in the margin is red.
+    int strayRed = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < int(left * scale) - 1; ++x)
+            strayRed += qAbs(x - column) > 1 && isBar(page.pixel(x, y));
+    QCOMPARE(strayRed, 0);
+    if (!bar) {
+        QCOMPARE(top, -1);
+        return;
+    }
+    QVERIFY(top >= 0);
+    QVERIFY2(top <= bands.at(1).first && bottom >= bands.at(1).second,
+             qPrintable(QStringLiteral("bar %1..%2, words %3..%4").arg(top).arg(bottom).arg(bands.at(1).first).arg(bands.at(1).second)));
+    QVERIFY2(top > bands.at(0).second && bottom < bands.at(2).first,
+             qPrintable(QStringLiteral("bar %1..%2 reaches the lines beside").arg(top).arg(bottom)));
 }
 
 // A section's own line numbering (HWPX's lineNumberShape, kept with the
