@@ -47,6 +47,8 @@ public:
     // line's. Empty for segments held as markup.
     QList<int> lineStarts() const;
     QList<double> lineHeights() const;
+    // Whether the segments are held as numbers, which give the lines.
+    bool givesLines() const { return isPacked(); }
     // Whether lineHeights() and lineStarts() give `heights` and `starts`.
     bool givesLines(const QList<double> &heights, const QList<int> &starts) const;
     // What the segments are held as: equal segments hold equal bytes.

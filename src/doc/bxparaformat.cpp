@@ -150,6 +150,16 @@ void BxParaLines::setLineSegments(const BxLineSegments &segments)
     setAuthoredLines(heights, starts);
 }
 
+bool BxParaLines::setLinesOfSegments(const BxLineSegments &segments)
+{
+    if (!segments.givesLines())
+        return false;
+    m_lineSegments = segments;
+    m_statedLines.clear();
+    m_linesOfSegments = true;
+    return true;
+}
+
 bool BxParaLines::isEmpty() const
 {
     return authoredLineCount == 0 && authoredTextLength == -1 && authoredLinePitch == 0.0

@@ -59,6 +59,11 @@ struct BxParaLines
     // starts as they are.
     const BxLineSegments &lineSegments() const { return m_lineSegments; }
     void setLineSegments(const BxLineSegments &segments);
+    // Sets the segments with the heights and starts they give as the
+    // lines, as setLineSegments() and then setAuthoredLines() with those
+    // would. False, changing nothing, for segments that give none (held as
+    // markup, or none at all).
+    bool setLinesOfSegments(const BxLineSegments &segments);
     // The heights and starts are those the segments give (and cost nothing
     // beside them). Equal records agree in this.
     bool linesFollowSegments() const { return m_linesOfSegments; }

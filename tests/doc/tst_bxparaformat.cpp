@@ -46,6 +46,8 @@ private slots:
     void lineSegmentsKeepTheirMarkup_data();
     void lineSegmentsKeepTheirMarkup();
     void lineSegmentsAppendedAsRead();
+    void linesOfTheirSegments_data();
+    void linesOfTheirSegments();
     void linesTakenFromTheirSegments_data();
     void linesTakenFromTheirSegments();
 };
@@ -557,6 +559,54 @@ void TstBxParaFormat::linesTakenFromTheirSegments()
     lines.setAuthoredLines({}, {});
     lines.authoredLineCount = 0;
     QVERIFY(lines.isEmpty());
+}
+
+void TstBxParaFormat::linesOfTheirSegments_data()
+{
+    QTest::addColumn<QByteArray>("markup");
+    QTest::addColumn<bool>("given");
+    QTest::addColumn<QList<double>>("heights");
+    QTest::addColumn<QList<int>>("starts");
+    QTest::newRow("usual segments") << usualSegment("0") + usualSegment("12") << true << QList<double>{10, 10}
+                                    << QList<int>{0, 12};
+    QTest::newRow("a line an object stands in")
+        << QByteArray("<hp:lineseg textpos=\"0\" vertpos=\"0\" vertsize=\"3000\" textheight=\"900\" "
+                      "baseline=\"2550\" spacing=\"600\" horzpos=\"0\" horzsize=\"42520\" flags=\"393216\"/>")
+        << true << QList<double>{9} << QList<int>{0};
+    QTest::newRow("segments held as markup") << QByteArray(usualSegment("0")).replace('"', '\'') << false
+                                             << QList<double>{} << QList<int>{};
+    QTest::newRow("no segments") << QByteArray() << false << QList<double>{} << QList<int>{};
+}
+
+// Segments set with the lines they give make the record that setting them
+// and then those lines makes, whatever lines were stated before; segments
+// that give no lines change nothing.
+void TstBxParaFormat::linesOfTheirSegments()
+{
+    QFETCH(QByteArray, markup);
+    QFETCH(bool, given);
+    QFETCH(QList<double>, heights);
+    QFETCH(QList<int>, starts);
+    const BxLineSegments segments = BxLineSegments::fromMarkup(markup);
+    const QList<double> statedHeights{5};
+    const QList<int> statedStarts{0};
+    BxParaLines lines;
+    lines.setAuthoredLines(statedHeights, statedStarts);
+    const BxParaLines before = lines;
+    QCOMPARE(lines.setLinesOfSegments(segments), given);
+    if (!given) {
+        QVERIFY(lines == before);
+        return;
+    }
+    QVERIFY(lines.linesFollowSegments());
+    QCOMPARE(lines.authoredLineHeights(), heights);
+    QCOMPARE(lines.authoredLineStarts(), starts);
+    QCOMPARE(lines.lineSegments(), segments);
+    BxParaLines set;
+    set.setAuthoredLines(statedHeights, statedStarts);
+    set.setLineSegments(segments);
+    set.setAuthoredLines(heights, starts);
+    QVERIFY(set == lines);
 }
 
 QTEST_GUILESS_MAIN(TstBxParaFormat)

@@ -13,6 +13,7 @@
 #include "package/bxxmlcapture.h"
 #include "package/bxxmlwalk.h"
 
+#include <QVarLengthArray>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -595,9 +596,8 @@ static void readRun(BxHwpxParserPrivate &d, QXmlStreamReader &reader, BxParagrap
 static void readLineSegments(BxHwpxParserPrivate &d, QXmlStreamReader &reader,
                              BxParagraph &paragraph, const PendingSizes &atStart)
 {
-    QList<double> heights;
-    QList<int> starts;
-    QList<LineSegment> segments;
+    QVarLengthArray<LineSegment, 4> segments;
+    QVarLengthArray<int, 4> starts;
     // The segments as read, every attribute kept, for a save that leaves
     // the paragraph's text as it is.
     BxLineSegments kept;
@@ -624,9 +624,6 @@ static void readLineSegments(BxHwpxParserPrivate &d, QXmlStreamReader &reader,
             segment.baseline = hwpxDouble(values[3]);
             starts.append(hwpxInt(values[4]));
         }
-        heights.append(segment.textHeight > 0 && segment.textHeight < segment.vertSize / 3
-                           ? segment.textHeight * 0.01
-                           : segment.vertSize * 0.01);
         segments.append(segment);
         return BxXmlStep::Descend;
     });
@@ -676,9 +673,18 @@ static void readLineSegments(BxHwpxParserPrivate &d, QXmlStreamReader &reader,
     const BxHwpxParserPrivate::ParagraphScan *scan = d.scanParagraph(paragraph);
     lines.authoredTextLength = int(scan ? scan->textLength : paragraph.plainText().size());
     kept.squeeze();
-    // The heights and starts cost nothing beside segments that give them.
+    // The heights and starts cost nothing beside segments that give them,
+    // which give them as read.
+    if (lines.setLinesOfSegments(kept))
+        return;
+    QList<double> heights;
+    heights.reserve(count);
+    for (const LineSegment &segment : std::as_const(segments))
+        heights.append(segment.textHeight > 0 && segment.textHeight < segment.vertSize / 3
+                           ? segment.textHeight * 0.01
+                           : segment.vertSize * 0.01);
     lines.setLineSegments(kept);
-    lines.setAuthoredLines(heights, starts);
+    lines.setAuthoredLines(heights, QList<int>(starts.cbegin(), starts.cend()));
 }
 
 static bool showsVisibleText(const QString &text)
