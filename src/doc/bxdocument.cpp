@@ -2,6 +2,7 @@
 
 #include "doc/bxdocument_p.h"
 #include "doc/bxdocumentbudget.h"
+#include "doc/bxmarginconvention.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -284,21 +285,25 @@ bool BxDocument::removeSection(int index)
 
 void BxDocument::convertMarginsForFormat(int targetFormat)
 {
+    for (BxSection &section : d->sections) {
+        BxPageMargins &m = section.pageSetup.margins;
+        m = marginsForFormat(*this, m, targetFormat);
+    }
+}
+
+BxPageMargins marginsForFormat(const BxDocument &document, const BxPageMargins &margins, int targetFormat)
+{
     // A new document (no format yet) is laid out with the body at its top
     // margin, as every format outside the HWP family is: saved into that
     // family, its margins are converted like theirs, so the body stays
     // where the user saw it.
-    const int source = d->sourceFormat;
     if (targetFormat == Unknown)
-        return;
-    const bool fromHwp = isHwpFamily(source);
+        return margins;
+    const bool fromHwp = isHwpFamily(document.sourceFormat());
     const bool toHwp = isHwpFamily(targetFormat);
     if (fromHwp == toHwp)
-        return;
-    for (BxSection &section : d->sections) {
-        BxPageMargins &m = section.pageSetup.margins;
-        m = toHwp ? m.convertedToHwpFamily() : m.convertedFromHwpFamily();
-    }
+        return margins;
+    return toHwp ? margins.convertedToHwpFamily() : margins.convertedFromHwpFamily();
 }
 
 QByteArray BxDocument::originalPart(const QString &name) const

@@ -12,7 +12,7 @@ target_sources(bx_doc PRIVATE
     bxdocumentmetadata.h bxdocumentmetadata.cpp
     bxsection.h bxsection.cpp
     bxlinepictures.h bxlinepictures.cpp
-    bxdocument.h bxdocument_p.h bxdocument.cpp
+    bxdocument.h bxdocument_p.h bxdocument.cpp bxmarginconvention.h
     bxpagenumberline.h bxpagenumberline.cpp
     # The document keeps its source parts packed, as the ZIP layer read them.
     bxpackedpart.h bxpackedpart.cpp

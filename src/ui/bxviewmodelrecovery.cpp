@@ -78,8 +78,9 @@ bool BxEditorViewModel::restoreFromRecovery()
     d->setLoading(false);
 
     // The copy of a document without a writer is HWPX; Save must still
-    // treat the document as what its file is.
+    // treat the document as what its file is, its margins too.
     d->document->setFilePath(path);
+    d->document->convertMarginsForFormat(sourceFormat);
     d->document->setSourceFormat(sourceFormat);
     d->document->setModified(true);
     d->fileName = QFileInfo(path).fileName();

@@ -169,12 +169,10 @@ bool BxEditorViewModel::saveAsTemplate(const QString &name)
     const QString target = folder + QLatin1Char('/') + name + QStringLiteral(".hwpx");
 
     Q_EMIT aboutToSave();
-    const std::vector<BxPageMargins> margins = sectionMargins(*d->document);
-    d->document->convertMarginsForFormat(brixo::Doc::Hwpx);
+    // The writer states the margins as HWPX does.
     const bool written = d->writeCurrentDocument([&](const BxDocument &document) {
         return brixo::Hwpx::BxHwpxWriter().write(document, target);
     });
-    restoreSectionMargins(*d->document, margins);
     return written && QFileInfo(target).size() > 0;
 }
 

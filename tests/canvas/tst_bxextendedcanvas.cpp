@@ -14,6 +14,8 @@
 #include "text/bxextendeddocument.h"
 
 #include "bxcorpus.h"
+#include "bxhwpxfixture.h"
+#include "bxlibreoffice.h"
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
@@ -134,6 +136,111 @@ bool withFileSizeLimit(rlim_t bytes, Work work)
     return result;
 }
 
+
+// A page in Liberation Sans whose header reads "Head", whose body's first
+// line reads "Body" and whose footer reads "Foot", the same page in each
+// format's own terms: the header 42.5 pt below the paper's top edge and the
+// body 85.05 pt below it; the footer's last line 28.35 pt above the paper's
+// foot and the body's room 56.7 pt above it. An HWPX page's top margin
+// reaches to its header area, which the header distance is the height of
+// (the bottom and the footer alike); a Word page's top margin reaches to
+// its body and the header distance to its header (ECMA-376 17.6.11).
+// With `fixedLines` every line is 14 pt high, which each format's line rule
+// keeps, so that only the margins place the words; else lines are single.
+QString writeMarginsHwpx(const QString &path, bool fixedLines)
+{
+    using namespace BxHwpxFixture;
+    const QByteArray lineRule = fixedLines ? "FIXED" : "PERCENT";
+    const QByteArray lineValue = fixedLines ? "1400" : "100";
+    QByteArray properties = fixtureSectionProperties();
+    properties.replace("header=\"4252\" footer=\"4252\"", "header=\"4255\" footer=\"2835\"");
+    properties.replace("top=\"5668\" bottom=\"4252\"", "top=\"4250\" bottom=\"2835\"");
+    const auto story = [](const QByteArray &element, const QByteArray &align, const QByteArray &height,
+                          const QByteArray &word) {
+        return "<hp:ctrl><hp:" + element + " id=\"1\" applyPageType=\"BOTH\"><hp:subList id=\"\" "
+               "textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" vertAlign=\"" + align + "\" linkListIDRef=\"0\" "
+               "linkListNextIDRef=\"0\" textWidth=\"42520\" textHeight=\"" + height + "\" hasTextRef=\"0\" "
+               "hasNumRef=\"0\">" + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>" + word + "</hp:t></hp:run>", 0)
+               + "</hp:subList></hp:" + element + "></hp:ctrl>";
+    };
+    const QByteArray body = fixtureParagraph("<hp:run charPrIDRef=\"0\">" + properties
+                                                 + story("header", "TOP", "4255", "Head")
+                                                 + story("footer", "BOTTOM", "2835", "Foot")
+                                                 + "<hp:t>Body</hp:t></hp:run>", 0);
+    QByteArray header = fixtureHeader(1);
+    header.replace("함초롬바탕", "Liberation Sans");
+    header.replace("<hh:align horizontal=\"LEFT\" vertical=\"BASELINE\"/>",
+                   "<hh:align horizontal=\"LEFT\" vertical=\"BASELINE\"/>"
+                   "<hh:lineSpacing type=\"" + lineRule + "\" value=\"" + lineValue + "\" unit=\"HWPUNIT\"/>");
+    return packFixture(path, {fixtureBareSection(body)}, {}, header) ? path : QString();
+}
+
+QString writeMarginsDocx(const QString &path, bool fixedLines)
+{
+    using namespace DocxTest;
+    const QByteArray face = "<w:rPr><w:rFonts w:ascii=\"Liberation Sans\" w:hAnsi=\"Liberation Sans\" "
+                            "w:eastAsia=\"Liberation Sans\"/><w:sz w:val=\"20\"/></w:rPr>";
+    const auto words = [&](const QByteArray &word) {
+        const QByteArray line = fixedLines ? "w:line=\"280\" w:lineRule=\"exact\"" : "w:line=\"240\" w:lineRule=\"auto\"";
+        return "<w:p><w:pPr><w:spacing w:before=\"0\" w:after=\"0\" " + line + "/></w:pPr><w:r>" + face + "<w:t>"
+               + word + "</w:t></w:r></w:p>";
+    };
+    const QByteArray body =
+        words("Body") + "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdH\"/><w:footerReference "
+                        "w:type=\"default\" r:id=\"rIdF\"/><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar "
+                        "w:top=\"1701\" w:right=\"1701\" w:bottom=\"1134\" w:left=\"1701\" w:header=\"850\" "
+                        "w:footer=\"567\" w:gutter=\"0\"/></w:sectPr>";
+    return writeFixture(path, body,
+                        {{QStringLiteral("word/header1.xml"), part("hdr", words("Head"))},
+                         {QStringLiteral("word/footer1.xml"), part("ftr", words("Foot"))}},
+                        {rel("rIdH", "header", "header1.xml"), rel("rIdF", "footer", "footer1.xml")});
+}
+
+// The first row of the first page of `pdf`, in points from its top, that
+// holds ink within `area` (points); 0 when there is none.
+double firstInkRow(const QString &pdf, const QRectF &area)
+{
+    QPdfDocument document;
+    if (document.load(pdf) != QPdfDocument::Error::None || document.pageCount() < 1)
+        return 0;
+    constexpr double scale = 4; // 288 dpi
+    const QImage page = document.render(0, (document.pagePointSize(0) * scale).toSize());
+    const QRect pixels = QRectF(area.topLeft() * scale, area.size() * scale).toRect().intersected(page.rect());
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        for (int x = pixels.left(); x <= pixels.right(); ++x) {
+            const QColor colour = page.pixelColor(x, y);
+            if (colour.alpha() > 128 && qGray(colour.rgb()) < 128)
+                return y / scale;
+        }
+    }
+    return 0;
+}
+
+// The boxes of "Head", "Body" and "Foot" on the first page of the document
+// read from `path`, as the page draws them into a PDF; empty when a step
+// fails.
+QList<QRectF> pageStoryBoxes(const QString &path, const QString &pdf)
+{
+    std::optional<BxDocument> doc = brixo::Ui::readFileAs(path, brixo::Ui::openFormatForPath(path)).document;
+    if (!doc)
+        return {};
+    BxStubViewModel vm(&*doc);
+    QQuickWindow window;
+    auto *canvas = new BxExtendedCanvas(window.contentItem());
+    canvas->setSize(QSizeF(800, 600));
+    canvas->setViewModel(&vm);
+    if (!canvas->exportPagesToPdf(pdf))
+        return {};
+    const QList<QPair<QString, QRectF>> words = BxLibreOffice::pdfWordsOfPage(pdf);
+    QList<QRectF> boxes;
+    for (const char *word : {"Head", "Body", "Foot"}) {
+        const QRectF box = BxLibreOffice::wordBox(words, QLatin1String(word));
+        if (box.isNull())
+            return {};
+        boxes.append(box);
+    }
+    return boxes;
+}
 } // namespace
 
 class TestBxExtendedCanvas : public QObject
@@ -166,6 +273,9 @@ private slots:
     void corpusDocumentsOpenPaintExportAndUndo();
     void undoGivesBackLinksAndBookmarksAsRead_data();
     void undoGivesBackLinksAndBookmarksAsRead();
+    void pageStandsAsItDidInTheOtherFormat_data();
+    void pageStandsAsItDidInTheOtherFormat();
+    void libreOfficeStartsTheBodyWhereOurPageDoes();
 };
 
 void TestBxExtendedCanvas::propertiesClampAndCompare()
@@ -881,6 +991,82 @@ void TestBxExtendedCanvas::undoGivesBackLinksAndBookmarksAsRead()
         }
     }
     canvas->setViewModel(nullptr);
+}
+
+void TestBxExtendedCanvas::pageStandsAsItDidInTheOtherFormat_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("target");
+    QTest::newRow("docx to hwpx") << QStringLiteral("docx") << int(Hwpx);
+    QTest::newRow("hwpx to docx") << QStringLiteral("hwpx") << int(Docx);
+    QTest::newRow("hwpx to odt") << QStringLiteral("hwpx") << int(Odt);
+    QTest::newRow("hwpx to rtf") << QStringLiteral("hwpx") << int(Rtf);
+}
+
+// A file written into a format of the other margin convention and read
+// back draws its header, its body's first line and its footer where the
+// file it came from drew them.
+void TestBxExtendedCanvas::pageStandsAsItDidInTheOtherFormat()
+{
+    QFETCH(QString, source);
+    QFETCH(int, target);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QFAIL("pdftotext is missing: scripts/install-deps.sh installs poppler-utils");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("page.") + source);
+    QVERIFY(!(source == u"docx" ? writeMarginsDocx(file, true) : writeMarginsHwpx(file, true)).isEmpty());
+    const QList<QRectF> before = pageStoryBoxes(file, dir.filePath(QStringLiteral("before.pdf")));
+    QCOMPARE(before.size(), 3);
+
+    std::optional<BxDocument> doc = brixo::Ui::readFileAs(file, brixo::Ui::openFormatForPath(file)).document;
+    QVERIFY(doc);
+    const QString suffix = target == Hwpx ? QStringLiteral("hwpx")
+                           : target == Docx ? QStringLiteral("docx")
+                           : target == Odt  ? QStringLiteral("odt")
+                                            : QStringLiteral("rtf");
+    const QString written = dir.filePath(QStringLiteral("written.") + suffix);
+    QVERIFY(brixo::Ui::writeDocumentFile(*doc, written, target));
+    const QList<QRectF> after = pageStoryBoxes(written, dir.filePath(QStringLiteral("after.pdf")));
+    QCOMPARE(after.size(), 3);
+    const char *names[] = {"header", "body", "footer"};
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY2(qAbs(after[i].top() - before[i].top()) <= 0.5,
+                 qPrintable(QStringLiteral("the %1 stood at %2 pt, after the save at %3 pt")
+                                .arg(QLatin1String(names[i])).arg(before[i].top()).arg(after[i].top())));
+    }
+}
+
+// LibreOffice puts the first line of our DOCX of an HWPX page where our
+// page of the HWPX puts it.
+void TestBxExtendedCanvas::libreOfficeStartsTheBodyWhereOurPageDoes()
+{
+    if (!BxLibreOffice::installed()) {
+        if (qEnvironmentVariableIsSet("CI"))
+            QFAIL("soffice is not installed (scripts/install-deps.sh --tests installs it)");
+        QSKIP("soffice is not installed");
+    }
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QFAIL("pdftotext is missing: scripts/install-deps.sh installs poppler-utils");
+    QTemporaryDir dir;
+    const QString file = writeMarginsHwpx(dir.filePath(QStringLiteral("page.hwpx")), false);
+    QVERIFY(!file.isEmpty());
+    const QList<QRectF> ours = pageStoryBoxes(file, dir.filePath(QStringLiteral("ours.pdf")));
+    QCOMPARE(ours.size(), 3);
+    std::optional<BxDocument> doc = brixo::Ui::readFileAs(file, Hwpx).document;
+    QVERIFY(doc);
+    const QString docx = dir.filePath(QStringLiteral("page.docx"));
+    QVERIFY(brixo::Ui::writeDocumentFile(*doc, docx, Docx));
+    const QString lo = dir.filePath(QStringLiteral("lo"));
+    const QRectF body = BxLibreOffice::wordBox(BxLibreOffice::pdfWordsOf(docx, lo), QStringLiteral("Body"));
+    QVERIFY2(!body.isNull(), "LibreOffice's PDF holds no body line");
+    // LibreOffice's PDF states its fonts' ascent otherwise than ours, so the
+    // words' boxes are no measure of where they are drawn: their ink is.
+    const double theirs = firstInkRow(lo + QStringLiteral("/page.pdf"), body.adjusted(-2, -8, 2, 8));
+    const double mine = firstInkRow(dir.filePath(QStringLiteral("ours.pdf")), ours[1].adjusted(-2, -8, 2, 8));
+    QVERIFY(theirs > 0 && mine > 0);
+    QVERIFY2(qAbs(theirs - mine) <= 1.0,
+             qPrintable(QStringLiteral("LibreOffice draws the body's first line from %1 pt, our page from %2 pt")
+                            .arg(theirs).arg(mine)));
 }
 
 QTEST_MAIN(TestBxExtendedCanvas)

@@ -18,6 +18,7 @@
 #include "formats/docx/bxdocxwriter.h"
 #include "formats/hwpx/bxhwpxparser.h"
 #include "formats/hwpx/bxhwpxwriter.h"
+#include "ui/bxdocumentio.h"
 #include "package/bxzip.h"
 
 #include <QBuffer>
@@ -123,6 +124,8 @@ private Q_SLOTS:
     void templatesOpenDetached();
     void documentFromTemplateGoesByItsOwnName();
     void saveAsTemplateKeepsMargins();
+    void exportKeepsThePageWhereItStood_data();
+    void exportKeepsThePageWhereItStood();
     void installedFamilies();
 
 private:
@@ -1096,6 +1099,38 @@ void TestBxViewModelFiles::saveAsTemplateKeepsMargins()
     QCOMPARE(hwp.header, 70.0);
     QCOMPARE(hwp.bottom, 20.0);
     QCOMPARE(hwp.footer, 70.0);
+}
+
+void TestBxViewModelFiles::exportKeepsThePageWhereItStood_data()
+{
+    QTest::addColumn<int>("source");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("docx exported as hwpx") << int(Docx) << QStringLiteral("copy.hwpx");
+    QTest::newRow("hwpx exported as docx") << int(Hwpx) << QStringLiteral("copy.docx");
+}
+
+// An exported copy in the other margin convention states the page the
+// document shows: a Word page's top margin reaches to the body and its
+// header distance to the header (ECMA-376 17.6.11); an HWPX page's top
+// margin reaches to the header area, the header distance being its height.
+void TestBxViewModelFiles::exportKeepsThePageWhereItStood()
+{
+    QFETCH(int, source);
+    QFETCH(QString, name);
+    // top, bottom, left, right, header, footer
+    const BxPageMargins word{100, 90, 72, 72, 30, 20};
+    const BxPageMargins hwp{30, 20, 72, 72, 70, 70};
+    BxEditorViewModel vm;
+    loadParagraphs(vm, {"margins"});
+    vm.document()->setSourceFormat(source);
+    vm.document()->section(0)->pageSetup.margins = source == Docx ? word : hwp;
+    const QString copy = path(name);
+    QVERIFY(source == Docx ? vm.exportHwpx(QUrl::fromLocalFile(copy)) : vm.exportDocx(QUrl::fromLocalFile(copy)));
+    // The open document keeps its own.
+    QCOMPARE(vm.document()->section(0)->pageSetup.margins, source == Docx ? word : hwp);
+    const std::optional<BxDocument> copied = brixo::Ui::readFileAs(copy, brixo::Ui::openFormatForPath(copy)).document;
+    QVERIFY(copied);
+    QCOMPARE(copied->section(0)->pageSetup.margins, source == Docx ? hwp : word);
 }
 
 void TestBxViewModelFiles::installedFamilies()

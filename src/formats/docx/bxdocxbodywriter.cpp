@@ -11,6 +11,7 @@
 #include "doc/bxdocument.h"
 #include "doc/bxhorizontalrule.h"
 #include "doc/bximage.h"
+#include "doc/bxmarginconvention.h"
 #include "doc/bxmathblock.h"
 #include "doc/bxpagebreak.h"
 #include "doc/bxparagraph.h"
@@ -469,6 +470,7 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
             setUpDone = true;
         }
         BxPageSetup working(section->pageSetup);
+        working.margins = marginsForFormat(doc, working.margins, BxFileFormat::Docx);
         bool firstBreakPending = true;
         bool sectionClosed = false; // in the last paragraph of the section
         QSet<int> claimedImages;

@@ -12,6 +12,7 @@
 #include "doc/bxhorizontalrule.h"
 #include "doc/bximage.h"
 #include "doc/bxlinepictures.h"
+#include "doc/bxmarginconvention.h"
 #include "doc/bxmathblock.h"
 #include "doc/bxpagebreak.h"
 #include "doc/bxpageplaceholder.h"
@@ -859,7 +860,11 @@ bool BxEpubWriter::write(const BxDocument &document, const QString &path)
     BxEpubPictureStore pictures(folder, QStringLiteral("OEBPS/images"));
     pictures.setChapterFolder(QStringLiteral("OEBPS"));
     m_pictures = &pictures;
-    const auto done = qScopeGuard([this] { m_pictures = nullptr; });
+    m_document = &document;
+    const auto done = qScopeGuard([this] {
+        m_pictures = nullptr;
+        m_document = nullptr;
+    });
     if (!writeMimetype(folder) || !writeContainerXml(folder) || !writeNav(folder, n)
         || !writeStylesCss(folder))
         return false;
@@ -1092,7 +1097,10 @@ bool BxEpubWriter::writeChapter(const BxSection &section, const BxEpubChapterFra
     xml.writeEndElement();
 
     xml.writeStartElement(QStringLiteral("body"));
-    for (const auto &[name, value] : epubPageAttributes(section.pageSetup))
+    BxPageSetup page = section.pageSetup;
+    if (m_document)
+        page.margins = marginsForFormat(*m_document, page.margins, BxFileFormat::Epub);
+    for (const auto &[name, value] : epubPageAttributes(page))
         xml.writeAttribute(name, value);
     writeEpubHeaderFooter(xml, section, false);
     writeEpubHeaderFooter(xml, section, true);

@@ -60,6 +60,7 @@ private:
     bool packFolder(const QString &folder, const QString &path, const QStringList &entryOrder = {});
 
     BxEpubPictureStore *m_pictures = nullptr; // the pictures of the book being written
+    const brixo::Doc::BxDocument *m_document = nullptr; // the book being written
     QString m_lastError;
 };
 

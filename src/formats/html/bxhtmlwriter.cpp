@@ -11,6 +11,7 @@
 #include "doc/bxdocument.h"
 #include "doc/bxhorizontalrule.h"
 #include "doc/bximage.h"
+#include "doc/bxmarginconvention.h"
 #include "doc/bxmathblock.h"
 #include "doc/bxpagebreak.h"
 #include "doc/bxparagraph.h"
@@ -388,6 +389,7 @@ QString BxHtmlWriter::Impl::toHtml(const BxDocument &document)
     BxPageSetup page;
     if (document.sectionCount() > 0 && document.section(0))
         page = document.section(0)->pageSetup;
+    page.margins = marginsForFormat(document, page.margins, BxFileFormat::Html);
     QStringList bodyCss;
     bodyCss << QStringLiteral("margin:%1pt %2pt %3pt %4pt")
                    .arg(twoDecimals(page.margins.top), twoDecimals(page.margins.right),
@@ -429,7 +431,8 @@ QString BxHtmlWriter::Impl::toHtml(const BxDocument &document)
         const bool wrapped = sectionCount > 1 && i >= 1;
         if (wrapped) {
             lists.close(out);
-            const BxPageSetup &p = section->pageSetup;
+            BxPageSetup p = section->pageSetup;
+            p.margins = marginsForFormat(document, p.margins, BxFileFormat::Html);
             out += QStringLiteral("<section data-bx-doc-section=\"%1\"").arg(i);
             out += marginAttributes(p, false);
             out += headerFooterAttributes(p);

@@ -49,6 +49,7 @@ class BxTable;
 class BxTableCell;
 struct BxComment;
 struct BxDocumentMetadata;
+struct BxPageMargins;
 struct BxPageSetup;
 struct BxSection;
 }
@@ -579,6 +580,9 @@ public:
     bool pageBorderSpec(const brixo::Doc::BxPageSetup &page, brixo::Doc::BxTableCell &spec);
     int pageBorderFillId(const brixo::Doc::BxPageSetup &page, const brixo::Doc::BxTableCell &spec);
     QString pageImageFill(const brixo::Doc::BxPageSetup &page);
+    // The page's margins as the package states them: the top margin reaching
+    // to the header area and the header distance that area's height.
+    brixo::Doc::BxPageMargins pageMargins(const brixo::Doc::BxPageSetup &page) const;
     // The preview text, from the section parts written (bxhwpxwriterpreview.cpp).
     QByteArray previewText();
     QByteArray fullManifest() const;

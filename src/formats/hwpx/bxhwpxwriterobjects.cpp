@@ -1260,7 +1260,7 @@ void BxHwpxWriterPrivate::writeHeaderFooter(QXmlStreamWriter &w, const BxSection
         w.writeAttribute(QStringLiteral("textWidth"),
                          QString::number(hwpUnit(page.effectivePageWidth() - page.margins.left - page.margins.right)));
         w.writeAttribute(QStringLiteral("textHeight"),
-                         QString::number(hwpUnit(footer ? page.margins.footer : page.margins.header)));
+                         QString::number(hwpUnit(footer ? pageMargins(page).footer : pageMargins(page).header)));
         w.writeAttribute(QStringLiteral("hasTextRef"), QStringLiteral("0"));
         w.writeAttribute(QStringLiteral("hasNumRef"), QStringLiteral("0"));
     }

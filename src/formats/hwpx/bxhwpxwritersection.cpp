@@ -10,6 +10,7 @@
 #include "doc/bxdocument.h"
 #include "doc/bxhwpxlisthelpers.h"
 #include "doc/bximage.h"
+#include "doc/bxmarginconvention.h"
 #include "doc/bxmathblock.h"
 #include "doc/bxpagebreak.h"
 #include "doc/bxparagraph.h"
@@ -1868,6 +1869,11 @@ BxHwpxChangeMark BxHwpxWriterPrivate::writeRunChange(QXmlStreamWriter &w, const 
 // ---------------------------------------------------------------------------
 // Section properties
 
+BxPageMargins BxHwpxWriterPrivate::pageMargins(const BxPageSetup &page) const
+{
+    return document ? marginsForFormat(*document, page.margins, BxFileFormat::Hwpx) : page.margins;
+}
+
 // The fill brush of a page with a background picture: the source's markup
 // with its picture stored as an item of this package and its colour the
 // page's present one; a picture from elsewhere stretched over the paper.
@@ -2005,10 +2011,11 @@ void BxHwpxWriterPrivate::writeSectionProperties(QXmlStreamWriter &w, const BxSe
     }
     // The margins the page holds, in the order the source wrote them; what
     // the page does not hold (the gutter) as the source had it.
+    const BxPageMargins m = pageMargins(page);
     const QList<QPair<QString, double>> margins = {
-        {QStringLiteral("top"), page.margins.top},       {QStringLiteral("bottom"), page.margins.bottom},
-        {QStringLiteral("left"), page.margins.left},     {QStringLiteral("right"), page.margins.right},
-        {QStringLiteral("header"), page.margins.header}, {QStringLiteral("footer"), page.margins.footer}};
+        {QStringLiteral("top"), m.top},       {QStringLiteral("bottom"), m.bottom},
+        {QStringLiteral("left"), m.left},     {QStringLiteral("right"), m.right},
+        {QStringLiteral("header"), m.header}, {QStringLiteral("footer"), m.footer}};
     QList<QPair<QString, QString>> marginAttributes;
     for (const auto &margin : margins)
         marginAttributes.append({margin.first, QString::number(hwpUnit(margin.second))});

@@ -19,6 +19,7 @@
 #include "doc/bxhorizontalrule.h"
 #include "doc/bximage.h"
 #include "doc/bxlinepictures.h"
+#include "doc/bxmarginconvention.h"
 #include "doc/bxmathblock.h"
 #include "doc/bxpagebreak.h"
 #include "doc/bxparagraph.h"
@@ -214,12 +215,13 @@ void BxOdtWriterPrivate::writeBody(QXmlStreamWriter &writer, const BxDocument &d
             if (value != standard)
                 writer.writeAttribute(bx, QLatin1StringView(name), generalNumber(value));
         };
-        margin("margin-top", setup.margins.top, 72.0);
-        margin("margin-bottom", setup.margins.bottom, 72.0);
-        margin("margin-left", setup.margins.left, 72.0);
-        margin("margin-right", setup.margins.right, 72.0);
-        margin("margin-header", setup.margins.header, 36.0);
-        margin("margin-footer", setup.margins.footer, 36.0);
+        const BxPageMargins margins = marginsForFormat(document, setup.margins, BxFileFormat::Odt);
+        margin("margin-top", margins.top, 72.0);
+        margin("margin-bottom", margins.bottom, 72.0);
+        margin("margin-left", margins.left, 72.0);
+        margin("margin-right", margins.right, 72.0);
+        margin("margin-header", margins.header, 36.0);
+        margin("margin-footer", margins.footer, 36.0);
         if (setup.pageColor.isValid())
             writer.writeAttribute(bx, QStringLiteral("page-color"), colorText(setup.pageColor));
         if (setup.mirroredMargins)

@@ -10,6 +10,7 @@
 #include "doc/bxcharfaces.h"
 #include "doc/bxdocument.h"
 #include "doc/bxfileformat.h"
+#include "doc/bxmarginconvention.h"
 #include "doc/bxparaformat.h"
 #include "doc/bxsection.h"
 #include "package/bxrawxml.h"
@@ -569,9 +570,9 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
     const QString layoutName = sourceLayout.isEmpty() ? QStringLiteral("pm1") : sourceLayout;
     writer.writeStartElement(kNsOffice, QStringLiteral("automatic-styles"));
     if (sourceLayout.isEmpty())
-        writePageLayout(writer, QStringLiteral("pm1"), firstSection, !watermarkPicturePath.isEmpty());
+        writePageLayout(writer, QStringLiteral("pm1"), document, firstSection, !watermarkPicturePath.isEmpty());
     for (const auto &page : std::as_const(ownPages))
-        writePageLayout(writer, ownLayout(page.first), *page.second, false);
+        writePageLayout(writer, ownLayout(page.first), document, *page.second, false);
     // The source's other master pages (the one its endnotes are set on,
     // say) with the page layouts and styles they name.
     copySourceChildren(source, kNsOffice, u"automatic-styles", [&](const QXmlStreamReader &reader) {
@@ -632,10 +633,11 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
     return finishPart(file, nullptr, QStringLiteral("styles.xml"));
 }
 
-void BxOdtWriterPrivate::writePageLayout(QXmlStreamWriter &writer, const QString &name, const BxSection &section,
-                                         bool pictured) const
+void BxOdtWriterPrivate::writePageLayout(QXmlStreamWriter &writer, const QString &name, const BxDocument &document,
+                                         const BxSection &section, bool pictured) const
 {
-    const BxPageSetup &setup = section.pageSetup;
+    BxPageSetup setup = section.pageSetup;
+    setup.margins = marginsForFormat(document, setup.margins, BxFileFormat::Odt);
     auto points = [](double value) { return fixedNumber(value, 2) + QStringLiteral("pt"); };
     // A length as written, so that the margins read back add up.
     auto rounded = [](double value) { return fixedNumber(value, 2).toDouble(); };

@@ -730,8 +730,8 @@ public:
     int masterParagraphStyleCount = 0;
     void collectSectionMasterPages(const brixo::Doc::BxDocument &document);
     // The page layout of a master page of ours.
-    void writePageLayout(QXmlStreamWriter &writer, const QString &name, const brixo::Doc::BxSection &section,
-                         bool pictured) const;
+    void writePageLayout(QXmlStreamWriter &writer, const QString &name, const brixo::Doc::BxDocument &document,
+                         const brixo::Doc::BxSection &section, bool pictured) const;
     void writeParagraph(QXmlStreamWriter &writer, const brixo::Doc::BxParagraph &paragraph,
                         const QString &parentStyleName);
     // The list elements the paragraph written last left open.

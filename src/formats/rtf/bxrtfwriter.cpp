@@ -14,6 +14,7 @@
 #include "doc/bxdocument.h"
 #include "doc/bxhorizontalrule.h"
 #include "doc/bximage.h"
+#include "doc/bxmarginconvention.h"
 #include "doc/bxmathblock.h"
 #include "doc/bxpagebreak.h"
 #include "doc/bxparagraph.h"
@@ -208,6 +209,14 @@ QList<BxRtfHeadPiece> sectionPageWordList(const BxPageSetup &setup, const BxRtfK
         out.append({QStringLiteral("=cols"),
                     QStringLiteral("\\cols%1\\colsx%2").arg(setup.columns).arg(rtfRound(setup.columnSpacing * 20))});
     return out;
+}
+
+// The section's page as an RTF file states it.
+BxPageSetup rtfPageSetup(const BxDocument &doc, const BxPageSetup &setup)
+{
+    BxPageSetup page = setup;
+    page.margins = marginsForFormat(doc, setup.margins, BxFileFormat::Rtf);
+    return page;
 }
 
 QString sectionPageWords(const BxPageSetup &setup, const BxRtfKeptHeader &kept)
@@ -731,7 +740,7 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
     if (evenStories && !documentWordsToWrite(kept.documentWords).contains(facingWord))
         head.append({QString(), QStringLiteral("\\facingp\n")});
 
-    head += sectionPageWordList(first ? first->pageSetup : BxPageSetup(), kept);
+    head += sectionPageWordList(first ? rtfPageSetup(doc, first->pageSetup) : BxPageSetup(), kept);
     head.append({QString(), QStringLiteral("\n")});
     // The first section's defaults as the file stated them.
     if (!kept.sectionWords.isEmpty())
@@ -902,7 +911,7 @@ QString BxRtfWriter::toRtf(const BxDocument &doc) const
         if (s + 1 < sectionCount) {
             if (const BxSection *next = doc.section(s + 1)) {
                 previousKept = -1;
-                out += QStringLiteral("\\sect\\sectd") + sectionPageWords(next->pageSetup, kept) + QLatin1Char('\n');
+                out += QStringLiteral("\\sect\\sectd") + sectionPageWords(rtfPageSetup(doc, next->pageSetup), kept) + QLatin1Char('\n');
                 writeSectionExtras(out, *next, tables, kept);
             }
         }

@@ -128,14 +128,34 @@ inline QList<int> headingLevels(const brixo::Doc::BxSection &section)
     return levels;
 }
 
+// Where a section's header and body start below the paper's top edge, where
+// its footer and body end above its foot, and its side margins. An HWPX
+// page's top margin reaches to its header area, the header distance being
+// that area's height; elsewhere the top margin reaches to the body and the
+// header distance to the header (the foot alike).
+inline QList<double> pageBands(const brixo::Doc::BxDocument &document, int section)
+{
+    const brixo::Doc::BxPageMargins &m = document.section(section)->pageSetup.margins;
+    const int format = document.sourceFormat();
+    if (format == brixo::Doc::Hwpx || format == brixo::Doc::Hwp)
+        return {m.top, m.top + m.header, m.bottom, m.bottom + m.footer, m.left, m.right};
+    return {m.header, m.top, m.footer, m.bottom, m.left, m.right};
+}
+
 // A document read back after a round trip keeps the source's sections,
-// words, page margins, block kinds and heading levels.
+// words, page (its header, body and footer where they stood), block kinds
+// and heading levels.
 inline void compareReadBack(const brixo::Doc::BxDocument &back, const brixo::Doc::BxDocument &source)
 {
     QCOMPARE(back.sectionCount(), source.sectionCount());
     QCOMPARE(documentWords(back), documentWords(source));
     for (int i = 0; i < source.sectionCount(); ++i) {
-        QCOMPARE(back.section(i)->pageSetup.margins, source.section(i)->pageSetup.margins);
+        const QList<double> bands = pageBands(back, i);
+        const QList<double> sourceBands = pageBands(source, i);
+        for (int k = 0; k < bands.size(); ++k)
+            QVERIFY2(qAbs(bands.at(k) - sourceBands.at(k)) <= 0.01,
+                     qPrintable(QStringLiteral("section %1, edge %2: %3 pt, in the source %4 pt")
+                                    .arg(i).arg(k).arg(bands.at(k)).arg(sourceBands.at(k))));
         QCOMPARE(blockKinds(*back.section(i)), blockKinds(*source.section(i)));
         QCOMPARE(headingLevels(*back.section(i)), headingLevels(*source.section(i)));
     }
