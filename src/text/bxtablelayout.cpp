@@ -830,6 +830,9 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
     // Rows on pages.
     const bool pages = paginate && d->pageHeight > 1;
     QList<qreal> rowTops(rows + 1, tableTop);
+    // Where each row ends: the next one's top, unless that row moved on to
+    // a later page.
+    QList<qreal> rowBottoms(rows, tableTop);
     qreal rowTop = tableTop;
     int tablePage = pageIndex;
     for (int r = 0; r < rows; ++r) {
@@ -1017,6 +1020,7 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
         }
         rowTop = rowBottom;
         rowTops[r + 1] = rowBottom;
+        rowBottoms[r] = rowBottom;
         if (pages)
             d->numPages = qMax(d->numPages, pageOf(qMax(rowBottom - 0.01, 0.0)) + 1);
     }
@@ -1050,7 +1054,7 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
         const int lastRow = qMin(r + w.rowSpan, rows);
         const int lastColumn = qMin(c + w.columnSpan, cols);
         const QRectF rect(columnX[c], rowTops[r], columnX[lastColumn] - columnX[c],
-                          rowTops[lastRow] - rowTops[r]);
+                          rowBottoms[lastRow - 1] - rowTops[r]);
         const QTextTableCellFormat cf = w.cell.format().toTableCellFormat();
         qreal contentTop = w.contentTop;
         if (!paginate) {
@@ -1119,7 +1123,11 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
             const int page = pageOf(pieceTop);
             if (page >= MaxPages)
                 break;
-            const qreal pieceBottom = qMin(lastBottom, bodyBottomOf(page));
+            // The foot of the last row on the page, or the page body's
+            // where a row goes on to the next page.
+            qreal pieceBottom = pieceTop;
+            for (int r = 0; r < rows && pageOf(rowTops[r]) <= page; ++r)
+                pieceBottom = qMax(pieceBottom, qMin(rowBottoms[r], bodyBottomOf(page)));
             if (pieceBottom > pieceTop)
                 result.outlinePieces.append(QRectF(result.left, pieceTop + d->topMargin,
                                                    result.right - result.left, pieceBottom - pieceTop));

@@ -824,6 +824,8 @@ private slots:
     void hwpxUnequalColumnsStandAtTheirWidths();
     void hwpxFooterStandsAtTheBottom_data();
     void hwpxFooterStandsAtTheBottom();
+    void hwpxRowsBeforeAMovedRowKeepTheirHeight_data();
+    void hwpxRowsBeforeAMovedRowKeepTheirHeight();
     void docxLetterSpacingSpreadsTheCharacters_data();
     void docxLetterSpacingSpreadsTheCharacters();
     void hwpxLetterSpacingTakesItsShareOfEachCharacter_data();
@@ -4086,6 +4088,82 @@ void TestFilePages::hwpxFooterStandsAtTheBottom()
     }
     // The last line ends at the edge.
     QVERIFY2(bottom > 792 - 36 - 12, qPrintable(QString::number(bottom)));
+}
+
+void TestFilePages::hwpxRowsBeforeAMovedRowKeepTheirHeight_data()
+{
+    QTest::addColumn<QByteArray>("pageBreak");
+    // The table breaks between rows only, or not at all where it fits a
+    // page: a row that does not fit moves to the next page whole.
+    QTest::newRow("between rows") << QByteArray("TABLE");
+    QTest::newRow("whole table") << QByteArray("NONE");
+}
+
+// A long form table of 20 pt rows (hp:cellSz height 2000), whose first
+// column holds cells spanning three rows (6000): where a group of rows moves
+// on to the next page, the last row before it ends at its own height and
+// so does the table's frame on that page; neither reaches to the page's foot.
+void TestFilePages::hwpxRowsBeforeAMovedRowKeepTheirHeight()
+{
+    QFETCH(QByteArray, pageBreak);
+    using namespace BxHwpxFixture;
+    const auto cell = [](int row, int column, int rowSpan, const QByteArray &words) {
+        return "<hp:tc name=\"\" header=\"0\" hasMargin=\"0\" protect=\"0\" editable=\"0\" dirty=\"0\" "
+               "borderFillIDRef=\"1\"><hp:subList id=\"\" textDirection=\"HORIZONTAL\" lineWrap=\"BREAK\" "
+               "vertAlign=\"CENTER\" linkListIDRef=\"0\" linkListNextIDRef=\"0\" textWidth=\"0\" textHeight=\"0\" "
+               "hasTextRef=\"0\" hasNumRef=\"0\">"
+               + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>" + words + "</hp:t></hp:run>", 0)
+               + "</hp:subList><hp:cellAddr colAddr=\"" + QByteArray::number(column) + "\" rowAddr=\""
+               + QByteArray::number(row) + "\"/><hp:cellSpan colSpan=\"1\" rowSpan=\"" + QByteArray::number(rowSpan)
+               + "\"/><hp:cellSz width=\"14000\" height=\"" + QByteArray::number(2000 * rowSpan)
+               + "\"/><hp:cellMargin left=\"510\" right=\"510\" top=\"141\" bottom=\"141\"/></hp:tc>";
+    };
+    constexpr int rows = 42;
+    QByteArray markup;
+    for (int r = 0; r < rows; ++r) {
+        markup += "<hp:tr>";
+        if (r % 3 == 0)
+            markup += cell(r, 0, 3, "S" + QByteArray::number(r));
+        markup += cell(r, 1, 1, "R" + QByteArray::number(r)) + cell(r, 2, 1, "X" + QByteArray::number(r)) + "</hp:tr>";
+    }
+    QByteArray table = ParagraphTable;
+    table.replace("pageBreak=\"CELL\"", "pageBreak=\"" + pageBreak + "\"");
+    table.replace("rowCnt=\"2\" colCnt=\"2\"", "rowCnt=\"" + QByteArray::number(rows) + "\" colCnt=\"3\"");
+    table.replace("<hp:sz width=\"6000\"", "<hp:sz width=\"42000\"");
+    table.replace("height=\"2000\" heightRelTo", "height=\"" + QByteArray::number(2000 * rows) + "\" heightRelTo");
+    table = table.left(table.indexOf("<hp:tr>")) + markup + "</hp:tbl>";
+    const QByteArray body =
+        fixtureParagraph("<hp:run charPrIDRef=\"0\">" + fixtureSectionProperties() + "<hp:t>Title</hp:t></hp:run>", 0)
+        + fixtureParagraph("<hp:run charPrIDRef=\"0\">" + table + "</hp:run>", 1)
+        + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>After</hp:t></hp:run>", 2);
+    QString error;
+    const LaidOutHwpx page = laidOutHwpxSection(body, &error);
+    QVERIFY2(page.layouter && page.table, qPrintable(error));
+    QCOMPARE(page.table->rows(), rows);
+    const BxTableLayout layout = page.layouter->tableLayout(page.table);
+    const double height = page.layouter->pageHeight();
+    const auto pageOf = [&](const QRectF &rect) { return int(rect.top() / height); };
+    // The last row on the first page, in the column of one-row cells.
+    int last = -1;
+    for (int r = 0; r + 1 < rows; ++r) {
+        if (pageOf(layout.cellRects.value({r, 1})) == 0 && pageOf(layout.cellRects.value({r + 1, 1})) == 1)
+            last = r;
+    }
+    QVERIFY2(last > 0, "the table does not go on to a second page");
+    // Rows move in whole groups of three.
+    QCOMPARE((last + 1) % 3, 0);
+    const QRectF lastRow = layout.cellRects.value({last, 1});
+    QVERIFY2(qAbs(lastRow.height() - 20) <= 0.5,
+             qPrintable(QStringLiteral("row %1 is %2 pt high").arg(last).arg(lastRow.height())));
+    const QRectF group = layout.cellRects.value({last - 2, 0});
+    QVERIFY2(qAbs(group.bottom() - lastRow.bottom()) <= 0.5,
+             qPrintable(QStringLiteral("the merged cell ends at %1 pt, its last row at %2 pt")
+                            .arg(group.bottom()).arg(lastRow.bottom())));
+    QVERIFY(!layout.outlinePieces.isEmpty());
+    const QRectF frame = layout.outlinePieces.first();
+    QVERIFY2(qAbs(frame.bottom() - lastRow.bottom()) <= 0.5,
+             qPrintable(QStringLiteral("the frame on the first page ends at %1 pt, its last row at %2 pt")
+                            .arg(frame.bottom()).arg(lastRow.bottom())));
 }
 
 QTEST_MAIN(TestFilePages)
