@@ -5,6 +5,7 @@
 
 #include "doc/bxcharfaces.h"
 #include "doc/bxdocument.h"
+#include "doc/bxfileformat.h"
 #include "package/bxstylenamemap.h"
 
 #include <QBuffer>
@@ -777,11 +778,12 @@ bool BxDocxWriterPrivate::writeStylesPart(const QString &dir, const BxDocument &
     // Word file without a styles part in (Word's own faces and sizes);
     // such a file's styles state only what they add.
     const bool bare = sourceWithoutStyles;
-    // A document made here, or read from another format, that names no
-    // face (its default style is not its own, or states none) has its
-    // words drawn in the page's own: the defaults name it, so that other
-    // programs do not put a face of theirs in its place.
-    const bool ownFace = !sourceIsDocx
+    // A document made here, or read from another format (saved as DOCX, it
+    // goes by that format already, but holds no styles part of a DOCX
+    // file), that names no face (its default style is not its own, or
+    // states none) has its words drawn in the page's own: the defaults name
+    // it, so that other programs do not put a face of theirs in its place.
+    const bool ownFace = doc.originalPart(QStringLiteral("word/styles.xml"), BxFileFormat::Docx).isEmpty()
                          && (!explicitDefault
                              || (defaultRunFormat.fontFamily.isEmpty() && defaultRunFormat.latinFontFamily.isEmpty()
                                  && defaultRunFormat.otherFontFamily.isEmpty()));
@@ -793,7 +795,7 @@ bool BxDocxWriterPrivate::writeStylesPart(const QString &dir, const BxDocument &
             if (wordFaces && copy.otherFontFamily.isEmpty())
                 copy.otherFontFamily = kMalgunGothic;
             if (ownFace)
-                copy.fontFamily = unnamedFace();
+                copy.fontFamily = copy.otherFontFamily = unnamedFace();
             writeRunProperties(xml, copy, nullptr, QString(), kerning);
         } else if (wordFaces) {
             xml.writeStartElement(W, QStringLiteral("rPr"));

@@ -7,6 +7,7 @@
 
 #include "doc/bxcharfaces.h"
 #include "doc/bxdocument.h"
+#include "doc/bxfileformat.h"
 #include "doc/bxborderline.h"
 #include "doc/bxhorizontalrule.h"
 #include "doc/bxkeptattributes.h"
@@ -252,6 +253,12 @@ void TestLibreOfficeReading::initTestCase()
     const QString odt = m_dir.filePath(QStringLiteral("report-odt.odt"));
     QVERIFY(brixo::Docx::BxDocxWriter().write(document, docx));
     QVERIFY(brixo::Odt::BxOdtWriter().write(document, odt));
+    // Saved as from the window, which gives the document the format of the
+    // file it is saved in first.
+    BxDocument savedAs = reportDocument();
+    savedAs.setSourceFormat(int(BxFileFormat::Docx));
+    const QString savedAsDocx = m_dir.filePath(QStringLiteral("saved-as-docx.docx"));
+    QVERIFY(brixo::Docx::BxDocxWriter().write(savedAs, savedAsDocx));
     const BxDocument cells = cellsDocument();
     const QString cellsDocx = m_dir.filePath(QStringLiteral("cells-docx.docx"));
     const QString cellsOdt = m_dir.filePath(QStringLiteral("cells-odt.odt"));
@@ -281,11 +288,12 @@ void TestLibreOfficeReading::initTestCase()
     QString output;
     const QStringList files{docx, odt, cellsDocx, cellsOdt, floatingOdt};
     QVERIFY2(runSoffice(profile, QStringLiteral("odt"), odfOut, files, &output), qPrintable(output));
-    QVERIFY2(runSoffice(profile, QStringLiteral("pdf"), pdfOut, files + QStringList{unsized, unsizedDocx, unsizedOdt},
+    QVERIFY2(runSoffice(profile, QStringLiteral("pdf"), pdfOut, files + QStringList{unsized, unsizedDocx, unsizedOdt, savedAsDocx},
                         &output),
              qPrintable(output));
     for (const QString &name :
-         {QStringLiteral("unsized"), QStringLiteral("unsized-docx"), QStringLiteral("unsized-odt")}) {
+         {QStringLiteral("unsized"), QStringLiteral("unsized-docx"), QStringLiteral("unsized-odt"),
+          QStringLiteral("saved-as-docx")}) {
         const QString pdf = QDir(pdfOut).filePath(name + QStringLiteral(".pdf"));
         QVERIFY2(QFile::exists(pdf), qPrintable(output));
         m_pdf.insert(name, pdf);
@@ -363,6 +371,7 @@ void TestLibreOfficeReading::wordsOfNoFaceInOurPagesFace_data()
     QTest::addColumn<QString>("name");
     QTest::newRow("docx") << QStringLiteral("report-docx");
     QTest::newRow("odt") << QStringLiteral("report-odt");
+    QTest::newRow("docx saved as") << QStringLiteral("saved-as-docx");
     QTest::newRow("docx table and list") << QStringLiteral("cells-docx");
     QTest::newRow("odt table and list") << QStringLiteral("cells-odt");
 }
@@ -385,7 +394,7 @@ void TestLibreOfficeReading::wordsOfNoFaceInOurPagesFace()
         if (text.contains(QStringLiteral(" / 2 -")))
             ++pageNumbers;
     }
-    if (name.startsWith(u"report"))
+    if (!name.startsWith(u"cells"))
         QCOMPARE(pageNumbers, 2);
 }
 
