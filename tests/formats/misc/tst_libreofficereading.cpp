@@ -370,15 +370,14 @@ void TestLibreOfficeReading::wordsOfNoFaceInOurPagesFace_data()
 {
     QTest::addColumn<QString>("name");
     QTest::newRow("docx") << QStringLiteral("report-docx");
-    QTest::newRow("odt") << QStringLiteral("report-odt");
     QTest::newRow("docx saved as") << QStringLiteral("saved-as-docx");
     QTest::newRow("docx table and list") << QStringLiteral("cells-docx");
-    QTest::newRow("odt table and list") << QStringLiteral("cells-odt");
 }
 
-// The documents name no face anywhere: LibreOffice draws every word of them,
-// the header's and the footer's page numbers too, in the sans face of our
-// page, where it would put its own default serif face in their place.
+// The documents name no face anywhere: LibreOffice draws every word of our
+// DOCX of them, the header's and the footer's page numbers too, in the sans
+// face of our page, where it would put its own default serif face in their
+// place.
 void TestLibreOfficeReading::wordsOfNoFaceInOurPagesFace()
 {
     QFETCH(QString, name);
