@@ -263,7 +263,12 @@ bool BxExtendedCanvasPrivate::deleteSelectionOrCharacter(bool forward)
         return deleteSelectionOrCharacter(forward);
     }
     if (cursor.hasSelection()) {
+        const QTextBlock first = document->findBlock(from);
+        const QTextBlockFormat going = first.position() == from ? first.blockFormat() : QTextBlockFormat();
+        cursor.beginEditBlock();
         Doc::removeSelectionWithShapeCaptions(cursor);
+        Doc::keepBreakOfDeletedParagraph(cursor, going);
+        cursor.endEditBlock();
         return true;
     }
     const int before = document->characterCount();

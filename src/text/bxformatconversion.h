@@ -63,6 +63,12 @@ QTextCharFormat typedTextFormat(const QTextCursor &cursor);
 // or columns it starts, its authored lines), which would otherwise be saved
 // twice.
 QTextBlockFormat splitOffBlockFormat(QTextBlockFormat format);
+// A page break the file wrote apart from the paragraph it broke before (a
+// paragraph of its own, a run ending the paragraph before) stays where it
+// stood when that paragraph is deleted: the paragraph now at the cursor,
+// where the one of format `deleted` began, breaks before it in its place,
+// unless it breaks its page itself.
+void keepBreakOfDeletedParagraph(QTextCursor &cursor, const QTextBlockFormat &deleted);
 // Gives every paragraph after the cursor's first one up to its current one
 // (made by splitting it) the format splitOffBlockFormat gives.
 void clearSplitOffBlocks(QTextCursor &cursor, int firstBlockNumber);

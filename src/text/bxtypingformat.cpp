@@ -489,6 +489,29 @@ QTextBlockFormat splitOffBlockFormat(QTextBlockFormat format)
     return format;
 }
 
+void keepBreakOfDeletedParagraph(QTextCursor &cursor, const QTextBlockFormat &deleted)
+{
+    if (!(deleted.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+        || !deleted.hasProperty(ParaFormatModelJson))
+        return;
+    const QString kept = QJsonDocument::fromJson(deleted.stringProperty(ParaFormatModelJson).toUtf8())
+                             .object()
+                             .value(QLatin1String("keptBreakBefore"))
+                             .toString();
+    const QTextBlock standing = cursor.block();
+    if (!kept.startsWith(QLatin1Char('<')) || standing.position() != cursor.position())
+        return;
+    QTextBlockFormat format = standing.blockFormat();
+    if ((format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) || !format.hasProperty(ParaFormatModelJson))
+        return;
+    QJsonObject model = QJsonDocument::fromJson(format.stringProperty(ParaFormatModelJson).toUtf8()).object();
+    model.insert(QLatin1String("pageBreakBefore"), true);
+    model.insert(QLatin1String("keptBreakBefore"), kept);
+    format.setProperty(ParaFormatModelJson, compactJson(model));
+    format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    cursor.setBlockFormat(format);
+}
+
 void clearSplitOffBlocks(QTextCursor &cursor, int firstBlockNumber)
 {
     QTextDocument *document = cursor.document();

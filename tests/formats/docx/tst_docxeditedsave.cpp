@@ -428,6 +428,8 @@ private Q_SLOTS:
     void bodyKeepsItsEndBeforeTheNotes_data();
     void bodyKeepsItsEndBeforeTheNotes();
     void changedStyleIsTheOnlyOneWrittenAnew();
+    void deletedParagraphLeavesTheBreakBeforeIt_data();
+    void deletedParagraphLeavesTheBreakBeforeIt();
     void cleanupTestCase();
 
 private:
@@ -4764,6 +4766,52 @@ void TestDocxEditedSave::changedStyleIsTheOnlyOneWrittenAnew()
     QVERIFY2(style.contains(u"<w:jc w:val=\"center\"/>") && !style.contains(u"<w:i/>"), qPrintable(style));
     // Everything outside the styles stands as read too.
     QCOMPARE(QByteArray(written).replace(kept.at(changed), note), styles);
+}
+
+// The paragraph at `block` of the body deleted as a user takes it: from its
+// start to the end of its line with Ctrl+Shift+Down and over its end with
+// Shift+Right, then Delete.
+static bool deleteParagraph(Editor &editor, int block)
+{
+    if (!editor.view.canvas->canvasGoToModelBlock(0, block))
+        return false;
+    pressKey(editor.view.canvas, Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    pressKey(editor.view.canvas, Qt::Key_Right, Qt::ShiftModifier);
+    pressKey(editor.view.canvas, Qt::Key_Delete);
+    return editor.vm.isModified();
+}
+
+// A page break Word wrote apart from the paragraph it puts on a new page (a
+// paragraph holding only the break, or a run ending the paragraph before)
+// is no part of that paragraph: deleted, the paragraph leaves the break
+// where it stood, and the paragraph after it as read.
+void TestDocxEditedSave::deletedParagraphLeavesTheBreakBeforeIt_data()
+{
+    QTest::addColumn<QByteArray>("before"); // the body before the paragraph deleted
+
+    const QByteArray run = "<w:r><w:rPr><w:lang w:val=\"en-US\"/></w:rPr><w:br w:type=\"page\"/></w:r>";
+    QTest::newRow("a paragraph holding the break") << p("First.") + "<w:p><w:pPr><w:jc w:val=\"left\"/></w:pPr>" + run + "</w:p>";
+    QTest::newRow("a run ending the paragraph before")
+        << "<w:p><w:r><w:rPr><w:lang w:val=\"en-US\"/></w:rPr><w:t>First.</w:t></w:r>" + run + "</w:p>";
+}
+
+void TestDocxEditedSave::deletedParagraphLeavesTheBreakBeforeIt()
+{
+    QFETCH(QByteArray, before);
+    const QByteArray goes = p("Goes to a new page.");
+    const QByteArray after = "<w:p><w:pPr><w:jc w:val=\"center\" /></w:pPr><w:r><w:t xml:space=\"preserve\">Stays. </w:t></w:r></w:p>";
+    const QString source = wordFixture(before + goes + after + p("Last."));
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    QVERIFY(deleteParagraph(editor, 1));
+    const QString saved = m_dir.filePath(QStringLiteral("break-kept-%1.docx").arg(++m_fixtures));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+    QList<QByteArray> read =
+        BxUntouchedBlocksCensus::childElements(unpack(source).value(QStringLiteral("word/document.xml")), "w:body");
+    QVERIFY(read.removeOne(goes));
+    QCOMPARE(BxUntouchedBlocksCensus::childElements(unpack(saved).value(QStringLiteral("word/document.xml")), "w:body"),
+             read);
 }
 
 QTEST_MAIN(TestDocxEditedSave)
