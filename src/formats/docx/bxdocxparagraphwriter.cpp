@@ -1409,9 +1409,19 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
     bool withoutRuns = false;
     if (sourceIsDocx && &xml == bodyXml) {
         readSourceMarks();
+        bool identified = false;
         for (const auto &[name, value] : splitKeptAttributes(paragraph.paraFormat->keptAttributes)) {
-            if (name == u"w14:paraId")
+            if (name == u"w14:paraId") {
+                identified = true;
                 withoutRuns = sourceParagraphsWithoutRuns.contains(value);
+            }
+        }
+        if (!identified && !sourceBookmarksWithoutRuns.isEmpty()) {
+            withoutRuns = !paragraph.runs.isEmpty()
+                          && std::all_of(paragraph.runs.cbegin(), paragraph.runs.cend(), [this](const BxRun &run) {
+                                 return run.text.isEmpty()
+                                        && sourceBookmarksWithoutRuns.contains(run.extras->bookmarkName);
+                             });
         }
     }
     const bool savedWithoutRuns = std::exchange(writingParagraphWithoutRuns, withoutRuns);

@@ -151,6 +151,12 @@ void BxDocxWriterPrivate::readSourceMarks()
                 }
                 if (!frame.hadRun && !frame.id.isEmpty())
                     sourceParagraphsWithoutRuns.insert(frame.id);
+                // One without an id is known by the bookmarks it holds: a
+                // name marks one place of the document.
+                for (const auto &[name, start, end] : std::as_const(frame.bookmarks)) {
+                    if (!frame.hadRun && frame.id.isEmpty())
+                        sourceBookmarksWithoutRuns.insert(name);
+                }
                 if (!frame.breaks.isEmpty() && !frame.id.isEmpty())
                     sourceBreaks.insert(frame.id, {frame.text, frame.breaks});
                 else if (!frame.breaks.isEmpty()) {

@@ -556,6 +556,7 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     sourcePermissionPlaces.clear();
     sourceRangeMarkOrder.clear();
     sourceParagraphsWithoutRuns.clear();
+    sourceBookmarksWithoutRuns.clear();
     sourceMarksBetweenBlocks.clear();
     writingParagraphWithoutRuns = false;
     sourceUnnamedProofMarks.clear();

@@ -747,9 +747,11 @@ public:
     // Where each such mark stood among the bookmark starts and ends (in
     // their order, sourceBookmarkStartOrder's), by its markup.
     QHash<QByteArray, int> sourceRangeMarkOrder;
-    // The source's paragraphs (by id) that held no run, only marks; and
+    // The source's paragraphs that held no run, only marks: by id, and
+    // those without one by the names of the bookmarks they held; and
     // whether the paragraph being written is one.
     QSet<QString> sourceParagraphsWithoutRuns;
+    QSet<QString> sourceBookmarksWithoutRuns;
     // The range marks the source's body held between its blocks, by markup.
     QSet<QByteArray> sourceMarksBetweenBlocks;
     bool writingParagraphWithoutRuns = false;

@@ -430,6 +430,8 @@ private Q_SLOTS:
     void changedStyleIsTheOnlyOneWrittenAnew();
     void deletedParagraphLeavesTheBreakBeforeIt_data();
     void deletedParagraphLeavesTheBreakBeforeIt();
+    void markedParagraphWithoutRunsGainsNone_data();
+    void markedParagraphWithoutRunsGainsNone();
     void cleanupTestCase();
 
 private:
@@ -4812,6 +4814,37 @@ void TestDocxEditedSave::deletedParagraphLeavesTheBreakBeforeIt()
     QVERIFY(read.removeOne(goes));
     QCOMPARE(BxUntouchedBlocksCensus::childElements(unpack(saved).value(QStringLiteral("word/document.xml")), "w:body"),
              read);
+}
+
+// A paragraph Word wrote with bookmarks and no run (the one holding its
+// "_GoBack" mark, say) gains no empty run when it is written anew, in a
+// file whose paragraphs have no ids as in one whose have: here it is first
+// in the body once the paragraph before it is deleted.
+void TestDocxEditedSave::markedParagraphWithoutRunsGainsNone_data()
+{
+    QTest::addColumn<QByteArray>("marked");
+
+    QTest::newRow("without an id") << QByteArray("<w:p><w:pPr><w:rPr><w:rFonts w:hint=\"eastAsia\"/></w:rPr></w:pPr>"
+                                                 "<w:bookmarkStart w:id=\"1\" w:name=\"_GoBack\"/>"
+                                                 "<w:bookmarkEnd w:id=\"1\"/></w:p>");
+    QTest::newRow("with an id") << QByteArray("<w:p " + kW14Declaration + " w14:paraId=\"1A2B3C4D\"><w:bookmarkStart w:id=\"3\" "
+                                              "w:name=\"_GoBack\"/><w:bookmarkEnd w:id=\"3\"/></w:p>");
+}
+
+void TestDocxEditedSave::markedParagraphWithoutRunsGainsNone()
+{
+    QFETCH(QByteArray, marked);
+    const QByteArray goes = p("Goes.");
+    const QString source = wordFixture(goes + marked + p("Last."));
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    QVERIFY(deleteParagraph(editor, 0));
+    const QString saved = m_dir.filePath(QStringLiteral("without-runs-%1.docx").arg(++m_fixtures));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+    const QList<QByteArray> written =
+        BxUntouchedBlocksCensus::childElements(unpack(saved).value(QStringLiteral("word/document.xml")), "w:body");
+    QCOMPARE(written, QList<QByteArray>({marked, p("Last.")}));
 }
 
 QTEST_MAIN(TestDocxEditedSave)
