@@ -10,6 +10,7 @@
 #include <QTextDocumentFragment>
 
 #include <algorithm>
+#include <optional>
 
 namespace brixo::Pennix {
 
@@ -60,7 +61,25 @@ struct NoteEdit
     int length = 0;
     QString text; // null: delete only
     QTextCharFormat charFormat;
+    // The look the paragraph the removal joins keeps.
+    std::optional<QPair<QTextBlockFormat, QTextCharFormat>> joinedLook;
 };
+
+// The edit that takes a paragraph away whole: its words and its end, so
+// that the paragraph after it keeps its own look. The last paragraph goes
+// with the end before it, and the paragraph before keeps its look.
+NoteEdit paragraphRemoval(const QTextBlock &block)
+{
+    NoteEdit edit;
+    edit.length = block.length();
+    if (block.next().isValid()) {
+        edit.position = block.position();
+        return edit;
+    }
+    edit.position = block.position() - 1;
+    edit.joinedLook = qMakePair(block.previous().blockFormat(), block.previous().charFormat());
+    return edit;
+}
 
 } // namespace
 
@@ -327,12 +346,12 @@ bool BxExtendedCanvasPrivate::renumberNotes(const QString &styleName, const QStr
             if (label != head.text())
                 edits.append({head.position(), head.length(), label, head.charFormat()});
         } else if (removeOrphans && b.position() != 0) {
-            edits.append({b.position() - 1, b.length(), QString(), QTextCharFormat()});
+            edits.append(paragraphRemoval(b));
         }
     }
     std::stable_sort(edits.begin(), edits.end(),
                      [](const NoteEdit &a, const NoteEdit &b) { return a.position > b.position; });
-    for (const NoteEdit &edit : std::as_const(edits)) {
+    const auto apply = [this, caretPos](const NoteEdit &edit) {
         QTextCursor c(document);
         c.setPosition(edit.position);
         int inserted = 0;
@@ -344,8 +363,28 @@ bool BxExtendedCanvasPrivate::renumberNotes(const QString &styleName, const QStr
         c.setPosition(end, QTextCursor::KeepAnchor);
         const int removed = c.selectionEnd() - c.selectionStart();
         c.removeSelectedText();
+        if (edit.joinedLook) {
+            c.setBlockFormat(edit.joinedLook->first);
+            c.setBlockCharFormat(edit.joinedLook->second);
+        }
         if (caretPos && edit.position < *caretPos)
             *caretPos += inserted - removed;
+    };
+    for (const NoteEdit &edit : std::as_const(edits))
+        apply(edit);
+    // The rule above the endnotes goes with the last of them.
+    if (removeOrphans && styleName == kEndnoteStyle) {
+        QTextBlock rule;
+        for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
+            if (isNoteBlock(b, styleName))
+                return !edits.isEmpty();
+            if (blockStyle(b) == styleName && !b.text().trimmed().isEmpty())
+                rule = b;
+        }
+        if (rule.isValid() && rule.position() != 0) {
+            apply(paragraphRemoval(rule));
+            return true;
+        }
     }
     return !edits.isEmpty();
 }

@@ -432,6 +432,8 @@ private Q_SLOTS:
     void deletedParagraphLeavesTheBreakBeforeIt();
     void markedParagraphWithoutRunsGainsNone_data();
     void markedParagraphWithoutRunsGainsNone();
+    void deletedNotesLeaveNothingInTheBody_data();
+    void deletedNotesLeaveNothingInTheBody();
     void cleanupTestCase();
 
 private:
@@ -4845,6 +4847,59 @@ void TestDocxEditedSave::markedParagraphWithoutRunsGainsNone()
     const QList<QByteArray> written =
         BxUntouchedBlocksCensus::childElements(unpack(saved).value(QStringLiteral("word/document.xml")), "w:body");
     QCOMPARE(written, QList<QByteArray>({marked, p("Last.")}));
+}
+
+// The body's last paragraph deleted with the notes it refers to: the notes
+// go, and so does the rule above the endnotes once none is left; nothing of
+// them stays in the body (no paragraph in a note's look, no rule), and the
+// paragraph left empty keeps its own look, so that the styles stay as read.
+void TestDocxEditedSave::deletedNotesLeaveNothingInTheBody_data()
+{
+    QTest::addColumn<QStringList>("kinds"); // the notes parts, each with one note the paragraph refers to
+
+    QTest::newRow("a footnote") << QStringList{QStringLiteral("footnotes")};
+    QTest::newRow("an endnote") << QStringList{QStringLiteral("endnotes")};
+    QTest::newRow("a footnote and an endnote") << QStringList{QStringLiteral("footnotes"), QStringLiteral("endnotes")};
+}
+
+void TestDocxEditedSave::deletedNotesLeaveNothingInTheBody()
+{
+    QFETCH(QStringList, kinds);
+    QByteArray noted = "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:t>Noted.</w:t></w:r>";
+    QList<QPair<QString, QByteArray>> parts;
+    QList<QByteArray> relationships;
+    QList<QByteArray> types;
+    for (const QString &kind : std::as_const(kinds)) {
+        const QByteArray notes = kind.toUtf8();
+        const QByteArray note = notes.chopped(1);
+        noted += "<w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr><w:" + note + "Reference w:id=\"1\"/></w:r>";
+        parts.append({QStringLiteral("word/%1.xml").arg(kind),
+                      part(notes.constData(),
+                           "<w:" + note + " w:type=\"separator\" w:id=\"-1\"><w:p><w:r><w:separator/></w:r></w:p></w:"
+                               + note + "><w:" + note + " w:type=\"continuationSeparator\" w:id=\"0\"><w:p><w:r>"
+                               "<w:continuationSeparator/></w:r></w:p></w:" + note + "><w:" + note + " w:id=\"1\"><w:p>"
+                               "<w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr><w:" + note + "Ref/></w:r><w:r>"
+                               "<w:t xml:space=\"preserve\"> The note's words.</w:t></w:r></w:p></w:" + note + ">")});
+        relationships.append(rel(relationships.isEmpty() ? "rId2" : "rId3", notes.constData(), notes + ".xml"));
+        types.append("/word/" + notes + ".xml|" + wml(notes.constData()));
+    }
+    noted += "</w:p>";
+    const QString source = wordFixture(p("First.") + noted, parts, relationships, types);
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    QVERIFY(deleteParagraph(editor, 1));
+    const QString saved = m_dir.filePath(QStringLiteral("notes-deleted-%1.docx").arg(++m_fixtures));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+    const Parts after = unpack(saved);
+    const QList<QByteArray> written =
+        BxUntouchedBlocksCensus::childElements(after.value(QStringLiteral("word/document.xml")), "w:body");
+    QVERIFY2(written.size() == 2, written.join("\n").constData());
+    QCOMPARE(written.at(0), p("First."));
+    QVERIFY2(!written.at(1).contains("<w:t") && !written.at(1).contains("pStyle")
+                 && written.at(1).contains("<w:jc w:val=\"center\"/>"),
+             written.at(1).constData());
+    QCOMPARE(after.value(QStringLiteral("word/styles.xml")), wordStyles());
 }
 
 QTEST_MAIN(TestDocxEditedSave)
