@@ -768,6 +768,8 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
             endControlAfter(xml, block);
         };
         for (int p = 0; p < flow.size(); ++p) {
+            if (const BxBlock *block = section->blockAt(flow.at(p)); block->type() == BxBlockType::Paragraph)
+                endBookmarksOfParagraphsGone(xml, *static_cast<const BxParagraph *>(block));
             // The blocks of an element the user left as read are written as
             // always, between two marks; the element's own markup replaces
             // what stands between them once the part is complete.

@@ -168,7 +168,7 @@ void BxDocxWriterPrivate::readSourceMarks()
                 for (const auto &[offset, markup] : std::as_const(frame.permissionMarks))
                     sourcePermissionPlaces.insert(markup, {frame.text, offset});
                 for (const auto &[name, end, back] : std::as_const(frame.spanEnds))
-                    sourceBookmarkSpanEnds.insert(name, {frame.text, frame.id, end, back, false});
+                    sourceBookmarkSpanEnds.insert(name, {frame.text, frame.id, end, back, false, false, bodyParagraphs});
                 for (const auto &[id, start, offset] : std::as_const(frame.commentMarks))
                     (start ? sourceCommentStarts : sourceCommentEnds)
                         .insert(id, {frame.text, offset, commentMarkOrder++});
@@ -208,6 +208,9 @@ void BxDocxWriterPrivate::readSourceMarks()
             frame.id = reader.attributes().value(QString(kNsW14), QLatin1String("paraId")).toString();
             if (paragraphs.isEmpty()) {
                 ++bodyParagraphs;
+                if (!frame.id.isEmpty())
+                    sourceParagraphPlaces.insert(frame.id, bodyParagraphs);
+                sourceParagraphTagEnds.append(reader.characterOffset());
                 // Those begun right before the paragraph, at the level it
                 // stands at, stay before it.
                 const bool rightBefore = tables == tablesAtStartsBetween;
@@ -228,7 +231,7 @@ void BxDocxWriterPrivate::readSourceMarks()
             if (across != openAcross.constEnd()) {
                 sourceBookmarkSpanEnds.insert(across->first,
                                               {lastBodyText, lastBodyId, int(lastBodyText.size()),
-                                               bodyParagraphs - across->second, true, tables == 0 && lastBlockIsTable});
+                                               bodyParagraphs - across->second, true, tables == 0 && lastBlockIsTable, bodyParagraphs});
                 openAcross.remove(id);
             }
         } else if (paragraphs.isEmpty() && name == u"bookmarkStart") {
@@ -912,14 +915,52 @@ QList<QPair<int, int>> BxDocxWriterPrivate::laterBookmarkEnds(const BxParagraph 
     return ends;
 }
 
+int BxDocxWriterPrivate::sourceParagraphPlace(const BxParagraph &paragraph)
+{
+    for (const auto &[name, value] : splitKeptAttributes(paragraph.paraFormat->keptAttributes)) {
+        if (name == u"w14:paraId")
+            return sourceParagraphPlaces.value(value, 0);
+    }
+    const BxSourceSpan &span = paragraph.sourceSpan;
+    if (span.isNull())
+        return 0;
+    // The first paragraph whose start tag ends where the element's span
+    // begins or inside it.
+    const auto at = std::lower_bound(sourceParagraphTagEnds.cbegin(), sourceParagraphTagEnds.cend(), qint64(span.begin));
+    if (at == sourceParagraphTagEnds.cend() || *at > qint64(span.begin) + qint64(span.length))
+        return 0;
+    return int(at - sourceParagraphTagEnds.cbegin()) + 1;
+}
+
+void BxDocxWriterPrivate::endBookmarksOfParagraphsGone(QXmlStreamWriter &xml, const BxParagraph &next)
+{
+    if (!sourceIsDocx || bookmarksEndingLater.isEmpty())
+        return;
+    readSourceMarks();
+    const int place = sourceParagraphPlace(next);
+    if (place <= 0)
+        return;
+    endOpenBookmarksIf(xml, [this, place](const OpenBookmark &open) {
+        const SpanEnd source = sourceBookmarkSpanEnds.value(open.name);
+        return !source.afterTable && source.paragraph > 0 && source.paragraph < place;
+    });
+}
+
 void BxDocxWriterPrivate::endOpenBookmarks(QXmlStreamWriter &xml, BookmarkEnds which)
+{
+    endOpenBookmarksIf(xml, [which](const OpenBookmark &open) {
+        return (which != BookmarkEnds::AfterParagraph || open.endsAfterThisParagraph)
+               && (which != BookmarkEnds::AfterTable || open.endsAfterTable);
+    });
+}
+
+void BxDocxWriterPrivate::endOpenBookmarksIf(QXmlStreamWriter &xml, const std::function<bool(const OpenBookmark &)> &ends)
 {
     // In the order the source had them.
     QList<QPair<int, int>> ending; // order, id
     for (qsizetype i = 0; i < bookmarksEndingLater.size();) {
         const OpenBookmark open = bookmarksEndingLater.at(i);
-        if ((which == BookmarkEnds::AfterParagraph && !open.endsAfterThisParagraph)
-            || (which == BookmarkEnds::AfterTable && !open.endsAfterTable)) {
+        if (!ends(open)) {
             ++i;
             continue;
         }

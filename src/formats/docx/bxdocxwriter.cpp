@@ -540,6 +540,8 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     keptBreaks.clear();
     bookmarkStartsBeforeParagraph.clear();
     sourceBookmarkSpanEnds.clear();
+    sourceParagraphPlaces.clear();
+    sourceParagraphTagEnds.clear();
     bookmarksEndingLater.clear();
     sourceControls.clear();
     sourceControlPlaces.clear();

@@ -645,8 +645,19 @@ public:
         int paragraphsLater = 0;
         bool afterParagraph = false; // between that paragraph and the next block
         bool afterTable = false;     // that paragraph is a cell's: after the body's table
+        int paragraph = 0;           // that paragraph's place among the body's, from 1
     };
     QHash<QString, SpanEnd> sourceBookmarkSpanEnds;
+    // The places of the source's body paragraphs, from 1: by id, and by where
+    // each one's start tag ends in the main part.
+    QHash<QString, int> sourceParagraphPlaces;
+    QList<qint64> sourceParagraphTagEnds;
+    // The place as read of a body paragraph of the model; 0 when unknown.
+    int sourceParagraphPlace(const BxParagraph &paragraph);
+    // The bookmarks begun in paragraphs written that ended in a paragraph of
+    // the source now gone (deleted), which stood before `next`: they end
+    // where it stood, right before `next`.
+    void endBookmarksOfParagraphsGone(QXmlStreamWriter &xml, const BxParagraph &next);
     // Such bookmarks begun in a paragraph written and not yet ended: name,
     // id, and the body's paragraphs written since.
     struct OpenBookmark
@@ -658,6 +669,8 @@ public:
         bool endsAfterTable = false; // after the body's table being written
     };
     QList<OpenBookmark> bookmarksEndingLater;
+    // Ends the bookmarks ending later that `ends` picks, in the source's order.
+    void endOpenBookmarksIf(QXmlStreamWriter &xml, const std::function<bool(const OpenBookmark &)> &ends);
     // The body's part and how deep paragraphs being written stand in it (a
     // text box's paragraph inside another is not one of the body's).
     const QXmlStreamWriter *bodyXml = nullptr;

@@ -434,6 +434,8 @@ private Q_SLOTS:
     void markedParagraphWithoutRunsGainsNone();
     void deletedNotesLeaveNothingInTheBody_data();
     void deletedNotesLeaveNothingInTheBody();
+    void bookmarkEndingInADeletedParagraphEndsWhereItStood_data();
+    void bookmarkEndingInADeletedParagraphEndsWhereItStood();
     void cleanupTestCase();
 
 private:
@@ -4900,6 +4902,55 @@ void TestDocxEditedSave::deletedNotesLeaveNothingInTheBody()
                  && written.at(1).contains("<w:jc w:val=\"center\"/>"),
              written.at(1).constData());
     QCOMPARE(after.value(QStringLiteral("word/styles.xml")), wordStyles());
+}
+
+// A bookmark begun between blocks that ended in a paragraph the user
+// deletes, or right after it, ends where that paragraph stood, between the
+// blocks beside it, which stay as read: the paragraph is told by its id
+// where Word gave one, else by where it stood in the file.
+void TestDocxEditedSave::bookmarkEndingInADeletedParagraphEndsWhereItStood_data()
+{
+    QTest::addColumn<QByteArray>("body");  // the paragraph deleted is "Goes."
+    QTest::addColumn<QByteArray>("goes");  // what the deletion takes out of the body
+
+    const QByteArray end = "<w:bookmarkEnd w:id=\"0\"/>";
+    const auto identified = [](const char *id, const QByteArray &inside) {
+        return "<w:p " + kW14Declaration + " w14:paraId=\"" + id + "\"><w:r><w:t>" + inside + "</w:t></w:r></w:p>";
+    };
+    const QByteArray goesWithEnd = "<w:p><w:r><w:t>Goes.</w:t></w:r>" + end + "</w:p>";
+    QByteArray goesWithEndAndId = goesWithEnd;
+    goesWithEndAndId.replace("<w:p>", "<w:p " + kW14Declaration + " w14:paraId=\"2B000002\">");
+    QTest::newRow("its end among the words, paragraphs with ids")
+        << identified("1A000001", "First.") + goesWithEndAndId + identified("3C000003", "Last words.")
+        << goesWithEndAndId;
+    QTest::newRow("its end among the words, paragraphs without ids")
+        << p("First.") + goesWithEnd + p("Last words.") + p("After.") << goesWithEnd;
+    QTest::newRow("its end after the paragraph, paragraphs without ids")
+        << p("First.") + p("Goes.") + end + p("Last words.") + p("After.") << p("Goes.");
+}
+
+void TestDocxEditedSave::bookmarkEndingInADeletedParagraphEndsWhereItStood()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, goes);
+    const QByteArray start = "<w:bookmarkStart w:id=\"0\" w:name=\"Span\"/>";
+    const QString source = wordFixture(start + body);
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    QVERIFY(deleteParagraph(editor, 1));
+    const QString saved = m_dir.filePath(QStringLiteral("bookmark-end-%1.docx").arg(++m_fixtures));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+    QList<QByteArray> expected = BxUntouchedBlocksCensus::childElements(
+        unpack(source).value(QStringLiteral("word/document.xml")), "w:body");
+    const qsizetype at = expected.indexOf(goes);
+    QVERIFY(at > 0);
+    if (goes.contains("bookmarkEnd"))
+        expected[at] = "<w:bookmarkEnd w:id=\"0\"/>";
+    else
+        expected.removeAt(at);
+    QCOMPARE(BxUntouchedBlocksCensus::childElements(unpack(saved).value(QStringLiteral("word/document.xml")), "w:body"),
+             expected);
 }
 
 QTEST_MAIN(TestDocxEditedSave)
