@@ -24,9 +24,10 @@ namespace {
 // Hancom's line as the paragraph layout sets it: the spacing times the
 // ascent and descent of the font's first face, not below 4/3 of the
 // stated size; never below what the faces that draw the characters need;
-// and, for lines whose size is not known in points (whole pixel fonts) or
-// is 14 pt or more, never below a tenth more than that (an empty line has
-// no such floor).
+// and, for type of 14 pt or more, never below a tenth more than that (an
+// empty line has no such floor). The line is measured at the size its
+// words state, whether the page draws them at that size or at the whole
+// pixel size nearest to it.
 struct HancomLine
 {
     double base = 0;
@@ -37,11 +38,8 @@ struct HancomLine
 
 HancomLine hancomLine(const BxRuleLine &line)
 {
-    QFont font = line.format->font();
     const double size = line.format->fontPointSize() > 0 ? line.format->fontPointSize() : 10.0;
-    if (line.wholePixels)
-        font.setPixelSize(qMax(1, int(std::lround(size))));
-    const QFont measured = pointFont(font);
+    const QFont measured = pointFont(line.format->font());
     const double first = QFontMetricsF(measured).height();
     double content = first;
     if (!line.text.isEmpty()) {
@@ -57,7 +55,7 @@ HancomLine hancomLine(const BxRuleLine &line)
     HancomLine result;
     result.base = qMax(first, size * 4 / 3);
     result.least = content;
-    if (!line.empty && (line.wholePixels || size >= 14))
+    if (!line.empty && size >= 14)
         result.least = 1.1 * content;
     return result;
 }

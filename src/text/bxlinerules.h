@@ -9,8 +9,8 @@ namespace brixo::Doc {
 // The rules by which the layouter sets the height of a paragraph's lines.
 // Documents of the HWP family (and of formats without a rule of their own)
 // take Hancom's: a line is its font's ascent and descent times the spacing,
-// at least the size the text states, and lines of large or whole-pixel
-// fonts keep a tenth of their height as a gap. Word documents take the
+// at least the size the text states, and lines of large type (14 pt or
+// more) keep a tenth of their height as a gap. Word documents take the
 // height of the face that draws each character (ascent, descent and gap),
 // ODF documents the larger of its Windows and hhea heights, both times
 // the spacing.
@@ -28,9 +28,6 @@ struct BxRuleLine
     QString text;
     // The line of an empty paragraph.
     bool empty = false;
-    // Hancom's lines: the fonts are drawn at whole pixel sizes, as the
-    // window draws HWPX documents.
-    bool wholePixels = false;
     // ODF lines: the factor of the document's grid metrics (1 without).
     double odfGapFactor = 1.0;
 };

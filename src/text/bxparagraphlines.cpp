@@ -191,7 +191,7 @@ qreal tallestRun(const QTextBlock &block, bool docxMode, qreal *largestSize)
             continue;
         const QFont font = pointFont(cf.font());
         if (largestSize)
-            *largestSize = qMax(*largestSize, font.pointSizeF());
+            *largestSize = qMax(*largestSize, typeSize(cf));
         tallest = qMax(tallest, QFontMetricsF(font).height());
         if (!docxMode)
             continue;

@@ -678,6 +678,14 @@ bool usesAuthoredFixedPitch(const QTextBlock &block)
     return true;
 }
 
+qreal typeSize(const QTextCharFormat &format)
+{
+    const qreal stated = format.fontPointSize();
+    if (stated > 0)
+        return stated;
+    return fontPixelSize(format.font());
+}
+
 qreal lineFontScale(const QTextBlock &block, const QTextLayout *layout, int lineIndex)
 {
     if (!layout || block.blockFormat().intProperty(P::HwpxLineSpacingMode) != 4
@@ -693,10 +701,10 @@ qreal lineFontScale(const QTextBlock &block, const QTextLayout *layout, int line
             const int s = fragment.position() - block.position();
             if (!fragment.isValid() || s + fragment.length() <= a || s >= b)
                 continue;
-            size = qMax(size, fragment.charFormat().font().pointSizeF());
+            size = qMax(size, typeSize(fragment.charFormat()));
         }
         if (index == layout->lineCount() - 1)
-            size = qMax(size, block.charFormat().font().pointSizeF());
+            size = qMax(size, typeSize(block.charFormat()));
         return size;
     };
     const qreal first = largest(0);

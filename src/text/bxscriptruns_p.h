@@ -106,6 +106,11 @@ QList<int> validAuthoredLineStarts(const QTextBlockFormat &format, int textLengt
 bool authoredLineBreaksEnabled();
 bool usesAuthoredFixedPitch(const QTextBlock &block);
 qreal lineFontScale(const QTextBlock &block, const QTextLayout *layout, int lineIndex);
+// The size in points a run's words are set in, however its font states it:
+// the point size the format gives, else the font's pixel size (text drawn
+// at whole pixel sizes, one pixel a point on the layout's device), else the
+// font's point size; 0 when none is known.
+qreal typeSize(const QTextCharFormat &format);
 // Qt scales tab positions by the ratio of the layout device's resolution to
 // the screen's; the layout measures in points, so positions are scaled back
 // by this factor.

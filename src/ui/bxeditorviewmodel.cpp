@@ -61,13 +61,11 @@ void BxEditorViewModelPrivate::beginStructural()
     Q_EMIT q->aboutToSave();
 }
 
-std::pair<int, bool> BxEditorViewModelPrivate::formatDrawnIn() const
+int BxEditorViewModelPrivate::formatDrawnIn() const
 {
     // Without a page nothing was drawn: the spacing is saved as it stands.
     const int laidOut = callCanvas("lineRuleFormat", -1);
-    if (laidOut < 0)
-        return {int(document->sourceFormat()), false};
-    return {laidOut, laidOut == Doc::Hwpx};
+    return laidOut < 0 ? int(document->sourceFormat()) : laidOut;
 }
 
 void BxEditorViewModelPrivate::endStructural()

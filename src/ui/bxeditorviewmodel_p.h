@@ -308,14 +308,12 @@ public:
     template <typename Write>
     bool writeCurrentDocument(int targetFormat, Write write)
     {
-        const auto [drawn, wholePixels] = formatDrawnIn();
-        const BxLineSpacingConversion lines(*document, drawn, targetFormat, wholePixels);
+        const BxLineSpacingConversion lines(*document, formatDrawnIn(), targetFormat);
         return writeCurrentDocument(write);
     }
-    // The format whose line rule the document's page is laid out by, and
-    // whether its text is drawn at whole pixel sizes: the canvas's; without
-    // a canvas the document's own format.
-    std::pair<int, bool> formatDrawnIn() const;
+    // The format whose line rule the document's page is laid out by: the
+    // canvas's; without a canvas the document's own format.
+    int formatDrawnIn() const;
 };
 
 // Format-name helpers shared by the format state and the feature commands.

@@ -27,7 +27,6 @@ struct Rules
 {
     BxLineRule from = BxLineRule::Hancom;
     BxLineRule to = BxLineRule::Hancom;
-    bool wholePixels = false;
     double odfGapFactor = 1.0;
     QString defaultFamily;
 
@@ -48,7 +47,6 @@ struct Rules
             line.format = &format;
             line.text = text;
             line.empty = empty;
-            line.wholePixels = wholePixels;
             line.odfGapFactor = odfGapFactor;
             const double height = ruleLineHeight(line, factor, from);
             if (height > tallest) {
@@ -73,7 +71,7 @@ bool convertFormat(BxParaFormat &format, double factor)
 } // namespace
 
 BxLineSpacingConversion::BxLineSpacingConversion(BxDocument &document, int drawnFormat,
-                                                 int targetFormat, bool wholePixels)
+                                                 int targetFormat)
     : m_document(document)
 {
     Rules rules;
@@ -81,7 +79,6 @@ BxLineSpacingConversion::BxLineSpacingConversion(BxDocument &document, int drawn
     rules.to = lineRuleOf(targetFormat);
     if (rules.from == rules.to)
         return;
-    rules.wholePixels = wholePixels;
     rules.odfGapFactor = document.metadata().wordCompGridMetrics ? 1.268 : 1.0;
     rules.defaultFamily = document.defaultStyle().charFormat.fontFamily;
     // The faces are those the layouter draws the document in.

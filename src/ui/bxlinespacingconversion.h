@@ -22,8 +22,7 @@ namespace brixo::Ui {
 class BxLineSpacingConversion
 {
 public:
-    BxLineSpacingConversion(Doc::BxDocument &document, int drawnFormat, int targetFormat,
-                            bool wholePixels);
+    BxLineSpacingConversion(Doc::BxDocument &document, int drawnFormat, int targetFormat);
     ~BxLineSpacingConversion();
     BxLineSpacingConversion(const BxLineSpacingConversion &) = delete;
     BxLineSpacingConversion &operator=(const BxLineSpacingConversion &) = delete;

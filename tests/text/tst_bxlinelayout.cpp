@@ -448,7 +448,6 @@ void TestLineLayout::lineSpacingBetweenRules()
     BxRuleLine line;
     line.format = &format;
     line.text = words;
-    line.wholePixels = from == Hwpx || to == Hwpx;
     const qreal factor = convertedLineFactor(line, percent / 100, lineRuleOf(from), lineRuleOf(to));
     const qreal drawn = pitch(from, percent);
     const qreal converted = pitch(to, factor * 100);
@@ -560,10 +559,10 @@ void TestLineLayout::missingFaceLineIsAsTallAsTheFaceThatDrawsIt()
 void TestLineLayout::modeSettersRelayOnlyOnChange()
 {
     BxExtendedDocument doc;
-    // At a whole pixel size, as HWPX text is drawn, Hancom's rule keeps a
-    // tenth of the line as a gap, which Word's does not.
-    QFont font = fontOf(KoreanFamily, 10);
-    font.setPixelSize(10);
+    // In large type (14 pt, at a whole pixel size as HWPX text is drawn)
+    // Hancom's rule keeps a tenth of the line as a gap, which Word's does not.
+    QFont font = fontOf(KoreanFamily, 14);
+    font.setPixelSize(14);
     fillDocument(doc, QStringLiteral("가나다") + QChar::LineSeparator + QStringLiteral("라마바"), font);
     auto *layouter = layouterOf(doc);
     const qreal plain = firstAdvance(doc);
@@ -640,14 +639,18 @@ void TestLineLayout::lineAdvanceRules_data()
     // natural (the line's own height), content (ascent + descent), roomy
     // (1.1 x content), fixed
     QTest::addColumn<QString>("rule");
-    QTest::newRow("10 pt keeps its height") << 10.0 << 0 << 0.0 << false << "natural";
-    QTest::newRow("14 pt gets 1.1 times") << 14.0 << 0 << 0.0 << false << "roomy";
+    // The font at a whole pixel size, as HWPX text is drawn.
+    QTest::addColumn<bool>("wholePixels");
+    QTest::newRow("10 pt keeps its height") << 10.0 << 0 << 0.0 << false << "natural" << false;
+    QTest::newRow("14 pt gets 1.1 times") << 14.0 << 0 << 0.0 << false << "roomy" << false;
+    QTest::newRow("10 pixels keep their height") << 10.0 << 0 << 0.0 << false << "natural" << true;
+    QTest::newRow("14 pixels get 1.1 times") << 14.0 << 0 << 0.0 << false << "roomy" << true;
     QTest::newRow("fixed 20 above the content") << 10.0 << int(QTextBlockFormat::FixedHeight)
-                                                 << 20.0 << false << "fixed";
+                                                 << 20.0 << false << "fixed" << false;
     QTest::newRow("fixed 5 below the content") << 10.0 << int(QTextBlockFormat::FixedHeight)
-                                                << 5.0 << false << "content";
+                                                << 5.0 << false << "content" << false;
     QTest::newRow("fixed 20, empty") << 10.0 << int(QTextBlockFormat::FixedHeight) << 20.0 << true
-                                     << "fixed";
+                                     << "fixed" << false;
 }
 
 void TestLineLayout::lineAdvanceRules()
@@ -658,11 +661,14 @@ void TestLineLayout::lineAdvanceRules()
     QFETCH(qreal, value);
     QFETCH(bool, empty);
     QFETCH(QString, rule);
+    QFETCH(bool, wholePixels);
     BxExtendedDocument doc;
     QTextBlockFormat format;
     if (heightType != 0)
         format.setLineHeight(value, heightType);
-    const QFont font = fontOf(LatinFamily, points);
+    QFont font = fontOf(LatinFamily, points);
+    if (wholePixels)
+        font.setPixelSize(int(points));
     fillDocument(doc, empty ? QString() : QStringLiteral("Line") + QChar::LineSeparator + "line",
                  font, format);
     QTextCursor end(&doc);

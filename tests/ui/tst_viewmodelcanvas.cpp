@@ -18,16 +18,23 @@
 #include "doc/bxtable.h"
 #include "doc/bxtablecell.h"
 #include "doc/bxtrackchangesmanager.h"
+#include "package/bxzip.h"
+#include "text/bxextendeddocument.h"
+#include "text/bxtextlayouter.h"
 
 #include <QKeyEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QtTest>
 
+#include "bxhwpxfixture.h"
 #include "bxpng.h"
 #include "bxversion.h"
 
@@ -106,6 +113,29 @@ QStringList changeList(BxEditorViewModel &vm)
     return changes;
 }
 
+// The top of every line of the canvas's page, named by its paragraph's
+// words (a paragraph met again told apart by its count) and its number in
+// the paragraph; lines of cells are their cells' paragraphs' lines.
+QMap<QString, double> lineTopsOf(BxExtendedCanvas *canvas)
+{
+    QMap<QString, double> tops;
+    QTextDocument *page = canvas->textDocument();
+    auto *layouter = page ? qobject_cast<BxTextLayouter *>(page->documentLayout()) : nullptr;
+    if (!layouter)
+        return tops;
+    QHash<QString, int> seen;
+    for (QTextBlock b = page->begin(); b.isValid(); b = b.next()) {
+        if (b.text().trimmed().isEmpty() || !b.layout())
+            continue;
+        const int count = seen[b.text()]++;
+        const double top = layouter->blockBoundingRect(b).y();
+        for (int i = 0; i < b.layout()->lineCount(); ++i)
+            tops.insert(QStringLiteral("%1 (%2) line %3").arg(b.text()).arg(count).arg(i + 1),
+                        top + b.layout()->lineAt(i).y());
+    }
+    return tops;
+}
+
 } // namespace
 
 class TestViewModelCanvas : public QObject
@@ -142,6 +172,9 @@ private slots:
     void trackedEditsSurviveHwpx();
     void trackedEditsCrossOdt_data();
     void trackedEditsCrossOdt();
+    void newDocumentReopensAsDrawn();
+    void hwpxLineSpacingCarriedOn_data();
+    void hwpxLineSpacingCarriedOn();
 };
 
 void TestViewModelCanvas::initTestCase()
@@ -775,6 +808,148 @@ void TestViewModelCanvas::trackedEditsCrossOdt()
     }
     QCOMPARE(wordIsBold, accept);
 }
+
+// A document written from nothing and saved as HWPX reopens as it was
+// drawn: its heading, its paragraphs, its list and its table stand where
+// they stood, on as many pages.
+void TestViewModelCanvas::newDocumentReopensAsDrawn()
+{
+    QTemporaryDir temp;
+    const QUrl url = QUrl::fromLocalFile(temp.filePath(QStringLiteral("written.hwpx")));
+    const QString words = QStringLiteral("올해 사업을 정리하여 보고합니다. 각 부서의 실적과 예산을 아래에 적습니다. ");
+    QMap<QString, double> written;
+    int pages = 0;
+    {
+        CanvasWindow w;
+        BxEditorViewModel vm;
+        w.canvas->setViewModel(&vm);
+        w.canvas->forceActiveFocus();
+        typeText(w.canvas, QStringLiteral("연간 사업 보고서"));
+        vm.applyStyle(QStringLiteral("Heading 1"));
+        pressKey(w.canvas, Qt::Key_Return);
+        for (int i = 0; i < 3; ++i) {
+            typeText(w.canvas, words.repeated(3));
+            pressKey(w.canvas, Qt::Key_Return);
+        }
+        vm.applyBullet(QStringLiteral("num_dot"));
+        typeText(w.canvas, QStringLiteral("첫째 항목"));
+        pressKey(w.canvas, Qt::Key_Return);
+        typeText(w.canvas, QStringLiteral("둘째 항목"));
+        pressKey(w.canvas, Qt::Key_Return);
+        pressKey(w.canvas, Qt::Key_Return);
+        typeText(w.canvas, QStringLiteral("표는 다음과 같습니다."));
+        vm.insertTable(2, 2);
+        QTRY_VERIFY(w.canvas->isInTable());
+        typeText(w.canvas, QStringLiteral("항목"));
+        pressKey(w.canvas, Qt::Key_Tab);
+        typeText(w.canvas, QStringLiteral("금액"));
+        written = lineTopsOf(w.canvas);
+        pages = w.canvas->pageCount();
+        QSignalSpy saved(&vm, &BxEditorViewModel::saveSucceeded);
+        vm.saveDocumentAs(url);
+        QCOMPARE(saved.count(), 1);
+    }
+    QVERIFY2(written.size() > 10, qPrintable(QStringList(written.keys()).join(QStringLiteral("; "))));
+
+    BxEditorViewModel vm;
+    vm.openDocument(url);
+    QVERIFY(vm.document());
+    CanvasWindow w;
+    w.canvas->setViewModel(&vm);
+    const QMap<QString, double> reopened = lineTopsOf(w.canvas);
+    QStringList moved;
+    for (auto it = written.cbegin(); it != written.cend(); ++it) {
+        if (!reopened.contains(it.key()))
+            moved.append(QStringLiteral("no line %1").arg(it.key()));
+        else if (std::abs(reopened.value(it.key()) - it.value()) >= 0.5)
+            moved.append(QStringLiteral("%1 at %2, written at %3").arg(it.key()).arg(reopened.value(it.key())).arg(it.value()));
+    }
+    QVERIFY2(moved.isEmpty(), qPrintable(moved.join(QStringLiteral("; "))));
+    QCOMPARE(w.canvas->pageCount(), pages);
+}
+
+void TestViewModelCanvas::hwpxLineSpacingCarriedOn_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<int>("percent");
+    for (const char *suffix : {"odt", "docx"}) {
+        for (int percent : {100, 130, 160})
+            QTest::newRow(qPrintable(QStringLiteral("%1 %").arg(percent) + QLatin1String(", ") + QLatin1String(suffix)))
+                << QString::fromLatin1(suffix) << percent;
+    }
+}
+
+// An HWPX file whose paragraphs, the footer's among them, are 10 pt words at
+// a proportional line spacing, shown on the page and saved as ODT or DOCX:
+// the lines the page draws are the lines those formats draw at the same
+// spacing, so every paragraph and style written states the spacing the file
+// gave (fo:line-height as a percentage; w:spacing w:line in 240ths of a line
+// with the automatic rule).
+void TestViewModelCanvas::hwpxLineSpacingCarriedOn()
+{
+    QFETCH(QString, suffix);
+    QFETCH(int, percent);
+    QTemporaryDir temp;
+    const QString source = temp.filePath(QStringLiteral("spaced.hwpx"));
+    // The words' face is installed, so that the page and the other
+    // formats draw them in the same face.
+    QByteArray header = BxHwpxFixture::fixtureHeader(1);
+    header.replace("함초롬바탕", "Noto Sans CJK KR");
+    header.replace("vertical=\"BASELINE\"/></hh:paraPr>",
+                   "vertical=\"BASELINE\"/><hh:lineSpacing type=\"PERCENT\" value=\"" + QByteArray::number(percent)
+                       + "\" unit=\"HWPUNIT\"/></hh:paraPr>");
+    const QByteArray footer =
+        "<hp:ctrl><hp:footer id=\"1\" applyPageType=\"BOTH\"><hp:subList id=\"\" textDirection=\"HORIZONTAL\" "
+        "lineWrap=\"BREAK\" vertAlign=\"BOTTOM\" linkListIDRef=\"0\" linkListNextIDRef=\"0\" textWidth=\"42520\" "
+        "textHeight=\"4252\" hasTextRef=\"0\" hasNumRef=\"0\"><hp:p id=\"21\" paraPrIDRef=\"0\" styleIDRef=\"0\" "
+        "pageBreak=\"0\" columnBreak=\"0\" merged=\"0\"><hp:run charPrIDRef=\"0\"><hp:t>기획조정실</hp:t></hp:run>"
+        "</hp:p></hp:subList></hp:footer></hp:ctrl>";
+    const QByteArray words = "<hp:t>올해 사업을 정리하여 보고합니다. 각 부서의 실적과 예산을 아래에 적습니다.</hp:t>";
+    const QByteArray body =
+        BxHwpxFixture::fixtureParagraph("<hp:run charPrIDRef=\"0\">" + BxHwpxFixture::fixtureSectionProperties()
+                                            + footer + words + "</hp:run>",
+                                        0)
+        + BxHwpxFixture::fixtureParagraph("<hp:run charPrIDRef=\"0\">" + words + "</hp:run>", 1);
+    QVERIFY(BxHwpxFixture::packFixture(source, {BxHwpxFixture::fixtureBareSection(body)}, {}, header));
+
+    BxEditorViewModel vm;
+    vm.openDocument(QUrl::fromLocalFile(source));
+    QVERIFY(vm.document());
+    CanvasWindow w;
+    w.canvas->setViewModel(&vm);
+    QVERIFY(w.canvas->pageCount() > 0);
+    const QString saved = temp.filePath(QStringLiteral("spaced.") + suffix);
+    QSignalSpy done(&vm, &BxEditorViewModel::saveSucceeded);
+    vm.saveDocumentAs(QUrl::fromLocalFile(saved));
+    QCOMPARE(done.count(), 1);
+
+    QHash<QString, QByteArray> parts;
+    QVERIFY(extractZipToMemory(saved, &parts));
+    const bool odt = suffix == u"odt";
+    const QStringList names = odt ? QStringList{QStringLiteral("content.xml"), QStringLiteral("styles.xml")}
+                                  : QStringList{QStringLiteral("word/document.xml"), QStringLiteral("word/styles.xml"),
+                                                QStringLiteral("word/footer1.xml")};
+    static const QRegularExpression odfHeight(QStringLiteral("fo:line-height=\"([^\"]*)\""));
+    static const QRegularExpression wordSpacing(QStringLiteral("<w:spacing [^>]*w:line=\"([^\"]*)\"[^>]*>"));
+    const QString want = odt ? QStringLiteral("%1%").arg(percent) : QString::number(percent * 240 / 100);
+    QStringList stated;
+    QStringList other;
+    for (const QString &name : names) {
+        QVERIFY2(parts.contains(name), qPrintable(name));
+        const QString part = QString::fromUtf8(parts.value(name));
+        for (auto it = (odt ? odfHeight : wordSpacing).globalMatch(part); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (!odt && m.captured(0).contains(QLatin1String("w:lineRule=\"")) && !m.captured(0).contains(QLatin1String("w:lineRule=\"auto\"")))
+                continue;
+            (m.captured(1) == want ? stated : other).append(name + QLatin1Char(' ') + m.captured(1));
+        }
+    }
+    QVERIFY2(other.isEmpty(), qPrintable(other.join(QStringLiteral(", "))));
+    // Single spacing is the formats' own default: it may go unwritten.
+    if (percent != 100)
+        QVERIFY(!stated.isEmpty());
+}
+
 
 QTEST_MAIN(TestViewModelCanvas)
 #include "tst_viewmodelcanvas.moc"
