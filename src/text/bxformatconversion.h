@@ -64,8 +64,9 @@ QTextCharFormat typedTextFormat(const QTextCursor &cursor);
 // twice.
 QTextBlockFormat splitOffBlockFormat(QTextBlockFormat format);
 // A page break the file wrote apart from the paragraph it broke before (a
-// paragraph of its own, a run ending the paragraph before) stays where it
-// stood when that paragraph is deleted: the paragraph now at the cursor,
+// paragraph of its own, a run ending the paragraph before, a break among
+// the words of one paragraph that parts it in two) stays where it stood
+// when that paragraph is deleted: the paragraph now at the cursor,
 // where the one of format `deleted` began, breaks before it in its place,
 // unless it breaks its page itself.
 void keepBreakOfDeletedParagraph(QTextCursor &cursor, const QTextBlockFormat &deleted);

@@ -499,7 +499,7 @@ void keepBreakOfDeletedParagraph(QTextCursor &cursor, const QTextBlockFormat &de
                              .value(QLatin1String("keptBreakBefore"))
                              .toString();
     const QTextBlock standing = cursor.block();
-    if (!kept.startsWith(QLatin1Char('<')) || standing.position() != cursor.position())
+    if (kept.isEmpty() || standing.position() != cursor.position())
         return;
     QTextBlockFormat format = standing.blockFormat();
     if ((format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) || !format.hasProperty(ParaFormatModelJson))

@@ -399,10 +399,13 @@ bool BxDocxParserPrivate::parseBody(QXmlStreamReader &reader, BxDocument &doc)
             markFollowsElement = lastSourceElement.count > 0 && marksBeforeElement < 0;
             keepMarkBetweenBlocks(doc, brixo::Doc::captureXmlSubtree(reader));
         } else if (name == u"bookmarkStart") {
-            // A bookmark between paragraphs marks the start of the next one.
+            // A bookmark between paragraphs marks the start of the next one,
+            // and so does every one begun there after it.
             const QString bookmark = wAttr(reader, "name");
             if (!bookmark.isEmpty() && pendingBookmarkName.isEmpty())
                 pendingBookmarkName = bookmark;
+            else if (!bookmark.isEmpty() && laterBookmarksBetweenBlocks.size() < MaxBookmarksBetweenBlocks)
+                laterBookmarksBetweenBlocks.append(bookmark);
             skipElement(reader);
         } else {
             skipElement(reader);
@@ -414,6 +417,9 @@ bool BxDocxParserPrivate::parseBody(QXmlStreamReader &reader, BxDocument &doc)
             if (marksBeforeElement < 0)
                 marksBeforeElement = tagEnd;
             lastSourceElement = {};
+        } else if (endMark && marksBeforeElement >= 0) {
+            // The end of a mark begun right before: both go with the element
+            // after them (a bookmark set as a point between blocks).
         } else if ((endMark && marksBeforeElement < 0) || std::exchange(markKeptWithElement, false)) {
             // The end of a bookmark or comment range right after an element
             // goes with it, and so does a range mark its paragraph keeps.

@@ -59,17 +59,23 @@ bool pageBreakAmongWords(const QString &place)
            || place == kPageBreakOwnRun;
 }
 
-// Appends to `paragraph` the runs of `piece`, split from it at a column or
-// page break, with the break (U+000B or U+000C) where it stood among the runs.
-void joinAtBreak(BxParagraph &paragraph, const BxParagraph &piece)
+// Whether a break kept before a paragraph is a column or page break among
+// the words of the paragraph before.
+bool breakAmongWords(const QString &place)
 {
-    const QString &place = piece.paraFormat->keptBreakBefore;
+    return pageBreakAmongWords(place) || place == kColumnBreakInRun || place == kColumnBreakEndsRun
+           || place == kColumnBreakStartsRun || place == kColumnBreakOwnRun;
+}
+
+// Appends `runs` to `paragraph` with the column or page break (U+000B or
+// U+000C) kept at `place` before them, where it stood among the runs.
+void appendAtBreak(BxParagraph &paragraph, const QString &place, QList<BxRun> runs)
+{
     const bool page = pageBreakAmongWords(place);
     const QChar mark(page ? 0x000C : 0x000B);
     const bool inRun = place == (page ? kPageBreakInRun : kColumnBreakInRun);
     const bool endsRun = place == (page ? kPageBreakEndsRun : kColumnBreakEndsRun);
     const bool startsRun = place == (page ? kPageBreakStartsRun : kColumnBreakStartsRun);
-    QList<BxRun> runs = piece.runs;
     QList<BxRun> &into = paragraph.runs;
     const bool endsBefore = (inRun || endsRun) && !into.isEmpty() && !into.last().text.isEmpty();
     const bool startsAfter = (inRun || startsRun) && !runs.isEmpty() && !runs.first().text.isEmpty();
@@ -90,6 +96,13 @@ void joinAtBreak(BxParagraph &paragraph, const BxParagraph &piece)
         into.append(own);
     }
     into.append(runs);
+}
+
+// Appends to `paragraph` the runs of `piece`, split from it at a column or
+// page break, with the break where it stood among the runs.
+void joinAtBreak(BxParagraph &paragraph, const BxParagraph &piece)
+{
+    appendAtBreak(paragraph, piece.paraFormat->keptBreakBefore, piece.runs);
     paragraph.markFormat = piece.markFormat;
 }
 
@@ -634,6 +647,10 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
                 if (!(page || place.startsWith(kColumnBreakInRun)) || (page && columnBlock)
                     || columnBlock == piece->paraFormat->pageBreakBefore
                     || !splitAsRead(whole ? *static_cast<const BxParagraph *>(whole.get()) : *first, *piece)
+                    // A paragraph of its own in the file, the break of words
+                    // deleted before it come to it, stays one.
+                    || (!first->sourceSpan.isNull() && !piece->sourceSpan.isNull()
+                        && !first->sourceSpan.sameElement(piece->sourceSpan))
                     || commentRangeStarts.contains({s, index}) || commentRangeEnds.contains({s, index})
                     || anchoredImagesByParagraph.contains(index))
                     break;
@@ -668,6 +685,8 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
             switch (block->type()) {
             case BxBlockType::Paragraph: {
                 const auto *paragraph = static_cast<const BxParagraph *>(block);
+                std::unique_ptr<BxBlock> endedAtBreak;
+                const BxParagraph *breakEndsParagraph = nullptr; // the paragraph whose break it is
                 paragraphAnchoredImages = anchoredImagesByParagraph.value(b);
                 // A paragraph of text the file closed a section in closes it
                 // again when it still ends its section.
@@ -690,6 +709,17 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
                         && following->paraFormat->keptBreakBefore.startsWith(QLatin1String("<w:r"))) {
                         trailingBreakRun = following->paraFormat->keptBreakBefore;
                         trailingBreakOwner = following;
+                    } else if (following && following->paraFormat->pageBreakBefore
+                               && next->extras->columnsFromHere < 1
+                               && breakAmongWords(following->paraFormat->keptBreakBefore)) {
+                        // A break among the words of a paragraph that the
+                        // words after it no longer follow (deleted): it ends
+                        // the words before it, where it stood.
+                        endedAtBreak = paragraph->clone();
+                        auto *ended = static_cast<BxParagraph *>(endedAtBreak.get());
+                        appendAtBreak(*ended, following->paraFormat->keptBreakBefore, {});
+                        paragraph = ended;
+                        breakEndsParagraph = following;
                     }
                     break;
                 }
@@ -698,6 +728,8 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
                 if (paragraph->paraFormat->columnBreakBefore)
                     writeMarkerParagraph(xml, QStringLiteral("BxColumnBreak"), QStringLiteral("column"));
                 writeParagraph(xml, *paragraph, s, b);
+                if (breakEndsParagraph)
+                    breakWrittenBefore = breakEndsParagraph;
                 sectionClosed = closes && !sectionInParagraph;
                 sectionInParagraph = {};
                 trailingBreakRun.clear();

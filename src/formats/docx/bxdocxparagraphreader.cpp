@@ -336,6 +336,13 @@ bool BxDocxParserPrivate::parseParagraph(QXmlStreamReader &reader, BxParagraph &
     paragraphStyleFontSize = styleFontSize(QString());
     inheritedRunFormat = resolveStyleCharFormat(QString());
     paragraph.paraFormat = resolveStyleParaFormat(QString());
+    // Bookmarks begun one after another before the paragraph: each but the
+    // last on a run of its own at its start, the last on its first words.
+    for (QString &later : laterBookmarksBetweenBlocks) {
+        flushPendingBookmarks(paragraph);
+        pendingBookmarkName = std::move(later);
+    }
+    laterBookmarksBetweenBlocks.clear();
     int wordWrap = -1;
     int autoSpaceDE = -1;
     int autoSpaceDN = -1;
@@ -382,11 +389,12 @@ bool BxDocxParserPrivate::parseParagraph(QXmlStreamReader &reader, BxParagraph &
     if (!pendingBookmarkName.isEmpty()
         && std::any_of(paragraph.runs.cbegin(), paragraph.runs.cend(), [](const BxRun &run) { return !run.text.isEmpty(); }))
         flushPendingBookmarks(paragraph);
-    // An empty body paragraph holds the bookmark it stands in (Word's
-    // _GoBack), which would otherwise move on to the next text read, wherever
+    // An empty body paragraph holds the bookmarks it stands in (Word's
+    // _GoBack, and any set at the same spot before it, each on a run of its
+    // own), which would otherwise move on to the next text read, wherever
     // that is. A paragraph that holds only an object gives way to it.
-    if (!pendingBookmarkName.isEmpty() && inBodyParagraph && paragraph.runs.isEmpty() && !paragraphEndsSection
-        && pendingImages.empty() && pendingShapes.empty() && pendingConnectors.empty())
+    if (!pendingBookmarkName.isEmpty() && inBodyParagraph && !paragraphEndsSection && pendingImages.empty()
+        && pendingShapes.empty() && pendingConnectors.empty())
         flushPendingBookmarks(paragraph);
 
     // Written only where it changes, so that a paragraph keeps sharing the

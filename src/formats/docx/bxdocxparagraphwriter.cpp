@@ -1241,10 +1241,11 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
         return;
     }
     // A page break Word wrote as a paragraph of its own goes back before
-    // the paragraph, or was written at the end of the one before: then the
-    // paragraph itself states no break.
+    // the paragraph, or was written at the end of the one before (as read,
+    // or among the words of a paragraph it parted): then the paragraph
+    // itself states no break.
     const QString &breakBefore = paragraph.paraFormat->keptBreakBefore;
-    if (paragraph.paraFormat->pageBreakBefore && breakBefore.startsWith(QLatin1Char('<'))) {
+    if (paragraph.paraFormat->pageBreakBefore && !breakBefore.isEmpty()) {
         const bool written = breakBefore.startsWith(QLatin1String("<w:p"))
                                  ? sourceIsDocx && writeKeptXml(xml, breakBefore.toUtf8())
                                  : std::exchange(breakWrittenBefore, nullptr) == &paragraph;
@@ -1261,19 +1262,32 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
     const QString breakAfter = std::exchange(trailingBreakRun, {});
     const BxParagraph *breakAfterOwner = std::exchange(trailingBreakOwner, nullptr);
     const bool inBody = &xml == bodyXml && ++paragraphDepth == 1;
-    // A bookmark the file began between blocks, right before this
-    // paragraph, begins there again.
+    // The bookmarks the file began between blocks, right before this
+    // paragraph, begin there again, in their order; those it ended there
+    // too stand there as points.
+    bookmarkPointsBeforeParagraph.clear();
     if (sourceIsDocx) {
         const auto marked = std::find_if(paragraph.runs.cbegin(), paragraph.runs.cend(),
                                          [](const BxRun &run) { return !run.extras->bookmarkName.isEmpty(); });
-        if (marked != paragraph.runs.cend()) {
+        if (marked != paragraph.runs.cend())
             readSourceMarks();
-            const QString &name = marked->extras->bookmarkName;
-            if (sourceBookmarkStartsBetween.contains(name) && !bookmarkStartsBeforeParagraph.contains(name)) {
-                const int id = bookmarkId(name);
-                xml.writeEmptyElement(W, QStringLiteral("bookmarkStart"));
+        for (auto run = marked; run != paragraph.runs.cend(); ++run) {
+            const QString &name = run->extras->bookmarkName;
+            if (name.isEmpty())
+                continue;
+            if (!sourceBookmarkStartsBetween.contains(name) && !sourceBookmarkPointsBetween.contains(name))
+                break;
+            if (bookmarkStartsBeforeParagraph.contains(name) || bookmarkPointsBeforeParagraph.contains(name))
+                continue;
+            const int id = bookmarkId(name);
+            xml.writeEmptyElement(W, QStringLiteral("bookmarkStart"));
+            xml.writeAttribute(W, QStringLiteral("id"), QString::number(id));
+            xml.writeAttribute(W, QStringLiteral("name"), xmlSafeText(name));
+            if (sourceBookmarkPointsBetween.contains(name)) {
+                xml.writeEmptyElement(W, QStringLiteral("bookmarkEnd"));
                 xml.writeAttribute(W, QStringLiteral("id"), QString::number(id));
-                xml.writeAttribute(W, QStringLiteral("name"), xmlSafeText(name));
+                bookmarkPointsBeforeParagraph.insert(name);
+            } else {
                 bookmarkStartsBeforeParagraph.insert(name, id);
             }
         }
@@ -1604,7 +1618,7 @@ void BxDocxWriterPrivate::writeParagraphRuns(QXmlStreamWriter &xml, const QList<
     // Bookmarks open, with the offset they end at and their id: those begun
     // in earlier paragraphs and those begun here.
     QList<QPair<int, int>> openEnds = laterEnds;
-    QSet<QString> pointsWritten;
+    QSet<QString> pointsWritten = std::exchange(bookmarkPointsBeforeParagraph, {});
     // The bookmark ends due by `upTo`, in the order the source had them;
     // with `before`, only those the source had before its mark of that
     // place in its order.

@@ -72,6 +72,7 @@ inline constexpr int MaxFieldDepth = 32;          // complex fields inside field
 inline constexpr int MaxTextBoxDepth = 4;         // text boxes inside text boxes
 inline constexpr int MaxStyleChain = 16;          // styles of one basedOn chain
 inline constexpr int MaxBodies = 4096;            // w:body elements of one w:document, read one after another
+inline constexpr int MaxBookmarksBetweenBlocks = 4096; // begun one after another before one block
 inline constexpr qint64 MaxPartBytes = 256LL * 1048576; // one part read whole
 
 // One list level of the numbering part.
@@ -671,6 +672,9 @@ public:
     int pendingDropCapLines = 3;
     BxRun pendingDropCapRun;
     QString pendingBookmarkName;
+    // Bookmarks begun between blocks after pendingBookmarkName, in their
+    // order: the next paragraph holds each at its start.
+    QStringList laterBookmarksBetweenBlocks;
     QByteArray pendingMarksBetweenBlocks; // permission marks read between blocks, not yet kept
     std::vector<std::unique_ptr<BxImage>> pendingImages;
     std::vector<std::unique_ptr<BxShape>> pendingShapes;

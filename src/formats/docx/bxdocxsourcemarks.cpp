@@ -90,6 +90,7 @@ void BxDocxWriterPrivate::readSourceMarks()
     int bodyParagraphs = 0;
     QHash<QString, QPair<QString, int>> openAcross;
     QList<QPair<QString, QString>> startsBetween; // id, name
+    QStringList pointsBetween; // begun and ended there, by name
     int tablesAtStartsBetween = 0; // the tables open where they were begun
     int bookmarkMarks = 0;         // starts and ends, counted in the part's order
     int texts = 0;                 // w:t written without xml:space="preserve", and with it
@@ -219,6 +220,10 @@ void BxDocxWriterPrivate::readSourceMarks()
                     if (rightBefore && !bookmark.isEmpty())
                         sourceBookmarkStartsBetween.insert(bookmark);
                 }
+                for (const QString &bookmark : std::exchange(pointsBetween, {})) {
+                    if (rightBefore && !bookmark.isEmpty())
+                        sourceBookmarkPointsBetween.insert(bookmark);
+                }
             }
             paragraphs.append(frame);
             seenParagraph = true;
@@ -227,6 +232,13 @@ void BxDocxWriterPrivate::readSourceMarks()
             // after its own).
             const QString id = reader.attributes().value(W, QLatin1String("id")).toString();
             sourceBookmarkEndOrder.insert(id.toInt(), bookmarkMarks++);
+            // Begun between blocks too: a point before the next block.
+            for (qsizetype b = 0; b < startsBetween.size(); ++b) {
+                if (startsBetween.at(b).first == id) {
+                    pointsBetween.append(startsBetween.takeAt(b).second);
+                    break;
+                }
+            }
             const auto across = openAcross.constFind(id);
             if (across != openAcross.constEnd()) {
                 sourceBookmarkSpanEnds.insert(across->first,
@@ -853,18 +865,37 @@ void BxDocxWriterPrivate::placeBookmarkPoints(QList<BxRun> &runs)
         qsizetype holder = -1; // the first run at or past the place
         qsizetype held = -1;   // the run holding the bookmark
         int offset = 0;
+        int heldAt = 0;
         for (qsizetype r = 0; r < runs.size() && held < 0; ++r) {
             if (holder < 0 && offset >= place)
                 holder = r;
-            if (runs.at(r).extras->bookmarkName == name)
+            if (runs.at(r).extras->bookmarkName == name) {
                 held = r;
+                heldAt = offset;
+            }
             offset += int(runs.at(r).text.size());
         }
-        if (holder < 0 || held <= holder || (held > 0 && runs.at(held - 1).extras->bookmarkName == name))
+        // Points the file set before it at the place stay before it.
+        const int order = sourceBookmarkStartOrder.value(name, INT_MAX);
+        while (holder >= 0 && holder < held && runs.at(holder).text.isEmpty()
+               && !runs.at(holder).extras->bookmarkName.isEmpty()
+               && sourceBookmarkStartOrder.value(runs.at(holder).extras->bookmarkName, INT_MAX) < order)
+            ++holder;
+        // One already at its place (points set side by side, each on a run
+        // of no words) stays where it is, in its order.
+        if (holder < 0 || held <= holder || heldAt == place
+            || (held > 0 && runs.at(held - 1).extras->bookmarkName == name))
             continue;
-        runs[held].extras.ref().bookmarkName.clear();
+        BxRun &from = runs[held];
+        from.extras.ref().bookmarkName.clear();
+        // A run that held nothing but the bookmark goes with it.
+        const bool emptied = from.text.isEmpty() && from.extras.value() == brixo::Doc::BxRunExtras();
         BxRun point;
         point.extras.ref().bookmarkName = name;
+        if (emptied) {
+            point.charFormat = from.charFormat;
+            runs.removeAt(held);
+        }
         runs.insert(holder, point);
     }
 }

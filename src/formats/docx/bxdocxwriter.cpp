@@ -522,6 +522,8 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     sourceLeadingMarks.clear();
     sourceBookmarkSpans.clear();
     sourceBookmarkStartsBetween.clear();
+    sourceBookmarkPointsBetween.clear();
+    bookmarkPointsBeforeParagraph.clear();
     sourceBookmarkStartOrder.clear();
     sourceBookmarkEndOrder.clear();
     sourcePointProofMarksBefore.clear();

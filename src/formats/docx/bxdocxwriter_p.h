@@ -579,6 +579,11 @@ public:
     // bookmark set as a point, how many proofing marks at its place stood
     // before it (by name).
     QSet<QString> sourceBookmarkStartsBetween;
+    // Those of them the source ended there too, as points before the
+    // paragraph; and those this save wrote so before the paragraph being
+    // written.
+    QSet<QString> sourceBookmarkPointsBetween;
+    QSet<QString> bookmarkPointsBeforeParagraph;
     QHash<QString, int> sourceBookmarkStartOrder;
     QHash<int, int> sourceBookmarkEndOrder;
     QHash<QString, int> sourcePointProofMarksBefore;

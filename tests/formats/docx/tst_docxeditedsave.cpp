@@ -436,6 +436,10 @@ private Q_SLOTS:
     void deletedNotesLeaveNothingInTheBody();
     void bookmarkEndingInADeletedParagraphEndsWhereItStood_data();
     void bookmarkEndingInADeletedParagraphEndsWhereItStood();
+    void bookmarksStayThroughEveryEdit_data();
+    void bookmarksStayThroughEveryEdit();
+    void deletedWordsAfterABreakLeaveTheBreak_data();
+    void deletedWordsAfterABreakLeaveTheBreak();
     void cleanupTestCase();
 
 private:
@@ -4951,6 +4955,185 @@ void TestDocxEditedSave::bookmarkEndingInADeletedParagraphEndsWhereItStood()
         expected.removeAt(at);
     QCOMPARE(BxUntouchedBlocksCensus::childElements(unpack(saved).value(QStringLiteral("word/document.xml")), "w:body"),
              expected);
+}
+
+// The bookmarks of a main part in the order they begin, each as its name
+// and the words it holds ("name=words"), a bookmark begun and never ended
+// as "name=(open)", and an end of no bookmark begun as "(end id)".
+static QStringList bookmarksOf(const QByteArray &xml)
+{
+    QStringList found;
+    QHash<QString, qsizetype> open; // id to the entry in `found`
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement())
+            continue;
+        const QString id = reader.attributes().value(QString::fromLatin1(kW), QStringLiteral("id")).toString();
+        if (reader.name() == u"bookmarkStart") {
+            open.insert(id, found.size());
+            found << reader.attributes().value(QString::fromLatin1(kW), QStringLiteral("name")).toString()
+                         + QLatin1Char('=');
+        } else if (reader.name() == u"bookmarkEnd") {
+            if (!open.remove(id))
+                found << QStringLiteral("(end %1)").arg(id);
+        } else if (reader.name() == u"t") {
+            const QString words = reader.readElementText();
+            for (const qsizetype at : std::as_const(open))
+                found[at] += words;
+        }
+    }
+    for (const qsizetype at : std::as_const(open))
+        found[at] += QStringLiteral("(open)");
+    return found;
+}
+
+// Bookmarks of any number at one place, points and ranges, nested and
+// crossing paragraphs, stay where the file set them: an unedited save and
+// a word typed elsewhere write their paragraphs as read, and a word typed
+// into their paragraph leaves each one holding the words it held.
+void TestDocxEditedSave::bookmarksStayThroughEveryEdit_data()
+{
+    QTest::addColumn<QByteArray>("marked"); // paragraphs between "First." and "Last."
+    QTest::addColumn<QStringList>("bookmarks"); // as bookmarksOf gives them
+    QTest::addColumn<int>("holder"); // the paragraph of the body typed into that holds them
+
+    const auto point = [](const char *id, const char *name) {
+        return QByteArray("<w:bookmarkStart w:id=\"") + id + "\" w:name=\"" + name + "\"/><w:bookmarkEnd w:id=\"" + id
+               + "\"/>";
+    };
+    const auto start = [](const char *id, const char *name) {
+        return QByteArray("<w:bookmarkStart w:id=\"") + id + "\" w:name=\"" + name + "\"/>";
+    };
+    const auto end = [](const char *id) { return QByteArray("<w:bookmarkEnd w:id=\"") + id + "\"/>"; };
+    const auto run = [](const char *words) {
+        return QByteArray("<w:r><w:t xml:space=\"preserve\">") + words + "</w:t></w:r>";
+    };
+
+    QTest::newRow("two points in an empty paragraph")
+        << "<w:p>" + point("0", "Here") + point("1", "_GoBack") + "</w:p>"
+        << QStringList{QStringLiteral("Here="), QStringLiteral("_GoBack=")} << 1;
+    QTest::newRow("three points in an empty paragraph with mark properties")
+        << "<w:p><w:pPr><w:rPr><w:rFonts w:hint=\"eastAsia\"/></w:rPr></w:pPr>" + point("4", "One") + point("5", "Two")
+               + point("6", "_GoBack") + "</w:p>"
+        << QStringList{QStringLiteral("One="), QStringLiteral("Two="), QStringLiteral("_GoBack=")} << 1;
+    QTest::newRow("two points after the words")
+        << "<w:p>" + run("Words.") + point("2", "Here") + point("3", "_GoBack") + "</w:p>"
+        << QStringList{QStringLiteral("Here="), QStringLiteral("_GoBack=")} << 1;
+    QTest::newRow("two points before the words")
+        << "<w:p>" + point("12", "Here") + point("13", "There") + run("Words.") + "</w:p>"
+        << QStringList{QStringLiteral("Here="), QStringLiteral("There=")} << 1;
+    QTest::newRow("two points between paragraphs")
+        << "<w:p>" + run("Words.") + "</w:p>" + point("14", "Here") + point("15", "There")
+        << QStringList{QStringLiteral("Here="), QStringLiteral("There=")} << 2;
+    QTest::newRow("nested ranges among the words")
+        << "<w:p>" + run("Before ") + start("7", "Outer") + run("outer ") + start("8", "Inner") + run("inner") + end("8")
+               + end("7") + run(" after.") + "</w:p>"
+        << QStringList{QStringLiteral("Outer=outer inner"), QStringLiteral("Inner=inner")} << 1;
+    QTest::newRow("a point between words and a range on one word")
+        << "<w:p>" + run("One ") + point("9", "Point") + run("two ") + start("10", "Word") + run("three") + end("10")
+               + run(".") + "</w:p>"
+        << QStringList{QStringLiteral("Point="), QStringLiteral("Word=three")} << 1;
+    QTest::newRow("a range crossing paragraphs")
+        << "<w:p>" + run("Starts ") + start("11", "Across") + run("here.") + "</w:p><w:p>" + run("Ends") + end("11")
+               + run(" there.") + "</w:p>"
+        << QStringList{QStringLiteral("Across=here.Ends")} << 1;
+}
+
+void TestDocxEditedSave::bookmarksStayThroughEveryEdit()
+{
+    QFETCH(QByteArray, marked);
+    QFETCH(QStringList, bookmarks);
+    QFETCH(int, holder);
+    const QString source = wordFixture(p("First.") + marked + p("Last."));
+    const QByteArray read = unpack(source).value(QStringLiteral("word/document.xml"));
+    QCOMPARE(bookmarksOf(read), bookmarks);
+    const QList<QByteArray> readBody = BxUntouchedBlocksCensus::childElements(read, "w:body");
+
+    // Saved unedited, then with a word typed into the first paragraph, then
+    // with a word typed at the start of the paragraph holding them.
+    for (int edit = 0; edit < 3; ++edit) {
+        Editor editor(source);
+        QVERIFY(editor.opened);
+        const int typed = edit == 2 ? holder : 0;
+        if (edit > 0) {
+            QVERIFY(editor.view.canvas->canvasGoToModelBlock(0, typed));
+            typeText(editor.view.canvas, QStringLiteral("Typed "));
+            QVERIFY(editor.vm.isModified());
+        }
+        const QString saved = m_dir.filePath(QStringLiteral("bookmarks-%1.docx").arg(++m_fixtures));
+        QFile::remove(saved);
+        QVERIFY(editor.saveAs(saved));
+        const QByteArray written = unpack(saved).value(QStringLiteral("word/document.xml"));
+        const QList<QByteArray> body = BxUntouchedBlocksCensus::childElements(written, "w:body");
+        QVERIFY2(body.size() == readBody.size(), body.join("\n").constData());
+        const QByteArray saying = "save " + QByteArray::number(edit) + ": " + body.join("\n");
+        // Every element as read but the one typed into.
+        int changed = 0;
+        for (qsizetype i = 0; i < body.size(); ++i) {
+            if (body.at(i) != readBody.at(i)) {
+                ++changed;
+                QVERIFY2(body.at(i).contains("Typed "), saying.constData());
+            }
+        }
+        QVERIFY2(changed == (edit > 0 ? 1 : 0), saying.constData());
+        QVERIFY2(!written.contains("<w:r/>"), saying.constData());
+        QVERIFY2(bookmarksOf(written) == bookmarks,
+                 qPrintable(QString::fromUtf8(saying) + QLatin1Char('\n') + bookmarksOf(written).join(u", ")));
+    }
+}
+
+// A paragraph whose words a page or column break parts shows the words
+// after the break as a paragraph of their own; deleted whole, they leave the
+// break where it stood, at the end of the words before it, and the
+// paragraphs beside them as read.
+void TestDocxEditedSave::deletedWordsAfterABreakLeaveTheBreak_data()
+{
+    QTest::addColumn<QByteArray>("parted"); // the paragraph parted: "Before." and "After."
+    QTest::addColumn<QByteArray>("left");   // what it holds once "After." is deleted
+
+    const QByteArray lang = "<w:rPr><w:lang w:val=\"en-US\"/></w:rPr>";
+    QTest::newRow("a page break inside a run")
+        << "<w:p><w:r>" + lang + "<w:t>Before.</w:t><w:br w:type=\"page\"/><w:t>After.</w:t></w:r></w:p>"
+        << "<w:r>" + lang + "<w:t>Before.</w:t><w:br w:type=\"page\"/></w:r>";
+    QTest::newRow("a page break ending a run")
+        << "<w:p><w:r>" + lang + "<w:t>Before.</w:t><w:br w:type=\"page\"/></w:r><w:r><w:t>After.</w:t></w:r></w:p>"
+        << "<w:r>" + lang + "<w:t>Before.</w:t><w:br w:type=\"page\"/></w:r>";
+    QTest::newRow("a page break in a run of its own")
+        << "<w:p><w:r>" + lang + "<w:t>Before.</w:t></w:r><w:r>" + lang + "<w:br w:type=\"page\"/></w:r><w:r>"
+               "<w:t>After.</w:t></w:r></w:p>"
+        << "<w:r>" + lang + "<w:t>Before.</w:t></w:r><w:r>" + lang + "<w:br w:type=\"page\"/></w:r>";
+    // The run the break began goes with the words deleted: the break keeps
+    // a run of its own, in the look of the words before it.
+    QTest::newRow("a page break starting a run")
+        << "<w:p><w:r>" + lang + "<w:t>Before.</w:t></w:r><w:r><w:br w:type=\"page\"/><w:t>After.</w:t></w:r></w:p>"
+        << "<w:r>" + lang + "<w:t>Before.</w:t></w:r><w:r>" + lang + "<w:br w:type=\"page\"/></w:r>";
+    QTest::newRow("a column break inside a run")
+        << "<w:p><w:r>" + lang + "<w:t>Before.</w:t><w:br w:type=\"column\"/><w:t>After.</w:t></w:r></w:p>"
+        << "<w:r>" + lang + "<w:t>Before.</w:t><w:br w:type=\"column\"/></w:r>";
+}
+
+void TestDocxEditedSave::deletedWordsAfterABreakLeaveTheBreak()
+{
+    QFETCH(QByteArray, parted);
+    QFETCH(QByteArray, left);
+    const QByteArray next = "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:t>Next.</w:t></w:r></w:p>";
+    const QString source = wordFixture(p("First.") + parted + next + p("Last."));
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    QVERIFY(editor.vm.document()->section(0)->blockCount() >= 5);
+    QVERIFY(deleteParagraph(editor, 2));
+    const QString saved = m_dir.filePath(QStringLiteral("break-left-%1.docx").arg(++m_fixtures));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+    const QList<QByteArray> written =
+        BxUntouchedBlocksCensus::childElements(unpack(saved).value(QStringLiteral("word/document.xml")), "w:body");
+    QVERIFY2(written.size() == 4, written.join("\n").constData());
+    QCOMPARE(written.at(0), p("First."));
+    QCOMPARE(QString::fromUtf8(written.at(1)).remove(QRegularExpression(QStringLiteral("\\s+(?=<)"))),
+             QString::fromUtf8("<w:p>" + left + "</w:p>"));
+    QCOMPARE(written.at(2), next);
+    QCOMPARE(written.at(3), p("Last."));
 }
 
 QTEST_MAIN(TestDocxEditedSave)
