@@ -29,6 +29,10 @@ struct Rules
     BxLineRule to = BxLineRule::Hancom;
     double odfGapFactor = 1.0;
     QString defaultFamily;
+    // The page lays out an empty paragraph in its mark's format only where
+    // the document came from Word; elsewhere in the page's own default
+    // face and size, whatever its mark.
+    bool pageSizesEmptyByMark = false;
 
     // The factor for lines of the given runs (their formats and texts);
     // the tallest of them as drawn sets it.
@@ -52,6 +56,19 @@ struct Rules
             if (height > tallest) {
                 tallest = height;
                 result = convertedLineFactor(line, factor, from, to);
+            }
+            // Word sizes an empty paragraph by its mark: its line is drawn
+            // there as tall as the page drew it without one.
+            if (empty && !pageSizesEmptyByMark && to == BxLineRule::Word) {
+                const QTextCharFormat unformatted;
+                BxRuleLine drawn;
+                drawn.format = &unformatted;
+                drawn.empty = true;
+                drawn.odfGapFactor = odfGapFactor;
+                const double drawnHeight = ruleLineHeight(drawn, factor, from);
+                const double single = ruleLineHeight(line, 1.0, to);
+                if (drawnHeight > 0 && single > 0)
+                    result = drawnHeight / single;
             }
         }
         return result;
@@ -81,6 +98,7 @@ BxLineSpacingConversion::BxLineSpacingConversion(BxDocument &document, int drawn
         return;
     rules.odfGapFactor = document.metadata().wordCompGridMetrics ? 1.268 : 1.0;
     rules.defaultFamily = document.defaultStyle().charFormat.fontFamily;
+    rules.pageSizesEmptyByMark = drawnFormat == Docx;
     // The faces are those the layouter draws the document in.
     BxConversionScope scope;
     BxConversionContext::current().substitutionTable = &document.fontSubstitutes();

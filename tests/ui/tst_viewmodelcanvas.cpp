@@ -35,6 +35,7 @@
 #include <QtTest>
 
 #include "bxhwpxfixture.h"
+#include "bxlibreoffice.h"
 #include "bxpng.h"
 #include "bxversion.h"
 
@@ -172,9 +173,12 @@ private slots:
     void trackedEditsSurviveHwpx();
     void trackedEditsCrossOdt_data();
     void trackedEditsCrossOdt();
+    void newDocumentReopensAsDrawn_data();
     void newDocumentReopensAsDrawn();
     void hwpxLineSpacingCarriedOn_data();
     void hwpxLineSpacingCarriedOn();
+    void hwpxLinesStandAsDrawn_data();
+    void hwpxLinesStandAsDrawn();
 };
 
 void TestViewModelCanvas::initTestCase()
@@ -809,13 +813,21 @@ void TestViewModelCanvas::trackedEditsCrossOdt()
     QCOMPARE(wordIsBold, accept);
 }
 
-// A document written from nothing and saved as HWPX reopens as it was
-// drawn: its heading, its paragraphs, its list and its table stand where
-// they stood, on as many pages.
+void TestViewModelCanvas::newDocumentReopensAsDrawn_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("HWPX") << QStringLiteral("hwpx");
+    QTest::newRow("ODT") << QStringLiteral("odt");
+}
+
+// A document written from nothing and saved as HWPX or ODT reopens as it
+// was drawn: its heading, its paragraphs, an empty line, its list and the
+// rows of its table stand where they stood, on as many pages.
 void TestViewModelCanvas::newDocumentReopensAsDrawn()
 {
+    QFETCH(QString, suffix);
     QTemporaryDir temp;
-    const QUrl url = QUrl::fromLocalFile(temp.filePath(QStringLiteral("written.hwpx")));
+    const QUrl url = QUrl::fromLocalFile(temp.filePath(QStringLiteral("written.") + suffix));
     const QString words = QStringLiteral("올해 사업을 정리하여 보고합니다. 각 부서의 실적과 예산을 아래에 적습니다. ");
     QMap<QString, double> written;
     int pages = 0;
@@ -831,6 +843,8 @@ void TestViewModelCanvas::newDocumentReopensAsDrawn()
             typeText(w.canvas, words.repeated(3));
             pressKey(w.canvas, Qt::Key_Return);
         }
+        // An empty line before the list.
+        pressKey(w.canvas, Qt::Key_Return);
         vm.applyBullet(QStringLiteral("num_dot"));
         typeText(w.canvas, QStringLiteral("첫째 항목"));
         pressKey(w.canvas, Qt::Key_Return);
@@ -838,11 +852,17 @@ void TestViewModelCanvas::newDocumentReopensAsDrawn()
         pressKey(w.canvas, Qt::Key_Return);
         pressKey(w.canvas, Qt::Key_Return);
         typeText(w.canvas, QStringLiteral("표는 다음과 같습니다."));
-        vm.insertTable(2, 2);
+        vm.insertTable(3, 4);
         QTRY_VERIFY(w.canvas->isInTable());
-        typeText(w.canvas, QStringLiteral("항목"));
-        pressKey(w.canvas, Qt::Key_Tab);
-        typeText(w.canvas, QStringLiteral("금액"));
+        const QStringList cells{QStringLiteral("항목"), QStringLiteral("금액"), QStringLiteral("비고"),
+                                QStringLiteral("담당"), QStringLiteral("인건비"), QStringLiteral("1,200"),
+                                QStringLiteral("정규직"), QStringLiteral("총무과"), QStringLiteral("운영비"),
+                                QStringLiteral("340"), QStringLiteral("계약직"), QStringLiteral("기획과")};
+        for (int i = 0; i < cells.size(); ++i) {
+            if (i > 0)
+                pressKey(w.canvas, Qt::Key_Tab);
+            typeText(w.canvas, cells.at(i));
+        }
         written = lineTopsOf(w.canvas);
         pages = w.canvas->pageCount();
         QSignalSpy saved(&vm, &BxEditorViewModel::saveSucceeded);
@@ -951,5 +971,135 @@ void TestViewModelCanvas::hwpxLineSpacingCarriedOn()
 }
 
 
+void TestViewModelCanvas::hwpxLinesStandAsDrawn_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<QString>("words");
+    const QString hangul = QStringLiteral("올해 사업을 정리하여 보고합니다. 각 부서의 실적과 예산을 아래에 적습니다. "
+                                          "올해 사업을 정리하여 보고합니다.");
+    const QString latin = QStringLiteral("The year's work is reported here, each office's results and budget below, "
+                                         "and the year's work once more.");
+    // Noto Sans CJK KR is installed; 함초롬바탕 is not, and the page draws
+    // its words in the face that stands in for it.
+    const struct
+    {
+        const char *suffix;
+        const char *face;
+    } cases[] = {{"docx", "Noto Sans CJK KR"}, {"docx", "함초롬바탕"}, {"odt", "함초롬바탕"}};
+    for (const auto &c : cases) {
+        for (int percent : {100, 160}) {
+            for (const QString &words : {hangul, latin}) {
+                const QString name = QStringLiteral("%1 %, %2, %3, %4")
+                                         .arg(percent)
+                                         .arg(QString::fromUtf8(c.face),
+                                              words == hangul ? QStringLiteral("Hangul") : QStringLiteral("Latin"),
+                                              QLatin1String(c.suffix));
+                QTest::newRow(qPrintable(name)) << QString::fromLatin1(c.suffix) << percent
+                                                << QString::fromUtf8(c.face) << words;
+            }
+        }
+    }
+}
+
+// An HWPX file of two-line paragraphs of 10 pt words at a proportional line
+// spacing, one empty paragraph among them, shown on the page and saved as
+// DOCX or ODT: reopened, every line stands where the page drew it, in a face
+// that is installed and in one that is not, of Hangul or of Latin letters
+// only; and LibreOffice's pages of the DOCX start each paragraph as far
+// below the one before as ours.
+void TestViewModelCanvas::hwpxLinesStandAsDrawn()
+{
+    QFETCH(QString, suffix);
+    QFETCH(int, percent);
+    QFETCH(QString, face);
+    QFETCH(QString, words);
+    QTemporaryDir temp;
+    const QString source = temp.filePath(QStringLiteral("spaced.hwpx"));
+    QByteArray header = BxHwpxFixture::fixtureHeader(1);
+    header.replace("함초롬바탕", face.toUtf8());
+    header.replace("vertical=\"BASELINE\"/></hh:paraPr>",
+                   "vertical=\"BASELINE\"/><hh:lineSpacing type=\"PERCENT\" value=\"" + QByteArray::number(percent)
+                       + "\" unit=\"HWPUNIT\"/></hh:paraPr>");
+    const QByteArray text = "<hp:t>" + words.toUtf8() + "</hp:t>";
+    const QByteArray body =
+        BxHwpxFixture::fixtureParagraph("<hp:run charPrIDRef=\"0\">" + BxHwpxFixture::fixtureSectionProperties()
+                                            + text + "</hp:run>",
+                                        0)
+        + BxHwpxFixture::fixtureParagraph("<hp:run charPrIDRef=\"0\">" + text + "</hp:run>", 1)
+        + BxHwpxFixture::fixtureParagraph("<hp:run charPrIDRef=\"0\"/>", 2)
+        + BxHwpxFixture::fixtureParagraph("<hp:run charPrIDRef=\"0\">" + text + "</hp:run>", 3);
+    QVERIFY(BxHwpxFixture::packFixture(source, {BxHwpxFixture::fixtureBareSection(body)}, {}, header));
+
+    QMap<QString, double> drawn;
+    const QString saved = temp.filePath(QStringLiteral("spaced.") + suffix);
+    {
+        BxEditorViewModel vm;
+        vm.openDocument(QUrl::fromLocalFile(source));
+        QVERIFY(vm.document());
+        CanvasWindow w;
+        w.canvas->setViewModel(&vm);
+        drawn = lineTopsOf(w.canvas);
+        QSignalSpy done(&vm, &BxEditorViewModel::saveSucceeded);
+        vm.saveDocumentAs(QUrl::fromLocalFile(saved));
+        QCOMPARE(done.count(), 1);
+    }
+    // Three paragraphs of two lines or more.
+    QVERIFY2(drawn.size() >= 6, qPrintable(QStringList(drawn.keys()).join(QStringLiteral("; "))));
+
+    {
+        BxEditorViewModel vm;
+        vm.openDocument(QUrl::fromLocalFile(saved));
+        QVERIFY(vm.document());
+        CanvasWindow w;
+        w.canvas->setViewModel(&vm);
+        const QMap<QString, double> reopened = lineTopsOf(w.canvas);
+        QStringList moved;
+        for (auto it = drawn.cbegin(); it != drawn.cend(); ++it) {
+            if (!reopened.contains(it.key()))
+                moved.append(QStringLiteral("no line %1").arg(it.key()));
+            else if (std::abs(reopened.value(it.key()) - it.value()) >= 0.5)
+                moved.append(QStringLiteral("%1 at %2, drawn at %3")
+                                 .arg(it.key().right(14))
+                                 .arg(reopened.value(it.key()))
+                                 .arg(it.value()));
+        }
+        QVERIFY2(moved.isEmpty(), qPrintable(moved.join(QStringLiteral("; "))));
+    }
+
+    if (suffix != u"docx")
+        return;
+    if (!BxLibreOffice::installed()) {
+        if (qEnvironmentVariableIsSet("CI"))
+            QFAIL("soffice is not installed (scripts/install-deps.sh --tests installs it)");
+        return;
+    }
+    // Each paragraph's first line by its first word, at the left edge.
+    const QList<QPair<QString, QRectF>> printed = BxLibreOffice::pdfWordsOf(saved, temp.filePath(QStringLiteral("lo")));
+    QVERIFY2(!printed.isEmpty(), "LibreOffice printed no words");
+    const QString first = words.section(QLatin1Char(' '), 0, 0);
+    double left = qInf();
+    for (const auto &[word, box] : printed)
+        left = qMin(left, box.left());
+    QList<double> starts;
+    for (const auto &[word, box] : printed) {
+        if (word == first && box.left() < left + 1)
+            starts.append(box.top());
+    }
+    QCOMPARE(starts.size(), 3);
+    const QList<double> ours{drawn.value(words + QStringLiteral(" (0) line 1")),
+                             drawn.value(words + QStringLiteral(" (1) line 1")),
+                             drawn.value(words + QStringLiteral(" (2) line 1"))};
+    for (int i = 1; i < 3; ++i) {
+        const double there = starts.at(i) - starts.at(i - 1);
+        const double here = ours.at(i) - ours.at(i - 1);
+        QVERIFY2(std::abs(there - here) <= 1.5,
+                 qPrintable(QStringLiteral("paragraph %1: %2 pt below the one before in LibreOffice, %3 pt on our page")
+                                .arg(i + 1).arg(there).arg(here)));
+    }
+}
+
 QTEST_MAIN(TestViewModelCanvas)
 #include "tst_viewmodelcanvas.moc"
+
