@@ -162,6 +162,10 @@ void BxExtendedCanvasPrivate::insertTypedText(const QString &text)
     const bool grouped = startsUndoStep(text) || cursor.hasSelection();
     if (grouped)
         cursor.beginEditBlock();
+    // The placeholder of a new header or footer only marks where the words
+    // go: they take the format of its paragraph's style.
+    if (selectsStoryPlaceholder())
+        clearStoryPlaceholder();
 
     // Typing over a selection that holds note references takes the format of
     // its first ordinary text, never a reference's, and the remaining notes

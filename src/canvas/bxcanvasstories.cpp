@@ -10,7 +10,9 @@
 #include "doc/bxdocument.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
+#include "text/bxconversioncontext.h"
 #include "text/bxdocumentbuilder.h"
+#include "text/bxformatconversion.h"
 #include "text/bxmodelfromtext.h"
 #include "text/bxpagenumbers.h"
 #include "text/bxpagestory_p.h"
@@ -187,8 +189,10 @@ bool BxExtendedCanvas::canvasEditHeaderFooter(bool header, int section, int page
     d->cursor = QTextCursor(d->document);
     d->cursor.movePosition(QTextCursor::End);
     // The placeholder just added is selected, so that typing replaces it.
-    if (selectAll)
+    if (selectAll) {
         d->cursor.movePosition(QTextCursor::Start, QTextCursor::KeepAnchor);
+        d->storyEdit.placeholderSelected = true;
+    }
     d->overlayRevision = -1;
     d->notifyViewModelUndoRedo();
     emit pageCountChanged();
@@ -208,6 +212,34 @@ bool BxExtendedCanvas::canvasEndHeaderFooterEdit()
 }
 
 int BxExtendedCanvas::editedStory() const { return d->storyEdit.story; }
+
+bool BxExtendedCanvasPrivate::selectsStoryPlaceholder() const
+{
+    if (!storyEdit.story || !storyEdit.placeholderSelected || canvasEdited || !document || cursor.isNull()
+        || !cursor.hasSelection())
+        return false;
+    QTextCursor end(document);
+    end.movePosition(QTextCursor::End);
+    return cursor.selectionStart() == 0 && cursor.selectionEnd() == end.position();
+}
+
+void BxExtendedCanvasPrivate::clearStoryPlaceholder()
+{
+    storyEdit.placeholderSelected = false;
+    cursor.removeSelectedText();
+    if (!modelDocument)
+        return;
+    // The format of the paragraph's style, as the words of a paragraph
+    // moved into that style take it.
+    Doc::BxConversionScope scope;
+    Doc::BxConversionContext::current().substitutionTable = &document->fontSubstitutes;
+    Doc::BxConversionContext::current().docxSource = int(modelDocument->sourceFormat()) == 1;
+    const QString style = cursor.blockFormat().stringProperty(BxProperty::BxStyleName);
+    QTextCharFormat typing;
+    Doc::charFormatToTextFormat(typing, modelDocument->resolvedStyle(style).charFormat);
+    keepPixelSizeInStep(typing);
+    cursor.setCharFormat(typing);
+}
 
 void BxExtendedCanvasPrivate::commitStory()
 {

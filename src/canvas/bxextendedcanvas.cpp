@@ -848,6 +848,9 @@ void BxExtendedCanvasPrivate::keepPixelSizeInStep(QTextCharFormat &change) const
 void BxExtendedCanvasPrivate::markEdited()
 {
     canvasEdited = true;
+    // What is typed over a placeholder is typed once: its words are the
+    // story's own from then on.
+    storyEdit.placeholderSelected = false;
     // A writer copies the kept source parts of an unmodified document as
     // they stood, which would drop what was typed here.
     if (modelDocument)

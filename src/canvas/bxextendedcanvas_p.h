@@ -393,8 +393,18 @@ public:
         // The write-backs made while the story was open, to go on the body's
         // undo stack when the body is current again.
         std::vector<QAbstractUndoItem *> undoSteps;
+        // The story opened on the placeholder of a new header or footer,
+        // selected; it stands until the story is first edited.
+        bool placeholderSelected = false;
     };
     StoryEdit storyEdit;
+    // Whether the selection is the untouched placeholder of a new header
+    // or footer: words typed over it take the format of its paragraph's
+    // style, not the placeholder's look.
+    bool selectsStoryPlaceholder() const;
+    // The placeholder taken out, and the caret given its paragraph's style's
+    // format for the words typed in its place.
+    void clearStoryPlaceholder();
     // The model block (section and index) a text position lies in, from the
     // block map of the last write-back; the block's first position, or -1.
     int modelBlockAt(int position, int *section, int *block) const;

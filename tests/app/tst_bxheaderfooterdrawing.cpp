@@ -129,6 +129,8 @@ private slots:
     void bodyKeepsItsCaretWhileTheHeaderIsWritten_data();
     void bodyKeepsItsCaretWhileTheHeaderIsWritten();
     void emptyBodysHintStaysOffWhileTheHeaderIsWritten();
+    void newDocumentsHeaderTakesTheBodysSize_data();
+    void newDocumentsHeaderTakesTheBodysSize();
 
 private:
     // Opens the page in the window and brings its header (or its footer)
@@ -1104,6 +1106,120 @@ void TestBxHeaderFooterDrawing::emptyBodysHintStaysOffWhileTheHeaderIsWritten()
         return;
     QVERIFY(!hintShown);
     QCOMPARE(m_canvas->property("editedStory").toInt(), 1);
+}
+
+void TestBxHeaderFooterDrawing::newDocumentsHeaderTakesTheBodysSize_data()
+{
+    QTest::addColumn<bool>("fromTemplate"); // the 공문 template, else File › New
+    QTest::addColumn<QString>("suffix");
+    for (const char *suffix : {"hwpx", "docx", "odt"}) {
+        QTest::newRow(qPrintable(QStringLiteral("new, %1").arg(QLatin1String(suffix))))
+            << false << QString::fromLatin1(suffix);
+        QTest::newRow(qPrintable(QStringLiteral("공문, %1").arg(QLatin1String(suffix))))
+            << true << QString::fromLatin1(suffix);
+    }
+}
+
+// A new document's words are 10 pt, its default style's size, and so are
+// those of the 공문 template's Normal style (its character shape 0 of
+// height 1000). The Page tab's header and footer buttons add a
+// placeholder, selected, and the words typed over it are drawn in the
+// size and colour of that style, the one their paragraph has, not in the
+// placeholder's small grey: on the page, in the size box, and in the file
+// saved through the Save As dialog and opened again.
+void TestBxHeaderFooterDrawing::newDocumentsHeaderTakesTheBodysSize()
+{
+    QFETCH(bool, fromTemplate);
+    QFETCH(QString, suffix);
+    QVERIFY(open(QString()));
+    // The ribbon's size box of the window open now.
+    const auto shown = [this] {
+        QObject *sizeBox = BxQmlHarness::find(m_root.data(), QStringLiteral("sizeCombo"));
+        return sizeBox ? sizeBox->property("currentSize").toDouble() : -1.0;
+    };
+    const auto shows = [&shown](double points) { return std::abs(shown() - points) <= 0.25; };
+    if (fromTemplate) {
+        // File › 서식에서 › 공문 › 만들기.
+        QObject *ribbon = BxQmlHarness::find(m_root.data(), QStringLiteral("ribbonBar"));
+        auto *fileTab = qobject_cast<QQuickItem *>(BxQmlHarness::find(ribbon, QStringLiteral("ribbonTab_0")));
+        QVERIFY(fileTab);
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(fileTab).toPoint());
+        auto *newButton =
+            qobject_cast<QQuickItem *>(BxQmlHarness::find(m_root.data(), QStringLiteral("ribbonTemplateNewButton")));
+        QVERIFY(newButton);
+        QTRY_VERIFY(newButton->isVisible() && newButton->width() > 0);
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(newButton).toPoint());
+        QObject *dialog = BxQmlHarness::find(m_root.data(), QStringLiteral("templateDialog"));
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("visible").toBool());
+        const QStringList names = dialog->property("names").toStringList();
+        const int row = int(names.indexOf(QStringLiteral("공문")));
+        QVERIFY2(row >= 0, qPrintable(names.join(u',')));
+        auto *list = qobject_cast<QQuickItem *>(BxQmlHarness::find(dialog, QStringLiteral("templateList")));
+        QVERIFY(list);
+        QTRY_VERIFY(list->isVisible() && list->height() > 0);
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier,
+                          list->mapToScene(QPointF(list->width() / 2, 32 * row + 16)).toPoint());
+        QTRY_COMPARE(list->property("currentIndex").toInt(), row);
+        auto *make = qobject_cast<QQuickItem *>(BxQmlHarness::find(dialog, QStringLiteral("templatePrimaryButton")));
+        QVERIFY(make);
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(make).toPoint());
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QTRY_VERIFY(m_canvas->textDocument()->toPlainText().contains(QStringLiteral("기 관")));
+    } else {
+        m_canvas->forceActiveFocus();
+        QTRY_VERIFY(m_canvas->hasActiveFocus());
+        typeKeys(m_window, QStringLiteral("Body words"));
+        QTRY_VERIFY2(shows(10), qPrintable(QString::number(shown())));
+    }
+    // Every fragment of the story's first paragraph, as drawn: its size
+    // resolved as the page resolves it, and its colour.
+    const auto check = [&](const QString &words, const char *where) {
+        QTextDocument *story = m_canvas->textDocument();
+        const QTextBlock block = story->firstBlock();
+        QCOMPARE(block.text(), words);
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            const double drawn = QFontInfo(format.font().resolve(story->defaultFont())).pointSizeF();
+            QVERIFY2(std::abs(drawn - 10) <= 0.5,
+                     qPrintable(QStringLiteral("%1: \"%2\" drawn at %3 pt")
+                                    .arg(QLatin1String(where), it.fragment().text()).arg(drawn)));
+            const QColor colour = format.foreground().style() == Qt::NoBrush ? QColor(Qt::black)
+                                                                           : format.foreground().color();
+            QVERIFY2(colour == QColor(Qt::black),
+                     qPrintable(QStringLiteral("%1: \"%2\" in %3")
+                                    .arg(QLatin1String(where), it.fragment().text(), colour.name())));
+        }
+        QTRY_VERIFY2(shows(10), qPrintable(QStringLiteral("%1: the size box shows %2").arg(QLatin1String(where)).arg(shown())));
+    };
+    const QStringList words{QStringLiteral("Pennix top"), QStringLiteral("Pennix foot")};
+    for (const bool header : {true, false}) {
+        clickHeaderFooterButton(header);
+        QTRY_COMPARE(m_canvas->property("editedStory").toInt(), header ? 1 : 2);
+        typeKeys(m_window, words.at(header ? 0 : 1));
+        check(words.at(header ? 0 : 1), header ? "header" : "footer");
+        if (QTest::currentTestFailed())
+            return;
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_COMPARE(m_canvas->property("editedStory").toInt(), 0);
+    }
+
+    const QString saved = m_files.filePath(QStringLiteral("new-header.") + suffix);
+    QFile::remove(saved);
+    saveAsThroughTheDialog(saved);
+    if (QTest::currentTestFailed())
+        return;
+    closeWindow();
+    QVERIFY(open(saved));
+    for (const bool header : {true, false}) {
+        clickHeaderFooterButton(header);
+        QTRY_COMPARE(m_canvas->property("editedStory").toInt(), header ? 1 : 2);
+        check(words.at(header ? 0 : 1), header ? "header opened again" : "footer opened again");
+        if (QTest::currentTestFailed())
+            return;
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_COMPARE(m_canvas->property("editedStory").toInt(), 0);
+    }
 }
 
 QTEST_MAIN(TestBxHeaderFooterDrawing)

@@ -171,6 +171,42 @@ QList<std::pair<QString, double>> lineTopsOf(QTextDocument *page)
     return tops;
 }
 
+// The first page of a PDF as QPdfDocument draws it, kInkScale pixels to a
+// point; a null image when it cannot.
+constexpr double kInkScale = 4.0;
+
+QImage firstPageImage(const QString &path)
+{
+    QPdfDocument pdf;
+    if (pdf.load(path) != QPdfDocument::Error::None || pdf.pageCount() < 1)
+        return QImage();
+    return pdf.render(0, (pdf.pagePointSize(0) * kInkScale).toSize());
+}
+
+// The ink drawn in a word's box of the page, in points from the page's top
+// left; the box is widened up and down by half its height, so that the
+// ink the box leaves out is found. A null rectangle when there is none.
+QRectF inkIn(const QImage &page, const QRectF &box)
+{
+    if (page.isNull() || box.isNull())
+        return QRectF();
+    const QRectF area = box.adjusted(0, -box.height() / 2, 0, box.height() / 2);
+    const QRect pixels = QRectF(area.topLeft() * kInkScale, area.size() * kInkScale).toAlignedRect()
+                             .intersected(page.rect());
+    QRect ink;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        for (int x = pixels.left(); x <= pixels.right(); ++x) {
+            const QRgb rgb = page.pixel(x, y);
+            if (qAlpha(rgb) > 128 && qGray(rgb) < 128)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    if (ink.isEmpty())
+        return QRectF();
+    return QRectF(ink.left() / kInkScale, ink.top() / kInkScale, ink.width() / kInkScale,
+                  ink.height() / kInkScale);
+}
+
 Places placesOf(QTextDocument *page)
 {
     using P = BxExtendedDocument;
@@ -1015,10 +1051,17 @@ void TestReportByTheKeys::libreOfficeSees()
 
     // In the ODT the header's words stand where ours do, at the header's
     // edge, and the footer's line where ours does, its foot at the footer's
-    // edge: each word by the top of its box, the lowest on the page (the
-    // faces are not the same, nor the boxes' heights).
+    // edge: each word, the lowest on the page, by the top of its ink. A
+    // word's box in a PDF's text takes its height from the ascent the PDF
+    // states for the font, and the two PDFs state different ones for one
+    // face (LibreOffice's Noto Sans CJK states none, which poppler takes as
+    // 0.95 of the size, ours 1.16): the boxes of two words on one baseline
+    // do not start at one height.
     if (suffix != QLatin1String("odt"))
         return;
+    const QImage printedPage = firstPageImage(printed);
+    const QImage ourPage = firstPageImage(pathOf(QStringLiteral("pdf")));
+    QVERIFY(!printedPage.isNull() && !ourPage.isNull());
     const auto lowest = [](const QList<QPair<QString, QRectF>> &page, const QString &word) {
         QRectF found;
         for (const auto &[text, box] : page) {
@@ -1028,8 +1071,8 @@ void TestReportByTheKeys::libreOfficeSees()
         return found;
     };
     for (const QString &word : {kHeader.section(QLatin1Char(' '), 0, 0), QStringLiteral("/")}) {
-        const QRectF there = lowest(words, word);
-        const QRectF here = lowest(ours, word);
+        const QRectF there = inkIn(printedPage, lowest(words, word));
+        const QRectF here = inkIn(ourPage, lowest(ours, word));
         QVERIFY2(!there.isNull() && !here.isNull(), qPrintable(word));
         QVERIFY2(qAbs(there.top() - here.top()) <= 1.5,
                  qPrintable(QStringLiteral("%1 at %2 pt in LibreOffice, on our page at %3 pt")
