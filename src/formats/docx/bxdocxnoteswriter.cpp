@@ -93,15 +93,37 @@ void scanBlocks(const BxBlockList &blocks, NoteScan &scan, int depth)
 }
 
 // The notes of a source notes part: each note by id as its element was
-// read, and the page's furniture (separators, continuation notices, every
-// note the body does not show) in its order.
+// read, the page's furniture (separators, continuation notices) in its
+// order, and, of the notes, those the source body does not refer to.
 struct SourceNotes
 {
     QMap<int, QByteArray> notes;
     QList<QPair<int, QByteArray>> furniture;
+    QMap<int, QByteArray> unreferenced;
 };
 
-SourceNotes sourceNotesOf(const QByteArray &bytes, QStringView element)
+// The ids of the notes of `element` (footnoteReference, endnoteReference)
+// a main part refers to.
+QSet<int> noteReferencesOf(const QByteArray &main, QStringView element)
+{
+    QSet<int> ids;
+    QXmlStreamReader reader(main);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != element)
+            continue;
+        for (const QXmlStreamAttribute &attribute : reader.attributes()) {
+            bool ok = false;
+            const int id = attribute.name() == u"id" ? attribute.value().toInt(&ok, 10) : 0;
+            if (ok)
+                ids.insert(id);
+        }
+    }
+    return ids;
+}
+
+// With `referenced`, the ids the source body refers to, the notes it does
+// not refer to are told apart too.
+SourceNotes sourceNotesOf(const QByteArray &bytes, QStringView element, const QSet<int> *referenced = nullptr)
 {
     SourceNotes out;
     QXmlStreamReader reader(bytes);
@@ -121,10 +143,13 @@ SourceNotes sourceNotesOf(const QByteArray &bytes, QStringView element)
         const QByteArray markup = brixo::Doc::captureXmlSubtree(reader);
         if (!ok || markup.isEmpty())
             continue;
-        if (number < 1 || (!type.isEmpty() && type != u"normal"))
+        if (number < 1 || (!type.isEmpty() && type != u"normal")) {
             out.furniture.append({number, markup});
-        else if (!out.notes.contains(number))
+        } else if (!out.notes.contains(number)) {
             out.notes.insert(number, markup);
+            if (referenced && !referenced->contains(number))
+                out.unreferenced.insert(number, markup);
+        }
     }
     return reader.hasError() ? SourceNotes() : out;
 }
@@ -254,10 +279,31 @@ void BxDocxWriterPrivate::collectNotes(const BxDocument &doc)
         if (!candidates[kind].contains(number))
             candidates[kind].insert(number, paragraph);
     }
+    // The notes of the source's parts its body did not refer to, which the
+    // body shows after the others under their ids: notes all the same.
+    QSet<int> unreferenced[2];
+    if (sourceIsDocx) {
+        for (int kind = 0; kind < 2; ++kind) {
+            const QList<int> ids = candidates[kind].keys();
+            if (std::all_of(ids.cbegin(), ids.cend(), [&](int id) { return id <= 0 || scan.referenced[kind].contains(id); }))
+                continue;
+            const QString name = kind == 0 ? QStringLiteral("footnote") : QStringLiteral("endnote");
+            takePartSource(doc, kind == 0 ? QLatin1String("/footnotes") : QLatin1String("/endnotes"));
+            const QString partName = QStringLiteral("word/%1s.xml").arg(name);
+            if (partSource == partName) {
+                const QSet<int> referenced =
+                    noteReferencesOf(keptPartBytes(doc, sourceMainPart(doc)), name + QStringLiteral("Reference"));
+                const SourceNotes source = sourceNotesOf(keptPartBytes(doc, partName), name, &referenced);
+                for (auto it = source.unreferenced.cbegin(); it != source.unreferenced.cend(); ++it)
+                    unreferenced[kind].insert(it.key());
+            }
+            forgetPartSource();
+        }
+    }
     for (int kind = 0; kind < 2; ++kind) {
         for (auto it = candidates[kind].cbegin(); it != candidates[kind].cend(); ++it) {
             // Ids -1 and 0 belong to the separator notes.
-            if (it.key() <= 0 || !scan.referenced[kind].contains(it.key()))
+            if (it.key() <= 0 || (!scan.referenced[kind].contains(it.key()) && !unreferenced[kind].contains(it.key())))
                 continue;
             (kind == 0 ? footnotes : endnotes).insert(it.key(), it.value());
             noteBodyBlocks.insert(it.value());

@@ -440,6 +440,8 @@ private Q_SLOTS:
     void bookmarksStayThroughEveryEdit();
     void deletedWordsAfterABreakLeaveTheBreak_data();
     void deletedWordsAfterABreakLeaveTheBreak();
+    void unreferencedNoteStaysInItsPart_data();
+    void unreferencedNoteStaysInItsPart();
     void cleanupTestCase();
 
 private:
@@ -5134,6 +5136,98 @@ void TestDocxEditedSave::deletedWordsAfterABreakLeaveTheBreak()
              QString::fromUtf8("<w:p>" + left + "</w:p>"));
     QCOMPARE(written.at(2), next);
     QCOMPARE(written.at(3), p("Last."));
+}
+
+// A note the body does not refer to stays in its notes part as read, and
+// nothing of it comes into the body, after the body's last paragraph is
+// deleted as after a word typed elsewhere.
+void TestDocxEditedSave::unreferencedNoteStaysInItsPart_data()
+{
+    QTest::addColumn<QString>("kind");    // the notes part
+    QTest::addColumn<bool>("referenced"); // whether the first paragraph refers to a note of its own
+    QTest::addColumn<QString>("keys"); // "delete" the last paragraph, "type" into the first or into the "note" referred to
+
+    for (const char *kind : {"footnotes", "endnotes"}) {
+        for (const bool referenced : {false, true}) {
+            for (const char *keys : {"delete", "type", "note"}) {
+                if (!referenced && QByteArrayView(keys) == "note")
+                    continue;
+                QTest::addRow("%s, %s, %s", kind, referenced ? "beside a note referred to" : "alone", keys)
+                    << QString::fromLatin1(kind) << referenced << QString::fromLatin1(keys);
+            }
+        }
+    }
+}
+
+void TestDocxEditedSave::unreferencedNoteStaysInItsPart()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, referenced);
+    QFETCH(QString, keys);
+    const QByteArray notesName = kind.toUtf8();
+    const QByteArray note = notesName.chopped(1);
+    const auto noteElement = [&](const char *id, const char *words) {
+        return "<w:" + note + " w:id=\"" + id + "\"><w:p><w:pPr><w:pStyle w:val=\"Title\"/></w:pPr><w:r><w:rPr>"
+               "<w:vertAlign w:val=\"superscript\"/></w:rPr><w:" + note + "Ref/></w:r><w:r><w:t xml:space=\"preserve\"> "
+               + words + "</w:t></w:r></w:p></w:" + note + ">";
+    };
+    QByteArray notes = "<w:" + note + " w:type=\"separator\" w:id=\"-1\"><w:p><w:r><w:separator/></w:r></w:p></w:" + note
+                       + "><w:" + note + " w:type=\"continuationSeparator\" w:id=\"0\"><w:p><w:r><w:continuationSeparator/>"
+                       "</w:r></w:p></w:" + note + ">";
+    if (referenced)
+        notes += noteElement("1", "Referred to.");
+    notes += noteElement("2", "Referred to by nothing.");
+    const QByteArray notesPart = part(notesName.constData(), notes);
+    const QByteArray first = referenced ? "<w:p><w:r><w:t>First.</w:t></w:r><w:r><w:rPr><w:vertAlign "
+                                          "w:val=\"superscript\"/></w:rPr><w:" + note + "Reference w:id=\"1\"/></w:r></w:p>"
+                                        : p("First.");
+    const QByteArray last = "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:t>Last.</w:t></w:r></w:p>";
+    const QString source = wordFixture(first + last, {{QStringLiteral("word/%1.xml").arg(kind), notesPart}},
+                                       {rel("rId2", notesName.constData(), notesName + ".xml")},
+                                       {"/word/" + notesName + ".xml|" + wml(notesName.constData())});
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    if (keys == u"delete") {
+        QVERIFY(deleteParagraph(editor, 1));
+    } else {
+        // The note's paragraph stands after the body's, past the rule above
+        // the endnotes.
+        QVERIFY(editor.view.canvas->canvasGoToModelBlock(0, keys == u"type" ? 0 : kind == u"endnotes" ? 3 : 2));
+        pressKey(editor.view.canvas, Qt::Key_End);
+        typeText(editor.view.canvas, QStringLiteral(" Typed"));
+        QVERIFY(editor.vm.isModified());
+    }
+    const QString saved = m_dir.filePath(QStringLiteral("unreferenced-%1.docx").arg(++m_fixtures));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+    const Parts after = unpack(saved);
+    const QList<QByteArray> written =
+        BxUntouchedBlocksCensus::childElements(after.value(QStringLiteral("word/document.xml")), "w:body");
+    const QByteArray saying = written.join("\n");
+    QVERIFY2(written.size() == 2, saying.constData());
+    QVERIFY2(!saying.contains("Referred") && !saying.contains("Title") && !saying.contains(QString(20, QChar(0x2550)).toUtf8()),
+             saying.constData());
+    if (keys == u"delete") {
+        QCOMPARE(written.at(0), first);
+        QVERIFY2(!written.at(1).contains("<w:t") && written.at(1).contains("<w:jc w:val=\"center\"/>"), saying.constData());
+    } else if (keys == u"type") {
+        QCOMPARE(written.at(1), last);
+    } else {
+        QCOMPARE(written, QList<QByteArray>({first, last}));
+    }
+    const QByteArray notesWritten = after.value(QStringLiteral("word/%1.xml").arg(kind));
+    const QList<QByteArray> read = BxUntouchedBlocksCensus::childElements(notesPart, "w:" + notesName);
+    if (keys != u"note") {
+        QCOMPARE(notesWritten, notesPart);
+    } else {
+        // The note typed into holds the words, and the one referred to by
+        // nothing stands after it as read.
+        const QList<QByteArray> kept = BxUntouchedBlocksCensus::childElements(notesWritten, "w:" + notesName);
+        QVERIFY2(kept.size() == 4, notesWritten.constData());
+        QVERIFY2(kept.at(2).contains("Referred to. Typed"), kept.at(2).constData());
+        QCOMPARE(kept.at(3), read.at(3));
+    }
+    QCOMPARE(after.value(QStringLiteral("word/styles.xml")), wordStyles());
 }
 
 QTEST_MAIN(TestDocxEditedSave)
