@@ -259,6 +259,9 @@ void TestLibreOfficeReading::initTestCase()
     savedAs.setSourceFormat(int(BxFileFormat::Docx));
     const QString savedAsDocx = m_dir.filePath(QStringLiteral("saved-as-docx.docx"));
     QVERIFY(brixo::Docx::BxDocxWriter().write(savedAs, savedAsDocx));
+    savedAs.setSourceFormat(int(BxFileFormat::Odt));
+    const QString savedAsOdt = m_dir.filePath(QStringLiteral("saved-as-odt.odt"));
+    QVERIFY(brixo::Odt::BxOdtWriter().write(savedAs, savedAsOdt));
     const BxDocument cells = cellsDocument();
     const QString cellsDocx = m_dir.filePath(QStringLiteral("cells-docx.docx"));
     const QString cellsOdt = m_dir.filePath(QStringLiteral("cells-odt.odt"));
@@ -288,12 +291,12 @@ void TestLibreOfficeReading::initTestCase()
     QString output;
     const QStringList files{docx, odt, cellsDocx, cellsOdt, floatingOdt};
     QVERIFY2(runSoffice(profile, QStringLiteral("odt"), odfOut, files, &output), qPrintable(output));
-    QVERIFY2(runSoffice(profile, QStringLiteral("pdf"), pdfOut, files + QStringList{unsized, unsizedDocx, unsizedOdt, savedAsDocx},
+    QVERIFY2(runSoffice(profile, QStringLiteral("pdf"), pdfOut, files + QStringList{unsized, unsizedDocx, unsizedOdt, savedAsDocx, savedAsOdt},
                         &output),
              qPrintable(output));
     for (const QString &name :
          {QStringLiteral("unsized"), QStringLiteral("unsized-docx"), QStringLiteral("unsized-odt"),
-          QStringLiteral("saved-as-docx")}) {
+          QStringLiteral("saved-as-docx"), QStringLiteral("saved-as-odt")}) {
         const QString pdf = QDir(pdfOut).filePath(name + QStringLiteral(".pdf"));
         QVERIFY2(QFile::exists(pdf), qPrintable(output));
         m_pdf.insert(name, pdf);
@@ -372,12 +375,15 @@ void TestLibreOfficeReading::wordsOfNoFaceInOurPagesFace_data()
     QTest::newRow("docx") << QStringLiteral("report-docx");
     QTest::newRow("docx saved as") << QStringLiteral("saved-as-docx");
     QTest::newRow("docx table and list") << QStringLiteral("cells-docx");
+    QTest::newRow("odt") << QStringLiteral("report-odt");
+    QTest::newRow("odt saved as") << QStringLiteral("saved-as-odt");
+    QTest::newRow("odt table and list") << QStringLiteral("cells-odt");
 }
 
 // The documents name no face anywhere: LibreOffice draws every word of our
-// DOCX of them, the header's and the footer's page numbers too, in the sans
-// face of our page, where it would put its own default serif face in their
-// place.
+// DOCX and ODT of them, the header's and the footer's page numbers too, in
+// the sans face of our page, where it would put its own default serif face
+// in their place.
 void TestLibreOfficeReading::wordsOfNoFaceInOurPagesFace()
 {
     QFETCH(QString, name);
