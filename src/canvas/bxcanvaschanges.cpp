@@ -137,6 +137,37 @@ static QTextCharFormat previousFormatChange(const QString &json)
     return change;
 }
 
+// Each piece of [start, end) whose own recorded format differs from
+// `merged` (the one already put back over all of it) takes back its own.
+static void takeBackFormatsReplaced(BxExtendedCanvasPrivate *d, int start, int end, const QString &merged)
+{
+    struct Piece
+    {
+        int start;
+        int end;
+        QString previous;
+    };
+    QList<Piece> pieces;
+    for (QTextBlock b = d->document->findBlock(start); b.isValid() && b.position() < end; b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            const int from = std::max(start, f.position());
+            const int to = std::min(end, f.position() + f.length());
+            const QString previous = f.charFormat().stringProperty(BxProperty::BxTrackPrevFormat);
+            if (from < to && !previous.isEmpty() && previous != merged)
+                pieces.append({from, to, previous});
+        }
+    }
+    QTextCursor c(d->document);
+    for (const Piece &piece : std::as_const(pieces)) {
+        QTextCharFormat change = previousFormatChange(piece.previous);
+        d->keepPixelSizeInStep(change);
+        c.setPosition(piece.start);
+        c.setPosition(piece.end, QTextCursor::KeepAnchor);
+        c.mergeCharFormat(change);
+    }
+}
+
 void BxExtendedCanvas::resolveTrackedChangeAt(int index, bool accept)
 {
     if (!d->document || d->isViewModelReadOnly() || d->isFormModeEnabled())
@@ -165,6 +196,10 @@ void BxExtendedCanvas::resolveTrackedChangeAt(int index, bool accept)
         change.setProperty(BxProperty::HwpxTrackChangeType, 0);
         resolveShapeCaptions(d->document, run.start, run.end, run.type, change);
         c.mergeCharFormat(change);
+        // A format change over runs of formats of their own takes each back
+        // to the format it replaced there, as rejecting them all does.
+        if (!accept && run.type == 3)
+            takeBackFormatsReplaced(d.get(), run.start, run.end, run.previousFormat);
     }
     d->cleanUpTrackedNoteBlocks(noteKinds);
     c.endEditBlock();

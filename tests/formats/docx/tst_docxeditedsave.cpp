@@ -442,6 +442,8 @@ private Q_SLOTS:
     void deletedWordsAfterABreakLeaveTheBreak();
     void unreferencedNoteStaysInItsPart_data();
     void unreferencedNoteStaysInItsPart();
+    void trackedBoldRejectedChangeByChangeIsAsRead_data() { trackedBoldKeepsTheRunsPropertiesAsRead_data(); }
+    void trackedBoldRejectedChangeByChangeIsAsRead();
     void cleanupTestCase();
 
 private:
@@ -5228,6 +5230,36 @@ void TestDocxEditedSave::unreferencedNoteStaysInItsPart()
         QCOMPARE(kept.at(3), read.at(3));
     }
     QCOMPARE(after.value(QStringLiteral("word/styles.xml")), wordStyles());
+}
+
+// Rejected one change at a time, as the review pane rejects them, a word
+// made bold in a file that tracks its changes leaves the paragraph as the
+// file wrote it, as rejecting them all does.
+void TestDocxEditedSave::trackedBoldRejectedChangeByChangeIsAsRead()
+{
+    QFETCH(QByteArray, paragraph);
+    QFETCH(bool, whole);
+    const QString source = settingsFixture(paragraph, true);
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    QVERIFY(editor.view.canvas->canvasGoToModelBlock(0, 1));
+    if (whole)
+        pressKey(editor.view.canvas, Qt::Key_End, Qt::ShiftModifier);
+    else
+        pressKey(editor.view.canvas, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    editor.vm.toggleBold();
+    QVERIFY(editor.vm.isModified());
+    const qsizetype changes = editor.vm.trackedChanges().size();
+    QVERIFY(changes > 0);
+    for (qsizetype i = 0; i < changes && !editor.vm.trackedChanges().isEmpty(); ++i)
+        editor.vm.rejectChange(0);
+    QVERIFY(editor.vm.trackedChanges().isEmpty());
+    const QString rejected = m_dir.filePath(QStringLiteral("tracked-bold-one-%1.docx").arg(++m_fixtures));
+    QFile::remove(rejected);
+    QVERIFY(editor.saveAs(rejected));
+    QCOMPARE(BxUntouchedBlocksCensus::childElements(unpack(rejected).value(QStringLiteral("word/document.xml")), "w:body")
+                 .value(1),
+             paragraph);
 }
 
 QTEST_MAIN(TestDocxEditedSave)
