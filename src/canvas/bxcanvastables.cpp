@@ -31,6 +31,9 @@ void BxExtendedCanvasPrivate::tableEdited()
     // be the new one, not the one the queued caret refresh would bring.
     updateTableState();
     emit q->isInTableChanged();
+    // A row or column put in or taken away moves the caret's line: it stays
+    // in sight.
+    ensureCaretVisibleDeferred();
 }
 
 void BxExtendedCanvasPrivate::emitTableRefusal(const char *text)

@@ -138,7 +138,7 @@ private:
     // x is the document x of the content box's left edge.
     CellContent layoutCellContent(const QTextTableCell &cell, qreal x, qreal width, int depth,
                                   bool tight);
-    qreal tightTextHeight(const QTextBlock &block) const;
+    QPair<qreal, qreal> tightTextExtent(const QTextBlock &block) const;
     BxTableLayout layoutTable(QTextTable *table, qreal x, qreal available, qreal top,
                               bool paginate, int depth, qreal *heightOut,
                               QList<Placed> *placedOut,

@@ -349,7 +349,8 @@ CellContent BxLayoutPass::layoutCellContent(const QTextTableCell &cell, qreal x,
     // Otherwise the cell ends at its last paragraph's text, not below its
     // spacing.
     content.height -= trailingAfter;
-    // Only a cell that holds nothing but one line of text shrinks to its ink.
+    // Only a cell that holds nothing but one line of text shrinks to its type's
+    // ink.
     if (tight && children == 1 && content.blocks.size() == 1) {
         Placed &only = content.blocks.first();
         const QTextBlock block = d->doc->findBlockByNumber(only.block);
@@ -357,17 +358,22 @@ CellContent BxLayoutPass::layoutCellContent(const QTextTableCell &cell, qreal x,
         if (layout->lineCount() == 1 && block.length() > 1 && !usesAuthoredFixedPitch(block)) {
             // The measure shapes the text: it is kept with the block's lines.
             auto cached = d->blockLayoutCache.find(layout);
-            qreal ink = 0;
+            QPair<qreal, qreal> ink(0, std::numeric_limits<qreal>::max());
             if (cached != d->blockLayoutCache.end() && cached->tightHeight >= 0) {
-                ink = cached->tightHeight;
+                ink = {cached->tightTop, cached->tightHeight};
             } else {
-                ink = tightTextHeight(block);
-                if (cached != d->blockLayoutCache.end())
-                    cached->tightHeight = ink;
+                ink = tightTextExtent(block);
+                if (cached != d->blockLayoutCache.end()) {
+                    cached->tightTop = ink.first;
+                    cached->tightHeight = ink.second;
+                }
             }
-            if (ink < only.height) {
-                content.height -= only.height - ink;
-                only.height = ink;
+            if (ink.second < only.height) {
+                // The line moves up with its ink, which then stands inside
+                // the cell.
+                content.height -= only.height - ink.second;
+                only.height = ink.second;
+                only.y -= ink.first;
             }
         }
     }
@@ -382,21 +388,38 @@ CellContent BxLayoutPass::layoutCellContent(const QTextTableCell &cell, qreal x,
     return content;
 }
 
-// The ink height of a one-line cell: the tallest tight glyph box of its text
-// in any of its fonts, with a point of air above and below. A lone short
-// label then sits in a row no taller than its letters need.
-qreal BxLayoutPass::tightTextHeight(const QTextBlock &block) const
+// The ink of a one-line cell as (where it starts below the line's top, its
+// height): from the top of its fonts' tallest letters to the foot of their
+// deepest, with a point of air above and below. It is the fonts' measure,
+// not that of the letters the cell holds, so cells of one type are of one
+// height whatever they say, and no glyph reaches past its cell. A lone short
+// label then sits in a row no taller than its type needs.
+QPair<qreal, qreal> BxLayoutPass::tightTextExtent(const QTextBlock &block) const
 {
-    const QString text = block.text();
-    qreal m = 0;
+    // Capitals, ascenders, descenders and a Hangul syllable.
+    static const QString reach = QStringLiteral("Hdgjpy\uAC00");
+    const QTextLine line = block.layout()->lineCount() > 0 ? block.layout()->lineAt(0) : QTextLine();
+    if (!line.isValid())
+        return {0, std::numeric_limits<qreal>::max()};
+    const qreal baseline = line.y() + line.ascent();
+    qreal top = 0;
+    qreal bottom = 0;
+    bool measured = false;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         if (!fragment.isValid() || fragment.charFormat().isImageFormat())
             continue;
-        const QFontMetricsF metrics(pointFont(fragment.charFormat().font()));
-        m = qMax(m, metrics.tightBoundingRect(text).height());
+        const QRectF box = QFontMetricsF(pointFont(fragment.charFormat().font())).tightBoundingRect(reach);
+        if (box.isEmpty())
+            continue;
+        top = measured ? qMin(top, box.top()) : box.top();
+        bottom = measured ? qMax(bottom, box.bottom()) : box.bottom();
+        measured = true;
     }
-    return m > 0 ? m + 2 : std::numeric_limits<qreal>::max();
+    if (!measured)
+        return {0, std::numeric_limits<qreal>::max()};
+    const qreal inkTop = qMax(baseline + top - 1, 0.0);
+    return {inkTop, baseline + bottom + 1 - inkTop};
 }
 
 namespace {

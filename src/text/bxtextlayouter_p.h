@@ -118,6 +118,7 @@ struct BxBlockLayoutKey
     QList<qreal> lineTops;
     int pass = 0; // the last pass that used the entry
     qreal tightHeight = -1;    // ink height of a one-line cell paragraph, once measured
+    qreal tightTop = 0;        // where that ink starts below the line's top
     qreal naturalAdvance = -1; // one-line advance of the text, once measured
     quint64 formatStamp = 0;   // the block's length and format indexes when laid out
     int blockFormatIndex = -1; // the paragraph's own format its place and width were worked out with

@@ -1062,6 +1062,17 @@ void TestCanvasInput::caretIsKeptInView()
     f.canvas->setScrollY(0);
     type(f.canvas, QStringLiteral("q"));
     QVERIFY(f.canvas->scrollY() > 0);
+    // So does a row put into a table there: the caret's line moved with it.
+    call(f.canvas, "canvasInsertTable", 2, 2);
+    QVERIFY(f.canvas->isInTable());
+    key(f.canvas, Qt::Key_Tab);
+    key(f.canvas, Qt::Key_Tab);
+    QTRY_COMPARE(f.canvas->activeTableRow(), 1);
+    f.canvas->setScrollY(0);
+    call(f.canvas, "tableInsertRowBelow");
+    QTRY_VERIFY(f.canvas->scrollY() > 0);
+    const QRectF caret = f.canvas->canvasCaretScreenRect();
+    QVERIFY2(caret.top() >= 0 && caret.bottom() <= 600, qPrintable(QStringLiteral("%1 %2").arg(caret.top()).arg(caret.bottom())));
 }
 
 void TestCanvasInput::goToPageRefusesPagesOutside()

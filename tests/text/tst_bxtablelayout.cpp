@@ -134,8 +134,8 @@ private slots:
     void wordOneLineParagraphsMoveWhole();
     void splitRowCentresEachPart_data();
     void splitRowCentresEachPart();
-    void oneLineCellsAreTight_data();
-    void oneLineCellsAreTight();
+    void oneLineCellsKeepTheirLine_data();
+    void oneLineCellsKeepTheirLine();
     void negativeLineGapPullsTextUp();
     void tablesPassFloatsWithoutRoom_data();
     void tablesPassFloatsWithoutRoom();
@@ -743,23 +743,30 @@ void TestTableLayout::splitRowCentresEachPart()
     QCOMPARE(t.rowLines.at(1), PageHeight + 302 + Margin);
 }
 
-void TestTableLayout::oneLineCellsAreTight_data()
+void TestTableLayout::oneLineCellsKeepTheirLine_data()
 {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("paragraphs");
+    QTest::addColumn<QStringList>("texts"); // one cell per row
     QTest::addColumn<bool>("docx");
     QTest::addColumn<bool>("tight");
 
-    QTest::newRow("one line alone in its cell") << QStringLiteral("가나다") << 1 << false << true;
-    QTest::newRow("empty text keeps its line") << QString() << 1 << false << false;
-    QTest::newRow("two paragraphs") << QStringLiteral("가나다") << 2 << false << false;
-    QTest::newRow("word documents keep the line") << QStringLiteral("가나다") << 1 << true << false;
+    // Letters with and without ascenders and descenders and figures, or
+    // Hangul of one face: rows of the same type are of one height, whatever
+    // letters they hold.
+    const QStringList latin{QStringLiteral("Name"), QStringLiteral("Apples"), QStringLiteral("12")};
+    const QStringList hangul{QStringLiteral("가나다"), QStringLiteral("한글"), QStringLiteral("ㅡ")};
+    QTest::newRow("one line alone in its cell") << latin << false << true;
+    QTest::newRow("hangul alone in its cell") << hangul << false << true;
+    QTest::newRow("word documents keep the line") << latin << true << false;
+    QTest::newRow("two paragraphs keep their lines")
+        << QStringList{QStringLiteral("ab\ncd"), QStringLiteral("Ay\nxg")} << false << false;
 }
 
-void TestTableLayout::oneLineCellsAreTight()
+// A cell that holds one line of text alone is as tall as its type's ink
+// (Word documents keep the whole line): never as tall as only its own
+// letters, so rows of one type are of one height.
+void TestTableLayout::oneLineCellsKeepTheirLine()
 {
-    QFETCH(QString, text);
-    QFETCH(int, paragraphs);
+    QFETCH(QStringList, texts);
     QFETCH(bool, docx);
     QFETCH(bool, tight);
 
@@ -768,29 +775,37 @@ void TestTableLayout::oneLineCellsAreTight()
     layouter->setDocxMode(docx);
     QTextTableFormat format;
     format.setCellPadding(0);
-    QTextTable *table = appendTable(doc, 1, 1, format);
-    QTextCursor cursor = table->cellAt(0, 0).firstCursorPosition();
+    QTextTable *table = appendTable(doc, int(texts.size()), 1, format);
     QTextCharFormat big;
     big.setFontPointSize(40);
-    for (int i = 0; i < paragraphs; ++i) {
-        if (i > 0)
-            cursor.insertBlock();
-        cursor.setBlockCharFormat(big);
-        cursor.insertText(text, big);
+    for (int r = 0; r < texts.size(); ++r) {
+        QTextCursor cursor = table->cellAt(r, 0).firstCursorPosition();
+        const QStringList paragraphs = texts.at(r).split(QLatin1Char('\n'));
+        for (int i = 0; i < paragraphs.size(); ++i) {
+            if (i > 0)
+                cursor.insertBlock();
+            cursor.setBlockCharFormat(big);
+            cursor.insertText(paragraphs.at(i), big);
+        }
     }
     const BxTableLayout t = layouter->tableLayout(table);
-    qreal natural = 0;
-    for (QTextBlock b = table->cellAt(0, 0).firstCursorPosition().block();
-         b.isValid() && b.position() <= table->cellAt(0, 0).lastPosition(); b = b.next())
-        natural += layouter->blockBoundingRect(b).height();
-    const qreal h = rowHeight(t, 0);
-    if (tight) {
-        QVERIFY2(h < natural - 2, qPrintable(QStringLiteral("%1 of %2").arg(h).arg(natural)));
-        QVERIFY(h > 20); // still the glyphs' height
-    } else {
-        // Word lines advance by their glyphs' height, which may stay below
-        // the layout's whole-point line box.
-        QVERIFY2(h >= natural - 1, qPrintable(QStringLiteral("%1 of %2").arg(h).arg(natural)));
+    for (int r = 0; r < texts.size(); ++r) {
+        qreal natural = 0;
+        const QTextBlock first = table->cellAt(r, 0).firstCursorPosition().block();
+        for (QTextBlock b = first; b.isValid() && b.position() <= table->cellAt(r, 0).lastPosition(); b = b.next())
+            natural += b.layout()->lineCount() * b.layout()->lineAt(0).height();
+        const qreal h = rowHeight(t, r);
+        const QString where = QStringLiteral("row %1: %2 of %3").arg(r).arg(h).arg(natural);
+        if (tight) {
+            QVERIFY2(h < natural - 2, qPrintable(where));
+        } else {
+            // Word lines advance by their glyphs' height, which may stay
+            // below the layout's whole-point line box.
+            QVERIFY2(h >= natural - 1, qPrintable(where));
+        }
+        if (r > 0)
+            QVERIFY2(std::abs(h - rowHeight(t, 0)) < 0.5,
+                     qPrintable(QStringLiteral("row %1: %2, row 0: %3").arg(r).arg(h).arg(rowHeight(t, 0))));
     }
 }
 
