@@ -455,6 +455,12 @@ private:
     QString drawingFixture(const QByteArray &run, bool inFooter);
     QString settingsFixture(const QByteArray &paragraph, bool tracked);
     QString strictFixture();
+    // Opens a file of `paragraph` in a file that tracks its changes and makes
+    // its first word (or, `whole`, the paragraph) bold as a user does.
+    bool boldTrackedWords(Editor &editor, bool whole);
+    // Saves the editor's document as a new file named after `name` and gives
+    // the body's second element as written.
+    QByteArray savedSecondBlock(Editor &editor, const QString &name);
 
     QTemporaryDir m_dir;
     int m_fixtures = 0;
@@ -4638,22 +4644,9 @@ void TestDocxEditedSave::trackedBoldKeepsTheRunsPropertiesAsRead()
     QFETCH(QByteArray, paragraph);
     QFETCH(bool, whole);
     QFETCH(QByteArrayList, before);
-    const QString source = settingsFixture(paragraph, true);
-    Editor editor(source);
-    QVERIFY(editor.opened);
-    QVERIFY(editor.view.canvas->canvasGoToModelBlock(0, 1));
-    if (whole)
-        pressKey(editor.view.canvas, Qt::Key_End, Qt::ShiftModifier);
-    else
-        pressKey(editor.view.canvas, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
-    editor.vm.toggleBold();
-    QVERIFY(editor.vm.isModified());
-    const QString saved = m_dir.filePath(QStringLiteral("tracked-bold-%1.docx").arg(++m_fixtures));
-    QFile::remove(saved);
-    QVERIFY(editor.saveAs(saved));
-    const QByteArray written =
-        BxUntouchedBlocksCensus::childElements(unpack(saved).value(QStringLiteral("word/document.xml")), "w:body")
-            .value(1);
+    Editor editor(settingsFixture(paragraph, true));
+    QVERIFY(boldTrackedWords(editor, whole));
+    const QByteArray written = savedSecondBlock(editor, QStringLiteral("tracked-bold"));
     // What each recorded change holds, white space between tags aside and
     // an empty element in its short form.
     static const QRegularExpression change(QStringLiteral("<w:rPrChange\\b[^>]*>(.*?)</w:rPrChange>"),
@@ -4669,13 +4662,7 @@ void TestDocxEditedSave::trackedBoldKeepsTheRunsPropertiesAsRead()
 
     // Rejected, the change leaves the paragraph as the file wrote it.
     QVERIFY(editor.vm.rejectAllChanges());
-    const QString rejected = m_dir.filePath(QStringLiteral("tracked-bold-rejected-%1.docx").arg(++m_fixtures));
-    QFile::remove(rejected);
-    QVERIFY(editor.saveAs(rejected));
-    QCOMPARE(BxUntouchedBlocksCensus::childElements(unpack(rejected).value(QStringLiteral("word/document.xml")),
-                                                    "w:body")
-                 .value(1),
-             paragraph);
+    QCOMPARE(savedSecondBlock(editor, QStringLiteral("tracked-bold-rejected")), paragraph);
 }
 
 // The body's last paragraph keeps its end before the notes: deleted with
@@ -5239,27 +5226,36 @@ void TestDocxEditedSave::trackedBoldRejectedChangeByChangeIsAsRead()
 {
     QFETCH(QByteArray, paragraph);
     QFETCH(bool, whole);
-    const QString source = settingsFixture(paragraph, true);
-    Editor editor(source);
-    QVERIFY(editor.opened);
-    QVERIFY(editor.view.canvas->canvasGoToModelBlock(0, 1));
-    if (whole)
-        pressKey(editor.view.canvas, Qt::Key_End, Qt::ShiftModifier);
-    else
-        pressKey(editor.view.canvas, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
-    editor.vm.toggleBold();
-    QVERIFY(editor.vm.isModified());
+    Editor editor(settingsFixture(paragraph, true));
+    QVERIFY(boldTrackedWords(editor, whole));
     const qsizetype changes = editor.vm.trackedChanges().size();
     QVERIFY(changes > 0);
     for (qsizetype i = 0; i < changes && !editor.vm.trackedChanges().isEmpty(); ++i)
         editor.vm.rejectChange(0);
     QVERIFY(editor.vm.trackedChanges().isEmpty());
-    const QString rejected = m_dir.filePath(QStringLiteral("tracked-bold-one-%1.docx").arg(++m_fixtures));
-    QFile::remove(rejected);
-    QVERIFY(editor.saveAs(rejected));
-    QCOMPARE(BxUntouchedBlocksCensus::childElements(unpack(rejected).value(QStringLiteral("word/document.xml")), "w:body")
-                 .value(1),
-             paragraph);
+    QCOMPARE(savedSecondBlock(editor, QStringLiteral("tracked-bold-one")), paragraph);
+}
+
+bool TestDocxEditedSave::boldTrackedWords(Editor &editor, bool whole)
+{
+    if (!editor.opened || !editor.view.canvas->canvasGoToModelBlock(0, 1))
+        return false;
+    if (whole)
+        pressKey(editor.view.canvas, Qt::Key_End, Qt::ShiftModifier);
+    else
+        pressKey(editor.view.canvas, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    editor.vm.toggleBold();
+    return editor.vm.isModified();
+}
+
+QByteArray TestDocxEditedSave::savedSecondBlock(Editor &editor, const QString &name)
+{
+    const QString saved = m_dir.filePath(QStringLiteral("%1-%2.docx").arg(name).arg(++m_fixtures));
+    QFile::remove(saved);
+    if (!editor.saveAs(saved))
+        return QByteArray("(not saved)");
+    return BxUntouchedBlocksCensus::childElements(unpack(saved).value(QStringLiteral("word/document.xml")), "w:body")
+        .value(1);
 }
 
 QTEST_MAIN(TestDocxEditedSave)
