@@ -14,4 +14,17 @@ void takeFaces(BxCharFormat &to, const BxCharFormat &from);
 // goes by, so that another program finds that very face.
 inline QString unnamedFace() { return QStringLiteral("Noto Sans CJK KR"); }
 
+// The Korean faces this program carries and draws from its own resources are
+// cut from faces that systems install under another name (Debian's
+// fonts-noto-cjk, the Noto CJK releases): "Noto Sans KR" from "Noto Sans CJK
+// KR", "Noto Serif KR" from "Noto Serif CJK KR". Other programs do not find a
+// carried face by its own name. The name of the installed face for a carried
+// face, empty for any other.
+QString installedNameOfCarriedFace(const QString &family);
+
+// The carried face a file means by `named` where it gives `alternative`
+// beside it: the installed name of a carried face followed by that face
+// itself, as our writers name it. Empty for any other pair.
+QString carriedFaceNamedBy(const QString &named, const QString &alternative);
+
 } // namespace brixo::Doc

@@ -373,6 +373,40 @@ void takeFaces(BxCharFormat &to, const BxCharFormat &from)
     to.fontSlotsRaw = from.fontSlotsRaw;
 }
 
+namespace {
+
+const struct {
+    QLatin1StringView carried;
+    QLatin1StringView installed;
+} kCarriedFaces[] = {
+    {QLatin1StringView("Noto Sans KR"), QLatin1StringView("Noto Sans CJK KR")},
+    {QLatin1StringView("Noto Serif KR"), QLatin1StringView("Noto Serif CJK KR")},
+};
+
+} // namespace
+
+QString installedNameOfCarriedFace(const QString &family)
+{
+    const QString name = family.trimmed();
+    for (const auto &face : kCarriedFaces) {
+        if (name.compare(face.carried, Qt::CaseInsensitive) == 0)
+            return face.installed;
+    }
+    return {};
+}
+
+QString carriedFaceNamedBy(const QString &named, const QString &alternative)
+{
+    const QString first = named.trimmed();
+    const QString second = alternative.trimmed();
+    for (const auto &face : kCarriedFaces) {
+        if (first.compare(face.installed, Qt::CaseInsensitive) == 0
+            && second.compare(face.carried, Qt::CaseInsensitive) == 0)
+            return face.carried;
+    }
+    return {};
+}
+
 QStringList fontSlotFaces(const BxCharFormat &format)
 {
     if (format.fontSlotsRaw.isEmpty())

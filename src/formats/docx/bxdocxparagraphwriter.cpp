@@ -391,12 +391,12 @@ void BxDocxWriterPrivate::writeRunProperties(QXmlStreamWriter &xml, const BxChar
         const QString hAnsi = !f.otherFontFamily.isEmpty() ? f.otherFontFamily : sourceIsDocx ? QString() : latin;
         xml.writeEmptyElement(W, QStringLiteral("rFonts"));
         if (!latin.isEmpty())
-            xml.writeAttribute(W, QStringLiteral("ascii"), xmlSafeText(latin));
+            xml.writeAttribute(W, QStringLiteral("ascii"), xmlSafeText(faceName(latin)));
         if (!hAnsi.isEmpty())
-            xml.writeAttribute(W, QStringLiteral("hAnsi"), xmlSafeText(hAnsi));
+            xml.writeAttribute(W, QStringLiteral("hAnsi"), xmlSafeText(faceName(hAnsi)));
         if (!eastAsia.isEmpty()) {
-            xml.writeAttribute(W, QStringLiteral("eastAsia"), xmlSafeText(eastAsia));
-            xml.writeAttribute(W, QStringLiteral("cs"), xmlSafeText(eastAsia));
+            xml.writeAttribute(W, QStringLiteral("eastAsia"), xmlSafeText(faceName(eastAsia)));
+            xml.writeAttribute(W, QStringLiteral("cs"), xmlSafeText(faceName(eastAsia)));
         }
     }
     writeToggle(xml, "b", f.bold, b.bold);

@@ -254,6 +254,11 @@ bool BxDocxParserPrivate::parseRunProperties(QXmlStreamReader &reader, BxCharFor
                 if (latin.isEmpty())
                     latin = attr("ascii");
             }
+            // A face of ours goes by the name the font table gives it.
+            const auto carried = [this](QString &face) { face = carriedFaceNames.value(face, face); };
+            carried(eastAsia);
+            carried(latin);
+            carried(high);
             if (!eastAsia.isEmpty())
                 format.fontFamily = eastAsia;
             if (!latin.isEmpty())
@@ -267,6 +272,7 @@ bool BxDocxParserPrivate::parseRunProperties(QXmlStreamReader &reader, BxCharFor
                     complex = resolveThemeFont(csTheme);
                 if (complex.isEmpty())
                     complex = attr("cs");
+                carried(complex);
                 if (!complex.isEmpty())
                     format.fontFamily = complex;
             }

@@ -199,6 +199,7 @@ std::optional<BxDocument> BxDocxParserPrivate::parse(const BxDocxParts &packageP
     relationships.clear();
     relationshipsSource = MainPart;
     fontTableTarget.clear();
+    carriedFaceNames.clear();
     settingsTarget.clear();
     styleParaPropsXml.clear();
     styleRunPropsXml.clear();
@@ -271,15 +272,16 @@ std::optional<BxDocument> BxDocxParserPrivate::parse(const BxDocxParts &packageP
     if (exists(QStringLiteral("word/theme/theme1.xml")))
         parseTheme(QStringLiteral("word/theme/theme1.xml"));
 
+    // The font table's target is resolved like any other part name; a target
+    // that leaves the package gives no table. It is read before the styles,
+    // whose faces it may tell.
+    doc.setFontSubstitutes(parseFontTable(fontTableTarget.isEmpty() ? QString()
+                                                                    : targetPartName(fontTableTarget)));
+
     if (const std::unique_ptr<QIODevice> styles = parts->openPart(QStringLiteral("word/styles.xml"))) {
         QXmlStreamReader reader(styles.get());
         parseStyles(reader, doc);
     }
-
-    // The font table's target is resolved like any other part name; a target
-    // that leaves the package gives no table.
-    doc.setFontSubstitutes(parseFontTable(fontTableTarget.isEmpty() ? QString()
-                                                                    : targetPartName(fontTableTarget)));
 
     if (exists(QStringLiteral("word/comments.xml")))
         parseComments(QStringLiteral("word/comments.xml"));

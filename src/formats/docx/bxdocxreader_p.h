@@ -440,7 +440,7 @@ public:
     void finishStyles(BxDocument &doc);
     bool parseTheme(const QString &part);
     bool readTheme(QIODevice *file);
-    QHash<QString, QStringList> parseFontTable(const QString &part) const;
+    QHash<QString, QStringList> parseFontTable(const QString &part);
     bool parseNumbering(const QString &part);
     void resolveListFormat(BxParaFormat &format, int numId) const;
 
@@ -564,6 +564,9 @@ public:
 
     QMap<QString, QString> relationships;
     QString fontTableTarget;
+    // The faces of ours a file of ours names by their installed names, as
+    // its font table gives them (installed name -> carried face).
+    QHash<QString, QString> carriedFaceNames;
     QString settingsTarget;
 
     // Style store and caches

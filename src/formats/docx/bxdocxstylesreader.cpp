@@ -1,5 +1,6 @@
 #include "formats/docx/bxdocxreader_p.h"
 
+#include "doc/bxcharfaces.h"
 #include "doc/bxstyle.h"
 #include "package/bxpackagepath.h"
 #include "package/bxvaluetext.h"
@@ -449,7 +450,7 @@ bool BxDocxParserPrivate::readTheme(QIODevice *file)
     return !reader.hasError();
 }
 
-QHash<QString, QStringList> BxDocxParserPrivate::parseFontTable(const QString &part) const
+QHash<QString, QStringList> BxDocxParserPrivate::parseFontTable(const QString &part)
 {
     QHash<QString, QStringList> result;
     result.insert(QString(), {QStringLiteral("Cambria"), QStringLiteral("Batang")});
@@ -484,6 +485,9 @@ QHash<QString, QStringList> BxDocxParserPrivate::parseFontTable(const QString &p
                 family = val;
             }
         } else if (token == QXmlStreamReader::EndElement && reader.name() == u"font" && !name.isEmpty()) {
+            const QString carried = brixo::Doc::carriedFaceNamedBy(name, altName);
+            if (!carried.isEmpty())
+                carriedFaceNames.insert(name, carried);
             const bool roman = family == u"roman";
             QStringList list;
             if (altName.isEmpty() && charset == u"81") {

@@ -3,6 +3,7 @@
 #include "bxdocxnamespaces.h"
 #include "bxdocxparts_p.h"
 
+#include "doc/bxcharfaces.h"
 #include "doc/bxdocument.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
@@ -708,6 +709,18 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     }
     carriedRels = sourceIsDocx ? carriedRelationships(doc, generatedNoteTypes())
                                : QList<QPair<QString, QString>>();
+    fontTableKept = std::any_of(carriedRels.cbegin(), carriedRels.cend(), [](const QPair<QString, QString> &rel) {
+        return rel.first.endsWith(QLatin1String("/fontTable"));
+    });
+    keptCarriedFaces.clear();
+    carriedFacesNamed.clear();
+    writeFontTable = false;
+    if (fontTableKept) {
+        for (auto it = doc.fontSubstitutes().cbegin(); it != doc.fontSubstitutes().cend(); ++it) {
+            if (!brixo::Doc::carriedFaceNamedBy(it.key(), it.value().value(0)).isEmpty())
+                keptCarriedFaces.insert(it.key());
+        }
+    }
 
     evenAndOddHeaders = false;
     mirrorMargins = false;
@@ -815,6 +828,17 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
             return false;
         if (sourceWithoutStyles)
             writeStyles = stylesNeeded(doc);
+        // The faces the styles part will name count with the runs' for the
+        // font table, which is related before that part is written.
+        if (!fontTableKept) {
+            if (writeStyles) {
+                if (hasDefaultRunFormat)
+                    noteCarriedFaces(defaultRunFormat);
+                for (const BxStyle &style : doc.styles())
+                    noteCarriedFaces(style.charFormat);
+            }
+            writeFontTable = !carriedFacesNamed.isEmpty();
+        }
         if (!writeDocumentRelationships(dirPath, doc))
             return false;
         if (!writeContentTypes(dirPath, doc))
@@ -825,6 +849,8 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     if (!writeDocument && sourceWithoutStyles)
         writeStyles = false;
     if (writeStyles && !writeStylesPart(dirPath, doc))
+        return false;
+    if (writeFontTable && !writeFontTablePart(dirPath))
         return false;
     // Word's second copy of the styles part, when the source had one, says
     // what the generated styles part says: kept as it was, it would name
@@ -1174,6 +1200,10 @@ bool BxDocxWriterPrivate::writeContentTypes(const QString &dir, const BxDocument
         over(QStringLiteral("/word/settings.xml"), wml + QStringLiteral("settings+xml"));
         generated.insert(QStringLiteral("/word/settings.xml"));
     }
+    if (writeFontTable) {
+        over(QStringLiteral("/word/fontTable.xml"), wml + QStringLiteral("fontTable+xml"));
+        generated.insert(QStringLiteral("/word/fontTable.xml"));
+    }
 
     QSet<QString> typedParts;
     QHash<QString, int> sourceOrder;
@@ -1330,6 +1360,8 @@ bool BxDocxWriterPrivate::writeDocumentRelationships(const QString &dir, const B
         rel(link.first, kRelTypeBase + QStringLiteral("hyperlink"), link.second, true);
     if (writeSettings)
         part(QString(), QStringLiteral("settings"), QStringLiteral("settings.xml"));
+    if (writeFontTable)
+        part(QString(), QStringLiteral("fontTable"), QStringLiteral("fontTable.xml"));
     for (int i = 0; i < carriedRels.size(); ++i) {
         if (!carriedRelIds.contains(i))
             carriedRelIds.insert(i, relationshipId(carriedRels.at(i).first, carriedRels.at(i).second));

@@ -982,6 +982,12 @@ public:
     // Settings
     bool writeSettingsPart(const QString &dir);
 
+    // Faces. A face this program carries is named by the name its installed
+    // face goes by, and the font table gives the carried name beside it.
+    QString faceName(const QString &family);
+    void noteCarriedFaces(const BxCharFormat &format);
+    bool writeFontTablePart(const QString &dir);
+
     // Notes and comments
     void collectNotes(const BxDocument &doc);
     bool writeNotesPart(const QString &dir, const BxDocument &doc, bool endnotes);
@@ -1320,6 +1326,12 @@ public:
     std::optional<bool> sourceStylesStanding;     // sourceStylesStand(), once worked out
     bool writingStyleDefinition = false;     // no pStyle inside the styles part
     bool writeSettings = false;
+    // The source's font table goes along as read: only the carried faces it
+    // names by their installed names are named so.
+    bool fontTableKept = false;
+    bool writeFontTable = false;
+    QMap<QString, QString> carriedFacesNamed; // installed name -> carried face
+    QSet<QString> keptCarriedFaces;           // installed names the kept table gives so
     bool evenAndOddHeaders = false;
     bool mirrorMargins = false;     // a document setting in WordprocessingML
     bool trackRevisions = false;    // likewise: edits are to be tracked

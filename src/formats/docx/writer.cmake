@@ -13,6 +13,7 @@ target_sources(bx_docx PRIVATE
     bxdocxnumberingwriter.cpp
     bxdocxstyleswriter.cpp
     bxdocxsettingswriter.cpp
+    bxdocxfonttablewriter.cpp
     bxdocxnoteswriter.cpp
     bxdocxcommentswriter.cpp
     bxdocxheaderfooterwriter.cpp

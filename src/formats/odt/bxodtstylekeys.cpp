@@ -813,10 +813,10 @@ void BxOdtWriterPrivate::writeTextProperties(QXmlStreamWriter &writer, const QSt
         const QString latin = field(f, 12).isEmpty() && faces ? defaultLatinFontFamily : field(f, 12);
         if (!main.isEmpty() || !latin.isEmpty())
             writer.writeAttribute(kNsFo, QStringLiteral("font-family"),
-                                  xmlSafeText(latin.isEmpty() ? main : latin));
+                                  fontFamilyValue(latin.isEmpty() ? main : latin));
         if (!main.isEmpty()) {
-            writer.writeAttribute(kNsStyle, QStringLiteral("font-family-asian"), xmlSafeText(main));
-            writer.writeAttribute(kNsStyle, QStringLiteral("font-family-complex"), xmlSafeText(main));
+            writer.writeAttribute(kNsStyle, QStringLiteral("font-family-asian"), fontFamilyValue(main));
+            writer.writeAttribute(kNsStyle, QStringLiteral("font-family-complex"), fontFamilyValue(main));
         }
         if (number(f, 7) > 0)
             writeForEveryScript(writer, u"font-size", f.at(7) + QStringLiteral("pt"));

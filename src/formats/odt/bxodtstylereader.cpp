@@ -2,6 +2,7 @@
 // list-style names and the style families the body refers to, plus the
 // reader of one style:text-properties element and the unit parsers.
 
+#include "doc/bxcharfaces.h"
 #include "formats/odt/bxodtkeptmarkup.h"
 #include "formats/odt/bxodtnames.h"
 #include "formats/odt/bxodtparser_p.h"
@@ -32,20 +33,41 @@ QString styleAttribute(const QXmlStreamAttributes &attributes, const char *name)
     return attributeValue(attributes, kNsStyle, QString::fromLatin1(name));
 }
 
-// The face a font-family value names: its first family, without the quotes
-// a name with spaces may stand in ("'DejaVu Serif', serif").
+// One family of a font-family value from `at` on, without the quotes a
+// name with spaces may stand in; `at` is left past the comma after it.
+QString nextFontFamily(QStringView value, qsizetype &at)
+{
+    while (at < value.size() && value.at(at).isSpace())
+        ++at;
+    if (at >= value.size())
+        return {};
+    QString family;
+    const QChar quote = value.at(at);
+    if (quote == u'\'' || quote == u'"') {
+        const qsizetype end = value.indexOf(quote, at + 1);
+        family = (end > 0 ? value.sliced(at + 1, end - at - 1) : value.sliced(at + 1)).trimmed().toString();
+        at = end > 0 ? end + 1 : value.size();
+        const qsizetype comma = value.indexOf(u',', at);
+        at = comma >= 0 ? comma + 1 : value.size();
+        return family;
+    }
+    const qsizetype comma = value.indexOf(u',', at);
+    family = (comma >= 0 ? value.sliced(at, comma - at) : value.sliced(at)).trimmed().toString();
+    at = comma >= 0 ? comma + 1 : value.size();
+    return family;
+}
+
+// The face a font-family value names: its first family ("'DejaVu Serif',
+// serif" names DejaVu Serif), or the face of ours that a file of ours names
+// by its installed name with our own name after it.
 QString firstFontFamily(const QString &value)
 {
-    const QString v = value.trimmed();
-    if (v.isEmpty())
-        return v;
-    const QChar quote = v.front();
-    if (quote == u'\'' || quote == u'"') {
-        const qsizetype end = v.indexOf(quote, 1);
-        return (end > 0 ? v.mid(1, end - 1) : v.mid(1)).trimmed();
-    }
-    const qsizetype comma = v.indexOf(u',');
-    return (comma >= 0 ? v.left(comma) : v).trimmed();
+    qsizetype at = 0;
+    const QString first = nextFontFamily(value, at);
+    if (first.isEmpty() || at >= value.size())
+        return first;
+    const QString carried = brixo::Doc::carriedFaceNamedBy(first, nextFontFamily(value, at));
+    return carried.isEmpty() ? first : carried;
 }
 
 bool isElement(const QXmlStreamReader &reader, const QString &ns, QStringView name)

@@ -451,11 +451,11 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
     const QString mainFamily =
         defaultLatinFontFamily.isEmpty() ? defaultFontFamily : defaultLatinFontFamily;
     if (!mainFamily.isEmpty())
-        writer.writeAttribute(kNsFo, QStringLiteral("font-family"), xmlSafeText(mainFamily));
+        writer.writeAttribute(kNsFo, QStringLiteral("font-family"), fontFamilyValue(mainFamily));
     if (!defaultFontFamily.isEmpty())
-        writer.writeAttribute(kNsStyle, QStringLiteral("font-family-asian"), xmlSafeText(defaultFontFamily));
+        writer.writeAttribute(kNsStyle, QStringLiteral("font-family-asian"), fontFamilyValue(defaultFontFamily));
     if (!defaultFontFamily.isEmpty() && unstated("font-family-complex") && unstated("font-name-complex"))
-        writer.writeAttribute(kNsStyle, QStringLiteral("font-family-complex"), xmlSafeText(defaultFontFamily));
+        writer.writeAttribute(kNsStyle, QStringLiteral("font-family-complex"), fontFamilyValue(defaultFontFamily));
     if (!defaultLatinFontFamily.isEmpty())
         writer.writeAttribute(bxNamespace(), QStringLiteral("font-name-latin"), xmlSafeText(defaultLatinFontFamily));
     if (!ownFace.isEmpty()) {

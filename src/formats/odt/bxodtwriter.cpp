@@ -6,6 +6,7 @@
 #include "formats/odt/bxodtnames.h"
 #include "formats/odt/bxodtwriter_p.h"
 
+#include "doc/bxcharfaces.h"
 #include "doc/bxdocument.h"
 #include "doc/bxfileformat.h"
 #include "doc/bximage.h"
@@ -124,6 +125,36 @@ bool BxOdtWriter::write(const BxDocument &document, const QString &path)
     return true;
 }
 
+namespace {
+
+// Whether a file read from ODT names a face of ours and none by its
+// installed name: one whose writer has our faces installed by our names.
+bool namesCarriedFacesAlone(const BxDocument &document)
+{
+    bool carried = false;
+    for (const QString name : {QStringLiteral("content.xml"), QStringLiteral("styles.xml")}) {
+        const QByteArray source = document.originalPart(name, BxFileFormat::Odt);
+        for (const char *face : {"Noto Sans", "Noto Serif"}) {
+            if (source.contains(QByteArray(face) + " CJK KR"))
+                return false;
+            carried = carried || source.contains(QByteArray(face) + " KR");
+        }
+    }
+    return carried;
+}
+
+} // namespace
+
+QString BxOdtWriterPrivate::fontFamilyValue(const QString &family) const
+{
+    const QString installed = carriedFacesByInstalledName ? brixo::Doc::installedNameOfCarriedFace(family)
+                                                          : QString();
+    if (installed.isEmpty())
+        return xmlSafeText(family);
+    // LibreOffice takes the first family it has of such a list.
+    return QStringLiteral("'%1', '%2'").arg(installed, brixo::Doc::carriedFaceNamedBy(installed, family));
+}
+
 bool BxOdtWriterPrivate::declareOwnNamespaceWhereUsed(const BxDocument &document, const QString &dir)
 {
     for (const QString name : {QStringLiteral("content.xml"), QStringLiteral("styles.xml")}) {
@@ -164,6 +195,7 @@ bool BxOdtWriterPrivate::writeToDir(const BxDocument &document, const QString &d
     const BxDocumentMetadata &metadata = document.metadata();
     defaultFontFamily = metadata.defaultFontFamily;
     defaultLatinFontFamily = metadata.defaultLatinFontFamily;
+    carriedFacesByInstalledName = !namesCarriedFacesAlone(document);
     defaultFontSize = metadata.defaultFontSize > 0 ? metadata.defaultFontSize
                                                    : BxCharFormat().fontSize;
     wordCompGridMetrics = metadata.wordCompGridMetrics;

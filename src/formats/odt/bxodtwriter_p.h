@@ -63,6 +63,11 @@ class BxOdtWriterPrivate
 public:
     QString defaultFontFamily;
     QString defaultLatinFontFamily;
+    // A face of ours is named by its installed name first, with our own name
+    // after it, except in a file that named our faces by our names alone.
+    bool carriedFacesByInstalledName = true;
+    // The font-family value that names `family`.
+    QString fontFamilyValue(const QString &family) const;
     double defaultFontSize = 10.0;
     int textStyleCount = 0;
     int paragraphStyleCount = 0;

@@ -29,6 +29,8 @@ private slots:
     void coreProperties();
     void mainPartNamedByThePackageRelationships();
     void fontTableFollowsItsTarget();
+    void ourFacesByTheirInstalledNames_data();
+    void ourFacesByTheirInstalledNames();
     void pictureBulletsStayInThePackage();
     void archiveReadsAsItsFolder();
     void archiveNeedsNoTemporaryFolder();
@@ -264,6 +266,48 @@ void TestDocxReaderFrame::fontTableFollowsItsTarget()
              QStringList({QStringLiteral("맑은 고딕"), QStringLiteral("Malgun Gothic"), QStringLiteral("Batang")}));
     QCOMPARE(doc->fontSubstitutes().value(QStringLiteral("Batang")), QStringList({QStringLiteral("Batang")}));
     QCOMPARE(doc->fontSubstitutes().value(QString()), QStringList({QStringLiteral("Cambria"), QStringLiteral("Batang")}));
+}
+
+void TestDocxReaderFrame::ourFacesByTheirInstalledNames_data()
+{
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("face");
+    // Our files name our own faces by the installed faces they are cut from,
+    // and the font table gives our names as the alternatives.
+    QTest::newRow("sans") << QStringLiteral("Noto Sans CJK KR")
+                          << QStringLiteral("<w:font w:name=\"Noto Sans CJK KR\"><w:altName w:val=\"Noto Sans KR\"/></w:font>")
+                          << QStringLiteral("Noto Sans KR");
+    QTest::newRow("serif") << QStringLiteral("Noto Serif CJK KR")
+                           << QStringLiteral("<w:font w:name=\"Noto Serif CJK KR\"><w:altName w:val=\"Noto Serif KR\"/></w:font>")
+                           << QStringLiteral("Noto Serif KR");
+    QTest::newRow("installed face alone") << QStringLiteral("Noto Sans CJK KR")
+                                          << QStringLiteral("<w:font w:name=\"Noto Sans CJK KR\"><w:charset w:val=\"81\"/></w:font>")
+                                          << QStringLiteral("Noto Sans CJK KR");
+    QTest::newRow("another alternative") << QStringLiteral("Noto Sans CJK KR")
+                                         << QStringLiteral("<w:font w:name=\"Noto Sans CJK KR\"><w:altName w:val=\"맑은 고딕\"/></w:font>")
+                                         << QStringLiteral("Noto Sans CJK KR");
+}
+
+void TestDocxReaderFrame::ourFacesByTheirInstalledNames()
+{
+    QFETCH(QString, named);
+    QFETCH(QString, table);
+    QFETCH(QString, face);
+    Package package;
+    package.write(QStringLiteral("word/_rels/document.xml.rels"), rels({rel("rF", "fontTable", "fontTable.xml")}));
+    package.write(QStringLiteral("word/fontTable.xml"), part("fonts", table.toUtf8()));
+    package.body(QStringLiteral("<w:p><w:r><w:rPr><w:rFonts w:ascii=\"%1\" w:hAnsi=\"%1\" w:eastAsia=\"%1\" "
+                                "w:cs=\"%1\"/></w:rPr><w:t>a 가</w:t></w:r></w:p>")
+                     .arg(named)
+                     .toUtf8());
+    const std::optional<BxDocument> doc = package.read();
+    QVERIFY(doc);
+    const BxCharFormat format = *paragraphAt(*doc, 0)->runs.first().charFormat;
+    QCOMPARE(format.fontFamily, face);
+    // A Latin face the same as the main one is held as none of its own.
+    QCOMPARE(format.latinFontFamily.isEmpty() ? format.fontFamily : format.latinFontFamily, face);
+    QCOMPARE(format.otherFontFamily, face);
 }
 
 void TestDocxReaderFrame::pictureBulletsStayInThePackage()

@@ -8,4 +8,4 @@ bx_add_test(tst_bxxlsxpdf SOURCES ${BX_TEST_DIR}/tst_bxxlsxpdf.cpp LIBS bx_misc 
 # and ODT.
 find_package(Qt6 REQUIRED COMPONENTS Pdf)
 bx_add_test(tst_libreofficereading SOURCES ${BX_TEST_DIR}/tst_libreofficereading.cpp
-            LIBS bx_docx bx_odt bx_package bx_doc Qt6::Pdf Qt6::Gui)
+            LIBS bx_docx bx_odt bx_package bx_doc bx_app bx_ui bx_canvas Qt6::Quick Qt6::Pdf Qt6::Gui)

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "app/bxapplication.h"
+#include "canvas/bxextendedcanvas.h"
 #include "doc/bxcharfaces.h"
 #include "doc/bxdocument.h"
 #include "doc/bxfileformat.h"
@@ -14,6 +16,7 @@
 #include "doc/bxpagebreak.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
+#include "doc/bxstyle.h"
 #include "doc/bxtable.h"
 #include "doc/bxtablecell.h"
 #include "formats/docx/bxdocxreader.h"
@@ -21,12 +24,18 @@
 #include "formats/odt/bxodtparser.h"
 #include "formats/odt/bxodtwriter.h"
 #include "package/bxzip.h"
+#include "ui/bxeditorviewmodel.h"
 
 #include "bxlibreoffice.h"
 #include "bxzipparts.h"
 #include "../odt/odttestutil.h"
 
 #include <QDir>
+#include <QFontDatabase>
+#include <QRegularExpression>
+#include <QKeyEvent>
+#include <QQuickWindow>
+#include <QSignalSpy>
 #include <QPdfDocument>
 #include <QProcess>
 #include <QStandardPaths>
@@ -203,6 +212,76 @@ QHash<QString, QByteArray> unsizedOpenDocument()
     return parts;
 }
 
+// What a user types into a new document on the canvas: Latin words,
+// digits and signs among Hangul, a bold piece in the middle.
+const QStringList kTypedLines{QStringLiteral("Budget 2026: 예산 보고서 (draft)"),
+                              QStringLiteral("Total 1,250,000 원 - 100% spent")};
+const QString kTypedBold = QStringLiteral("Bold 굵게");
+
+// The same words with the face chosen for them: "Noto Sans KR" from the
+// font box, on each run.
+BxDocument namedFaceDocument()
+{
+    BxDocument document;
+    BxSection *section = document.addSection();
+    BxCharFormat face;
+    face.fontFamily = QStringLiteral("Noto Sans KR");
+    BxCharFormat bold = face;
+    bold.bold = true;
+    section->addBlock(paragraph(kTypedLines.at(0), face));
+    section->addBlock(paragraph(kTypedBold, bold));
+    section->addBlock(paragraph(kTypedLines.at(1), face));
+    return document;
+}
+
+void typeText(QObject *target, const QString &text)
+{
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QCoreApplication::sendEvent(target, &press);
+    }
+}
+
+void pressReturn(QObject *target)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+}
+
+// The faces the body's words are in: each run's own, else its document's
+// default style's (the style of that name among the document's styles, else
+// the default style itself).
+QStringList facesOfTheWords(const BxDocument &document)
+{
+    BxCharFormat defaults = document.defaultStyle().charFormat;
+    const QString defaultName =
+        document.defaultStyle().name.isEmpty() ? QStringLiteral("Normal") : document.defaultStyle().name;
+    for (const BxStyle &style : document.styles()) {
+        if (style.name == defaultName && !style.charFormat.fontFamily.isEmpty())
+            defaults = style.charFormat;
+    }
+    QStringList faces;
+    for (const BxSection &section : document.sections()) {
+        for (const auto &block : section.blocks) {
+            if (block->type() != BxBlockType::Paragraph)
+                continue;
+            for (const BxRun &run : static_cast<const BxParagraph *>(block.get())->runs) {
+                const BxCharFormat &own = *run.charFormat;
+                const QString main = own.fontFamily.isEmpty() ? defaults.fontFamily : own.fontFamily;
+                const QString latin = !own.latinFontFamily.isEmpty() ? own.latinFontFamily
+                                      : !own.fontFamily.isEmpty()   ? own.fontFamily
+                                      : !defaults.latinFontFamily.isEmpty() ? defaults.latinFontFamily
+                                                                            : defaults.fontFamily;
+                for (const QString &face : {main, latin}) {
+                    if (!faces.contains(face))
+                        faces << face;
+                }
+            }
+        }
+    }
+    return faces;
+}
+
 // The height of the word "Alpha" and the distance from its line's top to
 // the next one's, in a PDF; nothing when it lacks them.
 QPair<double, double> wordAndLineHeight(const QString &pdf)
@@ -233,8 +312,13 @@ private slots:
     void floatingTableStandsAtItsPlace();
     void wordsOfNoStatedSizeKeepTheirSize_data();
     void wordsOfNoStatedSizeKeepTheirSize();
+    void typedWordsInOurPagesFace_data();
+    void typedWordsInOurPagesFace();
 
 private:
+    // A new document typed on the canvas, saved as DOCX and as ODT.
+    void writeNewDocument(const QString &docx, const QString &odt);
+
     QTemporaryDir m_dir;
     QHash<QString, OdfReading> m_odf;
     QHash<QString, QString> m_pdf;
@@ -288,15 +372,28 @@ void TestLibreOfficeReading::initTestCase()
     const QString unsizedOdt = m_dir.filePath(QStringLiteral("unsized-odt.odt"));
     QVERIFY(brixo::Odt::BxOdtWriter().write(*unsizedAgain, unsizedOdt));
 
+    const QString typedDocx = m_dir.filePath(QStringLiteral("typed-docx.docx"));
+    const QString typedOdt = m_dir.filePath(QStringLiteral("typed-odt.odt"));
+    writeNewDocument(typedDocx, typedOdt);
+    if (QTest::currentTestFailed())
+        return;
+    const QString namedDocx = m_dir.filePath(QStringLiteral("named-docx.docx"));
+    const QString namedOdt = m_dir.filePath(QStringLiteral("named-odt.odt"));
+    QVERIFY(brixo::Docx::BxDocxWriter().write(namedFaceDocument(), namedDocx));
+    QVERIFY(brixo::Odt::BxOdtWriter().write(namedFaceDocument(), namedOdt));
+
     QString output;
     const QStringList files{docx, odt, cellsDocx, cellsOdt, floatingOdt};
     QVERIFY2(runSoffice(profile, QStringLiteral("odt"), odfOut, files, &output), qPrintable(output));
-    QVERIFY2(runSoffice(profile, QStringLiteral("pdf"), pdfOut, files + QStringList{unsized, unsizedDocx, unsizedOdt, savedAsDocx, savedAsOdt},
+    QVERIFY2(runSoffice(profile, QStringLiteral("pdf"), pdfOut,
+                        files + QStringList{unsized, unsizedDocx, unsizedOdt, savedAsDocx, savedAsOdt, typedDocx,
+                                            typedOdt, namedDocx, namedOdt},
                         &output),
              qPrintable(output));
     for (const QString &name :
          {QStringLiteral("unsized"), QStringLiteral("unsized-docx"), QStringLiteral("unsized-odt"),
-          QStringLiteral("saved-as-docx"), QStringLiteral("saved-as-odt")}) {
+          QStringLiteral("saved-as-docx"), QStringLiteral("saved-as-odt"), QStringLiteral("typed-docx"),
+          QStringLiteral("typed-odt"), QStringLiteral("named-docx"), QStringLiteral("named-odt")}) {
         const QString pdf = QDir(pdfOut).filePath(name + QStringLiteral(".pdf"));
         QVERIFY2(QFile::exists(pdf), qPrintable(output));
         m_pdf.insert(name, pdf);
@@ -314,6 +411,35 @@ void TestLibreOfficeReading::initTestCase()
         const QString pdf = QDir(pdfOut).filePath(name + QStringLiteral(".pdf"));
         QVERIFY2(QFile::exists(pdf), qPrintable(output));
         m_pdf.insert(name, pdf);
+    }
+}
+
+void TestLibreOfficeReading::writeNewDocument(const QString &docx, const QString &odt)
+{
+    // The program's own faces, as it loads them at start.
+    QVERIFY2(brixo::Pennix::preloadFonts().bundledFiles > 0, "built without the bundled fonts");
+    QQuickWindow window;
+    window.resize(800, 600);
+    auto *canvas = new brixo::Pennix::BxExtendedCanvas(window.contentItem());
+    canvas->setSize(QSizeF(800, 600));
+    brixo::Ui::BxEditorViewModel vm;
+    canvas->setViewModel(&vm);
+    canvas->forceActiveFocus();
+    typeText(canvas, kTypedLines.at(0));
+    pressReturn(canvas);
+    vm.toggleBold();
+    typeText(canvas, kTypedBold);
+    vm.toggleBold();
+    pressReturn(canvas);
+    typeText(canvas, kTypedLines.at(1));
+    // Words of a new document are drawn in the program's own sans face here,
+    // where the system has no Malgun Gothic.
+    if (!QFontDatabase::hasFamily(QStringLiteral("Malgun Gothic")))
+        QCOMPARE(vm.currentFontFamily(), QStringLiteral("Noto Sans KR"));
+    for (const QString &path : {docx, odt}) {
+        QSignalSpy saved(&vm, &brixo::Ui::BxEditorViewModel::saveSucceeded);
+        vm.saveDocumentAs(QUrl::fromLocalFile(path));
+        QCOMPARE(saved.count(), 1);
     }
 }
 
@@ -401,6 +527,57 @@ void TestLibreOfficeReading::wordsOfNoFaceInOurPagesFace()
     }
     if (!name.startsWith(u"cells"))
         QCOMPARE(pageNumbers, 2);
+}
+
+void TestLibreOfficeReading::typedWordsInOurPagesFace_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("typed, docx") << QStringLiteral("typed-docx");
+    QTest::newRow("chosen, docx") << QStringLiteral("named-docx");
+    QTest::newRow("chosen, odt") << QStringLiteral("named-odt");
+}
+
+// Words typed into a new document, or given the face from the font box, are
+// in the program's own "Noto Sans KR", which other programs do not know by
+// that name: LibreOffice draws every piece of our DOCX and ODT of them,
+// Latin letters, digits and the bold words too, in the installed face it is
+// cut from, where it drew them in its own default sans face. Our own reader
+// still names the face as the user had it.
+void TestLibreOfficeReading::typedWordsInOurPagesFace()
+{
+    QFETCH(QString, name);
+    const QList<QPair<QString, QString>> pieces = pdfTextFaces(m_pdf.value(name));
+    QVERIFY2(!pieces.isEmpty(), "pdftohtml read no text");
+    QString drawn;
+    for (const auto &[text, face] : pieces) {
+        QVERIFY2(face.startsWith(QStringLiteral("NotoSansCJK"), Qt::CaseInsensitive),
+                 qPrintable(text + QStringLiteral(": ") + face));
+        drawn += text;
+    }
+    const auto unspaced = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    for (const QString &line : kTypedLines + QStringList{kTypedBold})
+        QVERIFY2(unspaced(drawn).contains(unspaced(line)), qPrintable(drawn));
+    // The faces the PDF holds: the face's regular and bold cuts, and no other.
+    QProcess pdffonts;
+    pdffonts.start(QStringLiteral("pdffonts"), {m_pdf.value(name)});
+    QVERIFY(pdffonts.waitForFinished(-1));
+    const QStringList lines = QString::fromUtf8(pdffonts.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QStringList embedded;
+    for (const QString &line : lines.mid(2))
+        embedded << line.section(u' ', 0, 0).section(u'+', -1);
+    QVERIFY2(embedded.size() >= 2, qPrintable(lines.join(u'\n')));
+    for (const QString &face : embedded)
+        QVERIFY2(face.startsWith(QStringLiteral("NotoSansCJK")), qPrintable(embedded.join(u", ")));
+    QVERIFY2(std::any_of(embedded.cbegin(), embedded.cend(), [](const QString &face) { return face.contains(u"-Bold"); }),
+             qPrintable(embedded.join(u", ")));
+
+    const QString path = m_dir.filePath(name + (name.endsWith(u"docx") ? QStringLiteral(".docx")
+                                                                       : QStringLiteral(".odt")));
+    const std::optional<BxDocument> again = name.endsWith(u"docx") ? brixo::Docx::BxDocxParser().open(path)
+                                                                   : brixo::Odt::BxOdtParser().open(path);
+    QVERIFY(again);
+    const QStringList faces = facesOfTheWords(*again);
+    QCOMPARE(faces, QStringList{QStringLiteral("Noto Sans KR")});
 }
 
 void TestLibreOfficeReading::cellsAsOurPageDrawsThem_data()

@@ -338,6 +338,20 @@ void TestOdtReader::textProperties_data()
     QTest::newRow("quoted asian family")
         << QStringLiteral("style:font-family-asian=\"'Noto Serif CJK KR'\"") << "fonts"
         << QVariant(QStringLiteral("Noto Serif CJK KR/"));
+    // Our own faces, which our files name by the installed faces they are
+    // cut from with our names after them, read by our names.
+    QTest::newRow("our sans face")
+        << QStringLiteral("fo:font-family=\"'Noto Sans CJK KR', 'Noto Sans KR'\"") << "fonts"
+        << QVariant(QStringLiteral("Noto Sans KR/"));
+    QTest::newRow("our serif face")
+        << QStringLiteral("style:font-family-asian=\"'Noto Serif CJK KR', 'Noto Serif KR'\"") << "fonts"
+        << QVariant(QStringLiteral("Noto Serif KR/"));
+    QTest::newRow("installed face, another after it")
+        << QStringLiteral("fo:font-family=\"'Noto Sans CJK KR', sans-serif\"") << "fonts"
+        << QVariant(QStringLiteral("Noto Sans CJK KR/"));
+    QTest::newRow("another face before ours")
+        << QStringLiteral("fo:font-family=\"'Noto Serif CJK KR', 'Noto Sans KR'\"") << "fonts"
+        << QVariant(QStringLiteral("Noto Serif CJK KR/"));
 }
 
 void TestOdtReader::textProperties()

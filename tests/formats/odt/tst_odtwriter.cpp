@@ -873,8 +873,9 @@ void TestOdtWriter::emptyParagraphStatesItsMarksFace()
     };
     QCOMPARE(points(stated.value(fo, QStringLiteral("font-size"))), size);
     QCOMPARE(points(stated.value(styleNs, QStringLiteral("font-size-asian"))), size);
+    // Our own face by the name of the face it is cut from, then its own.
     QCOMPARE(stated.value(styleNs, QStringLiteral("font-family-asian")).toString(),
-             size > 0 ? QStringLiteral("Noto Sans KR") : QString());
+             size > 0 ? QStringLiteral("'Noto Sans CJK KR', 'Noto Sans KR'") : QString());
 
     // Read again, words typed into it take that face and size.
     const std::optional<BxDocument> read = brixo::Odt::BxOdtParser().parseFromDir(dir.path());
