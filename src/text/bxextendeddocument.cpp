@@ -34,9 +34,18 @@ void BxExtendedDocument::moveAnchors(int position)
     // anchored after that paragraph moves with its own, one anchored in a
     // removed paragraph comes to the paragraph the change left.
     const int changed = qMax(0, findBlock(position).blockNumber());
+    // A picture whose own paragraph has no line and follows the one it is
+    // anchored to stays after every piece that paragraph was split into:
+    // a paragraph made at its end stands before the picture's, as the file
+    // holds them. An empty line standing for the picture's paragraph is
+    // that paragraph itself.
+    const bool splitBeforeOwnParagraph =
+        added > 0 && !findBlockByNumber(changed).blockFormat().boolProperty(BxFloatParagraph);
     for (BxFloatingObject &f : floats) {
         if (f.anchorBlock > changed)
             f.anchorBlock = qMax(changed, f.anchorBlock + added);
+        else if (f.anchorBlock == changed && f.hasAnchorParaFormat && !f.beforeAnchorBlock && splitBeforeOwnParagraph)
+            f.anchorBlock += added;
     }
 }
 

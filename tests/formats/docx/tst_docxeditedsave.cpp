@@ -444,6 +444,8 @@ private Q_SLOTS:
     void unreferencedNoteStaysInItsPart();
     void trackedBoldRejectedChangeByChangeIsAsRead_data() { trackedBoldKeepsTheRunsPropertiesAsRead_data(); }
     void trackedBoldRejectedChangeByChangeIsAsRead();
+    void paragraphPutInBeforeADrawingStaysBeforeIt_data();
+    void paragraphPutInBeforeADrawingStaysBeforeIt();
     void cleanupTestCase();
 
 private:
@@ -5258,6 +5260,71 @@ QByteArray TestDocxEditedSave::savedSecondBlock(Editor &editor, const QString &n
         .value(1);
 }
 
+// A paragraph the user makes at the end of the one before a paragraph that
+// holds only a drawing, or by splitting that one, is written where it was
+// made, before the drawing's paragraph, which stays as read; undone, the
+// body is as read again.
+void TestDocxEditedSave::paragraphPutInBeforeADrawingStaysBeforeIt_data()
+{
+    QTest::addColumn<QByteArray>("runs");
+    QTest::addColumn<int>("splitAt"); // -1: at the end of "Before."
+    const QByteArray vmlPicture("<w:r><w:pict><v:rect id=\"shape_0\" stroked=\"f\" style=\"position:absolute;"
+                                "margin-left:164.15pt;margin-top:19.8pt;width:126.25pt;height:187.35pt\">"
+                                "<v:imagedata r:id=\"rId9\"/></v:rect></w:pict></w:r>");
+    QTest::newRow("VML picture set on the page") << vmlPicture << -1;
+    QTest::newRow("VML picture, paragraph split") << vmlPicture << 3;
+    QTest::newRow("picture set on the page") << kAnchoredPicture << -1;
+    QTest::newRow("picture, paragraph split") << kAnchoredPicture << 3;
+    QTest::newRow("rectangle") << kRectangle << -1;
+}
+
+void TestDocxEditedSave::paragraphPutInBeforeADrawingStaysBeforeIt()
+{
+    QFETCH(QByteArray, runs);
+    QFETCH(int, splitAt);
+    const QByteArray drawing = "<w:p>" + runs + "</w:p>";
+    const QString source = wordFixture(p("Before.") + drawing + p("After."),
+                                       {{QStringLiteral("word/media/image1.png"), pngBytes(Qt::red)}},
+                                       {rel("rId9", "image", "media/image1.png")});
+    const QString document = QStringLiteral("word/document.xml");
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+    if (splitAt < 0) {
+        pressKey(editor.view.canvas, Qt::Key_End);
+    } else {
+        for (int i = 0; i < splitAt; ++i)
+            pressKey(editor.view.canvas, Qt::Key_Right);
+    }
+    pressKey(editor.view.canvas, Qt::Key_Return);
+    if (splitAt < 0)
+        typeText(editor.view.canvas, QStringLiteral("Typed"));
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-').remove(u',');
+    const QString saved = m_dir.filePath(QStringLiteral("before-drawing-%1.docx").arg(tag));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+    const QByteArray body = unpack(saved).value(document);
+    const QList<QByteArray> order = splitAt < 0
+        ? QList<QByteArray>{"<w:t>Before.</w:t>", ">Typed</w:t>", drawing, "<w:t>After.</w:t>"}
+        : QList<QByteArray>{">Bef</w:t>", ">ore.</w:t>", drawing, "<w:t>After.</w:t>"};
+    qsizetype at = -1;
+    for (const QByteArray &piece : order) {
+        const qsizetype found = body.indexOf(piece);
+        QVERIFY2(found > at, qPrintable(QStringLiteral("%1 out of place in %2")
+                                             .arg(QString::fromUtf8(piece), QString::fromUtf8(body))));
+        at = found;
+    }
+
+    // Undone, nothing is left of the edit.
+    for (int i = 0; i < 20 && editor.vm.canUndo(); ++i)
+        editor.vm.undo();
+    const QString undone = m_dir.filePath(QStringLiteral("before-drawing-undone-%1.docx").arg(tag));
+    QFile::remove(undone);
+    QVERIFY(editor.saveAs(undone));
+    QCOMPARE(unpack(undone).value(document), unpack(source).value(document));
+}
+
 QTEST_MAIN(TestDocxEditedSave)
 
 #include "tst_docxeditedsave.moc"
+
