@@ -159,11 +159,15 @@ std::unique_ptr<BxParagraph> typedParagraph(const QTextBlock &block, const BxBlo
         run.charFormat = charFormatFromTextFormat(fragment.charFormat());
         runAttributesFromTextFormat(fragment.charFormat(), run);
         // The object's paragraph states no size of its own: the text takes
-        // the size of the paragraph mark the object stood in.
-        if (run.charFormat->fontSize <= 0)
+        // the size of the paragraph mark the object stood in, else the size
+        // the page drew it at, that of words stating none.
+        if (run.charFormat->fontSize <= 0) {
+            const double unstated = block.document() ? block.document()->defaultFont().pointSizeF() : -1.0;
             run.charFormat->fontSize = object && object->extras->anchorMarkFormat && object->extras->anchorMarkFormat->fontSize > 0
                                            ? object->extras->anchorMarkFormat->fontSize
-                                           : BxCharFormat().fontSize;
+                                       : unstated > 0 ? unstated
+                                                      : BxCharFormat().fontSize;
+        }
         if (sameRunAsLast && run.extras->extraXml.isEmpty() && !paragraph->runs.isEmpty()
             && continuesRun(paragraph->runs.last(), run))
             paragraph->runs.last().text += run.text;

@@ -446,6 +446,8 @@ private Q_SLOTS:
     void trackedBoldRejectedChangeByChangeIsAsRead();
     void paragraphPutInBeforeADrawingStaysBeforeIt_data();
     void paragraphPutInBeforeADrawingStaysBeforeIt();
+    void wordsTypedBesideAFooterFrameTakeTheFilesLook_data();
+    void wordsTypedBesideAFooterFrameTakeTheFilesLook();
     void cleanupTestCase();
 
 private:
@@ -5322,6 +5324,48 @@ void TestDocxEditedSave::paragraphPutInBeforeADrawingStaysBeforeIt()
     QFile::remove(undone);
     QVERIFY(editor.saveAs(undone));
     QCOMPARE(unpack(undone).value(document), unpack(source).value(document));
+}
+
+// Words typed into a footer that holds nothing but a frame, as LibreOffice
+// writes a page number in a frame, are saved at the size the page shows
+// them, the one the file gives words that state none, stating no size of
+// their own; the frame's paragraph stays as read.
+void TestDocxEditedSave::wordsTypedBesideAFooterFrameTakeTheFilesLook_data()
+{
+    QTest::addColumn<QByteArray>("mark"); // the run properties of the frame's paragraph
+    QTest::newRow("paragraph of no stated size") << QByteArray();
+    QTest::newRow("paragraph of 1 pt, as LibreOffice writes it")
+        << QByteArray("<w:rPr><w:sz w:val=\"2\"/><w:szCs w:val=\"2\"/></w:rPr>");
+}
+
+void TestDocxEditedSave::wordsTypedBesideAFooterFrameTakeTheFilesLook()
+{
+    QFETCH(QByteArray, mark);
+    // Document defaults of 12 pt (w:sz 24).
+    QByteArray styles = wordStyles();
+    styles.replace("<w:sz w:val=\"20\"/></w:rPr></w:rPrDefault>", "<w:sz w:val=\"24\"/></w:rPr></w:rPrDefault>");
+    const QByteArray frame = "<w:p><w:pPr>" + mark + "</w:pPr><w:r>" + mark + "</w:r>" + kVmlFrame + "</w:p>";
+    const QString source = wordFixture(
+        p("Body.") + "<w:sectPr><w:footerReference w:type=\"default\" r:id=\"rId8\"/>"
+                     "<w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>",
+        {{QStringLiteral("word/styles.xml"), styles}, {QStringLiteral("word/footer1.xml"), part("ftr", frame)}},
+        {rel("rId8", "footer", "footer1.xml")}, {"/word/footer1.xml|" + wml("footer")});
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    QVERIFY(editor.view.canvas->canvasEditHeaderFooter(false, 0, 0, false));
+    typeText(editor.view.canvas, QStringLiteral("Typed"));
+    QCOMPARE(editor.vm.currentFontSize(), 12.0);
+    QVERIFY(editor.view.canvas->canvasEndHeaderFooterEdit());
+    const QString saved = m_dir.filePath(QStringLiteral("footer-frame-%1.docx").arg(++m_fixtures));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+    const QByteArray footer = unpack(saved).value(QStringLiteral("word/footer1.xml"));
+    const QList<QByteArray> written = BxUntouchedBlocksCensus::childElements(footer, "w:ftr");
+    QVERIFY2(!written.isEmpty() && written.first() == frame, footer.constData());
+    const QList<StatedRun> runs = statedRunsOf(footer);
+    const auto typed = std::find_if(runs.cbegin(), runs.cend(), [](const StatedRun &run) { return run.text == u"Typed"; });
+    QVERIFY2(typed != runs.cend(), footer.constData());
+    QVERIFY2(!typed->elements.contains(QStringLiteral("sz")), footer.constData());
 }
 
 QTEST_MAIN(TestDocxEditedSave)
