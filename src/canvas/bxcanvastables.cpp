@@ -361,6 +361,7 @@ static void copyTableLineLook(QTextTable *table, bool column, int model, int ins
     } else {
         const int modelBefore = model > inserted ? model - 1 : model;
         insertListEntry(format, BxProperty::BxNestedRowHeights, countBefore, modelBefore, inserted);
+        insertListEntry(format, BxProperty::BxTableExactRows, countBefore, modelBefore, inserted);
     }
     table->setFormat(format);
 }
@@ -452,6 +453,16 @@ QTextTable *BxExtendedCanvasPrivate::removeTableRowOrColumn(QTextTable *table, i
 {
     const int rows = table->rows();
     const int columns = table->columns();
+    if (!column) {
+        // The rows that keep their heights exactly go on naming their rows.
+        QTextTableFormat format = table->format();
+        QVariantList exactRows = format.property(Doc::BxProperty::BxTableExactRows).toList();
+        if (index < exactRows.size()) {
+            exactRows.removeAt(index);
+            format.setProperty(Doc::BxProperty::BxTableExactRows, exactRows);
+            table->setFormat(format);
+        }
+    }
     bool spanned = false;
     for (int i = 0; i < (column ? rows : columns) && !spanned; ++i) {
         const QTextTableCell cell = column ? table->cellAt(i, index) : table->cellAt(index, i);

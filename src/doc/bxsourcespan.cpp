@@ -612,6 +612,12 @@ void addTableFields(Digest &hash, const BxTable &table, Formats &formats)
     addTableProperties(hash, table.properties);
     addNumbers(hash, table.columnWidths);
     addNumbers(hash, table.rowHeights);
+    for (int r = 0; r < table.rowHeightRules.size(); ++r) {
+        if (table.rowHeightRules.at(r) == BxRowHeightRule::Exact) {
+            const int exact[] = {r, 1};
+            hash.add(QByteArrayView(reinterpret_cast<const char *>(exact), sizeof(exact)));
+        }
+    }
     if (table.rowSpanHeights.isEmpty() && table.rowFloors.isEmpty() && table.cellZones.isEmpty()) {
         hash.add({});
         return;

@@ -179,6 +179,16 @@ void BxTable::splitCell(int row, int col)
     }
 }
 
+BxRowHeightRule BxTable::rowHeightRule(int row) const
+{
+    return row >= 0 && row < rowHeightRules.size() ? rowHeightRules.at(row) : BxRowHeightRule::AtLeast;
+}
+
+bool BxTable::rowHeightExact(int row) const
+{
+    return rowHeightRule(row) == BxRowHeightRule::Exact && row < rowHeights.size() && rowHeights.at(row) > 0;
+}
+
 std::unique_ptr<BxBlock> BxTable::clone() const
 {
     auto copy = std::make_unique<BxTable>();
@@ -186,6 +196,7 @@ std::unique_ptr<BxBlock> BxTable::clone() const
     copy->properties = properties;
     copy->columnWidths = columnWidths;
     copy->rowHeights = rowHeights;
+    copy->rowHeightRules = rowHeightRules;
     copy->rowSpanHeights = rowSpanHeights;
     copy->rowFloors = rowFloors;
     copy->phantomColumns = phantomColumns;
@@ -228,6 +239,13 @@ QJsonObject BxTable::fieldsJson() const
         json.insert(QStringLiteral("columnWidths"), numberArray(columnWidths));
     if (!rowHeights.isEmpty())
         json.insert(QStringLiteral("rowHeights"), numberArray(rowHeights));
+    if (std::any_of(rowHeightRules.cbegin(), rowHeightRules.cend(),
+                    [](BxRowHeightRule rule) { return rule != BxRowHeightRule::AtLeast; })) {
+        QJsonArray array;
+        for (BxRowHeightRule rule : rowHeightRules)
+            array.append(rule == BxRowHeightRule::Exact ? QStringLiteral("exact") : QStringLiteral("atLeast"));
+        json.insert(QStringLiteral("rowHeightRules"), array);
+    }
     if (!rowSpanHeights.isEmpty()) {
         QJsonArray array;
         for (const BxRowSpanHeight &span : rowSpanHeights) {
@@ -277,6 +295,10 @@ std::unique_ptr<BxTable> BxTable::fromJson(const QJsonObject &json)
         table->properties = BxTableProperties::fromJson(json.value(QLatin1String("properties")).toObject());
     table->columnWidths = readDoubles(json.value(QLatin1String("columnWidths")));
     table->rowHeights = readDoubles(json.value(QLatin1String("rowHeights")));
+    const QJsonArray rules = json.value(QLatin1String("rowHeightRules")).toArray();
+    for (qsizetype i = 0; i < rules.size() && i < qsizetype(rowCount); ++i)
+        table->rowHeightRules.append(rules.at(i).toString() == QLatin1String("exact") ? BxRowHeightRule::Exact
+                                                                                     : BxRowHeightRule::AtLeast);
 
     const QJsonArray spans = json.value(QLatin1String("rowSpanHeights")).toArray();
     table->rowSpanHeights.reserve(spans.size());

@@ -13,6 +13,10 @@
 
 namespace brixo::Doc {
 
+// How a row's stated height binds it: the least it takes, growing with its
+// text, or exactly the height it takes whatever its text.
+enum class BxRowHeightRule : int { AtLeast = 0, Exact = 1 };
+
 // A table block: a full grid of rows x cols cells. Grid operations keep the
 // grid rectangular and within the limits below; they never touch spans of
 // other cells, widths, heights, floors or zones.
@@ -47,9 +51,15 @@ public:
     void mergeCells(int row, int col, int rowSpan, int colSpan);
     void splitCell(int row, int col);
 
+    // The rule of a row's stated height; at least where none is recorded.
+    BxRowHeightRule rowHeightRule(int row) const;
+    // True where the row has a stated height it keeps exactly.
+    bool rowHeightExact(int row) const;
+
     BxTableProperties properties;
     QList<double> columnWidths;
     QList<double> rowHeights;
+    QList<BxRowHeightRule> rowHeightRules; // one per row from row 0; shorter means at least
     QList<BxRowSpanHeight> rowSpanHeights;
     QList<BxTableRowFloor> rowFloors;
     int phantomColumns = 0;

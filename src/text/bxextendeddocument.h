@@ -313,6 +313,9 @@ public:
         BxTableLookRaw = 0x1000df,
         // A left-aligned table's left line from the text's left edge.
         BxTableIndent = 0x100198,
+        // The rows whose stated height holds whatever their text: a list
+        // of booleans, one per row from the first.
+        BxTableExactRows = 0x1001a0,
         // Where an OpenDocument table was read and the key of its grid.
         BxTableSourceKey = 0x100190,
         // A Word cell's properties as read, with the key of the cell they

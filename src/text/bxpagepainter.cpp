@@ -169,6 +169,10 @@ void BxTextLayouterPrivate::paint(QPainter *painter,
         return (format.intProperty(P::BxBlockKind) == 7 && format.hasProperty(P::BxShapeInBox))
                || format.hasProperty(P::BxImageInBox);
     };
+    // Cell text past the foot of a row that keeps its height is cut there.
+    QHash<int, QRectF> clippedBlocks;
+    for (const BxTableLayout &table : std::as_const(tableLayouts))
+        clippedBlocks.insert(table.clippedBlocks);
     QList<QTextBlock> inBoxes;
     QList<QTextBlock> inFront;
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
@@ -197,6 +201,15 @@ void BxTextLayouterPrivate::paint(QPainter *painter,
             inFront.append(block);
             continue;
         }
+        if (const auto cut = clippedBlocks.constFind(n); cut != clippedBlocks.constEnd()) {
+            if (top < cut->bottom()) {
+                painter->save();
+                painter->setClipRect(*cut, Qt::IntersectClip);
+                paintBlock(painter, block, textContext, *cut);
+                painter->restore();
+            }
+            continue;
+        }
         paintBlock(painter, block, textContext, QRectF());
     }
     paintTableBorders(painter, band);
@@ -212,7 +225,6 @@ void BxTextLayouterPrivate::paintBlock(QPainter *painter, const QTextBlock &bloc
                                        const QAbstractTextDocumentLayout::PaintContext &context,
                                        const QRectF &clip)
 {
-    Q_UNUSED(clip);
     const int n = block.blockNumber();
     QTextLayout *layout = block.layout();
     const QTextBlockFormat format = block.blockFormat();
@@ -363,7 +375,7 @@ void BxTextLayouterPrivate::paintBlock(QPainter *painter, const QTextBlock &bloc
     const QList<QTextLayout::FormatRange> drawnSelections =
         splitSelectionForSelfDrawnRuns(selections, selfDrawn, &hiddenColours);
     if (paintsIntoPdf(painter))
-        drawBlockTextForPdf(painter, block, layout, origin, drawnSelections);
+        drawBlockTextForPdf(painter, block, layout, origin, drawnSelections, clip);
     else
         layout->draw(painter, origin, drawnSelections);
 

@@ -170,7 +170,8 @@ void drawDecorations(QPainter *painter, const BxPdfSegment &segment, const QRawF
 
 void BxTextLayouterPrivate::drawBlockTextForPdf(QPainter *painter, const QTextBlock &block,
                                                 const QTextLayout *layout, const QPointF &origin,
-                                                const QList<QTextLayout::FormatRange> &selections)
+                                                const QList<QTextLayout::FormatRange> &selections,
+                                                const QRectF &cut)
 {
     // Qt's pass under a shut clip: nothing of it reaches the page but the
     // inline objects, which lift the clip for themselves.
@@ -185,7 +186,15 @@ void BxTextLayouterPrivate::drawBlockTextForPdf(QPainter *painter, const QTextBl
 
     const QColor defaultColour = painter->pen().color();
     const QString text = block.text();
-    const QList<BxPdfSegment> segments = pdfSegments(block, layout, selections);
+    QList<BxPdfSegment> segments = pdfSegments(block, layout, selections);
+    if (!cut.isNull()) {
+        // Lines the cut hides whole are not written: a reader of the PDF
+        // finds only the words it shows.
+        segments.removeIf([&](const BxPdfSegment &segment) {
+            const qreal lineTop = origin.y() + segment.line.y();
+            return lineTop >= cut.bottom() || lineTop + segment.line.height() <= cut.top();
+        });
+    }
     for (const BxPdfSegment &segment : segments) {
         const QBrush background = segment.format.background();
         if (background.style() == Qt::NoBrush)

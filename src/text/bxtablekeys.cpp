@@ -161,6 +161,18 @@ void applyTableOuterMargins(QTextTableFormat &format, const BxTable &table)
 
 void applyTableProperties(QTextTableFormat &format, const BxTable &table)
 {
+    // Rows that keep their stated height exactly; the layouter holds them
+    // to it and cuts their cells' text at their foot.
+    QVariantList exactRows;
+    bool anyExact = false;
+    for (int r = 0; r < table.rows; ++r) {
+        const bool exact = table.rowHeightExact(r);
+        anyExact = anyExact || exact;
+        exactRows.append(exact);
+    }
+    if (anyExact)
+        format.setProperty(P::BxTableExactRows, exactRows);
+
     const BxTableProperties &p = table.properties;
     if (p.cellSpacing > 0)
         format.setCellSpacing(p.cellSpacing);
@@ -337,6 +349,12 @@ void applyCellFormat(QTextTableCellFormat &cf, const BxTableCell &cell, const Bx
 
 void readTableKeys(const QTextTableFormat &format, BxTable &table)
 {
+    if (format.hasProperty(P::BxTableExactRows)) {
+        const QVariantList exactRows = format.property(P::BxTableExactRows).toList();
+        table.rowHeightRules.clear();
+        for (int r = 0; r < table.rows && r < exactRows.size(); ++r)
+            table.rowHeightRules.append(exactRows.at(r).toBool() ? BxRowHeightRule::Exact : BxRowHeightRule::AtLeast);
+    }
     BxTableProperties &p = table.properties;
     if (format.hasProperty(QTextFormat::TableCellSpacing) && format.cellSpacing() > 0)
         p.cellSpacing = format.cellSpacing();

@@ -69,6 +69,8 @@ void translateTableLayout(BxTableLayout &t, qreal dx, qreal dy)
         b.rect.translate(dx, dy);
     for (auto it = t.cellRects.begin(); it != t.cellRects.end(); ++it)
         it.value().translate(dx, dy);
+    for (auto it = t.clippedBlocks.begin(); it != t.clippedBlocks.end(); ++it)
+        it.value().translate(dx, dy);
 }
 
 // ---------------------------------------------------------------- tables
@@ -664,6 +666,19 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
     QHash<QPair<int, int>, int> workAt; // (row, column) of every grid position -> its cell
     QList<qreal> rowHeights(rows, 0.0);
     const QList<qreal> userHeights = d->q->tableRowHeights(table);
+    // Rows that keep their stated height whatever their text: the height
+    // each keeps, or none.
+    QList<qreal> exactHeights(rows, -1.0);
+    {
+        const QVariantList exactRows = format.property(P::BxTableExactRows).toList();
+        const QVariantList nestedHeights = format.property(P::BxNestedRowHeights).toList();
+        for (int r = 0; r < rows && r < exactRows.size(); ++r) {
+            const qreal stated = topLevel ? userHeights.value(r) : nestedHeights.value(r).toDouble();
+            if (exactRows.at(r).toBool() && stated > 0)
+                exactHeights[r] = boundedLength(stated, body);
+        }
+    }
+    const auto exactRow = [&exactHeights](int r) { return exactHeights.at(r) > 0; };
     for (int r = 0; r < rows; ++r) {
         if (r < userHeights.size())
             rowHeights[r] = boundedLength(userHeights.at(r), body);
@@ -716,9 +731,14 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
         for (int r = w.row; r < last; ++r)
             sum += rowHeights.at(r);
         const qreal need = w.content.height + w.pad.top + w.pad.bottom;
-        if (need > sum)
+        // Only rows that may grow take a share.
+        int growing = 0;
+        for (int r = w.row; r < last; ++r)
+            growing += exactRow(r) ? 0 : 1;
+        if (need > sum && growing > 0)
             for (int r = w.row; r < last; ++r)
-                rowHeights[r] += (need - sum) / (last - w.row);
+                if (!exactRow(r))
+                    rowHeights[r] += (need - sum) / growing;
     }
     if (!topLevel) {
         const QVariantList stated = format.property(P::BxNestedRowHeights).toList();
@@ -766,6 +786,9 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
                                                      body));
         }
     }
+    for (int r = 0; r < rows; ++r)
+        if (exactRow(r))
+            rowHeights[r] = exactHeights.at(r);
     qreal tableHeight = rowRules.at(rows);
     for (qreal h : std::as_const(rowHeights))
         tableHeight += h;
@@ -867,8 +890,8 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
             atTop = rowTop <= tablePage * d->pageHeight + 0.5;
             const bool inGroup = r > 0 && groupEnd.at(r - 1) >= r && groupKept.at(r);
             const qreal need = !inGroup && groupKept.at(r) ? groupHeight.at(r) : rowH;
-            bool maySplit = rowMaySplit;
-            if (d->docxMode) {
+            bool maySplit = rowMaySplit && !exactRow(r);
+            if (d->docxMode && !exactRow(r)) {
                 maySplit = true;
                 for (int c = 0; c < cols; ++c) {
                     const int i = workAt.value({r, c}, -1);
@@ -930,8 +953,10 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
         if (pages) {
             const int p = pageOf(rowTop);
             const qreal fullBottom = rowTop + qMax(rowH, 0.0);
-            if (rowH > body || p != int(fullBottom / d->pageHeight)
-                || fullBottom > bodyBottomOf(p) + 0.01) {
+            // A row of exact height is never split: its text stays in it.
+            if (!exactRow(r)
+                && (rowH > body || p != int(fullBottom / d->pageHeight)
+                    || fullBottom > bodyBottomOf(p) + 0.01)) {
                 const qreal nextTop = (p + 1) * d->pageHeight + continueTop;
                 const qreal firstPart = p * d->pageHeight + body - continueBottom - rowTop;
                 const qreal remainder = rowH - firstPart;
@@ -1101,6 +1126,14 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
         }
         const QRectF docRect = rect.translated(0, d->topMargin);
         result.cellRects.insert({r, c}, docRect);
+        // The text of a cell whose rows keep their heights exactly is cut
+        // at the cell's foot.
+        bool cut = true;
+        for (int rr = r; rr < lastRow && cut; ++rr)
+            cut = exactRow(rr);
+        if (cut && w.content.height + w.pad.top + w.pad.bottom > rect.height() + 0.01)
+            for (const Placed &p : w.content.blocks)
+                result.clippedBlocks.insert(p.block, docRect);
         if (!cf.boolProperty(P::BxCellAbsent)) {
             const QBrush background = cf.background();
             if (background.style() != Qt::NoBrush && background.color().isValid()) {

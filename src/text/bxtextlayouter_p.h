@@ -304,9 +304,11 @@ public:
                               const QPointF &origin);
     void drawFormattingMarks(QPainter *painter, const QTextBlock &block, const QTextLayout *layout,
                              const QPointF &origin);
-    // A block's text into a PDF, every glyph with its characters (bxpdfblocktext.cpp).
+    // A block's text into a PDF, every glyph with its characters (bxpdfblocktext.cpp);
+    // where `cut` is not null, only the lines that show within it.
     void drawBlockTextForPdf(QPainter *painter, const QTextBlock &block, const QTextLayout *layout,
-                             const QPointF &origin, const QList<QTextLayout::FormatRange> &selections);
+                             const QPointF &origin, const QList<QTextLayout::FormatRange> &selections,
+                             const QRectF &cut = QRectF());
     // While Qt's pass over a PDF block draws only its inline objects, the clip
     // that held before it was shut.
     bool inlineObjectsOnly = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QMap>
@@ -62,6 +63,9 @@ struct BxTableLayout
     QList<QRectF> outlinePieces;
     QList<BxCellBorder> cellBorders;
     QMap<QPair<int, int>, QRectF> cellRects;
+    // Blocks of cells whose text runs past a foot the row keeps: the cell
+    // each is cut to.
+    QHash<int, QRectF> clippedBlocks;
 };
 
 struct BxListMarkBox

@@ -100,6 +100,9 @@ void insertLine(BxTable &table, int line, bool after, bool column)
         table.insertColumn(at);
     else
         table.insertRow(at);
+    // A new row binds its height as the row it was made from does.
+    if (!column && line < table.rowHeightRules.size())
+        table.rowHeightRules.insert(std::min<qsizetype>(at, table.rowHeightRules.size()), table.rowHeightRules.at(line));
     QList<double> &sizes = column ? table.columnWidths : table.rowHeights;
     if (sizes.isEmpty())
         return;
@@ -123,6 +126,8 @@ bool deleteLine(BxTable &table, int line, bool column)
     QList<double> &sizes = column ? table.columnWidths : table.rowHeights;
     if (sizes.size() > line)
         sizes.removeAt(line);
+    if (!column && table.rowHeightRules.size() > line)
+        table.rowHeightRules.removeAt(line);
     return true;
 }
 
@@ -178,10 +183,14 @@ std::unique_ptr<BxTable> splitAt(BxTable &table, int row)
     }
     if (table.rowHeights.size() > row)
         second->rowHeights = table.rowHeights.mid(row, std::min<qsizetype>(rows, table.rowHeights.size()) - row);
+    if (table.rowHeightRules.size() > row)
+        second->rowHeightRules = table.rowHeightRules.mid(row);
     for (int r = rows - 1; r >= row; --r)
         table.deleteRow(r);
     if (table.rowHeights.size() > row)
         table.rowHeights.resize(row);
+    if (table.rowHeightRules.size() > row)
+        table.rowHeightRules.resize(row);
     return second;
 }
 
@@ -208,6 +217,12 @@ bool appendRows(BxTable &table, const BxTable &next)
         }
     }
     table.rowHeights.append(next.rowHeights.mid(0, std::min<qsizetype>(next.rowHeights.size(), next.rowCount())));
+    if (!next.rowHeightRules.isEmpty()) {
+        while (table.rowHeightRules.size() < base)
+            table.rowHeightRules.append(BxRowHeightRule::AtLeast);
+        table.rowHeightRules.resize(base);
+        table.rowHeightRules.append(next.rowHeightRules.mid(0, std::min<qsizetype>(next.rowHeightRules.size(), next.rowCount())));
+    }
     return true;
 }
 

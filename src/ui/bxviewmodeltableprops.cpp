@@ -150,6 +150,8 @@ void BxEditorViewModel::setTableProperties(const QVariantMap &props)
     if (has("rowHeight")) {
         const double height = value("rowHeight").toDouble();
         t.rowHeights.clear();
+        if (!(height > 0.0))
+            t.rowHeightRules.clear();
         if (height > 0.0)
             t.rowHeights = QList<double>(t.rowCount(), height);
     }

@@ -3,6 +3,8 @@
 // text of the exported PDF.
 
 #include "bxhwpxfixture.h"
+#include "bxlibreoffice.h"
+#include "bxzipparts.h"
 #include "bxmetafilefixture.h"
 #include "bxpng.h"
 #include "doc/bxdocument.h"
@@ -831,6 +833,13 @@ private slots:
     void hwpxLetterSpacingTakesItsShareOfEachCharacter_data();
     void hwpxLetterSpacingTakesItsShareOfEachCharacter();
     void docxPageNumberTakesItsRunsSpacing();
+    void docxExactRowsKeepTheirHeight();
+    void docxRowHeightRules_data();
+    void docxRowHeightRules();
+    void exactRowsOutliveSaving_data();
+    void exactRowsOutliveSaving();
+    void exactRowsAsLibreOfficeLaysThemOut_data();
+    void exactRowsAsLibreOfficeLaysThemOut();
 };
 
 void TestFilePages::docxNumbersFollowTheLevelTexts_data()
@@ -4361,6 +4370,405 @@ void TestFilePages::docxPageNumberTakesItsRunsSpacing()
         QVERIFY2(qAbs(apart - step) < 0.3, qPrintable(QStringLiteral("\"%1\" stands %2 pt after \"%3\", a step %4")
                                                           .arg(read.at(i)).arg(apart).arg(read.at(i - 1)).arg(step)));
     }
+}
+
+namespace {
+
+// Words in 11 pt Arial, as the row fixtures below write them.
+QByteArray arialParagraph(const QByteArray &words)
+{
+    return "<w:p><w:r><w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\"/><w:sz w:val=\"22\"/></w:rPr><w:t>" + words
+           + "</w:t></w:r></w:p>";
+}
+
+// A Word table of one 4500-twip column per entry of a row, its cells a
+// paragraph per word, each row with the given row properties.
+QByteArray docxRows(const QList<QList<QByteArrayList>> &rows, const QByteArray &rowProperties)
+{
+    const int columns = rows.isEmpty() ? 1 : int(rows.first().size());
+    QByteArray xml = "<w:tbl><w:tblPr><w:tblW w:w=\"" + QByteArray::number(4500 * columns)
+                     + "\" w:type=\"dxa\"/><w:tblLayout w:type=\"fixed\"/></w:tblPr><w:tblGrid>";
+    for (int c = 0; c < columns; ++c)
+        xml += "<w:gridCol w:w=\"4500\"/>";
+    xml += "</w:tblGrid>";
+    for (const QList<QByteArrayList> &row : rows) {
+        xml += "<w:tr>" + rowProperties;
+        for (const QByteArrayList &cell : row) {
+            xml += "<w:tc><w:tcPr><w:tcW w:w=\"4500\" w:type=\"dxa\"/></w:tcPr>";
+            for (const QByteArray &words : cell)
+                xml += arialParagraph(words);
+            xml += "</w:tc>";
+        }
+        xml += "</w:tr>";
+    }
+    return xml + "</w:tbl>";
+}
+
+const QByteArray kA4Section = "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1440\" "
+                              "w:right=\"1440\" w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" "
+                              "w:footer=\"720\" w:gutter=\"0\"/></w:sectPr>";
+
+// The page of the report: 28 rows of two cells, each of two lines of
+// 11 pt words ("r1xa" over "r1xb"), every row 300 twips (15 pt) exactly,
+// between an opening and a closing line. Grown to their text the rows
+// take two pages.
+QByteArray exactRowsBody()
+{
+    QList<QList<QByteArrayList>> rows;
+    for (int r = 1; r <= 28; ++r) {
+        const QByteArray n = QByteArray::number(r);
+        rows.append({{"r" + n + "xa", "r" + n + "xb"}, {"r" + n + "ya", "r" + n + "yb"}});
+    }
+    return arialParagraph("Opening")
+           + docxRows(rows, "<w:trPr><w:trHeight w:val=\"300\" w:hRule=\"exact\"/></w:trPr>")
+           + arialParagraph("Closing") + kA4Section;
+}
+
+// The same rows as a hand-made ODT: each row of the style "R", whose
+// properties are `rowProperties`.
+bool writeExactRowsOdt(const QString &root, const QByteArray &rowProperties)
+{
+    const QByteArray ns = "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                          "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+                          "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                          "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                          "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\"";
+    QByteArray rows;
+    for (int r = 1; r <= 28; ++r) {
+        const QByteArray n = QByteArray::number(r);
+        rows += "<table:table-row table:style-name=\"R\">";
+        for (const char *c : {"x", "y"})
+            rows += "<table:table-cell><text:p text:style-name=\"P\">r" + n + c + "a</text:p><text:p "
+                    "text:style-name=\"P\">r" + n + c + "b</text:p></table:table-cell>";
+        rows += "</table:table-row>";
+    }
+    return writeFile(root + QStringLiteral("/mimetype"), "application/vnd.oasis.opendocument.text")
+           && writeFile(root + QStringLiteral("/styles.xml"),
+                        "<office:document-styles " + ns + " office:version=\"1.3\"><office:automatic-styles>"
+                        "<style:page-layout style:name=\"pm1\"><style:page-layout-properties fo:page-width=\"21cm\" "
+                        "fo:page-height=\"29.7cm\" fo:margin-top=\"1in\" fo:margin-bottom=\"1in\" "
+                        "fo:margin-left=\"1in\" fo:margin-right=\"1in\"/></style:page-layout>"
+                        "</office:automatic-styles><office:master-styles><style:master-page "
+                        "style:name=\"Standard\" style:page-layout-name=\"pm1\"/></office:master-styles>"
+                        "</office:document-styles>")
+           && writeFile(root + QStringLiteral("/content.xml"),
+                        "<office:document-content " + ns + " office:version=\"1.3\"><office:automatic-styles>"
+                        "<style:style style:name=\"P\" style:family=\"paragraph\"><style:paragraph-properties "
+                        "fo:margin-top=\"0pt\" fo:margin-bottom=\"0pt\"/><style:text-properties "
+                        "style:font-name=\"Arial\" fo:font-family=\"Arial\" fo:font-size=\"11pt\"/></style:style>"
+                        "<style:style style:name=\"T\" style:family=\"table\"><style:table-properties "
+                        "style:width=\"9000twip\" table:align=\"left\"/></style:style>"
+                        "<style:style style:name=\"R\" style:family=\"table-row\"><style:table-row-properties "
+                        + rowProperties + "/></style:style></office:automatic-styles><office:body><office:text>"
+                        "<text:p text:style-name=\"P\">Opening</text:p><table:table table:name=\"T1\" "
+                        "table:style-name=\"T\"><table:table-column table:number-columns-repeated=\"2\"/>"
+                        + rows + "</table:table><text:p text:style-name=\"P\">Closing</text:p>"
+                        "</office:text></office:body></office:document-content>");
+}
+
+// The heights of the rows of a laid-out table, from the lines between them.
+QList<qreal> laidOutRowHeights(BxTextLayouter *layouter, QTextTable *table)
+{
+    const QList<qreal> lines = layouter->tableLayout(table).rowLines;
+    QList<qreal> heights;
+    for (int i = 1; i < lines.size(); ++i)
+        heights.append(lines.at(i) - lines.at(i - 1));
+    return heights;
+}
+
+// The number of pages of a PDF, as poppler's pdfinfo counts them; 0 when it cannot.
+int pdfPageCount(const QString &path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdfinfo"), {path});
+    if (!process.waitForFinished(120000) || process.exitCode() != 0)
+        return 0;
+    static const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption);
+    return pages.match(QString::fromUtf8(process.readAllStandardOutput())).captured(1).toInt();
+}
+
+// Where the words "r1xa" .. "r28xa" start down the PDF's first page, from
+// pdftotext's boxes; a missing word counts as -1.
+QList<qreal> rowWordTops(const QString &pdf)
+{
+    const QList<QPair<QString, QRectF>> words = pdfWords(pdf, 1);
+    QList<qreal> tops;
+    for (int r = 1; r <= 28; ++r) {
+        qreal top = -1;
+        for (const auto &word : words)
+            if (word.first == QStringLiteral("r%1xa").arg(r)) {
+                top = word.second.top();
+                break;
+            }
+        tops.append(top);
+    }
+    return tops;
+}
+
+// Every row's words 15 pt below the row above's: empty when so, else what differs.
+QString fifteenPointSteps(const QList<qreal> &tops)
+{
+    for (int i = 0; i < tops.size(); ++i) {
+        if (tops.at(i) < 0)
+            return QStringLiteral("row %1 is missing").arg(i + 1);
+        if (i > 0 && qAbs(tops.at(i) - tops.at(i - 1) - 15.0) > 0.2)
+            return QStringLiteral("row %1 starts %2 pt below row %3").arg(i + 1).arg(tops.at(i) - tops.at(i - 1)).arg(i);
+    }
+    return QString();
+}
+
+} // namespace
+
+// A Word table whose rows state their height exactly (hRule "exact") keeps
+// each row at that height whatever its text, so the table that fits on
+// page 1 stays there: 28 rows of 15 pt (300 twips) in one page, on the
+// layout and in the PDF, as LibreOffice lays the same file out.
+void TestFilePages::docxExactRowsKeepTheirHeight()
+{
+    REQUIRE_PDFTOTEXT();
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("pkg"));
+    writeDocxPackage(root, QByteArray(), exactRowsBody());
+    const std::optional<BxDocument> model = brixo::Docx::BxDocxParser().parseFromDir(root);
+    QVERIFY(model);
+    const BxTable *read = nullptr;
+    for (const auto &block : model->sections().front().blocks)
+        if (block->type() == BxBlockType::Table)
+            read = static_cast<const BxTable *>(block.get());
+    QVERIFY(read);
+    QCOMPARE(read->rowCount(), 28);
+    for (int r = 0; r < 28; ++r) {
+        QCOMPARE(read->rowHeights.value(r), 15.0);
+        QVERIFY2(read->rowHeightExact(r), qPrintable(QString::number(r)));
+    }
+
+    auto doc = buildExtendedDocument(*model);
+    BxTextLayouter *layouter = layouterOf(doc.get());
+    QTextTable *table = firstTable(doc.get());
+    QVERIFY(layouter && table);
+    QCOMPARE(layouter->pageCount(), 1);
+    const QList<qreal> heights = laidOutRowHeights(layouter, table);
+    QCOMPARE(heights.size(), 28);
+    for (int r = 0; r < 28; ++r)
+        QVERIFY2(qAbs(heights.at(r) - 15.0) < 0.01, qPrintable(QStringLiteral("row %1: %2").arg(r + 1).arg(heights.at(r))));
+
+    const QString pdf = dir.filePath(QStringLiteral("rows.pdf"));
+    QVERIFY(exportPdf(doc.get(), pdf));
+    QCOMPARE(pdfPageCount(pdf), 1);
+    const QString steps = fifteenPointSteps(rowWordTops(pdf));
+    QVERIFY2(steps.isEmpty(), qPrintable(steps));
+    QVERIFY(!pdfWordBox(pdf, QStringLiteral("Closing")).isNull());
+}
+
+void TestFilePages::docxRowHeightRules_data()
+{
+    QTest::addColumn<QByteArray>("rowProperties");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("height"); // "stated", "natural" or "larger" of the two
+    // One line of 11 pt words is about 12.7 pt, three about 38 pt: shorter
+    // than 30 pt and taller than 15 pt.
+    const QByteArray exact30 = "<w:trPr><w:trHeight w:val=\"600\" w:hRule=\"exact\"/></w:trPr>";
+    const QByteArray exact15 = "<w:trPr><w:trHeight w:val=\"300\" w:hRule=\"exact\"/></w:trPr>";
+    QTest::newRow("exact, shorter text") << exact30 << 1 << "stated";
+    QTest::newRow("exact, taller text") << exact15 << 3 << "stated";
+    QTest::newRow("at least, shorter text")
+        << QByteArray("<w:trPr><w:trHeight w:val=\"600\" w:hRule=\"atLeast\"/></w:trPr>") << 1 << "larger";
+    QTest::newRow("at least, taller text")
+        << QByteArray("<w:trPr><w:trHeight w:val=\"300\" w:hRule=\"atLeast\"/></w:trPr>") << 3 << "larger";
+    QTest::newRow("no rule, shorter text") << QByteArray("<w:trPr><w:trHeight w:val=\"600\"/></w:trPr>") << 1
+                                           << "larger";
+    QTest::newRow("no rule, taller text") << QByteArray("<w:trPr><w:trHeight w:val=\"300\"/></w:trPr>") << 3
+                                          << "larger";
+    QTest::newRow("auto, shorter text")
+        << QByteArray("<w:trPr><w:trHeight w:val=\"600\" w:hRule=\"auto\"/></w:trPr>") << 1 << "natural";
+    QTest::newRow("auto, taller text")
+        << QByteArray("<w:trPr><w:trHeight w:val=\"300\" w:hRule=\"auto\"/></w:trPr>") << 3 << "natural";
+}
+
+// Each rule of a Word row's height: exact holds the stated height and cuts
+// the text at the row's foot, on the page and in the PDF; at least (also
+// where the file names no rule) grows to the text; auto takes the text's
+// height. The text's own height is that of the same cell in a row that
+// states none, in a second table further down.
+void TestFilePages::docxRowHeightRules()
+{
+    QFETCH(QByteArray, rowProperties);
+    QFETCH(int, lines);
+    QFETCH(QString, height);
+    REQUIRE_PDFTOTEXT();
+    QByteArrayList words;
+    for (int i = 1; i <= lines; ++i)
+        words.append("line" + QByteArray::number(i));
+    const QByteArray body = arialParagraph("Opening") + docxRows({{words}}, rowProperties)
+                            + "<w:p><w:pPr><w:spacing w:before=\"4000\"/></w:pPr></w:p>" + docxRows({{words}}, {})
+                            + kA4Section;
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("pkg"));
+    writeDocxPackage(root, QByteArray(), body);
+    const std::optional<BxDocument> model = brixo::Docx::BxDocxParser().parseFromDir(root);
+    QVERIFY(model);
+    auto doc = buildExtendedDocument(*model);
+    BxTextLayouter *layouter = layouterOf(doc.get());
+    QList<QTextTable *> tables;
+    for (QTextFrame *frame : doc->rootFrame()->childFrames())
+        if (auto *table = qobject_cast<QTextTable *>(frame))
+            tables.append(table);
+    QVERIFY(layouter);
+    QCOMPARE(tables.size(), 2);
+    const qreal stated = rowProperties.contains("\"600\"") ? 30.0 : 15.0;
+    const qreal natural = laidOutRowHeights(layouter, tables.at(1)).value(0);
+    QVERIFY2(lines == 1 ? natural < 20 : natural > 30, qPrintable(QString::number(natural)));
+    const qreal expected = height == u"stated" ? stated : height == u"natural" ? natural : qMax(stated, natural);
+    const qreal shown = laidOutRowHeights(layouter, tables.at(0)).value(0);
+    QVERIFY2(qAbs(shown - expected) < 0.01, qPrintable(QStringLiteral("%1 against %2").arg(shown).arg(expected)));
+
+    // Below the stated foot, beside the cell's words: ink only where the
+    // row shows more than its stated height.
+    const qreal rowTop = layouter->tableLayout(tables.at(0)).rowLines.value(0);
+    const bool cut = height == u"stated" && lines > 1;
+    QImage page(QSize(int(layouter->pageWidth() * 2), int(layouter->pageHeight() * 2)), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        painter.scale(2, 2);
+        layouter->drawPage(&painter, 0);
+    }
+    int ink = 0;
+    for (int y = int((rowTop + stated + 1) * 2); y < int((rowTop + stated + 24) * 2); ++y)
+        for (int x = 72 * 2; x < (72 + 100) * 2; ++x)
+            ink += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+    const bool grown = shown > stated + 1;
+    QVERIFY2(cut || !grown ? ink == 0 : ink > 0, qPrintable(QString::number(ink)));
+
+    // The PDF holds the words of the lines it shows: a line the cut hides
+    // whole is not written; the second table's are all there.
+    const QString pdf = dir.filePath(QStringLiteral("rules.pdf"));
+    QVERIFY(exportPdf(doc.get(), pdf));
+    int found = 0;
+    for (const auto &word : pdfWords(pdf, 1))
+        found += word.first == QStringLiteral("line%1").arg(lines) ? 1 : 0;
+    QCOMPARE(found, cut ? 1 : 2);
+}
+
+void TestFilePages::exactRowsOutliveSaving_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("markup"); // what the saved file states for each row
+    QTest::addColumn<bool>("exact");
+    QTest::newRow("DOCX to DOCX") << "docx" << "docx" << "w:trHeight w:val=\"300\" w:hRule=\"exact\"" << true;
+    QTest::newRow("DOCX to ODT") << "docx" << "odt" << "style:row-height=\"15.00pt\"" << true;
+    QTest::newRow("DOCX to RTF") << "docx" << "rtf" << "\\trrh-300" << true;
+    QTest::newRow("ODT to DOCX") << "odt" << "docx" << "w:trHeight w:val=\"300\" w:hRule=\"exact\"" << true;
+    QTest::newRow("ODT of least rows to ODT") << "odt least" << "odt" << "style:min-row-height=\"15.00pt\""
+                                              << false;
+    QTest::newRow("ODT of least rows to DOCX") << "odt least" << "docx"
+                                               << "w:trHeight w:val=\"300\" w:hRule=\"atLeast\"" << false;
+}
+
+// A row's rule goes with it into every format that states one, and comes
+// back as read: the rows of exact height still take one page.
+void TestFilePages::exactRowsOutliveSaving()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, markup);
+    QFETCH(bool, exact);
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("pkg"));
+    std::optional<BxDocument> model;
+    if (from == u"docx") {
+        writeDocxPackage(root, QByteArray(), exactRowsBody());
+        model = brixo::Docx::BxDocxParser().parseFromDir(root);
+    } else {
+        QVERIFY(writeExactRowsOdt(root, from == u"odt" ? "style:row-height=\"15pt\""
+                                                        : "style:min-row-height=\"15pt\""));
+        model = brixo::Odt::BxOdtParser().parseFromDir(root);
+    }
+    QVERIFY(model);
+    const QString path = dir.filePath(QStringLiteral("saved.") + to);
+    const std::optional<BxDocument> saved = savedAndReadBack(*model, path);
+    QVERIFY(saved);
+
+    QByteArray text;
+    if (to == u"rtf") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        text = file.readAll();
+    } else {
+        QHash<QString, QByteArray> parts;
+        QVERIFY(brixo::Doc::extractZipToMemory(path, &parts));
+        text = parts.value(to == u"docx" ? QStringLiteral("word/document.xml") : QStringLiteral("content.xml"));
+    }
+    const int stated = int(text.count(markup.toUtf8()));
+    // ODT states the height once, in the rows' style.
+    QVERIFY2(to == u"odt" ? stated == 1 : stated == 28, qPrintable(QString::number(stated)));
+
+    const BxTable *table = nullptr;
+    for (const auto &block : saved->sections().front().blocks)
+        if (block->type() == BxBlockType::Table)
+            table = static_cast<const BxTable *>(block.get());
+    QVERIFY(table);
+    QCOMPARE(table->rowCount(), 28);
+    for (int r = 0; r < 28; ++r) {
+        QVERIFY2(qAbs(table->rowHeights.value(r) - 15.0) < 0.01, qPrintable(QString::number(r)));
+        QCOMPARE(table->rowHeightExact(r), exact);
+    }
+    auto doc = buildExtendedDocument(*saved);
+    BxTextLayouter *layouter = layouterOf(doc.get());
+    QVERIFY(layouter);
+    if (exact)
+        QCOMPARE(layouter->pageCount(), 1);
+    else
+        QCOMPARE(layouter->pageCount(), 2);
+}
+
+void TestFilePages::exactRowsAsLibreOfficeLaysThemOut_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("the Word file") << "fixture.docx";
+    QTest::newRow("our DOCX of the Word file") << "docx.docx";
+    QTest::newRow("our ODT of the Word file") << "odt.odt";
+    QTest::newRow("our DOCX of the ODT") << "odt-docx.docx";
+}
+
+// LibreOffice lays out the rows of exact height, and what we save of them,
+// in one page, each row 15 pt below the one above.
+void TestFilePages::exactRowsAsLibreOfficeLaysThemOut()
+{
+    QFETCH(QString, file);
+    REQUIRE_PDFTOTEXT();
+    if (!BxLibreOffice::installed()) {
+        if (qEnvironmentVariableIsSet("CI"))
+            QFAIL("soffice is not installed (scripts/install-deps.sh --tests installs it)");
+        QSKIP("soffice is not installed");
+    }
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("pkg"));
+    writeDocxPackage(root, QByteArray(), exactRowsBody());
+    const QString fixture = dir.filePath(QStringLiteral("fixture.docx"));
+    QVERIFY(brixo::Doc::createZip(root, fixture));
+    const QString odtRoot = dir.filePath(QStringLiteral("odt-pkg"));
+    QVERIFY(writeExactRowsOdt(odtRoot, "style:row-height=\"15pt\""));
+    const QString target = dir.filePath(file);
+    if (file == u"docx.docx" || file == u"odt.odt") {
+        const std::optional<BxDocument> model = brixo::Docx::BxDocxParser().open(fixture);
+        QVERIFY(model);
+        QVERIFY(savedAndReadBack(*model, target));
+    } else if (file == u"odt-docx.docx") {
+        const std::optional<BxDocument> model = brixo::Odt::BxOdtParser().parseFromDir(odtRoot);
+        QVERIFY(model);
+        QVERIFY(savedAndReadBack(*model, target));
+    }
+    QString output;
+    const QString out = dir.filePath(QStringLiteral("lo"));
+    QVERIFY2(BxLibreOffice::runSoffice(dir.filePath(QStringLiteral("profile")), QStringLiteral("pdf"), out, {target},
+                                       &output),
+             qPrintable(output));
+    const QString pdf = QDir(out).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".pdf"));
+    QCOMPARE(pdfPageCount(pdf), 1);
+    const QString steps = fifteenPointSteps(rowWordTops(pdf));
+    QVERIFY2(steps.isEmpty(), qPrintable(steps));
 }
 
 #include "tst_bxfilepages.moc"

@@ -128,6 +128,7 @@ struct BxDocxTableRow
     QList<double> widths;
     QList<bool> plain;
     double height = 0.0;
+    bool exactHeight = false; // w:hRule="exact": the row keeps its height whatever its text
     bool isHeader = false;
     bool cantSplit = false;
     int gridBefore = 0; // grid columns the row leaves empty before its first cell

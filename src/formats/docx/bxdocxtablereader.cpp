@@ -16,6 +16,7 @@ namespace brixo::Docx {
 
 using brixo::Doc::BxBlockType;
 using brixo::Doc::BxKeptAttributes;
+using brixo::Doc::BxRowHeightRule;
 using brixo::Doc::keptAttributesText;
 using brixo::Doc::splitKeptAttributes;
 using brixo::Doc::BxMathBlock;
@@ -839,9 +840,14 @@ void BxDocxParserPrivate::readTableRow(QXmlStreamReader &reader, BxDocxTableWalk
                 } else if (child == u"gridBefore") {
                     row.gridBefore = std::clamp(decimalInt(wAttr(reader, "val")), 0, MaxTableColumns);
                 } else if (child == u"trHeight") {
+                    // A stated height binds at least unless the rule says
+                    // otherwise; "auto" lets the row take its text's height.
+                    const QString rule = wAttr(reader, "hRule");
                     const double height = measurePoints(wAttr(reader, "val"), 20.0);
-                    if (height > 0)
+                    if (height > 0 && rule != u"auto") {
                         row.height = height;
+                        row.exactHeight = rule == u"exact";
+                    }
                 }
                 skipElement(reader);
             }
@@ -877,6 +883,7 @@ bool BxDocxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
             walk.floors.append(rowFloors);
         BxDocxTableRow kept;
         kept.height = row.height;
+        kept.exactHeight = row.exactHeight;
         kept.isHeader = row.isHeader;
         kept.cantSplit = row.cantSplit;
         kept.gridBefore = row.gridBefore;
@@ -1030,6 +1037,11 @@ bool BxDocxParserPrivate::parseTable(QXmlStreamReader &reader, BxTable &table)
                 while (table.rowHeights.size() <= i)
                     table.rowHeights.append(0.0);
                 table.rowHeights[i] = height;
+                if (walk.rows[size_t(i)].exactHeight) {
+                    while (table.rowHeightRules.size() <= i)
+                        table.rowHeightRules.append(BxRowHeightRule::AtLeast);
+                    table.rowHeightRules[i] = BxRowHeightRule::Exact;
+                }
             }
         }
     }

@@ -615,7 +615,8 @@ void BxDocxWriterPrivate::writeTableRow(QXmlStreamWriter &xml, const BxTable &ta
         if (height) {
             xml.writeEmptyElement(W, QStringLiteral("trHeight"));
             xml.writeAttribute(W, QStringLiteral("val"), QString::number(twipsFromPoints(table.rowHeights.at(r))));
-            xml.writeAttribute(W, QStringLiteral("hRule"), QStringLiteral("atLeast"));
+            xml.writeAttribute(W, QStringLiteral("hRule"), table.rowHeightExact(r) ? QStringLiteral("exact")
+                                                                                   : QStringLiteral("atLeast"));
         }
         xml.writeEndElement();
     }

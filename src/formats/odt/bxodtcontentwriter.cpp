@@ -1479,7 +1479,7 @@ void BxOdtWriterPrivate::writeTable(QXmlStreamWriter &writer, const BxTable &tab
         writer.writeStartElement(kNsTable, QStringLiteral("table-row"));
         if (r < table.rowHeights.size()) {
             const double height = table.rowHeights.at(r);
-            const QString name = rowStyleName(height);
+            const QString name = rowStyleName(height, table.rowHeightExact(r));
             if (!name.isEmpty())
                 writer.writeAttribute(kNsTable, QStringLiteral("style-name"), name);
             if (height > 0)

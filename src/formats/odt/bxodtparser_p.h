@@ -315,6 +315,7 @@ public:
     QMap<QString, BxOdtCellStyle> cellStyles;
     QMap<QString, double> columnWidths;
     QMap<QString, double> rowHeights;
+    QSet<QString> exactRowHeights; // row styles whose height is fixed (style:row-height)
     QHash<QString, BxOdtGraphicStyle> graphicStyles;
     BxOdtGraphicStyle defaultGraphicStyle;
     QMap<QString, BxOdtListStyle> listStyles;

@@ -339,12 +339,18 @@ QString BxOdtWriterPrivate::ruleStyleName(const BxHorizontalRule &rule)
     return registerKey(ruleStyles, ruleStyleCount, borderSpec(ruleLine(rule)), "HR", sourceAutomaticNames);
 }
 
-QString BxOdtWriterPrivate::rowStyleName(double height)
+// The key of a row style: its height, and " min" where the row may grow
+// past it.
+static const QLatin1StringView kLeastRowHeight(" min");
+
+QString BxOdtWriterPrivate::rowStyleName(double height, bool exact)
 {
     if (!(height > 0))
         return QString();
-    return registerKey(rowStyles, rowStyleCount, fixedNumber(height, 2) + QStringLiteral("pt"),
-                       "TR", sourceAutomaticNames);
+    QString key = fixedNumber(height, 2) + QStringLiteral("pt");
+    if (!exact)
+        key += kLeastRowHeight;
+    return registerKey(rowStyles, rowStyleCount, key, "TR", sourceAutomaticNames);
 }
 
 QString BxOdtWriterPrivate::columnStyleName(double width)
@@ -544,7 +550,7 @@ void BxOdtWriterPrivate::visitBlock(const BxBlock *block)
                 columnStyleName(width);
         for (int r = 0; r < table->rowCount(); ++r) {
             if (r < table->rowHeights.size() && ownStyles)
-                rowStyleName(table->rowHeights.at(r));
+                rowStyleName(table->rowHeights.at(r), table->rowHeightExact(r));
             for (int c = 0; c < table->columnCount(); ++c) {
                 const BxTableCell *cell = table->cellAt(r, c);
                 if (!cell)
@@ -944,8 +950,13 @@ void BxOdtWriterPrivate::writeAutomaticStyles(QXmlStreamWriter &writer) const
         writer.writeAttribute(kNsStyle, QStringLiteral("name"), it.value());
         writer.writeAttribute(kNsStyle, QStringLiteral("family"), QStringLiteral("table-row"));
         writer.writeEmptyElement(kNsStyle, QStringLiteral("table-row-properties"));
-        writer.writeAttribute(kNsStyle, QStringLiteral("row-height"), it.key());
-        writer.writeAttribute(kNsStyle, QStringLiteral("use-optimal-row-height"), QStringLiteral("false"));
+        if (it.key().endsWith(kLeastRowHeight)) {
+            writer.writeAttribute(kNsStyle, QStringLiteral("min-row-height"),
+                                  it.key().chopped(kLeastRowHeight.size()));
+        } else {
+            writer.writeAttribute(kNsStyle, QStringLiteral("row-height"), it.key());
+            writer.writeAttribute(kNsStyle, QStringLiteral("use-optimal-row-height"), QStringLiteral("false"));
+        }
         writer.writeEndElement();
     }
     for (auto it = ruleStyles.constBegin(); it != ruleStyles.constEnd(); ++it) {

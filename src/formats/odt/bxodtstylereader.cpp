@@ -660,17 +660,26 @@ void BxOdtParserPrivate::readStyle(QXmlStreamReader &reader)
             columnWidths.insert(name, width);
     } else if (family == u"table-row") {
         double height = 0.0;
+        bool exact = false;
         forEachDescendant(reader, [&] {
             if (!isElement(reader, kNsStyle, u"table-row-properties"))
                 return;
+            // A fixed height holds whatever the row's text; a least one, or
+            // one the row may grow past to fit, lets it grow.
             const QXmlStreamAttributes a = reader.attributes();
             QString text = attributeValue(a, kNsStyle, u"row-height");
+            exact = !text.isEmpty() && attributeValue(a, kNsStyle, u"use-optimal-row-height") != u"true";
             if (text.isEmpty())
                 text = attributeValue(a, kNsStyle, u"min-row-height");
             height = parseOdfLength(text);
         });
-        if (!name.isEmpty() && height > 0)
+        if (!name.isEmpty() && height > 0) {
             rowHeights.insert(name, height);
+            if (exact)
+                exactRowHeights.insert(name);
+            else
+                exactRowHeights.remove(name);
+        }
     } else if (family == u"paragraph") {
         BxOdtParagraphStyle style;
         style.parentStyleName = parent;

@@ -167,6 +167,7 @@ bool BxOdtParserPrivate::parseTable(QXmlStreamReader &reader, std::unique_ptr<Bx
 
     QList<double> widths;
     QList<double> heights;
+    QList<BxRowHeightRule> heightRules;
     std::vector<Row> rows;
     QList<int> pendingSpans;
     // Whether a cell states a line of its own beside its style's.
@@ -229,9 +230,13 @@ bool BxOdtParserPrivate::parseTable(QXmlStreamReader &reader, std::unique_ptr<Bx
     int headerRowsDepth = -1;
     auto readRow = [&] {
         const QXmlStreamAttributes a = reader.attributes();
+        const QString styleName = attributeValue(a, kNsTable, u"style-name");
         double height = parseOdfLength(attributeValue(a, bxNamespace(), u"row-height"));
         if (height <= 0)
-            height = rowHeights.value(attributeValue(a, kNsTable, u"style-name"), 0.0);
+            height = rowHeights.value(styleName, 0.0);
+        const BxRowHeightRule heightRule = height > 0 && exactRowHeights.contains(styleName)
+                                               ? BxRowHeightRule::Exact
+                                               : BxRowHeightRule::AtLeast;
         bool repeatCut = false;
         const int repeat = clampedCount(attributeValue(a, kNsTable, u"number-rows-repeated"),
                                         MaxRowsRepeated, &repeatCut);
@@ -299,6 +304,7 @@ bool BxOdtParserPrivate::parseTable(QXmlStreamReader &reader, std::unique_ptr<Bx
             if (i > 0 && (!BxDocumentBudget::takeCells(rowWeight) || BxDocumentBudget::exceeded()))
                 break;
             heights.append(height);
+            heightRules.append(heightRule);
             if (i + 1 < repeat) {
                 Row copy;
                 copy.reserve(row.size());
@@ -367,6 +373,8 @@ bool BxOdtParserPrivate::parseTable(QXmlStreamReader &reader, std::unique_ptr<Bx
         table->columnWidths = widths;
     if (!heights.isEmpty())
         table->rowHeights = heights.first(std::min<qsizetype>(heights.size(), rowCount));
+    if (std::find(heightRules.cbegin(), heightRules.cend(), BxRowHeightRule::Exact) != heightRules.cend())
+        table->rowHeightRules = heightRules.first(std::min<qsizetype>(heightRules.size(), rowCount));
     for (int r = 0; r < rowCount; ++r) {
         Row &row = rows[size_t(r)];
         for (int c = 0; c < int(row.size()); ++c) {

@@ -655,7 +655,7 @@ public:
     QString ruleStyleName(const brixo::Doc::BxHorizontalRule &rule);
     // The bottom border that draws a horizontal rule.
     static brixo::Doc::BxBorderLine ruleLine(const brixo::Doc::BxHorizontalRule &rule);
-    QString rowStyleName(double height);
+    QString rowStyleName(double height, bool exact);
     QString columnStyleName(double width);
     static QString borderSpec(const brixo::Doc::BxBorderLine &border);
     static QString listStyleName(const brixo::Doc::BxParaFormat &format);

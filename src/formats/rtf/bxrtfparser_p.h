@@ -439,6 +439,7 @@ private:
     RtfCellDef pendingCell;
     QList<int> vMergeStarts;
     double pendingRowHeight = 0;
+    bool pendingRowHeightExact = false; // \trrh with a negative value
     int tableAlignment = 0;
     double tableSpacing = 0;
     double tableWidth = 0;

@@ -77,6 +77,7 @@ void BxRtfParserPrivate::resetTableState()
     resetCellDef();
     vMergeStarts.clear();
     pendingRowHeight = 0;
+    pendingRowHeightExact = false;
     tableAlignment = 0;
     tableSpacing = 0;
     tableWidth = 0;
@@ -113,7 +114,12 @@ bool BxRtfParserPrivate::handleTableWord(const RtfControlWord &w)
     else if (n == QLatin1String("trqr")) tableAlignment = 2;
     else if (n == QLatin1String("trspdl")) { if (has) tableSpacing = v / 20.0; }
     else if (n == QLatin1String("trhdr")) tableHeaderRow = true;
-    else if (n == QLatin1String("trrh")) { if (has) pendingRowHeight = std::abs(v) / 20.0; }
+    else if (n == QLatin1String("trrh")) {
+        if (has) {
+            pendingRowHeight = std::abs(v) / 20.0;
+            pendingRowHeightExact = v < 0;
+        }
+    }
     else if (n == QLatin1String("tblw")) { if (has) tableWidth = v; }
     else if (n == QLatin1String("tblwtyp")) {
         if (has) {
@@ -315,10 +321,16 @@ void BxRtfParserPrivate::finishRow()
                 while (table->rowHeights.size() <= rowIndex)
                     table->rowHeights.append(0.0);
                 table->rowHeights[rowIndex] = pendingRowHeight;
+                if (pendingRowHeightExact) {
+                    while (table->rowHeightRules.size() <= rowIndex)
+                        table->rowHeightRules.append(BxRowHeightRule::AtLeast);
+                    table->rowHeightRules[rowIndex] = BxRowHeightRule::Exact;
+                }
             }
         }
     }
     pendingRowHeight = 0;
+    pendingRowHeightExact = false;
     ++rowIndex;
     cellIndex = 0;
     cellx.clear();

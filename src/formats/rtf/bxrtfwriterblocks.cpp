@@ -583,7 +583,8 @@ void writeTopLevelTable(QString &out, const BxTable &table, const BxRtfTables &t
             out += QStringLiteral("\\trhdr");
         out += width;
         if (r < table.rowHeights.size() && table.rowHeights.at(r) > 0)
-            out += QStringLiteral("\\trrh%1").arg(rtfRound(table.rowHeights.at(r) * 20));
+            out += QStringLiteral("\\trrh%1").arg(rtfRound(table.rowHeights.at(r) * 20)
+                                                    * (table.rowHeightExact(r) ? -1 : 1));
         for (int c = 0; c < cols; ++c) {
             const auto [ar, ac] = anchor[size_t(r) * cols + c];
             if (ar == r && ac == c) {
