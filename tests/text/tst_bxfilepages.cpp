@@ -834,6 +834,7 @@ private slots:
     void hwpxLetterSpacingTakesItsShareOfEachCharacter();
     void docxPageNumberTakesItsRunsSpacing();
     void docxExactRowsKeepTheirHeight();
+    void docxExactRowIsNeverSplit();
     void docxRowHeightRules_data();
     void docxRowHeightRules();
     void exactRowsOutliveSaving_data();
@@ -4558,6 +4559,52 @@ void TestFilePages::docxExactRowsKeepTheirHeight()
     const QString steps = fifteenPointSteps(rowWordTops(pdf));
     QVERIFY2(steps.isEmpty(), qPrintable(steps));
     QVERIFY(!pdfWordBox(pdf, QStringLiteral("Closing")).isNull());
+}
+
+// A row of exact height that does not fit above the page's foot goes
+// whole to the next page: 60 rows of 15 pt fill the first page with as
+// many as fit and go on on the second, none of them cut in two.
+void TestFilePages::docxExactRowIsNeverSplit()
+{
+    QList<QList<QByteArrayList>> rows;
+    for (int r = 1; r <= 60; ++r)
+        rows.append({{"r" + QByteArray::number(r) + "a", "r" + QByteArray::number(r) + "b"}});
+    // The opening line and the space after it bring the first page's foot
+    // between the end of a row's first line and the row's foot: a row that
+    // may split would keep its first line there.
+    const QByteArray body = "<w:p><w:pPr><w:spacing w:after=\"210\"/></w:pPr>"
+                            + arialParagraph("Opening").mid(5)
+                            + docxRows(rows, "<w:trPr><w:trHeight w:val=\"300\" w:hRule=\"exact\"/></w:trPr>")
+                            + kA4Section;
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("pkg"));
+    writeDocxPackage(root, QByteArray(), body);
+    const std::optional<BxDocument> model = brixo::Docx::BxDocxParser().parseFromDir(root);
+    QVERIFY(model);
+    auto doc = buildExtendedDocument(*model);
+    BxTextLayouter *layouter = layouterOf(doc.get());
+    QTextTable *table = firstTable(doc.get());
+    QVERIFY(layouter && table);
+    QCOMPARE(layouter->pageCount(), 2);
+    const BxTableLayout layout = layouter->tableLayout(table);
+    QCOMPARE(layout.cellRects.size(), 60);
+    // The cells stand 72 pt (the top margin) below each page's top; a
+    // page's body is its height less both one-inch margins.
+    const qreal pageHeight = layouter->pageHeight();
+    const qreal pageBody = pageHeight - 144;
+    int onFirstPage = 0;
+    for (int r = 0; r < 60; ++r) {
+        const QRectF cell = layout.cellRects.value({r, 0});
+        const qreal top = cell.top();
+        const qreal bottom = cell.bottom();
+        const int page = int((top - 72) / pageHeight);
+        QVERIFY2(qAbs(bottom - top - 15) < 0.01 && page == int((bottom - 72 - 0.01) / pageHeight)
+                     && bottom - 72 - page * pageHeight <= pageBody + 0.01,
+                 qPrintable(QStringLiteral("row %1: %2 to %3").arg(r + 1).arg(top).arg(bottom)));
+        onFirstPage += page == 0 ? 1 : 0;
+    }
+    // As many rows as fit whole below the opening line.
+    QVERIFY2(onFirstPage == 44, qPrintable(QString::number(onFirstPage)));
 }
 
 void TestFilePages::docxRowHeightRules_data()
