@@ -11,7 +11,6 @@
 #include "doc/bxfileformat.h"
 #include "doc/bximage.h"
 #include "doc/bxsection.h"
-#include "doc/bxstyle.h"
 #include "doc/bxtable.h"
 #include "doc/bxtablecell.h"
 #include "package/bxopcparts.h"
@@ -144,19 +143,6 @@ bool namesCarriedFacesAlone(const BxDocument &document)
     return carried;
 }
 
-// The faces of a document's default style, where the document has one of
-// its own: the style it names its default, among its styles or apart.
-BxCharFormat documentDefaultFaces(const BxDocument &document)
-{
-    const BxStyle &fallback = document.defaultStyle();
-    const QString name = fallback.name.isEmpty() ? QStringLiteral("Normal") : fallback.name;
-    for (const BxStyle &style : document.styles()) {
-        if (style.name == name)
-            return style.charFormat;
-    }
-    return document.hasDefaultStyle() ? fallback.charFormat : BxCharFormat();
-}
-
 } // namespace
 
 QString BxOdtWriterPrivate::fontFamilyValue(const QString &family) const
@@ -209,15 +195,6 @@ bool BxOdtWriterPrivate::writeToDir(const BxDocument &document, const QString &d
     const BxDocumentMetadata &metadata = document.metadata();
     defaultFontFamily = metadata.defaultFontFamily;
     defaultLatinFontFamily = metadata.defaultLatinFontFamily;
-    // A document not read from ODT gives the face of its words that name
-    // none in its default style, which the file's default style states then,
-    // or another program draws them in a face of its own.
-    if (defaultFontFamily.isEmpty() && defaultLatinFontFamily.isEmpty()
-        && document.originalPart(QStringLiteral("styles.xml"), BxFileFormat::Odt).isEmpty()) {
-        const BxCharFormat faces = documentDefaultFaces(document);
-        defaultFontFamily = faces.fontFamily;
-        defaultLatinFontFamily = faces.latinFontFamily == faces.fontFamily ? QString() : faces.latinFontFamily;
-    }
     carriedFacesByInstalledName = !namesCarriedFacesAlone(document);
     defaultFontSize = metadata.defaultFontSize > 0 ? metadata.defaultFontSize
                                                    : BxCharFormat().fontSize;

@@ -533,7 +533,6 @@ void TestLibreOfficeReading::typedWordsInOurPagesFace_data()
 {
     QTest::addColumn<QString>("name");
     QTest::newRow("typed, docx") << QStringLiteral("typed-docx");
-    QTest::newRow("typed, odt") << QStringLiteral("typed-odt");
     QTest::newRow("chosen, docx") << QStringLiteral("named-docx");
     QTest::newRow("chosen, odt") << QStringLiteral("named-odt");
 }
