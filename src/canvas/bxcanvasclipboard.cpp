@@ -265,17 +265,30 @@ bool BxExtendedCanvasPrivate::deleteSelectionOrCharacter(bool forward)
     if (cursor.hasSelection()) {
         const QTextBlock first = document->findBlock(from);
         const QTextBlockFormat going = first.position() == from ? first.blockFormat() : QTextBlockFormat();
+        // A bookmark whose words all go stays, as a point where they stood.
+        const QStringList marks = Doc::bookmarksOnlyInSelection(cursor);
         cursor.beginEditBlock();
         Doc::removeSelectionWithShapeCaptions(cursor);
         Doc::keepBreakOfDeletedParagraph(cursor, going);
+        Doc::setBookmarkPoints(cursor, marks);
         cursor.endEditBlock();
         return true;
     }
     const int before = document->characterCount();
+    QTextCursor character(cursor);
+    character.movePosition(forward ? QTextCursor::NextCharacter : QTextCursor::PreviousCharacter,
+                           QTextCursor::KeepAnchor);
+    const QStringList marks = Doc::bookmarksOnlyInSelection(character);
+    if (!marks.isEmpty())
+        cursor.beginEditBlock();
     if (forward)
         cursor.deleteChar();
     else
         cursor.deletePreviousChar();
+    if (!marks.isEmpty()) {
+        Doc::setBookmarkPoints(cursor, marks);
+        cursor.endEditBlock();
+    }
     if (rest >= 0)
         cursor.setPosition(rest);
     return document->characterCount() != before;

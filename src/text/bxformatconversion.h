@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTextFormat>
 
 class QJsonArray;
@@ -70,6 +71,14 @@ QTextBlockFormat splitOffBlockFormat(QTextBlockFormat format);
 // where the one of format `deleted` began, breaks before it in its place,
 // unless it breaks its page itself.
 void keepBreakOfDeletedParagraph(QTextCursor &cursor, const QTextBlockFormat &deleted);
+// The bookmarks that begin in the cursor's selection and nowhere else, by
+// name in the order of the text: the words they mark, or the runs without
+// words that carry them, all go with the selection.
+QStringList bookmarksOnlyInSelection(const QTextCursor &cursor);
+// Sets the bookmarks `names` as points at the cursor, where the words they
+// marked were deleted: before the character there, after the last one of
+// the paragraph at its end, in the paragraph itself when it is left empty.
+void setBookmarkPoints(QTextCursor &cursor, const QStringList &names);
 // Gives every paragraph after the cursor's first one up to its current one
 // (made by splitting it) the format splitOffBlockFormat gives.
 void clearSplitOffBlocks(QTextCursor &cursor, int firstBlockNumber);

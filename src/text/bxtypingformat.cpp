@@ -10,8 +10,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextTable>
 
 #include <optional>
@@ -510,6 +512,137 @@ void keepBreakOfDeletedParagraph(QTextCursor &cursor, const QTextBlockFormat &de
     format.setProperty(ParaFormatModelJson, compactJson(model));
     format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     cursor.setBlockFormat(format);
+}
+
+// The names of the bookmarks the runs without words of `json` carry.
+static QStringList bookmarksOfEmptyRuns(const QString &json)
+{
+    QStringList names;
+    if (json.isEmpty())
+        return names;
+    for (const QJsonValue &run : QJsonDocument::fromJson(json.toUtf8()).array()) {
+        const QString name = run.toObject().value(QLatin1String("bookmarkName")).toString();
+        if (!name.isEmpty())
+            names << name;
+    }
+    return names;
+}
+
+// Every bookmark the paragraph carries, on its words or its runs without
+// words, with whether each mark lies within [from, to) of the document.
+static void collectBookmarks(const QTextBlock &block, int from, int to, QStringList &inside, QSet<QString> &outside)
+{
+    const auto note = [&](const QStringList &names, bool in) {
+        for (const QString &name : names) {
+            if (!in)
+                outside.insert(name);
+            else if (!inside.contains(name))
+                inside << name;
+        }
+    };
+    const int end = block.position() + block.length();
+    note(bookmarksOfEmptyRuns(block.blockFormat().stringProperty(EmptyRunsOnly)),
+         block.position() >= from && end <= to);
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid())
+            continue;
+        const QTextCharFormat format = fragment.charFormat();
+        const QString name = format.stringProperty(P::BxBookmarkName);
+        const int first = fragment.position();
+        const int last = first + fragment.length();
+        // The runs without words stand before the fragment's first
+        // character, or after its last.
+        note(bookmarksOfEmptyRuns(format.stringProperty(EmptyRunsBefore)), first >= from && first < to);
+        if (!name.isEmpty()) {
+            note({name}, first >= from && last <= to);
+            if (first < from || last > to)
+                note({name}, false);
+        }
+        note(bookmarksOfEmptyRuns(format.stringProperty(EmptyRunsAfter)), last - 1 >= from && last <= to);
+    }
+}
+
+QStringList bookmarksOnlyInSelection(const QTextCursor &cursor)
+{
+    QTextDocument *document = cursor.document();
+    if (!document || !cursor.hasSelection())
+        return {};
+    const int from = cursor.selectionStart();
+    const int to = cursor.selectionEnd();
+    QStringList inside;
+    QSet<QString> outside;
+    // Only the paragraphs the selection reaches hold what it takes; a
+    // bookmark of theirs marked elsewhere too stays where it is marked.
+    const QTextBlock last = document->findBlock(to);
+    for (QTextBlock block = document->findBlock(from); block.isValid(); block = block.next()) {
+        collectBookmarks(block, from, to, inside, outside);
+        if (block == last)
+            break;
+    }
+    if (inside.isEmpty())
+        return inside;
+    QStringList gone;
+    for (const QString &name : std::as_const(inside)) {
+        if (outside.contains(name))
+            continue;
+        // Marked in another paragraph of the document as well.
+        bool elsewhere = false;
+        for (QTextBlock block = document->begin(); block.isValid() && !elsewhere; block = block.next()) {
+            if (block.position() + block.length() > from && block.position() <= to)
+                continue;
+            QStringList in;
+            QSet<QString> out;
+            collectBookmarks(block, -1, -1, in, out);
+            elsewhere = out.contains(name);
+        }
+        if (!elsewhere)
+            gone << name;
+    }
+    return gone;
+}
+
+void setBookmarkPoints(QTextCursor &cursor, const QStringList &names)
+{
+    QTextDocument *document = cursor.document();
+    if (!document || names.isEmpty())
+        return;
+    QJsonArray points;
+    for (const QString &name : names) {
+        BxRun point;
+        point.extras.ref().bookmarkName = name;
+        points.append(point.toJson());
+    }
+    const auto joined = [&](const QString &carried, bool first) {
+        QJsonArray runs = QJsonDocument::fromJson(carried.toUtf8()).array();
+        for (qsizetype i = 0; i < points.size(); ++i) {
+            if (first)
+                runs.insert(i, points.at(i));
+            else
+                runs.append(points.at(i));
+        }
+        return compactJson(runs);
+    };
+    const int at = cursor.position();
+    const QTextBlock block = cursor.block();
+    const int end = block.position() + block.length() - 1;
+    QTextCursor edit(document);
+    if (at < end || at > block.position()) {
+        // On the character after the place, or the paragraph's last one.
+        const bool before = at < end;
+        const int character = before ? at : at - 1;
+        edit.setPosition(character);
+        edit.setPosition(character + 1, QTextCursor::KeepAnchor);
+        const int key = before ? EmptyRunsBefore : EmptyRunsAfter;
+        QTextCharFormat format = edit.charFormat();
+        format.setProperty(key, joined(format.stringProperty(key), before));
+        edit.setCharFormat(format);
+        return;
+    }
+    edit.setPosition(block.position());
+    QTextBlockFormat format = block.blockFormat();
+    format.setProperty(EmptyRunsOnly, joined(format.stringProperty(EmptyRunsOnly), true));
+    edit.setBlockFormat(format);
 }
 
 void clearSplitOffBlocks(QTextCursor &cursor, int firstBlockNumber)

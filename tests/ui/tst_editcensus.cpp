@@ -2004,7 +2004,24 @@ void TestEditCensus::odtUserEdits()
             read.removeIf(isChanges);
             kept.removeIf(isChanges);
         }
-        const BxHwpxUserEditsCensus::Parting parted = BxHwpxUserEditsCensus::parting(read, kept);
+        BxHwpxUserEditsCensus::Parting parted = BxHwpxUserEditsCensus::parting(read, kept);
+        // A bookmark on the words of the paragraph deleted stays, as a point
+        // where they stood: ODF sets bookmarks among a paragraph's words
+        // only, so the paragraph after it holds the point, as read but for
+        // that.
+        if (edit == u"delete" && parted.sourceBetween == 2 && parted.savedBetween == 1) {
+            static const QRegularExpression mark(QStringLiteral("<text:bookmark(?:-start)? text:name=\"([^\"]*)\""));
+            QByteArray after = kept.at(parted.front);
+            for (const QByteArray &found : BxHwpxUserEditsCensus::matchesOf(read.at(parted.front), mark)) {
+                const QByteArray name = found.mid(found.indexOf("text:name=\"") + 11).chopped(1);
+                after.replace("<text:bookmark text:name=\"" + name + "\"/>", "");
+            }
+            if (after == read.at(parted.front + 1)) {
+                ++parted.back;
+                parted.sourceBetween = 1;
+                parted.savedBetween = 0;
+            }
+        }
         totals().odtUserEditBlocks += int(parted.front + parted.back);
         if (parted.sourceBetween > 1)
             problems << QStringLiteral("content.xml: %1 blocks of %2 are not as read, from block %3: %4\nsaved: %5")

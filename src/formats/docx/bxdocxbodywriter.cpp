@@ -661,15 +661,18 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
             }
             return whole;
         };
+        // The paragraph written in place of the one at the flow position
+        // being written, where one is.
+        std::unique_ptr<BxParagraph> standIn;
         // The block at flow position `p`, or the blocks written with it
         // (`p` moves to the last of them).
         const auto writeAt = [&](int &p) {
             const int b = flow.at(p);
             if (skipped(b))
                 return;
-            const BxBlock *block = section->blockAt(b);
+            const BxBlock *block = standIn ? standIn.get() : section->blockAt(b);
             std::unique_ptr<BxBlock> joined;
-            if (block->type() == BxBlockType::Paragraph && block->extras->columnsFromHere < 1)
+            if (!standIn && block->type() == BxBlockType::Paragraph && block->extras->columnsFromHere < 1)
                 joined = joinedAtBreaks(p);
             if (joined)
                 block = joined.get();
@@ -802,12 +805,27 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
         for (int p = 0; p < flow.size(); ++p) {
             if (const BxBlock *block = section->blockAt(flow.at(p)); block->type() == BxBlockType::Paragraph)
                 endBookmarksOfParagraphsGone(xml, *static_cast<const BxParagraph *>(block));
+            // The bookmarks the user's deletion left as points before the
+            // words of a paragraph that held them nowhere stand between the
+            // blocks, where the words they marked stood; the paragraph
+            // stays as read.
+            QStringList points;
+            standIn = skipped(flow.at(p)) ? nullptr : withoutPointsLeftBefore(*section, flow, p, &points);
+            for (const QString &name : std::as_const(points)) {
+                const int id = bookmarkId(name);
+                xml.writeEmptyElement(W, QStringLiteral("bookmarkStart"));
+                xml.writeAttribute(W, QStringLiteral("id"), QString::number(id));
+                xml.writeAttribute(W, QStringLiteral("name"), xmlSafeText(name));
+                xml.writeEmptyElement(W, QStringLiteral("bookmarkEnd"));
+                xml.writeAttribute(W, QStringLiteral("id"), QString::number(id));
+            }
             // The blocks of an element the user left as read are written as
             // always, between two marks; the element's own markup replaces
             // what stands between them once the part is complete.
-            const int splice = bodySource.isEmpty() ? -1 : unchangedBodyElementAt(*section, flow, p);
+            const int splice = bodySource.isEmpty() ? -1 : unchangedBodyElementAt(*section, flow, p, standIn.get());
             if (splice < 0) {
                 writeAt(p);
+                standIn.reset();
                 continue;
             }
             const int last = p + int(section->blockAt(flow.at(p))->sourceSpan.members) - 1;

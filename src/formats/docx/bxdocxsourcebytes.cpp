@@ -395,13 +395,15 @@ void BxDocxWriterPrivate::beginBodySplices(const BxDocument &doc)
         bodySourceContext = documentSourceContext(doc);
 }
 
-int BxDocxWriterPrivate::unchangedBodyElementAt(const BxSection &section, const QList<int> &flow, int p)
+int BxDocxWriterPrivate::unchangedBodyElementAt(const BxSection &section, const QList<int> &flow, int p,
+                                                const BxBlock *standIn)
 {
     if (!document)
         return -1;
     const int b = flow.at(p);
-    const int count =
-        unchangedSourceRun(*document, section, section.blocks, size_t(b), bodySource.crc(), bodySourceContext);
+    const int count = standIn ? (standsInAsRead(section, b, *standIn) ? 1 : 0)
+                              : unchangedSourceRun(*document, section, section.blocks, size_t(b), bodySource.crc(),
+                                                   bodySourceContext);
     if (count == 0 || p + count > flow.size())
         return -1;
     // The element's blocks are written one after another, in their order.
@@ -420,6 +422,50 @@ int BxDocxWriterPrivate::unchangedBodyElementAt(const BxSection &section, const 
         return -1;
     splicedElements.insert(span.begin);
     return bodySplices.add(space, markup);
+}
+
+bool BxDocxWriterPrivate::standsInAsRead(const BxSection &section, int b, const BxBlock &standIn) const
+{
+    const BxBlock *read = section.blockAt(b);
+    return document && read && read->sourceSpan.members == 1 && read->sourceSpan.member == 0
+           && read->sourceSpan.partCrc == bodySource.crc() && bodySource.crc() != 0
+           && read->sourceSpan.fingerprint != 0 && bodySourceContext.isOf(*document)
+           && bodySourceContext.fingerprint(standIn, sourceContext(*document, section, section.blocks, size_t(b),
+                                                                   bodySourceContext))
+                  == read->sourceSpan.fingerprint;
+}
+
+std::unique_ptr<BxParagraph> BxDocxWriterPrivate::withoutPointsLeftBefore(const BxSection &section,
+                                                                          const QList<int> &flow, int p,
+                                                                          QStringList *points)
+{
+    const BxBlock *block = section.blockAt(flow.at(p));
+    if (bodySource.isEmpty() || !block || block->type() != BxBlockType::Paragraph)
+        return nullptr;
+    const auto *paragraph = static_cast<const BxParagraph *>(block);
+    // A point the deletion left holds a bookmark and nothing else.
+    const auto isPoint = [](const BxRun &run) {
+        if (!run.text.isEmpty() || run.extras->bookmarkName.isEmpty())
+            return false;
+        BxRun bare = run;
+        bare.extras.ref().bookmarkName.clear();
+        return bare == BxRun();
+    };
+    qsizetype leading = 0;
+    while (leading < paragraph->runs.size() && isPoint(paragraph->runs.at(leading)))
+        ++leading;
+    if (leading == 0)
+        return nullptr;
+    std::unique_ptr<BxBlock> copy = paragraph->clone();
+    auto *without = static_cast<BxParagraph *>(copy.get());
+    without->runs.remove(0, leading);
+    if (!standsInAsRead(section, flow.at(p), *without))
+        return nullptr;
+    points->clear();
+    for (qsizetype r = 0; r < leading; ++r)
+        *points << paragraph->runs.at(r).extras->bookmarkName;
+    copy.release();
+    return std::unique_ptr<BxParagraph>(without);
 }
 
 bool BxDocxWriterPrivate::finishBodySplices(const QString &dir, const BxDocument &doc)

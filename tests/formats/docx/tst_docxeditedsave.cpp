@@ -448,6 +448,8 @@ private Q_SLOTS:
     void paragraphPutInBeforeADrawingStaysBeforeIt();
     void wordsTypedBesideAFooterFrameTakeTheFilesLook_data();
     void wordsTypedBesideAFooterFrameTakeTheFilesLook();
+    void bookmarkOnDeletedWordsStaysAsAPoint_data();
+    void bookmarkOnDeletedWordsStaysAsAPoint();
     void cleanupTestCase();
 
 private:
@@ -5366,6 +5368,73 @@ void TestDocxEditedSave::wordsTypedBesideAFooterFrameTakeTheFilesLook()
     const auto typed = std::find_if(runs.cbegin(), runs.cend(), [](const StatedRun &run) { return run.text == u"Typed"; });
     QVERIFY2(typed != runs.cend(), footer.constData());
     QVERIFY2(!typed->elements.contains(QStringLiteral("sz")), footer.constData());
+}
+
+// A bookmark whose words the user deletes, all of them, stays where they
+// stood, as a point: between the blocks beside a paragraph deleted whole,
+// which stay as read, or among the words of the paragraph they were
+// deleted from.
+void TestDocxEditedSave::bookmarkOnDeletedWordsStaysAsAPoint_data()
+{
+    QTest::addColumn<QByteArray>("body");     // the paragraph deleted or typed into is the second
+    QTest::addColumn<bool>("whole");          // the paragraph deleted, or its words "Goes " alone
+    QTest::addColumn<QByteArrayList>("saved"); // the body's blocks saved
+
+    const QByteArray start = "<w:bookmarkStart w:id=\"0\" w:name=\"Mark\"/>";
+    const QByteArray end = "<w:bookmarkEnd w:id=\"0\"/>";
+    const QByteArray first = p("First.");
+    const QByteArray last = p("Last words.");
+    const QByteArray after = p("After.");
+    const QByteArray section = "<w:sectPr/>";
+    QTest::newRow("begun between blocks before the paragraph, ended after it")
+        << first + start + p("Goes.") + end + last + after + section << true
+        << QByteArrayList{first, start, end, last, after, section};
+    QTest::newRow("around the paragraph's words")
+        << first + "<w:p>" + start + "<w:r><w:t>Goes.</w:t></w:r>" + end + "</w:p>" + last + after + section
+        << true << QByteArrayList{first, start, end, last, after, section};
+    QTest::newRow("a point among the paragraph's words")
+        << first + "<w:p><w:r><w:t xml:space=\"preserve\">Goes </w:t></w:r>" + start + end
+               + "<w:r><w:t>too.</w:t></w:r></w:p>" + last + after + section
+        << true << QByteArrayList{first, start, end, last, after, section};
+    const QByteArray marked = "<w:p><w:bookmarkStart w:id=\"1\" w:name=\"Next\"/><w:r><w:t>Last words.</w:t></w:r>"
+                              "<w:bookmarkEnd w:id=\"1\"/></w:p>";
+    QTest::newRow("around the paragraph's words, the next one's words marked too")
+        << first + "<w:p>" + start + "<w:r><w:t>Goes.</w:t></w:r>" + end + "</w:p>" + marked + after + section
+        << true << QByteArrayList{first, start, end, marked, after, section};
+    QTest::newRow("around words deleted from their paragraph")
+        << first + "<w:p>" + start + "<w:r><w:t xml:space=\"preserve\">Goes </w:t></w:r>" + end
+               + "<w:r><w:t>stays.</w:t></w:r></w:p>" + last + section
+        << false
+        << QByteArrayList{first, "<w:p>" + start + end + "<w:r><w:t>stays.</w:t></w:r></w:p>", last, section};
+}
+
+void TestDocxEditedSave::bookmarkOnDeletedWordsStaysAsAPoint()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, whole);
+    QFETCH(QByteArrayList, saved);
+    const QString source = wordFixture(body);
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    if (whole) {
+        QVERIFY(deleteParagraph(editor, 1));
+    } else {
+        // "Goes " selected from the paragraph's start, as Ctrl+Shift+Right
+        // selects a word and its space.
+        QVERIFY(editor.view.canvas->canvasGoToModelBlock(0, 1));
+        pressKey(editor.view.canvas, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        pressKey(editor.view.canvas, Qt::Key_Delete);
+        QVERIFY(editor.vm.isModified());
+    }
+    const QString path = m_dir.filePath(QStringLiteral("bookmark-point-%1.docx").arg(++m_fixtures));
+    QFile::remove(path);
+    QVERIFY(editor.saveAs(path));
+    const QByteArray written = unpack(path).value(QStringLiteral("word/document.xml"));
+    QList<QByteArray> blocks = BxUntouchedBlocksCensus::childElements(written, "w:body");
+    // The section's properties as the save states them.
+    if (!blocks.isEmpty() && blocks.last().startsWith("<w:sectPr"))
+        blocks.last() = "<w:sectPr/>";
+    QCOMPARE(QByteArrayList(blocks), saved);
 }
 
 QTEST_MAIN(TestDocxEditedSave)
