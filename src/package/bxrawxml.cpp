@@ -260,7 +260,9 @@ bool isWritableFragment(const QByteArray &fragment, const QSet<QString> &prefixe
 
 QByteArray withSourceProlog(const QByteArray &written, const QByteArray &source)
 {
-    if (!written.startsWith("<?xml") || !source.startsWith("<?xml"))
+    // A byte order mark before the source's declaration goes with it.
+    const qsizetype mark = source.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    if (!written.startsWith("<?xml") || source.mid(mark, 5) != "<?xml")
         return written;
     const qsizetype writtenEnd = written.indexOf("?>");
     const qsizetype sourceEnd = source.indexOf("?>");
@@ -497,7 +499,7 @@ bool keepSourceXmlOpenings(const QString &dir, const std::function<QByteArray(co
         const QByteArray source = sourcePart(name);
         const bool markup = name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive)
                             || name.endsWith(QLatin1String(".rels"), Qt::CaseInsensitive);
-        const bool declared = source.startsWith("<?xml");
+        const bool declared = source.startsWith("<?xml") || source.startsWith("\xEF\xBB\xBF<?xml");
         if (!declared && (rootNamespaces == RootNamespaces::AsWritten || !markup || source.isEmpty()))
             continue;
         QFile file(dir + u'/' + name);

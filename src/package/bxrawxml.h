@@ -48,7 +48,8 @@ bool isWritableFragment(const QByteArray &fragment, const QSet<QString> &prefixe
 
 // `written` with the XML declaration of `source` in place of its own and
 // ending in the white space `source` ends in, so that a part written anew
-// keeps the opening and the end of the part it replaces. `written` as it
+// keeps the opening (a UTF-8 byte order mark before the declaration
+// among it) and the end of the part it replaces. `written` as it
 // is when either has no declaration or the source's names an encoding
 // other than UTF-8.
 QByteArray withSourceProlog(const QByteArray &written, const QByteArray &source);

@@ -544,6 +544,11 @@ void TestBxPackageHelpers::sourceProlog_data()
         << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r/>\n")
         << QByteArray("<?xml version=\"1.0\" encoding=\"EUC-KR\"?><r/>")
         << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r/>\n");
+    // Some programs open every part with UTF-8's byte order mark.
+    QTest::newRow("a byte order mark before the source's declaration")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r/>\n")
+        << QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?><r></r>")
+        << QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?><r/>");
     QTest::newRow("a source without a declaration keeps ours")
         << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r/>\n")
         << QByteArray("<r/>")
