@@ -707,6 +707,8 @@ void BxExtendedCanvasPrivate::rebuildFromModelImpl(bool authoritative)
     } else {
         delete document;
         dropTexts(earlierTexts);
+        // History starts anew, from the model as it stands.
+        commentAnchors.reset(*modelDocument);
     }
     dropTexts(laterTexts);
     document = built.release();
@@ -975,6 +977,9 @@ void BxExtendedCanvas::syncModelFromExtended()
         }
         for (const auto &range : current->commentRanges())
             fresh.addCommentRange(range);
+        // The blocks are numbered anew: each anchor goes where its words
+        // went.
+        d->commentAnchors.follow(*current, fresh);
         // Every kept part goes along with the format it came from: the
         // writer of that format decides which of them its package takes.
         // They go as they are held, packed, without being unpacked.

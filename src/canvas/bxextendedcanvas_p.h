@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/bxextendedcanvas.h"
+#include "doc/bxcommentanchors.h"
 #include "doc/bxdocument.h"
 #include "text/bxextendeddocument.h"
 #include "text/bxtextlayouter.h"
@@ -358,6 +359,9 @@ public:
         int anchor = 0;
         int position = 0;
     };
+    // The comments' anchors, followed through every edit of the text from
+    // the model the text was last built from.
+    Doc::BxCommentAnchors commentAnchors;
     // Older texts, the most recent last, and texts stepped back from, the
     // next one last.
     QList<KeptText> earlierTexts;

@@ -38,6 +38,11 @@ BxComment *BxCommentManager::findComment(const QString &id)
     return i < 0 ? nullptr : &m_comments[i];
 }
 
+BxComment *BxCommentManager::commentAt(int index)
+{
+    return index >= 0 && index < m_comments.size() ? &m_comments[index] : nullptr;
+}
+
 bool BxCommentManager::deleteComment(const QString &id)
 {
     const int i = indexOf(id);

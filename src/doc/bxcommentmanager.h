@@ -29,6 +29,9 @@ public:
     // Lookups match the first top-level comment with exactly this id; replies
     // are never searched. The pointer lives until the next add or delete.
     BxComment *findComment(const QString &id);
+    // The top-level comment at `index` of the list, for a caller that
+    // fills in its anchors; null outside the list. Lives as findComment's.
+    BxComment *commentAt(int index);
     bool deleteComment(const QString &id);
     bool resolveComment(const QString &id);
     bool unresolveComment(const QString &id);

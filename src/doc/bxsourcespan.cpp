@@ -25,12 +25,40 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <functional>
 
 namespace brixo::Doc {
 
 namespace {
 
 const QLatin1String kSpanKey("sourceSpan");
+
+// Replies in replies are followed this deep.
+constexpr int kMaxAnchoredReplyDepth = 64;
+
+// A comment's id with those of its replies, in order.
+QJsonValue commentIdTree(const BxComment &comment, int depth)
+{
+    if (comment.replies.isEmpty() || depth >= kMaxAnchoredReplyDepth)
+        return comment.id;
+    QJsonArray tree{comment.id};
+    for (const BxComment &reply : comment.replies)
+        tree.append(commentIdTree(reply, depth + 1));
+    return tree;
+}
+
+// Where in its block's words an anchor stands: a paragraph counts its runs'
+// words before the run, any other block 0.
+qint64 anchorOffsetInBlock(const BxBlock &block, const BxPosition &at)
+{
+    if (block.type() != BxBlockType::Paragraph)
+        return 0;
+    const auto &runs = static_cast<const BxParagraph &>(block).runs;
+    qint64 offset = qMax(0, at.offset);
+    for (int r = 0; r < at.run && r < runs.size(); ++r)
+        offset += runs.at(r).text.size();
+    return offset;
+}
 
 // The JSON form in its binary CBOR encoding: the same content as the text,
 // numbers exact, written out several times faster.
@@ -226,14 +254,57 @@ BxSourceSpan BxSourceSpan::fromText(const QString &text)
 BxDocumentSourceContext::BxDocumentSourceContext(const BxDocument &document)
     : m_document(&document), m_notes(documentNotes(document))
 {
-    if (const BxCommentManager *comments = document.commentManager(); comments && comments->commentCount() > 0) {
-        QJsonArray array;
-        for (const BxComment &comment : comments->comments())
-            array.append(comment.toJson());
-        for (const BxCommentRange &range : document.commentRanges())
-            array.append(range.toJson());
-        m_comments = '|' + encoded(array);
-    }
+    const BxCommentManager *comments = document.commentManager();
+    if (!comments || comments->commentCount() == 0)
+        return;
+    // Which comments there are, without where they stand: an element of a
+    // story or a cell holds the marks of the comments the file gave it.
+    QJsonArray array;
+    for (const BxComment &comment : comments->comments())
+        array.append(commentIdTree(comment, 0));
+    for (const BxCommentRange &range : document.commentRanges())
+        array.append(range.toJson());
+    m_comments = '|' + encoded(array);
+    // A body block holds the marks of the comments anchored in it, by
+    // where in it they stand: it is unchanged while they stand there,
+    // whatever its number.
+    const std::function<void(const BxComment &, int)> mark = [&](const BxComment &comment, int depth) {
+        for (const bool start : {true, false}) {
+            const BxPosition &at = start ? comment.start : comment.end;
+            const BxSection *section = at.section >= 0 ? document.section(at.section) : nullptr;
+            if (!section || at.block < 0 || at.block >= section->blockCount())
+                continue;
+            QByteArray &entry = m_anchors[(quint64(quint32(at.section)) << 32) | quint32(at.block)];
+            entry += (start ? "|start " : "|end ") + comment.id.toUtf8() + ' '
+                     + QByteArray::number(anchorOffsetInBlock(*section->blockAt(at.block), at));
+            // What the comment says goes with the block that holds its
+            // start: an element may hold it (an ODT annotation does).
+            if (start) {
+                QJsonObject content = comment.toJson();
+                content.remove(QStringLiteral("start"));
+                content.remove(QStringLiteral("end"));
+                entry += encoded(content);
+            }
+        }
+        if (depth < kMaxAnchoredReplyDepth) {
+            for (const BxComment &reply : comment.replies)
+                mark(reply, depth + 1);
+        }
+    };
+    for (const BxComment &comment : comments->comments())
+        mark(comment, 0);
+}
+
+QByteArray BxDocumentSourceContext::commentsAt(const BxDocument &document, const BxSection &section,
+                                               size_t index) const
+{
+    if (m_comments.isEmpty())
+        return {};
+    const std::vector<BxSection> &sections = document.sections();
+    if (sections.empty() || &section < sections.data() || &section >= sections.data() + sections.size())
+        return m_comments;
+    const quint64 key = (quint64(quint32(&section - sections.data())) << 32) | quint32(index);
+    return m_anchors.value(key);
 }
 
 // The content of the notes a block refers to is written into its element,
@@ -296,7 +367,10 @@ QByteArray sourceContext(const BxDocument &document, const BxSection &section, c
     }
     if (withNotes)
         context += documentContext.notesOf(*block);
-    context += documentContext.comments();
+    // A body block carries the comments anchored in it; a block of any
+    // other list which comments the document has.
+    context += &blocks == &section.blocks ? documentContext.commentsAt(document, section, index)
+                                          : documentContext.comments();
     return context;
 }
 

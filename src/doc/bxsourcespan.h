@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -94,8 +95,13 @@ public:
 
     // Whether it was taken of `document`.
     bool isOf(const BxDocument &document) const { return m_document == &document; }
-    // The document's comments and their ranges, encoded.
+    // Which comments the document has and their ranges, encoded, without
+    // where they stand.
     QByteArray comments() const { return m_comments; }
+    // The same for the body block at `index` of `section` (one of the
+    // document's): the comments anchored in it, by where in it they stand;
+    // for a section not the document's, comments().
+    QByteArray commentsAt(const BxDocument &document, const BxSection &section, size_t index) const;
     // The document's notes.
     const BxDocumentNotes &notes() const { return m_notes; }
     // What of the notes `block` refers to goes with it.
@@ -114,6 +120,7 @@ private:
 
     const BxDocument *m_document = nullptr;
     QByteArray m_comments;
+    QHash<quint64, QByteArray> m_anchors; // by section and body block
     BxDocumentNotes m_notes;
     mutable std::shared_ptr<FormatDigests> m_formats;
 };
@@ -121,9 +128,10 @@ private:
 // What around the block at `index` of `blocks` (a list of `section`) is
 // written into its source element: whether a page or column break stands
 // before it and, for an element bound to its section, the section's page
-// setup and header and footer lists; the document's comments when it has
-// any, as an element carries the marks of the comments it holds, and the
-// notes the block refers to.
+// setup and header and footer lists; the comments anchored in a body block
+// (which comments the document has, for a block of another list), as an
+// element carries the marks of the comments it holds; and the notes the
+// block refers to.
 QByteArray sourceContext(const BxDocument &document, const BxSection &section, const BxBlockList &blocks,
                          size_t index);
 // The same, with what the document as a whole puts into every block's

@@ -4,6 +4,7 @@ target_sources(bx_doc PRIVATE
     bxcomment.h bxcomment.cpp
     bxcommentmanager.h bxcommentmanager.cpp
     bxcommentrange.h bxcommentrange.cpp
+    bxcommentanchors.h bxcommentanchors.cpp
     bxtrackedchange.h bxtrackedchange.cpp
     bxtrackchangesmanager.h bxtrackchangesmanager.cpp
     bxstyle.h bxstyle.cpp

@@ -536,6 +536,11 @@ BxDocument spannedDocument(int paragraphs, int comments)
         comment.id = QString::number(i);
         comment.author = QStringLiteral("검토자");
         comment.text = QStringLiteral("의견 %1").arg(i);
+        // On the words of a paragraph of its own.
+        if (i < paragraphs) {
+            comment.start = BxPosition{0, i, 0, 1};
+            comment.end = BxPosition{0, i, 0, 2};
+        }
         doc.commentManager()->addComment(comment);
     }
     stampSourceSpans(doc);
@@ -722,8 +727,9 @@ void TestBxDocument::fingerprintFollowsWhatTheBlockHolds()
         break;
     }
     QCOMPARE(unchangedSourceRun(doc, section, section.blocks, 1, crc), same ? 1 : 0);
-    // The neighbours are as read unless the change is one of the document's.
-    QCOMPARE(unchangedSourceRun(doc, section, section.blocks, 0, crc), change == 4 ? 0 : 1);
+    // The neighbours are as read: a comment goes with the block it stands
+    // on, not with every block of the document.
+    QCOMPARE(unchangedSourceRun(doc, section, section.blocks, 0, crc), 1);
     // A span of another part is never taken as this one's.
     QCOMPARE(unchangedSourceRun(doc, section, section.blocks, 0, crc + 1), 0);
 }

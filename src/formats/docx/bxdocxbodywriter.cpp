@@ -275,6 +275,8 @@ void BxDocxWriterPrivate::collectCommentAnchors(const BxDocument &doc)
 {
     commentRangeStarts.clear();
     commentRangeEnds.clear();
+    commentStartOffsets.clear();
+    commentEndOffsets.clear();
     unanchoredCommentIds.clear();
     commentIds.clear();
     commentIdsAsRead.clear();
@@ -320,7 +322,25 @@ void BxDocxWriterPrivate::collectCommentAnchors(const BxDocument &doc)
         const BxBlockKey start(c.start.section, c.start.block);
         commentRangeStarts[start].append(id);
         const BxBlockKey end(c.end.section, c.end.block);
-        commentRangeEnds[valid(c.end) && !(end < start) ? end : start].append(id);
+        const bool endValid = valid(c.end) && !(end < start);
+        commentRangeEnds[endValid ? end : start].append(id);
+        // In a paragraph, among its words where the anchor stands.
+        const auto offsetOf = [&doc](const BxPosition &p) -> std::optional<int> {
+            const BxBlock *block = doc.section(p.section)->blockAt(p.block);
+            if (!block || block->type() != BxBlockType::Paragraph)
+                return std::nullopt;
+            const auto &runs = static_cast<const BxParagraph *>(block)->runs;
+            qint64 offset = qMax(0, p.offset);
+            for (int r = 0; r < p.run && r < runs.size(); ++r)
+                offset += runs.at(r).text.size();
+            return int(qMin<qint64>(offset, std::numeric_limits<int>::max()));
+        };
+        const std::optional<int> startOffset = offsetOf(c.start);
+        const std::optional<int> endOffset = endValid ? offsetOf(c.end) : startOffset;
+        if (startOffset && endOffset && (!endValid || end != start || *endOffset >= *startOffset)) {
+            commentStartOffsets.insert(id, *startOffset);
+            commentEndOffsets.insert(id, *endOffset);
+        }
     }
 }
 

@@ -691,9 +691,13 @@ bool BxDocxParserPrivate::readInlineChild(QXmlStreamReader &reader, BxParagraph 
             if (!noteCommentSink->contains(id))
                 noteCommentSink->append(id);
         } else if (ok) {
-            auto &map = name == u"commentRangeStart" ? commentStartBlocks : commentEndBlocks;
-            if (!map.contains(id))
+            const bool start = name == u"commentRangeStart";
+            auto &map = start ? commentStartBlocks : commentEndBlocks;
+            if (!map.contains(id)) {
                 map.insert(id, qMakePair(currentSectionIndex, currentBlockIndex));
+                if (tableDepth == 0)
+                    (start ? commentStartOffsets : commentEndOffsets).insert(id, int(paragraph.plainText().size()));
+            }
         }
         skipElement(reader);
     } else {

@@ -1330,9 +1330,14 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
         ends = commentRangeEnds.value({kStoryCommentSection, *place});
     }
     // The comment ranges of the file go back among the words where they
-    // stood; the others cover the paragraph.
-    const QList<QPair<int, QByteArray>> commentMarks =
+    // stood; the others where their anchors stand, and those anchored
+    // in no paragraph's words cover the paragraph.
+    QList<QPair<int, QByteArray>> commentMarks =
         inBody ? placedCommentMarks(paragraph.plainText(), starts, ends) : QList<QPair<int, QByteArray>>();
+    // Those of the body the source does not place stand where their anchors
+    // stand among the words.
+    if (inBody && blockIndex >= 0)
+        commentMarks += anchoredCommentMarks(int(paragraph.plainText().size()), starts, ends);
     for (int id : starts) {
         xml.writeEmptyElement(W, QStringLiteral("commentRangeStart"));
         xml.writeAttribute(W, QStringLiteral("id"), QString::number(id));

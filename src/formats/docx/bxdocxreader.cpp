@@ -634,14 +634,35 @@ void BxDocxParserPrivate::handOverComments(BxDocument &doc)
             const int count = section ? section->blockCount() : 0;
             return std::max(0, std::min(at.second, count - 1));
         };
+        // Among the words of its paragraph where the mark stood there; a
+        // start between blocks at the start of the next, an end at the end
+        // of the last before it.
+        const auto offsetIn = [&doc](const BxPosition &at, const QMap<int, int> &offsets, int id, bool start) {
+            const auto found = offsets.constFind(id);
+            if (found != offsets.constEnd())
+                return *found;
+            if (start)
+                return 0;
+            const BxSection *section = doc.section(at.section);
+            const BxBlock *block = section ? section->blockAt(at.block) : nullptr;
+            return block && block->type() == BxBlockType::Paragraph
+                       ? int(static_cast<const BxParagraph *>(block)->plainText().size())
+                       : 0;
+        };
         const auto start = commentStartBlocks.constFind(it.key());
         if (start != commentStartBlocks.constEnd()) {
             comment.start.section = start->first;
             comment.start.block = lastBlock(*start);
+            const bool startAfterLast = start->second > comment.start.block;
+            comment.start.offset = startAfterLast ? offsetIn(comment.start, {}, it.key(), false)
+                                                  : offsetIn(comment.start, commentStartOffsets, it.key(), true);
             const auto end = commentEndBlocks.constFind(it.key());
             const QPair<int, int> endAt = end != commentEndBlocks.constEnd() ? *end : *start;
             comment.end.section = endAt.first;
             comment.end.block = lastBlock(endAt);
+            comment.end.offset = end != commentEndBlocks.constEnd()
+                                     ? offsetIn(comment.end, commentEndOffsets, it.key(), false)
+                                     : comment.start.offset;
         }
         doc.commentManager()->addComment(comment);
     }

@@ -685,6 +685,10 @@ public:
     std::vector<std::unique_ptr<BxConnector>> pendingConnectors;
     QMap<int, QPair<int, int>> commentStartBlocks; // id -> (section, block)
     QMap<int, QPair<int, int>> commentEndBlocks;
+    // Where among the words of its body paragraph each range mark stood
+    // (id -> offset); a mark between blocks or in a cell has none.
+    QMap<int, int> commentStartOffsets;
+    QMap<int, int> commentEndOffsets;
     // While a note is read: the comments marked in it, which are anchored
     // where the note's paragraph stands once the notes are appended.
     QList<int> *noteCommentSink = nullptr;

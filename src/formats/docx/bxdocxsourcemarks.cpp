@@ -745,6 +745,38 @@ QList<QPair<int, QByteArray>> BxDocxWriterPrivate::placedCommentMarks(const QStr
     return marks;
 }
 
+QList<QPair<int, QByteArray>> BxDocxWriterPrivate::anchoredCommentMarks(int textLength, QList<int> &starts,
+                                                                        QList<int> &ends)
+{
+    // Marks among the words are written as kept markup is, which only a
+    // Word source's part takes.
+    if (!sourceIsDocx)
+        return {};
+    QList<QPair<int, QByteArray>> marks;
+    const auto take = [&](QList<int> &ids, bool start) {
+        const QHash<int, int> &offsets = start ? commentStartOffsets : commentEndOffsets;
+        for (qsizetype i = 0; i < ids.size();) {
+            const int id = ids.at(i);
+            const auto offset = offsets.constFind(id);
+            const QByteArray number = QByteArray::number(id);
+            const QByteArray markup =
+                start ? "<w:commentRangeStart w:id=\"" + number + "\"/>"
+                      : "<w:commentRangeEnd w:id=\"" + number + "\"/><w:r><w:commentReference w:id=\"" + number
+                            + "\"/></w:r>";
+            if (offset == offsets.constEnd() || !isWritableFragment(markup, idState.rootPrefixes)) {
+                ++i;
+                continue;
+            }
+            marks.append({std::clamp(*offset, 0, textLength), markup});
+            ids.removeAt(i);
+        }
+    };
+    // A start before an end at the same place, so that a point is one.
+    take(starts, true);
+    take(ends, false);
+    return marks;
+}
+
 // The permission marks that stood before the body's first paragraph, taken
 // out of `kept` (the markup of the paragraph that holds them): they go back
 // at the paragraph's start, so that their range covers its words again.

@@ -576,6 +576,11 @@ public:
     // go back among its words where they stood, taken out of the lists:
     // each at its offset in the words as they are now, as markup.
     QList<QPair<int, QByteArray>> placedCommentMarks(const QString &now, QList<int> &starts, QList<int> &ends);
+    // The marks of the comments of `starts` and `ends` that the source does
+    // not place, where their anchors stand among the paragraph's words
+    // (taken out of the lists), in a Word source; those anchored on no
+    // words stay.
+    QList<QPair<int, QByteArray>> anchoredCommentMarks(int textLength, QList<int> &starts, QList<int> &ends);
     // The permission marks the source has before its body's first paragraph.
     QList<QByteArray> sourceLeadingMarks;
     QList<QByteArray> takeLeadingMarks(QByteArray &kept);
@@ -1269,6 +1274,10 @@ public:
     QSet<QString> sourceFollowedLinkIds; // relationship ids of the main part's links marked so
     QMap<BxBlockKey, QList<int>> commentRangeStarts;
     QMap<BxBlockKey, QList<int>> commentRangeEnds;
+    // Where among the words of its body paragraph each comment's range
+    // starts and ends, by the comment's w:id.
+    QHash<int, int> commentStartOffsets;
+    QHash<int, int> commentEndOffsets;
     QList<int> unanchoredCommentIds;
     QList<int> commentIds;                   // w:id of each comment, by its index
     QSet<int> commentIdsAsRead;              // those that are the ids the file gave

@@ -575,9 +575,17 @@ bool BxHwpxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dir)
     }
 
     if (doc.commentManager() && doc.commentManager()->commentCount() >= 1) {
-        if (!writeKeptOrGenerated(QStringLiteral("Contents/comments.xml"),
-                                  [&] { return writeComments(contentsDir); }))
+        // Comments that stand as read (an edit elsewhere, or one undone) go
+        // back as the part held them.
+        const QString name = QStringLiteral("Contents/comments.xml");
+        if (doc.isModified() && commentsStandAsRead()) {
+            if (!writeFileBytes(packageRoot + u'/' + name, doc.originalPart(name, BxFileFormat::Hwpx))) {
+                lastError = QStringLiteral("Cannot write preserved %1").arg(name);
+                return false;
+            }
+        } else if (!writeKeptOrGenerated(name, [&] { return writeComments(contentsDir); })) {
             return false;
+        }
     }
 
     for (int i = 0; i < sectionCount; ++i) {
@@ -1089,6 +1097,24 @@ void writeComment(QXmlStreamWriter &w, const BxComment &comment, int depth)
 }
 
 } // namespace
+
+bool BxHwpxWriterPrivate::commentsStandAsRead() const
+{
+    const QString name = QStringLiteral("Contents/comments.xml");
+    if (!document->originalPartNames(BxFileFormat::Hwpx).contains(name))
+        return false;
+    const QByteArray kept = document->originalPart(name, BxFileFormat::Hwpx);
+    if (kept.isEmpty())
+        return false;
+    // The part read again, from memory, as the reader read it.
+    BxHwpxParserPrivate reader;
+    reader.packageDir = QStringLiteral("/comments-as-read");
+    reader.packageParts.insert(name, kept);
+    BxDocument asRead;
+    reader.parseComments(reader.packageDir + u'/' + name, asRead);
+    return asRead.commentManager()->comments() == document->commentManager()->comments()
+           && asRead.commentRanges() == document->commentRanges();
+}
 
 bool BxHwpxWriterPrivate::writeComments(const QString &contentsDir)
 {

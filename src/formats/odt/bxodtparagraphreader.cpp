@@ -393,10 +393,13 @@ void BxOdtInlineReader::readContent(const RunAttributes &attributes, int depth)
         } else if (ns == kNsOffice && name == u"annotation-end") {
             flush(attributes);
             const QString annotationName = attributeValue(r.attributes(), kNsOffice, u"name");
+            // Where the words before it end: runs of one format are
+            // joined as they come, so a run's number does not say it.
             for (BxComment &comment : p.annotations) {
                 if (!annotationName.isEmpty() && comment.id == annotationName
                     && comment.start.block == p.anchorBlockIndex)
-                    comment.end.run = int(paragraph.runs.size());
+                    comment.end = BxPosition{comment.start.section, comment.start.block, 0,
+                                             int(paragraph.plainText().size())};
             }
             r.skipCurrentElement();
         } else {
@@ -577,7 +580,7 @@ void BxOdtInlineReader::readAnnotation()
     }
     comment.text = paragraphs.join(QLatin1Char('\n'));
     const int section = p.currentSectionIndex;
-    comment.start = BxPosition{section, p.anchorBlockIndex, int(paragraph.runs.size()), 0};
+    comment.start = BxPosition{section, p.anchorBlockIndex, 0, int(paragraph.plainText().size())};
     comment.end = comment.start;
     p.annotations.append(comment);
 }
