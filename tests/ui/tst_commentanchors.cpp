@@ -290,6 +290,23 @@ void goToParagraph(QObject *canvas, int paragraph)
     pressKey(canvas, Qt::Key_Home);
 }
 
+// Opens `source`, deletes its given paragraph with its end as a user does
+// (Shift+Down, Delete) and saves the document as `saved`.
+bool deleteParagraphAndSave(const QString &source, int paragraph, const QString &saved)
+{
+    BxEditorViewModel vm;
+    BxCorpusEditor::EditorView view(&vm);
+    vm.openDocument(QUrl::fromLocalFile(source));
+    if (!vm.document())
+        return false;
+    goToParagraph(view.canvas, paragraph);
+    pressKey(view.canvas, Qt::Key_Down, Qt::ShiftModifier);
+    pressKey(view.canvas, Qt::Key_Delete);
+    QSignalSpy done(&vm, &BxEditorViewModel::saveSucceeded);
+    vm.saveDocumentAs(QUrl::fromLocalFile(saved));
+    return done.count() == 1;
+}
+
 // The edits, each as the user makes it.
 void edit(const QString &name, BxEditorViewModel &vm, QObject *canvas)
 {
@@ -458,18 +475,7 @@ void TestCommentAnchors::wordsDeletedLeaveAPoint()
     const QString source = dir.filePath(QStringLiteral("source.") + QLatin1String(f.suffix));
     const QString saved = dir.filePath(QStringLiteral("saved.") + QLatin1String(f.suffix));
     QVERIFY(f.write(source));
-    {
-        BxEditorViewModel vm;
-        BxCorpusEditor::EditorView view(&vm);
-        vm.openDocument(QUrl::fromLocalFile(source));
-        QVERIFY(vm.document());
-        goToParagraph(view.canvas, 3);
-        pressKey(view.canvas, Qt::Key_Down, Qt::ShiftModifier);
-        pressKey(view.canvas, Qt::Key_Delete);
-        QSignalSpy done(&vm, &BxEditorViewModel::saveSucceeded);
-        vm.saveDocumentAs(QUrl::fromLocalFile(saved));
-        QCOMPARE(done.count(), 1);
-    }
+    QVERIFY(deleteParagraphAndSave(source, 3, saved));
     const QByteArray body = unpack(saved).value(f.bodyPart);
     if (format == u"docx") {
         const QMap<QString, QString> ranges = wordRanges(body);
@@ -505,18 +511,7 @@ void TestCommentAnchors::wordFileCommentsFollowADeletedParagraph()
     QCOMPARE(asRead.size(), 5);
     QTemporaryDir dir;
     const QString saved = dir.filePath(QStringLiteral("saved.docx"));
-    {
-        BxEditorViewModel vm;
-        BxCorpusEditor::EditorView view(&vm);
-        vm.openDocument(QUrl::fromLocalFile(source));
-        QVERIFY(vm.document());
-        goToParagraph(view.canvas, 1);
-        pressKey(view.canvas, Qt::Key_Down, Qt::ShiftModifier);
-        pressKey(view.canvas, Qt::Key_Delete);
-        QSignalSpy done(&vm, &BxEditorViewModel::saveSucceeded);
-        vm.saveDocumentAs(QUrl::fromLocalFile(saved));
-        QCOMPARE(done.count(), 1);
-    }
+    QVERIFY(deleteParagraphAndSave(source, 1, saved));
     const QMap<QString, QString> ranges = wordRanges(unpack(saved).value(QStringLiteral("word/document.xml")));
     // Comment 0 stood on words of the deleted paragraph: a point now.
     QCOMPARE(ranges.value(QStringLiteral("0")), QString());
