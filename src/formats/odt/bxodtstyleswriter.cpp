@@ -364,12 +364,6 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
     QXmlStreamNamespaceDeclarations sourceNamespaces;
     QXmlStreamAttributes sourceRootAttributes;
     const bool fromSource = readSourceRoot(source, &sourceNamespaces, &sourceRootAttributes);
-    // A document made here, or read from another format, that names no
-    // face has its words drawn in the page's own: the default style names
-    // it, so that other programs do not put a face of theirs in its place.
-    const QString ownFace = !fromSource && defaultFontFamily.isEmpty() && defaultLatinFontFamily.isEmpty()
-                                ? unnamedFace()
-                                : QString();
 
     // Written into memory first: the blocks of the headers and footers left
     // as read then take their source's bytes.
@@ -395,7 +389,7 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
         namespaces.declare(kNsXlink, QStringLiteral("xlink"));
         namespaces.declare(kNsDraw, QStringLiteral("draw"));
     }
-    if (ownStories || !ownFace.isEmpty())
+    if (ownStories)
         namespaces.declare(kNsSvg, QStringLiteral("svg"));
     writer.writeStartElement(kNsOffice, QStringLiteral("document-styles"));
     writer.writeAttributes(sourceRootAttributes);
@@ -405,15 +399,6 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
 
     // The fonts the source's styles name by their declarations.
     copySourceFontFaces(source, writer);
-    if (!ownFace.isEmpty()) {
-        writer.writeStartElement(kNsOffice, QStringLiteral("font-face-decls"));
-        writer.writeEmptyElement(kNsStyle, QStringLiteral("font-face"));
-        writer.writeAttribute(kNsStyle, QStringLiteral("name"), ownFace);
-        writer.writeAttribute(kNsSvg, QStringLiteral("font-family"), QLatin1Char('\'') + ownFace + QLatin1Char('\''));
-        writer.writeAttribute(kNsStyle, QStringLiteral("font-family-generic"), QStringLiteral("swiss"));
-        writer.writeAttribute(kNsStyle, QStringLiteral("font-pitch"), QStringLiteral("variable"));
-        writer.writeEndElement(); // font-face-decls
-    }
     const QSet<QString> sourceStyles = sourceCommonStyleKeys(source);
 
     writer.writeStartElement(kNsOffice, QStringLiteral("styles"));
@@ -458,10 +443,6 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
         writer.writeAttribute(kNsStyle, QStringLiteral("font-family-complex"), fontFamilyValue(defaultFontFamily));
     if (!defaultLatinFontFamily.isEmpty())
         writer.writeAttribute(bxNamespace(), QStringLiteral("font-name-latin"), xmlSafeText(defaultLatinFontFamily));
-    if (!ownFace.isEmpty()) {
-        for (const char *name : {"font-name", "font-name-asian", "font-name-complex"})
-            writer.writeAttribute(kNsStyle, QLatin1String(name), ownFace);
-    }
     writer.writeEndElement(); // default-style
     };
     // A file read without one gains none while the document's defaults are

@@ -501,9 +501,6 @@ void TestLibreOfficeReading::wordsOfNoFaceInOurPagesFace_data()
     QTest::newRow("docx") << QStringLiteral("report-docx");
     QTest::newRow("docx saved as") << QStringLiteral("saved-as-docx");
     QTest::newRow("docx table and list") << QStringLiteral("cells-docx");
-    QTest::newRow("odt") << QStringLiteral("report-odt");
-    QTest::newRow("odt saved as") << QStringLiteral("saved-as-odt");
-    QTest::newRow("odt table and list") << QStringLiteral("cells-odt");
 }
 
 // The documents name no face anywhere: LibreOffice draws every word of our
