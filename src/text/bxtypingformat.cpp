@@ -259,16 +259,43 @@ QString bookmarkAt(const QTextBlock &block, int position)
     return {};
 }
 
+// Whether the runs without words that follow the paragraph's last character
+// hold the mark that ends the named bookmark's range (an ODF bookmark-end).
+bool endsBookmarkAfter(const QTextBlock &block, int caret, const QString &name)
+{
+    if (caret != block.position() + block.length() - 1)
+        return false;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid() || fragment.position() + fragment.length() != caret)
+            continue;
+        const QString carried = fragment.charFormat().stringProperty(EmptyRunsAfter);
+        if (carried.isEmpty())
+            return false;
+        const QByteArray quoted = '"' + name.toHtmlEscaped().toUtf8() + '"';
+        for (const QJsonValue &value : QJsonDocument::fromJson(carried.toUtf8()).array()) {
+            const QByteArray mark = BxRun::fromJson(value.toObject()).extras->fieldRaw;
+            if (mark.contains("bookmark-end") && mark.contains(quoted))
+                return true;
+        }
+        return false;
+    }
+    return false;
+}
+
 // A bookmark is one: text typed before the words it marks is not marked by
 // it a second time, only text typed among or after those words joins them.
+// After the mark that closes its range, at the paragraph's end, the words
+// typed follow that mark and are outside the range.
 void leaveBookmarkBeside(const QTextCursor &cursor, QTextCharFormat &format)
 {
     if (!format.hasProperty(P::BxBookmarkName))
         return;
     const QTextBlock block = cursor.block();
     const int caret = cursor.position();
+    const QString name = format.stringProperty(P::BxBookmarkName);
     const QString before = caret > block.position() ? bookmarkAt(block, caret - 1) : QString();
-    if (before.isEmpty() || before != format.stringProperty(P::BxBookmarkName))
+    if (before.isEmpty() || before != name || endsBookmarkAfter(block, caret, name))
         format.clearProperty(P::BxBookmarkName);
 }
 

@@ -49,6 +49,10 @@ bx_add_test(tst_crossobjectplaces
             SOURCES ${BX_TEST_DIR}/tst_crossobjectplaces.cpp ${BX_TEST_DIR}/bxviewmodeltestfiles.h
                     ${BX_TEST_DIR}/bxobjectplaces.h
             LIBS bx_ui bx_canvas bx_package Qt6::Quick)
+# Words typed at a bookmark's edges leave it one bookmark.
+bx_add_test(tst_bookmarkedges
+            SOURCES ${BX_TEST_DIR}/tst_bookmarkedges.cpp ${BX_TEST_DIR}/bxcorpuseditor.h
+            LIBS bx_ui bx_canvas bx_package Qt6::Quick)
 # Comments stay on their words while the text around them is edited.
 bx_add_test(tst_commentanchors
             SOURCES ${BX_TEST_DIR}/tst_commentanchors.cpp ${BX_TEST_DIR}/bxcorpuseditor.h

@@ -1,0 +1,223 @@
+// Words typed at the edges of a bookmark leave it one bookmark: a file
+// saved after typing beside its words names each bookmark once, its range
+// closed, and the range still holds the words it marked. Each source is a
+// small document of our own making, opened in the editor, typed into by
+// keys as a user types and saved in its own format.
+
+#include "bxcorpuseditor.h"
+#include "bxzipparts.h"
+
+#include "package/bxzip.h"
+#include "ui/bxeditorviewmodel.h"
+
+#include <QMap>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+using brixo::Ui::BxEditorViewModel;
+using BxCorpusEditor::pressKey;
+using BxCorpusEditor::typeText;
+
+namespace {
+
+// ---- ODT -------------------------------------------------------------------
+
+const QByteArray OdtNamespaces = " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
+                                 " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
+                                 " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"";
+
+bool writeOdt(const QString &path, const QByteArray &marked)
+{
+    const QByteArray paragraphs = "<text:p text:style-name=\"Standard\">First line.</text:p>"
+                                  "<text:p text:style-name=\"Standard\">"
+                                  + marked + "</text:p><text:p text:style-name=\"Standard\">Last line.</text:p>";
+    const QByteArray manifest =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
+        "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.3\">"
+        "<manifest:file-entry manifest:full-path=\"/\" manifest:media-type=\"application/vnd.oasis.opendocument.text\"/>"
+        "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
+        "<manifest:file-entry manifest:full-path=\"styles.xml\" manifest:media-type=\"text/xml\"/>"
+        "</manifest:manifest>";
+    const QByteArray styles = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-styles" + OdtNamespaces
+                              + " office:version=\"1.3\"><office:styles><style:style style:name=\"Standard\" "
+                                "style:family=\"paragraph\" style:class=\"text\"/></office:styles>"
+                                "</office:document-styles>";
+    const QByteArray content = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content" + OdtNamespaces
+                               + " office:version=\"1.3\"><office:automatic-styles/><office:body><office:text>"
+                               + paragraphs + "</office:text></office:body></office:document-content>";
+    return zipParts({{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text"},
+                     {QStringLiteral("META-INF/manifest.xml"), manifest},
+                     {QStringLiteral("styles.xml"), styles},
+                     {QStringLiteral("content.xml"), content}},
+                    path);
+}
+
+// ---- DOCX ------------------------------------------------------------------
+
+const QByteArray WordNamespaces = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+
+bool writeDocx(const QString &path, const QByteArray &marked)
+{
+    const QByteArray body = "<w:p><w:r><w:t>First line.</w:t></w:r></w:p><w:p>" + marked
+                            + "</w:p><w:p><w:r><w:t>Last line.</w:t></w:r></w:p>";
+    const QByteArray types =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
+        "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>";
+    const QByteArray rels = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                            "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                            "relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>";
+    return zipParts({{QStringLiteral("[Content_Types].xml"), types},
+                     {QStringLiteral("_rels/.rels"), rels},
+                     {QStringLiteral("word/document.xml"),
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:document " + WordNamespaces
+                          + "><w:body>" + body + "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>"
+                          + "</w:body></w:document>"}},
+                    path);
+}
+
+// ---- what a saved body says of its bookmarks ---------------------------------
+
+struct Marks
+{
+    QMap<QString, int> starts;   // how often each name is opened (a point counts as opened and closed)
+    QMap<QString, int> ends;     // how often each is closed
+    QMap<QString, QString> words; // the words between its first opening and its first close
+};
+
+// ODF names its marks; Word numbers them and names only the start.
+Marks marksOf(const QByteArray &body, bool word)
+{
+    Marks marks;
+    QMap<QString, QString> nameOfId;
+    QSet<QString> open;
+    QXmlStreamReader reader(body);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            const QStringView tag = reader.qualifiedName();
+            const QXmlStreamAttributes a = reader.attributes();
+            QString name;
+            if (!word && (tag == u"text:bookmark" || tag == u"text:bookmark-start" || tag == u"text:bookmark-end"))
+                name = a.value(QLatin1String("text:name")).toString();
+            if (word && tag == u"w:bookmarkStart") {
+                name = a.value(QLatin1String("w:name")).toString();
+                nameOfId.insert(a.value(QLatin1String("w:id")).toString(), name);
+            }
+            if (word && tag == u"w:bookmarkEnd")
+                name = nameOfId.value(a.value(QLatin1String("w:id")).toString());
+            if (name.isEmpty())
+                continue;
+            const bool opens = tag == u"text:bookmark" || tag == u"text:bookmark-start" || tag == u"w:bookmarkStart";
+            const bool closes = tag == u"text:bookmark" || tag == u"text:bookmark-end" || tag == u"w:bookmarkEnd";
+            if (opens) {
+                if (marks.starts[name]++ == 0) {
+                    open.insert(name);
+                    marks.words.insert(name, QString());
+                }
+            }
+            if (closes) {
+                ++marks.ends[name];
+                open.remove(name);
+            }
+        } else if (reader.isCharacters()) {
+            for (const QString &name : std::as_const(open))
+                marks.words[name] += reader.text();
+        }
+    }
+    return marks;
+}
+
+QHash<QString, QByteArray> unpack(const QString &path)
+{
+    QHash<QString, QByteArray> parts;
+    brixo::Doc::extractZipToMemory(path, &parts);
+    return parts;
+}
+
+} // namespace
+
+class TestBookmarkEdges : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void typedBesideABookmarkLeavesItOne_data();
+    void typedBesideABookmarkLeavesItOne();
+};
+
+void TestBookmarkEdges::typedBesideABookmarkLeavesItOne_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("marked");  // the second paragraph, which holds bookmark "Mark"
+    QTest::addColumn<bool>("atEnd");         // typed at the paragraph's end, else at its start
+    QTest::addColumn<QString>("words");      // the words "Mark" holds in the saved file
+
+    const QByteArray odtStart = "<text:bookmark-start text:name=\"Mark\"/>";
+    const QByteArray odtEnd = "<text:bookmark-end text:name=\"Mark\"/>";
+    QTest::newRow("odt: a range ending the paragraph, typed after it")
+        << "odt" << "Some " + odtStart + "marked words" + odtEnd << true << "marked words";
+    QTest::newRow("odt: a range that is the whole paragraph, typed after it")
+        << "odt" << odtStart + "marked words" + odtEnd << true << "marked words";
+    QTest::newRow("odt: a range that is the whole paragraph, typed before it")
+        << "odt" << odtStart + "marked words" + odtEnd << false << "marked words";
+    QTest::newRow("odt: a point ending the paragraph, typed after it")
+        << "odt" << QByteArray("Some words<text:bookmark text:name=\"Mark\"/>") << true << "";
+
+    const QByteArray wordStart = "<w:bookmarkStart w:id=\"0\" w:name=\"Mark\"/>";
+    const QByteArray wordEnd = "<w:bookmarkEnd w:id=\"0\"/>";
+    const QByteArray run = "<w:r><w:t>marked words</w:t></w:r>";
+    QTest::newRow("docx: a range ending the paragraph, typed after it")
+        << "docx" << "<w:r><w:t xml:space=\"preserve\">Some </w:t></w:r>" + wordStart + run + wordEnd << true
+        << "marked words";
+    QTest::newRow("docx: a range that is the whole paragraph, typed before it")
+        << "docx" << wordStart + run + wordEnd << false << "marked words";
+}
+
+void TestBookmarkEdges::typedBesideABookmarkLeavesItOne()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, marked);
+    QFETCH(bool, atEnd);
+    QFETCH(QString, words);
+    const bool word = format == u"docx";
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source.") + format);
+    const QString saved = dir.filePath(QStringLiteral("saved.") + format);
+    QVERIFY(word ? writeDocx(source, marked) : writeOdt(source, marked));
+    const QString part = word ? QStringLiteral("word/document.xml") : QStringLiteral("content.xml");
+    const Marks read = marksOf(unpack(source).value(part), word);
+    QCOMPARE(read.words.value(QStringLiteral("Mark")), words);
+    {
+        BxEditorViewModel vm;
+        BxCorpusEditor::EditorView view(&vm);
+        QSignalSpy failed(&vm, &BxEditorViewModel::openFailed);
+        vm.openDocument(QUrl::fromLocalFile(source));
+        QVERIFY(failed.isEmpty() && vm.document());
+        // The second paragraph, at its end or its start.
+        pressKey(view.canvas, Qt::Key_Home, Qt::ControlModifier);
+        pressKey(view.canvas, Qt::Key_Down);
+        pressKey(view.canvas, atEnd ? Qt::Key_End : Qt::Key_Home);
+        typeText(view.canvas, atEnd ? QStringLiteral(" typed") : QStringLiteral("Typed "));
+        QVERIFY(vm.isModified());
+        QSignalSpy done(&vm, &BxEditorViewModel::saveSucceeded);
+        vm.saveDocumentAs(QUrl::fromLocalFile(saved));
+        QCOMPARE(done.count(), 1);
+    }
+    const QByteArray body = unpack(saved).value(part);
+    QVERIFY(body.contains(atEnd ? " typed" : "Typed "));
+    const Marks written = marksOf(body, word);
+    QCOMPARE(written.starts, (QMap<QString, int>{{QStringLiteral("Mark"), 1}}));
+    QCOMPARE(written.ends, (QMap<QString, int>{{QStringLiteral("Mark"), 1}}));
+    QCOMPARE(written.words.value(QStringLiteral("Mark")), words);
+}
+
+QTEST_MAIN(TestBookmarkEdges)
+
+#include "tst_bookmarkedges.moc"
