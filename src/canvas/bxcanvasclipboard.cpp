@@ -294,18 +294,32 @@ bool BxExtendedCanvasPrivate::deleteSelectionOrCharacter(bool forward)
     return document->characterCount() != before;
 }
 
+void BxExtendedCanvasPrivate::leaveReplacedBookmarks(int at, const QStringList &names)
+{
+    if (names.isEmpty() || !document)
+        return;
+    const QStringList missing = Doc::bookmarksMissing(document, names);
+    if (missing.isEmpty())
+        return;
+    QTextCursor place(document);
+    place.setPosition(qBound(0, at, document->characterCount() - 1));
+    Doc::setBookmarkPoints(place, missing);
+}
+
 bool BxExtendedCanvasPrivate::deleteWithNotes(bool forward)
 {
     const QStringList kinds = isTracking() ? QStringList() : noteStylesAtSelection(forward);
     if (kinds.isEmpty())
         return deleteSelectionOrCharacter(forward);
+    // The notes no reference referred to before stay.
+    const QHash<QString, QSet<QString>> strays = unreferencedNoteLabels(kinds);
     cursor.beginEditBlock();
     const bool deleted = deleteSelectionOrCharacter(forward);
     if (deleted) {
         int p = cursor.position();
         for (const QString &kind : kinds) {
             const QPair<QString, int> numbering = noteNumbering(kind);
-            renumberNotes(kind, numbering.first, numbering.second, -1, -1, true, &p);
+            renumberNotes(kind, numbering.first, numbering.second, -1, -1, true, &p, strays.value(kind));
         }
         cursor.setPosition(qBound(0, p, document->characterCount() - 1));
     }
@@ -320,13 +334,16 @@ void BxExtendedCanvasPrivate::pasteHtml(const QMimeData *mime)
     const bool tracking = isTracking();
     const QStringList kinds =
         cursor.hasSelection() && !tracking ? noteStylesAtSelection(true) : QStringList();
+    const QHash<QString, QSet<QString>> strays = unreferencedNoteLabels(kinds);
+    const QStringList marks =
+        cursor.hasSelection() && !tracking ? Doc::bookmarksOnlyInSelection(cursor) : QStringList();
     if (cursor.hasSelection()) {
         if (tracking)
             deleteSelectionTracked();
         else
             cursor.removeSelectedText();
     }
-    renumberNoteStyles(kinds);
+    renumberNoteStyles(kinds, strays);
     // Pasted at a place a Word row leaves empty, it goes into the row's cell.
     leaveGridPlaceholder();
     const int start = cursor.position();
@@ -344,6 +361,7 @@ void BxExtendedCanvasPrivate::pasteHtml(const QMimeData *mime)
         c.setPosition(end, QTextCursor::KeepAnchor);
         c.mergeCharFormat(keep);
     }
+    leaveReplacedBookmarks(start, marks);
     if (tracking) {
         markTrackedInsertion(start, end);
         for (const QTextCursor &caption : captions)

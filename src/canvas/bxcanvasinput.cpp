@@ -166,13 +166,20 @@ void BxExtendedCanvasPrivate::insertTypedText(const QString &text)
     // go: they take the format of its paragraph's style.
     if (selectsStoryPlaceholder())
         clearStoryPlaceholder();
+    // The bookmarks of the words typed over stay where those words stood.
+    const int replacedAt = cursor.selectionStart();
+    const QStringList replacedMarks = cursor.hasSelection() && !cursor.hasComplexSelection() && !isTracking()
+                                          ? Doc::bookmarksOnlyInSelection(cursor)
+                                          : QStringList();
 
     // Typing over a selection that holds note references takes the format of
     // its first ordinary text, never a reference's, and the remaining notes
     // are relabelled.
     QStringList noteStyles;
+    QHash<QString, QSet<QString>> strayNotes;
     if (cursor.hasSelection() && !cursor.hasComplexSelection() && !isTracking()) {
         noteStyles = noteStylesAtSelection(false);
+        strayNotes = unreferencedNoteLabels(noteStyles);
         const int start = cursor.selectionStart();
         const int end = cursor.selectionEnd();
         bool holdsReference = !noteStyles.isEmpty() || isNoteReferenceFormat(cursor.charFormat());
@@ -280,11 +287,12 @@ void BxExtendedCanvasPrivate::insertTypedText(const QString &text)
                 cursor.insertText(text, Doc::typedFormatInFieldOpeningParagraph(cursor, Doc::typedTextFormat(cursor)));
         }
     }
+    leaveReplacedBookmarks(replacedAt, replacedMarks);
     // Lines typed or pasted at once are paragraphs of their own, split off
     // the one they were put in.
     if (firstBlock != cursor.blockNumber())
         Doc::clearSplitOffBlocks(cursor, firstBlock);
-    renumberNoteStyles(noteStyles);
+    renumberNoteStyles(noteStyles, strayNotes);
     if (grouped)
         cursor.endEditBlock();
 }

@@ -640,6 +640,7 @@ void BxExtendedCanvas::mouseReleaseEvent(QMouseEvent *event)
                 const QByteArray notes = d->notesClipboardPayload();
                 const QStringList noteStyles =
                     notes.isEmpty() ? QStringList() : d->noteStylesAtSelection(false);
+                const QHash<QString, QSet<QString>> strays = d->unreferencedNoteLabels(noteStyles);
                 QTextCursor drop(d->document);
                 drop.setPosition(v);
                 drop.setKeepPositionOnInsert(true);
@@ -648,7 +649,7 @@ void BxExtendedCanvas::mouseReleaseEvent(QMouseEvent *event)
                     d->deleteSelectionTracked();
                 else
                     d->cursor.removeSelectedText();
-                d->renumberNoteStyles(noteStyles);
+                d->renumberNoteStyles(noteStyles, strays);
                 const int s = drop.position();
                 d->cursor.setPosition(s);
                 d->cursor.insertFragment(moving);

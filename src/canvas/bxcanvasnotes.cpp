@@ -304,7 +304,7 @@ bool BxExtendedCanvas::canvasGoToNextNote(const QString &styleName)
 
 bool BxExtendedCanvasPrivate::renumberNotes(const QString &styleName, const QString &numberFormat,
                                             int numberStart, int skipBlockNumber, int newId,
-                                            bool removeOrphans, int *caretPos)
+                                            bool removeOrphans, int *caretPos, const QSet<QString> &unreferenced)
 {
     if (!document)
         return false;
@@ -345,7 +345,7 @@ bool BxExtendedCanvasPrivate::renumberNotes(const QString &styleName, const QStr
             const QString label = labels.value(found.value());
             if (label != head.text())
                 edits.append({head.position(), head.length(), label, head.charFormat()});
-        } else if (removeOrphans && b.position() != 0) {
+        } else if (removeOrphans && b.position() != 0 && !unreferenced.contains(head.text())) {
             edits.append(paragraphRemoval(b));
         }
     }
@@ -389,16 +389,49 @@ bool BxExtendedCanvasPrivate::renumberNotes(const QString &styleName, const QStr
     return !edits.isEmpty();
 }
 
-void BxExtendedCanvasPrivate::renumberNoteStyles(const QStringList &styleNames)
+void BxExtendedCanvasPrivate::renumberNoteStyles(const QStringList &styleNames,
+                                                 const QHash<QString, QSet<QString>> &unreferenced)
 {
     if (!document || cursor.isNull() || styleNames.isEmpty())
         return;
     int p = cursor.position();
     for (const QString &name : styleNames) {
         const QPair<QString, int> numbering = noteNumbering(name);
-        renumberNotes(name, numbering.first, numbering.second, -1, -1, true, &p);
+        renumberNotes(name, numbering.first, numbering.second, -1, -1, true, &p, unreferenced.value(name));
     }
     cursor.setPosition(qBound(0, p, document->characterCount() - 1));
+}
+
+QHash<QString, QSet<QString>> BxExtendedCanvasPrivate::unreferencedNoteLabels(const QStringList &styleNames) const
+{
+    QHash<QString, QSet<QString>> unreferenced;
+    if (!document)
+        return unreferenced;
+    for (const QString &style : styleNames) {
+        const QString prefix = notePrefix(style);
+        QSet<QString> referenced;
+        QSet<QString> notes;
+        for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
+            if (isNoteBlock(b, style)) {
+                const auto head = b.begin();
+                if (!head.atEnd()
+                    && head.fragment().charFormat().verticalAlignment() == QTextCharFormat::AlignSuperScript)
+                    notes.insert(head.fragment().text());
+                continue;
+            }
+            if (blockStyle(b) == style)
+                continue;
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat format = it.fragment().charFormat();
+                if (format.isAnchor() && format.anchorHref().startsWith(prefix))
+                    referenced.insert(it.fragment().text());
+            }
+        }
+        notes.subtract(referenced);
+        if (!notes.isEmpty())
+            unreferenced.insert(style, notes);
+    }
+    return unreferenced;
 }
 
 QStringList BxExtendedCanvasPrivate::noteStylesInRange(int from, int to) const

@@ -217,9 +217,16 @@ public:
     QPair<QString, int> noteNumbering(const QString &styleName) const;
     int distinctNoteIdsBefore(const QString &styleName, int position) const;
     int largestNoteId(const QString &styleName, bool bodyOnly) const;
+    // With `removeOrphans`, the notes no reference refers to any more go,
+    // but for those labelled as in `unreferenced`: notes no reference
+    // referred to before the edit either (a file's stray notes) stay.
     bool renumberNotes(const QString &styleName, const QString &numberFormat, int numberStart,
-                       int skipBlockNumber, int newId, bool removeOrphans, int *caretPos);
-    void renumberNoteStyles(const QStringList &styleNames);
+                       int skipBlockNumber, int newId, bool removeOrphans, int *caretPos,
+                       const QSet<QString> &unreferenced = {});
+    void renumberNoteStyles(const QStringList &styleNames, const QHash<QString, QSet<QString>> &unreferenced);
+    // The labels of the notes of each of `styleNames` that no reference
+    // refers to, taken before an edit that may delete references.
+    QHash<QString, QSet<QString>> unreferencedNoteLabels(const QStringList &styleNames) const;
     QStringList noteStylesInRange(int from, int to) const;
     QStringList noteStylesAtSelection(bool forward) const;
     QByteArray notesClipboardPayload() const;
@@ -231,6 +238,10 @@ public:
     void copySelectionToClipboard();
     bool trimSelectionAgainstTables();
     bool deleteSelectionOrCharacter(bool forward);
+    // Words typed or pasted over a selection: the bookmarks only the
+    // selection held (`names`, taken before it went) that the new words did
+    // not take on stay as points at `at`, where the new words begin.
+    void leaveReplacedBookmarks(int at, const QStringList &names);
     bool deleteWithNotes(bool forward);
     void pasteHtml(const QMimeData *mime);
 

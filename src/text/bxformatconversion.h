@@ -12,6 +12,7 @@
 #include <QTextFormat>
 
 class QJsonArray;
+class QTextDocument;
 class QTextCursor;
 
 namespace brixo::Doc {
@@ -79,6 +80,9 @@ QStringList bookmarksOnlyInSelection(const QTextCursor &cursor);
 // marked were deleted: before the character there, after the last one of
 // the paragraph at its end, in the paragraph itself when it is left empty.
 void setBookmarkPoints(QTextCursor &cursor, const QStringList &names);
+// Of `names`, those no paragraph of the document marks any more, in their
+// order: what replaced the words they marked did not take them on.
+QStringList bookmarksMissing(const QTextDocument *document, const QStringList &names);
 // Gives every paragraph after the cursor's first one up to its current one
 // (made by splitting it) the format splitOffBlockFormat gives.
 void clearSplitOffBlocks(QTextCursor &cursor, int firstBlockNumber);

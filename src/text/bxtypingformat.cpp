@@ -629,6 +629,22 @@ QStringList bookmarksOnlyInSelection(const QTextCursor &cursor)
     return gone;
 }
 
+QStringList bookmarksMissing(const QTextDocument *document, const QStringList &names)
+{
+    if (!document || names.isEmpty())
+        return names;
+    QStringList in;
+    QSet<QString> marked;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        collectBookmarks(block, -1, -1, in, marked);
+    QStringList missing;
+    for (const QString &name : names) {
+        if (!marked.contains(name))
+            missing << name;
+    }
+    return missing;
+}
+
 void setBookmarkPoints(QTextCursor &cursor, const QStringList &names)
 {
     QTextDocument *document = cursor.document();

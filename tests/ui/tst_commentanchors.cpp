@@ -368,6 +368,8 @@ private Q_SLOTS:
     void wordsDeletedLeaveAPoint_data();
     void wordsDeletedLeaveAPoint();
     void wordFileCommentsFollowADeletedParagraph();
+    void wordsTypedOverKeepTheirComment_data();
+    void wordsTypedOverKeepTheirComment();
 };
 
 void TestCommentAnchors::commentsKeepTheirWords_data()
@@ -519,5 +521,73 @@ void TestCommentAnchors::wordFileCommentsFollowADeletedParagraph()
         QCOMPARE(ranges.value(id), asRead.value(id));
 }
 
+// Words of paragraph 3, "Third beta there.", selected and typed over: the
+// comment on "beta" stays in that paragraph, on the words typed where its
+// own were replaced (some of them, where the words replaced reached
+// further), and the others keep their words.
+void TestCommentAnchors::wordsTypedOverKeepTheirComment_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("from");       // the selection in the paragraph, by characters
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("exactly");   // comment B holds the typed word, or a part of it
+    for (const char *format : {"docx", "hwpx", "odt"}) {
+        const QString f = QString::fromLatin1(format);
+        QTest::addRow("%s: its word", format) << f << 6 << 4 << true;
+        QTest::addRow("%s: its word and the one before", format) << f << 0 << 10 << false;
+        QTest::addRow("%s: its word and the words after", format) << f << 6 << 11 << false;
+    }
+}
+
+void TestCommentAnchors::wordsTypedOverKeepTheirComment()
+{
+    QFETCH(QString, format);
+    QFETCH(int, from);
+    QFETCH(int, length);
+    QFETCH(bool, exactly);
+    const QString typed = QStringLiteral("delta");
+    const auto holdsTyped = [&](const QString &held) { return exactly ? held == typed : typed.contains(held); };
+    const Format f = formatNamed(format);
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source.") + QLatin1String(f.suffix));
+    const QString saved = dir.filePath(QStringLiteral("saved.") + QLatin1String(f.suffix));
+    QVERIFY(f.write(source));
+    {
+        BxEditorViewModel vm;
+        BxCorpusEditor::EditorView view(&vm);
+        vm.openDocument(QUrl::fromLocalFile(source));
+        QVERIFY(vm.document());
+        goToParagraph(view.canvas, 3);
+        for (int i = 0; i < from; ++i)
+            pressKey(view.canvas, Qt::Key_Right);
+        for (int i = 0; i < length; ++i)
+            pressKey(view.canvas, Qt::Key_Right, Qt::ShiftModifier);
+        typeText(view.canvas, typed);
+        QSignalSpy done(&vm, &BxEditorViewModel::saveSucceeded);
+        vm.saveDocumentAs(QUrl::fromLocalFile(saved));
+        QCOMPARE(done.count(), 1);
+    }
+    const QByteArray body = unpack(saved).value(f.bodyPart);
+    if (format == u"docx") {
+        const QMap<QString, QString> ranges = wordRanges(body);
+        QCOMPARE(ranges.keys(), (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}));
+        QCOMPARE(ranges.value(QStringLiteral("0")), Words.at(0));
+        QVERIFY2(holdsTyped(ranges.value(QStringLiteral("1"))), qPrintable(ranges.value(QStringLiteral("1"))));
+        QCOMPARE(ranges.value(QStringLiteral("2")), Words.at(2));
+        return;
+    }
+    BxEditorViewModel reopened;
+    reopened.openDocument(QUrl::fromLocalFile(saved));
+    QVERIFY(reopened.document());
+    const QList<BxComment> &comments = reopened.document()->commentManager()->comments();
+    QCOMPARE(comments.size(), 3);
+    QCOMPARE(wordsBetween(*reopened.document(), comments.at(0).start, comments.at(0).end), Words.at(0));
+    const QString held = wordsBetween(*reopened.document(), comments.at(1).start, comments.at(1).end);
+    QVERIFY2(holdsTyped(held), qPrintable(held));
+    QCOMPARE(comments.at(1).start.block, 2);
+    QCOMPARE(wordsBetween(*reopened.document(), comments.at(2).start, comments.at(2).end), Words.at(2));
+}
+
 QTEST_MAIN(TestCommentAnchors)
+
 #include "tst_commentanchors.moc"

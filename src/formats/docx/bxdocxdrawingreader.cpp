@@ -769,6 +769,7 @@ std::unique_ptr<BxShape> BxDocxParserPrivate::readTextBox(QXmlStreamReader &read
     }
     ++textBoxDepth;
     const bool savedInBody = inBodyParagraph;
+    const bool savedInCell = inCellParagraph;
     const bool savedCollectsMath = collectsDisplayMath;
     // The box's paragraphs are read as paragraphs of their own; the words
     // before the shapes met so far in the paragraph holding the box stay
@@ -777,6 +778,7 @@ std::unique_ptr<BxShape> BxDocxParserPrivate::readTextBox(QXmlStreamReader &read
     const QHash<const BxShape *, qsizetype> savedHostRuns = shapeHostRuns;
     const QHash<const BxConnector *, QString> savedConnectorsBefore = connectorTextBefore;
     inBodyParagraph = false;
+    inCellParagraph = false;
     collectsDisplayMath = false;
     auto shape = std::make_unique<BxShape>(BxShapeKind::Rectangle);
     shape->boxId = ++textBoxCounter;
@@ -825,6 +827,7 @@ std::unique_ptr<BxShape> BxDocxParserPrivate::readTextBox(QXmlStreamReader &read
         }
     }
     inBodyParagraph = savedInBody;
+    inCellParagraph = savedInCell;
     collectsDisplayMath = savedCollectsMath;
     shapeTextBefore = savedTextBefore;
     shapeHostRuns = savedHostRuns;

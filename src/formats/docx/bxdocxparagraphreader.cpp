@@ -389,12 +389,15 @@ bool BxDocxParserPrivate::parseParagraph(QXmlStreamReader &reader, BxParagraph &
     if (!pendingBookmarkName.isEmpty()
         && std::any_of(paragraph.runs.cbegin(), paragraph.runs.cend(), [](const BxRun &run) { return !run.text.isEmpty(); }))
         flushPendingBookmarks(paragraph);
-    // An empty body paragraph holds the bookmarks it stands in (Word's
-    // _GoBack, and any set at the same spot before it, each on a run of its
-    // own), which would otherwise move on to the next text read, wherever
-    // that is. A paragraph that holds only an object gives way to it.
-    if (!pendingBookmarkName.isEmpty() && inBodyParagraph && !paragraphEndsSection && pendingImages.empty()
-        && pendingShapes.empty() && pendingConnectors.empty())
+    // An empty paragraph of the body or of a table cell holds the bookmarks
+    // it stands in (Word's _GoBack, and any set at the same spot before it,
+    // each on a run of its own), which would otherwise move on to the next
+    // text read, wherever that is, another paragraph or cell. A paragraph
+    // that holds only an object gives way to it, and our own spacer of a
+    // cell is no paragraph of the file.
+    if (!pendingBookmarkName.isEmpty() && (inBodyParagraph || inCellParagraph) && !paragraphEndsSection
+        && pendingImages.empty() && pendingShapes.empty() && pendingConnectors.empty()
+        && !(inCellParagraph && paragraph.styleName == u"BxTableSpacer"))
         flushPendingBookmarks(paragraph);
 
     // Written only where it changes, so that a paragraph keeps sharing the

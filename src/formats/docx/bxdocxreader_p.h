@@ -626,6 +626,9 @@ public:
     double paragraphStyleFontSize = 0.0;
     QHash<QString, double> styleFontSizeCache;
     bool inBodyParagraph = false;
+    // A paragraph of a table cell that stands in its cell (not one a cell
+    // spanning down from above covers).
+    bool inCellParagraph = false;
     // The equations of a body or table cell paragraph of our equation style:
     // they become equation blocks in its place.
     bool collectsDisplayMath = false;

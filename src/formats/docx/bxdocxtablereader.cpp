@@ -705,7 +705,9 @@ void BxDocxParserPrivate::readCellContent(QXmlStreamReader &reader, BxTableCell 
             const bool savedCollectsMath = collectsDisplayMath;
             const QStringList outerMath = std::exchange(pendingDisplayMath, QStringList());
             collectsDisplayMath = true;
+            const bool savedInCell = std::exchange(inCellParagraph, cell.rowSpan != 0);
             const bool parsed = parseParagraph(reader, *paragraph);
+            inCellParagraph = savedInCell;
             collectsDisplayMath = savedCollectsMath;
             const QStringList cellMath = std::exchange(pendingDisplayMath, outerMath);
             for (const QString &latex : cellMath) {

@@ -448,6 +448,10 @@ private Q_SLOTS:
     void paragraphPutInBeforeADrawingStaysBeforeIt();
     void wordsTypedBesideAFooterFrameTakeTheFilesLook_data();
     void wordsTypedBesideAFooterFrameTakeTheFilesLook();
+    void bookmarkOnWordsTypedOverStaysAsAPoint_data();
+    void bookmarkOnWordsTypedOverStaysAsAPoint();
+    void bookmarksAtACellParagraphsEndStayThere_data();
+    void bookmarksAtACellParagraphsEndStayThere();
     void bookmarkOnDeletedWordsStaysAsAPoint_data();
     void bookmarkOnDeletedWordsStaysAsAPoint();
     void cleanupTestCase();
@@ -4856,33 +4860,54 @@ void TestDocxEditedSave::markedParagraphWithoutRunsGainsNone()
 // go, and so does the rule above the endnotes once none is left; nothing of
 // them stays in the body (no paragraph in a note's look, no rule), and the
 // paragraph left empty keeps its own look, so that the styles stay as read.
+// A note of the part the body refers nowhere to stays in its part as read,
+// whether the paragraph or only its references go.
 void TestDocxEditedSave::deletedNotesLeaveNothingInTheBody_data()
 {
     QTest::addColumn<QStringList>("kinds"); // the notes parts, each with one note the paragraph refers to
+    QTest::addColumn<bool>("stray");        // each part also holds a note the body refers nowhere to
+    QTest::addColumn<bool>("whole");        // the paragraph deleted, or only its references
 
-    QTest::newRow("a footnote") << QStringList{QStringLiteral("footnotes")};
-    QTest::newRow("an endnote") << QStringList{QStringLiteral("endnotes")};
-    QTest::newRow("a footnote and an endnote") << QStringList{QStringLiteral("footnotes"), QStringLiteral("endnotes")};
+    const QStringList foot{QStringLiteral("footnotes")};
+    const QStringList end{QStringLiteral("endnotes")};
+    const QStringList both{QStringLiteral("footnotes"), QStringLiteral("endnotes")};
+    QTest::newRow("a footnote") << foot << false << true;
+    QTest::newRow("an endnote") << end << false << true;
+    QTest::newRow("a footnote and an endnote") << both << false << true;
+    QTest::newRow("a footnote beside a stray one") << foot << true << true;
+    QTest::newRow("an endnote beside a stray one") << end << true << true;
+    QTest::newRow("a footnote and an endnote beside stray ones") << both << true << true;
+    QTest::newRow("an endnote's reference, beside a stray one") << end << true << false;
+    QTest::newRow("a footnote's reference, beside a stray one") << foot << true << false;
 }
 
 void TestDocxEditedSave::deletedNotesLeaveNothingInTheBody()
 {
     QFETCH(QStringList, kinds);
+    QFETCH(bool, stray);
+    QFETCH(bool, whole);
     QByteArray noted = "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:t>Noted.</w:t></w:r>";
     QList<QPair<QString, QByteArray>> parts;
     QList<QByteArray> relationships;
     QList<QByteArray> types;
+    QHash<QString, QByteArray> strays; // each notes part's stray note as read
     for (const QString &kind : std::as_const(kinds)) {
         const QByteArray notes = kind.toUtf8();
         const QByteArray note = notes.chopped(1);
         noted += "<w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr><w:" + note + "Reference w:id=\"1\"/></w:r>";
+        const QByteArray strayNote = "<w:" + note + " w:id=\"2\"><w:p><w:r><w:rPr><w:vertAlign w:val=\"superscript\"/>"
+                                     "</w:rPr><w:" + note + "Ref/></w:r><w:r><w:t xml:space=\"preserve\"> Referred to by "
+                                     "nothing.</w:t></w:r></w:p></w:" + note + ">";
+        if (stray)
+            strays.insert(kind, strayNote);
         parts.append({QStringLiteral("word/%1.xml").arg(kind),
                       part(notes.constData(),
                            "<w:" + note + " w:type=\"separator\" w:id=\"-1\"><w:p><w:r><w:separator/></w:r></w:p></w:"
                                + note + "><w:" + note + " w:type=\"continuationSeparator\" w:id=\"0\"><w:p><w:r>"
                                "<w:continuationSeparator/></w:r></w:p></w:" + note + "><w:" + note + " w:id=\"1\"><w:p>"
                                "<w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr><w:" + note + "Ref/></w:r><w:r>"
-                               "<w:t xml:space=\"preserve\"> The note's words.</w:t></w:r></w:p></w:" + note + ">")});
+                               "<w:t xml:space=\"preserve\"> The note's words.</w:t></w:r></w:p></w:" + note + ">"
+                               + (stray ? strayNote : QByteArray()))});
         relationships.append(rel(relationships.isEmpty() ? "rId2" : "rId3", notes.constData(), notes + ".xml"));
         types.append("/word/" + notes + ".xml|" + wml(notes.constData()));
     }
@@ -4890,18 +4915,43 @@ void TestDocxEditedSave::deletedNotesLeaveNothingInTheBody()
     const QString source = wordFixture(p("First.") + noted, parts, relationships, types);
     Editor editor(source);
     QVERIFY(editor.opened);
-    QVERIFY(deleteParagraph(editor, 1));
+    if (whole) {
+        QVERIFY(deleteParagraph(editor, 1));
+    } else {
+        // Backspace over each reference mark, from the paragraph's end.
+        QVERIFY(editor.view.canvas->canvasGoToModelBlock(0, 1));
+        pressKey(editor.view.canvas, Qt::Key_End);
+        for (qsizetype k = 0; k < kinds.size(); ++k)
+            pressKey(editor.view.canvas, Qt::Key_Backspace);
+        QVERIFY(editor.vm.isModified());
+    }
     const QString saved = m_dir.filePath(QStringLiteral("notes-deleted-%1.docx").arg(++m_fixtures));
     QFile::remove(saved);
     QVERIFY(editor.saveAs(saved));
     const Parts after = unpack(saved);
     const QList<QByteArray> written =
         BxUntouchedBlocksCensus::childElements(after.value(QStringLiteral("word/document.xml")), "w:body");
-    QVERIFY2(written.size() == 2, written.join("\n").constData());
+    const QByteArray saying = written.join("\n");
+    QVERIFY2(written.size() == 2, saying.constData());
     QCOMPARE(written.at(0), p("First."));
-    QVERIFY2(!written.at(1).contains("<w:t") && !written.at(1).contains("pStyle")
-                 && written.at(1).contains("<w:jc w:val=\"center\"/>"),
-             written.at(1).constData());
+    if (whole) {
+        QVERIFY2(!written.at(1).contains("<w:t") && !written.at(1).contains("pStyle")
+                     && written.at(1).contains("<w:jc w:val=\"center\"/>"),
+                 written.at(1).constData());
+    } else {
+        QCOMPARE(written.at(1), QByteArray("<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:t>Noted.</w:t></w:r></w:p>"));
+    }
+    QVERIFY2(!saying.contains("Referred") && !saying.contains(QString(20, QChar(0x2550)).toUtf8()), saying.constData());
+    // The stray note stays in its part as read, the separators with it; the
+    // note whose reference went is gone.
+    for (auto it = strays.cbegin(); it != strays.cend(); ++it) {
+        const QByteArray notes = it.key().toUtf8();
+        const QByteArray part = after.value(QStringLiteral("word/%1.xml").arg(it.key()));
+        const QList<QByteArray> read =
+            BxUntouchedBlocksCensus::childElements(parts.at(kinds.indexOf(it.key())).second, "w:" + notes);
+        QCOMPARE(BxUntouchedBlocksCensus::childElements(part, "w:" + notes),
+                 QList<QByteArray>({read.at(0), read.at(1), it.value()}));
+    }
     QCOMPARE(after.value(QStringLiteral("word/styles.xml")), wordStyles());
 }
 
@@ -5435,6 +5485,200 @@ void TestDocxEditedSave::bookmarkOnDeletedWordsStaysAsAPoint()
     if (!blocks.isEmpty() && blocks.last().startsWith("<w:sectPr"))
         blocks.last() = "<w:sectPr/>";
     QCOMPARE(QByteArrayList(blocks), saved);
+}
+
+// The words of a main part's body, each paragraph on a line of its own,
+// with "[name]" where a bookmark begins and "[/name]" where it ends.
+static QString markedWords(const QByteArray &xml)
+{
+    QStringList lines;
+    QString line;
+    QHash<QString, QString> names; // id to name
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement() && reader.name() == u"p") {
+            lines << line;
+            line.clear();
+        }
+        if (!reader.isStartElement())
+            continue;
+        const QString id = reader.attributes().value(QString::fromLatin1(kW), QStringLiteral("id")).toString();
+        if (reader.name() == u"bookmarkStart") {
+            const QString name = reader.attributes().value(QString::fromLatin1(kW), QStringLiteral("name")).toString();
+            names.insert(id, name);
+            line += QLatin1Char('[') + name + QLatin1Char(']');
+        } else if (reader.name() == u"bookmarkEnd") {
+            line += QStringLiteral("[/") + names.value(id, QStringLiteral("?")) + QLatin1Char(']');
+        } else if (reader.name() == u"t") {
+            line += reader.readElementText();
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Words typed or pasted over a selection take with them no bookmark the
+// selection held alone: such a bookmark, a range on the words replaced or
+// a point among them or at their edge, stays as a point where they began,
+// before the new words; one the new words go on in holds them. The
+// paragraphs beside stay as read.
+void TestDocxEditedSave::bookmarkOnWordsTypedOverStaysAsAPoint_data()
+{
+    QTest::addColumn<QByteArray>("marked"); // the second paragraph of the body
+    QTest::addColumn<int>("from");          // the selection in it, by characters
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("how");       // "typed" or "pasted" (as rich text)
+    QTest::addColumn<QString>("expected");  // its words and bookmarks saved, as markedWords gives them
+
+    const auto run = [](const char *words) {
+        return QByteArray("<w:r><w:t xml:space=\"preserve\">") + words + "</w:t></w:r>";
+    };
+    const QByteArray start = "<w:bookmarkStart w:id=\"0\" w:name=\"Mark\"/>";
+    const QByteArray end = "<w:bookmarkEnd w:id=\"0\"/>";
+    const QByteArray range = "<w:p>" + run("Keep ") + start + run("Goes") + end + run(" stays.") + "</w:p>";
+    const QByteArray point = "<w:p>" + run("One ") + start + end + run("two three.") + "</w:p>";
+    for (const char *how : {"typed", "pasted"}) {
+        const QString h = QString::fromLatin1(how);
+        // The new words go on in the bookmark of the character before the
+        // caret, as words typed at a word's end do.
+        QTest::addRow("%s over the marked word", how)
+            << range << 5 << 4 << h << QStringLiteral("Keep [Mark]New[/Mark] stays.");
+        QTest::addRow("%s over the marked word and the space after it", how)
+            << range << 5 << 5 << h << QStringLiteral("Keep [Mark][/Mark]Newstays.");
+        QTest::addRow("%s over the words around a marked word", how)
+            << range << 2 << 10 << h << QStringLiteral("Ke[Mark][/Mark]Neways.");
+        QTest::addRow("%s over words a point stands among", how)
+            << point << 2 << 5 << h << QStringLiteral("On[Mark][/Mark]New three.");
+        QTest::addRow("%s over words a point stands before", how)
+            << point << 4 << 3 << h << QStringLiteral("One [Mark][/Mark]New three.");
+        QTest::addRow("%s over a whole paragraph holding a point", how)
+            << point << 0 << 14 << h << QStringLiteral("[Mark][/Mark]New");
+    }
+}
+
+void TestDocxEditedSave::bookmarkOnWordsTypedOverStaysAsAPoint()
+{
+    QFETCH(QByteArray, marked);
+    QFETCH(int, from);
+    QFETCH(int, length);
+    QFETCH(QString, how);
+    QFETCH(QString, expected);
+    const QByteArray first = p("First.");
+    const QByteArray last = p("Last words.");
+    const QString source = wordFixture(first + marked + last);
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    QVERIFY(editor.view.canvas->canvasGoToModelBlock(0, 1));
+    for (int i = 0; i < from; ++i)
+        pressKey(editor.view.canvas, Qt::Key_Right);
+    for (int i = 0; i < length; ++i)
+        pressKey(editor.view.canvas, Qt::Key_Right, Qt::ShiftModifier);
+    if (how == u"typed") {
+        typeText(editor.view.canvas, QStringLiteral("New"));
+    } else {
+        auto *mime = new QMimeData;
+        mime->setHtml(QStringLiteral("<html><body>New</body></html>"));
+        mime->setText(QStringLiteral("New"));
+        QGuiApplication::clipboard()->setMimeData(mime);
+        pressKey(editor.view.canvas, Qt::Key_V, Qt::ControlModifier);
+    }
+    QVERIFY(editor.vm.isModified());
+    const QString path = m_dir.filePath(QStringLiteral("typed-over-%1.docx").arg(++m_fixtures));
+    QFile::remove(path);
+    QVERIFY(editor.saveAs(path));
+    const QByteArray written = unpack(path).value(QStringLiteral("word/document.xml"));
+    QCOMPARE(markedWords(written), QStringLiteral("First.\n") + expected + QStringLiteral("\nLast words."));
+    const QList<QByteArray> blocks = BxUntouchedBlocksCensus::childElements(written, "w:body");
+    QVERIFY2(blocks.size() >= 3, written.constData());
+    QCOMPARE(blocks.at(0), first);
+    QCOMPARE(blocks.at(2), last);
+}
+
+// Bookmarks that end a paragraph of a table cell, after its last run (a
+// point, or the end of a range), stay at that paragraph's end through an
+// edit elsewhere, in another cell or in that paragraph, and every cell the
+// user did not type into keeps its bytes.
+void TestDocxEditedSave::bookmarksAtACellParagraphsEndStayThere_data()
+{
+    QTest::addColumn<QByteArray>("marked"); // the paragraphs of the table's first cell
+    QTest::addColumn<QString>("edit");      // "before the table", "other cell" or "marked paragraph"
+
+    const auto point = [](const char *id, const char *name) {
+        return QByteArray("<w:bookmarkStart w:id=\"") + id + "\" w:name=\"" + name + "\"/><w:bookmarkEnd w:id=\"" + id
+               + "\"/>";
+    };
+    const QByteArray words = "<w:r><w:t>Cell one.</w:t></w:r>";
+    const QList<std::pair<const char *, QByteArray>> marks = {
+        {"a point after the last run", "<w:p>" + words + point("0", "Here") + "</w:p>"},
+        {"two points after the last run", "<w:p>" + words + point("0", "Here") + point("1", "_GoBack") + "</w:p>"},
+        {"a range ending after the last run",
+         "<w:p><w:r><w:t xml:space=\"preserve\">Cell </w:t></w:r><w:bookmarkStart w:id=\"0\" w:name=\"Span\"/>"
+         "<w:r><w:t>one.</w:t></w:r><w:bookmarkEnd w:id=\"0\"/></w:p>"},
+        {"a point ending the first of two paragraphs", "<w:p>" + words + point("0", "Here") + "</w:p>" + p("Line two.")},
+        {"a point in an empty paragraph before another", "<w:p>" + point("0", "Here") + "</w:p>" + p("Line two.")},
+        {"two points in the cell's only paragraph, empty", "<w:p>" + point("0", "Here") + point("1", "_GoBack") + "</w:p>"},
+    };
+    for (const auto &[name, marked] : marks) {
+        for (const char *edit : {"before the table", "other cell", "marked paragraph"}) {
+            // Words typed where no words stood go either side of a point.
+            if (!marked.contains("Cell") && QByteArrayView(edit) == "marked paragraph")
+                continue;
+            QTest::addRow("%s, typed %s", name, edit) << marked << QString::fromLatin1(edit);
+        }
+    }
+}
+
+void TestDocxEditedSave::bookmarksAtACellParagraphsEndStayThere()
+{
+    QFETCH(QByteArray, marked);
+    QFETCH(QString, edit);
+    const QByteArray cellProperties = "<w:tcPr><w:tcW w:w=\"3000\" w:type=\"dxa\"/></w:tcPr>";
+    const QByteArray table = "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid>"
+                             "<w:gridCol w:w=\"3000\"/><w:gridCol w:w=\"3000\"/></w:tblGrid><w:tr><w:tc>"
+                             + cellProperties + marked + "</w:tc><w:tc>" + cellProperties + p("Other cell.")
+                             + "</w:tc></w:tr></w:tbl>";
+    const QString source = wordFixture(p("Before.") + table + p("After."));
+    const QByteArray read = unpack(source).value(QStringLiteral("word/document.xml"));
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    QStringList expected = markedWords(read).split(QLatin1Char('\n'));
+    if (edit == u"before the table") {
+        QVERIFY(editor.view.canvas->canvasGoToModelBlock(0, 0));
+        expected[0].prepend(QStringLiteral("Typed "));
+    } else {
+        QVERIFY(editor.view.canvas->canvasGoToModelBlock(0, 1));
+        if (edit == u"other cell") {
+            // Past the first cell's last paragraph, into the second.
+            pressKey(editor.view.canvas, Qt::Key_End);
+            if (marked.contains("Line two."))
+                pressKey(editor.view.canvas, Qt::Key_Down);
+            pressKey(editor.view.canvas, Qt::Key_End);
+            pressKey(editor.view.canvas, Qt::Key_Right);
+        }
+        const qsizetype line = expected.indexOf(QRegularExpression(edit == u"other cell" ? QStringLiteral("Other.*")
+                                                                                         : QStringLiteral("Cell.*")));
+        QVERIFY2(line > 0, qPrintable(expected.join(u'|')));
+        expected[line].prepend(QStringLiteral("Typed "));
+    }
+    typeText(editor.view.canvas, QStringLiteral("Typed "));
+    QVERIFY(editor.vm.isModified());
+    const QString path = m_dir.filePath(QStringLiteral("cell-marks-%1.docx").arg(++m_fixtures));
+    QFile::remove(path);
+    QVERIFY(editor.saveAs(path));
+    const QByteArray written = unpack(path).value(QStringLiteral("word/document.xml"));
+    QCOMPARE(markedWords(written), expected.join(QLatin1Char('\n')));
+    const QList<QByteArray> body = BxUntouchedBlocksCensus::childElements(written, "w:body");
+    QVERIFY2(body.size() >= 3, written.constData());
+    if (edit == u"before the table") {
+        QCOMPARE(body.at(1), table);
+    } else {
+        // The cell the user did not type into is as read.
+        const QList<QByteArray> cells = BxUntouchedBlocksCensus::childElements(body.at(1), "w:tr");
+        const QList<QByteArray> readCells = BxUntouchedBlocksCensus::childElements(table, "w:tr");
+        QCOMPARE(cells.size(), 2);
+        QCOMPARE(cells.at(edit == u"other cell" ? 0 : 1), readCells.at(edit == u"other cell" ? 0 : 1));
+    }
+    QCOMPARE(body.at(2), p("After."));
 }
 
 QTEST_MAIN(TestDocxEditedSave)
