@@ -209,10 +209,12 @@ private:
         }
     }
 
+    // Standing on a w:tbl start tag.
     void readTable(QString &words, int depth)
     {
         const int ordinal = int(m_tables.size());
         m_tables.append(SourceTable());
+        m_tables[ordinal].offset = m_reader.characterOffset();
         Sequence rows;
         rows.table = ordinal;
         readRows(rows, words, depth);
@@ -227,11 +229,17 @@ private:
             if (!isW() || depth >= kMostControlDepth) {
                 skip();
             } else if (name == u"tr") {
+                // A row is known by its id where Word gave one, else by the
+                // words of its cells.
+                const QString id = m_reader.attributes().value(QString(kNsW14), QLatin1String("paraId")).toString();
                 Sequence cells;
                 cells.table = rows.table;
                 cells.row = rows.count;
+                const qsizetype from = words.size();
                 readCells(cells, words, depth);
-                heldBy(rows, QString(), QString());
+                if (rows.table >= 0 && rows.table < m_tables.size())
+                    m_tables[rows.table].rowIds.append(id);
+                heldBy(rows, words.mid(from), id);
             } else if (name == u"sdt") {
                 readControl(rows, SourceControl::Rows, depth, [&]() { readRows(rows, words, depth + 1); });
             } else if (name == u"customXml") {
@@ -256,6 +264,8 @@ private:
                 blocks.cell = cells.count;
                 const qsizetype from = words.size();
                 readBlocks(blocks, words, depth + 1);
+                if (blocks.table >= 0 && blocks.table < m_tables.size())
+                    m_tables[blocks.table].cellBlocks.insert({blocks.row, blocks.cell}, blocks.count);
                 heldBy(cells, words.mid(from), QString());
             } else if (name == u"sdt") {
                 readControl(cells, SourceControl::Cells, depth, [&]() { readCells(cells, words, depth + 1); });
@@ -318,13 +328,14 @@ namespace {
 // id as read), `since` blocks after where it stood counted from the same
 // place as `at`: by its id where Word gave one; else the block at its place
 // that still holds half its words read (an empty one, if it was empty), or
-// a later one that holds them all.
+// a later one that holds them all, or, where the sequence holds `fewer`
+// blocks than read, one up to that many places earlier that does.
 bool sameBlock(const QString &readWords, const QString &readId, int at, const QString &words, const QString &id,
-               int since)
+               int since, int fewer)
 {
     if (!readId.isEmpty())
         return readId == id;
-    if (since < at)
+    if (since < at - fewer || (since < at && readWords.isEmpty()))
         return false;
     if (readWords.isEmpty())
         return since == at && words.isEmpty();
@@ -343,7 +354,8 @@ void BxDocxWriterPrivate::beginControls(QXmlStreamWriter &xml, ControlCursor &cu
         for (qsizetype k = cursor.next; k < cursor.controls.size(); ++k) {
             const SourceControl &control = sourceControls.at(cursor.controls.at(k));
             if (control.parent != parent
-                || !sameBlock(control.firstWords, control.firstId, control.blocksBefore, words, id, cursor.written))
+                || !sameBlock(control.firstWords, control.firstId, control.blocksBefore, words, id, cursor.written,
+                              cursor.fewer))
                 continue;
             const std::optional<QString> properties = keptXmlText(control.properties);
             if (!properties && !control.properties.isEmpty())
@@ -369,7 +381,8 @@ void BxDocxWriterPrivate::endControls(QXmlStreamWriter &xml, ControlCursor &curs
     while (!cursor.open.isEmpty()) {
         const ControlCursor::Open &open = cursor.open.constLast();
         const SourceControl &control = sourceControls.at(open.control);
-        if (!sameBlock(control.lastWords, control.lastId, control.blocks - 1, words, id, open.written - 1))
+        if (!sameBlock(control.lastWords, control.lastId, control.blocks - 1, words, id, open.written - 1,
+                       cursor.fewer))
             return;
         xml.writeEndElement(); // sdtContent
         xml.writeEndElement(); // sdt
@@ -455,6 +468,15 @@ int BxDocxWriterPrivate::sourceTableOf(const QXmlStreamWriter &xml, const BxTabl
     readSourceControls();
     if (!sourceTablesHoldControls)
         return -1;
+    // The table read at the place the reader marked it with.
+    if (const qint64 offset = docxSourceTableAsRead(table).offset; offset >= 0) {
+        for (int k = nextSourceTable; k < sourceTables.size(); ++k) {
+            if (sourceTables.at(k).offset == offset) {
+                nextSourceTable = k + 1;
+                return k;
+            }
+        }
+    }
     QString words;
     appendWords(table, words, 0);
     // The next table read, or one a little later when the user removed
@@ -472,6 +494,32 @@ int BxDocxWriterPrivate::sourceTableOf(const QXmlStreamWriter &xml, const BxTabl
         }
     }
     return -1;
+}
+
+QList<int> BxDocxWriterPrivate::readRowsOf(const BxTable &table, int readRows)
+{
+    QList<int> rows = docxSourceTableAsRead(table).rows;
+    if (rows.size() != table.rowCount())
+        rows = QList<int>(table.rowCount(), -1);
+    // Between two rows as read (or an end), rows as many as were read there
+    // are those rows, their words changed.
+    for (int r = 0; r < rows.size();) {
+        if (rows.at(r) >= 0) {
+            ++r;
+            continue;
+        }
+        int end = r;
+        while (end < rows.size() && rows.at(end) < 0)
+            ++end;
+        const int readFrom = r > 0 ? rows.at(r - 1) + 1 : 0;
+        const int readTo = end < rows.size() ? rows.at(end) : readRows;
+        if (readTo - readFrom == end - r) {
+            for (int k = r; k < end; ++k)
+                rows[k] = readFrom + (k - r);
+        }
+        r = end;
+    }
+    return rows;
 }
 
 } // namespace brixo::Docx

@@ -366,20 +366,36 @@ void BxDocxWriterPrivate::writeTable(QXmlStreamWriter &xml, const BxTable &table
     const BxDocxTableRowRules rules = tableRowRules(table);
     // The content controls the file set around rows, cells and blocks of
     // this table are written around them again.
+    // A row, and what its cells hold, is known as the row read it still is,
+    // wherever rows were put in or taken out before it.
     const int savedTable = currentSourceTable;
+    const QList<int> savedReadRows = std::exchange(currentReadRows, QList<int>());
     currentSourceTable = sourceTableOf(xml, table);
     ControlCursor rowControls;
-    if (currentSourceTable >= 0)
+    if (currentSourceTable >= 0) {
+        const SourceTable &read = sourceTables.at(currentSourceTable);
+        currentReadRows = readRowsOf(table, read.rows);
         rowControls = controlsOf(SourceControl::Rows, currentSourceTable, -1, -1);
+        rowControls.fewer = std::max(0, read.rows - table.rowCount());
+    }
     const std::vector<RowMerge> outerMerges = std::exchange(rowMerges, std::vector<RowMerge>(size_t(table.columnCount())));
     const BxTableProperties *outerTable = std::exchange(rowTable, &table.properties);
     for (int r = 0; r < table.rowCount(); ++r) {
-        beginControls(xml, rowControls, QString(), QString());
+        QString rowWords;
+        QString rowId;
+        if (!rowControls.controls.isEmpty()) {
+            for (int c = 0; c < table.columnCount(); ++c)
+                rowWords += wordsOfCell(table.cellAt(r, c));
+            const int read = currentReadRows.value(r, -1);
+            rowId = read >= 0 ? sourceTables.at(currentSourceTable).rowIds.value(read) : QString();
+        }
+        beginControls(xml, rowControls, rowWords, rowId);
         writeTableRow(xml, table, r, rules, depth, kept.rows.value(r));
-        endControls(xml, rowControls, QString(), QString());
+        endControls(xml, rowControls, rowWords, rowId);
     }
     endAllControls(xml, rowControls);
     currentSourceTable = savedTable;
+    currentReadRows = savedReadRows;
     rowMerges = outerMerges;
     rowTable = outerTable;
     xml.writeEndElement();
@@ -621,10 +637,12 @@ void BxDocxWriterPrivate::writeTableRow(QXmlStreamWriter &xml, const BxTable &ta
         xml.writeEndElement();
     }
     const BxTableProperties &p = table.properties;
-    const int sourceTable = currentSourceTable;
+    // The controls of the row read this row is; a row put in has none.
+    const int readRow = currentReadRows.value(r, -1);
+    const int sourceTable = readRow >= 0 ? currentSourceTable : -1;
     ControlCursor cellGroups;
     if (sourceTable >= 0)
-        cellGroups = controlsOf(SourceControl::Cells, sourceTable, r, -1);
+        cellGroups = controlsOf(SourceControl::Cells, sourceTable, readRow, -1);
     int c = before;
     int written = before + after;
     int cellsWritten = 0;
@@ -635,8 +653,11 @@ void BxDocxWriterPrivate::writeTableRow(QXmlStreamWriter &xml, const BxTable &ta
         const QString cellWords = cellGroups.controls.isEmpty() ? QString() : wordsOfCell(cell);
         beginControls(xml, cellGroups, cellWords, QString());
         ControlCursor blockControls;
-        if (sourceTable >= 0)
-            blockControls = controlsOf(SourceControl::Blocks, sourceTable, r, cellsWritten);
+        if (sourceTable >= 0) {
+            blockControls = controlsOf(SourceControl::Blocks, sourceTable, readRow, cellsWritten);
+            const int read = sourceTables.at(sourceTable).cellBlocks.value({readRow, cellsWritten}, 0);
+            blockControls.fewer = cell ? std::max(0, read - int(cell->blocks.size())) : 0;
+        }
         ControlCursor *const savedCell = std::exchange(cellControls, sourceTable >= 0 ? &blockControls : nullptr);
         ++cellsWritten;
         RowMerge &merge = rowMerges[size_t(c)];

@@ -726,8 +726,12 @@ public:
     // inner): their rows and words.
     struct SourceTable
     {
+        qint64 offset = -1; // just past its w:tbl start tag in the main part
         int rows = 0;
         QString words;
+        // The blocks each cell held, by its row and its place in the row.
+        QHash<QPair<int, int>, int> cellBlocks;
+        QStringList rowIds; // each row's w14:paraId, empty where it had none
     };
     QList<SourceControl> sourceControls;
     // The controls by what holds them: kind, table, row and cell.
@@ -750,11 +754,15 @@ public:
         qsizetype next = 0;
         QList<Open> open;
         int written = 0;
+        // How many fewer blocks (or rows) the sequence holds than it was
+        // read with: a block may stand that many places before its own.
+        int fewer = 0;
     };
     ControlCursor bodyControls;
     bool bodyControlsSet = false;
     ControlCursor *cellControls = nullptr; // the cell being written, in the body
     int currentSourceTable = -1;           // the body's table being written, as read
+    QList<int> currentReadRows;            // for each of its rows, the row read it is, or -1
     int nextSourceTable = 0;
     ControlCursor controlsOf(SourceControl::Kind kind, int table, int row, int cell) const;
     // Opens the controls that began with `block` (its words and id), closes
@@ -771,6 +779,10 @@ public:
     // The body's table `table` is as read: its place among the source's
     // tables, or -1.
     int sourceTableOf(const QXmlStreamWriter &xml, const BxTable &table);
+    // For each row of the body's table `table`, the row read it is: the rows
+    // standing as read, and between two of them as many rows as were read
+    // there, whose words changed; -1 for the others.
+    static QList<int> readRowsOf(const BxTable &table, int readRows);
     // Ends the bookmarks that end after the paragraph or the body's table
     // just written, or all that no later block took, where the body ends.
     enum class BookmarkEnds { All, AfterParagraph, AfterTable };

@@ -21,6 +21,7 @@
 #include "formats/docx/bxdocxreader.h"
 #include "formats/docx/bxdocxwriter.h"
 
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -203,6 +204,8 @@ private Q_SLOTS:
     void reshapedTableKeepsTheBytesOfWhatStands();
     void cellControlStaysAroundItsCell_data();
     void cellControlStaysAroundItsCell();
+    void tableControlStaysOnItsBlock_data();
+    void tableControlStaysOnItsBlock();
 
 private:
     // Types "Typed " at the start of the body and saves: the saved file.
@@ -1106,6 +1109,100 @@ void TestDocxKeptTables::cellControlStaysAroundItsCell()
     // The row holds the cell before it, the new one and the wrapped one.
     const qsizetype rowStart = written.lastIndexOf("<w:tr ", start);
     QCOMPARE(written.mid(rowStart, start - rowStart).count("<w:tc>"), 2);
+}
+
+// A content control the file set around a row of a table, or around a
+// paragraph of a cell, stays on the row or paragraph it held when rows are
+// put in or taken out before it, or a paragraph before it in its cell: the
+// control, with what it holds, is written as the file held it, once.
+void TestDocxKeptTables::tableControlStaysOnItsBlock_data()
+{
+    QTest::addColumn<QByteArray>("control"); // the content control, in the table's second row or as it
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<bool>("ids"); // the rows and paragraphs with Word's ids, else without any
+
+    const auto paragraph = [](const QByteArray &id, const QByteArray &text) {
+        return "<w:p w14:paraId=\"" + id + "\" w14:textId=\"77777777\" w:rsidR=\"00A1B2C3\" "
+               "w:rsidRDefault=\"00A1B2C3\"><w:r><w:t>" + text + "</w:t></w:r></w:p>";
+    };
+    const QByteArray aroundRow =
+        blockControl(row("1A000005", QByteArray(), cell("2A000007", "Bob") + cell("2A000008", "Go")));
+    const QByteArray inCell = blockControl(paragraph("3A000002", "Two"));
+    for (const bool ids : {true, false}) {
+        const char *named = ids ? "with ids" : "without ids";
+        for (const char *edit : {"row put in above the first", "first row deleted", "row put in below the first"})
+            QTest::addRow("around a row %s, %s", named, edit) << aroundRow << QString::fromLatin1(edit) << ids;
+        for (const char *edit : {"row put in above the first", "first row deleted", "paragraph put in before it",
+                                 "paragraph before it deleted"})
+            QTest::addRow("around a paragraph of a cell %s, %s", named, edit)
+                << inCell << QString::fromLatin1(edit) << ids;
+    }
+}
+
+void TestDocxKeptTables::tableControlStaysOnItsBlock()
+{
+    QFETCH(QByteArray, control);
+    QFETCH(QString, edit);
+    QFETCH(bool, ids);
+    const bool aroundRow = control.contains("<w:tr ");
+    const QByteArray one = "<w:p w14:paraId=\"3A000001\" w14:textId=\"77777777\" w:rsidR=\"00A1B2C3\" "
+                           "w:rsidRDefault=\"00A1B2C3\"><w:r><w:t>One</w:t></w:r></w:p>";
+    const QByteArray held = aroundRow ? control
+                                      : row("1A000005", QByteArray(),
+                                            "<w:tc><w:tcPr><w:tcW w:w=\"3000\" w:type=\"dxa\"/></w:tcPr>" + one
+                                                + control + "</w:tc>" + cell("2A000008", "Go"));
+    QByteArray body = table(held + kBandRow) + p("Last.");
+    if (!ids) {
+        static const QRegularExpression wordIds(QStringLiteral(" w14:(?:paraId|textId)=\"[0-9A-F]+\""));
+        body = QString::fromUtf8(body).remove(wordIds).toUtf8();
+        control = QString::fromUtf8(control).remove(wordIds).toUtf8();
+    }
+    const QString source = writeFixture(m_dir.filePath(QStringLiteral("table-control%1.docx").arg(++m_files)), body,
+                                        styleParts(), {rel("rId1", "styles", "styles.xml")});
+    const QString saved = m_dir.filePath(QStringLiteral("table-control-saved%1.docx").arg(m_files));
+    {
+        Editor editor(source);
+        QVERIFY(editor.opened);
+        pressKey(editor.view.canvas, Qt::Key_Home, Qt::ControlModifier);
+        if (edit == u"row put in above the first") {
+            editor.vm.insertTableRow(false);
+        } else if (edit == u"row put in below the first") {
+            editor.vm.insertTableRow(true);
+        } else if (edit == u"first row deleted") {
+            editor.vm.deleteTableRow();
+        } else {
+            // Down into the second row's first cell, at "One".
+            pressKey(editor.view.canvas, Qt::Key_Down);
+            pressKey(editor.view.canvas, Qt::Key_Home);
+            if (edit == u"paragraph put in before it") {
+                pressKey(editor.view.canvas, Qt::Key_End);
+                pressKey(editor.view.canvas, Qt::Key_Return);
+                typeText(editor.view.canvas, QStringLiteral("Put in"));
+            } else {
+                pressKey(editor.view.canvas, Qt::Key_Down, Qt::ShiftModifier);
+                pressKey(editor.view.canvas, Qt::Key_Home, Qt::ShiftModifier);
+                pressKey(editor.view.canvas, Qt::Key_Delete);
+            }
+        }
+        QVERIFY(editor.vm.isModified());
+        QVERIFY(editor.saveAs(saved));
+    }
+    const QByteArray written = unpack(saved).value(kDocument);
+    QVERIFY2(written.count("<w:sdt>") == 1, written.constData());
+    const qsizetype start = written.indexOf("<w:sdt>");
+    const qsizetype end = written.indexOf("</w:sdt>", start) + int(qstrlen("</w:sdt>"));
+    // With the table's first row gone, the rows are written anew: the
+    // same markup, laid out in lines.
+    QByteArray wrapped = written.mid(start, end - start);
+    if (edit == u"first row deleted") {
+        static const QRegularExpression layout(QStringLiteral("(?<=>)\\s+(?=<)"));
+        wrapped = QString::fromUtf8(wrapped).remove(layout).toUtf8();
+    }
+    QCOMPARE(wrapped, control);
+    if (edit.startsWith(u"paragraph"))
+        QVERIFY2(written.contains(edit.endsWith(u"deleted") ? "<w:t>One</w:t>" : "<w:t>Put in</w:t>")
+                     != edit.endsWith(u"deleted"),
+                 written.constData());
 }
 
 QTEST_MAIN(TestDocxKeptTables)
