@@ -25,6 +25,9 @@ using Doc::BxProperty;
 
 // Dividers and borders are caught this close, in points.
 constexpr double kDividerTolerancePt = 4.0;
+// A row's border level with a line of a cell's words is caught only this
+// close: elsewhere on that line a press places the caret.
+constexpr double kBorderOnWordsTolerancePt = 1.5;
 // A table's rectangle is widened by this much when a divider is caught.
 constexpr double kTableSlackPt = 2.0;
 // Side of the square handle around each corner of a selected object.
@@ -192,6 +195,29 @@ bool onCellWords(Doc::BxTextLayouter *l, const QTextDocument *document, int posi
     return false;
 }
 
+// Whether the point stands level with a line of the table cell it is in,
+// anywhere across that cell (past the line's words and in the cell's
+// padding too): a short row is mostly such lines, so the borders above and
+// below must not take a press there.
+bool onCellLine(Doc::BxTextLayouter *l, const QTextDocument *document, int position, const QPointF &point)
+{
+    const QTextBlock block = position >= 0 ? document->findBlock(position) : QTextBlock();
+    QTextTable *table = block.isValid() && block.layout() ? QTextCursor(block).currentTable() : nullptr;
+    if (!table)
+        return false;
+    const QTextTableCell cell = table->cellAt(block.position());
+    if (!cell.isValid() || !l->tableLayout(table).cellRects.value({cell.row(), cell.column()}).contains(point))
+        return false;
+    const qreal y = point.y() - (l->blockBoundingRect(block).top() + l->topMargin());
+    const QTextLayout *layout = block.layout();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QRectF line = layout->lineAt(i).rect();
+        if (line.top() <= y && y <= line.bottom())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 CanvasHit BxExtendedCanvasPrivate::resolveHit(QPointF itemPoint, Qt::KeyboardModifiers modifiers) const
@@ -246,6 +272,8 @@ CanvasHit BxExtendedCanvasPrivate::resolveHit(QPointF itemPoint, Qt::KeyboardMod
             for (QTextTable *table : tables)
                 layouts.append(l->tableLayout(table));
             const double tol = kDividerTolerancePt;
+            const double rowTol =
+                onCellLine(l, document, hit.position, d) ? kBorderOnWordsTolerancePt : kDividerTolerancePt;
             for (int i = 0; i < tables.size(); ++i) {
                 const QRectF b = layouts[i].bounds;
                 if (!b.isValid() || d.y() < b.top() - kTableSlackPt || d.y() > b.bottom() + kTableSlackPt)
@@ -269,7 +297,7 @@ CanvasHit BxExtendedCanvasPrivate::resolveHit(QPointF itemPoint, Qt::KeyboardMod
                 // inner boundaries are those in between.
                 const QList<qreal> &rows = layouts[i].rowLines;
                 for (int r = 1; r + 1 < rows.size(); ++r) {
-                    if (std::abs(d.y() - rows[r]) <= tol && lineDrawnAt(layouts[i], d, rows[r], false, tol)) {
+                    if (std::abs(d.y() - rows[r]) <= rowTol && lineDrawnAt(layouts[i], d, rows[r], false, tol)) {
                         hit.kind = HitRowBorder;
                         hit.table = tables[i];
                         hit.index = r - 1;
@@ -294,7 +322,7 @@ CanvasHit BxExtendedCanvasPrivate::resolveHit(QPointF itemPoint, Qt::KeyboardMod
             QTextTable *edgeTable = nullptr;
             int edgeRows = 0;
             double edgeBottom = 0;
-            if (tableBottomEdgeAt(d, tol, &edgeTable, &edgeRows, &edgeBottom)) {
+            if (tableBottomEdgeAt(d, rowTol, &edgeTable, &edgeRows, &edgeBottom)) {
                 hit.kind = HitRowBorder;
                 hit.table = edgeTable;
                 hit.index = qMax(0, edgeRows - 1);

@@ -237,6 +237,24 @@ QByteArray mergedCellsSection()
                           + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>After</hp:t></hp:run>", 2));
 }
 
+// "Title", then a table of four columns and two rows of empty cells, each
+// 104.88 pt wide with paddings of 5.1 pt and as short as its line lets it
+// be, as forms leave them to be filled.
+QByteArray emptyCellsSection()
+{
+    const QByteArray empty = "<hp:p id=\"0\" paraPrIDRef=\"0\" styleIDRef=\"0\" pageBreak=\"0\" columnBreak=\"0\" "
+                             "merged=\"0\"><hp:run charPrIDRef=\"0\"/></hp:p>";
+    QList<QByteArray> rows;
+    for (int r = 0; r < 2; ++r) {
+        QByteArray cells;
+        for (int c = 0; c < 4; ++c)
+            cells += formCell(r, c, empty, 10488, 282);
+        rows.append(cells);
+    }
+    return fixtureSection(tableParagraph(hwpxTable(40, rows, 4, 4 * 10488, 2 * 282))
+                          + fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>After</hp:t></hp:run>", 2));
+}
+
 // The same nested table in a Word document, and merged cells there.
 QByteArray docxCell(const QByteArray &content, const QByteArray &properties = {})
 {
@@ -301,6 +319,8 @@ private slots:
     void clickLandsInTheCellUnderIt();
     void clickOnEveryCellsWordsLandsThere_data();
     void clickOnEveryCellsWordsLandsThere();
+    void clickAcrossACellLandsThere_data();
+    void clickAcrossACellLandsThere();
     void wordsTypedInATemplatesTableKeepTheirFace_data();
     void wordsTypedInATemplatesTableKeepTheirFace();
 
@@ -561,6 +581,122 @@ void TestBxTypingInCells::clickOnEveryCellsWordsLandsThere()
         ++clicked;
     }
     QVERIFY(clicked > 0);
+}
+
+void TestBxTypingInCells::clickAcrossACellLandsThere_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("corpusFile"); // instead of a fixture, in the corpus
+    QTest::addColumn<int>("row");            // the cell clicked, of the document's last table
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("across");         // Qt::AlignLeft: 5 pt right of its left line, AlignRight: 5 pt
+                                             // left of its right line, AlignHCenter: its middle
+    QTest::addColumn<double>("down");        // where down its first line: 0 its top, 1 its foot
+
+    const auto hwpx = [this](const char *name, const QByteArray &section) {
+        const QString path = m_fixtures.filePath(QString::fromLatin1(name) + QStringLiteral(".hwpx"));
+        QFile::remove(path);
+        if (!packFixture(path, {section}, {}, dashedCellHeader()))
+            qWarning("could not pack %s", name);
+        return path;
+    };
+    const auto docx = [this](const char *name, const QByteArray &body) {
+        return DocxTest::writeFixture(m_fixtures.filePath(QString::fromLatin1(name) + QStringLiteral(".docx")), body);
+    };
+    struct Kind
+    {
+        const char *name;
+        QString path;
+        QString corpusFile;
+        int row;
+        int column;
+    };
+    const QList<Kind> kinds = {
+        {"hwpx: empty cells", hwpx("emptycells", emptyCellsSection()), QString(), 1, 1},
+        {"hwpx: cells with words", hwpx("words", formSection({{{"a"}, {"b"}}, {{"c"}, {"d"}}}, 1000)), QString(), 1, 0},
+        {"hwpx: a cell merged across columns", hwpx("merged", mergedCellsSection()), QString(), 0, 0},
+        {"docx: a cell merged across rows", docx("merged", docxMergedBody()), QString(), 1, 2},
+        {"TestFinder's last table", QString(), QStringLiteral("hwpx/testFile_tool_finder_TestFinder.hwpx"), 2, 2},
+    };
+    // High on the line, its middle, low on it: in a row hardly taller than
+    // its line, within 4 pt of the row's lines.
+    const QList<QPair<const char *, int>> across = {{"near the left line", Qt::AlignLeft},
+                                                    {"in the middle", Qt::AlignHCenter},
+                                                    {"near the right line", Qt::AlignRight}};
+    const QList<QPair<const char *, double>> down = {{"high on its line", 0.15}, {"mid-line", 0.5},
+                                                     {"low on its line", 0.85}};
+    for (const Kind &kind : kinds) {
+        for (const auto &[place, x] : across) {
+            for (const auto &[height, y] : down)
+                QTest::addRow("%s, %s, %s", kind.name, place, height)
+                    << kind.path << kind.corpusFile << kind.row << kind.column << x << y;
+        }
+    }
+}
+
+// A click anywhere on the line of a cell's first paragraph, 5 pt inside
+// the cell's left or right line included (in its padding, past the end of
+// its words), and high or low on the line in a row hardly taller than it,
+// puts the caret in that paragraph, from wherever it stood: at the start of
+// its words left of them, at their end right of them.
+void TestBxTypingInCells::clickAcrossACellLandsThere()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, corpusFile);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(int, across);
+    QFETCH(double, down);
+    if (!corpusFile.isEmpty()) {
+        path = QStringLiteral(BX_CORPUS_DIR "/") + corpusFile;
+        if (!QFile::exists(path))
+            BX_CORPUS_MISSING("the corpus's documents with tables are not here");
+    }
+    QVERIFY(open(path));
+    QTextDocument *text = m_canvas->textDocument();
+    auto *layouter = qobject_cast<brixo::Doc::BxTextLayouter *>(text->documentLayout());
+    QTextTable *table = nullptr;
+    for (QTextBlock b = text->begin(); b.isValid(); b = b.next()) {
+        if (QTextTable *t = QTextCursor(b).currentTable(); t && t->parentFrame() == text->rootFrame())
+            table = t;
+    }
+    QVERIFY(table);
+    const QTextBlock cell = table->cellAt(row, column).firstCursorPosition().block();
+    const QRectF box = layouter->tableLayout(table).cellRects.value({row, column});
+    QVERIFY(box.isValid());
+    const QTextLine line = cell.layout()->lineAt(0);
+    const QRectF words = rangeRect(m_canvas, cell.position(), cell.position() + line.textLength());
+    const double x = across == Qt::AlignLeft ? box.left() + 5 : across == Qt::AlignRight ? box.right() - 5
+                                                                                        : box.center().x();
+    const QPointF at(x, words.top() + down * words.height());
+    // Another cell's words first, in the middle of the cell on the row
+    // above or below: the click must move the caret from there.
+    const int otherRow = row > 0 ? row - 1 : row + 1;
+    const QTextBlock other = table->cellAt(otherRow, column).firstCursorPosition().block();
+    QVERIFY(other != cell);
+    const QRectF otherBox = layouter->tableLayout(table).cellRects.value({otherRow, column});
+    const QPointF otherAt(otherBox.center().x(), rangeRect(m_canvas, other.position(), other.position()).center().y());
+    // Brought into the view as a user does, the caret taken a line at a
+    // time towards it.
+    for (int step = 0; step < 400; ++step) {
+        const qreal y = m_canvas->mapFromScene(windowPointOf(m_canvas, at)).y();
+        const qreal otherY = m_canvas->mapFromScene(windowPointOf(m_canvas, otherAt)).y();
+        if (qMin(y, otherY) > 10 && qMax(y, otherY) < m_canvas->height() - 10)
+            break;
+        QTest::keyClick(m_window, qMin(y, otherY) <= 10 ? Qt::Key_Up : Qt::Key_Down);
+        QCoreApplication::processEvents();
+    }
+    BxQmlHarness::settle(m_window);
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, windowPointOf(m_canvas, otherAt).toPoint());
+    QTRY_COMPARE(text->findBlock(m_canvas->cursorOffset()), other);
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, windowPointOf(m_canvas, at).toPoint());
+    QTextCursor caret(text);
+    caret.setPosition(m_canvas->cursorOffset());
+    QVERIFY2(caret.block() == cell, qPrintable(QStringLiteral("the caret stands in \"%1\", not in cell %2, %3")
+                                                   .arg(caret.block().text()).arg(row).arg(column)));
+    const int expected = x < words.left() ? 0 : x > words.right() ? line.textLength()
+                                                                   : caret.positionInBlock();
+    QCOMPARE(caret.positionInBlock(), expected);
 }
 
 void TestBxTypingInCells::clickOn(QObject *object)
