@@ -150,6 +150,8 @@ class TestBookmarkEdges : public QObject
 private Q_SLOTS:
     void typedBesideABookmarkLeavesItOne_data();
     void typedBesideABookmarkLeavesItOne();
+    void typedOverABookmarksWordsLeavesAPoint_data();
+    void typedOverABookmarksWordsLeavesAPoint();
 };
 
 void TestBookmarkEdges::typedBesideABookmarkLeavesItOne_data()
@@ -216,6 +218,69 @@ void TestBookmarkEdges::typedBesideABookmarkLeavesItOne()
     QCOMPARE(written.starts, (QMap<QString, int>{{QStringLiteral("Mark"), 1}}));
     QCOMPARE(written.ends, (QMap<QString, int>{{QStringLiteral("Mark"), 1}}));
     QCOMPARE(written.words.value(QStringLiteral("Mark")), words);
+}
+
+// Words typed over a selection that holds a bookmark alone (the words it
+// marks and more, or a point among them) leave it one bookmark, a point
+// where the words replaced began.
+void TestBookmarkEdges::typedOverABookmarksWordsLeavesAPoint_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("marked"); // the second paragraph, which holds bookmark "Mark"
+    QTest::addColumn<int>("from");          // the selection typed over, by characters
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("before");    // the words before the point saved
+
+    QTest::newRow("odt: a range on a word, selected with the space after it")
+        << "odt" << QByteArray("Some <text:bookmark-start text:name=\"Mark\"/>marked<text:bookmark-end "
+                               "text:name=\"Mark\"/> words.") << 5 << 7 << "Some ";
+    QTest::newRow("odt: a point among the words selected")
+        << "odt" << QByteArray("Some wo<text:bookmark text:name=\"Mark\"/>rds here.") << 5 << 5 << "Some ";
+    QTest::newRow("docx: a range on a word, selected with the space after it")
+        << "docx" << QByteArray("<w:r><w:t xml:space=\"preserve\">Some </w:t></w:r><w:bookmarkStart w:id=\"0\" "
+                                "w:name=\"Mark\"/><w:r><w:t>marked</w:t></w:r><w:bookmarkEnd w:id=\"0\"/><w:r>"
+                                "<w:t xml:space=\"preserve\"> words.</w:t></w:r>") << 5 << 7 << "Some ";
+}
+
+void TestBookmarkEdges::typedOverABookmarksWordsLeavesAPoint()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, marked);
+    QFETCH(int, from);
+    QFETCH(int, length);
+    QFETCH(QString, before);
+    const bool word = format == u"docx";
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source.") + format);
+    const QString saved = dir.filePath(QStringLiteral("saved.") + format);
+    QVERIFY(word ? writeDocx(source, marked) : writeOdt(source, marked));
+    const QString part = word ? QStringLiteral("word/document.xml") : QStringLiteral("content.xml");
+    {
+        BxEditorViewModel vm;
+        BxCorpusEditor::EditorView view(&vm);
+        vm.openDocument(QUrl::fromLocalFile(source));
+        QVERIFY(vm.document());
+        pressKey(view.canvas, Qt::Key_Home, Qt::ControlModifier);
+        pressKey(view.canvas, Qt::Key_Down);
+        pressKey(view.canvas, Qt::Key_Home);
+        for (int i = 0; i < from; ++i)
+            pressKey(view.canvas, Qt::Key_Right);
+        for (int i = 0; i < length; ++i)
+            pressKey(view.canvas, Qt::Key_Right, Qt::ShiftModifier);
+        typeText(view.canvas, QStringLiteral("New"));
+        QSignalSpy done(&vm, &BxEditorViewModel::saveSucceeded);
+        vm.saveDocumentAs(QUrl::fromLocalFile(saved));
+        QCOMPARE(done.count(), 1);
+    }
+    const QByteArray body = unpack(saved).value(part);
+    const Marks written = marksOf(body, word);
+    QCOMPARE(written.starts, (QMap<QString, int>{{QStringLiteral("Mark"), 1}}));
+    QCOMPARE(written.ends, (QMap<QString, int>{{QStringLiteral("Mark"), 1}}));
+    QCOMPARE(written.words.value(QStringLiteral("Mark")), QString());
+    // The point stands where the words replaced began, before the new ones.
+    const QString text = QString::fromUtf8(body);
+    const qsizetype mark = text.indexOf(QStringLiteral("\"Mark\""));
+    QVERIFY(mark > text.indexOf(before) && mark < text.indexOf(QStringLiteral("New")));
 }
 
 QTEST_MAIN(TestBookmarkEdges)
