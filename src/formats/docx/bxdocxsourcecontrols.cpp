@@ -264,8 +264,12 @@ private:
                 blocks.cell = cells.count;
                 const qsizetype from = words.size();
                 readBlocks(blocks, words, depth + 1);
-                if (blocks.table >= 0 && blocks.table < m_tables.size())
-                    m_tables[blocks.table].cellBlocks.insert({blocks.row, blocks.cell}, blocks.count);
+                if (blocks.table >= 0 && blocks.table < m_tables.size()) {
+                    SourceTable &table = m_tables[blocks.table];
+                    table.cellBlocks.insert({blocks.row, blocks.cell}, blocks.count);
+                    table.cellWords.insert({blocks.row, blocks.cell}, words.mid(from));
+                    table.rowCells.insert(blocks.row, blocks.cell + 1);
+                }
                 heldBy(cells, words.mid(from), QString());
             } else if (name == u"sdt") {
                 readControl(cells, SourceControl::Cells, depth, [&]() { readCells(cells, words, depth + 1); });
@@ -492,6 +496,26 @@ int BxDocxWriterPrivate::sourceTableOf(const QXmlStreamWriter &xml, const BxTabl
             nextSourceTable = k + 1;
             return k;
         }
+    }
+    return -1;
+}
+
+int BxDocxWriterPrivate::readCellOf(int sourceTable, int readRow, int from, int place, int cells,
+                                    const BxTableCell *cell) const
+{
+    if (sourceTable < 0 || sourceTable >= sourceTables.size() || readRow < 0)
+        return -1;
+    const SourceTable &read = sourceTables.at(sourceTable);
+    const int readCells = read.rowCells.value(readRow, 0);
+    if (cells == readCells)
+        return place < readCells ? place : -1;
+    // Cells put in or taken out (a column): the next cell read that held
+    // the words this one holds, or all of them.
+    const QString words = wordsOfCell(cell);
+    for (int k = std::max(from, 0); k < readCells; ++k) {
+        const QString &was = read.cellWords.value({readRow, k});
+        if (was == words || (!was.isEmpty() && keptWordCount(was, words) >= was.size()))
+            return k;
     }
     return -1;
 }

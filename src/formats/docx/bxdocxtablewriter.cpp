@@ -643,6 +643,11 @@ void BxDocxWriterPrivate::writeTableRow(QXmlStreamWriter &xml, const BxTable &ta
     ControlCursor cellGroups;
     if (sourceTable >= 0)
         cellGroups = controlsOf(SourceControl::Cells, sourceTable, readRow, -1);
+    // The cells this row writes, to tell whether it holds the cells read.
+    int cellsNow = 0;
+    for (int k = before; k < cols - after; ++cellsNow)
+        k += std::max(table.cellAt(r, k) ? table.cellAt(r, k)->colSpan : 1, 1);
+    int nextReadCell = 0;
     int c = before;
     int written = before + after;
     int cellsWritten = 0;
@@ -653,9 +658,12 @@ void BxDocxWriterPrivate::writeTableRow(QXmlStreamWriter &xml, const BxTable &ta
         const QString cellWords = cellGroups.controls.isEmpty() ? QString() : wordsOfCell(cell);
         beginControls(xml, cellGroups, cellWords, QString());
         ControlCursor blockControls;
-        if (sourceTable >= 0) {
-            blockControls = controlsOf(SourceControl::Blocks, sourceTable, readRow, cellsWritten);
-            const int read = sourceTables.at(sourceTable).cellBlocks.value({readRow, cellsWritten}, 0);
+        const int readCell =
+            sourceTable >= 0 ? readCellOf(sourceTable, readRow, nextReadCell, cellsWritten, cellsNow, cell) : -1;
+        if (readCell >= 0) {
+            nextReadCell = readCell + 1;
+            blockControls = controlsOf(SourceControl::Blocks, sourceTable, readRow, readCell);
+            const int read = sourceTables.at(sourceTable).cellBlocks.value({readRow, readCell}, 0);
             blockControls.fewer = cell ? std::max(0, read - int(cell->blocks.size())) : 0;
         }
         ControlCursor *const savedCell = std::exchange(cellControls, sourceTable >= 0 ? &blockControls : nullptr);

@@ -729,8 +729,11 @@ public:
         qint64 offset = -1; // just past its w:tbl start tag in the main part
         int rows = 0;
         QString words;
-        // The blocks each cell held, by its row and its place in the row.
+        // The blocks and words each cell held, by its row and its place in
+        // the row, and how many cells each row held.
         QHash<QPair<int, int>, int> cellBlocks;
+        QHash<QPair<int, int>, QString> cellWords;
+        QHash<int, int> rowCells;
         QStringList rowIds; // each row's w14:paraId, empty where it had none
     };
     QList<SourceControl> sourceControls;
@@ -783,6 +786,11 @@ public:
     // standing as read, and between two of them as many rows as were read
     // there, whose words changed; -1 for the others.
     static QList<int> readRowsOf(const BxTable &table, int readRows);
+    // The cell read that the cell `cell` of a row written is, the row read
+    // being `readRow` with its cells from `from` on not yet found: by its
+    // place while the row holds as many cells as read (`cells` now), else
+    // the next read that held the words it holds; -1 for none.
+    int readCellOf(int sourceTable, int readRow, int from, int place, int cells, const BxTableCell *cell) const;
     // Ends the bookmarks that end after the paragraph or the body's table
     // just written, or all that no later block took, where the body ends.
     enum class BookmarkEnds { All, AfterParagraph, AfterTable };

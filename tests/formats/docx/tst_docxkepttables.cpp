@@ -1133,7 +1133,7 @@ void TestDocxKeptTables::tableControlStaysOnItsBlock_data()
         for (const char *edit : {"row put in above the first", "first row deleted", "row put in below the first"})
             QTest::addRow("around a row %s, %s", named, edit) << aroundRow << QString::fromLatin1(edit) << ids;
         for (const char *edit : {"row put in above the first", "first row deleted", "paragraph put in before it",
-                                 "paragraph before it deleted"})
+                                 "paragraph before it deleted", "column put in before its cell"})
             QTest::addRow("around a paragraph of a cell %s, %s", named, edit)
                 << inCell << QString::fromLatin1(edit) << ids;
     }
@@ -1170,6 +1170,9 @@ void TestDocxKeptTables::tableControlStaysOnItsBlock()
             editor.vm.insertTableRow(true);
         } else if (edit == u"first row deleted") {
             editor.vm.deleteTableRow();
+        } else if (edit == u"column put in before its cell") {
+            pressKey(editor.view.canvas, Qt::Key_Down);
+            editor.vm.insertTableColumn(false);
         } else {
             // Down into the second row's first cell, at "One".
             pressKey(editor.view.canvas, Qt::Key_Down);
@@ -1191,10 +1194,10 @@ void TestDocxKeptTables::tableControlStaysOnItsBlock()
     QVERIFY2(written.count("<w:sdt>") == 1, written.constData());
     const qsizetype start = written.indexOf("<w:sdt>");
     const qsizetype end = written.indexOf("</w:sdt>", start) + int(qstrlen("</w:sdt>"));
-    // With the table's first row gone, the rows are written anew: the
-    // same markup, laid out in lines.
+    // With the table's first row or its columns changed, the rows are
+    // written anew: the same markup, laid out in lines.
     QByteArray wrapped = written.mid(start, end - start);
-    if (edit == u"first row deleted") {
+    if (edit == u"first row deleted" || edit.startsWith(u"column")) {
         static const QRegularExpression layout(QStringLiteral("(?<=>)\\s+(?=<)"));
         wrapped = QString::fromUtf8(wrapped).remove(layout).toUtf8();
     }
