@@ -565,8 +565,9 @@ void Builder::emitParagraph(QTextCursor &cursor, bool &first, const BxParagraph 
     } else {
         newBlock(cursor, first, format);
     }
-    if (paragraph.runs.isEmpty() && paragraph.markFormat && BxConversionContext::current().docxSource) {
-        // Word sizes an empty paragraph by its mark.
+    if (paragraph.runs.isEmpty() && paragraph.markFormat
+        && (BxConversionContext::current().docxSource || m_model.sourceFormat() == BxFileFormat::Odt)) {
+        // Word and LibreOffice size an empty paragraph by its mark.
         QTextCharFormat mark;
         charFormatToTextFormat(mark, *paragraph.markFormat);
         if (inCell) {

@@ -30,8 +30,8 @@ struct Rules
     double odfGapFactor = 1.0;
     QString defaultFamily;
     // The page lays out an empty paragraph in its mark's format only where
-    // the document came from Word; elsewhere in the page's own default
-    // face and size, whatever its mark.
+    // the document came from Word or ODF, as those programs do; elsewhere
+    // in the page's own default face and size, whatever its mark.
     bool pageSizesEmptyByMark = false;
 
     // The factor for lines of the given runs (their formats and texts);
@@ -57,9 +57,9 @@ struct Rules
                 tallest = height;
                 result = convertedLineFactor(line, factor, from, to);
             }
-            // Word sizes an empty paragraph by its mark: its line is drawn
-            // there as tall as the page drew it without one.
-            if (empty && !pageSizesEmptyByMark && to == BxLineRule::Word) {
+            // Word and ODF size an empty paragraph by its mark: its line is
+            // drawn there as tall as the page drew it without one.
+            if (empty && !pageSizesEmptyByMark && to != BxLineRule::Hancom) {
                 const QTextCharFormat unformatted;
                 BxRuleLine drawn;
                 drawn.format = &unformatted;
@@ -98,7 +98,7 @@ BxLineSpacingConversion::BxLineSpacingConversion(BxDocument &document, int drawn
         return;
     rules.odfGapFactor = document.metadata().wordCompGridMetrics ? 1.268 : 1.0;
     rules.defaultFamily = document.defaultStyle().charFormat.fontFamily;
-    rules.pageSizesEmptyByMark = drawnFormat == Docx;
+    rules.pageSizesEmptyByMark = drawnFormat == Docx || drawnFormat == Odt;
     // The faces are those the layouter draws the document in.
     BxConversionScope scope;
     BxConversionContext::current().substitutionTable = &document.fontSubstitutes();

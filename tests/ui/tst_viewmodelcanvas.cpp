@@ -36,6 +36,8 @@
 
 #include "bxhwpxfixture.h"
 #include "bxlibreoffice.h"
+#include "bxzipparts.h"
+#include "formats/odt/odttestutil.h"
 #include "bxpng.h"
 #include "bxversion.h"
 
@@ -179,6 +181,8 @@ private slots:
     void hwpxLineSpacingCarriedOn();
     void hwpxLinesStandAsDrawn_data();
     void hwpxLinesStandAsDrawn();
+    void odtEmptyLineAsLibreOfficeDrawsIt_data();
+    void odtEmptyLineAsLibreOfficeDrawsIt();
 };
 
 void TestViewModelCanvas::initTestCase()
@@ -987,7 +991,7 @@ void TestViewModelCanvas::hwpxLinesStandAsDrawn_data()
     {
         const char *suffix;
         const char *face;
-    } cases[] = {{"docx", "Noto Sans CJK KR"}, {"docx", "함초롬바탕"}, {"odt", "함초롬바탕"}};
+    } cases[] = {{"docx", "Noto Sans CJK KR"}, {"docx", "함초롬바탕"}, {"odt", "Noto Sans CJK KR"}, {"odt", "함초롬바탕"}};
     for (const auto &c : cases) {
         for (int percent : {100, 160}) {
             for (const QString &words : {hangul, latin}) {
@@ -1007,7 +1011,7 @@ void TestViewModelCanvas::hwpxLinesStandAsDrawn_data()
 // spacing, one empty paragraph among them, shown on the page and saved as
 // DOCX or ODT: reopened, every line stands where the page drew it, in a face
 // that is installed and in one that is not, of Hangul or of Latin letters
-// only; and LibreOffice's pages of the DOCX start each paragraph as far
+// only; and LibreOffice's pages of the file start each paragraph as far
 // below the one before as ours.
 void TestViewModelCanvas::hwpxLinesStandAsDrawn()
 {
@@ -1068,8 +1072,6 @@ void TestViewModelCanvas::hwpxLinesStandAsDrawn()
         QVERIFY2(moved.isEmpty(), qPrintable(moved.join(QStringLiteral("; "))));
     }
 
-    if (suffix != u"docx")
-        return;
     if (!BxLibreOffice::installed()) {
         if (qEnvironmentVariableIsSet("CI"))
             QFAIL("soffice is not installed (scripts/install-deps.sh --tests installs it)");
@@ -1099,6 +1101,77 @@ void TestViewModelCanvas::hwpxLinesStandAsDrawn()
                                 .arg(i + 1).arg(there).arg(here)));
     }
 }
+
+void TestViewModelCanvas::odtEmptyLineAsLibreOfficeDrawsIt_data()
+{
+    QTest::addColumn<QString>("size");
+    QTest::newRow("24 pt") << QStringLiteral("24pt");
+    QTest::newRow("6 pt") << QStringLiteral("6pt");
+}
+
+// An ODT file's empty paragraph is a line of the size and face its
+// paragraph style's text gives, as LibreOffice draws it: the words after it
+// stand as far below the words before it on our page as on LibreOffice's,
+// and the line keeps its height when saved as DOCX and opened again.
+void TestViewModelCanvas::odtEmptyLineAsLibreOfficeDrawsIt()
+{
+    QFETCH(QString, size);
+    if (!BxLibreOffice::installed()) {
+        if (qEnvironmentVariableIsSet("CI"))
+            QFAIL("soffice is not installed (scripts/install-deps.sh --tests installs it)");
+        QSKIP("LibreOffice is not installed");
+    }
+    QTemporaryDir temp;
+    const QString source = temp.filePath(QStringLiteral("empty.odt"));
+    QHash<QString, QByteArray> parts = OdtTest::libreOfficeText(
+        QStringLiteral("<text:p text:style-name=\"Standard\">Alpha</text:p><text:p text:style-name=\"P1\"/>"
+                       "<text:p text:style-name=\"Standard\">Beta</text:p>"),
+        QStringLiteral("<style:style style:name=\"P1\" style:family=\"paragraph\" style:parent-style-name=\"Standard\">"
+                       "<style:text-properties fo:font-size=\"%1\"/></style:style>").arg(size));
+    parts.insert(QStringLiteral("styles.xml"),
+                 OdtTest::styles(QStringLiteral(
+                     "<office:font-face-decls><style:font-face style:name=\"Liberation Sans\" "
+                     "svg:font-family=\"'Liberation Sans'\" style:font-family-generic=\"swiss\"/>"
+                     "</office:font-face-decls><office:styles><style:default-style style:family=\"paragraph\">"
+                     "<style:text-properties style:font-name=\"Liberation Sans\" fo:font-size=\"12pt\"/>"
+                     "</style:default-style><style:style style:name=\"Standard\" style:family=\"paragraph\"/>"
+                     "</office:styles>")));
+    QVERIFY(zipParts(parts, source));
+
+    const QList<QPair<QString, QRectF>> printed = BxLibreOffice::pdfWordsOf(source, temp.filePath(QStringLiteral("lo")));
+    const QRectF alpha = BxLibreOffice::wordBox(printed, QStringLiteral("Alpha"));
+    const QRectF beta = BxLibreOffice::wordBox(printed, QStringLiteral("Beta"));
+    QVERIFY2(!alpha.isNull() && !beta.isNull(), "LibreOffice printed no words");
+    const double there = beta.top() - alpha.top();
+
+    const auto apart = [](BxExtendedCanvas *canvas) {
+        const QMap<QString, double> tops = lineTopsOf(canvas);
+        return tops.value(QStringLiteral("Beta (0) line 1"), qQNaN()) - tops.value(QStringLiteral("Alpha (0) line 1"), qQNaN());
+    };
+    const QString saved = temp.filePath(QStringLiteral("empty.docx"));
+    {
+        BxEditorViewModel vm;
+        vm.openDocument(QUrl::fromLocalFile(source));
+        QVERIFY(vm.document());
+        CanvasWindow w;
+        w.canvas->setViewModel(&vm);
+        const double here = apart(w.canvas);
+        QVERIFY2(std::abs(there - here) <= 1.5,
+                 qPrintable(QStringLiteral("Beta %1 pt below Alpha in LibreOffice, %2 pt on our page").arg(there).arg(here)));
+        QSignalSpy done(&vm, &BxEditorViewModel::saveSucceeded);
+        vm.saveDocumentAs(QUrl::fromLocalFile(saved));
+        QCOMPARE(done.count(), 1);
+    }
+    BxEditorViewModel vm;
+    vm.openDocument(QUrl::fromLocalFile(saved));
+    QVERIFY(vm.document());
+    CanvasWindow w;
+    w.canvas->setViewModel(&vm);
+    QVERIFY2(std::abs(apart(w.canvas) - there) <= 1.5,
+             qPrintable(QStringLiteral("Beta %1 pt below Alpha in the DOCX, %2 pt in LibreOffice's page of the ODT")
+                            .arg(apart(w.canvas)).arg(there)));
+}
+
 
 QTEST_MAIN(TestViewModelCanvas)
 #include "tst_viewmodelcanvas.moc"
