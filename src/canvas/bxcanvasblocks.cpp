@@ -255,7 +255,10 @@ bool BxExtendedCanvasPrivate::insertSpecialParagraph(const QTextBlockFormat &blo
                                                      const QString &text, bool paragraphAfter,
                                                      bool afterTakesLook)
 {
-    if (objectEditsBlocked())
+    // A note is one paragraph that opens with its mark: a break, a code
+    // block, an equation or a rule put in there would end the note early and
+    // leave the words after it to the body.
+    if (objectEditsBlocked() || opensWithNoteMark(cursor.block()))
         return false;
     cursor.beginEditBlock();
     cursor.clearSelection();

@@ -248,9 +248,12 @@ void BxExtendedCanvas::canvasInsertNote(const QString &refLabel, const QString &
     reference.setAnchorHref(prefix + QString::number(newId));
     d->cursor.insertText(label, reference);
     d->cursor.setCharFormat(caretFormat);
-    // The caret follows every later edit through a cursor of its own.
+    // The caret follows every later edit through a cursor of its own. It
+    // stays after the reference even when the note's paragraph is put in
+    // right there, at the end of the document's last words.
     QTextCursor caret(d->document);
     caret.setPosition(d->cursor.position());
+    caret.setKeepPositionOnInsert(true);
 
     const QTextBlock target = nthNoteBlock(d->document, styleName, before);
     QTextCursor note = insertNoteParagraph(d->document, target, styleName);

@@ -702,7 +702,7 @@ public:
     void applyFragmentBookmarks(const QVariantList &bookmarks);
     // A paragraph of its own after the caret's; with `paragraphAfter` an
     // empty one after it, which with `afterTakesLook` has the caret's
-    // paragraph's look, as Return gives it.
+    // paragraph's look, as Return gives it. Refused in a note.
     bool insertSpecialParagraph(const QTextBlockFormat &block, const QTextCharFormat &chars,
                                 const QString &text, bool paragraphAfter, bool afterTakesLook = false);
 };

@@ -260,6 +260,10 @@ private slots:
     void metafilePictureIsInserted();
     void returnInANote_data();
     void returnInANote();
+    void wordsTypedAfterANoteStayInTheBody_data();
+    void wordsTypedAfterANoteStayInTheBody();
+    void breaksStayOutOfANote_data();
+    void breaksStayOutOfANote();
     void emptiedParagraphsBesideATableStay_data();
     void emptiedParagraphsBesideATableStay();
     void pageNumberFormatIsSaved();
@@ -299,6 +303,9 @@ private:
     void tableMenuItem(const QPointF &at, const QString &item);
     void insertPicture();
     void insertFootnote();
+    void insertEndnote();
+    void typeIntoTheNoteDialog();
+    void goToTheNextFootnote(int notePosition);
     void typeIntoAFileDialog(const char *dialogName, const QString &path);
     // File › 내보내기, the PDF's name typed into the export dialog.
     void exportPdf(const QString &path);
@@ -557,6 +564,28 @@ void TestReportByTheKeys::insertFootnote()
 {
     tab(2);
     click(QStringLiteral("ribbonInsertInsertFootnoteButton"));
+    typeIntoTheNoteDialog();
+}
+
+// 참조 › 미주.
+void TestReportByTheKeys::insertEndnote()
+{
+    tab(8);
+    click(QStringLiteral("ribbonRefEndnoteButton"));
+    typeIntoTheNoteDialog();
+}
+
+void TestReportByTheKeys::goToTheNextFootnote(int notePosition)
+{
+    tab(8);
+    click(QStringLiteral("ribbonNextFootnoteButton"));
+    QTRY_COMPARE(m_canvas->cursorOffset(), notePosition);
+    m_canvas->forceActiveFocus();
+    QTRY_VERIFY(m_canvas->hasActiveFocus());
+}
+
+void TestReportByTheKeys::typeIntoTheNoteDialog()
+{
     QObject *dialog = find(m_root.data(), QStringLiteral("footnoteDialog"));
     QVERIFY(dialog);
     QTRY_VERIFY(dialog->property("visible").toBool());
@@ -1110,7 +1139,9 @@ void TestReportByTheKeys::returnInANote()
     };
     QTextBlock note = noteBlock();
     QVERIFY2(note.isValid() && note.text().contains(kNote), "no footnote");
-    // The caret stands at the end of the new note's words.
+    // 참조 › 다음 각주 takes the caret to the note, End to its end, Home back.
+    goToTheNextFootnote(note.position());
+    QTest::keyClick(m_window, Qt::Key_End);
     QTRY_COMPARE(m_canvas->cursorOffset(), note.position() + note.length() - 1);
     QTest::keyClick(m_window, Qt::Key_Home);
     QTRY_COMPARE(m_canvas->cursorOffset(), note.position());
@@ -1163,6 +1194,97 @@ void TestReportByTheKeys::returnInANote()
         if (QTest::currentTestFailed())
             return;
     }
+}
+
+void TestReportByTheKeys::wordsTypedAfterANoteStayInTheBody_data()
+{
+    QTest::addColumn<bool>("endnote");
+    QTest::addColumn<bool>("atTheEnd");
+    QTest::newRow("footnote after the last words") << false << true;
+    QTest::newRow("endnote after the last words") << true << true;
+    QTest::newRow("footnote among the words") << false << false;
+}
+
+// The note dialog takes the note's words; once it closes, the caret stands
+// right after the new reference in the body, so the words typed next go on
+// there, also when the reference ends the document's last words and its
+// note is put in right after them.
+void TestReportByTheKeys::wordsTypedAfterANoteStayInTheBody()
+{
+    QFETCH(bool, endnote);
+    QFETCH(bool, atTheEnd);
+    const QString words = QStringLiteral("본문의 끝");
+    const QString more = QStringLiteral("이어서");
+    closeWindow();
+    QVERIFY(open(QString()));
+    m_canvas->forceActiveFocus();
+    QTRY_VERIFY(m_canvas->hasActiveFocus());
+    typeText(m_window, words);
+    const int at = atTheEnd ? int(words.size()) : 3;
+    for (int i = at; i < words.size(); ++i)
+        QTest::keyClick(m_window, Qt::Key_Left);
+    QTRY_COMPARE(m_canvas->cursorOffset(), at);
+    if (endnote)
+        insertEndnote();
+    else
+        insertFootnote();
+    if (QTest::currentTestFailed())
+        return;
+    typeText(m_window, more);
+
+    const QString style = endnote ? QStringLiteral("Endnote") : QStringLiteral("Footnote");
+    const QString label = endnote ? QStringLiteral("i") : QStringLiteral("1");
+    QTextDocument *page = m_canvas->textDocument();
+    QStringList notes;
+    for (QTextBlock b = page->begin(); b.isValid(); b = b.next()) {
+        if (b.blockFormat().stringProperty(BxExtendedDocument::BxStyleName) == style)
+            notes.append(b.text());
+    }
+    QCOMPARE(notes.size(), 1);
+    QVERIFY2(notes.first().contains(kNote) && !notes.first().contains(more), qPrintable(notes.first()));
+    const QString body = words.left(at) + label + more + words.mid(at);
+    QCOMPARE(page->begin().text(), body);
+    QCOMPARE(m_canvas->cursorOffset(), at + int(label.size() + more.size()));
+}
+
+void TestReportByTheKeys::breaksStayOutOfANote_data()
+{
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("page break") << Qt::KeyboardModifiers(Qt::ControlModifier);
+    QTest::newRow("column break") << (Qt::ControlModifier | Qt::ShiftModifier);
+}
+
+// Ctrl+Return, or Ctrl+Shift+Return, with the caret in a note's words puts
+// no break there: the note stays one paragraph, the words typed next are
+// still the note's, and the document keeps its one page.
+void TestReportByTheKeys::breaksStayOutOfANote()
+{
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    const QString more = QStringLiteral("추가");
+    closeWindow();
+    QVERIFY(open(QString()));
+    m_canvas->forceActiveFocus();
+    QTRY_VERIFY(m_canvas->hasActiveFocus());
+    typeText(m_window, QStringLiteral("본문"));
+    insertFootnote();
+    if (QTest::currentTestFailed())
+        return;
+    QTextDocument *page = m_canvas->textDocument();
+    const QTextBlock note = page->lastBlock();
+    QCOMPARE(note.blockFormat().stringProperty(BxExtendedDocument::BxStyleName), QStringLiteral("Footnote"));
+    const int blocks = page->blockCount();
+    // 참조 › 다음 각주, then End: the end of the note's words.
+    goToTheNextFootnote(note.position());
+    QTest::keyClick(m_window, Qt::Key_End);
+    QTRY_COMPARE(m_canvas->cursorOffset(), note.position() + note.length() - 1);
+    QTest::keyClick(m_window, Qt::Key_Return, modifiers);
+    typeText(m_window, more);
+
+    QCOMPARE(page->blockCount(), blocks);
+    const QTextBlock last = page->lastBlock();
+    QCOMPARE(last.blockFormat().stringProperty(BxExtendedDocument::BxStyleName), QStringLiteral("Footnote"));
+    QVERIFY2(last.text().endsWith(kNote + more), qPrintable(last.text()));
+    QCOMPARE(m_canvas->pageCount(), 1);
 }
 
 void TestReportByTheKeys::emptiedParagraphsBesideATableStay_data()
