@@ -493,9 +493,12 @@ void BxOdtInlineReader::readNote(const RunAttributes &attributes)
     const bool endnote = attributeValue(r.attributes(), kNsText, u"note-class") == u"endnote";
     QString citation;
     BxBlockList blocks;
-    // The note's own paragraphs may hold frames; keep the outer paragraph's.
+    // The note's own paragraphs may hold frames; keep the outer paragraph's,
+    // with which of them stand before its words and where.
     BxBlockList outerImages;
     outerImages.swap(p.pendingImages);
+    const std::size_t outerBeforeText = p.imagesBeforeText;
+    const QHash<const BxBlock *, qsizetype> outerOffsets = std::exchange(p.pendingImageOffsets, {});
     const int savedAnchor = p.anchorBlockIndex;
     while (!r.atEnd()) {
         const auto token = r.readNext();
@@ -516,6 +519,8 @@ void BxOdtInlineReader::readNote(const RunAttributes &attributes)
             r.skipCurrentElement();
     }
     p.pendingImages.swap(outerImages);
+    p.imagesBeforeText = outerBeforeText;
+    p.pendingImageOffsets = outerOffsets;
     p.anchorBlockIndex = savedAnchor;
     if (int(p.notes.size()) >= MaxNotes)
         return;

@@ -131,6 +131,8 @@ private slots:
     void ownBlocksAndSections();
     void libreOfficeTrackedChanges();
     void deletedPictureIsKeptInItsDeletion();
+    void picturesInTheLineKeepTheirPlace_data();
+    void picturesInTheLineKeepTheirPlace();
     void trackedChangeMarks_data();
     void trackedChangeMarks();
     void pageBackgroundIsTheWatermarkPicture();
@@ -1357,6 +1359,66 @@ void TestOdtReader::deletedPictureIsKeptInItsDeletion()
     QCOMPARE(pictures[0]->extras->changeDate, QDateTime(QDate(2024, 3, 1), QTime(10, 0), Qt::UTC));
     QCOMPARE(pictures[1]->sourcePath, QStringLiteral("Pictures/left.png"));
     QCOMPARE(pictures[1]->extras->changeType, 0);
+}
+
+void TestOdtReader::picturesInTheLineKeepTheirPlace_data()
+{
+    QTest::addColumn<QString>("paragraph");
+    QTest::addColumn<bool>("before");
+    QTest::addColumn<QString>("wordsBefore");
+    const QString frame = QStringLiteral(
+        "<draw:frame text:anchor-type=\"as-char\" svg:width=\"150pt\" svg:height=\"90pt\">"
+        "<draw:image xlink:href=\"Pictures/a.png\" xlink:type=\"simple\"/></draw:frame>");
+    QTest::newRow("before the words") << QStringLiteral("<text:p>") + frame + QStringLiteral("words</text:p>") << true << QString();
+    QTest::newRow("in a styled paragraph")
+        << QStringLiteral("<text:p text:style-name=\"Standard\">") + frame + QStringLiteral("words</text:p>") << true << QString();
+    const QString note = QStringLiteral(
+        "<text:note text:id=\"ftn1\" text:note-class=\"footnote\"><text:note-citation>1</text:note-citation>"
+        "<text:note-body><text:p>note</text:p></text:note-body></text:note>");
+    QTest::newRow("before words with a note") << QStringLiteral("<text:p>") + frame + QStringLiteral("words") + note
+                                                       + QStringLiteral("</text:p>")
+                                               << true << QString();
+    QTest::newRow("before words with a note holding a picture")
+        << QStringLiteral("<text:p>") + frame + QStringLiteral("words")
+               + QString(note).replace(QStringLiteral("<text:p>note"), QStringLiteral("<text:p>") + frame + QStringLiteral("note"))
+               + QStringLiteral("</text:p>")
+        << true << QString();
+    QTest::newRow("among words with a note")
+        << QStringLiteral("<text:p>words a") + frame + QStringLiteral("b") + note + QStringLiteral("</text:p>") << false
+        << QStringLiteral("words a");
+    QTest::newRow("after the words") << QStringLiteral("<text:p>words") + frame + QStringLiteral("</text:p>") << false
+                                     << QString();
+}
+
+// A picture set in the line of a paragraph keeps its place there, also
+// when the paragraph holds a note (whose own paragraphs are read in the
+// middle of it): one before the words is read before the paragraph, one
+// among them keeps the words before it, each tied to the paragraph, so the
+// page shows it where the file has it and a save writes it back there.
+void TestOdtReader::picturesInTheLineKeepTheirPlace()
+{
+    QFETCH(QString, paragraph);
+    QFETCH(bool, before);
+    QFETCH(QString, wordsBefore);
+    const Read read = readBody(paragraph);
+    QVERIFY(read.document);
+    const BxSection &section = firstSection(read);
+    // The body's paragraph and its picture, then the note's own paragraph.
+    QStringList kinds;
+    for (int i = 0; i < section.blockCount(); ++i) {
+        const BxParagraph *words = paragraphAt(section, i);
+        kinds.append(section.blockAt(i)->type() == BxBlockType::Image ? QStringLiteral("picture")
+                     : words && words->plainText().startsWith(QLatin1String("words")) ? QStringLiteral("words")
+                                                                                       : QStringLiteral("other"));
+    }
+    QCOMPARE(kinds.mid(0, 2), before ? (QStringList{QStringLiteral("picture"), QStringLiteral("words")})
+                                     : (QStringList{QStringLiteral("words"), QStringLiteral("picture")}));
+    const BxBlock *picture = section.blockAt(before ? 0 : 1);
+    const BxBlock *words = section.blockAt(before ? 1 : 0);
+    QVERIFY(words->extras->textAnchor != 0);
+    QCOMPARE(picture->extras->textAnchor, words->extras->textAnchor);
+    QCOMPARE(picture->extras->beforeText, before);
+    QCOMPARE(picture->extras->anchorTextBefore, wordsBefore);
 }
 
 // Marks that refer to nothing, regions used twice and deletions of whole
