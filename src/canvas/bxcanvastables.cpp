@@ -469,10 +469,29 @@ QTextTable *BxExtendedCanvasPrivate::removeTableRowOrColumn(QTextTable *table, i
         spanned = column ? cell.columnSpan() > 1 : cell.rowSpan() > 1;
     }
     if (!spanned) {
-        if (column)
+        if (column) {
             table->removeColumns(index, 1);
-        else
-            table->removeRows(index, 1);
+            return table;
+        }
+        // Taking out the first row, Qt gives the paragraph before the table
+        // the format of a paragraph of that row's cells: it stays as it was
+        // (at the document's start, the spacer no file holds).
+        QTextDocument *doc = table->document();
+        const QTextBlock before = index == 0 && doc ? doc->findBlock(table->firstPosition() - 1) : QTextBlock();
+        const bool outside = before.isValid() && !table->cellAt(before.position()).isValid();
+        const QTextBlockFormat blockFormat = before.blockFormat();
+        const QTextCharFormat charFormat = before.charFormat();
+        const int at = before.position();
+        table->removeRows(index, 1);
+        if (outside) {
+            const QTextBlock now = doc->findBlock(at);
+            if (now.isValid() && now.position() == at
+                && (now.blockFormat() != blockFormat || now.charFormat() != charFormat)) {
+                QTextCursor restore(now);
+                restore.setBlockFormat(blockFormat);
+                restore.setBlockCharFormat(charFormat);
+            }
+        }
         return table;
     }
     // A merged cell crosses the line: rebuild the table without it, keeping

@@ -5615,6 +5615,12 @@ void TestDocxEditedSave::bookmarksAtACellParagraphsEndStayThere_data()
          "<w:p><w:r><w:t xml:space=\"preserve\">Cell </w:t></w:r><w:bookmarkStart w:id=\"0\" w:name=\"Span\"/>"
          "<w:r><w:t>one.</w:t></w:r><w:bookmarkEnd w:id=\"0\"/></w:p>"},
         {"a point ending the first of two paragraphs", "<w:p>" + words + point("0", "Here") + "</w:p>" + p("Line two.")},
+        {"a range ending after the last run of the next paragraph",
+         "<w:p><w:r><w:t xml:space=\"preserve\">Cell </w:t></w:r><w:bookmarkStart w:id=\"0\" w:name=\"Span\"/>"
+         "<w:r><w:t>one.</w:t></w:r></w:p><w:p><w:r><w:t>Line two.</w:t></w:r><w:bookmarkEnd w:id=\"0\"/></w:p>"},
+        {"a range begun after the last run, ending in the next paragraph",
+         "<w:p>" + words + "<w:bookmarkStart w:id=\"0\" w:name=\"Span\"/></w:p><w:p><w:r><w:t>Line two.</w:t></w:r>"
+         "<w:bookmarkEnd w:id=\"0\"/></w:p>"},
         {"a point in an empty paragraph before another", "<w:p>" + point("0", "Here") + "</w:p>" + p("Line two.")},
         {"two points in the cell's only paragraph, empty", "<w:p>" + point("0", "Here") + point("1", "_GoBack") + "</w:p>"},
     };

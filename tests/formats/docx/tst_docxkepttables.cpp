@@ -10,6 +10,7 @@
 #include "docxwritercheck.h"
 
 #include "ui/bxcorpuseditor.h"
+#include "ui/bxuntouchedblockscensus.h"
 
 #include "bxcanonicalxml.h"
 #include "bxcorpus.h"
@@ -206,6 +207,8 @@ private Q_SLOTS:
     void cellControlStaysAroundItsCell();
     void tableControlStaysOnItsBlock_data();
     void tableControlStaysOnItsBlock();
+    void firstRowTakenOutLeavesTheBlocksBefore_data();
+    void firstRowTakenOutLeavesTheBlocksBefore();
 
 private:
     // Types "Typed " at the start of the body and saves: the saved file.
@@ -1206,6 +1209,50 @@ void TestDocxKeptTables::tableControlStaysOnItsBlock()
         QVERIFY2(written.contains(edit.endsWith(u"deleted") ? "<w:t>One</w:t>" : "<w:t>Put in</w:t>")
                      != edit.endsWith(u"deleted"),
                  written.constData());
+}
+
+// The first row of a table taken out (표 › 행 삭제) leaves what stands
+// before the table as it was: at the document's start no paragraph comes
+// in before it, elsewhere the paragraph before keeps its bytes.
+void TestDocxKeptTables::firstRowTakenOutLeavesTheBlocksBefore_data()
+{
+    QTest::addColumn<QByteArray>("before"); // the body's blocks before the table
+
+    QTest::newRow("the table opening the document") << QByteArray();
+    QTest::newRow("the table after a paragraph")
+        << QByteArray("<w:p w14:paraId=\"4A000001\" w14:textId=\"77777777\" xmlns:w14=\"http://schemas.microsoft.com/"
+                      "office/word/2010/wordml\"><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:t>Before.</w:t></w:r>"
+                      "</w:p>");
+}
+
+void TestDocxKeptTables::firstRowTakenOutLeavesTheBlocksBefore()
+{
+    QFETCH(QByteArray, before);
+    const QByteArray body = before + table(kBandRow) + p("Last.");
+    const QString source = writeFixture(m_dir.filePath(QStringLiteral("first-row%1.docx").arg(++m_files)), body,
+                                        styleParts(), {rel("rId1", "styles", "styles.xml")});
+    const QString saved = m_dir.filePath(QStringLiteral("first-row-saved%1.docx").arg(m_files));
+    {
+        Editor editor(source);
+        QVERIFY(editor.opened);
+        // In the table's first cell.
+        QVERIFY(editor.view.canvas->canvasGoToModelBlock(0, before.isEmpty() ? 0 : 1));
+        editor.vm.deleteTableRow();
+        QVERIFY(editor.vm.isModified());
+        QVERIFY(editor.saveAs(saved));
+    }
+    const QList<QByteArray> written =
+        BxUntouchedBlocksCensus::childElements(unpack(saved).value(kDocument), "w:body");
+    const QByteArray saying = written.join("\n");
+    const qsizetype table = before.isEmpty() ? 0 : 1;
+    QVERIFY2(written.size() >= table + 2 && written.at(table).startsWith("<w:tbl"), saying.constData());
+    for (qsizetype i = table + 2; i < written.size(); ++i)
+        QVERIFY2(written.at(i).startsWith("<w:sectPr"), saying.constData());
+    if (!before.isEmpty())
+        QCOMPARE(written.at(0), before);
+    // The row with "Ann" is the table's only one.
+    QVERIFY2(!written.at(table).contains("Name") && written.at(table).contains("Ann"), saying.constData());
+    QCOMPARE(written.at(table + 1), p("Last."));
 }
 
 QTEST_MAIN(TestDocxKeptTables)
