@@ -60,6 +60,7 @@ BxDialog {
 
     BxDialogButtonRow {
         objectName: "commentButtonRow"
+        primaryButtonObjectName: "commentPrimaryButton"
         onCancelClicked: dialog.reject()
         onPrimaryClicked: dialog.accept()
     }

@@ -3,7 +3,7 @@
 // the program's own window, as a user types them: saved with Ctrl+S, the
 // section is the file's own but for the typed word at the caret's place.
 // The keys that go to the end of the document stop at the end of the body,
-// before the note paragraphs. A Word file that asks for its edits to be
+// before the note paragraphs. A Word, HWPX or OpenDocument file that asks for its edits to be
 // tracked opens with tracking on, and what is typed into it is saved as a
 // tracked insertion. The paragraphs the user did not touch, and one typed
 // into and undone, are written as the file held them, byte for byte.
@@ -280,6 +280,34 @@ QHash<QString, QByteArray> wordFile(const QByteArray &settings)
         {QStringLiteral("word/settings.xml"),
          "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:settings " + w + ">" + settings
              + "<w:defaultTabStop w:val=\"800\"/></w:settings>"},
+    };
+}
+
+// An OpenDocument text of one paragraph, "Report", with `changes` (the
+// text's list of tracked changes, as written) before it; a list holding the
+// change "ct1" has it as the insertion of "Report".
+QHash<QString, QByteArray> openDocumentFile(const QByteArray &changes)
+{
+    const QByteArray report = changes.contains("\"ct1\"")
+                                  ? "<text:change-start text:change-id=\"ct1\"/>Report<text:change-end "
+                                    "text:change-id=\"ct1\"/>"
+                                  : "Report";
+    const QByteArray namespaces = " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
+                                  " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
+                                  " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
+                                  " xmlns:dc=\"http://purl.org/dc/elements/1.1/\"";
+    return {
+        {QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text"},
+        {QStringLiteral("META-INF/manifest.xml"),
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
+         "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.3\">"
+         "<manifest:file-entry manifest:full-path=\"/\" manifest:media-type=\"application/vnd.oasis.opendocument.text\"/>"
+         "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
+         "</manifest:manifest>"},
+        {QStringLiteral("content.xml"),
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content" + namespaces
+             + " office:version=\"1.3\"><office:body><office:text>" + changes + "<text:p>" + report
+             + "</text:p></office:text></office:body></office:document-content>"},
     };
 }
 
@@ -837,6 +865,23 @@ void TestHwpxTypedText::fileSaysWhetherEditsAreTracked_data()
     QTest::newRow("HWPX asks for tracking") << QStringLiteral("hwpx") << on << true << on << false;
     QTest::newRow("HWPX tracking off") << QStringLiteral("hwpx") << off << false << off << false;
     QTest::newRow("HWPX asks for tracking, typed in the footer") << QStringLiteral("hwpx") << on << true << on << true;
+    // An OpenDocument text's list of tracked changes records new ones
+    // unless it says it does not (ODF: text:track-changes, true by
+    // default); a text without the list records none.
+    const QByteArray region =
+        "<text:changed-region text:id=\"ct1\"><text:insertion><office:change-info><dc:creator>Ann</dc:creator>"
+        "<dc:date>2024-05-01T10:00:00</dc:date></office:change-info></text:insertion></text:changed-region>";
+    QTest::newRow("ODT list of changes that states nothing")
+        << QStringLiteral("odt") << QByteArray("<text:tracked-changes>" + region + "</text:tracked-changes>") << true
+        << QByteArray("<text:tracked-changes>") << false;
+    QTest::newRow("ODT list that records, empty")
+        << QStringLiteral("odt") << QByteArray("<text:tracked-changes text:track-changes=\"true\"/>") << true
+        << QByteArray("<text:tracked-changes text:track-changes=\"true\">") << false;
+    QTest::newRow("ODT list that does not record")
+        << QStringLiteral("odt")
+        << QByteArray("<text:tracked-changes text:track-changes=\"false\">" + region + "</text:tracked-changes>")
+        << false << QByteArray("<text:tracked-changes text:track-changes=\"false\">") << false;
+    QTest::newRow("ODT without a list") << QStringLiteral("odt") << QByteArray() << false << QByteArray() << false;
 }
 
 // The file opened, Ctrl+End, "Pennix" typed, Ctrl+S: where the file asks
@@ -851,6 +896,7 @@ void TestHwpxTypedText::fileSaysWhetherEditsAreTracked()
     QFETCH(QByteArray, savedSetting);
     QFETCH(bool, footer);
     const bool word = suffix == u"docx";
+    const bool openDocument = suffix == u"odt";
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("report.") + suffix);
     // A footer of one paragraph, as Hancom writes one.
@@ -862,6 +908,8 @@ void TestHwpxTypedText::fileSaysWhetherEditsAreTracked()
         "</hp:subList></hp:footer></hp:ctrl>";
     if (word)
         QVERIFY(zipParts(wordFile(setting), path));
+    else if (openDocument)
+        QVERIFY(zipParts(openDocumentFile(setting), path));
     else
         QVERIFY(packFixture(
             path,
@@ -887,16 +935,24 @@ void TestHwpxTypedText::fileSaysWhetherEditsAreTracked()
     QHash<QString, QByteArray> saved;
     QVERIFY(brixo::Doc::extractZipToMemory(path, &saved));
     const QString document = QString::fromUtf8(
-        saved.value(word ? QStringLiteral("word/document.xml") : QStringLiteral("Contents/section0.xml")));
+        saved.value(word           ? QStringLiteral("word/document.xml")
+                    : openDocument ? QStringLiteral("content.xml")
+                                   : QStringLiteral("Contents/section0.xml")));
     QVERIFY2(document.contains(u"Pennix"), qPrintable(document));
-    const QRegularExpression insertion(word ? QStringLiteral("<w:ins\\b[^>]*>(?:(?!</w:ins>).)*Pennix")
-                                            : QStringLiteral("<hp:insertBegin\\b(?:(?!<hp:insertEnd\\b).)*Pennix"),
-                                       QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression insertion(
+        word           ? QStringLiteral("<w:ins\\b[^>]*>(?:(?!</w:ins>).)*Pennix")
+        : openDocument ? QStringLiteral("<text:change-start\\b(?:(?!<text:change-end\\b).)*Pennix")
+                       : QStringLiteral("<hp:insertBegin\\b(?:(?!<hp:insertEnd\\b).)*Pennix"),
+        QRegularExpression::DotMatchesEverythingOption);
     QVERIFY2(insertion.match(document).hasMatch() == tracked, qPrintable(document));
     const QByteArray settings =
-        saved.value(word ? QStringLiteral("word/settings.xml") : QStringLiteral("Contents/header.xml"));
+        saved.value(word           ? QStringLiteral("word/settings.xml")
+                    : openDocument ? QStringLiteral("content.xml")
+                                   : QStringLiteral("Contents/header.xml"));
     if (word)
         QVERIFY2(settings.contains("<w:trackRevisions/>") == tracked, settings.constData());
+    else if (openDocument && savedSetting.isEmpty())
+        QVERIFY2(!settings.contains("<text:tracked-changes"), settings.constData());
     else
         QVERIFY2(settings.contains(savedSetting), settings.constData());
 }

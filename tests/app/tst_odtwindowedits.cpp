@@ -1,7 +1,7 @@
 // An ODT text edited in the program's own window, as a user edits it: a
 // floating picture dragged with the mouse, a word typed into an empty
-// paragraph. Saved with Ctrl+S, the file changes where the user changed it
-// and nowhere else.
+// paragraph, a comment written on a selected word. Saved with Ctrl+S, the
+// file changes where the user changed it and nowhere else.
 
 #include <QtTest>
 
@@ -10,10 +10,14 @@
 #include <QTextDocument>
 #include <QXmlStreamReader>
 
+#include "bxcommentfixture.h"
 #include "bxcorpus.h"
 #include "bxpng.h"
 #include "bxwindowtest.h"
 #include "bxzipparts.h"
+#include "doc/bxcomment.h"
+#include "doc/bxcommentmanager.h"
+#include "formats/odt/bxodtparser.h"
 #include "formats/odt/odttestutil.h"
 #include "package/bxzip.h"
 
@@ -157,6 +161,7 @@ private slots:
     void wordTypedIntoAnEmptyParagraphStandsBare();
     void ribbonStylesAreTheFilesOwn_data();
     void ribbonStylesAreTheFilesOwn();
+    void commentWrittenInTheWindowIsAnAnnotation();
 
 private:
     bool saveWithKeys();
@@ -445,6 +450,56 @@ void TestOdtWindowEdits::ribbonStylesAreTheFilesOwn()
     QCOMPARE(got, QString::fromUtf8(before.value(QStringLiteral("content.xml"))));
     QCOMPARE(commonStyles(saved.value(QStringLiteral("styles.xml"))).join(u", "),
              commonStyles(before.value(QStringLiteral("styles.xml"))).join(u", "));
+}
+
+// "words" selected with Shift and the arrow keys, Ctrl+Alt+M, "Check it"
+// typed into the comment dialog and 확인, Ctrl+S: the paragraph holds the
+// comment as an annotation on "words", the paragraph after it is as read,
+// and the file read again has the comment on the same word.
+void TestOdtWindowEdits::commentWrittenInTheWindowIsAnAnnotation()
+{
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("commented.odt"));
+    const QString after = QStringLiteral("<text:p text:style-name=\"Standard\">More text.</text:p>");
+    QVERIFY(packText(path, QStringLiteral("<text:p text:style-name=\"Standard\">Some words here.</text:p>") + after));
+    QVERIFY(open(path));
+    m_canvas->forceActiveFocus();
+    QTRY_VERIFY(m_canvas->hasActiveFocus());
+    QTest::keyClick(m_window, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(m_window, Qt::Key_Right);
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(m_window, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(m_window, Qt::Key_M, Qt::ControlModifier | Qt::AltModifier);
+    QObject *dialog = BxQmlHarness::find(m_root.data(), QStringLiteral("commentDialog"));
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->property("opened").toBool());
+    auto *area = qobject_cast<QQuickItem *>(BxQmlHarness::find(dialog, QStringLiteral("commentTextArea")));
+    QVERIFY(area);
+    QTRY_VERIFY(area->hasActiveFocus());
+    typeText(m_window, QStringLiteral("Check it"));
+    QTRY_COMPARE(area->property("text").toString(), QStringLiteral("Check it"));
+    click(QStringLiteral("commentPrimaryButton"));
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+    QObject *vm = m_root->property("editorViewModel").value<QObject *>();
+    QTRY_COMPARE(vm->property("commentCount").toInt(), 1);
+    QVERIFY(saveWithKeys());
+
+    QHash<QString, QByteArray> saved;
+    QVERIFY(brixo::Doc::extractZipToMemory(path, &saved));
+    const QByteArray content = saved.value(QStringLiteral("content.xml"));
+    const QList<BxCommentFixture::Comment> annotations = BxCommentFixture::odfAnnotations(content);
+    QCOMPARE(annotations.size(), 1);
+    QCOMPARE(annotations.first().text, QStringLiteral("Check it"));
+    QCOMPARE(annotations.first().words, QStringLiteral("words"));
+    QVERIFY2(content.contains(after.toUtf8()), content.constData());
+
+    const std::optional<brixo::Doc::BxDocument> reopened = brixo::Odt::BxOdtParser().open(path);
+    QVERIFY(reopened);
+    QCOMPARE(reopened->commentManager()->commentCount(), 1);
+    const brixo::Doc::BxComment &comment = reopened->commentManager()->comments().first();
+    QCOMPARE(comment.text, QStringLiteral("Check it"));
+    QCOMPARE(BxCommentFixture::wordsBetween(*reopened, comment.start, comment.end), QStringLiteral("words"));
 }
 
 QTEST_MAIN(TestOdtWindowEdits)

@@ -7,6 +7,7 @@
 // comment's range holds its word again, and the paragraphs the edit did not
 // touch are written as the file held them.
 
+#include "bxcommentfixture.h"
 #include "bxcorpus.h"
 #include "bxcorpuseditor.h"
 #include "bxhwpxfixture.h"
@@ -33,6 +34,8 @@ using brixo::Doc::BxPosition;
 using brixo::Ui::BxEditorViewModel;
 using BxCorpusEditor::pressKey;
 using BxCorpusEditor::typeText;
+using BxCommentFixture::wordRanges;
+using BxCommentFixture::wordsBetween;
 
 namespace {
 
@@ -104,35 +107,6 @@ bool writeWordFixture(const QString &path)
                           + "><w:body>" + body + "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>"
                           + "</w:body></w:document>"}},
                     path);
-}
-
-// The words between each comment's range marks in a saved main part, by
-// the comment's id; a paragraph's end counts as a line break.
-QMap<QString, QString> wordRanges(const QByteArray &document)
-{
-    QMap<QString, QString> ranges;
-    QSet<QString> open;
-    QXmlStreamReader reader(document);
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement()) {
-            const QString id = reader.attributes().value(QLatin1String("w:id")).toString();
-            if (reader.name() == u"commentRangeStart") {
-                open.insert(id);
-                ranges[id];
-            } else if (reader.name() == u"commentRangeEnd") {
-                open.remove(id);
-            } else if (reader.name() == u"t") {
-                const QString text = reader.readElementText();
-                for (const QString &each : std::as_const(open))
-                    ranges[each] += text;
-            }
-        } else if (reader.isEndElement() && reader.name() == u"p") {
-            for (const QString &each : std::as_const(open))
-                ranges[each] += QLatin1Char('\n');
-        }
-    }
-    return ranges;
 }
 
 // ---- HWPX ------------------------------------------------------------------
@@ -222,39 +196,6 @@ bool writeOdtFixture(const QString &path)
 }
 
 // ---- common ----------------------------------------------------------------
-
-// The words from one position of the document to another, a line break
-// between paragraphs.
-QString wordsBetween(const BxDocument &document, const BxPosition &start, const BxPosition &end)
-{
-    const auto paragraphText = [&](int section, int block) {
-        const brixo::Doc::BxSection *s = document.section(section);
-        const brixo::Doc::BxBlock *b = s ? s->blockAt(block) : nullptr;
-        return b && b->type() == brixo::Doc::BxBlockType::Paragraph
-                   ? static_cast<const brixo::Doc::BxParagraph *>(b)
-                   : nullptr;
-    };
-    const auto offsetOf = [&](const BxPosition &p) {
-        const brixo::Doc::BxParagraph *paragraph = paragraphText(p.section, p.block);
-        if (!paragraph)
-            return 0;
-        int offset = p.offset;
-        for (int r = 0; r < p.run && r < paragraph->runs.size(); ++r)
-            offset += int(paragraph->runs.at(r).text.size());
-        return offset;
-    };
-    if (start.section != end.section || end.block < start.block)
-        return QStringLiteral("<no range>");
-    QStringList lines;
-    for (int b = start.block; b <= end.block; ++b) {
-        const brixo::Doc::BxParagraph *paragraph = paragraphText(start.section, b);
-        const QString text = paragraph ? paragraph->plainText() : QString();
-        const int from = b == start.block ? offsetOf(start) : 0;
-        const int to = b == end.block ? offsetOf(end) : int(text.size());
-        lines << text.mid(from, to - from);
-    }
-    return lines.join(QLatin1Char('\n'));
-}
 
 QHash<QString, QByteArray> unpack(const QString &path)
 {

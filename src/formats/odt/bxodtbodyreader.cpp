@@ -235,9 +235,22 @@ bool BxOdtParserPrivate::readBody(QXmlStreamReader &reader, BxDocument &doc, BxS
     }
     readMasterPages.clear();
     appendNotes();
-    for (BxComment &comment : annotations)
-        doc.commentManager()->addComment(comment);
+    // An annotation of a comment our own record lists gives the place of
+    // its words; the record gives the rest (its replies, whether it is
+    // resolved, its times to the millisecond).
+    for (BxComment &comment : annotations) {
+        BxComment *recorded =
+            recordedCommentIds.contains(comment.id) ? doc.commentManager()->findComment(comment.id) : nullptr;
+        if (recorded) {
+            recorded->start = comment.start;
+            recorded->end = comment.end;
+            recordedCommentIds.remove(comment.id);
+        } else {
+            doc.commentManager()->addComment(comment);
+        }
+    }
     annotations.clear();
+    openAnnotations.clear();
     document = nullptr;
     return ok;
 }
@@ -354,6 +367,13 @@ bool BxOdtParserPrivate::readBlockElement(QXmlStreamReader &reader, BxBlockList 
         } else if (isBlockContainer(name)) {
             readBlockContent(reader, *blocks, false);
         } else if (name == u"tracked-changes") {
+            // The text's own list says whether its edits are recorded; one
+            // that says nothing records them.
+            if (body && document) {
+                BxDocumentMetadata metadata = document->metadata();
+                metadata.tracksChanges = attributeValue(attributes, kNsText, u"track-changes") != u"false";
+                document->setMetadata(metadata);
+            }
             readTrackedChanges(reader);
         } else if (name == u"change-start" || name == u"change-end" || name == u"change") {
             // A mark between paragraphs: a deletion here held whole
@@ -1034,8 +1054,12 @@ void BxOdtParserPrivate::readJsonArray(QXmlStreamReader &reader, bool styles)
     for (const QJsonValue &value : array) {
         if (styles)
             document->addStyle(BxStyle::fromJson(value.toObject()));
-        else
-            document->commentManager()->addComment(BxComment::fromJson(value.toObject()));
+        else {
+            const BxComment comment = BxComment::fromJson(value.toObject());
+            if (!comment.id.isEmpty())
+                recordedCommentIds.insert(comment.id);
+            document->commentManager()->addComment(comment);
+        }
     }
 }
 

@@ -140,11 +140,13 @@ void BxOdtWriterPrivate::matchSourceChangeRegions()
     changeRegionParagraphStyles.clear();
     sourceTrackedChanges = QXmlStreamAttributes();
     hasSourceTrackedChanges = false;
-    if (changeRegions.isEmpty())
+    if (changeRegions.isEmpty() && !recordsChanges)
         return;
     const SourceChanges source = sourceChanges(sourceContent);
     sourceTrackedChanges = source.attributes;
     hasSourceTrackedChanges = source.present;
+    if (changeRegions.isEmpty())
+        return;
     // A region read from the file keeps the ids it had: the next source
     // region of its kind, author and time after the one matched last. A
     // region of the user's making takes an id no region of the file has.
@@ -227,18 +229,33 @@ BxRun BxOdtWriterPrivate::regionChange(const ChangeRegion &region) const
 
 void BxOdtWriterPrivate::writeTrackedChanges(QXmlStreamWriter &writer)
 {
-    if (changeRegions.isEmpty())
+    // The list states whether new edits are recorded, as the window has it;
+    // a document that records them keeps the list, empty or not.
+    if (changeRegions.isEmpty() && !recordsChanges)
         return;
-    // Whether new edits are recorded is the editor's setting, not the file's:
-    // the document opens without recording.
     // A change read from the file keeps its time as the file wrote it.
     const QHash<qint64, QString> sourceDates = sourceChangeDates(sourceContent);
     writer.writeStartElement(kNsText, QStringLiteral("tracked-changes"));
-    // The file's own setting stays as it was.
-    if (hasSourceTrackedChanges)
+    // The file's own attributes stay as they were while they say what the
+    // window has; ODF takes a list that states nothing as recording.
+    const QString recording = recordsChanges ? QStringLiteral("true") : QStringLiteral("false");
+    const auto readSetting = [this] {
+        for (const QXmlStreamAttribute &attribute : std::as_const(sourceTrackedChanges)) {
+            if (attribute.namespaceUri() == kNsText && attribute.name() == u"track-changes")
+                return attribute.value().toString();
+        }
+        return QString();
+    };
+    const QString read = hasSourceTrackedChanges ? readSetting() : QString();
+    if (hasSourceTrackedChanges && (read == u"false") == !recordsChanges) {
         writer.writeAttributes(sourceTrackedChanges);
-    else
-        writer.writeAttribute(kNsText, QStringLiteral("track-changes"), QStringLiteral("false"));
+    } else {
+        for (const QXmlStreamAttribute &attribute : std::as_const(sourceTrackedChanges)) {
+            if (!(attribute.namespaceUri() == kNsText && attribute.name() == u"track-changes"))
+                writer.writeAttribute(attribute);
+        }
+        writer.writeAttribute(kNsText, QStringLiteral("track-changes"), recording);
+    }
     for (int index = 0; index < changeRegions.size(); ++index) {
         const ChangeRegion &region = changeRegions.at(index);
         const BxRun run = regionChange(region);

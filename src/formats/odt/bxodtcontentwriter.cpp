@@ -99,7 +99,7 @@ bool BxOdtWriterPrivate::writeContent(const BxDocument &document, const QString 
     namespaces.declare(bxNamespace(), QStringLiteral("bx"));
     namespaces.declare(kNsDraw, QStringLiteral("draw"));
     namespaces.declare(kNsSvg, QStringLiteral("svg"));
-    if (!changeRegions.isEmpty())
+    if (!changeRegions.isEmpty() || !annotationMarks.isEmpty())
         namespaces.declare(kNsDc, QStringLiteral("dc"));
     if (!formControls.isEmpty())
         namespaces.declare(kNsForm, QStringLiteral("form"));
@@ -961,12 +961,31 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
             writeDrawn(object);
         }
     };
+    // The comments among its words stand there too, before what is set at
+    // their place.
+    const QList<AnnotationMark> marks = annotationMarks.value(&paragraph);
+    qsizetype nextMark = 0;
     qsizetype nextPicture = 0;
     const auto writePicturesUpTo = [&](qsizetype offset) {
-        for (; nextPicture < amongWords.size() && amongWords.at(nextPicture).first <= offset; ++nextPicture) {
-            writeObject(amongWords.at(nextPicture).second);
+        for (;;) {
+            const bool mark = nextMark < marks.size() && marks.at(nextMark).place <= offset;
+            const bool object = nextPicture < amongWords.size() && amongWords.at(nextPicture).first <= offset;
+            if (mark && (!object || marks.at(nextMark).place <= amongWords.at(nextPicture).first))
+                writeAnnotationMark(writer, marks.at(nextMark++));
+            else if (object)
+                writeObject(amongWords.at(nextPicture++).second);
+            else
+                break;
             afterText = false;
         }
+    };
+    const auto nextPlaceBefore = [&](qsizetype offset) {
+        qsizetype place = -1;
+        if (nextPicture < amongWords.size() && amongWords.at(nextPicture).first < offset)
+            place = amongWords.at(nextPicture).first;
+        if (nextMark < marks.size() && marks.at(nextMark).place < offset && (place < 0 || marks.at(nextMark).place < place))
+            place = marks.at(nextMark).place;
+        return place;
     };
     qsizetype runEnd = 0;
     for (int index = 0; index < paragraph.runs.size(); ++index) {
@@ -1084,12 +1103,7 @@ void BxOdtWriterPrivate::writeParagraph(QXmlStreamWriter &writer, const BxParagr
             writeKeptElement(writer, run.extras->fieldRaw,
                              run.text == keptFieldShownText(run.extras->fieldRaw) ? nullptr : &run.text);
         else
-            writeRunTextAround(writer, run.text, runStart, afterText, textFollows(index),
-                               [&](qsizetype offset) {
-                                   if (nextPicture < amongWords.size() && amongWords.at(nextPicture).first < offset)
-                                       return amongWords.at(nextPicture).first;
-                                   return qsizetype(-1);
-                               },
+            writeRunTextAround(writer, run.text, runStart, afterText, textFollows(index), nextPlaceBefore,
                                writePicturesUpTo);
         if (ruby) {
             writer.writeEndElement();

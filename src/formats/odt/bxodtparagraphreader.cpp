@@ -393,13 +393,17 @@ void BxOdtInlineReader::readContent(const RunAttributes &attributes, int depth)
         } else if (ns == kNsOffice && name == u"annotation-end") {
             flush(attributes);
             const QString annotationName = attributeValue(r.attributes(), kNsOffice, u"name");
-            // Where the words before it end: runs of one format are
-            // joined as they come, so a run's number does not say it.
-            for (BxComment &comment : p.annotations) {
-                if (!annotationName.isEmpty() && comment.id == annotationName
-                    && comment.start.block == p.anchorBlockIndex)
-                    comment.end = BxPosition{comment.start.section, comment.start.block, 0,
+            // Where the words before it end, in the paragraph of its start
+            // or a later one of its section: runs of one format are joined
+            // as they come, so a run's number does not say it.
+            const auto open = p.openAnnotations.constFind(annotationName);
+            if (!annotationName.isEmpty() && open != p.openAnnotations.cend()) {
+                BxComment &comment = p.annotations[*open];
+                if (comment.start.section == p.currentSectionIndex && comment.start.block <= p.anchorBlockIndex) {
+                    comment.end = BxPosition{comment.start.section, p.anchorBlockIndex, 0,
                                              int(paragraph.plainText().size())};
+                    p.openAnnotations.erase(open);
+                }
             }
             r.skipCurrentElement();
         } else {
@@ -554,7 +558,10 @@ void BxOdtInlineReader::readNote(const RunAttributes &attributes)
 void BxOdtInlineReader::readAnnotation()
 {
     BxComment comment;
-    comment.id = attributeValue(r.attributes(), kNsOffice, u"name");
+    const QString name = attributeValue(r.attributes(), kNsOffice, u"name");
+    // Ours name the comment of our own record they place.
+    const QString recorded = attributeValue(r.attributes(), bxNamespace(), u"id");
+    comment.id = recorded.isEmpty() ? name : recorded;
     QStringList paragraphs;
     int depth = 1;
     while (depth > 0 && !r.atEnd()) {
@@ -587,6 +594,10 @@ void BxOdtInlineReader::readAnnotation()
     const int section = p.currentSectionIndex;
     comment.start = BxPosition{section, p.anchorBlockIndex, 0, int(paragraph.plainText().size())};
     comment.end = comment.start;
+    if (p.annotations.size() >= MaxAnnotations)
+        return;
+    if (!name.isEmpty())
+        p.openAnnotations.insert(name, p.annotations.size());
     p.annotations.append(comment);
 }
 

@@ -82,6 +82,8 @@ void BxOdtParserPrivate::reset()
     footnoteCount = 0;
     endnoteCount = 0;
     annotations.clear();
+    openAnnotations.clear();
+    recordedCommentIds.clear();
     containerDepth = 0;
     currentSectionIndex = 0;
     anchorBlockIndex = 0;

@@ -69,6 +69,8 @@ inline constexpr int MaxContainerDepth = 64;
 inline constexpr int MaxNotes = 100000;
 // Changed regions (tracked changes) read from one document.
 inline constexpr int MaxChangeRegions = 100000;
+// Annotations taken from one document.
+inline constexpr int MaxAnnotations = 100000;
 // Spaces that text:s elements may stand for in one document, beyond one each.
 inline constexpr qint64 MaxExpandedSpacesPerDocument = 16 * 1024 * 1024;
 
@@ -408,8 +410,13 @@ public:
     std::vector<Note> notes;
     int footnoteCount = 0;
     int endnoteCount = 0;
-    // Annotations met in the body, with the place of their anchor.
+    // Annotations met in the body, with the place of their anchor; those
+    // on a stretch of words whose end is still to come, by name; the ids of
+    // the comments our own record lists, which an annotation of ours only
+    // places.
     QList<brixo::Doc::BxComment> annotations;
+    QHash<QString, qsizetype> openAnnotations;
+    QSet<QString> recordedCommentIds;
     // Where the paragraph being read will stand: its block index in the
     // current section (for a cell paragraph, that of the outermost table).
     int anchorBlockIndex = 0;

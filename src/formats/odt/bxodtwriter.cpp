@@ -255,6 +255,8 @@ bool BxOdtWriterPrivate::writeToDir(const BxDocument &document, const QString &d
     collectPageNumberStories(document);
     collectSectionMasterPages(document);
     prePass(document);
+    recordsChanges = document.metadata().tracksChanges;
+    collectAnnotations(document);
     matchSourceChangeRegions();
     return collectPictures(document, dir) && writeFormulaObjects(dir)
            && carrySourceParts(document, dir) && writeMimetype(dir) && writeManifest(dir)

@@ -831,6 +831,21 @@ public:
     QStringList changeRegionParagraphStyles;
     QXmlStreamAttributes sourceTrackedChanges;
     bool hasSourceTrackedChanges = false;
+    // New edits are recorded: the list of changes says so.
+    bool recordsChanges = false;
+    // The comments set among the words of the body's paragraphs as ODF's
+    // annotations: each paragraph's marks in the order of their places.
+    struct AnnotationMark
+    {
+        qsizetype place = 0;   // among the paragraph's words
+        bool end = false;      // where a stretch of words ends
+        int comment = -1;      // in the document's list of comments
+        QString name;          // the stretch's; empty for a point
+    };
+    QHash<const brixo::Doc::BxParagraph *, QList<AnnotationMark>> annotationMarks;
+    const brixo::Doc::BxDocument *annotatedDocument = nullptr;
+    void collectAnnotations(const brixo::Doc::BxDocument &document);
+    void writeAnnotationMark(QXmlStreamWriter &writer, const AnnotationMark &mark) const;
     void matchSourceChangeRegions();
     QString changeRegionId(int region) const;
 };

@@ -26,6 +26,7 @@
 #include "package/bxzip.h"
 #include "ui/bxeditorviewmodel.h"
 
+#include "bxcommentfixture.h"
 #include "bxlibreoffice.h"
 #include "bxzipparts.h"
 #include "../odt/odttestutil.h"
@@ -314,6 +315,8 @@ private slots:
     void wordsOfNoStatedSizeKeepTheirSize();
     void typedWordsInOurPagesFace_data();
     void typedWordsInOurPagesFace();
+    void commentsOfOurOdtAreLibreOfficesComments_data();
+    void commentsOfOurOdtAreLibreOfficesComments();
 
 private:
     // A new document typed on the canvas, saved as DOCX and as ODT.
@@ -322,6 +325,8 @@ private:
     QTemporaryDir m_dir;
     QHash<QString, OdfReading> m_odf;
     QHash<QString, QString> m_pdf;
+    // LibreOffice's Word file of our ODT of the Word file with comments.
+    QHash<QString, QByteArray> m_commentsDocx;
 };
 
 void TestLibreOfficeReading::initTestCase()
@@ -382,7 +387,20 @@ void TestLibreOfficeReading::initTestCase()
     QVERIFY(brixo::Docx::BxDocxWriter().write(namedFaceDocument(), namedDocx));
     QVERIFY(brixo::Odt::BxOdtWriter().write(namedFaceDocument(), namedOdt));
 
+    // The Word file with comments, read and saved as ODT.
+    const QString commentsSource = m_dir.filePath(QStringLiteral("comments-source.docx"));
+    QVERIFY(zipParts(BxCommentFixture::wordFileWithComments(), commentsSource));
+    const std::optional<BxDocument> commented = brixo::Docx::BxDocxParser().open(commentsSource);
+    QVERIFY(commented);
+    const QString commentsOdt = m_dir.filePath(QStringLiteral("comments-odt.odt"));
+    QVERIFY(brixo::Odt::BxOdtWriter().write(*commented, commentsOdt));
+
     QString output;
+    const QString docxOut = m_dir.filePath(QStringLiteral("docx"));
+    QVERIFY2(runSoffice(profile, QStringLiteral("docx"), docxOut, {commentsOdt}, &output), qPrintable(output));
+    QVERIFY2(brixo::Doc::extractZipToMemory(QDir(docxOut).filePath(QStringLiteral("comments-odt.docx")),
+                                            &m_commentsDocx),
+             qPrintable(output));
     const QStringList files{docx, odt, cellsDocx, cellsOdt, floatingOdt};
     QVERIFY2(runSoffice(profile, QStringLiteral("odt"), odfOut, files, &output), qPrintable(output));
     QVERIFY2(runSoffice(profile, QStringLiteral("pdf"), pdfOut,
@@ -720,6 +738,54 @@ void TestLibreOfficeReading::wordsOfNoStatedSizeKeepTheirSize()
              qPrintable(QStringLiteral("words %1 pt high, in the file %2 pt").arg(savedWordHeight).arg(wordHeight)));
     QVERIFY2(qAbs(savedLineHeight - lineHeight) <= 0.25,
              qPrintable(QStringLiteral("lines %1 pt apart, in the file %2 pt").arg(savedLineHeight).arg(lineHeight)));
+}
+
+void TestLibreOfficeReading::commentsOfOurOdtAreLibreOfficesComments_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::newRow("on a word") << 0;
+    QTest::newRow("on words across two paragraphs, of two lines") << 1;
+    QTest::newRow("at a point") << 2;
+}
+
+// LibreOffice reads the comments of our ODT as comments: saved by it as a
+// Word file, each is a comment of the Word file's author and text, its
+// range marks around the words it stands on (none for a point).
+void TestLibreOfficeReading::commentsOfOurOdtAreLibreOfficesComments()
+{
+    QFETCH(int, index);
+    const BxCommentFixture::Comment expected = BxCommentFixture::wordFileComments().at(index);
+    // LibreOffice's comments by their ids: author, and text with a line
+    // feed between paragraphs.
+    QHash<QString, std::pair<QString, QString>> comments;
+    QXmlStreamReader reader(m_commentsDocx.value(QStringLiteral("word/comments.xml")));
+    QString id;
+    QStringList lines;
+    while (!reader.atEnd() && !reader.hasError()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == u"comment") {
+            id = reader.attributes().value(QLatin1String("w:id")).toString();
+            comments[id].first = reader.attributes().value(QLatin1String("w:author")).toString();
+            lines.clear();
+        } else if (reader.isStartElement() && reader.name() == u"p") {
+            lines.append(QString());
+        } else if (reader.isStartElement() && reader.name() == u"t" && !lines.isEmpty()) {
+            lines.last() += reader.readElementText();
+        } else if (reader.isEndElement() && reader.name() == u"comment") {
+            comments[id].second = lines.join(QLatin1Char('\n'));
+        }
+    }
+    QCOMPARE(comments.size(), BxCommentFixture::wordFileComments().size());
+    QString found;
+    for (auto it = comments.cbegin(); it != comments.cend(); ++it) {
+        if (it->first == expected.author)
+            found = it.key();
+    }
+    QVERIFY2(!found.isEmpty(), qPrintable(expected.author));
+    QCOMPARE(comments.value(found).second, expected.text);
+    const QMap<QString, QString> ranges =
+        BxCommentFixture::wordRanges(m_commentsDocx.value(QStringLiteral("word/document.xml")));
+    QCOMPARE(ranges.value(found), expected.words);
 }
 
 QTEST_MAIN(TestLibreOfficeReading)

@@ -4,3 +4,6 @@ foreach(_bx_test tst_odtreader tst_odtwriter tst_odtcorpus tst_odtsourcemarkup t
   bx_add_test(${_bx_test} SOURCES ${BX_TEST_DIR}/${_bx_test}.cpp ${BX_TEST_DIR}/odttestutil.h
               LIBS bx_odt bx_hwpx bx_package bx_doc)
 endforeach()
+# Comments as ODF's annotations, from a Word file of our own making.
+bx_add_test(tst_odtannotations SOURCES ${BX_TEST_DIR}/tst_odtannotations.cpp
+            LIBS bx_odt bx_docx bx_package bx_doc)
