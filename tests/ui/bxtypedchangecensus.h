@@ -15,6 +15,7 @@
 #include "doc/bxtablecell.h"
 
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -22,13 +23,48 @@ namespace BxTypedChangeCensus {
 
 // Whether a package asks for its edits to be tracked: a Word file's
 // w:trackRevisions setting, on unless its value says off (ECMA-376 Part 1,
-// 17.15.1.90 and 17.17.4).
+// 17.15.1.90 and 17.17.4); an OpenDocument text's list of changes, which
+// records them unless its text:track-changes says false (ODF 1.2: the
+// attribute of text:tracked-changes, true when not stated).
 inline bool asksForTracking(const QHash<QString, QByteArray> &parts)
 {
     static const QRegularExpression setting(QStringLiteral("<w:trackRevisions\\b([^>]*)>"));
     static const QRegularExpression off(QStringLiteral("w:val=\"(false|0|off)\""));
+    static const QRegularExpression list(QStringLiteral("<text:tracked-changes\\b([^>]*)>"));
+    static const QRegularExpression notRecorded(QStringLiteral("text:track-changes=\"false\""));
     const QRegularExpressionMatch m = setting.match(QString::fromUtf8(parts.value(QStringLiteral("word/settings.xml"))));
-    return m.hasMatch() && !off.match(m.captured(1)).hasMatch();
+    const QRegularExpressionMatch changes = list.match(QString::fromUtf8(parts.value(QStringLiteral("content.xml"))));
+    return (m.hasMatch() && !off.match(m.captured(1)).hasMatch())
+           || (changes.hasMatch() && !notRecorded.match(changes.captured(1)).hasMatch());
+}
+
+// A saved content part of an OpenDocument text that records its edits,
+// without the changes the user's typing made there: the change regions and
+// change marks of ids `source` does not hold.
+inline QByteArray withoutTypedChanges(const QByteArray &saved, const QByteArray &source)
+{
+    static const QRegularExpression ids(QStringLiteral("text:(?:change-)?id=\"([^\"]*)\""));
+    QSet<QString> read;
+    for (auto it = ids.globalMatch(QString::fromUtf8(source)); it.hasNext();)
+        read.insert(it.next().captured(1));
+    static const QRegularExpression added(
+        QStringLiteral("<text:changed-region\\b[^>]*?text:id=\"([^\"]*)\"[^>]*>.*?</text:changed-region>"
+                       "|<text:change(?:-start|-end)? text:change-id=\"([^\"]*)\"\\s*/>"),
+        QRegularExpression::DotMatchesEverythingOption);
+    QString text = QString::fromUtf8(saved);
+    for (qsizetype from = 0;;) {
+        const QRegularExpressionMatch match = added.match(text, from);
+        if (!match.hasMatch())
+            break;
+        const QString id = match.captured(1).isEmpty() ? match.captured(2) : match.captured(1);
+        if (read.contains(id)) {
+            from = match.capturedEnd();
+            continue;
+        }
+        text.remove(match.capturedStart(), match.capturedLength());
+        from = match.capturedStart();
+    }
+    return text.toUtf8();
 }
 
 inline void checkRuns(const QList<brixo::Doc::BxRun> &runs, const QStringList &typed, QStringList &out,

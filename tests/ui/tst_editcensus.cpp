@@ -669,6 +669,34 @@ QStringList typedBeforeShapeCharactersProblems(const QHash<QString, QByteArray> 
     return problems;
 }
 
+// A text that records its edits lists the user's changes beside its own:
+// its list of changes is no block the user left as read, but each change of
+// the file's stays in it as read (unless `deleted`: the words the user
+// deleted take theirs). The lists are taken out of both block lists.
+QStringList changeListProblems(QList<QByteArray> &read, QList<QByteArray> &kept, bool deleted)
+{
+    using namespace BxUntouchedBlocksCensus;
+    const auto isChanges = [](const QByteArray &block) { return elementName(block) == "text:tracked-changes"; };
+    const auto regionsOf = [&](const QList<QByteArray> &blocks) {
+        QList<QByteArray> regions;
+        for (const QByteArray &block : blocks) {
+            if (isChanges(block))
+                regions += childElements(block, "text:tracked-changes");
+        }
+        return regions;
+    };
+    const QList<QByteArray> saved = regionsOf(kept);
+    QStringList problems;
+    for (const QByteArray &region : regionsOf(read)) {
+        if (!deleted && !saved.contains(region))
+            problems << QStringLiteral("content.xml: a change region of the file's not as read: %1")
+                            .arg(QString::fromUtf8(region.left(600)));
+    }
+    read.removeIf(isChanges);
+    kept.removeIf(isChanges);
+    return problems;
+}
+
 } // namespace
 
 class TestEditCensus : public QObject
@@ -1160,6 +1188,14 @@ void TestEditCensus::editSaveReopen()
     if (format == suffix) {
         const QHash<QString, QByteArray> source = BxPackageCensus::partsOf(path);
         const QHash<QString, QByteArray> savedParts = BxPackageCensus::partsOf(target);
+        // In a text that records its edits the typed words are changes of
+        // the user's, listed beside the file's: the file's markup is what
+        // stays with those taken out.
+        QHash<QString, QByteArray> savedUntracked = savedParts;
+        if (format == QLatin1String("odt") && tracked)
+            savedUntracked.insert(QStringLiteral("content.xml"),
+                                  BxTypedChangeCensus::withoutTypedChanges(savedParts.value(QStringLiteral("content.xml")),
+                                                                           source.value(QStringLiteral("content.xml"))));
         comparedParts = int(source.size());
         const QStringList lostParts = BxPackageCensus::lostParts(source, savedParts);
         if (!lostParts.isEmpty())
@@ -1241,7 +1277,7 @@ void TestEditCensus::editSaveReopen()
             problems += BxOdtSectionCensus::unusedOwnNamespace(source, savedParts, brixo::Doc::extensionNamespaceUri,
                                                                &totals().odtRootsWithoutOurs);
             // Tables and tracked changes keep the file's own markup.
-            problems += BxOdtTableCensus::changed(source, savedParts, &totals().odtTableElements,
+            problems += BxOdtTableCensus::changed(source, savedUntracked, &totals().odtTableElements,
                                                   &totals().odtChangeElements, &totals().odtSoftPageBreaks,
                                                   &totals().odtCellParagraphs);
         }
@@ -1270,7 +1306,7 @@ void TestEditCensus::editSaveReopen()
             problems += BxPackageCensus::changedOdtAutomaticStyles(source, savedParts, &totals().odtStyleNamesKept,
                                                                    &totals().odtStyleNames);
         if (format == QLatin1String("odt"))
-            problems += BxOdtContentCensus::rewritten(source, savedParts, typed, &totals().odtContentParagraphs,
+            problems += BxOdtContentCensus::rewritten(source, savedUntracked, typed, &totals().odtContentParagraphs,
                                                       &totals().odtTypedParagraphs);
         problems += BxPrologCensus::problems(source, savedParts, &totals().xmlPrologs);
         const QHash<QString, QString> fillsBefore = BxPackageCensus::borderFillPictures(source);
@@ -1435,6 +1471,14 @@ void TestEditCensus::untouchedBlocks()
                            : word ? BxUntouchedBlocksCensus::docxMainPart(source)
                                   : QStringLiteral("Contents/section%1.xml").arg(middle.first);
     problems += partsNotAsRead(source, written, edited, true, &totals().untouchedParts);
+    QList<QByteArray> readOdtBlocks;
+    QList<QByteArray> savedOdtBlocks;
+    if (odt) {
+        readOdtBlocks = BxUntouchedBlocksCensus::childElements(source.value(edited), "office:text");
+        savedOdtBlocks = BxUntouchedBlocksCensus::childElements(written.value(edited), "office:text");
+        if (BxTypedChangeCensus::asksForTracking(source))
+            problems += changeListProblems(readOdtBlocks, savedOdtBlocks, false);
+    }
     const QString blocks = word ? BxUntouchedBlocksCensus::untouchedBlocksProblem(
                                       BxUntouchedBlocksCensus::childElements(
                                           BxUntouchedBlocksCensus::inTransitionalNames(source.value(edited)),
@@ -1442,10 +1486,8 @@ void TestEditCensus::untouchedBlocks()
                                       BxUntouchedBlocksCensus::childElements(
                                           written.value(edited), BxUntouchedBlocksCensus::docxBodyName(source.value(edited))),
                                       "Pennixmid", &totals().untouchedDocxBlocks)
-                           : odt ? BxUntouchedBlocksCensus::untouchedOdtBlocksProblem(
-                                     BxUntouchedBlocksCensus::childElements(source.value(edited), "office:text"),
-                                     BxUntouchedBlocksCensus::childElements(written.value(edited), "office:text"),
-                                     "Pennixmid", &totals().untouchedBlocks)
+                           : odt ? BxUntouchedBlocksCensus::untouchedOdtBlocksProblem(readOdtBlocks, savedOdtBlocks,
+                                                                                   "Pennixmid", &totals().untouchedBlocks)
                                : BxUntouchedBlocksCensus::untouchedBlocksProblem(
                                      BxUntouchedBlocksCensus::childElements(source.value(edited), "hs:sec"),
                                      BxUntouchedBlocksCensus::childElements(written.value(edited), "hs:sec"),
@@ -1985,8 +2027,11 @@ void TestEditCensus::odtUserEdits()
         QList<QByteArray> kept = childElements(written.value(content), "office:text");
         // Deleted words take their tracked changes with them: every change
         // region that stays stands as read. A style given to a paragraph
-        // reaches its deleted words too.
-        if (edit == u"delete" || edit == u"style") {
+        // reaches its deleted words too. A text that records its edits
+        // lists the user's beside the file's.
+        if (BxTypedChangeCensus::asksForTracking(source)) {
+            problems += changeListProblems(read, kept, edit == u"delete" || edit == u"style");
+        } else if (edit == u"delete" || edit == u"style") {
             const auto isChanges = [](const QByteArray &block) { return elementName(block) == "text:tracked-changes"; };
             QList<QByteArray> regions;
             for (const QByteArray &block : std::as_const(read)) {
