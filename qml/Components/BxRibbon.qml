@@ -86,6 +86,28 @@ Rectangle {
     signal pageColorChangeRequested(color color)
 
     // " (Ctrl+S)" for an action with a key in the chosen preset, else "".
+    // The tool tip the window's controls share stands, in the style, 24
+    // pixels above its control: above the ribbon's buttons that is over the
+    // tabs and the title bar (at the window's left edge over the logo). For
+    // a control of the ribbon it stands just below it; elsewhere where the
+    // style puts it.
+    readonly property var _sharedToolTip: ToolTip.toolTip
+    function _inRibbon(item) {
+        for (var p = item; p; p = p.parent) {
+            if (p === root)
+                return true
+        }
+        return false
+    }
+    Binding {
+        target: root._sharedToolTip
+        property: "y"
+        when: root._sharedToolTip !== null && root._inRibbon(root._sharedToolTip.parent)
+        value: root._sharedToolTip && root._sharedToolTip.parent
+               ? root._sharedToolTip.parent.height + BxSpacing.xs : 0
+        restoreMode: Binding.RestoreBindingOrValue
+    }
+
     function _keyHint(actionId) {
         if (keymap === null || keymap === undefined)
             return ""

@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QStyleHints>
 #include <QPdfDocument>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
@@ -48,6 +50,8 @@ private slots:
     void cellBorderDialogShowsTheLinesDrawn();
     void escapeClosesTheRibbonsPopup_data();
     void escapeClosesTheRibbonsPopup();
+    void ribbonToolTipStandsBelowItsButton_data();
+    void ribbonToolTipStandsBelowItsButton();
 
 private:
     QObject *openFileDialog(const QString &how);
@@ -717,6 +721,81 @@ void TestBxWindowFeedback::escapeClosesTheRibbonsPopup()
     auto *page = qobject_cast<brixo::Pennix::BxExtendedCanvas *>(canvas);
     QVERIFY(page && page->textDocument());
     QTRY_VERIFY(page->textDocument()->toPlainText().contains(QStringLiteral("twoz")));
+}
+
+void TestBxWindowFeedback::ribbonToolTipStandsBelowItsButton_data()
+{
+    QTest::addColumn<QString>("tab");      // the ribbon's tab that shows the control
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("inRibbon");    // else the style's place: above it
+    // The table grid's button, at the window's left edge, holds the grid's
+    // popup; the page-number button holds its menu.
+    QTest::newRow("insert table") << "ribbonTab_2" << "ribbonInsertInsertTableButton" << true;
+    QTest::newRow("insert picture") << "ribbonTab_2" << "ribbonInsertInsertImageButton" << true;
+    QTest::newRow("page numbers") << "ribbonTab_3" << "ribbonPagePageNumberButton" << true;
+    QTest::newRow("bold, a toggle") << "ribbonTab_1" << "ribbonBoldButton" << true;
+    // After a ribbon button's, a control outside the ribbon.
+    QTest::newRow("the status bar's zoom, after a ribbon button's") << "ribbonTab_2" << "zoomLabel" << false;
+}
+
+// The pointer rests on a control of the ribbon: its tool tip comes up just
+// below it, never over the tabs, the title bar or the window's logo above
+// the ribbon's buttons. Elsewhere the tool tip stands where the style puts
+// it, just above its control.
+void TestBxWindowFeedback::ribbonToolTipStandsBelowItsButton()
+{
+    QFETCH(QString, tab);
+    QFETCH(QString, control);
+    QFETCH(bool, inRibbon);
+    QVERIFY(show());
+    clickOn(item(tab.toLatin1().constData()));
+    QQuickItem *tableButton = item("ribbonInsertInsertTableButton");
+    QQuickItem *target = item(control.toLatin1().constData());
+    QVERIFY(target && tableButton);
+    QTRY_VERIFY(target->isVisible() && target->width() > 0);
+    settle(m_quickWindow);
+    // The one tool tip the window's controls share, through the control's
+    // attached properties.
+    QQmlExpression shared(qmlContext(target), target, QStringLiteral("ToolTip.toolTip"));
+    auto *toolTip = shared.evaluate().value<QObject *>();
+    QVERIFY2(toolTip, qPrintable(shared.error().toString()));
+    QQmlExpression text(qmlContext(target), target, QStringLiteral("ToolTip.text"));
+    const QString tip = text.evaluate().toString();
+    QVERIFY(!tip.isEmpty());
+    const auto hover = [this](QQuickItem *over) {
+        const QPoint centre = over->mapRectToScene(QRectF(0, 0, over->width(), over->height())).center().toPoint();
+        QTest::mouseMove(m_quickWindow, centre - QPoint(0, 1));
+        QTest::mouseMove(m_quickWindow, centre);
+    };
+    if (!inRibbon) {
+        hover(tableButton);
+        QTRY_VERIFY_WITH_TIMEOUT(toolTip->property("opened").toBool(), 10000);
+    }
+    hover(target);
+    QTRY_VERIFY_WITH_TIMEOUT(toolTip->property("opened").toBool() && toolTip->property("text").toString() == tip,
+                             10000);
+    auto *content = qobject_cast<QQuickItem *>(toolTip->property("contentItem").value<QObject *>());
+    QVERIFY(content && content->parentItem());
+    QQuickItem *drawn = content->parentItem();
+    const QRectF shown = drawn->mapRectToScene(QRectF(0, 0, drawn->width(), drawn->height()));
+    const QRectF on = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
+    const QString where = QStringLiteral("tip at %1,%2 %3x%4, control at %5,%6 %7x%8")
+                              .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())
+                              .arg(on.x()).arg(on.y()).arg(on.width()).arg(on.height());
+    // Across: the tip overlaps its control.
+    QVERIFY2(shown.left() < on.right() && on.left() < shown.right(), qPrintable(where));
+    if (inRibbon) {
+        // Just below, clear of the tab headers above the buttons.
+        QVERIFY2(shown.top() >= on.bottom() && shown.top() - on.bottom() <= 12, qPrintable(where));
+        QQuickItem *header = item(tab.toLatin1().constData());
+        QVERIFY2(shown.top() >= header->mapRectToScene(QRectF(0, 0, header->width(), header->height())).bottom(),
+                 qPrintable(where));
+    } else {
+        // Material's place: 24 pixels above it.
+        QVERIFY2(shown.bottom() <= on.top() && on.top() - shown.bottom() <= 32, qPrintable(where));
+    }
+    QTest::mouseMove(m_quickWindow, QPoint(int(m_quickWindow->width()) / 2, int(m_quickWindow->height()) / 2));
+    QTRY_VERIFY_WITH_TIMEOUT(!toolTip->property("visible").toBool(), 10000);
 }
 
 QTEST_MAIN(TestBxWindowFeedback)
