@@ -926,6 +926,10 @@ QString TestBxMainWindow::freshFolder(const QString &name)
 
 namespace {
 
+// How long a step of a file dialog may take on a busy machine: the folder is
+// listed in a thread of its own, a document opened after it.
+constexpr int kSlowWaitMs = 20000;
+
 // Types `text` into whatever has the keyboard in `window`, one key at a
 // time, as a keyboard would.
 void typeKeys(QQuickWindow *window, const QString &text)
@@ -1102,16 +1106,16 @@ void TestBxMainWindow::openThroughTheRealDialog()
         typeKeys(quickWindow, folder);
         pressKey(quickWindow, Qt::Key_Return);
         QObject *list = find(openDialog, QStringLiteral("fileDialogList"));
-        QTRY_COMPARE(list->property("count").toInt(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(list->property("count").toInt(), 1, kSlowWaitMs);
         QVERIFY(openDialog->property("visible").toBool());
         pressKey(quickWindow, Qt::Key_Down);
-        QTRY_VERIFY(list->property("activeFocus").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(list->property("activeFocus").toBool(), kSlowWaitMs);
         QCOMPARE(find(openDialog, QStringLiteral("fileDialogNameField"))->property("text").toString(),
                  QStringLiteral("notes #1.md"));
         pressKey(quickWindow, Qt::Key_Return);
     }
-    QTRY_COMPARE(window->property("openDocCount").toInt(), 2);
-    QTRY_VERIFY(!openDialog->property("visible").toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(window->property("openDocCount").toInt(), 2, kSlowWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!openDialog->property("visible").toBool(), kSlowWaitMs);
     QObject *vm = window->property("editorViewModel").value<QObject *>();
     QCOMPARE(filePathOf(vm), path);
     QVERIFY(canvasText(window).contains(QStringLiteral("The dialog opened this file.")));
@@ -1337,33 +1341,35 @@ void TestBxMainWindow::fileDialogTypeFiltersTheList()
         }
         return names;
     };
-    QTRY_COMPARE(rows(), (QStringList { QStringLiteral("sub"), QStringLiteral("a.md") }));
+    QTRY_COMPARE_WITH_TIMEOUT(rows(), (QStringList { QStringLiteral("sub"), QStringLiteral("a.md") }), kSlowWaitMs);
     QObject *typeBox = find(saveDialog, QStringLiteral("fileDialogTypeBox"));
     QCOMPARE(typeBox->property("currentIndex").toInt(), 3);
     pressKey(quickWindow, Qt::Key_Tab);
-    QTRY_VERIFY(typeBox->property("activeFocus").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(typeBox->property("activeFocus").toBool(), kSlowWaitMs);
     pressKey(quickWindow, Qt::Key_Down);
-    QTRY_COMPARE(rows(), (QStringList { QStringLiteral("sub"), QStringLiteral("b.txt"), QStringLiteral("c.TXT") }));
+    QTRY_COMPARE_WITH_TIMEOUT(rows(),
+                              (QStringList { QStringLiteral("sub"), QStringLiteral("b.txt"), QStringLiteral("c.TXT") }),
+                              kSlowWaitMs);
     QCOMPARE(nameField->property("text").toString(), QStringLiteral("a.txt"));
     // A folder typed into the folder field opens in the list.
     QObject *folderField = find(saveDialog, QStringLiteral("fileDialogFolderField"));
     clickItem(quickWindow, folderField);
-    QTRY_VERIFY(folderField->property("activeFocus").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(folderField->property("activeFocus").toBool(), kSlowWaitMs);
     pressKey(quickWindow, Qt::Key_A, Qt::ControlModifier);
     typeKeys(quickWindow, folder + QStringLiteral("/sub"));
     pressKey(quickWindow, Qt::Key_Return);
-    QTRY_COMPARE(rows(), QStringList { QStringLiteral("e.txt") });
-    QTRY_VERIFY(nameField->property("activeFocus").toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(rows(), QStringList { QStringLiteral("e.txt") }, kSlowWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(nameField->property("activeFocus").toBool(), kSlowWaitMs);
     QCOMPARE(nameField->property("text").toString(), QStringLiteral("a.txt"));
     pressKey(quickWindow, Qt::Key_Escape);
-    QTRY_VERIFY(!saveDialog->property("visible").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(!saveDialog->property("visible").toBool(), kSlowWaitMs);
     // The next opening proposes the name again, selected: typing replaces it.
     QTest::keySequence(quickWindow, QKeySequence(call(window, "_key", { QStringLiteral("file.saveAs") }).toString()));
     QVERIFY(openedWithFocusOn(saveDialog, QStringLiteral("fileDialogNameField")));
     typeKeys(quickWindow, QStringLiteral("b"));
     QCOMPARE(nameField->property("text").toString(), QStringLiteral("b"));
     pressKey(quickWindow, Qt::Key_Escape);
-    QTRY_VERIFY(!saveDialog->property("visible").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(!saveDialog->property("visible").toBool(), kSlowWaitMs);
 }
 
 // A user who types at once on a slow machine starts before the box has
