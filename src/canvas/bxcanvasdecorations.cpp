@@ -70,6 +70,33 @@ QList<HeaderFooterRun> headerFooterRuns(const std::vector<std::unique_ptr<Doc::B
     return runs;
 }
 
+// The header's (or footer's) blocks a page of the section shows: the first
+// page's or the even pages' own where the section has them, else those of
+// every page.
+const std::vector<std::unique_ptr<Doc::BxBlock>> &shownStory(const Doc::BxSection &section, bool header,
+                                                              int pageIndex)
+{
+    const Doc::BxPageSetup &setup = section.pageSetup;
+    const bool even = (pageIndex + 1) % 2 == 0;
+    if (header)
+        return pageIndex == 0 && setup.firstPageHeaderDifferent ? section.firstPageHeader
+               : even && setup.evenPageHeaderDifferent          ? section.evenPageHeader
+                                                                : section.header;
+    return pageIndex == 0 && setup.firstPageFooterDifferent ? section.firstPageFooter
+           : even && setup.evenPageFooterDifferent          ? section.evenPageFooter
+                                                            : section.footer;
+}
+
+// Where a page's header starts and its footer ends, down from the page's
+// top: Hangul sets them at the body's margins, Word at the header's and
+// footer's distances from the paper's edges.
+QPair<double, double> storyEdges(const Doc::BxDocument &model, const Doc::BxPageMargins &m, double pageHeight)
+{
+    if (isHwpFamily(&model))
+        return {qMax(0.0, m.top), pageHeight - qMax(0.0, m.bottom)};
+    return {qMax(0.0, m.header), pageHeight - qMax(0.0, m.footer)};
+}
+
 } // namespace
 
 // ---- numbers and texts ---------------------------------------------------------------
@@ -226,6 +253,46 @@ QSet<QString> BxExtendedCanvasPrivate::pageHidingFlags(int pageIndex)
     return flags;
 }
 
+// ---- hits ------------------------------------------------------------------------------------
+
+int BxExtendedCanvasPrivate::storyDrawnAt(QPointF layoutPoint, int pageIndex)
+{
+    const Doc::BxDocument *model = viewModel ? modelDocument : nullptr;
+    Doc::BxTextLayouter *l = layouter();
+    if (!model || model->sectionCount() == 0 || !document || !l || pageIndex < 0)
+        return 0;
+    // The page as paintPageDecorations is given it, in the layout's
+    // coordinates, and the page fields as it fills them in.
+    const int pageCount = qMax(1, l->pageCount());
+    const QSizeF page(document->size().width(), document->size().height() / pageCount);
+    const QRectF pageRect(QPointF(0, pageIndex * page.height()), page);
+    if (!pageRect.contains(layoutPoint))
+        return 0;
+    const Doc::BxSection *section = model->section(0);
+    const auto [headerTop, footerBottom] = storyEdges(*model, section->pageSetup.margins, page.height());
+    const int shownNumber = Doc::shownPageNumber(document, l, pageIndex);
+    const QString pageText = formatPageNumber(shownNumber, q->currentPageNumberFormat());
+    const QString pagesText = QString::number(pageCount);
+    std::optional<QSet<QString>> hidden;
+    // The footer is drawn over the header.
+    for (const bool header : {false, true}) {
+        const std::vector<std::unique_ptr<Doc::BxBlock>> &blocks = shownStory(*section, header, pageIndex);
+        if (storyEdit.story == (header ? 1 : 2) || !Doc::storyNeedsLayout(blocks))
+            continue;
+        if (!hidden)
+            hidden = pageHidingFlags(pageIndex);
+        if (hidden->contains(header ? QStringLiteral("hideHeader") : QStringLiteral("hideFooter")))
+            continue;
+        Doc::BxPageStoryPlace place;
+        place.page = pageRect;
+        place.edge = header ? headerTop : footerBottom;
+        place.header = header;
+        if (Doc::pageStoryDrawnAt(*model, *section, blocks, place, pageText, pagesText, layoutPoint))
+            return header ? 1 : 2;
+    }
+    return 0;
+}
+
 // ---- painting -------------------------------------------------------------------------------
 
 void BxExtendedCanvasPrivate::paintPageDecorations(QPainter *painter, const QRectF &pageRect,
@@ -260,13 +327,9 @@ void BxExtendedCanvasPrivate::paintPageDecorations(QPainter *painter, const QRec
             left = pageRect.left() + m.left;
             right = pageRect.right() - m.right;
         }
-        if (isHwpFamily(model)) {
-            top = pageRect.top() + qMax(0.0, m.top);
-            bottom = pageRect.bottom() - qMax(0.0, m.bottom);
-        } else {
-            top = pageRect.top() + qMax(0.0, m.header);
-            bottom = pageRect.bottom() - qMax(0.0, m.footer);
-        }
+        const auto [headerTop, footerBottom] = storyEdges(*model, m, pageRect.height());
+        top = pageRect.top() + headerTop;
+        bottom = pageRect.top() + footerBottom;
         control = setup.pageNumberControlRaw;
         numberStyle = model->defaultStyle().charFormat;
         for (const Doc::BxStyle &style : model->styles()) {
@@ -276,13 +339,8 @@ void BxExtendedCanvasPrivate::paintPageDecorations(QPainter *painter, const QRec
                 break;
             }
         }
-        const bool even = (pageIndex + 1) % 2 == 0;
-        const auto &header = pageIndex == 0 && setup.firstPageHeaderDifferent ? section->firstPageHeader
-                             : even && setup.evenPageHeaderDifferent          ? section->evenPageHeader
-                                                                              : section->header;
-        const auto &footer = pageIndex == 0 && setup.firstPageFooterDifferent ? section->firstPageFooter
-                             : even && setup.evenPageFooterDifferent          ? section->evenPageFooter
-                                                                              : section->footer;
+        const auto &header = shownStory(*section, true, pageIndex);
+        const auto &footer = shownStory(*section, false, pageIndex);
         storySection = section;
         if (Doc::storyNeedsLayout(header))
             headerStory = &header;

@@ -388,14 +388,26 @@ int BxExtendedCanvasPrivate::pageBandAt(QPointF itemPoint, int *page) const
     return 0;
 }
 
-// Double-clicks on the page bands: into the header or footer there, and
-// from a story back to the body.
+// Double-clicks on the page bands, or on what a header or footer draws
+// wherever it stands on the page: into that header or footer, and from a
+// story back to the body. The body's words stand in front: a double-click
+// on them stays in the body.
 bool BxExtendedCanvasPrivate::doubleClickOnBand(QPointF itemPoint)
 {
     int page = 0;
-    const int band = pageBandAt(itemPoint, &page);
+    int band = pageBandAt(itemPoint, &page);
     if (band < 0)
         return false;
+    const QPointF point = itemToDocumentPoint(itemPoint);
+    // What the story being written draws takes its double-clicks as the
+    // body's words do.
+    if (storyEdit.story && document && Doc::drawnAt(*document, point, false))
+        return false;
+    Doc::BxExtendedDocument *body = storyEdit.body ? storyEdit.body : document;
+    if (!body || !Doc::drawnAt(*body, point, true)) {
+        if (const int drawn = storyDrawnAt(point, page))
+            band = drawn;
+    }
     if (storyEdit.story) {
         if (band == storyEdit.story)
             return false;

@@ -270,6 +270,11 @@ public:
     QSet<QString> pageHidingFlags(int pageIndex);
     void paintPageDecorations(QPainter *painter, const QRectF &pageRect, int pageIndex,
                               int pageCount);
+    // Which story page `pageIndex` draws something of at the point (in the
+    // layout's coordinates): 1 its header, 2 its footer, 0 neither. The
+    // story being written draws itself and is left out, as is one the page
+    // hides.
+    int storyDrawnAt(QPointF layoutPoint, int pageIndex);
     void paintPageBorder(QPainter *painter, const QRectF &pageRect, int pageIndex);
     void paintPageBackground(QPainter *painter, const QRectF &pageRect);
     void paintLineNumbers(QPainter *painter, bool mapGaps);

@@ -13,7 +13,10 @@
 #include "text/bxtextlayouter.h"
 
 #include <QPainter>
+#include <QSet>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextTable>
 
 namespace brixo::Doc {
 
@@ -229,6 +232,26 @@ bool storyNeedsLayout(const std::vector<std::unique_ptr<BxBlock>> &blocks)
     return false;
 }
 
+namespace {
+
+// The story laid out for `place`, from the cache when it was drawn there.
+std::shared_ptr<LaidOutStory> placedStory(const BxDocument &model, const BxSection &section,
+                                          const std::vector<std::unique_ptr<BxBlock>> &blocks,
+                                          const BxPageStoryPlace &place, const QString &pageText,
+                                          const QString &pagesText)
+{
+    const QString key = storyKey(model, section, blocks, place, pageText, pagesText);
+    std::shared_ptr<LaidOutStory> laidOut = StoryCache::forThisThread().find(key);
+    if (!laidOut) {
+        laidOut = layOutStory(model, section, blocks, place, pageText, pagesText);
+        if (laidOut)
+            StoryCache::forThisThread().insert(key, laidOut);
+    }
+    return laidOut;
+}
+
+} // namespace
+
 void paintPageStory(QPainter *painter, const BxDocument &model, const BxSection &section,
                     const std::vector<std::unique_ptr<BxBlock>> &blocks,
                     const BxPageStoryPlace &place, const QString &pageText,
@@ -236,14 +259,9 @@ void paintPageStory(QPainter *painter, const BxDocument &model, const BxSection 
 {
     if (!painter || blocks.empty() || place.page.width() < 1 || place.page.height() < 1)
         return;
-    const QString key = storyKey(model, section, blocks, place, pageText, pagesText);
-    std::shared_ptr<LaidOutStory> laidOut = StoryCache::forThisThread().find(key);
-    if (!laidOut) {
-        laidOut = layOutStory(model, section, blocks, place, pageText, pagesText);
-        if (!laidOut)
-            return;
-        StoryCache::forThisThread().insert(key, laidOut);
-    }
+    const std::shared_ptr<LaidOutStory> laidOut = placedStory(model, section, blocks, place, pageText, pagesText);
+    if (!laidOut)
+        return;
     auto *layouter = qobject_cast<BxTextLayouter *>(laidOut->document->documentLayout());
     if (!layouter)
         return;
@@ -251,6 +269,62 @@ void paintPageStory(QPainter *painter, const BxDocument &model, const BxSection 
     painter->translate(place.page.topLeft());
     layouter->drawPage(painter, 0);
     painter->restore();
+}
+
+bool drawnAt(const QTextDocument &document, QPointF point, bool wordsOnly)
+{
+    auto *layouter = qobject_cast<BxTextLayouter *>(document.documentLayout());
+    if (!layouter)
+        return false;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QRectF shape = layouter->shapeRect(block);
+        if (!shape.isNull()) {
+            if (!wordsOnly && shape.contains(point))
+                return true;
+            continue;
+        }
+        const QTextLayout *layout = block.layout();
+        if (!layout || block.length() <= 1)
+            continue;
+        // Where the painter draws the block's lines.
+        const QRectF box = layouter->blockBoundingRect(block);
+        const QPointF origin(box.left(), box.top() + layouter->topMargin());
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            if (line.textLength() > 0 && line.naturalTextRect().translated(origin).contains(point))
+                return true;
+        }
+    }
+    if (wordsOnly)
+        return false;
+    // A table's cells and borders, though no words stand there.
+    QSet<QTextTable *> tables;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextTable *table = QTextCursor(block).currentTable();
+        if (table && !tables.contains(table)) {
+            tables.insert(table);
+            if (layouter->tableLayout(table).bounds.contains(point))
+                return true;
+        }
+    }
+    if (const auto *extended = qobject_cast<const BxExtendedDocument *>(&document)) {
+        for (int i = 0; i < extended->floats.size(); ++i) {
+            if (layouter->floatRect(i).contains(point))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool pageStoryDrawnAt(const BxDocument &model, const BxSection &section,
+                      const std::vector<std::unique_ptr<BxBlock>> &blocks, const BxPageStoryPlace &place,
+                      const QString &pageText, const QString &pagesText, QPointF point)
+{
+    if (blocks.empty() || !place.page.contains(point))
+        return false;
+    const std::shared_ptr<LaidOutStory> laidOut = placedStory(model, section, blocks, place, pageText, pagesText);
+    // The story is laid out on a page of its own, drawn at the page's corner.
+    return laidOut && drawnAt(*laidOut->document, point - place.page.topLeft(), false);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // (paragraphs, tables, pictures or drawing objects), laid out and drawn as
 // the body is.
 
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 class QPainter;
+class QTextDocument;
 
 namespace brixo::Doc {
 
@@ -49,6 +51,18 @@ void paintPageStory(QPainter *painter, const BxDocument &model, const BxSection 
                     const std::vector<std::unique_ptr<BxBlock>> &blocks,
                     const BxPageStoryPlace &place, const QString &pageText,
                     const QString &pagesText);
+
+// Whether what a laid-out text document draws covers `point` (in its own
+// coordinates): the words of a line, the rectangle of a table, of a text box
+// or shape, or of a floating picture. With `wordsOnly`, the words alone.
+bool drawnAt(const QTextDocument &document, QPointF point, bool wordsOnly);
+
+// Whether a header's or footer's blocks, drawn by paintPageStory at
+// `place` with the same page fields, cover `point` (in the coordinates
+// `place.page` is given in).
+bool pageStoryDrawnAt(const BxDocument &model, const BxSection &section,
+                      const std::vector<std::unique_ptr<BxBlock>> &blocks, const BxPageStoryPlace &place,
+                      const QString &pageText, const QString &pagesText, QPointF point);
 
 // How tall a header's or footer's blocks stand, laid out across the text
 // width of `section`'s page: from the top of the first line to the bottom

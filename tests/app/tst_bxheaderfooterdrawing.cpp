@@ -14,6 +14,7 @@
 
 #include <QStyleHints>
 
+#include "bxcorpus.h"
 #include "bxhwpxfixture.h"
 #include "bxqmlharness.h"
 #include "bxwindowtest.h"
@@ -93,6 +94,25 @@ QPointF centreOf(QQuickItem *item)
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
 }
 
+// A Word text box set against the page, `x`, `y`, `width` and `height` in
+// points, behind the text, holding `words`.
+QByteArray pageTextBox(int id, double x, double y, double width, double height, const QByteArray &words)
+{
+    const auto emu = [](double points) { return QByteArray::number(qRound64(points * 12700)); };
+    return "<w:r><w:drawing><wp:anchor distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\" simplePos=\"0\" "
+           "relativeHeight=\"" + QByteArray::number(id) + "\" behindDoc=\"1\" locked=\"0\" layoutInCell=\"1\" "
+           "allowOverlap=\"1\"><wp:simplePos x=\"0\" y=\"0\"/><wp:positionH relativeFrom=\"page\"><wp:posOffset>"
+           + emu(x) + "</wp:posOffset></wp:positionH><wp:positionV relativeFrom=\"page\"><wp:posOffset>" + emu(y)
+           + "</wp:posOffset></wp:positionV><wp:extent cx=\"" + emu(width) + "\" cy=\"" + emu(height)
+           + "\"/><wp:wrapNone/><wp:docPr id=\"" + QByteArray::number(id) + "\" name=\"Box\"/><a:graphic><a:graphicData "
+           "uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\"><wps:wsp><wps:cNvSpPr "
+           "txBox=\"1\"/><wps:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"" + emu(width) + "\" cy=\""
+           + emu(height) + "\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></wps:spPr><wps:txbx>"
+           "<w:txbxContent><w:p><w:r><w:t>" + words + "</w:t></w:r></w:p></w:txbxContent></wps:txbx><wps:bodyPr "
+           "lIns=\"0\" tIns=\"0\" rIns=\"0\" bIns=\"0\"/></wps:wsp></a:graphicData></a:graphic></wp:anchor>"
+           "</w:drawing></w:r>";
+}
+
 bool isRed(const QColor &c) { return c.red() > 160 && c.green() < 110 && c.blue() < 110; }
 bool isBlue(const QColor &c) { return c.blue() > 160 && c.red() < 110 && c.green() < 110; }
 bool isGreen(const QColor &c) { return c.green() > 120 && c.red() < 100 && c.blue() < 100; }
@@ -131,6 +151,8 @@ private slots:
     void emptyBodysHintStaysOffWhileTheHeaderIsWritten();
     void newDocumentsHeaderTakesTheBodysSize_data();
     void newDocumentsHeaderTakesTheBodysSize();
+    void doubleClickOnWhatTheFooterDraws_data();
+    void doubleClickOnWhatTheFooterDraws();
 
 private:
     // Opens the page in the window and brings its header (or its footer)
@@ -1219,6 +1241,87 @@ void TestBxHeaderFooterDrawing::newDocumentsHeaderTakesTheBodysSize()
             return;
         QTest::keyClick(m_window, Qt::Key_Escape);
         QTRY_COMPARE(m_canvas->property("editedStory").toInt(), 0);
+    }
+}
+
+void TestBxHeaderFooterDrawing::doubleClickOnWhatTheFooterDraws_data()
+{
+    QTest::addColumn<QString>("file");     // "boxes": the fixture below; else a corpus file
+    QTest::addColumn<int>("page");         // the page double-clicked, from 0
+    QTest::addColumn<QPointF>("onPage");   // where, in points of the page
+    QTest::addColumn<bool>("onBodyWord");  // on the body's first word instead
+    QTest::addColumn<int>("story");        // what takes the typing: 2 the footer, 0 the body
+    // A Letter page of 1 inch margins and footer distance 0.5 inch: the
+    // footer's only paragraph holds two text boxes, both well above the
+    // footer's band. "Foot box" at 3 in by 500 pt, 2 in by 24 pt; "Under" from
+    // the top margin's corner, 5 in by 0.5 in, under the body's first line.
+    QTest::newRow("on a footer box's words") << "boxes" << 0 << QPointF(216 + 12, 500 + 6) << false << 2;
+    QTest::newRow("on a footer box beside the body's words") << "boxes" << 0 << QPointF(72 + 300, 72 + 6) << false
+                                                             << 2;
+    QTest::newRow("on the body's words over a footer box") << "boxes" << 0 << QPointF() << true << 0;
+    // The page number of the second page, "-2", in a text box 9.35 pt by
+    // 6 pt at 301.45 pt by 713.35 pt (the file's footer), on its right half.
+    QTest::newRow("corpus: the footer's page number box")
+        << "docx/test_docx_lists_restarting.docx" << 1 << QPointF(301.45 + 7, 713.35 + 3) << false << 2;
+}
+
+// A double-click on what a footer draws, wherever it stands on the page,
+// opens the footer, and the letters typed go there; one on the body's words
+// drawn over it stays in the body, the word selected and typed over.
+void TestBxHeaderFooterDrawing::doubleClickOnWhatTheFooterDraws()
+{
+    QFETCH(QString, file);
+    QFETCH(int, page);
+    QFETCH(QPointF, onPage);
+    QFETCH(bool, onBodyWord);
+    QFETCH(int, story);
+    QString path;
+    if (file == u"boxes") {
+        path = m_files.filePath(QStringLiteral("boxes.docx"));
+        const QByteArray footer =
+            "<w:ftr " + DocxTest::WNs + " xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\">"
+            "<w:p>" + pageTextBox(1, 216, 500, 144, 24, "Foot box") + pageTextBox(2, 72, 72, 360, 36, "Under")
+            + "</w:p></w:ftr>";
+        DocxTest::writeFixture(
+            path,
+            "<w:p><w:r><w:t>Body words</w:t></w:r></w:p><w:sectPr>"
+            "<w:footerReference w:type=\"default\" r:id=\"rIdFooter\"/><w:pgSz w:w=\"12240\" w:h=\"15840\"/>"
+            "<w:pgMar w:top=\"1440\" w:right=\"1440\" w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" "
+            "w:footer=\"720\" w:gutter=\"0\"/></w:sectPr>",
+            {{QStringLiteral("word/footer1.xml"), footer}}, {DocxTest::rel("rIdFooter", "footer", "footer1.xml")});
+    } else {
+        path = QStringLiteral(BX_CORPUS_DIR "/") + file;
+        if (!QFileInfo::exists(path))
+            BX_CORPUS_MISSING("corpus DOCX missing");
+    }
+    QVERIFY(open(path));
+    const double pageHeight = m_canvas->pageHeightPt();
+    QVERIFY(pageHeight > 0);
+    QPointF point(onPage.x(), page * pageHeight + onPage.y());
+    if (onBodyWord)
+        point = rangeRect(m_canvas, 0, 4).center();
+    else // The point is off the body's words and off the footer's band.
+        QVERIFY(onPage.y() < pageHeight - qobject_cast<brixo::Doc::BxTextLayouter *>(
+                                              m_canvas->textDocument()->documentLayout())->bottomMargin());
+    const QString bodyBefore = m_canvas->currentPlainText();
+    // The point in view, as a user scrolls to it.
+    m_canvas->setScrollY(qMax(0.0, windowPointOf(m_canvas, point).y() - m_canvas->height() / 2
+                                       - m_canvas->mapToScene(QPointF(0, 0)).y() + m_canvas->scrollY()));
+    BxQmlHarness::settle(m_window);
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    QTest::mouseDClick(m_window, Qt::LeftButton, Qt::NoModifier, windowPointOf(m_canvas, point).toPoint());
+    if (story == 2) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_canvas->property("editedStory").toInt(), 2, 10000);
+        typeKeys(m_window, QStringLiteral("Q"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_canvas->textDocument()->toPlainText().contains(u'Q'), 10000);
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_COMPARE_WITH_TIMEOUT(m_canvas->property("editedStory").toInt(), 0, 10000);
+        QCOMPARE(m_canvas->currentPlainText(), bodyBefore);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(m_canvas->canvasSelectedText(), QStringLiteral("Body"), 10000);
+        QCOMPARE(m_canvas->property("editedStory").toInt(), 0);
+        typeKeys(m_window, QStringLiteral("Z"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_canvas->currentPlainText().trimmed(), QStringLiteral("Z words"), 10000);
     }
 }
 
