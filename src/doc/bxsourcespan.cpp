@@ -351,7 +351,10 @@ QByteArray sourceContext(const BxDocument &document, const BxSection &section, c
     const BxBlock *previous = index > 0 ? blocks[index - 1].get() : nullptr;
     if (previous && previous->type() == BxBlockType::PageBreak)
         context += static_cast<const BxPageBreak &>(*previous).columnBreak ? "column break|" : "page break|";
-    if (index == 0)
+    // The first block of an HWPX or ODF section holds the section's
+    // definition in its element; a Word section states its own after its
+    // last paragraph, and its first block is written as any other.
+    if (index == 0 && document.sourceFormat() != BxFileFormat::Docx)
         context += "first|";
     if (block->sourceSpan.flags & BxSourceSpan::SectionBound) {
         context += encoded(section.pageSetup.toJson());

@@ -49,12 +49,14 @@ struct Tree
 };
 
 // Turns the reader's offsets (UTF-16 units of the decoded text) into byte
-// offsets of UTF-8 bytes, moving forward only.
+// offsets of UTF-8 bytes, moving forward only. A byte order mark the part
+// opens with is no character of the decoded text.
 class ByteCursor
 {
 public:
     explicit ByteCursor(const QByteArray &bytes)
         : m_bytes(bytes)
+        , m_byte(bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0)
     {
     }
     qsizetype byteAt(qint64 units)

@@ -666,8 +666,19 @@ void setBookmarkPoints(QTextCursor &cursor, const QStringList &names)
         }
         return compactJson(runs);
     };
-    const int at = cursor.position();
-    const QTextBlock block = cursor.block();
+    int at = cursor.position();
+    QTextBlock block = cursor.block();
+    // The line before a table that stands for no paragraph holds nothing of
+    // the document: the points go before the table's first words, as a
+    // bookmark set between the blocks before a table is read.
+    if (block.length() <= 1 && block.blockFormat().hasProperty(P::BxStructuralSpacer)) {
+        const QTextBlock next = block.next();
+        QTextTable *table = next.isValid() ? QTextCursor(next).currentTable() : nullptr;
+        if (table && table->cellAt(0, 0).firstCursorPosition().position() == next.position()) {
+            block = next;
+            at = next.position();
+        }
+    }
     const int end = block.position() + block.length() - 1;
     QTextCursor edit(document);
     if (at < end || at > block.position()) {

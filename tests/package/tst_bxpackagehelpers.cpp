@@ -960,6 +960,18 @@ void TestBxPackageHelpers::sourceBytesKept_data()
         << QByteArray("<o:body xmlns:o=\"urn:o\">\n  <o:q>\xea\xb8\x80 \xf0\x9f\x98\x80</o:q>\n  <o:q>Old</o:q>\n</o:body>")
         << QByteArray("<o:body xmlns:o=\"urn:o\"><o:q>\xea\xb8\x80 \xf0\x9f\x98\x80</o:q><o:q>New</o:q></o:body>")
         << QByteArray("<o:body xmlns:o=\"urn:o\">\n  <o:q>\xea\xb8\x80 \xf0\x9f\x98\x80</o:q>\n  <o:q>New</o:q>\n</o:body>");
+    // A byte order mark before the prolog is no character of the text.
+    const QByteArray mark = "\xEF\xBB\xBF";
+    const QByteArray marked = "<?xml version=\"1.0\" encoding=\"utf-8\"?><o:body xmlns:o=\"urn:o\">\n  <o:q>Old</o:q>\n"
+                              "  <o:q a=\"1\" b=\"2\" />\n</o:body>";
+    QTest::newRow("a source opening with a byte order mark")
+        << mark + marked
+        << mark + "<?xml version=\"1.0\" encoding=\"UTF-8\"?><o:body xmlns:o=\"urn:o\"><o:q>New</o:q><o:q b=\"2\" a=\"1\"/></o:body>"
+        << mark + QByteArray(marked).replace("Old", "New");
+    QTest::newRow("a source opening with a byte order mark, written without")
+        << mark + marked
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><o:body xmlns:o=\"urn:o\"><o:q>New</o:q><o:q b=\"2\" a=\"1\"/></o:body>")
+        << mark + QByteArray(marked).replace("Old", "New");
 }
 
 // The source's bytes stand wherever the written part holds what it held;

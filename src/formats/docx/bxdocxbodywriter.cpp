@@ -681,9 +681,9 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
             }
             return whole;
         };
-        // The paragraph written in place of the one at the flow position
-        // being written, where one is.
-        std::unique_ptr<BxParagraph> standIn;
+        // The block written in place of the one at the flow position being
+        // written, where one is.
+        std::unique_ptr<BxBlock> standIn;
         // The block at flow position `p`, or the blocks written with it
         // (`p` moves to the last of them).
         const auto writeAt = [&](int &p) {
@@ -826,16 +826,24 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
             if (const BxBlock *block = section->blockAt(flow.at(p)); block->type() == BxBlockType::Paragraph)
                 endBookmarksOfParagraphsGone(xml, *static_cast<const BxParagraph *>(block));
             // The bookmarks the user's deletion left as points before the
-            // words of a paragraph that held them nowhere stand between the
-            // blocks, where the words they marked stood; the paragraph
-            // stays as read.
+            // words of a paragraph or table that held them nowhere stand
+            // between the blocks, where the words they marked stood; the
+            // block stays as read.
             QStringList points;
             standIn = skipped(flow.at(p)) ? nullptr : withoutPointsLeftBefore(*section, flow, p, &points);
+            if (!points.isEmpty())
+                readSourceMarks();
             for (const QString &name : std::as_const(points)) {
                 const int id = bookmarkId(name);
                 xml.writeEmptyElement(W, QStringLiteral("bookmarkStart"));
                 xml.writeAttribute(W, QStringLiteral("id"), QString::number(id));
                 xml.writeAttribute(W, QStringLiteral("name"), xmlSafeText(name));
+                // One that went on past the paragraph deleted, into a later
+                // one, ends where it ended, counted from that paragraph.
+                if (sourceBookmarkSpanEnds.value(name).paragraphsLater > 0) {
+                    bookmarksEndingLater.append({name, id, 0, false});
+                    continue;
+                }
                 xml.writeEmptyElement(W, QStringLiteral("bookmarkEnd"));
                 xml.writeAttribute(W, QStringLiteral("id"), QString::number(id));
             }

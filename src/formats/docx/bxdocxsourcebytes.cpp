@@ -8,7 +8,10 @@
 #include "bxdocxwriter_p.h"
 
 #include "doc/bxdocument.h"
+#include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
+#include "doc/bxtable.h"
+#include "doc/bxtablecell.h"
 #include "package/bxsourcebytes.h"
 #include "package/bxxmlwalk.h"
 
@@ -435,14 +438,25 @@ bool BxDocxWriterPrivate::standsInAsRead(const BxSection &section, int b, const 
                   == read->sourceSpan.fingerprint;
 }
 
-std::unique_ptr<BxParagraph> BxDocxWriterPrivate::withoutPointsLeftBefore(const BxSection &section,
-                                                                          const QList<int> &flow, int p,
-                                                                          QStringList *points)
+std::unique_ptr<BxBlock> BxDocxWriterPrivate::withoutPointsLeftBefore(const BxSection &section,
+                                                                      const QList<int> &flow, int p,
+                                                                      QStringList *points)
 {
     const BxBlock *block = section.blockAt(flow.at(p));
-    if (bodySource.isEmpty() || !block || block->type() != BxBlockType::Paragraph)
+    if (bodySource.isEmpty() || !block)
         return nullptr;
-    const auto *paragraph = static_cast<const BxParagraph *>(block);
+    // The paragraph whose words the points stand before: the block's own,
+    // or a table's first, in its first cell.
+    const auto firstParagraph = [](BxBlock *of) -> BxParagraph * {
+        if (of->type() == BxBlockType::Table) {
+            BxTableCell *cell = static_cast<BxTable *>(of)->cellAt(0, 0);
+            of = cell && !cell->blocks.empty() ? cell->blocks.front().get() : nullptr;
+        }
+        return of && of->type() == BxBlockType::Paragraph ? static_cast<BxParagraph *>(of) : nullptr;
+    };
+    const BxParagraph *paragraph = firstParagraph(const_cast<BxBlock *>(block));
+    if (!paragraph)
+        return nullptr;
     // A point the deletion left holds a bookmark and nothing else.
     const auto isPoint = [](const BxRun &run) {
         if (!run.text.isEmpty() || run.extras->bookmarkName.isEmpty())
@@ -456,16 +470,14 @@ std::unique_ptr<BxParagraph> BxDocxWriterPrivate::withoutPointsLeftBefore(const 
         ++leading;
     if (leading == 0)
         return nullptr;
-    std::unique_ptr<BxBlock> copy = paragraph->clone();
-    auto *without = static_cast<BxParagraph *>(copy.get());
-    without->runs.remove(0, leading);
-    if (!standsInAsRead(section, flow.at(p), *without))
+    std::unique_ptr<BxBlock> copy = block->clone();
+    firstParagraph(copy.get())->runs.remove(0, leading);
+    if (!standsInAsRead(section, flow.at(p), *copy))
         return nullptr;
     points->clear();
     for (qsizetype r = 0; r < leading; ++r)
         *points << paragraph->runs.at(r).extras->bookmarkName;
-    copy.release();
-    return std::unique_ptr<BxParagraph>(without);
+    return copy;
 }
 
 bool BxDocxWriterPrivate::finishBodySplices(const QString &dir, const BxDocument &doc)

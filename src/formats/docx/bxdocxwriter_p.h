@@ -434,13 +434,13 @@ public:
     // Whether `standIn`, written in place of the section's block `b`, is
     // that block as read, an element of its own.
     bool standsInAsRead(const brixo::Doc::BxSection &section, int b, const brixo::Doc::BxBlock &standIn) const;
-    // The paragraph at flow position `p` without the bookmarks the user's
-    // deletion left as points before its words, when without them it is
-    // the paragraph read (those bookmarks stood in no place of it), their
-    // names in `points`; null otherwise.
-    std::unique_ptr<brixo::Doc::BxParagraph> withoutPointsLeftBefore(const brixo::Doc::BxSection &section,
-                                                                      const QList<int> &flow, int p,
-                                                                      QStringList *points);
+    // The paragraph or table at flow position `p` without the bookmarks the
+    // user's deletion left as points before its (first cell's) words, when
+    // without them it is the block read (those bookmarks stood in no place
+    // of it), their names in `points`; null otherwise.
+    std::unique_ptr<brixo::Doc::BxBlock> withoutPointsLeftBefore(const brixo::Doc::BxSection &section,
+                                                                  const QList<int> &flow, int p,
+                                                                  QStringList *points);
     bool finishBodySplices(const QString &dir, const BxDocument &doc);
     bool keepPartsSayingTheSame(const QString &dir, const BxDocument &doc);
     bool keepContentTypesAsRead(const QString &dir, const BxDocument &doc);

@@ -454,6 +454,8 @@ private Q_SLOTS:
     void bookmarksAtACellParagraphsEndStayThere();
     void bookmarkOnDeletedWordsStaysAsAPoint_data();
     void bookmarkOnDeletedWordsStaysAsAPoint();
+    void firstParagraphDeletedLeavesTheNextAsRead_data();
+    void firstParagraphDeletedLeavesTheNextAsRead();
     void cleanupTestCase();
 
 private:
@@ -5456,6 +5458,36 @@ void TestDocxEditedSave::bookmarkOnDeletedWordsStaysAsAPoint_data()
                + "<w:r><w:t>stays.</w:t></w:r></w:p>" + last + section
         << false
         << QByteArrayList{first, "<w:p>" + start + end + "<w:r><w:t>stays.</w:t></w:r></w:p>", last, section};
+    // The block after the paragraph deleted is a table, which stays as read.
+    const QByteArray table = "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid>"
+                             "<w:gridCol w:w=\"4000\"/></w:tblGrid><w:tr><w:tc><w:tcPr><w:tcW w:w=\"4000\" "
+                             "w:type=\"dxa\"/></w:tcPr><w:p><w:r><w:t>Cell.</w:t></w:r></w:p></w:tc></w:tr></w:tbl>";
+    QTest::newRow("begun between blocks before the paragraph, a table after it")
+        << first + start + p("Goes.") + end + table + after + section << true
+        << QByteArrayList{first, start, end, table, after, section};
+    QTest::newRow("around the paragraph's words, a table after it")
+        << first + "<w:p>" + start + "<w:r><w:t>Goes.</w:t></w:r>" + end + "</w:p>" + table + after + section
+        << true << QByteArrayList{first, start, end, table, after, section};
+    // The paragraph after the one deleted begins with a point of its own.
+    const QByteArray goBack = "<w:p><w:pPr><w:rPr><w:rFonts w:hint=\"eastAsia\"/></w:rPr></w:pPr>"
+                              "<w:bookmarkStart w:id=\"1\" w:name=\"_GoBack\"/><w:bookmarkEnd w:id=\"1\"/></w:p>";
+    QTest::newRow("around the paragraph's words, the next one empty but for a point")
+        << first + "<w:p>" + start + "<w:r><w:t>Goes.</w:t></w:r>" + end + "</w:p>" + goBack + after + section
+        << true << QByteArrayList{first, start, end, goBack, after, section};
+    const QByteArray pointFirst = "<w:p><w:bookmarkStart w:id=\"1\" w:name=\"Here\"/><w:bookmarkEnd w:id=\"1\"/>"
+                                  "<w:r><w:t>Last words.</w:t></w:r></w:p>";
+    QTest::newRow("around the paragraph's words, the next one's words after a point")
+        << first + "<w:p>" + start + "<w:r><w:t>Goes.</w:t></w:r>" + end + "</w:p>" + pointFirst + after + section
+        << true << QByteArrayList{first, start, end, pointFirst, after, section};
+    // A bookmark begun before the paragraph deleted that goes on past it
+    // keeps its end where it stood.
+    const QByteArray endsIn = "<w:p><w:r><w:t>More.</w:t></w:r>" + end + "</w:p>";
+    QTest::newRow("begun between blocks before the paragraph, ended in a later one")
+        << first + start + p("Goes.") + last + endsIn + section << true
+        << QByteArrayList{first, start, last, endsIn, section};
+    QTest::newRow("begun between blocks before the paragraph, ended after the table after it")
+        << first + start + p("Goes.") + table + end + after + section << true
+        << QByteArrayList{first, start, table, end, after, section};
 }
 
 void TestDocxEditedSave::bookmarkOnDeletedWordsStaysAsAPoint()
@@ -5685,6 +5717,49 @@ void TestDocxEditedSave::bookmarksAtACellParagraphsEndStayThere()
         QCOMPARE(cells.at(edit == u"other cell" ? 0 : 1), readCells.at(edit == u"other cell" ? 0 : 1));
     }
     QCOMPARE(body.at(2), p("After."));
+}
+
+// The body's first paragraph deleted: the one after it, first now, is
+// written as read, as is every block after it; a bookmark on the words
+// deleted stays before it as a point.
+void TestDocxEditedSave::firstParagraphDeletedLeavesTheNextAsRead_data()
+{
+    QTest::addColumn<QByteArray>("body");      // the paragraph deleted is the first
+    QTest::addColumn<QByteArrayList>("saved"); // the body's blocks saved
+
+    const QByteArray start = "<w:bookmarkStart w:id=\"0\" w:name=\"Mark\"/>";
+    const QByteArray end = "<w:bookmarkEnd w:id=\"0\"/>";
+    const QByteArray next = "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:t>Next words.</w:t></w:r></w:p>";
+    const QByteArray after = p("After.");
+    const QByteArray section = "<w:sectPr/>";
+    const QByteArray goBack = "<w:p><w:pPr><w:rPr><w:rFonts w:hint=\"eastAsia\"/></w:rPr></w:pPr>"
+                              "<w:bookmarkStart w:id=\"1\" w:name=\"_GoBack\"/><w:bookmarkEnd w:id=\"1\"/></w:p>";
+    QTest::newRow("words after it") << p("Goes.") + next + after + section
+                                    << QByteArrayList{next, after, section};
+    QTest::newRow("a paragraph empty but for a point of its own after it")
+        << p("Goes.") + goBack + after + section << QByteArrayList{goBack, after, section};
+    QTest::newRow("its words marked, a paragraph empty but for a point of its own after it")
+        << "<w:p>" + start + "<w:r><w:t>Goes.</w:t></w:r>" + end + "</w:p>" + goBack + after + section
+        << QByteArrayList{start, end, goBack, after, section};
+}
+
+void TestDocxEditedSave::firstParagraphDeletedLeavesTheNextAsRead()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArrayList, saved);
+    const QString source = wordFixture(body);
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    QVERIFY(deleteParagraph(editor, 0));
+    const QString path = m_dir.filePath(QStringLiteral("first-deleted-%1.docx").arg(++m_fixtures));
+    QFile::remove(path);
+    QVERIFY(editor.saveAs(path));
+    QList<QByteArray> blocks =
+        BxUntouchedBlocksCensus::childElements(unpack(path).value(QStringLiteral("word/document.xml")), "w:body");
+    // The section's properties as the save states them.
+    if (!blocks.isEmpty() && blocks.last().startsWith("<w:sectPr"))
+        blocks.last() = "<w:sectPr/>";
+    QCOMPARE(QByteArrayList(blocks), saved);
 }
 
 QTEST_MAIN(TestDocxEditedSave)
