@@ -69,6 +69,7 @@ private slots:
     void saveDialogAddsTheFilterSuffix_data();
     void saveDialogAddsTheFilterSuffix();
     void fileDialogRequestsAreCounted();
+    void folderListingTakesATypeChosenWhileItLists();
     void cardBadgeColours_data();
     void cardBadgeColours();
 
@@ -814,6 +815,40 @@ void TestBxShellComponents::fileDialogRequestsAreCounted()
     QCOMPARE(browser->property("saveDialogRequests").toInt(), 2);
     QObject *dialog = find(root.data(), QStringLiteral("saveDialog"));
     QVERIFY(!dialog->property("visible").toBool());
+}
+
+// The file dialog's folder listing, on folders long enough to list for a
+// while: patterns given while it lists are the ones its rows follow. The
+// folder model lost them only when its thread took its lock back after
+// another thread had waited for it, so this is tried several times over.
+void TestBxShellComponents::folderListingTakesATypeChosenWhileItLists()
+{
+    QTemporaryDir folders[2];
+    for (QTemporaryDir &folder : folders) {
+        QVERIFY(folder.isValid());
+        for (int i = 0; i < 20000; ++i) {
+            QFile file(folder.filePath(QStringLiteral("f%1.txt").arg(i, 5, 10, QLatin1Char('0'))));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QFile document(folder.filePath(QStringLiteral("a.md")));
+        QVERIFY(document.open(QIODevice::WriteOnly));
+    }
+    QQmlEngine &engine = BxQmlHarness::engine();
+    QScopedPointer<QObject> listing(create(engine, "import QtQuick\nimport brixo.Pennix\nBxFileFolderModel {}\n"));
+    QVERIFY(listing);
+    const auto model = [&listing]() { return listing->property("model").value<QObject *>(); };
+    // Done with the folder it starts on.
+    QTRY_VERIFY_WITH_TIMEOUT(listing->property("ready").toBool(), 20000);
+    for (int round = 0; round < 6; ++round) {
+        // Told one long folder, then, while it lists it (FolderListModel's
+        // Loading), the Markdown type or the text type.
+        listing->setProperty("folder", QUrl::fromLocalFile(folders[round % 2].path()));
+        QVERIFY(QTest::qWaitFor([&] { return model() && model()->property("status").toInt() == 2; }, 20000));
+        const bool text = round % 2 == 1;
+        listing->setProperty("nameFilters", QStringList { text ? QStringLiteral("*.txt") : QStringLiteral("*.md") });
+        QTRY_COMPARE_WITH_TIMEOUT(model() ? model()->property("count").toInt() : -1, text ? 20000 : 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(listing->property("ready").toBool(), 20000);
+    }
 }
 
 void TestBxShellComponents::cardBadgeColours_data()
