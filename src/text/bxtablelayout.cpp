@@ -153,10 +153,15 @@ QList<qreal> BxLayoutPass::columnWidthsOf(QTextTable *table, qreal available, bo
     QList<qreal> widths(n, 0.0);
     int fixedCount = 0;
     qreal totalFixed = 0;
+    // A column stated as a share of the room (a new table's, or one whose
+    // columns were made equal) is that share of it, as the model saves it.
     for (int j = 0; j < n && j < constraints.size(); ++j) {
         const QTextLength &l = constraints.at(j);
-        if (l.type() == QTextLength::FixedLength && l.rawValue() > 0) {
-            widths[j] = l.rawValue();
+        const qreal stated = l.type() == QTextLength::FixedLength        ? l.rawValue()
+                             : l.type() == QTextLength::PercentageLength ? available * l.rawValue() / 100.0
+                                                                         : 0.0;
+        if (stated > 0 && std::isfinite(stated)) {
+            widths[j] = stated;
             ++fixedCount;
             totalFixed += widths.at(j);
         }

@@ -324,6 +324,7 @@ private:
     bool m_written = false;
     bool m_converted = false;
     bool m_threePagesWritten = false;
+    QList<double> m_threeColumns; // the table's column widths as typed
     QHash<QString, BxLibreOffice::OdfReading> m_odf;
 };
 
@@ -1560,6 +1561,21 @@ void checkThreePrintedPages(const QString &path, const QString &where)
 
 } // namespace
 
+// The widths of the columns of the page's first table, as its first row is
+// drawn.
+static QList<double> drawnColumnWidths(brixo::Pennix::BxExtendedCanvas *canvas)
+{
+    QTextTable *table = firstTable(canvas->textDocument());
+    auto *layouter = qobject_cast<brixo::Doc::BxTextLayouter *>(canvas->textDocument()->documentLayout());
+    if (!table || !layouter)
+        return {};
+    const brixo::Doc::BxTableLayout laidOut = layouter->tableLayout(table);
+    QList<double> widths;
+    for (int c = 0; c < table->columns(); ++c)
+        widths.append(laidOut.cellRects.value({0, c}).width());
+    return widths;
+}
+
 // A new document: the title in 제목 1 from the style gallery, paragraphs
 // typed until the words run onto the second page, a numbered list of two
 // levels by Tab and Shift+Tab, a table of three rows of four cells from the
@@ -1619,6 +1635,7 @@ void TestReportByTheKeys::writeThreePages()
         typeText(m_window, kAddedRowWords);
         QTRY_COMPARE(cellText(firstTable(m_canvas->textDocument()), 3, 0), kAddedRowWords);
     }
+    m_threeColumns = drawnColumnWidths(m_canvas);
     QTest::keyClick(m_window, Qt::Key_End, Qt::ControlModifier);
     QTRY_VERIFY(!m_canvas->isInTable());
 
@@ -1684,6 +1701,14 @@ void TestReportByTheKeys::checkThreePages()
     QCOMPARE(cellText(table, 3, 0), kAddedRowWords);
     for (int c = 1; c < 4; ++c)
         QCOMPARE(cellText(table, 3, c), QString());
+    // Its columns as wide as they were drawn while the cells were typed,
+    // whatever their words.
+    const QList<double> columns = drawnColumnWidths(m_canvas);
+    QCOMPARE(columns.size(), m_threeColumns.size());
+    for (int c = 0; c < columns.size(); ++c)
+        QVERIFY2(std::abs(columns.at(c) - m_threeColumns.at(c)) < 0.5,
+                 qPrintable(QStringLiteral("column %1: %2 pt wide, %3 pt while typed")
+                                .arg(c + 1).arg(columns.at(c)).arg(m_threeColumns.at(c))));
 
     // The header's words and the footer's fields.
     QCOMPARE(storyText(vm, true), kReportHeader);

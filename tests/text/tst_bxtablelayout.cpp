@@ -154,7 +154,7 @@ private slots:
 
 void TestTableLayout::columnWidths_data()
 {
-    QTest::addColumn<QList<qreal>>("stated");  // fixed widths; 0: none
+    QTest::addColumn<QList<qreal>>("stated");  // fixed widths; 0: none; below 0: that percentage
     QTest::addColumn<QStringList>("texts");     // one cell text per column
     QTest::addColumn<int>("alignment");         // Qt::Alignment
     QTest::addColumn<qreal>("left");            // x of the table's left edge
@@ -195,6 +195,18 @@ void TestTableLayout::columnWidths_data()
     QTest::newRow("a fixed column keeps its width, the others share the rest")
         << QList<qreal>{100, 0} << QStringList{QString(), QStringLiteral("가")}
         << int(Qt::AlignLeft) << 72.0 << QList<qreal>{100, avail - 100};
+    // Shares of the room (a new table's columns, or columns made equal)
+    // are those shares whatever their text.
+    QTest::newRow("columns stated as shares keep them")
+        << QList<qreal>{-25, -75} << QStringList{QString(40, QChar(u'가')), QStringLiteral("가")}
+        << int(Qt::AlignLeft) << 72.0 << QList<qreal>{avail / 4, avail * 3 / 4};
+    QTest::newRow("equal shares stay equal")
+        << QList<qreal>{-100.0 / 3, -100.0 / 3, -100.0 / 3}
+        << QStringList{QStringLiteral("가"), QStringLiteral("12"), QString(30, QChar(u'가'))}
+        << int(Qt::AlignLeft) << 72.0 << QList<qreal>{avail / 3, avail / 3, avail / 3};
+    QTest::newRow("shares beyond the whole shrink to it")
+        << QList<qreal>{-50, -50, -50} << QStringList{QString(), QString(), QString()}
+        << int(Qt::AlignLeft) << 72.0 << QList<qreal>{avail / 3, avail / 3, avail / 3};
 }
 
 void TestTableLayout::columnWidths()
@@ -212,8 +224,9 @@ void TestTableLayout::columnWidths()
     format.setAlignment(Qt::Alignment(alignment));
     QList<QTextLength> constraints;
     for (qreal w : std::as_const(stated))
-        constraints.append(w > 0 ? QTextLength(QTextLength::FixedLength, w)
-                                 : QTextLength(QTextLength::VariableLength, 0));
+        constraints.append(w > 0   ? QTextLength(QTextLength::FixedLength, w)
+                           : w < 0 ? QTextLength(QTextLength::PercentageLength, -w)
+                                   : QTextLength(QTextLength::VariableLength, 0));
     format.setColumnWidthConstraints(constraints);
     QTextTable *table = cursor.insertTable(1, int(stated.size()), format);
     for (int c = 0; c < texts.size(); ++c)

@@ -32,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTextTable>
 #include <QtTest>
 
 #include "bxhwpxfixture.h"
@@ -137,6 +138,27 @@ QMap<QString, double> lineTopsOf(BxExtendedCanvas *canvas)
                         top + b.layout()->lineAt(i).y());
     }
     return tops;
+}
+
+// The width of each column of the canvas's first table, as its first row's
+// cells are drawn; empty without a table.
+QList<double> columnWidthsOf(BxExtendedCanvas *canvas)
+{
+    QTextDocument *page = canvas->textDocument();
+    auto *layouter = page ? qobject_cast<BxTextLayouter *>(page->documentLayout()) : nullptr;
+    if (!layouter)
+        return {};
+    for (QTextFrame *frame : page->rootFrame()->childFrames()) {
+        auto *table = qobject_cast<QTextTable *>(frame);
+        if (!table)
+            continue;
+        const BxTableLayout laidOut = layouter->tableLayout(table);
+        QList<double> widths;
+        for (int c = 0; c < table->columns(); ++c)
+            widths.append(laidOut.cellRects.value({0, c}).width());
+        return widths;
+    }
+    return {};
 }
 
 } // namespace
@@ -826,7 +848,9 @@ void TestViewModelCanvas::newDocumentReopensAsDrawn_data()
 
 // A document written from nothing and saved as HWPX or ODT reopens as it
 // was drawn: its heading, its paragraphs, an empty line, its list and the
-// rows of its table stand where they stood, on as many pages.
+// rows of its table stand where they stood, on as many pages, and the
+// table's columns are as wide as they were drawn while typing, in our
+// program and in LibreOffice.
 void TestViewModelCanvas::newDocumentReopensAsDrawn()
 {
     QFETCH(QString, suffix);
@@ -834,6 +858,7 @@ void TestViewModelCanvas::newDocumentReopensAsDrawn()
     const QUrl url = QUrl::fromLocalFile(temp.filePath(QStringLiteral("written.") + suffix));
     const QString words = QStringLiteral("올해 사업을 정리하여 보고합니다. 각 부서의 실적과 예산을 아래에 적습니다. ");
     QMap<QString, double> written;
+    QList<double> columns;
     int pages = 0;
     {
         CanvasWindow w;
@@ -868,12 +893,14 @@ void TestViewModelCanvas::newDocumentReopensAsDrawn()
             typeText(w.canvas, cells.at(i));
         }
         written = lineTopsOf(w.canvas);
+        columns = columnWidthsOf(w.canvas);
         pages = w.canvas->pageCount();
         QSignalSpy saved(&vm, &BxEditorViewModel::saveSucceeded);
         vm.saveDocumentAs(url);
         QCOMPARE(saved.count(), 1);
     }
     QVERIFY2(written.size() > 10, qPrintable(QStringList(written.keys()).join(QStringLiteral("; "))));
+    QCOMPARE(columns.size(), 4);
 
     BxEditorViewModel vm;
     vm.openDocument(url);
@@ -890,6 +917,35 @@ void TestViewModelCanvas::newDocumentReopensAsDrawn()
     }
     QVERIFY2(moved.isEmpty(), qPrintable(moved.join(QStringLiteral("; "))));
     QCOMPARE(w.canvas->pageCount(), pages);
+    const QList<double> reopenedColumns = columnWidthsOf(w.canvas);
+    QCOMPARE(reopenedColumns.size(), columns.size());
+    for (int c = 0; c < columns.size(); ++c)
+        QVERIFY2(std::abs(reopenedColumns.at(c) - columns.at(c)) < 0.5,
+                 qPrintable(QStringLiteral("column %1 reopened %2 pt wide, drawn %3 pt")
+                                .arg(c + 1).arg(reopenedColumns.at(c)).arg(columns.at(c))));
+
+    if (suffix == u"hwpx")
+        return;
+    if (!BxLibreOffice::installed()) {
+        if (qEnvironmentVariableIsSet("CI"))
+            QFAIL("soffice is not installed (scripts/install-deps.sh --tests installs it)");
+        return;
+    }
+    // LibreOffice's columns, by where the second row's words start.
+    const QList<QPair<QString, QRectF>> printed =
+        BxLibreOffice::pdfWordsOf(temp.filePath(QStringLiteral("written.") + suffix), temp.filePath(QStringLiteral("lo")));
+    QVERIFY2(!printed.isEmpty(), "LibreOffice printed no words");
+    const QStringList rowWords{QStringLiteral("인건비"), QStringLiteral("1,200"), QStringLiteral("정규직"),
+                               QStringLiteral("총무과")};
+    for (const QString &word : rowWords)
+        QVERIFY2(!BxLibreOffice::wordBox(printed, word).isNull(), qPrintable(word));
+    for (int c = 0; c + 1 < rowWords.size(); ++c) {
+        const double theirs = BxLibreOffice::wordBox(printed, rowWords.at(c + 1)).left()
+                              - BxLibreOffice::wordBox(printed, rowWords.at(c)).left();
+        QVERIFY2(std::abs(theirs - columns.at(c)) <= 1.5,
+                 qPrintable(QStringLiteral("column %1 %2 pt wide in LibreOffice, %3 pt on our page")
+                                .arg(c + 1).arg(theirs).arg(columns.at(c))));
+    }
 }
 
 void TestViewModelCanvas::hwpxLineSpacingCarriedOn_data()
