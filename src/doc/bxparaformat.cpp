@@ -279,6 +279,9 @@ QJsonObject BxParaFormat::toJson() const
         obj.insert(QStringLiteral("listSuffix"), listSuffix);
     if (bulletType != 0) {
         obj.insert(QStringLiteral("bulletType"), bulletTypeName(bulletType));
+        // A bullet's level, as a number's below.
+        if (numberingLevel != 0)
+            obj.insert(QStringLiteral("numberingLevel"), numberingLevel);
         if (!bulletCustomChar.isEmpty())
             obj.insert(QStringLiteral("bulletCustomChar"), bulletCustomChar);
         if (!bulletCheckedChar.isEmpty())

@@ -456,6 +456,8 @@ private Q_SLOTS:
     void bookmarkOnDeletedWordsStaysAsAPoint();
     void firstParagraphDeletedLeavesTheNextAsRead_data();
     void firstParagraphDeletedLeavesTheNextAsRead();
+    void listItemRestyledKeepsItsList_data();
+    void listItemRestyledKeepsItsList();
     void cleanupTestCase();
 
 private:
@@ -5760,6 +5762,53 @@ void TestDocxEditedSave::firstParagraphDeletedLeavesTheNextAsRead()
     if (!blocks.isEmpty() && blocks.last().startsWith("<w:sectPr"))
         blocks.last() = "<w:sectPr/>";
     QCOMPARE(QByteArrayList(blocks), saved);
+}
+
+// A list item given a heading's style stays in its list at its level, and
+// the file's numbering definitions stand as read: the style brings no
+// numbering of its own.
+void TestDocxEditedSave::listItemRestyledKeepsItsList_data()
+{
+    QTest::addColumn<QByteArray>("kind"); // the list's number format
+    QTest::newRow("bulleted") << QByteArray("bullet");
+    QTest::newRow("numbered") << QByteArray("decimal");
+}
+
+void TestDocxEditedSave::listItemRestyledKeepsItsList()
+{
+    QFETCH(QByteArray, kind);
+    const auto level = [&](int n) {
+        const QByteArray text = kind == "bullet" ? QByteArray("\xe2\x80\xa2") : "%" + QByteArray::number(n + 1) + ".";
+        return "<w:lvl w:ilvl=\"" + QByteArray::number(n) + "\"><w:start w:val=\"1\"/><w:numFmt w:val=\"" + kind
+               + "\"/><w:lvlText w:val=\"" + text + "\"/><w:lvlJc w:val=\"left\"/><w:pPr><w:ind w:left=\""
+               + QByteArray::number(720 * (n + 1)) + "\" w:hanging=\"360\"/></w:pPr></w:lvl>";
+    };
+    const QByteArray numbering = part("numbering", "<w:abstractNum w:abstractNumId=\"3\">" + level(0) + level(1)
+                                                       + "</w:abstractNum><w:num w:numId=\"7\"><w:abstractNumId w:val=\"3\"/></w:num>");
+    const auto item = [](int n) {
+        return "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"" + QByteArray::number(n)
+               + "\"/><w:numId w:val=\"7\"/></w:numPr></w:pPr><w:r><w:t>Item " + QByteArray::number(n)
+               + "</w:t></w:r></w:p>";
+    };
+    const QString source = wordFixture(p("First.") + item(0) + item(1) + p("Last.") + "<w:sectPr/>",
+                                       {{QStringLiteral("word/numbering.xml"), numbering}},
+                                       {rel("rId2", "numbering", "numbering.xml")},
+                                       {"/word/numbering.xml|" + wml("numbering")});
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    QVERIFY(editor.view.canvas->canvasGoToModelBlock(0, 2));
+    editor.vm.applyStyle(QStringLiteral("Heading 1"));
+    const QString path = m_dir.filePath(QStringLiteral("restyled-item-%1.docx").arg(++m_fixtures));
+    QFile::remove(path);
+    QVERIFY(editor.saveAs(path));
+    const Parts after = unpack(path);
+    QCOMPARE(after.value(QStringLiteral("word/numbering.xml")), numbering);
+    const QList<QByteArray> blocks =
+        BxUntouchedBlocksCensus::childElements(after.value(QStringLiteral("word/document.xml")), "w:body");
+    QVERIFY(blocks.size() > 2);
+    const QByteArray restyled = QByteArray(blocks.at(2)).simplified().replace("> <", "><");
+    QVERIFY2(restyled.contains("<w:pStyle w:val=\"Heading1\"/>"), restyled.constData());
+    QVERIFY2(restyled.contains("<w:numPr><w:ilvl w:val=\"1\"/><w:numId w:val=\"7\"/></w:numPr>"), restyled.constData());
 }
 
 QTEST_MAIN(TestDocxEditedSave)
