@@ -27,4 +27,10 @@ QString installedNameOfCarriedFace(const QString &family);
 // itself, as our writers name it. Empty for any other pair.
 QString carriedFaceNamedBy(const QString &named, const QString &alternative);
 
+// The face a new document gives its words, "Malgun Gothic", where a file
+// names it after `unnamedFace()`, the face the page draws it in where the
+// system lacks it, as our writers name the face of words that name none.
+// Empty for any other pair.
+QString unnamedWordsFaceNamedBy(const QString &named, const QString &alternative);
+
 } // namespace brixo::Doc

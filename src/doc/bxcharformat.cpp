@@ -395,6 +395,15 @@ QString installedNameOfCarriedFace(const QString &family)
     return {};
 }
 
+QString unnamedWordsFaceNamedBy(const QString &named, const QString &alternative)
+{
+    const QString face = QStringLiteral("Malgun Gothic");
+    if (named.trimmed().compare(unnamedFace(), Qt::CaseInsensitive) == 0
+        && alternative.trimmed().compare(face, Qt::CaseInsensitive) == 0)
+        return face;
+    return {};
+}
+
 QString carriedFaceNamedBy(const QString &named, const QString &alternative)
 {
     const QString first = named.trimmed();

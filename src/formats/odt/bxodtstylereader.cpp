@@ -59,15 +59,21 @@ QString nextFontFamily(QStringView value, qsizetype &at)
 
 // The face a font-family value names: its first family ("'DejaVu Serif',
 // serif" names DejaVu Serif), or the face of ours that a file of ours names
-// by its installed name with our own name after it.
+// by its installed name with our own name after it, or the face a new
+// document's words are in that a file of ours names after the installed
+// face the page draws them in.
 QString firstFontFamily(const QString &value)
 {
     qsizetype at = 0;
     const QString first = nextFontFamily(value, at);
     if (first.isEmpty() || at >= value.size())
         return first;
-    const QString carried = brixo::Doc::carriedFaceNamedBy(first, nextFontFamily(value, at));
-    return carried.isEmpty() ? first : carried;
+    const QString second = nextFontFamily(value, at);
+    const QString carried = brixo::Doc::carriedFaceNamedBy(first, second);
+    if (!carried.isEmpty())
+        return carried;
+    const QString unnamed = brixo::Doc::unnamedWordsFaceNamedBy(first, second);
+    return unnamed.isEmpty() || at < value.size() ? first : unnamed;
 }
 
 bool isElement(const QXmlStreamReader &reader, const QString &ns, QStringView name)

@@ -236,6 +236,21 @@ QByteArray sourceElementBytes(const QByteArray &source, const QString &ns, QStri
     return bytes;
 }
 
+// The face the words of a document that name none are in, where the page
+// draws them in its sans Korean face: the face its default style gives, a
+// new document's "Malgun Gothic" or the carried face it is drawn in when
+// the system lacks that, or none. Empty for a default style of another face.
+QString unnamedWordsFace(const BxDocument &document)
+{
+    const QString face = document.defaultStyle().charFormat.fontFamily.trimmed();
+    if (face.isEmpty())
+        return QStringLiteral("Malgun Gothic");
+    if (face.compare(u"Malgun Gothic", Qt::CaseInsensitive) == 0
+        || installedNameOfCarriedFace(face) == unnamedFace() || face.compare(unnamedFace(), Qt::CaseInsensitive) == 0)
+        return face;
+    return {};
+}
+
 } // namespace
 
 void copySourceFontFaces(const QByteArray &source, QXmlStreamWriter &writer)
@@ -364,6 +379,16 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
     QXmlStreamNamespaceDeclarations sourceNamespaces;
     QXmlStreamAttributes sourceRootAttributes;
     const bool fromSource = readSourceRoot(source, &sourceNamespaces, &sourceRootAttributes);
+    // A document made here, or read from another format, whose words name
+    // no face has them drawn in the page's sans Korean face: the default
+    // style names it by its installed name, so that other programs do not
+    // put a face of theirs in its place, and the face the document gives
+    // those words after it, which our reader takes back.
+    const QString wordsFace = unnamedWordsFace(document);
+    const QString ownFace = !fromSource && defaultFontFamily.isEmpty() && defaultLatinFontFamily.isEmpty()
+                                    && !wordsFace.isEmpty()
+                                ? unnamedFace()
+                                : QString();
 
     // Written into memory first: the blocks of the headers and footers left
     // as read then take their source's bytes.
@@ -389,7 +414,7 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
         namespaces.declare(kNsXlink, QStringLiteral("xlink"));
         namespaces.declare(kNsDraw, QStringLiteral("draw"));
     }
-    if (ownStories)
+    if (ownStories || !ownFace.isEmpty())
         namespaces.declare(kNsSvg, QStringLiteral("svg"));
     writer.writeStartElement(kNsOffice, QStringLiteral("document-styles"));
     writer.writeAttributes(sourceRootAttributes);
@@ -399,6 +424,18 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
 
     // The fonts the source's styles name by their declarations.
     copySourceFontFaces(source, writer);
+    if (!ownFace.isEmpty()) {
+        writer.writeStartElement(kNsOffice, QStringLiteral("font-face-decls"));
+        writer.writeEmptyElement(kNsStyle, QStringLiteral("font-face"));
+        writer.writeAttribute(kNsStyle, QStringLiteral("name"), ownFace);
+        QString families = QLatin1Char('\'') + ownFace + QLatin1Char('\'');
+        if (wordsFace.compare(ownFace, Qt::CaseInsensitive) != 0)
+            families += QStringLiteral(", '") + xmlSafeText(wordsFace) + QLatin1Char('\'');
+        writer.writeAttribute(kNsSvg, QStringLiteral("font-family"), families);
+        writer.writeAttribute(kNsStyle, QStringLiteral("font-family-generic"), QStringLiteral("swiss"));
+        writer.writeAttribute(kNsStyle, QStringLiteral("font-pitch"), QStringLiteral("variable"));
+        writer.writeEndElement(); // font-face-decls
+    }
     const QSet<QString> sourceStyles = sourceCommonStyleKeys(source);
 
     writer.writeStartElement(kNsOffice, QStringLiteral("styles"));
@@ -443,6 +480,10 @@ bool BxOdtWriterPrivate::writeStyles(const BxDocument &document, const QString &
         writer.writeAttribute(kNsStyle, QStringLiteral("font-family-complex"), fontFamilyValue(defaultFontFamily));
     if (!defaultLatinFontFamily.isEmpty())
         writer.writeAttribute(bxNamespace(), QStringLiteral("font-name-latin"), xmlSafeText(defaultLatinFontFamily));
+    if (!ownFace.isEmpty()) {
+        for (const char *name : {"font-name", "font-name-asian", "font-name-complex"})
+            writer.writeAttribute(kNsStyle, QLatin1String(name), ownFace);
+    }
     writer.writeEndElement(); // default-style
     };
     // A file read without one gains none while the document's defaults are

@@ -519,6 +519,9 @@ void TestLibreOfficeReading::wordsOfNoFaceInOurPagesFace_data()
     QTest::newRow("docx") << QStringLiteral("report-docx");
     QTest::newRow("docx saved as") << QStringLiteral("saved-as-docx");
     QTest::newRow("docx table and list") << QStringLiteral("cells-docx");
+    QTest::newRow("odt") << QStringLiteral("report-odt");
+    QTest::newRow("odt saved as") << QStringLiteral("saved-as-odt");
+    QTest::newRow("odt table and list") << QStringLiteral("cells-odt");
 }
 
 // The documents name no face anywhere: LibreOffice draws every word of our
@@ -548,6 +551,7 @@ void TestLibreOfficeReading::typedWordsInOurPagesFace_data()
 {
     QTest::addColumn<QString>("name");
     QTest::newRow("typed, docx") << QStringLiteral("typed-docx");
+    QTest::newRow("typed, odt") << QStringLiteral("typed-odt");
     QTest::newRow("chosen, docx") << QStringLiteral("named-docx");
     QTest::newRow("chosen, odt") << QStringLiteral("named-odt");
 }

@@ -97,6 +97,8 @@ private slots:
     void textProperties();
     void wordsOfNoStatedSize_data();
     void wordsOfNoStatedSize();
+    void facesNamedAfterTheirInstalledName_data();
+    void facesNamedAfterTheirInstalledName();
     void numericBoldWeightIsBold();
     void paragraphStyleInheritance();
     void paragraphsOfOneStyleShareTheirFormats();
@@ -428,6 +430,44 @@ void TestOdtReader::wordsOfNoStatedSize()
     const BxStyle *style = read.document->findStyle(QStringLiteral("Body"));
     QVERIFY(style);
     QCOMPARE(style->charFormat.fontSize, size);
+}
+
+void TestOdtReader::facesNamedAfterTheirInstalledName_data()
+{
+    QTest::addColumn<QString>("families"); // the font declaration's svg:font-family
+    QTest::addColumn<QString>("face");     // the default face read
+    // Our files name the face the page draws words in by the name it is
+    // installed under, then the face the document gives them.
+    QTest::newRow("a new document's face") << QStringLiteral("'Noto Sans CJK KR', 'Malgun Gothic'")
+                                           << QStringLiteral("Malgun Gothic");
+    QTest::newRow("the carried face") << QStringLiteral("'Noto Sans CJK KR', 'Noto Sans KR'")
+                                      << QStringLiteral("Noto Sans KR");
+    // Otherwise the first family stands.
+    QTest::newRow("the serif face") << QStringLiteral("'Noto Serif CJK KR', 'Malgun Gothic'")
+                                    << QStringLiteral("Noto Serif CJK KR");
+    QTest::newRow("installed face alone") << QStringLiteral("'Noto Sans CJK KR'") << QStringLiteral("Noto Sans CJK KR");
+    QTest::newRow("a longer list") << QStringLiteral("'Noto Sans CJK KR', 'Malgun Gothic', sans-serif")
+                                   << QStringLiteral("Noto Sans CJK KR");
+    QTest::newRow("another face first") << QStringLiteral("'DejaVu Sans', 'Malgun Gothic'")
+                                        << QStringLiteral("DejaVu Sans");
+}
+
+// The default paragraph style names its face by a declaration that lists
+// two families: the document's default face is the one the file means.
+void TestOdtReader::facesNamedAfterTheirInstalledName()
+{
+    QFETCH(QString, families);
+    QFETCH(QString, face);
+    const QString styles =
+        QStringLiteral("<office:font-face-decls><style:font-face style:name=\"F1\" svg:font-family=\"%1\"/>"
+                       "</office:font-face-decls><office:styles><style:default-style style:family=\"paragraph\">"
+                       "<style:text-properties style:font-name=\"F1\" style:font-name-asian=\"F1\" "
+                       "style:font-name-complex=\"F1\"/></style:default-style></office:styles>")
+            .arg(families.toHtmlEscaped());
+    const Read read = readBody(QStringLiteral("<text:p>words</text:p>"), QString(), styles);
+    QVERIFY2(read.document, qPrintable(read.error));
+    QCOMPARE(read.document->metadata().defaultFontFamily, face);
+    QCOMPARE(read.document->metadata().defaultLatinFontFamily, QString());
 }
 
 void TestOdtReader::numericBoldWeightIsBold()
