@@ -77,6 +77,21 @@ QString rubyAlignmentName(int alignment)
     return nameOfIndex(rubyAlignmentNames(), alignment);
 }
 
+BxCharFormat drawnAsLink(const BxCharFormat &format)
+{
+    BxCharFormat drawn = format;
+    if (!drawn.color.isValid())
+        drawn.color = linkColor();
+    // The line is drawn in the colour of the words: named, so that a file
+    // does not leave its colour to another program's default.
+    if (drawn.underline == UnderlineNone) {
+        drawn.underline = UnderlineSingle;
+        if (!drawn.underlineColor.isValid())
+            drawn.underlineColor = drawn.color;
+    }
+    return drawn;
+}
+
 // --- BxRuby ---------------------------------------------------------------
 
 bool BxRuby::operator==(const BxRuby &other) const

@@ -130,6 +130,13 @@ QString underlineName(int kind);
 int underlineFromName(const QString &name);
 QString rubyAlignmentName(int alignment);
 
+// The colour the words of a link are drawn in where they name none.
+inline QColor linkColor() { return QColor(11, 88, 204); }
+
+// `format` as the words of a link in it are drawn: in the link colour where
+// it names no colour, underlined where it is not.
+BxCharFormat drawnAsLink(const BxCharFormat &format);
+
 // The five secondary script faces (hanja, japanese, other, symbol, user) kept
 // in fontSlotsRaw, or an empty list when the raw text no longer matches the
 // format's main and Latin faces.

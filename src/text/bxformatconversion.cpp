@@ -297,7 +297,7 @@ void runAttributesToTextFormat(QTextFormat &format, const BxRun &run)
                                    || run.extras->linkUrl.startsWith(QLatin1String("#en-"));
         if (!noteReference) {
             if (!run.charFormat->color.isValid()) {
-                format.setForeground(QColor(11, 88, 204));
+                format.setForeground(linkColor());
                 format.setProperty(P::BxLinkDerivedColor, true);
             }
             if (run.charFormat->underline == 0) {

@@ -310,12 +310,33 @@ void TestListsAndHeadingsByTheKeys::contentsWithPagesAtTheCaret()
         }
         return QStringLiteral("%1 pt, to %2").arg(cf.fontPointSize()).arg(target);
     };
+    // How an entry's words are drawn, every letter of them: colour and
+    // underline.
+    auto entryInk = [](QTextDocument *document, const QString &text) {
+        const QTextBlock entry = blockHolding(document, text);
+        QStringList looks;
+        for (auto it = entry.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat cf = it.fragment().charFormat();
+            const QString look = QStringLiteral("%1, %2").arg(cf.foreground().color().name(),
+                                                              cf.fontUnderline() ? QStringLiteral("underlined")
+                                                                                 : QStringLiteral("not underlined"));
+            if (!looks.contains(look))
+                looks.append(look);
+        }
+        return looks.join(QStringLiteral("; "));
+    };
     const QStringList expected{QStringLiteral("목차"), QStringLiteral("Alpha\t1"), QStringLiteral("Beta\t2"),
                                QStringLiteral("Alpha")};
     QTextDocument *page = m_canvas->textDocument();
     QTRY_COMPARE(contents(page), expected);
     QCOMPARE(entryLook(page, QStringLiteral("Alpha\t1")), QStringLiteral("10 pt, to Alpha"));
     QCOMPARE(entryLook(page, QStringLiteral("Beta\t2")), QStringLiteral("10 pt, to Beta"));
+    // Drawn as links: one colour that is not the body's black, underlined.
+    const QString drawn = entryInk(page, QStringLiteral("Alpha\t1"));
+    QVERIFY2(drawn.endsWith(QLatin1String(", underlined")) && !drawn.contains(u';')
+                 && !drawn.startsWith(QLatin1String("#000000")),
+             qPrintable(drawn));
+    QCOMPARE(entryInk(page, QStringLiteral("Beta\t2")), drawn);
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("contents.") + suffix);
@@ -326,6 +347,9 @@ void TestListsAndHeadingsByTheKeys::contentsWithPagesAtTheCaret()
     QCOMPARE(contents(page), expected);
     QCOMPARE(entryLook(page, QStringLiteral("Alpha\t1")), QStringLiteral("10 pt, to Alpha"));
     QCOMPARE(entryLook(page, QStringLiteral("Beta\t2")), QStringLiteral("10 pt, to Beta"));
+    // Reopened, the entries look as they were drawn before saving.
+    QCOMPARE(entryInk(page, QStringLiteral("Alpha\t1")), drawn);
+    QCOMPARE(entryInk(page, QStringLiteral("Beta\t2")), drawn);
     const QTextCharFormat title = blockHolding(page, QStringLiteral("목차")).begin().fragment().charFormat();
     QCOMPARE(title.fontPointSize(), 16.0);
     QVERIFY(title.fontWeight() >= QFont::Bold);

@@ -318,6 +318,7 @@ private:
     QTemporaryDir m_files;
     QColor m_fill;
     QHash<QString, QString> m_contentsFaces;
+    QHash<QString, QString> m_contentsLooks;
     double m_headingSize = 0;
     Places m_places;
     QList<std::pair<QString, double>> m_lineTops;
@@ -718,6 +719,25 @@ void TestReportByTheKeys::checkThePage()
         if (!m_contentsFaces.contains(entry))
             m_contentsFaces.insert(entry, face);
         QCOMPARE(face, m_contentsFaces.value(entry));
+        // Drawn as a link to its heading, in one colour other than the
+        // body's black and underlined, as it was drawn when it was made.
+        QStringList looks;
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            const QString look = QStringLiteral("%1, %2, to %3")
+                                     .arg(f.foreground().color().name(),
+                                          f.fontUnderline() ? QStringLiteral("underlined") : QStringLiteral("not underlined"),
+                                          f.anchorHref());
+            if (!looks.contains(look))
+                looks.append(look);
+        }
+        const QString look = looks.join(QStringLiteral("; "));
+        QVERIFY2(looks.size() == 1 && look.contains(QLatin1String(", underlined, to #"))
+                     && !look.startsWith(QLatin1String("#000000")),
+                 qPrintable(look));
+        if (!m_contentsLooks.contains(entry))
+            m_contentsLooks.insert(entry, look);
+        QCOMPARE(look, m_contentsLooks.value(entry));
     }
 
     // The heading in 제목 1.

@@ -807,6 +807,9 @@ void BxHwpxWriterPrivate::collectParagraph(const BxParagraph &paragraph)
             BxCharFormat baseline = run.charFormat;
             baseline.verticalAlign = VerticalBaseline;
             internCharPr(baseline);
+        } else if (!run.extras->linkUrl.isEmpty() && run.extras->fieldRaw.isEmpty()) {
+            // The words of a hyperlink field, in the shape they are drawn in.
+            internCharPr(drawnAsLink(run.charFormat));
         }
     }
     if ((paragraph.styleName == u"Footnote" || paragraph.styleName == u"Endnote")

@@ -1716,7 +1716,11 @@ void BxHwpxWriterPrivate::writeParagraphBlock(QXmlStreamWriter &w, const BxParag
                 const BxRun &member = runs.at(k);
                 const QList<BxRunPlace> within = k == i ? inside : objectsInRun(k);
                 w.writeStartElement(QStringLiteral("hp:run"));
-                w.writeAttribute(QStringLiteral("charPrIDRef"), QString::number(internCharPr(member.charFormat)));
+                // A link's words are drawn in the link's colour and
+                // underlined where they name neither; the shape they name
+                // is all another reader has to draw them by.
+                w.writeAttribute(QStringLiteral("charPrIDRef"),
+                                 QString::number(internCharPr(drawnAsLink(member.charFormat))));
                 const BxHwpxChangeMark mark = writeRunChange(w, member);
                 if (!member.extras->bookmarkName.isEmpty())
                     w.writeAttribute(QStringLiteral("hp:bxBookmark"), xmlSafeText(member.extras->bookmarkName));
