@@ -326,8 +326,25 @@ private slots:
 
 private:
     void clickOn(QObject *item);
+    QString hwpxFixture(const char *name, const QByteArray &section);
+    QString docxFixture(const char *name, const QByteArray &body);
     QTemporaryDir m_fixtures;
 };
+
+// A one-section HWPX of the given section, its cells' borders dashed.
+QString TestBxTypingInCells::hwpxFixture(const char *name, const QByteArray &section)
+{
+    const QString path = m_fixtures.filePath(QString::fromLatin1(name) + QStringLiteral(".hwpx"));
+    QFile::remove(path);
+    if (!packFixture(path, {section}, {}, dashedCellHeader()))
+        qWarning("could not pack %s", name);
+    return path;
+}
+
+QString TestBxTypingInCells::docxFixture(const char *name, const QByteArray &body)
+{
+    return DocxTest::writeFixture(m_fixtures.filePath(QString::fromLatin1(name) + QStringLiteral(".docx")), body);
+}
 
 void TestBxTypingInCells::initTestCase()
 {
@@ -499,16 +516,8 @@ void TestBxTypingInCells::clickOnEveryCellsWordsLandsThere_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("corpusFile"); // instead of a fixture, in the corpus
 
-    const auto hwpx = [this](const char *name, const QByteArray &section) {
-        const QString path = m_fixtures.filePath(QString::fromLatin1(name) + QStringLiteral(".hwpx"));
-        QFile::remove(path);
-        if (!packFixture(path, {section}, {}, dashedCellHeader()))
-            qWarning("could not pack %s", name);
-        return path;
-    };
-    const auto docx = [this](const char *name, const QByteArray &body) {
-        return DocxTest::writeFixture(m_fixtures.filePath(QString::fromLatin1(name) + QStringLiteral(".docx")), body);
-    };
+    const auto hwpx = [this](const char *name, const QByteArray &section) { return hwpxFixture(name, section); };
+    const auto docx = [this](const char *name, const QByteArray &body) { return docxFixture(name, body); };
     QTest::newRow("hwpx: a nested table between paragraphs of its cell")
         << hwpx("nested", nestedTableSection(false)) << QString();
     QTest::newRow("hwpx: a nested table among the words of its paragraph")
@@ -593,16 +602,8 @@ void TestBxTypingInCells::clickAcrossACellLandsThere_data()
                                              // left of its right line, AlignHCenter: its middle
     QTest::addColumn<double>("down");        // where down its first line: 0 its top, 1 its foot
 
-    const auto hwpx = [this](const char *name, const QByteArray &section) {
-        const QString path = m_fixtures.filePath(QString::fromLatin1(name) + QStringLiteral(".hwpx"));
-        QFile::remove(path);
-        if (!packFixture(path, {section}, {}, dashedCellHeader()))
-            qWarning("could not pack %s", name);
-        return path;
-    };
-    const auto docx = [this](const char *name, const QByteArray &body) {
-        return DocxTest::writeFixture(m_fixtures.filePath(QString::fromLatin1(name) + QStringLiteral(".docx")), body);
-    };
+    const auto hwpx = [this](const char *name, const QByteArray &section) { return hwpxFixture(name, section); };
+    const auto docx = [this](const char *name, const QByteArray &body) { return docxFixture(name, body); };
     struct Kind
     {
         const char *name;

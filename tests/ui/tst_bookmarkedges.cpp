@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <functional>
+
 using brixo::Ui::BxEditorViewModel;
 using BxCorpusEditor::pressKey;
 using BxCorpusEditor::typeText;
@@ -141,6 +143,41 @@ QHash<QString, QByteArray> unpack(const QString &path)
     return parts;
 }
 
+// Writes a fixture of the format with `marked` as its second paragraph,
+// opens it in the editor, puts the caret at that paragraph's start, edits it
+// by `edit` and saves it: the main part as written and as saved.
+bool editAndSave(const QString &format, const QByteArray &marked, const std::function<void(QObject *)> &edit,
+                 QByteArray *read, QByteArray *saved)
+{
+    const bool isWord = format == u"docx";
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source.") + format);
+    const QString savedPath = dir.filePath(QStringLiteral("saved.") + format);
+    if (!(isWord ? writeDocx(source, marked) : writeOdt(source, marked)))
+        return false;
+    const QString part = isWord ? QStringLiteral("word/document.xml") : QStringLiteral("content.xml");
+    *read = unpack(source).value(part);
+    {
+        BxEditorViewModel vm;
+        BxCorpusEditor::EditorView view(&vm);
+        vm.openDocument(QUrl::fromLocalFile(source));
+        if (!vm.document())
+            return false;
+        pressKey(view.canvas, Qt::Key_Home, Qt::ControlModifier);
+        pressKey(view.canvas, Qt::Key_Down);
+        pressKey(view.canvas, Qt::Key_Home);
+        edit(view.canvas);
+        if (!vm.isModified())
+            return false;
+        QSignalSpy done(&vm, &BxEditorViewModel::saveSucceeded);
+        vm.saveDocumentAs(QUrl::fromLocalFile(savedPath));
+        if (done.count() != 1)
+            return false;
+    }
+    *saved = unpack(savedPath).value(part);
+    return true;
+}
+
 } // namespace
 
 class TestBookmarkEdges : public QObject
@@ -189,30 +226,14 @@ void TestBookmarkEdges::typedBesideABookmarkLeavesItOne()
     QFETCH(bool, atEnd);
     QFETCH(QString, words);
     const bool word = format == u"docx";
-    QTemporaryDir dir;
-    const QString source = dir.filePath(QStringLiteral("source.") + format);
-    const QString saved = dir.filePath(QStringLiteral("saved.") + format);
-    QVERIFY(word ? writeDocx(source, marked) : writeOdt(source, marked));
-    const QString part = word ? QStringLiteral("word/document.xml") : QStringLiteral("content.xml");
-    const Marks read = marksOf(unpack(source).value(part), word);
-    QCOMPARE(read.words.value(QStringLiteral("Mark")), words);
-    {
-        BxEditorViewModel vm;
-        BxCorpusEditor::EditorView view(&vm);
-        QSignalSpy failed(&vm, &BxEditorViewModel::openFailed);
-        vm.openDocument(QUrl::fromLocalFile(source));
-        QVERIFY(failed.isEmpty() && vm.document());
-        // The second paragraph, at its end or its start.
-        pressKey(view.canvas, Qt::Key_Home, Qt::ControlModifier);
-        pressKey(view.canvas, Qt::Key_Down);
-        pressKey(view.canvas, atEnd ? Qt::Key_End : Qt::Key_Home);
-        typeText(view.canvas, atEnd ? QStringLiteral(" typed") : QStringLiteral("Typed "));
-        QVERIFY(vm.isModified());
-        QSignalSpy done(&vm, &BxEditorViewModel::saveSucceeded);
-        vm.saveDocumentAs(QUrl::fromLocalFile(saved));
-        QCOMPARE(done.count(), 1);
-    }
-    const QByteArray body = unpack(saved).value(part);
+    QByteArray read;
+    QByteArray body;
+    QVERIFY(editAndSave(format, marked, [atEnd](QObject *canvas) {
+        if (atEnd)
+            pressKey(canvas, Qt::Key_End);
+        typeText(canvas, atEnd ? QStringLiteral(" typed") : QStringLiteral("Typed "));
+    }, &read, &body));
+    QCOMPARE(marksOf(read, word).words.value(QStringLiteral("Mark")), words);
     QVERIFY(body.contains(atEnd ? " typed" : "Typed "));
     const Marks written = marksOf(body, word);
     QCOMPARE(written.starts, (QMap<QString, int>{{QStringLiteral("Mark"), 1}}));
@@ -250,29 +271,15 @@ void TestBookmarkEdges::typedOverABookmarksWordsLeavesAPoint()
     QFETCH(int, length);
     QFETCH(QString, before);
     const bool word = format == u"docx";
-    QTemporaryDir dir;
-    const QString source = dir.filePath(QStringLiteral("source.") + format);
-    const QString saved = dir.filePath(QStringLiteral("saved.") + format);
-    QVERIFY(word ? writeDocx(source, marked) : writeOdt(source, marked));
-    const QString part = word ? QStringLiteral("word/document.xml") : QStringLiteral("content.xml");
-    {
-        BxEditorViewModel vm;
-        BxCorpusEditor::EditorView view(&vm);
-        vm.openDocument(QUrl::fromLocalFile(source));
-        QVERIFY(vm.document());
-        pressKey(view.canvas, Qt::Key_Home, Qt::ControlModifier);
-        pressKey(view.canvas, Qt::Key_Down);
-        pressKey(view.canvas, Qt::Key_Home);
+    QByteArray read;
+    QByteArray body;
+    QVERIFY(editAndSave(format, marked, [from, length](QObject *canvas) {
         for (int i = 0; i < from; ++i)
-            pressKey(view.canvas, Qt::Key_Right);
+            pressKey(canvas, Qt::Key_Right);
         for (int i = 0; i < length; ++i)
-            pressKey(view.canvas, Qt::Key_Right, Qt::ShiftModifier);
-        typeText(view.canvas, QStringLiteral("New"));
-        QSignalSpy done(&vm, &BxEditorViewModel::saveSucceeded);
-        vm.saveDocumentAs(QUrl::fromLocalFile(saved));
-        QCOMPARE(done.count(), 1);
-    }
-    const QByteArray body = unpack(saved).value(part);
+            pressKey(canvas, Qt::Key_Right, Qt::ShiftModifier);
+        typeText(canvas, QStringLiteral("New"));
+    }, &read, &body));
     const Marks written = marksOf(body, word);
     QCOMPARE(written.starts, (QMap<QString, int>{{QStringLiteral("Mark"), 1}}));
     QCOMPARE(written.ends, (QMap<QString, int>{{QStringLiteral("Mark"), 1}}));
