@@ -5,6 +5,7 @@
 // keys as a user types and saved in its own format.
 
 #include "bxcorpuseditor.h"
+#include "bxodtfixture.h"
 #include "bxzipparts.h"
 
 #include "package/bxzip.h"
@@ -26,34 +27,11 @@ namespace {
 
 // ---- ODT -------------------------------------------------------------------
 
-const QByteArray OdtNamespaces = " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
-                                 " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
-                                 " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"";
-
 bool writeOdt(const QString &path, const QByteArray &marked)
 {
-    const QByteArray paragraphs = "<text:p text:style-name=\"Standard\">First line.</text:p>"
-                                  "<text:p text:style-name=\"Standard\">"
-                                  + marked + "</text:p><text:p text:style-name=\"Standard\">Last line.</text:p>";
-    const QByteArray manifest =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
-        "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.3\">"
-        "<manifest:file-entry manifest:full-path=\"/\" manifest:media-type=\"application/vnd.oasis.opendocument.text\"/>"
-        "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
-        "<manifest:file-entry manifest:full-path=\"styles.xml\" manifest:media-type=\"text/xml\"/>"
-        "</manifest:manifest>";
-    const QByteArray styles = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-styles" + OdtNamespaces
-                              + " office:version=\"1.3\"><office:styles><style:style style:name=\"Standard\" "
-                                "style:family=\"paragraph\" style:class=\"text\"/></office:styles>"
-                                "</office:document-styles>";
-    const QByteArray content = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content" + OdtNamespaces
-                               + " office:version=\"1.3\"><office:automatic-styles/><office:body><office:text>"
-                               + paragraphs + "</office:text></office:body></office:document-content>";
-    return zipParts({{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text"},
-                     {QStringLiteral("META-INF/manifest.xml"), manifest},
-                     {QStringLiteral("styles.xml"), styles},
-                     {QStringLiteral("content.xml"), content}},
-                    path);
+    return writeOdtTextFixture(path, "<text:p text:style-name=\"Standard\">First line.</text:p>"
+                                     "<text:p text:style-name=\"Standard\">"
+                                         + marked + "</text:p><text:p text:style-name=\"Standard\">Last line.</text:p>");
 }
 
 // ---- DOCX ------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "bxcorpus.h"
 #include "bxcorpuseditor.h"
 #include "bxhwpxfixture.h"
+#include "bxodtfixture.h"
 #include "bxzipparts.h"
 
 #include "doc/bxcomment.h"
@@ -148,12 +149,6 @@ bool writeHwpxFixture(const QString &path)
 
 // ---- ODT -------------------------------------------------------------------
 
-const QByteArray OdtNamespaces =
-    " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
-    " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
-    " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
-    " xmlns:dc=\"http://purl.org/dc/elements/1.1/\"";
-
 QByteArray odtCommented(const QByteArray &before, const QByteArray &word, const QByteArray &after, const char *name)
 {
     return QByteArray("<text:p text:style-name=\"Standard\">") + before + "<office:annotation office:name=\"" + name
@@ -174,25 +169,7 @@ bool writeOdtFixture(const QString &path)
     QByteArray paragraphs;
     for (const QByteArray &paragraph : odtParagraphs())
         paragraphs += paragraph;
-    const QByteArray manifest =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
-        "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.3\">"
-        "<manifest:file-entry manifest:full-path=\"/\" manifest:media-type=\"application/vnd.oasis.opendocument.text\"/>"
-        "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
-        "<manifest:file-entry manifest:full-path=\"styles.xml\" manifest:media-type=\"text/xml\"/>"
-        "</manifest:manifest>";
-    const QByteArray styles = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-styles" + OdtNamespaces
-                              + " office:version=\"1.3\"><office:styles><style:style style:name=\"Standard\" "
-                                "style:family=\"paragraph\" style:class=\"text\"/></office:styles>"
-                                "</office:document-styles>";
-    const QByteArray content = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content" + OdtNamespaces
-                               + " office:version=\"1.3\"><office:automatic-styles/><office:body><office:text>"
-                               + paragraphs + "</office:text></office:body></office:document-content>";
-    return zipParts({{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text"},
-                     {QStringLiteral("META-INF/manifest.xml"), manifest},
-                     {QStringLiteral("styles.xml"), styles},
-                     {QStringLiteral("content.xml"), content}},
-                    path);
+    return writeOdtTextFixture(path, paragraphs);
 }
 
 // ---- common ----------------------------------------------------------------
