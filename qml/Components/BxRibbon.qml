@@ -85,7 +85,6 @@ Rectangle {
     signal paraFormatRequested()
     signal pageColorChangeRequested(color color)
 
-    // " (Ctrl+S)" for an action with a key in the chosen preset, else "".
     // The tool tip the window's controls share stands, in the style, 24
     // pixels above its control: above the ribbon's buttons that is over the
     // tabs and the title bar (at the window's left edge over the logo). For
@@ -108,6 +107,7 @@ Rectangle {
         restoreMode: Binding.RestoreBindingOrValue
     }
 
+    // " (Ctrl+S)" for an action with a key in the chosen preset, else "".
     function _keyHint(actionId) {
         if (keymap === null || keymap === undefined)
             return ""

@@ -70,7 +70,21 @@ AbstractButton {
     Accessible.role: Accessible.Button
     Accessible.name: tooltipText.length > 0 ? tooltipText : text
 
-    ToolTip.visible: hovered && !inert && (tooltipText.length > 0 || text.length > 0)
+    // A popup or menu the button opens stands just below it, where its tip
+    // stands: the tip gives way while one is open. `heldPopup` names one
+    // made elsewhere; menus declared inside the button are found by
+    // themselves.
+    property var heldPopup: null
+    function _holdsOpenPopup() {
+        if (heldPopup && heldPopup.opened)
+            return true
+        for (var i = 0; i < data.length; ++i) {
+            if (data[i] && data[i].opened === true)
+                return true
+        }
+        return false
+    }
+    ToolTip.visible: hovered && !inert && !_holdsOpenPopup() && (tooltipText.length > 0 || text.length > 0)
     ToolTip.delay: 400
     ToolTip.text: tooltipText.length > 0 ? tooltipText : text
 

@@ -70,6 +70,7 @@ BxRibbonPage {
             iconSource: "qrc:/icons/table.svg"
             displayMode: "large"
             tooltipText: qsTr("표 삽입")
+            heldPopup: page.tableInsertPopup
             onClicked: if (page.tableInsertPopup) page.tableInsertPopup.open()
         }
     }

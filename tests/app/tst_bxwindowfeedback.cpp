@@ -52,6 +52,8 @@ private slots:
     void escapeClosesTheRibbonsPopup();
     void ribbonToolTipStandsBelowItsButton_data();
     void ribbonToolTipStandsBelowItsButton();
+    void ribbonToolTipGivesWayToItsButtonsPopup_data();
+    void ribbonToolTipGivesWayToItsButtonsPopup();
 
 private:
     QObject *openFileDialog(const QString &how);
@@ -796,6 +798,48 @@ void TestBxWindowFeedback::ribbonToolTipStandsBelowItsButton()
     }
     QTest::mouseMove(m_quickWindow, QPoint(int(m_quickWindow->width()) / 2, int(m_quickWindow->height()) / 2));
     QTRY_VERIFY_WITH_TIMEOUT(!toolTip->property("visible").toBool(), 10000);
+}
+
+void TestBxWindowFeedback::ribbonToolTipGivesWayToItsButtonsPopup_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("popup"); // what the button opens, just below itself
+    QTest::newRow("the table grid") << "ribbonTab_2" << "ribbonInsertInsertTableButton" << "tableInsertPopup";
+    QTest::newRow("the page-number menu") << "ribbonTab_3" << "ribbonPagePageNumberButton" << "pageNumberMenu";
+}
+
+// The pointer rests on a ribbon button until its tip shows, then clicks it:
+// the popup the button opens stands below it where the tip stood, and the
+// tip goes while the popup is open, so that it covers none of the popup.
+void TestBxWindowFeedback::ribbonToolTipGivesWayToItsButtonsPopup()
+{
+    QFETCH(QString, tab);
+    QFETCH(QString, control);
+    QFETCH(QString, popup);
+    QVERIFY(show());
+    clickOn(item(tab.toLatin1().constData()));
+    QQuickItem *target = item(control.toLatin1().constData());
+    QVERIFY(target);
+    QTRY_VERIFY(target->isVisible() && target->width() > 0);
+    settle(m_quickWindow);
+    QQmlExpression shared(qmlContext(target), target, QStringLiteral("ToolTip.toolTip"));
+    auto *toolTip = shared.evaluate().value<QObject *>();
+    QVERIFY2(toolTip, qPrintable(shared.error().toString()));
+    const QPoint centre =
+        target->mapRectToScene(QRectF(0, 0, target->width(), target->height())).center().toPoint();
+    QTest::mouseMove(m_quickWindow, centre - QPoint(0, 1));
+    QTest::mouseMove(m_quickWindow, centre);
+    QTRY_VERIFY_WITH_TIMEOUT(toolTip->property("opened").toBool(), 10000);
+    QTest::mouseClick(m_quickWindow, Qt::LeftButton, Qt::NoModifier, centre);
+    QObject *opened = find(m_window.data(), popup);
+    QVERIFY(opened);
+    QTRY_VERIFY_WITH_TIMEOUT(opened->property("opened").toBool(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!toolTip->property("visible").toBool(), 10000);
+    // Still so a while later, the pointer resting on the button.
+    settle(m_quickWindow);
+    QVERIFY(opened->property("opened").toBool());
+    QVERIFY(!toolTip->property("visible").toBool());
 }
 
 QTEST_MAIN(TestBxWindowFeedback)
