@@ -315,14 +315,8 @@ bool BxExtendedCanvasPrivate::deleteWithNotes(bool forward)
     const QHash<QString, QSet<QString>> strays = unreferencedNoteLabels(kinds);
     cursor.beginEditBlock();
     const bool deleted = deleteSelectionOrCharacter(forward);
-    if (deleted) {
-        int p = cursor.position();
-        for (const QString &kind : kinds) {
-            const QPair<QString, int> numbering = noteNumbering(kind);
-            renumberNotes(kind, numbering.first, numbering.second, -1, -1, true, &p, strays.value(kind));
-        }
-        cursor.setPosition(qBound(0, p, document->characterCount() - 1));
-    }
+    if (deleted)
+        renumberNoteStyles(kinds, strays);
     cursor.endEditBlock();
     return deleted;
 }

@@ -1,6 +1,7 @@
 #include "doc/bxcommentanchors.h"
 
 #include "doc/bxblock.h"
+#include "doc/bxtextedit_p.h"
 #include "doc/bxcomment.h"
 #include "doc/bxcommentmanager.h"
 #include "doc/bxdocument.h"
@@ -125,13 +126,7 @@ bool isInBody(const BxDocument &document, const BxPosition &position)
 int offsetInBlock(const BxDocument &document, const BxPosition &position)
 {
     const BxParagraph *paragraph = paragraphAt(document, position.section, position.block);
-    if (!paragraph)
-        return 0;
-    qint64 offset = 0;
-    for (int r = 0; r < position.run && r < paragraph->runs.size(); ++r)
-        offset += paragraph->runs.at(r).text.size();
-    offset += qMax(0, position.offset);
-    return int(std::clamp<qint64>(offset, 0, paragraph->plainText().size()));
+    return paragraph ? TextEdit::textOffset(*paragraph, position) : 0;
 }
 
 int linearAt(const LinearText &linear, const BxDocument &document, const BxPosition &position)

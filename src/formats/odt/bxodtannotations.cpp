@@ -12,6 +12,7 @@
 #include "doc/bxdocument.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
+#include "doc/bxtextedit_p.h"
 
 #include <algorithm>
 
@@ -36,10 +37,7 @@ void BxOdtWriterPrivate::collectAnnotations(const BxDocument &document)
     };
     // Where a position stands among its paragraph's words.
     const auto placeOf = [](const BxParagraph &paragraph, const BxPosition &at) {
-        qsizetype place = std::max(0, at.offset);
-        for (int r = 0; r < at.run && r < paragraph.runs.size(); ++r)
-            place += paragraph.runs.at(r).text.size();
-        return std::min(place, paragraph.plainText().size());
+        return qsizetype(brixo::Doc::TextEdit::textOffset(paragraph, at));
     };
     const QList<BxComment> &comments = manager->comments();
     QSet<QString> names;

@@ -239,14 +239,8 @@ void BxOdtWriterPrivate::writeTrackedChanges(QXmlStreamWriter &writer)
     // The file's own attributes stay as they were while they say what the
     // window has; ODF takes a list that states nothing as recording.
     const QString recording = recordsChanges ? QStringLiteral("true") : QStringLiteral("false");
-    const auto readSetting = [this] {
-        for (const QXmlStreamAttribute &attribute : std::as_const(sourceTrackedChanges)) {
-            if (attribute.namespaceUri() == kNsText && attribute.name() == u"track-changes")
-                return attribute.value().toString();
-        }
-        return QString();
-    };
-    const QString read = hasSourceTrackedChanges ? readSetting() : QString();
+    const QString read =
+        hasSourceTrackedChanges ? attributeValue(sourceTrackedChanges, kNsText, u"track-changes") : QString();
     if (hasSourceTrackedChanges && (read == u"false") == !recordsChanges) {
         writer.writeAttributes(sourceTrackedChanges);
     } else {
