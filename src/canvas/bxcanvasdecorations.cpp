@@ -70,23 +70,6 @@ QList<HeaderFooterRun> headerFooterRuns(const std::vector<std::unique_ptr<Doc::B
     return runs;
 }
 
-// The header's (or footer's) blocks a page of the section shows: the first
-// page's or the even pages' own where the section has them, else those of
-// every page.
-const std::vector<std::unique_ptr<Doc::BxBlock>> &shownStory(const Doc::BxSection &section, bool header,
-                                                              int pageIndex)
-{
-    const Doc::BxPageSetup &setup = section.pageSetup;
-    const bool even = (pageIndex + 1) % 2 == 0;
-    if (header)
-        return pageIndex == 0 && setup.firstPageHeaderDifferent ? section.firstPageHeader
-               : even && setup.evenPageHeaderDifferent          ? section.evenPageHeader
-                                                                : section.header;
-    return pageIndex == 0 && setup.firstPageFooterDifferent ? section.firstPageFooter
-           : even && setup.evenPageFooterDifferent          ? section.evenPageFooter
-                                                            : section.footer;
-}
-
 // Where a page's header starts and its footer ends, down from the page's
 // top: Hangul sets them at the body's margins, Word at the header's and
 // footer's distances from the paper's edges.
@@ -253,6 +236,85 @@ QSet<QString> BxExtendedCanvasPrivate::pageHidingFlags(int pageIndex)
     return flags;
 }
 
+// ---- the section of a page ------------------------------------------------------------
+
+int BxExtendedCanvasPrivate::sectionOfPage(int pageIndex, int *firstPage)
+{
+    if (firstPage)
+        *firstPage = 0;
+    Doc::BxExtendedDocument *body = storyEdit.body ? storyEdit.body : document;
+    auto *l = body ? qobject_cast<Doc::BxTextLayouter *>(body->documentLayout()) : nullptr;
+    if (!l || !modelDocument || modelDocument->sectionCount() < 2)
+        return 0;
+    if (body != sectionStartsDocument || body->revision() != sectionStartsRevision) {
+        sectionStarts.clear();
+        sectionStartsDocument = body;
+        sectionStartsRevision = body->revision();
+        // Without a format that opens a section the blocks need no walk.
+        bool any = false;
+        for (const QTextFormat &format : body->allFormats()) {
+            if (format.isBlockFormat() && format.hasProperty(BxProperty::HwpxSectionId)) {
+                any = true;
+                break;
+            }
+        }
+        for (QTextBlock b = any ? body->begin() : QTextBlock(); b.isValid(); b = b.next()) {
+            const QTextBlockFormat format = b.blockFormat();
+            if (!format.hasProperty(BxProperty::HwpxSectionId))
+                continue;
+            const int n = format.intProperty(BxProperty::HwpxSectionId);
+            if (n >= 1 && (sectionStarts.isEmpty() || n > sectionStarts.constLast().first))
+                sectionStarts.append({n, b.blockNumber()});
+        }
+    }
+    int section = 0;
+    int first = 0;
+    for (const auto &[index, blockNumber] : std::as_const(sectionStarts)) {
+        const QTextBlock block = body->findBlockByNumber(blockNumber);
+        if (!block.isValid() || index >= modelDocument->sectionCount())
+            break;
+        int page = l->pageOfBlock(block);
+        // A section begun below words of the one before takes the next page.
+        const QTextBlock before = block.previous();
+        if (before.isValid() && l->pageOfBlock(before) >= page)
+            ++page;
+        if (page > pageIndex)
+            break;
+        section = index;
+        first = page;
+    }
+    if (firstPage)
+        *firstPage = first;
+    return section;
+}
+
+BxExtendedCanvasPrivate::ShownStory BxExtendedCanvasPrivate::shownStory(int pageIndex, bool header)
+{
+    ShownStory shown;
+    if (!modelDocument || modelDocument->sectionCount() == 0)
+        return shown;
+    int firstPage = 0;
+    shown.section = qBound(0, sectionOfPage(pageIndex, &firstPage), modelDocument->sectionCount() - 1);
+    shown.owner = shown.section;
+    const Doc::BxPageSetup &setup = modelDocument->section(shown.section)->pageSetup;
+    const bool even = (pageIndex + 1) % 2 == 0;
+    if (pageIndex == firstPage && (header ? setup.firstPageHeaderDifferent : setup.firstPageFooterDifferent))
+        shown.variant = 1;
+    else if (even && (header ? setup.evenPageHeaderDifferent : setup.evenPageFooterDifferent))
+        shown.variant = 2;
+    // Word's sections name only the headers and footers that differ from
+    // the section before.
+    if (modelDocument->sourceFormat() == Doc::BxFileFormat::Docx) {
+        for (int owner = shown.section; owner >= 0; --owner) {
+            if (!storyList(*modelDocument->section(owner), header, shown.variant).empty()) {
+                shown.owner = owner;
+                break;
+            }
+        }
+    }
+    return shown;
+}
+
 // ---- hits ------------------------------------------------------------------------------------
 
 int BxExtendedCanvasPrivate::storyDrawnAt(QPointF layoutPoint, int pageIndex)
@@ -268,15 +330,18 @@ int BxExtendedCanvasPrivate::storyDrawnAt(QPointF layoutPoint, int pageIndex)
     const QRectF pageRect(QPointF(0, pageIndex * page.height()), page);
     if (!pageRect.contains(layoutPoint))
         return 0;
-    const Doc::BxSection *section = model->section(0);
-    const auto [headerTop, footerBottom] = storyEdges(*model, section->pageSetup.margins, page.height());
+    const int decorated = decoratedPage(pageIndex);
+    const Doc::BxSection *pageSection = model->section(shownStory(decorated, true).section);
+    const auto [headerTop, footerBottom] = storyEdges(*model, pageSection->pageSetup.margins, page.height());
     const int shownNumber = Doc::shownPageNumber(document, l, pageIndex);
     const QString pageText = formatPageNumber(shownNumber, q->currentPageNumberFormat());
     const QString pagesText = QString::number(pageCount);
     std::optional<QSet<QString>> hidden;
     // The footer is drawn over the header.
     for (const bool header : {false, true}) {
-        const std::vector<std::unique_ptr<Doc::BxBlock>> &blocks = shownStory(*section, header, pageIndex);
+        const ShownStory shown = shownStory(decorated, header);
+        const Doc::BxSection *section = model->section(shown.owner);
+        const std::vector<std::unique_ptr<Doc::BxBlock>> &blocks = storyList(*section, header, shown.variant);
         if (storyEdit.story == (header ? 1 : 2) || !Doc::storyNeedsLayout(blocks))
             continue;
         if (!hidden)
@@ -315,12 +380,16 @@ void BxExtendedCanvasPrivate::paintPageDecorations(QPainter *painter, const QRec
     // is laid out and drawn as the body is, as it stands while written.
     const std::vector<std::unique_ptr<Doc::BxBlock>> *headerStory = nullptr;
     const std::vector<std::unique_ptr<Doc::BxBlock>> *footerStory = nullptr;
-    const Doc::BxSection *storySection = nullptr;
+    const Doc::BxSection *headerSection = nullptr;
+    const Doc::BxSection *footerSection = nullptr;
     QString control;
     Doc::BxCharFormat numberStyle;
     const Doc::BxDocument *model = viewModel ? modelDocument : nullptr;
     if (model && model->sectionCount() > 0) {
-        const Doc::BxSection *section = model->section(0);
+        const int decorated = decoratedPage(pageIndex);
+        const ShownStory shownHeader = shownStory(decorated, true);
+        const ShownStory shownFooter = shownStory(decorated, false);
+        const Doc::BxSection *section = model->section(shownHeader.section);
         const Doc::BxPageSetup &setup = section->pageSetup;
         const Doc::BxPageMargins &m = setup.margins;
         if (pageRect.width() > m.left + m.right) {
@@ -330,7 +399,8 @@ void BxExtendedCanvasPrivate::paintPageDecorations(QPainter *painter, const QRec
         const auto [headerTop, footerBottom] = storyEdges(*model, m, pageRect.height());
         top = pageRect.top() + headerTop;
         bottom = pageRect.top() + footerBottom;
-        control = setup.pageNumberControlRaw;
+        // The page number stands where the first section places it.
+        control = model->section(0)->pageSetup.pageNumberControlRaw;
         numberStyle = model->defaultStyle().charFormat;
         for (const Doc::BxStyle &style : model->styles()) {
             if (style.name == QLatin1String("Page Number")
@@ -339,9 +409,10 @@ void BxExtendedCanvasPrivate::paintPageDecorations(QPainter *painter, const QRec
                 break;
             }
         }
-        const auto &header = shownStory(*section, true, pageIndex);
-        const auto &footer = shownStory(*section, false, pageIndex);
-        storySection = section;
+        const auto &header = storyList(*model->section(shownHeader.owner), true, shownHeader.variant);
+        const auto &footer = storyList(*model->section(shownFooter.owner), false, shownFooter.variant);
+        headerSection = model->section(shownHeader.owner);
+        footerSection = model->section(shownFooter.owner);
         if (Doc::storyNeedsLayout(header))
             headerStory = &header;
         else
@@ -403,7 +474,7 @@ void BxExtendedCanvasPrivate::paintPageDecorations(QPainter *painter, const QRec
         place.page = pageRect;
         place.edge = (header ? top : bottom) - pageRect.top();
         place.header = header;
-        Doc::paintPageStory(painter, *model, *storySection, blocks, place,
+        Doc::paintPageStory(painter, *model, header ? *headerSection : *footerSection, blocks, place,
                             formatPageNumber(shownNumber, format), QString::number(pageCount));
     };
 

@@ -107,13 +107,16 @@ QString plainText(const BlockList &blocks)
 
 } // namespace
 
-// The list a page of the section shows: the first page's or the even
-// pages' own when the section says so, else the one of every page.
-static BlockList &storyList(Doc::BxSection &section, bool header, int variant)
+BlockList &storyList(Doc::BxSection &section, bool header, int variant)
 {
     if (header)
         return variant == 1 ? section.firstPageHeader : variant == 2 ? section.evenPageHeader : section.header;
     return variant == 1 ? section.firstPageFooter : variant == 2 ? section.evenPageFooter : section.footer;
+}
+
+const BlockList &storyList(const Doc::BxSection &section, bool header, int variant)
+{
+    return storyList(const_cast<Doc::BxSection &>(section), header, variant);
 }
 
 static int variantOfPage(const Doc::BxPageSetup &setup, bool header, int pageIndex)
@@ -132,7 +135,13 @@ bool BxExtendedCanvas::canvasEditHeaderFooter(bool header, int section, int page
         return false;
     d->endStoryEdit();
     syncModelFromExtended();
-    if (section < 0) {
+    int variant = -1;
+    if (section < 0 && pageIndex >= 0) {
+        // The one the page shows, whichever section it belongs to.
+        const BxExtendedCanvasPrivate::ShownStory shown = d->shownStory(pageIndex, header);
+        section = shown.owner;
+        variant = shown.variant;
+    } else if (section < 0) {
         int block = 0;
         section = 0;
         d->modelBlockAt(d->cursor.isNull() ? 0 : d->cursor.position(), &section, &block);
@@ -141,7 +150,8 @@ bool BxExtendedCanvas::canvasEditHeaderFooter(bool header, int section, int page
     if (section < 0 || section >= model->sectionCount())
         return false;
     Doc::BxSection *from = model->section(section);
-    const int variant = variantOfPage(from->pageSetup, header, pageIndex);
+    if (variant < 0)
+        variant = variantOfPage(from->pageSetup, header, pageIndex);
     const BlockList &list = storyList(*from, header, variant);
 
     Doc::BxDocument story = Doc::pageStoryModel(*model, *from, list);
@@ -156,8 +166,10 @@ bool BxExtendedCanvas::canvasEditHeaderFooter(bool header, int section, int page
     // page draws them.
     QString pageText;
     QString pagesText;
+    int openedOn = qMax(pageIndex, 0);
     if (auto *under = qobject_cast<BxTextLayouter *>(d->document->documentLayout())) {
         const int page = pageIndex >= 0 ? pageIndex : d->cursor.isNull() ? 0 : under->pageOfBlock(d->cursor.block());
+        openedOn = qMax(page, 0);
         pageText = d->formatPageNumber(Doc::shownPageNumber(d->document, under, qMax(page, 0)),
                                        currentPageNumberFormat());
         pagesText = QString::number(qMax(under->pageCount(), 1));
@@ -167,6 +179,7 @@ bool BxExtendedCanvas::canvasEditHeaderFooter(bool header, int section, int page
     d->storyEdit.story = header ? 1 : 2;
     d->storyEdit.section = section;
     d->storyEdit.variant = variant;
+    d->storyEdit.page = openedOn;
     d->storyEdit.body = d->document;
     d->storyEdit.bodyCursor = d->cursor;
     d->storyEdit.bodyScrollY = d->scrollY;
@@ -432,8 +445,8 @@ bool BxExtendedCanvasPrivate::doubleClickOnBand(QPointF itemPoint)
     }
     if (band == 0 || !modelDocument || modelDocument->sectionCount() == 0)
         return false;
-    // The pages show the first section's header and footer.
-    return q->canvasEditHeaderFooter(band == 1, 0, page, false);
+    // The header or footer that page shows, of the section it belongs to.
+    return q->canvasEditHeaderFooter(band == 1, -1, page, false);
 }
 
 // What the body draws faintly under a story being written: its first page,

@@ -112,6 +112,12 @@ struct OverlayRange
     bool searchHit = false;
 };
 
+// A section's header (footer) list: 0 every page's, 1 the first page's, 2
+// the even pages'.
+std::vector<std::unique_ptr<Doc::BxBlock>> &storyList(Doc::BxSection &section, bool header, int variant);
+const std::vector<std::unique_ptr<Doc::BxBlock>> &storyList(const Doc::BxSection &section, bool header,
+                                                            int variant);
+
 class BxExtendedCanvasPrivate
 {
 public:
@@ -282,6 +288,30 @@ public:
     void paintWatermark(QPainter *painter, const QRectF &pageRect);
     QList<PageHidingMark> pageHidingMarks;
     int pageHidingMarksRevision = -1;
+    // The section a page belongs to: the one in effect at its top, that of
+    // the first block that starts on it (a section begun further down the
+    // page takes the pages after). `firstPage` is the section's first page.
+    int sectionOfPage(int pageIndex, int *firstPage = nullptr);
+    // Which header (footer) a page shows: the section whose list it is and
+    // which of its lists (0 every page's, 1 the first page's, 2 the even
+    // pages'). A Word section that names none of a kind shows the one of
+    // the section before it; the page's own section when none before has
+    // one either.
+    struct ShownStory
+    {
+        int section = 0; // the section the page belongs to
+        int owner = 0;   // the section whose list is shown
+        int variant = 0;
+    };
+    ShownStory shownStory(int pageIndex, bool header);
+    // The page whose decorations stand for `pageIndex`: while a story is
+    // written, its one page is the page it was opened on.
+    int decoratedPage(int pageIndex) const { return storyEdit.story ? storyEdit.page : pageIndex; }
+    // The blocks of the body that open a section after the first: the
+    // section's index and the block's number, in order.
+    QList<std::pair<int, int>> sectionStarts;
+    const void *sectionStartsDocument = nullptr;
+    int sectionStartsRevision = -1;
 
     BxExtendedCanvas *q;
 
@@ -405,6 +435,7 @@ public:
         int story = 0;   // 0 none, 1 a header, 2 a footer
         int section = 0;
         int variant = 0; // 0 every page's, 1 the first page's, 2 the even pages'
+        int page = 0;    // the body's page it was opened on
         Doc::BxExtendedDocument *body = nullptr;
         QTextCursor bodyCursor;
         double bodyScrollY = 0.0;

@@ -206,6 +206,10 @@ bx_add_test(tst_bxwrapsroundobjects TIMEOUT 600
 bx_add_test(tst_bxheaderfooterdrawing TIMEOUT 600
     SOURCES ${BX_TEST_DIR}/tst_bxheaderfooterdrawing.cpp ${BX_TEST_DIR}/bxqmlharness.h
     LIBS bx_pennix bx_app bx_theme bx_common_module bx_canvas Qt6::Quick)
+# Each page's header and footer those of its own section.
+bx_add_test(tst_bxsectionheaders TIMEOUT 600
+    SOURCES ${BX_TEST_DIR}/tst_bxsectionheaders.cpp ${BX_TEST_DIR}/bxqmlharness.h
+    LIBS bx_pennix bx_app bx_theme bx_common_module bx_canvas Qt6::Quick)
 # The side panels, the extended preview window and its page renderer.
 bx_add_test(tst_bxsidepanels
     SOURCES ${BX_TEST_DIR}/tst_bxsidepanels.cpp ${BX_TEST_DIR}/bxqmlharness.h
