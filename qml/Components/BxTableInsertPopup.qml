@@ -118,7 +118,13 @@ Popup {
                     popup.hoverCol = 0
                     popup.hoverRow = 0
                 }
-                onClicked: popup._commit()
+                // A press with no hover before it (the pointer already
+                // standing where the grid opened, a touch) still picks the
+                // cell under it.
+                onClicked: function(mouse) {
+                    popup._hoverAt(mouse.x, mouse.y)
+                    popup._commit()
+                }
             }
         }
     }

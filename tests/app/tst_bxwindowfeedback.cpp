@@ -48,6 +48,7 @@ private slots:
     void typedExtensionChoosesTheType();
     void closePromptNamesTheDocument();
     void cellBorderDialogShowsTheLinesDrawn();
+    void tableGridTakesAClickWithoutAMove();
     void escapeClosesTheRibbonsPopup_data();
     void escapeClosesTheRibbonsPopup();
     void ribbonToolTipStandsBelowItsButton_data();
@@ -618,6 +619,33 @@ void TestBxWindowFeedback::closePromptNamesTheDocument()
              qPrintable(prompt->property("message").toString()));
     QTest::keyClick(m_quickWindow, Qt::Key_Escape);
     QTRY_VERIFY(!prompt->property("visible").toBool());
+}
+
+// A click on the table grid with no pointer move over the grid before it
+// (the press and release alone, as a touch or a pointer that stood still
+// gives them) puts in the table of the cell under it.
+void TestBxWindowFeedback::tableGridTakesAClickWithoutAMove()
+{
+    QVERIFY(show(writeFile(QStringLiteral("grid.html"), "<html><body><p>Above</p></body></html>")));
+    QQuickItem *canvas = item("editorCanvas");
+    QVERIFY(canvas);
+    clickOn(canvas);
+    QTest::keyClick(m_quickWindow, Qt::Key_End, Qt::ControlModifier);
+    clickOn(item("ribbonTab_2"));
+    clickOn(item("ribbonInsertInsertTableButton"));
+    QQuickItem *grid = item("tableInsertGrid");
+    QVERIFY(grid);
+    QTRY_VERIFY(grid->isVisible() && grid->width() > 0);
+    settle(m_quickWindow);
+    // Cells of 20 px with a gap of 2: the third column, the second row.
+    const QPoint cell = grid->mapToScene(QPointF(44 + 10, 22 + 10)).toPoint();
+    QTest::mousePress(m_quickWindow, Qt::LeftButton, Qt::NoModifier, cell);
+    QTest::mouseRelease(m_quickWindow, Qt::LeftButton, Qt::NoModifier, cell);
+    QTRY_VERIFY_WITH_TIMEOUT(canvas->property("isInTable").toBool(), 10000);
+    auto *pennixCanvas = qobject_cast<brixo::Pennix::BxExtendedCanvas *>(canvas);
+    QVERIFY(pennixCanvas);
+    QCOMPARE(pennixCanvas->tableRowCount(), 2);
+    QCOMPARE(pennixCanvas->tableColumnCount(), 3);
 }
 
 // A table made from the Insert tab's grid is drawn with its own pen around
