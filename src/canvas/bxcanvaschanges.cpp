@@ -181,6 +181,8 @@ void BxExtendedCanvas::resolveTrackedChangeAt(int index, bool accept)
     // Removed text may take note references along; their notes follow.
     const QStringList noteKinds =
         remove ? d->noteStylesInRange(run.start, run.end) : QStringList();
+    // The notes no reference referred to before stay.
+    const QHash<QString, QSet<QString>> strays = d->unreferencedNoteLabels(noteKinds);
     QTextCursor c(d->document);
     c.beginEditBlock();
     c.setPosition(run.start);
@@ -201,7 +203,7 @@ void BxExtendedCanvas::resolveTrackedChangeAt(int index, bool accept)
         if (!accept && run.type == 3)
             takeBackFormatsReplaced(d.get(), run.start, run.end, run.previousFormat);
     }
-    d->cleanUpTrackedNoteBlocks(noteKinds);
+    d->cleanUpTrackedNoteBlocks(noteKinds, strays);
     c.endEditBlock();
     d->refreshTrackedChangeMarksFlag();
     d->editsFinished(true);
@@ -258,6 +260,7 @@ void BxExtendedCanvasPrivate::resolveAllTrackedChanges(bool accept)
                 noteKinds << kind;
         }
     }
+    const QHash<QString, QSet<QString>> strays = unreferencedNoteLabels(noteKinds);
     // Each removal follows the text as the others go; a shape's captions go
     // with it, whether their text was marked or not.
     QList<QTextCursor> going;
@@ -269,7 +272,7 @@ void BxExtendedCanvasPrivate::resolveAllTrackedChanges(bool accept)
     }
     for (QTextCursor &removal : going)
         Doc::removeSelectionWithShapeCaptions(removal);
-    cleanUpTrackedNoteBlocks(noteKinds);
+    cleanUpTrackedNoteBlocks(noteKinds, strays);
     c.endEditBlock();
 }
 

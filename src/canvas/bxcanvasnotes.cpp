@@ -47,6 +47,34 @@ QString blockStyle(const QTextBlock &b)
     return b.blockFormat().stringProperty(BxProperty::BxStyleName);
 }
 
+// Calls `visit` with each fragment of a reference to a note of the kind, in
+// document order, outside the kind's own note paragraphs.
+template <typename Visit>
+void forEachNoteReference(const QTextDocument *document, const QString &styleName, Visit visit)
+{
+    const QString prefix = notePrefix(styleName);
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
+        if (blockStyle(b) == styleName)
+            continue;
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            const QTextCharFormat cf = f.charFormat();
+            if (cf.isAnchor() && cf.anchorHref().startsWith(prefix))
+                visit(f);
+        }
+    }
+}
+
+// The mark that opens a note's paragraph: its first fragment, raised;
+// invalid when the paragraph opens otherwise.
+QTextFragment noteMarkOf(const QTextBlock &block)
+{
+    const auto head = block.begin();
+    if (head.atEnd() || head.fragment().charFormat().verticalAlignment() != QTextCharFormat::AlignSuperScript)
+        return {};
+    return head.fragment();
+}
+
 QTextCharFormat noteTextFormat()
 {
     QTextCharFormat f;
@@ -311,37 +339,26 @@ bool BxExtendedCanvasPrivate::renumberNotes(const QString &styleName, const QStr
 {
     if (!document)
         return false;
-    const QString prefix = notePrefix(styleName);
     QHash<int, QString> labels;
     QHash<QString, int> oldLabels;
     QList<NoteEdit> edits;
-    for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
-        if (blockStyle(b) == styleName)
-            continue;
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextFragment f = it.fragment();
-            const QTextCharFormat cf = f.charFormat();
-            if (!cf.isAnchor() || !cf.anchorHref().startsWith(prefix))
-                continue;
-            const int id = noteIdOf(cf.anchorHref());
-            if (!labels.contains(id)) {
-                const int k = int(labels.size());
-                labels.insert(id, Doc::formatNoteNumber(numberStart + k, numberFormat));
-                if (id != newId)
-                    oldLabels.insert(f.text(), id);
-            }
-            if (f.text() != labels.value(id))
-                edits.append({f.position(), f.length(), labels.value(id), cf});
+    forEachNoteReference(document, styleName, [&](const QTextFragment &f) {
+        const QTextCharFormat cf = f.charFormat();
+        const int id = noteIdOf(cf.anchorHref());
+        if (!labels.contains(id)) {
+            const int k = int(labels.size());
+            labels.insert(id, Doc::formatNoteNumber(numberStart + k, numberFormat));
+            if (id != newId)
+                oldLabels.insert(f.text(), id);
         }
-    }
+        if (f.text() != labels.value(id))
+            edits.append({f.position(), f.length(), labels.value(id), cf});
+    });
     for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
         if (b.blockNumber() == skipBlockNumber || !isNoteBlock(b, styleName))
             continue;
-        auto it = b.begin();
-        if (it.atEnd())
-            continue;
-        const QTextFragment head = it.fragment();
-        if (head.charFormat().verticalAlignment() != QTextCharFormat::AlignSuperScript)
+        const QTextFragment head = noteMarkOf(b);
+        if (!head.isValid())
             continue;
         const auto found = oldLabels.constFind(head.text());
         if (found != oldLabels.constEnd()) {
@@ -395,14 +412,15 @@ bool BxExtendedCanvasPrivate::renumberNotes(const QString &styleName, const QStr
 void BxExtendedCanvasPrivate::renumberNoteStyles(const QStringList &styleNames,
                                                  const QHash<QString, QSet<QString>> &unreferenced)
 {
-    if (!document || cursor.isNull() || styleNames.isEmpty())
+    if (!document || styleNames.isEmpty())
         return;
-    int p = cursor.position();
+    int p = cursor.isNull() ? 0 : cursor.position();
     for (const QString &name : styleNames) {
         const QPair<QString, int> numbering = noteNumbering(name);
         renumberNotes(name, numbering.first, numbering.second, -1, -1, true, &p, unreferenced.value(name));
     }
-    cursor.setPosition(qBound(0, p, document->characterCount() - 1));
+    if (!cursor.isNull())
+        cursor.setPosition(qBound(0, p, document->characterCount() - 1));
 }
 
 QHash<QString, QSet<QString>> BxExtendedCanvasPrivate::unreferencedNoteLabels(const QStringList &styleNames) const
@@ -411,26 +429,13 @@ QHash<QString, QSet<QString>> BxExtendedCanvasPrivate::unreferencedNoteLabels(co
     if (!document)
         return unreferenced;
     for (const QString &style : styleNames) {
-        const QString prefix = notePrefix(style);
-        QSet<QString> referenced;
         QSet<QString> notes;
         for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
-            if (isNoteBlock(b, style)) {
-                const auto head = b.begin();
-                if (!head.atEnd()
-                    && head.fragment().charFormat().verticalAlignment() == QTextCharFormat::AlignSuperScript)
-                    notes.insert(head.fragment().text());
-                continue;
-            }
-            if (blockStyle(b) == style)
-                continue;
-            for (auto it = b.begin(); !it.atEnd(); ++it) {
-                const QTextCharFormat format = it.fragment().charFormat();
-                if (format.isAnchor() && format.anchorHref().startsWith(prefix))
-                    referenced.insert(it.fragment().text());
-            }
+            const QTextFragment mark = isNoteBlock(b, style) ? noteMarkOf(b) : QTextFragment();
+            if (mark.isValid())
+                notes.insert(mark.text());
         }
-        notes.subtract(referenced);
+        forEachNoteReference(document, style, [&notes](const QTextFragment &f) { notes.remove(f.text()); });
         if (!notes.isEmpty())
             unreferenced.insert(style, notes);
     }
@@ -600,7 +605,8 @@ void BxExtendedCanvasPrivate::pasteNotes(int from, int to, const QByteArray &pay
         cursor.setPosition(caret.position());
 }
 
-void BxExtendedCanvasPrivate::cleanUpTrackedNoteBlocks(const QStringList &styleNames)
+void BxExtendedCanvasPrivate::cleanUpTrackedNoteBlocks(const QStringList &styleNames,
+                                                       const QHash<QString, QSet<QString>> &unreferenced)
 {
     if (!document)
         return;
@@ -627,15 +633,7 @@ void BxExtendedCanvasPrivate::cleanUpTrackedNoteBlocks(const QStringList &styleN
         c.setPosition(it->second, QTextCursor::KeepAnchor);
         c.removeSelectedText();
     }
-    if (styleNames.isEmpty())
-        return;
-    int pos = cursor.isNull() ? 0 : cursor.position();
-    for (const QString &name : styleNames) {
-        const QPair<QString, int> numbering = noteNumbering(name);
-        renumberNotes(name, numbering.first, numbering.second, -1, -1, true, &pos);
-    }
-    if (!cursor.isNull())
-        cursor.setPosition(qBound(0, pos, document->characterCount() - 1));
+    renumberNoteStyles(styleNames, unreferenced);
 }
 
 } // namespace brixo::Pennix

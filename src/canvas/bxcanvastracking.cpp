@@ -73,8 +73,14 @@ void BxExtendedCanvasPrivate::deleteSelectionTracked(bool caretToEnd)
         allInserted = q->charChangeTypeAt(p) == 1;
     if (allInserted) {
         // The author's own unconfirmed insertion simply goes away, the
-        // captions of its shapes with it.
+        // captions of its shapes with it, and so do the notes of the
+        // references it held; the notes no reference referred to stay.
+        const QStringList noteKinds = noteStylesInRange(start, end);
+        const QHash<QString, QSet<QString>> strays = unreferencedNoteLabels(noteKinds);
+        cursor.beginEditBlock();
         Doc::removeSelectionWithShapeCaptions(cursor);
+        renumberNoteStyles(noteKinds, strays);
+        cursor.endEditBlock();
         return;
     }
     QTextCharFormat mark;

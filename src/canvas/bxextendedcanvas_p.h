@@ -237,7 +237,11 @@ public:
     QStringList noteStylesAtSelection(bool forward) const;
     QByteArray notesClipboardPayload() const;
     void pasteNotes(int from, int to, const QByteArray &payload, bool tracked);
-    void cleanUpTrackedNoteBlocks(const QStringList &styleNames);
+    // After tracked changes are resolved: the note paragraphs put in with a
+    // reference that went are taken out, and the notes of `styleNames` are
+    // relabelled; those in `unreferenced` stay, as in renumberNotes.
+    void cleanUpTrackedNoteBlocks(const QStringList &styleNames,
+                                  const QHash<QString, QSet<QString>> &unreferenced);
 
     // Clipboard and deletion
     static QString notesMimeType();

@@ -53,6 +53,11 @@ bx_add_test(tst_crossobjectplaces
 bx_add_test(tst_bookmarkedges
             SOURCES ${BX_TEST_DIR}/tst_bookmarkedges.cpp ${BX_TEST_DIR}/bxcorpuseditor.h
             LIBS bx_ui bx_canvas bx_package Qt6::Quick)
+# Tracked changes that take a note's reference take that note alone.
+bx_add_test(tst_trackednotes
+            SOURCES ${BX_TEST_DIR}/tst_trackednotes.cpp ${BX_TEST_DIR}/bxcorpuseditor.h
+                    ${BX_TEST_DIR}/bxuntouchedblockscensus.h
+            LIBS bx_ui bx_canvas bx_package Qt6::Quick)
 # Comments stay on their words while the text around them is edited.
 bx_add_test(tst_commentanchors
             SOURCES ${BX_TEST_DIR}/tst_commentanchors.cpp ${BX_TEST_DIR}/bxcorpuseditor.h

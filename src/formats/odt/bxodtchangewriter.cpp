@@ -323,10 +323,17 @@ void BxOdtWriterPrivate::writeTrackedChanges(QXmlStreamWriter &writer)
                     writer.writeStartElement(kNsText, QStringLiteral("span"));
                     writer.writeAttribute(kNsText, QStringLiteral("style-name"), style);
                 }
-                // A space between two runs is the words' own.
-                writeRunText(writer, deleted.text, afterText, i < region.last);
-                if (!deleted.text.isEmpty())
-                    afterText = !deleted.text.back().isSpace();
+                if (noteBodies.contains(deleted.extras->linkUrl) && !writtenNotes.contains(deleted.extras->linkUrl)) {
+                    // A deleted reference keeps its note until the deletion
+                    // is accepted.
+                    writeNote(writer, deleted);
+                    afterText = true;
+                } else {
+                    // A space between two runs is the words' own.
+                    writeRunText(writer, deleted.text, afterText, i < region.last);
+                    if (!deleted.text.isEmpty())
+                        afterText = !deleted.text.back().isSpace();
+                }
                 if (!style.isEmpty())
                     writer.writeEndElement();
             }

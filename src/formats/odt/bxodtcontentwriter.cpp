@@ -31,6 +31,7 @@
 #include "doc/bxtablecell.h"
 #include "doc/bxwordplace.h"
 
+#include <algorithm>
 #include <functional>
 
 #include <QBuffer>
@@ -1185,10 +1186,23 @@ void BxOdtWriterPrivate::collectNotes(const BxDocument &document)
     if (document.sectionCount() == 0)
         return;
     QHash<QString, QString> labels;
-    for (const BxSection &section : document.sections())
+    for (const BxSection &section : document.sections()) {
         collectNoteReferences(section.blocks, labels);
+        // A note of a header or footer stands with those of the body.
+        for (const BxOdtStory story : kOdtStories)
+            collectNoteReferences(odtStoryBlocks(section, story), labels);
+    }
     if (labels.isEmpty())
         return;
+    // Each kind's notes stand in the order of their references' numbers; a
+    // number whose reference was deleted leaves no gap.
+    QStringList footnoteLinks;
+    QStringList endnoteLinks;
+    for (auto it = labels.cbegin(); it != labels.cend(); ++it)
+        (it.key().startsWith(u"#en-") ? endnoteLinks : footnoteLinks).append(it.key());
+    const auto byNumber = [](const QString &a, const QString &b) { return a.mid(4).toInt() < b.mid(4).toInt(); };
+    std::sort(footnoteLinks.begin(), footnoteLinks.end(), byNumber);
+    std::sort(endnoteLinks.begin(), endnoteLinks.end(), byNumber);
     const BxSection &last = *document.section(document.sectionCount() - 1);
     int first = last.blockCount();
     while (first > 0 && isNoteParagraph(last.blockAt(first - 1)))
@@ -1203,7 +1217,7 @@ void BxOdtWriterPrivate::collectNotes(const BxDocument &document)
         const bool marked = !paragraph->runs.isEmpty()
                             && paragraph->runs.first().charFormat->verticalAlign == VerticalSuperscript;
         if (marked) {
-            current = endnote ? QStringLiteral("#en-%1").arg(++endnotes) : QStringLiteral("#fn-%1").arg(++footnotes);
+            current = endnote ? endnoteLinks.value(endnotes++) : footnoteLinks.value(footnotes++);
             if (!labels.contains(current) || labels.value(current) != paragraph->runs.first().text)
                 return;
         } else if (current.isEmpty() || current.startsWith(u"#en-") != endnote) {

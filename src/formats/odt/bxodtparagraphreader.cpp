@@ -497,34 +497,30 @@ void BxOdtInlineReader::readNote(const RunAttributes &attributes)
     const bool endnote = attributeValue(r.attributes(), kNsText, u"note-class") == u"endnote";
     QString citation;
     BxBlockList blocks;
-    // The note's own paragraphs may hold frames; keep the outer paragraph's,
-    // with which of them stand before its words and where.
-    BxBlockList outerImages;
-    outerImages.swap(p.pendingImages);
-    const std::size_t outerBeforeText = p.imagesBeforeText;
-    const QHash<const BxBlock *, qsizetype> outerOffsets = std::exchange(p.pendingImageOffsets, {});
     const int savedAnchor = p.anchorBlockIndex;
-    while (!r.atEnd()) {
-        const auto token = r.readNext();
-        if (token == QXmlStreamReader::EndElement)
-            break;
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        if (r.namespaceUri() == kNsText && r.name() == u"note-citation")
-            citation = r.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
-        else if (r.namespaceUri() == kNsText && r.name() == u"note-body"
-                 && int(p.notes.size()) < MaxNotes) {
-            // Its elements keep where they stand in the text.
-            const BxBlockList *outerBody = std::exchange(p.noteBodyBlocks, &blocks);
-            p.readBlockContent(r, blocks, false);
-            p.noteBodyBlocks = outerBody;
+    {
+        // The note's own paragraphs may hold frames; keep the outer
+        // paragraph's, with which of them stand before its words and where.
+        const BxOdtPendingPicturesAside outerPictures(p);
+        while (!r.atEnd()) {
+            const auto token = r.readNext();
+            if (token == QXmlStreamReader::EndElement)
+                break;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            if (r.namespaceUri() == kNsText && r.name() == u"note-citation")
+                citation = r.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+            else if (r.namespaceUri() == kNsText && r.name() == u"note-body"
+                     && int(p.notes.size()) < MaxNotes) {
+                // Its elements keep where they stand in the text.
+                const BxBlockList *outerBody = std::exchange(p.noteBodyBlocks, &blocks);
+                p.readBlockContent(r, blocks, false);
+                p.noteBodyBlocks = outerBody;
+            }
+            else
+                r.skipCurrentElement();
         }
-        else
-            r.skipCurrentElement();
     }
-    p.pendingImages.swap(outerImages);
-    p.imagesBeforeText = outerBeforeText;
-    p.pendingImageOffsets = outerOffsets;
     p.anchorBlockIndex = savedAnchor;
     if (int(p.notes.size()) >= MaxNotes)
         return;
@@ -545,6 +541,8 @@ void BxOdtInlineReader::readNote(const RunAttributes &attributes)
     extras.changeType = attributes.changeType;
     extras.changeAuthor = attributes.changeAuthor;
     extras.changeDate = attributes.changeDate;
+    // A note put in within a tracked insertion is part of it.
+    p.applyOpenChange(reference);
     if (!pendingBookmark.isEmpty()) {
         reference.extras.ref().bookmarkName = pendingBookmark;
         pendingBookmark.clear();
@@ -757,16 +755,10 @@ std::unique_ptr<BxImage> BxOdtParserPrivate::readFrame(QXmlStreamReader &reader,
                 // the document: they follow the frame. The enclosing
                 // paragraph's pictures wait meanwhile.
                 textBox = true;
-                BxBlockList outerImages;
-                outerImages.swap(pendingImages);
-                const std::size_t outerBeforeText = imagesBeforeText;
-                const QHash<const BxBlock *, qsizetype> outerOffsets = std::exchange(pendingImageOffsets, {});
+                const BxOdtPendingPicturesAside outerPictures(*this);
                 ++textBoxDepth;
                 readBlockContent(reader, textBlocks, false);
                 --textBoxDepth;
-                imagesBeforeText = outerBeforeText;
-                pendingImageOffsets = outerOffsets;
-                pendingImages.swap(outerImages);
                 continue;
             }
             ++depth;

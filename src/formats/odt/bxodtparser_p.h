@@ -33,6 +33,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace brixo::Doc {
@@ -593,6 +594,33 @@ public:
 
     // Tables.
     bool parseTable(QXmlStreamReader &reader, std::unique_ptr<brixo::Doc::BxBlock> &slot);
+};
+
+// The pictures a paragraph has waiting, set aside while the paragraphs of
+// one of its elements (a note's body, a frame's text box) are read, and
+// given back after them.
+class BxOdtPendingPicturesAside
+{
+public:
+    explicit BxOdtPendingPicturesAside(BxOdtParserPrivate &parser)
+        : p(parser), beforeText(parser.imagesBeforeText), offsets(std::exchange(parser.pendingImageOffsets, {}))
+    {
+        images.swap(parser.pendingImages);
+    }
+    ~BxOdtPendingPicturesAside()
+    {
+        p.pendingImages.swap(images);
+        p.imagesBeforeText = beforeText;
+        p.pendingImageOffsets = offsets;
+    }
+    BxOdtPendingPicturesAside(const BxOdtPendingPicturesAside &) = delete;
+    BxOdtPendingPicturesAside &operator=(const BxOdtPendingPicturesAside &) = delete;
+
+private:
+    BxOdtParserPrivate &p;
+    BxBlockList images;
+    std::size_t beforeText;
+    QHash<const brixo::Doc::BxBlock *, qsizetype> offsets;
 };
 
 // The paragraph styles among the common styles of a text's styles.xml, as
