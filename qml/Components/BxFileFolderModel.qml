@@ -1,5 +1,6 @@
 import QtQuick
 import Qt.labs.folderlistmodel
+import brixo.Pennix
 
 // The folder listing of the file dialog, loaded apart from the dialog so
 // that a system without the folder model module still builds the window
@@ -9,14 +10,15 @@ import Qt.labs.folderlistmodel
 // patterns or of what it shows made while it is listing is lost: it lists
 // once more only for a new folder. So the listing is made anew, with its
 // patterns and its folder set before it starts, whenever the patterns or
-// what it shows change; a new folder goes to the listing there is.
+// what it shows change; a new folder goes to the listing there is. The
+// program's own recovery copies beside documents are not shown.
 Item {
     id: holder
 
     property url folder
     property var nameFilters: []
     property bool showFiles: true
-    readonly property var model: _listing
+    readonly property var model: shown
     readonly property bool ready: _listing !== null && _listing.status === FolderListModel.Ready
 
     property var _listing: null
@@ -41,6 +43,11 @@ Item {
             Qt.callLater(_listAnew)
     }
     Component.onCompleted: Qt.callLater(_listAnew)
+
+    BxFolderListing {
+        id: shown
+        sourceModel: holder._listing
+    }
 
     Component {
         id: listingComponent

@@ -22,6 +22,11 @@ QString recoveryFilePath(const QString &documentPath)
     return info.absolutePath() + QStringLiteral("/~$") + info.fileName();
 }
 
+bool isRecoveryCopyName(const QString &fileName)
+{
+    return fileName.size() > 2 && fileName.startsWith(QLatin1String("~$"));
+}
+
 int recoveryWriteFormat(int sourceFormat)
 {
     return hasWriter(sourceFormat) ? sourceFormat : int(brixo::Doc::Hwpx);

@@ -13,6 +13,9 @@ namespace brixo::Ui {
 // The recovery path of a document path, or empty for an empty path.
 QString recoveryFilePath(const QString &documentPath);
 
+// Whether a file of that name (no folder) is named as a recovery copy is.
+bool isRecoveryCopyName(const QString &fileName);
+
 // The format a recovery copy of a document of `sourceFormat` is written in:
 // its own when it has a writer, HWPX otherwise, so that every document can
 // be protected.

@@ -44,6 +44,8 @@ private slots:
     void fileDialogsStartBesideTheDocument_data();
     void fileDialogsStartBesideTheDocument();
     void fileDialogsStartInTheLastFolderUsed();
+    void fileDialogsHideOurRecoveryCopies_data();
+    void fileDialogsHideOurRecoveryCopies();
     void typedExtensionChoosesTheType_data();
     void typedExtensionChoosesTheType();
     void closePromptNamesTheDocument();
@@ -569,6 +571,45 @@ void TestBxWindowFeedback::fileDialogsStartInTheLastFolderUsed()
         QTest::keyClick(m_quickWindow, Qt::Key_Escape);
         QTRY_VERIFY(!dialog->property("visible").toBool());
     }
+}
+
+void TestBxWindowFeedback::fileDialogsHideOurRecoveryCopies_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("open") << "open";
+    QTest::newRow("save as") << "save as";
+}
+
+// The copy the program keeps beside an open document ("~$" and the
+// document's name) is not listed in the file dialogs; files whose names
+// only begin with "~" or "$", and folders, are.
+void TestBxWindowFeedback::fileDialogsHideOurRecoveryCopies()
+{
+    QFETCH(QString, how);
+    QVERIFY(QDir(m_home.path()).mkpath(QStringLiteral("copies/~$notes.txt.versions")));
+    for (const char *name : {"~$notes.txt", "~notes.txt", "$notes.txt", "~$memo.hwpx", "~memo.hwpx"})
+        QVERIFY(!writeFile(QStringLiteral("copies/") + QLatin1String(name), "Words\n").isEmpty());
+    QVERIFY(show(writeFile(QStringLiteral("copies/notes.txt"), "Words\n")));
+    QObject *dialog = openFileDialog(how);
+    QVERIFY(dialog);
+    QObject *list = find(dialog, QStringLiteral("fileDialogList"));
+    QVERIFY(list);
+    const auto rows = [&]() {
+        QStringList names;
+        for (int i = 0; i < list->property("count").toInt(); ++i) {
+            QObject *row = find(list, QStringLiteral("fileDialogRow%1").arg(i));
+            names << (row ? row->property("fileName").toString() : QString());
+        }
+        return names;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(rows().contains(QStringLiteral("notes.txt")), 10000);
+    const QStringList names = rows();
+    QVERIFY2(!names.contains(QStringLiteral("~$notes.txt")) && !names.contains(QStringLiteral("~$memo.hwpx")),
+             qPrintable(names.join(u',')));
+    for (const char *name : {"~notes.txt", "$notes.txt", "~$notes.txt.versions"})
+        QVERIFY2(names.contains(QLatin1String(name)), qPrintable(names.join(u',')));
+    QTest::keyClick(m_quickWindow, Qt::Key_Escape);
+    QTRY_VERIFY(!dialog->property("visible").toBool());
 }
 
 void TestBxWindowFeedback::typedExtensionChoosesTheType_data()
