@@ -5,7 +5,12 @@
 
 #include "bxzipparts.h"
 
-inline bool writeOdtTextFixture(const QString &path, const QByteArray &paragraphs)
+// With `automaticStyles`, content.xml's automatic styles are those (the
+// children of office:automatic-styles), and `moreNamespaces` are declared
+// on its root beside the usual ones.
+inline bool writeOdtTextFixture(const QString &path, const QByteArray &paragraphs,
+                                const QByteArray &automaticStyles = QByteArray(),
+                                const QByteArray &moreNamespaces = QByteArray())
 {
     const QByteArray namespaces = " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
                                   " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
@@ -23,7 +28,11 @@ inline bool writeOdtTextFixture(const QString &path, const QByteArray &paragraph
                                 "style:family=\"paragraph\" style:class=\"text\"/></office:styles>"
                                 "</office:document-styles>";
     const QByteArray content = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content" + namespaces
-                               + " office:version=\"1.3\"><office:automatic-styles/><office:body><office:text>"
+                               + moreNamespaces + " office:version=\"1.3\">"
+                               + (automaticStyles.isEmpty()
+                                      ? QByteArray("<office:automatic-styles/>")
+                                      : "<office:automatic-styles>" + automaticStyles + "</office:automatic-styles>")
+                               + "<office:body><office:text>"
                                + paragraphs + "</office:text></office:body></office:document-content>";
     return zipParts({{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text"},
                      {QStringLiteral("META-INF/manifest.xml"), manifest},

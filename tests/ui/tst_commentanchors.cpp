@@ -363,15 +363,25 @@ void TestCommentAnchors::commentsKeepTheirWords()
     // becomes first takes them.
     if (format == u"hwpx" && edit == u"delete first paragraph")
         untouched.removeAll(2);
+    // The start of an ODT's text goes into the element of its first block:
+    // the paragraph that becomes first is written anew.
+    if (format == u"odt" && edit == u"delete first paragraph")
+        untouched.removeAll(2);
     for (int paragraph : std::as_const(untouched)) {
         const QByteArray &asRead = f.paragraphs.at(paragraph - 1);
-        // An annotation's paragraph is always written anew in ODT.
-        if (format == u"odt" && asRead.contains("office:annotation"))
-            continue;
         QVERIFY2(body.contains(asRead), qPrintable(QStringLiteral("paragraph %1").arg(paragraph)));
     }
-    // An edit undone leaves the body and the comments as read.
-    if (edit.endsWith(u"undone") && format != u"odt") {
+    // An edit undone leaves the body and the comments as read. An ODT's
+    // comments stand in its text; the root of our fixture lacks prefixes
+    // the writer declares.
+    if (edit.endsWith(u"undone") && format == u"odt") {
+        const auto text = [](const QByteArray &part) {
+            const qsizetype from = part.indexOf("<office:body>");
+            return from < 0 ? QByteArray() : part.mid(from, part.indexOf("</office:body>") - from);
+        };
+        QVERIFY(!text(before.value(f.bodyPart)).isEmpty());
+        QCOMPARE(text(body), text(before.value(f.bodyPart)));
+    } else if (edit.endsWith(u"undone")) {
         QCOMPARE(body, before.value(f.bodyPart));
         const QString part = format == u"docx" ? QStringLiteral("word/comments.xml") : HwpxComments;
         QCOMPARE(after.value(part), before.value(part));

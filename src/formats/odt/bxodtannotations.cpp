@@ -23,6 +23,7 @@ using namespace brixo::Doc;
 void BxOdtWriterPrivate::collectAnnotations(const BxDocument &document)
 {
     annotationMarks.clear();
+    collectAnnotationsAsRead(document);
     const BxCommentManager *manager = document.commentManager();
     if (!manager)
         return;
@@ -45,6 +46,10 @@ void BxOdtWriterPrivate::collectAnnotations(const BxDocument &document)
         if (!comment.id.isEmpty())
             names.insert(comment.id);
     }
+    for (const AnnotationAsRead &read : std::as_const(annotationsAsRead)) {
+        if (!read.name.isEmpty())
+            names.insert(read.name);
+    }
     QSet<QString> used;
     for (int i = 0; i < comments.size(); ++i) {
         const BxComment &comment = comments.at(i);
@@ -54,16 +59,20 @@ void BxOdtWriterPrivate::collectAnnotations(const BxDocument &document)
         AnnotationMark opening;
         opening.place = placeOf(*start, comment.start);
         opening.comment = i;
+        const QString asRead = annotationsAsRead.value(i).name;
         const BxParagraph *end = comment.end.section == comment.start.section ? paragraphAt(comment.end) : nullptr;
         const qsizetype endPlace = end ? placeOf(*end, comment.end) : 0;
         const bool range = end
                            && (comment.end.block > comment.start.block
                                || (comment.end.block == comment.start.block && endPlace > opening.place));
         if (range) {
-            // The comment's own id names it where no other comment has it
-            // as its name already.
-            QString name = comment.id;
-            for (int n = i + 1; name.isEmpty() || used.contains(name) || (name != comment.id && names.contains(name)); ++n)
+            // The name it was read with, or its own id, names it where no
+            // other comment has it as its name already: a paragraph written
+            // as read holds the name it had.
+            QString name = asRead.isEmpty() ? comment.id : asRead;
+            for (int n = i + 1; name.isEmpty() || used.contains(name)
+                                || (name != comment.id && name != asRead && names.contains(name));
+                 ++n)
                 name = QStringLiteral("Comment%1").arg(n);
             used.insert(name);
             opening.name = name;
@@ -71,6 +80,10 @@ void BxOdtWriterPrivate::collectAnnotations(const BxDocument &document)
             closing.place = endPlace;
             closing.end = true;
             annotationMarks[end].append(closing);
+        } else if (!asRead.isEmpty() && !used.contains(asRead)) {
+            // A point keeps the name it was read with.
+            used.insert(asRead);
+            opening.name = asRead;
         }
         annotationMarks[start].append(opening);
     }
@@ -92,6 +105,8 @@ void BxOdtWriterPrivate::writeAnnotationMark(QXmlStreamWriter &writer, const Ann
         return;
     }
     const BxComment &comment = annotatedDocument->commentManager()->comments().at(mark.comment);
+    if (writeAnnotationAsRead(writer, mark, comment))
+        return;
     writer.writeStartElement(kNsOffice, QStringLiteral("annotation"));
     if (!mark.name.isEmpty())
         writer.writeAttribute(kNsOffice, QStringLiteral("name"), xmlSafeText(mark.name));

@@ -238,7 +238,8 @@ bool BxOdtParserPrivate::readBody(QXmlStreamReader &reader, BxDocument &doc, BxS
     // An annotation of a comment our own record lists gives the place of
     // its words; the record gives the rest (its replies, whether it is
     // resolved, its times to the millisecond).
-    for (BxComment &comment : annotations) {
+    for (qsizetype i = 0; i < annotations.size(); ++i) {
+        const BxComment &comment = annotations.at(i);
         BxComment *recorded =
             recordedCommentIds.contains(comment.id) ? doc.commentManager()->findComment(comment.id) : nullptr;
         if (recorded) {
@@ -247,12 +248,43 @@ bool BxOdtParserPrivate::readBody(QXmlStreamReader &reader, BxDocument &doc, BxS
             recordedCommentIds.remove(comment.id);
         } else {
             doc.commentManager()->addComment(comment);
+            recorded = doc.commentManager()->commentAt(doc.commentManager()->commentCount() - 1);
+        }
+        if (recorded && i < annotationSources.size()) {
+            AnnotationSource source = annotationSources.at(i);
+            source.commentId = recorded->id;
+            commentSources.append(source);
         }
     }
     annotations.clear();
+    annotationSources.clear();
     openAnnotations.clear();
     document = nullptr;
     return ok;
+}
+
+// Each comment an annotation gave keeps the annotation's element as the
+// part held it, with the text it gave: a writer of ODT writes the element
+// back while the comment is as read, with what the model holds no record of
+// (the formats and styles of its paragraphs, attributes of other programs).
+void BxOdtParserPrivate::keepAnnotationMarkup(BxDocument &doc, QIODevice &content)
+{
+    if (commentSources.isEmpty() || !doc.commentManager() || !content.seek(0))
+        return;
+    const QString text = QString::fromUtf8(content.readAll());
+    for (const AnnotationSource &source : std::as_const(commentSources)) {
+        BxComment *comment = doc.commentManager()->findComment(source.commentId);
+        if (!comment || source.begin <= 0 || source.end > text.size() || source.end <= source.begin)
+            continue;
+        // No '<' stands inside a tag: the last one before the start tag's
+        // end opens it.
+        const qsizetype open = text.lastIndexOf(u'<', qsizetype(source.begin) - 1);
+        if (open < 0 || text.at(source.begin - 1) != u'>' || text.at(source.end - 1) != u'>')
+            continue;
+        comment->markupAsRead = QStringView(text).sliced(open, source.end - open).toUtf8();
+        comment->textAsRead = source.text;
+    }
+    commentSources.clear();
 }
 
 bool BxOdtParserPrivate::readBlockContent(QXmlStreamReader &reader, BxBlockList &blocks,

@@ -197,10 +197,16 @@ void BxOdtWriterPrivate::writeBody(QXmlStreamWriter &writer, const BxDocument &d
     }
     if (document.commentManager() && document.commentManager()->commentCount() > 0) {
         QJsonArray array;
-        for (const BxComment &comment : document.commentManager()->comments())
-            array.append(comment.toJson());
-        writer.writeTextElement(bx, QStringLiteral("comments"),
-                                xmlSafeText(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact))));
+        const QList<BxComment> &comments = document.commentManager()->comments();
+        for (int i = 0; i < comments.size(); ++i) {
+            if (!annotationHoldsWholeComment(i))
+                array.append(comments.at(i).toJson());
+        }
+        if (!array.isEmpty()) {
+            writer.writeTextElement(
+                bx, QStringLiteral("comments"),
+                xmlSafeText(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact))));
+        }
     }
     const auto &sections = document.sections();
     for (size_t i = 0; i < sections.size(); ++i) {

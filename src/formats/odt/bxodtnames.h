@@ -25,6 +25,7 @@ inline const QString kNsXlink = QStringLiteral("http://www.w3.org/1999/xlink");
 inline const QString kNsXml = QStringLiteral("http://www.w3.org/XML/1998/namespace");
 inline const QString kNsDc = QStringLiteral("http://purl.org/dc/elements/1.1/");
 inline const QString kNsOoo = QStringLiteral("http://openoffice.org/2004/office");
+inline const QString kNsLoext = QStringLiteral("urn:org:documentfoundation:names:experimental:office:xmlns:loext:1.0");
 inline const QString kOdtMimeType = QStringLiteral("application/vnd.oasis.opendocument.text");
 
 // The value of the attribute `name` in the namespace `ns`; null when absent.

@@ -560,6 +560,10 @@ void BxOdtInlineReader::readAnnotation()
     // Ours name the comment of our own record they place.
     const QString recorded = attributeValue(r.attributes(), bxNamespace(), u"id");
     comment.id = recorded.isEmpty() ? name : recorded;
+    // LibreOffice marks a comment done.
+    comment.resolved = attributeValue(r.attributes(), kNsLoext, u"resolved") == u"true";
+    BxOdtParserPrivate::AnnotationSource source;
+    source.begin = r.characterOffset();
     QStringList paragraphs;
     int depth = 1;
     while (depth > 0 && !r.atEnd()) {
@@ -589,6 +593,8 @@ void BxOdtInlineReader::readAnnotation()
         }
     }
     comment.text = paragraphs.join(QLatin1Char('\n'));
+    source.end = r.characterOffset();
+    source.text = comment.text;
     const int section = p.currentSectionIndex;
     comment.start = BxPosition{section, p.anchorBlockIndex, 0, int(paragraph.plainText().size())};
     comment.end = comment.start;
@@ -597,6 +603,7 @@ void BxOdtInlineReader::readAnnotation()
     if (!name.isEmpty())
         p.openAnnotations.insert(name, p.annotations.size());
     p.annotations.append(comment);
+    p.annotationSources.append(source);
 }
 
 bool BxOdtParserPrivate::readParagraph(QXmlStreamReader &reader, const QString &elementName,

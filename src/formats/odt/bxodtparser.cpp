@@ -84,6 +84,8 @@ void BxOdtParserPrivate::reset()
     annotations.clear();
     openAnnotations.clear();
     recordedCommentIds.clear();
+    annotationSources.clear();
+    commentSources.clear();
     containerDepth = 0;
     currentSectionIndex = 0;
     anchorBlockIndex = 0;
@@ -319,6 +321,7 @@ std::optional<BxDocument> BxOdtParser::parseFromDir(const QString &dir)
         break;
     }
     d->noteXmlError(reader, QStringLiteral("content.xml"));
+    d->keepAnnotationMarkup(document, content);
     brixo::Doc::stampSourceSpans(document);
     d->pendingImages.clear();
     d->pictureCache.clear();

@@ -418,6 +418,21 @@ public:
     QList<brixo::Doc::BxComment> annotations;
     QHash<QString, qsizetype> openAnnotations;
     QSet<QString> recordedCommentIds;
+    // Where each annotation stands in content.xml (from the end of its start
+    // tag to the end of its end tag), beside `annotations`; once they are
+    // the document's comments, the same by the id of the comment each
+    // placed, with the text it gave, so that the comment keeps its element
+    // as read.
+    struct AnnotationSource
+    {
+        QString commentId;
+        qint64 begin = 0;
+        qint64 end = 0;
+        QString text;
+    };
+    QList<AnnotationSource> annotationSources;
+    QList<AnnotationSource> commentSources;
+    void keepAnnotationMarkup(brixo::Doc::BxDocument &document, QIODevice &content);
     // Where the paragraph being read will stand: its block index in the
     // current section (for a cell paragraph, that of the outermost table).
     int anchorBlockIndex = 0;

@@ -37,19 +37,40 @@ void BxOdtWriterPrivate::startContentSplices(const BxDocument &document, const Q
 }
 
 bool BxOdtWriterPrivate::mayBeSpliced(const QString &markup,
-                                      const QXmlStreamNamespaceDeclarations &rootNamespaces) const
+                                      const QXmlStreamNamespaceDeclarations &rootNamespaces, bool content) const
 {
     QXmlStreamReader reader(markup);
     reader.addExtraNamespaceDeclarations(rootNamespaces);
+    // The elements open around the one read, each true where it sets its
+    // words apart from the body's paragraphs (a note, a table, a frame).
+    QList<bool> apart;
+    int within = 0;
     while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement)
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            if (!apart.isEmpty() && apart.takeLast())
+                --within;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
             continue;
         const QStringView ns = reader.namespaceUri();
         const QStringView name = reader.name();
+        // A comment among the words of a body paragraph stays with them
+        // while it names its comment.
+        if (ns == kNsOffice && name.startsWith(u"annotation")) {
+            if (!content || within > 0 || !annotationMayBeKept(reader))
+                return false;
+            apart.append(false);
+            continue;
+        }
         // What the writer numbers or lists elsewhere in the part.
         if ((ns == kNsText && (name.startsWith(u"change") || name == u"tracked-changes"))
-            || (ns == kNsOffice && name.startsWith(u"annotation")) || (ns == kNsDraw && name == u"control"))
+            || (ns == kNsDraw && name == u"control"))
             return false;
+        const bool sets = (ns == kNsText && name == u"note") || (ns == kNsTable && name == u"table") || ns == kNsDraw;
+        apart.append(sets);
+        within += sets ? 1 : 0;
     }
     // A prefix an element above it declared is not declared where it goes.
     return !reader.hasError();
@@ -67,7 +88,8 @@ int BxOdtWriterPrivate::addSourceSplice(SplicedPart part, const BxSourceSpan &sp
         return -1;
     QString space;
     const QString markup = (styles ? stylesSource : contentSource).element(span, &space);
-    if (markup.isEmpty() || !mayBeSpliced(markup, styles ? stylesRootNamespaces : contentRootNamespaces))
+    if (markup.isEmpty()
+        || !mayBeSpliced(markup, styles ? stylesRootNamespaces : contentRootNamespaces, part == SplicedPart::Content))
         return -1;
     taken.insert(span.begin);
     return (styles ? stylesSplices : contentSplices).add(space, markup);
@@ -240,7 +262,7 @@ void BxOdtWriterPrivate::openNoteSplice(QXmlStreamWriter &writer, const QList<co
             return;
     }
     OpenSplice splice;
-    splice.index = addSourceSplice(SplicedPart::Content, first->sourceSpan);
+    splice.index = addSourceSplice(SplicedPart::Notes, first->sourceSpan);
     if (splice.index < 0)
         return;
     splice.lastAt = at + count - 1;

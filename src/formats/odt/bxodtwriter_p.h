@@ -450,12 +450,17 @@ public:
     void closeSourceSplice(QXmlStreamWriter &writer, qsizetype at, const brixo::Doc::BxBlock *block,
                            const QList<const brixo::Doc::BxBlock *> &inside, OpenList &openList);
     // Whether the element's markup holds nothing whose ids the writer
-    // makes anew (notes, tracked changes, annotations, form controls) and
-    // names only namespaces the part's root declares.
-    bool mayBeSpliced(const QString &markup, const QXmlStreamNamespaceDeclarations &rootNamespaces) const;
+    // makes anew (notes, tracked changes, form controls; annotations but
+    // those among the words of content.xml's body paragraphs that name a
+    // comment of the document) and names only namespaces the part's root
+    // declares.
+    bool mayBeSpliced(const QString &markup, const QXmlStreamNamespaceDeclarations &rootNamespaces,
+                      bool content) const;
     // The splice of an element of content.xml or styles.xml; -1 when its
     // markup may not be taken as it stands or was taken already.
-    enum class SplicedPart { Content, Styles };
+    // A note's paragraphs are content.xml's, away from the anchors of the
+    // comments among their words.
+    enum class SplicedPart { Content, Notes, Styles };
     int addSourceSplice(SplicedPart part, const brixo::Doc::BxSourceSpan &span);
     // The blocks of the master pages' headers and footers alike, in
     // styles.xml: the story being written, of the section given, and the
@@ -846,6 +851,37 @@ public:
     const brixo::Doc::BxDocument *annotatedDocument = nullptr;
     void collectAnnotations(const brixo::Doc::BxDocument &document);
     void writeAnnotationMark(QXmlStreamWriter &writer, const AnnotationMark &mark) const;
+    // What the element a comment was read from says, by the comment's
+    // place in the document's list; the prefixes of the part it was read
+    // from.
+    struct AnnotationAsRead
+    {
+        QString name;               // office:name
+        QString id;                 // our own bx:id
+        bool hasAuthor = false;
+        bool hasDate = false;
+        QString author;
+        QDateTime created;
+        QStringList paragraphStyles; // of its text:p, in order
+        bool hasResolved = false;    // LibreOffice's loext:resolved
+    };
+    QHash<int, AnnotationAsRead> annotationsAsRead;
+    QXmlStreamNamespaceDeclarations annotationNamespaces;
+    // The text read began with our own record of its comments.
+    bool sourceHasCommentRecord = false;
+    void collectAnnotationsAsRead(const brixo::Doc::BxDocument &document);
+    // Whether the comment's annotation, written as read, says all the
+    // comment holds: in a text read without our record, the record then
+    // leaves it out.
+    bool annotationHoldsWholeComment(int comment) const;
+    // Writes the comment's element as it was read, with what the comment
+    // holds now where that differs (its name, author, time, text, resolved
+    // mark); false when it has none.
+    bool writeAnnotationAsRead(QXmlStreamWriter &writer, const AnnotationMark &mark,
+                               const brixo::Doc::BxComment &comment) const;
+    // Whether an annotation or the end of one in an element taken as read
+    // keeps its comment: it names a comment of the document.
+    bool annotationMayBeKept(const QXmlStreamReader &reader) const;
     void matchSourceChangeRegions();
     QString changeRegionId(int region) const;
 };

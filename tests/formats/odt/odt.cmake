@@ -7,3 +7,7 @@ endforeach()
 # Comments as ODF's annotations, from a Word file of our own making.
 bx_add_test(tst_odtannotations SOURCES ${BX_TEST_DIR}/tst_odtannotations.cpp
             LIBS bx_odt bx_docx bx_package bx_doc)
+# Comments as LibreOffice writes them through an edited save, typed into in
+# the editor.
+bx_add_test(tst_odtannotationedits SOURCES ${BX_TEST_DIR}/tst_odtannotationedits.cpp
+            LIBS bx_ui bx_canvas bx_odt bx_package Qt6::Quick)
