@@ -638,6 +638,7 @@ struct Totals
     QSet<QString> odtUserEditFiles;
     QMap<QString, int> odtUserEditKinds;
     int odtUserEditBlocks = 0;
+    int odtUserEditCommentBlocks = 0; // of them, blocks holding a comment's annotation
     int odtUserEditDefinitions = 0;
     int odtUserEditParts = 0;
 };
@@ -782,10 +783,10 @@ void TestEditCensus::cleanupTestCase()
               t.userEdits, t.userEditBlocks, t.userEditCells, t.userEditDefinitions);
     if (t.odtUserEdits > 0)
         qInfo("edit census ODT, typed, formatted, reshaped, put in or deleted through the view model and undone: "
-              "%d edits saved in %d files, %d untouched blocks of content.xml, %d definitions of content.xml and "
-              "styles.xml and %d other parts compared as read",
-              t.odtUserEdits, int(t.odtUserEditFiles.size()), t.odtUserEditBlocks, t.odtUserEditDefinitions,
-              t.odtUserEditParts);
+              "%d edits saved in %d files, %d untouched blocks of content.xml (%d of them holding comments), "
+              "%d definitions of content.xml and styles.xml and %d other parts compared as read",
+              t.odtUserEdits, int(t.odtUserEditFiles.size()), t.odtUserEditBlocks, t.odtUserEditCommentBlocks,
+              t.odtUserEditDefinitions, t.odtUserEditParts);
     if (t.odtUserEdits > 0) {
         QStringList kinds;
         for (auto it = t.odtUserEditKinds.cbegin(); it != t.odtUserEditKinds.cend(); ++it)
@@ -2068,6 +2069,12 @@ void TestEditCensus::odtUserEdits()
             }
         }
         totals().odtUserEditBlocks += int(parted.front + parted.back);
+        // Blocks that hold a comment are compared like the others; the
+        // figure says how many of them the corpus gave.
+        for (qsizetype k = 0; k < read.size(); ++k) {
+            if ((k < parted.front || k >= read.size() - parted.back) && read.at(k).contains("<office:annotation"))
+                ++totals().odtUserEditCommentBlocks;
+        }
         if (parted.sourceBetween > 1)
             problems << QStringLiteral("content.xml: %1 blocks of %2 are not as read, from block %3: %4\nsaved: %5")
                             .arg(parted.sourceBetween)
