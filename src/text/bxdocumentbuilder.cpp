@@ -1445,6 +1445,9 @@ void Builder::emitBlock(QTextCursor &cursor, bool &first, const BxBlock &block, 
         const BxParagraph *beside = topLevel ? textBesideShape(static_cast<const BxShape &>(block)) : nullptr;
         if (beside && !beside->styleName.isEmpty())
             format.setProperty(P::BxStyleName, beside->styleName);
+        if (!block.extras->anchorParaFormat && !block.extras->anchorMarkFormat)
+            format.setProperty(P::BxTypedBesideStyle,
+                               compactJson(m_model.resolvedStyle(format.stringProperty(P::BxStyleName)).toJson()));
         placeholder(format);
         if (beside) {
             emitRuns(cursor, *beside);

@@ -331,6 +331,10 @@ public:
         // paragraph is written as read, its style with it; the editor moves a
         // paragraph begun from it, or given another style, from this style.
         BxAnchorStyleName = 0x100193,
+        // The look (a style's JSON) the words typed beside an object take
+        // when the file gave the object's paragraph none of its own: that of
+        // the paragraph's style.
+        BxTypedBesideStyle = 0x1001b0,
     };
     Q_ENUM(BxProperty)
 

@@ -9,6 +9,7 @@
 #include "doc/bxparagraph.h"
 #include "doc/bxshape.h"
 #include "doc/bxshapegroup.h"
+#include "doc/bxstyle.h"
 #include "doc/bxtable.h"
 #include "doc/bxwordplace.h"
 #include "text/bxbridgekeys_p.h"
@@ -35,6 +36,7 @@
 #include <QTextTable>
 
 #include <algorithm>
+#include <optional>
 
 namespace brixo::Doc {
 
@@ -142,8 +144,15 @@ std::unique_ptr<BxImage> imageFromFragment(const QTextDocument &doc, const QText
 std::unique_ptr<BxParagraph> typedParagraph(const QTextBlock &block, const BxBlock *object)
 {
     auto paragraph = std::make_unique<BxParagraph>();
+    // Beside an object whose paragraph the file gave no look of its own the
+    // words take the look of the paragraph's style, as the page draws them.
+    std::optional<BxStyle> style;
     if (object && object->extras->anchorParaFormat)
         paragraph->paraFormat = *object->extras->anchorParaFormat;
+    else if (block.blockFormat().hasProperty(P::BxTypedBesideStyle))
+        style = BxStyle::fromJson(parseJsonObject(block.blockFormat().stringProperty(P::BxTypedBesideStyle)));
+    if (style)
+        paragraph->paraFormat = style->paraFormat;
     int lastParity = -1;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
@@ -157,6 +166,8 @@ std::unique_ptr<BxParagraph> typedParagraph(const QTextBlock &block, const BxBlo
         BxRun run;
         run.text = textOfLineFeedPiece(fragment.text(), fragment.charFormat());
         run.charFormat = charFormatFromTextFormat(fragment.charFormat());
+        if (style && (!object || !object->extras->anchorMarkFormat))
+            run.charFormat = restyledCharFormat(run.charFormat, BxCharFormat(), style->charFormat);
         runAttributesFromTextFormat(fragment.charFormat(), run);
         // The object's paragraph states no size of its own: the text takes
         // the size of the paragraph mark the object stood in, else the size

@@ -5383,9 +5383,10 @@ void TestDocxEditedSave::paragraphPutInBeforeADrawingStaysBeforeIt()
 }
 
 // Words typed into a footer that holds nothing but a frame, as LibreOffice
-// writes a page number in a frame, are saved at the size the page shows
-// them, the one the file gives words that state none, stating no size of
-// their own; the frame's paragraph stays as read.
+// writes a page number in a frame, are saved in the look the file gives
+// words and paragraphs that state none (its default style's size, colour,
+// widow rule and spacing between scripts), stating none of their own; the
+// frame's paragraph stays as read.
 void TestDocxEditedSave::wordsTypedBesideAFooterFrameTakeTheFilesLook_data()
 {
     QTest::addColumn<QByteArray>("mark"); // the run properties of the frame's paragraph
@@ -5400,6 +5401,10 @@ void TestDocxEditedSave::wordsTypedBesideAFooterFrameTakeTheFilesLook()
     // Document defaults of 12 pt (w:sz 24).
     QByteArray styles = wordStyles();
     styles.replace("<w:sz w:val=\"20\"/></w:rPr></w:rPrDefault>", "<w:sz w:val=\"24\"/></w:rPr></w:rPrDefault>");
+    // A default style of its own look, as LibreOffice writes it.
+    styles.replace("<w:name w:val=\"Normal\"/></w:style>",
+                   "<w:name w:val=\"Normal\"/><w:pPr><w:widowControl w:val=\"false\"/><w:jc w:val=\"left\"/></w:pPr>"
+                   "<w:rPr><w:color w:val=\"00000A\"/></w:rPr></w:style>");
     const QByteArray frame = "<w:p><w:pPr>" + mark + "</w:pPr><w:r>" + mark + "</w:r>" + kVmlFrame + "</w:p>";
     const QString source = wordFixture(
         p("Body.") + "<w:sectPr><w:footerReference w:type=\"default\" r:id=\"rId8\"/>"
@@ -5422,6 +5427,26 @@ void TestDocxEditedSave::wordsTypedBesideAFooterFrameTakeTheFilesLook()
     const auto typed = std::find_if(runs.cbegin(), runs.cend(), [](const StatedRun &run) { return run.text == u"Typed"; });
     QVERIFY2(typed != runs.cend(), footer.constData());
     QVERIFY2(!typed->elements.contains(QStringLiteral("sz")), footer.constData());
+    QVERIFY2(!typed->elements.contains(QStringLiteral("color")), footer.constData());
+    QCOMPARE(written.size(), 2);
+    QXmlStreamReader paragraph(written.last());
+    QStringList stated;
+    // What the paragraph's properties state besides its style and its mark's look.
+    int depth = 0;
+    bool inProperties = false;
+    while (!paragraph.atEnd()) {
+        paragraph.readNext();
+        if (paragraph.isStartElement()) {
+            ++depth;
+            if (depth == 2)
+                inProperties = paragraph.name() == u"pPr";
+            else if (depth == 3 && inProperties && paragraph.name() != u"rPr" && paragraph.name() != u"pStyle")
+                stated << paragraph.name().toString();
+        } else if (paragraph.isEndElement()) {
+            --depth;
+        }
+    }
+    QVERIFY2(stated.isEmpty(), qPrintable(stated.join(u' ') + QLatin1String(": ") + QString::fromUtf8(footer)));
 }
 
 // A bookmark whose words the user deletes, all of them, stays where they
