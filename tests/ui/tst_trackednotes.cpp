@@ -202,9 +202,24 @@ void applyEdit(BxEditorViewModel &vm, QObject *canvas, Edit edit)
     }
 }
 
+enum class NoteEdit {
+    DeleteFirst,         // Backspace after the first note's reference
+    DeleteFirstAccepted, // the same, tracked, and every change accepted
+    PutInBefore,         // a note put in before the first one
+};
+
+// The words of the body of the one note a saved paragraph holds.
+QByteArray noteBodyOf(const QByteArray &paragraph)
+{
+    const qsizetype start = paragraph.indexOf("<text:note-body>");
+    const qsizetype end = paragraph.indexOf("</text:note-body>", start);
+    return start < 0 || end < 0 ? QByteArray() : paragraph.mid(start, end - start);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Edit)
+Q_DECLARE_METATYPE(NoteEdit)
 
 class TestTrackedNotes : public QObject
 {
@@ -213,8 +228,8 @@ class TestTrackedNotes : public QObject
 private Q_SLOTS:
     void referenceGoneTakesOnlyItsNote_data();
     void referenceGoneTakesOnlyItsNote();
-    void firstNoteGoneLeavesTheOthersNotes_data();
-    void firstNoteGoneLeavesTheOthersNotes();
+    void notesStayWithTheirReferences_data();
+    void notesStayWithTheirReferences();
 };
 
 static bool isInsertion(Edit edit)
@@ -342,35 +357,49 @@ void TestTrackedNotes::referenceGoneTakesOnlyItsNote()
     QVERIFY2(!body.at(1).contains("Reference"), saying.constData());
 }
 
-// The first note's reference deleted, plainly or tracked and accepted, the
-// notes after it stay notes of their references, relabelled, and none comes
+// Notes deleted or put in before others, plainly or tracked and accepted:
+// every note left stays a note of its reference, relabelled, and none comes
 // into the body as a paragraph of its own; a header's note stays in the
 // header as read.
-void TestTrackedNotes::firstNoteGoneLeavesTheOthersNotes_data()
+void TestTrackedNotes::notesStayWithTheirReferences_data()
 {
-    QTest::addColumn<bool>("tracking");
-    QTest::addColumn<bool>("header"); // the header holds a note of its own
+    QTest::addColumn<NoteEdit>("edit");
+    QTest::addColumn<bool>("header");           // the header holds a note of its own
+    QTest::addColumn<QByteArrayList>("notes");  // each paragraph's note as saved, "citation|words", or empty
 
-    QTest::newRow("odt: deleted") << false << false;
-    QTest::newRow("odt: deleted tracked, accepted") << true << false;
-    QTest::newRow("odt: deleted, a note in the header") << false << true;
-    QTest::newRow("odt: deleted tracked, accepted, a note in the header") << true << true;
+    const QByteArrayList deleted{{}, {}, "1|The second note."};
+    for (const bool header : {false, true}) {
+        const char *where = header ? ", a note in the header" : "";
+        QTest::addRow("odt: first deleted%s", where) << NoteEdit::DeleteFirst << header << deleted;
+        QTest::addRow("odt: first deleted tracked, accepted%s", where)
+            << NoteEdit::DeleteFirstAccepted << header << deleted;
+    }
+    QTest::newRow("odt: one put in before the first")
+        << NoteEdit::PutInBefore << false << QByteArrayList{"1|A new note.", "2|The first note.", "3|The second note."};
 }
 
-void TestTrackedNotes::firstNoteGoneLeavesTheOthersNotes()
+void TestTrackedNotes::notesStayWithTheirReferences()
 {
-    QFETCH(bool, tracking);
+    QFETCH(NoteEdit, edit);
     QFETCH(bool, header);
+    QFETCH(QByteArrayList, notes);
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("source.odt"));
     const QString saved = dir.filePath(QStringLiteral("saved.odt"));
     QVERIFY(writeOdt(source, "Noted." + odtNote("1", "1", "The first note."),
                      "Last line." + odtNote("2", "2", "The second note."), header ? OdtHeader : QByteArray()));
-    openEditAndSave(source, saved, [tracking](BxEditorViewModel &vm, QObject *canvas) {
+    openEditAndSave(source, saved, [edit](BxEditorViewModel &vm, QObject *canvas) {
+        if (edit == NoteEdit::PutInBefore) {
+            // At the end of the first line.
+            pressKey(canvas, Qt::Key_Home, Qt::ControlModifier);
+            pressKey(canvas, Qt::Key_End);
+            vm.insertFootnote(QStringLiteral("A new note."));
+            return;
+        }
         pressKey(canvas, Qt::Key_Backspace);
-        if (tracking)
+        if (edit == NoteEdit::DeleteFirstAccepted)
             vm.acceptAllChanges();
-    }, tracking, false);
+    }, edit == NoteEdit::DeleteFirstAccepted, false);
     if (QTest::currentTestFailed())
         return;
     const QHash<QString, QByteArray> before = unpack(source);
@@ -380,13 +409,19 @@ void TestTrackedNotes::firstNoteGoneLeavesTheOthersNotes()
     const QList<QByteArray> body = odtBodyParagraphs(after.value(QStringLiteral("content.xml")));
     const QByteArray saying = body.join("\n");
     QVERIFY2(body.size() == 3, saying.constData());
-    QVERIFY2(!body.at(1).contains("text:note") && !saying.contains("The first note."), saying.constData());
-    // The second note, now the first, stands where its reference stands.
-    const QByteArray third = body.at(2);
-    QVERIFY2(third.startsWith("<text:p text:style-name=\"Standard\">Last line.<text:note ")
-                 && third.contains("<text:note-citation>1</text:note-citation>")
-                 && third.contains("The second note.</text:p></text:note-body></text:note></text:p>"),
-             third.constData());
+    for (int k = 0; k < 3; ++k) {
+        const QByteArray &paragraph = body.at(k);
+        if (notes.at(k).isEmpty()) {
+            QVERIFY2(!paragraph.contains("text:note") && !paragraph.contains("xlink:href"), saying.constData());
+            continue;
+        }
+        const QByteArrayList note = notes.at(k).split('|');
+        QVERIFY2(paragraph.count("<text:note ") == 1 && !paragraph.contains("xlink:href")
+                     && paragraph.contains("<text:note-citation>" + note.at(0) + "</text:note-citation>")
+                     && noteBodyOf(paragraph).contains(note.at(1)),
+                 saying.constData());
+    }
+    QVERIFY2(!saying.contains("The first note.") || edit == NoteEdit::PutInBefore, saying.constData());
 }
 
 QTEST_MAIN(TestTrackedNotes)

@@ -1200,32 +1200,33 @@ void BxOdtWriterPrivate::collectNotes(const BxDocument &document)
     }
     if (labels.isEmpty())
         return;
-    // Each kind's notes stand in the order of their references' numbers; a
-    // number whose reference was deleted leaves no gap.
-    QStringList footnoteLinks;
-    QStringList endnoteLinks;
-    for (auto it = labels.cbegin(); it != labels.cend(); ++it)
-        (it.key().startsWith(u"#en-") ? endnoteLinks : footnoteLinks).append(it.key());
-    const auto byNumber = [](const QString &a, const QString &b) { return a.mid(4).toInt() < b.mid(4).toInt(); };
-    std::sort(footnoteLinks.begin(), footnoteLinks.end(), byNumber);
-    std::sort(endnoteLinks.begin(), endnoteLinks.end(), byNumber);
+    // A note's mark is its reference's label: each note goes with the first
+    // reference of its kind and label not yet taken, in the order of the
+    // references' numbers (a note put in before others has a larger one, and
+    // a deleted reference leaves a gap).
+    QStringList links = labels.keys();
+    std::sort(links.begin(), links.end(),
+              [](const QString &a, const QString &b) { return a.mid(4).toInt() < b.mid(4).toInt(); });
+    QHash<QString, QStringList> untaken; // by kind and label: "#fn-" or "#en-", then the label
+    for (const QString &link : std::as_const(links))
+        untaken[link.left(4) + labels.value(link)].append(link);
     const BxSection &last = *document.section(document.sectionCount() - 1);
     int first = last.blockCount();
     while (first > 0 && isNoteParagraph(last.blockAt(first - 1)))
         --first;
     QHash<QString, QList<const BxParagraph *>> bodies;
     QString current;
-    int footnotes = 0;
-    int endnotes = 0;
     for (int index = first; index < last.blockCount(); ++index) {
         const auto *paragraph = static_cast<const BxParagraph *>(last.blockAt(index));
         const bool endnote = paragraph->styleName == u"Endnote";
         const bool marked = !paragraph->runs.isEmpty()
                             && paragraph->runs.first().charFormat->verticalAlign == VerticalSuperscript;
         if (marked) {
-            current = endnote ? endnoteLinks.value(endnotes++) : footnoteLinks.value(footnotes++);
-            if (!labels.contains(current) || labels.value(current) != paragraph->runs.first().text)
+            QStringList &candidates =
+                untaken[(endnote ? QStringLiteral("#en-") : QStringLiteral("#fn-")) + paragraph->runs.first().text];
+            if (candidates.isEmpty())
                 return;
+            current = candidates.takeFirst();
         } else if (current.isEmpty() || current.startsWith(u"#en-") != endnote) {
             return;
         }
