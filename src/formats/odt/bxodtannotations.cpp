@@ -1,8 +1,9 @@
 // Comments of content.xml as ODF writes them: an office:annotation among
-// the words of the body paragraph its comment starts in, with its author,
-// its time and its text; a comment on a stretch of words carries a name,
-// and an office:annotation-end of that name stands where the stretch ends,
-// in the same paragraph or a later one of its section.
+// the words of the paragraph its comment starts in (of the body, of a table
+// cell or of a note), with its author, its time and its text; a comment on
+// a stretch of words carries a name, and an office:annotation-end of that
+// name stands where the stretch ends, in the same paragraph or a later one
+// of its section. Each reply is an annotation of its own on the same words.
 
 #include "formats/odt/bxodtnames.h"
 #include "formats/odt/bxodtwriter_p.h"
@@ -12,13 +13,69 @@
 #include "doc/bxdocument.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
+#include "doc/bxtable.h"
+#include "doc/bxtablecell.h"
 #include "doc/bxtextedit_p.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 namespace brixo::Odt {
 
 using namespace brixo::Doc;
+
+namespace {
+
+// Tables in tables are looked into this deep for the paragraph a comment
+// stands in.
+constexpr int kMaxAnnotatedTableDepth = 8;
+// Replies to replies are written this deep.
+constexpr int kMaxAnnotatedReplyDepth = 64;
+
+// The paragraph a comment's position stands in, where among its words, and
+// the paragraph's order among those of its block.
+struct AnnotationAnchor
+{
+    const BxParagraph *paragraph = nullptr;
+    qsizetype place = 0;
+    int order = 0;
+};
+
+// In a table a position counts through the words of its cells' paragraphs,
+// row by row, each paragraph's end one character, as the page shows them;
+// past the last paragraph it stands at that paragraph's end.
+bool anchorInTable(const BxTable &table, qsizetype offset, int depth, qsizetype &before, int &order,
+                   AnnotationAnchor &found)
+{
+    for (const auto &row : table.cells) {
+        for (const BxTableCell &cell : row) {
+            if (cell.rowSpan == 0 || cell.colSpan == 0)
+                continue;
+            for (const auto &block : cell.blocks) {
+                if (!block)
+                    continue;
+                if (block->type() == BxBlockType::Table) {
+                    if (depth < kMaxAnnotatedTableDepth
+                        && anchorInTable(static_cast<const BxTable &>(*block), offset, depth + 1, before, order, found))
+                        return true;
+                    continue;
+                }
+                if (block->type() != BxBlockType::Paragraph)
+                    continue;
+                const auto *paragraph = static_cast<const BxParagraph *>(block.get());
+                const qsizetype length = paragraph->plainText().size();
+                found = AnnotationAnchor{paragraph, std::clamp<qsizetype>(offset - before, 0, length), order++};
+                if (offset <= before + length)
+                    return true;
+                before += length + 1;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 void BxOdtWriterPrivate::collectAnnotations(const BxDocument &document)
 {
@@ -27,65 +84,104 @@ void BxOdtWriterPrivate::collectAnnotations(const BxDocument &document)
     const BxCommentManager *manager = document.commentManager();
     if (!manager)
         return;
-    // A body paragraph the writer writes among the blocks of its section; a
-    // note's paragraphs are written in their note, away from the anchor.
-    const auto paragraphAt = [&](const BxPosition &at) -> const BxParagraph * {
+    // The paragraph a position stands in: one of the body's, of a note's
+    // (written in its note) or of a table's cells.
+    const auto anchorAt = [&](const BxPosition &at) -> std::optional<AnnotationAnchor> {
         const BxSection *section = document.section(at.section);
         const BxBlock *block = section ? section->blockAt(at.block) : nullptr;
-        if (!block || block->type() != BxBlockType::Paragraph || noteParagraphs.contains(block))
-            return nullptr;
-        return static_cast<const BxParagraph *>(block);
-    };
-    // Where a position stands among its paragraph's words.
-    const auto placeOf = [](const BxParagraph &paragraph, const BxPosition &at) {
-        return qsizetype(brixo::Doc::TextEdit::textOffset(paragraph, at));
+        if (!block)
+            return std::nullopt;
+        if (block->type() == BxBlockType::Paragraph) {
+            const auto *paragraph = static_cast<const BxParagraph *>(block);
+            return AnnotationAnchor{paragraph, qsizetype(brixo::Doc::TextEdit::textOffset(*paragraph, at)), 0};
+        }
+        if (block->type() != BxBlockType::Table)
+            return std::nullopt;
+        AnnotationAnchor found;
+        qsizetype before = 0;
+        int order = 0;
+        anchorInTable(static_cast<const BxTable &>(*block), std::max(0, at.offset), 1, before, order, found);
+        if (!found.paragraph)
+            return std::nullopt;
+        return found;
     };
     const QList<BxComment> &comments = manager->comments();
+    // Every comment's and reply's id is a name taken.
     QSet<QString> names;
-    for (const BxComment &comment : comments) {
+    const std::function<void(const BxComment &, int)> takeNames = [&](const BxComment &comment, int depth) {
         if (!comment.id.isEmpty())
             names.insert(comment.id);
-    }
+        if (depth < kMaxAnnotatedReplyDepth) {
+            for (const BxComment &reply : comment.replies)
+                takeNames(reply, depth + 1);
+        }
+    };
+    for (const BxComment &comment : comments)
+        takeNames(comment, 0);
     for (const AnnotationAsRead &read : std::as_const(annotationsAsRead)) {
         if (!read.name.isEmpty())
             names.insert(read.name);
     }
     QSet<QString> used;
+    int unnamed = 0;
+    // The name it was read with, or its own id, names it where no other
+    // comment has it as its name already: a paragraph written as read holds
+    // the name it had.
+    const auto nameFor = [&](const BxComment &comment, const QString &asRead) {
+        QString name = asRead.isEmpty() ? comment.id : asRead;
+        while (name.isEmpty() || used.contains(name)
+               || (name != comment.id && name != asRead && names.contains(name)))
+            name = QStringLiteral("Comment%1").arg(++unnamed);
+        used.insert(name);
+        return name;
+    };
     for (int i = 0; i < comments.size(); ++i) {
         const BxComment &comment = comments.at(i);
-        const BxParagraph *start = paragraphAt(comment.start);
+        const std::optional<AnnotationAnchor> start = anchorAt(comment.start);
         if (!start)
             continue;
-        AnnotationMark opening;
-        opening.place = placeOf(*start, comment.start);
-        opening.comment = i;
         const QString asRead = annotationsAsRead.value(i).name;
-        const BxParagraph *end = comment.end.section == comment.start.section ? paragraphAt(comment.end) : nullptr;
-        const qsizetype endPlace = end ? placeOf(*end, comment.end) : 0;
+        const bool startInNote = noteParagraphs.contains(start->paragraph);
+        const std::optional<AnnotationAnchor> end =
+            comment.end.section == comment.start.section ? anchorAt(comment.end) : std::nullopt;
+        // A stretch ends after it starts; one in a note ends in the same
+        // paragraph, as a note's words stand apart from the body's.
         const bool range = end
                            && (comment.end.block > comment.start.block
-                               || (comment.end.block == comment.start.block && endPlace > opening.place));
-        if (range) {
-            // The name it was read with, or its own id, names it where no
-            // other comment has it as its name already: a paragraph written
-            // as read holds the name it had.
-            QString name = asRead.isEmpty() ? comment.id : asRead;
-            for (int n = i + 1; name.isEmpty() || used.contains(name)
-                                || (name != comment.id && name != asRead && names.contains(name));
-                 ++n)
-                name = QStringLiteral("Comment%1").arg(n);
-            used.insert(name);
-            opening.name = name;
-            AnnotationMark closing = opening;
-            closing.place = endPlace;
-            closing.end = true;
-            annotationMarks[end].append(closing);
-        } else if (!asRead.isEmpty() && !used.contains(asRead)) {
-            // A point keeps the name it was read with.
-            used.insert(asRead);
-            opening.name = asRead;
-        }
-        annotationMarks[start].append(opening);
+                               || (comment.end.block == comment.start.block
+                                   && (end->order > start->order
+                                       || (end->order == start->order && end->place > start->place))))
+                           && (startInNote || noteParagraphs.contains(end->paragraph)
+                                   ? end->paragraph == start->paragraph
+                                   : true);
+        // The comment and then its replies, each an annotation of its own
+        // on the same words, as other programs write a thread.
+        const std::function<void(const BxComment &, const QString &, int)> mark =
+            [&](const BxComment &each, const QString &replyTo, int depth) {
+            AnnotationMark opening;
+            opening.place = start->place;
+            opening.comment = i;
+            opening.reply = replyTo.isEmpty() ? nullptr : &each;
+            opening.replyTo = replyTo;
+            const QString readName = replyTo.isEmpty() ? asRead : QString();
+            if (range) {
+                opening.name = nameFor(each, readName);
+                AnnotationMark closing = opening;
+                closing.place = end->place;
+                closing.end = true;
+                annotationMarks[end->paragraph].append(closing);
+            } else if (!readName.isEmpty() && !used.contains(readName)) {
+                // A point keeps the name it was read with.
+                used.insert(readName);
+                opening.name = readName;
+            }
+            annotationMarks[start->paragraph].append(opening);
+            if (depth < kMaxAnnotatedReplyDepth) {
+                for (const BxComment &reply : each.replies)
+                    mark(reply, each.id, depth + 1);
+            }
+        };
+        mark(comment, QString(), 0);
     }
     // In the order of their places; at one place the ends of the stretches
     // before it come first.
@@ -104,16 +200,20 @@ void BxOdtWriterPrivate::writeAnnotationMark(QXmlStreamWriter &writer, const Ann
         writer.writeAttribute(kNsOffice, QStringLiteral("name"), xmlSafeText(mark.name));
         return;
     }
-    const BxComment &comment = annotatedDocument->commentManager()->comments().at(mark.comment);
-    if (writeAnnotationAsRead(writer, mark, comment))
+    const BxComment &comment =
+        mark.reply ? *mark.reply : annotatedDocument->commentManager()->comments().at(mark.comment);
+    if (!mark.reply && writeAnnotationAsRead(writer, mark, comment))
         return;
     writer.writeStartElement(kNsOffice, QStringLiteral("annotation"));
     if (!mark.name.isEmpty())
         writer.writeAttribute(kNsOffice, QStringLiteral("name"), xmlSafeText(mark.name));
     // The comment our own record of it holds (its replies, whether it is
-    // resolved), where its name does not say which.
+    // resolved), where its name does not say which; a reply names the
+    // comment it answers.
     if (mark.name != comment.id)
         writer.writeAttribute(bxNamespace(), QStringLiteral("id"), xmlSafeText(comment.id));
+    if (!mark.replyTo.isEmpty())
+        writer.writeAttribute(bxNamespace(), QStringLiteral("reply-to"), xmlSafeText(mark.replyTo));
     if (!comment.author.isEmpty())
         writer.writeTextElement(kNsDc, QStringLiteral("creator"), xmlSafeText(comment.author));
     if (comment.created.isValid())

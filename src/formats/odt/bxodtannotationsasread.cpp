@@ -141,10 +141,12 @@ bool BxOdtWriterPrivate::annotationHoldsWholeComment(int index) const
     const auto found = annotationsAsRead.constFind(index);
     if (sourceHasCommentRecord || found == annotationsAsRead.constEnd() || !annotatedDocument)
         return false;
-    // Written among the words of a body paragraph.
+    // Written among the words of a paragraph, as itself (not a reply).
     const bool placed = std::any_of(annotationMarks.cbegin(), annotationMarks.cend(), [&](const auto &marks) {
         return std::any_of(marks.cbegin(), marks.cend(),
-                           [&](const AnnotationMark &mark) { return !mark.end && mark.comment == index; });
+                           [&](const AnnotationMark &mark) {
+                               return !mark.end && !mark.reply && mark.comment == index;
+                           });
     });
     const BxComment &comment = annotatedDocument->commentManager()->comments().at(index);
     // Read again, the element gives the comment as it is: the same words,

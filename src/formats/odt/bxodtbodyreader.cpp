@@ -119,6 +119,23 @@ QHash<qint64, qint64> storyPlaces(const QByteArray &markup, const QXmlStreamName
     return places;
 }
 
+// Replies in replies are looked into this deep.
+constexpr int MaxReplyDepth = 64;
+
+// The comment of `thread`, or of its replies, that has the id.
+brixo::Doc::BxComment *findReply(brixo::Doc::BxComment *thread, const QString &id, int depth = 0)
+{
+    if (!thread || thread->id == id)
+        return thread;
+    if (depth >= MaxReplyDepth)
+        return nullptr;
+    for (brixo::Doc::BxComment &reply : thread->replies) {
+        if (brixo::Doc::BxComment *found = findReply(&reply, id, depth + 1))
+            return found;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 // The elements of the text a save may write again as they stand: its
@@ -238,8 +255,24 @@ bool BxOdtParserPrivate::readBody(QXmlStreamReader &reader, BxDocument &doc, BxS
     // An annotation of a comment our own record lists gives the place of
     // its words; the record gives the rest (its replies, whether it is
     // resolved, its times to the millisecond).
+    // A reply our record holds is there already; one it does not hold
+    // (another program kept the annotations, not our record) goes back to
+    // the comment it answers, where that was read.
+    const QSet<QString> recordedIds = recordedCommentIds;
+    QHash<QString, QString> threadOf;   // a reply read here, by id: the comment of its thread
     for (qsizetype i = 0; i < annotations.size(); ++i) {
-        const BxComment &comment = annotations.at(i);
+        BxComment &comment = annotations[i];
+        const QString replyTo = annotationReplyTo.value(i);
+        if (!replyTo.isEmpty()) {
+            const QString thread = threadOf.value(replyTo, replyTo);
+            threadOf.insert(comment.id, thread);
+            if (recordedIds.contains(thread))
+                continue;
+            if (BxComment *answered = findReply(doc.commentManager()->findComment(thread), replyTo)) {
+                answered->replies.append(comment);
+                continue;
+            }
+        }
         BxComment *recorded =
             recordedCommentIds.contains(comment.id) ? doc.commentManager()->findComment(comment.id) : nullptr;
         if (recorded) {
@@ -259,6 +292,7 @@ bool BxOdtParserPrivate::readBody(QXmlStreamReader &reader, BxDocument &doc, BxS
     annotations.clear();
     annotationSources.clear();
     openAnnotations.clear();
+    annotationReplyTo.clear();
     document = nullptr;
     return ok;
 }
@@ -423,10 +457,19 @@ bool BxOdtParserPrivate::readBlockElement(QXmlStreamReader &reader, BxBlockList 
         return true;
     }
     if (ns == kNsTable && name == u"table") {
-        if (document && blocks == &document->section(currentSectionIndex)->blocks)
+        const bool ofBody = document && blocks == &document->section(currentSectionIndex)->blocks;
+        if (ofBody)
             anchorBlockIndex = int(blocks->size());
         std::unique_ptr<BxBlock> table;
-        if (!parseTable(reader, table))
+        // A position in a table of the body counts through its cells'
+        // words, those of the tables in them included.
+        const qsizetype outerTableText = tableTextBefore;
+        if (ofBody)
+            tableTextBefore = 0;
+        const bool parsed = parseTable(reader, table);
+        if (ofBody)
+            tableTextBefore = outerTableText;
+        if (!parsed)
             return !body;
         if (table)
             blocks->push_back(std::move(table));
@@ -546,7 +589,12 @@ void BxOdtParserPrivate::readParagraphElement(QXmlStreamReader &reader, BxBlockL
         anchorBlockIndex = int(blocks.size());
 
     auto paragraph = std::make_unique<BxParagraph>();
+    const bool inCell = tableTextBefore >= 0 && &blocks == cellBlocks;
+    const bool outerInCell = std::exchange(readingCellParagraph, inCell);
     readParagraph(reader, elementName, styleName, *paragraph);
+    readingCellParagraph = outerInCell;
+    if (inCell)
+        tableTextBefore += paragraph->plainText().size() + 1;
     if (pageBreak == u"alone")
         return;
     if (pageBreak == u"before")
@@ -1100,6 +1148,9 @@ void BxOdtParserPrivate::appendNotes()
     if (notes.empty() || !document || document->sectionCount() == 0)
         return;
     BxSection *last = document->section(document->sectionCount() - 1);
+    // Where each note paragraph now stands: its block, and the length of
+    // the mark put before its words.
+    QHash<const BxParagraph *, QPair<int, int>> notePlaces;
     for (Note &note : notes) {
         const QString styleName =
             note.endnote ? QStringLiteral("Endnote") : QStringLiteral("Footnote");
@@ -1108,6 +1159,7 @@ void BxOdtParserPrivate::appendNotes()
             if (block && block->type() == BxBlockType::Paragraph) {
                 auto *paragraph = static_cast<BxParagraph *>(block.get());
                 paragraph->styleName = styleName;
+                notePlaces.insert(paragraph, {last->blockCount(), first ? int(note.label.size()) : 0});
                 if (first) {
                     BxRun mark;
                     mark.text = note.label;
@@ -1132,6 +1184,28 @@ void BxOdtParserPrivate::appendNotes()
         }
     }
     notes.clear();
+    // The annotations of a note stand in its paragraphs, where they now are;
+    // one whose other end is not in a note is a point there.
+    const int lastIndex = document->sectionCount() - 1;
+    const auto placed = [&](const BxParagraph *paragraph, const BxPosition &at) -> std::optional<BxPosition> {
+        const auto found = notePlaces.constFind(paragraph);
+        if (found == notePlaces.cend())
+            return std::nullopt;
+        return BxPosition{lastIndex, found->first, 0, at.offset + found->second};
+    };
+    for (auto it = annotationStartsInNotes.cbegin(); it != annotationStartsInNotes.cend(); ++it) {
+        if (it.key() >= annotations.size())
+            continue;
+        BxComment &comment = annotations[it.key()];
+        const std::optional<BxPosition> start = placed(it.value(), comment.start);
+        if (!start)
+            continue;
+        const std::optional<BxPosition> end = placed(annotationEndsInNotes.value(it.key()), comment.end);
+        comment.start = *start;
+        comment.end = end && !(*end < *start) ? *end : *start;
+    }
+    annotationStartsInNotes.clear();
+    annotationEndsInNotes.clear();
 }
 
 } // namespace brixo::Odt

@@ -23,6 +23,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <limits>
 
 namespace brixo::Odt {
 
@@ -102,6 +103,8 @@ private:
     void readKeptField(const RunAttributes &attributes, int depth);
     void keepMark(const RunAttributes &attributes);
     void readAnnotation();
+    // Where in its block an annotation read now stands.
+    int annotationOffset() const;
     QString readSpaces();
 
     BxOdtParserPrivate &p;
@@ -400,8 +403,9 @@ void BxOdtInlineReader::readContent(const RunAttributes &attributes, int depth)
             if (!annotationName.isEmpty() && open != p.openAnnotations.cend()) {
                 BxComment &comment = p.annotations[*open];
                 if (comment.start.section == p.currentSectionIndex && comment.start.block <= p.anchorBlockIndex) {
-                    comment.end = BxPosition{comment.start.section, p.anchorBlockIndex, 0,
-                                             int(paragraph.plainText().size())};
+                    comment.end = BxPosition{comment.start.section, p.anchorBlockIndex, 0, annotationOffset()};
+                    if (p.noteBodyBlocks)
+                        p.annotationEndsInNotes.insert(*open, &paragraph);
                     p.openAnnotations.erase(open);
                 }
             }
@@ -564,6 +568,8 @@ void BxOdtInlineReader::readAnnotation()
     comment.resolved = attributeValue(r.attributes(), kNsLoext, u"resolved") == u"true";
     BxOdtParserPrivate::AnnotationSource source;
     source.begin = r.characterOffset();
+    // A reply of ours names the comment it answers.
+    const QString replyTo = attributeValue(r.attributes(), bxNamespace(), u"reply-to");
     QStringList paragraphs;
     int depth = 1;
     while (depth > 0 && !r.atEnd()) {
@@ -596,14 +602,26 @@ void BxOdtInlineReader::readAnnotation()
     source.end = r.characterOffset();
     source.text = comment.text;
     const int section = p.currentSectionIndex;
-    comment.start = BxPosition{section, p.anchorBlockIndex, 0, int(paragraph.plainText().size())};
+    comment.start = BxPosition{section, p.anchorBlockIndex, 0, annotationOffset()};
     comment.end = comment.start;
     if (p.annotations.size() >= MaxAnnotations)
         return;
     if (!name.isEmpty())
         p.openAnnotations.insert(name, p.annotations.size());
+    if (!replyTo.isEmpty())
+        p.annotationReplyTo.insert(p.annotations.size(), replyTo);
+    if (p.noteBodyBlocks)
+        p.annotationStartsInNotes.insert(p.annotations.size(), &paragraph);
     p.annotations.append(comment);
     p.annotationSources.append(source);
+}
+
+int BxOdtInlineReader::annotationOffset() const
+{
+    // In a table's cell, counted through the words of the table's cells
+    // before it.
+    const qsizetype before = p.readingCellParagraph ? p.tableTextBefore : 0;
+    return int(std::min<qsizetype>(before + paragraph.plainText().size(), std::numeric_limits<int>::max()));
 }
 
 bool BxOdtParserPrivate::readParagraph(QXmlStreamReader &reader, const QString &elementName,

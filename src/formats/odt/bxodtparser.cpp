@@ -83,6 +83,12 @@ void BxOdtParserPrivate::reset()
     endnoteCount = 0;
     annotations.clear();
     openAnnotations.clear();
+    annotationReplyTo.clear();
+    annotationStartsInNotes.clear();
+    annotationEndsInNotes.clear();
+    tableTextBefore = -1;
+    cellBlocks = nullptr;
+    readingCellParagraph = false;
     recordedCommentIds.clear();
     annotationSources.clear();
     commentSources.clear();

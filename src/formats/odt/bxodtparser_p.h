@@ -433,6 +433,22 @@ public:
     QList<AnnotationSource> annotationSources;
     QList<AnnotationSource> commentSources;
     void keepAnnotationMarkup(brixo::Doc::BxDocument &document, QIODevice &content);
+    // The comment each annotation of a reply answers, by its place in
+    // `annotations`.
+    QHash<qsizetype, QString> annotationReplyTo;
+    // Annotations met in a note's paragraphs, by their place in
+    // `annotations`: the paragraph their start, or their end, stands in,
+    // which goes among the body's blocks with its note.
+    QHash<qsizetype, const brixo::Doc::BxParagraph *> annotationStartsInNotes;
+    QHash<qsizetype, const brixo::Doc::BxParagraph *> annotationEndsInNotes;
+    // While a table of the body is read: the words of its cells' paragraphs
+    // read so far, each paragraph's end counted as one character, through
+    // which a position in the table counts (-1 outside such a table); the
+    // cell whose blocks are being read; and whether the paragraph being
+    // read is one of them.
+    qsizetype tableTextBefore = -1;
+    const BxBlockList *cellBlocks = nullptr;
+    bool readingCellParagraph = false;
     // Where the paragraph being read will stand: its block index in the
     // current section (for a cell paragraph, that of the outermost table).
     int anchorBlockIndex = 0;

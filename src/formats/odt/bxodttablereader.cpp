@@ -204,7 +204,9 @@ bool BxOdtParserPrivate::parseTable(QXmlStreamReader &reader, std::unique_ptr<Bx
         entry.isHeader = attributeValue(a, bxNamespace(), u"is-header") == u"true";
         const int repeat = clampedCount(attributeValue(a, kNsTable, u"number-columns-repeated"),
                                         MaxColumnsRepeated, &tableCut);
+        const BxBlockList *outerCell = std::exchange(cellBlocks, &entry.blocks);
         readBlockContent(reader, entry.blocks, false);
+        cellBlocks = outerCell;
         if (int(row.size()) + repeat > BxTable::MaxColumns)
             tableCut = true;
 

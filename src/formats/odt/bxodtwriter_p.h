@@ -44,6 +44,7 @@ class BxTableCell;
 class BxTableProperties;
 struct BxBorderLine;
 struct BxCharFormat;
+struct BxComment;
 struct BxParaFormat;
 struct BxSection;
 }
@@ -838,13 +839,16 @@ public:
     bool hasSourceTrackedChanges = false;
     // New edits are recorded: the list of changes says so.
     bool recordsChanges = false;
-    // The comments set among the words of the body's paragraphs as ODF's
-    // annotations: each paragraph's marks in the order of their places.
+    // The comments set among the words of the paragraphs that hold them
+    // (of the body, of table cells, of notes) as ODF's annotations: each
+    // paragraph's marks in the order of their places.
     struct AnnotationMark
     {
         qsizetype place = 0;   // among the paragraph's words
         bool end = false;      // where a stretch of words ends
         int comment = -1;      // in the document's list of comments
+        const brixo::Doc::BxComment *reply = nullptr;  // the reply to it written here, if one is
+        QString replyTo;       // the comment a reply answers
         QString name;          // the stretch's; empty for a point
     };
     QHash<const brixo::Doc::BxParagraph *, QList<AnnotationMark>> annotationMarks;
