@@ -6,6 +6,7 @@
 #include "doc/bxcomment.h"
 #include "doc/bxcommentmanager.h"
 #include "doc/bxcursor.h"
+#include "doc/bxtrackchangesmanager.h"
 #include "text/bxdocumentbuilder.h"
 #include "text/bxextendeddocument.h"
 #include "text/bxmodelfromtext.h"
@@ -69,6 +70,22 @@ QVariantMap commentEntry(int index, const QString &id, const QString &text, cons
     };
 }
 
+// Who makes a comment in the window: the name the document's tracked
+// changes are stamped with, else the name the user logged in with, as
+// other programs put their user's name on what the user writes.
+QString commentAuthor(const BxDocument &doc)
+{
+    const QString current = doc.trackChangesManager() ? doc.trackChangesManager()->currentAuthor() : QString();
+    if (!current.trimmed().isEmpty())
+        return current;
+    for (const char *variable : {"USER", "LOGNAME", "USERNAME"}) {
+        const QString name = qEnvironmentVariable(variable).trimmed();
+        if (!name.isEmpty())
+            return name;
+    }
+    return QString();
+}
+
 } // namespace
 
 int BxEditorViewModel::commentCount() const
@@ -105,6 +122,7 @@ void BxEditorViewModel::addComment(const QString &text)
     if (d->document) {
         BxComment comment;
         comment.text = text;
+        comment.author = commentAuthor(*d->document);
         bool anchored = false;
         if (d->hasCanvas()) {
             const QVariantList range = d->callCanvas("selectionBlockRange", QVariantList());

@@ -3,7 +3,10 @@
 // paragraph, a comment written on a selected word. Saved with Ctrl+S, the
 // file changes where the user changed it and nowhere else.
 
+#include <QScopeGuard>
 #include <QtTest>
+
+#include <optional>
 
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -462,6 +465,11 @@ void TestOdtWindowEdits::commentWrittenInTheWindowIsAnAnnotation()
     const QString path = temp.filePath(QStringLiteral("commented.odt"));
     const QString after = QStringLiteral("<text:p text:style-name=\"Standard\">More text.</text:p>");
     QVERIFY(packText(path, QStringLiteral("<text:p text:style-name=\"Standard\">Some words here.</text:p>") + after));
+    // The comment is the user's: it carries the name the user logged in with.
+    const std::optional<QByteArray> loginName =
+        qEnvironmentVariableIsSet("USER") ? std::optional<QByteArray>(qgetenv("USER")) : std::nullopt;
+    const auto restore = qScopeGuard([&] { loginName ? qputenv("USER", *loginName) : qunsetenv("USER"); });
+    qputenv("USER", QByteArrayLiteral("hana"));
     QVERIFY(open(path));
     m_canvas->forceActiveFocus();
     QTRY_VERIFY(m_canvas->hasActiveFocus());
@@ -492,6 +500,7 @@ void TestOdtWindowEdits::commentWrittenInTheWindowIsAnAnnotation()
     QCOMPARE(annotations.size(), 1);
     QCOMPARE(annotations.first().text, QStringLiteral("Check it"));
     QCOMPARE(annotations.first().words, QStringLiteral("words"));
+    QCOMPARE(annotations.first().author, QStringLiteral("hana"));
     QVERIFY2(content.contains(after.toUtf8()), content.constData());
 
     const std::optional<brixo::Doc::BxDocument> reopened = brixo::Odt::BxOdtParser().open(path);
@@ -499,6 +508,7 @@ void TestOdtWindowEdits::commentWrittenInTheWindowIsAnAnnotation()
     QCOMPARE(reopened->commentManager()->commentCount(), 1);
     const brixo::Doc::BxComment &comment = reopened->commentManager()->comments().first();
     QCOMPARE(comment.text, QStringLiteral("Check it"));
+    QCOMPARE(comment.author, QStringLiteral("hana"));
     QCOMPARE(BxCommentFixture::wordsBetween(*reopened, comment.start, comment.end), QStringLiteral("words"));
 }
 

@@ -14,7 +14,10 @@
 
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QScopeGuard>
 #include <QtTest>
+
+#include <optional>
 
 using namespace brixo::Doc;
 using brixo::Ui::BxEditorViewModel;
@@ -242,13 +245,19 @@ void TestViewModelReview::commentEntries()
 {
     BxEditorViewModel vm;
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    // A new comment is the user's: it carries the name the user logged in
+    // with.
+    const std::optional<QByteArray> loginName =
+        qEnvironmentVariableIsSet("USER") ? std::optional<QByteArray>(qgetenv("USER")) : std::nullopt;
+    const auto restore = qScopeGuard([&] { loginName ? qputenv("USER", *loginName) : qunsetenv("USER"); });
+    qputenv("USER", QByteArrayLiteral("hana"));
     vm.addComment(QStringLiteral("note"));
     const QVariantList list = vm.comments();
     QCOMPARE(list.size(), 1);
     const QVariantMap m = list.at(0).toMap();
     QCOMPARE(m.value(QStringLiteral("index")).toInt(), 0);
     QCOMPARE(m.value(QStringLiteral("text")).toString(), QStringLiteral("note"));
-    QCOMPARE(m.value(QStringLiteral("author")).toString(), QStringLiteral("User"));
+    QCOMPARE(m.value(QStringLiteral("author")).toString(), QStringLiteral("hana"));
     QCOMPARE(m.value(QStringLiteral("resolved")).toBool(), false);
     const QDateTime created = QDateTime::fromString(m.value(QStringLiteral("created")).toString(),
                                                     Qt::ISODate);
