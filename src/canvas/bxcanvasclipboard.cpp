@@ -265,12 +265,27 @@ bool BxExtendedCanvasPrivate::deleteSelectionOrCharacter(bool forward)
     if (cursor.hasSelection()) {
         const QTextBlock first = document->findBlock(from);
         const QTextBlockFormat going = first.position() == from ? first.blockFormat() : QTextBlockFormat();
+        // Paragraphs going from the first one's start leave the last one's
+        // paragraph, in its style: words typed into it where nothing of it
+        // stays take its letters too, not those of the first words going.
+        const QTextBlock last = document->findBlock(to);
+        const bool leavesTheLast = first.position() == from && last != first;
+        QTextCharFormat lastLetters;
+        if (leavesTheLast) {
+            QTextCursor at(last);
+            at.setPosition(to);
+            lastLetters = Doc::typedTextFormat(at);
+        }
         // A bookmark whose words all go stays, as a point where they stood.
         const QStringList marks = Doc::bookmarksOnlyInSelection(cursor);
         cursor.beginEditBlock();
         Doc::removeSelectionWithShapeCaptions(cursor);
         Doc::keepBreakOfDeletedParagraph(cursor, going);
         Doc::setBookmarkPoints(cursor, marks);
+        if (leavesTheLast && cursor.block().length() == 1) {
+            cursor.setBlockCharFormat(lastLetters);
+            cursor.setCharFormat(lastLetters);
+        }
         cursor.endEditBlock();
         return true;
     }

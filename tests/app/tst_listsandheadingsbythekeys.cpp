@@ -65,6 +65,7 @@ private slots:
     void listLevelsByTab();
     void returnAfterAHeadingIsBodyText_data();
     void returnAfterAHeadingIsBodyText();
+    void deletingAHeadingWithTheWordsAfterItLeavesTheirLook();
     void contentsWithPagesAtTheCaret_data();
     void contentsWithPagesAtTheCaret();
 
@@ -260,6 +261,35 @@ void TestListsAndHeadingsByTheKeys::returnAfterAHeadingIsBodyText()
     const QTextCharFormat moreLetters = more.begin().fragment().charFormat();
     QCOMPARE(moreLetters.fontWeight(), bodyLetters.fontWeight());
     QCOMPARE(moreLetters.fontPointSize(), bodyLetters.fontPointSize());
+}
+
+// A heading and the body words after it, all selected by Ctrl+Home and
+// Ctrl+Shift+End and deleted: the paragraph left is the body words' one, in
+// its style and in its letters, so that words typed there are body text
+// both as the gallery names them and as the page draws them.
+void TestListsAndHeadingsByTheKeys::deletingAHeadingWithTheWordsAfterItLeavesTheirLook()
+{
+    openBlank();
+    if (QTest::currentTestFailed())
+        return;
+    typeHeading(QStringLiteral("Title"), QStringLiteral("Body"));
+    QTextDocument *page = m_canvas->textDocument();
+    const QTextBlock body = blockHolding(page, QStringLiteral("Body"));
+    QVERIFY(body.isValid());
+    const QString bodyStyle = body.blockFormat().stringProperty(BxExtendedDocument::BxStyleName);
+    const QTextCharFormat bodyLetters = body.begin().fragment().charFormat();
+    QTest::keyClick(m_window, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(m_window, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(m_window, Qt::Key_Delete);
+    QTRY_COMPARE(page->toPlainText(), QString());
+    typeText(m_window, QStringLiteral("Again"));
+    const QTextBlock again = blockHolding(page, QStringLiteral("Again"));
+    QVERIFY(again.isValid());
+    QCOMPARE(again.blockFormat().stringProperty(BxExtendedDocument::BxStyleName), bodyStyle);
+    QCOMPARE(again.blockFormat().headingLevel(), 0);
+    const QTextCharFormat letters = again.begin().fragment().charFormat();
+    QCOMPARE(letters.fontWeight(), bodyLetters.fontWeight());
+    QCOMPARE(letters.fontPointSize(), bodyLetters.fontPointSize());
 }
 
 void TestListsAndHeadingsByTheKeys::contentsWithPagesAtTheCaret_data()
