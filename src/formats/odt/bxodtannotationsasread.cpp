@@ -6,6 +6,7 @@
 // user changed of the comment (its text, its author or time, its resolved
 // mark) is written from the comment.
 
+#include "formats/odt/bxodtkeptmarkup.h"
 #include "formats/odt/bxodtnames.h"
 #include "formats/odt/bxodtwriter_p.h"
 
@@ -22,43 +23,6 @@ namespace brixo::Odt {
 using namespace brixo::Doc;
 
 namespace {
-
-void writeStartAsRead(QXmlStreamWriter &writer, const QXmlStreamReader &reader)
-{
-    writer.writeStartElement(reader.namespaceUri().toString(), reader.name().toString());
-    for (const QXmlStreamAttribute &attribute : reader.attributes()) {
-        if (attribute.namespaceUri().isEmpty())
-            writer.writeAttribute(attribute.name().toString(), attribute.value().toString());
-        else
-            writer.writeAttribute(attribute.namespaceUri().toString(), attribute.name().toString(),
-                                  attribute.value().toString());
-    }
-}
-
-// The element the reader stands on, with its content; the reader then
-// stands on its end tag.
-void copyElement(QXmlStreamWriter &writer, QXmlStreamReader &reader)
-{
-    writeStartAsRead(writer, reader);
-    int depth = 1;
-    while (depth > 0 && !reader.atEnd()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement:
-            writeStartAsRead(writer, reader);
-            ++depth;
-            break;
-        case QXmlStreamReader::EndElement:
-            writer.writeEndElement();
-            --depth;
-            break;
-        case QXmlStreamReader::Characters:
-            writer.writeCharacters(reader.text().toString());
-            break;
-        default:
-            break;
-        }
-    }
-}
 
 bool isCommentText(const QXmlStreamReader &reader)
 {
@@ -233,7 +197,7 @@ bool BxOdtWriterPrivate::writeAnnotationAsRead(QXmlStreamWriter &writer, const A
     while (reader.readNextStartElement()) {
         if (reader.namespaceUri() == kNsDc && reader.name() == u"creator") {
             if (comment.author == read.author) {
-                copyElement(writer, reader);
+                copyElementAsRead(writer, reader);
             } else {
                 writeAuthor();
                 reader.skipCurrentElement();
@@ -242,7 +206,7 @@ bool BxOdtWriterPrivate::writeAnnotationAsRead(QXmlStreamWriter &writer, const A
                 writeDate();
         } else if (reader.namespaceUri() == kNsDc && reader.name() == u"date") {
             if (comment.created == read.created) {
-                copyElement(writer, reader);
+                copyElementAsRead(writer, reader);
             } else {
                 writeDate();
                 reader.skipCurrentElement();
@@ -252,7 +216,7 @@ bool BxOdtWriterPrivate::writeAnnotationAsRead(QXmlStreamWriter &writer, const A
                 writeText();
             reader.skipCurrentElement();
         } else {
-            copyElement(writer, reader);
+            copyElementAsRead(writer, reader);
         }
     }
     if (!textAsRead && !textWritten)

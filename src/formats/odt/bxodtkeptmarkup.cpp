@@ -165,12 +165,18 @@ void writeKeptElement(QXmlStreamWriter &writer, const QByteArray &markup, const 
     }
     QXmlStreamReader reader(keptMarkupDocument(markup));
     openKeptMarkup(reader);
-    writeStart(writer, reader);
     if (text && *text != element.text) {
+        writeStart(writer, reader);
         writeRunText(writer, *text);
         writer.writeEndElement();
         return;
     }
+    copyElementAsRead(writer, reader);
+}
+
+void copyElementAsRead(QXmlStreamWriter &writer, QXmlStreamReader &reader)
+{
+    writeStart(writer, reader);
     int depth = 1;
     while (depth > 0 && !reader.atEnd()) {
         switch (reader.readNext()) {

@@ -24,6 +24,9 @@ namespace brixo::Odt {
 // The element the reader stands on, with its subtree, as kept markup; the
 // reader then stands on its end tag.
 QByteArray captureKeptElement(QXmlStreamReader &reader);
+// The element the reader stands on, with its subtree, written as read; the
+// reader then stands on its end tag.
+void copyElementAsRead(QXmlStreamWriter &writer, QXmlStreamReader &reader);
 
 // The root element of kept markup, when the markup is ODF text markup.
 struct BxOdtKeptElement
