@@ -2,7 +2,7 @@
 # rules, breaks, shapes, groups and connectors.
 target_sources(bx_doc PRIVATE
     bxblock.h bxblock.cpp bxblockextras.h bxwordplace.h
-    bxsourcespan.h bxsourcespan.cpp
+    bxsourcespan.h bxsourcespan.cpp bxsourcecommentends.h
     bxblockjson_p.h
     bxrun.h bxrun.cpp bxrunextras.h
     bxparagraph.h bxparagraph.cpp

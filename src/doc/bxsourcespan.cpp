@@ -1,4 +1,5 @@
 #include "doc/bxsourcespan.h"
+#include "doc/bxsourcecommentends.h"
 
 #include "doc/bxblock.h"
 #include "doc/bxblockextras.h"
@@ -26,6 +27,7 @@
 #include <cctype>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 namespace brixo::Doc {
 
@@ -251,30 +253,30 @@ BxSourceSpan BxSourceSpan::fromText(const QString &text)
     return span;
 }
 
-BxDocumentSourceContext::BxDocumentSourceContext(const BxDocument &document)
-    : m_document(&document), m_notes(documentNotes(document))
+namespace {
+
+// A body block holds the marks of the comments anchored in it, by where in
+// it they stand: it is unchanged while they stand there, whatever its
+// number. The marks of each block of `document` by section and block, or
+// only of the block `only` names, without the ends of the comments
+// `endsLeftOut` names.
+QHash<quint64, QByteArray> commentAnchors(const BxDocument &document, const QStringList &endsLeftOut = {},
+                                          std::optional<quint64> only = std::nullopt)
 {
+    QHash<quint64, QByteArray> anchors;
     const BxCommentManager *comments = document.commentManager();
-    if (!comments || comments->commentCount() == 0)
-        return;
-    // Which comments there are, without where they stand: an element of a
-    // story or a cell holds the marks of the comments the file gave it.
-    QJsonArray array;
-    for (const BxComment &comment : comments->comments())
-        array.append(commentIdTree(comment, 0));
-    for (const BxCommentRange &range : document.commentRanges())
-        array.append(range.toJson());
-    m_comments = '|' + encoded(array);
-    // A body block holds the marks of the comments anchored in it, by
-    // where in it they stand: it is unchanged while they stand there,
-    // whatever its number.
+    if (!comments)
+        return anchors;
     const std::function<void(const BxComment &, int)> mark = [&](const BxComment &comment, int depth) {
         for (const bool start : {true, false}) {
             const BxPosition &at = start ? comment.start : comment.end;
             const BxSection *section = at.section >= 0 ? document.section(at.section) : nullptr;
             if (!section || at.block < 0 || at.block >= section->blockCount())
                 continue;
-            QByteArray &entry = m_anchors[(quint64(quint32(at.section)) << 32) | quint32(at.block)];
+            const quint64 key = (quint64(quint32(at.section)) << 32) | quint32(at.block);
+            if ((only && key != *only) || (!start && endsLeftOut.contains(comment.id)))
+                continue;
+            QByteArray &entry = anchors[key];
             entry += (start ? "|start " : "|end ") + comment.id.toUtf8() + ' '
                      + QByteArray::number(anchorOffsetInBlock(*section->blockAt(at.block), at));
             // What the comment says goes with the block that holds its
@@ -293,6 +295,26 @@ BxDocumentSourceContext::BxDocumentSourceContext(const BxDocument &document)
     };
     for (const BxComment &comment : comments->comments())
         mark(comment, 0);
+    return anchors;
+}
+
+} // namespace
+
+BxDocumentSourceContext::BxDocumentSourceContext(const BxDocument &document)
+    : m_document(&document), m_notes(documentNotes(document))
+{
+    const BxCommentManager *comments = document.commentManager();
+    if (!comments || comments->commentCount() == 0)
+        return;
+    // Which comments there are, without where they stand: an element of a
+    // story or a cell holds the marks of the comments the file gave it.
+    QJsonArray array;
+    for (const BxComment &comment : comments->comments())
+        array.append(commentIdTree(comment, 0));
+    for (const BxCommentRange &range : document.commentRanges())
+        array.append(range.toJson());
+    m_comments = '|' + encoded(array);
+    m_anchors = commentAnchors(document);
 }
 
 QByteArray BxDocumentSourceContext::commentsAt(const BxDocument &document, const BxSection &section,
@@ -375,6 +397,25 @@ QByteArray sourceContext(const BxDocument &document, const BxSection &section, c
     context += &blocks == &section.blocks ? documentContext.commentsAt(document, section, index)
                                           : documentContext.comments();
     return context;
+}
+
+QByteArray sourceContextWithoutCommentEnds(const BxDocument &document, const BxSection &section,
+                                           const BxBlockList &blocks, size_t index,
+                                           const BxDocumentSourceContext &documentContext,
+                                           const QStringList &endsLeftOut)
+{
+    QByteArray context = sourceContext(document, section, blocks, index, documentContext);
+    const std::vector<BxSection> &sections = document.sections();
+    if (endsLeftOut.isEmpty() || &blocks != &section.blocks || sections.empty() || &section < sections.data()
+        || &section >= sections.data() + sections.size() || !documentContext.isOf(document))
+        return context;
+    // The block's comment marks come last.
+    const QByteArray anchors = documentContext.commentsAt(document, section, index);
+    if (!context.endsWith(anchors))
+        return context;
+    context.chop(anchors.size());
+    const quint64 key = (quint64(quint32(&section - sections.data())) << 32) | quint32(index);
+    return context + commentAnchors(document, endsLeftOut, key).value(key);
 }
 
 namespace {

@@ -823,14 +823,33 @@ void BxDocxWriterPrivate::writeBody(QXmlStreamWriter &xml, const BxDocument &doc
             endControlAfter(xml, block);
         };
         for (int p = 0; p < flow.size(); ++p) {
-            if (const BxBlock *block = section->blockAt(flow.at(p)); block->type() == BxBlockType::Paragraph)
-                endBookmarksOfParagraphsGone(xml, *static_cast<const BxParagraph *>(block));
+            // A page break the file held apart from the paragraph it stood
+            // before, which that paragraph's deletion gave on to this one,
+            // is written where it stood (a paragraph of its own is written
+            // here, a run ending the paragraph before is already written);
+            // this paragraph stays as read.
+            QString breakMarkup;
+            std::unique_ptr<BxBlock> withoutBreak =
+                skipped(flow.at(p)) ? nullptr : withoutBreakKeptBefore(*section, flow.at(p), &breakMarkup);
             // The bookmarks the user's deletion left as points before the
             // words of a paragraph or table that held them nowhere stand
             // between the blocks, where the words they marked stood; the
             // block stays as read.
             QStringList points;
-            standIn = skipped(flow.at(p)) ? nullptr : withoutPointsLeftBefore(*section, flow, p, &points);
+            standIn = skipped(flow.at(p)) ? nullptr
+                                          : withoutPointsLeftBefore(*section, flow, p, &points, withoutBreak.get());
+            if (!standIn && withoutBreak && standsInAsRead(*section, flow.at(p), *withoutBreak))
+                standIn = std::move(withoutBreak);
+            if (standIn && !breakMarkup.isEmpty()
+                && !static_cast<const BxParagraph *>(standIn.get())->paraFormat->pageBreakBefore
+                && !writeKeptXml(xml, breakMarkup.toUtf8())) {
+                standIn.reset();
+                points.clear();
+            }
+            if (standIn && breakWrittenBefore == section->blockAt(flow.at(p)))
+                breakWrittenBefore = nullptr;
+            if (const BxBlock *block = section->blockAt(flow.at(p)); block->type() == BxBlockType::Paragraph)
+                endBookmarksOfParagraphsGone(xml, *static_cast<const BxParagraph *>(block));
             if (!points.isEmpty())
                 readSourceMarks();
             for (const QString &name : std::as_const(points)) {

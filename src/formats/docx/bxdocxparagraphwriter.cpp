@@ -1393,7 +1393,7 @@ void BxDocxWriterPrivate::writeParagraph(QXmlStreamWriter &xml, const BxParagrap
     // Bookmarks end where they ended among the words, those begun in an
     // earlier paragraph among them.
     placeBookmarkPoints(runs);
-    QHash<QString, int> bookmarkEndPlaces = bookmarkEnds(runs, inBody);
+    QHash<QString, int> bookmarkEndPlaces = bookmarkEnds(paragraph, runs, inBody);
     for (auto it = bookmarkEndPlaces.begin(); it != bookmarkEndPlaces.end(); ++it) {
         if (it.value() != kEndsLater)
             it.value() = splitRunsAt(runs, it.value());

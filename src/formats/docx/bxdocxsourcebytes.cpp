@@ -7,9 +7,12 @@
 
 #include "bxdocxwriter_p.h"
 
+#include "doc/bxcomment.h"
+#include "doc/bxcommentmanager.h"
 #include "doc/bxdocument.h"
 #include "doc/bxparagraph.h"
 #include "doc/bxsection.h"
+#include "doc/bxsourcecommentends.h"
 #include "doc/bxtable.h"
 #include "doc/bxtablecell.h"
 #include "package/bxsourcebytes.h"
@@ -377,6 +380,44 @@ QString xmlPartContent(const QByteArray &bytes)
     return reader.hasError() ? QString() : out;
 }
 
+namespace {
+
+// A paragraph's markup with the ends and references of the comments `ids`
+// at the start of its words, after its properties, under the paragraph's
+// own prefix; empty where it is not a paragraph with content.
+QString withCommentEndsAtStart(const QString &markup, const QList<int> &ids)
+{
+    static const QRegularExpression start(QStringLiteral("<((?:[\\w.\\-]+:)?)p(?=[\\s/>])[^>]*>"));
+    const QRegularExpressionMatch tag = start.match(markup);
+    if (!tag.hasMatch() || tag.captured(0).endsWith(u"/>"))
+        return {};
+    const QString prefix = tag.captured(1);
+    qsizetype at = tag.capturedEnd(0);
+    const QString properties = u'<' + prefix + QStringLiteral("pPr");
+    const qsizetype after = at + properties.size();
+    if (QStringView(markup).mid(at).startsWith(properties) && after < markup.size()
+        && QStringLiteral(" />\t\r\n").contains(markup.at(after))) {
+        const qsizetype close = markup.indexOf(QStringLiteral("</") + prefix + QStringLiteral("pPr>"), at);
+        const qsizetype empty = markup.indexOf(u'>', at);
+        if (empty > 0 && markup.at(empty - 1) == u'/')
+            at = empty + 1;
+        else if (close > 0)
+            at = close + prefix.size() + 6;
+        else
+            return {};
+    }
+    QString marks;
+    for (int id : ids) {
+        const QString number = QString::number(id);
+        marks += u'<' + prefix + QStringLiteral("commentRangeEnd ") + prefix + QStringLiteral("id=\"") + number
+                 + QStringLiteral("\"/><") + prefix + QStringLiteral("r><") + prefix + QStringLiteral("commentReference ")
+                 + prefix + QStringLiteral("id=\"") + number + QStringLiteral("\"/></") + prefix + QStringLiteral("r>");
+    }
+    return markup.left(at) + marks + markup.mid(at);
+}
+
+} // namespace
+
 void BxDocxWriterPrivate::beginBodySplices(const BxDocument &doc)
 {
     bodySplices.clear();
@@ -404,9 +445,12 @@ int BxDocxWriterPrivate::unchangedBodyElementAt(const BxSection &section, const 
     if (!document)
         return -1;
     const int b = flow.at(p);
-    const int count = standIn ? (standsInAsRead(section, b, *standIn) ? 1 : 0)
-                              : unchangedSourceRun(*document, section, section.blocks, size_t(b), bodySource.crc(),
-                                                   bodySourceContext);
+    int count = standIn ? (standsInAsRead(section, b, *standIn) ? 1 : 0)
+                        : unchangedSourceRun(*document, section, section.blocks, size_t(b), bodySource.crc(),
+                                             bodySourceContext);
+    const QList<int> endsBefore = count == 0 && !standIn ? commentEndsComeBefore(section, b) : QList<int>();
+    if (!endsBefore.isEmpty())
+        count = 1;
     if (count == 0 || p + count > flow.size())
         return -1;
     // The element's blocks are written one after another, in their order.
@@ -420,11 +464,57 @@ int BxDocxWriterPrivate::unchangedBodyElementAt(const BxSection &section, const 
     if (splicedElements.contains(span.begin))
         return -1;
     QString space;
-    const QString markup = bodySource.element(span, &space);
+    QString markup = bodySource.element(span, &space);
+    if (!endsBefore.isEmpty())
+        markup = withCommentEndsAtStart(markup, endsBefore);
     if (markup.isEmpty())
         return -1;
     splicedElements.insert(span.begin);
     return bodySplices.add(space, markup);
+}
+
+QList<int> BxDocxWriterPrivate::commentEndsComeBefore(const BxSection &section, int b) const
+{
+    if (!document || !document->commentManager())
+        return {};
+    const std::vector<BxSection> &sections = document->sections();
+    const BxBlock *block = section.blockAt(b);
+    if (!block || block->type() != BxBlockType::Paragraph || sections.empty() || &section < sections.data()
+        || &section >= sections.data() + sections.size())
+        return {};
+    const BxSourceSpan &span = block->sourceSpan;
+    if (span.members != 1 || span.member != 0 || span.partCrc != bodySource.crc() || bodySource.crc() == 0
+        || span.fingerprint == 0 || !bodySourceContext.isOf(*document))
+        return {};
+    const int s = int(&section - sections.data());
+    const QList<int> ends = commentRangeEnds.value({s, b});
+    if (ends.isEmpty())
+        return {};
+    const QString markup = bodySource.element(span, nullptr);
+    const QList<BxComment> &comments = document->commentManager()->comments();
+    QList<int> moved;
+    QStringList leftOut;
+    for (qsizetype i = 0; i < comments.size() && i < commentIds.size(); ++i) {
+        const int id = commentIds.at(i);
+        const BxComment &comment = comments.at(i);
+        // Begun in an earlier block, ended before the paragraph's words,
+        // and ended elsewhere in the file.
+        if (!ends.contains(id) || commentEndOffsets.value(id, -1) != 0
+            || !(comment.start.section < s || (comment.start.section == s && comment.start.block < b)))
+            continue;
+        const QRegularExpression asRead(QStringLiteral("<(?:[\\w.\\-]+:)?comment(?:RangeEnd|Reference)\\s[^>]*"
+                                                       "\\bid\\s*=\\s*[\"']%1[\"']")
+                                            .arg(id));
+        if (markup.contains(asRead))
+            return {};
+        moved << id;
+        leftOut << comment.id;
+    }
+    if (moved.isEmpty())
+        return {};
+    const QByteArray context =
+        sourceContextWithoutCommentEnds(*document, section, section.blocks, size_t(b), bodySourceContext, leftOut);
+    return bodySourceContext.fingerprint(*block, context) == span.fingerprint ? moved : QList<int>();
 }
 
 bool BxDocxWriterPrivate::standsInAsRead(const BxSection &section, int b, const BxBlock &standIn) const
@@ -438,11 +528,32 @@ bool BxDocxWriterPrivate::standsInAsRead(const BxSection &section, int b, const 
                   == read->sourceSpan.fingerprint;
 }
 
+std::unique_ptr<BxBlock> BxDocxWriterPrivate::withoutBreakKeptBefore(const BxSection &section, int b,
+                                                                     QString *breakMarkup) const
+{
+    const BxBlock *block = section.blockAt(b);
+    if (!sourceIsDocx || bodySource.isEmpty() || !block || block->type() != BxBlockType::Paragraph)
+        return nullptr;
+    const auto *paragraph = static_cast<const BxParagraph *>(block);
+    const QString &kept = paragraph->paraFormat->keptBreakBefore;
+    const bool ownParagraph = kept.startsWith(u"<w:p");
+    const bool endsTheOneBefore = kept.startsWith(u"<w:r") && breakWrittenBefore == paragraph;
+    if (!paragraph->paraFormat->pageBreakBefore || !(ownParagraph || endsTheOneBefore))
+        return nullptr;
+    std::unique_ptr<BxBlock> copy = block->clone();
+    auto *bare = static_cast<BxParagraph *>(copy.get());
+    if (ownParagraph)
+        *breakMarkup = kept;
+    bare->paraFormat->pageBreakBefore = false;
+    bare->paraFormat->keptBreakBefore.clear();
+    return copy;
+}
+
 std::unique_ptr<BxBlock> BxDocxWriterPrivate::withoutPointsLeftBefore(const BxSection &section,
                                                                       const QList<int> &flow, int p,
-                                                                      QStringList *points)
+                                                                      QStringList *points, const BxBlock *from)
 {
-    const BxBlock *block = section.blockAt(flow.at(p));
+    const BxBlock *block = from ? from : section.blockAt(flow.at(p));
     if (bodySource.isEmpty() || !block)
         return nullptr;
     // The paragraph whose words the points stand before: the block's own,

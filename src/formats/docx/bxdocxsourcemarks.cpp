@@ -164,8 +164,11 @@ void BxDocxWriterPrivate::readSourceMarks()
                     sourceUnnamedBreakPlaces[frame.text].append(sourceUnnamedBreaks.size());
                     sourceUnnamedBreaks.append({frame.text, frame.breaks});
                 }
-                for (const auto &[name, start, end] : std::as_const(frame.bookmarks))
+                for (const auto &[name, start, end] : std::as_const(frame.bookmarks)) {
                     sourceBookmarkSpans.insert(name, {frame.text, {start, end}});
+                    if (paragraphs.isEmpty())
+                        sourceBookmarkParagraphs.insert(name, bodyParagraphs);
+                }
                 for (const auto &[offset, markup] : std::as_const(frame.permissionMarks))
                     sourcePermissionPlaces.insert(markup, {frame.text, offset});
                 for (const auto &[name, end, back] : std::as_const(frame.spanEnds))
@@ -843,24 +846,37 @@ QList<QPair<int, int>> BxDocxWriterPrivate::proofsBeforeKeptRuns(const BxParagra
 // on the run it begins at, and would end it there. Words the user deleted
 // take the ends among them to where they were. A bookmark of the body that
 // ends in a later paragraph is given kEndsLater.
-QHash<QString, int> BxDocxWriterPrivate::bookmarkEnds(const QList<BxRun> &runs, bool inBody)
+QHash<QString, int> BxDocxWriterPrivate::bookmarkEnds(const BxParagraph &paragraph, const QList<BxRun> &runs,
+                                                      bool inBody)
 {
     QHash<QString, int> ends;
     if (!sourceIsDocx)
         return ends;
     QString now;
     QStringList names;
+    QHash<QString, int> points; // those held by a run of no words, by where it stands
     for (const BxRun &run : runs) {
-        now += run.text;
-        if (!run.extras->bookmarkName.isEmpty())
+        if (!run.extras->bookmarkName.isEmpty()) {
             names << run.extras->bookmarkName;
+            if (run.text.isEmpty())
+                points.insert(run.extras->bookmarkName, int(now.size()));
+        }
+        now += run.text;
     }
     if (names.isEmpty())
         return ends;
     readSourceMarks();
+    // A bookmark whose words were deleted with the paragraph it stood in is
+    // a point in a paragraph after that one, where they were: the words of
+    // that paragraph are not its own, whatever they have in common with
+    // them. (Words joined to an earlier paragraph keep their bookmarks.)
+    const int place = inBody && !points.isEmpty() ? sourceParagraphPlace(paragraph) : 0;
     for (const QString &name : std::as_const(names)) {
         const auto span = sourceBookmarkSpans.constFind(name);
-        if (span != sourceBookmarkSpans.constEnd())
+        const int readIn = sourceBookmarkParagraphs.value(name, 0);
+        if (span != sourceBookmarkSpans.constEnd() && points.contains(name) && readIn > 0 && readIn < place)
+            ends.insert(name, points.value(name));
+        else if (span != sourceBookmarkSpans.constEnd())
             ends.insert(name, placeInEditedWords(span->first, now, span->second.second));
         else if (inBody && sourceBookmarkSpanEnds.contains(name))
             ends.insert(name, kEndsLater);

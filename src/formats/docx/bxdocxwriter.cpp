@@ -522,6 +522,7 @@ bool BxDocxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dirPa
     sourceProofMarks.reset();
     sourceLeadingMarks.clear();
     sourceBookmarkSpans.clear();
+    sourceBookmarkParagraphs.clear();
     sourceBookmarkStartsBetween.clear();
     sourceBookmarkPointsBetween.clear();
     bookmarkPointsBeforeParagraph.clear();

@@ -431,16 +431,33 @@ public:
     void beginBodySplices(const BxDocument &doc);
     int unchangedBodyElementAt(const brixo::Doc::BxSection &section, const QList<int> &flow, int p,
                                const brixo::Doc::BxBlock *standIn = nullptr);
+    // The comments (their w:id) whose ends and references, in a paragraph
+    // the user deleted, came on to the start of the section's paragraph
+    // `b`, when but for them it is the element read: the comment begun
+    // before it ends where the deleted words were. Empty otherwise.
+    QList<int> commentEndsComeBefore(const brixo::Doc::BxSection &section, int b) const;
     // Whether `standIn`, written in place of the section's block `b`, is
     // that block as read, an element of its own.
     bool standsInAsRead(const brixo::Doc::BxSection &section, int b, const brixo::Doc::BxBlock &standIn) const;
     // The paragraph or table at flow position `p` without the bookmarks the
     // user's deletion left as points before its (first cell's) words, when
     // without them it is the block read (those bookmarks stood in no place
-    // of it), their names in `points`; null otherwise.
+    // of it), their names in `points`; null otherwise. `from` stands in
+    // for that block where given.
     std::unique_ptr<brixo::Doc::BxBlock> withoutPointsLeftBefore(const brixo::Doc::BxSection &section,
                                                                   const QList<int> &flow, int p,
-                                                                  QStringList *points);
+                                                                  QStringList *points,
+                                                                  const brixo::Doc::BxBlock *from = nullptr);
+    // A copy of the section's paragraph `b` without the page break it
+    // begins with, where the file held that break apart from the paragraph
+    // (as Word writes one): in a paragraph of its own before it, whose
+    // markup goes into `breakMarkup`, or in a run ending the paragraph
+    // before, which that paragraph has just written. Null for any other
+    // block. Deleting the paragraph the break stood before gives the break
+    // on to the next one, which is still the element read once the break
+    // is written where it stood.
+    std::unique_ptr<brixo::Doc::BxBlock> withoutBreakKeptBefore(const brixo::Doc::BxSection &section, int b,
+                                                                 QString *breakMarkup) const;
     bool finishBodySplices(const QString &dir, const BxDocument &doc);
     bool keepPartsSayingTheSame(const QString &dir, const BxDocument &doc);
     bool keepContentTypesAsRead(const QString &dir, const BxDocument &doc);
@@ -588,6 +605,9 @@ public:
     // begin in, by name: the paragraph's words as read, the bookmark's start
     // and end in them.
     QHash<QString, QPair<QString, QPair<int, int>>> sourceBookmarkSpans;
+    // The place among the body's paragraphs, from 1, of the one each of
+    // those of the body stood in.
+    QHash<QString, int> sourceBookmarkParagraphs;
     // The bookmarks the source began between blocks, right before a
     // paragraph rather than inside it (by name); the place of each bookmark
     // start and end among the source's (starts by name, ends by the id as
@@ -652,7 +672,7 @@ public:
     // The bookmarks this save began before the paragraph being written: ids
     // by name.
     QHash<QString, int> bookmarkStartsBeforeParagraph;
-    QHash<QString, int> bookmarkEnds(const QList<BxRun> &runs, bool inBody);
+    QHash<QString, int> bookmarkEnds(const BxParagraph &paragraph, const QList<BxRun> &runs, bool inBody);
     void placeBookmarkPoints(QList<BxRun> &runs);
     // The bookmarks of the source's body that end in a later paragraph than
     // the one they begin in, by name: the words as read of the paragraph

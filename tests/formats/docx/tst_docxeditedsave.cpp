@@ -458,6 +458,10 @@ private Q_SLOTS:
     void firstParagraphDeletedLeavesTheNextAsRead();
     void listItemRestyledKeepsItsList_data();
     void listItemRestyledKeepsItsList();
+    void commentEndedInADeletedParagraphEndsBeforeTheNext_data();
+    void commentEndedInADeletedParagraphEndsBeforeTheNext();
+    void bookmarkOfADeletedParagraphTakesNoWordsOfTheNext_data();
+    void bookmarkOfADeletedParagraphTakesNoWordsOfTheNext();
     void cleanupTestCase();
 
 private:
@@ -4803,17 +4807,29 @@ static bool deleteParagraph(Editor &editor, int block)
 void TestDocxEditedSave::deletedParagraphLeavesTheBreakBeforeIt_data()
 {
     QTest::addColumn<QByteArray>("before"); // the body before the paragraph deleted
+    QTest::addColumn<bool>("alike");        // the paragraph deleted looks as the one after it does
 
     const QByteArray run = "<w:r><w:rPr><w:lang w:val=\"en-US\"/></w:rPr><w:br w:type=\"page\"/></w:r>";
-    QTest::newRow("a paragraph holding the break") << p("First.") + "<w:p><w:pPr><w:jc w:val=\"left\"/></w:pPr>" + run + "</w:p>";
-    QTest::newRow("a run ending the paragraph before")
-        << "<w:p><w:r><w:rPr><w:lang w:val=\"en-US\"/></w:rPr><w:t>First.</w:t></w:r>" + run + "</w:p>";
+    const QByteArray own = p("First.") + "<w:p><w:pPr><w:jc w:val=\"left\"/></w:pPr>" + run + "</w:p>";
+    const QByteArray ending = "<w:p><w:r><w:rPr><w:lang w:val=\"en-US\"/></w:rPr><w:t>First.</w:t></w:r>" + run + "</w:p>";
+    QTest::newRow("a paragraph holding the break") << own << false;
+    QTest::newRow("a run ending the paragraph before") << ending << false;
+    // Then the deletion gives the break on to the paragraph after, as two
+    // headings of a table of contents Word wrote have it.
+    QTest::newRow("a paragraph holding the break, the next alike") << own << true;
+    QTest::newRow("a run ending the paragraph before, the next alike") << ending << true;
 }
 
 void TestDocxEditedSave::deletedParagraphLeavesTheBreakBeforeIt()
 {
     QFETCH(QByteArray, before);
-    const QByteArray goes = p("Goes to a new page.");
+    QFETCH(bool, alike);
+    // The alike one holds a bookmark, which stays as a point where it was.
+    const QByteArray start = "<w:bookmarkStart w:id=\"5\" w:name=\"Goes\"/>";
+    const QByteArray end = "<w:bookmarkEnd w:id=\"5\"/>";
+    const QByteArray goes = alike ? "<w:p><w:pPr><w:jc w:val=\"center\" /></w:pPr>" + start
+                                        + "<w:r><w:t>Goes to a new page.</w:t></w:r>" + end + "</w:p>"
+                                  : p("Goes to a new page.");
     const QByteArray after = "<w:p><w:pPr><w:jc w:val=\"center\" /></w:pPr><w:r><w:t xml:space=\"preserve\">Stays. </w:t></w:r></w:p>";
     const QString source = wordFixture(before + goes + after + p("Last."));
     Editor editor(source);
@@ -4824,7 +4840,13 @@ void TestDocxEditedSave::deletedParagraphLeavesTheBreakBeforeIt()
     QVERIFY(editor.saveAs(saved));
     QList<QByteArray> read =
         BxUntouchedBlocksCensus::childElements(unpack(source).value(QStringLiteral("word/document.xml")), "w:body");
-    QVERIFY(read.removeOne(goes));
+    const qsizetype at = read.indexOf(goes);
+    QVERIFY(at > 0);
+    read.removeAt(at);
+    if (alike) {
+        read.insert(at, end);
+        read.insert(at, start);
+    }
     QCOMPARE(BxUntouchedBlocksCensus::childElements(unpack(saved).value(QStringLiteral("word/document.xml")), "w:body"),
              read);
 }
@@ -5836,7 +5858,115 @@ void TestDocxEditedSave::listItemRestyledKeepsItsList()
     QVERIFY2(restyled.contains("<w:numPr><w:ilvl w:val=\"1\"/><w:numId w:val=\"7\"/></w:numPr>"), restyled.constData());
 }
 
+
+// A comment begun in one paragraph and ended in the next, which the user
+// deletes: the comment now ends where the deleted words were, before the
+// words of the paragraph after. Its reference mark must stand in a run, and
+// a run in a paragraph (a range's end may stand between blocks, a run may
+// not), so the paragraph after holds both at the start of its words; it is
+// otherwise its bytes as read, and so is the paragraph the comment begins in.
+void TestDocxEditedSave::commentEndedInADeletedParagraphEndsBeforeTheNext_data()
+{
+    QTest::addColumn<QByteArray>("next");     // the paragraph after the one deleted
+    QTest::addColumn<QByteArray>("expected"); // and as saved
+
+    // In bytes of their own (a space before the end of an empty tag, an
+    // attribute in single quotes), which a save writing the paragraph anew
+    // does not give back.
+    const QByteArray marks = "<w:commentRangeEnd w:id=\"1\"/><w:r><w:commentReference w:id=\"1\"/></w:r>";
+    const QByteArray properties = "<w:pPr><w:jc w:val=\"center\" /></w:pPr>";
+    const QByteArray words = "<w:r><w:t xml:space='preserve'>One more.</w:t></w:r>";
+    QTest::newRow("with properties") << "<w:p>" + properties + words + "</w:p>"
+                                     << "<w:p>" + properties + marks + words + "</w:p>";
+    QTest::newRow("without properties") << "<w:p w:rsidR=\"00A1B2C3\">" + words + "</w:p>"
+                                        << "<w:p w:rsidR=\"00A1B2C3\">" + marks + words + "</w:p>";
+    QTest::newRow("with empty properties") << "<w:p><w:pPr/>" + words + "</w:p>"
+                                           << "<w:p><w:pPr/>" + marks + words + "</w:p>";
+    // As pandoc writes them: the next paragraph holds a comment of its own.
+    const QByteArray own = "<w:r><w:t xml:space=\"preserve\">One </w:t></w:r><w:commentRangeStart w:id=\"2\" />"
+                           "<w:r><w:t>more</w:t></w:r><w:commentRangeEnd w:id=\"2\" /><w:r><w:rPr><w:rStyle "
+                           "w:val=\"CommentReference\" /></w:rPr><w:commentReference w:id=\"2\" /></w:r>"
+                           "<w:r><w:t>.</w:t></w:r>";
+    QTest::newRow("holding a comment of its own") << "<w:p>" + properties + own + "</w:p>"
+                                                  << "<w:p>" + properties + marks + own + "</w:p>";
+}
+
+void TestDocxEditedSave::commentEndedInADeletedParagraphEndsBeforeTheNext()
+{
+    QFETCH(QByteArray, next);
+    QFETCH(QByteArray, expected);
+    const QByteArray comments =
+        part("comments", "<w:comment w:id=\"1\" w:author=\"A\"><w:p><w:r><w:t>Across.</w:t></w:r></w:p></w:comment>"
+                             + QByteArray(next.contains("commentReference") ? "<w:comment w:id=\"2\" w:author=\"B\"><w:p>"
+                                                                              "<w:r><w:t>Own.</w:t></w:r></w:p></w:comment>"
+                                                                            : ""));
+    QByteArray styles = wordStyles();
+    styles.replace("</w:styles>", "<w:style w:type=\"character\" w:styleId=\"CommentReference\"><w:name "
+                                  "w:val=\"annotation reference\"/><w:rPr><w:sz w:val=\"16\"/></w:rPr></w:style>"
+                                  "</w:styles>");
+    const QByteArray begins = "<w:p><w:r><w:t xml:space=\"preserve\">This is </w:t></w:r>"
+                              "<w:commentRangeStart w:id=\"1\"/><w:r><w:t>a new paragraph.</w:t></w:r></w:p>";
+    const QByteArray ends = "<w:p><w:r><w:t>And so</w:t></w:r><w:commentRangeEnd w:id=\"1\"/><w:r><w:rPr>"
+                            "<w:rStyle w:val=\"CommentReference\"/></w:rPr><w:commentReference w:id=\"1\"/></w:r>"
+                            "<w:r><w:t xml:space=\"preserve\"> is this.</w:t></w:r></w:p>";
+    const QString source = wordFixture(p("First.") + begins + ends + next + p("Last."),
+                                       {{QStringLiteral("word/styles.xml"), styles},
+                                        {QStringLiteral("word/comments.xml"), comments}},
+                                       {rel("rId5", "comments", "comments.xml")},
+                                       {"/word/comments.xml|" + wml("comments")});
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    QVERIFY(deleteParagraph(editor, 2));
+    const QString saved = m_dir.filePath(QStringLiteral("comment-end-%1.docx").arg(++m_fixtures));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+    const Parts after = unpack(saved);
+    QList<QByteArray> blocks =
+        BxUntouchedBlocksCensus::childElements(after.value(QStringLiteral("word/document.xml")), "w:body");
+    if (!blocks.isEmpty() && blocks.last().startsWith("<w:sectPr"))
+        blocks.removeLast();
+    QCOMPARE(QByteArrayList(blocks), (QByteArrayList{p("First."), begins, expected, p("Last.")}));
+    // Read again, every comment is there.
+    const std::optional<BxDocument> reread = readDocx(saved);
+    QVERIFY(reread && reread->commentManager());
+    QCOMPARE(reread->commentManager()->commentCount(), next.contains("commentReference") ? 2 : 1);
+}
+
+// A bookmark on the words of a paragraph the user deletes stays as a point
+// where they were, before the next paragraph's words, when that paragraph
+// is written anew (typed into) too: whatever words the two share, the next
+// paragraph's are none of the bookmark's.
+void TestDocxEditedSave::bookmarkOfADeletedParagraphTakesNoWordsOfTheNext_data()
+{
+    QTest::addColumn<QByteArray>("marked"); // the words of the paragraph deleted, all in the bookmark
+    QTest::addColumn<QByteArray>("next");   // the next paragraph's words
+
+    QTest::newRow("the next begins with the marked words") << QByteArray("Title") << QByteArray("Title2");
+    QTest::newRow("the next holds the marked words alone") << QByteArray("Title") << QByteArray("Title");
+    QTest::newRow("the next holds the marked words later") << QByteArray("Title") << QByteArray("A Title");
+    QTest::newRow("the next shares no words with them") << QByteArray("Title") << QByteArray("Other");
+}
+
+void TestDocxEditedSave::bookmarkOfADeletedParagraphTakesNoWordsOfTheNext()
+{
+    QFETCH(QByteArray, marked);
+    QFETCH(QByteArray, next);
+    const QByteArray deleted = "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"Mark\"/><w:r><w:t>" + marked
+                               + "</w:t></w:r><w:bookmarkEnd w:id=\"0\"/></w:p>";
+    const QString source = wordFixture(p("First.") + deleted + p(next) + p("Last."));
+    Editor editor(source);
+    QVERIFY(editor.opened);
+    QVERIFY(deleteParagraph(editor, 1));
+    QVERIFY(editor.view.canvas->canvasGoToModelBlock(0, 1));
+    pressKey(editor.view.canvas, Qt::Key_End);
+    typeText(editor.view.canvas, QStringLiteral("!"));
+    const QString saved = m_dir.filePath(QStringLiteral("bookmark-next-%1.docx").arg(++m_fixtures));
+    QFile::remove(saved);
+    QVERIFY(editor.saveAs(saved));
+    QCOMPARE(markedWords(unpack(saved).value(QStringLiteral("word/document.xml"))),
+             QStringLiteral("First.\n[Mark][/Mark]%1!\nLast.").arg(QString::fromUtf8(next)));
+}
+
 QTEST_MAIN(TestDocxEditedSave)
 
 #include "tst_docxeditedsave.moc"
-
