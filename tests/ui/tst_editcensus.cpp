@@ -17,6 +17,7 @@
 #include "bxdocxrunattributescensus.h"
 #include "bxdocxruncensus.h"
 #include "bxdocxtablecensus.h"
+#include "bxdocxusereditscensus.h"
 #include "bxhwpxcaptioncensus.h"
 #include "bxhwpxcellscensus.h"
 #include "bxhwpxcolumnscensus.h"
@@ -641,6 +642,14 @@ struct Totals
     int odtUserEditCommentBlocks = 0; // of them, blocks holding a comment's annotation
     int odtUserEditDefinitions = 0;
     int odtUserEditParts = 0;
+    // DOCX documents edited through the view model's commands.
+    int docxUserEdits = 0;
+    QSet<QString> docxUserEditFiles;
+    QMap<QString, int> docxUserEditKinds;
+    int docxUserEditBlocks = 0;
+    int docxUserEditDefinitions = 0;
+    int docxUserEditParts = 0;
+    int docxUserEditBookmarks = 0;
 };
 
 Totals &totals()
@@ -737,6 +746,8 @@ private Q_SLOTS:
     void userEdits();
     void odtUserEdits_data();
     void odtUserEdits();
+    void docxUserEdits_data();
+    void docxUserEdits();
     void cleanupTestCase();
 
 private:
@@ -792,6 +803,18 @@ void TestEditCensus::cleanupTestCase()
         for (auto it = t.odtUserEditKinds.cbegin(); it != t.odtUserEditKinds.cend(); ++it)
             kinds << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
         qInfo("edit census ODT user edits by kind: %s", qPrintable(kinds.join(QStringLiteral(", "))));
+    }
+    if (t.docxUserEdits > 0) {
+        qInfo("edit census DOCX, typed, formatted, reshaped, put in or deleted through the view model and undone: "
+              "%d edits saved in %d files, %d untouched blocks of the main part, headers, footers and notes, %d "
+              "definitions of styles, numbering, relationships and content types, %d other parts and %d bookmarks "
+              "compared as read",
+              t.docxUserEdits, int(t.docxUserEditFiles.size()), t.docxUserEditBlocks, t.docxUserEditDefinitions,
+              t.docxUserEditParts, t.docxUserEditBookmarks);
+        QStringList kinds;
+        for (auto it = t.docxUserEditKinds.cbegin(); it != t.docxUserEditKinds.cend(); ++it)
+            kinds << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
+        qInfo("edit census DOCX user edits by kind: %s", qPrintable(kinds.join(QStringLiteral(", "))));
     }
     qInfo("edit census: %d files (%d plain text), %d parts, %d styles, %d border fill pictures, "
           "%d DOCX equations, %d DOCX drawings kept as read, %d objects and %d object markups compared, %d typed "
@@ -2107,6 +2130,299 @@ void TestEditCensus::odtUserEdits()
     ++totals().odtUserEdits;
     totals().odtUserEditFiles.insert(path);
     ++totals().odtUserEditKinds[edit];
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+}
+
+// The edits a user makes, each through the key or the command its button
+// calls, on every DOCX document of the corpus: a word typed into a body
+// paragraph, into a table's cell, a header and a footer, a page number put
+// in a footer, a word made bold, a paragraph aligned anew or given a
+// heading, a table row or column put in, cells merged, a table, picture,
+// footnote or page break put in, a paragraph deleted.
+void TestEditCensus::docxUserEdits_data()
+{
+    addUserEditRows("docx", {"type", "bold", "align", "style", "row", "column", "merge", "table", "picture",
+                             "footnote", "pagebreak", "delete", "cell", "header", "footer", "pagenumber"});
+}
+
+// Saved after the edit, every part is the source's but the main part, the
+// header or footer typed into and the notes a note was put in (the date of
+// the change aside); the styles, numbering, relationships and content
+// types are the source's once the definitions the edit added are taken
+// out, and every definition of theirs stands as read under its id. In the
+// main part every block of the body but the one edited stands as read, in
+// order, and what stands around the body too; in the story typed into
+// every block but the one typed into; in the notes every note of the
+// file's. Every bookmark of the file's is still there under its id. Undone,
+// the edit leaves every part as read.
+void TestEditCensus::docxUserEdits()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, edit);
+    BxEditorViewModel vm;
+    EditorView view(&vm);
+    vm.openDocument(QUrl::fromLocalFile(path));
+    QVERIFY(vm.document());
+    Q_EMIT vm.aboutToSave();
+    const BxDocument &document = *vm.document();
+    // The body's middle paragraph with words (notes are paragraphs at the
+    // end of the body in the model, none of the body in the file), its
+    // first table, the first section with a header and one with a footer.
+    QList<QPair<int, int>> paragraphs;
+    QPair<int, int> table(-1, -1);
+    int header = -1;
+    int footer = -1;
+    for (int s = 0; s < document.sectionCount(); ++s) {
+        const BxSection &section = *document.section(s);
+        if (header < 0 && !section.header.empty())
+            header = s;
+        if (footer < 0 && !section.footer.empty())
+            footer = s;
+        for (int b = 0; b < section.blockCount(); ++b) {
+            const BxBlock *block = section.blockAt(b);
+            if (block->type() == BxBlockType::Paragraph) {
+                const auto *paragraph = static_cast<const BxParagraph *>(block);
+                if (!paragraph->plainText().trimmed().isEmpty() && paragraph->styleName != u"Footnote"
+                    && paragraph->styleName != u"Endnote")
+                    paragraphs.append({s, b});
+            } else if (block->type() == BxBlockType::Table && table.first < 0) {
+                table = {s, b};
+            }
+        }
+    }
+    const bool onTable = edit == u"row" || edit == u"column" || edit == u"merge" || edit == u"cell";
+    const bool inStory = edit == u"header" || edit == u"footer" || edit == u"pagenumber";
+    const QPair<int, int> target = onTable               ? table
+                                   : edit == u"header"   ? QPair<int, int>(header, 0)
+                                   : inStory             ? QPair<int, int>(footer, 0)
+                                   : paragraphs.isEmpty() ? QPair<int, int>(-1, -1)
+                                                          : paragraphs.at(paragraphs.size() / 2);
+    // A document without the block the edit needs has nothing to edit.
+    if (target.first < 0)
+        return;
+    const auto *cells = onTable ? static_cast<const BxTable *>(document.section(target.first)->blockAt(target.second))
+                                : nullptr;
+    if (edit == u"merge" && (cells->columnCount() < 2 || !cells->cellAt(0, 0) || !cells->cellAt(0, 1)
+                             || cells->cellAt(0, 0)->colSpan != 1 || cells->cellAt(0, 0)->rowSpan != 1
+                             || cells->cellAt(0, 1)->colSpan != 1 || cells->cellAt(0, 1)->rowSpan != 1))
+        return;
+    const QStringList styles = vm.availableStyles();
+    const QString heading = styles.contains(QStringLiteral("Heading 2")) ? QStringLiteral("Heading 2")
+                                                                          : QStringLiteral("heading 2");
+    if (edit == u"style" && !styles.contains(heading))
+        return;
+    const QString pictureFile = m_dir.filePath(QStringLiteral("user-edit.png"));
+    if (!QFileInfo::exists(pictureFile)) {
+        QImage dot(8, 8, QImage::Format_RGB32);
+        dot.fill(Qt::darkCyan);
+        QVERIFY(dot.save(pictureFile));
+    }
+
+    if (inStory) {
+        // Into the story as a double-click on it goes, the words or the
+        // page's number at its end.
+        QVERIFY(view.canvas->canvasEditHeaderFooter(edit == u"header", target.first, 0, false));
+        pressKey(view.canvas, Qt::Key_End, Qt::ControlModifier);
+        if (edit == u"pagenumber")
+            vm.insertText(QStringLiteral("{page}"));
+        else
+            typeText(view.canvas, QStringLiteral("Pennixone"));
+        QVERIFY(view.canvas->canvasEndHeaderFooterEdit());
+    } else {
+        QVERIFY(view.canvas->canvasGoToModelBlock(target.first, target.second));
+    }
+    const auto *paragraph =
+        inStory ? nullptr : dynamic_cast<const BxParagraph *>(document.section(target.first)->blockAt(target.second));
+    if (inStory) {
+    } else if (edit == u"type" || edit == u"cell") {
+        typeText(view.canvas, QStringLiteral("Pennixone "));
+    } else if (makeUserEdit(vm, view.canvas, edit, paragraph, heading)) {
+    } else if (edit == u"column") {
+        vm.insertTableColumn(true);
+    } else if (edit == u"merge") {
+        QVERIFY(vm.mergeTableCells(target.first, target.second, 0, 0, 1, 2));
+    } else if (edit == u"table") {
+        pressKey(view.canvas, Qt::Key_End);
+        vm.insertTable(2, 2);
+    } else if (edit == u"picture") {
+        pressKey(view.canvas, Qt::Key_End);
+        QVERIFY(vm.insertPicture(QUrl::fromLocalFile(pictureFile)));
+    } else if (edit == u"footnote") {
+        pressKey(view.canvas, Qt::Key_End);
+        vm.insertFootnote(QStringLiteral("Pennixnote"));
+    }
+    Q_EMIT vm.aboutToSave();
+    QVERIFY2(vm.isModified(), "the edit changed nothing");
+    const QString base = m_dir.filePath(QFileInfo(path).completeBaseName() + u'-' + edit);
+    const auto savedAs = [&](const QString &name) {
+        QSignalSpy saved(&vm, &BxEditorViewModel::saveSucceeded);
+        vm.saveDocumentAs(QUrl::fromLocalFile(name));
+        return saved.count() == 1 ? BxPackageCensus::partsOf(name) : QHash<QString, QByteArray>();
+    };
+    const QHash<QString, QByteArray> source = BxPackageCensus::partsOf(path);
+    const QHash<QString, QByteArray> written = savedAs(base + QStringLiteral(".docx"));
+    QVERIFY(!written.isEmpty());
+
+    using namespace BxUntouchedBlocksCensus;
+    const QString main = docxMainPart(source);
+    const QString notes = QStringLiteral("word/footnotes.xml");
+    const QString endnotes = QStringLiteral("word/endnotes.xml");
+    QHash<QString, QByteArray> others = source;
+    others.remove(main);
+    if (edit == u"footnote" || edit == u"delete")
+        others.remove(notes);
+    if (edit == u"delete")
+        others.remove(endnotes);
+    QStringList stories;
+    for (auto it = source.cbegin(); it != source.cend(); ++it) {
+        if (inStory && BxDocxUserEditsCensus::isHeaderOrFooter(it.key()))
+            stories << it.key();
+    }
+    for (const QString &story : std::as_const(stories))
+        others.remove(story);
+    // Definitions the edit needs are added beside the file's.
+    for (auto it = others.begin(); it != others.end();) {
+        const bool definitions = it.key().endsWith(QLatin1String(".rels")) || it.key() == u"[Content_Types].xml"
+                                 || it.key() == u"word/styles.xml" || it.key() == u"word/stylesWithEffects.xml"
+                                 || it.key() == u"word/numbering.xml";
+        it = definitions ? others.erase(it) : std::next(it);
+    }
+    QStringList problems = partsNotAsRead(others, written, main, true, &totals().docxUserEditParts);
+    QHash<QString, QByteArray> transitional;
+    for (auto it = source.cbegin(); it != source.cend(); ++it)
+        transitional.insert(it.key(), inTransitionalNames(it.value()));
+    problems += BxDocxUserEditsCensus::changedBeyondAdditions(transitional, written, &totals().docxUserEditParts);
+    const QHash<QString, QString> styleIds{{QStringLiteral("style"), QStringLiteral("styleId")}};
+    const QHash<QString, QString> listIds{{QStringLiteral("abstractNum"), QStringLiteral("abstractNumId")},
+                                          {QStringLiteral("num"), QStringLiteral("numId")}};
+    // Word 2010 keeps a copy of the styles with their effects beside them.
+    for (const auto &[part, ids] : {std::pair(QStringLiteral("word/styles.xml"), &styleIds),
+                                    std::pair(QStringLiteral("word/stylesWithEffects.xml"), &styleIds),
+                                    std::pair(QStringLiteral("word/numbering.xml"), &listIds)}) {
+        if (!transitional.contains(part))
+            continue;
+        if (BxDocxUserEditsCensus::withoutAdditions(written.value(part), transitional.value(part), *ids)
+            != transitional.value(part))
+            problems << QStringLiteral("%1 is not as read but for the definitions added: %2")
+                            .arg(part, firstByteDifference(transitional.value(part), written.value(part)));
+        else
+            ++totals().docxUserEditParts;
+    }
+    problems += BxDocxDefinitionsCensus::changedDefinitions(source, written, &totals().docxUserEditDefinitions);
+    problems += BxDocxUserEditsCensus::lostBookmarks(transitional.value(main), written.value(main),
+                                                     &totals().docxUserEditBookmarks);
+
+    // The blocks of a story part before and after the save; where they part
+    // the blocks of the one the edit changed, and at most that one.
+    const auto blocksOf = [&](const QString &part, const QByteArray &container, const char *typed) {
+        const QList<QByteArray> read = childElements(transitional.value(part), container);
+        const QList<QByteArray> kept = childElements(written.value(part), container);
+        BxHwpxUserEditsCensus::Parting parted = BxHwpxUserEditsCensus::parting(read, kept);
+        // A comment that ended in the paragraph deleted, begun before it,
+        // ends at the start of the next one's words, which hold its
+        // reference; the rest of that paragraph stands as read.
+        if (edit == u"delete" && parted.sourceBetween == 2 && parted.savedBetween == 1
+            && BxDocxUserEditsCensus::withoutCommentEndsOf(read.at(parted.front), kept.at(parted.front))
+                   == read.at(parted.front + 1)) {
+            ++parted.back;
+            parted.sourceBetween = 1;
+            parted.savedBetween = 0;
+        }
+        totals().docxUserEditBlocks += int(parted.front + parted.back);
+        if (parted.sourceBetween > 1)
+            problems << QStringLiteral("%1: %2 blocks of %3 are not as read, from block %4: %5\nsaved: %6")
+                            .arg(part)
+                            .arg(parted.sourceBetween)
+                            .arg(read.size())
+                            .arg(parted.front)
+                            .arg(QString::fromUtf8(read.value(parted.front).left(600)),
+                                 QString::fromUtf8(kept.mid(parted.front, parted.savedBetween).join("\n")));
+        else if (typed && !kept.mid(parted.front, parted.savedBetween).join().contains(typed))
+            problems << QStringLiteral("%1: the words typed are not in the block typed into").arg(part);
+    };
+    const QByteArray body = docxBodyName(transitional.value(main));
+    if (inStory) {
+        // One header or footer holds the words, the others stand as read.
+        QStringList changed;
+        for (const QString &story : std::as_const(stories)) {
+            if (written.value(story) != transitional.value(story))
+                changed << story;
+        }
+        if (changed.size() > 1)
+            problems << QStringLiteral("more than the story typed into is not as read: %1").arg(changed.join(u", "));
+        for (const QString &story : std::as_const(changed))
+            blocksOf(story, story.startsWith(QLatin1String("word/header")) ? "w:hdr" : "w:ftr",
+                     edit == u"pagenumber" ? nullptr : "Pennixone");
+        if (edit == u"pagenumber"
+            && std::none_of(changed.cbegin(), changed.cend(), [&](const QString &story) {
+                   return written.value(story).contains("PAGE") && !written.value(story).contains("{page}");
+               }))
+            problems << QStringLiteral("the page number put in the footer is not a PAGE field");
+        if (written.value(main) != transitional.value(main))
+            problems << QStringLiteral("%1 is not as read: %2")
+                            .arg(main, firstByteDifference(transitional.value(main), written.value(main)));
+    } else {
+        blocksOf(main, body, edit == u"type" || edit == u"cell" ? "Pennixone" : nullptr);
+        // What stands around the body's blocks, the root's namespaces the
+        // edit may need aside; a strict package is written in the
+        // transitional class, which its root no longer claims.
+        const auto around = [&](const QByteArray &part) {
+            const QList<QByteArray> blocks = childElements(part, body);
+            QByteArray out = withoutAddedNamespaces(part, transitional.value(main)).replace(" w:conformance=\"strict\"", "");
+            if (blocks.isEmpty())
+                return out;
+            const qsizetype from = out.indexOf(blocks.first());
+            const qsizetype to = out.lastIndexOf(blocks.last());
+            if (from >= 0 && to >= from)
+                out.replace(from, to + blocks.last().size() - from, "<!--children-->");
+            return out;
+        };
+        if (around(written.value(main)) != around(transitional.value(main)))
+            problems << QStringLiteral("%1 around its body is not as read: %2")
+                            .arg(main, firstByteDifference(around(transitional.value(main)),
+                                                           around(written.value(main))));
+        if (edit == u"footnote") {
+            // The file's notes stand as read, the new one beside them.
+            const QList<QByteArray> read = childElements(transitional.value(notes), "w:footnotes");
+            const QList<QByteArray> kept = childElements(written.value(notes), "w:footnotes");
+            const BxHwpxUserEditsCensus::Parting parted = BxHwpxUserEditsCensus::parting(read, kept);
+            totals().docxUserEditBlocks += int(parted.front + parted.back);
+            if (parted.sourceBetween > 0)
+                problems << QStringLiteral("%1: %2 notes of %3 are not as read, from note %4: %5")
+                                .arg(notes)
+                                .arg(parted.sourceBetween)
+                                .arg(read.size())
+                                .arg(parted.front)
+                                .arg(QString::fromUtf8(read.value(parted.front).left(600)));
+            if (!written.value(notes).contains("Pennixnote"))
+                problems << QStringLiteral("%1 lacks the note put in").arg(notes);
+        }
+        // A note whose reference went with the paragraph goes too; every
+        // other note stands as read.
+        for (const QString &part : {notes, endnotes}) {
+            if (edit != u"delete" || !transitional.contains(part))
+                continue;
+            const QByteArray root = part == notes ? "w:footnotes" : "w:endnotes";
+            const QList<QByteArray> read = childElements(transitional.value(part), root);
+            const QList<QByteArray> kept = childElements(written.value(part), root);
+            totals().docxUserEditBlocks += int(kept.size());
+            if (!BxDocxUserEditsCensus::keepsOnlyNotesAsRead(read, kept))
+                problems << QStringLiteral("%1 holds notes not as read: %2")
+                                .arg(part, firstByteDifference(transitional.value(part), written.value(part)));
+        }
+    }
+
+    // Undone, the document is the file as read.
+    for (int i = 0; i < 40 && vm.canUndo(); ++i)
+        vm.undo();
+    Q_EMIT vm.aboutToSave();
+    const QHash<QString, QByteArray> undone = savedAs(base + QStringLiteral("-undone.docx"));
+    QVERIFY(!undone.isEmpty());
+    for (const QString &problem : partsNotAsRead(source, undone, QString(), true, &totals().docxUserEditParts))
+        problems << QStringLiteral("saved with the edit undone: ") + problem;
+    ++totals().docxUserEdits;
+    totals().docxUserEditFiles.insert(path);
+    ++totals().docxUserEditKinds[edit];
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
 }
 

@@ -29,7 +29,7 @@ bx_add_test(tst_editcensus
                     ${BX_TEST_DIR}/bxhwpxusereditscensus.h
                     ${BX_TEST_DIR}/bxsamplefiles.h
             LIBS bx_ui bx_canvas bx_package Qt6::Quick
-            FUNCTIONS hwpx hwp docx odt epubAndRtf plainText untouchedBlocks untouchedSections untouchedCells userEdits odtUserEdits
+            FUNCTIONS hwpx hwp docx odt epubAndRtf plainText untouchedBlocks untouchedSections untouchedCells userEdits odtUserEdits docxUserEdits
             TIMEOUT 900)
 bx_add_test(tst_keptmarkup SOURCES ${BX_TEST_DIR}/tst_keptmarkup.cpp LIBS bx_ui bx_package)
 # The cross-format census: every corpus document saved as each package format
