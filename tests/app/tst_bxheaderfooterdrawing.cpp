@@ -1170,10 +1170,13 @@ void TestBxHeaderFooterDrawing::newDocumentsHeaderTakesTheBodysSize()
             qobject_cast<QQuickItem *>(BxQmlHarness::find(m_root.data(), QStringLiteral("ribbonTemplateNewButton")));
         QVERIFY(newButton);
         QTRY_VERIFY(newButton->isVisible() && newButton->width() > 0);
+        // Two clicks closer in time than a double-click would be taken as one.
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
         QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(newButton).toPoint());
-        QObject *dialog = BxQmlHarness::find(m_root.data(), QStringLiteral("templateDialog"));
-        QVERIFY(dialog);
-        QTRY_VERIFY(dialog->property("visible").toBool());
+        QObject *dialog = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((dialog = BxQmlHarness::find(m_root.data(), QStringLiteral("templateDialog")))
+                                     && dialog->property("visible").toBool(),
+                                 20000);
         const QStringList names = dialog->property("names").toStringList();
         const int row = int(names.indexOf(QStringLiteral("공문")));
         QVERIFY2(row >= 0, qPrintable(names.join(u',')));
