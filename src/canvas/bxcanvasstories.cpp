@@ -155,7 +155,8 @@ bool BxExtendedCanvas::canvasEditHeaderFooter(bool header, int section, int page
     const BlockList &list = storyList(*from, header, variant);
 
     Doc::BxDocument story = Doc::pageStoryModel(*model, *from, list);
-    if (story.section(0)->blocks.empty())
+    const bool fresh = story.section(0)->blocks.empty();
+    if (fresh)
         story.section(0)->addBlock(std::make_unique<Doc::BxParagraph>());
     std::unique_ptr<Doc::BxExtendedDocument> built = Doc::buildExtendedDocument(story);
     if (!built)
@@ -188,6 +189,16 @@ bool BxExtendedCanvas::canvasEditHeaderFooter(bool header, int section, int page
     d->document->setParent(nullptr);
     d->canvasEdited = false;
     d->useWholePixelFonts();
+    // A story begun here: the words of its paragraph take the file's body
+    // style. That is how it was made, no edit of the user's.
+    if (fresh) {
+        d->cursor = QTextCursor(d->document);
+        const QTextCharFormat typing = d->paragraphStyleTypingFormat();
+        const bool undo = d->document->isUndoRedoEnabled();
+        d->document->setUndoRedoEnabled(false);
+        d->cursor.setBlockCharFormat(typing);
+        d->document->setUndoRedoEnabled(undo);
+    }
     d->watchTextDocument();
     if (BxTextLayouter *l = d->layouter())
         l->setStoryPageFields(pageText, pagesText);
@@ -240,18 +251,26 @@ void BxExtendedCanvasPrivate::clearStoryPlaceholder()
 {
     storyEdit.placeholderSelected = false;
     cursor.removeSelectedText();
-    if (!modelDocument)
-        return;
+    if (modelDocument)
+        cursor.setCharFormat(paragraphStyleTypingFormat());
+}
+
+QTextCharFormat BxExtendedCanvasPrivate::paragraphStyleTypingFormat() const
+{
     // The format of the paragraph's style, as the words of a paragraph
-    // moved into that style take it.
+    // moved into that style take it. A paragraph that names none is in the
+    // file's body style: the default style under its own name, which a file
+    // may define among its styles (a Hancom file's 바탕글 is its "Normal").
     Doc::BxConversionScope scope;
     Doc::BxConversionContext::current().substitutionTable = &document->fontSubstitutes;
     Doc::BxConversionContext::current().docxSource = int(modelDocument->sourceFormat()) == 1;
-    const QString style = cursor.blockFormat().stringProperty(BxProperty::BxStyleName);
+    QString style = cursor.blockFormat().stringProperty(BxProperty::BxStyleName);
+    if (style.isEmpty())
+        style = modelDocument->defaultStyle().name;
     QTextCharFormat typing;
     Doc::charFormatToTextFormat(typing, modelDocument->resolvedStyle(style).charFormat);
     keepPixelSizeInStep(typing);
-    cursor.setCharFormat(typing);
+    return typing;
 }
 
 void BxExtendedCanvasPrivate::commitStory()

@@ -460,6 +460,9 @@ public:
     // The placeholder taken out, and the caret given its paragraph's style's
     // format for the words typed in its place.
     void clearStoryPlaceholder();
+    // The format words typed at the caret take from its paragraph's style;
+    // a paragraph that names none is in the file's body style.
+    QTextCharFormat paragraphStyleTypingFormat() const;
     // The model block (section and index) a text position lies in, from the
     // block map of the last write-back; the block's first position, or -1.
     int modelBlockAt(int position, int *section, int *block) const;

@@ -139,6 +139,8 @@ private slots:
     void sizeBoxFollowsTheCaretIntoTheHeader();
     void typedWordsTakeTheHeadersFormat_data();
     void typedWordsTakeTheHeadersFormat();
+    void newStoryTakesTheFilesBodyStyle_data();
+    void newStoryTakesTheFilesBodyStyle();
     void storyStandsAsOnThePageWhileWritten_data();
     void storyStandsAsOnThePageWhileWritten();
     void undoInTheHeaderLeavesTheBodysObjects();
@@ -763,6 +765,156 @@ void TestBxHeaderFooterDrawing::typedWordsTakeTheHeadersFormat()
     clickHeaderFooterButton(true);
     QTRY_COMPARE(m_canvas->property("editedStory").toInt(), 1);
     check(m_canvas->textDocument()->firstBlock(), QStringLiteral("Pennix"));
+}
+
+void TestBxHeaderFooterDrawing::newStoryTakesTheFilesBodyStyle_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("header");
+    QTest::addColumn<bool>("doubleClick"); // on the page's header band; else the ribbon's button
+    QTest::addColumn<QString>("face");     // the face of the file's body style
+    QTest::addColumn<double>("size");
+    for (const char *suffix : {"hwpx", "docx", "odt"}) {
+        const bool hwpx = qstrcmp(suffix, "hwpx") == 0;
+        const QString face = hwpx ? QStringLiteral("함초롬바탕") : QStringLiteral("DejaVu Serif");
+        const double size = hwpx ? 10.0 : 16.0;
+        QTest::newRow(qPrintable(QStringLiteral("%1: header button").arg(QLatin1String(suffix))))
+            << QString::fromLatin1(suffix) << true << false << face << size;
+        QTest::newRow(qPrintable(QStringLiteral("%1: footer button").arg(QLatin1String(suffix))))
+            << QString::fromLatin1(suffix) << false << false << face << size;
+        QTest::newRow(qPrintable(QStringLiteral("%1: double-click on the header band").arg(QLatin1String(suffix))))
+            << QString::fromLatin1(suffix) << true << true << face << size;
+    }
+}
+
+// A file without a header or footer whose body style names a face other
+// than a new document's: HWPX 바탕글 in 함초롬바탕 at 10 pt (character shape
+// 0), DOCX the document defaults and ODT the default style in DejaVu Serif
+// at 16 pt. A new header (footer) opened as a user does and "Pennix"
+// typed: the words are drawn in the body style's face and size, saved
+// through the Save As dialog naming the file's own definitions (an HWPX
+// file gains no character shape and no face), and reopened in them.
+void TestBxHeaderFooterDrawing::newStoryTakesTheFilesBodyStyle()
+{
+    QFETCH(QString, suffix);
+    QFETCH(bool, header);
+    QFETCH(bool, doubleClick);
+    QFETCH(QString, face);
+    QFETCH(double, size);
+    const QString path = m_files.filePath(QStringLiteral("no-story.") + suffix);
+    QFile::remove(path);
+    if (suffix == u"docx") {
+        const QByteArray styles = DocxTest::part(
+            "styles",
+            "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"DejaVu Serif\" w:hAnsi=\"DejaVu Serif\" "
+            "w:eastAsia=\"DejaVu Serif\" w:cs=\"DejaVu Serif\"/><w:sz w:val=\"32\"/></w:rPr></w:rPrDefault>"
+            "</w:docDefaults><w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name "
+            "w:val=\"Normal\"/></w:style>");
+        DocxTest::writeFixture(
+            path,
+            "<w:p><w:r><w:t>Body words</w:t></w:r></w:p><w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/>"
+            "<w:pgMar w:top=\"1440\" w:right=\"1440\" w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" "
+            "w:footer=\"720\" w:gutter=\"0\"/></w:sectPr>",
+            {{QStringLiteral("word/styles.xml"), styles}},
+            {DocxTest::rel("rIdStyles", "styles", "styles.xml")});
+    } else if (suffix == u"odt") {
+        QHash<QString, QByteArray> parts;
+        parts.insert(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text");
+        parts.insert(QStringLiteral("META-INF/manifest.xml"), OdtTest::manifest());
+        parts.insert(QStringLiteral("content.xml"),
+                     OdtTest::content(paragraph(QStringLiteral("Standard"), QStringLiteral("Body words"))));
+        parts.insert(QStringLiteral("styles.xml"), OdtTest::styles(QStringLiteral(
+            "<office:styles><style:default-style style:family=\"paragraph\"><style:text-properties "
+            "fo:font-family=\"DejaVu Serif\" fo:font-size=\"16pt\"/></style:default-style>"
+            "<style:style style:name=\"Standard\" style:family=\"paragraph\" style:class=\"text\"/></office:styles>"
+            "<office:automatic-styles><style:page-layout style:name=\"Mpm1\"><style:page-layout-properties "
+            "fo:page-width=\"21cm\" fo:page-height=\"29.7cm\" fo:margin-top=\"2cm\" fo:margin-bottom=\"2cm\" "
+            "fo:margin-left=\"2cm\" fo:margin-right=\"2cm\"/></style:page-layout></office:automatic-styles>"
+            "<office:master-styles><style:master-page style:name=\"Standard\" style:page-layout-name=\"Mpm1\"/>"
+            "</office:master-styles>")));
+        QVERIFY(zipParts(parts, path));
+    } else {
+        const QByteArray first = BxHwpxFixture::fixtureParagraph(
+            "<hp:run charPrIDRef=\"0\">" + BxHwpxFixture::fixtureSectionProperties() + "<hp:t>Body words</hp:t></hp:run>",
+            0);
+        QVERIFY(BxHwpxFixture::packFixture(path, {BxHwpxFixture::fixtureBareSection(first)}));
+    }
+    QVERIFY(open(path));
+    const auto check = [&](const QString &where) {
+        const QTextBlock block = m_canvas->textDocument()->firstBlock();
+        QCOMPARE(block.text(), QStringLiteral("Pennix"));
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            QVERIFY2(format.fontFamilies().toStringList().value(0) == face,
+                     qPrintable(where + QStringLiteral(": ") + format.fontFamilies().toStringList().join(u',')));
+            if (suffix != u"hwpx")
+                QCOMPARE(QFontInfo(format.font()).family(), face);
+            QCOMPARE(format.fontPointSize(), size);
+        }
+    };
+    if (doubleClick) {
+        auto *layouter = qobject_cast<brixo::Doc::BxTextLayouter *>(m_canvas->textDocument()->documentLayout());
+        QVERIFY(layouter);
+        m_canvas->setScrollY(0);
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+        const QPointF band(layouter->leftMargin() + 10, layouter->topMargin() / 2);
+        QTest::mouseDClick(m_window, Qt::LeftButton, Qt::NoModifier, windowPointOf(m_canvas, band).toPoint());
+    } else {
+        clickHeaderFooterButton(header);
+    }
+    QTRY_COMPARE(m_canvas->property("editedStory").toInt(), header ? 1 : 2);
+    typeKeys(m_window, QStringLiteral("Pennix"));
+    check(QStringLiteral("typed"));
+    if (QTest::currentTestFailed())
+        return;
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_COMPARE(m_canvas->property("editedStory").toInt(), 0);
+
+    const QString saved = m_files.filePath(QStringLiteral("new-story.") + suffix);
+    QFile::remove(saved);
+    saveAsThroughTheDialog(saved);
+    if (QTest::currentTestFailed())
+        return;
+    QHash<QString, QByteArray> read;
+    QHash<QString, QByteArray> parts;
+    QVERIFY(brixo::Doc::extractZipToMemory(path, &read));
+    QVERIFY(brixo::Doc::extractZipToMemory(saved, &parts));
+    if (suffix == u"hwpx") {
+        // The story's words name the body's character shape; the head keeps
+        // the file's shapes and faces, none added.
+        const QByteArray section = parts.value(QStringLiteral("Contents/section0.xml"));
+        const QByteArray kind = header ? "<hp:header " : "<hp:footer ";
+        const qsizetype story = section.indexOf(kind);
+        QVERIFY2(story >= 0, section.constData());
+        const qsizetype words = section.indexOf("Pennix", story);
+        QVERIFY(words > story);
+        const qsizetype run = section.lastIndexOf("<hp:run ", words);
+        QVERIFY(run > story);
+        QVERIFY2(section.mid(run).startsWith("<hp:run charPrIDRef=\"0\""), section.mid(run, 80).constData());
+        const QByteArray head = parts.value(QStringLiteral("Contents/header.xml"));
+        QCOMPARE(head.count("<hh:charPr "), 2);
+        QVERIFY(head.contains("<hh:charProperties itemCnt=\"2\">"));
+        const QByteArray readHead = read.value(QStringLiteral("Contents/header.xml"));
+        const auto faces = [](const QByteArray &part) {
+            const qsizetype from = part.indexOf("<hh:fontfaces");
+            return part.mid(from, part.indexOf("</hh:fontfaces>") - from);
+        };
+        QCOMPARE(faces(head), faces(readHead));
+    } else {
+        const QByteArray part = suffix == u"docx"
+            ? parts.value(header ? QStringLiteral("word/header1.xml") : QStringLiteral("word/footer1.xml"))
+            : parts.value(QStringLiteral("styles.xml"));
+        QVERIFY(part.contains("Pennix"));
+        static const QRegularExpression named(
+            QStringLiteral("(?:w:ascii|w:hAnsi|w:eastAsia|font-name|font-family)=\"'?([^\"']*)'?\""));
+        for (auto it = named.globalMatch(QString::fromUtf8(part)); it.hasNext();)
+            QCOMPARE(it.next().captured(1), face);
+    }
+    closeWindow();
+    QVERIFY(open(saved));
+    clickHeaderFooterButton(header);
+    QTRY_COMPARE(m_canvas->property("editedStory").toInt(), header ? 1 : 2);
+    check(QStringLiteral("reopened"));
 }
 
 void TestBxHeaderFooterDrawing::storyStandsAsOnThePageWhileWritten_data()
