@@ -278,10 +278,13 @@ bool BxExtendedCanvasPrivate::deleteSelectionOrCharacter(bool forward)
         }
         // A bookmark whose words all go stays, as a point where they stood.
         const QStringList marks = Doc::bookmarksOnlyInSelection(cursor);
+        // So does the kept markup of a run whose first words go.
+        const std::optional<Doc::BxKeptMarkupCarry> kept = Doc::keptMarkupBeyondSelection(cursor);
         cursor.beginEditBlock();
         Doc::removeSelectionWithShapeCaptions(cursor);
         Doc::keepBreakOfDeletedParagraph(cursor, going);
         Doc::setBookmarkPoints(cursor, marks);
+        Doc::putKeptMarkup(cursor, kept);
         if (leavesTheLast && cursor.block().length() == 1) {
             cursor.setBlockCharFormat(lastLetters);
             cursor.setCharFormat(lastLetters);
@@ -294,14 +297,17 @@ bool BxExtendedCanvasPrivate::deleteSelectionOrCharacter(bool forward)
     character.movePosition(forward ? QTextCursor::NextCharacter : QTextCursor::PreviousCharacter,
                            QTextCursor::KeepAnchor);
     const QStringList marks = Doc::bookmarksOnlyInSelection(character);
-    if (!marks.isEmpty())
+    const std::optional<Doc::BxKeptMarkupCarry> kept = Doc::keptMarkupBeyondSelection(character);
+    const bool grouped = !marks.isEmpty() || kept;
+    if (grouped)
         cursor.beginEditBlock();
     if (forward)
         cursor.deleteChar();
     else
         cursor.deletePreviousChar();
-    if (!marks.isEmpty()) {
+    if (grouped) {
         Doc::setBookmarkPoints(cursor, marks);
+        Doc::putKeptMarkup(cursor, kept);
         cursor.endEditBlock();
     }
     if (rest >= 0)
@@ -346,6 +352,8 @@ void BxExtendedCanvasPrivate::pasteHtml(const QMimeData *mime)
     const QHash<QString, QSet<QString>> strays = unreferencedNoteLabels(kinds);
     const QStringList marks =
         cursor.hasSelection() && !tracking ? Doc::bookmarksOnlyInSelection(cursor) : QStringList();
+    const std::optional<Doc::BxKeptMarkupCarry> kept =
+        tracking ? std::nullopt : Doc::keptMarkupBeyondSelection(cursor);
     if (cursor.hasSelection()) {
         if (tracking)
             deleteSelectionTracked();
@@ -371,6 +379,7 @@ void BxExtendedCanvasPrivate::pasteHtml(const QMimeData *mime)
         c.mergeCharFormat(keep);
     }
     leaveReplacedBookmarks(start, marks);
+    Doc::putKeptMarkup(cursor, kept);
     if (tracking) {
         markTrackedInsertion(start, end);
         for (const QTextCursor &caption : captions)

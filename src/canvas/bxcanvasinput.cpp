@@ -171,6 +171,10 @@ void BxExtendedCanvasPrivate::insertTypedText(const QString &text)
     const QStringList replacedMarks = cursor.hasSelection() && !cursor.hasComplexSelection() && !isTracking()
                                           ? Doc::bookmarksOnlyInSelection(cursor)
                                           : QStringList();
+    // And the kept markup of a run whose first words are typed over stays
+    // among the words after them.
+    const std::optional<Doc::BxKeptMarkupCarry> replacedMarkup =
+        !cursor.hasComplexSelection() && !isTracking() ? Doc::keptMarkupBeyondSelection(cursor) : std::nullopt;
 
     // Typing over a selection that holds note references takes the format of
     // its first ordinary text, never a reference's, and the remaining notes
@@ -288,6 +292,8 @@ void BxExtendedCanvasPrivate::insertTypedText(const QString &text)
         }
     }
     leaveReplacedBookmarks(replacedAt, replacedMarks);
+    if (!isTracking())
+        Doc::putKeptMarkup(cursor, replacedMarkup);
     // Lines typed or pasted at once are paragraphs of their own, split off
     // the one they were put in.
     if (firstBlock != cursor.blockNumber())

@@ -47,6 +47,13 @@ constexpr int EmptyRunsBefore = 0x100023; // char format: runs that stand before
 constexpr int EmptyRunsAfter = 0x100024;  // char format: runs that follow the paragraph's last character
 constexpr int EmptyRunsOnly = 0x100027;   // block format: the runs of a paragraph without text
 
+// A run's kept markup (a bookmark of the file, say) rides on the run's
+// first character with its place in the run's text. The characters on both
+// sides of that place are marked, so that the place follows the words
+// around it as they are typed, pasted or deleted before it.
+constexpr int KeptMarkupBeforeThis = 0x100042; // char format: the run's kept markup stands before this character
+constexpr int KeptMarkupAfterThis = 0x100043;  // char format: the run's kept markup stands after this character
+
 // A picture the file set in the line among its paragraph's words: it stays
 // in the line where the words around it wrap.
 constexpr int PictureAmongWords = 0x100040; // image format

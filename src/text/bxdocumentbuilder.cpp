@@ -22,6 +22,8 @@
 #include "text/bxtextlayouter_p.h"
 #include "text/bxpicturedecoder.h"
 
+#include <algorithm>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -634,9 +636,35 @@ void Builder::emitRuns(QTextCursor &cursor, const BxParagraph &paragraph)
             firstFormat.setProperty(EmptyRunsBefore, compactJson(pendingEmpty));
             pendingEmpty = QJsonArray();
         }
-        pieces.append({run.text.left(len), firstFormat});
-        if (run.text.size() > len)
-            pieces.append({run.text.mid(len), cf});
+        // The characters beside the place of the kept markup inside the
+        // run's text carry that place.
+        const qsizetype place = !run.extras->extraXml.isEmpty() && run.extras->extraXmlAt > 0
+                                    && run.extras->extraXmlAt <= run.text.size()
+                                    ? run.extras->extraXmlAt
+                                    : -1;
+        QList<qsizetype> cuts{0, len};
+        if (place > 0) {
+            for (const qsizetype at : {place - 1, place, place + 1}) {
+                const bool inPair = at > 0 && at < run.text.size() && run.text.at(at - 1).isHighSurrogate()
+                                    && run.text.at(at).isLowSurrogate();
+                if (at > len && at < run.text.size() && !inPair && !cuts.contains(at))
+                    cuts.append(at);
+            }
+            std::sort(cuts.begin(), cuts.end());
+        }
+        cuts.append(run.text.size());
+        for (qsizetype i = 0; i + 1 < cuts.size(); ++i) {
+            const qsizetype from = cuts.at(i);
+            const qsizetype to = cuts.at(i + 1);
+            if (to <= from)
+                continue;
+            QTextCharFormat format = i == 0 ? firstFormat : cf;
+            if (place > 0 && from <= place - 1 && place - 1 < to)
+                format.setProperty(KeptMarkupAfterThis, true);
+            if (place > 0 && from <= place && place < to)
+                format.setProperty(KeptMarkupBeforeThis, true);
+            pieces.append({run.text.mid(from, to - from), format});
+        }
     }
     if (!pendingEmpty.isEmpty()) {
         if (pieces.isEmpty()) {

@@ -10,6 +10,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTextFormat>
+#include <QVariant>
+
+#include <optional>
 
 class QJsonArray;
 class QTextDocument;
@@ -80,6 +83,19 @@ QStringList bookmarksOnlyInSelection(const QTextCursor &cursor);
 // marked were deleted: before the character there, after the last one of
 // the paragraph at its end, in the paragraph itself when it is left empty.
 void setBookmarkPoints(QTextCursor &cursor, const QStringList &names);
+// A run's kept markup (a control of the file among its words, a bookmark
+// say) rides on the run's first character. When a selection takes that
+// character but the markup's place lies at or after the selection's end,
+// among the run's words that stay, the markup stays too:
+// keptMarkupBeyondSelection notes it before the selection goes, and
+// putKeptMarkup sets it on the first character left after the deletion.
+struct BxKeptMarkupCarry
+{
+    QVariant markup;
+    int at = 0; // its place, in characters of the run from the cursor
+};
+std::optional<BxKeptMarkupCarry> keptMarkupBeyondSelection(const QTextCursor &cursor);
+void putKeptMarkup(QTextCursor &cursor, const std::optional<BxKeptMarkupCarry> &carry);
 // Of `names`, those no paragraph of the document marks any more, in their
 // order: what replaced the words they marked did not take them on.
 QStringList bookmarksMissing(const QTextDocument *document, const QStringList &names);

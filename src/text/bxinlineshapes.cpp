@@ -219,8 +219,8 @@ BxPicturesAmongWords picturesAmongWordsOf(const BxSection &section)
 QTextCharFormat shapeCharacterFormat(const BxShape &shape, const QTextCharFormat &text)
 {
     QTextCharFormat format = text;
-    for (int key : {int(P::HwpxExtraXml), int(P::BxRunExtraXmlAt), EmptyRunsBefore, EmptyRunsAfter, RunLineFeed,
-                    int(P::BxFieldRaw)})
+    for (int key : {int(P::HwpxExtraXml), int(P::BxRunExtraXmlAt), EmptyRunsBefore, EmptyRunsAfter,
+                    KeptMarkupBeforeThis, KeptMarkupAfterThis, RunLineFeed, int(P::BxFieldRaw)})
         format.clearProperty(key);
     format.setObjectType(ShapeCharacterObject);
     format.setProperty(P::BxShapeGroupJson, compactJson(withSourceSpan(shape.toJson(), shape)));

@@ -1018,6 +1018,8 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
     // The parity of the text piece just taken, -1 when something else (a
     // picture) stood between.
     int lastParity = -1;
+    // The run that holds the kept markup of the run last begun.
+    qsizetype markupHolder = -1;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         if (!fragment.isValid())
@@ -1099,6 +1101,31 @@ void Reader::blocksOf(const QTextBlock &block, std::vector<std::unique_ptr<BxBlo
         }
         if (!joined)
             appendRunMerging(paragraph->runs, run);
+        // The place of a run's kept markup, where the characters beside it
+        // stand now: before the one it stood before, else after the one it
+        // stood after. Where words of another format came between, the place
+        // is in the run those characters are in now, and the markup with it.
+        if (cf.hasProperty(P::HwpxExtraXml))
+            markupHolder = paragraph->runs.size() - 1;
+        const bool markupBefore = cf.boolProperty(KeptMarkupBeforeThis);
+        if ((markupBefore || cf.boolProperty(KeptMarkupAfterThis)) && markupHolder >= 0
+            && markupHolder < paragraph->runs.size()) {
+            BxRun &holder = paragraph->runs[markupHolder];
+            BxRun &placed = paragraph->runs.last();
+            const int at = int(placed.text.size() - (markupBefore ? run.text.size() : 0));
+            if (!holder.extras->extraXml.isEmpty() && holder.extras->extraXmlAt > 0) {
+                if (&holder == &placed) {
+                    holder.extras.ref().extraXmlAt = at;
+                } else if (placed.extras->extraXml.isEmpty()) {
+                    const QByteArray markup = holder.extras->extraXml;
+                    holder.extras.ref().extraXml.clear();
+                    holder.extras.ref().extraXmlAt = -1;
+                    placed.extras.ref().extraXml = markup;
+                    placed.extras.ref().extraXmlAt = at;
+                    markupHolder = paragraph->runs.size() - 1;
+                }
+            }
+        }
         before = carriedBefore;
         after = carriedAfter;
     }

@@ -154,6 +154,8 @@ QTextCharFormat withoutKeptMarkup(QTextCharFormat format)
     format.clearProperty(P::BxRunExtraXmlAt);
     format.clearProperty(EmptyRunsBefore);
     format.clearProperty(EmptyRunsAfter);
+    format.clearProperty(KeptMarkupBeforeThis);
+    format.clearProperty(KeptMarkupAfterThis);
     return format;
 }
 
@@ -355,12 +357,14 @@ QTextCharFormat typedTextFormatBeside(const QTextCursor &cursor)
     // What is typed beside a tab that stands at the margin is words of
     // their own, not more such tabs.
     for (int key : {int(P::HwpxExtraXml), int(P::BxRunExtraXmlAt), EmptyRunsBefore, EmptyRunsAfter,
-                    int(QTextFormat::ObjectType), ImageModelJson, ImageSourceBytes, int(P::BxRunPositionalTab)})
+                    KeptMarkupBeforeThis, KeptMarkupAfterThis, int(QTextFormat::ObjectType), ImageModelJson,
+                    ImageSourceBytes, int(P::BxRunPositionalTab)})
         format.clearProperty(key);
     if (format.hasProperty(QTextFormat::FontPointSize))
         return format;
     if (std::optional<QTextCharFormat> among = formatAmongWords(cursor.block())) {
-        for (int key : {int(P::HwpxExtraXml), int(P::BxRunExtraXmlAt), EmptyRunsBefore, EmptyRunsAfter, int(P::BxFieldRaw)})
+        for (int key : {int(P::HwpxExtraXml), int(P::BxRunExtraXmlAt), EmptyRunsBefore, EmptyRunsAfter,
+                        KeptMarkupBeforeThis, KeptMarkupAfterThis, int(P::BxFieldRaw)})
             among->clearProperty(key);
         among->merge(format);
         return *among;
@@ -627,6 +631,75 @@ QStringList bookmarksOnlyInSelection(const QTextCursor &cursor)
             gone << name;
     }
     return gone;
+}
+
+std::optional<BxKeptMarkupCarry> keptMarkupBeyondSelection(const QTextCursor &cursor)
+{
+    QTextDocument *document = cursor.document();
+    if (!document || !cursor.hasSelection())
+        return std::nullopt;
+    const int from = cursor.selectionStart();
+    const int to = cursor.selectionEnd();
+    // Only the words the selection leaves in its last paragraph can take
+    // the markup on.
+    const QTextBlock block = document->findBlock(to);
+    if (!block.isValid() || to >= block.position() + block.length() - 1)
+        return std::nullopt;
+    const QTextCharFormat next = formatAt(block, to);
+    if (next.hasProperty(P::HwpxExtraXml))
+        return std::nullopt;
+    std::optional<BxKeptMarkupCarry> carry;
+    int carrier = -1;
+    QTextCharFormat carried;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid())
+            continue;
+        const QTextCharFormat format = fragment.charFormat();
+        const int start = fragment.position();
+        if (format.hasProperty(P::HwpxExtraXml)) {
+            // A run begins here; the last one begun in the selection is the
+            // one whose words the selection's end may stand among.
+            if (start >= to)
+                break;
+            carrier = start >= from ? start : -1;
+            carried = format;
+            carry.reset();
+            if (carrier >= 0 && format.hasProperty(P::BxRunExtraXmlAt))
+                carry = BxKeptMarkupCarry{format.property(P::HwpxExtraXml),
+                                          carrier + format.intProperty(P::BxRunExtraXmlAt) - to};
+        }
+        if (carrier < 0)
+            continue;
+        // The place as the characters beside it have it now.
+        if (format.boolProperty(KeptMarkupAfterThis) && carry)
+            carry->at = start + fragment.length() - to;
+        if (format.boolProperty(KeptMarkupBeforeThis) && carry) {
+            carry->at = start - to;
+            break;
+        }
+    }
+    // Neither a markup of the words deleted (its place among them) nor one
+    // the words after the selection are no run of.
+    if (!carry || carry->at < 0 || withoutKeptMarkup(next) != withoutKeptMarkup(carried))
+        return std::nullopt;
+    return carry;
+}
+
+void putKeptMarkup(QTextCursor &cursor, const std::optional<BxKeptMarkupCarry> &carry)
+{
+    QTextDocument *document = cursor.document();
+    if (!carry || !document || cursor.hasSelection() || cursor.atBlockEnd())
+        return;
+    QTextCursor edit(document);
+    edit.setPosition(cursor.position());
+    edit.setPosition(cursor.position() + 1, QTextCursor::KeepAnchor);
+    QTextCharFormat format = edit.charFormat();
+    if (format.hasProperty(P::HwpxExtraXml))
+        return;
+    format.setProperty(P::HwpxExtraXml, carry->markup);
+    format.setProperty(P::BxRunExtraXmlAt, carry->at);
+    edit.setCharFormat(format);
 }
 
 QStringList bookmarksMissing(const QTextDocument *document, const QStringList &names)

@@ -5,6 +5,7 @@
 // keys as a user types and saved in its own format.
 
 #include "bxcorpuseditor.h"
+#include "bxhwpxfixture.h"
 #include "bxodtfixture.h"
 #include "bxzipparts.h"
 
@@ -167,6 +168,8 @@ private Q_SLOTS:
     void typedBesideABookmarkLeavesItOne();
     void typedOverABookmarksWordsLeavesAPoint_data();
     void typedOverABookmarksWordsLeavesAPoint();
+    void hwpxBookmarkFollowsItsPlace_data();
+    void hwpxBookmarkFollowsItsPlace();
 };
 
 void TestBookmarkEdges::typedBesideABookmarkLeavesItOne_data()
@@ -266,6 +269,111 @@ void TestBookmarkEdges::typedOverABookmarksWordsLeavesAPoint()
     const QString text = QString::fromUtf8(body);
     const qsizetype mark = text.indexOf(QStringLiteral("\"Mark\""));
     QVERIFY(mark > text.indexOf(before) && mark < text.indexOf(QStringLiteral("New")));
+}
+
+// ---- HWPX ------------------------------------------------------------------
+
+// A Hancom bookmark stands as a control among the characters of its run.
+const QByteArray HancomMark = "<hp:ctrl><hp:bookmark name=\"Mark\"/></hp:ctrl>";
+
+void TestBookmarkEdges::hwpxBookmarkFollowsItsPlace_data()
+{
+    QTest::addColumn<QByteArray>("runs");  // the second paragraph's runs, one holding the bookmark
+    QTest::addColumn<QString>("keys");     // the edit: R right, L left, D Delete, B Backspace, S Shift+Right,
+                                           // C Ctrl+C, V Ctrl+V, X Ctrl+X; other characters are typed
+    QTest::addColumn<QString>("before");   // the words of the paragraph before the bookmark, saved
+    QTest::addColumn<QString>("after");    // and after it
+
+    const QByteArray oneRun = "<hp:run charPrIDRef=\"0\"><hp:t>Some words </hp:t>" + HancomMark
+                              + "<hp:t>marked words</hp:t></hp:run>";
+    QTest::newRow("words before it deleted") << oneRun << "DDDDD" << "words " << "marked words";
+    QTest::newRow("words before it backspaced") << oneRun << "RRRRRBBBBB" << "words " << "marked words";
+    QTest::newRow("the run's first letter deleted") << oneRun << "D" << "ome words " << "marked words";
+    QTest::newRow("words typed at the run's start") << oneRun << "New " << "New Some words " << "marked words";
+    QTest::newRow("words typed among those before it") << oneRun << "RRRRRfew " << "Some few words "
+                                                       << "marked words";
+    QTest::newRow("words pasted before it") << oneRun << "SSSSSCLV" << "Some Some words " << "marked words";
+    QTest::newRow("words pasted among those before it") << oneRun << "SSSSSCRV" << "Some Some words "
+                                                         << "marked words";
+    QTest::newRow("words before it cut") << oneRun << "SSSSSX" << "words " << "marked words";
+    QTest::newRow("words after it deleted") << oneRun << "RRRRRRRRRRRDDDDDDD" << "Some words " << "words";
+    QTest::newRow("words after it typed") << oneRun << "RRRRRRRRRRRRRnew " << "Some words " << "manew rked words";
+    // The bookmark in the second run of the paragraph.
+    const QByteArray secondRun = "<hp:run charPrIDRef=\"1\"><hp:t>Big </hp:t></hp:run>" + oneRun;
+    QTest::newRow("second run: words before it deleted") << secondRun << "RRRRDDDDD" << "Big words "
+                                                         << "marked words";
+    QTest::newRow("second run: words typed in the run before")
+        << secondRun << "RRnew " << "Binew g Some words " << "marked words";
+}
+
+// An HWPX paragraph whose run holds a bookmark among its words, edited by
+// keys in the editor and saved: the bookmark stands between the same words
+// it stood between, once, and the other paragraphs are written as read.
+void TestBookmarkEdges::hwpxBookmarkFollowsItsPlace()
+{
+    QFETCH(QByteArray, runs);
+    QFETCH(QString, keys);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    const QByteArray first = BxHwpxFixture::fixtureParagraph(
+        "<hp:run charPrIDRef=\"0\">" + BxHwpxFixture::fixtureSectionProperties() + "<hp:t>First line.</hp:t></hp:run>",
+        0);
+    const QByteArray last = BxHwpxFixture::fixtureParagraph("<hp:run charPrIDRef=\"0\"><hp:t>Last line.</hp:t></hp:run>", 2);
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source.hwpx"));
+    const QString savedPath = dir.filePath(QStringLiteral("saved.hwpx"));
+    QVERIFY(BxHwpxFixture::packFixture(
+        source, {BxHwpxFixture::fixtureBareSection(first + BxHwpxFixture::fixtureParagraph(runs, 1) + last)}));
+    {
+        BxEditorViewModel vm;
+        BxCorpusEditor::EditorView view(&vm);
+        vm.openDocument(QUrl::fromLocalFile(source));
+        QVERIFY(vm.document());
+        pressKey(view.canvas, Qt::Key_Home, Qt::ControlModifier);
+        pressKey(view.canvas, Qt::Key_Down);
+        pressKey(view.canvas, Qt::Key_Home);
+        for (const QChar key : keys) {
+            switch (key.unicode()) {
+            case 'R': pressKey(view.canvas, Qt::Key_Right); break;
+            case 'L': pressKey(view.canvas, Qt::Key_Left); break;
+            case 'D': pressKey(view.canvas, Qt::Key_Delete); break;
+            case 'B': pressKey(view.canvas, Qt::Key_Backspace); break;
+            case 'S': pressKey(view.canvas, Qt::Key_Right, Qt::ShiftModifier); break;
+            case 'C': pressKey(view.canvas, Qt::Key_C, Qt::ControlModifier); break;
+            case 'V': pressKey(view.canvas, Qt::Key_V, Qt::ControlModifier); break;
+            case 'X': pressKey(view.canvas, Qt::Key_X, Qt::ControlModifier); break;
+            default: typeText(view.canvas, QString(key));
+            }
+        }
+        QVERIFY(vm.isModified());
+        QSignalSpy done(&vm, &BxEditorViewModel::saveSucceeded);
+        vm.saveDocumentAs(QUrl::fromLocalFile(savedPath));
+        QCOMPARE(done.count(), 1);
+    }
+    const QByteArray section = unpack(savedPath).value(QStringLiteral("Contents/section0.xml"));
+    QVERIFY2(section.contains(first), section.constData());
+    QVERIFY2(section.contains(last), section.constData());
+    QCOMPARE(section.count("<hp:bookmark "), 1);
+    // The words of the edited paragraph on each side of the bookmark.
+    QString wordsBefore;
+    QString wordsAfter;
+    bool marked = false;
+    int paragraph = -1;
+    QXmlStreamReader reader(section);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.qualifiedName() == u"hp:p")
+            ++paragraph;
+        if (paragraph != 1)
+            continue;
+        if (reader.isStartElement() && reader.qualifiedName() == u"hp:bookmark")
+            marked = true;
+        else if (reader.isStartElement() && reader.qualifiedName() == u"hp:t")
+            (marked ? wordsAfter : wordsBefore) += reader.readElementText(QXmlStreamReader::IncludeChildElements);
+    }
+    QVERIFY2(marked, section.constData());
+    QCOMPARE(wordsBefore, before);
+    QCOMPARE(wordsAfter, after);
 }
 
 QTEST_MAIN(TestBookmarkEdges)
