@@ -246,6 +246,12 @@ qreal maxGlyphHeight(const QTextBlock &block, bool docxMode)
     return tallestRun(block, docxMode, nullptr);
 }
 
+bool cellSizedByItsFile(const QTextTableCellFormat &format)
+{
+    const QString size = format.stringProperty(P::BxCellAuthoredSize);
+    return !size.isEmpty() && QStringView(size).split(u',').value(1).toDouble() > 0;
+}
+
 qreal trailingLineGap(const QTextBlock &block, const QTextLayout *layout, qreal height,
                       bool docxMode)
 {
@@ -572,7 +578,8 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
     const QList<QPair<int, int>> fields = formFieldRanges(block);
     // Table cells break their own lines: their widths come from the table,
     // and they have no drop caps or authored line starts.
-    const bool inCell = QTextCursor(block).currentTable() != nullptr;
+    const QTextTable *cellTable = QTextCursor(block).currentTable();
+    const bool inCell = cellTable != nullptr;
     const BxDropCapInfo dropCap = inCell ? BxDropCapInfo() : dropCapInfo(block);
     removeFormatRangesWithProperty(layout, DropCapRangeProperty);
     if (dropCap.present) {
@@ -615,7 +622,12 @@ qreal layoutParagraphLines(const QTextBlock &block, QTextLayout *layout,
     const qreal authoredGap = format.doubleProperty(P::BxAuthoredLineGap);
     const qreal baselineRatio = format.doubleProperty(P::BxAuthoredBaseline) > 0
                                     ? format.doubleProperty(P::BxAuthoredBaseline) : 0.85;
-    const bool glyphMetrics = (input.docxMode || input.odtLineGapFactor > 0) && !fixedPitch;
+    // Lines take their glyphs' height as Word and LibreOffice give it, in
+    // their documents and in the cells no file sized.
+    const bool glyphMetrics =
+        (input.docxMode || input.odtLineGapFactor > 0
+         || (inCell && !cellSizedByItsFile(cellTable->cellAt(block.position()).format().toTableCellFormat())))
+        && !fixedPitch;
     const QList<BxRubyPlace> rubies = rubyPlacesOf(block);
 
     QList<int> starts = authoredStarts;

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPair>
 #include <QTextLayout>
+#include <QTextFormat>
 #include <QTextOption>
 
 class QTextBlock;
@@ -81,6 +82,11 @@ qreal paragraphFitHeight(const QTextBlock &block, const QTextLayout *layout, qre
 QPair<qreal, qreal> cellParagraphSpacing(const QTextBlockFormat &format);
 // The tallest glyph box of the paragraph's text and pictures.
 qreal maxGlyphHeight(const QTextBlock &block, bool docxMode);
+// Whether the file gave a table cell a height of its own, as Hangul sizes
+// every cell it lays out (its size text is "width,height,..."). Rows of
+// such cells keep that program's measure; the others are drawn as Word and
+// LibreOffice draw them.
+bool cellSizedByItsFile(const QTextTableCellFormat &format);
 // How much of a laid-out paragraph's height is the gap below its last line
 // (its picture gap, or its authored line gap as far as the last line has
 // room for it); a cell ends above it.

@@ -644,8 +644,30 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
     // Word draws the rules between rows in the row's own height: the widest
     // border above a row pushes its content down.
     QList<qreal> rowRules(rows + 1, 0.0);
-    if (topLevel && d->docxMode) {
+    // Rows of cells the file's own program gave a height (Hangul's) keep
+    // its measure: their lines are cut to their type's ink and their
+    // borders stand on their edges. Every other row, a row of a table made
+    // here among them, is drawn as Word and LibreOffice draw it, with its
+    // cells' whole lines and the rule above it inside it, so that it looks
+    // the same in every format it is saved in.
+    QList<bool> sizedByFile(rows, false);
+    for (int r = 0; r < rows && !d->docxMode && topLevel; ++r) {
+        for (int c = 0; c < cols && !sizedByFile.at(r); ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            sizedByFile[r] = cell.isValid() && cell.row() == r && cell.column() == c
+                             && cellSizedByItsFile(cell.format().toTableCellFormat());
+        }
+    }
+    // Where no cell states a line of its own, the table's line is drawn
+    // between every two rows (as for a table made here).
+    const qreal tableRule = !d->docxMode && tablePenDrawsEveryCell(table)
+                                ? styledBorderWidth(format.borderStyle(), format.border())
+                                : 0.0;
+    if (topLevel) {
         for (int r = 0; r <= rows; ++r) {
+            if (!d->docxMode && sizedByFile.at(qMin(r, rows - 1)))
+                continue;
+            rowRules[r] = tableRule;
             for (int c = 0; c < cols; ++c) {
                 if (r < rows) {
                     const QTextTableCell cell = table->cellAt(r, c);
@@ -711,7 +733,7 @@ BxTableLayout BxLayoutPass::layoutTable(QTextTable *table, qreal x, qreal availa
             const qreal cellWidth = columnX[lastColumn] - columnX[c];
             w.content = layoutCellContent(cell, tableOriginX + columnX[c] + w.pad.left,
                                           qMax(cellWidth - w.pad.left - w.pad.right, 1.0), depth,
-                                          topLevel && !d->docxMode);
+                                          topLevel && !d->docxMode && cellSizedByItsFile(cf));
             for (Placed &p : w.content.blocks) {
                 p.x += columnX[c] + w.pad.left;
                 d->blockTable.insert(p.block, table);

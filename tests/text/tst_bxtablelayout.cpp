@@ -60,6 +60,9 @@ QTextTable *appendTable(QTextDocument &doc, int rows, int cols, const QTextTable
     QTextCursor cursor(&doc);
     cursor.movePosition(QTextCursor::End);
     QTextTableFormat format = extra;
+    // The rows hold their content alone: the table draws no line between
+    // them (Qt's tables start with one of 1 pt).
+    format.setBorder(0);
     QList<QTextLength> widths;
     for (int c = 0; c < cols; ++c)
         widths.append(QTextLength(QTextLength::FixedLength, 200));
@@ -760,6 +763,7 @@ void TestTableLayout::oneLineCellsKeepTheirLine_data()
 {
     QTest::addColumn<QStringList>("texts"); // one cell per row
     QTest::addColumn<bool>("docx");
+    QTest::addColumn<bool>("sized"); // the cells' file gave them a height (Hangul's)
     QTest::addColumn<bool>("tight");
 
     // Letters with and without ascenders and descenders and figures, or
@@ -767,20 +771,26 @@ void TestTableLayout::oneLineCellsKeepTheirLine_data()
     // letters they hold.
     const QStringList latin{QStringLiteral("Name"), QStringLiteral("Apples"), QStringLiteral("12")};
     const QStringList hangul{QStringLiteral("가나다"), QStringLiteral("한글"), QStringLiteral("ㅡ")};
-    QTest::newRow("one line alone in its cell") << latin << false << true;
-    QTest::newRow("hangul alone in its cell") << hangul << false << true;
-    QTest::newRow("word documents keep the line") << latin << true << false;
+    QTest::newRow("one line alone in its cell") << latin << false << true << true;
+    QTest::newRow("hangul alone in its cell") << hangul << false << true << true;
+    QTest::newRow("word documents keep the line") << latin << true << false << false;
     QTest::newRow("two paragraphs keep their lines")
-        << QStringList{QStringLiteral("ab\ncd"), QStringLiteral("Ay\nxg")} << false << false;
+        << QStringList{QStringLiteral("ab\ncd"), QStringLiteral("Ay\nxg")} << false << true << false;
+    // A table made here, or one whose file gives its rows no height, is
+    // drawn as Word and LibreOffice draw it.
+    QTest::newRow("cells no file sized keep the line") << latin << false << false << false;
+    QTest::newRow("hangul no file sized keeps the line") << hangul << false << false << false;
 }
 
-// A cell that holds one line of text alone is as tall as its type's ink
-// (Word documents keep the whole line): never as tall as only its own
-// letters, so rows of one type are of one height.
+// A cell that holds one line of text alone, of a row its file (Hangul's)
+// gave a height, is as tall as its type's ink (Word documents and cells no
+// file sized keep the whole line): never as tall as only its own letters,
+// so rows of one type are of one height.
 void TestTableLayout::oneLineCellsKeepTheirLine()
 {
     QFETCH(QStringList, texts);
     QFETCH(bool, docx);
+    QFETCH(bool, sized);
     QFETCH(bool, tight);
 
     BxExtendedDocument doc;
@@ -797,7 +807,12 @@ void TestTableLayout::oneLineCellsKeepTheirLine()
         for (int i = 0; i < paragraphs.size(); ++i) {
             if (i > 0)
                 cursor.insertBlock();
-            cursor.setBlockCharFormat(big);
+            // The cell's format is its first paragraph's mark: there it
+            // holds the size a Hangul file states for the cell.
+            QTextCharFormat mark = big;
+            if (sized && i == 0)
+                mark.setProperty(P::BxCellAuthoredSize, QStringLiteral("20000,282"));
+            cursor.setBlockCharFormat(mark);
             cursor.insertText(paragraphs.at(i), big);
         }
     }

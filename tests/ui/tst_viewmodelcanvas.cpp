@@ -844,13 +844,14 @@ void TestViewModelCanvas::newDocumentReopensAsDrawn_data()
     QTest::addColumn<QString>("suffix");
     QTest::newRow("HWPX") << QStringLiteral("hwpx");
     QTest::newRow("ODT") << QStringLiteral("odt");
+    QTest::newRow("DOCX") << QStringLiteral("docx");
 }
 
-// A document written from nothing and saved as HWPX or ODT reopens as it
-// was drawn: its heading, its paragraphs, an empty line, its list and the
+// A document written from nothing and saved as HWPX, ODT or DOCX reopens as
+// it was drawn: its heading, its paragraphs, an empty line, its list and the
 // rows of its table stand where they stood, on as many pages, and the
-// table's columns are as wide as they were drawn while typing, in our
-// program and in LibreOffice.
+// table's columns are as wide as they were drawn while typing; LibreOffice
+// draws the table's rows as far apart and its columns as wide as our page.
 void TestViewModelCanvas::newDocumentReopensAsDrawn()
 {
     QFETCH(QString, suffix);
@@ -931,17 +932,30 @@ void TestViewModelCanvas::newDocumentReopensAsDrawn()
             QFAIL("soffice is not installed (scripts/install-deps.sh --tests installs it)");
         return;
     }
-    // LibreOffice's columns, by where the second row's words start.
+    // The cells' words in LibreOffice's pages: the rows' pitch by the words
+    // of the third column, the columns' widths by where the second row's
+    // words start.
     const QList<QPair<QString, QRectF>> printed =
         BxLibreOffice::pdfWordsOf(temp.filePath(QStringLiteral("written.") + suffix), temp.filePath(QStringLiteral("lo")));
     QVERIFY2(!printed.isEmpty(), "LibreOffice printed no words");
+    const auto there = [&printed](const QString &word) { return BxLibreOffice::wordBox(printed, word); };
+    const auto here = [&written](const QString &word) { return written.value(word + QStringLiteral(" (0) line 1")); };
     const QStringList rowWords{QStringLiteral("인건비"), QStringLiteral("1,200"), QStringLiteral("정규직"),
                                QStringLiteral("총무과")};
-    for (const QString &word : rowWords)
-        QVERIFY2(!BxLibreOffice::wordBox(printed, word).isNull(), qPrintable(word));
+    for (const QString &word : rowWords + QStringList{QStringLiteral("비고"), QStringLiteral("계약직")})
+        QVERIFY2(!there(word).isNull(), qPrintable(word));
+    // Words of one script, whose boxes the PDF's fonts set alike.
+    const QList<QPair<QString, QString>> pitches{{QStringLiteral("비고"), QStringLiteral("정규직")},
+                                                 {QStringLiteral("정규직"), QStringLiteral("계약직")}};
+    for (const auto &[above, below] : pitches) {
+        const double theirs = there(below).top() - there(above).top();
+        const double ours = here(below) - here(above);
+        QVERIFY2(std::abs(theirs - ours) <= 1.5,
+                 qPrintable(QStringLiteral("%1 stands %2 pt below %3 in LibreOffice, %4 pt on our page")
+                                .arg(below).arg(theirs).arg(above).arg(ours)));
+    }
     for (int c = 0; c + 1 < rowWords.size(); ++c) {
-        const double theirs = BxLibreOffice::wordBox(printed, rowWords.at(c + 1)).left()
-                              - BxLibreOffice::wordBox(printed, rowWords.at(c)).left();
+        const double theirs = there(rowWords.at(c + 1)).left() - there(rowWords.at(c)).left();
         QVERIFY2(std::abs(theirs - columns.at(c)) <= 1.5,
                  qPrintable(QStringLiteral("column %1 %2 pt wide in LibreOffice, %3 pt on our page")
                                 .arg(c + 1).arg(theirs).arg(columns.at(c))));
