@@ -1,7 +1,9 @@
 #include "canvas/bxextendedcanvas_p.h"
 
 #include "doc/bxkeptattributes.h"
+#include "doc/bxtablelines.h"
 #include "doc/bxtableproperties.h"
+#include "text/bxtableframe_p.h"
 #include "text/bxtablekeys_p.h"
 #include "text/bxformatconversion.h"
 
@@ -222,6 +224,8 @@ void BxExtendedCanvas::canvasInsertTable(int rows, int cols)
     // The cells' inner margins are the table's, stated once for all.
     QTextTableFormat made;
     made.setCellSpacing(0);
+    // Its line is one every format it may be saved in can state.
+    Doc::applyTableFrameBorder(made, Doc::newTableLine());
     Doc::stateTableCellMargins(made, Doc::BxTableProperties());
     made.setColumnWidthConstraints(
         QList<QTextLength>(cols, QTextLength(QTextLength::PercentageLength, 100.0 / cols)));

@@ -374,11 +374,12 @@ void TestCanvasTables::cellBorders()
     Fixture f({QStringLiteral("text")});
     QTextTable *table = makeTable(f, {{"a", "b"}, {"c", "d"}});
     QVERIFY(call(f.canvas, "canvasCellBorderProperties").toMap() != QVariantMap());
-    // A new table's own pen (Qt's table border of 1 pt) draws every cell's
-    // lines while no cell states any: that line is the cell's.
+    // A new table's own pen (a line of 0.12 mm, which HWPX reads as
+    // 0.12 x 2.8346 pt) draws every cell's lines while no cell states any:
+    // that line is the cell's.
     QVariantMap plain = call(f.canvas, "canvasCellBorderProperties").toMap();
     QCOMPARE(plain.value("borderStyle").toString(), QStringLiteral("solid"));
-    QCOMPARE(plain.value("borderWidth").toDouble(), 1.0);
+    QCOMPARE(plain.value("borderWidth").toDouble(), 0.12 * 2.8346);
     QCOMPARE(plain.value("applyTop").toBool(), true);
     QCOMPARE(plain.value("applyRight").toBool(), true);
     QCOMPARE(plain.value("cellBgColor").toString(), QStringLiteral("transparent"));

@@ -1217,7 +1217,12 @@ void TestFilePages::rtfNestedTableStandsBelowTheOuterText()
                               .arg(beforeBox.top()).arg(beforeBox.bottom()).arg(table.top()).arg(table.bottom())
                               .arg(innerBox.top()).arg(afterBox.top());
     QVERIFY2(beforeBox.height() > 5, qPrintable(where));
-    QVERIFY2(beforeBox.bottom() <= table.top() + 0.5, qPrintable(where));
+    // The paragraph's words, to the foot of their line's descent, stand
+    // above the inner table (the line's box below them holds the font's
+    // leading, which a line of a Word cell leaves out).
+    const QTextLine beforeLine = before.layout()->lineAt(0);
+    const qreal beforeInk = beforeBox.top() + beforeLine.y() + beforeLine.ascent() + beforeLine.descent();
+    QVERIFY2(beforeInk <= table.top() + 0.5, qPrintable(where));
     QVERIFY2(table.top() <= innerBox.top() && innerBox.bottom() <= table.bottom(), qPrintable(where));
     QVERIFY2(table.bottom() <= afterBox.top() + 0.5, qPrintable(where));
 

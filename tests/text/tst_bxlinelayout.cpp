@@ -815,10 +815,11 @@ void TestLineLayout::textAnchorGroups()
         spacer.setProperty(P::BxStructuralSpacer, 1);
         cursor.insertBlock(spacer);
     }
+    QTextTable *table = nullptr;
     if (next == QLatin1String("table")) {
         QTextTableFormat tf;
         tf.setProperty(P::BxTextAnchor, 3);
-        cursor.insertTable(1, 1, tf);
+        table = cursor.insertTable(1, 1, tf);
     } else if (next != QLatin1String("none")) {
         QTextBlockFormat after = anchored;
         if (next == QLatin1String("other"))
@@ -837,7 +838,11 @@ void TestLineLayout::textAnchorGroups()
     const QTextLayout *layout = first.layout();
     if (finalSeparator) {
         QCOMPARE(layout->lineCount(), 2);
-        const qreal nextTop = layouter->blockBoundingRect(first.next()).top();
+        // What follows starts where its box starts: a table at its top
+        // line (its records are in document y, the blocks in layout y),
+        // which stands above the text of its first cell.
+        const qreal nextTop = table ? layouter->tableLayout(table).bounds.top() - layouter->topMargin()
+                                    : layouter->blockBoundingRect(first.next()).top();
         const qreal oneLine = layout->lineAt(1).y();
         if (continues)
             QVERIFY(nextTop < oneLine + 1);

@@ -140,25 +140,46 @@ QMap<QString, double> lineTopsOf(BxExtendedCanvas *canvas)
     return tops;
 }
 
-// The width of each column of the canvas's first table, as its first row's
-// cells are drawn; empty without a table.
-QList<double> columnWidthsOf(BxExtendedCanvas *canvas)
+// The canvas's first table as laid out, with its grid; a grid of 0 x 0
+// without a table.
+BxTableLayout firstTableLayoutOf(BxExtendedCanvas *canvas, QSize *grid)
 {
+    *grid = QSize();
     QTextDocument *page = canvas->textDocument();
     auto *layouter = page ? qobject_cast<BxTextLayouter *>(page->documentLayout()) : nullptr;
     if (!layouter)
         return {};
     for (QTextFrame *frame : page->rootFrame()->childFrames()) {
-        auto *table = qobject_cast<QTextTable *>(frame);
-        if (!table)
-            continue;
-        const BxTableLayout laidOut = layouter->tableLayout(table);
-        QList<double> widths;
-        for (int c = 0; c < table->columns(); ++c)
-            widths.append(laidOut.cellRects.value({0, c}).width());
-        return widths;
+        if (auto *table = qobject_cast<QTextTable *>(frame)) {
+            *grid = QSize(table->columns(), table->rows());
+            return layouter->tableLayout(table);
+        }
     }
     return {};
+}
+
+// The width of each column of the canvas's first table, as its first row's
+// cells are drawn; empty without a table.
+QList<double> columnWidthsOf(BxExtendedCanvas *canvas)
+{
+    QSize grid;
+    const BxTableLayout laidOut = firstTableLayoutOf(canvas, &grid);
+    QList<double> widths;
+    for (int c = 0; c < grid.width(); ++c)
+        widths.append(laidOut.cellRects.value({0, c}).width());
+    return widths;
+}
+
+// The height of each row of the canvas's first table, as its first
+// column's cells are drawn; empty without a table.
+QList<double> rowHeightsOf(BxExtendedCanvas *canvas)
+{
+    QSize grid;
+    const BxTableLayout laidOut = firstTableLayoutOf(canvas, &grid);
+    QList<double> heights;
+    for (int r = 0; r < grid.height(); ++r)
+        heights.append(laidOut.cellRects.value({r, 0}).height());
+    return heights;
 }
 
 } // namespace
@@ -860,6 +881,7 @@ void TestViewModelCanvas::newDocumentReopensAsDrawn()
     const QString words = QStringLiteral("올해 사업을 정리하여 보고합니다. 각 부서의 실적과 예산을 아래에 적습니다. ");
     QMap<QString, double> written;
     QList<double> columns;
+    QList<double> rowHeights;
     int pages = 0;
     {
         CanvasWindow w;
@@ -895,6 +917,7 @@ void TestViewModelCanvas::newDocumentReopensAsDrawn()
         }
         written = lineTopsOf(w.canvas);
         columns = columnWidthsOf(w.canvas);
+        rowHeights = rowHeightsOf(w.canvas);
         pages = w.canvas->pageCount();
         QSignalSpy saved(&vm, &BxEditorViewModel::saveSucceeded);
         vm.saveDocumentAs(url);
@@ -924,6 +947,16 @@ void TestViewModelCanvas::newDocumentReopensAsDrawn()
         QVERIFY2(std::abs(reopenedColumns.at(c) - columns.at(c)) < 0.5,
                  qPrintable(QStringLiteral("column %1 reopened %2 pt wide, drawn %3 pt")
                                 .arg(c + 1).arg(reopenedColumns.at(c)).arg(columns.at(c))));
+    // Each row as tall as drawn: the table's line, which stands inside the
+    // rows, comes back as it was (HWPX states a width only in steps of its
+    // own; Word to an eighth of a point).
+    const QList<double> reopenedRows = rowHeightsOf(w.canvas);
+    QCOMPARE(reopenedRows.size(), 3);
+    QCOMPARE(reopenedRows.size(), rowHeights.size());
+    for (int r = 0; r < rowHeights.size(); ++r)
+        QVERIFY2(std::abs(reopenedRows.at(r) - rowHeights.at(r)) < 0.05,
+                 qPrintable(QStringLiteral("row %1 reopened %2 pt tall, drawn %3 pt")
+                                .arg(r + 1).arg(reopenedRows.at(r)).arg(rowHeights.at(r))));
 
     if (suffix == u"hwpx")
         return;
