@@ -465,7 +465,8 @@ void BxDocxWriterPrivate::endControlAfter(QXmlStreamWriter &xml, const BxBlock *
         endAllControls(xml, bodyControls);
 }
 
-int BxDocxWriterPrivate::sourceTableOf(const QXmlStreamWriter &xml, const BxTable &table)
+int BxDocxWriterPrivate::sourceTableOf(const QXmlStreamWriter &xml, const BxTable &table,
+                                       const BxDocxTableAsRead &asRead)
 {
     if (&xml != bodyXml || paragraphDepth != 0)
         return -1;
@@ -473,7 +474,7 @@ int BxDocxWriterPrivate::sourceTableOf(const QXmlStreamWriter &xml, const BxTabl
     if (!sourceTablesHoldControls)
         return -1;
     // The table read at the place the reader marked it with.
-    if (const qint64 offset = docxSourceTableAsRead(table).offset; offset >= 0) {
+    if (const qint64 offset = asRead.offset; offset >= 0) {
         for (int k = nextSourceTable; k < sourceTables.size(); ++k) {
             if (sourceTables.at(k).offset == offset) {
                 nextSourceTable = k + 1;
@@ -520,9 +521,9 @@ int BxDocxWriterPrivate::readCellOf(int sourceTable, int readRow, int from, int 
     return -1;
 }
 
-QList<int> BxDocxWriterPrivate::readRowsOf(const BxTable &table, int readRows)
+QList<int> BxDocxWriterPrivate::readRowsOf(const BxTable &table, const BxDocxTableAsRead &asRead, int readRows)
 {
-    QList<int> rows = docxSourceTableAsRead(table).rows;
+    QList<int> rows = asRead.rows;
     if (rows.size() != table.rowCount())
         rows = QList<int>(table.rowCount(), -1);
     // Between two rows as read (or an end), rows as many as were read there

@@ -277,12 +277,12 @@ BxDocxTableRowRules BxDocxWriterPrivate::tableRowRules(const BxTable &table)
 // read: its properties, grid, and the attributes and properties of each of
 // its rows; the cells are the model's. Rows the user added, or changed, are
 // written from the model among the others.
-BxDocxWriterPrivate::KeptTable BxDocxWriterPrivate::keptSourceTable(const BxTable &table)
+BxDocxWriterPrivate::KeptTable BxDocxWriterPrivate::keptSourceTable(const BxTable &table,
+                                                                     const BxDocxTableAsRead &asRead)
 {
     KeptTable kept;
     if (!sourceIsDocx || !document || !inDocumentPart || table.phantomColumns > 0)
         return kept;
-    const BxDocxTableAsRead asRead = docxSourceTableAsRead(table);
     if (asRead.offset < 0 || sourceTablesWritten.contains(asRead.offset))
         return kept;
     if (!sourceTableMarkup)
@@ -345,7 +345,10 @@ BxDocxWriterPrivate::KeptTable BxDocxWriterPrivate::keptSourceTable(const BxTabl
 
 void BxDocxWriterPrivate::writeTable(QXmlStreamWriter &xml, const BxTable &table, int depth)
 {
-    const KeptTable kept = keptSourceTable(table);
+    // What of the table stands as read, worked out once for the kept markup
+    // and the content controls alike.
+    const BxDocxTableAsRead asRead = docxSourceTableAsRead(table);
+    const KeptTable kept = keptSourceTable(table, asRead);
     xml.writeStartElement(W, QStringLiteral("tbl"));
     if (kept.properties)
         writeKeptXml(xml, kept.source->properties);
@@ -370,11 +373,11 @@ void BxDocxWriterPrivate::writeTable(QXmlStreamWriter &xml, const BxTable &table
     // wherever rows were put in or taken out before it.
     const int savedTable = currentSourceTable;
     const QList<int> savedReadRows = std::exchange(currentReadRows, QList<int>());
-    currentSourceTable = sourceTableOf(xml, table);
+    currentSourceTable = sourceTableOf(xml, table, asRead);
     ControlCursor rowControls;
     if (currentSourceTable >= 0) {
         const SourceTable &read = sourceTables.at(currentSourceTable);
-        currentReadRows = readRowsOf(table, read.rows);
+        currentReadRows = readRowsOf(table, asRead, read.rows);
         rowControls = controlsOf(SourceControl::Rows, currentSourceTable, -1, -1);
         rowControls.fewer = std::max(0, read.rows - table.rowCount());
     }

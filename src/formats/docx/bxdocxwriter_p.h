@@ -800,12 +800,12 @@ public:
     static QString wordsOfCell(const brixo::Doc::BxTableCell *cell);
     void endBlockControls(QXmlStreamWriter &xml, ControlCursor *cursor, const BxBlock &block);
     // The body's table `table` is as read: its place among the source's
-    // tables, or -1.
-    int sourceTableOf(const QXmlStreamWriter &xml, const BxTable &table);
+    // tables, or -1. `asRead` is what of it stands as read.
+    int sourceTableOf(const QXmlStreamWriter &xml, const BxTable &table, const BxDocxTableAsRead &asRead);
     // For each row of the body's table `table`, the row read it is: the rows
-    // standing as read, and between two of them as many rows as were read
-    // there, whose words changed; -1 for the others.
-    static QList<int> readRowsOf(const BxTable &table, int readRows);
+    // standing as read (`asRead`), and between two of them as many rows as
+    // were read there, whose words changed; -1 for the others.
+    static QList<int> readRowsOf(const BxTable &table, const BxDocxTableAsRead &asRead, int readRows);
     // The cell read that the cell `cell` of a row written is, the row read
     // being `readRow` with its cells from `from` on not yet found: by its
     // place while the row holds as many cells as read (`cells` now), else
@@ -966,7 +966,7 @@ public:
         bool grid = false;
         QList<const BxDocxSourceRow *> rows;
     };
-    KeptTable keptSourceTable(const BxTable &table);
+    KeptTable keptSourceTable(const BxTable &table, const BxDocxTableAsRead &asRead);
 
     // Pictures: the relationship id of the part being written (the
     // document part, or the part whose pictures `currentPartMedia` collects)
