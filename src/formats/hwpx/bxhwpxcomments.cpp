@@ -7,6 +7,7 @@
 #include "doc/bxcommentrange.h"
 #include "doc/bxdocument.h"
 #include "formats/hwpx/bxhwpxhelpers.h"
+#include "formats/hwpx/bxhwpxstories.h"
 
 #include <QUuid>
 #include <QXmlStreamReader>
@@ -56,9 +57,11 @@ bool BxHwpxParserPrivate::parseComments(const QString &path, BxDocument &documen
         return false;
 
     QXmlStreamReader reader(bytes);
+    // Whether every comment has the id the part gives it.
+    bool idsAsRead = true;
     // Nothing for a reply nested too deep: it is passed over whole.
     std::function<std::optional<BxComment>()> readComment =
-        [this, &reader, &readComment]() -> std::optional<BxComment> {
+        [this, &reader, &readComment, &idsAsRead]() -> std::optional<BxComment> {
         const NestingScope nesting(*this, reader, commentDepth, kMaxCommentDepth, "Comment");
         if (!nesting.entered())
             return std::nullopt;
@@ -87,8 +90,10 @@ bool BxHwpxParserPrivate::parseComments(const QString &path, BxDocument &documen
                 comment.text += reader.text();
             }
         }
-        if (comment.id.isEmpty())
+        if (comment.id.isEmpty()) {
             comment.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            idsAsRead = false;
+        }
         return comment;
     };
 
@@ -124,6 +129,11 @@ bool BxHwpxParserPrivate::parseComments(const QString &path, BxDocument &documen
                 document.addCommentRange(range);
         }
     }
+    // What the part was read as, so that an edited save can tell whether it
+    // still stands so; not where an id had to be made up, which the part
+    // does not hold.
+    if (idsAsRead)
+        document.setStoryAsRead(commentsPartName(), commentsDigest(document));
     return !reader.hasError();
 }
 

@@ -1,10 +1,13 @@
 // Digests of the headers and footers a section's first paragraph carries,
 // taken as read and as they stand, and the places of their paragraphs in
-// the paragraph's markup.
+// the paragraph's markup; and the digest of the comments.
 
 #include "formats/hwpx/bxhwpxstories.h"
 
 #include "doc/bxblock.h"
+#include "doc/bxcomment.h"
+#include "doc/bxcommentmanager.h"
+#include "doc/bxcommentrange.h"
 #include "doc/bxdocument.h"
 #include "doc/bxsection.h"
 #include "doc/bxsourcespan.h"
@@ -94,6 +97,26 @@ void keepStoriesAsRead(BxDocument &document)
             break;
         }
     }
+}
+
+QString commentsPartName()
+{
+    return QStringLiteral("Contents/comments.xml");
+}
+
+QByteArray commentsDigest(const BxDocument &document)
+{
+    QJsonArray comments;
+    if (const BxCommentManager *manager = document.commentManager()) {
+        for (const BxComment &comment : manager->comments())
+            comments.append(comment.toJson());
+    }
+    QJsonArray ranges;
+    for (const BxCommentRange &range : document.commentRanges())
+        ranges.append(range.toJson());
+    return QCryptographicHash::hash(QJsonDocument(QJsonArray{comments, ranges}).toJson(QJsonDocument::Compact),
+                                    QCryptographicHash::Sha1)
+        .toHex();
 }
 
 QHash<QString, std::pair<qsizetype, qsizetype>> storyContents(const QString &markup)

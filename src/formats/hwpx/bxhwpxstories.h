@@ -4,7 +4,8 @@
 // kept as read where the user left them: the reader notes what they and the
 // paragraph itself held, and an edited save that finds the paragraph as read
 // but a header changed writes the paragraph from its source markup with only
-// the changed header's paragraphs written anew.
+// the changed header's paragraphs written anew. The comments part is kept
+// the same way: as read while the comments and their ranges are.
 
 #include <QByteArray>
 #include <QHash>
@@ -51,6 +52,14 @@ QString storyKey(int sectionIndex, const QString &name);
 // in one block, the digests of that block and of its stories as read. The
 // reader calls it once the source spans are stamped.
 void keepStoriesAsRead(brixo::Doc::BxDocument &document);
+
+// The name of the comments part.
+QString commentsPartName();
+
+// The digest of the document's comments, replies and anchors included, and
+// of their ranges, as they stand. The reader keeps it under
+// commentsPartName() once it has read that part.
+QByteArray commentsDigest(const brixo::Doc::BxDocument &document);
 
 // The story controls of a paragraph's markup: for each story name, where
 // the content of its subList (its paragraphs) begins and ends; empty when

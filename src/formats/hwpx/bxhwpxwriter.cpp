@@ -15,7 +15,7 @@
 #include "doc/bxtable.h"
 #include "doc/bxtablecell.h"
 #include "formats/hwpx/bxhwpxhelpers.h"
-#include "formats/hwpx/bxhwpxparser_p.h"
+#include "formats/hwpx/bxhwpxstories.h"
 #include "package/bxrawxml.h"
 #include "package/bxsourcebytes.h"
 #include "package/bxzip.h"
@@ -577,9 +577,9 @@ bool BxHwpxWriterPrivate::writeToDir(const BxDocument &doc, const QString &dir)
     if (doc.commentManager() && doc.commentManager()->commentCount() >= 1) {
         // Comments that stand as read (an edit elsewhere, or one undone) go
         // back as the part held them.
-        const QString name = QStringLiteral("Contents/comments.xml");
-        if (doc.isModified() && commentsStandAsRead()) {
-            if (!writeFileBytes(packageRoot + u'/' + name, doc.originalPart(name, BxFileFormat::Hwpx))) {
+        const QString name = commentsPartName();
+        if (const QByteArray asRead = doc.isModified() ? commentsAsRead() : QByteArray(); !asRead.isEmpty()) {
+            if (!writeFileBytes(packageRoot + u'/' + name, asRead)) {
                 lastError = QStringLiteral("Cannot write preserved %1").arg(name);
                 return false;
             }
@@ -1098,22 +1098,14 @@ void writeComment(QXmlStreamWriter &w, const BxComment &comment, int depth)
 
 } // namespace
 
-bool BxHwpxWriterPrivate::commentsStandAsRead() const
+QByteArray BxHwpxWriterPrivate::commentsAsRead() const
 {
-    const QString name = QStringLiteral("Contents/comments.xml");
-    if (!document->originalPartNames(BxFileFormat::Hwpx).contains(name))
-        return false;
-    const QByteArray kept = document->originalPart(name, BxFileFormat::Hwpx);
-    if (kept.isEmpty())
-        return false;
-    // The part read again, from memory, as the reader read it.
-    BxHwpxParserPrivate reader;
-    reader.packageDir = QStringLiteral("/comments-as-read");
-    reader.packageParts.insert(name, kept);
-    BxDocument asRead;
-    reader.parseComments(reader.packageDir + u'/' + name, asRead);
-    return asRead.commentManager()->comments() == document->commentManager()->comments()
-           && asRead.commentRanges() == document->commentRanges();
+    const QString name = commentsPartName();
+    const QByteArray asRead = document->storyAsRead(name);
+    if (asRead.isEmpty() || asRead != commentsDigest(*document)
+        || !document->originalPartNames(BxFileFormat::Hwpx).contains(name))
+        return {};
+    return document->originalPart(name, BxFileFormat::Hwpx);
 }
 
 bool BxHwpxWriterPrivate::writeComments(const QString &contentsDir)

@@ -594,9 +594,9 @@ public:
     bool writeContentHpf(const QString &contentsDir);
     bool writeDocInfo(const brixo::Doc::BxDocumentMetadata &metadata, const QString &contentsDir);
     bool writeComments(const QString &contentsDir);
-    // Whether the document's comments and their ranges are those its source's
-    // comments part gives, anchors and all.
-    bool commentsStandAsRead() const;
+    // The source's comments part, while the document's comments and their
+    // ranges are those it gave, anchors and all; empty otherwise.
+    QByteArray commentsAsRead() const;
     void loadSourceBinaryItems();
     void loadSourceDefinitions();
     bool finishXmlFile(QXmlStreamWriter &writer, QFile &file, const QString &what);

@@ -8,6 +8,9 @@
 #include "bxcorpus.h"
 #include "bxhwpxfixture.h"
 #include "bxpng.h"
+#include "doc/bxcomment.h"
+#include "doc/bxcommentmanager.h"
+#include "doc/bxcommentrange.h"
 #include "doc/bxdocument.h"
 #include "doc/bximage.h"
 #include "doc/bxpagesetup.h"
@@ -311,6 +314,8 @@ private slots:
     void pageMarginsKeepTheirOrderAndGutter();
     void regeneratedPartsOpenAndEndAsRead();
     void untouchedSectionsAreWrittenAsRead();
+    void commentsPartStaysAsReadWhileItsCommentsDo_data();
+    void commentsPartStaysAsReadWhileItsCommentsDo();
     void untouchedNoteParagraphIsWrittenAsRead();
     void editedHeaderLeavesItsParagraphAsRead_data();
     void editedHeaderLeavesItsParagraphAsRead();
@@ -3148,6 +3153,74 @@ void TestHwpxSaveKeeps::regeneratedPartsOpenAndEndAsRead()
 // what a section written anew would state otherwise (a root declaring only
 // the prefixes it uses, white space between paragraphs, an empty run between
 // runs, a paragraph id the other section has too).
+// An edited save writes the comments part back as read while the comments,
+// their replies, anchors and ranges stand as read, and anew once one of them
+// changed.
+void TestHwpxSaveKeeps::commentsPartStaysAsReadWhileItsCommentsDo_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<bool>("asRead");
+    QTest::newRow("words typed in the body") << QStringLiteral("none") << true;
+    QTest::newRow("a comment's words changed") << QStringLiteral("text") << false;
+    QTest::newRow("a reply's words changed") << QStringLiteral("reply") << false;
+    QTest::newRow("a comment resolved") << QStringLiteral("resolved") << false;
+    QTest::newRow("a comment's anchor moved") << QStringLiteral("anchor") << false;
+    QTest::newRow("a range's end moved") << QStringLiteral("range") << false;
+    QTest::newRow("a comment's words changed and put back") << QStringLiteral("undone") << true;
+}
+
+void TestHwpxSaveKeeps::commentsPartStaysAsReadWhileItsCommentsDo()
+{
+    QFETCH(QString, edit);
+    QFETCH(bool, asRead);
+    QTemporaryDir dir;
+    // Laid out, and its attributes ordered, as no writer of ours writes it.
+    const QByteArray comments =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<comments>\n"
+        "\t<comment author=\"Kim\" id=\"c1\" created=\"2024-05-01T10:00:00.000\" anchorStartSection=\"0\" "
+        "anchorStartBlock=\"1\" anchorStartRun=\"0\" anchorStartChar=\"0\" anchorEndSection=\"0\" "
+        "anchorEndBlock=\"1\" anchorEndRun=\"0\" anchorEndChar=\"5\">First note"
+        "<comment author=\"Lee\" id=\"c2\" anchorStartBlock=\"1\">A reply</comment></comment>\n"
+        "\t<range startBlock=\"1\" startRun=\"0\" endBlock=\"1\" endRun=\"0\" commentId=\"c1\"/>\n"
+        "</comments>\n";
+    const QString path =
+        packPackage(dir.path(), {{QStringLiteral("Contents/comments.xml"), comments}}, headerXml(),
+                    sectionXml(paragraph("<hp:t>Words noted.</hp:t>", 2)), contentHpf({}));
+    QVERIFY(!path.isEmpty());
+    std::optional<BxDocument> document = openPackage(path);
+    QVERIFY(document);
+    BxCommentManager *manager = document->commentManager();
+    QCOMPARE(manager->commentCount(), 1);
+    QCOMPARE(manager->comments().constFirst().replies.size(), 1);
+    QCOMPARE(document->commentRanges().size(), 1);
+    typeAWord(*document);
+    BxComment *comment = manager->commentAt(0);
+    if (edit == u"text") {
+        comment->text = QStringLiteral("Changed note");
+    } else if (edit == u"reply") {
+        comment->replies.first().text = QStringLiteral("Changed reply");
+    } else if (edit == u"resolved") {
+        comment->resolved = true;
+    } else if (edit == u"anchor") {
+        comment->end.offset = 4;
+    } else if (edit == u"range") {
+        document->commentRanges().first().endRun = 1;
+    } else if (edit == u"undone") {
+        comment->text = QStringLiteral("Changed note");
+        comment->text = QStringLiteral("First note");
+    }
+    const QHash<QString, QByteArray> parts = saveAndUnpack(*document, dir.filePath(QStringLiteral("saved.hwpx")));
+    QVERIFY(!parts.isEmpty());
+    const QByteArray saved = parts.value(QStringLiteral("Contents/comments.xml"));
+    QVERIFY(!saved.isEmpty());
+    QCOMPARE(saved == comments, asRead);
+    // Written anew, the part holds the change.
+    std::optional<BxDocument> reopened = openPackage(dir.filePath(QStringLiteral("saved.hwpx")));
+    QVERIFY(reopened);
+    QCOMPARE(reopened->commentManager()->comments(), manager->comments());
+    QCOMPARE(reopened->commentRanges(), document->commentRanges());
+}
+
 void TestHwpxSaveKeeps::untouchedSectionsAreWrittenAsRead()
 {
     QTemporaryDir dir;
