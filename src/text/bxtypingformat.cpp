@@ -16,6 +16,7 @@
 #include <QTextDocument>
 #include <QTextTable>
 
+#include <algorithm>
 #include <optional>
 
 namespace brixo::Doc {
@@ -613,21 +614,19 @@ QStringList bookmarksOnlyInSelection(const QTextCursor &cursor)
     }
     if (inside.isEmpty())
         return inside;
-    QStringList gone;
-    for (const QString &name : std::as_const(inside)) {
-        if (outside.contains(name))
-            continue;
-        // Marked in another paragraph of the document as well.
-        bool elsewhere = false;
-        for (QTextBlock block = document->begin(); block.isValid() && !elsewhere; block = block.next()) {
+    // Those marked in another paragraph of the document as well, in one
+    // pass over the paragraphs the selection does not reach.
+    if (std::any_of(inside.cbegin(), inside.cend(), [&](const QString &name) { return !outside.contains(name); })) {
+        QStringList unused;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
             if (block.position() + block.length() > from && block.position() <= to)
                 continue;
-            QStringList in;
-            QSet<QString> out;
-            collectBookmarks(block, -1, -1, in, out);
-            elsewhere = out.contains(name);
+            collectBookmarks(block, -1, -1, unused, outside);
         }
-        if (!elsewhere)
+    }
+    QStringList gone;
+    for (const QString &name : std::as_const(inside)) {
+        if (!outside.contains(name))
             gone << name;
     }
     return gone;

@@ -1,20 +1,51 @@
-// Line-breaking tables, list labels, page numbers, the equation renderer and
-// the code highlighter.
+// Line-breaking tables, list labels, page numbers, the equation renderer,
+// the code highlighter and the bookmarks a selection typed over takes.
 
 #include "text/bxcellfills.h"
 #include "text/bxcodehighlighter.h"
 #include "text/bxequationrenderer.h"
 #include "text/bxextendeddocument.h"
 #include "text/bxfontfamilies.h"
+#include "text/bxformatconversion.h"
 #include "text/bxlinebreaking.h"
 #include "text/bxlistmarkers.h"
 
+#include "bxgrowth.h"
+
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextFrameFormat>
 
 using namespace brixo::Doc;
+
+namespace {
+
+// A text document of the paragraphs given, each "{Name:words}" in them the
+// words the bookmark Name marks.
+void writeMarkedParagraphs(QTextDocument &document, const QStringList &paragraphs)
+{
+    static const QRegularExpression marked(QStringLiteral("\\{(\\w+):([^}]*)\\}"));
+    QTextCursor cursor(&document);
+    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+        if (i > 0)
+            cursor.insertBlock();
+        const QString &text = paragraphs.at(i);
+        qsizetype at = 0;
+        for (auto it = marked.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            cursor.insertText(text.mid(at, m.capturedStart() - at), QTextCharFormat());
+            QTextCharFormat mark;
+            mark.setProperty(BxExtendedDocument::BxBookmarkName, m.captured(1));
+            cursor.insertText(m.captured(2), mark);
+            at = m.capturedEnd();
+        }
+        cursor.insertText(text.mid(at), QTextCharFormat());
+    }
+}
+
+} // namespace
 
 class TestTextHelpers : public QObject
 {
@@ -40,6 +71,9 @@ private slots:
     void cellDiagonals();
     void gradationBands();
     void keptXmlAttributes();
+    void selectionTakesTheBookmarksOnlyItHolds_data();
+    void selectionTakesTheBookmarksOnlyItHolds();
+    void selectionBookmarksTakeOnePass();
 };
 
 void TestTextHelpers::breakOpportunities_data()
@@ -387,6 +421,68 @@ void TestTextHelpers::equationImageCacheIsBounded()
         cache.image(QStringLiteral("\\frac{%1 %2}{%1}").arg(body).arg(i), 120);
     QVERIFY(cache.kilobytes() <= BxEquationImageCache::MaxKilobytes);
     QVERIFY(cache.count() < 300);
+}
+
+// Typing over a selection takes the bookmarks whose every mark it holds, in
+// the order of the text; a bookmark marked outside it too stays.
+void TestTextHelpers::selectionTakesTheBookmarksOnlyItHolds_data()
+{
+    QTest::addColumn<QStringList>("paragraphs");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QStringList>("taken");
+    QTest::newRow("a bookmark's words and more selected")
+        << QStringList{QStringLiteral("Some {M:marked} words.")} << 0 << 12 << QStringList{QStringLiteral("M")};
+    QTest::newRow("a bookmark's words partly selected")
+        << QStringList{QStringLiteral("Some {M:marked} words.")} << 0 << 7 << QStringList();
+    QTest::newRow("a bookmark across two paragraphs, the first selected")
+        << QStringList{QStringLiteral("{M:first} one"), QStringLiteral("{M:second} two")} << 0 << 9 << QStringList();
+    QTest::newRow("the name marked again in a paragraph the selection does not reach")
+        << QStringList{QStringLiteral("{M:one}"), QStringLiteral("middle"), QStringLiteral("{M:two}")} << 0 << 3
+        << QStringList();
+    QTest::newRow("two bookmarks selected, one marked after the selection too")
+        << QStringList{QStringLiteral("{A:one} {B:two}"), QStringLiteral("{B:again}")} << 0 << 7
+        << QStringList{QStringLiteral("A")};
+    QTest::newRow("two bookmarks selected, one marked before the selection too")
+        << QStringList{QStringLiteral("{B:again}"), QStringLiteral("{A:one} {B:two}")} << 6 << 13
+        << QStringList{QStringLiteral("A")};
+    QTest::newRow("two bookmarks selected, in the order of the text")
+        << QStringList{QStringLiteral("{B:one} {A:two}")} << 0 << 7
+        << QStringList{QStringLiteral("B"), QStringLiteral("A")};
+}
+
+void TestTextHelpers::selectionTakesTheBookmarksOnlyItHolds()
+{
+    QFETCH(QStringList, paragraphs);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QStringList, taken);
+    QTextDocument document;
+    writeMarkedParagraphs(document, paragraphs);
+    QTextCursor cursor(&document);
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    QCOMPARE(bookmarksOnlyInSelection(cursor), taken);
+}
+
+// A selection holding n bookmarks of a document of n more paragraphs is
+// looked through in work that grows as n does, not as n times the document.
+void TestTextHelpers::selectionBookmarksTakeOnePass()
+{
+    const auto step = [](int n) {
+        QStringList paragraphs;
+        for (int i = 0; i < n; ++i)
+            paragraphs << QStringLiteral("{m%1:word}").arg(i);
+        for (int i = 0; i < n; ++i)
+            paragraphs << QStringLiteral("{o%1:other}").arg(i);
+        QTextDocument document;
+        writeMarkedParagraphs(document, paragraphs);
+        QTextCursor cursor(&document);
+        cursor.setPosition(document.findBlockByNumber(n - 1).position() + 4, QTextCursor::KeepAnchor);
+        return BxGrowth::nanoseconds([&] { bookmarksOnlyInSelection(cursor); });
+    };
+    const double ratio = BxGrowth::fourfoldRatio(step, 100);
+    QVERIFY2(ratio < BxGrowth::MaxLinearRatio, qPrintable(QString::number(ratio)));
 }
 
 QTEST_MAIN(TestTextHelpers)
