@@ -286,9 +286,13 @@ bool drawnAt(const QTextDocument &document, QPointF point, bool wordsOnly)
         const QTextLayout *layout = block.layout();
         if (!layout || block.length() <= 1)
             continue;
-        // Where the painter draws the block's lines.
+        // Where the painter draws the block's lines; those of a block
+        // standing above or below the point need no look.
         const QRectF box = layouter->blockBoundingRect(block);
         const QPointF origin(box.left(), box.top() + layouter->topMargin());
+        const QRectF lines = layout->boundingRect().translated(origin);
+        if (point.y() < lines.top() || point.y() > lines.bottom())
+            continue;
         for (int i = 0; i < layout->lineCount(); ++i) {
             const QTextLine line = layout->lineAt(i);
             if (line.textLength() > 0 && line.naturalTextRect().translated(origin).contains(point))
