@@ -8,10 +8,6 @@ namespace brixo::Doc {
 
 namespace {
 
-// Replies nest; a hostile file could nest them deeply enough to exhaust the
-// stack, so reading stops descending at this depth.
-constexpr int kMaxReplyDepth = 64;
-
 BxComment readComment(const QJsonObject &o, int depth)
 {
     BxComment c;
@@ -22,7 +18,7 @@ BxComment readComment(const QJsonObject &o, int depth)
     c.text = o.value(QStringLiteral("text")).toString();
     c.start = positionFromJson(o.value(QStringLiteral("start")).toObject());
     c.end = positionFromJson(o.value(QStringLiteral("end")).toObject());
-    if (depth < kMaxReplyDepth) {
+    if (depth < MaxReplyDepth) {
         const QJsonArray replies = o.value(QStringLiteral("replies")).toArray();
         c.replies.reserve(replies.size());
         for (const QJsonValue &v : replies)

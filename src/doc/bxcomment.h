@@ -9,6 +9,10 @@
 
 namespace brixo::Doc {
 
+// How deep replies in replies are followed, read or written: a hostile file
+// could nest them deeply enough to exhaust the stack.
+inline constexpr int MaxReplyDepth = 64;
+
 // A note attached to a stretch of text, with its thread of replies. Each reply
 // is a complete comment and may carry replies of its own.
 struct BxComment

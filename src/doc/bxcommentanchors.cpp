@@ -32,8 +32,6 @@ constexpr QChar kCellEnd(0x1f);        // after every cell of a table
 constexpr QChar kSectionEnd(0x1d);     // after every section
 // Tables in tables are followed this deep; deeper cells count as nothing.
 constexpr int kMaxTableDepth = 8;
-// Replies in replies are followed this deep.
-constexpr int kMaxReplyDepth = 64;
 // The most differences one comparison looks for, in blocks and then in the
 // characters of one changed stretch: a larger change is taken as one
 // replaced stretch, whose anchors go to its start or its end.
@@ -425,7 +423,7 @@ void BxCommentAnchors::reset(const BxDocument &document)
         }
         state->asRead.insert(comment.id, anchor);
         state->given.insert(comment.id, {comment.start, comment.end});
-        if (depth < kMaxReplyDepth) {
+        if (depth < MaxReplyDepth) {
             for (const BxComment &reply : comment.replies)
                 take(reply, depth + 1);
         }
@@ -493,7 +491,7 @@ void BxCommentAnchors::follow(const BxDocument &before, BxDocument &after)
     };
     const std::function<void(BxComment &, int)> walk = [&](BxComment &comment, int depth) {
         move(comment);
-        if (depth < kMaxReplyDepth) {
+        if (depth < MaxReplyDepth) {
             for (BxComment &reply : comment.replies)
                 walk(reply, depth + 1);
         }

@@ -35,13 +35,10 @@ namespace {
 
 const QLatin1String kSpanKey("sourceSpan");
 
-// Replies in replies are followed this deep.
-constexpr int kMaxAnchoredReplyDepth = 64;
-
 // A comment's id with those of its replies, in order.
 QJsonValue commentIdTree(const BxComment &comment, int depth)
 {
-    if (comment.replies.isEmpty() || depth >= kMaxAnchoredReplyDepth)
+    if (comment.replies.isEmpty() || depth >= MaxReplyDepth)
         return comment.id;
     QJsonArray tree{comment.id};
     for (const BxComment &reply : comment.replies)
@@ -288,7 +285,7 @@ QHash<quint64, QByteArray> commentAnchors(const BxDocument &document, const QStr
                 entry += encoded(content);
             }
         }
-        if (depth < kMaxAnchoredReplyDepth) {
+        if (depth < MaxReplyDepth) {
             for (const BxComment &reply : comment.replies)
                 mark(reply, depth + 1);
         }
