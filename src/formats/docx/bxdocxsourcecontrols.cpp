@@ -339,7 +339,7 @@ bool sameBlock(const QString &readWords, const QString &readId, int at, const QS
 {
     if (!readId.isEmpty())
         return readId == id;
-    if (since < at - fewer || (since < at && readWords.isEmpty()))
+    if (since < at - fewer)
         return false;
     if (readWords.isEmpty())
         return since == at && words.isEmpty();
