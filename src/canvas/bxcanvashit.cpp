@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace brixo::Pennix {
 
@@ -174,25 +175,50 @@ bool lineDrawnAt(const Doc::BxTableLayout &layout, const QPointF &point, qreal l
     return true;
 }
 
+// The block at `position` when it stands in a table, with its table and
+// the point in the coordinates its lines are laid out in.
+struct CellBlock
+{
+    QTextBlock block;
+    QTextTable *table = nullptr;
+    QPointF at;
+};
+
+std::optional<CellBlock> cellBlockAt(Doc::BxTextLayouter *l, const QTextDocument *document, int position,
+                                     const QPointF &point)
+{
+    const QTextBlock block = position >= 0 ? document->findBlock(position) : QTextBlock();
+    QTextTable *table = block.isValid() && block.layout() ? QTextCursor(block).currentTable() : nullptr;
+    if (!table)
+        return std::nullopt;
+    const QRectF box = l->blockBoundingRect(block);
+    return CellBlock{block, table, point - QPointF(box.left(), box.top() + l->topMargin())};
+}
+
+// Whether a line of the block that stands level with `y` (in the block's
+// coordinates) is one `accepts` takes.
+template <typename Accepts>
+bool anyLineLevelWith(const QTextBlock &block, qreal y, Accepts accepts)
+{
+    const QTextLayout *layout = block.layout();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        if (line.rect().top() <= y && y <= line.rect().bottom() && accepts(line))
+            return true;
+    }
+    return false;
+}
+
 // Whether the point stands on the words of a line in a table cell: a press
 // there places the caret among them, even where the cell's border runs
 // close by.
 bool onCellWords(Doc::BxTextLayouter *l, const QTextDocument *document, int position, const QPointF &point)
 {
-    const QTextBlock block = position >= 0 ? document->findBlock(position) : QTextBlock();
-    if (!block.isValid() || !block.layout() || !QTextCursor(block).currentTable())
-        return false;
-    const QRectF box = l->blockBoundingRect(block);
-    const QPointF at = point - QPointF(box.left(), box.top() + l->topMargin());
-    const QTextLayout *layout = block.layout();
-    for (int i = 0; i < layout->lineCount(); ++i) {
-        const QTextLine line = layout->lineAt(i);
-        const QRectF words = line.naturalTextRect();
-        if (words.width() > 0 && line.rect().top() <= at.y() && at.y() <= line.rect().bottom()
-            && words.left() + 1 < at.x() && at.x() < words.right() - 1)
-            return true;
-    }
-    return false;
+    const std::optional<CellBlock> cell = cellBlockAt(l, document, position, point);
+    return cell && anyLineLevelWith(cell->block, cell->at.y(), [&](const QTextLine &line) {
+               const QRectF words = line.naturalTextRect();
+               return words.width() > 0 && words.left() + 1 < cell->at.x() && cell->at.x() < words.right() - 1;
+           });
 }
 
 // Whether the point stands level with a line of the table cell it is in,
@@ -201,21 +227,14 @@ bool onCellWords(Doc::BxTextLayouter *l, const QTextDocument *document, int posi
 // below must not take a press there.
 bool onCellLine(Doc::BxTextLayouter *l, const QTextDocument *document, int position, const QPointF &point)
 {
-    const QTextBlock block = position >= 0 ? document->findBlock(position) : QTextBlock();
-    QTextTable *table = block.isValid() && block.layout() ? QTextCursor(block).currentTable() : nullptr;
-    if (!table)
+    const std::optional<CellBlock> cell = cellBlockAt(l, document, position, point);
+    if (!cell)
         return false;
-    const QTextTableCell cell = table->cellAt(block.position());
-    if (!cell.isValid() || !l->tableLayout(table).cellRects.value({cell.row(), cell.column()}).contains(point))
+    const QTextTableCell tableCell = cell->table->cellAt(cell->block.position());
+    if (!tableCell.isValid()
+        || !l->tableLayout(cell->table).cellRects.value({tableCell.row(), tableCell.column()}).contains(point))
         return false;
-    const qreal y = point.y() - (l->blockBoundingRect(block).top() + l->topMargin());
-    const QTextLayout *layout = block.layout();
-    for (int i = 0; i < layout->lineCount(); ++i) {
-        const QRectF line = layout->lineAt(i).rect();
-        if (line.top() <= y && y <= line.bottom())
-            return true;
-    }
-    return false;
+    return anyLineLevelWith(cell->block, cell->at.y(), [](const QTextLine &) { return true; });
 }
 
 } // namespace
