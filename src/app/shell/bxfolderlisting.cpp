@@ -2,6 +2,9 @@
 
 #include "ui/bxrecoverycopy.h"
 
+#include <QMetaMethod>
+#include <QMetaProperty>
+
 namespace brixo::Pennix {
 
 namespace {
@@ -23,6 +26,31 @@ int roleNamed(const QAbstractItemModel *model, const QByteArray &name)
 BxFolderListing::BxFolderListing(QObject *parent)
     : QSortFilterProxyModel(parent)
 {
+    connect(this, &QAbstractItemModel::rowsInserted, this, &BxFolderListing::countChanged);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, &BxFolderListing::countChanged);
+    connect(this, &QAbstractItemModel::modelReset, this, &BxFolderListing::countChanged);
+    connect(this, &QAbstractItemModel::layoutChanged, this, &BxFolderListing::countChanged);
+}
+
+int BxFolderListing::status() const
+{
+    const QAbstractItemModel *source = sourceModel();
+    return source ? source->property("status").toInt() : 0;
+}
+
+void BxFolderListing::setSourceModel(QAbstractItemModel *source)
+{
+    disconnect(m_statusFollow);
+    QSortFilterProxyModel::setSourceModel(source);
+    if (source) {
+        const QMetaObject *meta = source->metaObject();
+        const int index = meta->indexOfProperty("status");
+        if (index >= 0 && meta->property(index).hasNotifySignal())
+            m_statusFollow = connect(source, meta->property(index).notifySignal(), this,
+                                     metaObject()->method(metaObject()->indexOfSignal("statusChanged()")));
+    }
+    emit statusChanged();
+    emit countChanged();
 }
 
 QVariant BxFolderListing::get(int row, const QString &role) const
