@@ -300,7 +300,7 @@ void TestBxSectionHeaders::eachPageShowsItsSectionsHeader()
     QFETCH(QString, kind);
     QFETCH(QList<QStringList>, pages);
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        QSKIP("pdftotext is not installed");
+        QFAIL("pdftotext is missing: scripts/install-deps.sh installs poppler-utils");
     const QString path = m_files.filePath(QStringLiteral("sections.") + format);
     QFile::remove(path);
     QVERIFY(writeFile(path, format, kind));
